@@ -259,6 +259,8 @@ public:
     // Lets the user choose one of several survey points (ChooseSurveyPoint);
     // the set keeps only the chosen one.
     void MultiSelectMenu(cadengine::SelectionSet& set);
+    // Removes, last member first, every member that is not a point entity.
+    static void RemoveAllNonSurveyPoints(cadengine::SelectionSet& set);
     void AcceptSingleObject(cadengine::SelectionSet& set);
     void ListSelection(const cadengine::SelectionSet& set);
     cadengine::SelectionSet& Click() final; // found or made
@@ -325,7 +327,7 @@ public:
     OffsetFormulaSource* offsetFormulas = nullptr;
     std::string AddPfig(); // "parfig": a parallel of the first selected polyline
     std::int32_t AddPfigToEnt(const std::string& strHandle, double dOffset);
-    bool JoinAllTouchingLines(const std::string& strFilter); // "SELECT": the selection only
+    bool JoinAllTouchingLines(const std::string& strFilter) final; // "SELECT": the selection only
     void PolyFiller();
     void Damage();
     void Make2D(cadengine::Entity& fig);
@@ -360,7 +362,7 @@ public:
     // The "User Variables" window, shown modally when a layout lacks a value
     // (with no screen: a line in the log); OK stores the values and fills again.
     void ShowUserVariables();
-    std::function<void()> showUserVariables; // replaces the window when set
+    std::function<void()> showUserVariables; // optional: replaces the window when set
     bool userVariablesVisible = false;
     // Autosaves the project to "RESCUE.VN5" before switching to paper space.
     std::function<void()> autoSave;

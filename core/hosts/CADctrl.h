@@ -12,7 +12,8 @@
 
 namespace cadengine {
 class Document;
-}
+class SelectionSet;
+} // namespace cadengine
 
 // The engine's active drawing document.
 class CADDocument {
@@ -62,6 +63,12 @@ public:
     // Into the 3D view: the 3D drawing of each symbol inserted beside it; back
     // to plan: those inserts deleted.
     virtual void Add3DSymbols(bool on) = 0;
+    // A click's hits turned into survey points: the point of each hit string
+    // nearest the click (x, y) and the survey point behind each hit label or
+    // symbol are added to the set. In a segment mode a click between two
+    // points of a string takes the one before it.
+    virtual void AddClosestSurveyPoint(cadengine::SelectionSet& set, double x, double y,
+                                       bool segmentMode) = 0;
 };
 
 class CADctrl {
@@ -106,6 +113,8 @@ public:
     std::function<void(std::string& firstHandle)> selectionChnage;
     std::function<void()> Rclick;
     std::function<void()> DblClick;
+    // Optional: raised when a triangle leaves or rejoins the surface model; the
+    // main window has no handler (the control erases the contours itself).
     std::function<void(std::int16_t& function, std::int32_t& triangle)> TriangleChange;
     // Opens the title-block dialog for the title-block command (set by the host).
     std::function<std::unique_ptr<cad::TitleBlockDialog>()> openTitleBlockDialog;
@@ -351,6 +360,12 @@ public:
     virtual void Explode(std::int16_t what, const std::string& text) {
         (void)what;
         (void)text;
+    }
+    // Joins touching lines and polylines into polylines ("SELECT": only the
+    // selection's); false when none were joined.
+    virtual bool JoinAllTouchingLines(const std::string& filter) {
+        (void)filter;
+        return false;
     }
     // Explodes a block insert: its parts take the insert's layer, and its colour
     // where they were by block; the insert stays when kept.

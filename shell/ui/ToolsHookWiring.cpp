@@ -67,6 +67,10 @@ bool AdjustStringLevels(frmGrids& grids, const std::string& handle, double dz) {
 void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts& parts) {
     hosts.showReport = [parts](const vn::surface::ReportRequest& report) {
         frmNotepad* notepad = ReportWindow(parts);
+        if (notepad && report.createAsFeature) {
+            notepad->createAsFeature = report.createAsFeature;
+            notepad->CreateFeatureVisible = true;
+        }
         if (!notepad || !ShowToolReport(*notepad, report.path, report.title, &report.footer))
             parts.services.AddFeedBack("The report " + report.path + " could not be shown");
     };

@@ -50,8 +50,8 @@ void SurfaceModelTools::Redraw() {
 }
 
 void SurfaceModelTools::ShowReport(const std::string& path, const std::string& title,
-                                   const std::string& footer) {
-    if (hosts_.showReport) return hosts_.showReport({path, title, footer});
+                                   const std::string& footer, std::function<void()> createAsFeature) {
+    if (hosts_.showReport) return hosts_.showReport({path, title, footer, std::move(createAsFeature)});
     Feedback("Report " + (title.empty() ? std::string() : "\"" + title + "\" ") + "in " + path);
 }
 

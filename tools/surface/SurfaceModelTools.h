@@ -32,6 +32,8 @@ struct ReportRequest {
     std::string path;   // the report file shown
     std::string title;  // the window's caption ("" keeps the last)
     std::string footer; // "Volume", "Spoil Heap", ""
+    // When set, the window's "Create as Feature" button shows and runs it.
+    std::function<void()> createAsFeature;
 };
 
 struct SurfaceHosts {
@@ -82,6 +84,8 @@ struct SurfaceHosts {
     std::function<std::vector<std::string>()> stringFeatures;
     std::function<void(const std::string& handle, double dz)> adjustStringLevels;
     std::function<void(const std::string& handle, const std::string& feature)> convertPolyToSurvey;
+    // The feature the user picks from the library's list of features; "" for none.
+    std::function<std::string()> chooseFeature;
     // The drawing control's colour dialog: the chosen engine colour index, -1
     // for none. Null: none chosen.
     std::function<int(int defaultIndex)> chooseColour;
@@ -131,8 +135,11 @@ public:
     // ---- volumes ----
     // "xmin,ymin,zmin,xmax,ymax,zmax" of a model; "" when its report cannot be read.
     std::string GetModelExtents(const std::string& model);
-    void VolumToDatum();  // "vol"
-    void NeutralDatum();  // "ndatum"
+    void VolumToDatum(); // "vol"
+    void NeutralDatum(); // "ndatum"
+    // The neutral-datum report's "Create as Feature": the single-datum contour
+    // drawn as polylines, each made a survey string of the feature chosen.
+    void CreateDatumContourFeatures();
     void ISOVolume();     // "ivol"
     void SpoilHeapLoop(); // "hvol"
     void SpoilHeapVolume(const std::string& handle);
@@ -162,7 +169,8 @@ public:
 private:
     // Makes the main model when it is missing or empty.
     void EnsureMainModel();
-    void ShowReport(const std::string& path, const std::string& title, const std::string& footer);
+    void ShowReport(const std::string& path, const std::string& title, const std::string& footer,
+                    std::function<void()> createAsFeature = nullptr);
     void UpdateTriButtonStatus(int tri, int cont);
     void PlaceMarkers();
     void ShowBands(int surface, double datum, bool singleDatum);

@@ -5,6 +5,7 @@
 #include "SurfaceModelTools.h"
 
 #include "AppGlobals.h"
+#include "Document.h"
 #include "Messages.h"
 #include "QivFiles.h"
 #include "SurfaceErrors.h"
@@ -109,6 +110,32 @@ void SurfaceModelTools::NeutralDatum() {
         Feedback("Neutral datum " + vb::FormatFixed(datum, 3));
         ShowReport(report, title, "");
         ShowBands(0, datum, true);
+        ShowReport(report, "", "", [this] { CreateDatumContourFeatures(); });
+    });
+}
+
+void SurfaceModelTools::CreateDatumContourFeatures() {
+    Guarded("CreateDatumContourFeatures", kErrNeutralDatum, [&] {
+        vn::ModelSettings& model = App().ProjectSettings.ModelSettings;
+        model.bTRI = model.bTRIhidden = model.bBanding = false;
+        model.bSingleDatum = true;
+        model.iSurface = 0;
+        cadengine::Document* doc = Cad().GetVD() ? Cad().GetVD()->Engine() : nullptr;
+        if (!doc) return;
+        const std::size_t before = doc->Model().entities.Count();
+        Cad().Explode(99, "");
+        Cad().JoinAllTouchingLines("");
+        const std::size_t after = doc->Model().entities.Count();
+        const std::string feature = hosts_.chooseFeature ? hosts_.chooseFeature() : std::string();
+        if (feature.empty() || !hosts_.convertPolyToSurvey) return;
+        // The handles first: each conversion deletes its polyline.
+        std::vector<std::string> polylines;
+        for (std::size_t i = after; i-- > before;)
+            if (const cadengine::Entity* e = doc->Model().entities.Item(i);
+                e && e->Kind() == cadengine::EntityKind::Polyline)
+                polylines.push_back(e->HandleString());
+        for (const std::string& handle : polylines) hosts_.convertPolyToSurvey(handle, feature);
+        Feedback(std::to_string(polylines.size()) + " datum contours made strings of " + feature);
     });
 }
 
