@@ -400,9 +400,10 @@ public:
     void WritePart(const std::string& blockName, double originX, double originY,
                    const std::string& file) override;
     void UniqueissBlockNames(const std::string& block);
-    // The feature library's layer overrides of a layer name ("" when none), and
-    // the text viewer (default: the user's viewer).
+    // The feature library's layer overrides of a layer name ("" when none).
     std::function<std::string(const std::string& layer)> layerOverrides;
+    // Optional: the text viewer; unset, the user's viewer opens the file
+    // (headless: a feedback line names it).
     std::function<void(const std::string& path)> showTextFile;
     void ShowText(const std::string& path);
 

@@ -17,8 +17,10 @@
 #include "frmGridsView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -255,6 +257,34 @@ TEST(ProgramHooksTest, EveryHookIsSetAfterStartUpUnlessMarkedOptional) {
             ADD_FAILURE() << values.className << "::" << name << " is read here but not declared in "
                           << values.header;
     }
+}
+
+// The band "barLayers": its boxes list the drawing's layers (a new one too) and
+// the library's line and text styles; choosing an entry makes it current.
+TEST(ProgramHooksTest, StyleBandListsTheDrawingsLayersAndStylesAndSetsTheCurrentOnes) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    QToolBar* band = p.program->Window()->findChild<QToolBar*>("barLayers");
+    ASSERT_NE(band, nullptr);
+    auto* layers = band->findChild<QComboBox*>("toolLayers");
+    auto* lineStyles = band->findChild<QComboBox*>("toolStyles");
+    auto* textStyles = band->findChild<QComboBox*>("toolTextStyle");
+    ASSERT_TRUE(layers && lineStyles && textStyles);
+    p.program->CAD().SafeLayer("FENCES");
+    EXPECT_NE(layers->findText("FENCES"), -1);
+    EXPECT_GT(lineStyles->count(), 0);
+    EXPECT_GT(textStyles->count(), 0);
+    const vn::shell::EditState& state = p.program->Root().Clicks().State;
+    EXPECT_EQ(state.CurrentLineStyle, lineStyles->itemText(0).toStdString());
+    emit layers->textActivated("FENCES");
+    emit textStyles->textActivated(textStyles->itemText(textStyles->count() - 1));
+    EXPECT_EQ(state.CurrentLayer, "FENCES");
+    EXPECT_EQ(state.CurrentTextStyle, textStyles->itemText(textStyles->count() - 1).toStdString());
+    p.program->CAD().SafeLayer("WALLS"); // a refill keeps the chosen layer
+    EXPECT_EQ(state.CurrentLayer, "FENCES");
+    EXPECT_EQ(layers->currentText(), "FENCES");
+    QTest::qWait(20);
+    EXPECT_TRUE(p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/style-band.png"));
 }
 
 // The splash that start-up shows on screen: visible and centred over the
