@@ -329,10 +329,10 @@ void CompositionRoot::RegisterCommands() {
         return surfaceTools->CalcModelZ(x, y);
     };
     shell_.cad.modelLevel = surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
-    drawing::RegisterDrawingCommands(
-        table, *surveyDrawing_,
-        drawing::DrawingCommandWindowsFor(
-            shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); }));
+    drawing::DrawingCommandWindows drawingWindows = drawing::DrawingCommandWindowsFor(
+        shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
+    drawingWindows.setClickMode = [this](int mode) { clicks_->SetClickMode(mode); };
+    drawing::RegisterDrawingCommands(table, *surveyDrawing_, std::move(drawingWindows));
     backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
                                                   {[this](const std::string& name) {
                                                        vn::shell::Tool* tool =
