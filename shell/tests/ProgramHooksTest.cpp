@@ -271,6 +271,7 @@ TEST(ProgramHooksTest, StyleBandListsTheDrawingsLayersAndStylesAndSetsTheCurrent
     auto* textStyles = band->findChild<QComboBox*>("toolTextStyle");
     ASSERT_TRUE(layers && lineStyles && textStyles);
     p.program->CAD().SafeLayer("FENCES");
+    p.program->CAD().UpdateTextStyleDropDown(); // as a drawing opened does
     EXPECT_NE(layers->findText("FENCES"), -1);
     EXPECT_GT(lineStyles->count(), 0);
     EXPECT_GT(textStyles->count(), 0);
