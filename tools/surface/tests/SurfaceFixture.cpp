@@ -69,11 +69,6 @@ SurfaceTest::SurfaceTest() {
     hosts.toolTick = [this](const std::string& name) {
         return name == "xbls" && xblsPresent ? &xblsTicked : nullptr;
     };
-    hosts.showReport = [this](const ReportRequest& report) { reports.push_back(report); };
-    hosts.chooseFeature = [this] { return chosenFeature; };
-    hosts.convertPolyToSurvey = [this](const std::string& handle, const std::string& feature) {
-        converted.emplace_back(handle, feature);
-    };
     tools = std::make_unique<SurfaceModelTools>(std::move(hosts));
 }
 

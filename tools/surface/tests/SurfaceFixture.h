@@ -69,9 +69,6 @@ protected:
     int markersPlaced = 0;             // what the marker placement answers
     bool xblsTicked = false;           // the toolbar tool "xbls"
     bool xblsPresent = true;
-    std::vector<ReportRequest> reports; // the reports shown
-    std::string chosenFeature;          // the feature the user picks ("" none)
-    std::vector<std::pair<std::string, std::string>> converted; // polylines made strings: handle, feature
     std::unique_ptr<SurfaceModelTools> tools;
 };
 

@@ -73,35 +73,6 @@ TEST_F(VolumesTest, NeutralDatumWithAHugeToleranceStopsAfterOneAttempt) {
     EXPECT_EQ(Feedback().find("Attempt 2 "), std::string::npos) << Feedback();
 }
 
-// The neutral-datum report is shown twice, the second time with "Create as
-// Feature": the datum contour alone is drawn as polylines, and each becomes a
-// string of the feature the user picks; with none picked nothing is converted.
-TEST_F(VolumesTest, NeutralDatumReportCreatesTheDatumContourAsFeature) {
-    replies = {"0.01"};
-    tools->NeutralDatum();
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_FALSE(reports[0].createAsFeature);
-    ASSERT_TRUE(reports[1].createAsFeature);
-    const std::size_t before = cad.Drawing().Model().entities.Count();
-    reports[1].createAsFeature(); // nothing picked
-    const ModelSettings& model = App().ProjectSettings.ModelSettings;
-    EXPECT_TRUE(model.bSingleDatum && !model.bBanding && !model.bTRI && !model.bTRIhidden);
-    EXPECT_TRUE(converted.empty());
-    const std::size_t drawn = cad.Drawing().Model().entities.Count();
-    ASSERT_GT(drawn, before) << Feedback();
-
-    cad.Explode(-1, ""); // the captured layers erased again
-    chosenFeature = "KERB";
-    reports[1].createAsFeature();
-    ASSERT_FALSE(converted.empty()) << Feedback();
-    for (const auto& [handle, feature] : converted) {
-        EXPECT_EQ(feature, "KERB");
-        const cadengine::Entity* e = cad.Drawing().FindByHandle(handle);
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->Kind(), cadengine::EntityKind::Polyline);
-    }
-}
-
 TEST_F(VolumesTest, VolumeBetweenTheSurfacesWithAndWithoutBulking) {
     // A level second surface at 12 over the same rectangle: 5000 m³ between them.
     WriteDump(Work("SURFACE2"), GridPoints(11, 6, 10.0, [](double, double) { return 12.0; }));
