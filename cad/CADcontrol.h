@@ -261,6 +261,8 @@ public:
     // Lets the user choose one of several survey points (ChooseSurveyPoint);
     // the set keeps only the chosen one.
     void MultiSelectMenu(cadengine::SelectionSet& set);
+    // Removes, last member first, every member that is not a point entity.
+    static void RemoveAllNonSurveyPoints(cadengine::SelectionSet& set);
     void AcceptSingleObject(cadengine::SelectionSet& set);
     void ListSelection(const cadengine::SelectionSet& set);
     cadengine::SelectionSet& Click() final; // found or made
@@ -364,7 +366,7 @@ public:
     // The "User Variables" window, shown modally when a layout lacks a value
     // (with no screen: a line in the log); OK stores the values and fills again.
     void ShowUserVariables();
-    std::function<void()> showUserVariables; // replaces the window when set
+    std::function<void()> showUserVariables; // optional: replaces the window when set
     bool userVariablesVisible = false;
     // Autosaves the project to "RESCUE.VN5" before switching to paper space.
     std::function<void()> autoSave;
@@ -402,9 +404,10 @@ public:
     void WritePart(const std::string& blockName, double originX, double originY,
                    const std::string& file) override;
     void UniqueissBlockNames(const std::string& block);
-    // The feature library's layer overrides of a layer name ("" when none), and
-    // the text viewer (default: the user's viewer).
+    // The feature library's layer overrides of a layer name ("" when none).
     std::function<std::string(const std::string& layer)> layerOverrides;
+    // Optional: the text viewer; unset, the user's viewer opens the file
+    // (headless: a feedback line names it).
     std::function<void(const std::string& path)> showTextFile;
     void ShowText(const std::string& path);
 

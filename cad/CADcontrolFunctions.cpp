@@ -245,8 +245,10 @@ void CADcontrol::ChangeOne(Entity& e, const std::string& handle, const std::stri
             doc.EditAs<cadengine::InsertEntity>(*insert,
                                                 [&](auto& i) { i.blockName = Qivutils::GetFileTitle(file); });
     } else if (change == "MOVE" && polyline) {
-        if (stringVertices) {
-            const std::vector<Point3> points = stringVertices(e.HandleString());
+        // A polyline whose string cannot be found keeps its vertices.
+        const std::vector<Point3> points =
+            stringVertices ? stringVertices(e.HandleString()) : std::vector<Point3>{};
+        if (!points.empty()) {
             doc.EditAs<cadengine::PolylineEntity>(*polyline, [&](auto& pl) {
                 pl.vertices.clear();
                 for (Point3 p : points) pl.vertices.push_back({p, 0.0});

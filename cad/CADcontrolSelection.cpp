@@ -245,6 +245,11 @@ void CADcontrol::FurtherFilter(SelectionSet& a, const SelectionSet& b) {
     for (Entity* e : drop) a.Remove(e);
 }
 
+void CADcontrol::RemoveAllNonSurveyPoints(SelectionSet& set) {
+    for (size_t i = set.Count(); i-- > 0;)
+        if (Entity* e = set.Item(i); !e || e->Kind() != cadengine::EntityKind::Point) set.Remove(e);
+}
+
 void CADcontrol::MultiSelectMenu(SelectionSet& set) {
     std::vector<Entity*> choices;
     std::vector<std::string> texts;

@@ -74,11 +74,12 @@ void RunReprocess(SurveyDrawing& drawing, const DrawingCommandWindows& windows, 
 
 // "ptbetween <symbol> [<master> [<align>]]": with the strings given the symbols
 // are placed at once; otherwise the window opens (headless: a line says what is missing).
-void ChainSymbols(SurveyDrawing& drawing, const ChainSymbolsWindow& window, const std::string& argument) {
+void ChainSymbols(SurveyDrawing& drawing, const DrawingCommandWindows& windows, const std::string& argument) {
     const std::vector<std::string> words = Words(argument);
-    auto form =
-        std::make_shared<frmChainSyms>(drawing.Walk().Rows().Grids(), drawing.Cad(),
-                                       ChainSymsHooks{{}, drawing.ToSurvey().Hooks().modelLevel, {}, {}, {}});
+    const ChainSymbolsWindow& window = windows.chainSymbols;
+    auto form = std::make_shared<frmChainSyms>(
+        drawing.Walk().Rows().Grids(), drawing.Cad(),
+        ChainSymsHooks{windows.setClickMode, drawing.ToSurvey().Hooks().modelLevel, {}, {}, {}});
     form->txtSym = words.empty() ? "+" : words[0];
     form->Form_Activate();
     if (words.size() > 1) {
@@ -133,10 +134,9 @@ void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawi
 
 void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
                              DrawingCommandWindows windows) {
-    table.Register("ptbetween", vn::UndoClass::Undoable,
-                   [&drawing, chainSymbols = windows.chainSymbols](const std::string& argument) {
-                       ChainSymbols(drawing, chainSymbols, argument);
-                   });
+    table.Register("ptbetween", vn::UndoClass::Undoable, [&drawing, windows](const std::string& argument) {
+        ChainSymbols(drawing, windows, argument);
+    });
     table.Register("ptalong", vn::UndoClass::Undoable, [](const std::string&) {});
     RegisterUpkeepCommands(table, drawing, windows);
     table.Register("reprocess", vn::UndoClass::Reset, [&drawing, windows](const std::string& argument) {

@@ -34,6 +34,8 @@ using ChainSymbolsWindow = std::function<void(std::shared_ptr<frmChainSyms> form
 // The windows and questions of the drawing commands.
 struct DrawingCommandWindows {
     ChainSymbolsWindow chainSymbols;
+    // The shell's click mode: the chainage-symbol window's picks while it is open.
+    std::function<void(int mode)> setClickMode;
     // Shows the reprocess wizard over the preset form; its Go runs the form's
     // command line. Empty headless: the preset choices run at once.
     std::function<void(std::shared_ptr<frmReprocess> form)> reprocessWizard;

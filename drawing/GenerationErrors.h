@@ -85,6 +85,7 @@ enum : long {
     ApplyRoadSymbol,
     CalcWidthAtChain,
     GetSurveyNodeIndices,
+    AddClosestSurveyPoint,
 };
 
 } // namespace drawing::errors

@@ -8,8 +8,11 @@
 #include "ProgramLog.h"
 #include "QivChainage.h"
 #include "QivText.h"
+#include "SelectionSet.h"
+#include "VbNumber.h"
 #include "VnError.h"
 #include "frmGrids.h"
+#include "frmGridsRawRows.h"
 
 namespace drawing {
 
@@ -130,21 +133,29 @@ void SurveyUpkeep::DeleteFeatureCAD(const std::string& handle) {
     });
 }
 
+std::vector<cadengine::Point3> SurveyUpkeep::StringVertices(const std::string& handle) {
+    const std::string master = grids_.GetSurveyHandle(handle);
+    const std::optional<OrlithNode> node = master.empty() ? std::nullopt : grids_.GetSurveyNode(master);
+    const int stringRow = node ? walk_.Rows().StringOf(node->Row()) : -1;
+    if (stringRow < 0) return {};
+    PointArray pts;
+    const int count = walk_.Strings().GetFeatureString(stringRow, pts, kWithShapesAndCurves);
+    if (count < 2) return {};
+    std::vector<cadengine::Point3> vertices;
+    for (int i = 0; i < count && i < static_cast<int>(pts.size()); ++i)
+        vertices.push_back({pts[i][0], pts[i][1], pts[i][2]});
+    return vertices;
+}
+
 void SurveyUpkeep::redoPolyCooords(const std::string& polyline, const std::string& handle) {
     vn::Guarded("redoPolyCooords", errors::redoPolyCooords, [&] {
         auto* pl = cadengine::As<cadengine::PolylineEntity>(entity(polyline));
         if (!pl) return;
-        const std::string master = grids_.GetSurveyHandle(handle.empty() ? polyline : handle);
-        const std::optional<OrlithNode> node = master.empty() ? std::nullopt : grids_.GetSurveyNode(master);
-        const int stringRow = node ? walk_.Rows().StringOf(node->Row()) : -1;
-        if (stringRow < 0) return;
-        PointArray pts;
-        const int count = walk_.Strings().GetFeatureString(stringRow, pts, kWithShapesAndCurves);
-        if (count < 2) return;
+        const std::vector<cadengine::Point3> vertices = StringVertices(handle.empty() ? polyline : handle);
+        if (vertices.empty()) return;
         document()->EditAs<cadengine::PolylineEntity>(*pl, [&](cadengine::PolylineEntity& p) {
             p.vertices.clear();
-            for (int i = 0; i < count && i < static_cast<int>(pts.size()); ++i)
-                p.vertices.push_back({{pts[i][0], pts[i][1], pts[i][2]}, 0.0});
+            for (const cadengine::Point3& v : vertices) p.vertices.push_back({v, 0.0});
         });
     });
 }
@@ -196,6 +207,50 @@ int SurveyUpkeep::GetClosestNode(const PointArray& pts, int count, double x, dou
         if (index < 0 || !VN5::varFullFindChainageCalc(pts, count, q, chainage, offset, bearing)) return -1;
         beyond = along < chainage;
         return index;
+    });
+}
+
+// The survey point of a string nearest the click: the point index from the
+// nearest node, one back when the click lies before it in a segment mode.
+std::string SurveyUpkeep::ClosestPointOfString(int stringRow, double x, double y, bool segmentMode) {
+    PointArray pts;
+    const int count = walk_.Strings().GetFeatureString(stringRow, pts, 0);
+    bool beyond = false;
+    const int nearest = GetClosestNode(pts, count, x, y, beyond);
+    if (nearest < 0) return {};
+    int index = beyond || !segmentMode ? nearest : nearest - 1;
+    if (index < 0) return {};
+    std::optional<OrlithNode> point = grids_.gridFeat.getNode(stringRow).getNode(vn::grid::NodeFirstChild);
+    while (point && index-- > 0) point = point->getNode(vn::grid::NodeNextSibling);
+    return point ? grids_.GetFeatHandleByRow(point->Row()) : std::string();
+}
+
+void SurveyUpkeep::AddClosestSurveyPoint(cadengine::SelectionSet& set, double x, double y, bool segmentMode) {
+    vn::Guarded("AddClosestSurveyPoint", errors::AddClosestSurveyPoint, [&] {
+        bool roadCentreLine = false;
+        std::vector<std::string> points;
+        const std::size_t members = set.Count();
+        for (std::size_t i = 0; i < members; ++i) {
+            const cadengine::Entity* e = set.Item(i);
+            if (!e) continue;
+            const std::string handle = e->HandleString();
+            if (e->Kind() == cadengine::EntityKind::Polyline) {
+                const int stringRow = FeatureRows::RowWithHandle(grids_.gridFeat, handle);
+                if (stringRow < 0) {
+                    roadCentreLine = roadCentreLine || vb::EqualsNoCase(e->layer, "CL-ROAD");
+                    continue;
+                }
+                points.push_back(ClosestPointOfString(stringRow, x, y, segmentMode));
+            } else if (e->Kind() == cadengine::EntityKind::Text ||
+                       e->Kind() == cadengine::EntityKind::Insert) {
+                const int pointRow =
+                    FeatureRows::RowWithHandle(grids_.gridFeat, grids_.GetSurveyHandle(handle));
+                if (pointRow >= 0) points.push_back(grids_.GetFeatHandleByRow(pointRow));
+            }
+        }
+        for (const std::string& point : points)
+            if (cadengine::Entity* found = entity(point); found && !set.Contains(found)) set.Add(found);
+        if (roadCentreLine && roadCentreLineClicked) roadCentreLineClicked(x, y);
     });
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "DependsTable.h"
+#include "Geometry.h"
 #include "SurveyRows.h"
 #include "core/hosts/CADctrl.h"
 
@@ -81,6 +82,9 @@ public:
     // The polyline laid again on the points of the string behind the handle
     // (the polyline's own when empty); unchanged when any link is missing.
     void redoPolyCooords(const std::string& polyline, const std::string& handle);
+    // The vertices of the string behind an entity (curves and shapes laid
+    // out); none when a link is missing or the string has fewer than two.
+    std::vector<cadengine::Point3> StringVertices(const std::string& handle);
     void RedoPoly(const std::string& handle);
     // The offset lines of a string's polyline laid again.
     void UpdateAnyDependantFeatures(const std::string& master);
@@ -90,6 +94,11 @@ public:
     // The index of the point nearest (x, y) in plan, and whether the position
     // lies beyond it along the points; -1 when the position's chainage cannot
     // be found.
+    void AddClosestSurveyPoint(cadengine::SelectionSet& set, double x, double y, bool segmentMode) override;
+    // A click on a road's centre line (a polyline on "CL-ROAD" with no string)
+    // during AddClosestSurveyPoint, handed to the road editor when it shows.
+    // Optional: no road editor, no hand-over.
+    std::function<void(double x, double y)> roadCentreLineClicked;
     static int GetClosestNode(const PointArray& pts, int count, double x, double y, bool& beyond);
     void ZoomToFeature(const std::string& handle, bool force);
     // Mask bits: 1 layer, 2 line-type scale, 4 line weight, 8 colour, 16 line
@@ -99,6 +108,7 @@ public:
     void UpdateTextFormulas();
 
 private:
+    std::string ClosestPointOfString(int stringRow, double x, double y, bool segmentMode);
     cadengine::Document* document() const;
     cadengine::Entity* entity(const std::string& handle) const;
     void search(FoundEntities& found, const std::string& handle, const std::string& filter, int relation,

@@ -29,8 +29,11 @@ inline constexpr int kSurveySelectClickMode = 99;
 struct ChainSymsHooks {
     std::function<void(int mode)> setClickMode;
     std::function<double(double x, double y)> modelLevel; // the current surface model's level
-    std::function<std::string()> chooseSymbol;            // the symbol browser ("" when cancelled)
-    std::function<void(int box)> focusBox;                // 1 master, 2 align
+    // Set by the window on screen, optional headless (no window to show):
+    // the symbol browser ("" when cancelled), the focus of a box (1 master,
+    // 2 align), and closing the window.
+    std::function<std::string()> chooseSymbol;
+    std::function<void(int box)> focusBox;
     std::function<void()> unload;
 };
 
@@ -54,6 +57,9 @@ public:
     bool txtIntervalEnabled = true, txtSizeEnabled = false, txtSymEnabled = true;
     bool Frame2Visible = true, btnSymSelectVisible = true;
     int currentBox = 1; // the box the next pick goes to
+
+    // The window on screen sets the parts it provides.
+    ChainSymsHooks& Hooks() { return hooks_; }
 
     void Form_Activate();
     void Form_Unload();

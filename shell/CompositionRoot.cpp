@@ -1,5 +1,7 @@
 // The composition root (see the header for the order of start-up).
 #include "CompositionRoot.h"
+#include "ReprocessStages.h"
+#include "SurveyCadHooks.h"
 
 #include "AlphaShellServices.h"
 #include "AppGlobals.h"
@@ -216,6 +218,7 @@ void CompositionRoot::WireSurveyDrawing() {
     shell_.cad.sizeOfFormula = [drawing](const std::string& h, const std::string& f) {
         return drawing->ReSpecifySize(h, f);
     };
+    WireSurveyCadHooks(shell_.cad, *grids_, *library_, *drawing);
 }
 
 // The project operations over the grids, the drawing and the library; the
@@ -224,6 +227,8 @@ void CompositionRoot::WireProject() {
     project_ = std::make_unique<ProjectLifecycle>(shell_.alpha, *grids_);
     shell_.alpha.SetProject(project_.get());
     cad::CADctrlWidget* cad = &shell_.cad;
+    // Switching to paper space saves a rescue copy first.
+    shell_.cad.autoSave = [project = project_.get()] { project->AutoSave("1"); };
     project_->drawingReplaced = [cad] {
         cad->AfterOpenReInit();
         cad->ZoomFactor(-1);
@@ -325,10 +330,10 @@ void CompositionRoot::RegisterCommands() {
         return surfaceTools->CalcModelZ(x, y);
     };
     shell_.cad.modelLevel = surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
-    drawing::RegisterDrawingCommands(
-        table, *surveyDrawing_,
-        drawing::DrawingCommandWindowsFor(
-            shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); }));
+    drawing::DrawingCommandWindows drawingWindows = drawing::DrawingCommandWindowsFor(
+        shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
+    drawingWindows.setClickMode = [this](int mode) { clicks_->SetClickMode(mode); };
+    drawing::RegisterDrawingCommands(table, *surveyDrawing_, std::move(drawingWindows));
     backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
                                                   {[this](const std::string& name) {
                                                        vn::shell::Tool* tool =
@@ -417,6 +422,10 @@ void CompositionRoot::WireToolPicks(vn::shell::ClickModes& clicks) {
         roads.NewClick(mode, handle, stringId);
     };
     shell_.cad.DblClick = [this] { surveyWindows_->ShowSurveyProperties(); };
+    // A click on the road's centre line reaches the road editor while it shows.
+    surveyDrawing_->Upkeep().roadCentreLineClicked = [&roads](double x, double y) {
+        if (roads.Visible) roads.SelectionClick(x, y);
+    };
 }
 
 vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
@@ -484,15 +493,18 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
         GridsWindow::Copy(*grids_, gridsView_ ? gridsView_->CurrentTab() : GridsWindow::TabRaw);
     });
     // "printscale [scale]": without a scale the user is asked. The drawing
-    // takes the new scale, its contour labels the "Contour" style's height at
-    // that scale, and it is redrawn.
-    table.Register("printscale", vn::UndoClass::NoUndo, [cad](const std::string& argument) {
+    // takes the new scale and is drawn again (feature coordinates kept), so
+    // that texts and symbols take their printed sizes; then its contour labels
+    // take the "Contour" style's height at that scale.
+    table.Register("printscale", vn::UndoClass::NoUndo, [this, cad](const std::string& argument) {
         const double scale = argument.empty() ? -1 : vb::Val(argument);
         auto ask = [](const std::string& prompt, std::string& defaultText) {
             return VN5::myInputBox(prompt, defaultText, false);
         };
-        GridsWindow::SetPrintScale(scale, cad->SetPrintingScale(-1), ask, [cad](double newScale) {
+        GridsWindow::SetPrintScale(scale, cad->SetPrintingScale(-1), ask, [this, cad](double newScale) {
             cad->SetPrintingScale(newScale);
+            ReprocessStage stage;
+            surveyDrawing_->Reprocess(drawing::RedrawAll | drawing::KeepFeatureCoordinates, stage);
             const cadengine::TextStyle* style = cad->Drawing().TextStyles().Find("Contour");
             if (style && !style->tag.empty())
                 cad->Contours().UpdateContourLabels(

@@ -30,6 +30,7 @@ public:
     // The DTM display options on their contours page.
     std::function<void()> display;
     // The neutral-datum contour turned into survey strings (the caller's work).
+    // Optional: set by the neutral-datum command when it shows the button.
     std::function<void()> createAsFeature;
 
     // Fills the window: the title block, then the file's lines (each followed by

@@ -180,4 +180,27 @@ TEST(FrameTest, ScreenshotOfTheControlWithASurveyDrawing) {
     EXPECT_GT(inked, 100);
 }
 
+// An empty drawing shows the program's name and build in the middle of the
+// view; the first entity drawn takes them away.
+TEST(FrameTest, EmptyDrawingShowsTheProgramNameUntilItHoldsAnEntity) {
+    cad::CADctrlWidget cad;
+    cad.resize(640, 480);
+    cad.show();
+    cad.Drawing().Model().backgroundColour = 7;
+    cad.ZoomFactor(-1);
+    auto inkedInMiddle = [&](const char* name) {
+        const QImage shot = cad.grab().toImage();
+        EXPECT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));
+        int inked = 0;
+        for (int y = shot.height() / 3; y < 2 * shot.height() / 3; ++y)
+            for (int x = shot.width() / 4; x < 3 * shot.width() / 4; ++x)
+                inked += (shot.pixel(x, y) & 0xffffff) != 0xffffff;
+        return inked;
+    };
+    EXPECT_GT(inkedInMiddle("cad_empty_drawing.png"), 200);
+    cad.CREATEpoint({1000, 1000, 0}, "POINTS", 7);
+    cad.Redraw();
+    EXPECT_EQ(inkedInMiddle("cad_drawing_with_a_point.png"), 0);
+}
+
 } // namespace

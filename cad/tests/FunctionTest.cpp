@@ -136,6 +136,22 @@ TEST_F(FunctionTest, PropertyChangesByHandleAndOverTheSelection) {
     EXPECT_EQ(At(poly), nullptr);
 }
 
+// "MOVE" on a polyline lays it on its string's points; a polyline whose string
+// the survey side cannot find keeps its vertices.
+TEST_F(FunctionTest, MovedPolylineFollowsItsStringOrStaysWhenNoneIsFound) {
+    bool closed = false;
+    const std::string poly = cad.CREATEpoly({{0, 0, 1}, {5, 0, 2}}, "S", 2, "", closed, "");
+    std::vector<Point3> string;
+    cad.stringVertices = [&](const std::string&) { return string; };
+    cad.ChangeProperty(poly, "MOVE", "", false);
+    ASSERT_EQ(As<cadengine::PolylineEntity>(poly)->vertices.size(), 2u);
+    EXPECT_EQ(As<cadengine::PolylineEntity>(poly)->vertices[1].point, (Point3{5, 0, 2}));
+    string = {{1, 1, 1}, {2, 2, 2}, {3, 1, 0}};
+    cad.ChangeProperty(poly, "MOVE", "", false);
+    ASSERT_EQ(As<cadengine::PolylineEntity>(poly)->vertices.size(), 3u);
+    EXPECT_EQ(As<cadengine::PolylineEntity>(poly)->vertices[2].point, (Point3{3, 1, 0}));
+}
+
 TEST_F(FunctionTest, MoveSelectionMovesEveryKind) {
     const std::string line = cad.CREATEline({0, 0}, {1, 0}, "L", 1);
     const std::string point = cad.CREATEpoint({2, 2}, "P", 1);

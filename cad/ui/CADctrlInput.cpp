@@ -187,10 +187,9 @@ void CADctrlWidget::VDClick(int shift, double x, double y) {
     else
         click.Select("C", {x - d, y - d, 0}, {x + d, y + d, 0});
     if (!isaCADSelectMode() && shift != 3) {
-        std::vector<Entity*> drop; // only survey points stay
-        for (size_t i = before; i < click.Count(); ++i)
-            if (Entity* e = click.Item(i); e && e->Kind() != cadengine::EntityKind::Point) drop.push_back(e);
-        for (Entity* e : drop) click.Remove(e);
+        // Only survey points stay: those the hit strings, labels and symbols stand for.
+        if (surveyUpkeep) surveyUpkeep->AddClosestSurveyPoint(click, x, y, isSegmentSelectionMethod());
+        RemoveAllNonSurveyPoints(click);
         if (click.Count() > 1 && shift == 0) MultiSelectMenu(click);
     } else if (shift != 2) {
         AcceptSingleObject(click);

@@ -3,7 +3,9 @@
 // Escape stopping a long draw.
 #include "CADctrlWidget.h"
 
+#include "Messages.h"
 #include "Painter.h"
+#include "ProgramVersion.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -45,6 +47,7 @@ void CADctrlWidget::WireOverlays() {
     view_->hooks.beforeDraw = [this](cadengine::Painter& render) { DrawSurface(render); };
     auto afterDraw = view_->hooks.afterDraw;
     view_->hooks.afterDraw = [this, afterDraw](cadengine::Painter& render) {
+        if (render.renderState == 0) DrawEmptyDrawingTitle(render);
         if (render.renderState == 0 && construction_.ConstructionFlags > 0 && !overlayPassRunning_) {
             overlayPassRunning_ = true;
             construction_.DisplayConstructionInfo(render);
@@ -76,6 +79,25 @@ void CADctrlWidget::DrawSurface(cadengine::Painter& render) {
         Feedback(std::string("The surface could not be drawn: ") + e.what());
     }
     PassEnded();
+}
+
+// On a drawing with no entity: the program's name and version centred in the
+// view at a 25th of its width, and its build at half that height below.
+void CADctrlWidget::DrawEmptyDrawingTitle(cadengine::Painter& render) {
+    const cadengine::Document& doc = main_.document;
+    for (std::size_t i = 0; i < doc.Layouts().Count(); ++i)
+        if (doc.Layouts().Item(i).entities.Count() > 0) return;
+    const cadengine::ViewTransform& view = render.View();
+    const cadengine::Point3 centre = render.PixelToWorld(view.PixelLeft() + view.PixelWidth() / 2.0,
+                                                         view.PixelTop() + view.PixelHeight() / 2.0);
+    const double height = view.ViewWidth() / 25.0;
+    render.SetPenIndex(1);
+    render.Text(std::string(vn::kProgramTitle) + " " + std::to_string(vn::kVersionMajor) + "." +
+                    std::to_string(vn::kVersionMinor),
+                centre, height, 0, cadengine::kJustifyCentre, cadengine::kJustifyMiddle);
+    render.Text("(Build " + std::to_string(vn::kVersionRevision) + ")",
+                {centre.x, centre.y - height, centre.z}, height / 2.0, 0, cadengine::kJustifyCentre,
+                cadengine::kJustifyMiddle);
 }
 
 void CADctrlWidget::PassEnded() {

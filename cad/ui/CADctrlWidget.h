@@ -137,7 +137,8 @@ public:
     // The shell's click mode, and the setter Escape uses (mode 99).
     std::function<int()> clickMode;
     std::function<void(int mode)> setClickMode;
-    // The tool windows that swallow picks (methods 1 to 4): x, y, z.
+    // The tool windows that swallow picks (methods 1 to 4): x, y, z. Optional:
+    // set only while such a window waits for a pick.
     std::function<void(int method, cadengine::Point3 p)> pickReceiver;
     // The shell's command line: "XYZ:" while a pick waits, emptied after.
     std::function<void(const std::string& text)> setCommandLine;
@@ -284,6 +285,7 @@ private:
     bool screenGridHooked_ = false;
 
     void WireOverlays(); // the draw hooks, Escape and the polls of a long draw
+    void DrawEmptyDrawingTitle(cadengine::Painter& render);
     void DrawSurface(cadengine::Painter& render);
     bool KeepDrawing();
     void PassEnded(); // a paint held back during the pass is asked for again

@@ -10,7 +10,8 @@
 
 namespace cadengine {
 class Document;
-}
+class SelectionSet;
+} // namespace cadengine
 
 // The engine's active drawing document.
 class CADDocument {
@@ -43,6 +44,12 @@ public:
     // Into the 3D view: the 3D drawing of each symbol inserted beside it; back
     // to plan: those inserts deleted.
     virtual void Add3DSymbols(bool on) = 0;
+    // A click's hits turned into survey points: the point of each hit string
+    // nearest the click (x, y) and the survey point behind each hit label or
+    // symbol are added to the set. In a segment mode a click between two
+    // points of a string takes the one before it.
+    virtual void AddClosestSurveyPoint(cadengine::SelectionSet& set, double x, double y,
+                                       bool segmentMode) = 0;
 };
 
 class CadEntitiesPort {

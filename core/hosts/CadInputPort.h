@@ -38,6 +38,8 @@ public:
     std::function<void(std::string& firstHandle)> selectionChnage;
     std::function<void()> Rclick;
     std::function<void()> DblClick;
+    // Optional: raised when a triangle leaves or rejoins the surface model; the
+    // main window has no handler (the control erases the contours itself).
     std::function<void(std::int16_t& function, std::int32_t& triangle)> TriangleChange;
 
     // ---- point picking: one pick waits at a time ----

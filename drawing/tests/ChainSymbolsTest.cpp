@@ -5,6 +5,8 @@
 #include "RecordingFakes.h"
 #include "frmChainSymsView.h"
 
+#include <QPushButton>
+
 #include <cmath>
 #include <fstream>
 
@@ -124,6 +126,25 @@ TEST_F(ChainSymbolsTest, TheWindowOnScreen) {
     EXPECT_EQ(view.windowTitle(), "Chainage Symbols");
     EXPECT_EQ(view.Go(), 11);
     EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-window.png"));
+}
+
+// The window provides the symbol browser, the focus and its closing; Cancel
+// closes it, and once it is gone the form holds none of them.
+TEST_F(ChainSymbolsTest, TheWindowsOwnPartsAndCancel) {
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad);
+    {
+        drawing::frmChainSymsView view(form);
+        view.show();
+        const drawing::ChainSymsHooks& hooks = form->Hooks();
+        EXPECT_TRUE(hooks.chooseSymbol && hooks.focusBox && hooks.unload);
+        QPushButton* cancel = nullptr;
+        for (QPushButton* button : view.findChildren<QPushButton*>())
+            if (button->text() == "&Cancel") cancel = button;
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        EXPECT_FALSE(view.isVisible());
+    }
+    EXPECT_FALSE(form->Hooks().chooseSymbol || form->Hooks().focusBox || form->Hooks().unload);
 }
 
 // Picks in the drawing fill the boxes while the window is active: a string's

@@ -142,6 +142,47 @@ TEST_F(SurveyUpkeepTest, ClosestNodeAndWhetherThePositionLiesBeyondIt) {
     }
 }
 
+// A click's hits stand for survey points: the string's point nearest the click
+// (the one before it in a segment mode when the click lies before the nearest),
+// the point behind a label; a centre line with no string goes to the roads.
+TEST_F(SurveyUpkeepTest, ClickedStringsAndLabelsAddTheirSurveyPoints) {
+    KerbString();
+    const std::string string = HandleOf("KERB");
+    ASSERT_FALSE(string.empty());
+    struct Case {
+        double x;
+        bool segment;
+        const char* point;
+    } cases[] = {
+        {10.5, false, "2"}, {10.5, true, "2"}, {9.5, false, "2"}, {9.5, true, "1"}, {0.5, true, "1"}};
+    for (const Case& c : cases) {
+        cadengine::SelectionSet set(Doc(), "Test");
+        set.Add(Doc().FindByHandle(string));
+        upkeep().AddClosestSurveyPoint(set, c.x, 0.5, c.segment);
+        ASSERT_EQ(set.Count(), 2u) << c.x << " " << c.segment;
+        EXPECT_EQ(set.Item(1)->HandleString(), HandleOf(c.point)) << c.x << " " << c.segment;
+    }
+
+    std::string label;
+    for (const std::string& h : drawing.Depends().DependantsOf(HandleOf("3")))
+        if (Doc().FindByHandle(h)->Kind() == EntityKind::Text) label = h;
+    ASSERT_FALSE(label.empty());
+    std::vector<std::pair<double, double>> roadClicks;
+    upkeep().roadCentreLineClicked = [&](double x, double y) { roadClicks.emplace_back(x, y); };
+    bool closed = false;
+    const std::string centre = cad.CREATEpoly({{0, 50, 0}, {20, 50, 0}}, "CL-ROAD", 1, "", closed, "");
+    const std::string loose = cad.CREATEline({0, 60}, {1, 60}, "X", 1);
+    cadengine::SelectionSet set(Doc(), "Test");
+    for (const std::string& h : {label, centre, loose}) set.Add(Doc().FindByHandle(h));
+    upkeep().AddClosestSurveyPoint(set, 7, 50, false);
+    EXPECT_EQ(set.Count(), 4u);
+    EXPECT_TRUE(set.Contains(Doc().FindByHandle(HandleOf("3"))));
+    EXPECT_EQ(roadClicks, (std::vector<std::pair<double, double>>{{7, 50}}));
+    cad::CADcontrol::RemoveAllNonSurveyPoints(set);
+    ASSERT_EQ(set.Count(), 1u);
+    EXPECT_EQ(set.Item(0)->HandleString(), HandleOf("3"));
+}
+
 TEST_F(SurveyUpkeepTest, FeatureGridSelectionSelectsTheEntitiesOfTheRows) {
     cad.MatchFeatGridSelection(); // only the header row: nothing
     const cadengine::SelectionSet* click = Doc().FindSelectionSet("Click");

@@ -1,6 +1,10 @@
 #include "frmChainSymsView.h"
 
+#include "AppGlobals.h"
+
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,12 +88,31 @@ frmChainSymsView::frmChainSymsView(std::shared_ptr<frmChainSyms> form, QWidget* 
         close();
     });
     connect(go, &QPushButton::clicked, this, [this] { Go(); });
+    WireHooks();
     form_->Form_Activate();
     Refresh();
     form_->picked = [this] { Refresh(); };
 }
 
+// What the window provides: the symbol browser over the symbols folder (the
+// chosen file's name without its extension), the focus of the box the next
+// pick fills, and closing.
+void frmChainSymsView::WireHooks() {
+    ChainSymsHooks& hooks = form_->Hooks();
+    hooks.chooseSymbol = [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            this, "Select Symbol", QString::fromStdString(vn::App().UserSettings.strSymbolsFolder),
+            "Symbols (*.VDF *.vdf)");
+        return file.isEmpty() ? std::string() : QFileInfo(file).completeBaseName().toStdString();
+    };
+    hooks.focusBox = [this](int box) { (box == 1 ? txtMaster_ : txtAlign_)->setFocus(); };
+    hooks.unload = [this] { close(); };
+}
+
 frmChainSymsView::~frmChainSymsView() {
+    form_->Hooks().chooseSymbol = nullptr;
+    form_->Hooks().focusBox = nullptr;
+    form_->Hooks().unload = nullptr;
     form_->picked = nullptr;
     form_->Form_Unload(); // the drawing's selection event goes back to its owner
 }

@@ -27,6 +27,7 @@ public:
     frmChainSyms& Form() { return *form_; }
 
 private:
+    void WireHooks();
     void takeBoxes();
     std::shared_ptr<frmChainSyms> form_;
     QLineEdit *txtSym_, *txtMaster_, *txtAlign_, *txtInterval_, *txtSize_;

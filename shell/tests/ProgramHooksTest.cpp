@@ -17,8 +17,10 @@
 #include "frmGridsView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -124,6 +126,55 @@ struct HookValues {
 #define HOOK(object, member)                                                                                 \
     { #member, static_cast < bool>((object).member) }
 
+// The drawing control's hooks, some of them protected: read through member
+// pointers named in a class derived from it.
+struct CadHooks : cad::CADctrlWidget {
+    template <class Member> static bool Set(const cad::CADctrlWidget& cad, Member member) {
+        return static_cast<bool>(cad.*member);
+    }
+    static std::vector<HookValues> Of(const cad::CADctrlWidget& c) {
+#define CAD_HOOK(member)                                                                                     \
+    { #member, Set(c, &CadHooks::member) }
+        return {
+            {"core/hosts/CADctrl.h",
+             "CADctrl",
+             {CAD_HOOK(selectionChnage), CAD_HOOK(Rclick), CAD_HOOK(DblClick), CAD_HOOK(TriangleChange),
+              CAD_HOOK(openTitleBlockDialog)}},
+            {"cad/CADcontrol.h",
+             "CADcontrol",
+             {CAD_HOOK(layerBoxChanged),
+              CAD_HOOK(siblingsOf),
+              CAD_HOOK(layerWindow),
+              CAD_HOOK(lineStyleDropDownRefill),
+              CAD_HOOK(lineStyleRows),
+              CAD_HOOK(textStyleRows),
+              CAD_HOOK(textStyleBoxChanged),
+              CAD_HOOK(surveyNodeText),
+              CAD_HOOK(surveyNodeDescription),
+              CAD_HOOK(selectGridRow),
+              CAD_HOOK(feedback),
+              CAD_HOOK(materialColour),
+              CAD_HOOK(textFormula),
+              CAD_HOOK(sizeOfFormula),
+              CAD_HOOK(stringVertices),
+              CAD_HOOK(eraseTriangleContours),
+              CAD_HOOK(addPaperSpaceDropDown),
+              CAD_HOOK(showUserVariables),
+              CAD_HOOK(autoSave),
+              CAD_HOOK(paperToolChanged),
+              CAD_HOOK(layerOverrides),
+              CAD_HOOK(showTextFile)}},
+            {"cad/ui/CADctrlWidget.h",
+             "CADctrlWidget",
+             {CAD_HOOK(coordinatesShown), CAD_HOOK(progressShown), CAD_HOOK(redrawFinished),
+              CAD_HOOK(showPropertyPane), CAD_HOOK(layerQuickVis), CAD_HOOK(clickMode),
+              CAD_HOOK(setClickMode), CAD_HOOK(pickReceiver), CAD_HOOK(setCommandLine), CAD_HOOK(modelLevel),
+              CAD_HOOK(eraseSurveyEntities), CAD_HOOK(uneraseSurveyRows), CAD_HOOK(editTextBlock)}},
+        };
+#undef CAD_HOOK
+    }
+};
+
 frmFind* FindWindowLogic(frmAlphaView& window) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* find = dynamic_cast<frmFindView*>(widget)) return &find->Logic();
@@ -144,7 +195,8 @@ std::vector<HookValues> StartedProgramHooks(StartedProgram& p) {
     if (!find) ADD_FAILURE() << "\"find\" opened no find window";
     static const frmFind none(p.program->Grids());
     const frmFind& findLogic = find ? *find : none;
-    return {
+    std::vector<HookValues> values = CadHooks::Of(p.program->CAD());
+    std::vector<HookValues> windows = {
         {"survey/RawGridScreen.h",
          "RawGridHooks",
          {HOOK(raw, editTargetHeight), HOOK(raw, editFieldCode), HOOK(raw, drawingMenu),
@@ -167,6 +219,8 @@ std::vector<HookValues> StartedProgramHooks(StartedProgram& p) {
          {HOOK(services, closeOption), HOOK(services, selectionWindow), HOOK(services, surveyProperties),
           HOOK(services, reportWindow)}},
     };
+    values.insert(values.end(), windows.begin(), windows.end());
+    return values;
 }
 
 // The reader of the declarations itself, on a small header: members at the
@@ -203,6 +257,35 @@ TEST(ProgramHooksTest, EveryHookIsSetAfterStartUpUnlessMarkedOptional) {
             ADD_FAILURE() << values.className << "::" << name << " is read here but not declared in "
                           << values.header;
     }
+}
+
+// The band "barLayers": its boxes list the drawing's layers (a new one too) and
+// the library's line and text styles; choosing an entry makes it current.
+TEST(ProgramHooksTest, StyleBandListsTheDrawingsLayersAndStylesAndSetsTheCurrentOnes) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    QToolBar* band = p.program->Window()->findChild<QToolBar*>("barLayers");
+    ASSERT_NE(band, nullptr);
+    auto* layers = band->findChild<QComboBox*>("toolLayers");
+    auto* lineStyles = band->findChild<QComboBox*>("toolStyles");
+    auto* textStyles = band->findChild<QComboBox*>("toolTextStyle");
+    ASSERT_TRUE(layers && lineStyles && textStyles);
+    p.program->CAD().SafeLayer("FENCES");
+    p.program->CAD().UpdateTextStyleDropDown(); // as a drawing opened does
+    EXPECT_NE(layers->findText("FENCES"), -1);
+    EXPECT_GT(lineStyles->count(), 0);
+    EXPECT_GT(textStyles->count(), 0);
+    const vn::shell::EditState& state = p.program->Root().Clicks().State;
+    EXPECT_EQ(state.CurrentLineStyle, lineStyles->itemText(0).toStdString());
+    emit layers->textActivated("FENCES");
+    emit textStyles->textActivated(textStyles->itemText(textStyles->count() - 1));
+    EXPECT_EQ(state.CurrentLayer, "FENCES");
+    EXPECT_EQ(state.CurrentTextStyle, textStyles->itemText(textStyles->count() - 1).toStdString());
+    p.program->CAD().SafeLayer("WALLS"); // a refill keeps the chosen layer
+    EXPECT_EQ(state.CurrentLayer, "FENCES");
+    EXPECT_EQ(layers->currentText(), "FENCES");
+    QTest::qWait(20);
+    EXPECT_TRUE(p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/style-band.png"));
 }
 
 // The splash that start-up shows on screen: visible and centred over the

@@ -1,5 +1,6 @@
 #include "DrawingEditWiring.h"
 #include "ShellWindowsWiring.h"
+#include "StyleBoxes.h"
 
 #include "AppGlobals.h"
 #include "BlockFiles.h"
@@ -64,6 +65,12 @@ public:
             if (alpha_.toolStatesChanged) alpha_.toolStatesChanged();
         };
         WireErase();
+        WireStyleBoxes(cad_, edits, window_);
+        // The paper-space tool shows whether the drawing is on a layout.
+        cad_.paperToolChanged = [this](bool paper) {
+            if (Tool* tool = alpha_.Layout.findtool("toolpaper")) tool->ticked = paper;
+            edits.toolStatesChanged();
+        };
     }
 
     void Tell(const std::string& line) { alpha_.Status().AddFeedBack(line); }

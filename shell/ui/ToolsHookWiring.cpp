@@ -73,7 +73,7 @@ std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad) {
     for (const auto& entity : drawing.Model().entities)
         if (entity) before.insert(entity->HandleString());
     cad.Explode(cad::kCaptureEverything, "");
-    cad.JoinAllTouchingLines("");
+    cad.Edits().JoinAllTouchingLines("");
     // Only the surface display's own layers: joining may also have renewed the
     // user's touching lines, which are no part of the display.
     std::vector<std::string> added;

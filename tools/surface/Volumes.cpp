@@ -6,6 +6,7 @@
 #include "SurfaceModelTools.h"
 
 #include "AppGlobals.h"
+#include "Document.h"
 #include "Messages.h"
 #include "QivFiles.h"
 #include "SurfaceErrors.h"

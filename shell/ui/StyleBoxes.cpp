@@ -1,0 +1,93 @@
+#include "StyleBoxes.h"
+
+#include "CADctrlWidget.h"
+#include "Cp1252.h"
+#include "DrawingEdits.h"
+#include "frmAlphaView.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+namespace vn::shell {
+
+namespace {
+
+using Setter = std::string (DrawingEdits::*)(const std::string&);
+
+struct StyleBox {
+    const char* name;
+    const char* tip;
+    Setter set;
+};
+
+constexpr StyleBox kBoxes[] = {
+    {"toolLayers", "Current layer", &DrawingEdits::SetLayerBox},
+    {"toolStyles", "Current line style", &DrawingEdits::SetStyleBox},
+    {"toolTextStyle", "Current text style", &DrawingEdits::SetTextStyleBox},
+};
+
+QToolBar* MakeBand(frmAlphaView& window, DrawingEdits& edits) {
+    auto* band = new QToolBar("Layers", &window);
+    band->setObjectName("barLayers");
+    for (const StyleBox& spec : kBoxes) {
+        auto* box = new QComboBox(band);
+        box->setObjectName(spec.name);
+        box->setToolTip(spec.tip);
+        box->setMinimumContentsLength(14);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        band->addWidget(box);
+        QObject::connect(box, &QComboBox::textActivated, band, [&edits, set = spec.set](const QString& text) {
+            (edits.*set)(vn::ui::FromQString(text));
+        });
+    }
+    window.addToolBar(Qt::TopToolBarArea, band);
+    return band;
+}
+
+// Refills one box (no choice event). The drawing state keeps a current value
+// the user chose; the proposed entry becomes current only when it has none.
+void Refill(QToolBar* band, const StyleBox& spec, DrawingEdits& edits, const std::vector<std::string>& names,
+            const std::string& proposed) {
+    std::string current = (edits.*spec.set)("");
+    if (current.empty() && !proposed.empty()) {
+        (edits.*spec.set)(proposed);
+        current = proposed;
+    }
+    if (auto* box = band ? band->findChild<QComboBox*>(spec.name) : nullptr) {
+        const QSignalBlocker quiet(box);
+        box->clear();
+        for (const std::string& name : names) box->addItem(vn::ui::ToQString(name));
+        box->setCurrentText(vn::ui::ToQString(current));
+    }
+}
+
+// The line styles of the box: every style row of the table, the header row
+// and the empty last row left out.
+std::vector<std::string> LineStyleNames(const cad::StyleRows& rows) {
+    std::vector<std::string> names;
+    for (std::size_t row = 1; row + 1 < rows.size(); ++row)
+        names.push_back(rows[row].empty() ? std::string() : rows[row][0]);
+    return names;
+}
+
+} // namespace
+
+void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingEdits& edits, frmAlphaView* window) {
+    QPointer<QToolBar> band = window ? MakeBand(*window, edits) : nullptr;
+    cad.layerBoxChanged = [band, &edits](const std::vector<std::string>& names, const std::string& current) {
+        Refill(band, kBoxes[0], edits, names, current);
+    };
+    cad.lineStyleDropDownRefill = [band, &edits, &cad] {
+        if (!cad.lineStyleRows) return; // no library yet
+        const std::vector<std::string> names = LineStyleNames(cad.lineStyleRows());
+        Refill(band, kBoxes[1], edits, names, names.empty() ? std::string() : names.front());
+    };
+    cad.textStyleBoxChanged = [band, &edits](const std::vector<std::string>& names,
+                                             const std::string& current) {
+        Refill(band, kBoxes[2], edits, names, current);
+    };
+}
+
+} // namespace vn::shell

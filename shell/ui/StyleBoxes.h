@@ -1,0 +1,20 @@
+#pragma once
+// The main window's drawing-state band "barLayers": the current layer, line
+// style and text style as the combo boxes "toolLayers", "toolStyles" and
+// "toolTextStyle". The drawing control refills them (layer box, line-style
+// table, text styles), proposing a current entry that is taken while the
+// drawing state has none; choosing an entry makes it current. Without a
+// window the hooks still keep the drawing state.
+class frmAlphaView;
+
+namespace cad {
+class CADctrlWidget;
+}
+
+namespace vn::shell {
+
+class DrawingEdits;
+
+void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingEdits& edits, frmAlphaView* window);
+
+} // namespace vn::shell
