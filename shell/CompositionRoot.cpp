@@ -315,10 +315,14 @@ void CompositionRoot::RegisterCommands() {
                       : nullptr,
         shell_.window);
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
-    vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get(), [this] {
-        return vn::shell::SelectFeature(*library_, -1, shell_.window,
-                                        [this](const std::string& line) { shell_.status.AddFeedBack(line); });
-    });
+    vn::setout::RegisterSetoutCommands(
+        table, shell_.cad, shell_.window, externalCoords_.get(),
+        [this] {
+            return vn::shell::SelectFeature(*library_, -1, shell_.window, [this](const std::string& line) {
+                shell_.status.AddFeedBack(line);
+            });
+        },
+        vn::shell::PlanTextHook(toolHooks));
     vn::surface::SurfaceHosts surfaceHosts = SurfaceToolHosts();
     vn::shell::WireSurfaceToolHooks(surfaceHosts, toolHooks);
     auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, std::move(surfaceHosts),

@@ -146,6 +146,22 @@ TEST(RightClickWiring, SheetOutlineAndTextEntries) {
     p.run("rclick Text Move Loop");
     EXPECT_EQ(p.alpha().CommandsFailed, failedBefore) << p.alpha().Status().FeedBack();
     EXPECT_FALSE(told("textloop is not available yet")) << p.alpha().Status().FeedBack();
+    // The polyline editor is offered for a polyline only; the fancy style always.
+    auto refusals = [&](const std::string& caption) {
+        const std::string told = p.alpha().Status().FeedBack();
+        const std::string refusal = "\"" + caption + "\" is not in the right-click menu now";
+        int n = 0;
+        for (size_t at = told.find(refusal); at != std::string::npos; at = told.find(refusal, at + 1)) ++n;
+        return n;
+    };
+    p.run("rclick CAD Polyedit");
+    EXPECT_EQ(refusals("CAD Polyedit"), 1) << "a text selected";
+    p.run("rclick Test Fancy Style");
+    EXPECT_EQ(refusals("Test Fancy Style"), 0) << p.alpha().Status().FeedBack();
+    const std::string line = cad.CREATEpoly({{0, 0, 0}, {10, 0, 0}}, "0", 7, "", closed, "");
+    select(line);
+    p.run("rclick CAD Polyedit");
+    EXPECT_EQ(refusals("CAD Polyedit"), 1) << p.alpha().Status().FeedBack();
     vn::ui::SetHeadless(false);
     vn::ui::PickQueue::Instance().Clear();
     vn::ui::AnswerQueue::Instance().Clear();

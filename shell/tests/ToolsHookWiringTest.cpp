@@ -73,6 +73,24 @@ TEST(ToolReports, NoFooterAndAnUnreadableReport) {
     EXPECT_EQ(shown, 1);
 }
 
+// The as-built table's texts for the plan: the report window shows the text,
+// with no title, and keeps the place "Add To Plan" puts it; a text with no
+// place clears the one before.
+TEST(ToolReports, PlanTextsOpenTheReportWindowWithTheirPlace) {
+    frmNotepad notepad;
+    int shown = 0;
+    notepad.show = [&] { ++shown; };
+    vn::shell::ShowPlanText(notepad, "Pt:101K#1\r\ndE:0.010\r\ndN:-0.004\r\ndZ:0.002",
+                            "100.000,200.000,30.000");
+    EXPECT_EQ(notepad.Text, "Pt:101K#1\r\ndE:0.010\r\ndN:-0.004\r\ndZ:0.002");
+    EXPECT_EQ(notepad.Tag, "100.000,200.000,30.000");
+    EXPECT_TRUE(notepad.Visible);
+    vn::shell::ShowPlanText(notepad, "101       K#1       \r\n", "");
+    EXPECT_EQ(notepad.Text, "101       K#1       \r\n");
+    EXPECT_EQ(notepad.Tag, "");
+    EXPECT_EQ(shown, 2);
+}
+
 // Headless the next answer names the entry or its number; an empty list says
 // "No Matches".
 TEST(PopupList, HeadlessAnswersTheEntryOrItsNumber) {

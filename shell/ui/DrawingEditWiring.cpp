@@ -214,6 +214,12 @@ public:
             {"&Erase", true, [this] { Bracketed("erase", [this] { mnuErase_Click(); }); }, {}},
             {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
             {"&Unerase", erased, [this] { cad_.USERunerase(); }, {}},
+            // The pattern line style laid along the selected polylines.
+            {"&Test Fancy Style", true, [this] { cad_.MakeFancy(); }, {}},
+            {"CAD P&olyedit",
+             type == "VDPOLYLINE",
+             [this] { Bracketed("PolyLine Edit", [this] { alpha_.RunCommand("polyedit"); }); },
+             {}},
             {"E&xplode",
              type == "VDINSERT",
              [this] { Bracketed("Explode", [this] { cad_.doSelectionFunction(3, ""); }); },

@@ -54,6 +54,24 @@ bool ShowToolReport(frmNotepad& notepad, const std::string& file, const std::str
     return true;
 }
 
+void ShowPlanText(frmNotepad& notepad, const std::string& text, const std::string& place) {
+    notepad.LoadVarnelNotepad("", false, "");
+    notepad.Text = text;
+    notepad.Tag = place;
+    notepad.Visible = true;
+    if (notepad.show) notepad.show();
+}
+
+std::function<void(const std::string& text, const std::string& place)>
+PlanTextHook(const ToolHookParts& parts) {
+    return [parts](const std::string& text, const std::string& place) {
+        if (frmNotepad* notepad = ReportWindow(parts))
+            ShowPlanText(*notepad, text, place);
+        else
+            parts.services.AddFeedBack(text);
+    };
+}
+
 bool AdjustStringLevels(frmGrids& grids, const std::string& handle, double dz) {
     const std::optional<OrlithNode> node = grids.GetFeatNodeByAnyChildHandle(handle);
     if (!node || node->level() != kStringPointLevel) return false;

@@ -45,6 +45,14 @@ struct ToolHookParts {
 bool ShowToolReport(frmNotepad& notepad, const std::string& file, const std::string& title,
                     const std::string* footer);
 
+// Texts for the plan (the as-built table's): the report window shown with the
+// text in its box and the place "x,y,z" ("" for none) where "Add To Plan" puts it.
+void ShowPlanText(frmNotepad& notepad, const std::string& text, const std::string& place);
+// The as-built table's texts for the plan in the report window (feedback
+// lines when there is none).
+std::function<void(const std::string& text, const std::string& place)>
+PlanTextHook(const ToolHookParts& parts);
+
 // The surface tools' report window, the batter window's reference models and
 // its survey level adjustment.
 void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts& parts);

@@ -135,7 +135,7 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
 
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
                             InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords,
-                            std::function<std::string()> selectFeature) {
+                            std::function<std::string()> selectFeature, PlanTextFunction planText) {
     RegisterRovaskCommand(table, cad, windows, std::move(inputBox), externalCoords, std::move(selectFeature));
     auto order = std::make_shared<frmSetoutOrder>();
     order->host.redraw = [&cad] { cad.Redraw(); };
@@ -159,12 +159,13 @@ void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::share
                    [openOrder](const std::string& a) { openOrder(false, a); });
 
     auto asBuilt = std::make_shared<std::unique_ptr<frmAsBuilt>>();
-    table.Register("asbuilt", UndoClass::NoUndo, [asBuilt, windows, &cad](const std::string& argument) {
+    PlanTextFunction plan = planText ? std::move(planText) : [](const std::string& text, const std::string&) {
+        if (App().pShell) App().pShell->AddFeedBack(text);
+    };
+    table.Register("asbuilt", UndoClass::NoUndo, [asBuilt, windows, &cad, plan](const std::string& argument) {
         if (!*asBuilt) {
             *asBuilt = std::make_unique<frmAsBuilt>(App().pGrids, &cad);
-            (*asBuilt)->showReport = [](const std::string& text, const std::string&) {
-                if (App().pShell) App().pShell->AddFeedBack(text);
-            };
+            (*asBuilt)->showReport = plan;
             (*asBuilt)->Form_Load();
         }
         frmAsBuilt& window = **asBuilt;

@@ -36,10 +36,16 @@ public:
     virtual void Closed() {}
 };
 
+// The as-built table's texts for the plan ("&Add All To Drawing", "&Add Error
+// Box"): the text and the place "x,y,z" ("" for none) for the report window,
+// from which "Add To Plan" puts them in the drawing.
+using PlanTextFunction = std::function<void(const std::string& text, const std::string& place)>;
+
+// planText null: the texts go to the command feedback.
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
                             InputBoxFunction inputBox = {},
                             compute::frmExternalCoords* externalCoords = nullptr,
-                            std::function<std::string()> selectFeature = {});
+                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {});
 
 // Runs the words of a keyword's argument on a window (see above).
 void RunOrderWords(frmSetoutOrder& window, const std::string& words);

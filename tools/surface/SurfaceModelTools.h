@@ -169,13 +169,15 @@ public:
     void Feedback(const std::string& text);
     std::string Ask(const std::string& prompt, std::string defaultText, bool ruler);
     void Redraw();
+    // A report file in the report window under its title and footer; the
+    // window's "Create as Feature" button runs createFeature when one is given.
+    void ShowReport(const std::string& path, const std::string& title, const std::string& footer,
+                    std::function<void()> createFeature = {});
     const SurfaceHosts& Hosts() const { return hosts_; }
 
 private:
     // Makes the main model when it is missing or empty.
     void EnsureMainModel();
-    void ShowReport(const std::string& path, const std::string& title, const std::string& footer,
-                    std::function<void()> createFeature = {});
     void UpdateTriButtonStatus(int tri, int cont);
     void PlaceMarkers();
     void ShowBands(int surface, double datum, bool singleDatum);

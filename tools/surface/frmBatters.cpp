@@ -2,12 +2,14 @@
 
 #include "AppGlobals.h"
 #include "Messages.h"
+#include "QivFiles.h"
 #include "SurfaceFiles.h"
 #include "SurfaceModelTools.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "tessel/Tessel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -72,10 +74,17 @@ std::vector<Vertex> ReadInterceptPoints(const std::string& reportPath) {
 }
 
 void frmBatters::Load() {
+    // The model chosen before stays chosen while it is still offered; else the last.
+    const std::string previous = cboRefModel >= 0 && cboRefModel < static_cast<int>(referenceModels.size())
+                                     ? referenceModels[static_cast<size_t>(cboRefModel)]
+                                     : std::string();
     referenceModels =
         loadReferenceModels ? loadReferenceModels() : std::vector<std::string>{App().strProjectFile};
     if (referenceModels.empty()) referenceModels.push_back(App().strProjectFile);
-    cboRefModel = 0;
+    const auto kept = std::find(referenceModels.begin(), referenceModels.end(), previous);
+    cboRefModel =
+        static_cast<int>(previous.empty() || kept == referenceModels.end() ? referenceModels.size() - 1
+                                                                           : kept - referenceModels.begin());
     batterFeatures = loadStringFeatures ? loadStringFeatures() : std::vector<std::string>{};
     cboBatterFeats = 0;
     cboMethod = 0;
@@ -215,11 +224,14 @@ bool frmBatters::QuickVolume(double& volume) {
     tools_.Surface().BatchTriangulate(iso, difference);
     volume = tools_.Surface().doCalcVolToDatum2(iso, 0);
     VN5::ShowMessage(
-        "Quick Volume = " + WholeMetres(volume) + "m³\n" +
+        "Quick Volume = " + WholeMetres(volume) + "m\xB3\n" +
         (volume < 0 ? "(-ve Volume indicates that the Batter String is, on average, BELOW the reference "
                       "surface)"
                     : "(+ve Volume indicates that the Batter String is, on average, ABOVE the reference "
                       "surface)"));
+    tools_.ShowReport(WithExtension(iso, "RPT"),
+                      Qivutils::GetFileTitle(App().strProjectFile) + " - Volume Between Design & Batter",
+                      "Volume");
     return true;
 }
 

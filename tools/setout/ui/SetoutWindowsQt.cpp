@@ -487,13 +487,13 @@ void RefreshView(QDialog* view) {
 
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
                             compute::frmExternalCoords* externalCoords,
-                            std::function<std::string()> selectFeature) {
+                            std::function<std::string()> selectFeature, PlanTextFunction planText) {
     auto inputBox = [](const std::string& prompt) {
         std::string defaultText;
         return VN5::myInputBox(prompt, defaultText, false);
     };
     RegisterSetoutCommands(table, cad, owner ? std::make_shared<QtSetoutWindows>(owner) : nullptr, inputBox,
-                           externalCoords, std::move(selectFeature));
+                           externalCoords, std::move(selectFeature), std::move(planText));
 }
 
 } // namespace vn::setout

@@ -27,9 +27,10 @@ exchange::GridPrintJob AsBuiltPrintJob(const frmAsBuilt& window, const std::stri
 void RefreshView(QDialog* view);
 
 // selectFeature: the main window's feature pop-up for the room setting-out
-// pane's code box (null: none).
+// pane's code box (null: none); planText: the as-built table's texts for the
+// plan in the report window (null: the command feedback).
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
                             compute::frmExternalCoords* externalCoords = nullptr,
-                            std::function<std::string()> selectFeature = {});
+                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {});
 
 } // namespace vn::setout

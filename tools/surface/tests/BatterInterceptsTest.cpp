@@ -140,6 +140,32 @@ TEST_F(BatterPlaneTest, QuickVolumeNeedsExactlyOnePreview) {
     // The design string lies 2 m above its fill toe: the volume is positive.
     EXPECT_GT(v, 0);
     EXPECT_NE(messages.shown[0].find("ABOVE"), std::string::npos);
+    // The program's text is 8-bit: the cube sign is one byte.
+    EXPECT_NE(messages.shown[0].find("m\xB3\n"), std::string::npos) << messages.shown[0];
+    // The difference model's report goes to the report window (named in the
+    // feedback when, as here, there is none).
+    EXPECT_NE(Feedback().find(" - Volume Between Design & Batter\" in "), std::string::npos) << Feedback();
+    EXPECT_NE(Feedback().find("BatterISO.RPT"), std::string::npos) << Feedback();
+}
+
+// The reference models: the link table's projects, the current one first; a
+// new window chooses the last, a loaded one keeps the model it had.
+TEST_F(BatterPlaneTest, ReferenceModelChoiceAtLoad) {
+    frmBatters window(*tools);
+    window.loadReferenceModels = [] { return std::vector<std::string>{"here.vnp", "a.vnp", "b.vnp"}; };
+    window.Load();
+    EXPECT_EQ(window.cboRefModel, 2);
+    window.cboRefModel = 1;
+    window.Load();
+    EXPECT_EQ(window.cboRefModel, 1);
+    window.loadReferenceModels = [] {
+        return std::vector<std::string>{"here.vnp", "x.vnp", "a.vnp", "c.vnp"};
+    };
+    window.Load(); // the same project, now the third item
+    EXPECT_EQ(window.cboRefModel, 2);
+    window.loadReferenceModels = [] { return std::vector<std::string>{"here.vnp", "b.vnp", "c.vnp"}; };
+    window.Load(); // no longer linked: the last again
+    EXPECT_EQ(window.cboRefModel, 2);
 }
 
 } // namespace

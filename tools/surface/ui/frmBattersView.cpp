@@ -42,7 +42,7 @@ frmBattersView::frmBattersView(std::shared_ptr<frmBatters> batters, SurfaceModel
     cboRefModel = Named(new QComboBox, "cboRefModel");
     for (const std::string& model : batters_->referenceModels)
         cboRefModel->addItem(QString::fromStdString(model));
-    cboRefModel->setCurrentIndex(cboRefModel->count() - 1);
+    cboRefModel->setCurrentIndex(batters_->cboRefModel);
     txtStr = Named(new QLineEdit, "txtStr");
     txtStr->setReadOnly(true);
     txtStr->setPlaceholderText("double click to pick");

@@ -23,6 +23,10 @@ TEST(SetoutHeadless, DesignOrderedSentAndTheAsBuiltSurveyCompared) {
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("Setout order: 5 points, 24m to walk"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("As built: 5 rows, 1 out of tolerance"), std::string::npos) << run.output;
+    // The error box of the first data row opens in the report window, for "Add To Plan".
+    const size_t window = run.output.find("Varnel Notepad:");
+    ASSERT_NE(window, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Pt:1KERB", window), std::string::npos) << run.output.substr(window);
 
     // Closest next from point 1: 5 (2 m), 3, 2, then the manhole.
     const std::string points = TempAppFolder::read(folder.root() + "/design-points.xyz");
