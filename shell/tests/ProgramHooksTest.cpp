@@ -136,10 +136,10 @@ struct CadHooks : cad::CADctrlWidget {
 #define CAD_HOOK(member)                                                                                     \
     { #member, Set(c, &CadHooks::member) }
         return {
-            {"core/hosts/CADctrl.h",
-             "CADctrl",
-             {CAD_HOOK(selectionChnage), CAD_HOOK(Rclick), CAD_HOOK(DblClick), CAD_HOOK(TriangleChange),
-              CAD_HOOK(openTitleBlockDialog)}},
+            {"core/hosts/CadInputPort.h",
+             "CadInputPort",
+             {CAD_HOOK(selectionChnage), CAD_HOOK(Rclick), CAD_HOOK(DblClick), CAD_HOOK(TriangleChange)}},
+            {"core/hosts/CadPaperSpacePort.h", "CadPaperSpacePort", {CAD_HOOK(openTitleBlockDialog)}},
             {"cad/CADcontrol.h",
              "CADcontrol",
              {CAD_HOOK(layerBoxChanged),
