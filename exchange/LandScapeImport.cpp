@@ -76,10 +76,49 @@ std::vector<std::string> SymbolSegments(const std::string& text) {
     return symbols;
 }
 
+// Where a code record's name ends: its closing double quote, npos when it has none.
+std::size_t CodeNameEnd(const std::string& text) {
+    return text.size() <= kFieldsFrom ? std::string::npos : text.find('"', kFieldsFrom);
+}
+
+std::string UnclosedCodeName(long record) {
+    return "record " + std::to_string(record) + ": the code name has no closing double quote";
+}
+
+// The rows of the code records, in the order the code list's walk from its
+// "FIRSTCODELIST" row (`start`) reaches them.
+std::vector<int> CodeRecords(const AscListing& listing, int start) {
+    std::vector<int> records;
+    std::set<int> visited;
+    for (int row = FindRecord(listing, NumberAfter(listing.rows[start], "FIRSTCODELIST @", 0));
+         row >= 0 && visited.insert(row).second;) {
+        const std::string& text = listing.rows[row];
+        long next = 0;
+        if (text.find("CODE LIST") != std::string::npos) {
+            next = NumberAfter(text, "code @");
+        } else if (text.find("CODE DESCR") != std::string::npos) {
+            records.push_back(row);
+            next = NumberAfter(text, "next @");
+        }
+        // Any other record names no next record: the walk ends there.
+        row = FindRecord(listing, next);
+    }
+    return records;
+}
+
+// The first code record the library could not be built from, as the reason
+// for refusing the listing; empty when every one can be read.
+std::string WhyCodeListUnreadable(const AscListing& listing) {
+    const int start = FindContaining(listing, "FIRSTCODELIST", 0);
+    if (start < 0) return {};
+    for (const int row : CodeRecords(listing, start))
+        if (CodeNameEnd(listing.rows[row]) == std::string::npos) return UnclosedCodeName(listing.data[row]);
+    return {};
+}
+
 void AddCodeFeature(const std::string& text, long record, frmLib& lib) {
-    const std::size_t end = text.find('"', kFieldsFrom);
-    if (text.size() <= kFieldsFrom || end == std::string::npos)
-        vn::Raise(1712, "record " + std::to_string(record) + ": the code name has no closing double quote");
+    const std::size_t end = CodeNameEnd(text);
+    if (end == std::string::npos) vn::Raise(1712, UnclosedCodeName(record));
     std::string name = text.substr(kFieldsFrom, end - kFieldsFrom);
     std::replace(name.begin(), name.end(), ' ', '_');
     const bool isString = text.size() >= end + 2 && text.compare(end + 2, 6, "string") == 0;
@@ -175,20 +214,9 @@ int ExtractLibrary(const AscListing& listing, frmLib& lib) {
         const int start = FindContaining(listing, "FIRSTCODELIST", 0);
         if (start < 0) return 0;
         int added = 0;
-        std::set<int> visited;
-        for (int row = FindRecord(listing, NumberAfter(listing.rows[start], "FIRSTCODELIST @", 0));
-             row >= 0 && visited.insert(row).second;) {
-            const std::string& text = listing.rows[row];
-            long next = 0;
-            if (text.find("CODE LIST") != std::string::npos) {
-                next = NumberAfter(text, "code @");
-            } else if (text.find("CODE DESCR") != std::string::npos) {
-                AddCodeFeature(text, listing.data[row], lib);
-                ++added;
-                next = NumberAfter(text, "next @");
-            }
-            // Any other record names no next record: the walk ends there.
-            row = FindRecord(listing, next);
+        for (const int row : CodeRecords(listing, start)) {
+            AddCodeFeature(listing.rows[row], listing.data[row], lib);
+            ++added;
         }
         lib.MakeCurrent(0);
         return added;
@@ -213,6 +241,7 @@ void ImportLandScapeProject(const std::string& path, ImportSequence& import) {
         } catch (const std::exception& unreadable) {
             Refuse(unreadable.what()); // the reason names the listing
         }
+        if (const std::string why = WhyCodeListUnreadable(listing); !why.empty()) Refuse(path, why);
         if (!import.NewSurvey()) return;
         frmLib& lib = import.Grids().Library();
         lib.CreateNewLibrary();

@@ -107,7 +107,16 @@ TEST_F(LandScapeImportTest, FilesThatCannotBeConvertedAreRefusedBeforeTheProject
         {folder.root() + "/missing.ASC", "the file was not found"},
         {Write("empty.ASC", ""), "the file is empty"},
         {noSection, "no record section"},
+        // A code record the library cannot be built from is found before the
+        // project closes, not after.
+        {Write("open-quote.asc", "listing\r\n==========\r\n    1: HEAD         FIRSTCODELIST @2,\r\n"
+                                 "    2: CODE DESCR \"KERB string next @3,\r\n"
+                                 "    3: CODE DESCR \"TREE\" point next @0,\r\n==========\r\n"),
+         "record 2: the code name has no closing double quote"},
     };
+    // The open project's library, which a refused file must leave as it is.
+    library.CreateNewLibrary();
+    library.ExternalFeatureAdd("KEPT", "0");
     for (const auto& [path, why] : cases) {
         ImportSequence import = MakeSequence();
         try {
@@ -120,6 +129,8 @@ TEST_F(LandScapeImportTest, FilesThatCannotBeConvertedAreRefusedBeforeTheProject
             EXPECT_NE(text.find(why), std::string::npos) << text;
         }
         EXPECT_EQ(newProjects, 0) << path;
+        EXPECT_GE(library.Table().Find("KEPT"), 0) << path;
+        EXPECT_LT(library.Table().Find("TREE"), 0) << path;
     }
 }
 
