@@ -69,6 +69,8 @@ Failure RunPoints::Load(const std::string& dataPath, FailureDetail& detail) {
     SectionTracker tracker;
     for (RecordKind kind = file.Next(); kind != RecordKind::End; kind = file.Next()) {
         bool marker = tracker.Update(kind, file);
+        // The measurement section is the file's last: no point list follows it.
+        if (tracker.Current() == Section::Measurement) break;
         if (kind != RecordKind::Data || marker) continue;
         if (tracker.Current() == Section::Known) {
             // Numbers of the known list are checked here; their values are taken by the
