@@ -227,42 +227,30 @@ double PassEngine::NumberFrom(int start, int largestGroup, std::vector<int>& pos
         }
         return best;
     };
-    // The profile: each unknown's row runs from the first unknown of the lowest
-    // position its point is connected with; the absolute terms' row is whole.
-    const int k = UnknownsPerPoint(kind_);
-    const int u = UnknownCount();
-    size_t storage = static_cast<size_t>(u) + 1;
-    auto addRows = [&](int pos, int lowest) {
-        for (int axis = 0; axis < k; ++axis) storage += static_cast<size_t>(pos * k + axis - lowest * k + 1);
-    };
     int numbered = 0, queue = 0;
     int current = start >= 0 ? start : smallestUnnumbered();
-    bool fromQueue = false;
     while (numbered < active_) {
         if (current < 0) return kNetBuildingError;
-        // Once a point's neighbours are numbered its row is known: a point taken from
-        // the queue adds its row in the same walk over its neighbours.
-        int lowest = numbered;
         for (int q : neighbours_[current]) {
-            if (position[q] < 0) {
-                position[q] = numbered;
-                order[numbered++] = q;
-            }
-            lowest = std::min(lowest, position[q]);
+            if (position[q] >= 0) continue;
+            position[q] = numbered;
+            order[numbered++] = q;
         }
-        if (fromQueue) addRows(queue - 1, std::min(lowest, queue - 1));
-        fromQueue = queue < numbered;
-        if (fromQueue) {
+        if (queue < numbered) {
             current = order[queue++];
         } else if (numbered < active_) {
             current = smallestUnnumbered();
         }
     }
-    // The points the queue had not reached when the last was numbered.
-    for (int pos = fromQueue ? queue - 1 : queue; pos < active_; ++pos) {
+    // The profile: each unknown's row runs from the first unknown of the lowest
+    // position its point is connected with; the absolute terms' row is whole.
+    const int k = UnknownsPerPoint(kind_);
+    const int u = UnknownCount();
+    size_t storage = static_cast<size_t>(u) + 1;
+    for (int pos = 0; pos < active_; ++pos) {
         int lowest = pos;
         for (int q : neighbours_[order[pos]]) lowest = std::min(lowest, position[q]);
-        addRows(pos, lowest);
+        for (int axis = 0; axis < k; ++axis) storage += static_cast<size_t>(pos * k + axis - lowest * k + 1);
     }
     return (static_cast<double>(storage) * 8 + (u + 1) * 6.0 + k * (largestGroup + 1) * 10.0) / 1024.0;
 }
