@@ -198,6 +198,27 @@ TEST(NetadjAdjustment, DirectionSetAcrossZeroTakesOrientationNear400) {
 namespace Netadj {
 namespace {
 
+// A run reads its data file from disk once: the passes after the scan read the
+// scanned text, even when the file has changed or gone since; another file is read
+// from disk.
+TEST(NetadjAdjustment, PassesAfterTheScanReadTheScannedText) {
+    WorkFolder work;
+    const std::string path = work.Write("data.txt", PlanFile(kKnown, kProvisional, kSetUps));
+    const std::string other = work.Write(
+        "other.txt",
+        PlanFile(kKnown, {PlanPointLine("1", 1000, 1000), PlanPointLine("2", 1000, 1300)}, kSetUps));
+    RunPoints run;
+    FailureDetail detail;
+    ScanResult scan;
+    ASSERT_EQ(run.Scan(path, scan, detail), Failure::None);
+    std::filesystem::remove(path);
+    ASSERT_EQ(run.Load(path, detail), Failure::None);
+    EXPECT_EQ(run.points.size(), 3u);
+    ASSERT_EQ(run.Load(other, detail), Failure::None);
+    EXPECT_EQ(run.points.size(), 2u);
+    EXPECT_EQ(run.Load(work.File("missing.txt"), detail), Failure::OpenData);
+}
+
 // The order's memory estimate of a network in two separate parts: the numbering
 // goes on in the second part from its own least-connected point once the first is
 // numbered, and each unknown's row spans only its own part, so the whole costs what
