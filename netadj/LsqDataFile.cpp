@@ -78,17 +78,24 @@ std::string_view TrimSpaces(std::string_view text) {
 bool LsqDataFile::Open(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    // One read of the whole file (the passes open it several times).
+    // One read of the whole file.
+    auto content = std::make_shared<std::string>();
     const std::streamoff size = in.tellg();
     if (size < 0) { // not a file that knows its size (a pipe): read it as a stream
         in.clear();
-        content_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        content->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else {
         in.seekg(0);
-        content_.resize(static_cast<size_t>(size));
-        in.read(content_.data(), static_cast<std::streamsize>(content_.size()));
-        content_.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        content->resize(static_cast<size_t>(size));
+        in.read(content->data(), static_cast<std::streamsize>(content->size()));
+        content->resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     }
+    Use(std::move(content));
+    return true;
+}
+
+void LsqDataFile::Use(std::shared_ptr<const std::string> content) {
+    content_ = std::move(content);
     header_.clear();
     pos_ = 0;
     lineNumber_ = 0;
@@ -97,18 +104,18 @@ bool LsqDataFile::Open(const std::string& path) {
     recordLength_ = 0;
     roleColumn_.fill(-1);
     fields_.clear();
-    return true;
 }
 
 RecordKind LsqDataFile::Next() {
-    while (pos_ < content_.size()) {
+    const std::string& content = *content_;
+    while (pos_ < content.size()) {
         // One physical line; CR LF, LF and a lone CR all end it.
-        size_t end = content_.find_first_of("\r\n", pos_);
-        if (end == std::string::npos) end = content_.size();
-        std::string_view raw(content_.data() + pos_, end - pos_);
+        size_t end = content.find_first_of("\r\n", pos_);
+        if (end == std::string::npos) end = content.size();
+        std::string_view raw(content.data() + pos_, end - pos_);
         pos_ = end;
-        if (pos_ < content_.size() && content_[pos_] == '\r') ++pos_;
-        if (pos_ < content_.size() && content_[pos_] == '\n') ++pos_;
+        if (pos_ < content.size() && content[pos_] == '\r') ++pos_;
+        if (pos_ < content.size() && content[pos_] == '\n') ++pos_;
         ++lineNumber_;
 
         if (raw.size() > kMaxRecord) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ class LsqDataFile {
 public:
     // Reads the whole file; false when it cannot be opened.
     bool Open(const std::string& path);
+    // Reads a file's text already in memory, from its start.
+    void Use(std::shared_ptr<const std::string> content);
+    // The text being read (shared, so that further readers need not read the file again).
+    const std::shared_ptr<const std::string>& Content() const { return content_; }
 
     RecordKind Next();
 
@@ -52,7 +57,7 @@ private:
     void ReadHeader();
     void CutFields();
 
-    std::string content_;
+    std::shared_ptr<const std::string> content_ = std::make_shared<const std::string>();
     size_t pos_ = 0;
     int lineNumber_ = 0;
     std::string text_;

@@ -435,7 +435,7 @@ void ListingWriter::RegisteredLevelsSection(GroupText& s) {
 ListingWriter::TitleLines ListingWriter::ReadTitles() const {
     TitleLines titles;
     LsqDataFile file;
-    if (!file.Open(dataPath_)) return titles;
+    if (!points_.OpenData(dataPath_, file)) return titles;
     bool origins = false;
     for (RecordKind kind = file.Next(); kind != RecordKind::End; kind = file.Next()) {
         if (file.StartsWith("FOREL")) break;
@@ -500,7 +500,7 @@ std::string ListingWriter::CoordinatePrefix(const Point& p, const std::string& p
 bool ListingWriter::CoordinateLines(std::string& out, std::vector<std::string>* coordinateLines,
                                     bool knownPoints) const {
     LsqDataFile file;
-    if (!file.Open(dataPath_)) return false;
+    if (!points_.OpenData(dataPath_, file)) return false;
     const int dE = settings_.decimalsPlan, dZ = settings_.decimalsLevel;
     bool inList = false;
     for (RecordKind kind = file.Next(); kind != RecordKind::End; kind = file.Next()) {
@@ -545,7 +545,7 @@ bool ListingWriter::CoordinateLines(std::string& out, std::vector<std::string>* 
 
 int ListingWriter::PolarShots(std::string& out) const {
     LsqDataFile file;
-    if (!file.Open(dataPath_)) return 0;
+    if (!points_.OpenData(dataPath_, file)) return 0;
     const int dE = settings_.decimalsPlan, dZ = settings_.decimalsLevel;
     const bool northFirst = settings_.gridCode >= 3;
     SectionTracker tracker;
@@ -619,10 +619,7 @@ ListingWriter::Result ListingWriter::Write(const std::string& listingPath, const
     listing += ColumnHeaderStart() + ",SE Pt ,EllMax,EllMin,EllBg,SE Lev'\n\n";
     std::vector<std::string> coordinateLines;
     const bool coordinates = !coordinatePath.empty();
-    {
-        LsqDataFile probe;
-        if (!probe.Open(dataPath_)) return DataFailed;
-    }
+    if (!std::ifstream(dataPath_, std::ios::binary)) return DataFailed;
     if (!CoordinateLines(listing, coordinates ? &coordinateLines : nullptr, knownPoints)) return PointMissing;
     listing += "\n";
 

@@ -44,17 +44,24 @@ struct ScanResult {
 };
 
 // The points of a run, shared by the passes of mode 3.
+class LsqDataFile;
+
 class RunPoints {
 public:
     Failure Scan(const std::string& dataPath, ScanResult& scan, FailureDetail& detail);
     Failure Load(const std::string& dataPath, FailureDetail& detail);
     // Index of a point by its whole trimmed name, or -1.
     int Find(const std::string& name) const;
+    // Opens the data file for a further pass: the text the scan read when it is the
+    // same file, so that a run reads its data file from disk once.
+    bool OpenData(const std::string& dataPath, LsqDataFile& file) const;
 
     std::vector<Point> points;
 
 private:
     std::unordered_map<std::string, int> byName_;
+    std::string scannedPath_;
+    std::shared_ptr<const std::string> scannedText_;
 };
 
 enum class BuildMode { First, Rebuild, Listing };

@@ -44,7 +44,7 @@ public:
 
     Failure Walk(FailureDetail& detail) {
         LsqDataFile file;
-        if (!file.Open(e_.dataPath_)) return detail.failure = Failure::OpenData;
+        if (!e_.run_.OpenData(e_.dataPath_, file)) return detail.failure = Failure::OpenData;
         bool inMeasurement = false;
         Block block = Block::None;
         for (RecordKind kind = file.Next(); kind != RecordKind::End; kind = file.Next()) {

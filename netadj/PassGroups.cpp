@@ -89,7 +89,7 @@ public:
 
     Failure Walk(FailureDetail& detail) {
         LsqDataFile file;
-        if (!file.Open(e_.dataPath_)) return detail.failure = Failure::OpenData;
+        if (!e_.run_.OpenData(e_.dataPath_, file)) return detail.failure = Failure::OpenData;
         ResetPassSettings(e_.settings_);
         SectionTracker tracker;
         bool afterPolar = false;

@@ -18,11 +18,15 @@ bool IsGroupOpener(const LsqDataFile& file) {
 
 Failure RunPoints::Scan(const std::string& dataPath, ScanResult& scan, FailureDetail& detail) {
     scan = {};
+    scannedPath_.clear();
+    scannedText_.reset();
     LsqDataFile file;
     if (!file.Open(dataPath)) {
         detail.failure = Failure::OpenData;
         return Failure::OpenData;
     }
+    scannedPath_ = dataPath;
+    scannedText_ = file.Content();
     SectionTracker tracker;
     int linesInGroup = 0;
     for (RecordKind kind = file.Next(); kind != RecordKind::End; kind = file.Next()) {
@@ -62,13 +66,15 @@ Failure RunPoints::Load(const std::string& dataPath, FailureDetail& detail) {
     points.clear();
     byName_.clear();
     LsqDataFile file;
-    if (!file.Open(dataPath)) {
+    if (!OpenData(dataPath, file)) {
         detail.failure = Failure::OpenData;
         return Failure::OpenData;
     }
     SectionTracker tracker;
     for (RecordKind kind = file.Next(); kind != RecordKind::End; kind = file.Next()) {
         bool marker = tracker.Update(kind, file);
+        // The measurement section is the file's last: no point list follows it.
+        if (tracker.Current() == Section::Measurement) break;
         if (kind != RecordKind::Data || marker) continue;
         if (tracker.Current() == Section::Known) {
             // Numbers of the known list are checked here; their values are taken by the
@@ -97,6 +103,12 @@ Failure RunPoints::Load(const std::string& dataPath, FailureDetail& detail) {
         points.push_back(std::move(p));
     }
     return Failure::None;
+}
+
+bool RunPoints::OpenData(const std::string& dataPath, LsqDataFile& file) const {
+    if (!scannedText_ || dataPath != scannedPath_) return file.Open(dataPath);
+    file.Use(scannedText_);
+    return true;
 }
 
 int RunPoints::Find(const std::string& name) const {

@@ -198,6 +198,85 @@ TEST(NetadjAdjustment, DirectionSetAcrossZeroTakesOrientationNear400) {
 namespace Netadj {
 namespace {
 
+// A run reads its data file from disk once: the passes after the scan read the
+// scanned text, even when the file has changed or gone since; another file is read
+// from disk.
+TEST(NetadjAdjustment, PassesAfterTheScanReadTheScannedText) {
+    WorkFolder work;
+    const std::string path = work.Write("data.txt", PlanFile(kKnown, kProvisional, kSetUps));
+    const std::string other = work.Write(
+        "other.txt",
+        PlanFile(kKnown, {PlanPointLine("1", 1000, 1000), PlanPointLine("2", 1000, 1300)}, kSetUps));
+    RunPoints run;
+    FailureDetail detail;
+    ScanResult scan;
+    ASSERT_EQ(run.Scan(path, scan, detail), Failure::None);
+    std::filesystem::remove(path);
+    ASSERT_EQ(run.Load(path, detail), Failure::None);
+    EXPECT_EQ(run.points.size(), 3u);
+    ASSERT_EQ(run.Load(other, detail), Failure::None);
+    EXPECT_EQ(run.points.size(), 2u);
+    EXPECT_EQ(run.Load(work.File("missing.txt"), detail), Failure::OpenData);
+}
+
+// The order's memory estimate of a network in two separate parts: the numbering
+// goes on in the second part from its own least-connected point once the first is
+// numbered, and each unknown's row spans only its own part, so the whole costs what
+// the two parts cost apart less the fixed share counted twice.
+TEST(NetadjAdjustment, OrderEstimateOfSeparatePartsIsTheSumOfTheParts) {
+    WorkFolder work;
+    const std::vector<std::string> pointsA = {
+        PlanPointLine("A1", 1000, 1000), PlanPointLine("A2", 1000, 1100), PlanPointLine("A3", 1100, 1000),
+        PlanPointLine("A4", 1200, 1000)};
+    const std::vector<std::string> pointsB = {
+        PlanPointLine("B1", 5000, 5000), PlanPointLine("B2", 5000, 5100), PlanPointLine("B3", 5100, 5000),
+        PlanPointLine("B4", 5200, 5100), PlanPointLine("B5", 5300, 5000)};
+    const std::vector<std::string> setUpsA = {
+        "NET", PlanHeader(), SetUpLine("A1"), DirectionLine("A2", 0), DirectionLine("A3", 100),
+        "NET", PlanHeader(), SetUpLine("A3"), DirectionLine("A4", 0)};
+    const std::vector<std::string> setUpsB = {"NET",
+                                              PlanHeader(),
+                                              SetUpLine("B2"),
+                                              DirectionLine("B1", 0),
+                                              DirectionLine("B3", 100),
+                                              "NET",
+                                              PlanHeader(),
+                                              SetUpLine("B4"),
+                                              DirectionLine("B3", 0),
+                                              DirectionLine("B5", 100),
+                                              DirectionLine("B2", 200)};
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const int largestGroup = 4;
+    ResetLibrarySettings();
+    auto estimate = [&](const std::string& name, const std::vector<std::string>& points,
+                        const std::vector<std::string>& setUps, int start) {
+        const std::string path = work.Write(name, PlanFile({}, points, setUps));
+        RunPoints run;
+        FailureDetail detail;
+        ScanResult scan;
+        EXPECT_EQ(run.Scan(path, scan, detail), Failure::None) << name;
+        EXPECT_EQ(run.Load(path, detail), Failure::None) << name;
+        PassEngine engine(PassKind::Plan, run, LibrarySettings(), path, [](std::string_view) {});
+        EXPECT_EQ(engine.Connect(detail), Failure::None) << name;
+        return engine.OrderFrom(start, largestGroup);
+    };
+    // From A1 the order is A1 A2 A3 A4; the rows span 1+2, 3+4, 5+6 unknowns from the
+    // first and 3+4 from A3's: 28 numbers, with the 9 of the absolute terms' row 37
+    // doubles of 8 bytes, 6 bytes an unknown and 10 a group member of each axis.
+    EXPECT_NEAR(estimate("a.txt", pointsA, setUpsA, 0), (37 * 8 + 9 * 6 + 2 * 5 * 10) / 1024.0, 1e-12);
+    const double fixedShare = (14 + 2 * (largestGroup + 1) * 10) / 1024.0;
+    const double partB = estimate("b.txt", pointsB, setUpsB, -1);
+    for (int start = 0; start < 4; ++start) {
+        const double partA = estimate("a.txt", pointsA, setUpsA, start);
+        const double whole = estimate("whole.txt", join(pointsA, pointsB), join(setUpsA, setUpsB), start);
+        EXPECT_GT(partA, 0) << "start " << start;
+        EXPECT_NEAR(whole, partA + partB - fixedShare, 1e-9) << "start " << start;
+    }
+}
+
 // A plan-and-levels run writes the coordinate file only when every pass that
 // adjusted converged: a levels part without observations leaves the plan result
 // standing, and a converged levels part does not make an unconverged plan valid.
