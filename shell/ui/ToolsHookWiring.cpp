@@ -22,7 +22,8 @@ namespace vn::shell {
 
 namespace {
 
-constexpr int kStringPointLevel = 3; // a point of a string in the feature tree
+constexpr int kStringLevel = 2;      // a string in the feature tree
+constexpr int kStringPointLevel = 3; // a point of a string
 
 // The report window, its "Display" button wired on first use.
 frmNotepad* ReportWindow(const ToolHookParts& parts) {
@@ -73,15 +74,18 @@ PlanTextHook(const ToolHookParts& parts) {
 }
 
 bool AdjustStringLevels(frmGrids& grids, const std::string& handle, double dz) {
-    const std::optional<OrlithNode> node = grids.GetFeatNodeByAnyChildHandle(handle);
-    if (!node || node->level() != kStringPointLevel) return false;
-    const std::optional<OrlithNode> parent = node->getNode(vn::grid::NodeParent);
-    if (!parent) return false;
+    // A drawn string's handle leads to its string row; a point's handle to the
+    // point row. Either way the string's own points are adjusted, all of them.
+    std::optional<OrlithNode> node = grids.GetFeatNodeByAnyChildHandle(handle);
+    if (node && node->level() == kStringPointLevel) node = node->getNode(vn::grid::NodeParent);
+    if (!node || node->level() != kStringLevel || node->Children() < 1) return false;
+    const std::optional<OrlithNode> first = node->getNode(vn::grid::NodeFirstChild);
+    if (!first) return false;
     OrlithGrid& feat = grids.gridFeat;
     for (int row = 1; row < feat.Rows(); ++row)
         if (feat.IsSelected(row)) feat.SetIsSelected(row, false);
-    const int last = std::min(feat.Rows() - 1, node->Row() + parent->Children() - 1);
-    for (int row = node->Row(); row <= last; ++row) feat.SetIsSelected(row, true);
+    const int last = std::min(feat.Rows() - 1, first->Row() + node->Children() - 1);
+    for (int row = first->Row(); row <= last; ++row) feat.SetIsSelected(row, true);
     return survey::SurveyEdits(grids).AdjustSelectedPointRawData("ADDZ", vb::NumberText(dz));
 }
 
