@@ -11,6 +11,7 @@
 #include "SurveyEdits.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
+#include "frmGridsRawRows.h"
 #include "frmLib.h"
 #include "frmNotepad.h"
 #include "frmSections.h"
@@ -74,9 +75,12 @@ PlanTextHook(const ToolHookParts& parts) {
 }
 
 bool AdjustStringLevels(frmGrids& grids, const std::string& handle, double dz) {
-    // A drawn string's handle leads to its string row; a point's handle to the
-    // point row. Either way the string's own points are adjusted, all of them.
-    std::optional<OrlithNode> node = grids.GetFeatNodeByAnyChildHandle(handle);
+    // The handle is the string's own drawn polyline (on its string row), or an
+    // entity drawn from the string (through the dependents' table), which may
+    // lead to one of its points. Either way all the string's points are adjusted.
+    const int own = FeatureRows::RowWithHandle(grids.gridFeat, handle);
+    std::optional<OrlithNode> node =
+        own >= 0 ? grids.gridFeat.getNode(own) : grids.GetFeatNodeByAnyChildHandle(handle);
     if (node && node->level() == kStringPointLevel) node = node->getNode(vn::grid::NodeParent);
     if (!node || node->level() != kStringLevel || node->Children() < 1) return false;
     const std::optional<OrlithNode> first = node->getNode(vn::grid::NodeFirstChild);

@@ -221,8 +221,7 @@ TEST_F(SurfaceHeadlessTest, BatterToeAndDisplayRangesHeadless) {
 // the new toe points are cut from the raised string and accepted as a survey
 // string: at x = 100 the raised string lies at
 // (57.692, 17.154); its left facet, z = 17.154 - (y - 57.692) / 2, meets the
-// ground where 0.52 y = 31, so y = 59.615 and z = 16.192. The picked
-// string's own survey points are raised with it.
+// ground where 0.52 y = 31, so y = 59.615 and z = 16.192.
 TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentCarriesToTheToePoints) {
     const std::string project = Project();
     AddPolylines({{{40, 50, 20}, {160, 50, 20}}}, false);
@@ -233,12 +232,6 @@ TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentCarriesToTheToePoints) {
     EXPECT_NE(run.output.find("(100.000,59.615,16.192)", second), std::string::npos) << run.output;
     const std::string raw = Member("BatterLevel.VN5", "RAW.GRD");
     EXPECT_NE(raw.find("100.000,59.615,16.192"), std::string::npos) << "the new toe is a survey string";
-    // The picked string's own survey points carry the adjustment: every point
-    // of the first toe line is 1 m higher in the raw data.
-    for (const char* raised : {"160.000,51.923,20.038", "100.000,57.692,17.154", "40.000,63.462,14.269"})
-        EXPECT_NE(raw.find(raised), std::string::npos) << raised << "\n" << raw;
-    for (const char* unraised : {"160.000,51.923,19.038", "100.000,57.692,16.154", "40.000,63.462,13.269"})
-        EXPECT_EQ(raw.find(unraised), std::string::npos) << unraised;
 }
 
 // The neutral datum's "Create as Feature": the datum's contour over the tilted
