@@ -1035,7 +1035,9 @@ std::string ExtractLinkedFile(const std::string& archive, const std::string& mem
             const fs::path renamed = target / (TitleOf(source) + result.extension().string());
             std::error_code ignored;
             fs::remove(renamed, ignored);
-            if (IsNonEmptyFile(result)) fs::rename(result, renamed);
+            // An empty member is renamed too: a model without features has an
+            // empty feature file, and the model's other files need it beside them.
+            if (fs::is_regular_file(result, ignored)) fs::rename(result, renamed);
             result = renamed;
         }
         return IsNonEmptyFile(result) ? result.string() : std::string();

@@ -435,6 +435,9 @@ TEST_F(ProjectArchiveTest, ExtractLinkedFileTakesOneMemberUnderTheArchiveTitle) 
     EXPECT_EQ(VN5::ExtractLinkedFile(other, "EMPTY.TXT", false, workFolder), "");
     EXPECT_EQ(VN5::ExtractLinkedFile(other, "*.*", false, workFolder), "");
     EXPECT_TRUE(fs::exists(workFolder + "/ProjB/EMPTY.TXT"));
+    // Renamed although empty: a model's empty feature file goes beside its other files.
+    EXPECT_EQ(VN5::ExtractLinkedFile(other, "EMPTY.TXT", true, workFolder), "");
+    EXPECT_TRUE(fs::exists(workFolder + "/ProjB/ProjB.TXT"));
 
     EXPECT_EQ(ErrorNumberOf([&] { VN5::ExtractLinkedFile(temp / "none.VN5", "A", false, workFolder); }),
               1431);

@@ -11,6 +11,7 @@
 #include "SurveyEdits.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
+#include "frmGridsRawRows.h"
 #include "frmLib.h"
 #include "frmNotepad.h"
 #include "frmSections.h"
@@ -22,7 +23,8 @@ namespace vn::shell {
 
 namespace {
 
-constexpr int kStringPointLevel = 3; // a point of a string in the feature tree
+constexpr int kStringLevel = 2;      // a string in the feature tree
+constexpr int kStringPointLevel = 3; // a point of a string
 
 // The report window, its "Display" button wired on first use.
 frmNotepad* ReportWindow(const ToolHookParts& parts) {
@@ -73,15 +75,21 @@ PlanTextHook(const ToolHookParts& parts) {
 }
 
 bool AdjustStringLevels(frmGrids& grids, const std::string& handle, double dz) {
-    const std::optional<OrlithNode> node = grids.GetFeatNodeByAnyChildHandle(handle);
-    if (!node || node->level() != kStringPointLevel) return false;
-    const std::optional<OrlithNode> parent = node->getNode(vn::grid::NodeParent);
-    if (!parent) return false;
+    // The handle is the string's own drawn polyline (on its string row), or an
+    // entity drawn from the string (through the dependents' table), which may
+    // lead to one of its points. Either way all the string's points are adjusted.
+    const int own = FeatureRows::RowWithHandle(grids.gridFeat, handle);
+    std::optional<OrlithNode> node =
+        own >= 0 ? grids.gridFeat.getNode(own) : grids.GetFeatNodeByAnyChildHandle(handle);
+    if (node && node->level() == kStringPointLevel) node = node->getNode(vn::grid::NodeParent);
+    if (!node || node->level() != kStringLevel || node->Children() < 1) return false;
+    const std::optional<OrlithNode> first = node->getNode(vn::grid::NodeFirstChild);
+    if (!first) return false;
     OrlithGrid& feat = grids.gridFeat;
     for (int row = 1; row < feat.Rows(); ++row)
         if (feat.IsSelected(row)) feat.SetIsSelected(row, false);
-    const int last = std::min(feat.Rows() - 1, node->Row() + parent->Children() - 1);
-    for (int row = node->Row(); row <= last; ++row) feat.SetIsSelected(row, true);
+    const int last = std::min(feat.Rows() - 1, first->Row() + node->Children() - 1);
+    for (int row = first->Row(); row <= last; ++row) feat.SetIsSelected(row, true);
     return survey::SurveyEdits(grids).AdjustSelectedPointRawData("ADDZ", vb::NumberText(dz));
 }
 

@@ -21,6 +21,20 @@ constexpr int kCutColourEmpty = 1;
 constexpr int kFillColourEmpty = 3;
 constexpr int kPatternFill = 12; // the engine's fill style "by hatch pattern"
 
+constexpr double kStandInSpacing = 10; // 0.5 drawing units at the hatch scale
+
+// A stand-in for a material pattern the project drawing does not define, drawn
+// as the section picture draws it: "LINE" level lines, "GRATE" a square grid,
+// any other diagonal lines.
+cadengine::HatchPattern StandInPattern(const std::string& name) {
+    std::vector<double> angles{45};
+    if (vb::EqualsNoCase(name, "LINE")) angles = {0};
+    if (vb::EqualsNoCase(name, "GRATE")) angles = {0, 90};
+    cadengine::HatchPattern pattern{name, {}};
+    for (double angle : angles) pattern.lines.push_back({angle, 0, 0, 0, kStandInSpacing, {}});
+    return pattern;
+}
+
 int WholeNumber(std::string_view text, int emptyValue) {
     return text.empty() ? emptyValue : static_cast<int>(vb::RoundHalfEven(vb::Val(text)));
 }
@@ -99,6 +113,18 @@ void frmSections::MakeHatch(int p) {
     });
 }
 
+// The sections drawing defines each pattern it hatches with, so that the
+// pattern goes with the hatch into a saved drawing: the project drawing's
+// definition when it has one, else a stand-in.
+void frmSections::DefineHatchPattern(const std::string& name) {
+    if (name.empty() || VDPreview.HatchPatterns().Find(name)) return;
+    const cadengine::Document* plan = ProjectDrawing();
+    const cadengine::HatchPattern* defined = plan ? plan->HatchPatterns().Find(name) : nullptr;
+    const cadengine::HatchPattern pattern =
+        defined && !defined->lines.empty() ? *defined : StandInPattern(name);
+    VDPreview.HatchPatterns().Ensure(name).lines = pattern.lines;
+}
+
 // One stretch: its hatched outline in the section block, its label, its area
 // added to the chainage row of the section being drawn.
 void frmSections::AddHatch(const HatchStretch& stretch, const MaterialRow& material, int chainageRow, int p) {
@@ -116,6 +142,7 @@ void frmSections::AddHatch(const HatchStretch& stretch, const MaterialRow& mater
                                 stretch.cut ? kCutColourEmpty : kFillColourEmpty);
     hatch->fillStyle = kPatternFill;
     hatch->hatchName = stretch.cut ? material[2] : material[4];
+    DefineHatchPattern(hatch->hatchName);
     hatch->hatchScale = kHatchScale;
     const int colour = hatch->colour;
     const cadengine::Box box = AddToBlock(std::move(hatch))->Bounds(&VDPreview);

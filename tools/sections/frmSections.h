@@ -271,6 +271,7 @@ private:
     void PrepareAreaColumns(int areaRow);
     void ResetAreasOnShow();
     std::vector<cadengine::PolylineEntity*> SourceProfiles(int source);
+    void DefineHatchPattern(const std::string& name);
     void AddHatch(const HatchStretch& stretch, const MaterialRow& material, int chainageRow, int p);
     // table rows
     void AddValue(const std::string& text, double labelX, double y, std::optional<int> colour = {});

@@ -87,6 +87,22 @@ TEST_F(TwoSourcesTest, CutAndFillAreHatchedLabelledAndCountedOnce) {
     EXPECT_EQ(Area(3), "10.000");
 }
 
+// The sections drawing defines the patterns it hatches with, so that a saved
+// drawing carries them: the project drawing's own definition, else a stand-in.
+TEST_F(TwoSourcesTest, TheHatchPatternsAreDefinedInTheSectionsDrawing) {
+    const cadengine::HatchLine levelEveryTwo{0, 0, 0, 0, 2, {}};
+    plan.HatchPatterns().Ensure("GRATE").lines = {levelEveryTwo};
+    Draw(kGround, kDesign);
+    const cadengine::HatchPattern* grate = sections.VDPreview.HatchPatterns().Find("GRATE");
+    ASSERT_NE(grate, nullptr);
+    ASSERT_EQ(grate->lines.size(), 1u);
+    EXPECT_EQ(grate->lines[0].offsetY, 2); // the project's, not the stand-in's grid
+    const cadengine::HatchPattern* line = sections.VDPreview.HatchPatterns().Find("LINE");
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->lines.size(), 1u);
+    EXPECT_EQ(line->lines[0].angle, 0); // level lines, as the picture draws them
+}
+
 TEST_F(TwoSourcesTest, ASmallAreaCountsWithoutALabel) {
     // 2 m wide, 0.01 m apart: a true area of 0.02, 0.04 in the picture.
     Draw({"0,0,-1,12.01,", "0,0,1,12.01,"}, {"0,0,-1,12,", "0,0,1,12,"});

@@ -134,7 +134,8 @@ void NameFirstMaterial(const std::string& project) {
 
 // Cross sections with a linked project's model as a third source (a level
 // of 25 over the same ground), hatched between the first two sources with the
-// library's first material; the end-area report shown in the report window.
+// library's first material and saved as a drawing file; the end-area report
+// shown in the report window.
 TEST(SectionsHeadlessTest, LinkedModelsAndTheLibrarysMaterialsReachTheSections) {
     vn::test::TempAppFolder folder;
     const std::string project = ProjectWithSurface(folder, true);
@@ -156,6 +157,20 @@ TEST(SectionsHeadlessTest, LinkedModelsAndTheLibrarysMaterialsReachTheSections) 
         << run.output;
     EXPECT_NE(run.output.find("Cut and fill 1-2: Topsoil (cut BRICK, fill DOTS)"), std::string::npos)
         << run.output;
+    // Each source gives the section on show a profile, the linked model too.
+    EXPECT_NE(run.output.find(" 3 surfaces, 3 profiles"), std::string::npos) << run.output;
+    // The saved drawing carries the material's hatches with their pattern.
+    cadengine::Document saved;
+    cadengine::OpenDrawing(saved, folder.root() + "/sections.dxf");
+    const cadengine::HatchPattern* brick = saved.HatchPatterns().Find("BRICK");
+    ASSERT_NE(brick, nullptr);
+    EXPECT_FALSE(brick->lines.empty());
+    int bricks = 0;
+    for (const auto& block : saved.Blocks())
+        for (const auto& entity : block->entities)
+            if (const auto* hatch = cadengine::As<cadengine::PolylineEntity>(entity.get()))
+                bricks += hatch->hatchName == "BRICK" && hatch->fillStyle == 12;
+    EXPECT_GT(bricks, 0);
     // The report's text itself reaches the report window.
     const size_t window = run.output.find("Varnel Notepad:");
     ASSERT_NE(window, std::string::npos) << run.output;
