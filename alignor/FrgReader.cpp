@@ -112,6 +112,18 @@ char TypeLetter(const Row& row) {
     return type.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(type.front())));
 }
 
+// The element type a row's type letter names: S, A (an arc) and E in both
+// sections, and the section's own curve by its letter (T a transition of the
+// horizontal, P a parabola of the vertical).
+char ElementType(const Row& row, char curve) {
+    const char letter = TypeLetter(row);
+    if (letter == 'S') return kStraight;
+    if (letter == 'A') return kArc;
+    if (letter == 'E') return kEnd;
+    if (letter == curve) return curve;
+    row.Fault(2, "unknown type \"" + std::string(row.Text(2)) + "\"");
+}
+
 void CheckRowNumber(const Row& row) {
     const double number = row.Required(1);
     if (number != std::floor(number)) row.Fault(1, "not a whole number");
@@ -150,22 +162,7 @@ private:
     void HorizontalRow(const Row& row) {
         CheckRowNumber(row);
         HrzRecord r;
-        switch (TypeLetter(row)) {
-        case 'S':
-            r.type = kStraight;
-            break;
-        case 'A':
-            r.type = kArc;
-            break;
-        case 'T':
-            r.type = kTransition;
-            break;
-        case 'E':
-            r.type = kEnd;
-            break;
-        default:
-            row.Fault(2, "unknown type \"" + std::string(row.Text(2)) + "\"");
-        }
+        r.type = ElementType(row, kTransition);
         auto& records = design_.horizontal;
         if (!records.empty() && records.back().type == kEnd) row.Fault(2, "a row follows the END row");
         r.startChainage = row.Required(3);
@@ -221,22 +218,7 @@ private:
     void VerticalRow(const Row& row) {
         CheckRowNumber(row);
         VrtRecord r;
-        switch (TypeLetter(row)) {
-        case 'S':
-            r.type = kStraight;
-            break;
-        case 'A':
-            r.type = kArc;
-            break;
-        case 'P':
-            r.type = kParabola;
-            break;
-        case 'E':
-            r.type = kEnd;
-            break;
-        default:
-            row.Fault(2, "unknown type \"" + std::string(row.Text(2)) + "\"");
-        }
+        r.type = ElementType(row, kParabola);
         auto& records = design_.vertical;
         if (!records.empty() && records.back().type == kEnd) row.Fault(2, "a row follows the END row");
         r.startChainage = row.Required(3);

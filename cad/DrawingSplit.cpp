@@ -5,6 +5,7 @@
 #include "GeometricEdits.h"
 #include "GeometryEdits.h"
 #include "QivFiles.h"
+#include "core/WorkThreads.h"
 
 #include <algorithm>
 #include <charconv>
@@ -141,7 +142,8 @@ void AddUnique(std::vector<Entity*>& to, const std::vector<Entity*>& texts) {
         if (seen.insert(e).second) to.push_back(e);
 }
 
-// Tiles are saved on worker threads while the split goes on: each worker saves a
+// Tiles are saved on worker threads while the split goes on (on the caller's
+// thread when the work-thread setting is 1): each worker saves a
 // document of its own, copied from the drawing here, so the drawing itself is
 // never read from two threads. A tile's entities are hidden from the later
 // tiles at once and leave the drawing only when their file is written; when a
@@ -166,7 +168,7 @@ public:
             p.handles.push_back(e->GetHandle());
         }
         if (pending_.size() >= kWriters) CollectFirst();
-        p.save = std::async(std::launch::async, [tile, path] { cadengine::SaveDrawing(*tile, path); });
+        p.save = vn::Alongside([tile, path] { cadengine::SaveDrawing(*tile, path); });
         pending_.push_back(std::move(p));
     }
     // Waits for every save; the first failure is thrown after all have ended.

@@ -288,15 +288,31 @@ void CompositionRoot::LoadLibraries() {
 
 // ---- 4. each subsystem's commands ----
 
+// One call per subsystem, in the order their objects need one another: the
+// tools' hooks reach the survey windows, the shell's click modes the tools.
 void CompositionRoot::RegisterCommands() {
     vn::CommandKeywordTable& table = shell_.alpha.Keywords();
-    // One call per subsystem, each from its own folder.
+    RegisterSurveyCommands(table);
+    RegisterCadCommands(table);
+    RegisterToolCommands(table);
+    RegisterDrawingCommands(table);
+    RegisterComputeCommands(table);
+    RegisterExchangeCommands(table);
+    RegisterShellCommands(table);
+    // Last: what nobody registered is reserved and answers "not available yet".
+    vn::shell::ReserveCommandKeywords(table);
+}
+
+void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
     survey::RegisterSurveyCommands(table, *grids_);
     surveyWindows_ = std::make_unique<SurveyWindows>(*grids_, shell_.window);
     survey::RegisterLibraryCommands(table, surveyWindows_->Editor(),
                                     [this] { return surveyWindows_->ShowLibrary(); });
     RegisterSurveyWindowCommands(table, *surveyWindows_);
     services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
+}
+
+void CompositionRoot::RegisterCadCommands(vn::CommandKeywordTable& table) {
     cad::RegisterCadCommands(table, shell_.cad, [this] { shell_.alpha.Undo().ResetAllUndo(); });
     cad::RegisterInteractiveCommands(table, shell_.cad);
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
@@ -304,6 +320,11 @@ void CompositionRoot::RegisterCommands() {
     cad::RegisterPaperSpaceCommands(
         table, shell_.cad, [this] { return cad::StyleRowsOf(library_->grdLineStyles); },
         [this] { return cad::StyleRowsOf(library_->grdTextStyles); });
+    cad::RegisterDrawingEditCommands(table, shell_.cad);
+}
+
+// Sections, setting-out, the surface tools, roads, rail and elevations.
+void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     const vn::shell::ToolHookParts toolHooks{
         *services_, *library_,     *grids_,
         shell_.cad, shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); }};
@@ -334,6 +355,23 @@ void CompositionRoot::RegisterCommands() {
         return surfaceTools->CalcModelZ(x, y);
     };
     shell_.cad.modelLevel = surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
+    vn::roads::RegisterRoadCommands(table, roads_->Logic());
+    vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
+    vn::elevation::RegisterElevationCommands(
+        table, shell_.cad, *grids_,
+        {[this](int mode) { project_->TempSave(mode); },
+         [this](const std::string& path) { return project_->SaveVN5(path); },
+         [this](const std::string& path) {
+             if (shell_.window) Qivutils::ShellOpen(path);
+         }},
+        shell_.window ? vn::elevation::DockElevationPane([this](QWidget& pane) {
+            return shell_.window->AddPane("barElevation", "Elevations", pane, Qt::BottomDockWidgetArea);
+        })
+                      : nullptr,
+        shell_.window);
+}
+
+void CompositionRoot::RegisterDrawingCommands(vn::CommandKeywordTable& table) {
     drawing::DrawingCommandWindows drawingWindows = drawing::DrawingCommandWindowsFor(
         shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     drawingWindows.setClickMode = [this](int mode) { clicks_->SetClickMode(mode); };
@@ -348,6 +386,9 @@ void CompositionRoot::RegisterCommands() {
                                                        if (shell_.alpha.toolStatesChanged)
                                                            shell_.alpha.toolStatesChanged();
                                                    }});
+}
+
+void CompositionRoot::RegisterComputeCommands(vn::CommandKeywordTable& table) {
     vn::compute::RegisterCoordinateCommands(
         table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window,
         {[this]() -> vn::grid::Grid& { return grids_->gridRAW.VSFlexgrid(); },
@@ -357,10 +398,12 @@ void CompositionRoot::RegisterCommands() {
                                vb::Val(grids_->gridFeat.TextMatrix(node->Row(), FieldOrder.FeatRaw)))
                          : 0;
          }});
+}
+
+// Imports, the survey file transfers, profile exports and the 3D scene.
+void CompositionRoot::RegisterExchangeCommands(vn::CommandKeywordTable& table) {
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
     WireAts(table, *grids_, *project_, shell_.cad, shell_.window);
-    vn::roads::RegisterRoadCommands(table, roads_->Logic());
-    vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
     vn::exchange::RegisterProfileExportCommands(
         table, *grids_,
         {[this] { return roads_->Queries().IsHzLoaded(); },
@@ -384,18 +427,11 @@ void CompositionRoot::RegisterCommands() {
                                    })
                                                  : nullptr,
                                    shell_.cad));
-    vn::elevation::RegisterElevationCommands(
-        table, shell_.cad, *grids_,
-        {[this](int mode) { project_->TempSave(mode); },
-         [this](const std::string& path) { return project_->SaveVN5(path); },
-         [this](const std::string& path) {
-             if (shell_.window) Qivutils::ShellOpen(path);
-         }},
-        shell_.window ? vn::elevation::DockElevationPane([this](QWidget& pane) {
-            return shell_.window->AddPane("barElevation", "Elevations", pane, Qt::BottomDockWidgetArea);
-        })
-                      : nullptr,
-        shell_.window);
+}
+
+// The shell's own keywords: tests, merges, linked projects, the grid window,
+// help, options, the click modes and the drawing edits typed at the command line.
+void CompositionRoot::RegisterShellCommands(vn::CommandKeywordTable& table) {
     vn::shell::RegisterTestSuiteCommands(table, *grids_, *project_);
     vn::shell::RegisterProjectMergeCommands(table, *project_);
     WireLinkedProjects(table, shell_.alpha, *grids_, *project_, shell_.window);
@@ -406,9 +442,6 @@ void CompositionRoot::RegisterCommands() {
     clicks_ = vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     vn::shell::RegisterDrawingEditCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window, clicks_);
     WireToolPicks(*clicks_);
-    cad::RegisterDrawingEditCommands(table, shell_.cad);
-    // Last: what nobody registered is reserved and answers "not available yet".
-    vn::shell::ReserveCommandKeywords(table);
 }
 
 // Picks for the tool windows: the road editor's centre line (mode 28, run as a

@@ -19,8 +19,8 @@
 //      answer "<keyword> is not available yet" (`VN51 --list-unbuilt` lists them);
 //   5. docks the subsystems' windows (DockWindows, on screen only).
 // A new subsystem, command family or window is hooked in here and nowhere else:
-// its object in CreateSubsystems, one Register<Area>Commands call in
-// RegisterCommands, its pane in DockWindows.
+// its object in CreateSubsystems, one Register<Area>Commands call in its
+// subsystem's part of RegisterCommands, its pane in DockWindows.
 #include "CommandKeywordTable.h"
 
 #include <QPointer>
@@ -99,6 +99,13 @@ private:
     void SetSharedReferences();
     void LoadLibraries();
     void RegisterCommands();
+    void RegisterSurveyCommands(vn::CommandKeywordTable& table);
+    void RegisterCadCommands(vn::CommandKeywordTable& table);
+    void RegisterToolCommands(vn::CommandKeywordTable& table);
+    void RegisterDrawingCommands(vn::CommandKeywordTable& table);
+    void RegisterComputeCommands(vn::CommandKeywordTable& table);
+    void RegisterExchangeCommands(vn::CommandKeywordTable& table);
+    void RegisterShellCommands(vn::CommandKeywordTable& table);
     // What the surface tools use of the program (tools/surface/SurfaceModelTools.h).
     vn::surface::SurfaceHosts SurfaceToolHosts();
     void WireToolPicks(vn::shell::ClickModes& clicks);

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "../core/hosts/TesselHost.h"
 #include "TesselVariant.h"
+#include "core/hosts/TesselHost.h"
 
 #define TESSEL_API __attribute__((visibility("default")))
 

@@ -6,6 +6,7 @@
 #include "BlockFiles.h"
 #include "DrawingFiles.h"
 #include "TempFolder.h"
+#include "core/WorkThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -113,24 +114,29 @@ TEST(TileGrid, ColumnsAndRowsStartATileBelowTheExtents) {
     EXPECT_LE(fine.rows.size(), 4u);
 }
 
+// Saved beside the split, and on the caller's thread when work may use one thread.
 TEST(Split, ALineAcrossATileEdgeBreaksThereAndEachPartGoesToItsTile) {
-    vn::test::TempFolder folder;
-    Document doc;
-    AddLine(doc, {400, 600, 0}, {700, 600, 0});
-    const SplitReport report = SplitDWG(doc, (folder.path() / "site.dxf").string(), 500);
-    ASSERT_EQ(report.tilesWritten, 2);
-    EXPECT_EQ(doc.Model().entities.Count(), 0u) << "every exported entity leaves the drawing";
-    const std::pair<const char*, std::pair<double, double>> tiles[] = {{"site0500.dxf", {400, 500}},
-                                                                       {"site500500.dxf", {500, 700}}};
-    for (const auto& [name, span] : tiles) {
-        Document tile;
-        cadengine::OpenDrawing(tile, (folder.path() / name).string());
-        ASSERT_EQ(tile.Model().entities.Count(), 1u) << name;
-        const auto* p = As<PolylineEntity>(tile.Model().entities.Item(0));
-        ASSERT_NE(p, nullptr) << name;
-        EXPECT_NEAR(p->vertices.front().point.x, span.first, 1e-9) << name;
-        EXPECT_NEAR(p->vertices.back().point.x, span.second, 1e-9) << name;
-        EXPECT_NEAR(p->vertices.back().point.y, 600, 1e-9) << name;
+    for (const size_t threads : {size_t{1}, size_t{4}}) {
+        SCOPED_TRACE(threads);
+        vn::ScopedWorkThreads setting(threads);
+        vn::test::TempFolder folder;
+        Document doc;
+        AddLine(doc, {400, 600, 0}, {700, 600, 0});
+        const SplitReport report = SplitDWG(doc, (folder.path() / "site.dxf").string(), 500);
+        ASSERT_EQ(report.tilesWritten, 2);
+        EXPECT_EQ(doc.Model().entities.Count(), 0u) << "every exported entity leaves the drawing";
+        const std::pair<const char*, std::pair<double, double>> tiles[] = {{"site0500.dxf", {400, 500}},
+                                                                           {"site500500.dxf", {500, 700}}};
+        for (const auto& [name, span] : tiles) {
+            Document tile;
+            cadengine::OpenDrawing(tile, (folder.path() / name).string());
+            ASSERT_EQ(tile.Model().entities.Count(), 1u) << name;
+            const auto* p = As<PolylineEntity>(tile.Model().entities.Item(0));
+            ASSERT_NE(p, nullptr) << name;
+            EXPECT_NEAR(p->vertices.front().point.x, span.first, 1e-9) << name;
+            EXPECT_NEAR(p->vertices.back().point.x, span.second, 1e-9) << name;
+            EXPECT_NEAR(p->vertices.back().point.y, 600, 1e-9) << name;
+        }
     }
 }
 

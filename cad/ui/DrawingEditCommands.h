@@ -1,10 +1,10 @@
 #pragma once
 // The command keywords of the drawing's geometric edits, intersections, files
-// and split: "trimto", "extendto", "cadexplode", "cadexplodesyms", "parfig",
-// "autojoin", "seljoin", "pfill", "damage", "to2d", "conint", "conex",
-// "cadfindint", "todxf", "qex", "list", "splitdwg", "write" and "writesel".
-// A keyword another subsystem registered first keeps that handler. The
-// composition root calls this once with the program's CAD control.
+// and split: "trimto", "extendto", "cadexplodesyms", "parfig", "autojoin",
+// "seljoin", "pfill", "damage", "to2d", "cadfindint", "qex", "list",
+// "splitdwg", "write" and "writesel". Each keyword is registered once in the
+// program: one already taken throws. The composition root calls this once
+// with the program's CAD control.
 #include "CommandKeywordTable.h"
 
 namespace cad {

@@ -3,12 +3,15 @@
 // subsystem has a handler; the rows nobody builds yet are exactly the reserved
 // keywords (`VN51 --list-unbuilt`).
 #include "CommandTable.h"
+#include "CADctrlWidget.h"
+#include "DrawingEditCommands.h"
 #include "ReservedCommands.h"
 #include "ShellFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -41,6 +44,19 @@ TEST(CommandTable, EveryHandlerHasARowAndEveryBuiltRowAHandler) {
     }
     for (const vn::CommandRow& row : vn::CommandRows())
         EXPECT_NE(program.Find(row.keyword), nullptr) << row.keyword << " is neither registered nor reserved";
+}
+
+// A keyword is registered once: a subsystem registering one another took
+// already stops start-up instead of losing one of the two handlers unseen.
+TEST(CommandTable, AKeywordRegisteredTwiceIsRefused) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    for (const char* taken : {"trimto", "writesel"}) {
+        vn::CommandKeywordTable table;
+        table.Register(taken, vn::UndoClass::Undoable, [](const std::string&) {});
+        EXPECT_THROW(cad::RegisterDrawingEditCommands(table, p.program->CAD()), std::invalid_argument)
+            << taken;
+    }
 }
 
 // The table's undo classes are the ones the undo framework uses for a keyword;

@@ -5,6 +5,7 @@
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
+#include "ClickModeCommands.h"
 #include "ClickModes.h"
 #include "CommandLog.h"
 #include "Document.h"
@@ -592,36 +593,6 @@ void Register(CommandKeywordTable& table, const std::string& keyword,
     table.Register(keyword, StandingUndoClass(keyword), std::move(run));
 }
 
-void RegisterClickModeCommands(CommandKeywordTable& table, const Context& c) {
-    const std::pair<const char*, int> modes[] = {
-        {"join", kJoinFirst},
-        {"reverse", kReverse},
-        {"dtm", kDtmOn},
-        {"nodtm", kDtmOff},
-        {"brk", kBrkOn},
-        {"nobrk", kBrkOff},
-        {"curve", kCurve},
-        {"nocurve", kStraighten},
-        {"break", kBreak},
-        {"togglecurve", kToggleCurve},
-        {"ninsert", kInsertNode},
-        {"textloop", kTextMoveLoop},
-        {"togsym", kToggleSymbol},
-        {"togtextsym", kToggleTextSymbol},
-        {"togvis", kToggleVisibility},
-    };
-    for (const auto& [keyword, mode] : modes)
-        Register(table, keyword, [c, mode = mode](const std::string&) { c->clicks.RunPickCommand(mode); });
-    Register(table, "togtext", [c](const std::string& argument) {
-        const bool oneText = argument == "1" || (argument.empty() && c->clicks.ClickMode == kCadSelect);
-        c->clicks.RunPickCommand(oneText ? kToggleOneText : kToggleText);
-    });
-    Register(table, "cadselect", [c](const std::string&) {
-        c->clicks.SetClickMode(c->clicks.ClickMode == kCadSelect ? kSurveySelect : kCadSelect);
-    });
-    Register(table, "toolcadselect", [c](const std::string&) { c->clicks.SetClickMode(kCadSelect); });
-}
-
 void RegisterDrawingInputCommands(CommandKeywordTable& table, const Context& c) {
     Register(table, "line", [c](const std::string&) { c->GetLinePoints(); });
     Register(table, "rect", [c](const std::string&) { c->GetRectPoints(2); });
@@ -666,10 +637,11 @@ std::shared_ptr<ClickModes> RegisterInteractiveCommands(CommandKeywordTable& tab
         services->closeOption = [c](int option) { c->edits.setCloseoption(option); };
         services->selectionWindow = [c] { return c->OpenSelectWindow(); };
     }
-    RegisterClickModeCommands(table, c);
+    std::shared_ptr<ClickModes> clicks(c, &c->clicks);
+    RegisterClickModeCommands(table, clicks);
     RegisterDrawingInputCommands(table, c);
     RegisterSurveyEditCommands(table, c);
-    return std::shared_ptr<ClickModes>(c, &c->clicks);
+    return clicks;
 }
 
 } // namespace vn::shell

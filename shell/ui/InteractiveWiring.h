@@ -1,7 +1,6 @@
 #pragma once
 // The main window's interactive commands hooked into the program: the click
-// modes and their keywords ("join", "reverse", "dtm", "brk", "curve", "break",
-// "ninsert", the label toggles, "cadselect"), the drawing's
+// modes (their keywords register in ClickModeCommands.h), the drawing's
 // selection and right-click events, the point-gathering commands ("line",
 // "rect", "2rect", "3rect"), the selection keywords ("sels", "selx", "xsel"),
 // the find window ("find") and the survey edits ("surveypt", "surveypt1" to

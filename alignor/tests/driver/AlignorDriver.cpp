@@ -7,48 +7,28 @@
 // in/out argument as "<name> <value>". Doubles are given as numbers, paths and
 // codes as text; outputs take the value given as their preset.
 // Exit status 2 on bad usage.
-#include <charconv>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "DriverCalls.h"
 #include "Roads.h"
 
 using namespace ROADSLib;
 
 namespace {
 
-std::string Num(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+using vn::test::DriverNumber;
 
-struct Args {
-    const std::vector<std::string>& a;
-    const std::string& S(size_t i) const { return a.at(i); }
-    double D(size_t i) const {
-        double v = 0;
-        const std::string& s = a.at(i);
-        auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (r.ec != std::errc() || r.ptr != s.data() + s.size())
-            throw std::invalid_argument("not a number: " + s);
-        return v;
-    }
-};
+using Args = vn::test::DriverArgs;
 
 void Print(std::initializer_list<std::pair<const char*, double>> values) {
-    for (const auto& [name, value] : values) std::printf("%s %s\n", name, Num(value).c_str());
+    for (const auto& [name, value] : values) std::printf("%s %s\n", name, DriverNumber(value).c_str());
 }
 
-struct Method {
-    size_t arguments;
-    std::function<void(_DRoads&, const Args&)> call;
-};
+using Method = vn::test::DriverMethod<_DRoads>;
 
 const std::map<std::string, Method>& Methods() {
     static const std::map<std::string, Method> methods = {
@@ -131,30 +111,10 @@ int Usage(const std::string& why) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::vector<std::string>> calls(1);
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == ";")
-            calls.emplace_back();
-        else
-            calls.back().push_back(argv[i]);
-    }
     std::unique_ptr<_DRoads, void (*)(_DRoads*)> control(CreateRoadsCtrl(), DestroyRoadsCtrl);
     if (!control) return Usage("the control could not be created");
     control->SetInfoBox(
         [](const std::string&, const std::string& text) { std::printf("Message %s\n", text.c_str()); });
-    for (const auto& call : calls) {
-        if (call.empty()) return Usage("no method named");
-        auto it = Methods().find(call.front());
-        if (it == Methods().end()) return Usage("unknown method " + call.front());
-        std::vector<std::string> arguments(call.begin() + 1, call.end());
-        if (arguments.size() != it->second.arguments)
-            return Usage(call.front() + " takes " + std::to_string(it->second.arguments) + " arguments");
-        try {
-            it->second.call(*control, Args{arguments});
-        } catch (const std::exception& e) {
-            return Usage(e.what());
-        }
-        std::fflush(stdout);
-    }
-    return 0;
+    return vn::test::RunDriverCalls<_DRoads>(std::vector<std::string>(argv + 1, argv + argc), *control,
+                                             Methods(), Usage);
 }

@@ -6,25 +6,20 @@
 // printing every message box and event as a line ("Message ...", "Progress ...",
 // "DrawLine ..."), then "Result <value>" and, for VARIANT arguments, "<name> <text>".
 // Message boxes are answered Yes, or No with --answer-no. Exit status 2 on bad usage.
-#include <charconv>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DriverCalls.h"
 #include "Tessel.h"
 
 using namespace TESSELLib;
 
 namespace {
 
-std::string Num(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+using vn::test::DriverNumber;
 
 std::string Escaped(const std::string& text) {
     std::string out;
@@ -41,7 +36,7 @@ std::string Escaped(const std::string& text) {
 
 void Line(const std::string& name, std::initializer_list<double> values, const std::string& tail = {}) {
     std::string s = name;
-    for (double v : values) s += ' ' + Num(v);
+    for (double v : values) s += ' ' + DriverNumber(v);
     if (!tail.empty()) s += ' ' + tail;
     std::printf("%s\n", s.c_str());
 }
@@ -87,32 +82,16 @@ public:
     }
 };
 
-struct Args {
-    const std::vector<std::string>& a;
-    const std::string& S(size_t i) const { return a.at(i); }
-    double D(size_t i) const {
-        double v = 0;
-        const std::string& s = a.at(i);
-        auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (r.ec != std::errc() || r.ptr != s.data() + s.size())
-            throw std::invalid_argument("not a number: " + s);
-        return v;
-    }
-    int32_t L(size_t i) const { return static_cast<int32_t>(D(i)); }
-    int16_t H(size_t i) const { return static_cast<int16_t>(D(i)); }
-};
+using Args = vn::test::DriverArgs;
 
 void PrintResult(double r) {
-    std::printf("Result %s\n", Num(r).c_str());
+    std::printf("Result %s\n", DriverNumber(r).c_str());
 }
 void PrintVariant(const char* name, const Variant& v) {
     std::printf("%s %s\n", name, v.AsString().c_str());
 }
 
-struct Method {
-    size_t arguments;
-    std::function<void(_DTessel&, const Args&)> call;
-};
+using Method = vn::test::DriverMethod<_DTessel>;
 
 const std::map<std::string, Method>& Methods() {
     static const std::map<std::string, Method> methods = {
@@ -195,13 +174,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> words(argv + 1, argv + argc);
     bool answerNo = !words.empty() && words.front() == "--answer-no";
     if (answerNo) words.erase(words.begin());
-    std::vector<std::vector<std::string>> calls(1);
-    for (const std::string& w : words) {
-        if (w == ";")
-            calls.emplace_back();
-        else
-            calls.back().push_back(w);
-    }
     std::unique_ptr<_DTessel, void (*)(_DTessel*)> control(CreateTesselCtrl(), DestroyTesselCtrl);
     if (!control) return Usage("the control could not be created");
     PrintingEvents events;
@@ -210,19 +182,5 @@ int main(int argc, char** argv) {
         std::printf("Message %s\n", Escaped(text).c_str());
         return !answerNo;
     });
-    for (const auto& call : calls) {
-        if (call.empty()) return Usage("no method named");
-        auto it = Methods().find(call.front());
-        if (it == Methods().end()) return Usage("unknown method " + call.front());
-        std::vector<std::string> arguments(call.begin() + 1, call.end());
-        if (arguments.size() != it->second.arguments)
-            return Usage(call.front() + " takes " + std::to_string(it->second.arguments) + " arguments");
-        try {
-            it->second.call(*control, Args{arguments});
-        } catch (const std::exception& e) {
-            return Usage(e.what());
-        }
-        std::fflush(stdout);
-    }
-    return 0;
+    return vn::test::RunDriverCalls<_DTessel>(words, *control, Methods(), Usage);
 }
