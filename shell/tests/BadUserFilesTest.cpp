@@ -34,15 +34,12 @@ std::string Piped(const std::string& command) {
 }
 
 // The archive's members and their bytes, but the command log (its lines carry
-// the time and the commands run, refused ones included) and the import's
-// scratch: the copy of a file that failed, kept on purpose (the user is told
-// where), and the importer's exchange grid.
+// the time and the commands run, refused ones included).
 std::map<std::string, std::string> Members(const std::string& archive) {
     std::map<std::string, std::string> members;
     std::istringstream names(Piped("unzip -Z1 '" + archive + "'"));
     for (std::string name; std::getline(names, name);)
-        if (name != "QivWSPH.BIN" && name != "rawgrid.grd" && !name.starts_with("RawData.$$$/"))
-            members[name] = Piped("unzip -p '" + archive + "' '" + name + "'");
+        if (name != "QivWSPH.BIN") members[name] = Piped("unzip -p '" + archive + "' '" + name + "'");
     return members;
 }
 
@@ -74,7 +71,8 @@ protected:
         ASSERT_EQ(Run("import survey.dc\r\nsaveas base.VN5\r\n", "").status, 0);
         ASSERT_EQ(Run("saveas ref.VN5\r\n", "base.VN5").status, 0);
         reference = Members(folder.root() + "/ref.VN5");
-        ASSERT_TRUE(reference.count("RAW.GRD") && reference.count("DRAWING.VDF"));
+        ASSERT_TRUE(reference.count("RAW.GRD") && reference.count("DRAWING.VDF") &&
+                    reference.count("rawgrid.grd") && reference.count("RawData.$$$/survey.dc"));
     }
 
     ProgramRun Run(const std::string& script, const std::string& project) {
