@@ -237,6 +237,14 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
                            std::int32_t& mode) {
     const VN5::FileMode fileMode = VN5::ReadFileMode(
         VN5::GetVN5ImporterMode(vb::LCase(Qivutils::GetExtension(file)), VN5::kImportDirection));
+    if (!fileMode.IsScript() && fileMode.mode == 0) {
+        // Mode 0 reads nothing: the extension names no format.
+        const std::string extension = vb::LCase(Qivutils::GetExtension(file));
+        Fail(file, "no import format is set up for \"." + extension +
+                       "\" files: add the extension to the import file types in the options (a comma "
+                       "text of point, easting, northing, height reads as \"csv\")");
+        return false;
+    }
     if (!fileMode.IsScript() && !fileMode.IsRawFormatCode()) {
         source = file;
         mode = fileMode.mode;

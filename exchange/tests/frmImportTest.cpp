@@ -132,6 +132,8 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
         // A job file is checked line by line before it is read: the refusal names the line.
         {Copy("garbage.job", "Garbage.job"), "line 1 is no job line"},
         {Copy("garbage.gsi", "Garbage.gsi"), "no survey data was found"},
+        // An extension no file type names: said so, not read as an unknown mode.
+        {Copy("extra.job", "Points.pts"), "no import format is set up for \".pts\" files"},
     };
     for (const Case& c : cases) {
         messages.messages.clear();
