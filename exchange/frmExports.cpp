@@ -258,6 +258,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         // The importer reads from row 1 (row 0 is a grid's header): an empty
         // header row keeps the first point.
         scratch.AddItem("", 0);
+        scratch.SetFixedRows(1); // and a writer that leaves out fixed rows leaves it out
         scratch.SaveGrid(temporary);
         const bool written = convertFile(temporary, file, mode);
         Qivutils::DeleteFiles(temporary);
