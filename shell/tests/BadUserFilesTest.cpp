@@ -151,6 +151,26 @@ TEST_F(BadUserFilesTest, OptimalWithNoAlignmentIsRefusedAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder.root() + "/poles.dat"));
 }
 
+// The coordinate export to ".are" writes a Geodimeter job of coordinate records
+// and to ".pts" comma text; a ".pts" file, whose extension names no import
+// format, is refused saying so, and the project keeps its bytes.
+TEST_F(BadUserFilesTest, AreAndPtsExportsHaveTheirFormatsAndAPtsImportIsRefusedPlainly) {
+    const ProgramRun run =
+        Run("exportxyz site.are\r\nexportxyz site.pts\r\nimport site.pts\r\nsaveas out.VN5\r\n", "base.VN5");
+    EXPECT_EQ(run.status, 1);
+    const std::string are = TempAppFolder::read(folder.root() + "/site.are");
+    const std::string pts = TempAppFolder::read(folder.root() + "/site.pts");
+    EXPECT_EQ(are.rfind("5=", 0), 0u) << are;
+    EXPECT_NE(are.find("\r\n38="), std::string::npos) << are;
+    ASSERT_FALSE(pts.empty());
+    EXPECT_EQ(pts.find('='), std::string::npos) << pts;
+    EXPECT_NE(run.output.find("import site.pts failed: "), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("no import format is set up for \".pts\" files"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+    EXPECT_TRUE(Members(folder.root() + "/out.VN5") == reference) << "the saved project changed";
+}
+
 // After a refused import there is no model: "tri" and "vol" say so plainly.
 TEST_F(BadUserFilesTest, TriangulationAndVolumeWithNoPointsSayThereIsNoModel) {
     folder.write("r.raw", RandomBytesWithOneSetting());
