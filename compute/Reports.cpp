@@ -1,6 +1,7 @@
 #include "Reports.h"
 
 #include "FileContents.h"
+#include "GridNumberFormat.h"
 #include "HtmlLines.h"
 #include "Messages.h"
 #include "ProgramVersion.h"
@@ -332,6 +333,14 @@ void HtmlPage::Line(const std::string& tag, const std::string& content) {
     text_ += "\r\n";
 }
 
+// A cell's text as the table on screen shows it: the column's number format
+// applied below the header rows (the cell keeps full precision).
+std::string DisplayedText(const Grid& g, int row, int col) {
+    const std::string& format = g.ColFormat(col);
+    if (row < g.FixedRows() || format.empty()) return g.TextMatrix(row, col);
+    return vn::grid::FormatNumberText(g.TextView(row, col), format);
+}
+
 void HtmlPage::Table(const Grid& g) {
     Line(kTableOpening);
     int last = g.Cols() - 1;
@@ -362,10 +371,10 @@ void HtmlPage::Table(const Grid& g) {
                 Line("TD", "<INPUT TYPE=\"checkbox\" CHECKED>");
             else if (checked == kUnticked)
                 Line("TD", "<INPUT TYPE=\"checkbox\">");
-            else if (g.TextView(r, col).empty())
+            else if (const std::string shown = DisplayedText(g, r, col); shown.empty())
                 Line("", "<TD></TD>");
             else
-                Line("TD", CellMarks(g, r, col, Esc(g.TextMatrix(r, col)), levelTwoHead));
+                Line("TD", CellMarks(g, r, col, Esc(shown), levelTwoHead));
         }
         Line("", "</TR>");
     }

@@ -50,6 +50,24 @@ std::vector<std::string> SplitText(const std::string& text, char separator) {
     }
 }
 
+// Whether the importer control writes the coordinate export: every mode above
+// 0, and its own formats that are not the XYZ text (the ARE job -100 of ".are",
+// the comma text -101 of ".pts", the 400 upload -102, the SRT file -106 and the
+// record file -107). The XYZ text (-103, 0 and unknown modes) is laid out here
+// in the user's order; -104 and -105 write no file of coordinates.
+bool ImporterWritesCoordinates(int mode) {
+    switch (mode) {
+    case -100:
+    case -101:
+    case -102:
+    case -106:
+    case -107:
+        return true;
+    default:
+        return mode > 0;
+    }
+}
+
 std::string ExportMode(const std::string& file) {
     return VN5::GetVN5ImporterMode(vb::LCase(Qivutils::GetExtension(file)), VN5::kExportDirection);
 }
@@ -196,6 +214,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         const std::optional<double> parsed = vb::ParseNumber(modeText);
         if (!parsed) vn::Raise(13, "The export mode \"" + modeText + "\" of " + file + " is not a number");
         const int mode = vb::ClampedInt(*parsed);
+        const bool throughImporter = ImporterWritesCoordinates(mode);
         OrlithGrid& feat = grids_.gridFeat;
         OrlithGrid& raw = grids_.gridRAW;
         if (feat.Rows() <= feat.FixedRows()) {
@@ -224,13 +243,13 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
             const std::string_view id = featCells.TextView(row, idCol);
             const std::string_view xyz = xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view();
             // The importer's writers read their fields by place, not by the user's order.
-            if (mode > 0)
+            if (throughImporter)
                 AppendImporterXYZRecord(text, layout.decimals, id, xyz, code);
             else
                 AppendXYZLine(text, layout, id, xyz, code);
             text += "\r\n";
         }
-        if (mode <= 0) return WriteExportFile(file, text);
+        if (!throughImporter) return WriteExportFile(file, text);
         // Through the importer control: the records as a grid file beside the target.
         const std::string temporary = Qivutils::GetFolder(file) + "/" + Qivutils::GetFileTitle(file) + ".tmp";
         if (!WriteExportFile(temporary, text)) return false;
@@ -239,6 +258,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         // The importer reads from row 1 (row 0 is a grid's header): an empty
         // header row keeps the first point.
         scratch.AddItem("", 0);
+        scratch.SetFixedRows(1); // and a writer that leaves out fixed rows leaves it out
         scratch.SaveGrid(temporary);
         const bool written = convertFile(temporary, file, mode);
         Qivutils::DeleteFiles(temporary);

@@ -57,6 +57,39 @@ void RemoveFile(const std::string& path) {
     std::filesystem::remove(Qivutils::NativePath(path), ignored);
 }
 
+// The exchange grid is a member of the project: a file that fails to import
+// leaves it as it was. The one already there is moved aside for the import and
+// put back unless Drop is called (the import came in).
+class ExchangeGridKept {
+public:
+    explicit ExchangeGridKept(const std::string& exchange)
+        : exchange_(Qivutils::NativePath(exchange)), aside_(exchange_ + "~BAK") {
+        std::error_code ec;
+        std::filesystem::remove(aside_, ec);
+        had_ = std::filesystem::is_regular_file(exchange_, ec);
+        if (had_) std::filesystem::rename(exchange_, aside_, ec);
+        had_ = had_ && !ec;
+        if (!had_) std::filesystem::remove(exchange_, ec);
+    }
+    ExchangeGridKept(const ExchangeGridKept&) = delete;
+    ExchangeGridKept& operator=(const ExchangeGridKept&) = delete;
+    ~ExchangeGridKept() {
+        std::error_code ec;
+        if (dropped_) {
+            std::filesystem::remove(aside_, ec);
+            return;
+        }
+        std::filesystem::remove(exchange_, ec);
+        if (had_) std::filesystem::rename(aside_, exchange_, ec);
+    }
+    void Drop() { dropped_ = true; }
+
+private:
+    std::string exchange_, aside_;
+    bool had_ = false;
+    bool dropped_ = false;
+};
+
 bool RowIsEmpty(const OrlithGrid& grid, int row) {
     for (int col = 0; col < grid.Cols(); ++col)
         if (!grid.TextMatrix(row, col).empty()) return false;
@@ -183,7 +216,6 @@ void frmImport::ImportOne(const std::string& file) {
     if (const std::string why = WhyUnreadable(file); !why.empty()) return Fail(file, why);
     if (host_.addRecentDataFile) host_.addRecentDataFile(file);
     const std::string copy = gstrTempFolder + "/" + kCopyFolder + "/" + Qivutils::GetFileName(file);
-    Qivutils::CopyFiles(file, copy);
     Log("\r\nReading " + file);
     if (!importer_) {
         importer_ = host_.createImporter ? host_.createImporter() : CreateImporterControl();
@@ -194,13 +226,25 @@ void frmImport::ImportOne(const std::string& file) {
     importer_->SetValue(0);
     std::string source;
     std::int32_t mode = 0;
-    if (PrepareJob(file, copy, source, mode) && LoadIntoRawGrid(file, source, mode)) importer_->SetValue(100);
+    if (!PrepareJob(file, copy, source, mode) || !LoadIntoRawGrid(file, source, mode)) return;
+    // Only a file that came in is copied into the project: the copies are what a
+    // reprocess imports again, and a failed file must not replace an older copy.
+    Qivutils::CopyFiles(file, copy);
+    importer_->SetValue(100);
 }
 
 bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std::string& source,
                            std::int32_t& mode) {
     const VN5::FileMode fileMode = VN5::ReadFileMode(
         VN5::GetVN5ImporterMode(vb::LCase(Qivutils::GetExtension(file)), VN5::kImportDirection));
+    if (!fileMode.IsScript() && fileMode.mode == 0) {
+        // Mode 0 reads nothing: the extension names no format.
+        const std::string extension = vb::LCase(Qivutils::GetExtension(file));
+        Fail(file, "no import format is set up for \"." + extension +
+                       "\" files: add the extension to the import file types in the options (a comma "
+                       "text of point, easting, northing, height reads as \"csv\")");
+        return false;
+    }
     if (!fileMode.IsScript() && !fileMode.IsRawFormatCode()) {
         source = file;
         mode = fileMode.mode;
@@ -232,7 +276,7 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
 bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& source, std::int32_t mode) {
     const std::string work = vn::App().strWorkFolder.empty() ? gstrTempFolder : vn::App().strWorkFolder;
     const std::string exchange = work + "/" + kExchangeGrid;
-    Qivutils::DeleteFiles(exchange);
+    ExchangeGridKept kept(exchange);
     raw_.SaveGrid(exchange);
     importer_->SetGridOutFile(exchange);
     const int rowsBefore = raw_.Rows();
@@ -261,6 +305,7 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
         return false;
     }
     raw_.VSFlexgrid().TakeContentsOf(std::move(loaded));
+    kept.Drop();
     return true;
 }
 
@@ -268,8 +313,6 @@ void frmImport::Fail(const std::string& file, const std::string& why) {
     failedFiles.push_back(file);
     std::string text = "The file " + file + " was not imported: " + why;
     failures.push_back(text);
-    if (Qivutils::FileHasData(gstrTempFolder + "/" + kCopyFolder + "/" + Qivutils::GetFileName(file)))
-        text += "\r\nIts copy is kept in " + gstrTempFolder + "/" + kCopyFolder + ".";
     Log("\r\n" + text);
     VN5::ShowMessage(text, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
 }

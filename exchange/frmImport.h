@@ -1,7 +1,7 @@
 #pragma once
 // The import window's logic: one run reads one or more raw survey files into
 // the project's raw grid. Start takes the files from the command text (or the
-// open dialog), GetFiles keeps a copy of each in "<copy folder>/RawData.$$$/",
+// open dialog), GetFiles keeps a copy of each imported in "<copy folder>/RawData.$$$/",
 // finds its mode in the file-type table, has the converter library or a
 // conversion script turn collector files into a Geodimeter job, and has the
 // importer control append the rows through "rawgrid.grd"; GridFormatting then
@@ -10,8 +10,8 @@
 // A file that cannot be read (missing, unreadable, empty, not converted, or
 // holding no survey rows) ends with one message naming the file and what is
 // wrong (the converter's own notes, with their line numbers, included); the raw
-// grid keeps the rows it had before that file, and the copy stays in
-// "RawData.$$$" for the user to look at. The window (frmImportView) shows the
+// grid, "rawgrid.grd" and "RawData.$$$" keep what they held before that file
+// (only a file that came in is copied). The window (frmImportView) shows the
 // running log and the importer's progress bar.
 #include <cstdint>
 #include <functional>

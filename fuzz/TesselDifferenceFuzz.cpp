@@ -60,11 +60,22 @@ struct Surfaces {
     }
 };
 
+// Triangulating the two surfaces takes seconds in the sanitizer build, so it is
+// done before the first input (the time the fuzzer's per-input limit counts).
+const Surfaces* theSurfaces = nullptr;
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static const Surfaces surfaces;
+    theSurfaces = &surfaces;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const Surfaces surfaces;
+    if (!theSurfaces) LLVMFuzzerInitialize(nullptr, nullptr); // a driver that does not call it
+    const Surfaces& surfaces = *theSurfaces;
     TESSELLib::_DTessel& control = *surfaces.control;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string one = surfaces.one;

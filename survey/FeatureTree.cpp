@@ -512,7 +512,7 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
         feat_.SetRow(0);
         feat_.SetColWidth(0, kKindColumnWidth);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        feedback("Features Created in " + vb::NumberText(vb::RoundHalfEven(seconds, 2)));
+        feedback("Features Created in " + vb::NumberText(vb::RoundHalfEven(seconds, 2)) + " seconds");
     });
 }
 

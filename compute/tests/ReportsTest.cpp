@@ -68,6 +68,25 @@ TEST_F(Reports, CellsCarryTheirMarksAndAreEscaped) {
         0u);
 }
 
+// The tables print their numbers as the computations window shows them: a
+// distance of full precision in a ".###" column is written to the millimetre.
+TEST_F(Reports, NumbersArePrintedInTheirColumnsFormat) {
+    Grid g(3, 3, 1, 0);
+    g.SetTextMatrix(0, 1, "HDist");
+    g.SetTextMatrix(0, 2, "Name");
+    g.SetColFormat(1, "#.###");
+    g.SetColFormat(2, ".###");
+    g.SetTextMatrix(1, 1, "123.456789012");
+    g.SetTextMatrix(1, 2, "STN1");
+    g.SetTextMatrix(2, 1, "0.5000000001");
+    HtmlPage page;
+    page.Table(g);
+    const std::string& text = page.Text();
+    EXPECT_NE(text.find("<TD>123.457</TD>\r\n<TD>STN1</TD>\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<TD>.5</TD>\r\n<TD></TD>\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("123.456789"), std::string::npos) << text;
+}
+
 TEST_F(Reports, EveryBoxUntickedWritesTheIndexLineAndTheFooterOnly) {
     Grid raw = RawBuilder().grid();
     Computation c(raw, settings, module);

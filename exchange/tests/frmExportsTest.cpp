@@ -111,6 +111,28 @@ TEST_F(ExportsTest, ModeAboveZeroGoesThroughTheImporterControl) {
     EXPECT_FALSE(std::filesystem::exists(Out("other.xyz")));
 }
 
+// The built-in export extensions of the importer's own formats are written in
+// those formats, not as the XYZ text: ".are" a Geodimeter job of coordinate
+// records, ".pts" comma text without the code column; ".xyz" stays the user's text.
+TEST_F(ExportsTest, AreAndPtsTargetsAreWrittenInTheirOwnFormats) {
+    MakeSurvey();
+    frmExports exports = Exports();
+    const struct {
+        const char* file;
+        std::string firstLines;
+    } cases[] = {
+        {"site.are", "5=17\r\n38=1234.500\r\n37=2345.250\r\n39=10.000\r\n4=KERB#3\r\n5=18\r\n"},
+        {"site.pts", "17,1234.500,2345.250,10.000\r\n18,1240.000,2350.000,10.500\r\n"},
+        {"site.xyz", "17,1234.500,2345.250,10.000,KERB#3\r\n18,1240.000,2350.000,10.500,KERB#3\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(exports.exportXYZfile(Out(c.file), false));
+        const std::string written = TempAppFolder::read(Out(c.file));
+        EXPECT_EQ(written.substr(0, c.firstLines.size()), c.firstLines) << written;
+    }
+}
+
 TEST_F(ExportsTest, NothingToExportKeepsAnEarlierFile) {
     folder.write("site.xyz", "kept\r\n");
     frmExports exports = Exports();

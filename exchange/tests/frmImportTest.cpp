@@ -115,7 +115,7 @@ TEST_F(frmImportTest, FetchedFileImportedWhenTheDialogClosesAndLibraryChoiceSwap
 }
 
 // Bad input: one message naming the file and what is wrong, the raw grid as it
-// was, the copy kept (when there was anything to copy).
+// was, no copy of the bad file in the project.
 TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
     ASSERT_TRUE(Run(GridCommand(Copy("extra.job", "Good.job"))));
     const int rowsBefore = grids.gridRAW.Rows();
@@ -124,15 +124,16 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
     struct Case {
         std::string file;
         std::string why;
-        bool copyKept;
     };
     const Case cases[] = {
-        {folder.root() + "/in/Missing.job", "was not found", false},
-        {folder.root() + "/in/Empty.job", "is empty", false},
-        {folder.root() + "/in/Folder.job", "not a file", false},
+        {folder.root() + "/in/Missing.job", "was not found"},
+        {folder.root() + "/in/Empty.job", "is empty"},
+        {folder.root() + "/in/Folder.job", "not a file"},
         // A job file is checked line by line before it is read: the refusal names the line.
-        {Copy("garbage.job", "Garbage.job"), "line 1 is no job line", false},
-        {Copy("garbage.gsi", "Garbage.gsi"), "no survey data was found", true},
+        {Copy("garbage.job", "Garbage.job"), "line 1 is no job line"},
+        {Copy("garbage.gsi", "Garbage.gsi"), "no survey data was found"},
+        // An extension no file type names: said so, not read as an unknown mode.
+        {Copy("extra.job", "Points.pts"), "no import format is set up for \".pts\" files"},
     };
     for (const Case& c : cases) {
         messages.messages.clear();
@@ -141,7 +142,8 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
         const std::string& told = messages.messages[0].prompt;
         EXPECT_NE(told.find(c.file), std::string::npos) << told;
         EXPECT_NE(told.find(c.why), std::string::npos) << told;
-        EXPECT_EQ(told.find("RawData.$$$") != std::string::npos, c.copyKept) << told;
+        EXPECT_EQ(told.find("RawData.$$$"), std::string::npos) << told;
+        EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/" + Qivutils::GetFileName(c.file))) << c.file;
         EXPECT_EQ(failed, std::vector<std::string>{c.file});
         EXPECT_EQ(grids.gridRAW.Rows(), rowsBefore) << c.file;
         EXPECT_EQ(DataRows(), "Good.job;");
@@ -165,7 +167,25 @@ TEST_F(frmImportTest, ConverterFailureNamesTheCodeAndTheConvertersNotes) {
               std::string::npos)
         << messages.messages[0].prompt;
     EXPECT_EQ(grids.gridRAW.Rows(), 1);
-    EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/traverse.gsi"));
+    EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/traverse.gsi"));
+}
+
+// A file that fails leaves the project's files as they were: the older copy of
+// a file of its name and the exchange grid the last import left.
+TEST_F(frmImportTest, AFailedFileLeavesTheOlderCopyAndTheExchangeGridAlone) {
+    ASSERT_TRUE(Run(GridCommand(Copy("traverse.gsi", "Site.gsi"))));
+    const std::string copy = CopyFolder() + "/Site.gsi";
+    const std::string exchange = vn::App().strWorkFolder + "/rawgrid.grd";
+    ASSERT_TRUE(Qivutils::FileHasData(copy));
+    ASSERT_TRUE(Qivutils::FileHasData(exchange));
+    const std::string copyBefore = vn::test::TempAppFolder::read(copy),
+                      exchangeBefore = vn::test::TempAppFolder::read(exchange);
+    const std::string bad = Copy("garbage.gsi", "Site.gsi"); // read, but holds no survey data
+    ASSERT_TRUE(Run(GridCommand(bad)));
+    EXPECT_EQ(failed, std::vector<std::string>{bad});
+    EXPECT_EQ(vn::test::TempAppFolder::read(copy), copyBefore);
+    EXPECT_EQ(vn::test::TempAppFolder::read(exchange), exchangeBefore);
+    EXPECT_FALSE(std::filesystem::exists(exchange + "~BAK"));
 }
 
 TEST_F(frmImportTest, TrailingEmptyRowsGoButOneEmptyRowStays) {

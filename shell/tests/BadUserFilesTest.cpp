@@ -34,15 +34,12 @@ std::string Piped(const std::string& command) {
 }
 
 // The archive's members and their bytes, but the command log (its lines carry
-// the time and the commands run, refused ones included) and the import's
-// scratch: the copy of a file that failed, kept on purpose (the user is told
-// where), and the importer's exchange grid.
+// the time and the commands run, refused ones included).
 std::map<std::string, std::string> Members(const std::string& archive) {
     std::map<std::string, std::string> members;
     std::istringstream names(Piped("unzip -Z1 '" + archive + "'"));
     for (std::string name; std::getline(names, name);)
-        if (name != "QivWSPH.BIN" && name != "rawgrid.grd" && !name.starts_with("RawData.$$$/"))
-            members[name] = Piped("unzip -p '" + archive + "' '" + name + "'");
+        if (name != "QivWSPH.BIN") members[name] = Piped("unzip -p '" + archive + "' '" + name + "'");
     return members;
 }
 
@@ -74,7 +71,8 @@ protected:
         ASSERT_EQ(Run("import survey.dc\r\nsaveas base.VN5\r\n", "").status, 0);
         ASSERT_EQ(Run("saveas ref.VN5\r\n", "base.VN5").status, 0);
         reference = Members(folder.root() + "/ref.VN5");
-        ASSERT_TRUE(reference.count("RAW.GRD") && reference.count("DRAWING.VDF"));
+        ASSERT_TRUE(reference.count("RAW.GRD") && reference.count("DRAWING.VDF") &&
+                    reference.count("rawgrid.grd") && reference.count("RawData.$$$/survey.dc"));
     }
 
     ProgramRun Run(const std::string& script, const std::string& project) {
@@ -151,6 +149,26 @@ TEST_F(BadUserFilesTest, OptimalWithNoAlignmentIsRefusedAndWritesNothing) {
               std::string::npos)
         << run.errors;
     EXPECT_FALSE(std::filesystem::exists(folder.root() + "/poles.dat"));
+}
+
+// The coordinate export to ".are" writes a Geodimeter job of coordinate records
+// and to ".pts" comma text; a ".pts" file, whose extension names no import
+// format, is refused saying so, and the project keeps its bytes.
+TEST_F(BadUserFilesTest, AreAndPtsExportsHaveTheirFormatsAndAPtsImportIsRefusedPlainly) {
+    const ProgramRun run =
+        Run("exportxyz site.are\r\nexportxyz site.pts\r\nimport site.pts\r\nsaveas out.VN5\r\n", "base.VN5");
+    EXPECT_EQ(run.status, 1);
+    const std::string are = TempAppFolder::read(folder.root() + "/site.are");
+    const std::string pts = TempAppFolder::read(folder.root() + "/site.pts");
+    EXPECT_EQ(are.rfind("5=", 0), 0u) << are;
+    EXPECT_NE(are.find("\r\n38="), std::string::npos) << are;
+    ASSERT_FALSE(pts.empty());
+    EXPECT_EQ(pts.find('='), std::string::npos) << pts;
+    EXPECT_NE(run.output.find("import site.pts failed: "), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("no import format is set up for \".pts\" files"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+    EXPECT_TRUE(Members(folder.root() + "/out.VN5") == reference) << "the saved project changed";
 }
 
 // After a refused import there is no model: "tri" and "vol" say so plainly.

@@ -2,7 +2,9 @@
 // closing rules, stations, and the attribute lines written for the points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <regex>
 
 #include "AttributeLine.h"
 #include "RawGridFixture.h"
@@ -64,6 +66,11 @@ TEST_F(FeatureTreeTest, StartContinueEnd) {
     EXPECT_EQ(grids.mkStringId(PointRow("2"), false), "CL#1");
     EXPECT_EQ(grids.mkStringId(2, true), "CL#2");
     EXPECT_EQ(shell.undoSwitches, (std::vector<bool>{false, true}));
+    // The time the build took is told with its unit.
+    const std::regex timed("Features Created in [0-9.]+ seconds");
+    EXPECT_TRUE(std::any_of(shell.feedback.begin(), shell.feedback.end(), [&](const std::string& line) {
+        return std::regex_match(line, timed);
+    })) << testing::PrintToString(shell.feedback);
 }
 
 TEST_F(FeatureTreeTest, LeadingSeparatorEndsTheStringAndUncodedShotsJoin) {

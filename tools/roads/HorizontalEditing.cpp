@@ -1,5 +1,6 @@
 #include "HorizontalEditing.h"
 
+#include "FileContents.h"
 #include "GridGeometry.h"
 #include "Messages.h"
 #include "QivAngles.h"
@@ -172,7 +173,10 @@ std::string ImportTrd(Grid& h, const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return path + " is a folder, not a TRD alignment file";
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "Unable to open " + path;
+    if (!in) {
+        const std::string why = vn::files::WhyUnreadable(path);
+        return path + ": " + (why.empty() ? "the file cannot be read" : why);
+    }
     // The whole file is read into a copy first: the alignment loaded stays as
     // it is unless the file is a sound TRD file.
     Grid read = h;

@@ -93,7 +93,7 @@ TEST(HorizontalGrids, TrdImportRefusesABadFileAndKeepsTheAlignment) {
         const char* text; // nullptr: no file at all
         const char* told;
     } cases[] = {
-        {"missing", nullptr, "Unable to open"},
+        {"missing", nullptr, "the file was not found"},
         {"empty", "", "line 1 should start with MXDEF"},
         {"plain text", "hello world\r\nthis is not an alignment\r\n", "line 1 should start with MXDEF"},
         {"header only", "MXDEF\r\n", "holds no alignment"},

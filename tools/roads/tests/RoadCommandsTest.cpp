@@ -69,7 +69,7 @@ TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
         const char* trdTold;
         const char* xgdTold;
     } kinds[] = {
-        {"missing", nullptr, "Unable to open", "the file was not found"},
+        {"missing", nullptr, "the file was not found", "the file was not found"},
         {"folder", "<folder>", "is a folder", "is a folder"},
         {"empty", "", "line 1 should start with MXDEF", "the file is empty"},
         {"garbage", "hello world\r\nnot an alignment\r\nat all\r\n", "line 1 should start with MXDEF",
