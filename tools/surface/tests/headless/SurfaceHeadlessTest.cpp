@@ -328,6 +328,17 @@ TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentRaisesThePickedStringsSurve
             << i << ": " << accepted[i][0] << "," << accepted[i][1] << "," << accepted[i][2];
 }
 
+// A batter word naming no string feature of the library refuses the command
+// with that message; no program-error box.
+TEST_F(SurfaceHeadlessTest, ABadBatterWordIsRefusedWithItsMessage) {
+    const std::string project = Project();
+    AddPolylines({{{40, 50, 20}, {160, 50, 20}}}, false);
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "surface/batterwords", project);
+    EXPECT_NE(run.output.find("feature: \"NOPE\" is not a string feature of the library"), std::string::npos)
+        << run.output;
+    EXPECT_EQ((run.output + run.errors).find("Varnel Error"), std::string::npos) << run.output << run.errors;
+}
+
 // The neutral datum's "Create as Feature": the datum's contour over the tilted
 // plane (z = 10 + x / 20 + y / 50) comes out as one polyline on the line
 // x + 0.4 y = 20 (datum - 10) at the datum's level. This project's library offers no
