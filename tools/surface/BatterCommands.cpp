@@ -21,7 +21,7 @@ namespace {
 bool BatterOnOff(const std::string& key, const std::string& value) {
     if (value == "on") return true;
     if (value == "off") return false;
-    Raise(kErrBatterWords, key + ": \"" + value + "\" is neither on nor off");
+    RefuseInput(key + ": \"" + value + "\" is neither on nor off", kErrBatterWords, "batters");
 }
 
 } // namespace
@@ -126,7 +126,7 @@ void RunBatterWords(frmBatters& batters, const std::string& words, SurfaceModelT
         } else {
             refused = "batters: unknown word " + word;
         }
-        if (!refused.empty()) Raise(kErrBatterWords, refused);
+        if (!refused.empty()) RefuseInput(refused, kErrBatterWords, "batters");
     }
     if (!previewed) batters.PreviewBatterString(batters.txtStr);
     if (!reported) ReportLines(batters, tools);

@@ -5,6 +5,7 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "Entities.h"
+#include "Grid.h"
 #include "HeadlessRun.h"
 #include "ProjectArchive.h"
 #include "TempAppFolder.h"
@@ -14,8 +15,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -64,6 +67,32 @@ protected:
             drawing.Add(std::move(poly));
         }
         cadengine::SaveDrawing(drawing, members / "DRAWING.VDF");
+        VN5::ArchiveFolder(archive, members.path().string());
+    }
+
+    // Adds a string feature (drawn as a solid line) with its one field code, the
+    // feature's name, to the saved project's library.
+    void AddStringFeature(const std::string& name) {
+        vn::test::TempFolder members;
+        const std::string archive = folder.root() + "/Job.VN5";
+        VN5::RestoreFolder(archive, members.path().string());
+        vn::grid::Grid lib;
+        lib.LoadGrid(members / "LOCALCOPY.LIB");
+        const int feature = lib.Rows();
+        lib.AddItem("");
+        lib.SetTextMatrix(feature, 0, name);
+        lib.SetRowKey(feature, name);
+        lib.SetRowOutlineLevel(feature, 1);
+        lib.SetIsSubTotal(feature, true);
+        lib.SetTextMatrix(feature, 2, "1"); // a string
+        lib.SetTextMatrix(feature, 3, "1");
+        lib.SetTextMatrix(feature, 4, "0");
+        lib.SetTextMatrix(feature, 5, "/\t1\tvnSolid\t\t\t\t");
+        const int code = lib.AddNode(feature, vn::grid::NodeLastChild, name, name);
+        ASSERT_GT(code, feature);
+        lib.SetTextMatrix(code, 0, name);
+        lib.SetRowOutlineLevel(code, 2);
+        lib.SaveGrid(members / "LOCALCOPY.LIB");
         VN5::ArchiveFolder(archive, members.path().string());
     }
 
@@ -216,22 +245,98 @@ TEST_F(SurfaceHeadlessTest, BatterToeAndDisplayRangesHeadless) {
     EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
 }
 
-// The toe line of a first batter (accepted: a survey string on the ground)
-// picked and battered again after raising it 1 m with the level adjustment:
-// the new toe points are cut from the raised string and accepted as a survey
-// string: at x = 100 the raised string lies at
-// (57.692, 17.154); its left facet, z = 17.154 - (y - 57.692) / 2, meets the
-// ground where 0.52 y = 31, so y = 59.615 and z = 16.192.
-TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentCarriesToTheToePoints) {
+// The points of a "Batter <side>: n points (x,y,z) ..." line of the output,
+// from `from` on.
+std::vector<std::array<double, 3>> ReportedPoints(const std::string& output, size_t from) {
+    std::vector<std::array<double, 3>> points;
+    const size_t end = output.find('\n', from);
+    const std::string line = output.substr(from, end == std::string::npos ? end : end - from);
+    const std::regex point(R"(\(([-\d.]+),([-\d.]+),([-\d.]+)\))");
+    for (std::sregex_iterator m(line.begin(), line.end(), point), stop; m != stop; ++m)
+        points.push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])});
+    return points;
+}
+
+// The column of a grid whose key is given; -1 when none.
+int KeyedCol(const vn::grid::Grid& grid, const std::string& key) {
+    for (int col = 0; col < grid.Cols(); ++col)
+        if (grid.ColKey(col) == key) return col;
+    return -1;
+}
+
+// The toe line of a first batter (accepted as the string feature TOE: a survey
+// string drawn as a polyline on the ground, running west from (160, 51.923) to
+// (40, 63.462)) picked and battered again on its right after raising it 1 m
+// with the level adjustment. Accepting raises every survey point of that
+// string by 1 m and no other point; the new toe points are cut from the raised
+// string and accepted as a survey string. The raised string's right facet
+// falls at 1 in 2 square to it and meets the ground, on x = 100, at
+// y = 59.607, z = 16.192.
+TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentRaisesThePickedStringsSurveyPoints) {
     const std::string project = Project();
     AddPolylines({{{40, 50, 20}, {160, 50, 20}}}, false);
+    AddStringFeature("TOE");
     const vn::test::ProgramRun run = Run("batterlevel", project);
     EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
-    const size_t second = run.output.find("Batter left: ", run.output.find("Batter left: ") + 1);
+    const size_t first = run.output.find("Batter left: ");
+    const size_t second = run.output.find("Batter right: ", first);
     ASSERT_NE(second, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("(100.000,59.615,16.192)", second), std::string::npos) << run.output;
-    const std::string raw = Member("BatterLevel.VN5", "RAW.GRD");
-    EXPECT_NE(raw.find("100.000,59.615,16.192"), std::string::npos) << "the new toe is a survey string";
+    const std::vector<std::array<double, 3>> toe = ReportedPoints(run.output, first);
+    const std::vector<std::array<double, 3>> newToe = ReportedPoints(run.output, second);
+    ASSERT_EQ(toe.size(), 13u) << run.output;
+    ASSERT_FALSE(newToe.empty()) << run.output;
+    EXPECT_NE(run.output.find("(100.000,59.607,16.192)", second), std::string::npos) << run.output;
+
+    (void)Member("BatterLevel.VN5", "RAW.GRD");
+    vn::grid::Grid raw;
+    raw.LoadGrid(saved / "RAW.GRD");
+    const int codeCol = KeyedCol(raw, "4"), xyzCol = KeyedCol(raw, "373839");
+    ASSERT_GE(codeCol, 0);
+    ASSERT_GE(xyzCol, 0);
+    // The raw points by code: the ground's own, and the two toe strings' in
+    // the order they were accepted.
+    std::map<std::string, std::vector<std::array<double, 3>>> byCode;
+    std::vector<std::string> toeCodes;
+    for (int row = 1; row < raw.Rows(); ++row) {
+        const std::string code = raw.TextMatrix(row, codeCol);
+        std::array<double, 3> p{};
+        if (std::sscanf(raw.TextMatrix(row, xyzCol).c_str(), "%lf,%lf,%lf", &p[0], &p[1], &p[2]) != 3)
+            continue;
+        if (code.rfind("TOE#", 0) == 0 && !byCode.contains(code)) toeCodes.push_back(code);
+        byCode[code].push_back(p);
+    }
+    for (const auto& [code, points] : byCode)
+        if (code.rfind("TOE#", 0) != 0) // the ground's shots keep their levels
+            for (const auto& p : points)
+                EXPECT_NEAR(p[2], 10 + 0.05 * p[0] + 0.02 * p[1], 5e-4) << code << " " << p[0] << "," << p[1];
+    ASSERT_EQ(toeCodes.size(), 2u) << "the first toe line and the second";
+    const auto near = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::fabs(a[0] - b[0]) < 5e-4 && std::fabs(a[1] - b[1]) < 5e-4 &&
+               std::fabs(a[2] - b[2]) < 5e-4;
+    };
+    // The picked string: each of its points raised by 1 m, in order.
+    const auto& picked = byCode[toeCodes[0]];
+    const auto& accepted = byCode[toeCodes[1]];
+    ASSERT_EQ(picked.size(), toe.size());
+    for (size_t i = 0; i < toe.size(); ++i)
+        EXPECT_TRUE(near(picked[i], {toe[i][0], toe[i][1], toe[i][2] + 1}))
+            << i << ": " << picked[i][0] << "," << picked[i][1] << "," << picked[i][2];
+    // The new toe points as they were cut.
+    ASSERT_EQ(accepted.size(), newToe.size());
+    for (size_t i = 0; i < newToe.size(); ++i)
+        EXPECT_TRUE(near(accepted[i], newToe[i]))
+            << i << ": " << accepted[i][0] << "," << accepted[i][1] << "," << accepted[i][2];
+}
+
+// A batter word naming no string feature of the library refuses the command
+// with that message; no program-error box.
+TEST_F(SurfaceHeadlessTest, ABadBatterWordIsRefusedWithItsMessage) {
+    const std::string project = Project();
+    AddPolylines({{{40, 50, 20}, {160, 50, 20}}}, false);
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "surface/batterwords", project);
+    EXPECT_NE(run.output.find("feature: \"NOPE\" is not a string feature of the library"), std::string::npos)
+        << run.output;
+    EXPECT_EQ((run.output + run.errors).find("Varnel Error"), std::string::npos) << run.output << run.errors;
 }
 
 // The neutral datum's "Create as Feature": the datum's contour over the tilted
