@@ -322,7 +322,7 @@ void CompositionRoot::RegisterCommands() {
                 shell_.status.AddFeedBack(line);
             });
         },
-        vn::shell::PlanTextHook(toolHooks));
+        vn::shell::PlanTextHook(toolHooks), &shell_.cad.Overlays());
     vn::surface::SurfaceHosts surfaceHosts = SurfaceToolHosts();
     vn::shell::WireSurfaceToolHooks(surfaceHosts, toolHooks);
     auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, std::move(surfaceHosts),
@@ -361,6 +361,7 @@ void CompositionRoot::RegisterCommands() {
     WireAts(table, *grids_, *project_, shell_.cad, shell_.window);
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
     vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
+    vn::shell::WireChainageReadOut(shell_.cad.CoordDisplay(), roads_->Queries());
     vn::exchange::RegisterProfileExportCommands(
         table, *grids_,
         {[this] { return roads_->Queries().IsHzLoaded(); },

@@ -1,8 +1,10 @@
 // The CAD control's overlays: the surface model drawn before the drawing on
-// every redraw, the construction display after it, the capture passes, and
-// Escape stopping a long draw.
+// every redraw, the contour labels' masks with it, the construction display and
+// the registered overlays after it, the capture passes, and Escape stopping a
+// long draw.
 #include "CADctrlWidget.h"
 
+#include "DrawingKind.h"
 #include "Messages.h"
 #include "Painter.h"
 #include "ProgramVersion.h"
@@ -53,7 +55,17 @@ void CADctrlWidget::WireOverlays() {
             construction_.DisplayConstructionInfo(render);
             PassEnded();
         }
+        if (render.renderState == 0) {
+            const cadengine::Rgb pen = cadengine::DrawnColour(7, view_->renderOptions.background);
+            overlays_.Draw(render, !InPaperSpace(), pen, [this](const std::string& line) { Feedback(line); });
+            if (iDrawingType == kSymbolDrawing) DrawSymbolFrame(render);
+        }
         if (afterDraw) afterDraw(render);
+    };
+    // Contour labels hide the contour line behind them.
+    view_->hooks.perEntity = [this](cadengine::Entity& entity, cadengine::Painter& render, bool&) {
+        if (render.renderState == 0)
+            MaskContourLabel(entity, render, view_->renderOptions.background, main_.document);
     };
     surface_.keepGoing = construction_.keepGoing = [this] { return KeepDrawing(); };
     surface_.feedback = construction_.feedback = [this](const std::string& line) { Feedback(line); };
@@ -98,6 +110,13 @@ void CADctrlWidget::DrawEmptyDrawingTitle(cadengine::Painter& render) {
     render.Text("(Build " + std::to_string(vn::kVersionRevision) + ")",
                 {centre.x, centre.y - height, centre.z}, height / 2.0, 0, cadengine::kJustifyCentre,
                 cadengine::kJustifyMiddle);
+}
+
+// A symbol drawing shows the unit square its symbol is drawn in.
+void CADctrlWidget::DrawSymbolFrame(cadengine::Painter& render) {
+    render.SetPenIndex(1);
+    render.Polygon({{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {0.5, 0.5, 0}, {-0.5, 0.5, 0}},
+                   cadengine::kPolygonOutline);
 }
 
 void CADctrlWidget::PassEnded() {
