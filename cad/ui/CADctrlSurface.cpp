@@ -46,7 +46,14 @@ void CADctrlWidget::WireOverlays() {
     escapeFilter_ = new EscapeWatch(
         this, [this] { EscapeDrawing(); }, [this] { return overlayPassRunning_; });
     view_->installEventFilter(escapeFilter_);
-    view_->hooks.beforeDraw = [this](cadengine::Painter& render) { DrawSurface(render); };
+    view_->hooks.beforeDraw = [this](cadengine::Painter& render) {
+        // The labels' masks cost a call for every entity drawn: only while
+        // the drawing has the contour labels' text style.
+        const bool labels = main_.document.TextStyles().Find(kContourTextStyle) != nullptr;
+        if (labels != static_cast<bool>(view_->hooks.perEntity))
+            view_->hooks.perEntity = labels ? maskContourLabels_ : nullptr;
+        DrawSurface(render);
+    };
     auto afterDraw = view_->hooks.afterDraw;
     view_->hooks.afterDraw = [this, afterDraw](cadengine::Painter& render) {
         if (render.renderState == 0) DrawEmptyDrawingTitle(render);
@@ -63,7 +70,7 @@ void CADctrlWidget::WireOverlays() {
         if (afterDraw) afterDraw(render);
     };
     // Contour labels hide the contour line behind them.
-    view_->hooks.perEntity = [this](cadengine::Entity& entity, cadengine::Painter& render, bool&) {
+    maskContourLabels_ = [this](cadengine::Entity& entity, cadengine::Painter& render, bool&) {
         if (render.renderState == 0)
             MaskContourLabel(entity, render, view_->renderOptions.background, main_.document);
     };

@@ -307,6 +307,7 @@ private:
     void DrawEmptyDrawingTitle(cadengine::Painter& render);
     void DrawSymbolFrame(cadengine::Painter& render);
     AfterDrawOverlays overlays_;
+    decltype(cadengine::DrawHooks::perEntity) maskContourLabels_;
     void DrawSurface(cadengine::Painter& render);
     bool KeepDrawing();
     void PassEnded(); // a paint held back during the pass is asked for again
