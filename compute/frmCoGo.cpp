@@ -25,7 +25,24 @@ frmCoGo::frmCoGo() {
 }
 
 void frmCoGo::tabFunc_Click(int tab) {
+    iFuncTab = tab;
     SetNextBox(tab == 0 ? 0 : tab == 1 ? 2 : 4);
+}
+
+std::vector<ReferenceMark> frmCoGo::ReferenceMarks() const {
+    std::vector<ReferenceMark> marks;
+    auto mark = [&marks](const char* label, const std::string& box) {
+        if (box.empty()) return;
+        marks.push_back({label, Qivutils::GetCommaFieldVal(0, box), Qivutils::GetCommaFieldVal(1, box)});
+    };
+    if (iFuncTab == 0) {
+        mark("Pt1", txtRef1);
+        if (ref2Visible) mark("Pt2", txtRef2);
+    } else if (iFuncTab == 1) {
+        mark("Pt1", txtRef1b);
+        mark("Pt2", txtRef2b);
+    }
+    return marks;
 }
 
 void frmCoGo::tabMethod_Click(int tab) {
@@ -33,8 +50,10 @@ void frmCoGo::tabMethod_Click(int tab) {
     if (tab < 0 || tab > 4) return;
     chkRoll = tab != 2 && tab != 3;
     DoitFunc(kFunction[tab]);
+    const bool wasVisible = ref2Visible;
     ref2Visible = tab >= 2;
     if (!strInitialRefs.empty()) SetupInitials();
+    if (ref2Visible != wasVisible && redraw) redraw(); // the marks follow
 }
 
 void frmCoGo::SetupInitials() {

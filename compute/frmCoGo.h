@@ -11,6 +11,12 @@
 
 namespace vn::compute {
 
+// A reference point marked over the drawing while the window takes the picks.
+struct ReferenceMark {
+    std::string label; // "Pt1", "Pt2"
+    double x = 0.0, y = 0.0;
+};
+
 class frmCoGo {
 public:
     frmCoGo();
@@ -35,6 +41,7 @@ public:
     std::string lblNum = "0", lblMin = "0", lblMax = "0", lblRad = "0";
 
     int iNextBox = 0; // 0/1 Create Ref 1/2, 2/3 Report Ref 1/2, 4 the point list
+    int iFuncTab = 0; // the function tab shown: 0 Create, 1 Report, 2 Radius
     std::string strInitialRefs;
 
     // Ports: the command line, the radius drawing and the survey string under
@@ -42,6 +49,8 @@ public:
     std::function<void(const std::string&)> sendCommand;
     std::function<void(const std::vector<pt2d>& points, const std::string& centre, double radius)> drawRadius;
     std::function<int(std::vector<pt2d>& points)> currentString;
+    // Redraws the drawing, so that the reference marks follow (optional).
+    std::function<void()> redraw;
 
     void tabFunc_Click(int tab);
     void tabMethod_Click(int tab);
@@ -59,6 +68,9 @@ public:
     void RedrawRadius();
     void AddAllNodes();
     void btnReset_Click();
+    // The marks of the reference boxes: on "Create" Ref 1 and the shown Ref 2,
+    // on "Report" its Ref 1 and Ref 2, each when not empty; none on "Radius".
+    std::vector<ReferenceMark> ReferenceMarks() const;
 
 private:
     void doAutoRoll(const std::string& result);

@@ -342,6 +342,7 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"rclick", Undoable, Shell, Typed},   // a pop-up menu's entry by its caption
     {"gridedit", Undoable, Shell, Typed}, // a grid's cell editor
     {"toolsurveyprop", NoUndo, Survey, Typed},
+    {"coorddisplay", NoUndo, Cad, Typed}, // the read-out's "EN"/"ChOff" switch
     // The cross-section pane's buttons.
     {"xsectvolumes", NoUndo, Tools, Typed},
     {"xsectexport", NoUndo, Tools, Typed},

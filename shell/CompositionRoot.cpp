@@ -343,7 +343,7 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
                 shell_.status.AddFeedBack(line);
             });
         },
-        vn::shell::PlanTextHook(toolHooks));
+        vn::shell::PlanTextHook(toolHooks), &shell_.cad.Overlays());
     vn::surface::SurfaceHosts surfaceHosts = SurfaceToolHosts();
     vn::shell::WireSurfaceToolHooks(surfaceHosts, toolHooks);
     auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, std::move(surfaceHosts),
@@ -357,6 +357,7 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     shell_.cad.modelLevel = surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
     vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
+    vn::shell::WireChainageReadOut(shell_.cad.CoordDisplay(), roads_->Queries());
     vn::elevation::RegisterElevationCommands(
         table, shell_.cad, *grids_,
         {[this](int mode) { project_->TempSave(mode); },

@@ -20,15 +20,14 @@ void CADctrlWidget::DisplayGrid(cadengine::Painter& render) {
         render.Text(label.text, label.at, grid.labelHeight, label.rotation, label.horizontal, 0, style);
 }
 
-// The view's after-draw hook is wrapped once; the grid shows while it is on.
+// One of the after-draw overlays; the grid shows while it is on.
 void CADctrlWidget::DrawScreenGridAfterEachPass() {
-    if (screenGridHooked_) return;
-    screenGridHooked_ = true;
-    auto afterDraw = view_->hooks.afterDraw;
-    view_->hooks.afterDraw = [this, afterDraw](cadengine::Painter& render) {
-        if (afterDraw) afterDraw(render);
-        if (ScreenGridOn) DisplayGrid(render);
-    };
+    overlays_.Register(
+        "screen grid",
+        [this](cadengine::Painter& render) {
+            if (ScreenGridOn) DisplayGrid(render);
+        },
+        OverlaySpace::Model);
 }
 
 } // namespace cad

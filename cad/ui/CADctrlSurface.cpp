@@ -1,8 +1,10 @@
 // The CAD control's overlays: the surface model drawn before the drawing on
-// every redraw, the construction display after it, the capture passes, and
-// Escape stopping a long draw.
+// every redraw, the contour labels' masks with it, the construction display and
+// the registered overlays after it, the capture passes, and Escape stopping a
+// long draw.
 #include "CADctrlWidget.h"
 
+#include "DrawingKind.h"
 #include "Messages.h"
 #include "Painter.h"
 #include "ProgramVersion.h"
@@ -44,7 +46,14 @@ void CADctrlWidget::WireOverlays() {
     escapeFilter_ = new EscapeWatch(
         this, [this] { EscapeDrawing(); }, [this] { return overlayPassRunning_; });
     view_->installEventFilter(escapeFilter_);
-    view_->hooks.beforeDraw = [this](cadengine::Painter& render) { DrawSurface(render); };
+    view_->hooks.beforeDraw = [this](cadengine::Painter& render) {
+        // The labels' masks cost a call for every entity drawn: only while
+        // the drawing has the contour labels' text style.
+        const bool labels = main_.document.TextStyles().Find(kContourTextStyle) != nullptr;
+        if (labels != static_cast<bool>(view_->hooks.perEntity))
+            view_->hooks.perEntity = labels ? maskContourLabels_ : nullptr;
+        DrawSurface(render);
+    };
     auto afterDraw = view_->hooks.afterDraw;
     view_->hooks.afterDraw = [this, afterDraw](cadengine::Painter& render) {
         if (render.renderState == 0) DrawEmptyDrawingTitle(render);
@@ -53,7 +62,17 @@ void CADctrlWidget::WireOverlays() {
             construction_.DisplayConstructionInfo(render);
             PassEnded();
         }
+        if (render.renderState == 0) {
+            const cadengine::Rgb pen = cadengine::DrawnColour(7, view_->renderOptions.background);
+            overlays_.Draw(render, !InPaperSpace(), pen, [this](const std::string& line) { Feedback(line); });
+            if (iDrawingType == kSymbolDrawing) DrawSymbolFrame(render);
+        }
         if (afterDraw) afterDraw(render);
+    };
+    // Contour labels hide the contour line behind them.
+    maskContourLabels_ = [this](cadengine::Entity& entity, cadengine::Painter& render, bool&) {
+        if (render.renderState == 0)
+            MaskContourLabel(entity, render, view_->renderOptions.background, main_.document);
     };
     surface_.keepGoing = construction_.keepGoing = [this] { return KeepDrawing(); };
     surface_.feedback = construction_.feedback = [this](const std::string& line) { Feedback(line); };
@@ -98,6 +117,13 @@ void CADctrlWidget::DrawEmptyDrawingTitle(cadengine::Painter& render) {
     render.Text("(Build " + std::to_string(vn::kVersionRevision) + ")",
                 {centre.x, centre.y - height, centre.z}, height / 2.0, 0, cadengine::kJustifyCentre,
                 cadengine::kJustifyMiddle);
+}
+
+// A symbol drawing shows the unit square its symbol is drawn in.
+void CADctrlWidget::DrawSymbolFrame(cadengine::Painter& render) {
+    render.SetPenIndex(1);
+    render.Polygon({{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {0.5, 0.5, 0}, {-0.5, 0.5, 0}},
+                   cadengine::kPolygonOutline);
 }
 
 void CADctrlWidget::PassEnded() {

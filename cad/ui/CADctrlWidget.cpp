@@ -20,6 +20,11 @@ constexpr int kRedrawFinishedMs = 100;
 constexpr int kFramePixels = 3;
 constexpr size_t kCoordinateFieldWidth = 65;
 constexpr double kNoModelLevel = -9999.9;
+// The buttons under the view, in pixels: "Z" 2750 twips in from the view's
+// left, the switch beside it.
+constexpr int kButtonsLeft = 183;
+constexpr int kButtonWidth = 44;
+constexpr int kButtonHeight = 18;
 
 Point3 PointOf(const std::vector<double>& v) {
     return {v.size() > 0 ? v[0] : 0.0, v.size() > 1 ? v[1] : 0.0, v.size() > 2 ? v[2] : 0.0};
@@ -78,11 +83,13 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
         if (DblClick && DoubleClickRaisesEvent(p)) DblClick();
     };
     view_->onStatusText = [this](Point3 p) {
+        lastCursor_ = p;
         std::string text = CoordinateReadOut(p);
         if (coordinatesShown) coordinatesShown(text);
         return text;
     };
     WireInput();
+    MakeButtons();
     Trace("pCAD Initilise3");
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -147,7 +154,38 @@ void CADctrlWidget::resizeEvent(QResizeEvent* event) {
     // The view fills the control inside a thin frame (also while hidden, when
     // no layout would run).
     view_->setGeometry(rect().adjusted(kFramePixels, kFramePixels, -kFramePixels, -kFramePixels));
+    PlaceButtons();
     Regen();
+}
+
+// "Z" (the active Z level) and the read-out's switch, side by side at the
+// foot of the view.
+void CADctrlWidget::MakeButtons() {
+    btnNewZ_ = new QPushButton("Z", this);
+    btnNewZ_->setObjectName("btnNewZ");
+    btnCoordDisplay_ = new QPushButton(kCaptionEastNorth, this);
+    btnCoordDisplay_->setObjectName("btnCoordDisplay");
+    for (QPushButton* button : {btnNewZ_, btnCoordDisplay_}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(kButtonWidth, kButtonHeight);
+    }
+    connect(btnNewZ_, &QPushButton::clicked, this, [this] { ShowActiveZDialog(); });
+    connect(btnCoordDisplay_, &QPushButton::clicked, this, [this] { btnCoordDisplay_Click(); });
+}
+
+void CADctrlWidget::PlaceButtons() {
+    const int top = height() - kFramePixels - kButtonHeight;
+    btnNewZ_->move(kFramePixels + kButtonsLeft, top);
+    btnCoordDisplay_->move(btnNewZ_->x() + kButtonWidth, top);
+    btnNewZ_->raise();
+    btnCoordDisplay_->raise();
+}
+
+std::string CADctrlWidget::btnCoordDisplay_Click() {
+    const std::string caption = coordDisplay_.Toggle();
+    btnCoordDisplay_->setText(QString::fromStdString(caption));
+    if (coordFieldSized_ && coordinatesShown) coordinatesShown(ReadOutAt(lastCursor_));
+    return caption;
 }
 
 std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
@@ -155,12 +193,15 @@ std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
         coordFieldSized_ = true;
         return std::string(kCoordinateFieldWidth, ' ');
     }
-    char text[160];
-    std::snprintf(text, sizeof text, "%.3f,%.3f", p.x, p.y);
-    std::string readOut = text;
+    return ReadOutAt(p);
+}
+
+std::string CADctrlWidget::ReadOutAt(Point3 p) const {
+    std::string readOut = coordDisplay_.PositionPart(p.x, p.y);
     if (!activeZ_.empty()) { // the level part: the active Z, or the model's level at the cursor
-        std::string z = activeZ_;
+        const std::string& z = activeZ_;
         const double level = z == "DTM" ? (modelLevel ? modelLevel(p.x, p.y) : kNoModelLevel) : vb::Val(z);
+        char text[160];
         std::snprintf(text, sizeof text, ",%.3f", level);
         if (level != kNoModelLevel) readOut += text;
     }

@@ -11,7 +11,9 @@
 #include "ClickRouting.h"
 #include "ConstructionDisplay.h"
 #include "ContourLabels.h"
+#include "CoordinateDisplay.h"
 #include "CoordinateGrids.h"
+#include "DrawOverlays.h"
 #include "DynamicShape.h"
 #include "PaperSpace.h"
 #include "PointInput.h"
@@ -26,6 +28,7 @@
 #include "core/hosts/OffsetFormulas.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -78,9 +81,18 @@ public:
     bool RedrawFinishedPending() const { return redrawTimer_.isActive(); }
     // Called when the redraw-finished timer has run (after each draw pass).
     std::function<void()> redrawFinished;
-    // The coordinate read-out for a cursor position: "x,y" with three decimals;
+    // The coordinate read-out for a cursor position: "x,y" (or "chainage,offset"
+    // while the switch shows "ChOff") with three decimals, then the level part;
     // the very first answer is 65 blanks, which sizes the status field.
     std::string CoordinateReadOut(cadengine::Point3 p);
+    // The same without the sizing answer (the "coorddisplay" keyword's).
+    std::string ReadOutAt(cadengine::Point3 p) const;
+    // The switch under the drawing ("EN" / "ChOff") and its alignment ports.
+    CoordinateDisplay& CoordDisplay() { return coordDisplay_; }
+    const CoordinateDisplay& CoordDisplay() const { return coordDisplay_; }
+    // btnCoordDisplay's click: the new caption; the read-out of the last
+    // cursor position is shown again.
+    std::string btnCoordDisplay_Click();
 
     // ---- the panes and windows over the drawing (CadWindows.h) ----
     // The property pane with the selection "Click" ("CAD P&roperties"), and a
@@ -100,6 +112,8 @@ public:
     SurfaceDisplay& Surface() { return surface_; }
     ContourLabels& Contours() override { return contours_; }
     ConstructionDisplay& Construction() override { return construction_; }
+    // What the tools draw over the drawing after each pass (DrawOverlays.h).
+    AfterDrawOverlays& Overlays() { return overlays_; }
     // 1, 2 and 99 capture the surface display (99 the construction labels too)
     // in one pass over the view; -1 erases the captured triangles and contours.
     void Explode(std::int16_t what, const std::string& argument) override;
@@ -275,6 +289,12 @@ private:
     DynamicShape shape_;
     cadengine::Point3 cursorAnchor_;
     bool coordFieldSized_ = false;
+    CoordinateDisplay coordDisplay_;
+    QPushButton* btnNewZ_ = nullptr;
+    QPushButton* btnCoordDisplay_ = nullptr;
+    cadengine::Point3 lastCursor_;
+    void MakeButtons();
+    void PlaceButtons();
 
     cadengine::CadView* view_;
     CadViewScreen screen_;
@@ -282,10 +302,12 @@ private:
     ProgressRelay progress_;
     QTimer redrawTimer_;
     std::string redrawTimerTag_;
-    bool screenGridHooked_ = false;
 
     void WireOverlays(); // the draw hooks, Escape and the polls of a long draw
     void DrawEmptyDrawingTitle(cadengine::Painter& render);
+    void DrawSymbolFrame(cadengine::Painter& render);
+    AfterDrawOverlays overlays_;
+    decltype(cadengine::DrawHooks::perEntity) maskContourLabels_;
     void DrawSurface(cadengine::Painter& render);
     bool KeepDrawing();
     void PassEnded(); // a paint held back during the pass is asked for again

@@ -3,6 +3,9 @@
 #include "CADctrlWidget.h"
 #include "CadPrinting.h"
 #include "LayerControl.h"
+#include "Messages.h"
+#include "QivText.h"
+#include "VbNumber.h"
 #include "core/VnError.h"
 #include "core/ui/InputBox.h"
 #include "frmLayerControlView.h"
@@ -76,6 +79,24 @@ void CadWindows::Register(vn::CommandKeywordTable& table) {
     table.Register({"layers", "toollayer"}, UndoClass::NoUndo,
                    [this](const std::string&) { cad_.LayerControl(true); });
     table.Register("viewover", UndoClass::NoUndo, [this](const std::string&) { ViewOverview(); });
+    table.Register("coorddisplay", UndoClass::NoUndo,
+                   [this](const std::string& argument) { CoordDisplay(argument); });
+}
+
+// Without an argument the switch under the drawing is clicked; with "x,y" the
+// read-out the cursor would show there is written to the feedback.
+void CadWindows::CoordDisplay(const std::string& argument) {
+    if (argument.empty()) {
+        const std::string caption = cad_.btnCoordDisplay_Click();
+        if (cad_.feedback) cad_.feedback("Coordinate display: " + caption);
+        return;
+    }
+    const std::string x = Qivutils::GetCommaField(0, argument), y = Qivutils::GetCommaField(1, argument);
+    if (!Qivutils::IsNumericText(x) || !Qivutils::IsNumericText(y))
+        vn::RefuseInput("coorddisplay: \"" + argument + "\" is not a position x,y");
+    const std::string readOut = cad_.ReadOutAt({vb::Val(x), vb::Val(y), 0.0});
+    if (cad_.feedback)
+        cad_.feedback("Coordinates: " + (readOut.empty() ? std::string("(off the alignment)") : readOut));
 }
 
 void CadWindows::Print() {

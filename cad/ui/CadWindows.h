@@ -4,7 +4,7 @@
 // page preview and printing. The composition root calls
 // RegisterCadWindowCommands once; it docks the panes in the main window
 // (when there is one) and registers "print", "printersetup", "layers",
-// "toollayer" and "viewover". The windows live as long as the drawing
+// "toollayer", "viewover" and "coorddisplay". The windows live as long as the drawing
 // control; headless the panes are not made, the layer window's logic still
 // runs and printing writes a PDF into the work folder.
 #include "CommandKeywordTable.h"
@@ -52,6 +52,8 @@ public:
     void LayerControl(bool show);
     void ViewOverview();
     void ShowPropertyPane(); // "CAD P&roperties"
+    // "coorddisplay [x,y]": the read-out's switch, or the read-out at a place.
+    void CoordDisplay(const std::string& argument);
     // After each draw pass: the overview's rectangle, the property pane's selection.
     void AfterDrawPass();
 

@@ -164,6 +164,34 @@ TEST(frmCoGo, DoButtonsRollTheReferencesAndSendTypedCoordinates) {
     EXPECT_EQ(sent.back(), "XYZ:10.000,-10.000,0.000");
 }
 
+// The references marked over the drawing: by the function tab shown, the
+// Create tab's Ref 2 only while its method shows it, empty boxes unmarked.
+TEST(frmCoGo, ReferenceMarksFollowTheTabAndTheBoxesShown) {
+    struct Case {
+        int funcTab, methodTab;
+        const char *ref1, *ref2, *ref1b, *ref2b;
+        const char* marks; // "label x y;" each
+    };
+    const Case cases[] = {
+        {0, 0, "1,2,3", "4,5,6", "7,8,9", "10,11,12", "Pt1 1 2;"},
+        {0, 4, "1,2,3", "4,5,6", "7,8,9", "10,11,12", "Pt1 1 2;Pt2 4 5;"},
+        {0, 4, "", "4,5,6", "", "", "Pt2 4 5;"},
+        {1, 0, "1,2,3", "4,5,6", "7,8,9", "10,11,12", "Pt1 7 8;Pt2 10 11;"},
+        {1, 0, "1,2,3", "", "7,8,9", "", "Pt1 7 8;"},
+        {2, 4, "1,2,3", "4,5,6", "7,8,9", "10,11,12", ""},
+    };
+    for (const Case& c : cases) {
+        frmCoGo cogo;
+        cogo.tabMethod_Click(c.methodTab);
+        cogo.tabFunc_Click(c.funcTab);
+        cogo.txtRef1 = c.ref1, cogo.txtRef2 = c.ref2, cogo.txtRef1b = c.ref1b, cogo.txtRef2b = c.ref2b;
+        std::string marks;
+        for (const ReferenceMark& m : cogo.ReferenceMarks())
+            marks += m.label + " " + std::to_string(int(m.x)) + " " + std::to_string(int(m.y)) + ";";
+        EXPECT_EQ(marks, c.marks) << "tab " << c.funcTab << ", method " << c.methodTab;
+    }
+}
+
 TEST(frmCoGo, ReportPicksRollAndRadiusResets) {
     frmCoGo w;
     w.tabFunc_Click(1);

@@ -8,6 +8,7 @@
 #include "Document.h"
 #include "DrawingToSymbol.h"
 #include "Messages.h"
+#include "Painter.h"
 #include "QivAngles.h"
 #include "QivFormat.h"
 #include "QivText.h"
@@ -18,6 +19,8 @@
 #include "frmCoGoWindow.h"
 #include "frmCoordTransWindow.h"
 
+#include <cstdint>
+
 namespace vn::compute {
 
 namespace {
@@ -25,6 +28,8 @@ namespace {
 void TellUser(const std::string& text) {
     if (ShellServices* shell = App().pShell) shell->AddFeedBack(text);
 }
+
+constexpr double kReferenceMarkPixels = 10.0;
 
 bool OnScreen(QWidget* owner) {
     return owner && !vn::ui::IsHeadless();
@@ -128,11 +133,35 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
     ApplyToDrawing(cad, logic, filter, survey);
 }
 
+// "Pt1" and "Pt2" at the COGO window's references, 10 pixels high.
+void DrawReferenceMarks(cadengine::Painter& render, const std::vector<ReferenceMark>& marks) {
+    render.SetPenIndex(1);
+    for (const ReferenceMark& mark : marks)
+        render.Text(mark.label, {mark.x, mark.y, 0.0}, kReferenceMarkPixels * render.PixelSize(), 0.0,
+                    cadengine::kJustifyCentre, cadengine::kJustifyMiddle);
+}
+
+// While the window takes the drawing's picks its references are marked over
+// the drawing after each draw pass.
+void MarkReferences(cad::CADctrlWidget& cad, frmCoGoWindow& window) {
+    const std::string name = "cogo references " + std::to_string(reinterpret_cast<std::uintptr_t>(&window));
+    cad.Overlays().Register(name, [&cad, &window](cadengine::Painter& render) {
+        if (cad.SwallowMethod() == cad::kSwallowCoGo)
+            DrawReferenceMarks(render, window.Logic().ReferenceMarks());
+    });
+    QObject::connect(&window, &QObject::destroyed, &cad, [&cad, name] {
+        cad.Overlays().Unregister(name);
+        cad.Redraw();
+    });
+    window.Logic().redraw = [&cad] { cad.Redraw(); };
+}
+
 // The COGO window, modeless over the owner, its picks routed to it while it is open.
 frmCoGoWindow* OpenCogoWindow(cad::CADctrlWidget& cad, QWidget* owner,
                               const std::function<void(const std::string&)>& run) {
     auto* window = new frmCoGoWindow(owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    MarkReferences(cad, *window);
     window->runCommand = run;
     window->Logic().sendCommand = run;
     window->Logic().drawRadius = [&cad](const std::vector<pt2d>& points, const std::string& centre,
@@ -143,6 +172,7 @@ frmCoGoWindow* OpenCogoWindow(cad::CADctrlWidget& cad, QWidget* owner,
     if (!window->Logic().strInitialRefs.empty()) window->Logic().SetupInitials();
     window->ShowState();
     window->show();
+    cad.Redraw();
     return window;
 }
 

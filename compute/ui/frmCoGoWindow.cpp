@@ -45,6 +45,7 @@ frmCoGoWindow::frmCoGoWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(tabFunc_, &QTabWidget::currentChanged, this, [this](int tab) {
         logic_.tabFunc_Click(tab);
         ShowState();
+        if (logic_.redraw) logic_.redraw(); // the marks of this tab's references
     });
 
     fraFuncSelect_ = new QFrame(this);

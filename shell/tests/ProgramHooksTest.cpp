@@ -170,6 +170,9 @@ struct CadHooks : cad::CADctrlWidget {
               CAD_HOOK(showPropertyPane), CAD_HOOK(layerQuickVis), CAD_HOOK(clickMode),
               CAD_HOOK(setClickMode), CAD_HOOK(pickReceiver), CAD_HOOK(setCommandLine), CAD_HOOK(modelLevel),
               CAD_HOOK(eraseSurveyEntities), CAD_HOOK(uneraseSurveyRows), CAD_HOOK(editTextBlock)}},
+            {"cad/CoordinateDisplay.h",
+             "CoordinateDisplay",
+             {HOOK(c.CoordDisplay(), alignmentLoaded), HOOK(c.CoordDisplay(), chainageOffset)}},
         };
 #undef CAD_HOOK
     }

@@ -1,7 +1,9 @@
 #include "ToolsHookWiring.h"
 
+#include "AlignmentQueries.h"
 #include "AlphaShellServices.h"
 #include "CADctrlWidget.h"
+#include "CoordinateDisplay.h"
 #include "Entities.h"
 #include "LinkedProjects.h"
 #include "OrlithNode.h"
@@ -174,6 +176,14 @@ void WireSectionHooks(vn::sections::SectionViewButtons& sections, const ToolHook
             if (!model.empty()) models.push_back({project, model});
         }
         return models;
+    };
+}
+
+void WireChainageReadOut(cad::CoordinateDisplay& display, vn::roads::AlignmentQueries& roads) {
+    display.alignmentLoaded = [&roads] { return roads.IsHzLoaded(); };
+    display.chainageOffset = [&roads](double x, double y, double& chainage, double& offset) {
+        double z = vn::roads::kNotWanted; // no level
+        return roads.QuickGetChnOff(x, y, chainage, offset, z, false);
     };
 }
 

@@ -18,6 +18,10 @@ class QWidget;
 
 namespace cad {
 class CADctrlWidget;
+class CoordinateDisplay;
+} // namespace cad
+namespace vn::roads {
+class AlignmentQueries;
 }
 namespace vn::surface {
 struct SurfaceHosts;
@@ -65,6 +69,10 @@ std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad);
 // and the linked projects' models (extracted by the surface tools).
 void WireSectionHooks(vn::sections::SectionViewButtons& sections, const ToolHookParts& parts,
                       std::shared_ptr<vn::surface::SurfaceModelTools> surfaceTools);
+
+// The drawing's coordinate read-out in "ChOff": the chainage and offset of
+// the cursor on the road editor's horizontal alignment, its ends not extended.
+void WireChainageReadOut(cad::CoordinateDisplay& display, vn::roads::AlignmentQueries& roads);
 
 // The survey side of an accepted level adjustment: the points of the survey
 // string that owns the drawing entity raised by dz. False when the entity

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "Document.h"
+#include "DrawOverlays.h"
 #include "Messages.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -135,9 +136,17 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
 
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
                             InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords,
-                            std::function<std::string()> selectFeature, PlanTextFunction planText) {
+                            std::function<std::string()> selectFeature, PlanTextFunction planText,
+                            cad::AfterDrawOverlays* overlays) {
     RegisterRovaskCommand(table, cad, windows, std::move(inputBox), externalCoords, std::move(selectFeature));
     auto order = std::make_shared<frmSetoutOrder>();
+    if (overlays)
+        overlays->Register(
+            "setout route",
+            [order, windows](cadengine::Painter& render) {
+                order->DrawRoute(render, windows && windows->OrderShown());
+            },
+            cad::OverlaySpace::Model);
     order->host.redraw = [&cad] { cad.Redraw(); };
     order->host.drawing = [&cad]() -> const cadengine::Document* {
         CADDocument* vd = cad.GetVD();

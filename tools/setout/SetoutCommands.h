@@ -18,6 +18,9 @@
 #include <memory>
 
 class CADctrl;
+namespace cad {
+class AfterDrawOverlays;
+}
 
 namespace vn::setout {
 
@@ -32,6 +35,8 @@ public:
     virtual void ShowOrder(frmSetoutOrder& window) = 0;
     virtual void ShowAsBuilt(frmAsBuilt& window) = 0;
     virtual void ShowRovask(frmRovask& pane) { (void)pane; }
+    // Whether the order window is on screen (its route is drawn only then).
+    virtual bool OrderShown() const { return false; }
     // The window was closed by a keyword.
     virtual void Closed() {}
 };
@@ -41,11 +46,14 @@ public:
 // from which "Add To Plan" puts them in the drawing.
 using PlanTextFunction = std::function<void(const std::string& text, const std::string& place)>;
 
-// planText null: the texts go to the command feedback.
+// planText null: the texts go to the command feedback. overlays: the
+// drawing's after-draw pass, where the order window's route is drawn in model
+// space while the window shows (null: no route over the drawing).
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
                             InputBoxFunction inputBox = {},
                             compute::frmExternalCoords* externalCoords = nullptr,
-                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {});
+                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
+                            cad::AfterDrawOverlays* overlays = nullptr);
 
 // Runs the words of a keyword's argument on a window (see above).
 void RunOrderWords(frmSetoutOrder& window, const std::string& words);

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "FieldOrder.h"
 #include "Messages.h"
+#include "Painter.h"
 #include "QivFiles.h"
 #include "RawCoordinates.h"
 #include "SettingsStore.h"
@@ -99,6 +100,15 @@ double frmSetoutOrder::CalcRoute() {
 std::vector<PlanPoint> frmSetoutOrder::DrawRoute(bool visible) const {
     if (!visible || !chkShow || !bSetoutOrderOpen) return {};
     return list.Route();
+}
+
+void frmSetoutOrder::DrawRoute(cadengine::Painter& render, bool visible) const {
+    const std::vector<PlanPoint> route = DrawRoute(visible);
+    if (route.size() < 2) return;
+    std::vector<cadengine::Point3> points;
+    points.reserve(route.size());
+    for (const PlanPoint& p : route) points.push_back({p.e, p.n, 0.0});
+    render.Polygon(points, cadengine::kPolygonOpen);
 }
 
 void frmSetoutOrder::afterReorder() {

@@ -11,6 +11,9 @@
 #include <string>
 
 class frmGrids;
+namespace cadengine {
+class Painter;
+}
 
 namespace vn::setout {
 
@@ -44,6 +47,9 @@ public:
 
     double CalcRoute();
     std::vector<PlanPoint> DrawRoute(bool visible) const; // the route to draw; empty when none shows
+    // The route over the drawing, one open line through the points in list
+    // order in the render object's current pen (the drawing's after-draw pass).
+    void DrawRoute(cadengine::Painter& render, bool visible) const;
     void Check1_Click(bool ticked);
     void btnClosest_Click();
     void HeaderDoubleClick(int col);

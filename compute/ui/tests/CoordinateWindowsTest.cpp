@@ -249,6 +249,55 @@ TEST(CoordinateCommands, OnScreenTheDrawingsPicksGoToTheOpenWindow) {
     EXPECT_EQ(cad.SwallowMethod(), cad::kSwallowNone);
 }
 
+int RedNear(const QImage& shot, cadengine::PixelPoint at, int half) {
+    int red = 0;
+    for (int y = int(at.y) - half; y <= int(at.y) + half; ++y)
+        for (int x = int(at.x) - half; x <= int(at.x) + half; ++x)
+            if (shot.valid(x, y)) {
+                const QRgb p = shot.pixel(x, y);
+                red += qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+            }
+    return red;
+}
+
+// While the COGO window takes the picks, its references are marked "Pt1" and
+// "Pt2" over the drawing, as the tab shown lists them; closing the window
+// takes the marks away.
+TEST(CoordinateCommands, CogoReferencesAreMarkedOverTheDrawing) {
+    cad::CADctrlWidget cad;
+    cad.resize(500, 360);
+    cad.show();
+    cad.Drawing().Model().backgroundColour = 7;
+    bool closed = false;
+    cad.CREATEpoly({{0, 0, 0}, {100, 60, 0}}, "LINES", 3, "", closed, "");
+    cad.ZoomFactor(-1);
+    QWidget owner;
+    CommandKeywordTable table;
+    RegisterCoordinateCommands(
+        table, cad, [](const std::string&) {}, &owner);
+    table.Find("toolruler")->run("");
+    auto* cogo = owner.findChild<frmCoGoWindow*>();
+    ASSERT_TRUE(cogo);
+    cad.doSendtoSwallower({20, 40, 0});
+    cad.doSendtoSwallower({80, 20, 0});
+    EXPECT_EQ(cogo->Logic().txtRef2b, "80.000,20.000,0.000");
+    const cadengine::PixelPoint pt1 = cad.View().WorldToPixel({20, 40, 0});
+    const cadengine::PixelPoint pt2 = cad.View().WorldToPixel({80, 20, 0});
+    QImage shot = cad.View().Grab();
+    EXPECT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/cogo_reference_marks.png"));
+    EXPECT_GT(RedNear(shot, pt1, 12), 5);
+    EXPECT_GT(RedNear(shot, pt2, 12), 5);
+
+    cogo->Logic().tabFunc_Click(2); // the radius tab marks nothing
+    cad.Redraw();
+    shot = cad.View().Grab();
+    EXPECT_EQ(RedNear(shot, pt1, 12), 0);
+    cogo->Logic().tabFunc_Click(1);
+    delete cogo;
+    shot = cad.View().Grab();
+    EXPECT_EQ(RedNear(shot, pt2, 12), 0);
+}
+
 TEST(ComputationsCommand, ProjectWithoutControlSaysSoAndComputesNothing) {
     vn::test::TempAppFolder folder;
     std::filesystem::copy_file(vn::test::TestDataPath("compute/shots.job"), folder.root() + "/shots.job");

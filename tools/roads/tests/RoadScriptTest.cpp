@@ -119,6 +119,24 @@ TEST(RoadScripts, AnElementEditedFromAScriptMovesTheRoadAndTheChecksAnswer) {
     EXPECT_NE(log.find("Chain:\t1010.000\nOffset:\t0.000"), std::string::npos) << log;
 }
 
+// The drawing's read-out switched to "ChOff" over the road (east from
+// 1000,2000): 3 m right of chainage 10; past the end nothing; "EN" again.
+TEST(RoadScripts, ReadOutShowsChainageAndOffsetOnTheRoad) {
+    TempAppFolder folder;
+    const ProgramRun run =
+        vn::test::RunScenario(folder, "roads/readout", "'" + ProjectWithRoad(folder, Road()) + "'");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    const std::string log = TempAppFolder::read(folder.appFolder() + "/VN51.LOG") + run.output;
+    const std::vector<std::string> expected = {
+        "Coordinates: 1010.000,1997.000",   "Coordinate display: ChOff", "Coordinates: 10.000,3.000",
+        "Coordinates: (off the alignment)", "Coordinate display: EN",    "Coordinates: 1010.000,1997.000"};
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " missing in order:\n" << log;
+    }
+}
+
 // A polyline 100 m east from the origin, then a quarter arc of radius 50
 // turning left to (150, 50): the arc's middle point (135.355, 14.645) lies at
 // chainage 100 + 25 pi = 139.270 along it, 3.9 m past its chord's middle.

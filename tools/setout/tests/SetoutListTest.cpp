@@ -1,6 +1,11 @@
 // The setting-out list: its route length, the closest-next-point chain, code
 // grouping and header sorts.
 #include "SetoutList.h"
+#include "DrawOverlays.h"
+#include "Painter.h"
+#include "RecordingCADctrl.h"
+#include "SetoutCommands.h"
+#include "frmSetoutOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +127,40 @@ TEST(SetoutListTest, HeaderSortAlternatesOnOneColumnAndStartsAscendingOnAnother)
     list.SortByColumn(ColFeature);
     EXPECT_EQ(Ids(list), "9,10,100");
     EXPECT_EQ(list.SortOrder(), kSortAscending);
+}
+
+// The route over the drawing: one open line through the list in order, only
+// while the window is loaded, shown and "Show Setout Path" is ticked, and only
+// with two points or more; registered with the drawing's after-draw pass for
+// model space.
+TEST(SetoutRouteOverDrawing, DrawnOnlyWhenTheWindowShowsTwoPointsOrMore) {
+    struct Case {
+        int points;
+        bool open, shown, ticked;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {3, true, true, true, 1},  {2, true, true, true, 1},  {1, true, true, true, 0},
+        {0, true, true, true, 0},  {3, false, true, true, 0}, {3, true, false, true, 0},
+        {3, true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        vn::setout::frmSetoutOrder window;
+        for (int i = 0; i < c.points; ++i)
+            window.list.AddSurveyRow("KERB", std::to_string(i + 1), i * 10.0, 5, 0);
+        window.chkShow = c.ticked;
+        vn::setout::bSetoutOrderOpen = c.open;
+        cadengine::ViewTransform view;
+        cadengine::CountingPainter render(view);
+        window.DrawRoute(render, c.shown);
+        EXPECT_EQ(render.polylines, c.lines)
+            << c.points << " points, open " << c.open << ", shown " << c.shown << ", ticked " << c.ticked;
+    }
+    vn::setout::bSetoutOrderOpen = false;
+
+    vn::CommandKeywordTable table;
+    cad::AfterDrawOverlays overlays;
+    vn::test::RecordingCADctrl cad;
+    vn::setout::RegisterSetoutCommands(table, cad, nullptr, {}, nullptr, {}, {}, &overlays);
+    EXPECT_TRUE(overlays.Registered("setout route"));
 }

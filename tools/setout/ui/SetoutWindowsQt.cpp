@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -426,9 +427,13 @@ class QtSetoutWindows : public SetoutWindows {
 public:
     explicit QtSetoutWindows(QWidget* owner) : owner_(owner) {}
     void ShowOrder(frmSetoutOrder& window) override {
+        const bool opened = !order_ || !order_->isVisible();
         if (!order_) order_ = MakeSetoutOrderView(window, owner_);
         present(order_);
+        // The route shows over the drawing from the window's opening.
+        if (opened && window.host.redraw) window.host.redraw();
     }
+    bool OrderShown() const override { return order_ && order_->isVisible(); }
     void ShowAsBuilt(frmAsBuilt& window) override {
         if (!asBuilt_) asBuilt_ = MakeAsBuiltView(window, owner_);
         present(asBuilt_);
@@ -461,7 +466,7 @@ private:
         RefreshView(view);
     }
     QWidget* owner_;
-    QDialog* order_ = nullptr;
+    QPointer<QDialog> order_;
     QDialog* asBuilt_ = nullptr;
     QWidget* rovask_ = nullptr;
 };
@@ -487,13 +492,14 @@ void RefreshView(QDialog* view) {
 
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
                             compute::frmExternalCoords* externalCoords,
-                            std::function<std::string()> selectFeature, PlanTextFunction planText) {
+                            std::function<std::string()> selectFeature, PlanTextFunction planText,
+                            cad::AfterDrawOverlays* overlays) {
     auto inputBox = [](const std::string& prompt) {
         std::string defaultText;
         return VN5::myInputBox(prompt, defaultText, false);
     };
     RegisterSetoutCommands(table, cad, owner ? std::make_shared<QtSetoutWindows>(owner) : nullptr, inputBox,
-                           externalCoords, std::move(selectFeature), std::move(planText));
+                           externalCoords, std::move(selectFeature), std::move(planText), overlays);
 }
 
 } // namespace vn::setout

@@ -31,6 +31,7 @@ void RefreshView(QDialog* view);
 // plan in the report window (null: the command feedback).
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
                             compute::frmExternalCoords* externalCoords = nullptr,
-                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {});
+                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
+                            cad::AfterDrawOverlays* overlays = nullptr);
 
 } // namespace vn::setout
