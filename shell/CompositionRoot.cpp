@@ -254,7 +254,9 @@ void CompositionRoot::WireProject() {
     };
     // A DWG or DXF export moves each layer's entities where the feature library says.
     frmLib* library = library_.get();
-    cad->layerOverrides = [library](const std::string& layer) { return library->GetLayerOverrides(layer); };
+    cad->Files().layerOverrides = [library](const std::string& layer) {
+        return library->GetLayerOverrides(layer);
+    };
     project_->savePicture = [cad](const std::string& path, std::string& error) {
         return vn::shell::SaveDrawingPicture(cad->Drawing(), path, error);
     };

@@ -76,7 +76,7 @@ void Split(CADctrlWidget& cad, const std::string& argument) {
     std::string name = Qivutils::GetCommaField(0, argument);
     if (name.empty()) return;
     const std::string size = Qivutils::GetCommaField(1, argument);
-    cad.SplitDWG(name, size.empty() ? kDefaultTileSize : vb::Val(size));
+    cad.Files().SplitDWG(name, size.empty() ? kDefaultTileSize : vb::Val(size));
 }
 
 void WriteSelection(CADctrlWidget& cad, const std::string& file) {
@@ -113,15 +113,15 @@ void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
 
 void RegisterFiles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
     RegisterIfFree(table, "todxf", [&cad](const std::string& file) {
-        if (Qivutils::FileHasData(file)) cad.ToDxf12(file);
+        if (Qivutils::FileHasData(file)) cad.Files().ToDxf12(file);
     });
     RegisterIfFree(table, "qex", [&cad](const std::string&) {
         if (vn::App().strProjectFile.empty())
             VN5::ShowMessage("The project has no file yet: save it first, the export goes beside it");
         else
-            cad.QuickExport(vn::App().strProjectFile);
+            cad.Files().QuickExport(vn::App().strProjectFile);
     });
-    RegisterIfFree(table, "list", [&cad](const std::string&) { cad.ListEntities(); });
+    RegisterIfFree(table, "list", [&cad](const std::string&) { cad.Files().ListEntities(); });
     RegisterIfFree(table, "splitdwg", [&cad](const std::string& argument) { Split(cad, argument); });
     RegisterIfFree(table, "write", [&cad](const std::string& file) {
         cad.WritePart(Qivutils::GetFileTitle(file), 0, 0, file);
