@@ -321,21 +321,12 @@ public:
     void NiceExplode(const std::string& insertHandle, bool keep) override {
         edits_.NiceExplode(insertHandle, keep);
     }
-    void offsetPoly(const std::string& strHandle, const std::string& strOffset,
-                    const std::string& strMasterHandle) {
-        edits_.offsetPoly(strHandle, strOffset, strMasterHandle);
-    }
     // Resolves offset formulas on the survey strings (set at start-up and by
     // tests); null: only numbers move a parallel.
     OffsetFormulaSource* offsetFormulas = nullptr;
-    std::string AddPfig() { return edits_.AddPfig(); }
     bool doExtendConstruction(const std::string& strhandle1, double dDist,
                               std::vector<double>& ptCloseTo) override {
         return edits_.doExtendConstruction(strhandle1, dDist, ptCloseTo);
-    }
-    std::vector<std::vector<double>> TwoDPolyLineIntersect(const std::string& poly1, const std::string& poly2,
-                                                           std::int32_t intersectOption) {
-        return edits_.TwoDPolyLineIntersect(poly1, poly2, intersectOption);
     }
     bool doIntersectionConstruction(const std::string& strhandle1, const std::string& strhandle2,
                                     std::vector<double>& ptCloseTo) override {

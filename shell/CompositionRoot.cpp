@@ -210,7 +210,7 @@ void CompositionRoot::WireSurveyDrawing() {
     shell_.cad.offsetFormulas = &drawing->Parallels();
     cad::CADctrlWidget* cad = &shell_.cad;
     drawing->Walk().offsetPoly = [cad](const std::string& h, const std::string& o, const std::string& m) {
-        cad->offsetPoly(h, o, m);
+        cad->Edits().offsetPoly(h, o, m);
     };
     shell_.cad.textFormula = [drawing](const std::string& h, const std::string& f) {
         return drawing->TextFormulaByHandle(h, f);

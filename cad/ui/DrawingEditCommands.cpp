@@ -99,7 +99,7 @@ void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
         cad.Redraw();
         cad.doSelectionFunction(3, "");
     });
-    RegisterIfFree(table, "parfig", [&cad](const std::string&) { cad.AddPfig(); });
+    RegisterIfFree(table, "parfig", [&cad](const std::string&) { cad.Edits().AddPfig(); });
     RegisterIfFree(table, "autojoin", [&cad](const std::string&) { cad.Edits().JoinAllTouchingLines(""); });
     RegisterIfFree(table, "seljoin",
                    [&cad](const std::string&) { cad.Edits().JoinAllTouchingLines("SELECT"); });
