@@ -1,17 +1,18 @@
 #pragma once
 // The CAD control's logic without a screen: the project drawing and the hidden
-// scratch document, undo, layers and the layer box, line and text styles, the
-// members that make, read and delete entities by handle, views and view undo,
-// selection and the selection functions, paper space and title blocks, drawing
-// files and the plot and screen grids. The geometric edits are a class of their
-// own (ControlEdits.h) that the control holds and hands its port calls to. It
-// implements the interface the rest of the program calls (core/hosts/CADctrl.h)
-// except what needs a person at the screen (picks, rubber bands, interactive
-// drawing commands, menus, dialogs and painting): that stays abstract here, or
-// behind a protected hook, and the widget (cad/ui/CADctrlWidget.h) implements
-// it. The screen is reached through a port (ControlScreen.h). Tests drive this
-// class with no Qt linked (cad_control_tests).
+// scratch document, undo, line and text styles, the members that make, read
+// and delete entities by handle, views and view undo, selection and the
+// selection functions, paper space and title blocks and the plot and screen
+// grids. The layers (ControlLayers.h), the drawing files (ControlFiles.h) and
+// the geometric edits (ControlEdits.h) are classes of their own that the
+// control holds and hands its port calls to. It implements the interface the rest of the program calls
+// (core/hosts/CADctrl.h) except what needs a person at the screen (picks, rubber bands, interactive drawing
+// commands, menus, dialogs and painting): that stays abstract here, or behind a protected hook, and the
+// widget (cad/ui/CADctrlWidget.h) implements it. The screen is reached through a port (ControlScreen.h).
+// Tests drive this class with no Qt linked (cad_control_tests).
 #include "ControlEdits.h"
+#include "ControlFiles.h"
+#include "ControlLayers.h"
 #include "ControlScreen.h"
 #include "CoordinateGrids.h"
 #include "DynamicShape.h"
@@ -73,25 +74,22 @@ public:
     std::int32_t LastUndoID() final { return undo_.LastUndoID(); }
     UndoGroups& UndoStack() { return undo_; }
 
-    // ---- layers (CADcontrolLayers.cpp) ----
-    std::string SafeLayer(const std::string& name) final;
-    bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) final;
-    void EraseLayer(const std::string& name) final;
-    void DeleteLayer(const std::string& name) final;
-    void visibleLayerToggle(const std::string& handle, const std::string& filter) final;
-    void LayerControl(bool show) final;
-    void UpdateLayerDropDown() final;
-    void SafeActiveLayer(const std::string& name);
-    void SafeRenameLayer(const std::string& oldName, const std::string& newName);
-    // The main window's layer box: its entries and current entry.
-    const std::vector<std::string>& LayerBox() const { return layerBox_; }
-    const std::string& LayerBoxCurrent() const { return layerBoxCurrent_; }
-    std::function<void(const std::vector<std::string>& names, const std::string& current)> layerBoxChanged;
-    // The other dependants of an entity's master (the depends table), for the
-    // hiding of labels; none when not registered.
-    std::function<std::vector<std::string>(const std::string& handle)> siblingsOf;
-    // Shows (or only loads) the layer window.
-    std::function<void(bool show)> layerWindow;
+    // ---- layers (ControlLayers.h) ----
+    ControlLayers& Layers() { return layers_; }
+    const ControlLayers& Layers() const { return layers_; }
+    const std::vector<std::string>& LayerBox() const { return layers_.LayerBox(); }
+    std::string SafeLayer(const std::string& name) final { return layers_.SafeLayer(name); }
+    bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) final {
+        return layers_.setLayer(keyword, layer, value);
+    }
+    void EraseLayer(const std::string& name) final { layers_.EraseLayer(name); }
+    void DeleteLayer(const std::string& name) final { layers_.DeleteLayer(name); }
+    void visibleLayerToggle(const std::string& handle, const std::string& filter) final {
+        layers_.visibleLayerToggle(handle, filter);
+    }
+    void LayerControl(bool show) final { layers_.LayerControl(show); }
+    void UpdateLayerDropDown() final { layers_.UpdateLayerDropDown(); }
+    void SafeActiveLayer(const std::string& name) { layers_.SafeActiveLayer(name); }
 
     // With a scale other than -1 sets the printing scale denominator (1:scale).
     double SetPrintingScale(double scale) final;
@@ -323,21 +321,12 @@ public:
     void NiceExplode(const std::string& insertHandle, bool keep) override {
         edits_.NiceExplode(insertHandle, keep);
     }
-    void offsetPoly(const std::string& strHandle, const std::string& strOffset,
-                    const std::string& strMasterHandle) {
-        edits_.offsetPoly(strHandle, strOffset, strMasterHandle);
-    }
     // Resolves offset formulas on the survey strings (set at start-up and by
     // tests); null: only numbers move a parallel.
     OffsetFormulaSource* offsetFormulas = nullptr;
-    std::string AddPfig() { return edits_.AddPfig(); }
     bool doExtendConstruction(const std::string& strhandle1, double dDist,
                               std::vector<double>& ptCloseTo) override {
         return edits_.doExtendConstruction(strhandle1, dDist, ptCloseTo);
-    }
-    std::vector<std::vector<double>> TwoDPolyLineIntersect(const std::string& poly1, const std::string& poly2,
-                                                           std::int32_t intersectOption) {
-        return edits_.TwoDPolyLineIntersect(poly1, poly2, intersectOption);
     }
     bool doIntersectionConstruction(const std::string& strhandle1, const std::string& strhandle2,
                                     std::vector<double>& ptCloseTo) override {
@@ -387,34 +376,20 @@ protected:
     std::string lastLayoutName_;
 
 public:
-    // ---- drawing files and export preparation (CADcontrolFiles.cpp) ----
-    void newDWG() override;
-    void openDWG(const std::string& file) override;
-    void SaveDWG(const std::string& file) override;
-    void ToDxf12(const std::string& file);
-    void QuickExport(const std::string& projectFile); // the ".XYZ" beside the project file
-    void ListEntities();                              // "LIST.TXT" of the selection
-    void PrepareDrawingForDWGExport(std::string& target);
-    void RelayerForExport();
-    // The drawing's images handed over beside an exported drawing, when the
-    // user wants them; target moves into their folder.
-    void ExportImagesForDWG(std::string& target);
-    // fileName becomes its file title.
-    void SplitDWG(std::string& fileName, double size);
+    // ---- drawing files and export preparation (ControlFiles.h) ----
+    ControlFiles& Files() { return files_; }
+    const ControlFiles& Files() const { return files_; }
+    void newDWG() final { files_.newDWG(); }
+    void openDWG(const std::string& file) final { files_.openDWG(file); }
+    void SaveDWG(const std::string& file) final { files_.SaveDWG(file); }
     void WritePart(const std::string& blockName, double originX, double originY,
-                   const std::string& file) override;
-    void UniqueissBlockNames(const std::string& block);
-    // The feature library's layer overrides of a layer name ("" when none).
-    std::function<std::string(const std::string& layer)> layerOverrides;
-    // Optional: the text viewer; unset, the user's viewer opens the file
-    // (headless: a feedback line names it).
-    std::function<void(const std::string& path)> showTextFile;
-    void ShowText(const std::string& path);
+                   const std::string& file) final {
+        files_.WritePart(blockName, originX, originY, file);
+    }
 
 protected:
     // The view at 3200 pixels wide, with its world file (rendered by the widget).
     virtual void SaveJpg(const std::string& file) = 0;
-    void ExportDxf(const std::string& file); // prepared on a copy; the drawing stays as it was
 
 protected:
     void SetScreen(ControlScreen& screen) { screen_ = &screen; }
@@ -423,7 +398,6 @@ protected:
     std::string Created(cadengine::Entity* e);
     void DeleteHandle(const char* member, const std::string& handle);
     cadengine::Entity* Lookup(const char* member, const std::string& handle);
-    void SetLayerBox(std::vector<std::string> names, bool resetCurrent);
 
     EngineDocument main_;
     EngineDocument scratch_;
@@ -433,16 +407,10 @@ protected:
 private:
     ControlScreen* screen_ = nullptr;
     std::vector<std::string> textStyleBox_;
-    void HideLabel(cadengine::Entity& e, int hiddenColour);
-    void ShowLabel(cadengine::Entity& e);
-    void MoveToLayer(cadengine::Entity& e, const std::string& layer);
-    std::vector<cadengine::Entity*> Siblings(const cadengine::Entity& e);
-    void SelectLayerAndErase(const std::string& setName, const std::string& layer);
 
-    std::vector<std::string> layerBox_;
-    std::string layerBoxCurrent_;
     bool markSet_ = false;                     // the temporary-graphics mark
     std::vector<cadengine::Handle> sinceMark_; // entities made through the control since the mark
+    ControlLayers layers_{main_.document, *this};
     ControlEdits edits_{main_.document,
                         *this,
                         *this,
@@ -452,6 +420,15 @@ private:
                                     [this](const std::string& text) { CommandLine(text); },
                                     [this](const std::string& line) { Feedback(line); },
                                     [this] { return PixelSize(); }}};
+    ControlFiles files_{main_.document,
+                        *this,
+                        *this,
+                        layers_,
+                        edits_,
+                        FileSteps{[this] { AfterOpenReInit(); },
+                                  [this](const std::string& file) { SaveJpg(file); },
+                                  [this](int mode) { SetInvisibleLines(mode); },
+                                  [this](const std::string& line) { Feedback(line); }}};
 };
 
 } // namespace cad

@@ -65,7 +65,7 @@ void CADcontrol::AfterOpenReInit() {
     }
     for (const std::string& layer : kind.extraLayers) SafeLayer(layer);
     ReinitStyles();
-    SetLayerBox(LayerBoxNames(doc), true);
+    layers_.SetLayerBox(LayerBoxNames(doc), true);
     if (vn::App().pCAD) Go3D(0);
     lastLayoutName_.clear();
     ReInitialised();

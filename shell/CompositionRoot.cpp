@@ -210,7 +210,7 @@ void CompositionRoot::WireSurveyDrawing() {
     shell_.cad.offsetFormulas = &drawing->Parallels();
     cad::CADctrlWidget* cad = &shell_.cad;
     drawing->Walk().offsetPoly = [cad](const std::string& h, const std::string& o, const std::string& m) {
-        cad->offsetPoly(h, o, m);
+        cad->Edits().offsetPoly(h, o, m);
     };
     shell_.cad.textFormula = [drawing](const std::string& h, const std::string& f) {
         return drawing->TextFormulaByHandle(h, f);
@@ -254,7 +254,9 @@ void CompositionRoot::WireProject() {
     };
     // A DWG or DXF export moves each layer's entities where the feature library says.
     frmLib* library = library_.get();
-    cad->layerOverrides = [library](const std::string& layer) { return library->GetLayerOverrides(layer); };
+    cad->Files().layerOverrides = [library](const std::string& layer) {
+        return library->GetLayerOverrides(layer);
+    };
     project_->savePicture = [cad](const std::string& path, std::string& error) {
         return vn::shell::SaveDrawingPicture(cad->Drawing(), path, error);
     };

@@ -36,7 +36,7 @@ void SelectGridRow(frmGrids& grids, const std::string& handle) {
 
 void WireSurveyCadHooks(cad::CADcontrol& cad, frmGrids& grids, frmLib& library,
                         drawing::SurveyDrawing& drawing) {
-    cad.siblingsOf = [&grids, &drawing](const std::string& handle) {
+    cad.Layers().siblingsOf = [&grids, &drawing](const std::string& handle) {
         return SiblingsOf(grids, drawing, handle);
     };
     cad.surveyNodeText = [&grids](const std::string& handle) {

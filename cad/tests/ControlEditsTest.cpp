@@ -38,13 +38,13 @@ protected:
 TEST_F(ControlEditsTest, AParallelBySignedOffsetOrByAPickedSide) {
     NorthPolyline();
     vn::ui::AnswerQueue::Instance().Set({"-3"});
-    cad.AddPfig();
+    cad.Edits().AddPfig();
     ASSERT_EQ(cad.Drawing().Model().entities.Count(), 2u);
     EXPECT_NEAR(Last()->vertices.front().point.x, 97, 1e-9) << "3 towards the west";
 
     vn::ui::AnswerQueue::Instance().Set({"3"});
     vn::ui::PickQueue::Instance().Set({{150, 5, 0}});
-    cad.AddPfig();
+    cad.Edits().AddPfig();
     ASSERT_EQ(cad.Drawing().Model().entities.Count(), 3u);
     EXPECT_NEAR(Last()->vertices.front().point.x, 103, 1e-9) << "3 towards the picked side";
 }

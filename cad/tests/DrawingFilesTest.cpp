@@ -78,7 +78,7 @@ TEST(DrawingFilesOnTheControl, SplitTakesTheFileTitleAndWritesTiles) {
     CADctrlWidget cad;
     cad.CREATEline({400, 600, 0}, {700, 600, 0}, "L", 1);
     std::string name = (folder.path() / "tiles" / "site").string();
-    cad.SplitDWG(name, 500);
+    cad.Files().SplitDWG(name, 500);
     EXPECT_EQ(name, "site");
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "tiles" / "site0500.dxf"));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "tiles" / "site500500.dxf"));

@@ -16,24 +16,26 @@ TEST(LayerTest, LayerBoxListsUserLayersOnly) {
     for (const char* name : {"ROAD", "ROAD-TEXT", "$DTM-ON", "CAD"}) cad.Drawing().EnsureLayer(name);
     cad.UpdateLayerDropDown();
     EXPECT_EQ(cad.LayerBox(), (std::vector<std::string>{"CAD", "POINTS", "ROAD"}));
-    EXPECT_EQ(cad.LayerBoxCurrent(), "CAD");
+    EXPECT_EQ(cad.Layers().LayerBoxCurrent(), "CAD");
     EXPECT_EQ(ShownLayerOf("TREE-Text-HIDE-HIDE"), "TREE-Text");
 }
 
 TEST(LayerTest, SafeLayerMakesOffLayersOffAndKeepsTheCurrentLayer) {
     CADctrlWidget cad;
     std::string current;
-    cad.layerBoxChanged = [&](const std::vector<std::string>&, const std::string& c) { current = c; };
+    cad.Layers().layerBoxChanged = [&](const std::vector<std::string>&, const std::string& c) {
+        current = c;
+    };
     cad.UpdateLayerDropDown();
     // The user picked another layer in the box; a layer made by a command must not move it.
-    const_cast<std::string&>(cad.LayerBoxCurrent()) = "POINTS";
+    const_cast<std::string&>(cad.Layers().LayerBoxCurrent()) = "POINTS";
     EXPECT_EQ(cad.SafeLayer("Kerb-off"), "Kerb-off");
     EXPECT_EQ(cad.SafeLayer("$DTM-OFF"), "$DTM-OFF");
     EXPECT_EQ(cad.SafeLayer("KERB"), "KERB");
     EXPECT_FALSE(cad.Drawing().Layers().Find("Kerb-off")->on);
     EXPECT_FALSE(cad.Drawing().Layers().Find("$DTM-OFF")->on);
     EXPECT_TRUE(cad.Drawing().Layers().Find("KERB")->on);
-    EXPECT_EQ(cad.LayerBoxCurrent(), "POINTS");
+    EXPECT_EQ(cad.Layers().LayerBoxCurrent(), "POINTS");
     EXPECT_EQ(current, "POINTS");
     EXPECT_EQ(cad.LayerBox().back(), "KERB");
     cad.Drawing().Layers().Find("Kerb-off")->on = true;
@@ -89,7 +91,7 @@ TEST(LayerTest, EraseLayerEmptiesItAndDeleteLayerRemovesIt) {
 class LabelToggleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cad.siblingsOf = [this](const std::string& handle) {
+        cad.Layers().siblingsOf = [this](const std::string& handle) {
             std::vector<std::string> all{first, second, symbol};
             all.erase(std::remove(all.begin(), all.end(), handle), all.end());
             return all;

@@ -28,7 +28,7 @@ CadWindows::CadWindows(CADctrlWidget& cad, PaneHost host) : QObject(&cad), cad_(
     actions.featurePoints = host_.featurePoints;
     layers_ = std::make_unique<frmLayerControl>(cad.Drawing(), std::move(actions));
     Dock();
-    cad.layerWindow = [this](bool show) { LayerControl(show); };
+    cad.Layers().layerWindow = [this](bool show) { LayerControl(show); };
     cad.showPropertyPane = [this] { ShowPropertyPane(); };
     cad.layerQuickVis = [this](int set, bool on) {
         layers_->LoadLayerList();

@@ -37,7 +37,7 @@ void Split(CADctrlWidget& cad, const std::string& argument) {
     std::string name = Qivutils::GetCommaField(0, argument);
     if (name.empty()) return;
     const std::string size = Qivutils::GetCommaField(1, argument);
-    cad.SplitDWG(name, size.empty() ? kDefaultTileSize : vb::Val(size));
+    cad.Files().SplitDWG(name, size.empty() ? kDefaultTileSize : vb::Val(size));
 }
 
 void WriteSelection(CADctrlWidget& cad, const std::string& file) {
@@ -59,7 +59,7 @@ void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
         cad.Redraw();
         cad.doSelectionFunction(3, "");
     });
-    Register(table, "parfig", [&cad](const std::string&) { cad.AddPfig(); });
+    Register(table, "parfig", [&cad](const std::string&) { cad.Edits().AddPfig(); });
     Register(table, "autojoin", [&cad](const std::string&) { cad.Edits().JoinAllTouchingLines(""); });
     Register(table, "seljoin", [&cad](const std::string&) { cad.Edits().JoinAllTouchingLines("SELECT"); });
     Register(table, "pfill", [&cad](const std::string&) { cad.Edits().PolyFiller(); });
@@ -73,9 +73,9 @@ void RegisterFiles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
         if (vn::App().strProjectFile.empty())
             VN5::ShowMessage("The project has no file yet: save it first, the export goes beside it");
         else
-            cad.QuickExport(vn::App().strProjectFile);
+            cad.Files().QuickExport(vn::App().strProjectFile);
     });
-    Register(table, "list", [&cad](const std::string&) { cad.ListEntities(); });
+    Register(table, "list", [&cad](const std::string&) { cad.Files().ListEntities(); });
     Register(table, "splitdwg", [&cad](const std::string& argument) { Split(cad, argument); });
     Register(table, "write",
              [&cad](const std::string& file) { cad.WritePart(Qivutils::GetFileTitle(file), 0, 0, file); });

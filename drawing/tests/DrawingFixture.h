@@ -34,7 +34,7 @@ protected:
         cad.patternPainter = &drawing.Paint();
         cad.offsetFormulas = &drawing.Parallels();
         drawing.Walk().offsetPoly = [this](const std::string& h, const std::string& o, const std::string& m) {
-            cad.offsetPoly(h, o, m);
+            cad.Edits().offsetPoly(h, o, m);
         };
         cad.lineStyleRows = [this] { return cad::StyleRowsOf(lib.grdLineStyles); };
     }

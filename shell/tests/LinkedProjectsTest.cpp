@@ -107,7 +107,7 @@ TEST_F(LinkedProjectsTest, ShowBoxesPutTheLinkedDrawingsOnTheLinkLayer) {
 
     // The current project's row cannot be removed; its show box opens the layer window.
     std::vector<bool> layerWindow;
-    p.program->CAD().layerWindow = [&](bool show) { layerWindow.push_back(show); };
+    p.program->CAD().Layers().layerWindow = [&](bool show) { layerWindow.push_back(show); };
     EXPECT_FALSE(links.RemoveLink(1));
     EXPECT_FALSE(links.SetBox(1, frmLinkFiles::kShowCol, false));
     EXPECT_EQ(layerWindow, std::vector<bool>{true});

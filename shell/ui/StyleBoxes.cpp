@@ -76,7 +76,8 @@ std::vector<std::string> LineStyleNames(const cad::StyleRows& rows) {
 
 void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingEdits& edits, frmAlphaView* window) {
     QPointer<QToolBar> band = window ? MakeBand(*window, edits) : nullptr;
-    cad.layerBoxChanged = [band, &edits](const std::vector<std::string>& names, const std::string& current) {
+    cad.Layers().layerBoxChanged = [band, &edits](const std::vector<std::string>& names,
+                                                  const std::string& current) {
         Refill(band, kBoxes[0], edits, names, current);
     };
     cad.lineStyleDropDownRefill = [band, &edits, &cad] {

@@ -76,35 +76,35 @@ TEST(EditsOnTheControl, IntersectionsByHandleFollowTheExtensionBits) {
                           {cad::kIntersectExtendSecond, 0},
                           {cad::kIntersectExtendBoth, 1}};
     for (const Case& c : cases) {
-        const auto rows = cad.TwoDPolyLineIntersect(shortOne, wall, c.option);
+        const auto rows = cad.Edits().TwoDPolyLineIntersect(shortOne, wall, c.option);
         ASSERT_EQ(rows.size(), c.found) << "option " << c.option;
         if (c.found) {
             EXPECT_EQ(rows[0], (std::vector<double>{10, 0, 7})) << "option " << c.option;
         }
     }
-    EXPECT_TRUE(cad.TwoDPolyLineIntersect(shortOne, "FFFF", cad::kIntersectExtendBoth).empty())
+    EXPECT_TRUE(cad.Edits().TwoDPolyLineIntersect(shortOne, "FFFF", cad::kIntersectExtendBoth).empty())
         << "an unknown handle";
     const std::string point = cad.CREATEpoint({0, 0, 0}, "0", 1);
-    EXPECT_TRUE(cad.TwoDPolyLineIntersect(shortOne, point, cad::kIntersectExtendBoth).empty())
+    EXPECT_TRUE(cad.Edits().TwoDPolyLineIntersect(shortOne, point, cad::kIntersectExtendBoth).empty())
         << "a handle of no polyline";
 }
 
 TEST(EditsOnTheControl, OffsetPolyMovesEachVertexByItsOwnValue) {
     HeadlessControl cad;
     const std::string uniform = Poly(cad, {{0, 0, 0}, {0, 10, 0}});
-    cad.offsetPoly(uniform, "2", "");
+    cad.Edits().offsetPoly(uniform, "2", "");
     EXPECT_NEAR(PolyOf(cad, uniform)->vertices.front().point.x, 2, 1e-9);
     EXPECT_NEAR(PolyOf(cad, uniform)->vertices.back().point.x, 2, 1e-9);
 
     const std::string perVertex = Poly(cad, {{0, 0, 0}, {0, 10, 0}});
-    cad.offsetPoly(perVertex, "1,3,", "");
+    cad.Edits().offsetPoly(perVertex, "1,3,", "");
     EXPECT_NEAR(PolyOf(cad, perVertex)->vertices.front().point.x, 1, 1e-9);
     EXPECT_NEAR(PolyOf(cad, perVertex)->vertices.back().point.x, 3, 1e-9);
 
     // A formula with no formula source, and an empty offset, leave the copy alone.
     const std::string untouched = Poly(cad, {{0, 0, 0}, {0, 10, 0}});
     for (const char* offset : {"KERB*2", ""}) {
-        cad.offsetPoly(untouched, offset, "");
+        cad.Edits().offsetPoly(untouched, offset, "");
         EXPECT_NEAR(PolyOf(cad, untouched)->vertices.front().point.x, 0, 1e-9) << '"' << offset << '"';
     }
 }
@@ -114,17 +114,17 @@ TEST(EditsOnTheControl, TheParallelCommandAsksForItsOffsetAndGivesUpCleanly) {
     const std::string north = Poly(cad, {{100, 0, 0}, {100, 10, 0}});
     cad.Click().Clear();
     cad.typedAnswers = {"-3"};
-    cad.AddPfig();
+    cad.Edits().AddPfig();
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 1u) << "nothing selected: nothing asked or drawn";
     EXPECT_EQ(cad.typedAnswers.size(), 1u);
 
     SelectOnly(cad, north);
     cad.typedAnswers = {""};
-    cad.AddPfig();
+    cad.Edits().AddPfig();
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 1u) << "a cancelled offset draws nothing";
 
     cad.typedAnswers = {"-3"};
-    cad.AddPfig();
+    cad.Edits().AddPfig();
     ASSERT_EQ(cad.Drawing().Model().entities.Count(), 2u);
     const auto& list = cad.Drawing().Model().entities;
     EXPECT_NEAR(As<PolylineEntity>(list.Item(1))->vertices.front().point.x, 97, 1e-9);

@@ -108,7 +108,7 @@ TEST(FilesOnTheControl, SplitWritesOneTilePerOccupiedSquareAndKeepsAllWhenItCann
     cad.CREATEline({100, 100, 0}, {700, 100, 0}, "L", 1);
     cad.CREATEpoint({1200, 1200, 0}, "L", 1);
     std::string name = folder / "tiles/site";
-    cad.SplitDWG(name, 500);
+    cad.Files().SplitDWG(name, 500);
     EXPECT_EQ(name, "site") << "the name becomes its file title";
     EXPECT_EQ(folder.CountFiles("tiles"), 3u);
 
@@ -117,7 +117,7 @@ TEST(FilesOnTheControl, SplitWritesOneTilePerOccupiedSquareAndKeepsAllWhenItCann
     std::ofstream(folder / "blocked") << "a file where the tiles' folder should be";
     std::string blocked = folder / "blocked/site";
     try {
-        refused.SplitDWG(blocked, 500);
+        refused.Files().SplitDWG(blocked, 500);
         ADD_FAILURE() << "a split into a file was not refused";
     } catch (const vn::VnError& error) {
         EXPECT_EQ(error.number(), 1);

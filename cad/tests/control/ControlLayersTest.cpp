@@ -19,7 +19,9 @@ void AddLine(cadengine::Document& doc, const std::string& layer) {
 TEST(ControlLayersTest, LayerBoxFollowsMadeAndDeletedLayers) {
     HeadlessControl cad;
     std::vector<std::string> shown;
-    cad.layerBoxChanged = [&](const std::vector<std::string>& names, const std::string&) { shown = names; };
+    cad.Layers().layerBoxChanged = [&](const std::vector<std::string>& names, const std::string&) {
+        shown = names;
+    };
     cad.UpdateLayerDropDown();
     EXPECT_EQ(shown, (std::vector<std::string>{"CAD"}));
     cad.SafeLayer("KERB");

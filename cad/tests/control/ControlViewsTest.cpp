@@ -207,7 +207,9 @@ TEST(ControlViewsTest, ReInitOfAnOpenedDrawingKeepsItsViewAndFillsTheLayerBox) {
     cad.SetScreenExtents(0, 0, 40, 30);
     const cadengine::ViewState opened = ViewOf(cad);
     std::vector<std::string> shown;
-    cad.layerBoxChanged = [&](const std::vector<std::string>& names, const std::string&) { shown = names; };
+    cad.Layers().layerBoxChanged = [&](const std::vector<std::string>& names, const std::string&) {
+        shown = names;
+    };
     cad.AfterOpenReInit();
     EXPECT_EQ(ViewOf(cad), opened);
     EXPECT_EQ(cad.iDrawingType, 0); // no project folder: a project drawing

@@ -1,5 +1,6 @@
 // The two windows offscreen: driven by their buttons, their pictures written
 // beside the test output.
+#include "RecordingCADctrl.h"
 #include "SetoutFixture.h"
 #include "SetoutWindowsQt.h"
 #include "frmAsBuilt.h"
@@ -67,7 +68,8 @@ static void FillSources(frmAsBuilt& window, const std::string& designPath) {
 TEST_F(WindowsScreenshotTest, AsBuiltWindowComparesAndFlagsRowsInRed) {
     frmAsBuilt window;
     FillSources(window, folder.root() + "/Design.VN5");
-    std::unique_ptr<QDialog> view(MakeAsBuiltView(window, nullptr));
+    vn::test::RecordingCADctrl cad;
+    std::unique_ptr<QDialog> view(MakeAsBuiltView(window, nullptr, &cad));
     view->show();
     QTest::mouseClick(view->findChild<QPushButton*>("btnCompare"), Qt::LeftButton);
     auto* table = view->findChild<QTableWidget*>("gridCompare");
@@ -77,6 +79,10 @@ TEST_F(WindowsScreenshotTest, AsBuiltWindowComparesAndFlagsRowsInRed) {
     EXPECT_FALSE(table->item(2, 0)->font().bold());
     EXPECT_EQ(view->windowTitle(), "As Built Comparison");
     EXPECT_TRUE(view->grab().save(VN_TEST_OUTPUT_DIR "/as-built-window.png"));
+    // A click on a result centres the view given to the window on the shot.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualItemRect(table->item(1, 0)).center());
+    EXPECT_EQ(cad.calls, std::vector<std::string>{"ZoomCentre 200.05 100 0"});
 }
 
 // "&Print": the document name from the two titles, and the table as printed:

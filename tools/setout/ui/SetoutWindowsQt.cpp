@@ -221,7 +221,8 @@ private:
 
 class AsBuiltView : public QDialog {
 public:
-    AsBuiltView(frmAsBuilt& window, QWidget* owner) : QDialog(owner), w_(window) {
+    AsBuiltView(frmAsBuilt& window, QWidget* owner, CadViewsPort* views)
+        : QDialog(owner), w_(window), views_(views) {
         setWindowTitle("As Built Comparison");
         setModal(false);
         auto* layout = new QVBoxLayout(this);
@@ -313,8 +314,8 @@ public:
             Refresh();
         });
         connect(table_, &QTableWidget::cellClicked, this, [this](int row, int col) {
-            if (auto centre = w_.CentreOf(row + kCompareHeaderRows, col); centre && App().pCAD)
-                App().pCAD->ZoomCentre((*centre)[0], (*centre)[1], 0);
+            if (auto centre = w_.CentreOf(row + kCompareHeaderRows, col); centre && views_)
+                views_->ZoomCentre((*centre)[0], (*centre)[1], 0);
         });
         connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this,
                 [this](const QPoint& at) {
@@ -421,11 +422,12 @@ private:
     QRadioButton *byId_, *byClosest_, *byCad_;
     QCheckBox *unmated_, *tol3d_, *oot_, *vectors_;
     QTableWidget* table_;
+    CadViewsPort* views_; // null: a cell click does not move the view
 };
 
 class QtSetoutWindows : public SetoutWindows {
 public:
-    explicit QtSetoutWindows(QWidget* owner) : owner_(owner) {}
+    QtSetoutWindows(QWidget* owner, CadViewsPort& views) : owner_(owner), views_(views) {}
     void ShowOrder(frmSetoutOrder& window) override {
         const bool opened = !order_ || !order_->isVisible();
         if (!order_) order_ = MakeSetoutOrderView(window, owner_);
@@ -435,7 +437,7 @@ public:
     }
     bool OrderShown() const override { return order_ && order_->isVisible(); }
     void ShowAsBuilt(frmAsBuilt& window) override {
-        if (!asBuilt_) asBuilt_ = MakeAsBuiltView(window, owner_);
+        if (!asBuilt_) asBuilt_ = MakeAsBuiltView(window, owner_, &views_);
         present(asBuilt_);
     }
     void Closed() override {
@@ -466,6 +468,7 @@ private:
         RefreshView(view);
     }
     QWidget* owner_;
+    CadViewsPort& views_;
     QPointer<QDialog> order_;
     QDialog* asBuilt_ = nullptr;
     QWidget* rovask_ = nullptr;
@@ -481,8 +484,8 @@ exchange::GridPrintJob AsBuiltPrintJob(const frmAsBuilt& window, const std::stri
             [&window](int col) { return col >= kCompareColumns || window.hiddenColumns[col]; }};
 }
 
-QDialog* MakeAsBuiltView(frmAsBuilt& window, QWidget* owner) {
-    return new AsBuiltView(window, owner);
+QDialog* MakeAsBuiltView(frmAsBuilt& window, QWidget* owner, CadViewsPort* views) {
+    return new AsBuiltView(window, owner, views);
 }
 
 void RefreshView(QDialog* view) {
@@ -498,8 +501,8 @@ void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* o
         std::string defaultText;
         return VN5::myInputBox(prompt, defaultText, false);
     };
-    RegisterSetoutCommands(table, cad, owner ? std::make_shared<QtSetoutWindows>(owner) : nullptr, inputBox,
-                           externalCoords, std::move(selectFeature), std::move(planText), overlays);
+    RegisterSetoutCommands(table, cad, owner ? std::make_shared<QtSetoutWindows>(owner, cad) : nullptr,
+                           inputBox, externalCoords, std::move(selectFeature), std::move(planText), overlays);
 }
 
 } // namespace vn::setout

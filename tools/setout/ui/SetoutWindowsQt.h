@@ -10,6 +10,7 @@
 #include <QDialog>
 
 class CADctrl;
+class CadViewsPort;
 class QWidget;
 
 namespace vn::setout {
@@ -19,7 +20,8 @@ class frmAsBuilt;
 
 // The setting-out order window; Refresh shows the list's present state.
 QDialog* MakeSetoutOrderView(frmSetoutOrder& window, QWidget* owner);
-QDialog* MakeAsBuiltView(frmAsBuilt& window, QWidget* owner);
+// A click on a result cell centres the view on its point (views null: it does not).
+QDialog* MakeAsBuiltView(frmAsBuilt& window, QWidget* owner, CadViewsPort* views = nullptr);
 // The as-built results table as printed: its two title rows on every page,
 // landscape, the hidden columns left out.
 exchange::GridPrintJob AsBuiltPrintJob(const frmAsBuilt& window, const std::string& documentName);

@@ -1,6 +1,6 @@
 // The CAD control's layer members: making, switching, emptying and deleting
 // layers, the layer box of the main window and the hiding of label entities.
-#include "CADcontrol.h"
+#include "ControlLayers.h"
 #include "LayerRules.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
@@ -33,8 +33,8 @@ bool IsLabelSymbol(const Entity& e) {
 
 } // namespace
 
-std::string CADcontrol::SafeLayer(const std::string& name) {
-    cadengine::Document& doc = main_.document;
+std::string ControlLayers::SafeLayer(const std::string& name) {
+    cadengine::Document& doc = drawing_;
     if (doc.Layers().Find(name)) return name;
     cadengine::Layer& layer = doc.EnsureLayer(name);
     if (StartsSwitchedOff(name)) layer.on = false;
@@ -46,14 +46,14 @@ std::string CADcontrol::SafeLayer(const std::string& name) {
     return name;
 }
 
-void CADcontrol::SafeActiveLayer(const std::string& name) {
-    cadengine::Document& doc = main_.document;
+void ControlLayers::SafeActiveLayer(const std::string& name) {
+    cadengine::Document& doc = drawing_;
     if (doc.Layers().Find(name) == nullptr) SafeLayer(name);
     doc.SetActiveLayer(name);
 }
 
-void CADcontrol::SafeRenameLayer(const std::string& oldName, const std::string& newName) {
-    cadengine::Document& doc = main_.document;
+void ControlLayers::SafeRenameLayer(const std::string& oldName, const std::string& newName) {
+    cadengine::Document& doc = drawing_;
     if (!doc.Layers().Find(oldName)) return;
     if (!doc.Layers().Find(newName)) {
         doc.RenameLayer(oldName, newName);
@@ -70,8 +70,8 @@ void CADcontrol::SafeRenameLayer(const std::string& oldName, const std::string& 
     doc.DeleteLayer(oldName);
 }
 
-bool CADcontrol::setLayer(const std::string& keyword, const std::string& layerName, std::string& value) {
-    cadengine::Layer* layer = main_.document.Layers().Find(layerName);
+bool ControlLayers::setLayer(const std::string& keyword, const std::string& layerName, std::string& value) {
+    cadengine::Layer* layer = drawing_.Layers().Find(layerName);
     if (!layer) return false;
     if (keyword == "COL")
         layer->colour = int(std::lround(vb::Val(value)));
@@ -79,12 +79,12 @@ bool CADcontrol::setLayer(const std::string& keyword, const std::string& layerNa
         layer->on = SameNoCase(value, "T");
     else if (keyword == "GETVIS")
         value = layer->on ? "T" : "F";
-    if (keyword == "COL" || keyword == "VIS") Regen();
+    if (keyword == "COL" || keyword == "VIS") entities_.Regen();
     return true;
 }
 
-void CADcontrol::SelectLayerAndErase(const std::string& setName, const std::string& layer) {
-    cadengine::Document& doc = main_.document;
+void ControlLayers::SelectLayerAndErase(const std::string& setName, const std::string& layer) {
+    cadengine::Document& doc = drawing_;
     cadengine::SelectionSet& set = doc.AddSelectionSet(setName);
     set.Clear();
     cadengine::SelectionFilter filter;
@@ -94,32 +94,32 @@ void CADcontrol::SelectLayerAndErase(const std::string& setName, const std::stri
     set.Clear();
 }
 
-void CADcontrol::EraseLayer(const std::string& name) {
+void ControlLayers::EraseLayer(const std::string& name) {
     SelectLayerAndErase("FILTER1", name);
-    Regen();
+    entities_.Regen();
 }
 
-void CADcontrol::DeleteLayer(const std::string& name) {
-    if (name.empty() || !main_.document.Layers().Find(name)) return;
+void ControlLayers::DeleteLayer(const std::string& name) {
+    if (name.empty() || !drawing_.Layers().Find(name)) return;
     SelectLayerAndErase("DeleteLayer", name);
-    if (!main_.document.DeleteLayer(name)) {
+    if (!drawing_.DeleteLayer(name)) {
         std::string line = "DeleteLayer: the layer " + name + " is the active layer or still used and stays";
         vn::GetProgramLog().WriteLog(line);
     }
-    SetLayerBox(LayerBoxNames(main_.document), false);
-    Regen();
+    SetLayerBox(LayerBoxNames(drawing_), false);
+    entities_.Regen();
 }
 
-void CADcontrol::LayerControl(bool show) {
+void ControlLayers::LayerControl(bool show) {
     if (layerWindow) layerWindow(show);
 }
 
-void CADcontrol::UpdateLayerDropDown() {
+void ControlLayers::UpdateLayerDropDown() {
     SafeLayer(kUserLayer);
-    SetLayerBox(LayerBoxNames(main_.document), true);
+    SetLayerBox(LayerBoxNames(drawing_), true);
 }
 
-void CADcontrol::SetLayerBox(std::vector<std::string> names, bool resetCurrent) {
+void ControlLayers::SetLayerBox(std::vector<std::string> names, bool resetCurrent) {
     layerBox_ = std::move(names);
     if (resetCurrent || layerBoxCurrent_.empty()) layerBoxCurrent_ = kUserLayer;
     if (layerBoxChanged) layerBoxChanged(layerBox_, layerBoxCurrent_);
@@ -127,41 +127,41 @@ void CADcontrol::SetLayerBox(std::vector<std::string> names, bool resetCurrent) 
 
 // ---- hiding and showing labels ----
 
-std::vector<Entity*> CADcontrol::Siblings(const Entity& e) {
+std::vector<Entity*> ControlLayers::Siblings(const Entity& e) {
     std::vector<Entity*> found;
     if (!siblingsOf) return found;
     for (const std::string& handle : siblingsOf(e.HandleString()))
-        if (Entity* sibling = main_.document.FindByHandle(handle); sibling && sibling != &e)
+        if (Entity* sibling = drawing_.FindByHandle(handle); sibling && sibling != &e)
             found.push_back(sibling);
     return found;
 }
 
-void CADcontrol::MoveToLayer(Entity& e, const std::string& layer) {
+void ControlLayers::MoveToLayer(Entity& e, const std::string& layer) {
     SafeLayer(layer);
-    main_.document.Edit(e, [&](Entity& x) { x.layer = layer; });
+    drawing_.Edit(e, [&](Entity& x) { x.layer = layer; });
 }
 
-void CADcontrol::HideLabel(Entity& e, int hiddenColour) {
+void ControlLayers::HideLabel(Entity& e, int hiddenColour) {
     if (IsHideLayer(e.layer)) return;
     const int colour = e.colour;
     MoveToLayer(e, HiddenLayerOf(e.layer));
-    main_.document.Edit(e, [&](Entity& x) {
+    drawing_.Edit(e, [&](Entity& x) {
         x.SetXDataInteger(kOldColour, colour);
         x.colour = hiddenColour;
     });
 }
 
-void CADcontrol::ShowLabel(Entity& e) {
+void ControlLayers::ShowLabel(Entity& e) {
     if (!IsHideLayer(e.layer)) return;
     MoveToLayer(e, ShownLayerOf(e.layer));
     if (const cadengine::ExtendedProperty* old = e.FindXData(kOldColour)) {
         const int colour = int(vb::Val(old->value));
-        main_.document.Edit(e, [&](Entity& x) { x.colour = colour; });
+        drawing_.Edit(e, [&](Entity& x) { x.colour = colour; });
     }
 }
 
-void CADcontrol::visibleLayerToggle(const std::string& handle, const std::string& filter) {
-    Entity* e = main_.document.FindByHandle(handle);
+void ControlLayers::visibleLayerToggle(const std::string& handle, const std::string& filter) {
+    Entity* e = drawing_.FindByHandle(handle);
     if (!e || (filter != "ALL" && filter != e->TypeName())) return;
     const std::string setting = VN5::VN5GetINI("Display", "ToggledTextColour");
     const int hidden = setting.empty() ? kDefaultHiddenColour : int(vb::Val(setting));
@@ -189,7 +189,7 @@ void CADcontrol::visibleLayerToggle(const std::string& handle, const std::string
             for (Entity* s : siblings) HideLabel(*s, hidden);
         HideLabel(*e, hidden);
     }
-    Regen();
+    entities_.Regen();
 }
 
 } // namespace cad

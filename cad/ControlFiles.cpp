@@ -2,10 +2,10 @@
 // JPG with its world file, DXF prepared for export; DWG and DGN refused with a
 // message naming the format), the DXF conversion of a file, the quick polyline
 // export, the entity list, the drawing split and the block files.
+#include "ControlFiles.h"
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "BlockFiles.h"
-#include "CADcontrol.h"
 #include "DrawingExport.h"
 #include "DrawingFiles.h"
 #include "DrawingSplit.h"
@@ -69,7 +69,7 @@ long long MillisecondStamp() {
 } // namespace
 
 // The text viewer shows a written file; headless only the feedback names it.
-void CADcontrol::ShowText(const std::string& path) {
+void ControlFiles::ShowText(const std::string& path) {
     if (showTextFile)
         showTextFile(path);
     else if (vn::ui::IsHeadless())
@@ -78,52 +78,52 @@ void CADcontrol::ShowText(const std::string& path) {
         VN5::myNotepad(path);
 }
 
-void CADcontrol::newDWG() {
+void ControlFiles::newDWG() {
     vn::Guarded("newDWG", 1152, [&] {
         Trace("newDWGreq");
-        const bool projectDrawing = iDrawingType == 0;
+        const bool projectDrawing = entities_.iDrawingType == 0;
         Trace("VD vised");
-        main_.document.New();
+        drawing_.New();
         Trace("VD Newed");
         const std::string templ = projectDrawing ? Setting("option", "Template") : "";
-        if (!templ.empty() && Qivutils::FileHasData(templ)) cadengine::OpenDrawing(main_.document, templ);
-        AfterOpenReInit();
+        if (!templ.empty() && Qivutils::FileHasData(templ)) cadengine::OpenDrawing(drawing_, templ);
+        steps_.afterOpenReInit();
         Trace("VD Reinited");
         Trace("VD textstylesloaded");
-        Redraw();
+        entities_.Redraw();
     });
 }
 
-void CADcontrol::openDWG(const std::string& file) {
+void ControlFiles::openDWG(const std::string& file) {
     vn::Guarded("openDWG", 1154, [&] {
-        SETREDRAW(false);
+        entities_.SETREDRAW(false);
         try {
-            for (const std::string& note : cadengine::OpenDrawing(main_.document, file)) Feedback(note);
+            for (const std::string& note : cadengine::OpenDrawing(drawing_, file)) Feedback(note);
         } catch (const cadengine::DrawingFileError& refused) {
             VN5::ShowMessage(refused.what()); // the document keeps its content
         }
-        AfterOpenReInit();
-        SETREDRAW(true);
-        Redraw();
+        steps_.afterOpenReInit();
+        entities_.SETREDRAW(true);
+        entities_.Redraw();
     });
 }
 
-void CADcontrol::SaveDWG(const std::string& file) {
+void ControlFiles::SaveDWG(const std::string& file) {
     vn::Guarded("SaveDWG", 1162, [&] {
-        PurgeUnusedBlocks(main_.document);
+        PurgeUnusedBlocks(drawing_);
         const cadengine::DrawingFormat format = cadengine::FormatOfPath(file);
         if (format == cadengine::DrawingFormat::Native) {
-            const bool symbol = iDrawingType == 3;
-            if (symbol) iDrawingType = -3;
-            cadengine::SaveDrawing(main_.document, file);
-            if (symbol) iDrawingType = 3;
+            const bool symbol = entities_.iDrawingType == 3;
+            if (symbol) entities_.iDrawingType = -3;
+            cadengine::SaveDrawing(drawing_, file);
+            if (symbol) entities_.iDrawingType = 3;
         } else if (EndsWithUpper(file, ".JPG")) {
-            SaveJpg(file);
+            steps_.saveJpg(file);
         } else if (format == cadengine::DrawingFormat::Dxf) {
             ExportDxf(file);
         } else if (format == cadengine::DrawingFormat::Dwg || format == cadengine::DrawingFormat::Dgn) {
             try {
-                cadengine::SaveDrawing(main_.document, file);
+                cadengine::SaveDrawing(drawing_, file);
             } catch (const cadengine::DrawingFileError& refused) {
                 VN5::ShowMessage(refused.what()); // the message names the format
             }
@@ -137,63 +137,63 @@ void CADcontrol::SaveDWG(const std::string& file) {
 // folder. The construction display is hidden meanwhile: its labels are screen
 // aids, and the preparation's capture pass would otherwise turn them into
 // texts of the export.
-void CADcontrol::ExportDxf(const std::string& file) {
+void ControlFiles::ExportDxf(const std::string& file) {
     const std::string copy = WorkFolderOr(file) + "/" + Qivutils::GetFileTitle(file) + ".VDF";
-    cadengine::SaveDrawing(main_.document, copy);
+    cadengine::SaveDrawing(drawing_, copy);
     fs::copy_file(copy, WithExtension(copy, "BAK"), fs::copy_options::overwrite_existing);
     cadengine::Document users;
     users.Journal().SetRecording(false);
-    users.TakeDrawingOf(main_.document);
+    users.TakeDrawingOf(drawing_);
     bool keepPrepared = false;
-    TempHideConstruction();
+    entities_.TempHideConstruction();
     try {
-        cadengine::OpenDrawing(main_.document, copy);
+        cadengine::OpenDrawing(drawing_, copy);
         std::string target = file;
         PrepareDrawingForDWGExport(target);
-        cadengine::SaveDrawing(main_.document, target);
+        cadengine::SaveDrawing(drawing_, target);
         PatchExportDxf(target);
         keepPrepared = Setting("GENERAL", "ISME") == "1" && !vn::ui::IsHeadless() &&
                        VN5::ShowMessage("Reopen Original?", vb::YesNo) == vb::No;
     } catch (...) {
-        TempRestoreConstruction();
-        main_.document.TakeDrawingOf(users);
-        AfterOpenReInit();
+        entities_.TempRestoreConstruction();
+        drawing_.TakeDrawingOf(users);
+        steps_.afterOpenReInit();
         fs::remove(copy);
         throw;
     }
-    TempRestoreConstruction();
+    entities_.TempRestoreConstruction();
     if (!keepPrepared) {
-        main_.document.TakeDrawingOf(users);
-        AfterOpenReInit();
+        drawing_.TakeDrawingOf(users);
+        steps_.afterOpenReInit();
     }
     fs::remove(copy);
     Feedback("Save Complete");
 }
 
-void CADcontrol::PrepareDrawingForDWGExport(std::string& target) {
+void ControlFiles::PrepareDrawingForDWGExport(std::string& target) {
     vn::Guarded("PrepareDrawingForDWGExport", 1159, [&] {
         const bool make2D = Setting("DWGExportOptions", "bMake2D") == "1";
         const bool byLayer = Setting("DWGExportOptions", "ColourByLayer") == "1";
         const bool join = Setting("DWGExportOptions", "bJoinContours") == "1";
-        main_.document.SetActiveLayout("Model");
+        drawing_.SetActiveLayout("Model");
         Feedback("Relayering");
-        SetInvisibleLines(-1);
+        steps_.setInvisibleLines(-1);
         Feedback("Exploding");
-        Explode(99, "");
+        entities_.Explode(99, "");
         if (make2D) Feedback("Making 2D");
-        Make2dForExport(main_.document, make2D, byLayer);
+        Make2dForExport(drawing_, make2D, byLayer);
         if (join) {
             Feedback("Joining Contours");
             edits_.JoinAllTouchingLines("$DTM-CONTOUR");
         }
         Feedback("Purging");
-        main_.document.Purge();
+        drawing_.Purge();
         ExportImagesForDWG(target);
         RelayerForExport();
     });
 }
 
-void CADcontrol::ExportImagesForDWG(std::string& target) {
+void ControlFiles::ExportImagesForDWG(std::string& target) {
     vn::Guarded("ExportImagesForDWG", 11581, [&] {
         auto wanted = [] {
             return VN5::ShowMessage("This File contains images.  Do you wish to export them so they are "
@@ -202,23 +202,24 @@ void CADcontrol::ExportImagesForDWG(std::string& target) {
         };
         std::vector<std::string> missing;
         // The drawing being prepared was read back from the work folder's copy.
-        target = ExportImagesBeside(main_.document, target, WorkFolderOr(target), wanted, missing);
+        target = ExportImagesBeside(drawing_, target, WorkFolderOr(target), wanted, missing);
         for (const std::string& image : missing) Feedback("Image not found, not exported: " + image);
     });
 }
 
-void CADcontrol::RelayerForExport() {
+void ControlFiles::RelayerForExport() {
     vn::Guarded("RelayerForExport", 1157, [&] {
-        if (layerOverrides) RelayerByOverrides(main_.document, layerOverrides);
+        if (layerOverrides) RelayerByOverrides(drawing_, layerOverrides);
         const std::string mapFile = Setting("DWGExportOptions", "File");
         if (mapFile.empty() || !Qivutils::FileHasData(mapFile)) return;
         const auto map = ReadLayerMap(cadengine::ReadWholeFile(mapFile));
-        RelayerByMap(main_.document, map,
-                     [this](const std::string& from, const std::string& to) { SafeRenameLayer(from, to); });
+        RelayerByMap(drawing_, map, [this](const std::string& from, const std::string& to) {
+            layers_.SafeRenameLayer(from, to);
+        });
     });
 }
 
-void CADcontrol::ToDxf12(const std::string& file) {
+void ControlFiles::ToDxf12(const std::string& file) {
     vn::Guarded("ToDxf12", 1161, [&] {
         Feedback("Converting " + file);
         const std::string target = WithExtension(file, "DXF");
@@ -230,10 +231,10 @@ void CADcontrol::ToDxf12(const std::string& file) {
     });
 }
 
-void CADcontrol::QuickExport(const std::string& projectFile) {
+void ControlFiles::QuickExport(const std::string& projectFile) {
     const std::string path = WithExtension(projectFile, "XYZ");
     try {
-        WriteText(path, QuickExportText(main_.document));
+        WriteText(path, QuickExportText(drawing_));
     } catch (const QuickExportOverflow& overflow) {
         VN5::ShowMessage(std::string(overflow.what()) + ": nothing was written to " + path);
         return;
@@ -241,9 +242,9 @@ void CADcontrol::QuickExport(const std::string& projectFile) {
     ShowText(path);
 }
 
-void CADcontrol::ListEntities() {
+void ControlFiles::ListEntities() {
     vn::Guarded("ListEntities", 1351, [&] {
-        const cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
+        const cadengine::SelectionSet* click = drawing_.FindSelectionSet("Click");
         if (!click || click->Count() == 0) return;
         const std::string path = WorkFolderOr(".") + "/LIST.TXT";
         WriteText(path, ListEntitiesText(*click));
@@ -251,29 +252,28 @@ void CADcontrol::ListEntities() {
     });
 }
 
-void CADcontrol::SplitDWG(std::string& fileName, double size) {
+void ControlFiles::SplitDWG(std::string& fileName, double size) {
     const std::string file = fileName;
     fileName = Qivutils::GetFileTitle(fileName);
     try {
         const SplitReport report =
-            cad::SplitDWG(main_.document, file, size, [this](const std::string& line) { Feedback(line); });
+            cad::SplitDWG(drawing_, file, size, [this](const std::string& line) { Feedback(line); });
         Feedback(std::to_string(report.tilesWritten) + " tiles written");
     } catch (const std::exception& failure) {
         throw vn::VnError(1, failure.what(), "SplitDWG");
     }
-    ZoomFactor(-1);
+    views_.ZoomFactor(-1);
 }
 
-void CADcontrol::WritePart(const std::string& blockName, double originX, double originY,
-                           const std::string& file) {
-    vn::Guarded("WritePart", 1403,
-                [&] { cad::WritePart(main_.document, blockName, originX, originY, file); });
+void ControlFiles::WritePart(const std::string& blockName, double originX, double originY,
+                             const std::string& file) {
+    vn::Guarded("WritePart", 1403, [&] { cad::WritePart(drawing_, blockName, originX, originY, file); });
 }
 
-void CADcontrol::UniqueissBlockNames(const std::string& block) {
+void ControlFiles::UniqueissBlockNames(const std::string& block) {
     vn::Guarded("UniqueissBlockNames", 1247, [&] {
         const std::string suffix = std::to_string(MillisecondStamp());
-        cad::UniqueissBlockNames(main_.document, block, suffix);
+        cad::UniqueissBlockNames(drawing_, block, suffix);
     });
 }
 
