@@ -189,8 +189,8 @@ std::optional<int> TextLatLongToGrid(cadengine::Document& drawing, clsGeodesy& c
         }
         moves.emplace_back(text, cadengine::Point3{e, n, text->insertion.z});
     }
-    for (auto& [text, at] : moves)
-        drawing.EditAs<cadengine::TextEntity>(*text, [&at](cadengine::TextEntity& t) {
+    for (auto& move : moves)
+        drawing.EditAs<cadengine::TextEntity>(*move.first, [&at = move.second](cadengine::TextEntity& t) {
             t.insertion = at;
             t.height = kGridTextHeight;
         });
