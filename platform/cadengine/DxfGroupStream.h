@@ -38,8 +38,8 @@ public:
     DxfLines(DxfSource& source, std::size_t blockSize);
     // The next line, valid until the next call; false at the end.
     bool Next(std::string_view& line);
-    std::size_t Number() const { return number_; }     // of the last line read, from 1
-    std::size_t Consumed() const { return consumed_; } // bytes taken from the source
+    std::size_t Number() const { return number_; }                    // of the last line read, from 1
+    std::size_t Consumed() const { return consumed_ - (end_ - at_); } // bytes of the lines read
     void Rewind();
 
 private:
