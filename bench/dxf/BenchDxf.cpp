@@ -10,8 +10,6 @@
 #include "DrawingFiles.h"
 #include "EntityPool.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,20 +104,28 @@ size_t HeapInUse() {
     return info.uordblks + info.hblkhd + EntityPoolBytes();
 }
 
+// The peak resident bytes of a process's own memory (VmHWM), or a negative number.
+double OwnPeakBytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1.0;
+    double kilobytes = -1.0;
+    for (char line[256]; std::fgets(line, sizeof line, status);)
+        if (std::sscanf(line, "VmHWM: %lf kB", &kilobytes) == 1) break;
+    std::fclose(status);
+    return kilobytes * 1024.0;
+}
+
 // The peak resident bytes of this program run again to open the file alone
-// ("--open-only"), or a negative number when it did not run.
+// ("--open-only"), or a negative number when it did not run. The child
+// reports its own VmHWM: the rusage of a forked child counts the resident
+// memory of the parent it was forked from, which here holds the generated drawing.
 double OpenPeakBytes(const std::string& dxf) {
-    const pid_t child = fork();
-    if (child == 0) {
-        ::execl("/proc/self/exe", "bench_dxf", "--open-only", dxf.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return -1.0;
-    return usage.ru_maxrss * 1024.0;
+    const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe --open-only '" + dxf + "'";
+    std::FILE* child = ::popen(command.c_str(), "r");
+    if (!child) return -1.0;
+    double peak = -1.0;
+    if (std::fscanf(child, "peak %lf", &peak) != 1) peak = -1.0;
+    return ::pclose(child) == 0 ? peak : -1.0;
 }
 
 // ogrinfo's best wall time of kRuns on the file, or a negative number when it did not run.
@@ -142,6 +148,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--open-only") {
         Document doc;
         OpenDrawing(doc, argv[2]);
+        std::printf("peak %.0f\n", OwnPeakBytes());
         return doc.Model().entities.Count() > 0 ? 0 : 1;
     }
     const bool reference = !(argc > 1 && std::string(argv[1]) == "--no-reference");

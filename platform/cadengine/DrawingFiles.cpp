@@ -55,9 +55,8 @@ DrawingFormat FormatOfPath(std::string_view path) {
 
 std::vector<std::string> OpenDrawing(Document& doc, const std::string& path) {
     const DrawingFormat format = SupportedFormat(path, "reads");
-    const FileBytes file(path);
-    if (format == DrawingFormat::Native) return ReadNativeDrawing(doc, file.Bytes(), path);
-    return ImportReport(ReadDxf(doc, file.Bytes(), path));
+    if (format == DrawingFormat::Native) return ReadNativeDrawing(doc, FileBytes(path).Bytes(), path);
+    return ImportReport(ReadDxfFile(doc, path));
 }
 
 void SaveDrawing(const Document& doc, const std::string& path) {

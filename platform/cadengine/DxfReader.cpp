@@ -7,9 +7,9 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "DxfCodes.h"
+#include "DxfGroupStream.h"
 #include "DxfTextCodes.h"
 #include "Hatching.h"
-#include "LargeBuffers.h"
 #include "NativeFile.h"
 #include "ObjectFrame.h"
 #include "ReadProgress.h"
@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -30,92 +31,44 @@
 namespace cadengine {
 namespace {
 
-// A file holds tens of millions of pairs: kept to 16 bytes. Line numbers,
-// wanted only for messages, are counted when asked (LineNumbers).
+// A group of the record being read; its value lies in the record's own text.
 struct GroupPair {
-    const char* data = nullptr; // of the value, inside the file's text
+    const char* data = nullptr;
     std::uint32_t size = 0;
     std::int32_t code = 0;
+    std::uint32_t line = 0; // of the value, for messages
     std::string_view Value() const { return {data, size}; }
 };
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+using GroupPairs = std::vector<GroupPair>;
 
-// The lines of a text one by one; lines end with CR LF, LF or a lone CR.
-class LineCursor {
-public:
-    explicit LineCursor(std::string_view text) : text_(text) {}
-    bool Next(std::string_view& line) {
-        if (at_ >= text_.size()) return false;
-        size_t end = at_;
-        while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
-        line = text_.substr(at_, end - at_);
-        at_ = end + (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n' ? 2 : 1);
-        ++number_;
-        return true;
-    }
-    size_t Number() const { return number_; } // of the last line read, from 1
-    size_t At() const { return at_; }         // where the next line starts
-
-private:
-    std::string_view text_;
-    size_t at_ = 0;
-    size_t number_ = 0;
-};
-
-using GroupPairs = std::vector<GroupPair, LargeBufferAllocator<GroupPair>>;
-
-// The line of a place in the text, for messages: counted from the last place
-// asked (they mostly come in file order), or from the start.
-class LineNumbers {
-public:
-    explicit LineNumbers(std::string_view text) : text_(text), cursor_(text) {}
-    // The line, from 1, that holds the character at.
-    size_t Of(const char* at) {
-        const size_t offset = static_cast<size_t>(at - text_.data());
-        if (offset < cursor_.At()) cursor_ = LineCursor(text_); // asked for an earlier place
-        std::string_view line;
-        while (cursor_.At() <= offset && cursor_.Next(line)) {
-        }
-        return cursor_.Number();
-    }
-
-private:
-    std::string_view text_;
-    LineCursor cursor_;
-};
-
-// Splits the text into group pairs: a group code line, then its value line.
-GroupPairs Tokenise(std::string_view text, const std::string& source) {
+// The groups of one record, copied out of the read buffer: a 0 group and the
+// groups up to the next one.
+struct RecordData {
+    std::string type;
+    std::uint32_t line = 0; // of the 0 group's value
     GroupPairs pairs;
-    pairs.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
-    LineCursor lines(text);
-    std::string_view codeLine, value;
-    while (lines.Next(codeLine) && lines.Next(value)) {
-        if ((pairs.size() & 0xFFFF) == 0) ReportReadProgress(lines.At(), text.size(), 0.0, 0.5);
-        const std::string_view codeText = TrimBlanks(codeLine);
-        GroupPair pair;
-        const auto result = std::from_chars(codeText.data(), codeText.data() + codeText.size(), pair.code);
-        if (result.ec != std::errc() || result.ptr != codeText.data() + codeText.size() || codeText.empty())
-            throw DrawingFileError(source + ": line " + std::to_string(lines.Number() - 1) +
-                                   ": a group code was expected, found \"" +
-                                   std::string(codeText.substr(0, 40)) + "\"");
-        // Texts keep their blanks; every other value is read without them.
-        const std::string_view kept =
-            pair.code < 1000 && pair.code != 1 && pair.code != 3 ? TrimBlanks(value) : value;
-        if (kept.size() > UINT32_MAX)
-            throw DrawingFileError(source + ": line " + std::to_string(lines.Number()) +
-                                   ": a value is too long");
-        pair.data = kept.data();
-        pair.size = static_cast<std::uint32_t>(kept.size());
-        pairs.push_back(pair);
+    std::string values; // the pairs' values one after another
+
+    void Begin(std::string_view recordType, std::uint32_t typeLine) {
+        type.assign(recordType);
+        line = typeLine;
+        pairs.clear();
+        values.clear();
     }
-    return pairs;
-}
+    void Add(const DxfGroup& group) {
+        pairs.push_back({nullptr, static_cast<std::uint32_t>(group.value.size()), group.code, group.line});
+        values.append(group.value);
+    }
+    // Points the pairs at their values, once all are in.
+    void Finish() {
+        size_t offset = 0;
+        for (GroupPair& pair : pairs) {
+            pair.data = values.data() + offset;
+            offset += pair.size;
+        }
+    }
+};
 
 // Texts of the file as the program's Windows-1252: releases from R2007 on are
 // UTF-8, older ones are in the header's $DWGCODEPAGE; "\U+XXXX" stands for a
@@ -234,12 +187,12 @@ private:
 struct Record {
     std::string_view type;
     GroupPairs::const_iterator begin, end; // the pairs after the 0 group
-    const char* at = nullptr;              // the 0 group's value in the text
+    std::uint32_t line = 0;                // of the 0 group's value
     const std::string* source = nullptr;
     const TextDecoding* decoding = nullptr;
-    LineNumbers* lines = nullptr;
+    std::shared_ptr<const RecordData> data; // holds the pairs
 
-    size_t Line() const { return lines ? lines->Of(at) - 1 : 0; } // of the 0 group
+    size_t Line() const { return line > 0 ? line - 1 : 0; } // of the 0 group
 
     const GroupPair* Find(int code) const {
         for (auto it = begin; it != end; ++it)
@@ -258,10 +211,9 @@ struct Record {
     double Number(const GroupPair& p) const {
         const std::optional<double> value = vb::ParseNumber(p.Value());
         if (!value || !std::isfinite(*value)) // "nan" and "inf" are no coordinates
-            throw DrawingFileError(*source + ": line " + std::to_string(lines ? lines->Of(p.data) : 0) +
-                                   ": \"" + std::string(p.Value().substr(0, 40)) +
-                                   "\" is not a number (group " + std::to_string(p.code) + " of " +
-                                   std::string(type) + ")");
+            throw DrawingFileError(*source + ": line " + std::to_string(p.line) + ": \"" +
+                                   std::string(p.Value().substr(0, 40)) + "\" is not a number (group " +
+                                   std::to_string(p.code) + " of " + std::string(type) + ")");
         return *value;
     }
     double Number(int code, double fallback = 0.0) const {
@@ -290,24 +242,24 @@ struct GroupCursor {
 
 class DxfReader {
 public:
-    DxfReader(std::string_view text, const std::string& source)
-        : source_(source), text_(text), lines_(text), pairs_(Tokenise(text, source)), at_(pairs_.begin()),
-          nextFreshHandle_(LargestHandleOf(pairs_) + 1) {}
+    DxfReader(DxfSource& input, const std::string& source, size_t blockSize)
+        : source_(source), stream_(input, source, blockSize) {}
 
+    // Two passes over the file: the first finds what the second needs from
+    // its start (the text encoding, the layouts, the largest handle).
     DxfImportSummary Read(Document& scratch) {
         doc_ = &scratch;
         lineTypes_ = DxfLineTypeNumbers(scratch);
-        ReadTextEncoding();
-        ReadLayoutNames();
+        Prescan();
+        stream_.Rewind();
+        Advance();
         SkipComments();
-        if (at_ == pairs_.end() || at_->code != 0 || at_->Value() != "SECTION")
+        if (atEnd_ || next_.code != 0 || next_.value != "SECTION")
             throw DrawingFileError(source_ + ": not a DXF file (it does not begin with a section)");
         while (true) {
             SkipComments();
-            if (at_ == pairs_.end())
-                Fail(pairs_.empty() ? 0 : lines_.Of(pairs_.back().data) - 1,
-                     "the file ends without EOF: it is truncated");
-            if (at_->code == 0 && at_->Value() == "EOF") break;
+            if (atEnd_) Fail(lastLine_ > 0 ? lastLine_ - 1 : 0, "the file ends without EOF: it is truncated");
+            if (next_.code == 0 && next_.value == "EOF") break;
             ReadSection();
         }
         ResolveImages();
@@ -330,20 +282,63 @@ private:
     [[noreturn]] void Fail(size_t line, const std::string& what) const {
         throw DrawingFileError(source_ + ": line " + std::to_string(line) + ": " + what);
     }
-    void SkipComments() {
-        while (at_ != pairs_.end() && at_->code == 999) ++at_;
+    // ---- groups --------------------------------------------------------------
+    // The group after the last one read (atEnd_ past the file's last group).
+    struct NextGroup {
+        std::int32_t code = 0;
+        std::string value;
+        std::uint32_t line = 0;
+    };
+    bool ReadGroup(DxfGroup& group) {
+        if (!stream_.Next(group)) return false;
+        if (group.value.size() > UINT32_MAX) Fail(group.line, "a value is too long");
+        lastLine_ = group.line;
+        return true;
     }
+    void Advance() {
+        DxfGroup group;
+        atEnd_ = !ReadGroup(group);
+        if (atEnd_) return;
+        next_.code = group.code;
+        next_.value.assign(group.value);
+        next_.line = group.line;
+    }
+    bool NextIs(std::string_view type) const { return !atEnd_ && next_.code == 0 && next_.value == type; }
+    void SkipComments() {
+        while (!atEnd_ && next_.code == 999) Advance();
+    }
+    // Record data no record in use holds, for the next record.
+    std::shared_ptr<RecordData> FreeRecordData() {
+        for (const auto& data : recordData_)
+            if (data.use_count() == 1) return data;
+        return recordData_.emplace_back(std::make_shared<RecordData>());
+    }
+    static Record RecordOf(std::shared_ptr<const RecordData> data, const std::string* source,
+                           const TextDecoding* decoding) {
+        Record r{data->type, data->pairs.begin(), data->pairs.end(), data->line, source, decoding, nullptr};
+        r.data = std::move(data);
+        return r;
+    }
+    // The record that starts at the next group, up to the next 0 group.
     Record NextRecord() {
-        Record r;
-        r.source = &source_;
-        r.decoding = &decoding_;
-        r.type = at_->Value();
-        r.at = at_->data;
-        r.lines = &lines_;
-        r.begin = ++at_;
-        while (at_ != pairs_.end() && at_->code != 0) ++at_;
-        r.end = at_;
-        if (at_ == pairs_.end()) Fail(r.Line(), std::string(r.type) + " is cut off: the file is truncated");
+        const std::shared_ptr<RecordData> data = FreeRecordData();
+        data->Begin(next_.value, next_.line);
+        DxfGroup group;
+        atEnd_ = true;
+        while (ReadGroup(group)) {
+            if (group.code == 0) {
+                atEnd_ = false;
+                next_.code = 0;
+                next_.value.assign(group.value);
+                next_.line = group.line;
+                break;
+            }
+            data->Add(group);
+        }
+        data->Finish();
+        if ((++records_ & 0xFFF) == 0) ReportReadProgress(stream_.Consumed(), stream_.Size(), 0.2, 1.0);
+        Record r = RecordOf(data, &source_, &decoding_);
+        if (atEnd_) Fail(r.Line(), std::string(r.type) + " is cut off: the file is truncated");
         return r;
     }
 
@@ -355,12 +350,9 @@ private:
         if (name == "BLOCKS" && summary_.entities > 0) blocksAfterEntities_ = true;
         if (name == "HEADER") ReadHeader(section); // the variables are groups of the section record
         while (true) {
-            if (at_ == pairs_.end())
-                Fail(section.Line(), "the " + name + " section is not ended: the file is truncated");
-            if (at_->Value() == "ENDSEC") break;
+            if (atEnd_) Fail(section.Line(), "the " + name + " section is not ended: the file is truncated");
+            if (next_.value == "ENDSEC") break;
             Record r = NextRecord();
-            if ((++records_ & 0xFFF) == 0)
-                ReportReadProgress(static_cast<size_t>(r.at - text_.data()), text_.size(), 0.5, 1.0);
             if (name == "TABLES")
                 ReadTableRecord(r);
             else if (name == "BLOCKS")
@@ -371,7 +363,7 @@ private:
             else if (name == "OBJECTS")
                 ReadObject(r);
         }
-        ++at_;
+        Advance();
         if (name == "BLOCKS") RefuseSelfInsertingBlocks(section.Line());
     }
 
@@ -395,17 +387,47 @@ private:
             Fail(line, "the block \"" + *name + "\" inserts itself (directly or through other blocks)");
     }
 
-    // ---- header -------------------------------------------------------------
-    // The release and code page come before any text is read: the header is the
-    // file's first section.
-    void ReadTextEncoding() {
-        for (auto it = pairs_.begin(); it != pairs_.end() && !(it->code == 0 && it->Value() == "ENDSEC");
-             ++it) {
-            if (it->code != 9 || it + 1 == pairs_.end()) continue;
-            const std::string_view value = TrimBlanks((it + 1)->Value());
-            if (it->Value() == "$ACADVER" && value >= "AC1021") decoding_.SetUtf8();
-            if (it->Value() == "$DWGCODEPAGE") decoding_.SetCodePage(value);
+    // ---- the first pass ------------------------------------------------------
+    // The release and code page come before any text is read (the header is the
+    // file's first section); the layouts are made before any entity goes to
+    // them; the largest handle is known before the reader makes entities.
+    void Prescan() {
+        DxfGroup group;
+        bool inHeader = true;
+        std::string variable;               // the header variable named by the last group
+        std::shared_ptr<RecordData> layout; // a BLOCK_RECORD or LAYOUT being read
+        LayoutRecords layouts;
+        Handle largest = 0;
+        size_t groups = 0;
+        while (ReadGroup(group)) {
+            if ((++groups & 0xFFFF) == 0) ReportReadProgress(stream_.Consumed(), stream_.Size(), 0.0, 0.2);
+            if (group.code == 5 || group.code == 105) {
+                const Handle h = ParseHandle(group.value);
+                if (h <= kLargestKeptHandle) largest = std::max(largest, h);
+            }
+            if (inHeader) {
+                if (!variable.empty()) ReadTextEncoding(variable, TrimDxfBlanks(group.value));
+                variable = group.code == 9 ? std::string(group.value) : std::string();
+                if (group.code == 0 && group.value == "ENDSEC") inHeader = false;
+            }
+            if (group.code == 0) {
+                if (layout) ReadLayoutName(layout, layouts);
+                layout.reset();
+                if (group.value == "BLOCK_RECORD" || group.value == "LAYOUT") {
+                    layout = std::make_shared<RecordData>();
+                    layout->Begin(group.value, group.line);
+                }
+            } else if (layout) {
+                layout->Add(group);
+            }
         }
+        if (layout) ReadLayoutName(layout, layouts);
+        nextFreshHandle_ = largest + 1;
+        MakePaperLayouts(layouts);
+    }
+    void ReadTextEncoding(std::string_view variable, std::string_view value) {
+        if (variable == "$ACADVER" && value >= "AC1021") decoding_.SetUtf8();
+        if (variable == "$DWGCODEPAGE") decoding_.SetCodePage(value);
     }
     void ReadHeader(const Record& r) {
         // The header is one record: 9 groups name variables, the next groups hold values.
@@ -523,26 +545,27 @@ private:
     // ---- layouts ------------------------------------------------------------
     // The layout names of the paper block records, from the BLOCK_RECORD table
     // and the LAYOUT objects; the paper layouts are made in their tab order.
-    void ReadLayoutNames() {
+    struct LayoutRecords {
         std::unordered_map<std::string, std::string> recordNames; // by handle
         std::vector<std::pair<int, std::pair<std::string, std::string>>>
             layouts; // order, record handle, name
-        for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
-            if (it->code != 0 || (it->Value() != "BLOCK_RECORD" && it->Value() != "LAYOUT")) continue;
-            Record r{it->Value(), it + 1, it + 1, it->data, &source_, &decoding_, &lines_};
-            while (r.end != pairs_.end() && r.end->code != 0) ++r.end;
-            if (it->Value() == "BLOCK_RECORD") {
-                recordNames[r.Text(5)] = vb::UCase(r.Text(2));
-                continue;
-            }
-            auto layout = r.begin;
-            while (layout != r.end && !(layout->code == 100 && layout->Value() == "AcDbLayout")) ++layout;
-            Record part{r.type, layout, r.end, r.at, &source_, &decoding_, &lines_};
-            layouts.push_back({part.Int(71), {part.Text(330), part.Text(1)}});
+    };
+    void ReadLayoutName(const std::shared_ptr<RecordData>& data, LayoutRecords& found) const {
+        data->Finish();
+        const Record r = RecordOf(data, &source_, &decoding_);
+        if (r.type == "BLOCK_RECORD") {
+            found.recordNames[r.Text(5)] = vb::UCase(r.Text(2));
+            return;
         }
-        std::sort(layouts.begin(), layouts.end());
-        for (const auto& [order, layout] : layouts) {
-            const std::string& record = recordNames[layout.first];
+        Record part = r;
+        while (part.begin != part.end && !(part.begin->code == 100 && part.begin->Value() == "AcDbLayout"))
+            ++part.begin;
+        found.layouts.push_back({part.Int(71), {part.Text(330), part.Text(1)}});
+    }
+    void MakePaperLayouts(LayoutRecords& found) {
+        std::sort(found.layouts.begin(), found.layouts.end());
+        for (const auto& [order, layout] : found.layouts) {
+            const std::string& record = found.recordNames[layout.first];
             if (record.rfind("*PAPER_SPACE", 0) != 0 || layout.second.empty()) continue;
             paperLayoutNames_[record] = layout.second;
             doc_->AddLayout(layout.second);
@@ -560,7 +583,7 @@ private:
     void ReadAttributes(const Record& r, InsertEntity* insert) {
         if (r.Int(66) != 1) return;
         size_t read = 0;
-        while (at_ != pairs_.end() && at_->code == 0 && at_->Value() == "ATTRIB") {
+        while (NextIs("ATTRIB")) {
             Record a = NextRecord();
             ++read;
             if (!insert) continue;
@@ -569,7 +592,7 @@ private:
             if (a.Int(70) & 1) text->visible = false; // an invisible attribute
             insert->attributes.push_back({a.Text(2), std::move(*text)});
         }
-        if (at_ != pairs_.end() && at_->code == 0 && at_->Value() == "SEQEND")
+        if (NextIs("SEQEND"))
             NextRecord();
         else if (read == 0)
             summary_.notes.push_back("line " + std::to_string(r.Line()) +
@@ -822,20 +845,6 @@ private:
     }
     static constexpr long kLargestArray = 100000;
 
-    // The largest handle the file gives anything (groups 5 and 105) that the
-    // document would keep: entities the reader makes itself (the places of an
-    // insert array) take handles past it, so no entity later in the file loses
-    // its own handle to them.
-    static Handle LargestHandleOf(const GroupPairs& pairs) {
-        Handle largest = 0;
-        for (const GroupPair& pair : pairs)
-            if (pair.code == 5 || pair.code == 105) {
-                const Handle h = ParseHandle(pair.Value());
-                if (h <= kLargestKeptHandle) largest = std::max(largest, h);
-            }
-        return largest;
-    }
-
     void ReadCommon(const Record& r, Entity& e) {
         const std::string_view layer = r.Raw(8);
         e.layer = layer.empty() ? std::string("0") : layerNames_.Of(layer);
@@ -997,7 +1006,7 @@ private:
         e->flags = flags & (kPolylineClosed | kPolylineContinuousPattern);
         const double startWidth = r.Number(40), endWidth = r.Number(41); // the vertices' defaults
         std::vector<SegmentWidth> widths;
-        while (at_ != pairs_.end() && at_->Value() == "VERTEX") {
+        while (!atEnd_ && next_.value == "VERTEX") {
             Record v = NextRecord();
             if (v.Int(70) & 16) continue; // spline frame points are not part of the figure
             Vertex vertex{v.Point(10), v.Number(42)};
@@ -1006,7 +1015,7 @@ private:
             widths.push_back({v.Number(40, startWidth), v.Number(41, endWidth)});
         }
         if (!is3D) SetWidths(*e, std::move(widths));
-        if (at_ == pairs_.end() || at_->Value() != "SEQEND") Fail(r.Line(), "the POLYLINE has no SEQEND");
+        if (atEnd_ || next_.value != "SEQEND") Fail(r.Line(), "the POLYLINE has no SEQEND");
         NextRecord();
         if (mesh) return nullptr; // meshes are not polylines of ours
         if (!is3D) ToWorld(r.Frame(), *e);
@@ -1253,13 +1262,17 @@ private:
     }
 
     std::string source_;
-    std::string_view text_;
-    size_t records_ = 0; // records read, for the progress reports
-    LineNumbers lines_;
+    DxfGroupStream stream_;
+    NextGroup next_;
+    bool atEnd_ = false;
+    std::uint32_t lastLine_ = 0;                          // of the last group read
+    std::vector<std::shared_ptr<RecordData>> recordData_; // for the records in use, reused
+    size_t records_ = 0;                                  // records read, for the progress reports
     TextDecoding decoding_;
-    GroupPairs pairs_;
-    GroupPairs::const_iterator at_;
-    Handle nextFreshHandle_;
+    // Entities the reader makes itself (the places of an insert array) take
+    // handles past the largest the file gives anything (groups 5 and 105) that
+    // the document would keep, so no entity later in the file loses its own.
+    Handle nextFreshHandle_ = 1;
     size_t tiltedCurves_ = 0;
     std::map<std::string, size_t> flattenedCurves_; // ellipses and splines read as polylines
     bool blocksAfterEntities_ = false;              // entities came before a BLOCKS section
@@ -1292,15 +1305,25 @@ std::vector<std::string> ImportReport(const DxfImportSummary& summary) {
     return lines;
 }
 
-DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string& source) {
+DxfImportSummary ReadDxf(Document& doc, DxfSource& input, const std::string& source, size_t blockSize) {
     // Read into a scratch document; the target takes it over only when all of it was read.
     Document scratch;
     scratch.Journal().SetRecording(false);
     scratch.Model().index->Defer(true); // built once when all is read
-    DxfImportSummary summary = DxfReader(text, source).Read(scratch);
+    DxfImportSummary summary = DxfReader(input, source, blockSize).Read(scratch);
     scratch.Model().index->Defer(false);
     doc.TakeDrawingOf(scratch);
     return summary;
+}
+
+DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string& source, size_t blockSize) {
+    const std::unique_ptr<DxfSource> input = DxfSourceOfText(text);
+    return ReadDxf(doc, *input, source, blockSize);
+}
+
+DxfImportSummary ReadDxfFile(Document& doc, const std::string& path) {
+    const std::unique_ptr<DxfSource> input = DxfSourceOfFile(path);
+    return ReadDxf(doc, *input, path, kDxfBlockSize);
 }
 
 } // namespace cadengine

@@ -21,10 +21,13 @@
 // its attributes and an insert array (MINSERT) becomes one insert per place;
 // texts become Windows-1252 from UTF-8 (R2007 on) or the header's code page.
 //
-// The file is read completely, into a scratch document, before the document
+// The file is read in blocks, twice (the first pass finds the encoding, the
+// layouts and the largest handle), into a scratch document, before the document
 // changes: a truncated or malformed file throws DrawingFileError naming the
 // line, and the document is left as it was. The places of an insert array take
 // handles after every handle of the file, so no entity loses its own.
+#include "DxfGroupStream.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,6 +47,12 @@ struct DxfImportSummary {
 // The summary as lines for the user: kinds not read, lost characters, notes.
 std::vector<std::string> ImportReport(const DxfImportSummary& summary);
 
-DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string& source);
+// Reads text in memory; blockSize is the read buffer's size (small in tests of
+// groups split across blocks).
+DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string& source,
+                         size_t blockSize = kDxfBlockSize);
+DxfImportSummary ReadDxf(Document& doc, DxfSource& input, const std::string& source, size_t blockSize);
+// Reads a file in blocks: the peak holds the drawing and one buffer, not the file.
+DxfImportSummary ReadDxfFile(Document& doc, const std::string& path);
 
 } // namespace cadengine

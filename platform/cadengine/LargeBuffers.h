@@ -1,9 +1,8 @@
 #pragma once
-// Memory for the very large buffers of a drawing file read: the file itself
-// and the DXF reader's list of group pairs. Both
-// run to hundreds of megabytes for a million entities; taken straight from the
-// system in huge pages where it gives them, they are not faulted in 4 KB at a
-// time, which on its own took longer than reading the file.
+// Memory for a native drawing file read whole: it runs to hundreds of
+// megabytes for a million entities; taken straight from the system in huge
+// pages where it gives them, it is not faulted in 4 KB at a time, which on its
+// own took longer than reading the file. (DXF files are read in blocks.)
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -13,24 +12,6 @@ namespace cadengine {
 
 void* MapLarge(std::size_t bytes); // null when the system refuses
 void UnmapLarge(void* at, std::size_t bytes);
-
-// std::allocator for small requests; MapLarge for those of 1 MB or more.
-template <class T> struct LargeBufferAllocator {
-    using value_type = T;
-    static constexpr std::size_t kLarge = std::size_t(1) << 20;
-    LargeBufferAllocator() = default;
-    template <class U> LargeBufferAllocator(const LargeBufferAllocator<U>&) {}
-    T* allocate(std::size_t n) {
-        if (n * sizeof(T) < kLarge) return std::allocator<T>().allocate(n);
-        if (void* at = MapLarge(n * sizeof(T))) return static_cast<T*>(at);
-        throw std::bad_alloc();
-    }
-    void deallocate(T* at, std::size_t n) {
-        if (n * sizeof(T) < kLarge) return std::allocator<T>().deallocate(at, n);
-        UnmapLarge(at, n * sizeof(T));
-    }
-    template <class U> bool operator==(const LargeBufferAllocator<U>&) const { return true; }
-};
 
 // A whole file's bytes, read into memory of their own (huge pages where the
 // system gives them) rather than mapped: a mapped file that another program

@@ -459,9 +459,8 @@ TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
     }
 }
 
-// Files of a megabyte and more are read into memory of their own, not mapped:
-// one cut short on disk is refused as truncated (a mapped one cut short while
-// read would stop the program), and one read whole comes in whole.
+// A file larger than the reader's block comes in whole, read block by block;
+// the same file cut short on disk is refused as truncated.
 TEST(DxfImport, ALargeFileReadsWholeAndTheSameFileCutShortIsRefused) {
     Document big;
     for (int i = 0; i < 15000; ++i) {
