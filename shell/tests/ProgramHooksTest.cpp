@@ -4,6 +4,7 @@
 // so a hook added later without wiring (or without the mark) fails here; the
 // values are read from the started program.
 #include "AlphaShellServices.h"
+#include "AnswerQueue.h"
 #include "CADctrlWidget.h"
 #include "ClickModes.h"
 #include "CompositionRoot.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
@@ -286,6 +288,39 @@ TEST(ProgramHooksTest, StyleBandListsTheDrawingsLayersAndStylesAndSetsTheCurrent
     EXPECT_EQ(layers->currentText(), "FENCES");
     QTest::qWait(20);
     EXPECT_TRUE(p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/style-band.png"));
+}
+
+// A name typed into the layer box: Enter asks before making a new layer; No
+// keeps the current layer and shows it again, Yes makes the layer current.
+TEST(ProgramHooksTest, LayerTypedIntoTheLayerBoxIsMadeCurrentAfterTheQuestion) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    auto* layers = p.program->Window()->findChild<QComboBox*>("toolLayers");
+    ASSERT_TRUE(layers && layers->isEditable());
+    const vn::shell::EditState& state = p.program->Root().Clicks().State;
+    const std::string before = state.CurrentLayer;
+    vn::ui::SetHeadless(true); // the question is answered from the queue
+    auto type = [&](const char* name, const char* answer) {
+        vn::ui::AnswerQueue::Instance().Set({answer});
+        layers->lineEdit()->selectAll();
+        QTest::keyClicks(layers->lineEdit(), name);
+        QTest::keyClick(layers->lineEdit(), Qt::Key_Return);
+    };
+    type("KERBS", "No");
+    EXPECT_FALSE(p.program->CAD().HasLayer("KERBS"));
+    EXPECT_EQ(state.CurrentLayer, before);
+    EXPECT_EQ(layers->currentText().toStdString(), before);
+    type("KERBS", "Yes");
+    EXPECT_TRUE(p.program->CAD().HasLayer("KERBS"));
+    EXPECT_EQ(state.CurrentLayer, "KERBS");
+    EXPECT_NE(layers->findText("KERBS"), -1);
+    type("KERBS", "No"); // a layer of the drawing is taken without asking
+    EXPECT_EQ(vn::ui::AnswerQueue::Instance().Remaining(), 1u);
+    vn::ui::AnswerQueue::Instance().Clear();
+    vn::ui::SetHeadless(false);
+    EXPECT_EQ(state.CurrentLayer, "KERBS");
+    QTest::qWait(20);
+    EXPECT_TRUE(p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/layer-box-typed.png"));
 }
 
 // The splash that start-up shows on screen: visible and centred over the
