@@ -322,7 +322,9 @@ private:
 
 // The design plane's origin: the drawing's centre to the metre.
 Point3 PlaneOrigin(const Document& doc, const std::string& path) {
-    const Box box = doc.ExtentsOf(doc.Model());
+    Box box;
+    for (const auto& e : doc.Model().entities)
+        if (e) box.Add(e->Bounds(&doc));
     if (box.IsEmpty() || !std::isfinite(box.lo.x) || !std::isfinite(box.hi.x)) return {};
     const Point3 centre{std::round((box.lo.x + box.hi.x) / 2), std::round((box.lo.y + box.hi.y) / 2),
                         std::round((box.lo.z + box.hi.z) / 2)};

@@ -13,13 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace cadengine;
 using namespace cadengine::testing;
 
-namespace {
+namespace dgn_file_test { // named: the test sources compile in unity batches
 
 constexpr double kE0 = 512345.678, kN0 = 6123456.789;
 
@@ -29,7 +30,7 @@ std::string Fixture(const std::string& name) {
         .string();
 }
 
-std::string Run(const std::string& command) {
+std::string RunTool(const std::string& command) {
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -48,7 +49,7 @@ struct Listed {
 };
 
 std::vector<Listed> OgrInfo(const std::string& path) {
-    const std::string text = Run("ogrinfo -q -al '" + path + "' 2>&1");
+    const std::string text = RunTool("ogrinfo -q -al '" + path + "' 2>&1");
     std::vector<Listed> listed;
     const std::regex level(R"(^\s*Level \(Integer\) = (\d+))"), label(R"(LABEL\(t:\"([^\"]*)\")"),
         geometry(R"(^\s*(POINT|LINESTRING|POLYGON) Z \(+([^)]*)\))");
@@ -105,7 +106,7 @@ TEST(DgnFile, WrittenDrawingIsListedByOgrinfoWithItsLevelsAndCoordinates) {
     EXPECT_EQ(folder.FileCount(), 1u); // no partial file left beside it
 
     const std::vector<Listed> listed = OgrInfo(path);
-    ASSERT_EQ(listed.size(), 4u) << Run("ogrinfo -al '" + path + "'");
+    ASSERT_EQ(listed.size(), 4u) << RunTool("ogrinfo -al '" + path + "'");
     // Level numbers keep their number; other layers take the free levels from 1.
     EXPECT_EQ(listed[0].level, 1);
     EXPECT_EQ(listed[1].level, 12);
@@ -134,7 +135,8 @@ TEST(DgnFile, WrittenDrawingIsListedByOgrinfoWithItsLevelsAndCoordinates) {
 TEST(DgnFile, DgnMadeByOgr2ogrFromADxfOpensWithTheSameEntities) {
     TempFolder folder;
     const std::string path = folder.File("fromdxf.dgn");
-    Run("ogr2ogr -f DGN -dsco 3D=YES -dsco ORIGIN=-512000,-6001000,0 -dsco SUB_UNITS_PER_MASTER_UNIT=1000 "
+    RunTool(
+        "ogr2ogr -f DGN -dsco 3D=YES -dsco ORIGIN=-512000,-6001000,0 -dsco SUB_UNITS_PER_MASTER_UNIT=1000 "
         "-dsco UOR_PER_SUB_UNIT=10 '" +
         path + "' '" + Fixture("dgn-source.dxf") + "' 2>&1");
     ASSERT_TRUE(std::filesystem::exists(path)) << "ogr2ogr made no DGN";
@@ -165,4 +167,4 @@ TEST(DgnFile, DgnMadeByOgr2ogrFromADxfOpensWithTheSameEntities) {
     EXPECT_EQ(doc.Layers().Find("KEPT"), nullptr); // opening replaces the drawing
 }
 
-} // namespace
+} // namespace dgn_file_test
