@@ -94,7 +94,8 @@ std::string DrawingEdits::SetLayerBox(const std::string& name) {
 bool DrawingEdits::EnterLayerName(const std::string& typed) {
     const std::string name = vb::Trim(typed);
     if (name.empty() || name == "-1") return false;
-    if (!cad_.HasLayer(name)) {
+    CADDocument* drawing = cad_.GetVD();
+    if (!drawing || !drawing->HasLayer(name)) {
         if (VN5::ShowMessage("Create New Layer '" + name + "'", vb::YesNo, vn::kProgramTitle) != vb::Yes)
             return false;
         cad_.SafeLayer(name);
