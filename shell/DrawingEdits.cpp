@@ -93,7 +93,7 @@ std::string DrawingEdits::SetLayerBox(const std::string& name) {
 
 bool DrawingEdits::EnterLayerName(const std::string& typed) {
     const std::string name = vb::Trim(typed);
-    if (name.empty() || name == "-1") return false;
+    if (name.empty() || name == "-1" || name == state_.CurrentLayer) return false;
     CADDocument* drawing = cad_.GetVD();
     if (!drawing || !drawing->HasLayer(name)) {
         if (VN5::ShowMessage("Create New Layer '" + name + "'", vb::YesNo, vn::kProgramTitle) != vb::Yes)

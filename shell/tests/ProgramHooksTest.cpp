@@ -4,11 +4,11 @@
 // so a hook added later without wiring (or without the mark) fails here; the
 // values are read from the started program.
 #include "AlphaShellServices.h"
-#include "AnswerQueue.h"
 #include "CADctrlWidget.h"
 #include "ClickModes.h"
 #include "CompositionRoot.h"
 #include "FeatureGridScreen.h"
+#include "Messages.h"
 #include "RawGridScreen.h"
 #include "ShellFixture.h"
 #include "frmAboutView.h"
@@ -299,25 +299,31 @@ TEST(ProgramHooksTest, LayerTypedIntoTheLayerBoxIsMadeCurrentAfterTheQuestion) {
     ASSERT_TRUE(layers && layers->isEditable());
     const vn::shell::EditState& state = p.program->Root().Clicks().State;
     const std::string before = state.CurrentLayer;
-    vn::ui::SetHeadless(true); // the question is answered from the queue
-    auto type = [&](const char* name, const char* answer) {
-        vn::ui::AnswerQueue::Instance().Set({answer});
+    auto hasKerbs = [&] { return p.program->CAD().Drawing().Layers().Find("KERBS") != nullptr; };
+    auto type = [&](const char* name, int answer) {
+        p.messages.messages.clear();
+        p.messages.answers = {answer};
         layers->lineEdit()->selectAll();
         QTest::keyClicks(layers->lineEdit(), name);
         QTest::keyClick(layers->lineEdit(), Qt::Key_Return);
     };
-    type("KERBS", "No");
-    EXPECT_FALSE(p.program->CAD().HasLayer("KERBS"));
+    type("KERBS", vb::No);
+    ASSERT_EQ(p.messages.messages.size(), 1u);
+    EXPECT_EQ(p.messages.messages[0].prompt, "Create New Layer 'KERBS'");
+    EXPECT_EQ(p.messages.messages[0].title, "Orlith Varnel");
+    EXPECT_FALSE(hasKerbs());
     EXPECT_EQ(state.CurrentLayer, before);
     EXPECT_EQ(layers->currentText().toStdString(), before);
-    type("KERBS", "Yes");
-    EXPECT_TRUE(p.program->CAD().HasLayer("KERBS"));
+    type("KERBS", vb::Yes);
+    EXPECT_TRUE(hasKerbs());
     EXPECT_EQ(state.CurrentLayer, "KERBS");
     EXPECT_NE(layers->findText("KERBS"), -1);
-    type("KERBS", "No"); // a layer of the drawing is taken without asking
-    EXPECT_EQ(vn::ui::AnswerQueue::Instance().Remaining(), 1u);
-    vn::ui::AnswerQueue::Instance().Clear();
-    vn::ui::SetHeadless(false);
+    EXPECT_EQ(layers->currentText(), "KERBS");
+    type(before.c_str(), vb::No); // a layer of the drawing is taken without asking
+    EXPECT_TRUE(p.messages.messages.empty());
+    EXPECT_EQ(state.CurrentLayer, before);
+    type("KERBS", vb::No);
+    EXPECT_TRUE(p.messages.messages.empty());
     EXPECT_EQ(state.CurrentLayer, "KERBS");
     QTest::qWait(20);
     EXPECT_TRUE(p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/layer-box-typed.png"));

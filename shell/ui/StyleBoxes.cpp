@@ -30,14 +30,15 @@ constexpr StyleBox kBoxes[] = {
 };
 
 // The layer box takes a typed name: Enter makes it current, a new one after
-// the question (DrawingEdits::EnterLayerName); a refused name shows the
-// current layer again.
+// the question (DrawingEdits::EnterLayerName); the box then shows the current
+// layer, the new one or the one kept. (Qt may report one Enter twice; the
+// second finds the name already current.)
 void MakeLayerBoxEditable(QComboBox& box, DrawingEdits& edits) {
     box.setEditable(true);
     box.setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(box.lineEdit(), &QLineEdit::returnPressed, &box, [&box, &edits] {
-        const std::string typed = vn::ui::FromQString(box.currentText());
-        if (!edits.EnterLayerName(typed)) box.setEditText(vn::ui::ToQString(edits.SetLayerBox("")));
+        edits.EnterLayerName(vn::ui::FromQString(box.currentText()));
+        box.setEditText(vn::ui::ToQString(edits.SetLayerBox(""))); // the current layer, new or kept
     });
 }
 
