@@ -197,6 +197,10 @@ public:
     void LookAt(const std::vector<double>& camera, const std::vector<double>& target) final;
     void Go3D(std::int16_t mode) final;
     void GoView(std::int16_t view) final;
+    // The interactive 3D rotation ("VROT") that ends every change into or
+    // within 3D; Rotate3DActive while it runs, so OKtoQuit refuses. Error 1314.
+    void Permanent3dRotate();
+    bool Rotate3DActive = false;
     void FixedZoom(double n); // the display scale 1:n
     // Keeps only what lies over the plan window; -1 for both x clears the planes.
     void CreateClipWindow(double x1, double y1, double x2, double y2);

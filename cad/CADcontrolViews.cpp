@@ -6,6 +6,7 @@
 #include "CADcontrol.h"
 #include "MemberLog.h"
 #include "SettingsStore.h"
+#include "VnError.h"
 
 #include <cmath>
 
@@ -147,6 +148,18 @@ void CADcontrol::Pan(std::int16_t direction) {
 void CADcontrol::LookAt(const std::vector<double>& camera, const std::vector<double>& target) {
     if (!Screen().LookAt(PointOf(camera), PointOf(target))) return;
     Screen().SetRenderMode(cadengine::kRenderShadedEdges);
+    Permanent3dRotate();
+}
+
+void CADcontrol::Permanent3dRotate() {
+    vn::Guarded("Permanent3dRotate", 1314, [&] {
+        struct Running {
+            bool& state;
+            explicit Running(bool& s) : state(s) { state = true; }
+            ~Running() { state = false; }
+        } running(Rotate3DActive);
+        Screen().RotateView();
+    });
 }
 
 void CADcontrol::CreateClipWindow(double x1, double y1, double x2, double y2) {
@@ -197,6 +210,7 @@ void CADcontrol::Go3D(std::int16_t mode) {
         }
     });
     Regen();
+    if (mode >= 1 && mode <= 3) Permanent3dRotate();
 }
 
 void CADcontrol::GoView(std::int16_t number) {

@@ -1,6 +1,6 @@
 // The CAD control's drawing files: new, open and save by extension (native,
-// JPG with its world file, DXF prepared for export; DWG and DGN refused with a
-// message naming the format), the DXF conversion of a file, the quick polyline
+// JPG with its world file, DXF prepared for export, DGN through GDAL; DWG
+// refused with a message naming the format), the DXF conversion of a file, the quick polyline
 // export, the entity list, the drawing split and the block files.
 #include "ControlFiles.h"
 #include "AnswerQueue.h"
@@ -121,7 +121,9 @@ void ControlFiles::SaveDWG(const std::string& file) {
             steps_.saveJpg(file);
         } else if (format == cadengine::DrawingFormat::Dxf) {
             ExportDxf(file);
-        } else if (format == cadengine::DrawingFormat::Dwg || format == cadengine::DrawingFormat::Dgn) {
+        } else if (format == cadengine::DrawingFormat::Dgn) {
+            cadengine::SaveDrawing(main_.document, file); // GDAL's DGN writer; failures raise
+        } else if (format == cadengine::DrawingFormat::Dwg) {
             try {
                 cadengine::SaveDrawing(drawing_, file);
             } catch (const cadengine::DrawingFileError& refused) {

@@ -40,6 +40,9 @@ public:
     virtual bool LookAt(cadengine::Point3 camera, cadengine::Point3 target) = 0;
     virtual bool SetRenderMode(int mode) = 0; // 4, 8, 32 or 40; also the document's setting
     virtual int RenderMode() const = 0;
+    // The interactive 3D rotation: returns when the user ends it. The default
+    // is a screen without a user (tests, pictures): nothing turns.
+    virtual void RotateView() {}
 
     // ---- drawing ----
     virtual void Regen() = 0;   // draws again from the document

@@ -91,6 +91,19 @@ std::string DrawingEdits::SetLayerBox(const std::string& name) {
     return result;
 }
 
+bool DrawingEdits::EnterLayerName(const std::string& typed) {
+    const std::string name = vb::Trim(typed);
+    if (name.empty() || name == "-1" || name == state_.CurrentLayer) return false;
+    CADDocument* drawing = cad_.GetVD();
+    if (!drawing || !drawing->HasLayer(name)) {
+        if (VN5::ShowMessage("Create New Layer '" + name + "'", vb::YesNo, vn::kProgramTitle) != vb::Yes)
+            return false;
+        cad_.SafeLayer(name);
+    }
+    SetLayerBox(name);
+    return true;
+}
+
 std::string DrawingEdits::SetStyleBox(const std::string& name) {
     const std::string result = SetBox(state_.CurrentLineStyle, name);
     if (result.empty()) SetToolCaption("toolStyles", state_.CurrentLineStyle);

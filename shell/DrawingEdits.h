@@ -55,6 +55,11 @@ public:
     std::string SetLayerBox(const std::string& name);
     std::string SetStyleBox(const std::string& name);
     std::string SetTextStyleBox(const std::string& name);
+    // A name typed into the layer box and ended by Enter: a layer of the
+    // drawing becomes current; a new name asks "Create New Layer '<name>'" and
+    // Yes makes the layer and sets it current. False when nothing changed (the
+    // name is empty or already current, or the user said No).
+    bool EnterLayerName(const std::string& name);
     // -1 returns the current colour; any other index becomes current; 1.
     int SetColorBox(int index);
 

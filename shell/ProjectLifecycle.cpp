@@ -451,12 +451,12 @@ std::vector<std::string> ProjectLifecycle::ReadDrawingWithProgress(cadengine::Do
     return notes;
 }
 
-// DWG and DGN cannot be read or written here: the user hears so, naming the
-// format, and is offered the DXF file of the same name instead. False when
-// the user declines; path becomes the DXF path otherwise.
+// DWG cannot be read or written here: the user hears so, naming the format,
+// and is offered the DXF file of the same name instead. False when the user
+// declines; path becomes the DXF path otherwise.
 bool ProjectLifecycle::RefuseForeignDrawing(std::string& path) {
     const std::string extension = ExtensionOf(path);
-    if (extension != "DWG" && extension != "DGN") return true;
+    if (extension != "DWG") return true;
     const std::string dxf = path.substr(0, path.size() - extension.size()) + "dxf";
     const int answer =
         VN5::ShowMessage(extension + " drawings cannot be read or written on this system:\r\n" + path +
@@ -555,8 +555,8 @@ void ProjectLifecycle::SaveDataDown() {
     });
 }
 
-// The drawing to a DXF, native drawing or JPEG picture; DWG and DGN are
-// offered as DXF instead. The project keeps its name. Drawings go through the
+// The drawing to a DXF, DGN, native drawing or JPEG picture; DWG is offered
+// as DXF instead. The project keeps its name. Drawings go through the
 // drawing control's save, which prepares a DXF for other CAD systems on a copy
 // and gives the user's drawing back as it was.
 bool ProjectLifecycle::ExportDrawing(const std::string& requested) {

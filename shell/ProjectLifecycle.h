@@ -23,7 +23,7 @@ class ProjectLifecycle final : public ProjectFiles {
 public:
     ProjectLifecycle(frmAlpha& alpha, frmGrids& grids);
 
-    // A project archive, a drawing (".DXF", ".VDF"; ".DWG" and ".DGN" refused
+    // A project archive, a drawing (".DXF", ".VDF", ".DGN"; ".DWG" refused
     // naming the format), or a kind word ("SYMBOLS", "LINESTYLES",
     // "TITLEBLOCKS", "DWG", "DGN") or "" that asks for the file. Error 1593.
     bool OpenProject(const std::string& requested) override;

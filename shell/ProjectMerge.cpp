@@ -231,8 +231,8 @@ void ProjectMerge::MergeByExtension(const std::string& path) {
     const std::string ending = Ending(path);
     if (const std::string why = vn::files::WhyUnreadable(path); !why.empty())
         vn::RefuseInput("The file " + path + " was not merged: " + why);
-    if (ending == ".DWG" || ending == ".DGN")
-        vn::RefuseInput(ending.substr(1) + " drawings cannot be read on this system: " + path +
+    if (ending == ".DWG")
+        vn::RefuseInput("DWG drawings cannot be read on this system: " + path +
                         "; merge its DXF file instead");
     if (ending == ".VN5") {
         const MergeCounts counts = MergeArchive(path);
@@ -240,7 +240,7 @@ void ProjectMerge::MergeByExtension(const std::string& path) {
                                     std::to_string(counts.featureRows) + " feature rows, " +
                                     std::to_string(counts.dependsRows) + " depends rows and " +
                                     std::to_string(counts.entities) + " drawing entities");
-    } else if (ending == ".DXF") {
+    } else if (ending == ".DXF" || ending == ".DGN") {
         alpha_.Status().AddFeedBack("Merged " + std::to_string(MergeDrawingFile(path)) + " drawing entities");
     } else {
         OpenAsProjectDrawing(path);

@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "Entity.h"
 #include "Grid.h"
+#include "ProgramVersion.h"
 
 #include <cmath>
 #include <string>
@@ -41,11 +42,11 @@ void RenameSurfaceLayers(cadengine::Document& drawing) {
 } // namespace
 
 std::int64_t VersionStamp(int major, int minor, int revision) {
-    return std::int64_t{major} * 100000000 + std::int64_t{minor} * 10000 + revision;
+    return vn::VersionStamp(major, minor, revision);
 }
 
 std::int64_t RunningVersionStamp() {
-    return VersionStamp(VN_VERSION_MAJOR, VN_VERSION_MINOR, VN_VERSION_PATCH);
+    return vn::kProgramVersionStamp;
 }
 
 std::int64_t StoredVersionStamp(const vn::grid::Grid& raw) {

@@ -2,11 +2,12 @@
 
 #include "AppGlobals.h"
 #include "Messages.h"
+#include "ProgramVersion.h"
 #include "VnError.h"
 
 void frmAbout::Form_Load() {
-    lblVersion = "Version " + std::to_string(VN_VERSION_MAJOR) + "." + std::to_string(VN_VERSION_MINOR) +
-                 "." + std::to_string(VN_VERSION_PATCH);
+    lblVersion = "Version " + std::to_string(vn::kVersionMajor) + "." + std::to_string(vn::kVersionMinor) +
+                 "." + std::to_string(vn::kVersionRevision);
 }
 
 void frmAbout::cmdTrimLink_Click() {

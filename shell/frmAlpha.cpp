@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "ProgramLog.h"
 #include "ProgramSettings.h"
+#include "ProgramVersion.h"
 #include "ProjectFiles.h"
 #include "QivFiles.h"
 #include "RegistrySettings.h"
@@ -51,8 +52,8 @@ frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view)
 }
 
 std::string frmAlpha::VersionLine() const {
-    return "Orlith Varnel " + std::to_string(VN_VERSION_MAJOR) + "." + std::to_string(VN_VERSION_MINOR) +
-           " Build " + std::to_string(VN_VERSION_PATCH);
+    return "Orlith Varnel " + std::to_string(vn::kVersionMajor) + "." + std::to_string(vn::kVersionMinor) +
+           " Build " + std::to_string(vn::kVersionRevision);
 }
 
 std::string frmAlpha::EngineLine() const {
@@ -61,8 +62,8 @@ std::string frmAlpha::EngineLine() const {
 
 std::string frmAlpha::GetUserInfo() {
     return vn::Guarded("GetUserInfo", 1451, [&] {
-        return "Version " + std::to_string(VN_VERSION_MAJOR) + "." + std::to_string(VN_VERSION_MINOR) +
-               " Build " + std::to_string(VN_VERSION_PATCH) + "\r\n" + EngineLine() + "\r\n";
+        return "Version " + std::to_string(vn::kVersionMajor) + "." + std::to_string(vn::kVersionMinor) +
+               " Build " + std::to_string(vn::kVersionRevision) + "\r\n" + EngineLine() + "\r\n";
     });
 }
 
@@ -75,7 +76,7 @@ bool frmAlpha::InitialLoad() {
         Log("INITIAL LOAD");
         vn::settings::ModifyIniFilepaths();
         vn::settings::LoadSettings();
-        app.iVersion = VN_VERSION_MAJOR * 10 + VN_VERSION_MINOR;
+        app.iVersion = vn::kVersionMajor * 10 + vn::kVersionMinor;
         INIutils::SetRegistryApp("varnel5", false);
         INIutils::SetAppRegValue("userini", vn::Core().strDefaultIni, false);
         INIutils::SetAppRegValue("hVN5", std::to_string(::getpid()), false);

@@ -53,7 +53,8 @@ public:
     bool activebar_QueryUnload();
     void UpdateFormCaption();
     std::string GetUserInfo();
-    // "Orlith Varnel 5.1 Build 0" and "CAD Engine ... Grid Version ...".
+    // "Orlith Varnel 5.1 Build 116" (the numbers of core/ProgramVersion.h) and
+    // "CAD Engine ... Grid Version ...".
     std::string VersionLine() const;
     std::string EngineLine() const;
 

@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <functional>
+#include <numbers>
 
 using namespace cad;
 using cadengine::Point3;
@@ -318,6 +319,45 @@ TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
     EXPECT_EQ(p, (std::vector<double>{1, 2, 0}));
     EXPECT_TRUE(Fed("drag"));
     EXPECT_LT(view->ViewSize(), height / 4);
+}
+
+// The interactive 3D rotation that ends the way into 3D: while it runs the
+// control refuses to quit; a drag turns the view (half a degree a pixel), a
+// left click does not end it, Enter does; one previous-view step goes back to
+// the view before the turn.
+TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
+    AddLine({0, 0, 0}, {10, 10, 5});
+    cad.ZoomFactor(-1);
+    bool activeDuring = false, quitRefused = false;
+    cadengine::ViewState before;
+    QTimer::singleShot(50, [&] {
+        activeDuring = cad.Rotate3DActive;
+        quitRefused = !cad.OKtoQuit();
+        before = view->Transform().View();
+        Mouse(view, QEvent::MouseButtonPress, {400, 300}, Qt::LeftButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, {460, 260}, Qt::NoButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, {460, 260}, Qt::LeftButton, Qt::NoButton);
+        QTest::keyClick(view, Qt::Key_Return);
+    });
+    cad.Go3D(1); // returns when the rotation ends
+    EXPECT_TRUE(activeDuring);
+    EXPECT_TRUE(quitRefused);
+    EXPECT_FALSE(cad.Rotate3DActive);
+    EXPECT_TRUE(cad.OKtoQuit());
+    EXPECT_EQ(cad.Drawing().settings.renderMode, cadengine::kRenderShaded);
+    // From plan (azimuth 0, elevation clamped from 90): 60 px right turns -30
+    // degrees, 40 px up tilts -20 degrees.
+    const double deg = std::numbers::pi / 180.0;
+    const Point3 expected = cadengine::OrbitDirection(before.direction, -30 * deg, -20 * deg);
+    const Point3 turned = view->Transform().View().direction;
+    EXPECT_NEAR(turned.x, expected.x, 1e-9);
+    EXPECT_NEAR(turned.y, expected.y, 1e-9);
+    EXPECT_NEAR(turned.z, expected.z, 1e-9);
+    EXPECT_LT(turned.z, 0.95); // no longer looking straight down
+    QTest::qWait(20);
+    EXPECT_TRUE(cad.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/rotation_3d.png"));
+    ASSERT_TRUE(view->ZoomPrevious());
+    EXPECT_EQ(view->Transform().View().direction, before.direction);
 }
 
 } // namespace

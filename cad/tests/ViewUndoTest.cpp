@@ -4,6 +4,7 @@
 #include "RecordingFakes.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,12 @@ TEST_F(ViewTest, ThreeDModesAndStandardViews) {
     text->text = "A";
     auto* t = cad.Drawing().Add(std::move(text));
     const Window2D before = Screen();
+    // Each change into 3D ends in the interactive rotation; Escape ends it here.
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (cad.Rotate3DActive) QTest::keyClick(&cad.View(), Qt::Key_Escape);
+    });
+    escape.start(20);
     cad.Go3D(0); // no 3D entry yet: the window stays
     EXPECT_NEAR(Screen().llx, before.llx, 1e-9);
     cad.Go3D(1);

@@ -25,6 +25,7 @@ public:
     }
     bool SetRenderMode(int mode) override { return view_.SetRenderMode(mode); }
     int RenderMode() const override { return view_.RenderMode(); }
+    void RotateView() override { view_.RotateView(); }
     void Regen() override { view_.Regen(); }
     void Repaint() override { view_.Repaint(); }
     void SetFrozen(bool frozen) override { view_.SetFrozen(frozen); }

@@ -10,8 +10,9 @@ public:
     // Opens a drawing of any supported format; the drawing stays when it cannot be read.
     virtual void openDWG(const std::string& file) { (void)file; }
     // Saves by the extension: ".VDF" anywhere in the path native, ".JPG" a
-    // picture with its world file, ".DXF" prepared for export; DWG and DGN are
-    // refused with a message naming the format; any other extension saves nothing.
+    // picture with its world file, ".DXF" prepared for export, ".DGN" a
+    // version 7 DGN; DWG is refused with a message naming the format; any
+    // other extension saves nothing.
     virtual void SaveDWG(const std::string& file) { (void)file; }
     // Writes the named block (the file title of blockName) as the drawing file
     // with the base point; nothing when the block is missing or empty.

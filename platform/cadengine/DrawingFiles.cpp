@@ -2,6 +2,7 @@
 
 #include "FileContents.h"
 
+#include "DgnFile.h"
 #include "Document.h"
 #include "DxfReader.h"
 #include "DxfWriter.h"
@@ -26,17 +27,13 @@ std::string Extension(std::string_view path) {
     return vb::UCase(path.substr(dot));
 }
 
-// The format of a path that this program reads and writes (native or DXF); any
-// other path is refused with a message naming its format.
+// The format of a path that this program reads and writes (native, DXF or
+// DGN); any other path is refused with a message naming its format.
 DrawingFormat SupportedFormat(const std::string& path, const char* verb) {
     const DrawingFormat format = FormatOfPath(path);
-    const char* refused = format == DrawingFormat::Dwg   ? "DWG"
-                          : format == DrawingFormat::Dgn ? "DGN"
-                                                         : nullptr;
-    if (refused)
-        throw DrawingFileError(std::string(refused) +
-                               " drawings cannot be read or written by this program (" + path +
-                               "); use DXF or the native drawing format instead");
+    if (format == DrawingFormat::Dwg)
+        throw DrawingFileError("DWG drawings cannot be read or written by this program (" + path +
+                               "); use DXF, DGN or the native drawing format instead");
     if (format == DrawingFormat::Unknown)
         throw DrawingFileError("Not a drawing file this program " + std::string(verb) + ": " + path);
     return format;
@@ -55,13 +52,17 @@ DrawingFormat FormatOfPath(std::string_view path) {
 
 std::vector<std::string> OpenDrawing(Document& doc, const std::string& path) {
     const DrawingFormat format = SupportedFormat(path, "reads");
+    if (format == DrawingFormat::Dgn) return ReadDgn(doc, path);
     if (format == DrawingFormat::Native) return ReadNativeDrawing(doc, FileBytes(path).Bytes(), path);
     return ImportReport(ReadDxfFile(doc, path));
 }
 
 void SaveDrawing(const Document& doc, const std::string& path) {
-    if (SupportedFormat(path, "writes") == DrawingFormat::Native)
+    const DrawingFormat format = SupportedFormat(path, "writes");
+    if (format == DrawingFormat::Native)
         ReplaceFileWith(path, NativeDrawingBytes(doc));
+    else if (format == DrawingFormat::Dgn)
+        WriteDgn(doc, path);
     else
         ReplaceFileWith(path, DxfText(doc));
 }

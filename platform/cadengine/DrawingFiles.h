@@ -3,9 +3,9 @@
 // that format, and the byte-level helpers the format readers and writers share.
 //
 // Formats: the native drawing (any path containing ".VDF", in any letter case,
-// anywhere in the path), DXF (ASCII, written as R2000) and the two formats we
-// refuse, DWG and DGN: asking for them fails with a message naming the format
-// and writes nothing. Saving replaces the file through a temporary file in the
+// anywhere in the path), DXF (ASCII, written as R2000), DGN (version 7, through
+// GDAL, DgnFile.h) and the one we refuse, DWG: asking for it fails with a
+// message naming the format and writes nothing. Saving replaces the file through a temporary file in the
 // same folder, so a failed save leaves the old file as it was. Opening reads the
 // whole file first; a file that is truncated, foreign or otherwise bad fails with
 // an error naming the file and what is wrong, and the document is left as it was.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace cadengine {
@@ -181,6 +182,19 @@ bool ViewNavigator::Pan(double dx, double dy) {
 
 bool ViewNavigator::SetView(const ViewState& view) {
     return Change(view);
+}
+
+Point3 OrbitDirection(Point3 direction, double turn, double tilt) {
+    const double length =
+        std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (!(length > 0.0)) return direction;
+    constexpr double kPoleMargin = 0.1 * std::numbers::pi / 180.0;
+    const double azimuth = std::atan2(direction.y, direction.x) + turn;
+    const double elevation =
+        std::clamp(std::asin(std::clamp(direction.z / length, -1.0, 1.0)) + tilt,
+                   -std::numbers::pi / 2 + kPoleMargin, std::numbers::pi / 2 - kPoleMargin);
+    return {length * std::cos(elevation) * std::cos(azimuth),
+            length * std::cos(elevation) * std::sin(azimuth), length * std::sin(elevation)};
 }
 
 bool ViewNavigator::SetDirection(Point3 direction) {

@@ -90,6 +90,13 @@ bool StandardViewDirection(std::string_view name, Point3& direction);
 // height gives fallback.
 double HeightToShow(double boxWidth, double boxHeight, double aspect, double margin, double fallback);
 
+// A view direction turned as the interactive 3D rotation turns it: about the
+// drawing's vertical axis by turn radians (anticlockwise seen from above), and
+// up towards the zenith by tilt radians. The elevation stays within 0.1 degree
+// of straight up and straight down, so the view never flips over the pole; the
+// length of the direction is kept.
+Point3 OrbitDirection(Point3 direction, double turn, double tilt);
+
 // The zoom commands and the previous-view history. Every change that moves the
 // view pushes the old one; "P" pops it.
 class ViewNavigator {

@@ -1,6 +1,7 @@
 // The program run headless end to end: VN51 --headless --script ... as a user
 // would start it, its standard output and exit status.
 #include "HeadlessRun.h"
+#include "ProgramVersion.h"
 #include "SharedUtils.h"
 #include "ShellFixture.h"
 #include "TempAppFolder.h"
@@ -31,8 +32,9 @@ TEST_F(HeadlessRunTest, ScriptFeedbackGoesToStandardOutputAndAnUnknownCommandFai
     folder.write("s.scr", "ZE\r\n bogus\r\n' c\r\nSTOP\r\nze\r\n");
     const ProgramRun run = RunProgram(folder, "--headless --script s.scr");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Orlith Varnel 5.1 Build 0\nCAD Engine Varnel drawing engine 1.0 Grid Version 1\n"
-                          "ZE\n bogus\n bogus not recognized\n");
+    EXPECT_EQ(run.output, "Orlith Varnel 5.1 Build " + std::to_string(vn::kVersionRevision) +
+                              "\nCAD Engine Varnel drawing engine 1.0 Grid Version 1\n"
+                              "ZE\n bogus\n bogus not recognized\n");
     // The run's work folder is gone with it.
     EXPECT_TRUE(std::filesystem::is_empty(folder.dataRoot() + "/TEMP"));
 }

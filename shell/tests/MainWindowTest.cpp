@@ -34,7 +34,7 @@ TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     QTest::keyClick(line, Qt::Key_Return);
     const QString feedback = p.program->StatusPane()->txtFeedBack().toPlainText();
     EXPECT_TRUE(feedback.endsWith("bogus 1 not recognized")) << feedback.toStdString();
-    EXPECT_TRUE(feedback.startsWith("Orlith Varnel 5.1 Build 0"));
+    EXPECT_TRUE(feedback.startsWith("Orlith Varnel 5.1 Build "));
     QTest::keyClicks(line, "zi");
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_EQ(p.alpha().iTotalCommandsRun, 2);

@@ -8,6 +8,7 @@
 #include "ClickModes.h"
 #include "CompositionRoot.h"
 #include "FeatureGridScreen.h"
+#include "Messages.h"
 #include "RawGridScreen.h"
 #include "ShellFixture.h"
 #include "frmAboutView.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
@@ -280,6 +282,45 @@ TEST(ProgramHooksTest, StyleBandListsTheDrawingsLayersAndStylesAndSetsTheCurrent
     EXPECT_EQ(layers->currentText(), "FENCES");
     QTest::qWait(20);
     EXPECT_TRUE(p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/style-band.png"));
+}
+
+// A name typed into the layer box: Enter asks before making a new layer; No
+// keeps the current layer and shows it again, Yes makes the layer current.
+TEST(ProgramHooksTest, LayerTypedIntoTheLayerBoxIsMadeCurrentAfterTheQuestion) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    auto* layers = p.program->Window()->findChild<QComboBox*>("toolLayers");
+    ASSERT_TRUE(layers && layers->isEditable());
+    const vn::shell::EditState& state = p.program->Root().Clicks().State;
+    const std::string before = state.CurrentLayer;
+    auto hasKerbs = [&] { return p.program->CAD().Drawing().Layers().Find("KERBS") != nullptr; };
+    auto type = [&](const char* name, int answer) {
+        p.messages.messages.clear();
+        p.messages.answers = {answer};
+        layers->lineEdit()->selectAll();
+        QTest::keyClicks(layers->lineEdit(), name);
+        QTest::keyClick(layers->lineEdit(), Qt::Key_Return);
+    };
+    type("KERBS", vb::No);
+    ASSERT_EQ(p.messages.messages.size(), 1u);
+    EXPECT_EQ(p.messages.messages[0].prompt, "Create New Layer 'KERBS'");
+    EXPECT_EQ(p.messages.messages[0].title, "Orlith Varnel");
+    EXPECT_FALSE(hasKerbs());
+    EXPECT_EQ(state.CurrentLayer, before);
+    EXPECT_EQ(layers->currentText().toStdString(), before);
+    type("KERBS", vb::Yes);
+    EXPECT_TRUE(hasKerbs());
+    EXPECT_EQ(state.CurrentLayer, "KERBS");
+    EXPECT_NE(layers->findText("KERBS"), -1);
+    EXPECT_EQ(layers->currentText(), "KERBS");
+    type(before.c_str(), vb::No); // a layer of the drawing is taken without asking
+    EXPECT_TRUE(p.messages.messages.empty());
+    EXPECT_EQ(state.CurrentLayer, before);
+    type("KERBS", vb::No);
+    EXPECT_TRUE(p.messages.messages.empty());
+    EXPECT_EQ(state.CurrentLayer, "KERBS");
+    QTest::qWait(20);
+    EXPECT_TRUE(p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/layer-box-typed.png"));
 }
 
 // The splash that start-up shows on screen: visible and centred over the

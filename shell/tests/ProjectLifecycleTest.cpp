@@ -5,6 +5,7 @@
 #include "AnswerQueue.h"
 #include "CADctrlWidget.h"
 #include "Document.h"
+#include "DrawingFiles.h"
 #include "Entities.h"
 #include "Grid.h"
 #include "QivFiles.h"
@@ -311,7 +312,7 @@ TEST_F(ProjectLifecycleTest, SaveQuestionsAndTargetsByExtension) {
              Case{"Plan.txt", {}, "nothing was saved as .txt", ""},
              Case{"Plan.dwg", {vb::No}, "DWG drawings cannot be read or written", ""},
              Case{"Plan2.dwg", {vb::Yes}, "Use the DXF file instead?", "Plan2.dxf"},
-             Case{"Plan.dgn", {vb::Yes}, "DGN drawings", "Plan.dxf"},
+             Case{"Plan.dgn", {}, "", "Plan.dgn"},
              Case{"Plan.jpg", {}, "", "Plan.jgw"},
              Case{"Plan.VDF", {}, "", "Plan.VDF"},
          }) {
@@ -326,7 +327,6 @@ TEST_F(ProjectLifecycleTest, SaveQuestionsAndTargetsByExtension) {
         EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5") << c.file;
     }
     EXPECT_FALSE(fs::exists(jobs + "/Plan.dwg"));
-    EXPECT_FALSE(fs::exists(jobs + "/Plan.dgn"));
 
     // Saving under the name of another existing file asks first; No keeps it.
     const std::string other = p.write("Jobs/Other.VN5", "someone else's project");
@@ -537,21 +537,20 @@ TEST_F(ProjectLifecycleTest, RescueToolShowsOnlyWhileARescueArchiveIsThere) {
 namespace {
 
 // The export commands ask for their file (answered here as a headless run
-// is); the DGN export is offered as DXF.
+// is); the DGN export writes a DGN that reads back with the drawing's line.
 TEST_F(ProjectLifecycleTest, ExportCommandsWriteTheDrawing) {
     AddLine(p, 0);
     vn::ui::AnswerQueue::Instance().Set({jobs + "/Plan.dxf", jobs + "/Plan.jpg", jobs + "/Plan.dgn"});
     p.run("exportdwg");
     p.run("exportjpg");
-    p.messages.answers = {vb::Yes};
     p.run("exportdgn");
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << LastError();
     EXPECT_NE(TempAppFolder::read(jobs + "/Plan.dxf").find("LINE"), std::string::npos);
     EXPECT_TRUE(Qivutils::FileHasData(jobs + "/Plan.jpg"));
     EXPECT_TRUE(Qivutils::FileHasData(jobs + "/Plan.jgw"));
-    EXPECT_NE(LastMessage().find("DGN drawings cannot be read or written"), std::string::npos)
-        << LastMessage();
-    EXPECT_FALSE(fs::exists(jobs + "/Plan.dgn"));
+    cadengine::Document dgn;
+    cadengine::OpenDrawing(dgn, jobs + "/Plan.dgn");
+    EXPECT_EQ(dgn.Model().entities.Count(), Drawing(p).Model().entities.Count());
     EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "JPGFILES"), jobs);
 }
 

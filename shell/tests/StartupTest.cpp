@@ -4,9 +4,11 @@
 #include "CADctrlWidget.h"
 #include "MessageBoxRoutine.h"
 #include "Messages.h"
+#include "ProgramVersion.h"
 #include "QivFiles.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
+#include "VersionStamp.h"
 #include "WorkFolders.h"
 #include "frmStatus.h"
 
@@ -22,8 +24,11 @@ namespace {
 TEST(StartupTest, VersionLinesAndFoldersOfAStartedProgram) {
     StartedProgram p;
     ASSERT_TRUE(p.started);
-    EXPECT_EQ(p.alpha().Status().FeedBack(),
-              "Orlith Varnel 5.1 Build 0\r\nCAD Engine Varnel drawing engine 1.0 Grid Version 1");
+    // The build is the one the empty drawing shows and the stamps carry.
+    EXPECT_EQ(p.alpha().Status().FeedBack(), "Orlith Varnel 5.1 Build " +
+                                                 std::to_string(vn::kVersionRevision) +
+                                                 "\r\nCAD Engine Varnel drawing engine 1.0 Grid Version 1");
+    EXPECT_EQ(vn::shell::RunningVersionStamp(), vn::kProgramVersionStamp);
     const vn::AppGlobals& app = vn::App();
     EXPECT_EQ(app.strWorkFolder.rfind(p.folder.dataRoot() + "/TEMP/VN" + std::to_string(::getpid()) + "-", 0),
               0u);

@@ -134,6 +134,21 @@ TEST_F(ScenarioTest, OneLineSelectedCopiedAndPastedAtThePick) {
     EXPECT_NE(dxf.find(" 10\n101.0\n 20\n201.0\n 30\n0.0\n 11\n104.0\n 21\n205.0\n"), std::string::npos);
 }
 
+// A drawing exported as DGN, opened from it and merged from it: the two
+// lines of the DXF come back twice, where they were.
+TEST_F(ScenarioTest, DrawingGoesThroughDgnAndBack) {
+    Fixture("TwoLines.dxf");
+    const ProgramRun run = vn::test::RunScenario(folder, "shell/dgn");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    std::string dxf = TempAppFolder::read(folder.root() + "/Back.dxf");
+    dxf.erase(std::remove(dxf.begin(), dxf.end(), '\r'), dxf.end());
+    size_t lines = 0;
+    for (size_t at = dxf.find("\nLINE\n"); at != std::string::npos; at = dxf.find("\nLINE\n", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 4u) << run.output;
+    EXPECT_NE(dxf.find(" 10\n1.0\n 20\n1.0\n"), std::string::npos) << "the line (1,1)-(4,5) kept its place";
+}
+
 // ---- the drawing's 3D modes ----
 
 TEST(SubsystemCommands, ViewModesFollowTheirKeywords) {

@@ -6,6 +6,7 @@
 #include "frmAlphaView.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -28,6 +29,19 @@ constexpr StyleBox kBoxes[] = {
     {"toolTextStyle", "Current text style", &DrawingEdits::SetTextStyleBox},
 };
 
+// The layer box takes a typed name: Enter makes it current, a new one after
+// the question (DrawingEdits::EnterLayerName); the box then shows the current
+// layer, the new one or the one kept. (Qt may report one Enter twice; the
+// second finds the name already current.)
+void MakeLayerBoxEditable(QComboBox& box, DrawingEdits& edits) {
+    box.setEditable(true);
+    box.setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(box.lineEdit(), &QLineEdit::returnPressed, &box, [&box, &edits] {
+        edits.EnterLayerName(vn::ui::FromQString(box.currentText()));
+        box.setEditText(vn::ui::ToQString(edits.SetLayerBox(""))); // the current layer, new or kept
+    });
+}
+
 QToolBar* MakeBand(frmAlphaView& window, DrawingEdits& edits) {
     auto* band = new QToolBar("Layers", &window);
     band->setObjectName("barLayers");
@@ -42,6 +56,7 @@ QToolBar* MakeBand(frmAlphaView& window, DrawingEdits& edits) {
             (edits.*set)(vn::ui::FromQString(text));
         });
     }
+    MakeLayerBoxEditable(*band->findChild<QComboBox*>(kBoxes[0].name), edits);
     window.addToolBar(Qt::TopToolBarArea, band);
     return band;
 }

@@ -85,7 +85,7 @@ TEST(FilesOnTheControl, EachSaveFormatGoesItsOwnWay) {
         {"plan.dxf", true, false},  // prepared on a copy
         {"plan.jpg", false, true},  // the widget renders it
         {"plan.dwg", false, false}, // refused with a message naming the format
-        {"plan.dgn", false, false},
+        {"plan.dgn", true, false},  // through GDAL
     };
     for (const Case& c : cases) {
         Scratch folder;

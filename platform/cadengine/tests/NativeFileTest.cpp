@@ -134,22 +134,29 @@ TEST(DrawingFiles, FormatFollowsThePath) {
     for (const auto& c : cases) EXPECT_EQ(FormatOfPath(c.path), c.format) << c.path;
 }
 
-TEST(DrawingFiles, DwgAndDgnAreRefusedByNameAndNothingIsWritten) {
+// DWG is refused by name; a file named ".dgn" that is no DGN fails to open.
+// Either way the drawing is left as it was.
+TEST(DrawingFiles, DwgIsRefusedByNameAndABadDgnLeavesTheDrawing) {
     TempFolder folder;
     Document doc;
     BuildModel(doc);
     const std::string before = NativeDrawingBytes(doc);
-    for (const char* format : {"DWG", "DGN"}) {
-        const std::string path = folder.File(std::string("plan.") + format);
-        try {
-            SaveDrawing(doc, path);
-            ADD_FAILURE() << format << " written";
-        } catch (const DrawingFileError& error) {
-            EXPECT_NE(std::string(error.what()).find(format), std::string::npos) << error.what();
-        }
-        EXPECT_FALSE(fs::exists(path));
+    const std::string dwg = folder.File("plan.DWG");
+    try {
+        SaveDrawing(doc, dwg);
+        ADD_FAILURE() << "DWG written";
+    } catch (const DrawingFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("DWG"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(fs::exists(dwg));
+    for (const std::string& path : {dwg, folder.File("plan.dgn")}) {
         WriteBytes(path, "AC1015 binary drawing");
-        EXPECT_THROW(OpenDrawing(doc, path), DrawingFileError);
+        try {
+            OpenDrawing(doc, path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const DrawingFileError& error) {
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        }
         EXPECT_EQ(NativeDrawingBytes(doc), before);
     }
 }

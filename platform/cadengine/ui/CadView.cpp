@@ -1,5 +1,6 @@
 #include "CadView.h"
 
+#include "AnswerQueue.h"
 #include "QtPainter.h"
 #include "ViewLog.h"
 
@@ -158,6 +159,19 @@ bool CadView::LookAt(Point3 camera, Point3 target) {
     return done;
 }
 
+bool CadView::RotateView() {
+    if (vn::ui::IsHeadless() || !isVisible()) return false;
+    Transform();
+    const ViewState before = transform_.View();
+    turnFrom_.reset();
+    input_.TurnView("VROT");
+    turnFrom_.reset();
+    const ViewState after = transform_.View();
+    if (after != before && transform_.SetView(before)) navigator_.SetView(after); // one history step
+    Regen();
+    return true;
+}
+
 void CadView::SetProgress(double position) {
     progress_ = position;
     if (progressVisible_) update();
@@ -276,11 +290,21 @@ int CadView::ShiftCode(Qt::KeyboardModifiers m) {
 
 void CadView::mousePressEvent(QMouseEvent* event) {
     const Point3 p = EventPoint(event->position());
+    if (input_.Turning() && event->button() == Qt::LeftButton) turnFrom_ = event->position();
     if (input_.OnClick(ButtonCode(event->button()), p)) return;
     if (onMouseDown) onMouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), p);
 }
 
 void CadView::mouseMoveEvent(QMouseEvent* event) {
+    if (input_.Turning() && turnFrom_ && (event->buttons() & Qt::LeftButton)) {
+        const QPointF by = event->position() - *turnFrom_;
+        turnFrom_ = event->position();
+        ViewState next = transform_.View();
+        // Dragging right turns the drawing right (the viewer goes left); down tilts it towards plan.
+        next.direction = OrbitDirection(next.direction, -by.x() * kTurnPerPixel, by.y() * kTurnPerPixel);
+        if (transform_.SetView(next)) Regen();
+        return;
+    }
     const Point3 p = EventPoint(event->position());
     cursor_ = p;
     if (onStatusText) statusText_ = onStatusText(p);
@@ -292,6 +316,10 @@ void CadView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CadView::mouseReleaseEvent(QMouseEvent* event) {
+    if (input_.Turning()) {
+        turnFrom_.reset();
+        return;
+    }
     if (onMouseUp)
         onMouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), EventPoint(event->position()));
 }

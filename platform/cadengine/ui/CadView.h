@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,13 @@ public:
     int RenderMode() const;
     bool StandardView(std::string_view name); // "VTOP" ... "VINW"
     bool LookAt(Point3 camera, Point3 target);
+    // The interactive 3D rotation "VROT": the view turns while the left
+    // button drags (sideways about the vertical, up and down in elevation)
+    // until Enter, Escape or the right button; the view before it is one step
+    // of the previous-view history. False, at once, when the view is not on
+    // screen or the program runs headless.
+    bool RotateView();
+    static constexpr double kTurnPerPixel = 0.5 * std::numbers::pi / 180.0; // half a degree
 
     // ---- overlays ----
     TransientGraphics& Transient() { return transient_; }
@@ -118,6 +126,7 @@ private:
     Document* doc_ = nullptr;
     mutable ViewTransform transform_;
     ViewNavigator navigator_{transform_};
+    std::optional<QPointF> turnFrom_; // the drag of the 3D rotation
     TransientGraphics transient_;
     InteractiveInput input_;
     QImage backing_;

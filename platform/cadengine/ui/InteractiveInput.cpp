@@ -29,6 +29,14 @@ InputResult InteractiveInput::GetDistance(Point3 base, const std::string& prompt
     return r;
 }
 
+InputResult InteractiveInput::TurnView(const std::string& prompt) {
+    if (vn::ui::IsHeadless()) return {InputExit::Cancelled, {}, 0.0}; // no one to turn it
+    turning_ = true;
+    const InputResult r = Wait(RubberKind::None, {}, prompt);
+    turning_ = false;
+    return r;
+}
+
 InputResult InteractiveInput::Wait(RubberKind rubber, Point3 base, const std::string& prompt) {
     if (vn::ui::IsHeadless()) {
         vn::ui::Pick pick;
@@ -66,6 +74,7 @@ void InteractiveInput::SupplyPoint(Point3 p) {
 
 bool InteractiveInput::OnClick(int button, Point3 p) {
     if (!loop_) return false;
+    if (button == 1 && turning_) return true; // the drag that turns the view
     if (button == 1)
         Finish(InputExit::Picked, p);
     else if (button == 2)
@@ -75,6 +84,10 @@ bool InteractiveInput::OnClick(int button, Point3 p) {
 
 bool InteractiveInput::OnKey(int key) {
     if (!loop_) return false;
+    if (turning_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        Finish(InputExit::Picked, {});
+        return true;
+    }
     switch (key) {
     case Qt::Key_Escape:
         Finish(InputExit::Cancelled, {});

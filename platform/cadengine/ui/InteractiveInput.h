@@ -44,6 +44,11 @@ public:
     InputResult GetPointFrom(Point3 base, const std::string& prompt); // rubber line from base
     InputResult GetCorner(Point3 base, const std::string& prompt);    // rubber rectangle from base
     InputResult GetDistance(Point3 base, const std::string& prompt);
+    // The interactive 3D rotation: waits while the view turns under the
+    // dragging mouse; Enter, Escape, the right button or an end from outside
+    // ends it (a left click only starts a drag). Headless it ends at once.
+    InputResult TurnView(const std::string& prompt);
+    bool Turning() const { return Waiting() && turning_; }
 
     bool Waiting() const { return loop_ != nullptr; }
     RubberKind Rubber() const { return Waiting() ? rubber_ : RubberKind::None; }
@@ -68,6 +73,7 @@ private:
 
     QEventLoop* loop_ = nullptr;
     RubberKind rubber_ = RubberKind::None;
+    bool turning_ = false;
     Point3 base_;
     std::string prompt_;
     InputResult result_;

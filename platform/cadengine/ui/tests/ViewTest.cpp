@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <string>
 
 using namespace cadengine;
 
@@ -116,6 +118,39 @@ TEST(ViewNavigatorTest, ExtentsOfZeroWidthOrHeightDoNotDivideByZero) {
     EXPECT_FALSE(nav.ZoomExtents(Box{}));
     for (double f : {0.0, -2.0}) EXPECT_FALSE(nav.ZoomScale(f)) << f;
     EXPECT_TRUE(std::isfinite(t.PixelSize()));
+}
+
+// The turns of the interactive 3D rotation: about the vertical, up and down,
+// and never over the pole, whatever the tilt asked.
+TEST(ViewTransformTest, OrbitTurnsAboutTheVerticalAndStopsShortOfThePoles) {
+    constexpr double kDeg = std::numbers::pi / 180.0;
+    const double s = std::sqrt(0.5);
+    struct Case {
+        Point3 from;
+        double turn, tilt; // degrees
+        Point3 to;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, 90, 0, {0, 1, 0}},    // a quarter turn anticlockwise
+        {{0, -2, 0}, -90, 0, {-2, 0, 0}}, // the length is kept
+        {{1, 0, 0}, 0, 45, {s, 0, s}},    // tilted up from the horizon
+        {{s, 0, s}, 0, -90, {s, 0, -s}},  // down through the horizon
+        {{1, 0, 0}, 0, 120, {std::cos(89.9 * kDeg), 0, std::sin(89.9 * kDeg)}}, // held short of plan
+        {{0, 0, 1}, 30, 0, {std::cos(89.9 * kDeg), 0, std::sin(89.9 * kDeg)}},  // plan: from the east
+    };
+    for (const Case& c : cases) {
+        const Point3 got = OrbitDirection(c.from, c.turn * kDeg, c.tilt * kDeg);
+        const std::string what = std::to_string(c.turn) + "," + std::to_string(c.tilt);
+        if (c.from.x == 0 && c.from.y == 0) { // straight down the pole: any azimuth, held short of it
+            EXPECT_NEAR(got.z, c.to.z, 1e-12) << what;
+            EXPECT_NEAR(std::hypot(got.x, got.y), c.to.x, 1e-12) << what;
+            continue;
+        }
+        EXPECT_NEAR(got.x, c.to.x, 1e-12) << what;
+        EXPECT_NEAR(got.y, c.to.y, 1e-12) << what;
+        EXPECT_NEAR(got.z, c.to.z, 1e-12) << what;
+    }
+    EXPECT_EQ(OrbitDirection({0, 0, 0}, 1, 1), (Point3{0, 0, 0})); // no direction: nothing to turn
 }
 
 TEST(ViewTransformTest, StandardViewsProjectAsSeen) {

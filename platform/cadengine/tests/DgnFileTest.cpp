@@ -1,0 +1,170 @@
+// DGN files against GDAL's own tools: a DGN we write is listed by ogrinfo with
+// the same elements, levels and coordinates (to 1 mm), and a DGN that ogr2ogr
+// makes from a DXF opens with the same entities.
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "Entities.h"
+#include "TempFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace cadengine;
+using namespace cadengine::testing;
+
+namespace dgn_file_test { // named: the test sources compile in unity batches
+
+constexpr double kE0 = 512345.678, kN0 = 6123456.789;
+
+std::string Fixture(const std::string& name) {
+    const char* source = std::getenv("VN_SOURCE_DIR");
+    return (std::filesystem::path(source ? source : ".") / "platform/cadengine/tests/fixtures" / name)
+        .string();
+}
+
+std::string RunTool(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// One element as ogrinfo lists it: its level, label text and vertices.
+struct Listed {
+    int level = -1;
+    std::string kind; // "POINT", "LINESTRING", "POLYGON"
+    std::string label;
+    std::vector<Point3> points;
+};
+
+std::vector<Listed> OgrInfo(const std::string& path) {
+    const std::string text = RunTool("ogrinfo -q -al '" + path + "' 2>&1");
+    std::vector<Listed> listed;
+    const std::regex level(R"(^\s*Level \(Integer\) = (\d+))"), label(R"(LABEL\(t:\"([^\"]*)\")"),
+        geometry(R"(^\s*(POINT|LINESTRING|POLYGON) Z \(+([^)]*)\))");
+    std::smatch m;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.find("OGRFeature(") != std::string::npos) listed.emplace_back();
+        if (listed.empty()) continue;
+        if (std::regex_search(line, m, level)) listed.back().level = std::stoi(m[1]);
+        if (std::regex_search(line, m, label)) listed.back().label = m[1];
+        if (std::regex_search(line, m, geometry)) {
+            listed.back().kind = m[1];
+            std::string coordinates = m[2];
+            for (char& c : coordinates) c = c == ',' ? '\n' : c;
+            std::istringstream lines(coordinates);
+            for (Point3 p; lines >> p.x >> p.y >> p.z;) listed.back().points.push_back(p);
+        }
+    }
+    return listed;
+}
+
+void ExpectNear(Point3 a, Point3 b, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, 0.001) << what;
+    EXPECT_NEAR(a.y, b.y, 0.001) << what;
+    EXPECT_NEAR(a.z, b.z, 0.001) << what;
+}
+
+template <class T> T& Add(Document& doc, const std::string& layer) {
+    auto e = std::make_unique<T>();
+    e->layer = layer;
+    doc.EnsureLayer(layer);
+    return *doc.Add(std::move(e));
+}
+
+TEST(DgnFile, WrittenDrawingIsListedByOgrinfoWithItsLevelsAndCoordinates) {
+    TempFolder folder;
+    Document doc;
+    auto& line = Add<LineEntity>(doc, "ROAD");
+    line.start = {kE0 + 0.0004, kN0 + 0.1236, 10.5};
+    line.end = {kE0 + 25.25, kN0 - 12.5, 11.125};
+    auto& shape = Add<PolylineEntity>(doc, "12");
+    shape.vertices = {{{kE0, kN0, 1}}, {{kE0 + 20, kN0, 2}}, {{kE0 + 20, kN0 + 20, 3}}};
+    shape.flags = kPolylineClosed;
+    auto& point = Add<PointEntity>(doc, "ROAD");
+    point.position = {kE0 + 5.5, kN0 + 2.25, 7.125};
+    auto& text = Add<TextEntity>(doc, "TEXT");
+    text.text = "TREE 12";
+    text.insertion = {kE0 + 3, kN0 + 4, 0};
+    text.height = 1.5;
+    const std::string path = folder.File("plan.dgn");
+    SaveDrawing(doc, path);
+    EXPECT_EQ(folder.FileCount(), 1u); // no partial file left beside it
+
+    const std::vector<Listed> listed = OgrInfo(path);
+    ASSERT_EQ(listed.size(), 4u) << RunTool("ogrinfo -al '" + path + "'");
+    // Level numbers keep their number; other layers take the free levels from 1.
+    EXPECT_EQ(listed[0].level, 1);
+    EXPECT_EQ(listed[1].level, 12);
+    EXPECT_EQ(listed[2].level, 1);
+    EXPECT_EQ(listed[3].level, 2);
+    ASSERT_EQ(listed[0].points.size(), 2u);
+    ExpectNear(listed[0].points[0], line.start, "line start");
+    ExpectNear(listed[0].points[1], line.end, "line end");
+    EXPECT_EQ(listed[1].kind, "POLYGON");
+    ASSERT_EQ(listed[1].points.size(), 4u); // the shape closes on its first vertex
+    for (size_t i = 0; i < 4; ++i)
+        ExpectNear(listed[1].points[i], shape.vertices[i % 3].point, "shape vertex " + std::to_string(i));
+    ASSERT_EQ(listed[2].points.size(), 2u); // a point is a line of two equal ends
+    ExpectNear(listed[2].points[0], point.position, "point");
+    ExpectNear(listed[2].points[1], point.position, "point");
+    EXPECT_EQ(listed[3].label, "TREE 12");
+    ASSERT_EQ(listed[3].points.size(), 1u);
+    ExpectNear(listed[3].points[0], text.insertion, "text");
+
+    // And it reads back with the same entities.
+    Document back;
+    OpenDrawing(back, path);
+    ASSERT_EQ(back.Model().entities.Count(), 4u);
+}
+
+TEST(DgnFile, DgnMadeByOgr2ogrFromADxfOpensWithTheSameEntities) {
+    TempFolder folder;
+    const std::string path = folder.File("fromdxf.dgn");
+    RunTool(
+        "ogr2ogr -f DGN -dsco 3D=YES -dsco ORIGIN=-512000,-6001000,0 -dsco SUB_UNITS_PER_MASTER_UNIT=1000 "
+        "-dsco UOR_PER_SUB_UNIT=10 '" +
+        path + "' '" + Fixture("dgn-source.dxf") + "' 2>&1");
+    ASSERT_TRUE(std::filesystem::exists(path)) << "ogr2ogr made no DGN";
+    Document doc;
+    doc.EnsureLayer("KEPT");
+    OpenDrawing(doc, path);
+    std::vector<const Entity*> entities;
+    for (const auto& e : doc.Model().entities)
+        if (e) entities.push_back(e.get());
+    ASSERT_EQ(entities.size(), 4u);
+    const auto* line = As<LineEntity>(entities[0]);
+    ASSERT_NE(line, nullptr);
+    ExpectNear(line->start, {512000.123, 6001000.456, 10.5}, "line start");
+    ExpectNear(line->end, {512010.5, 6001005.25, 11.25}, "line end");
+    const auto* polyline = As<PolylineEntity>(entities[1]);
+    ASSERT_NE(polyline, nullptr);
+    ASSERT_EQ(polyline->vertices.size(), 3u);
+    ExpectNear(polyline->vertices[2].point, {512020, 6001020, 3}, "polyline end");
+    const auto* point = As<PointEntity>(entities[2]);
+    ASSERT_NE(point, nullptr);
+    ExpectNear(point->position, {512005.5, 6001002.25, 7.125}, "point");
+    const auto* text = As<TextEntity>(entities[3]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "TREE 12");
+    EXPECT_NEAR(text->height, 1.5, 1e-6);
+    ExpectNear(text->insertion, {512003, 6001004, 0}, "text");
+    EXPECT_EQ(entities[0]->layer, "0");            // ogr2ogr writes every element on level 0
+    EXPECT_EQ(doc.Layers().Find("KEPT"), nullptr); // opening replaces the drawing
+}
+
+} // namespace dgn_file_test
