@@ -122,7 +122,7 @@ void ControlFiles::SaveDWG(const std::string& file) {
         } else if (format == cadengine::DrawingFormat::Dxf) {
             ExportDxf(file);
         } else if (format == cadengine::DrawingFormat::Dgn) {
-            cadengine::SaveDrawing(main_.document, file); // GDAL's DGN writer; failures raise
+            cadengine::SaveDrawing(drawing_, file); // GDAL's DGN writer; failures raise
         } else if (format == cadengine::DrawingFormat::Dwg) {
             try {
                 cadengine::SaveDrawing(drawing_, file);
