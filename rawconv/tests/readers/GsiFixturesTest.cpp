@@ -57,7 +57,8 @@ std::vector<Measured> MeasuredValues(const std::string& job) {
 
 TEST(GsiFixtures, EveryUnitGivesTheSameJobValues) {
     constexpr double kSecondsTolerance = 0.1, kMetresTolerance = 0.0001;
-    for (auto [width, code] : {std::pair{8, 8}, std::pair{16, 61}}) {
+    for (const auto& [width, code_] : {std::pair{8, 8}, std::pair{16, 61}}) {
+        const int code = code_; // a name the lambda below can capture
         const std::string prefix = "gsi" + std::to_string(width) + "-";
         test::ScratchFolder folder;
         auto convert = [&](const std::string& name) {
