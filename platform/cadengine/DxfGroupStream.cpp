@@ -20,7 +20,7 @@ public:
     explicit DxfTextSource(std::string owned) : owned_(std::move(owned)), text_(owned_) {}
     std::size_t Read(char* into, std::size_t most) override {
         const std::size_t n = std::min(most, text_.size() - at_);
-        std::memcpy(into, text_.data() + at_, n);
+        if (n != 0) std::memcpy(into, text_.data() + at_, n); // empty text may have no data pointer
         at_ += n;
         return n;
     }
