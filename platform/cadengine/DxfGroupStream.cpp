@@ -1,6 +1,7 @@
 #include "DxfGroupStream.h"
 
 #include "DrawingFiles.h"
+#include "LargeBuffers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,14 +73,8 @@ std::unique_ptr<DxfSource> DxfSourceOfText(std::string_view text) {
 }
 
 std::unique_ptr<DxfSource> DxfSourceOfFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const std::string why =
-            fd >= 0 && S_ISDIR(info.st_mode) ? "is a folder, not a file" : std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-        throw DrawingFileError(path + ": cannot be opened: " + why);
-    }
+    const int fd = OpenForReading(path, info);
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         return std::make_unique<DxfTextSource>(ReadWholeFile(path));

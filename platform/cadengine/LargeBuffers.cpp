@@ -23,15 +23,20 @@ void UnmapLarge(void* at, std::size_t bytes) {
     ::munmap(at, bytes);
 }
 
-FileBytes::FileBytes(const std::string& path) {
+int OpenForReading(const std::string& path, struct stat& info) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         const std::string why =
             fd >= 0 && S_ISDIR(info.st_mode) ? "is a folder, not a file" : std::strerror(errno);
         if (fd >= 0) ::close(fd);
         throw DrawingFileError(path + ": cannot be opened: " + why);
     }
+    return fd;
+}
+
+FileBytes::FileBytes(const std::string& path) {
+    struct stat info {};
+    const int fd = OpenForReading(path, info);
     const auto expected = static_cast<std::size_t>(info.st_size);
     if (!S_ISREG(info.st_mode) || expected < (std::size_t(1) << 20) || !(at_ = MapLarge(expected))) {
         ::close(fd);

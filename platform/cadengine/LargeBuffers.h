@@ -8,10 +8,16 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace cadengine {
 
 void* MapLarge(std::size_t bytes); // null when the system refuses
 void UnmapLarge(void* at, std::size_t bytes);
+
+// Opens a file to read and fills `info`; a folder, or a path that cannot be
+// opened, throws DrawingFileError naming it. The caller closes the descriptor.
+int OpenForReading(const std::string& path, struct stat& info);
 
 // A whole file's bytes, read into memory of their own (huge pages where the
 // system gives them) rather than mapped: a mapped file that another program
