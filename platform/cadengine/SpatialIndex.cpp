@@ -23,6 +23,7 @@ std::vector<Entity*>& SpatialIndex::MakeCell(std::int64_t cx, std::int64_t cy) {
 SpatialIndex::CellRange SpatialIndex::RangeOf(const Box& box) const {
     auto cellOf = [this](double v) {
         const double c = std::floor(v / cell_);
+        if (std::isnan(c)) return std::int64_t{0}; // a damaged file's NaN coordinate
         return static_cast<std::int64_t>(std::clamp(c, -2e9, 2e9));
     };
     return {cellOf(box.lo.x), cellOf(box.lo.y), cellOf(box.hi.x), cellOf(box.hi.y)};
