@@ -26,16 +26,17 @@ std::pair<std::string, std::string> KeyValue(const std::string& word) {
 bool OnOff(const std::string& key, const std::string& value) {
     if (value == "on") return true;
     if (value == "off") return false;
-    Raise(kErrDisplayWords, key + ": \"" + value + "\" is neither on nor off");
+    RefuseInput(key + ": \"" + value + "\" is neither on nor off", kErrDisplayWords, "triopts");
 }
 
 void Check(const std::string& refused) {
-    if (!refused.empty()) Raise(kErrDisplayWords, refused);
+    if (!refused.empty()) RefuseInput(refused, kErrDisplayWords, "triopts");
 }
 
 int Choice(const std::string& key, const std::string& value, const std::map<std::string, int>& choices) {
     const auto it = choices.find(value);
-    if (it == choices.end()) Raise(kErrDisplayWords, key + ": \"" + value + "\" is not one of its choices");
+    if (it == choices.end())
+        RefuseInput(key + ": \"" + value + "\" is not one of its choices", kErrDisplayWords, "triopts");
     return it->second;
 }
 
@@ -116,7 +117,7 @@ void RunDisplayWords(frmTriOpts& opts, const std::string& words) {
         } else if (key == "reset") {
             opts.ResetRanges();
         } else {
-            Raise(kErrDisplayWords, "triopts: unknown word " + word);
+            RefuseInput("triopts: unknown word " + word, kErrDisplayWords, "triopts");
         }
         opts.reApply();
     }

@@ -116,7 +116,7 @@ int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& 
         } else if (std::string f = ValueOf(word, "file"); !f.empty()) {
             grid.txtFileSaveAs = f;
         } else {
-            Raise(kErrDTMGridWords, "dtmgrid: unknown word " + word);
+            RefuseInput("dtmgrid: unknown word " + word, kErrDTMGridWords, "dtmgrid");
         }
     }
     tools.Feedback("Model shape " + grid.lblShape + ": interval " + grid.txtInterval + ", points " +

@@ -339,6 +339,25 @@ TEST_F(SurfaceHeadlessTest, ABadBatterWordIsRefusedWithItsMessage) {
     EXPECT_EQ((run.output + run.errors).find("Varnel Error"), std::string::npos) << run.output << run.errors;
 }
 
+// Display and grid words the windows would refuse are the user's input, not
+// a program fault: a failed run naming the word, no program-error box.
+TEST_F(SurfaceHeadlessTest, BadDisplayAndGridWordsAreRefusedWithTheirMessage) {
+    const struct {
+        const char* scenario;
+        const char* message;
+    } cases[] = {{"badtriopts", "cont: \"maybe\" is neither on nor off"},
+                 {"baddtmgrid", "dtmgrid: unknown word spacing=5"}};
+    const std::string project = Project();
+    for (const auto& c : cases) {
+        const vn::test::ProgramRun run =
+            vn::test::RunScenario(folder, std::string("surface/") + c.scenario, project);
+        EXPECT_EQ(run.status, 1) << c.scenario << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.scenario << run.output;
+        EXPECT_EQ((run.output + run.errors).find("Varnel Error"), std::string::npos)
+            << c.scenario << run.output << run.errors;
+    }
+}
+
 // The neutral datum's "Create as Feature": the datum's contour over the tilted
 // plane (z = 10 + x / 20 + y / 50) comes out as one polyline on the line
 // x + 0.4 y = 20 (datum - 10) at the datum's level. This project's library offers no
