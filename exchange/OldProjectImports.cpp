@@ -1,6 +1,7 @@
 #include "OldProjectImports.h"
 
 #include "AppGlobals.h"
+#include "ExchangeGridKept.h"
 #include "FileContents.h"
 #include "GridFile.h"
 #include "ImportSequence.h"
@@ -153,7 +154,7 @@ void OldProjectImports::importLibrary(const std::string& folder) {
 void OldProjectImports::importRawGrid(const std::string& rawGrid) {
     frmGrids& grids = import_.Grids();
     const std::string exchange = vn::App().strWorkFolder + "/rawgrid.grd";
-    Qivutils::DeleteFiles(exchange);
+    ExchangeGridKept kept(exchange);
     grids.gridRAW.SaveGrid(exchange);
     ImporterControl importer = CreateImporterControl();
     importer->SetGridOutFile(exchange);
@@ -165,6 +166,7 @@ void OldProjectImports::importRawGrid(const std::string& rawGrid) {
     if (!importer->TakeOutputGrid(loaded))
         vn::Raise(1705, "The raw observation grid " + rawGrid + " could not be read back from " + exchange);
     grids.gridRAW.VSFlexgrid().TakeContentsOf(std::move(loaded));
+    kept.Drop();
     grids.SetFieldorder();
 }
 

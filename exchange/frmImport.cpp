@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "ConversionScripts.h"
+#include "ExchangeGridKept.h"
 #include "FileContents.h"
 #include "FileTypes.h"
 #include "Messages.h"
@@ -56,39 +57,6 @@ void RemoveFile(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(Qivutils::NativePath(path), ignored);
 }
-
-// The exchange grid is a member of the project: a file that fails to import
-// leaves it as it was. The one already there is moved aside for the import and
-// put back unless Drop is called (the import came in).
-class ExchangeGridKept {
-public:
-    explicit ExchangeGridKept(const std::string& exchange)
-        : exchange_(Qivutils::NativePath(exchange)), aside_(exchange_ + "~BAK") {
-        std::error_code ec;
-        std::filesystem::remove(aside_, ec);
-        had_ = std::filesystem::is_regular_file(exchange_, ec);
-        if (had_) std::filesystem::rename(exchange_, aside_, ec);
-        had_ = had_ && !ec;
-        if (!had_) std::filesystem::remove(exchange_, ec);
-    }
-    ExchangeGridKept(const ExchangeGridKept&) = delete;
-    ExchangeGridKept& operator=(const ExchangeGridKept&) = delete;
-    ~ExchangeGridKept() {
-        std::error_code ec;
-        if (dropped_) {
-            std::filesystem::remove(aside_, ec);
-            return;
-        }
-        std::filesystem::remove(exchange_, ec);
-        if (had_) std::filesystem::rename(aside_, exchange_, ec);
-    }
-    void Drop() { dropped_ = true; }
-
-private:
-    std::string exchange_, aside_;
-    bool had_ = false;
-    bool dropped_ = false;
-};
 
 bool RowIsEmpty(const OrlithGrid& grid, int row) {
     for (int col = 0; col < grid.Cols(); ++col)
