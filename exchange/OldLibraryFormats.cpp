@@ -301,7 +301,7 @@ std::vector<OldFieldCode> ReadFieldCodes(const std::vector<std::string>& lines, 
             }
             code.mode = static_cast<int>(*mode);
         } else if (part == Block::Global) {
-            code.mode = static_cast<int>(vb::Val(settings));
+            code.mode = vb::ClampedInt(vb::Val(settings));
         } else {
             code.mode = lastMode;
         }
