@@ -204,8 +204,8 @@ void ShowConnectionReport(cad::CADctrlWidget& cad, QWidget* owner,
     if (logic.txtRef2b.empty()) return TellUser("Connection Report: pick two points");
     const ConnectionReport& r = logic.report;
     TellUser("Connection Report " + logic.txtRef1b + " to " + logic.txtRef2b + ": slope " + r.slope +
-             ", plan " + r.plan + ", vertical " + r.vertical + ", gradient " + r.percentage + "% (" +
-             r.ratio + "), bearing " + r.bearing);
+             ", plan " + r.plan + ", vertical " + r.vertical + ", gradient " + r.percentage + " (" + r.ratio +
+             "), bearing " + r.bearing);
 }
 
 void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(const std::string&)>& run,

@@ -96,6 +96,19 @@ TEST_F(MenuScript, ContourAnnotationSwitchesOnAndBack) {
     EXPECT_NE(run.output.find("Contour annotation off", on), std::string::npos) << run.output;
 }
 
+// The items that show little, headless: each runs, fails nothing and says what
+// it did (on screen the ruler and the text loop wait for real clicks; the
+// screen test covers them there).
+TEST_F(MenuScript, QuietItemsRunAndReport) {
+    const ProgramRun run = vn::test::RunScenario(folder, "shell/quiet-items");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    for (const char* said : {"Connection Report 0.000,0.000,0.000 to 30.000,40.000,5.000: slope 50.249, plan "
+                             "50.000, vertical 5.000, gradient 10.000% (1:10.000)",
+                             "Rail features: 0, 0 strings, 0 points; nothing changed",
+                             "Connection Report: pick two points", "Select Next Text String"})
+        EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
+}
+
 // Without a site calibration the texts would need the national grid, which
 // this build lacks: the command fails saying so.
 TEST_F(MenuScript, TextsToTheGridWithoutACalibrationFailWithTheNationalGridsReason) {
@@ -125,39 +138,6 @@ TEST(MenuCommands, PurgeEmptiesTheUndoList) {
     EXPECT_EQ(drawing.FindBlock("SPARE"), nullptr);
     EXPECT_NE(drawing.FindBlock("MARK"), nullptr);
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
-}
-
-// The items that show little: each runs, fails nothing and says what it did.
-// Disabled: it did not finish within the time of its first run (under a
-// loaded machine); to be looked at before it is enabled.
-TEST(MenuCommands, DISABLED_QuietItemsRunAndReport) {
-    StartedProgram p;
-    struct Case {
-        const char* command;
-        std::vector<vn::ui::Pick> picks;
-        const char* feedback; // "" when the command says nothing
-    };
-    const Case cases[] = {
-        {"ptalong", {}, ""},
-        {"radivovavovida", {}, "Rail features: 0, 0 strings, 0 points; nothing changed"},
-        {"toolruler", {{0, 0, 0}, {30, 40, 5}}, "Connection Report 0.000,0.000,0.000 to 30.000,40.000,5.000"},
-        {"toolruler", {}, "Connection Report: pick two points"},
-        {"textloop", {}, "Select Next Text String"},
-    };
-    for (const Case& c : cases) {
-        vn::ui::PickQueue::Instance().Set(c.picks);
-        const int failed = p.alpha().CommandsFailed;
-        p.run(c.command);
-        EXPECT_EQ(p.alpha().CommandsFailed, failed) << c.command << "\n" << p.alpha().Status().FeedBack();
-        EXPECT_NE(p.alpha().Status().FeedBack().find(c.feedback), std::string::npos) << c.command;
-    }
-    vn::ui::PickQueue::Instance().Clear();
-    EXPECT_NE(p.alpha().Status().FeedBack().find("plan 50.000"), std::string::npos)
-        << p.alpha().Status().FeedBack();
-    p.run("lm80");
-    const vn::shell::Band* band = p.alpha().Layout.findband("barLM80");
-    ASSERT_NE(band, nullptr);
-    EXPECT_TRUE(band->visible);
 }
 
 } // namespace
