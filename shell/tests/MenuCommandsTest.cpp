@@ -4,6 +4,7 @@
 // switch, the texts to the grid) and in the program itself.
 #include "CADctrlWidget.h"
 #include "Document.h"
+#include "DxfReader.h"
 #include "Entities.h"
 #include "HeadlessRun.h"
 #include "HelpCommands.h"
@@ -109,6 +110,21 @@ TEST_F(MenuScript, QuietItemsRunAndReport) {
         EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
 }
 
+// "textloop": a click on a text starts its move, the next click places it,
+// and the loop waits for the next text until the picks end.
+TEST_F(MenuScript, TextLoopMovesTheClickedText) {
+    const ProgramRun run = vn::test::RunScenario(folder, "cad/textloop");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    cadengine::Document drawing;
+    cadengine::ReadDxfFile(drawing, folder.root() + "/Moved.dxf");
+    std::vector<const cadengine::TextEntity*> texts;
+    for (const auto& entity : drawing.Model().entities)
+        if (const auto* text = cadengine::As<cadengine::TextEntity>(entity.get())) texts.push_back(text);
+    ASSERT_EQ(texts.size(), 1u) << run.output;
+    EXPECT_NEAR(texts[0]->insertion.x, 50, 1e-6);
+    EXPECT_NEAR(texts[0]->insertion.y, 60, 1e-6);
+}
+
 // Without a site calibration the texts would need the national grid, which
 // this build lacks: the command fails saying so.
 TEST_F(MenuScript, TextsToTheGridWithoutACalibrationFailWithTheNationalGridsReason) {
@@ -137,34 +153,6 @@ TEST(MenuCommands, PurgeEmptiesTheUndoList) {
     EXPECT_EQ(drawing.Layers().Find("UNUSED"), nullptr);
     EXPECT_EQ(drawing.FindBlock("SPARE"), nullptr);
     EXPECT_NE(drawing.FindBlock("MARK"), nullptr);
-    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
-}
-
-} // namespace
-
-namespace {
-
-// "textloop": a click on a text starts its move, the next click places it,
-// and the loop waits for the next text until the picks end.
-// Disabled: on a started program with a screen the loop waits for a real click
-// and the queued picks do not reach it, so the test hangs; the loop's first
-// click is checked by MenuItemsOnScreen and the right-click entry's test.
-TEST(MenuCommands, DISABLED_TextLoopMovesTheClickedText) {
-    StartedProgram p;
-    cad::CADctrlWidget& cad = p.program->CAD();
-    double height = 1;
-    std::string justify;
-    const std::string handle =
-        cad.CREATEtext({10, 10, 0}, "T1", height, 0, justify, "", "", 0, "", false, "");
-    ASSERT_FALSE(handle.empty());
-    cad.ZoomWindow(0, 0, 100, 100);
-    vn::ui::PickQueue::Instance().Set({{10.2, 10.3, 0}, {50, 60, 0}});
-    p.run("textloop");
-    vn::ui::PickQueue::Instance().Clear();
-    auto* text = cadengine::As<cadengine::TextEntity>(cad.Drawing().FindByHandle(handle));
-    ASSERT_NE(text, nullptr);
-    EXPECT_NEAR(text->insertion.x, 50, 1e-6);
-    EXPECT_NEAR(text->insertion.y, 60, 1e-6);
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
 }
 
