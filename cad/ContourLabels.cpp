@@ -121,7 +121,7 @@ void ContourLabels::UpdateContourLabels(double labelHeight) {
             x.height = labelHeight;
             if (!style) return;
             const std::string colour = Field(style->tag, 1);
-            if (!colour.empty() && vb::Val(colour) != -1) x.colour = static_cast<int>(vb::Val(colour));
+            if (!colour.empty() && vb::Val(colour) != -1) x.colour = vb::ClampedInt(vb::Val(colour));
         });
     }
 }
@@ -193,7 +193,7 @@ void ContourLabels::DeleteTadpoles() {
 
 int ContourLabels::Priority(const TextEntity& text) {
     const std::string field = Field(text.tag, 3);
-    return field.empty() ? 0 : static_cast<int>(vb::Val(field));
+    return field.empty() ? 0 : vb::ClampedInt(vb::Val(field));
 }
 
 bool ContourLabels::OutlinesOverlap(const TextEntity& a, const TextEntity& b) {

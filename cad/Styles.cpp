@@ -82,7 +82,7 @@ void UpdateHatch(cadengine::PolylineEntity& polyline, const std::string& name) {
     if (vb::EqualsNoCase(name, "Solid")) {
         polyline.fillStyle = cadengine::kFillSolid;
     } else if (vb::UCase(name.substr(0, 4)) == "FILL" && name.size() > 4) {
-        polyline.fillStyle = static_cast<int>(vb::Val(name.substr(4)));
+        polyline.fillStyle = vb::ClampedInt(vb::Val(name.substr(4)));
     } else {
         polyline.fillStyle = cadengine::kFillPattern;
         polyline.hatchScale = name.rfind("my", 0) == 0 ? 1.0 : 0.1;

@@ -168,8 +168,8 @@ void SurfaceDisplay::SetTriangleDisplaySettings() {
     const cadengine::TextStyle* style = drawing_.TextStyles().Find("Contour");
     objContourStyle = style ? style->name : "";
     if (materialRows && materialRows() > 1) {
-        iIsoColourAbove = static_cast<std::int16_t>(vb::Val(materialCell(1, 1)));
-        iIsoColourBelow = static_cast<std::int16_t>(vb::Val(materialCell(1, 3)));
+        iIsoColourAbove = static_cast<std::int16_t>(vb::ClampedInt(vb::Val(materialCell(1, 1))));
+        iIsoColourBelow = static_cast<std::int16_t>(vb::ClampedInt(vb::Val(materialCell(1, 3))));
     } else {
         iIsoColourAbove = 3;
         iIsoColourBelow = 1;
@@ -199,7 +199,7 @@ void SurfaceDisplay::SetupContourBands() {
     for (int i = 0; i < count; ++i) {
         const std::string line = Field(ranges, i, '\r');
         dBandLimits[i] = vb::Val(Field(line, 0, '\t'));
-        iBandColours[i] = static_cast<std::int16_t>(vb::Val(Field(line, 1, '\t')));
+        iBandColours[i] = static_cast<std::int16_t>(vb::ClampedInt(vb::Val(Field(line, 1, '\t'))));
     }
 }
 
@@ -216,7 +216,7 @@ std::int16_t SurfaceDisplay::CalcBandColor(double z) const {
 
 std::int16_t SurfaceDisplay::getMaterialCol(std::int16_t m) const {
     if (!materialRows || m < 0 || m + 1 >= materialRows()) return 0;
-    return static_cast<std::int16_t>(vb::Val(materialCell(m + 1, 5)));
+    return static_cast<std::int16_t>(vb::ClampedInt(vb::Val(materialCell(m + 1, 5))));
 }
 
 // ---- triangles ----

@@ -241,7 +241,7 @@ private:
         std::string text = c_.tables.VSHA.TextMatrix(row, HATo);
         size_t open = text.find('(');
         if (open == std::string::npos) return 0;
-        return static_cast<int>(vb::Val(text.substr(open + 1, text.find(':', open) - open - 1)));
+        return vb::ClampedInt(vb::Val(text.substr(open + 1, text.find(':', open) - open - 1)));
     }
 
     void CloseBlock() {

@@ -554,7 +554,7 @@ void ResetCircles(Computation& c) {
             std::string from = g.TextMatrix(r, CtlFrom), to = g.TextMatrix(r, CtlTo),
                         HA = g.TextMatrix(r, CtlHA);
             std::string setup = g.TextMatrix(r, CtlSetup);
-            long number = static_cast<long>(vb::Val(setup));
+            long number = static_cast<long>(vb::ClampedInt(vb::Val(setup)));
             if (from.empty() || to.empty() || setup == "0" || HA.empty()) {
                 current.clear();
             } else if (number > highest) {

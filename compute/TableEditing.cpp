@@ -141,8 +141,8 @@ void RemoveLineObservation(Grid& g, int row) {
 void MoveObservation(Computation& c, int controlRow, const std::string& obsNo) {
     Grid& control = c.tables.gridCONTROL;
     const std::string setupText = control.TextMatrix(controlRow, CtlSetup);
-    const int setup = static_cast<int>(vb::Val(setupText));
-    const int n = static_cast<int>(vb::Val(obsNo));
+    const int setup = vb::ClampedInt(vb::Val(setupText));
+    const int n = vb::ClampedInt(vb::Val(obsNo));
     const ControlValues v = ReadControl(control, controlRow);
 
     Grid& ha = c.tables.VSHA;

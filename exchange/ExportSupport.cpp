@@ -82,7 +82,7 @@ void ForEachFeaturePoint(const frmGrids& grids, const std::function<void(const F
         case kPointLevel:
             point.row = row;
             point.id = feat.TextMatrix(row, 0);
-            point.rawRow = static_cast<int>(vb::Val(CellText(feat, row, rawCol)));
+            point.rawRow = vb::ClampedInt(vb::Val(CellText(feat, row, rawCol)));
             point.attributes = CellText(feat, row, attributeCol);
             visit(point);
             break;

@@ -89,7 +89,7 @@ FileMode ReadFileMode(const std::string& answer) {
     if (answer.size() >= 4 && vb::LCase(answer.substr(answer.size() - 4)) == ".php")
         mode.script = answer;
     else
-        mode.mode = static_cast<int>(vb::Val(answer));
+        mode.mode = vb::ClampedInt(vb::Val(answer));
     return mode;
 }
 

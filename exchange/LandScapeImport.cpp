@@ -58,9 +58,9 @@ int FindRecord(const AscListing& listing, long number) {
 // character); 0 when the marker is missing.
 long NumberAfter(const std::string& text, std::string_view marker, std::size_t from = kFieldsFrom) {
     const std::size_t at = text.find(marker, std::min(from, text.size()));
-    return at == std::string::npos
-               ? 0
-               : static_cast<long>(vb::Val(std::string_view(text).substr(at + marker.size())));
+    return at == std::string::npos ? 0
+                                   : static_cast<long>(vb::ClampedInt(
+                                         vb::Val(std::string_view(text).substr(at + marker.size()))));
 }
 
 // The symbol names of a code record's "...    symbol \"NAME\"" segments.

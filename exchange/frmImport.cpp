@@ -137,7 +137,7 @@ void frmImport::TidyRawGrid() {
 bool frmImport::AskForFiles() {
     ImportDialogRequest request;
     request.filter = GetImportFilter();
-    request.filterIndex = std::max(1, static_cast<int>(vb::Val(VN5::VN5GetINI("FOLDERS", "DATAFILESINDEX"))));
+    request.filterIndex = std::max(1, vb::ClampedInt(vb::Val(VN5::VN5GetINI("FOLDERS", "DATAFILESINDEX"))));
     request.initialFolder = VN5::VN5GetINI("FOLDERS", "DATAFILES");
     request.title = "Import Data using " + (host_.libraryCaption ? host_.libraryCaption() : std::string());
     if (host_.showWindow) host_.showWindow(false);

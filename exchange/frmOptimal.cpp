@@ -34,7 +34,7 @@ int MonthNumber(const std::string& part) {
     const std::string upper = vb::UCase(part.substr(0, 3));
     for (int month = 0; month < 12; ++month)
         if (upper == kMonthAbbreviations[month]) return month + 1;
-    return static_cast<int>(vb::Val(part));
+    return vb::ClampedInt(vb::Val(part));
 }
 
 // A date text (day, month or month name, year; or year first) as "dd-mm-yyyy";
@@ -43,8 +43,8 @@ std::string FormatSurveyDate(const std::string& text) {
     std::vector<std::string> parts = DateParts(text);
     if (parts.size() != 3) return text;
     if (parts[0].size() == 4) std::swap(parts[0], parts[2]);
-    const int day = static_cast<int>(vb::Val(parts[0])), month = MonthNumber(parts[1]);
-    int year = static_cast<int>(vb::Val(parts[2]));
+    const int day = vb::ClampedInt(vb::Val(parts[0])), month = MonthNumber(parts[1]);
+    int year = vb::ClampedInt(vb::Val(parts[2]));
     if (parts[2].size() <= 2) year += year < 50 ? 2000 : 1900;
     if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1) return text;
     char formatted[48];

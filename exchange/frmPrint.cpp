@@ -89,7 +89,7 @@ void frmPrint::loadTBlist() {
                 cboTB.entries.push_back(
                     entry.name.substr(0, entry.name.size() - kTitleBlockExtension.size()));
         // A stored index beyond the list (or below it) falls back to the first entry.
-        const int last = static_cast<int>(vb::Val(VN5::VN5GetINI("PRINT", "LastTB")));
+        const int last = vb::ClampedInt(vb::Val(VN5::VN5GetINI("PRINT", "LastTB")));
         const int count = static_cast<int>(cboTB.entries.size());
         cboTB.index = last >= 0 && last < count ? last : (count > 0 ? 0 : -1);
     });

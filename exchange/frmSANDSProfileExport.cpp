@@ -76,7 +76,7 @@ void frmSANDSProfileExport::loadStations() {
         for (int row = firstString + 1; row < feat.Rows() && feat.RowOutlineLevel(row) > 2; ++row) {
             ProfileStation station;
             station.id = feat.TextMatrix(row, 0);
-            station.xyz = CellText(raw, static_cast<int>(vb::Val(CellText(feat, row, rawCol))), xyzCol);
+            station.xyz = CellText(raw, vb::ClampedInt(vb::Val(CellText(feat, row, rawCol))), xyzCol);
             grd.push_back(std::move(station));
         }
         return;

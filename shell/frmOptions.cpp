@@ -15,7 +15,7 @@ using vn::shell::OptionKind;
 namespace {
 
 int WholeNumber(const std::string& text) {
-    return static_cast<int>(vb::Val(text));
+    return vb::ClampedInt(vb::Val(text));
 }
 
 bool IsFileTypeTable(const std::string& name) {

@@ -107,7 +107,7 @@ std::string frmGrids::dtmState(int row) const {
 }
 
 void frmGrids::UpdateGeneratedCornerStatus(int row, int setting, const std::string& value) {
-    int method = static_cast<int>(vb::Val(gridFeat.TextMatrix(row, FieldOrder.FeatMethod)));
+    int method = vb::ClampedInt(vb::Val(gridFeat.TextMatrix(row, FieldOrder.FeatMethod)));
     if (method == 0 || gridFeat.GetNodeRow(row, vn::grid::NodeNextSibling) >= 0) return;
     int corners = method == kRectTwoPointsAndDim || method == kRectTwoPointsOrtho ? 2
                   : method == kRectThreePoints                                    ? 1

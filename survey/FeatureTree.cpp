@@ -373,7 +373,7 @@ int FeatureTreeBuilder::appendTo(TreeStore& store, FeatureDefinition& d, const s
                 string = -1;
             }
         } else if (last >= 0) {
-            int required = MultiPointsRequired(static_cast<int>(vb::Val(store.PointMethod(last, 0))));
+            int required = MultiPointsRequired(vb::ClampedInt(vb::Val(store.PointMethod(last, 0))));
             if (!(required > 1 && store.PointCount(last) >= required)) string = last;
         }
         existed = string >= 0;

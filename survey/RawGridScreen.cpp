@@ -61,7 +61,7 @@ int frmGrids::getCurrentRowRawRow() {
         if (currentTab == 0) return gridRAW.Row();
         int row = gridFeat.Row();
         if (row < 0 || row >= gridFeat.Rows() || gridFeat.RowOutlineLevel(row) != kPointLevel) return -1;
-        return static_cast<int>(vb::Val(gridFeat.TextMatrix(row, FieldOrder.FeatRaw)));
+        return vb::ClampedInt(vb::Val(gridFeat.TextMatrix(row, FieldOrder.FeatRaw)));
     });
 }
 
@@ -199,7 +199,7 @@ void RawGridScreen::recomputeAndRedraw(int firstRow) {
     if (!anyMoved || !grids_.Drawing()) return;
     bool anySelected = false;
     for (int row = 0; row < f.Rows(); ++row) {
-        const int rawRow = static_cast<int>(vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)));
+        const int rawRow = vb::ClampedInt(vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)));
         const bool select =
             f.RowOutlineLevel(row) == kPointLevel && rawRow > 0 && rawRow < raw.Rows() && moved[rawRow];
         if (f.IsSelected(row) != select) f.SetIsSelected(row, select);
@@ -242,7 +242,7 @@ void RawGridScreen::mnuRawDeleteRow_Click() {
 void RawGridScreen::renumberRawRefs(const std::vector<int>& deleted) {
     OrlithGrid& f = grids_.gridFeat;
     for (int row = 1; row < f.Rows(); ++row) {
-        const int ref = static_cast<int>(vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)));
+        const int ref = vb::ClampedInt(vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)));
         if (ref < deleted.front()) continue;
         const auto below = std::lower_bound(deleted.begin(), deleted.end(), ref);
         const bool own = below != deleted.end() && *below == ref;
@@ -328,7 +328,7 @@ void RawGridScreen::RestoreColVis(const std::string& list) {
             const std::string field = list.substr(start, comma - start);
             start = comma + 1;
             if (field.empty()) continue;
-            const int col = static_cast<int>(vb::Val(field));
+            const int col = vb::ClampedInt(vb::Val(field));
             if (col >= 0 && col < raw.Cols()) raw.SetColHidden(col, false);
         }
         raw.Refresh();

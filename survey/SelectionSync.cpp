@@ -288,7 +288,7 @@ void SelectionSync::AdjustSelectionSet(const std::string& list) {
         std::string_view rest = std::string_view(list).substr(1);
         for (;;) {
             std::size_t comma = rest.find(',');
-            int row = static_cast<int>(vb::Val(rest.substr(0, comma)));
+            int row = vb::ClampedInt(vb::Val(rest.substr(0, comma)));
             // Rows outside the grid, and the header row, are no survey rows.
             if (row > 0 && row < raw_.Rows()) raw_.SetIsSelected(row, select);
             if (comma == std::string_view::npos) break;

@@ -236,7 +236,7 @@ void StringEditor::BreakString(int row) {
 // has them (the break point itself is not looked at).
 void StringEditor::copyWidthsAcrossBreak(int breakRow, int firstMovedRow) {
     const int attrCol = FieldOrder.FeatAttribute;
-    if (static_cast<int>(vb::Val(feat_.TextMatrix(breakRow, FieldOrder.FeatMethod))) != kWidthsMethod) return;
+    if (vb::ClampedInt(vb::Val(feat_.TextMatrix(breakRow, FieldOrder.FeatMethod))) != kWidthsMethod) return;
     auto hasWidths = [&](const std::string& line) {
         return line.find("WIDL:") != std::string::npos || line.find("THICK:") != std::string::npos;
     };

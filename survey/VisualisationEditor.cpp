@@ -292,7 +292,7 @@ void VisualisationEditor::SelectNewColor(int row) {
     vn::Guarded("SelectNewColor", 734, [&] {
         vn::grid::Grid& vis = editor_.Library().gridVis;
         if (row < 1 || row >= vis.Rows() || !chooseColour) return;
-        const int chosen = chooseColour(static_cast<int>(vb::Val(vis.TextView(row, 1))));
+        const int chosen = chooseColour(vb::ClampedInt(vb::Val(vis.TextView(row, 1))));
         if (chosen < 0) return;
         vis.SetTextMatrix(row, 1, std::to_string(chosen));
         vis.SetCell(vn::grid::CellSetting::BackColor, row, 1, row, 1, styles::CellColourOf(chosen));
@@ -328,7 +328,7 @@ void VisualisationEditor::ColoriseGrid() {
         vn::grid::Grid& vis = editor_.Library().gridVis;
         for (int row = 1; row < vis.Rows(); ++row)
             vis.SetCell(vn::grid::CellSetting::BackColor, row, 1, row, 1,
-                        styles::CellColourOf(static_cast<int>(vb::Val(vis.TextView(row, 1)))));
+                        styles::CellColourOf(vb::ClampedInt(vb::Val(vis.TextView(row, 1)))));
     });
 }
 

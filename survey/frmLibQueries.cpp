@@ -40,7 +40,7 @@ std::string frmLib::GetFeatureList(int typeFilter) {
         std::string list;
         for (int row = 1; row < gridLib.Rows(); ++row) {
             if (!IsFeatureRow(gridLib, row)) continue;
-            int kind = static_cast<int>(vb::Val(gridLib.TextView(row, 2))) + 1;
+            int kind = vb::ClampedInt(vb::Val(gridLib.TextView(row, 2))) + 1;
             if (typeFilter == kind || (typeFilter == 99 && kind != KindPoint) || typeFilter == -1)
                 list += gridLib.TextMatrix(row, LibName) + ",";
         }
@@ -53,7 +53,7 @@ std::string frmLib::GetFieldCodeList(const std::string& filter) {
         std::string which = vb::UCase(filter);
         auto method = [&](int row) {
             std::string_view cell = gridLib.TextView(row, 5);
-            return cell.empty() ? -1 : static_cast<int>(vb::Val(cell));
+            return cell.empty() ? -1 : vb::ClampedInt(vb::Val(cell));
         };
         if (which == "1STPT") {
             int station = -1;

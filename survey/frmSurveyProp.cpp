@@ -52,7 +52,7 @@ int frmSurveyProp::rawCol(const char* key) const {
 int frmSurveyProp::RawRow() const {
     const OrlithGrid& f = grids_.gridFeat;
     if (featureRow_ < 1 || featureRow_ >= f.Rows()) return -1;
-    return static_cast<int>(vb::Val(f.TextMatrix(featureRow_, FieldOrder.FeatRaw)));
+    return vb::ClampedInt(vb::Val(f.TextMatrix(featureRow_, FieldOrder.FeatRaw)));
 }
 
 // ---- filling ----
@@ -102,7 +102,7 @@ std::vector<std::string> frmSurveyProp::ComboItems(const std::string& list) {
             if (!item.empty()) items.push_back(item);
             continue;
         }
-        const int at = static_cast<int>(vb::Val(item.substr(1, semicolon - 1)));
+        const int at = vb::ClampedInt(vb::Val(item.substr(1, semicolon - 1)));
         if (at < 0) continue;
         if (static_cast<int>(items.size()) <= at) items.resize(at + 1);
         items[at] = item.substr(semicolon + 1);
@@ -133,8 +133,8 @@ void frmSurveyProp::init() {
         const int xyz = rawCol("373839");
         txtXYZ.text = rawInRange && xyz > 0 ? grids_.gridRAW.TextMatrix(raw, xyz) : std::string();
         txtRaw.text = CompileRawData(raw);
-        cboDTM.index = static_cast<int>(vb::Val(f.TextMatrix(featureRow_, FieldOrder.FeatModel)));
-        cboSEG.index = static_cast<int>(vb::Val(f.TextMatrix(featureRow_, FieldOrder.FeatCurve)));
+        cboDTM.index = vb::ClampedInt(vb::Val(f.TextMatrix(featureRow_, FieldOrder.FeatModel)));
+        cboSEG.index = vb::ClampedInt(vb::Val(f.TextMatrix(featureRow_, FieldOrder.FeatCurve)));
         chkSuppAnno = ContainsNoCase(txtATTR.text, "TXT:NO");
         chkSuppSym = ContainsNoCase(txtATTR.text, "SYM:NO");
 

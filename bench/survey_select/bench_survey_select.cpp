@@ -70,7 +70,7 @@ double ReferenceSeconds(frmGrids& grids) {
         total = 0;
         for (int row = 1; row < f.Rows(); ++row) {
             if (f.RowOutlineLevel(row) != 3) continue;
-            int raw = static_cast<int>(vb::Val(f.TextView(row, FieldOrder.FeatRaw)));
+            int raw = vb::ClampedInt(vb::Val(f.TextView(row, FieldOrder.FeatRaw)));
             if (raw > 0 && raw < r.Rows()) total += r.TextView(raw, xyz).size();
         }
     });

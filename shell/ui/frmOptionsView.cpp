@@ -38,7 +38,7 @@ namespace {
 constexpr int kMinWidth = 8000 / 15, kMaxWidth = 10000 / 15, kMinHeight = 5000 / 15;
 
 void PaintColourBox(QLineEdit& box) {
-    const cadengine::Rgb rgb = cadengine::PaletteRgb(static_cast<int>(vb::Val(FromQString(box.text()))));
+    const cadengine::Rgb rgb = cadengine::PaletteRgb(vb::ClampedInt(vb::Val(FromQString(box.text()))));
     box.setStyleSheet(QString("background-color: rgb(%1,%2,%3)").arg(rgb.r).arg(rgb.g).arg(rgb.b));
 }
 

@@ -191,7 +191,7 @@ void RunPolyEdit(CADctrl& cad, const std::string& argument) {
         if (run.mode < 0)
             throw VnError(0, "\"" + word + "\" is no mode of polyedit (move, insert, line, append, delete)",
                           "polyedit");
-        if (words >> word) run.maxEdits = static_cast<int>(vb::Val(word));
+        if (words >> word) run.maxEdits = vb::ClampedInt(vb::Val(word));
     }
     DrawingNodePicks picks(*input);
     const int edits = PolyEdit(*plan, picks, Tell, run);
@@ -335,7 +335,7 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
     // Moving through the chainages.
     table.Register("xsectscroll", UndoClass::NoUndo, [sections](const std::string& argument) {
         if (!Usable(*sections)) return;
-        sections->SetScrollValue(static_cast<int>(vb::Val(argument)));
+        sections->SetScrollValue(vb::ClampedInt(vb::Val(argument)));
         TellShown(*sections);
     });
     table.Register("xsectgoto", UndoClass::NoUndo, [sections](const std::string& argument) {

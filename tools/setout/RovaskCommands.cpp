@@ -33,7 +33,7 @@ int IndexOfName(const std::vector<std::string>& names, const std::string& name) 
 // "<row>:<0|1>" as a 0-based row and the tick.
 std::pair<int, bool> RowTick(const std::string& value) {
     const size_t colon = value.find(':');
-    return {static_cast<int>(vb::Val(value.substr(0, colon))) - 1,
+    return {vb::ClampedInt(vb::Val(value.substr(0, colon))) - 1,
             colon != std::string::npos && vb::Val(value.substr(colon + 1)) != 0};
 }
 

@@ -72,9 +72,9 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
         else if (word == "ungroup")
             window.Check1_Click(false);
         else if (word == "sort" && i + 1 < words.size())
-            window.HeaderDoubleClick(static_cast<int>(vb::Val(words[++i])));
+            window.HeaderDoubleClick(vb::ClampedInt(vb::Val(words[++i])));
         else if (word == "delete" && i + 1 < words.size()) {
-            window.list.grid.SetRow(static_cast<int>(vb::Val(words[++i])));
+            window.list.grid.SetRow(vb::ClampedInt(vb::Val(words[++i])));
             window.mnuDelete_Click();
         } else if (word == "continue")
             window.btnDone_Click();
@@ -86,7 +86,7 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
             window.mnuSaveXYZ_Click();
         else if (name == "row" && grids) {
             grids->currentTab = 0;
-            grids->gridRAW.SetRow(static_cast<int>(vb::Val(ValueOf(word))));
+            grids->gridRAW.SetRow(vb::ClampedInt(vb::Val(ValueOf(word))));
         } else if (word == "report" && grids)
             window.mnuSaveReport_Click(*grids);
         else if (word == "close")
@@ -126,7 +126,7 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
         else if (word == "table")
             window.mnuAdd_Click();
         else if (name == "error")
-            window.mnuAddErr_Click(static_cast<int>(vb::Val(value)));
+            window.mnuAddErr_Click(vb::ClampedInt(vb::Val(value)));
         else if (word == "close")
             window.Form_Unload();
         else

@@ -45,7 +45,7 @@ int IndexOf(const std::vector<std::string>& names, const std::string& select) {
 }
 
 int StoredWhole(const char* key) {
-    return static_cast<int>(vb::Val(VN5::VN5GetINI(kSection, key)));
+    return vb::ClampedInt(vb::Val(VN5::VN5GetINI(kSection, key)));
 }
 
 double StoredMetres(const char* key) {

@@ -48,7 +48,7 @@ int CurrentRawRow(frmGrids& grids) {
     if (grids.currentTab == 0) return grids.gridRAW.Row();
     const int row = grids.gridFeat.Row();
     if (row < 1 || FieldOrder.FeatRaw < 0) return -1;
-    return static_cast<int>(vb::Val(grids.gridFeat.TextMatrix(row, FieldOrder.FeatRaw)));
+    return vb::ClampedInt(vb::Val(grids.gridFeat.TextMatrix(row, FieldOrder.FeatRaw)));
 }
 
 void frmSetoutOrder::Form_Load(frmGrids& grids) {
@@ -77,7 +77,7 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
         for (int row = 1; row < feat.Rows(); ++row) {
             if (feat.RowOutlineLevel(row) != kFeaturePointLevel) continue;
             if (selectedOnly && !feat.IsSelected(row)) continue;
-            const int raw = static_cast<int>(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+            const int raw = vb::ClampedInt(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
             if (raw < 1 || raw >= grids.gridRAW.Rows()) continue;
             const std::string kind = grids.gridRAW.TextMatrix(raw, 0);
             if (!grids.isRAWaXYZrow(raw) && kind != kKindSetup && kind != kKindControl) continue;

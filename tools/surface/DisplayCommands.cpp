@@ -111,7 +111,7 @@ void RunDisplayWords(frmTriOpts& opts, const std::string& words) {
             std::getline(cells, row, ',');
             std::getline(cells, level, ',');
             std::getline(cells, colour, ',');
-            const int r = static_cast<int>(vb::Val(row)) - 1;
+            const int r = vb::ClampedInt(vb::Val(row)) - 1;
             Check(opts.SetRangeCell(r, 0, level));
             Check(opts.SetRangeCell(r, 1, colour));
         } else if (key == "reset") {

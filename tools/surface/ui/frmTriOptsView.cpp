@@ -233,7 +233,7 @@ void frmTriOptsView::ShowRanges() {
         for (int column = 0; column < 2; ++column) {
             auto* item = new QTableWidgetItem(QString::fromStdString(cells[static_cast<size_t>(column)]));
             if (column == 1 && !cells[1].empty())
-                item->setBackground(EngineColour(*opts_, static_cast<int>(vb::Val(cells[1]))));
+                item->setBackground(EngineColour(*opts_, vb::ClampedInt(vb::Val(cells[1]))));
             gridRanges->setItem(row, column, item);
         }
     }
