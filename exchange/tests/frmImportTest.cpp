@@ -150,6 +150,62 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
     }
 }
 
+// A raw file imports on a fresh installation, with no row of the user's: the
+// readers declare their extensions.
+TEST_F(frmImportTest, RawFileImportsWithoutAHandTypedRow) {
+    VN5::VN5SetINI("importsettings", "FileTypes", "", VN5::UserLevel);
+    ASSERT_TRUE(Run(GridCommand(Copy("traverse.gsi", "Site.gsi"))));
+    EXPECT_TRUE(failed.empty()) << log;
+    EXPECT_EQ(RowsOfKind("SETUP"), 2);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// A file whose first bytes are another reader's format is refused before any
+// reader runs, naming the file, the reader its extension gives and what it looks
+// like; the user's row still chooses the reader, for any extension.
+TEST_F(frmImportTest, FirstBytesThatContradictTheExtensionAreToldAndTheUsersRowStillChooses) {
+    struct Case {
+        std::string fileTypes, from, as, told; // told: "" when the file imports
+    };
+    const Case cases[] = {
+        {"", "extra.job", "Site.gsi",
+         "its extension \".gsi\" gives Leica GSI-16 (mode 61), but its first bytes look like Geodimeter Job "
+         "(.job)"},
+        {"", "traverse.gsi", "Site.job",
+         "its extension \".job\" gives Geodimeter Job (mode 100), but its first bytes look like Leica GSI-16 "
+         "(.gsi, .gsi16)"},
+        {"", "traverse.gsi", "Site.gsi8",
+         "gives Leica GSI-8 (mode 8), but its first bytes look like Leica GSI-16"},
+        {"", "traverse.gsi", "Site.raw",
+         "no import format is set up for \".raw\" files: add the extension to the import file types in the "
+         "options (a comma text of point, easting, northing, height reads as \"csv\"); its first bytes look "
+         "like "
+         "Leica GSI-16 (.gsi, .gsi16)"},
+        {"gsi\t8\tMy GSI-8", "traverse.gsi", "Site.gsi", "gives Leica GSI-8 (mode 8)"},
+        {"raw\t61\tField GSI", "traverse.gsi", "Site.raw", ""},
+        {"gsi\t101\tAs coordinates", "extra.job", "Site.gsi",
+         "no survey data was found"}, // no rule of its own
+    };
+    for (const Case& c : cases) {
+        VN5::VN5SetINI("importsettings", "FileTypes", c.fileTypes, VN5::UserLevel);
+        messages.messages.clear();
+        grids.NewGrids();
+        const std::string file = Copy(c.from, c.as);
+        EXPECT_TRUE(Run(GridCommand(file))) << c.as;
+        if (c.told.empty()) {
+            EXPECT_TRUE(failed.empty()) << c.as << ": " << log;
+            EXPECT_EQ(RowsOfKind("SETUP"), 2) << c.as;
+            continue;
+        }
+        ASSERT_EQ(messages.messages.size(), 1u) << c.as;
+        const std::string& told = messages.messages[0].prompt;
+        EXPECT_NE(told.find("The file " + file + " was not imported: "), std::string::npos) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(grids.gridRAW.Rows(), 1) << c.as;
+        EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/" + c.as)) << c.as;
+    }
+}
+
 TEST_F(frmImportTest, ConverterFailureNamesTheCodeAndTheConvertersNotes) {
     struct FailingConverter final : vn::exchange::RawConverter {
         vn::exchange::ConversionResult Convert(const std::string&, const std::string&,
