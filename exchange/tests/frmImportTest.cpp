@@ -6,6 +6,7 @@
 #include "frmImport.h"
 #include "ImportFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -148,6 +149,102 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
         EXPECT_EQ(grids.gridRAW.Rows(), rowsBefore) << c.file;
         EXPECT_EQ(DataRows(), "Good.job;");
     }
+}
+
+// Stands in for the importer: records the mode each file is read with.
+class ModeRecordingImporter final : public DVN5FileImporter {
+public:
+    explicit ModeRecordingImporter(std::vector<int>& modes) : modes_(modes) {}
+    std::string Warnings() const override { return ""; }
+    float Max() const override { return 100; }
+    void SetMax(float) override {}
+    float min() const override { return 0; }
+    void Setmin(float) override {}
+    float Value() const override { return 0; }
+    void SetValue(float) override {}
+    void SetProgressCallback(std::function<void(float)>) override {}
+    void SetGridOutFile(const std::string&) override {}
+    std::string ImportTypes() const override { return ""; }
+    std::string ExportTypes() const override { return ""; }
+    bool LoadFile(std::string, std::int32_t& mode) override {
+        modes_.push_back(mode);
+        return false;
+    }
+    bool TakeOutputGrid(vn::grid::Grid&) override { return false; }
+    bool ConvertFile(std::string, std::string&, std::int32_t&) override { return false; }
+    std::int32_t vn4AddSTNentry(std::string&, std::string&, double&, double&, double&, std::string) override {
+        return 0;
+    }
+    void ReadGIOfile(std::int16_t&, std::int16_t&) override {}
+    void Read700file() override {}
+    void SetMessageRoutine(vn::MessageRoutine*) override {}
+    void SetClock(std::function<std::chrono::year_month_day()>) override {}
+
+private:
+    std::vector<int>& modes_;
+};
+
+// Stands in for the converter: records the code each file is converted by.
+class CodeRecordingConverter final : public vn::exchange::RawConverter {
+public:
+    explicit CodeRecordingConverter(std::vector<int>& modes) : modes_(modes) {}
+    vn::exchange::ConversionResult Convert(const std::string&, const std::string&,
+                                           std::int32_t code) override {
+        modes_.push_back(code);
+        return {};
+    }
+
+private:
+    std::vector<int>& modes_;
+};
+
+// Every kind the libraries declare, on a fresh installation: a file of each of
+// its extensions, chosen in the open dialog under the kind's own filter and
+// named alone in the command text, is read by that kind's reader both ways.
+TEST_F(frmImportTest, EachDeclaredKindIsReadByItsReaderFromTheDialogsFilterAndByExtension) {
+    VN5::VN5SetINI("importsettings", "FileTypes", "", VN5::UserLevel);
+    const std::string filter = frmImport::GetImportFilter();
+    std::vector<std::string> labels; // the dialog's filters: label, pattern, label, ...; 1-based by label
+    for (std::size_t start = 0, n = 0;; ++n) {
+        const std::size_t end = filter.find('|', start);
+        if (n % 2 == 0) labels.push_back(filter.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    int kindsTried = 0;
+    for (const rawwords::FileKind& kind : vn::exchange::LoadedReaders().Kinds()) {
+        if (kind.extensions.empty()) continue;
+        const auto label = std::find_if(labels.begin(), labels.end(), [&](const std::string& l) {
+            return l.starts_with(kind.name + " (*.");
+        });
+        ASSERT_NE(label, labels.end()) << kind.name << " is not among the dialog's filters";
+        for (const std::string& ext : kind.extensions) {
+            SCOPED_TRACE(kind.name + " ." + ext);
+            // One line that no first-bytes rule claims.
+            const std::string file = folder.root() + "/in/x." + ext;
+            folder.write("in/x." + ext, "1\r\n");
+            std::vector<int> modes;
+            CodeRecordingConverter converter(modes);
+            ImportWindowHost host;
+            host.converter = &converter;
+            host.createImporter = [&] {
+                return vn::exchange::ImporterControl(new ModeRecordingImporter(modes));
+            };
+            ImportDialogAnswer chosen;
+            chosen.files = {file};
+            chosen.filterIndex = static_cast<int>(label - labels.begin()) + 1;
+            host.openDialog = [&](const ImportDialogRequest& request) {
+                EXPECT_EQ(request.filter, filter);
+                return chosen;
+            };
+            frmImport(grids.gridRAW, host).Start(GridCommand());
+            frmImport(grids.gridRAW, host).Start(GridCommand(file));
+            // The stand-ins fail each file, so each run records its reader once.
+            EXPECT_EQ(modes, (std::vector<int>{kind.mode, kind.mode}));
+            ++kindsTried;
+        }
+    }
+    EXPECT_GE(kindsTried, 20);
 }
 
 // A raw file imports on a fresh installation, with no row of the user's: the
