@@ -1,5 +1,6 @@
 #include "FileTypes.h"
 
+#include "LoadedLibraries.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -14,48 +15,26 @@ namespace VN5 {
 
 namespace {
 
-struct Default {
+struct ExportDefault {
     std::string_view extension;
     int mode;
-    std::string_view name = {}; // the converter's formats: the importer names its own modes
 };
 
-// Every raw format the importer or the converter reads, by its customary
-// extension, so that such a file imports on a fresh installation without a
-// hand-typed row. Importer modes are 100 and up, converter codes 1 to 99.
-constexpr std::array<Default, 22> kImportDefaults{{
-    // the importer's readers
-    {"job", 100},
-    {"xyz", 101},
-    {"csv", 101},
-    {"700", 102},
-    {"70c", 102},
-    {"gio", 104},
-    {"crd", 104},
-    {"400", 108},
-    {"asc", 110},
-    {"jobdc", 113},
-    {"idx", 114},
-    {"dc", 117},
-    {"dccsv", 120},
-    {"tc3", 122},
-    {"xml", 127},
-    // the converter's readers
-    {"gsi", 61, "Leica GSI-16"}, // codes in word 71
-    {"gsi16", 61, "Leica GSI-16"},
-    {"gsi8", 8, "Leica GSI-8"}, // codes in word 73
-    {"nss", 3, "NSS"},
-    {"sdr", 4, "SDR"},
-    {"xit", 37, "PanTerra XIT"},
-    {"m5", 28, "M5"},
-}};
-constexpr std::array<Default, 4> kExportDefaults{
+// The importer's upload formats, by their customary extensions.
+constexpr std::array<ExportDefault, 4> kExportDefaults{
     {{"are", -100}, {"pts", -101}, {"400", -102}, {"xyz", -103}}};
 
-template <std::size_t N>
-std::string DefaultOf(const std::array<Default, N>& defaults, const std::string& extension) {
-    for (const auto& entry : defaults)
+std::string ExportDefaultOf(const std::string& extension) {
+    for (const auto& entry : kExportDefaults)
         if (entry.extension == extension) return std::to_string(entry.mode);
+    return "0";
+}
+
+// The reader that declares the extension: the first, as the file dialog lists them.
+std::string ImportDefaultOf(std::span<const rawwords::FileKind> readers, const std::string& extension) {
+    for (const rawwords::FileKind& kind : readers)
+        if (std::find(kind.extensions.begin(), kind.extensions.end(), extension) != kind.extensions.end())
+            return std::to_string(kind.mode);
     return "0";
 }
 
@@ -65,11 +44,11 @@ const char* SectionOf(int direction) {
 
 } // namespace
 
-std::string LookUpMode(std::string_view fileTypes, std::string_view extension, int direction) {
+std::string LookUpMode(std::string_view fileTypes, std::string_view extension, int direction,
+                       std::span<const rawwords::FileKind> readers) {
     const std::string ext = vb::LCase(extension);
     if (direction != kImportDirection && direction != kExportDirection) return "0";
-    std::string answer =
-        direction == kImportDirection ? DefaultOf(kImportDefaults, ext) : DefaultOf(kExportDefaults, ext);
+    std::string answer = direction == kImportDirection ? ImportDefaultOf(readers, ext) : ExportDefaultOf(ext);
     const std::string rows = "|" + vb::LCase(fileTypes);
     const std::size_t at = rows.find("|" + ext + "\t");
     if (at == std::string::npos) return answer;
@@ -77,11 +56,17 @@ std::string LookUpMode(std::string_view fileTypes, std::string_view extension, i
     return rows.substr(field, rows.find('\t', field) - field);
 }
 
-std::string GetVN5ImporterMode(const std::string& extension, int direction) {
+std::string GetVN5ImporterMode(const std::string& extension, int direction,
+                               std::span<const rawwords::FileKind> readers) {
     return vn::Guarded("GetVN5ImporterMode", 1561, [&] {
         if (direction != kImportDirection && direction != kExportDirection) return std::string("0");
-        return LookUpMode(VN5GetINI(SectionOf(direction), "FileTypes"), extension, direction);
+        return LookUpMode(VN5GetINI(SectionOf(direction), "FileTypes"), extension, direction, readers);
     });
+}
+
+std::string GetVN5ImporterMode(const std::string& extension, int direction) {
+    if (direction != kImportDirection) return GetVN5ImporterMode(extension, direction, {});
+    return GetVN5ImporterMode(extension, direction, vn::exchange::LoadedReaders().Kinds());
 }
 
 FileMode ReadFileMode(const std::string& answer) {
@@ -93,30 +78,7 @@ FileMode ReadFileMode(const std::string& answer) {
     return mode;
 }
 
-namespace {
-
-// The name "#<mode>;<name>|" gives a mode in a list of the importer's modes; empty when none.
-std::string_view ModeName(std::string_view modes, int mode) {
-    const std::string marker = "#" + std::to_string(mode) + ";";
-    std::size_t at = modes.find(marker);
-    if (at != 0 && at != std::string_view::npos && modes[at - 1] != '|') at = std::string_view::npos;
-    if (at == std::string_view::npos) return {};
-    at += marker.size();
-    return modes.substr(at, std::min(modes.find('|', at), modes.size()) - at);
-}
-
-// The name a default row goes by in the dialog: the importer's for its modes
-// ("<EXT> Files" when the importer did not answer), the table's for the
-// converter's. Empty for an importer mode the importer does not read.
-std::string DefaultName(const Default& entry, std::string_view importerModes) {
-    if (!entry.name.empty()) return std::string(entry.name);
-    if (importerModes.empty()) return vb::UCase(entry.extension) + " Files";
-    return std::string(ModeName(importerModes, entry.mode));
-}
-
-} // namespace
-
-std::string ImportFilter(std::string_view fileTypes, std::string_view importerModes) {
+std::string ImportFilter(std::string_view fileTypes, std::span<const rawwords::FileKind> readers) {
     std::vector<std::pair<std::string, std::vector<std::string>>> kinds; // name, extensions
     std::vector<std::string> listed;
     const auto add = [&](const std::string& name, std::string_view extension) {
@@ -143,9 +105,8 @@ std::string ImportFilter(std::string_view fileTypes, std::string_view importerMo
         add(name.empty() ? vb::UCase(extension) + " Files" : std::string(name), extension);
         start = end + 1;
     }
-    for (const Default& entry : kImportDefaults)
-        if (const std::string name = DefaultName(entry, importerModes); !name.empty())
-            add(name, entry.extension);
+    for (const rawwords::FileKind& kind : readers)
+        for (const std::string& extension : kind.extensions) add(kind.name, extension);
 
     std::string every, list;
     for (const auto& [name, extensions] : kinds) {

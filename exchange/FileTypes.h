@@ -1,16 +1,21 @@
 #pragma once
 // The file-type mode table: how a file is read in or written out, chosen by its
-// extension alone. Each direction (0 import, 1 export) has built-in defaults and
-// a user table, the settings value "FileTypes" in section "importsettings" or
+// extension alone. Each direction (0 import, 1 export) has defaults and a user
+// table, the settings value "FileTypes" in section "importsettings" or
 // "exportsettings": rows separated by "|", each row "extension<TAB>mode<TAB>name".
 // A user row overrides the default for its whole extension ("dc" never matches
-// a "dccsv" row).
+// a "dccsv" row). The import defaults are the extensions the importer's modes and
+// the converter's codes declare with their readers (ReaderKinds.h); the export
+// defaults are the four upload formats below.
 //
 // A mode is an importer mode (100 and up read, -100 and down write), a raw format
 // code of the converter (1 to 99), or the file name of a conversion script
 // ending in ".php".
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "rawwords/FileKinds.h"
 
 namespace VN5 {
 
@@ -19,12 +24,18 @@ inline constexpr int kExportDirection = 1;
 // The importer mode that reads a Geodimeter job.
 inline constexpr int kJobMode = 100;
 
-// The lookup over a given user table: the default as decimal text ("0" when the
-// extension has none, or for a direction other than 0 and 1), or the matching
-// row's mode field in lower case (a script name, a number, or empty).
-std::string LookUpMode(std::string_view fileTypes, std::string_view extension, int direction);
+// The lookup over a given user table and the readers' declarations: the default
+// as decimal text ("0" when the extension has none, or for a direction other than
+// 0 and 1), or the matching row's mode field in lower case (a script name, a
+// number, or empty).
+std::string LookUpMode(std::string_view fileTypes, std::string_view extension, int direction,
+                       std::span<const rawwords::FileKind> readers);
 
-// The same over the settings. Error 1561.
+// The same over the settings and the given readers. Error 1561.
+std::string GetVN5ImporterMode(const std::string& extension, int direction,
+                               std::span<const rawwords::FileKind> readers);
+// The same over the readers the loaded libraries declare (loaded for the import
+// direction only).
 std::string GetVN5ImporterMode(const std::string& extension, int direction);
 
 // A lookup's answer as the callers read it.
@@ -38,11 +49,9 @@ FileMode ReadFileMode(const std::string& answer);
 
 // The open dialog's filter list over a given user table: first every readable
 // file at once ("Survey Data Files"), then each format by name with its
-// extensions: the user rows, then every format of the importer and the
-// converter by its customary extensions, then "All Files". importerModes is
-// the importer's list of the modes it reads, "#<mode>;<name>|" each, which
-// names them; an importer mode it leaves out is not offered (without a list
-// each goes by its extension).
-std::string ImportFilter(std::string_view fileTypes, std::string_view importerModes = {});
+// extensions: the user rows, then every reader that declares extensions, by the
+// name it declares, then "All Files". An extension is listed once, under the
+// reader that opens it.
+std::string ImportFilter(std::string_view fileTypes, std::span<const rawwords::FileKind> readers);
 
 } // namespace VN5

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "Messages.h"
+#include "ProgramLog.h"
 #include "SharedLibrary.h"
 #include "importer/DVN5FileImporter.h"
 #include "rawconv/QPLFileIn.h"
@@ -79,7 +80,60 @@ ImporterLibrary& Importer() {
     return library;
 }
 
+// The declarations of one library's readers, read through its two exports.
+struct DeclaringLibrary {
+    using KindsFn = const char* (*)();
+    using LooksLikeFn = std::int32_t (*)(std::int32_t, const char*, std::int32_t);
+
+    DeclaringLibrary(const std::string& fileName, const std::string& built, const char* kindsName,
+                     const char* looksLikeName) {
+        try {
+            library = Open(fileName, built);
+            looksLike = Bind<LooksLikeFn>(library, looksLikeName, fileName);
+            kinds = rawwords::ParseFileKinds(Bind<KindsFn>(library, kindsName, fileName)());
+        } catch (const std::exception& e) {
+            INIutils::WriteLog(std::string_view(std::string("Readers' files: ") + e.what()));
+            looksLike = nullptr;
+        }
+    }
+    SharedLibrary library;
+    std::vector<FileKind> kinds;
+    LooksLikeFn looksLike = nullptr;
+};
+
+class LibraryReaders final : public ReaderCatalogue {
+public:
+    LibraryReaders()
+        : importer_("libprjVN5FileImporter.so", VN_IMPORTER_LIBRARY, VN5FILEIMPORTER_FILEKINDS_NAME,
+                    VN5FILEIMPORTER_LOOKSLIKE_NAME),
+          converter_("libQPLFileIn.so", VN_QPLFILEIN_LIBRARY, "QPLFileInFileKinds", "QPLFileInLooksLike") {
+        kinds_ = importer_.kinds;
+        kinds_.insert(kinds_.end(), converter_.kinds.begin(), converter_.kinds.end());
+    }
+
+    const std::vector<FileKind>& Kinds() const override { return kinds_; }
+
+    std::optional<bool> LooksLike(int mode, std::string_view head) const override {
+        // Importer modes are 100 and up, converter codes below.
+        const DeclaringLibrary& owner = mode >= 100 ? importer_ : converter_;
+        if (!owner.looksLike) return std::nullopt;
+        const std::int32_t answer =
+            owner.looksLike(mode, head.data(), static_cast<std::int32_t>(head.size()));
+        if (answer < 0) return std::nullopt;
+        return answer == 1;
+    }
+
+private:
+    DeclaringLibrary importer_, converter_;
+    std::vector<FileKind> kinds_;
+};
+
 } // namespace
+
+const ReaderCatalogue& LoadedReaders() {
+    static const LibraryReaders readers;
+    return readers;
+}
 
 void ImporterDeleter::operator()(DVN5FileImporter* control) const {
     if (control) Importer().destroy(control);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "ReaderKinds.h"
+
 class DVN5FileImporter;
 
 namespace vn::exchange {
@@ -36,5 +38,8 @@ using ImporterControl = std::unique_ptr<DVN5FileImporter, ImporterDeleter>;
 RawConverter& ConverterLibrary();
 // A new importer control from the importer library (loaded once); throws as above.
 ImporterControl CreateImporterControl();
+// The readers both libraries declare (loaded once each). A library that cannot
+// be loaded is written to the program log and declares none.
+const ReaderCatalogue& LoadedReaders();
 
 } // namespace vn::exchange

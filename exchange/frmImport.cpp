@@ -88,16 +88,8 @@ frmImport::frmImport(OrlithGrid& raw, ImportWindowHost host) : raw_(raw), host_(
 
 frmImport::~frmImport() = default;
 
-std::string frmImport::GetImportFilter() {
-    // The importer names the modes it reads; without its library each format
-    // goes by its extension.
-    std::string modes;
-    try {
-        modes = CreateImporterControl()->ImportTypes();
-    } catch (const std::exception& e) {
-        INIutils::WriteLog(std::string_view(std::string("Import file types: ") + e.what()));
-    }
-    return VN5::ImportFilter(VN5::VN5GetINI("importsettings", "filetypes"), modes);
+std::string frmImport::GetImportFilter(const ReaderCatalogue& readers) {
+    return VN5::ImportFilter(VN5::VN5GetINI("importsettings", "filetypes"), readers.Kinds());
 }
 
 bool frmImport::Start(const std::string& command) {
@@ -136,7 +128,7 @@ void frmImport::TidyRawGrid() {
 // The open dialog; false when it was cancelled without a fetched file.
 bool frmImport::AskForFiles() {
     ImportDialogRequest request;
-    request.filter = GetImportFilter();
+    request.filter = GetImportFilter(Readers());
     request.filterIndex = std::max(1, vb::ClampedInt(vb::Val(VN5::VN5GetINI("FOLDERS", "DATAFILESINDEX"))));
     request.initialFolder = VN5::VN5GetINI("FOLDERS", "DATAFILES");
     request.title = "Import Data using " + (host_.libraryCaption ? host_.libraryCaption() : std::string());
@@ -203,16 +195,20 @@ void frmImport::ImportOne(const std::string& file) {
 
 bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std::string& source,
                            std::int32_t& mode) {
-    const VN5::FileMode fileMode = VN5::ReadFileMode(
-        VN5::GetVN5ImporterMode(vb::LCase(Qivutils::GetExtension(file)), VN5::kImportDirection));
+    const std::string extension = vb::LCase(Qivutils::GetExtension(file));
+    const VN5::FileMode fileMode =
+        VN5::ReadFileMode(VN5::GetVN5ImporterMode(extension, VN5::kImportDirection, Readers().Kinds()));
     if (!fileMode.IsScript() && fileMode.mode == 0) {
         // Mode 0 reads nothing: the extension names no format.
-        const std::string extension = vb::LCase(Qivutils::GetExtension(file));
+        const std::string looks =
+            NamesOf(ReadersClaiming(Readers(), FirstBytesOf(Qivutils::ResolveFileName(file)), 0));
         Fail(file, "no import format is set up for \"." + extension +
                        "\" files: add the extension to the import file types in the options (a comma "
-                       "text of point, easting, northing, height reads as \"csv\")");
+                       "text of point, easting, northing, height reads as \"csv\")" +
+                       (looks.empty() ? "" : "; its first bytes look like " + looks));
         return false;
     }
+    if (!fileMode.IsScript() && !FirstBytesAgree(file, extension, fileMode.mode)) return false;
     if (!fileMode.IsScript() && !fileMode.IsRawFormatCode()) {
         source = file;
         mode = fileMode.mode;
@@ -235,6 +231,17 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     std::string why = "the converter could not read it as raw format " + std::to_string(fileMode.mode);
     if (!converted.messages.empty()) why += ":\r\n" + converted.messages;
     Fail(file, why);
+    return false;
+}
+
+bool frmImport::FirstBytesAgree(const std::string& file, const std::string& extension, int mode) {
+    const std::string looks = ContradictedBy(Readers(), mode, FirstBytesOf(Qivutils::ResolveFileName(file)));
+    if (looks.empty()) return true;
+    const FileKind* kind = FindKind(Readers().Kinds(), mode);
+    const std::string reader = kind ? kind->name : "mode " + std::to_string(mode);
+    Fail(file, "its extension \"." + extension + "\" gives " + reader + " (mode " + std::to_string(mode) +
+                   "), but its first bytes look like " + looks +
+                   ": rename the file, or change the extension's row in the import file types");
     return false;
 }
 

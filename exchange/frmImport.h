@@ -57,6 +57,8 @@ struct ImportWindowHost {
     LeicaSurveyForm leicaSurveys;
     // Makes the importer control; the library prjVN5FileImporter when empty.
     std::function<ImporterControl()> createImporter;
+    // The readers' declarations; the loaded libraries' when null (optional).
+    const ReaderCatalogue* readers = nullptr;
 };
 
 class frmImport {
@@ -71,8 +73,8 @@ public:
     bool Start(const std::string& command);
     // Imports every file of the command text. Error 1601.
     void GetFiles();
-    // The open dialog's filter list (from the settings' FileTypes).
-    static std::string GetImportFilter();
+    // The open dialog's filter list (from the settings' FileTypes and the readers).
+    static std::string GetImportFilter(const ReaderCatalogue& readers = LoadedReaders());
     // Orders and titles the raw grid's columns. Error 1602.
     void GridFormatting();
 
@@ -102,7 +104,10 @@ private:
     // file could not be made a job.
     bool PrepareJob(const std::string& file, const std::string& copy, std::string& source,
                     std::int32_t& mode);
+    // False (told the user) when the file's first bytes contradict its mode.
+    bool FirstBytesAgree(const std::string& file, const std::string& extension, int mode);
     bool LoadIntoRawGrid(const std::string& file, const std::string& source, std::int32_t mode);
+    const ReaderCatalogue& Readers() const { return host_.readers ? *host_.readers : LoadedReaders(); }
     void Fail(const std::string& file, const std::string& why);
     void Log(const std::string& text);
 

@@ -114,10 +114,20 @@ public:
 // The library's exports, looked up by these names.
 #define VN5FILEIMPORTER_CREATE_NAME "VN5FileImporterCreateControl"
 #define VN5FILEIMPORTER_DESTROY_NAME "VN5FileImporterDestroyControl"
+#define VN5FILEIMPORTER_FILEKINDS_NAME "VN5FileImporterFileKinds"
+#define VN5FILEIMPORTER_LOOKSLIKE_NAME "VN5FileImporterLooksLike"
 extern "C" {
 using VN5FileImporterCreateFn = DVN5FileImporter* (*)();
 using VN5FileImporterDestroyFn = void (*)(DVN5FileImporter*);
+// The files each read mode declares, in the text of rawwords/FileKinds.h; the
+// text stays valid while the library is loaded.
+using VN5FileImporterFileKindsFn = const char* (*)();
+// Whether a file's first bytes are in a read mode's format: 1 yes, 0 no, -1 when
+// the mode has no first-bytes rule.
+using VN5FileImporterLooksLikeFn = std::int32_t (*)(std::int32_t mode, const char* head, std::int32_t length);
 // For a host that links the library rather than loading it by name.
 DVN5FileImporter* VN5FileImporterCreateControl();
 void VN5FileImporterDestroyControl(DVN5FileImporter* control);
+const char* VN5FileImporterFileKinds();
+std::int32_t VN5FileImporterLooksLike(std::int32_t mode, const char* head, std::int32_t length);
 }

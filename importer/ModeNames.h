@@ -1,6 +1,7 @@
 #pragma once
 // The combo lists of the options window's file-type grids: "#<mode>;<name>|" for
-// every mode LoadFile reads and every mode ConvertFile writes.
+// every mode LoadFile reads (as the readers register themselves, ModeRegistry.h)
+// and every mode ConvertFile writes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +10,5 @@ namespace importer {
 
 std::string ImportTypesList();
 std::string ExportTypesList();
-// The modes LoadFile reads, as the list names them.
-std::vector<std::int32_t> ImportModeNumbers();
 
 } // namespace importer

@@ -7,16 +7,22 @@
 //     out through ctx.out; bad lines are warned about with WarnAtRow, ReaderWarnings.h).
 //  2. In the same file write the mode step, a function taking a ModeRun&, that
 //     prepares the input (LoadTextInto with the file's separator, or the open file)
-//     and calls the reader; register it:  IMPORTER_REGISTER_MODE(ModeTC315, ReadTC315Mode);
-//  3. Give the mode its number in ModeLoader.h and its name in the mode table
-//     (ModeNames.cpp), which the options window lists. A registered mode the table
-//     does not name, or a named mode nobody registered, fails the registry test.
+//     and calls the reader; register it with the files it reads: the name the
+//     options window and the open dialog show, the extensions it is the default
+//     reader of ("" for none) and, where the format shows in its first bytes, a
+//     rule that tells it:
+//       IMPORTER_REGISTER_MODE(ModeTC315, ReadTC315Mode, "TC315", "tc3");
+//       IMPORTER_REGISTER_MODE(ModeLeicaIDX, ReadLeicaIDXMode, "Leica IDX", "idx", LooksLikeIdx);
+//  3. Give the mode its number in ModeLoader.h. An extension two modes declare
+//     fails the registry test.
 // The readers that tests stand in for are called through run.readers (ModeReaders.h).
 // A mode without a registration (105, 127, any other number) reads nothing.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "FileKinds.h"
 #include "ImportContext.h"
 #include "ModeReaders.h"
 #include "readers/Leica1200Folder.h"
@@ -35,17 +41,29 @@ struct ModeRun {
 
 using ModeStep = void (*)(ModeRun&);
 
-// Makes a mode's step known; returns true so it can set a static.
-bool RegisterModeStep(std::int32_t mode, ModeStep step);
+// The files a mode reads, as its registration declares them.
+struct ModeFiles {
+    const char* name = "";               // shown by the options window and the open dialog
+    const char* extensions = "";         // "xyz;csv": the mode is their default reader
+    rawwords::SniffRule sniff = nullptr; // tells the format by its first bytes, where it can
+};
+
+// Makes a mode's step and its files known; returns true so it can set a static.
+bool RegisterModeStep(std::int32_t mode, ModeStep step, ModeFiles files);
 // The step registered for a mode, or nullptr.
 ModeStep FindModeStep(std::int32_t mode);
-// Every registered mode, in order (for the registry test).
+// Every registered mode, in order.
 std::vector<std::int32_t> RegisteredModes();
+// The files of every registered mode, in mode order.
+std::vector<rawwords::FileKind> RegisteredFileKinds();
+// Whether a file's first bytes are in the mode's format; nothing when the mode
+// has no registration or no first-bytes rule.
+std::optional<bool> ModeLooksLike(std::int32_t mode, std::string_view head);
 
 } // namespace importer
 
 #define IMPORTER_REGISTER_MODE_JOIN(a, b) a##b
 #define IMPORTER_REGISTER_MODE_NAME(line) IMPORTER_REGISTER_MODE_JOIN(importerModeRegistered_, line)
-#define IMPORTER_REGISTER_MODE(mode, step)                                                                   \
+#define IMPORTER_REGISTER_MODE(mode, step, ...)                                                              \
     [[maybe_unused]] static const bool IMPORTER_REGISTER_MODE_NAME(__LINE__) =                               \
-        ::importer::RegisterModeStep(mode, &step)
+        ::importer::RegisterModeStep(mode, &step, ::importer::ModeFiles{__VA_ARGS__})

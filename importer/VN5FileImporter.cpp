@@ -216,4 +216,14 @@ __attribute__((visibility("default"))) DVN5FileImporter* VN5FileImporterCreateCo
 __attribute__((visibility("default"))) void VN5FileImporterDestroyControl(DVN5FileImporter* control) {
     delete control;
 }
+__attribute__((visibility("default"))) const char* VN5FileImporterFileKinds() {
+    static const std::string text = rawwords::FormatFileKinds(importer::RegisteredFileKinds());
+    return text.c_str();
+}
+__attribute__((visibility("default"))) std::int32_t
+VN5FileImporterLooksLike(std::int32_t mode, const char* head, std::int32_t length) {
+    if (!head || length < 0) return -1;
+    const std::optional<bool> looks = importer::ModeLooksLike(mode, std::string_view(head, length));
+    return looks ? (*looks ? 1 : 0) : -1;
+}
 }

@@ -43,6 +43,15 @@ QPLFILEIN_EXPORT int32_t ConvertRawFile(const char* inputPath, const char* outpu
 /* As ConvertRawFile, without the wait. */
 QPLFILEIN_EXPORT int32_t TMTestConvertRawFile(const char* inputPath, const char* outputPath);
 
+/* The files the raw format codes read, as their readers declare them: one code a
+   line, "code<TAB>name<TAB>extensions separated by ;<TAB>sniffs or nothing". The
+   text stays valid while the library is loaded. */
+QPLFILEIN_EXPORT const char* QPLFileInFileKinds(void);
+
+/* Whether a file's first bytes (head, length bytes) are in a code's format: 1 yes,
+   0 no, -1 when the code has no first-bytes rule. */
+QPLFILEIN_EXPORT int32_t QPLFileInLooksLike(int32_t code, const char* head, int32_t length);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,6 +7,7 @@
 #include "ConversionMessages.h"
 #include "JobObservations.h"
 #include "QPLFileIn.h"
+#include "RawFormatCodes.h"
 #include "RawFormatDialog.h"
 #include "RunConverter.h"
 
@@ -75,4 +76,15 @@ extern "C" int32_t ConvertRawFile(const char* inputPath, const char* outputPath)
 
 extern "C" int32_t TMTestConvertRawFile(const char* inputPath, const char* outputPath) {
     return ConvertChosen(inputPath, outputPath) == 1 ? 1 : 0;
+}
+
+extern "C" const char* QPLFileInFileKinds(void) {
+    static const std::string text = rawwords::FormatFileKinds(rawconv::RegisteredCodeFiles());
+    return text.c_str();
+}
+
+extern "C" int32_t QPLFileInLooksLike(int32_t code, const char* head, int32_t length) {
+    if (!head || length < 0) return -1;
+    const std::optional<bool> looks = rawconv::CodeLooksLike(code, std::string_view(head, length));
+    return looks ? (*looks ? 1 : 0) : -1;
 }

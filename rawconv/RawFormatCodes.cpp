@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace rawconv {
 
@@ -102,6 +103,35 @@ const RawFormatCode* FindRawFormatCode(int code) {
 
 std::span<const RawFormatCode> AllRawFormatCodes() {
     return kCodes;
+}
+
+namespace {
+
+// Filled by the static registrations of the reader files before main runs.
+std::map<int, CodeFiles>& FilesRegistry() {
+    static std::map<int, CodeFiles> registry;
+    return registry;
+}
+
+} // namespace
+
+bool RegisterCodeFiles(int code, CodeFiles files) {
+    FilesRegistry()[code] = files;
+    return true;
+}
+
+std::vector<rawwords::FileKind> RegisteredCodeFiles() {
+    std::vector<rawwords::FileKind> kinds;
+    for (const auto& [code, files] : FilesRegistry())
+        kinds.push_back(
+            {code, files.name, rawwords::SplitExtensions(files.extensions), files.sniff != nullptr});
+    return kinds;
+}
+
+std::optional<bool> CodeLooksLike(int code, std::string_view head) {
+    const auto it = FilesRegistry().find(code);
+    if (it == FilesRegistry().end() || !it->second.sniff) return std::nullopt;
+    return it->second.sniff(head);
 }
 
 } // namespace rawconv

@@ -6,6 +6,7 @@
 // unit digit), a sign "+" or "-", then 8 (GSI-8) or 16 (GSI-16) data characters and
 // a blank. A word starts the line or follows a blank or "*" (GSI-16 lines begin
 // with "*"). What each reader does with a unit digit is its own rule.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -49,6 +50,20 @@ inline bool GsiWordHasUnit(int word) {
 // is shorter).
 inline void InsertGsiPoint(std::string& value, std::size_t decimals) {
     value.insert(value.size() >= decimals ? value.size() - decimals : 0, 1, '.');
+}
+
+// The data width of a file's first GSI word (8 or 16), or 0 when its first line
+// does not begin with a GSI word: two digits of word index, the sign in its
+// place and the data up to a blank (or the line's end), after any "*".
+inline std::size_t GsiDataWidthOf(std::string_view firstLine) {
+    const std::size_t p = firstLine.find_first_not_of('*');
+    if (p == std::string_view::npos || !GsiSignAt(firstLine, p)) return 0;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(firstLine[p]) || !digit(firstLine[p + 1])) return 0;
+    const std::size_t data = p + kGsiSignOffset + 1;
+    const std::size_t end = std::min(firstLine.find_first_of(" \r\n", data), firstLine.size());
+    const std::size_t width = end - data;
+    return width == 8 || width == 16 ? width : 0;
 }
 
 } // namespace rawwords

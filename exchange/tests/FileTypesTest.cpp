@@ -1,10 +1,26 @@
-// The file-type mode table: defaults per direction, user rows that override
-// them for their whole extension, and the import dialog's filter list.
+// The file-type mode table: defaults per direction (on import, the extensions
+// the readers declare), user rows that override them for their whole extension,
+// and the import dialog's filter list.
 #include "FileTypes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using rawwords::FileKind;
+
+// Readers as the libraries declare them, in their order: importer modes first.
+const std::vector<FileKind> kReaders{
+    {100, "Geodimeter Job", {"job"}, true},
+    {101, "XYZ / CSV Coordinates", {"xyz", "csv"}, false},
+    {103, "Coordinates Without Point Names", {}, false},
+    {114, "Leica IDX", {"idx"}, true},
+    {117, "Trimble DC", {"dc"}, false},
+    {120, "Trimble DC with CSV Part", {"dccsv"}, false},
+    {4, "SDR", {"sdr"}, true},
+    {8, "Leica GSI-8", {"gsi8"}, true},
+    {61, "Leica GSI-16", {"gsi", "gsi16"}, true},
+};
 
 struct LookUpCase {
     const char* name;
@@ -36,7 +52,10 @@ TEST(FileTypes, LookUpByExtensionDirectionAndUserRows) {
         {"a later row is found too", "raw\t5\tRaw|gsi\t8\tGSI-8", "GSI", VN5::kImportDirection, "8"},
     };
     for (const LookUpCase& c : cases)
-        EXPECT_EQ(VN5::LookUpMode(c.fileTypes, c.extension, c.direction), c.expected) << c.name;
+        EXPECT_EQ(VN5::LookUpMode(c.fileTypes, c.extension, c.direction, kReaders), c.expected) << c.name;
+    // Without declared readers nothing has an import default; export keeps its own.
+    EXPECT_EQ(VN5::LookUpMode("", "job", VN5::kImportDirection, {}), "0");
+    EXPECT_EQ(VN5::LookUpMode("", "pts", VN5::kExportDirection, {}), "-101");
 }
 
 TEST(FileTypes, AnswersReadAsScriptsOrNumbers) {
@@ -49,32 +68,28 @@ TEST(FileTypes, AnswersReadAsScriptsOrNumbers) {
 }
 
 // The chooser lists every format read by name and extension: the user's rows
-// first, then the importer's modes as it names them (a mode it does not read is
-// left out) and the converter's formats, each extension once, with every
-// readable file at once in front and "All Files" last.
+// first, then the readers as they name themselves (one without extensions is
+// not offered), each extension once, with every readable file at once in front
+// and "All Files" last.
 TEST(FileTypes, ImportFilterNamesEveryFormatReadWithItsExtensions) {
-    const std::string importer = "#100;Geodimeter Job|#101;XYZ / CSV Coordinates|#117;Trimble DC|";
-    const std::string plain = VN5::ImportFilter("", importer);
+    const std::string plain = VN5::ImportFilter("", kReaders);
     EXPECT_EQ(plain.substr(0, plain.find('|')),
-              "Survey Data Files (*.job;*.xyz;*.csv;*.dc;*.gsi;*.gsi16;*.gsi8;*.nss;*.sdr;*.xit;*.m5)");
+              "Survey Data Files (*.job;*.xyz;*.csv;*.idx;*.dc;*.dccsv;*.sdr;*.gsi8;*.gsi;*.gsi16)");
     for (const char* pair : {"|Geodimeter Job (*.job)|*.job|",
                              "|XYZ / CSV Coordinates (*.xyz;*.csv)|*.xyz;*.csv|", "|Trimble DC (*.dc)|*.dc|",
                              "|Leica GSI-16 (*.gsi;*.gsi16)|*.gsi;*.gsi16|", "|Leica GSI-8 (*.gsi8)|*.gsi8|"})
         EXPECT_NE(plain.find(pair), std::string::npos) << pair << " in " << plain;
-    EXPECT_EQ(plain.find("*.700"), std::string::npos) << "a mode the importer does not read";
+    EXPECT_EQ(plain.find("Without Point Names"), std::string::npos) << "a reader without extensions";
     EXPECT_TRUE(plain.ends_with("|All Files (*.*)|*.*"));
 
     // A user row names its extension; an empty row ends the walk.
-    const std::string rows = VN5::ImportFilter("GSI\t61\tMy GSI|dccsv\t120\t||job\t5\tNever", importer);
+    const std::string rows = VN5::ImportFilter("GSI\t61\tMy GSI|dccsv\t120\t||job\t5\tNever", kReaders);
     EXPECT_NE(rows.find(")|*.gsi;*.dccsv;*.job;"), std::string::npos) << rows;
     EXPECT_NE(rows.find("|My GSI (*.gsi)|*.gsi|DCCSV Files (*.dccsv)|*.dccsv|Geodimeter Job (*.job)|"),
               std::string::npos)
         << rows;
     EXPECT_NE(rows.find("|Leica GSI-16 (*.gsi16)|*.gsi16|"), std::string::npos) << rows;
     EXPECT_EQ(rows.find("Never"), std::string::npos);
-
-    // Without the importer's list its modes go by their extensions.
-    EXPECT_NE(VN5::ImportFilter("", "").find("|700 Files (*.700)|*.700|"), std::string::npos);
 }
 
 } // namespace

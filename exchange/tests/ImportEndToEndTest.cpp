@@ -118,9 +118,12 @@ TEST(ImportEndToEnd, UnreadableFilesFailTheirImportAndLoseNothing) {
     std::filesystem::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
     folder.write("empty.job", "");
     folder.write("garbage.job", "garbage line one\nmore junk\x01\x02\n");
+    std::filesystem::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/job-as.gsi");
     const ProgramRun run = vn::test::RunScenario(folder, "exchange/import-unreadable");
     EXPECT_EQ(run.status, 1) << run.output << run.errors;
-    for (const char* file : {"missing.job", "empty.job", "garbage.job"}) {
+    EXPECT_NE(run.errors.find("but its first bytes look like Geodimeter Job (.job)"), std::string::npos)
+        << run.errors;
+    for (const char* file : {"missing.job", "empty.job", "garbage.job", "job-as.gsi"}) {
         EXPECT_NE(run.output.find(std::string("import ") + file + " failed: "), std::string::npos)
             << file << "\n"
             << run.output;

@@ -6,6 +6,7 @@
 #include "frmImport.h"
 #include "ImportFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -147,6 +148,158 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
         EXPECT_EQ(failed, std::vector<std::string>{c.file});
         EXPECT_EQ(grids.gridRAW.Rows(), rowsBefore) << c.file;
         EXPECT_EQ(DataRows(), "Good.job;");
+    }
+}
+
+// Stands in for the importer: records the mode each file is read with.
+class ModeRecordingImporter final : public DVN5FileImporter {
+public:
+    explicit ModeRecordingImporter(std::vector<int>& modes) : modes_(modes) {}
+    std::string Warnings() const override { return ""; }
+    float Max() const override { return 100; }
+    void SetMax(float) override {}
+    float min() const override { return 0; }
+    void Setmin(float) override {}
+    float Value() const override { return 0; }
+    void SetValue(float) override {}
+    void SetProgressCallback(std::function<void(float)>) override {}
+    void SetGridOutFile(const std::string&) override {}
+    std::string ImportTypes() const override { return ""; }
+    std::string ExportTypes() const override { return ""; }
+    bool LoadFile(std::string, std::int32_t& mode) override {
+        modes_.push_back(mode);
+        return false;
+    }
+    bool TakeOutputGrid(vn::grid::Grid&) override { return false; }
+    bool ConvertFile(std::string, std::string&, std::int32_t&) override { return false; }
+    std::int32_t vn4AddSTNentry(std::string&, std::string&, double&, double&, double&, std::string) override {
+        return 0;
+    }
+    void ReadGIOfile(std::int16_t&, std::int16_t&) override {}
+    void Read700file() override {}
+    void SetMessageRoutine(vn::MessageRoutine*) override {}
+    void SetClock(std::function<std::chrono::year_month_day()>) override {}
+
+private:
+    std::vector<int>& modes_;
+};
+
+// Stands in for the converter: records the code each file is converted by.
+class CodeRecordingConverter final : public vn::exchange::RawConverter {
+public:
+    explicit CodeRecordingConverter(std::vector<int>& modes) : modes_(modes) {}
+    vn::exchange::ConversionResult Convert(const std::string&, const std::string&,
+                                           std::int32_t code) override {
+        modes_.push_back(code);
+        return {};
+    }
+
+private:
+    std::vector<int>& modes_;
+};
+
+// Every kind the libraries declare, on a fresh installation: a file of each of
+// its extensions, chosen in the open dialog under the kind's own filter and
+// named alone in the command text, is read by that kind's reader both ways.
+TEST_F(frmImportTest, EachDeclaredKindIsReadByItsReaderFromTheDialogsFilterAndByExtension) {
+    VN5::VN5SetINI("importsettings", "FileTypes", "", VN5::UserLevel);
+    const std::string filter = frmImport::GetImportFilter();
+    std::vector<std::string> labels; // the dialog's filters: label, pattern, label, ...; 1-based by label
+    for (std::size_t start = 0, n = 0;; ++n) {
+        const std::size_t end = filter.find('|', start);
+        if (n % 2 == 0) labels.push_back(filter.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    int kindsTried = 0;
+    for (const rawwords::FileKind& kind : vn::exchange::LoadedReaders().Kinds()) {
+        if (kind.extensions.empty()) continue;
+        const auto label = std::find_if(labels.begin(), labels.end(), [&](const std::string& l) {
+            return l.starts_with(kind.name + " (*.");
+        });
+        ASSERT_NE(label, labels.end()) << kind.name << " is not among the dialog's filters";
+        for (const std::string& ext : kind.extensions) {
+            SCOPED_TRACE(kind.name + " ." + ext);
+            // One line that no first-bytes rule claims.
+            const std::string file = folder.root() + "/in/x." + ext;
+            folder.write("in/x." + ext, "1\r\n");
+            std::vector<int> modes;
+            CodeRecordingConverter converter(modes);
+            ImportWindowHost host;
+            host.converter = &converter;
+            host.createImporter = [&] {
+                return vn::exchange::ImporterControl(new ModeRecordingImporter(modes));
+            };
+            ImportDialogAnswer chosen;
+            chosen.files = {file};
+            chosen.filterIndex = static_cast<int>(label - labels.begin()) + 1;
+            host.openDialog = [&](const ImportDialogRequest& request) {
+                EXPECT_EQ(request.filter, filter);
+                return chosen;
+            };
+            frmImport(grids.gridRAW, host).Start(GridCommand());
+            frmImport(grids.gridRAW, host).Start(GridCommand(file));
+            // The stand-ins fail each file, so each run records its reader once.
+            EXPECT_EQ(modes, (std::vector<int>{kind.mode, kind.mode}));
+            ++kindsTried;
+        }
+    }
+    EXPECT_GE(kindsTried, 20);
+}
+
+// A raw file imports on a fresh installation, with no row of the user's: the
+// readers declare their extensions.
+TEST_F(frmImportTest, RawFileImportsWithoutAHandTypedRow) {
+    VN5::VN5SetINI("importsettings", "FileTypes", "", VN5::UserLevel);
+    ASSERT_TRUE(Run(GridCommand(Copy("traverse.gsi", "Site.gsi"))));
+    EXPECT_TRUE(failed.empty()) << log;
+    EXPECT_EQ(RowsOfKind("SETUP"), 2);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// A file whose first bytes are another reader's format is refused before any
+// reader runs, naming the file, the reader its extension gives and what it looks
+// like; the user's row still chooses the reader, for any extension.
+TEST_F(frmImportTest, FirstBytesThatContradictTheExtensionAreToldAndTheUsersRowStillChooses) {
+    struct Case {
+        std::string fileTypes, from, as, told; // told: "" when the file imports
+    };
+    const Case cases[] = {
+        {"", "extra.job", "Site.gsi",
+         "its extension \".gsi\" gives Leica GSI-16 (mode 61), but its first bytes look like Geodimeter Job "
+         "(.job)"},
+        {"", "traverse.gsi", "Site.job",
+         "its extension \".job\" gives Geodimeter Job (mode 100), but its first bytes look like Leica GSI-16 "
+         "(.gsi, .gsi16)"},
+        {"", "traverse.gsi", "Site.gsi8",
+         "gives Leica GSI-8 (mode 8), but its first bytes look like Leica GSI-16"},
+        {"", "traverse.gsi", "Site.raw",
+         "no import format is set up for \".raw\" files: add the extension to the import file types in the "
+         "options (a comma text of point, easting, northing, height reads as \"csv\"); its first bytes look "
+         "like "
+         "Leica GSI-16 (.gsi, .gsi16)"},
+        {"gsi\t8\tMy GSI-8", "traverse.gsi", "Site.gsi", "gives Leica GSI-8 (mode 8)"},
+        {"raw\t61\tField GSI", "traverse.gsi", "Site.raw", ""},
+        {"gsi\t101\tAs coordinates", "extra.job", "Site.gsi",
+         "no survey data was found"}, // no rule of its own
+    };
+    for (const Case& c : cases) {
+        VN5::VN5SetINI("importsettings", "FileTypes", c.fileTypes, VN5::UserLevel);
+        messages.messages.clear();
+        grids.NewGrids();
+        const std::string file = Copy(c.from, c.as);
+        EXPECT_TRUE(Run(GridCommand(file))) << c.as;
+        if (c.told.empty()) {
+            EXPECT_TRUE(failed.empty()) << c.as << ": " << log;
+            EXPECT_EQ(RowsOfKind("SETUP"), 2) << c.as;
+            continue;
+        }
+        ASSERT_EQ(messages.messages.size(), 1u) << c.as;
+        const std::string& told = messages.messages[0].prompt;
+        EXPECT_NE(told.find("The file " + file + " was not imported: "), std::string::npos) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(grids.gridRAW.Rows(), 1) << c.as;
+        EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/" + c.as)) << c.as;
     }
 }
 

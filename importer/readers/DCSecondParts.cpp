@@ -166,7 +166,7 @@ void ReadDCWithCsvPartMode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeTrimbleDCJob, ReadDCWithJobPartMode);
-IMPORTER_REGISTER_MODE(ModeTrimbleDCCsv, ReadDCWithCsvPartMode);
+IMPORTER_REGISTER_MODE(ModeTrimbleDCJob, ReadDCWithJobPartMode, "Trimble DC with Job Part", "jobdc");
+IMPORTER_REGISTER_MODE(ModeTrimbleDCCsv, ReadDCWithCsvPartMode, "Trimble DC with CSV Part", "dccsv");
 
 } // namespace importer

@@ -387,6 +387,6 @@ void ReadGPSLineDataMode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeGPSLineData, ReadGPSLineDataMode);
+IMPORTER_REGISTER_MODE(ModeGPSLineData, ReadGPSLineDataMode, "GPS Overhead Line Data");
 
 } // namespace importer

@@ -224,7 +224,7 @@ void ReadGenioMode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeGenio, ReadGenioMode);
-IMPORTER_REGISTER_MODE(ModeGenioFile, ReadGenioMode);
+IMPORTER_REGISTER_MODE(ModeGenio, ReadGenioMode, "GENIO", "gio;crd");
+IMPORTER_REGISTER_MODE(ModeGenioFile, ReadGenioMode, "GENIO File");
 
 } // namespace importer

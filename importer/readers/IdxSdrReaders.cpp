@@ -160,9 +160,14 @@ void ReadSDRCoordinatesMode(ModeRun& run) {
     run.readers.SDRCoordinatesToVN5(run.ctx);
 }
 
+// An IDX file opens with its HEADER block.
+bool LooksLikeIdx(std::string_view head) {
+    return rawwords::FirstTextLine(head).starts_with("HEADER");
+}
+
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeLeicaIDX, ReadLeicaIDXMode);
-IMPORTER_REGISTER_MODE(ModeSDRCoordinates, ReadSDRCoordinatesMode);
+IMPORTER_REGISTER_MODE(ModeLeicaIDX, ReadLeicaIDXMode, "Leica IDX", "idx", LooksLikeIdx);
+IMPORTER_REGISTER_MODE(ModeSDRCoordinates, ReadSDRCoordinatesMode, "SDR Coordinates");
 
 } // namespace importer

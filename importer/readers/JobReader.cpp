@@ -154,8 +154,17 @@ void ReadJobMode(ModeRun& run) {
     ReadJobFile(run.ctx, run.source);
 }
 
+// A job's first line is a "label=value" pair, or a field-software job's record.
+bool LooksLikeJob(std::string_view head) {
+    const std::string_view line = rawwords::FirstTextLine(head);
+    if (line.starts_with("CO") || line.starts_with('$')) return true;
+    const std::size_t equals = line.find('=');
+    return equals != 0 && equals != std::string_view::npos &&
+           line.substr(0, equals).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeGeodimeterJob, ReadJobMode);
+IMPORTER_REGISTER_MODE(ModeGeodimeterJob, ReadJobMode, "Geodimeter Job", "job", LooksLikeJob);
 
 } // namespace importer

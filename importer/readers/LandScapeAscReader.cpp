@@ -442,6 +442,6 @@ void ReadLandScapeAscMode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeLandScapeAsc, ReadLandScapeAscMode);
+IMPORTER_REGISTER_MODE(ModeLandScapeAsc, ReadLandScapeAscMode, "LandScape ASC", "asc");
 
 } // namespace importer

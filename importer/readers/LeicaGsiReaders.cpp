@@ -302,9 +302,17 @@ void ReadGsi8Mode(ModeRun& run) {
     run.readers.LeicaVastreltoVN5(run.ctx);
 }
 
+bool LooksLikeGsi16(std::string_view head) {
+    return rawwords::GsiDataWidthOf(rawwords::FirstTextLine(head)) == 16;
+}
+
+bool LooksLikeGsi8(std::string_view head) {
+    return rawwords::GsiDataWidthOf(rawwords::FirstTextLine(head)) == 8;
+}
+
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeLeicaGsi16, ReadGsi16Mode);
-IMPORTER_REGISTER_MODE(ModeLeicaGsi8, ReadGsi8Mode);
+IMPORTER_REGISTER_MODE(ModeLeicaGsi16, ReadGsi16Mode, "Leica GSI-16 Variant", "", LooksLikeGsi16);
+IMPORTER_REGISTER_MODE(ModeLeicaGsi8, ReadGsi8Mode, "Leica GSI-8 Variant", "", LooksLikeGsi8);
 
 } // namespace importer

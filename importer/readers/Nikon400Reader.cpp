@@ -150,6 +150,6 @@ void ReadNikon400Mode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeNikon400, ReadNikon400Mode);
+IMPORTER_REGISTER_MODE(ModeNikon400, ReadNikon400Mode, "Nikon 400", "400");
 
 } // namespace importer

@@ -318,8 +318,14 @@ void ReadNikon700Mode(ModeRun& run) {
     run.readers.FM7002VN5(run.ctx);
 }
 
+// Every line of a Nikon raw file is a record: a two-character tag and a comma.
+bool LooksLikeNikon700(std::string_view head) {
+    const std::string_view line = rawwords::FirstTextLine(head);
+    return line.size() >= 3 && line[0] >= 'A' && line[0] <= 'Z' && line[2] == ',';
+}
+
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeNikon700, ReadNikon700Mode);
+IMPORTER_REGISTER_MODE(ModeNikon700, ReadNikon700Mode, "Nikon 700", "700;70c", LooksLikeNikon700);
 
 } // namespace importer

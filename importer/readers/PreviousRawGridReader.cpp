@@ -152,6 +152,6 @@ void ReadPreviousRawGridMode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModePreviousRawGrid, ReadPreviousRawGridMode);
+IMPORTER_REGISTER_MODE(ModePreviousRawGrid, ReadPreviousRawGridMode, "Previous Version Raw Grid");
 
 } // namespace importer

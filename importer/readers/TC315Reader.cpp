@@ -163,6 +163,6 @@ void ReadTC315Mode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeTC315, ReadTC315Mode);
+IMPORTER_REGISTER_MODE(ModeTC315, ReadTC315Mode, "TC315", "tc3");
 
 } // namespace importer

@@ -411,7 +411,7 @@ void ReadTrimbleDCMode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeOldTrimbleDC, ReadOldTrimbleDCMode);
-IMPORTER_REGISTER_MODE(ModeTrimbleDC, ReadTrimbleDCMode);
+IMPORTER_REGISTER_MODE(ModeOldTrimbleDC, ReadOldTrimbleDCMode, "Trimble DC (Old)");
+IMPORTER_REGISTER_MODE(ModeTrimbleDC, ReadTrimbleDCMode, "Trimble DC", "dc");
 
 } // namespace importer

@@ -156,9 +156,9 @@ void ReadPointCodeMode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeXYZ, ReadXYZMode);
-IMPORTER_REGISTER_MODE(ModeUnnamedCoordinates, ReadUnnamedCoordinatesMode);
-IMPORTER_REGISTER_MODE(ModeXYZWithHeader, ReadXYZWithHeaderMode);
-IMPORTER_REGISTER_MODE(ModePointXYZCode, ReadPointCodeMode);
+IMPORTER_REGISTER_MODE(ModeXYZ, ReadXYZMode, "XYZ / CSV Coordinates", "xyz;csv");
+IMPORTER_REGISTER_MODE(ModeUnnamedCoordinates, ReadUnnamedCoordinatesMode, "Coordinates Without Point Names");
+IMPORTER_REGISTER_MODE(ModeXYZWithHeader, ReadXYZWithHeaderMode, "XYZ Text with Header");
+IMPORTER_REGISTER_MODE(ModePointXYZCode, ReadPointCodeMode, "Point, X, Y, Z, Code, Description");
 
 } // namespace importer

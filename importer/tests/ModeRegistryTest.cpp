@@ -1,24 +1,39 @@
-// The mode registry against the mode table: every mode the options window lists has
-// a reader, and no reader is registered for a mode the table does not name.
+// The mode registry: every registered mode names the files it reads, no
+// extension has two readers, the options window lists the registered modes, and
+// a mode without a registration reads nothing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <map>
 
+#include "ModeLoader.h"
 #include "ModeNames.h"
 #include "ModeRegistry.h"
 
 namespace importer {
 namespace {
 
-TEST(ModeRegistryTest, EveryListedModeHasAReaderAndEveryReaderAListedMode) {
-    const std::vector<std::int32_t> listed = ImportModeNumbers();
-    const std::vector<std::int32_t> registered = RegisteredModes();
-    for (std::int32_t mode : listed)
-        EXPECT_NE(FindModeStep(mode), nullptr) << "mode " << mode << " has no reader";
-    for (std::int32_t mode : registered)
-        EXPECT_NE(std::find(listed.begin(), listed.end(), mode), listed.end())
-            << "a reader is registered for mode " << mode << ", which the mode table does not name";
-    for (std::int32_t unread : {105, 127, 99, -100}) EXPECT_EQ(FindModeStep(unread), nullptr) << unread;
+TEST(ModeRegistryTest, EveryReaderNamesItsFilesAndTheOptionsListTheRegisteredModes) {
+    std::map<std::string, int> declaredBy;
+    const std::string list = ImportTypesList();
+    for (const rawwords::FileKind& kind : RegisteredFileKinds()) {
+        EXPECT_NE(FindModeStep(kind.mode), nullptr) << kind.mode;
+        EXPECT_FALSE(kind.name.empty()) << "mode " << kind.mode << " has no name";
+        EXPECT_NE(list.find("#" + std::to_string(kind.mode) + ";" + kind.name + "|"), std::string::npos)
+            << kind.mode;
+        for (const std::string& ext : kind.extensions) {
+            const auto [at, first] = declaredBy.emplace(ext, kind.mode);
+            EXPECT_TRUE(first) << "." << ext << " is declared by " << at->second << " and " << kind.mode;
+        }
+    }
+    EXPECT_EQ(RegisteredFileKinds().size(), RegisteredModes().size());
+    EXPECT_EQ(declaredBy.at("job"), ModeGeodimeterJob);
+    EXPECT_EQ(declaredBy.at("csv"), ModeXYZ);
+    EXPECT_EQ(declaredBy.at("dc"), ModeTrimbleDC);
+    for (std::int32_t unread : {105, 127, 99, -100}) {
+        EXPECT_EQ(FindModeStep(unread), nullptr) << unread;
+        EXPECT_EQ(list.find("#" + std::to_string(unread) + ";"), std::string::npos) << unread;
+    }
+    EXPECT_FALSE(ModeLooksLike(127, "50=JOB").has_value());
 }
 
 } // namespace

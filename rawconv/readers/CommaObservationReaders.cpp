@@ -10,6 +10,7 @@
 #include "CNumbers.h"
 #include "JobLines.h"
 #include "RawConverter.h"
+#include "RawFormatCodes.h"
 #include "readers/FieldText.h"
 
 namespace rawconv {
@@ -217,5 +218,6 @@ bool ConvertPanTerraXit(ConverterContext& context) {
 RAWCONV_REGISTER(ConvertOffsetCommaRecords);
 RAWCONV_REGISTER(ConvertRemarkCommaRecords);
 RAWCONV_REGISTER(ConvertPanTerraXit);
+RAWCONV_REGISTER_FILES(37, "PanTerra XIT", "xit");
 
 } // namespace rawconv

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "GsiWord.h"
+#include "RawFormatCodes.h"
 #include "readers/GsiRules.h"
 
 namespace rawconv {
@@ -102,6 +104,18 @@ template <std::size_t... I> bool RegisterGsiReaders(std::index_sequence<I...>) {
 [[maybe_unused]] const bool gsiReadersRegistered =
     RegisterGsiReaders(std::make_index_sequence<kGsiReaders.size()>());
 
+bool LooksLikeGsi16(std::string_view head) {
+    return rawwords::GsiDataWidthOf(rawwords::FirstTextLine(head)) == 16;
+}
+
+bool LooksLikeGsi8(std::string_view head) {
+    return rawwords::GsiDataWidthOf(rawwords::FirstTextLine(head)) == 8;
+}
+
 } // namespace
+
+// The customary GSI extensions go to the plain readers of each word width.
+RAWCONV_REGISTER_FILES(61, "Leica GSI-16", "gsi;gsi16", LooksLikeGsi16);
+RAWCONV_REGISTER_FILES(8, "Leica GSI-8", "gsi8", LooksLikeGsi8);
 
 } // namespace rawconv

@@ -7,6 +7,7 @@
 
 #include "CNumbers.h"
 #include "RawConverter.h"
+#include "RawFormatCodes.h"
 #include "readers/FieldText.h"
 
 namespace rawconv {
@@ -196,6 +197,11 @@ private:
     bool notedNoSetups_ = false;
 };
 
+// A level's file opens with its "For M5" line.
+bool LooksLikeM5(std::string_view head) {
+    return rawwords::FirstTextLine(head).starts_with("For M5");
+}
+
 } // namespace
 
 bool ConvertM5Levels(ConverterContext& context) {
@@ -215,5 +221,6 @@ bool ConvertCountedRecords(ConverterContext& context) {
 
 RAWCONV_REGISTER(ConvertM5Levels);
 RAWCONV_REGISTER(ConvertCountedRecords);
+RAWCONV_REGISTER_FILES(28, "M5", "m5", LooksLikeM5);
 
 } // namespace rawconv

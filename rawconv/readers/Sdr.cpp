@@ -6,6 +6,7 @@
 
 #include "CNumbers.h"
 #include "RawConverter.h"
+#include "RawFormatCodes.h"
 #include "SdrRecord.h"
 #include "readers/GsiWords.h"
 
@@ -209,6 +210,12 @@ template <typename Reader> void ReadRecords(ConverterContext& context, Reader& r
     while (ReadRawLine(context.input, line));
 }
 
+// An SDR file opens with its "00NM" header record naming the instrument's layout
+// ("SDR20", "SDR33"); a Trimble DC file opens with "00NM" too, without it.
+bool LooksLikeSdr(std::string_view head) {
+    return rawwords::FirstTextLine(head).starts_with("00NMSDR");
+}
+
 } // namespace
 
 bool ConvertSdr(ConverterContext& context) {
@@ -228,5 +235,6 @@ bool ConvertSdr(ConverterContext& context) {
 }
 
 RAWCONV_REGISTER(ConvertSdr);
+RAWCONV_REGISTER_FILES(4, "SDR", "sdr", LooksLikeSdr);
 
 } // namespace rawconv

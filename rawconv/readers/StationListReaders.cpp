@@ -7,6 +7,7 @@
 #include "CNumbers.h"
 #include "JobLines.h"
 #include "RawConverter.h"
+#include "RawFormatCodes.h"
 #include "readers/FieldText.h"
 
 namespace rawconv {
@@ -153,5 +154,6 @@ bool ConvertCommaCoordinateList(ConverterContext& context) {
 RAWCONV_REGISTER(ConvertNss);
 RAWCONV_REGISTER(ConvertStationPointRecords);
 RAWCONV_REGISTER(ConvertCommaCoordinateList);
+RAWCONV_REGISTER_FILES(3, "NSS", "nss");
 
 } // namespace rawconv

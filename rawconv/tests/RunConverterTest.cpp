@@ -38,6 +38,25 @@ TEST(RawFormatCodes, CoverMinus9To66AndNameRegisteredConverters) {
     EXPECT_NE(FindConverter("FoldJobRemarks"), nullptr);
 }
 
+// A code that declares its files reads them: it is a reading code (1 to 99)
+// whose converter runs, and it names its files.
+TEST(RawFormatCodes, DeclaredFilesBelongToReadingCodesWithAConverter) {
+    const std::vector<rawwords::FileKind> kinds = RegisteredCodeFiles();
+    ASSERT_FALSE(kinds.empty());
+    for (const rawwords::FileKind& kind : kinds) {
+        SCOPED_TRACE(kind.mode);
+        EXPECT_GE(kind.mode, 1);
+        EXPECT_LE(kind.mode, 99);
+        const RawFormatCode* row = FindRawFormatCode(kind.mode);
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(FindConverter(row->converter), nullptr);
+        EXPECT_FALSE(kind.name.empty());
+        EXPECT_FALSE(kind.extensions.empty());
+    }
+    EXPECT_EQ(rawwords::ParseFileKinds(rawwords::FormatFileKinds(kinds)).size(), kinds.size());
+    EXPECT_FALSE(CodeLooksLike(3, "anything").has_value()) << "NSS has no first-bytes rule";
+}
+
 TEST(ConverterContext, NotesNameTheLine) {
     ScratchFolder folder;
     RawInput input;
