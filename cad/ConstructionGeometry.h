@@ -14,7 +14,7 @@ namespace cadengine {
 class Entity;
 }
 
-namespace vn::shell {
+namespace cad {
 
 struct Segment {
     cadengine::Point3 a, b;
@@ -31,4 +31,4 @@ std::optional<cadengine::Point3> LineIntersection(const Segment& s, const Segmen
 std::optional<cadengine::Point3> ExtendedEnd(const cadengine::Entity& e, cadengine::Point3 pick,
                                              double distance);
 
-} // namespace vn::shell
+} // namespace cad

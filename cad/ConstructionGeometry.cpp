@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vn::shell {
+namespace cad {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::optional<Point3> ExtendedEnd(const cadengine::Entity& e, Point3 pick, doubl
                   end.y + (end.y - before.y) / length * distance, end.z};
 }
 
-} // namespace vn::shell
+} // namespace cad
