@@ -169,12 +169,12 @@ public:
     // ---- move, erase, keep and unerase (the right-click menu) ----
     void WireErase() {
         cad_.eraseSurveyEntities = [this](const std::vector<std::string>& handles) {
-            EraseSurveyEntities(grids_, handles, [this](const std::string& handle) {
+            survey::EraseSurveyEntities(grids_, handles, [this](const std::string& handle) {
                 const cadengine::Entity* e = cad_.Drawing().FindByHandle(handle);
                 return e && e->Kind() == cadengine::EntityKind::Point;
             });
         };
-        cad_.uneraseSurveyRows = [this] { return UneraseSurveyRows(grids_); };
+        cad_.uneraseSurveyRows = [this] { return survey::UneraseSurveyRows(grids_); };
         // A layout made by a title block joins the layout drop-down.
         cad_.addPaperSpaceDropDown = [this](const std::string& name) {
             return edits.AddPaperSpaceDropDown(name, true);
@@ -318,7 +318,7 @@ public:
                                  vb::Val(Qivutils::GetCommaField(2, xyz))};
         std::vector<double> to;
         if (!cad_.GetVDUtility()->GetPointFrom(from, "SURVEY Move To", to)) return;
-        Bracketed("Move", [&] { MoveSurveyPoint(grids_, row, to[0], to[1]); });
+        Bracketed("Move", [&] { survey::MoveSurveyPoint(grids_, row, to[0], to[1]); });
         cad_.Redraw();
     }
     void mnuErase_Click() {
@@ -366,7 +366,7 @@ public:
                 "Warning! - This function Erases ALL 'None Selected Data' and Rebuilds from scratch",
                 vb::YesNo) != vb::Yes)
             return;
-        Tell(std::to_string(KeepSelectedShots(grids_)) + " shots removed");
+        Tell(std::to_string(survey::KeepSelectedShots(grids_)) + " shots removed");
         if (DrawingGeneration* drawing = grids_.Drawing()) {
             ReprocessStage stage;
             drawing->Reprocess(140, stage);
@@ -434,7 +434,7 @@ public:
         frmGeneral dialog(reply, frmGeneralView::LabelMeasure());
         dialog.Form_Load();
         dialog.AlignSelectedpointsToString = [this](const std::string& code) {
-            Tell(std::to_string(vn::shell::AlignSelectedpointsToString(
+            Tell(std::to_string(survey::AlignSelectedpointsToString(
                      grids_, cad_, code,
                      [this](const std::string& handle, const std::string& bearing) {
                          cad_.ChangeProperty(handle, "ORIEN", bearing, true);
