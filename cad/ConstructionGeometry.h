@@ -20,7 +20,8 @@ struct Segment {
     cadengine::Point3 a, b;
 };
 
-// The line or the polyline segment nearest the pick; nothing for other entities.
+// The line or the polyline segment nearest the pick (a closed polyline's closing
+// side included); nothing for other entities.
 std::optional<Segment> SegmentNear(const cadengine::Entity& e, cadengine::Point3 pick);
 
 // Where the two lines (extended) cross; nothing when they are parallel.

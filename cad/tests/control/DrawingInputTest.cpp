@@ -167,6 +167,15 @@ TEST_F(DrawingInputTest, ConstructionPointsWhereLinesCrossAndBeyondAnEnd) {
     commands.doIntersectionConstructionPoint();
     EXPECT_EQ(told.back(), "The picked lines do not cross; no point added");
 
+    // A closed polyline's closing side is one of its segments: the square's
+    // west side (from its last vertex back to its first) meets the line at x = 20.
+    bool closed = true;
+    const std::string square =
+        cad.CREATEpoly({{20, 10, 0}, {30, 10, 0}, {30, 20, 0}, {20, 20, 0}}, "0", 1, "", closed, "");
+    input.entityPicks = {{square, {20, 15, 0}}, {across, {1, 0, 0}}};
+    commands.doIntersectionConstructionPoint();
+    EXPECT_EQ(told.back(), "Construction point 20.000,0.000,0.000");
+
     // Beyond the end nearer the pick; a reply that is no number adds nothing.
     const struct {
         const char* reply;
