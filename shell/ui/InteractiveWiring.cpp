@@ -7,12 +7,10 @@
 #include "CADctrlWidget.h"
 #include "ClickModeCommands.h"
 #include "ClickModes.h"
-#include "CommandLog.h"
 #include "Document.h"
 #include "FieldOrder.h"
 #include "InputBox.h"
 #include "Messages.h"
-#include "PopupList.h"
 #include "QivChainage.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
@@ -27,12 +25,9 @@
 #include "frmAlphaView.h"
 #include "frmFind.h"
 #include "frmFindView.h"
-#include "frmGeneral.h"
-#include "frmGeneralView.h"
 #include "frmGrids.h"
 #include "frmGridsView.h"
 #include "frmGridsWindow.h"
-#include "frmLib.h"
 #include "frmMultiSelect.h"
 #include "frmMultiSelectView.h"
 #include "frmSelectView.h"
@@ -45,7 +40,6 @@
 #include <QMenu>
 #include <QPointer>
 
-#include <cmath>
 #include <memory>
 #include <sstream>
 
