@@ -127,12 +127,12 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"tadpoledelete", Undoable, Cad},
     {"contlabeldelete", Undoable, Cad},
     {"ptbetween", Undoable, Drawing},
-    {"surveypt", Undoable, Shell},
-    {"surveypt1", Undoable, Shell},
-    {"surveypt2", Undoable, Shell},
-    {"surveypt3", Undoable, Shell},
-    {"surveystr", Undoable, Shell},
-    {"polytostring", Undoable, Shell},
+    {"surveypt", Undoable, Survey},
+    {"surveypt1", Undoable, Survey},
+    {"surveypt2", Undoable, Survey},
+    {"surveypt3", Undoable, Survey},
+    {"surveystr", Undoable, Survey},
+    {"polytostring", Undoable, Survey},
     {"ptalign", Undoable, Shell},
     {"radivovavovida", Reset, Survey},
     {"mtext", Undoable, Cad},
@@ -295,10 +295,10 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"ccolor", Undoable, Shell},
     {"clayer", Undoable, Shell},
     {"clinestyle", Undoable, Shell},
-    {"line", Undoable, Shell},
-    {"rect", Undoable, Shell},
-    {"2rect", Undoable, Shell},
-    {"3rect", Undoable, Shell},
+    {"line", Undoable, Cad},
+    {"rect", Undoable, Cad},
+    {"2rect", Undoable, Cad},
+    {"3rect", Undoable, Cad},
     {"cadsym", Undoable, Cad},
     {"cad2pt", Undoable, Cad},
     {"cad3pt", Undoable, Cad},
@@ -323,8 +323,8 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"transform2sym", Reset, Compute},
     {"trimto", Undoable, Cad},
     {"extendto", Undoable, Cad},
-    {"conint", Undoable, Shell},
-    {"conex", Undoable, Shell},
+    {"conint", Undoable, Cad},
+    {"conex", Undoable, Cad},
     {"textedit", Undoable, Cad},
     {"hiddenshow", Undoable, Shell},
     {"annoshow", Undoable, Shell},
@@ -339,8 +339,8 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"xsel", Undoable, Shell},
     // Run by name only.
     {"redo", Ignored, Shell, Typed},
-    {"rclick", Undoable, Shell, Typed},   // a pop-up menu's entry by its caption
-    {"gridedit", Undoable, Shell, Typed}, // a grid's cell editor
+    {"rclick", Undoable, Shell, Typed},    // a pop-up menu's entry by its caption
+    {"gridedit", Undoable, Survey, Typed}, // a grid's cell editor
     {"toolsurveyprop", NoUndo, Survey, Typed},
     {"coorddisplay", NoUndo, Cad, Typed}, // the read-out's "EN"/"ChOff" switch
     // The cross-section pane's buttons.

@@ -72,7 +72,6 @@ public:
 
     std::int16_t ClickMode = 0;
     EditState State;
-    bool PolylineInProgress = false;
 
     std::function<void(const std::string&)> feedback;
     // The pick box's half size in drawing units (5 pixels of the view).

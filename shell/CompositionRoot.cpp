@@ -11,6 +11,7 @@
 #include "CadCommands.h"
 #include "CadWindowsWiring.h"
 #include "ClickModes.h"
+#include "CommandLog.h"
 #include "ComputationsRun.h"
 #include "ConstructionPoints.h"
 #include "ContourLabels.h"
@@ -21,6 +22,7 @@
 #include "DrawingCommands.h"
 #include "DrawingEditCommands.h"
 #include "DrawingEditWiring.h"
+#include "DrawingInput.h"
 #include "DrawingPicture.h"
 #include "FileDialogView.h"
 #include "HelpCommands.h"
@@ -58,7 +60,8 @@
 #include "SurfaceWindows.h"
 #include "SurveyCommands.h"
 #include "SurveyDrawing.h"
-#include "SurveyEdits.h"
+#include "SurveyEditCommands.h"
+#include "SurveyEditDialogsView.h"
 #include "SurveyWindows.h"
 #include "TestSuite.h"
 #include "ToolsHookWiring.h"
@@ -94,6 +97,16 @@ public:
 private:
     frmStatus& status_;
 };
+
+namespace {
+
+// The style boxes' choice, which new rectangles and survey strings take.
+cad::DrawingStyle CurrentDrawingStyle(const vn::shell::ClickModes& clicks) {
+    const vn::shell::EditState& s = clicks.State;
+    return {s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle};
+}
+
+} // namespace
 
 CompositionRoot::CompositionRoot(Shell shell) : shell_(shell) {
     CreateSubsystems();
@@ -312,6 +325,24 @@ void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
                                     [this] { return surveyWindows_->ShowLibrary(); });
     RegisterSurveyWindowCommands(table, *surveyWindows_);
     services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
+    RegisterSurveyEditCommands(table);
+}
+
+// The survey edits ask through the main window's dialogs and draw with the
+// click modes' current style (the click modes are made with the shell's
+// commands, before any command runs).
+void CompositionRoot::RegisterSurveyEditCommands(vn::CommandKeywordTable& table) {
+    auto tell = [this](const std::string& line) { shell_.status.AddFeedBack(line); };
+    surveyDialogs_ = std::make_unique<vn::shell::SurveyEditDialogsView>(shell_.window, tell);
+    survey::SurveyEditPorts ports{shell_.cad,
+                                  shell_.cad,
+                                  *surveyDialogs_,
+                                  tell,
+                                  [this] { return CurrentDrawingStyle(*clicks_); },
+                                  [this] { return clicks_ && clicks_->ClickMode == vn::shell::kCadSelect; }};
+    surveyEdits_ = std::make_shared<survey::SurveyEditCommands>(
+        *grids_, std::move(ports), [](const std::string& line) { VN5::QA(line); });
+    survey::RegisterSurveyEditCommands(table, surveyEdits_);
 }
 
 void CompositionRoot::RegisterCadCommands(vn::CommandKeywordTable& table) {
@@ -323,6 +354,21 @@ void CompositionRoot::RegisterCadCommands(vn::CommandKeywordTable& table) {
         table, shell_.cad, [this] { return cad::StyleRowsOf(library_->grdLineStyles); },
         [this] { return cad::StyleRowsOf(library_->grdTextStyles); });
     cad::RegisterDrawingEditCommands(table, shell_.cad);
+    RegisterDrawingInputCommands(table);
+}
+
+// Lines, rectangles and construction points, drawn in the click modes' current
+// style (the click modes are made with the shell's commands, before any
+// command runs).
+void CompositionRoot::RegisterDrawingInputCommands(vn::CommandKeywordTable& table) {
+    cad::DrawingInputPorts ports{shell_.cad, shell_.cad,
+                                 [this](const std::string& line) { shell_.status.AddFeedBack(line); },
+                                 [this] { return CurrentDrawingStyle(*clicks_); },
+                                 [](const std::string& prompt) {
+                                     std::string typed;
+                                     return VN5::myInputBox(prompt, typed, true);
+                                 }};
+    cad::RegisterDrawingInputCommands(table, std::make_shared<cad::DrawingInput>(std::move(ports)));
 }
 
 // Sections, setting-out, the surface tools, roads, rail and elevations.
@@ -442,7 +488,8 @@ void CompositionRoot::RegisterShellCommands(vn::CommandKeywordTable& table) {
     RegisterHelp(table);
     sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);
     vn::shell::RegisterOptionsCommands(table, shell_.alpha, *grids_, *sidebar_, shell_.window);
-    clicks_ = vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
+    clicks_ = vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window,
+                                                     *surveyEdits_);
     vn::shell::RegisterDrawingEditCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window, clicks_);
     WireToolPicks(*clicks_);
 }

@@ -44,6 +44,10 @@ class frmStatus;
 class ProjectLifecycle;
 class SurfaceControlHost;
 class UndoRecorder;
+class SurveyEditDialogs;
+namespace survey {
+class SurveyEditCommands;
+}
 namespace vn::compute {
 class ComputationsRun;
 class frmExternalCoords;
@@ -100,7 +104,9 @@ private:
     void LoadLibraries();
     void RegisterCommands();
     void RegisterSurveyCommands(vn::CommandKeywordTable& table);
+    void RegisterSurveyEditCommands(vn::CommandKeywordTable& table);
     void RegisterCadCommands(vn::CommandKeywordTable& table);
+    void RegisterDrawingInputCommands(vn::CommandKeywordTable& table);
     void RegisterToolCommands(vn::CommandKeywordTable& table);
     void RegisterDrawingCommands(vn::CommandKeywordTable& table);
     void RegisterComputeCommands(vn::CommandKeywordTable& table);
@@ -138,6 +144,8 @@ private:
     std::unique_ptr<vn::exchange::ImportSequence> import_;
     std::unique_ptr<vn::compute::frmExternalCoords> externalCoords_;
     std::unique_ptr<SurveyWindows> surveyWindows_; // the library editor and the survey properties pane
+    std::unique_ptr<SurveyEditDialogs> surveyDialogs_;
+    std::shared_ptr<survey::SurveyEditCommands> surveyEdits_; // new points and strings, the raw rows' edits
     std::unique_ptr<vn::shell::Sidebar> sidebar_;
     std::shared_ptr<drawing::BackdropDraw> backdrop_;
     std::shared_ptr<vn::shell::ClickModes> clicks_; // the drawing's click modes, shared by its commands

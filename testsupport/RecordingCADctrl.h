@@ -11,6 +11,39 @@
 
 namespace vn::test {
 
+// The picks of the engine's utility object: each GetPoint, GetPointFrom and
+// GetCorner takes the next point and records its prompt; none left means the
+// user ended the picking.
+class RecordingCADUtility final : public CADUtility {
+public:
+    bool GetPoint(const std::string& prompt, std::vector<double>& point) override {
+        return Take(prompt, point);
+    }
+    bool GetPointFrom(const std::vector<double>&, const std::string& prompt,
+                      std::vector<double>& point) override {
+        return Take(prompt, point);
+    }
+    bool GetCorner(const std::vector<double>&, const std::string& prompt,
+                   std::vector<double>& point) override {
+        return Take(prompt, point);
+    }
+    bool GetDistance(const std::vector<double>&, const std::string& prompt, double&) override {
+        prompts.push_back(prompt);
+        return false;
+    }
+    std::deque<std::vector<double>> points;
+    std::vector<std::string> prompts;
+
+private:
+    bool Take(const std::string& prompt, std::vector<double>& point) {
+        prompts.push_back(prompt);
+        if (points.empty()) return false;
+        point = points.front();
+        points.pop_front();
+        return true;
+    }
+};
+
 class RecordingCADDocument final : public CADDocument {
 public:
     void SetSupportPath(const std::string& folders) override { supportPaths.push_back(folders); }
@@ -98,7 +131,8 @@ public:
 
     // The frame, layer, view and undo members record their name and arguments.
     CADDocument* GetVDTemp() override { return &scratch; }
-    CADUtility* GetVDUtility() override { return nullptr; }
+    CADUtility* GetVDUtility() override { return utility; }
+    CADUtility* utility = nullptr; // a test's pick source (RecordingCADUtility), none by default
     std::int32_t VdColorIndexToRGB(std::int16_t index) override {
         return Call("VdColorIndexToRGB", index), 0;
     }

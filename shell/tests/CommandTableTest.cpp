@@ -4,12 +4,20 @@
 // keywords (`VN51 --list-unbuilt`).
 #include "CommandTable.h"
 #include "CADctrlWidget.h"
+#include "CadCommands.h"
 #include "DrawingEditCommands.h"
+#include "DrawingInput.h"
+#include "InteractiveCommands.h"
+#include "RecordingSurveyEditDialogs.h"
 #include "ReservedCommands.h"
 #include "ShellFixture.h"
+#include "SurveyCommands.h"
+#include "SurveyEditCommands.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -44,6 +52,48 @@ TEST(CommandTable, EveryHandlerHasARowAndEveryBuiltRowAHandler) {
     }
     for (const vn::CommandRow& row : vn::CommandRows())
         EXPECT_NE(program.Find(row.keyword), nullptr) << row.keyword << " is neither registered nor reserved";
+}
+
+// A row names the subsystem that registers its keyword: what a subsystem's
+// registrations put on a table of their own has rows that name that subsystem.
+TEST(CommandTable, RowsNameTheSubsystemThatRegistersThem) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    cad::CADctrlWidget& control = p.program->CAD();
+    frmGrids& grids = p.program->Grids();
+    vn::test::RecordingSurveyEditDialogs dialogs;
+    const struct {
+        vn::CommandOwner owner;
+        std::function<void(vn::CommandKeywordTable&)> registerAll;
+    } subsystems[] = {
+        {vn::CommandOwner::Cad,
+         [&](vn::CommandKeywordTable& table) {
+             cad::RegisterCadCommands(table, control);
+             cad::RegisterInteractiveCommands(table, control);
+             cad::RegisterDrawingEditCommands(table, control);
+             cad::RegisterDrawingInputCommands(
+                 table,
+                 std::make_shared<cad::DrawingInput>(cad::DrawingInputPorts{control, control, {}, {}, {}}));
+         }},
+        {vn::CommandOwner::Survey,
+         [&](vn::CommandKeywordTable& table) {
+             survey::RegisterSurveyCommands(table, grids);
+             survey::RegisterSurveyEditCommands(
+                 table, std::make_shared<survey::SurveyEditCommands>(
+                            grids, survey::SurveyEditPorts{control, control, dialogs, {}, {}, {}}));
+         }},
+    };
+    for (const auto& subsystem : subsystems) {
+        vn::CommandKeywordTable table;
+        subsystem.registerAll(table);
+        for (const std::string& keyword : table.Keywords()) {
+            const vn::CommandRow* row = vn::FindCommandRow(keyword);
+            ASSERT_NE(row, nullptr) << keyword;
+            EXPECT_EQ(row->owner, subsystem.owner)
+                << "\"" << keyword << "\" is registered by " << vn::OwnerName(subsystem.owner)
+                << " but its row names " << vn::OwnerName(row->owner);
+        }
+    }
 }
 
 // A keyword is registered once: a subsystem registering one another took

@@ -727,7 +727,7 @@ TEST_F(InteractiveInProcess, PointsTurnToTheNearestSegmentOfTheMatchingStrings) 
         SCOPED_TRACE(std::string(c.code) + " " + c.point);
         for (int r = 1; r < feat.Rows(); ++r) feat.SetIsSelected(r, r == PointRow(feat, c.point));
         std::vector<std::string> turned;
-        const int aligned = vn::shell::AlignSelectedpointsToString(
+        const int aligned = survey::AlignSelectedpointsToString(
             grids, cad, c.code, [&](const std::string& handle, const std::string& bearing) {
                 turned.push_back(handle + " " + bearing);
             });

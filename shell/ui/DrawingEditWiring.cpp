@@ -6,7 +6,6 @@
 #include "BlockFiles.h"
 #include "CADctrlWidget.h"
 #include "ClickModes.h"
-#include "ConstructionGeometry.h"
 #include "Cp1252.h"
 #include "Document.h"
 #include "DrawingEdits.h"
@@ -170,12 +169,12 @@ public:
     // ---- move, erase, keep and unerase (the right-click menu) ----
     void WireErase() {
         cad_.eraseSurveyEntities = [this](const std::vector<std::string>& handles) {
-            EraseSurveyEntities(grids_, handles, [this](const std::string& handle) {
+            survey::EraseSurveyEntities(grids_, handles, [this](const std::string& handle) {
                 const cadengine::Entity* e = cad_.Drawing().FindByHandle(handle);
                 return e && e->Kind() == cadengine::EntityKind::Point;
             });
         };
-        cad_.uneraseSurveyRows = [this] { return UneraseSurveyRows(grids_); };
+        cad_.uneraseSurveyRows = [this] { return survey::UneraseSurveyRows(grids_); };
         // A layout made by a title block joins the layout drop-down.
         cad_.addPaperSpaceDropDown = [this](const std::string& name) {
             return edits.AddPaperSpaceDropDown(name, true);
@@ -319,7 +318,7 @@ public:
                                  vb::Val(Qivutils::GetCommaField(2, xyz))};
         std::vector<double> to;
         if (!cad_.GetVDUtility()->GetPointFrom(from, "SURVEY Move To", to)) return;
-        Bracketed("Move", [&] { MoveSurveyPoint(grids_, row, to[0], to[1]); });
+        Bracketed("Move", [&] { survey::MoveSurveyPoint(grids_, row, to[0], to[1]); });
         cad_.Redraw();
     }
     void mnuErase_Click() {
@@ -367,7 +366,7 @@ public:
                 "Warning! - This function Erases ALL 'None Selected Data' and Rebuilds from scratch",
                 vb::YesNo) != vb::Yes)
             return;
-        Tell(std::to_string(KeepSelectedShots(grids_)) + " shots removed");
+        Tell(std::to_string(survey::KeepSelectedShots(grids_)) + " shots removed");
         if (DrawingGeneration* drawing = grids_.Drawing()) {
             ReprocessStage stage;
             drawing->Reprocess(140, stage);
@@ -423,43 +422,6 @@ public:
                "," + vb::FormatFixed(ury, 3) + ",0.00";
     }
 
-    // ---- construction points (layer "$CONSTRUCTION", colour 0) ----
-    const cadengine::Entity* PickedLine(const char* prompt, cadengine::Point3& at) {
-        std::vector<double> p{0, 0, 0};
-        const std::string handle = cad_.gethandleFromPick(prompt, p);
-        p.resize(3);
-        at = {p[0], p[1], p[2]};
-        return handle.empty() ? nullptr : cad_.Drawing().FindByHandle(handle);
-    }
-    void AddConstructionPoint(cadengine::Point3 p) {
-        cad_.CREATEpoint({p.x, p.y, p.z}, "$CONSTRUCTION", 0);
-        Tell("Construction point " + PointCsv({p.x, p.y, p.z}));
-        cad_.Redraw();
-    }
-    void doIntersectionConstructionPoint() {
-        cadengine::Point3 at1, at2;
-        const cadengine::Entity* first = PickedLine("Line 1", at1);
-        const cadengine::Entity* second = first ? PickedLine("Line 2", at2) : nullptr;
-        if (!second) return;
-        const auto s = SegmentNear(*first, at1), t = SegmentNear(*second, at2);
-        const auto crossing = s && t ? LineIntersection(*s, *t) : std::nullopt;
-        if (!crossing) return Tell("The picked lines do not cross; no point added");
-        AddConstructionPoint(*crossing);
-    }
-    void doExtendConstructionPoint() {
-        cadengine::Point3 at;
-        const cadengine::Entity* line = PickedLine("Line 1", at);
-        if (!line) return;
-        std::string text;
-        const std::string reply = VN5::myInputBox("Extend By", text, true);
-        const std::optional<double> distance = vb::ParseNumber(reply);
-        if (!distance)
-            return reply.empty() ? void() : Tell("The distance is not a number: \"" + reply + "\"");
-        const auto end = ExtendedEnd(*line, at, *distance);
-        if (!end) return Tell("Pick a line or polyline to extend; no point added");
-        AddConstructionPoint(*end);
-    }
-
     // ---- points aligned to a string ----
     // "ptalign": the string picked names the strings the selected points turn to.
     void ptAlign() {
@@ -472,7 +434,7 @@ public:
         frmGeneral dialog(reply, frmGeneralView::LabelMeasure());
         dialog.Form_Load();
         dialog.AlignSelectedpointsToString = [this](const std::string& code) {
-            Tell(std::to_string(vn::shell::AlignSelectedpointsToString(
+            Tell(std::to_string(survey::AlignSelectedpointsToString(
                      grids_, cad_, code,
                      [this](const std::string& handle, const std::string& bearing) {
                          cad_.ChangeProperty(handle, "ORIEN", bearing, true);
@@ -576,8 +538,6 @@ void RegisterDrawingCommands(CommandKeywordTable& table, const Shared& c) {
     Register(table, "cadvn5", [c](const std::string&) { c->InsertProjectDrawing(); });
     Register(table, "copysp", [c](const std::string&) { c->CopyCADToClip(); });
     Register(table, "pastesp", [c](const std::string&) { c->PasteCliptoCAD(); });
-    Register(table, "conint", [c](const std::string&) { c->doIntersectionConstructionPoint(); });
-    Register(table, "conex", [c](const std::string&) { c->doExtendConstructionPoint(); });
     Register(table, "carve", [c](const std::string& argument) { c->CarveSegement(argument); });
     Register(table, "mksym", [c](const std::string& name) { c->MakeSymbol(name); });
 }

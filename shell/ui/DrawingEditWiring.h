@@ -6,7 +6,7 @@
 // "zeb", paper space ("ps", "toolpaper", the layouts' drop-down), the typed
 // "snap..." commands, the right-click "Move", "Erase", "Keep", "Unerase" and
 // "Explode" (with "keep", "qkeep"), "ptalign", "carve", "mksym", "cadvn5",
-// "copysp", "pastesp", "conint" and "conex". It also hooks in the small
+// "copysp" and "pastesp". It also hooks in the small
 // windows and handlers (ShellWindowsWiring.h).
 #include "CommandKeywordTable.h"
 

@@ -7,19 +7,17 @@
 #include "CADctrlWidget.h"
 #include "ClickModeCommands.h"
 #include "ClickModes.h"
-#include "CommandLog.h"
 #include "Document.h"
 #include "FieldOrder.h"
 #include "InputBox.h"
 #include "Messages.h"
-#include "PopupList.h"
 #include "QivChainage.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
 #include "ReservedCommands.h"
 #include "RightClickMenu.h"
 #include "SettingsStore.h"
-#include "SurveyEdits.h"
+#include "SurveyEditCommands.h"
 #include "SurveyListings.h"
 #include "SymbolColours.h"
 #include "VbNumber.h"
@@ -27,12 +25,9 @@
 #include "frmAlphaView.h"
 #include "frmFind.h"
 #include "frmFindView.h"
-#include "frmGeneral.h"
-#include "frmGeneralView.h"
 #include "frmGrids.h"
 #include "frmGridsView.h"
 #include "frmGridsWindow.h"
-#include "frmLib.h"
 #include "frmMultiSelect.h"
 #include "frmMultiSelectView.h"
 #include "frmSelectView.h"
@@ -45,15 +40,12 @@
 #include <QMenu>
 #include <QPointer>
 
-#include <cmath>
 #include <memory>
 #include <sstream>
 
 namespace vn::shell {
 
 namespace {
-
-using Points = std::vector<Qivutils::pt3d>;
 
 Qivutils::pt3d Pt(const std::vector<double>& p) {
     return {p[0], p[1], p.size() > 2 ? p[2] : 0.0};
@@ -63,167 +55,22 @@ std::string PointText(const Qivutils::pt3d& p) {
     return vb::FormatFixed(p.x, 3) + "," + vb::FormatFixed(p.y, 3) + "," + vb::FormatFixed(p.z, 3);
 }
 
-bool StartsLikeANumber(const std::string& reply) {
-    const char c = reply.empty() ? ' ' : reply[0];
-    return std::isdigit(static_cast<unsigned char>(c)) || c == ':' || c == '+' || c == '-';
-}
-
 // The main window's interactive commands over the grids and the drawing.
 class Interactive {
 public:
-    Interactive(frmAlpha& alpha, frmGrids& grids, cad::CADctrlWidget& cad, QWidget* window)
-        : alpha_(alpha), grids_(grids), cad_(cad), window_(window), clicks(grids, cad), edits(grids) {
-        auto tell = [this](const std::string& line) { Tell(line); };
-        clicks.feedback = tell;
+    Interactive(frmAlpha& alpha, frmGrids& grids, cad::CADctrlWidget& cad, QWidget* window,
+                survey::SurveyEditCommands& surveyEdits)
+        : alpha_(alpha), grids_(grids), cad_(cad), window_(window), survey_(surveyEdits), clicks(grids, cad) {
+        clicks.feedback = [this](const std::string& line) { Tell(line); };
         clicks.pickTolerance = [this] { return 5.0 * cad_.View().PixelSize(); };
-        edits.feedback = tell;
-        edits.commandLog = [](const std::string& line) { VN5::QA(line); };
     }
 
     void Tell(const std::string& line) { alpha_.Status().AddFeedBack(line); }
-
-    // ---- dialogs ----
-    // A pop-up list at the cursor; "" when dismissed or the list is empty
-    // ("No Matches"). Headless the answer is the entry or its number.
-    std::string ChooseFromList(const std::string& commaList, const std::string& question) {
-        return ChooseFromPopup(commaList, question, window_, [this](const std::string& line) { Tell(line); });
-    }
-    // The general prompt dialog's value page: the value, and "|1" when
-    // "Change all subsequent records" is ticked.
-    std::string AskValue(const std::string& prompt, const std::string& defaultText) {
-        std::string& reply = vn::Core().strGeneralReply;
-        frmGeneral dialog(reply, frmGeneralView::LabelMeasure());
-        dialog.Form_Load();
-        dialog.Configure(8, prompt, defaultText);
-        frmGeneralView::ShowModal(dialog, window_);
-        return reply;
-    }
-    std::string AskText(const std::string& prompt) {
-        std::string defaultText;
-        return VN5::myInputBox(prompt, defaultText, true);
-    }
-
-    // ---- survey points and strings ----
-    // The code for a new point of the kind; kind 0 turns into 1, 2 or 3 by the
-    // generation method of the code chosen.
-    std::string ChoosePointCode(int& kind) {
-        frmLib& lib = grids_.Library();
-        if (kind == 1) {
-            const std::string feature = ChooseFromList(lib.GetFeatureList(1), "Select Feature");
-            return feature.empty() ? std::string() : lib.FeatureBACKTOfield(feature);
-        }
-        if (kind == 2 || kind == 3)
-            return ChooseFromList(lib.GetFieldCodeList(kind == 2 ? "2PT" : "3PT"), "Select Field Code");
-        const std::string entry = ChooseFromList(lib.GetFieldCodeList("ALLPT"), "Select Field Code");
-        const std::size_t arrow = entry.find("->");
-        const std::string method = arrow == std::string::npos ? std::string() : entry.substr(arrow + 2);
-        kind = method == "Symbol (2pt)" || method == "Symbol (2pt and Dim)"  ? 2
-               : method == "Symbol (3pt)" || method == "Steps (3pt and Dim)" ? 3
-                                                                             : 1;
-        return entry.substr(0, arrow);
-    }
-    // The points of one placement; empty when a pick was cancelled.
-    Points PickPlacement(int kind) {
-        std::vector<double> a, b, c;
-        if (kind == 1) {
-            if (!cad_.GetVDUtility()->GetPoint("New Survey Pt", a)) return {};
-            return {Pt(a)};
-        }
-        if (!cad_.getLine(a, b, kind == 2 ? "2Point Symbol" : "3Point Rectangle", 1, false)) return {};
-        if (kind == 2) return {Pt(a), Pt(b)};
-        if (!cad_.GetVDUtility()->GetPointFrom(b, "Offset Point", c)) {
-            Tell("The offset point was not picked; nothing added");
-            return {};
-        }
-        return {Pt(a), Pt(b), Pt(c)};
-    }
-    void AppendNewSurveyPoint(int kind) {
-        const std::string code = ChoosePointCode(kind);
-        if (code.empty()) return;
-        grids_.Library().PreLoadSymbolsForFeature(code);
-        for (Points points = PickPlacement(kind); !points.empty(); points = PickPlacement(kind))
-            edits.AppendNewSurveyPoints(code, points);
-    }
-    void AppendNewSurveyString() {
-        const std::string feature = ChooseFromList(grids_.Library().GetFeatureList(99), "Select Feature");
-        if (feature.empty()) return;
-        grids_.Library().PreLoadSymbolsForFeature(feature);
-        clicks.PolylineInProgress = true;
-        std::vector<std::vector<double>> vertices;
-        std::vector<double> p;
-        CADUtility* input = cad_.GetVDUtility();
-        while (vertices.empty() ? input->GetPoint("Start of String", p)
-                                : input->GetPointFrom(vertices.back(), "Next Point", p))
-            vertices.push_back(p);
-        clicks.PolylineInProgress = false;
-        if (vertices.size() < 2) {
-            if (!vertices.empty()) Tell("A string needs two points; nothing added");
-            return;
-        }
-        bool closed = false;
-        const EditState& s = clicks.State;
-        const std::string handle =
-            cad_.CREATEpoly(vertices, s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle, closed, "");
-        edits.ConvertPolyToSurvey(handle, feature, false, true, false, "");
-        cad_.Redraw();
-    }
-    void PolyToString() {
-        const cadengine::SelectionSet* click = cad_.Drawing().FindSelectionSet("Click");
-        if (!click || click->Count() == 0) return Tell("Select the polylines first; nothing changed");
-        std::vector<std::string> handles;
-        for (size_t i = 0; i < click->Count(); ++i)
-            if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
-        const std::string feature = ChooseFromList(grids_.Library().GetFeatureList(99), "Select Feature");
-        if (feature.empty()) return;
-        for (const std::string& handle : handles)
-            edits.ConvertPolyToSurvey(handle, feature, false, true, false, "");
-        cad_.Redraw();
-    }
-
-    // ---- point gathering ----
-    bool TwoPoints(const std::string& prompt, long rubber, Points& out) {
-        std::vector<double> a, b;
-        if (!cad_.getLine(a, b, prompt, rubber, false)) return false;
-        out = {Pt(a), Pt(b)};
-        Tell(PointText(out[0]) + " to " + PointText(out[1]));
-        return true;
-    }
-    void GetLinePoints() {
-        Points p;
-        TwoPoints("Select Line Corners", 1, p);
-    }
-    void GetRectPoints(int kind) {
-        Points p;
-        if (!TwoPoints(kind == 2 ? "Select Rectangle Corners" : "3Point Rectangle", kind == 2 ? 2 : 1, p))
-            return;
-        std::vector<std::vector<double>> corners;
-        if (kind == 2) {
-            const double z = (p[0].z + p[1].z) / 2;
-            corners = {{p[0].x, p[0].y, z}, {p[0].x, p[1].y, z}, {p[1].x, p[1].y, z}, {p[1].x, p[0].y, z}};
-        } else {
-            std::vector<double> third;
-            if (!cad_.GetVDUtility()->GetPointFrom({p[1].x, p[1].y, p[1].z}, "Offset Point", third))
-                return Tell("The offset point was not picked; nothing drawn");
-            const double z = (p[0].z + p[1].z + (third.size() > 2 ? third[2] : 0.0)) / 3;
-            const double bearing = std::atan2(p[1].x - p[0].x, p[1].y - p[0].y);
-            const double ox = std::cos(bearing), oy = -std::sin(bearing); // unit to the right
-            const double d = (third[0] - p[0].x) * ox + (third[1] - p[0].y) * oy;
-            corners = {{p[0].x, p[0].y, z},
-                       {p[1].x, p[1].y, z},
-                       {p[1].x + d * ox, p[1].y + d * oy, z},
-                       {p[0].x + d * ox, p[0].y + d * oy, z}};
-        }
-        bool closed = true;
-        const EditState& s = clicks.State;
-        cad_.CREATEpoly(corners, s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle, closed, "");
-        cad_.Redraw();
-    }
 
     // ---- selections ----
     int ScreenWindow(int kind) {
         std::string corners;
         if (kind == 1) {
-            Points p;
             std::vector<double> a, b;
             if (!cad_.getLine(a, b, "Select Window", 2, false)) return 0;
             corners = PointText(Pt(a)) + "," + PointText(Pt(b));
@@ -405,74 +252,6 @@ public:
         }
     }
 
-    // ---- the survey edits of the menus and the grid ----
-    // The value page's reply split into the value and "Change all subsequent records".
-    struct ValueReply {
-        std::string value;
-        bool allSubsequent = false;
-    };
-    ValueReply AskRowValue(const std::string& prompt, const std::string& old) {
-        const std::string reply = AskValue(prompt, old);
-        const std::size_t bar = reply.find('|');
-        return {reply.substr(0, bar), bar != std::string::npos && reply.substr(bar + 1) == "1"};
-    }
-    // The current raw row when it is a shot, else -1 with one feedback line.
-    int CurrentShotRow() {
-        const int row = grids_.gridRAW.Row();
-        if (row >= 1 && grids_.isRAWaXYZrow(row)) return row;
-        Tell("The current raw row is not a shot; nothing changed");
-        return -1;
-    }
-    void EditRawTargetHeight() {
-        int row = CurrentShotRow();
-        if (row < 0) return;
-        const std::string old = grids_.GetRawTHbyRow(row);
-        const ValueReply reply = AskRowValue("Enter New Target Height", old);
-        if (!reply.value.empty()) edits.SetNewTargetHeight(row, reply.value, old, !reply.allSubsequent);
-    }
-    void EditRawFieldCode() {
-        int row = CurrentShotRow();
-        if (row < 0) return;
-        const ValueReply reply = AskRowValue("Enter New Field Code", grids_.GetRawFieldCodebyRow(row));
-        if (!reply.value.empty()) edits.ChangeFieldCode(row, reply.value, reply.allSubsequent);
-    }
-    void BatchFieldCodeChange() {
-        const std::string code =
-            ChooseFromList(grids_.Library().GetFieldCodeList(""), "Select New Field Code");
-        if (!code.empty()) edits.ChangeSelectedFieldCodes(code);
-    }
-    void BatchTargetHeight() {
-        const std::string reply = AskText("New Target Height");
-        if (reply.empty()) return;
-        if (!vb::ParseNumber(reply))
-            return Tell("The target height is not a number: \"" + reply + "\"; nothing changed");
-        edits.ProcessSelectedTargetHeightChange(vb::FormatFixed(vb::Val(reply), 3));
-    }
-    void LevelAdjust() {
-        const std::string reply = AskText("Enter +/- Level Adjustment (or '=')");
-        if (reply.empty()) return;
-        if (clicks.ClickMode != kCadSelect) {
-            edits.AdjustLevels(reply);
-            return;
-        }
-        const bool add = StartsLikeANumber(reply), set = reply[0] == '=';
-        const std::string value = set ? reply.substr(1) : reply;
-        if ((!add && !set) || !vb::ParseNumber(value))
-            return Tell("The level adjustment is not a number: \"" + reply + "\"; nothing changed");
-        cad_.ChangeProperty("SELSET", add ? "ADDZ" : "SETZ", value, false);
-        cad_.Redraw();
-    }
-    void BatchFeatureChange() {
-        const std::string feature = ChooseFromList(grids_.Library().GetFeatureList(-1), "Select New Feature");
-        if (!feature.empty()) grids_.ReFeatureSelectedPoints(feature);
-    }
-    void GridEdit(const std::string& key) {
-        if (key == "6") return EditRawTargetHeight();
-        if (key == "4") return EditRawFieldCode();
-        Tell(
-            "gridedit: the raw grid's double click edits column 6 (the target height) or 4 (the field code)");
-    }
-
     // ---- the right-click menu ----
     int SelectionCount() {
         if (clicks.ClickMode == kCadSelect) return int(vb::Val(cad_.GetSelectionInfo("COUNT")));
@@ -523,13 +302,22 @@ public:
             {"&Close options",
              onString,
              {},
-             {{"&Open", true, [this] { edits.setCloseoption(0); }, {}},
-              {"&Close", true, [this] { edits.setCloseoption(1); }, {}},
-              {"&Square Close", true, [this] { edits.setCloseoption(2); }, {}}}},
-            {"&Adjust Level", SelectionCount() > 0, [this] { LevelAdjust(); }, {}},
-            {"(batch) Feature Change", featGridChoice, [this] { BatchFeatureChange(); }, {}},
-            {"(batch) Field Code Change", RawGridHasSelection(), [this] { BatchFieldCodeChange(); }, {}},
-            {"(batch) &Target Height Change", RawGridHasSelection(), [this] { BatchTargetHeight(); }, {}},
+             {{"&Open", true, [this] { survey_.Edits().setCloseoption(0); }, {}},
+              {"&Close", true, [this] { survey_.Edits().setCloseoption(1); }, {}},
+              {"&Square Close", true, [this] { survey_.Edits().setCloseoption(2); }, {}}}},
+            {"&Adjust Level", SelectionCount() > 0, [this] { survey_.RawRows().LevelAdjust(); }, {}},
+            {"(batch) Feature Change",
+             featGridChoice,
+             [this] { survey_.RawRows().BatchFeatureChange(); },
+             {}},
+            {"(batch) Field Code Change",
+             RawGridHasSelection(),
+             [this] { survey_.RawRows().BatchFieldCodeChange(); },
+             {}},
+            {"(batch) &Target Height Change",
+             RawGridHasSelection(),
+             [this] { survey_.RawRows().BatchTargetHeight(); },
+             {}},
         };
         if (clicks.editMenuEntries)
             for (MenuEntry& entry : clicks.editMenuEntries()) menu.push_back(std::move(entry));
@@ -580,10 +368,10 @@ public:
     frmGrids& grids_;
     cad::CADctrlWidget& cad_;
     QWidget* window_;
+    survey::SurveyEditCommands& survey_;
     QPointer<frmFindView> findWindow_;
     QPointer<frmSelectView> selectWindow_;
     ClickModes clicks;
-    survey::SurveyEdits edits;
 };
 
 using Context = std::shared_ptr<Interactive>;
@@ -594,10 +382,6 @@ void Register(CommandKeywordTable& table, const std::string& keyword,
 }
 
 void RegisterDrawingInputCommands(CommandKeywordTable& table, const Context& c) {
-    Register(table, "line", [c](const std::string&) { c->GetLinePoints(); });
-    Register(table, "rect", [c](const std::string&) { c->GetRectPoints(2); });
-    Register(table, "2rect", [c](const std::string&) { c->GetRectPoints(2); });
-    Register(table, "3rect", [c](const std::string&) { c->GetRectPoints(3); });
     Register(table, "sels", [c](const std::string&) { c->ScreenWindow(2); });
     Register(table, "selx", [c](const std::string&) { c->ScreenWindow(4); });
     Register(table, "xsel", [c](const std::string&) { c->ScreenWindow(4); });
@@ -607,26 +391,20 @@ void RegisterDrawingInputCommands(CommandKeywordTable& table, const Context& c) 
     Register(table, "find", [c](const std::string& argument) { c->Find(argument); });
 }
 
-void RegisterSurveyEditCommands(CommandKeywordTable& table, const Context& c) {
-    const std::pair<const char*, int> kinds[] = {
-        {"surveypt", 0}, {"surveypt1", 1}, {"surveypt2", 2}, {"surveypt3", 3}};
-    for (const auto& [keyword, kind] : kinds)
-        Register(table, keyword, [c, kind = kind](const std::string&) { c->AppendNewSurveyPoint(kind); });
-    Register(table, "surveystr", [c](const std::string&) { c->AppendNewSurveyString(); });
+void RegisterListingAndMenuCommands(CommandKeywordTable& table, const Context& c) {
     Register(table, "textfile", [c](const std::string& argument) { c->AddTextFile(argument); });
     Register(table, "addsched", [c](const std::string&) { c->AddTextFile("3"); });
-    Register(table, "polytostring", [c](const std::string&) { c->PolyToString(); });
     table.Register("rclick", UndoClass::Undoable,
                    [c](const std::string& caption) { c->RunMenuEntry(caption); });
-    table.Register("gridedit", UndoClass::Undoable, [c](const std::string& key) { c->GridEdit(key); });
 }
 
 } // namespace
 
 std::shared_ptr<ClickModes> RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha,
                                                         frmGrids& grids, cad::CADctrlWidget& cad,
-                                                        QWidget* window) {
-    auto c = std::make_shared<Interactive>(alpha, grids, cad, window);
+                                                        QWidget* window,
+                                                        survey::SurveyEditCommands& surveyEdits) {
+    auto c = std::make_shared<Interactive>(alpha, grids, cad, window, surveyEdits);
     alpha.SetClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
     cad.selectionChnage = [c](std::string& handle) { c->clicks.CAD_selectionChnage(handle); };
     cad.clickMode = [c] { return int(c->clicks.ClickMode); };
@@ -634,13 +412,13 @@ std::shared_ptr<ClickModes> RegisterInteractiveCommands(CommandKeywordTable& tab
     cad.Rclick = [c] { c->PopUpMenu(); };
     alpha.mnuErase_Click = [c] { c->Erase(); };
     if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell)) {
-        services->closeOption = [c](int option) { c->edits.setCloseoption(option); };
+        services->closeOption = [c](int option) { c->survey_.Edits().setCloseoption(option); };
         services->selectionWindow = [c] { return c->OpenSelectWindow(); };
     }
     std::shared_ptr<ClickModes> clicks(c, &c->clicks);
     RegisterClickModeCommands(table, clicks);
     RegisterDrawingInputCommands(table, c);
-    RegisterSurveyEditCommands(table, c);
+    RegisterListingAndMenuCommands(table, c);
     return clicks;
 }
 

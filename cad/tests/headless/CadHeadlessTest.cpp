@@ -110,6 +110,25 @@ TEST_F(CadHeadlessTest, PolylineCancelledAfterOnePointCreatesNothing) {
     EXPECT_TRUE(All<cadengine::PolylineEntity>(doc).empty());
 }
 
+// Two rectangles, then construction points where the square's bottom (its
+// closing side) meets the other's west side, and 5 (the typed answer) beyond
+// the lower end of the square's east side.
+TEST_F(CadHeadlessTest, RectanglesAndConstructionPointsFromPicks) {
+    const vn::test::ProgramRun run = Run("cad/construction");
+    for (const char* line :
+         {"Construction point 20.000,0.000,0.000", "Construction point 10.000,-5.000,0.000"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    cadengine::Document doc;
+    ReadSavedDrawing(folder, doc);
+    const auto rectangles = All<cadengine::PolylineEntity>(doc);
+    ASSERT_EQ(rectangles.size(), 2u);
+    for (const auto* rectangle : rectangles) EXPECT_TRUE(rectangle->IsClosed());
+    EXPECT_NEAR(rectangles[1]->vertices[2].point.x, 23, 1e-9) << "as wide as the offset pick";
+    const auto points = All<cadengine::PointEntity>(doc);
+    ASSERT_EQ(points.size(), 2u);
+    for (const auto* point : points) EXPECT_EQ(point->layer, "$CONSTRUCTION");
+}
+
 // Each command is one step of undo: every one after the text is undone by
 // the "undo" that follows it; the last comes back whole with "redo".
 TEST_F(CadHeadlessTest, EachDrawingCommandIsOneUndoStep) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vn::shell {
+namespace cad {
 
 namespace {
 
@@ -17,18 +17,22 @@ constexpr double kParallel = 1e-12;
 
 using cadengine::PlanDistance;
 
-std::vector<Point3> Vertices(const cadengine::Entity& e) {
+// With closeRing, a closed polyline's first vertex again at the end, so that its
+// closing side counts as one of its segments.
+std::vector<Point3> Vertices(const cadengine::Entity& e, bool closeRing = false) {
     if (const auto* line = cadengine::As<cadengine::LineEntity>(&e)) return {line->start, line->end};
     std::vector<Point3> points;
-    if (const auto* pl = cadengine::As<cadengine::PolylineEntity>(&e))
+    if (const auto* pl = cadengine::As<cadengine::PolylineEntity>(&e)) {
         for (const auto& v : pl->vertices) points.push_back(v.point);
+        if (closeRing && pl->IsClosed() && points.size() > 2) points.push_back(points.front());
+    }
     return points;
 }
 
 } // namespace
 
 std::optional<Segment> SegmentNear(const cadengine::Entity& e, Point3 pick) {
-    const std::vector<Point3> points = Vertices(e);
+    const std::vector<Point3> points = Vertices(e, true);
     std::optional<Segment> best;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (size_t i = 1; i < points.size(); ++i) {
@@ -61,4 +65,4 @@ std::optional<Point3> ExtendedEnd(const cadengine::Entity& e, Point3 pick, doubl
                   end.y + (end.y - before.y) / length * distance, end.z};
 }
 
-} // namespace vn::shell
+} // namespace cad

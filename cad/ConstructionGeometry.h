@@ -14,13 +14,14 @@ namespace cadengine {
 class Entity;
 }
 
-namespace vn::shell {
+namespace cad {
 
 struct Segment {
     cadengine::Point3 a, b;
 };
 
-// The line or the polyline segment nearest the pick; nothing for other entities.
+// The line or the polyline segment nearest the pick (a closed polyline's closing
+// side included); nothing for other entities.
 std::optional<Segment> SegmentNear(const cadengine::Entity& e, cadengine::Point3 pick);
 
 // Where the two lines (extended) cross; nothing when they are parallel.
@@ -31,4 +32,4 @@ std::optional<cadengine::Point3> LineIntersection(const Segment& s, const Segmen
 std::optional<cadengine::Point3> ExtendedEnd(const cadengine::Entity& e, cadengine::Point3 pick,
                                              double distance);
 
-} // namespace vn::shell
+} // namespace cad

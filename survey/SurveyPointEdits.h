@@ -14,7 +14,7 @@
 class CADctrl;
 class frmGrids;
 
-namespace vn::shell {
+namespace survey {
 
 // Moves the survey point of a feature-grid point row to x,y (its height kept)
 // and redraws it with its string and dependants.
@@ -38,4 +38,4 @@ int AlignSelectedpointsToString(
     frmGrids& grids, CADctrl& cad, const std::string& code,
     const std::function<void(const std::string& handle, const std::string& bearing)>& orient);
 
-} // namespace vn::shell
+} // namespace survey

@@ -2,6 +2,7 @@
 
 #include "VbNumber.h"
 
+#include "FeatureLevels.h"
 #include "FieldOrder.h"
 #include "QivChainage.h"
 #include "QivText.h"
@@ -15,11 +16,10 @@
 #include <cmath>
 #include <set>
 
-namespace vn::shell {
+namespace survey {
 
 namespace {
 
-constexpr int kPointLevel = 3;
 constexpr const char* kDeletedKind = "DEL";
 
 void SelectOnly(OrlithGrid& grid, int row) {
@@ -156,4 +156,4 @@ int AlignSelectedpointsToString(
     });
 }
 
-} // namespace vn::shell
+} // namespace survey

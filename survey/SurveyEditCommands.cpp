@@ -1,0 +1,246 @@
+#include "SurveyEditCommands.h"
+
+#include "Document.h"
+#include "QivFormat.h"
+#include "SelectionSet.h"
+#include "VbNumber.h"
+#include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadInputPort.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+#include "survey/hosts/SurveyEditDialogs.h"
+
+#include <cctype>
+
+namespace survey {
+
+namespace {
+
+using Points = std::vector<Qivutils::pt3d>;
+
+Qivutils::pt3d Pt(const std::vector<double>& p) {
+    return {p[0], p[1], p.size() > 2 ? p[2] : 0.0};
+}
+
+// A reply that adds to the levels: a number with or without its sign, or a
+// ":" formula.
+bool StartsLikeANumber(const std::string& reply) {
+    const char c = reply.empty() ? ' ' : reply[0];
+    return std::isdigit(static_cast<unsigned char>(c)) || c == ':' || c == '+' || c == '-';
+}
+
+} // namespace
+
+// ---- the grids ----
+
+int GridsEditSource::CurrentRawRow() const {
+    return grids_.gridRAW.Row();
+}
+
+bool GridsEditSource::IsShot(int rawRow) const {
+    return rawRow >= 1 && grids_.isRAWaXYZrow(rawRow);
+}
+
+std::string GridsEditSource::TargetHeightOf(int rawRow) const {
+    return grids_.GetRawTHbyRow(rawRow);
+}
+
+std::string GridsEditSource::FieldCodeOf(int rawRow) const {
+    return grids_.GetRawFieldCodebyRow(rawRow);
+}
+
+void GridsEditSource::ReFeatureSelectedPoints(const std::string& feature) {
+    grids_.ReFeatureSelectedPoints(feature);
+}
+
+// ---- new survey points and strings ----
+
+// The code for a new point of the kind; kind 0 turns into 1, 2 or 3 by the
+// generation method of the code chosen ("<code>-><method>" in the list).
+std::string NewSurveyFeatures::ChoosePointCode(int& kind) {
+    SurveyEditDialogs& dialogs = ports_.dialogs;
+    if (kind == 1) {
+        const std::string feature = dialogs.ChooseFromList(lib_.GetFeatureList(1), "Select Feature");
+        return feature.empty() ? std::string() : lib_.FeatureBACKTOfield(feature);
+    }
+    if (kind == 2 || kind == 3)
+        return dialogs.ChooseFromList(lib_.GetFieldCodeList(kind == 2 ? "2PT" : "3PT"), "Select Field Code");
+    const std::string entry = dialogs.ChooseFromList(lib_.GetFieldCodeList("ALLPT"), "Select Field Code");
+    const std::size_t arrow = entry.find("->");
+    const std::string method = arrow == std::string::npos ? std::string() : entry.substr(arrow + 2);
+    kind = method == "Symbol (2pt)" || method == "Symbol (2pt and Dim)"  ? 2
+           : method == "Symbol (3pt)" || method == "Steps (3pt and Dim)" ? 3
+                                                                         : 1;
+    return entry.substr(0, arrow);
+}
+
+// The points of one placement; empty when a pick was cancelled.
+Points NewSurveyFeatures::PickPlacement(int kind) {
+    std::vector<double> a, b, c;
+    CADUtility* input = ports_.input.GetVDUtility();
+    if (kind == 1) {
+        if (!input || !input->GetPoint("New Survey Pt", a)) return {};
+        return {Pt(a)};
+    }
+    if (!ports_.input.getLine(a, b, kind == 2 ? "2Point Symbol" : "3Point Rectangle", 1, false)) return {};
+    if (kind == 2) return {Pt(a), Pt(b)};
+    if (!input || !input->GetPointFrom(b, "Offset Point", c)) {
+        ports_.Tell("The offset point was not picked; nothing added");
+        return {};
+    }
+    return {Pt(a), Pt(b), Pt(c)};
+}
+
+void NewSurveyFeatures::AppendNewSurveyPoint(int kind) {
+    const std::string code = ChoosePointCode(kind);
+    if (code.empty()) return;
+    lib_.PreLoadSymbolsForFeature(code);
+    for (Points points = PickPlacement(kind); !points.empty(); points = PickPlacement(kind))
+        edits_.AppendNewSurveyPoints(code, points);
+}
+
+void NewSurveyFeatures::AppendNewSurveyString() {
+    const std::string feature = ports_.dialogs.ChooseFromList(lib_.GetFeatureList(99), "Select Feature");
+    if (feature.empty()) return;
+    lib_.PreLoadSymbolsForFeature(feature);
+    std::vector<std::vector<double>> vertices;
+    std::vector<double> p;
+    if (CADUtility* input = ports_.input.GetVDUtility())
+        while (vertices.empty() ? input->GetPoint("Start of String", p)
+                                : input->GetPointFrom(vertices.back(), "Next Point", p))
+            vertices.push_back(p);
+    if (vertices.size() < 2) {
+        if (!vertices.empty()) ports_.Tell("A string needs two points; nothing added");
+        return;
+    }
+    bool closed = false;
+    const cad::DrawingStyle style = ports_.style ? ports_.style() : cad::DrawingStyle{};
+    const std::string handle =
+        ports_.drawing.CREATEpoly(vertices, style.layer, style.colour, style.lineStyle, closed, "");
+    edits_.ConvertPolyToSurvey(handle, feature, false, true, false, "");
+    ports_.drawing.Redraw();
+}
+
+// The handles of the drawing's selection (the set "Click").
+std::vector<std::string> NewSurveyFeatures::SelectedHandles() {
+    std::vector<std::string> handles;
+    CADDocument* document = ports_.drawing.GetVD();
+    cadengine::Document* engine = document ? document->Engine() : nullptr;
+    const cadengine::SelectionSet* click = engine ? engine->FindSelectionSet("Click") : nullptr;
+    if (!click) return handles;
+    for (size_t i = 0; i < click->Count(); ++i)
+        if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
+    return handles;
+}
+
+void NewSurveyFeatures::PolyToString() {
+    const std::vector<std::string> handles = SelectedHandles();
+    if (handles.empty()) return ports_.Tell("Select the polylines first; nothing changed");
+    const std::string feature = ports_.dialogs.ChooseFromList(lib_.GetFeatureList(99), "Select Feature");
+    if (feature.empty()) return;
+    for (const std::string& handle : handles)
+        edits_.ConvertPolyToSurvey(handle, feature, false, true, false, "");
+    ports_.drawing.Redraw();
+}
+
+// ---- the raw grid's edits ----
+
+// The value page's reply split into the value and "Change all subsequent records".
+RawRowEdits::ValueReply RawRowEdits::AskRowValue(const std::string& prompt, const std::string& old) {
+    const std::string reply = ports_.dialogs.AskValue(prompt, old);
+    const std::size_t bar = reply.find('|');
+    return {reply.substr(0, bar), bar != std::string::npos && reply.substr(bar + 1) == "1"};
+}
+
+// The current raw row when it is a shot, else -1 with one feedback line.
+int RawRowEdits::CurrentShotRow() {
+    const int row = grids_.CurrentRawRow();
+    if (grids_.IsShot(row)) return row;
+    ports_.Tell("The current raw row is not a shot; nothing changed");
+    return -1;
+}
+
+void RawRowEdits::EditRawTargetHeight() {
+    const int row = CurrentShotRow();
+    if (row < 0) return;
+    const std::string old = grids_.TargetHeightOf(row);
+    const ValueReply reply = AskRowValue("Enter New Target Height", old);
+    if (!reply.value.empty()) edits_.SetNewTargetHeight(row, reply.value, old, !reply.allSubsequent);
+}
+
+void RawRowEdits::EditRawFieldCode() {
+    const int row = CurrentShotRow();
+    if (row < 0) return;
+    const ValueReply reply = AskRowValue("Enter New Field Code", grids_.FieldCodeOf(row));
+    if (!reply.value.empty()) edits_.ChangeFieldCode(row, reply.value, reply.allSubsequent);
+}
+
+void RawRowEdits::BatchFieldCodeChange() {
+    const std::string code =
+        ports_.dialogs.ChooseFromList(lib_.GetFieldCodeList(""), "Select New Field Code");
+    if (!code.empty()) edits_.ChangeSelectedFieldCodes(code);
+}
+
+void RawRowEdits::BatchTargetHeight() {
+    const std::string reply = ports_.dialogs.AskText("New Target Height");
+    if (reply.empty()) return;
+    if (!vb::ParseNumber(reply))
+        return ports_.Tell("The target height is not a number: \"" + reply + "\"; nothing changed");
+    edits_.ProcessSelectedTargetHeightChange(vb::FormatFixed(vb::Val(reply), 3));
+}
+
+void RawRowEdits::BatchFeatureChange() {
+    const std::string feature = ports_.dialogs.ChooseFromList(lib_.GetFeatureList(-1), "Select New Feature");
+    if (!feature.empty()) grids_.ReFeatureSelectedPoints(feature);
+}
+
+void RawRowEdits::LevelAdjust() {
+    const std::string reply = ports_.dialogs.AskText("Enter +/- Level Adjustment (or '=')");
+    if (reply.empty()) return;
+    if (!ports_.selectingDrawing || !ports_.selectingDrawing()) {
+        edits_.AdjustLevels(reply);
+        return;
+    }
+    const bool add = StartsLikeANumber(reply), set = reply[0] == '=';
+    const std::string value = set ? reply.substr(1) : reply;
+    if ((!add && !set) || !vb::ParseNumber(value))
+        return ports_.Tell("The level adjustment is not a number: \"" + reply + "\"; nothing changed");
+    ports_.drawing.ChangeProperty("SELSET", add ? "ADDZ" : "SETZ", value, false);
+    ports_.drawing.Redraw();
+}
+
+void RawRowEdits::GridEdit(const std::string& key) {
+    if (key == "6") return EditRawTargetHeight();
+    if (key == "4") return EditRawFieldCode();
+    ports_.Tell(
+        "gridedit: the raw grid's double click edits column 6 (the target height) or 4 (the field code)");
+}
+
+// ---- the program's edits ----
+
+SurveyEditCommands::SurveyEditCommands(frmGrids& grids, SurveyEditPorts ports,
+                                       std::function<void(const std::string&)> commandLog)
+    : source_(grids), edits_(grids), features_(grids.Library(), edits_, ports),
+      rawRows_(grids.Library(), source_, edits_, ports) {
+    edits_.feedback = ports.feedback;
+    edits_.commandLog = std::move(commandLog);
+}
+
+void RegisterSurveyEditCommands(vn::CommandKeywordTable& table,
+                                std::shared_ptr<SurveyEditCommands> commands) {
+    using vn::UndoClass;
+    const std::pair<const char*, int> kinds[] = {
+        {"surveypt", 0}, {"surveypt1", 1}, {"surveypt2", 2}, {"surveypt3", 3}};
+    for (const auto& [keyword, kind] : kinds)
+        table.Register(keyword, UndoClass::Undoable, [commands, kind = kind](const std::string&) {
+            commands->Features().AppendNewSurveyPoint(kind);
+        });
+    table.Register("surveystr", UndoClass::Undoable,
+                   [commands](const std::string&) { commands->Features().AppendNewSurveyString(); });
+    table.Register("polytostring", UndoClass::Undoable,
+                   [commands](const std::string&) { commands->Features().PolyToString(); });
+    table.Register("gridedit", UndoClass::Undoable,
+                   [commands](const std::string& key) { commands->RawRows().GridEdit(key); });
+}
+
+} // namespace survey
