@@ -16,6 +16,7 @@
 
 namespace {
 
+using vn::exchange::ImportDrawingPorts;
 using vn::exchange::ImportSequence;
 using vn::exchange::ImportSequenceHost;
 
@@ -23,16 +24,12 @@ class ImportSequenceTest : public vn::test::ImportFixture {
 protected:
     void SetUp() override {
         ImportFixture::SetUp();
-        vn::App().pCAD = &cad;
         vn::App().pShell = &shell;
         grids.SetDrawing(&drawing);
         library.Reset();
         library.ExternalFeatureAdd("KB", "1");
     }
-    void TearDown() override {
-        vn::App().pCAD = nullptr;
-        vn::App().pShell = nullptr;
-    }
+    void TearDown() override { vn::App().pShell = nullptr; }
     // The host whose import window appends `rows` coordinate rows coded by `codeOf`.
     ImportSequenceHost Host(int rows, std::function<std::string(int)> codeOf) {
         ImportSequenceHost host;
@@ -46,6 +43,8 @@ protected:
         host.loadCADasFeatures = [this] { ++featuresFromDrawing; };
         return host;
     }
+    // The drawing's roles as the composition root passes them: all the control.
+    ImportDrawingPorts Ports() { return {&cad, &cad, &cad}; }
     int CadCalls(const std::string& call) const {
         return static_cast<int>(std::count(cad.calls.begin(), cad.calls.end(), call));
     }
@@ -73,7 +72,8 @@ TEST_F(ImportSequenceTest, FieldCodesParsedOncePerRunAndListedOnce) {
 
 TEST_F(ImportSequenceTest, DecliningToAddUnknownCodesKeepsTheRowsWithoutFeaturesOrDrawing) {
     messages.answers = {vb::No};
-    ImportSequence sequence(grids, Host(3, [](int i) { return std::string(i == 1 ? "FENCE" : "WALL1"); }));
+    ImportSequence sequence(grids, Host(3, [](int i) { return std::string(i == 1 ? "FENCE" : "WALL1"); }),
+                            Ports());
     sequence.ImportSurvey("");
     EXPECT_EQ(grids.gridRAW.Rows(), 5); // header, DATA and the three rows
     ASSERT_EQ(messages.messages.size(), 1u);
@@ -100,9 +100,12 @@ TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
         drawing.calls.clear();
         featuresFromDrawing = 0;
         // Codes: a kerb string in two parts and trees, interleaved.
-        ImportSequence sequence(grids, Host(c.dataRows, [](int i) {
-                                    return std::string(i % 3 == 0 ? "TREE" : i % 2 ? "KB1" : "KB2");
-                                }));
+        ImportSequence sequence(grids,
+                                Host(c.dataRows,
+                                     [](int i) {
+                                         return std::string(i % 3 == 0 ? "TREE" : i % 2 ? "KB1" : "KB2");
+                                     }),
+                                Ports());
         if (c.setup) {
             grids.gridRAW.AddItem("SETUP");
             grids.gridRAW.SetRowOutlineLevel(1, 2);
@@ -138,7 +141,7 @@ TEST_F(ImportSequenceTest, LibraryNamedLikeTheRawFileOfferedOnTheFirstImportOnly
         grids.gridRAW.SetTextMatrix(1, 1, "SITE1.RAW");
         return true;
     };
-    ImportSequence sequence(grids, host);
+    ImportSequence sequence(grids, host, Ports());
     sequence.ImportSurvey("/data/SITE1.RAW");
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "Load 'SITE1' Library");
@@ -157,7 +160,7 @@ TEST_F(ImportSequenceTest, ImportTimeLeavesOutTheTimeSpentWaitingOnTheUser) {
         return window(command);
     };
     host.secondsWaitingForUser = [] { return 0.4; };
-    ImportSequence sequence(grids, host);
+    ImportSequence sequence(grids, host, Ports());
     ASSERT_TRUE(sequence.ExternalLoadRaw("/data/SITE1.RAW"));
     const auto line = std::find_if(shell.feedback.begin(), shell.feedback.end(),
                                    [](const std::string& text) { return text.starts_with("Imported in "); });
@@ -178,7 +181,7 @@ TEST_F(ImportSequenceTest, PathHoldingADoubleQuoteIsRefusedBeforeTheImportWindow
         commandSeen = command;
         return window(command);
     };
-    ImportSequence sequence(grids, host);
+    ImportSequence sequence(grids, host, Ports());
     const int rows = grids.gridRAW.Rows();
     try {
         sequence.ImportSurvey("/data/a\"b.job");

@@ -67,7 +67,7 @@ public:
         WireErase();
         WireStyleBoxes(cad_, edits, window_);
         // The paper-space tool shows whether the drawing is on a layout.
-        cad_.paperToolChanged = [this](bool paper) {
+        cad_.PaperSpace().paperToolChanged = [this](bool paper) {
             if (Tool* tool = alpha_.Layout.findtool("toolpaper")) tool->ticked = paper;
             edits.toolStatesChanged();
         };
@@ -177,7 +177,7 @@ public:
         };
         cad_.uneraseSurveyRows = [this] { return UneraseSurveyRows(grids_); };
         // A layout made by a title block joins the layout drop-down.
-        cad_.addPaperSpaceDropDown = [this](const std::string& name) {
+        cad_.PaperSpace().addPaperSpaceDropDown = [this](const std::string& name) {
             return edits.AddPaperSpaceDropDown(name, true);
         };
         clicks_->editMenuEntries = [this] { return EditMenuEntries(); };
@@ -233,7 +233,7 @@ public:
             {"User Variables",
              !cad_.GetSelectionInfo("PAPERSPACE").empty(),
              [this] {
-                 cad_.ShowUserVariables();
+                 cad_.PaperSpace().ShowUserVariables();
                  cad_.Regen();
              },
              {}},
