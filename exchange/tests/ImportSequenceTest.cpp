@@ -8,6 +8,7 @@
 #include "RecordingShellServices.h"
 #include "TempFolder.h"
 #include "VnError.h"
+#include "core/hosts/CadSelectionPort.h"
 
 #include <algorithm>
 #include <chrono>
@@ -147,6 +148,52 @@ TEST_F(ImportSequenceTest, LibraryNamedLikeTheRawFileOfferedOnTheFirstImportOnly
     EXPECT_EQ(messages.messages[0].prompt, "Load 'SITE1' Library");
     sequence.ImportSurvey("/data/SITE1.RAW");
     EXPECT_EQ(messages.messages.size(), 1u); // the grid was not empty: no offer
+}
+
+// The import asks whether to append only when the selection port says the
+// drawing holds something; without a selection port (or with an empty drawing)
+// it appends without asking. A cancelled question imports nothing.
+TEST_F(ImportSequenceTest, AppendIsAskedOnlyWhenTheSelectionPortCountsEntities) {
+    // The selection port's entity count; every other member is unused here.
+    struct CountingSelection final : CadSelectionPort {
+        std::string total;
+        std::string GetSelectionInfo(const std::string& keyword) override {
+            return keyword == "TOTALCOUNT" ? total : "";
+        }
+        std::int32_t doSelect(const std::string&, const std::string&) override { return 0; }
+        std::int32_t cadSelect(const std::vector<double>&, const std::string&) override { return 0; }
+        void AddToSelection(std::int16_t, const std::string&) override {}
+        void AcadSelect() override {}
+        bool SelectTwoStrings(const std::string&, const std::string&) override { return false; }
+        void MatchVDGridSelection() override {}
+        bool GetSelectionInsertionPoint(std::vector<double>&) override { return false; }
+        void doSelectionFunction(std::int32_t, const std::string&) override {}
+        void MoveSelection(double, double) override {}
+        void Copy(bool) override {}
+        void Paste(const std::string&, bool) override {}
+        void ToBack(bool) override {}
+    };
+    struct Case {
+        bool port;
+        const char* total;
+        bool asked;
+    };
+    for (const Case c : {Case{false, "", false}, Case{true, "0", false}, Case{true, "12", true}}) {
+        grids.NewGrids();
+        messages.messages.clear();
+        messages.answers = {vb::Cancel};
+        CountingSelection selection;
+        selection.total = c.total;
+        ImportDrawingPorts ports = Ports();
+        ports.selection = c.port ? &selection : nullptr;
+        ImportSequence sequence(grids, Host(2, [](int) { return std::string("KB1"); }), ports);
+        const int rows = grids.gridRAW.Rows();
+        sequence.ImportSurvey("");
+        const bool asked =
+            !messages.messages.empty() && messages.messages[0].prompt == "Append Import To Current Project";
+        EXPECT_EQ(asked, c.asked) << c.total;
+        if (c.asked) EXPECT_EQ(grids.gridRAW.Rows(), rows) << "cancelled: nothing imported";
+    }
 }
 
 // The reported import time leaves out the time the user spent in the window's
