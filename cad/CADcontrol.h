@@ -271,7 +271,7 @@ public:
         return selection_.GetSelectionInsertionPoint(point);
     }
     cadengine::SelectionSet& Click() final { return selection_.Click(); }
-    // The shell's right-click erase calls it by name.
+    // The widget and the shell's right-click erase call it by name.
     void ClearSelection(bool redraw) { selection_.ClearSelection(redraw); }
     // The feedback hook when set, else the shell's feedback.
     void Feedback(const std::string& line) final;
