@@ -1,19 +1,25 @@
 #pragma once
 // The CAD control's logic without a screen: the project drawing and the hidden
 // scratch document, undo, line and text styles, the members that make, read
-// and delete entities by handle, views and view undo, selection and the
-// selection functions, paper space and title blocks and the plot and screen
-// grids. The layers (ControlLayers.h), the drawing files (ControlFiles.h) and
-// the geometric edits (ControlEdits.h) are classes of their own that the
-// control holds and hands its port calls to. It implements the interface the rest of the program calls
-// (core/hosts/CADctrl.h) except what needs a person at the screen (picks, rubber bands, interactive drawing
-// commands, menus, dialogs and painting): that stays abstract here, or behind a protected hook, and the
-// widget (cad/ui/CADctrlWidget.h) implements it. The screen is reached through a port (ControlScreen.h).
-// Tests drive this class with no Qt linked (cad_control_tests).
+// and delete entities by handle, the selection functions and the plot and
+// screen grids. The layers (ControlLayers.h), the selection
+// (ControlSelection.h), the views (ControlViews.h), paper space
+// (ControlPaperSpace.h), the drawing files (ControlFiles.h) and the geometric
+// edits (ControlEdits.h) are classes of their own that the control holds and
+// hands its port calls to. It implements the interface the rest of the
+// program calls (core/hosts/CADctrl.h) except what needs a person at the
+// screen (picks, rubber bands, interactive drawing commands, menus, dialogs
+// and painting): that stays abstract here, or behind a protected hook, and the
+// widget (cad/ui/CADctrlWidget.h) implements it. The screen is reached through
+// a port (ControlScreen.h). Tests drive this class with no Qt linked
+// (cad_control_tests).
 #include "ControlEdits.h"
 #include "ControlFiles.h"
 #include "ControlLayers.h"
+#include "ControlPaperSpace.h"
 #include "ControlScreen.h"
+#include "ControlSelection.h"
+#include "ControlViews.h"
 #include "CoordinateGrids.h"
 #include "DynamicShape.h"
 #include "PaperSpace.h"
@@ -177,44 +183,43 @@ public:
     std::function<void(const std::vector<std::string>& names, const std::string& current)>
         textStyleBoxChanged;
 
-    // ---- views and view undo (CADcontrolViews.cpp) ----
-    void Redraw() final;                                 // draws again from the document
-    void Regen() final;                                  // the same
-    void Refresh() final;                                // shows the kept picture and the overlays again
-    std::int32_t SETREDRAW(bool on) final;               // false: the screen keeps its picture
-    void ZoomCentre(double x, double y, double z) final; // z only counts in a 3D view
-    void ZoomPrevious() final;
-    void ZoomWindow(double x1, double y1, double x2, double y2) final;
-    void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) final;
-    void GetExtentsZ(double& zLow, double& zHigh) final;
-    std::string GetExtentsString() final;
-    void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) final;
-    void SetScreenExtents(double llx, double lly, double urx, double ury) final;
-    // -1 zooms to the extents, below -1 to the display scale 1:-f, else by
-    // the factor (above 1 in); an undoable step of the open group.
-    void ZoomFactor(double f) final;
-    void Pan(std::int16_t direction) final; // an eighth of the view; another number redraws
-    void LookAt(const std::vector<double>& camera, const std::vector<double>& target) final;
-    void Go3D(std::int16_t mode) final;
-    void GoView(std::int16_t view) final;
-    // The interactive 3D rotation ("VROT") that ends every change into or
-    // within 3D; Rotate3DActive while it runs, so OKtoQuit refuses. Error 1314.
-    void Permanent3dRotate();
-    bool Rotate3DActive = false;
-    void FixedZoom(double n); // the display scale 1:n
-    // Keeps only what lies over the plan window; -1 for both x clears the planes.
-    void CreateClipWindow(double x1, double y1, double x2, double y2);
-    // The plan window kept on the way into 3D, shown again on the way back.
-    const Window2D& Saved2DView() const { return saved2DView_; }
-    int ViewWidthPixels() const;
-    int ViewHeightPixels() const;
+    // ---- views (ControlViews.h) ----
+    ControlViews& Views() { return views_; }
+    const ControlViews& Views() const { return views_; }
+    void Redraw() final { views_.Redraw(); }
+    void Regen() final { views_.Redraw(); }
+    void Refresh() final { views_.Refresh(); }
+    std::int32_t SETREDRAW(bool on) final { return views_.SETREDRAW(on); }
+    void ZoomCentre(double x, double y, double z) final { views_.ZoomCentre(x, y, z); }
+    void ZoomPrevious() final { views_.ZoomPrevious(); }
+    void ZoomWindow(double x1, double y1, double x2, double y2) final { views_.ZoomWindow(x1, y1, x2, y2); }
+    void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) final {
+        views_.GETEXTENTS(llx, lly, urx, ury);
+    }
+    void GetExtentsZ(double& zLow, double& zHigh) final { views_.GetExtentsZ(zLow, zHigh); }
+    std::string GetExtentsString() final { return views_.GetExtentsString(); }
+    void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) final {
+        views_.GetScreenExtents(llx, lly, urx, ury);
+    }
+    void SetScreenExtents(double llx, double lly, double urx, double ury) final {
+        views_.SetScreenExtents(llx, lly, urx, ury);
+    }
+    void ZoomFactor(double f) final { views_.ZoomFactor(f); }
+    void Pan(std::int16_t direction) final { views_.Pan(direction); }
+    void LookAt(const std::vector<double>& camera, const std::vector<double>& target) final {
+        views_.LookAt(camera, target);
+    }
+    void Go3D(std::int16_t mode) final { views_.Go3D(mode); }
+    void GoView(std::int16_t view) final { views_.GoView(view); }
     // Undo and redo of every row of the application's id, then a regen.
-    void Undo(std::int32_t id) final;
-    void Redo(std::int32_t id) final;
-    // Entities on the invisible line type (120): 1 hidden when plotted, 0 shown,
-    // -1 deleted; every polyline gets the continuous-pattern flag.
-    void SetInvisibleLines(int mode);
-    void AlignTextsToView(double x, double y, double z);
+    void Undo(std::int32_t id) final {
+        undo_.Undo(id);
+        Regen();
+    }
+    void Redo(std::int32_t id) final {
+        undo_.Redo(id);
+        Regen();
+    }
     // After every new or opened drawing (CADcontrolFrame.cpp): point display,
     // drawing kind from the project file's folder, grid, snap, limits,
     // colours, layers, styles, the layer box and the plan view.
@@ -224,13 +229,9 @@ protected:
     // The drawing was set up anew: the screen shows its first picture again
     // once the draw pass has run.
     virtual void ReInitialised() = 0;
-    void OpenViewUndoGroup(); // a drawing undo group under the last id
-    // Runs a view change as an undoable step of the open group.
-    void ViewStep(const std::function<void()>& change);
     // Ends an interactive input that waits for a pick (the plan view and a new
     // selection end it).
     virtual void EndInteractiveInput() = 0;
-    Window2D saved2DView_;
 
 public:
     // ---- plot grid and screen grid (CADcontrolGrids.cpp) ----
@@ -246,45 +247,41 @@ protected:
     virtual void DrawScreenGridAfterEachPass() = 0;
 
 public:
-    // ---- selection (CADcontrolSelection.cpp) ----
-    std::int32_t doSelect(const std::string& keyword, const std::string& param) final;
-    std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter) final;
-    void AddToSelection(std::int16_t what, const std::string& id) final;
-    void AcadSelect() final;
-    bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) final;
-    void MatchVDGridSelection() final;
-    std::string GetSelectionInfo(const std::string& keyword) final;
-    bool GetSelectionInsertionPoint(std::vector<double>& point) final;
-    void ClearSelection(bool redraw);
-    void CopySelection(cadengine::SelectionSet& set, bool toClick);
-    void ReduceSelection(cadengine::SelectionSet& set, const std::string& mode, const std::string& window);
-    void FurtherFilter(cadengine::SelectionSet& a, const cadengine::SelectionSet& b);
-    bool isinSelection(const cadengine::SelectionSet& set, const cadengine::Entity& e) const;
-    // Lets the user choose one of several survey points (ChooseSurveyPoint);
-    // the set keeps only the chosen one.
-    void MultiSelectMenu(cadengine::SelectionSet& set);
-    // Removes, last member first, every member that is not a point entity.
-    static void RemoveAllNonSurveyPoints(cadengine::SelectionSet& set);
-    void AcceptSingleObject(cadengine::SelectionSet& set);
-    void ListSelection(const cadengine::SelectionSet& set);
-    cadengine::SelectionSet& Click() final; // found or made
+    // ---- selection (ControlSelection.h) ----
+    ControlSelection& Selection() { return selection_; }
+    const ControlSelection& Selection() const { return selection_; }
+    std::int32_t doSelect(const std::string& keyword, const std::string& param) final {
+        return selection_.doSelect(keyword, param);
+    }
+    std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter) final {
+        return selection_.cadSelect(p, filter);
+    }
+    void AddToSelection(std::int16_t what, const std::string& id) final {
+        selection_.AddToSelection(what, id);
+    }
+    void AcadSelect() final { selection_.AcadSelect(); }
+    bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) final {
+        return selection_.SelectTwoStrings(handle1, handle2);
+    }
+    void MatchVDGridSelection() final { selection_.MatchVDGridSelection(); }
+    std::string GetSelectionInfo(const std::string& keyword) final {
+        return selection_.GetSelectionInfo(keyword);
+    }
+    bool GetSelectionInsertionPoint(std::vector<double>& point) final {
+        return selection_.GetSelectionInsertionPoint(point);
+    }
+    cadengine::SelectionSet& Click() final { return selection_.Click(); }
+    // The widget and the shell's right-click erase call it by name.
+    void ClearSelection(bool redraw) { selection_.ClearSelection(redraw); }
     // The feedback hook when set, else the shell's feedback.
     void Feedback(const std::string& line) final;
-    bool HasSelectedTriangles = false;
-    bool cadSelectMode = false; // the click mode is a CAD selection mode
-    // The feature grid's point id and menu text for a point entity's handle
-    // ("" when it has no node), and the matching of grid rows to a handle.
-    std::function<std::string(const std::string&handle)> surveyNodeText, surveyNodeDescription;
-    std::function<void(const std::string& handle)> selectGridRow;
     // The feedback log of the main window.
     std::function<void(const std::string& line)> feedback;
 
 protected:
-    void ShowSelection(); // highlight and grips of "Click", and a redraw
     // The menu of survey points: the 1-based number of the chosen text (the
     // first when the menu is dismissed).
     virtual std::size_t ChooseSurveyPoint(const std::vector<std::string>& texts) = 0;
-    bool inverseRunning_ = false;
 
 public:
     // ---- selection functions (CADcontrolFunctions.cpp) ----
@@ -344,40 +341,22 @@ protected:
     virtual void CommandLine(const std::string& text) = 0;
 
 public:
-    // ---- layouts, title blocks and paper space (CADcontrolPaperSpace.cpp) ----
-    bool goPaper(bool& paper, std::string& layoutName) override;
-    bool AddTitleBlock() override;
-    std::string UpdateUserVars(const std::string& layoutName);
-    cadengine::ViewportEntity* GetBiggestViewportOnLayout(cadengine::Layout& layout) {
-        return cad::GetBiggestViewportOnLayout(layout);
+    // ---- layouts, title blocks and paper space (ControlPaperSpace.h) ----
+    ControlPaperSpace& PaperSpace() { return paperSpace_; }
+    const ControlPaperSpace& PaperSpace() const { return paperSpace_; }
+    bool goPaper(bool& paper, std::string& layoutName) override {
+        return paperSpace_.goPaper(paper, layoutName);
     }
-    void AddAllLayoutsToDropdown();
-    const std::string& LastLayoutName() const { return lastLayoutName_; }
-    bool InPaperSpace() const override { return &main_.document.ActiveLayout() != &main_.document.Model(); }
-    // The main window's layout list: adds a name made unique, returns it.
-    std::function<std::string(const std::string& name)> addPaperSpaceDropDown;
-    // The "User Variables" window, shown modally when a layout lacks a value
-    // (with no screen: a line in the log); OK stores the values and fills again.
-    void ShowUserVariables();
-    std::function<void()> showUserVariables; // optional: replaces the window when set
-    bool userVariablesVisible = false;
-    // Autosaves the project to "RESCUE.VN5" before switching to paper space.
-    std::function<void()> autoSave;
-    // The main window's paper-space tool follows the state.
-    std::function<void(bool paper)> paperToolChanged;
-    // The drawing extents as text when the last title block was added.
-    std::string TitleBlockExtents;
+    bool AddTitleBlock() override { return paperSpace_.AddTitleBlock(); }
+    bool InPaperSpace() const override { return paperSpace_.InPaperSpace(); }
 
 protected:
-    // The window itself (the widget's); here only the layout's texts are filled.
+    // The "User Variables" window itself (the widget's); here only the
+    // layout's texts are filled.
     virtual void RunUserVariablesWindow();
     // The rubber-band shape a title-block sheet is placed with (the widget's input).
     virtual bool SetupDynamic(std::int16_t kind, const std::string& text) = 0;
     virtual DynamicShape& Shape() = 0;
-    bool PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, std::string& firstLayout);
-    std::string PlaceOneSheet(TitleBlockDialog& dialog, cadengine::Point3 at, double scale,
-                              const std::string& folder, const std::string& archive);
-    std::string lastLayoutName_;
 
 public:
     // ---- drawing files and export preparation (ControlFiles.h) ----
@@ -415,6 +394,12 @@ private:
     bool markSet_ = false;                     // the temporary-graphics mark
     std::vector<cadengine::Handle> sinceMark_; // entities made through the control since the mark
     ControlLayers layers_{main_.document, *this};
+    ControlSelection selection_{
+        main_.document, screen_,
+        SelectionSteps{[this] { EndInteractiveInput(); },
+                       [this](const std::vector<std::string>& texts) { return ChooseSurveyPoint(texts); },
+                       [this](const std::string& line) { Feedback(line); }}};
+    ControlViews views_{main_.document, screen_, undo_, *this, [this] { EndInteractiveInput(); }};
     ControlEdits edits_{main_.document,
                         *this,
                         *this,
@@ -431,8 +416,19 @@ private:
                         edits_,
                         FileSteps{[this] { AfterOpenReInit(); },
                                   [this](const std::string& file) { SaveJpg(file); },
-                                  [this](int mode) { SetInvisibleLines(mode); },
+                                  [this](int mode) { views_.SetInvisibleLines(mode); },
                                   [this](const std::string& line) { Feedback(line); }}};
+    ControlPaperSpace paperSpace_{
+        main_.document,
+        scratch_.document,
+        screen_,
+        views_,
+        *this,
+        *this,
+        *this,
+        PaperSteps{[this](std::int16_t kind, const std::string& text) { return SetupDynamic(kind, text); },
+                   [this]() -> DynamicShape& { return Shape(); }, [this] { RunUserVariablesWindow(); },
+                   [this](double scale) { return Rescale(scale); }}};
 };
 
 } // namespace cad

@@ -5,8 +5,10 @@
 #include "CADcontrol.h"
 #include "DrawingKind.h"
 #include "LayerRules.h"
+#include "MemberLog.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
+#include "core/hosts/ShellServices.h"
 
 #include <array>
 #include <cmath>
@@ -67,8 +69,21 @@ void CADcontrol::AfterOpenReInit() {
     ReinitStyles();
     layers_.SetLayerBox(LayerBoxNames(doc), true);
     if (vn::App().pCAD) Go3D(0);
-    lastLayoutName_.clear();
+    paperSpace_.ForgetLastLayout();
     ReInitialised();
+}
+
+// With no screen the layout's texts are filled and stay empty where no value is known.
+void CADcontrol::RunUserVariablesWindow() {
+    paperSpace_.UpdateUserVars(main_.document.ActiveLayout().name);
+    Log("User Variables", "no screen: the layout keeps its empty variables");
+}
+
+void CADcontrol::Feedback(const std::string& line) {
+    if (feedback)
+        feedback(line);
+    else if (vn::App().pShell)
+        vn::App().pShell->AddFeedBack(line);
 }
 
 } // namespace cad

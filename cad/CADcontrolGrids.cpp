@@ -24,7 +24,7 @@ cadengine::Entity* OutlineOfLayout(cadengine::Document& doc, const std::string& 
 PlotGridResult CADcontrol::PlotGrid() {
     cadengine::SelectionSet& click = Click();
     cadengine::Entity* chosen =
-        click.Count() > 0 ? click.Item(0) : OutlineOfLayout(main_.document, LastLayoutName());
+        click.Count() > 0 ? click.Item(0) : OutlineOfLayout(main_.document, paperSpace_.LastLayoutName());
     auto* outline = cadengine::As<cadengine::PolylineEntity>(chosen);
     if (!outline) {
         Log("PlotGrid", "select a sheet outline first");

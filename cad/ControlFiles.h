@@ -20,7 +20,7 @@ namespace cad {
 struct FileSteps {
     std::function<void()> afterOpenReInit;                // the set-up after a new or opened drawing
     std::function<void(const std::string& file)> saveJpg; // the view with its world file
-    std::function<void(int mode)> setInvisibleLines;      // see CADcontrol::SetInvisibleLines
+    std::function<void(int mode)> setInvisibleLines;      // see ControlViews::SetInvisibleLines
     std::function<void(const std::string& line)> feedback;
 };
 

@@ -4,7 +4,7 @@
 #include "ExportSupport.h"
 #include "ImportSequence.h"
 #include "LinkEngine.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmExports.h"
 
 namespace vn::exchange {
@@ -14,32 +14,38 @@ namespace {
 // The layers of a captured surface display, erased after the upload.
 constexpr const char* kCaptureLayers[] = {"$DTM-ON", "$DTM-OFF", "$DTM-CONTOUR-MAJ", "$DTM-CONTOUR-MIN"};
 
-void ExportSurface() {
-    CADctrl* cad = vn::App().pCAD;
-    cadengine::Document* drawing = cad && cad->GetVD() ? cad->GetVD()->Engine() : nullptr;
+cadengine::Document* DrawingOf(CadEntitiesPort& cad) {
+    return cad.GetVD() ? cad.GetVD()->Engine() : nullptr;
+}
+
+void ExportSurface(CadEntitiesPort& cad) {
+    cadengine::Document* drawing = DrawingOf(cad);
     if (!drawing) return;
     SurfaceCapture capture;
-    capture.erase = [cad] {
-        for (const char* layer : kCaptureLayers) cad->EraseLayer(layer);
+    capture.erase = [&cad] {
+        for (const char* layer : kCaptureLayers) cad.EraseLayer(layer);
     };
     UploadSurface(*drawing, capture, DownloadsFolder(), vn::App().strProjectFile);
 }
 
 } // namespace
 
-void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import,
+void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import, CadEntitiesPort& cad,
                               std::function<void(const std::string& argument)> printData,
                               GenioTargetDialog genioTarget) {
     table.Register("import", vn::UndoClass::Reset,
                    [&import](const std::string& argument) { import.ImportSurvey(Unquoted(argument)); });
-    table.Register("exportsurface", vn::UndoClass::NoUndo, [](const std::string&) { ExportSurface(); });
+    table.Register("exportsurface", vn::UndoClass::NoUndo,
+                   [&cad](const std::string&) { ExportSurface(cad); });
     // The exports run on a fresh export window each time; the target is chosen
     // (an argument names it, as scripts do).
-    auto exportCommand = [&table, genioTarget](const char* keyword, void (frmExports::*run)(std::string)) {
-        table.Register(keyword, vn::UndoClass::NoUndo, [run, genioTarget](const std::string& argument) {
+    auto exportCommand = [&table, &cad, genioTarget](const char* keyword,
+                                                     void (frmExports::*run)(std::string)) {
+        table.Register(keyword, vn::UndoClass::NoUndo, [run, &cad, genioTarget](const std::string& argument) {
             if (frmGrids* grids = vn::App().pGrids) {
                 ExportServices services;
                 services.chooseGenioTarget = genioTarget;
+                services.drawing = [&cad] { return DrawingOf(cad); };
                 frmExports exports(*grids, services);
                 (exports.*run)(Unquoted(argument));
             }

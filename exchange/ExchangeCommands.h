@@ -10,16 +10,17 @@
 #include <functional>
 #include <string>
 
+class CadEntitiesPort;
+
 namespace vn::exchange {
 
 class ImportSequence;
 
-// printData runs "printdata" (the report window lives with the windows); the
-// keyword stays unregistered without it. genioTarget is the GENIO export's save
-// dialog (filter, folder key) with its settings-file choice; the plain save
-// dialog when empty.
+// cad is the drawing the surface and GENIO exports read. printData runs "printdata" (the report window lives
+// with the windows); the keyword stays unregistered without it. genioTarget is the GENIO export's save dialog
+// (filter, folder key) with its settings-file choice; the plain save dialog when empty.
 using GenioTargetDialog = std::function<std::string(const std::string& filter, const std::string& folderKey)>;
-void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import,
+void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import, CadEntitiesPort& cad,
                               std::function<void(const std::string& argument)> printData = {},
                               GenioTargetDialog genioTarget = {});
 

@@ -14,7 +14,9 @@
 #include "TwipRect.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadSelectionPort.h"
+#include "core/hosts/CadViewsPort.h"
 #include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmLib.h"
@@ -107,8 +109,8 @@ std::string OnlyLibraryIn(const std::string& folder) {
 
 } // namespace
 
-ImportSequence::ImportSequence(frmGrids& grids, ImportSequenceHost host)
-    : grids_(grids), host_(std::move(host)) {}
+ImportSequence::ImportSequence(frmGrids& grids, ImportSequenceHost host, ImportDrawingPorts drawing)
+    : grids_(grids), host_(std::move(host)), drawing_(drawing) {}
 
 void ImportSequence::Feedback(const std::string& text) {
     if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack(text);
@@ -119,8 +121,9 @@ void ImportSequence::CommandLine(const std::string& text) {
 }
 
 ImportSequence::Target ImportSequence::AskAppend() {
-    CADctrl* cad = vn::App().pCAD;
-    if (!cad || std::atol(cad->GetSelectionInfo("TOTALCOUNT").c_str()) <= 0) return Target::Append;
+    CadSelectionPort* selection = drawing_.selection;
+    if (!selection || std::atol(selection->GetSelectionInfo("TOTALCOUNT").c_str()) <= 0)
+        return Target::Append;
     const int answer =
         VN5::ShowMessage("Append Import To Current Project", vb::YesNoCancel, vn::kProgramTitle);
     if (answer == vb::Cancel) return Target::Cancelled;
@@ -214,7 +217,7 @@ std::string ImportSequence::Import(const std::string& path) {
         BuildFeaturesAndDrawing(rowsBefore, fixStations);
     }
     bar.Step(4);
-    if (CADctrl* cad = vn::App().pCAD) cad->ZoomFactor(-1);
+    if (drawing_.views) drawing_.views->ZoomFactor(-1);
     if (host_.showTab) host_.showTab(1);
     Feedback("Import Complete!");
     if (host_.focusCommandLine) host_.focusCommandLine();
@@ -422,7 +425,7 @@ void ImportSequence::SwapLibrary(const std::string& file) {
 
 void ImportSequence::ProcessAsCAD() {
     vn::Guarded("ProcessAsCAD", 1606, [&] {
-        CADctrl* cad = vn::App().pCAD;
+        CadEntitiesPort* cad = drawing_.entities;
         if (!cad) return;
         if (host_.newDrawing) host_.newDrawing();
         OrlithGrid& raw = grids_.gridRAW;
@@ -463,7 +466,7 @@ void ImportSequence::ProcessAsCAD() {
                 cad->CREATEpoint(point, layer, 0);
         }
         flush();
-        cad->ZoomFactor(-1);
+        if (drawing_.views) drawing_.views->ZoomFactor(-1);
     });
 }
 

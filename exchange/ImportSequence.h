@@ -7,14 +7,18 @@
 // no set-up) are drawn straight into a new drawing instead (ProcessAsCAD).
 //
 // The shell's pieces it needs (questions go through the message routine, the
-// feedback through vn::App().pShell) are handed in as ImportSequenceHost. The
-// drawing is made by the grids' drawing generation; without one the drawing is
-// left as it is, and the feedback says so.
+// feedback through vn::App().pShell) are handed in as ImportSequenceHost, the
+// CAD control's roles it uses as ImportDrawingPorts. The drawing is made by the
+// grids' drawing generation; without one the drawing is left as it is, and the
+// feedback says so.
 #include <functional>
 #include <string>
 #include <vector>
 
 class frmGrids;
+class CadEntitiesPort;
+class CadSelectionPort;
+class CadViewsPort;
 namespace vn::grid {
 class Grid;
 }
@@ -51,12 +55,21 @@ struct ImportSequenceHost {
     std::function<void()> focusCommandLine;
 };
 
+// The CAD control's roles the import uses, set by the composition root. Each is
+// optional: without a selection every import appends, without views the
+// drawing keeps its view, without entities the large-file path draws nothing.
+struct ImportDrawingPorts {
+    CadEntitiesPort* entities = nullptr;   // the large-file path draws points and strings
+    CadSelectionPort* selection = nullptr; // whether the drawing has anything (append or new)
+    CadViewsPort* views = nullptr;         // zooms to the extents after the import
+};
+
 // Rows from which the large-file path is taken (header row included).
 inline constexpr int kProcessAsCADRows = 15000;
 
 class ImportSequence {
 public:
-    ImportSequence(frmGrids& grids, ImportSequenceHost host);
+    ImportSequence(frmGrids& grids, ImportSequenceHost host, ImportDrawingPorts drawing = {});
 
     // A raw file, or "" to choose in the import window. Error 1597; a file
     // that could not be imported (the user was told why) throws
@@ -98,6 +111,7 @@ private:
 
     frmGrids& grids_;
     ImportSequenceHost host_;
+    ImportDrawingPorts drawing_;
 };
 
 } // namespace vn::exchange

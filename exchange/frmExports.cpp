@@ -13,7 +13,6 @@
 #include "QivText.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
-#include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "importer/DVN5FileImporter.h"
@@ -389,11 +388,7 @@ struct frmExports::GenioWriter {
 bool frmExports::exportGENIOfile(const std::string& file, int layout) {
     return vn::Guarded("exportGENIOfile", 1856, [&] {
         loadGenioSettings();
-        const cadengine::Document* drawing = nullptr;
-        if (services_.drawing)
-            drawing = services_.drawing();
-        else if (CADctrl* cad = vn::App().pCAD; cad && cad->GetVD())
-            drawing = cad->GetVD()->Engine();
+        const cadengine::Document* drawing = services_.drawing ? services_.drawing() : nullptr;
 
         GenioWriter out{layout, {}, false};
         const std::string name = vb::UCase(Qivutils::GetFileTitle(file));

@@ -26,7 +26,8 @@ struct ExportServices {
     RawConverter* converter = nullptr;
     // Makes the importer control; the library prjVN5FileImporter when empty.
     std::function<ImporterControl()> createImporter;
-    // The drawing (GENIO's drawn strings and texts); the CAD control's when empty.
+    // The drawing (GENIO's drawn strings and texts); empty or null: the export
+    // has the survey points only.
     std::function<cadengine::Document*()> drawing;
     // Shows a written file; the text viewer when empty.
     std::function<void(const std::string& path)> showFile;

@@ -241,7 +241,7 @@ void CompositionRoot::WireProject() {
     shell_.alpha.SetProject(project_.get());
     cad::CADctrlWidget* cad = &shell_.cad;
     // Switching to paper space saves a rescue copy first.
-    shell_.cad.autoSave = [project = project_.get()] { project->AutoSave("1"); };
+    shell_.cad.PaperSpace().autoSave = [project = project_.get()] { project->AutoSave("1"); };
     project_->drawingReplaced = [cad] {
         cad->AfterOpenReInit();
         cad->ZoomFactor(-1);
@@ -451,7 +451,7 @@ void CompositionRoot::RegisterComputeCommands(vn::CommandKeywordTable& table) {
 
 // Imports, the survey file transfers, profile exports and the 3D scene.
 void CompositionRoot::RegisterExchangeCommands(vn::CommandKeywordTable& table) {
-    import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
+    import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.cad, shell_.window);
     WireAts(table, *grids_, *project_, shell_.cad, shell_.window);
     vn::exchange::RegisterProfileExportCommands(
         table, *grids_,

@@ -39,15 +39,15 @@ void WireSurveyCadHooks(cad::CADcontrol& cad, frmGrids& grids, frmLib& library,
     cad.Layers().siblingsOf = [&grids, &drawing](const std::string& handle) {
         return SiblingsOf(grids, drawing, handle);
     };
-    cad.surveyNodeText = [&grids](const std::string& handle) {
+    cad.Selection().surveyNodeText = [&grids](const std::string& handle) {
         const int row = FeatureRows::RowWithHandle(grids.gridFeat, handle);
         return row < 0 ? std::string() : grids.gridFeat.TextMatrix(row, 0);
     };
-    cad.surveyNodeDescription = [&grids](const std::string& handle) {
+    cad.Selection().surveyNodeDescription = [&grids](const std::string& handle) {
         const int row = FeatureRows::RowWithHandle(grids.gridFeat, handle);
         return row < 0 ? std::string() : grids.GetNodeDescription(row);
     };
-    cad.selectGridRow = [&grids](const std::string& handle) { SelectGridRow(grids, handle); };
+    cad.Selection().selectGridRow = [&grids](const std::string& handle) { SelectGridRow(grids, handle); };
     cad.materialColour = [&library](int material) {
         const vn::grid::Grid& materials = library.grdMaterials;
         if (material < 1 || material >= materials.Rows() || materials.Cols() <= kMaterialColourColumn)

@@ -99,7 +99,7 @@ void Selection(cad::CADctrlWidget& cad) {
                 inverseMs < 1000 ? "met" : "MISSED");
     vn::bench::RunLimits().AtMost("doSelect INVERSE ms", inverseMs, 1000.0);
     size_t rows = 0;
-    cad.selectGridRow = [&](const std::string&) { ++rows; };
+    cad.Selection().selectGridRow = [&](const std::string&) { ++rows; };
     t = Clock::now();
     cad.MatchVDGridSelection();
     const double matchMs = MsSince(t);

@@ -125,7 +125,7 @@ TEST_F(DrawCommandsTest, BearingOfALineIsRefusedOfAPolylineSegmentGiven) {
 }
 
 TEST_F(DrawCommandsTest, ViewportShowsTheLastTitleBlocksExtents) {
-    cad.TitleBlockExtents = "1000,2000,1100,2050";
+    cad.PaperSpace().TitleBlockExtents = "1000,2000,1100,2050";
     vn::ui::AnswerQueue::Instance().Clear();
     PickDriver steps(cad);
     steps.Then([&] { cad.commandline("10,20"); });

@@ -104,11 +104,11 @@ TEST(FrameTest, ColourIndexFreezeAndInvisibleLines) {
     hidden->lineType = 120;
     const cadengine::Handle h = doc.Add(std::move(hidden))->GetHandle();
     doc.Add(doc.NewEntity<cadengine::PolylineEntity>());
-    cad.SetInvisibleLines(1);
+    cad.Views().SetInvisibleLines(1);
     EXPECT_EQ(doc.FindByHandle(h)->plotState, 2);
-    cad.SetInvisibleLines(0);
+    cad.Views().SetInvisibleLines(0);
     EXPECT_EQ(doc.FindByHandle(h)->plotState, 0);
-    cad.SetInvisibleLines(-1);
+    cad.Views().SetInvisibleLines(-1);
     EXPECT_EQ(doc.FindByHandle(h), nullptr);
     for (const auto& e : doc.Model().entities) {
         if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get())) {

@@ -331,7 +331,7 @@ TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
     bool activeDuring = false, quitRefused = false;
     cadengine::ViewState before;
     QTimer::singleShot(50, [&] {
-        activeDuring = cad.Rotate3DActive;
+        activeDuring = cad.Views().Rotate3DActive;
         quitRefused = !cad.OKtoQuit();
         before = view->Transform().View();
         Mouse(view, QEvent::MouseButtonPress, {400, 300}, Qt::LeftButton, Qt::LeftButton);
@@ -342,7 +342,7 @@ TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
     cad.Go3D(1); // returns when the rotation ends
     EXPECT_TRUE(activeDuring);
     EXPECT_TRUE(quitRefused);
-    EXPECT_FALSE(cad.Rotate3DActive);
+    EXPECT_FALSE(cad.Views().Rotate3DActive);
     EXPECT_TRUE(cad.OKtoQuit());
     EXPECT_EQ(cad.Drawing().settings.renderMode, cadengine::kRenderShaded);
     // From plan (azimuth 0, elevation clamped from 90): 60 px right turns -30

@@ -110,7 +110,7 @@ TEST_F(SelectionTest, TriangleSelectionAndItsInverse) {
 
 TEST_F(SelectionTest, PointMenuTakesTheScriptedAnswerOrTheFirst) {
     const std::string a = PointAt(1, 1), b = PointAt(2, 2), c = PointAt(3, 3);
-    cad.surveyNodeDescription = [](const std::string& h) { return "Shot " + h + ":KERB"; };
+    cad.Selection().surveyNodeDescription = [](const std::string& h) { return "Shot " + h + ":KERB"; };
     vn::ui::SetHeadless(true);
     struct Case {
         std::vector<std::string> answers;
@@ -121,7 +121,7 @@ TEST_F(SelectionTest, PointMenuTakesTheScriptedAnswerOrTheFirst) {
         cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("hits");
         set.Clear();
         for (const std::string& h : {a, b, c}) set.Add(cad.Drawing().FindByHandle(h));
-        cad.MultiSelectMenu(set);
+        cad.Selection().MultiSelectMenu(set);
         ASSERT_EQ(set.Count(), 1u);
         EXPECT_EQ(set.Item(0)->HandleString(), k.kept);
     }
@@ -141,7 +141,7 @@ TEST_F(SelectionTest, SingleObjectPrefersAnythingToAViewport) {
     cadengine::SelectionSet& set = doc.AddSelectionSet("hits");
     set.Add(viewport);
     for (size_t i = 1; i < doc.Model().entities.Count(); ++i) set.Add(doc.Model().entities.Item(i));
-    cad.AcceptSingleObject(set);
+    cad.Selection().AcceptSingleObject(set);
     ASSERT_EQ(set.Count(), 1u);
     EXPECT_EQ(set.Item(0)->HandleString(), text);
 }
@@ -156,7 +156,7 @@ TEST_F(SelectionTest, ListingAndQueries) {
     const std::string line = Line({0, 0}, {10, 5}, "ROADS");
     PointAt(2, 1, "POINTS");
     cad.doSelect("ALL", "");
-    cad.ListSelection(cad.Click());
+    cad.Selection().ListSelection(cad.Click());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Selection List :2");
     EXPECT_EQ(lines[1], "1/2=LINE Layer:ROADS (handle:" + line + ")");

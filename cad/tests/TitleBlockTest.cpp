@@ -128,7 +128,7 @@ TEST_F(TitleBlockPlacementTest, PlacedSheetBecomesAPaperLayoutAtThePlotScale) {
     cadengine::Document& doc = cad.Drawing();
     EXPECT_TRUE(cad.InPaperSpace());
     EXPECT_EQ(doc.ActiveLayout().name, "Site 1");
-    cadengine::ViewportEntity* main = cad.GetBiggestViewportOnLayout(doc.ActiveLayout());
+    cadengine::ViewportEntity* main = cad::GetBiggestViewportOnLayout(doc.ActiveLayout());
     ASSERT_NE(main, nullptr);
     EXPECT_DOUBLE_EQ(main->viewHeight, 130.0); // 260 mm at 1:500
     EXPECT_EQ(main->viewCentre, (Point3{1150, 1100, 0}));

@@ -69,7 +69,7 @@ TEST_F(ViewTest, ThreeDModesAndStandardViews) {
     // Each change into 3D ends in the interactive rotation; Escape ends it here.
     QTimer escape;
     QObject::connect(&escape, &QTimer::timeout, [&] {
-        if (cad.Rotate3DActive) QTest::keyClick(&cad.View(), Qt::Key_Escape);
+        if (cad.Views().Rotate3DActive) QTest::keyClick(&cad.View(), Qt::Key_Escape);
     });
     escape.start(20);
     cad.Go3D(0); // no 3D entry yet: the window stays
@@ -100,11 +100,12 @@ TEST_F(ViewTest, ThreeDModesAndStandardViews) {
 // (an eighth is 100.75 and 75.5).
 TEST_F(ViewTest, PanMovesAnEighthOfTheViewInWholePixels) {
     // The widget's frame around the view stays as it is.
-    cad.resize(cad.width() + 806 - cad.ViewWidthPixels(), cad.height() + 604 - cad.ViewHeightPixels());
+    cad.resize(cad.width() + 806 - cad.Views().ViewWidthPixels(),
+               cad.height() + 604 - cad.Views().ViewHeightPixels());
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return cad.ViewWidthPixels() == 806 && cad.ViewHeightPixels() == 604;
-    })) << cad.ViewWidthPixels()
-        << " x " << cad.ViewHeightPixels() << " in " << cad.width() << " x " << cad.height();
+        return cad.Views().ViewWidthPixels() == 806 && cad.Views().ViewHeightPixels() == 604;
+    })) << cad.Views().ViewWidthPixels()
+        << " x " << cad.Views().ViewHeightPixels() << " in " << cad.width() << " x " << cad.height();
     cad.SetScreenExtents(0, 0, 80.6, 60.4);
     struct Case {
         std::int16_t direction;

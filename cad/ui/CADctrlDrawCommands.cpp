@@ -208,7 +208,9 @@ std::string CADctrlWidget::USERviewport() {
     vp->width = std::abs(b[0] - a[0]);
     vp->height = std::abs(b[1] - a[1]);
     // The extents of the last title block: lower-left x, y, upper-right x, y.
-    auto extent = [this](int field) { return Qivutils::GetCommaFieldVal(field, TitleBlockExtents); };
+    auto extent = [this](int field) {
+        return Qivutils::GetCommaFieldVal(field, PaperSpace().TitleBlockExtents);
+    };
     vp->viewCentre = {(extent(0) + extent(2)) / 2, (extent(1) + extent(3)) / 2, 0};
     vp->viewHeight = extent(3) - extent(1);
     vp->layer = SafeLayer(kCadLayer);

@@ -160,7 +160,7 @@ void CADctrlWidget::DragEffect(Point3 p) {
 // ---- the click selection ----
 
 bool CADctrlWidget::isaCADSelectMode() const {
-    return cadSelectMode || IsCadSelectMode(clickMode ? clickMode() : 0);
+    return Selection().cadSelectMode || IsCadSelectMode(clickMode ? clickMode() : 0);
 }
 
 bool CADctrlWidget::DoubleClickRaisesEvent(Point3 p) {
@@ -189,13 +189,13 @@ void CADctrlWidget::VDClick(int shift, double x, double y) {
     if (!isaCADSelectMode() && shift != 3) {
         // Only survey points stay: those the hit strings, labels and symbols stand for.
         if (surveyUpkeep) surveyUpkeep->AddClosestSurveyPoint(click, x, y, isSegmentSelectionMethod());
-        RemoveAllNonSurveyPoints(click);
-        if (click.Count() > 1 && shift == 0) MultiSelectMenu(click);
+        ControlSelection::RemoveAllNonSurveyPoints(click);
+        if (click.Count() > 1 && shift == 0) Selection().MultiSelectMenu(click);
     } else if (shift != 2) {
-        AcceptSingleObject(click);
+        Selection().AcceptSingleObject(click);
     }
-    ShowSelection();
-    ListSelection(click);
+    Selection().ShowSelection();
+    Selection().ListSelection(click);
     std::string added = click.Count() > before ? click.Item(before)->HandleString() : "";
     if (selectionChnage) selectionChnage(added);
     if (swallowMethod_ > 0) {

@@ -10,18 +10,19 @@ namespace cad {
 void CADctrlWidget::RunUserVariablesWindow() {
     if (!isVisible()) return CADcontrol::RunUserVariablesWindow();
     frmPaperSpaceVars window;
-    window.Form_Load(UpdateUserVars(main_.document.ActiveLayout().name));
-    userVariablesVisible = true;
+    window.Form_Load(PaperSpace().UpdateUserVars(main_.document.ActiveLayout().name));
+    PaperSpace().userVariablesVisible = true;
     const bool ok = RunPaperSpaceVarsDialog(window, this);
-    userVariablesVisible = false;
+    PaperSpace().userVariablesVisible = false;
     if (!ok) return;
     window.btnGo_Click(
         [](const std::string& name, const std::string& value) {
             VN5::VN5SetINI("USERVARS", name, value, VN5::ProjectLevel);
         },
         [this](bool all) {
-            if (!all) return void(UpdateUserVars(main_.document.ActiveLayout().name));
-            for (const std::string& name : PaperLayoutNames(main_.document)) UpdateUserVars(name);
+            if (!all) return void(PaperSpace().UpdateUserVars(main_.document.ActiveLayout().name));
+            for (const std::string& name : PaperLayoutNames(main_.document))
+                PaperSpace().UpdateUserVars(name);
         });
     Redraw();
 }

@@ -195,7 +195,7 @@ bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* bas
 }
 
 bool CADctrlWidget::OKtoQuit() {
-    if (!pickActive_ && !Rotate3DActive && !view_->Input().Waiting()) return true;
+    if (!pickActive_ && !Views().Rotate3DActive && !view_->Input().Waiting()) return true;
     QApplication::beep();
     Feedback("command still active!");
     return false;

@@ -35,15 +35,15 @@ PrintPlan CurrentPlan(CADctrlWidget& cad) {
 
 // Entities on the invisible line type are hidden while the body prints.
 template <class Body> bool WithoutInvisibleLines(CADctrlWidget& cad, Body&& body) {
-    cad.SetInvisibleLines(1);
+    cad.Views().SetInvisibleLines(1);
     bool ok = false;
     try {
         ok = body();
     } catch (...) {
-        cad.SetInvisibleLines(0);
+        cad.Views().SetInvisibleLines(0);
         throw;
     }
-    cad.SetInvisibleLines(0);
+    cad.Views().SetInvisibleLines(0);
     return ok;
 }
 

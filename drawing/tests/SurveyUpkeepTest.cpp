@@ -178,7 +178,7 @@ TEST_F(SurveyUpkeepTest, ClickedStringsAndLabelsAddTheirSurveyPoints) {
     EXPECT_EQ(set.Count(), 4u);
     EXPECT_TRUE(set.Contains(Doc().FindByHandle(HandleOf("3"))));
     EXPECT_EQ(roadClicks, (std::vector<std::pair<double, double>>{{7, 50}}));
-    cad::CADcontrol::RemoveAllNonSurveyPoints(set);
+    cad::ControlSelection::RemoveAllNonSurveyPoints(set);
     ASSERT_EQ(set.Count(), 1u);
     EXPECT_EQ(set.Item(0)->HandleString(), HandleOf("3"));
 }

@@ -8,6 +8,7 @@
 #include "RecordingShellServices.h"
 #include "TempFolder.h"
 #include "VnError.h"
+#include "core/hosts/CadSelectionPort.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@
 
 namespace {
 
+using vn::exchange::ImportDrawingPorts;
 using vn::exchange::ImportSequence;
 using vn::exchange::ImportSequenceHost;
 
@@ -23,16 +25,12 @@ class ImportSequenceTest : public vn::test::ImportFixture {
 protected:
     void SetUp() override {
         ImportFixture::SetUp();
-        vn::App().pCAD = &cad;
         vn::App().pShell = &shell;
         grids.SetDrawing(&drawing);
         library.Reset();
         library.ExternalFeatureAdd("KB", "1");
     }
-    void TearDown() override {
-        vn::App().pCAD = nullptr;
-        vn::App().pShell = nullptr;
-    }
+    void TearDown() override { vn::App().pShell = nullptr; }
     // The host whose import window appends `rows` coordinate rows coded by `codeOf`.
     ImportSequenceHost Host(int rows, std::function<std::string(int)> codeOf) {
         ImportSequenceHost host;
@@ -46,6 +44,8 @@ protected:
         host.loadCADasFeatures = [this] { ++featuresFromDrawing; };
         return host;
     }
+    // The drawing's roles as the composition root passes them: all the control.
+    ImportDrawingPorts Ports() { return {&cad, &cad, &cad}; }
     int CadCalls(const std::string& call) const {
         return static_cast<int>(std::count(cad.calls.begin(), cad.calls.end(), call));
     }
@@ -73,7 +73,8 @@ TEST_F(ImportSequenceTest, FieldCodesParsedOncePerRunAndListedOnce) {
 
 TEST_F(ImportSequenceTest, DecliningToAddUnknownCodesKeepsTheRowsWithoutFeaturesOrDrawing) {
     messages.answers = {vb::No};
-    ImportSequence sequence(grids, Host(3, [](int i) { return std::string(i == 1 ? "FENCE" : "WALL1"); }));
+    ImportSequence sequence(grids, Host(3, [](int i) { return std::string(i == 1 ? "FENCE" : "WALL1"); }),
+                            Ports());
     sequence.ImportSurvey("");
     EXPECT_EQ(grids.gridRAW.Rows(), 5); // header, DATA and the three rows
     ASSERT_EQ(messages.messages.size(), 1u);
@@ -100,9 +101,12 @@ TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
         drawing.calls.clear();
         featuresFromDrawing = 0;
         // Codes: a kerb string in two parts and trees, interleaved.
-        ImportSequence sequence(grids, Host(c.dataRows, [](int i) {
-                                    return std::string(i % 3 == 0 ? "TREE" : i % 2 ? "KB1" : "KB2");
-                                }));
+        ImportSequence sequence(grids,
+                                Host(c.dataRows,
+                                     [](int i) {
+                                         return std::string(i % 3 == 0 ? "TREE" : i % 2 ? "KB1" : "KB2");
+                                     }),
+                                Ports());
         if (c.setup) {
             grids.gridRAW.AddItem("SETUP");
             grids.gridRAW.SetRowOutlineLevel(1, 2);
@@ -138,12 +142,58 @@ TEST_F(ImportSequenceTest, LibraryNamedLikeTheRawFileOfferedOnTheFirstImportOnly
         grids.gridRAW.SetTextMatrix(1, 1, "SITE1.RAW");
         return true;
     };
-    ImportSequence sequence(grids, host);
+    ImportSequence sequence(grids, host, Ports());
     sequence.ImportSurvey("/data/SITE1.RAW");
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "Load 'SITE1' Library");
     sequence.ImportSurvey("/data/SITE1.RAW");
     EXPECT_EQ(messages.messages.size(), 1u); // the grid was not empty: no offer
+}
+
+// The import asks whether to append only when the selection port says the
+// drawing holds something; without a selection port (or with an empty drawing)
+// it appends without asking. A cancelled question imports nothing.
+TEST_F(ImportSequenceTest, AppendIsAskedOnlyWhenTheSelectionPortCountsEntities) {
+    // The selection port's entity count; every other member is unused here.
+    struct CountingSelection final : CadSelectionPort {
+        std::string total;
+        std::string GetSelectionInfo(const std::string& keyword) override {
+            return keyword == "TOTALCOUNT" ? total : "";
+        }
+        std::int32_t doSelect(const std::string&, const std::string&) override { return 0; }
+        std::int32_t cadSelect(const std::vector<double>&, const std::string&) override { return 0; }
+        void AddToSelection(std::int16_t, const std::string&) override {}
+        void AcadSelect() override {}
+        bool SelectTwoStrings(const std::string&, const std::string&) override { return false; }
+        void MatchVDGridSelection() override {}
+        bool GetSelectionInsertionPoint(std::vector<double>&) override { return false; }
+        void doSelectionFunction(std::int32_t, const std::string&) override {}
+        void MoveSelection(double, double) override {}
+        void Copy(bool) override {}
+        void Paste(const std::string&, bool) override {}
+        void ToBack(bool) override {}
+    };
+    struct Case {
+        bool port;
+        const char* total;
+        bool asked;
+    };
+    for (const Case c : {Case{false, "", false}, Case{true, "0", false}, Case{true, "12", true}}) {
+        grids.NewGrids();
+        messages.messages.clear();
+        messages.answers = {vb::Cancel};
+        CountingSelection selection;
+        selection.total = c.total;
+        ImportDrawingPorts ports = Ports();
+        ports.selection = c.port ? &selection : nullptr;
+        ImportSequence sequence(grids, Host(2, [](int) { return std::string("KB1"); }), ports);
+        const int rows = grids.gridRAW.Rows();
+        sequence.ImportSurvey("");
+        const bool asked =
+            !messages.messages.empty() && messages.messages[0].prompt == "Append Import To Current Project";
+        EXPECT_EQ(asked, c.asked) << c.total;
+        if (c.asked) EXPECT_EQ(grids.gridRAW.Rows(), rows) << "cancelled: nothing imported";
+    }
 }
 
 // The reported import time leaves out the time the user spent in the window's
@@ -157,7 +207,7 @@ TEST_F(ImportSequenceTest, ImportTimeLeavesOutTheTimeSpentWaitingOnTheUser) {
         return window(command);
     };
     host.secondsWaitingForUser = [] { return 0.4; };
-    ImportSequence sequence(grids, host);
+    ImportSequence sequence(grids, host, Ports());
     ASSERT_TRUE(sequence.ExternalLoadRaw("/data/SITE1.RAW"));
     const auto line = std::find_if(shell.feedback.begin(), shell.feedback.end(),
                                    [](const std::string& text) { return text.starts_with("Imported in "); });
@@ -178,7 +228,7 @@ TEST_F(ImportSequenceTest, PathHoldingADoubleQuoteIsRefusedBeforeTheImportWindow
         commandSeen = command;
         return window(command);
     };
-    ImportSequence sequence(grids, host);
+    ImportSequence sequence(grids, host, Ports());
     const int rows = grids.gridRAW.Rows();
     try {
         sequence.ImportSurvey("/data/a\"b.job");

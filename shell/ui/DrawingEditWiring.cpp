@@ -66,7 +66,7 @@ public:
         WireErase();
         WireStyleBoxes(cad_, edits, window_);
         // The paper-space tool shows whether the drawing is on a layout.
-        cad_.paperToolChanged = [this](bool paper) {
+        cad_.PaperSpace().paperToolChanged = [this](bool paper) {
             if (Tool* tool = alpha_.Layout.findtool("toolpaper")) tool->ticked = paper;
             edits.toolStatesChanged();
         };
@@ -176,7 +176,7 @@ public:
         };
         cad_.uneraseSurveyRows = [this] { return survey::UneraseSurveyRows(grids_); };
         // A layout made by a title block joins the layout drop-down.
-        cad_.addPaperSpaceDropDown = [this](const std::string& name) {
+        cad_.PaperSpace().addPaperSpaceDropDown = [this](const std::string& name) {
             return edits.AddPaperSpaceDropDown(name, true);
         };
         clicks_->editMenuEntries = [this] { return EditMenuEntries(); };
@@ -232,7 +232,7 @@ public:
             {"User Variables",
              !cad_.GetSelectionInfo("PAPERSPACE").empty(),
              [this] {
-                 cad_.ShowUserVariables();
+                 cad_.PaperSpace().ShowUserVariables();
                  cad_.Regen();
              },
              {}},

@@ -115,8 +115,8 @@ template <typename Step> auto TimedWait(double& waited, Step step) {
 
 } // namespace
 
-std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids,
-                                                         ProjectLifecycle& project, QWidget* window) {
+std::unique_ptr<vn::exchange::ImportSequence>
+WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project, CADctrl& cad, QWidget* window) {
     vn::exchange::ImportSequenceHost host;
     auto failures = std::make_shared<std::vector<std::string>>();
     host.importFailures = [failures] { return *failures; };
@@ -155,15 +155,12 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
         *notes = form.notes;
         return ran;
     };
-    host.newSurvey = [&project, &grids] {
+    host.newSurvey = [&project, &grids, &cad] {
         project.NewSurvey();
-        CADctrl* cad = vn::App().pCAD;
-        return grids.gridRAW.Rows() <= 1 &&
-               (!cad || std::atol(cad->GetSelectionInfo("TOTALCOUNT").c_str()) == 0);
+        return grids.gridRAW.Rows() <= 1 && std::atol(cad.GetSelectionInfo("TOTALCOUNT").c_str()) == 0;
     };
-    host.newDrawing = [&project] {
-        CADctrl* cad = vn::App().pCAD;
-        cadengine::Document* drawing = cad && cad->GetVD() ? cad->GetVD()->Engine() : nullptr;
+    host.newDrawing = [&project, &cad] {
+        cadengine::Document* drawing = cad.GetVD() ? cad.GetVD()->Engine() : nullptr;
         if (!drawing) return;
         drawing->New();
         if (project.drawingReplaced) project.drawingReplaced();
@@ -177,9 +174,10 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
         for (OrlithGrid* grid : {&grids.gridRAW, &grids.gridFeat}) grid->Refresh();
     };
     host.focusCommandLine = [&alpha] { alpha.Status().SetCommandFocus(true); };
-    auto import = std::make_unique<vn::exchange::ImportSequence>(grids, std::move(host));
+    auto import = std::make_unique<vn::exchange::ImportSequence>(
+        grids, std::move(host), vn::exchange::ImportDrawingPorts{&cad, &cad, &cad});
     vn::exchange::RegisterExchangeCommands(
-        alpha.Keywords(), *import, vn::exchange::PrintDataCommand(window, grids),
+        alpha.Keywords(), *import, cad, vn::exchange::PrintDataCommand(window, grids),
         [window, &alpha](const std::string& filter, const std::string& folderKey) {
             return RunGenioSaveDialog(window, alpha, filter, folderKey);
         });

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QWidget;
+class CADctrl;
 class frmAlpha;
 class frmGrids;
 class ProjectLifecycle;
@@ -13,5 +14,5 @@ namespace vn::exchange {
 class ImportSequence;
 }
 
-std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids,
-                                                         ProjectLifecycle& project, QWidget* window);
+std::unique_ptr<vn::exchange::ImportSequence>
+WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project, CADctrl& cad, QWidget* window);

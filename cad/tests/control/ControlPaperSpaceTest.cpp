@@ -13,9 +13,9 @@ namespace {
 class PaperSpaceOnTheControl : public ::testing::Test {
 protected:
     void SetUp() override {
-        cad.autoSave = [this] { ++autoSaves; };
-        cad.paperToolChanged = [this](bool paper) { toolStates.push_back(paper); };
-        cad.showUserVariables = [this] { ++variableWindows; };
+        cad.PaperSpace().autoSave = [this] { ++autoSaves; };
+        cad.PaperSpace().paperToolChanged = [this](bool paper) { toolStates.push_back(paper); };
+        cad.PaperSpace().showUserVariables = [this] { ++variableWindows; };
     }
     void AddLayouts() {
         for (const char* name : {"Site 01", "Site 02"}) {
@@ -52,7 +52,7 @@ TEST_F(PaperSpaceOnTheControl, InToTheLayoutAskedForTheLastOrTheFirstAndOutAgain
         EXPECT_EQ(GoPaper(true, s.asked), s.active) << '"' << s.asked << '"';
         EXPECT_EQ(Active(), s.active) << '"' << s.asked << '"';
         EXPECT_TRUE(cad.InPaperSpace());
-        EXPECT_EQ(cad.LastLayoutName(), s.active);
+        EXPECT_EQ(cad.PaperSpace().LastLayoutName(), s.active);
         GoPaper(false, "");
         EXPECT_EQ(Active(), "Model");
         EXPECT_FALSE(cad.InPaperSpace());
@@ -68,7 +68,7 @@ TEST_F(PaperSpaceOnTheControl, WithNoLayoutsTheSwitchIsRefusedAndTheModelStays) 
     EXPECT_FALSE(cad.goPaper(paper, name));
     EXPECT_EQ(Active(), "Model");
     EXPECT_TRUE(toolStates.empty());
-    EXPECT_EQ(cad.UpdateUserVars("Site 01"), "False");
+    EXPECT_EQ(cad.PaperSpace().UpdateUserVars("Site 01"), "False");
 }
 
 TEST_F(PaperSpaceOnTheControl, ATemplateLackingAValueAsksForTheUserVariables) {
@@ -83,13 +83,13 @@ TEST_F(PaperSpaceOnTheControl, ATemplateLackingAValueAsksForTheUserVariables) {
     EXPECT_EQ(variableWindows, 0);
     GoPaper(true, "Site 02");
     EXPECT_EQ(variableWindows, 1);
-    cad.userVariablesVisible = true; // the window already open is not asked for again
+    cad.PaperSpace().userVariablesVisible = true; // the window already open is not asked for again
     GoPaper(true, "Site 02");
     EXPECT_EQ(variableWindows, 1);
 
     // With no window at all the layout's texts are filled and nothing waits.
-    cad.showUserVariables = nullptr;
-    cad.userVariablesVisible = false;
+    cad.PaperSpace().showUserVariables = nullptr;
+    cad.PaperSpace().userVariablesVisible = false;
     GoPaper(true, "Site 02");
     const auto* filled = cadengine::As<cadengine::TextEntity>(second.entities.Item(0));
     ASSERT_TRUE(filled);
@@ -98,7 +98,7 @@ TEST_F(PaperSpaceOnTheControl, ATemplateLackingAValueAsksForTheUserVariables) {
 
 TEST_F(PaperSpaceOnTheControl, TheTitleBlockCommandRefusesInPaperAndWithoutItsWindow) {
     EXPECT_FALSE(cad.AddTitleBlock()) << "no title-block window to choose a sheet with";
-    EXPECT_TRUE(cad.TitleBlockExtents.empty()) << "refused before anything was measured";
+    EXPECT_TRUE(cad.PaperSpace().TitleBlockExtents.empty()) << "refused before anything was measured";
     AddLayouts();
     GoPaper(true, "");
     cad.openTitleBlockDialog = [] { return std::unique_ptr<cad::TitleBlockDialog>(); };

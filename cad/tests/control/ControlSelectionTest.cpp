@@ -88,7 +88,9 @@ TEST_F(ControlSelectionTest, PickAtAPointThatIsNotANumberKeepsTheSelection) {
 
 TEST_F(ControlSelectionTest, SurveyPointMenuOffersOnlyDescribedPoints) {
     const std::string a = PointAt(1, 1), b = PointAt(2, 2), plain = PointAt(3, 3), c = PointAt(4, 4);
-    cad.surveyNodeDescription = [&](const std::string& h) { return h == plain ? "" : "Shot " + h; };
+    cad.Selection().surveyNodeDescription = [&](const std::string& h) {
+        return h == plain ? "" : "Shot " + h;
+    };
     struct Case {
         std::size_t choice;
         std::string kept;
@@ -98,18 +100,18 @@ TEST_F(ControlSelectionTest, SurveyPointMenuOffersOnlyDescribedPoints) {
         cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("hits");
         set.Clear();
         for (const std::string& h : {a, b, plain, c}) set.Add(At(h));
-        cad.MultiSelectMenu(set);
+        cad.Selection().MultiSelectMenu(set);
         EXPECT_EQ(cad.menuOffered, (std::vector<std::string>{"Shot " + a, "Shot " + b, "Shot " + c}));
         EXPECT_EQ(Handles(set), std::vector<std::string>{k.kept}) << "choice " << k.choice;
     }
 
     // With no described point there is no menu and the set stays whole.
-    cad.surveyNodeDescription = nullptr;
+    cad.Selection().surveyNodeDescription = nullptr;
     cad.menuOffered.clear();
     cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("hits");
     set.Clear();
     for (const std::string& h : {a, b}) set.Add(At(h));
-    cad.MultiSelectMenu(set);
+    cad.Selection().MultiSelectMenu(set);
     EXPECT_TRUE(cad.menuOffered.empty());
     EXPECT_EQ(set.Count(), 2u);
 }
@@ -134,7 +136,7 @@ TEST_F(ControlSelectionTest, WindowReductionKeepsWhatCrossesTheWindow) {
         cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("reduced");
         set.Clear();
         for (const std::string& h : {inside, crossing, outside}) set.Add(At(h));
-        cad.ReduceSelection(set, c.mode, c.window);
+        cad.Selection().ReduceSelection(set, c.mode, c.window);
         EXPECT_EQ(Handles(set), c.kept) << c.mode << " " << c.window;
     }
 }
@@ -182,10 +184,10 @@ TEST_F(ControlSelectionTest, ListingOfOnePointNamesItsSurveyNode) {
     for (const Case& c : cases) {
         std::vector<std::string> lines;
         cad.feedback = [&](const std::string& line) { lines.push_back(line); };
-        cad.surveyNodeText = [&](const std::string&) { return std::string(c.node); };
-        cad.cadSelectMode = c.cadMode;
+        cad.Selection().surveyNodeText = [&](const std::string&) { return std::string(c.node); };
+        cad.Selection().cadSelectMode = c.cadMode;
         cad.doSelect("ALL", "");
-        cad.ListSelection(cad.Click());
+        cad.Selection().ListSelection(cad.Click());
         EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.node << " " << c.cadMode;
     }
 }
@@ -193,7 +195,7 @@ TEST_F(ControlSelectionTest, ListingOfOnePointNamesItsSurveyNode) {
 TEST_F(ControlSelectionTest, GridRowsFollowOnlyASelectionOfSeveral) {
     const std::string a = PointAt(1, 1), b = PointAt(2, 2);
     std::vector<std::string> rows;
-    cad.selectGridRow = [&](const std::string& h) { rows.push_back(h); };
+    cad.Selection().selectGridRow = [&](const std::string& h) { rows.push_back(h); };
     cad.SelectTwoStrings(a, a);
     cad.MatchVDGridSelection();
     EXPECT_TRUE(rows.empty());

@@ -1,10 +1,8 @@
-// Paper space on the CAD control: switching between model space and the
-// paper layouts, placing title-block sheets through the title-block window,
-// and filling the layouts' template texts.
-#include "CADcontrol.h"
+#include "ControlPaperSpace.h"
 #include "DocumentCopy.h"
 #include "DrawingFiles.h"
 #include "MemberLog.h"
+#include "PaperSpace.h"
 #include "PointInput.h"
 #include "TitleBlocks.h"
 #include "core/AppGlobals.h"
@@ -55,8 +53,8 @@ TemplateContext ProjectContext() {
 
 // ---- switching ----
 
-bool CADcontrol::goPaper(bool& paper, std::string& layoutName) {
-    cadengine::Document& doc = main_.document;
+bool ControlPaperSpace::goPaper(bool& paper, std::string& layoutName) {
+    cadengine::Document& doc = drawing_;
     Trace("GOpaper START");
     doc.SetActiveLayout("Model");
     if (paper) {
@@ -87,15 +85,15 @@ bool CADcontrol::goPaper(bool& paper, std::string& layoutName) {
         Trace("layout set to nothing");
     }
     Trace("nearly done");
-    Redraw();
+    views_.Redraw();
     Trace("redrawn");
     if (paperToolChanged) paperToolChanged(paper);
     Trace("tool updated");
     return true;
 }
 
-std::string CADcontrol::UpdateUserVars(const std::string& layoutName) {
-    cadengine::Document& doc = main_.document;
+std::string ControlPaperSpace::UpdateUserVars(const std::string& layoutName) {
+    cadengine::Document& doc = drawing_;
     cadengine::Layout* layout = PaperLayout(doc, layoutName);
     if (!layout) {
         const std::vector<std::string> names = PaperLayoutNames(doc);
@@ -105,36 +103,32 @@ std::string CADcontrol::UpdateUserVars(const std::string& layoutName) {
     return cad::UpdateUserVars(doc, *layout, ProjectContext());
 }
 
-void CADcontrol::ShowUserVariables() {
+void ControlPaperSpace::ShowUserVariables() {
     if (showUserVariables) return showUserVariables();
-    RunUserVariablesWindow();
+    steps_.runUserVariablesWindow();
 }
 
-void CADcontrol::RunUserVariablesWindow() {
-    UpdateUserVars(main_.document.ActiveLayout().name);
-    Log("User Variables", "no screen: the layout keeps its empty variables");
-}
-
-void CADcontrol::AddAllLayoutsToDropdown() {
+void ControlPaperSpace::AddAllLayoutsToDropdown() {
     if (!addPaperSpaceDropDown) return;
-    for (const std::string& name : PaperLayoutNames(main_.document)) addPaperSpaceDropDown(name);
+    for (const std::string& name : PaperLayoutNames(drawing_)) addPaperSpaceDropDown(name);
 }
 
 // ---- title-block placement ----
 
-bool CADcontrol::AddTitleBlock() {
+bool ControlPaperSpace::AddTitleBlock() {
     if (InPaperSpace()) {
         VN5::ShowMessage("Already in Paper Space");
         return false;
     }
-    std::unique_ptr<TitleBlockDialog> dialog = openTitleBlockDialog ? openTitleBlockDialog() : nullptr;
+    std::unique_ptr<TitleBlockDialog> dialog =
+        paper_.openTitleBlockDialog ? paper_.openTitleBlockDialog() : nullptr;
     if (!dialog) {
         Log("AddTitleBlock", "no title-block window to choose a sheet with");
         return false;
     }
-    dialog->interrupt = [this](const std::string& reason) { InteruptGetPoint(reason); };
-    TitleBlockExtents = GetExtentsString();
-    double scale = SetPrintingScale(-1);
+    dialog->interrupt = [this](const std::string& reason) { input_.InteruptGetPoint(reason); };
+    TitleBlockExtents = views_.GetExtentsString();
+    double scale = paper_.SetPrintingScale(-1);
     std::string firstLayout;
     const bool placed = PlaceTitleBlockSheets(*dialog, scale, firstLayout);
     dialog->interrupt = nullptr;
@@ -145,7 +139,8 @@ bool CADcontrol::AddTitleBlock() {
 
 // The placement loop: load the chosen sheet, let the user place it (a change
 // in the window ends the pick and loads again), make one layout per sheet.
-bool CADcontrol::PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, std::string& firstLayout) {
+bool ControlPaperSpace::PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale,
+                                              std::string& firstLayout) {
     for (;;) {
         dialog.Start(scale);
         const std::string archive = dialog.TitleBlockFile();
@@ -153,21 +148,21 @@ bool CADcontrol::PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, 
         const std::string drawing = VN5::ExtractLinkedFile(archive, "DRAWING.VDF", true);
         if (drawing.empty()) return false;
         try {
-            cadengine::OpenDrawing(scratch_.document, drawing);
+            cadengine::OpenDrawing(scratch_, drawing);
         } catch (const std::exception& error) {
             VN5::ShowMessage(error.what());
             return false;
         }
-        if (!SetupDynamic(kDynamicTitleFrame, "")) return false;
+        if (!steps_.setupDynamic(kDynamicTitleFrame, "")) return false;
         Shape().scale = scale, Shape().rotation = 0.0;
         double overlap = dialog.Overlap() > 0 ? dialog.Overlap() : kDefaultOverlap;
         const bool array = dialog.isValidMatrix();
         if (array) DuplicateDynamicShape(Shape(), dialog.ArrayText(), overlap);
         std::vector<double> pick;
-        if (!getPoint(pick, "Position Block @ 1:" + vb::FormatFixed(scale, 0))) {
-            const std::int16_t reason = getLastExitReason();
+        if (!input_.getPoint(pick, "Position Block @ 1:" + vb::FormatFixed(scale, 0))) {
+            const std::int16_t reason = input_.getLastExitReason();
             if (reason != kExitSpace && reason != kExitReloadTitle) return false;
-            scale = Rescale(Shape().scale);
+            scale = steps_.rescale(Shape().scale);
             continue;
         }
         scale = Shape().scale;
@@ -189,12 +184,11 @@ bool CADcontrol::PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, 
         for (const Point3& p : places) {
             const std::string name = PlaceOneSheet(dialog, p, scale, folder, archive);
             if (array)
-                RotateSheetAligned(main_.document, *PaperLayout(main_.document, name),
-                                   SheetAlignedItems(main_.document));
+                RotateSheetAligned(drawing_, *PaperLayout(drawing_, name), SheetAlignedItems(drawing_));
             if (firstLayout.empty()) firstLayout = name;
         }
-        for (const std::string& name : PaperLayoutNames(main_.document))
-            FreezeOutlineLayers(main_.document, *PaperLayout(main_.document, name), "");
+        for (const std::string& name : PaperLayoutNames(drawing_))
+            FreezeOutlineLayers(drawing_, *PaperLayout(drawing_, name), "");
         bool paper = true;
         std::string layout = firstLayout;
         goPaper(paper, layout);
@@ -208,24 +202,24 @@ bool CADcontrol::PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, 
 
 // One sheet: its layout with the title block merged in, the outline in the
 // model on the layout's outline layer, the viewports looking at it.
-std::string CADcontrol::PlaceOneSheet(TitleBlockDialog& dialog, Point3 at, double scale,
-                                      const std::string& folder, const std::string& archive) {
-    cadengine::Document& doc = main_.document;
+std::string ControlPaperSpace::PlaceOneSheet(TitleBlockDialog& dialog, Point3 at, double scale,
+                                             const std::string& folder, const std::string& archive) {
+    cadengine::Document& doc = drawing_;
     std::string name = UniqueLayoutName(doc, dialog.LayoutName());
     if (addPaperSpaceDropDown) addPaperSpaceDropDown(name);
     cadengine::Layout& layout = doc.AddLayout(name);
     layout.backgroundColour = 255;
-    cadengine::DocumentCopy copy(doc, scratch_.document);
+    cadengine::DocumentCopy copy(doc, scratch_);
     copy.AllTables();
     std::vector<const cadengine::Entity*> entities;
-    for (const auto& e : scratch_.document.ActiveLayout().entities) entities.push_back(e.get());
+    for (const auto& e : scratch_.ActiveLayout().entities) entities.push_back(e.get());
     copy.Entities(entities, &layout.entities);
 
     auto outline = std::make_unique<cadengine::PolylineEntity>();
     for (Point3 p : Shape().Placed(0, at.x, at.y, false)) outline->vertices.push_back({{p.x, p.y, 0.0}, 0.0});
     if (outline->vertices.size() > 1) outline->vertices.pop_back(); // the closing point
     outline->SetClosed(true);
-    outline->layer = SafeLayer(std::string(kOutlineLayerPrefix) + "-" + name);
+    outline->layer = entities_.SafeLayer(std::string(kOutlineLayerPrefix) + "-" + name);
     outline->tag = name;
     const cadengine::Handle handle = doc.Add(std::move(outline), &doc.Model().entities)->GetHandle();
 

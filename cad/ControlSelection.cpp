@@ -1,15 +1,11 @@
-// The CAD control's selection: the current selection "Click" built by keyword,
-// by a pick box or by triangle number, narrowed, listed in the feedback log and
-// queried. Every walk over the drawing is linear: membership is a hash look-up.
-#include "AppGlobals.h"
-#include "CADcontrol.h"
+// Every walk over the drawing is linear: membership is a hash look-up.
+#include "ControlSelection.h"
 #include "EntityLocation.h"
 #include "LayerRules.h"
 #include "MemberLog.h"
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/ShellServices.h"
 
 #include <cmath>
 #include <cstdio>
@@ -45,7 +41,7 @@ std::string TypeWithoutPrefix(const Entity& e) {
     return std::string(e.TypeName()).substr(2);
 }
 
-std::string Pair(double a, double b) {
+std::string CommaPair(double a, double b) {
     char text[80];
     std::snprintf(text, sizeof text, "%.3f,%.3f", a, b);
     return text;
@@ -57,18 +53,11 @@ std::string Describe(const Entity& e) {
 
 } // namespace
 
-SelectionSet& CADcontrol::Click() {
-    return main_.document.AddSelectionSet(kClick);
+SelectionSet& ControlSelection::Click() {
+    return drawing_.AddSelectionSet(kClick);
 }
 
-void CADcontrol::Feedback(const std::string& line) {
-    if (feedback)
-        feedback(line);
-    else if (vn::App().pShell)
-        vn::App().pShell->AddFeedBack(line);
-}
-
-void CADcontrol::ShowSelection() {
+void ControlSelection::ShowSelection() {
     SelectionSet& click = Click();
     click.SetHighlight(true);
     click.gripsShown = true;
@@ -89,8 +78,8 @@ void CADcontrol::ShowSelection() {
     Screen().Regen();
 }
 
-void CADcontrol::ClearSelection(bool redraw) {
-    cadengine::Document& doc = main_.document;
+void ControlSelection::ClearSelection(bool redraw) {
+    cadengine::Document& doc = drawing_;
     for (size_t i = doc.SelectionSetCount(); i-- > 0;) {
         SelectionSet& set = doc.SelectionSetAt(i);
         if (inverseRunning_ && NamesEqual(set.Name(), "oldClick")) continue;
@@ -105,8 +94,8 @@ void CADcontrol::ClearSelection(bool redraw) {
     if (redraw) Screen().Regen();
 }
 
-std::int32_t CADcontrol::doSelect(const std::string& keyword, const std::string& param) {
-    cadengine::Document& doc = main_.document;
+std::int32_t ControlSelection::doSelect(const std::string& keyword, const std::string& param) {
+    cadengine::Document& doc = drawing_;
     const bool inverse = keyword == "INVERSE";
     if (inverse) {
         SelectionSet& old = doc.AddSelectionSet("oldClick");
@@ -151,7 +140,7 @@ std::int32_t CADcontrol::doSelect(const std::string& keyword, const std::string&
     return std::int32_t(click.Count());
 }
 
-std::int32_t CADcontrol::cadSelect(const std::vector<double>& p, const std::string& filter) {
+std::int32_t ControlSelection::cadSelect(const std::vector<double>& p, const std::string& filter) {
     SelectionSet& click = Click();
     if (p.size() < 2 || !std::isfinite(p[0]) || !std::isfinite(p[1])) {
         Log("cadSelect_Err", "the pick point is not two numbers");
@@ -168,7 +157,7 @@ std::int32_t CADcontrol::cadSelect(const std::vector<double>& p, const std::stri
     return std::int32_t(click.Count());
 }
 
-void CADcontrol::CopySelection(SelectionSet& set, bool toClick) {
+void ControlSelection::CopySelection(SelectionSet& set, bool toClick) {
     std::vector<Entity*> members;
     SelectionSet& source = toClick ? set : Click();
     for (size_t i = 0; i < source.Count(); ++i)
@@ -181,11 +170,11 @@ void CADcontrol::CopySelection(SelectionSet& set, bool toClick) {
     for (Entity* e : members) handles.push_back(e->GetHandle());
     ClearSelection(true); // may release the set itself: members are kept by handle
     SelectionSet& click = Click();
-    for (Handle h : handles) click.Add(main_.document.FindByHandle(h));
+    for (Handle h : handles) click.Add(drawing_.FindByHandle(h));
 }
 
-void CADcontrol::AddToSelection(std::int16_t what, const std::string& id) {
-    cadengine::Document& doc = main_.document;
+void ControlSelection::AddToSelection(std::int16_t what, const std::string& id) {
+    cadengine::Document& doc = drawing_;
     if (what == -1) ClearSelection(true);
     SelectionSet& click = Click();
     if (what == 1)
@@ -201,56 +190,56 @@ void CADcontrol::AddToSelection(std::int16_t what, const std::string& id) {
     ListSelection(Click());
 }
 
-void CADcontrol::AcadSelect() {
+void ControlSelection::AcadSelect() {
     ClearSelection(true);
-    EndInteractiveInput();
+    steps_.endInteractiveInput();
     Feedback("Select");
 }
 
-bool CADcontrol::SelectTwoStrings(const std::string& handle1, const std::string& handle2) {
+bool ControlSelection::SelectTwoStrings(const std::string& handle1, const std::string& handle2) {
     SelectionSet& click = Click();
-    Entity* a = main_.document.FindByHandle(handle1);
+    Entity* a = drawing_.FindByHandle(handle1);
     if (a) click.Add(a);
-    Entity* b = main_.document.FindByHandle(handle2);
+    Entity* b = drawing_.FindByHandle(handle2);
     if (b) click.Add(b);
     return a && b;
 }
 
-void CADcontrol::MatchVDGridSelection() {
-    SelectionSet* click = main_.document.FindSelectionSet(kClick);
+void ControlSelection::MatchVDGridSelection() {
+    SelectionSet* click = drawing_.FindSelectionSet(kClick);
     if (!click || click->Count() <= 1 || !selectGridRow) return;
     for (size_t i = 0; i < click->Count(); ++i)
         if (const Entity* e = click->Item(i)) selectGridRow(e->HandleString());
 }
 
-void CADcontrol::ReduceSelection(SelectionSet& set, const std::string& mode, const std::string& windowText) {
+void ControlSelection::ReduceSelection(SelectionSet& set, const std::string& mode,
+                                       const std::string& windowText) {
     if (mode != "WINDOW") return;
     const std::optional<cadengine::Box> window = ParseWindow(windowText);
     if (!window) return;
     std::vector<Entity*> inside;
     for (size_t i = 0; i < set.Count(); ++i)
-        if (Entity* e = set.Item(i); e && window->ContainsPlan(e->Bounds(&main_.document)))
-            inside.push_back(e);
+        if (Entity* e = set.Item(i); e && window->ContainsPlan(e->Bounds(&drawing_))) inside.push_back(e);
     for (Entity* e : inside) set.Remove(e);
 }
 
-bool CADcontrol::isinSelection(const SelectionSet& set, const Entity& e) const {
+bool ControlSelection::isinSelection(const SelectionSet& set, const Entity& e) const {
     return set.Contains(&e);
 }
 
-void CADcontrol::FurtherFilter(SelectionSet& a, const SelectionSet& b) {
+void ControlSelection::FurtherFilter(SelectionSet& a, const SelectionSet& b) {
     std::vector<Entity*> drop;
     for (size_t i = 0; i < a.Count(); ++i)
         if (Entity* e = a.Item(i); e && !isinSelection(b, *e)) drop.push_back(e);
     for (Entity* e : drop) a.Remove(e);
 }
 
-void CADcontrol::RemoveAllNonSurveyPoints(SelectionSet& set) {
+void ControlSelection::RemoveAllNonSurveyPoints(SelectionSet& set) {
     for (size_t i = set.Count(); i-- > 0;)
         if (Entity* e = set.Item(i); !e || e->Kind() != cadengine::EntityKind::Point) set.Remove(e);
 }
 
-void CADcontrol::MultiSelectMenu(SelectionSet& set) {
+void ControlSelection::MultiSelectMenu(SelectionSet& set) {
     std::vector<Entity*> choices;
     std::vector<std::string> texts;
     for (size_t i = 0; i < set.Count(); ++i) {
@@ -259,14 +248,14 @@ void CADcontrol::MultiSelectMenu(SelectionSet& set) {
         if (!text.empty()) choices.push_back(e), texts.push_back(text);
     }
     if (choices.empty()) return;
-    size_t chosen = ChooseSurveyPoint(texts);
+    size_t chosen = steps_.chooseSurveyPoint(texts);
     if (chosen < 1 || chosen > choices.size()) chosen = 1;
     const Handle keep = choices[chosen - 1]->GetHandle();
     set.Clear();
-    set.Add(main_.document.FindByHandle(keep));
+    set.Add(drawing_.FindByHandle(keep));
 }
 
-void CADcontrol::AcceptSingleObject(SelectionSet& set) {
+void ControlSelection::AcceptSingleObject(SelectionSet& set) {
     Entity* smallest = nullptr;
     std::vector<Entity*> viewports;
     for (size_t i = 0; i < set.Count(); ++i) {
@@ -282,7 +271,7 @@ void CADcontrol::AcceptSingleObject(SelectionSet& set) {
     while (set.Count() > 1) set.Remove(set.Item(set.Count() - 1));
 }
 
-void CADcontrol::ListSelection(const SelectionSet& set) {
+void ControlSelection::ListSelection(const SelectionSet& set) {
     std::vector<const Entity*> members;
     for (size_t i = 0; i < set.Count(); ++i)
         if (const Entity* e = set.Item(i)) members.push_back(e);
@@ -303,8 +292,8 @@ void CADcontrol::ListSelection(const SelectionSet& set) {
         Feedback(std::to_string(i + 1) + "/" + count + "=" + Describe(*members[i]));
 }
 
-std::string CADcontrol::GetSelectionInfo(const std::string& keyword) {
-    cadengine::Document& doc = main_.document;
+std::string ControlSelection::GetSelectionInfo(const std::string& keyword) {
+    cadengine::Document& doc = drawing_;
     cadengine::Layout& layout = doc.ActiveLayout();
     if (keyword == "ACTIVEVIEW") return layout.activeViewport != 0 ? "YES" : "";
     if (keyword == "CLEARVP") {
@@ -334,9 +323,9 @@ std::string CADcontrol::GetSelectionInfo(const std::string& keyword) {
     }
     if (keyword == "COUNT") return std::to_string(click->Count());
     const cadengine::Box box = click->Bounds();
-    if (keyword == "CENTRE") return Pair((box.lo.x + box.hi.x) / 2, (box.lo.y + box.hi.y) / 2);
-    if (keyword == "ORIGIN") return Pair(box.lo.x, box.lo.y);
-    if (keyword == "SIZE") return Pair(box.hi.x - box.lo.x, box.hi.y - box.lo.y);
+    if (keyword == "CENTRE") return CommaPair((box.lo.x + box.hi.x) / 2, (box.lo.y + box.hi.y) / 2);
+    if (keyword == "ORIGIN") return CommaPair(box.lo.x, box.lo.y);
+    if (keyword == "SIZE") return CommaPair(box.hi.x - box.lo.x, box.hi.y - box.lo.y);
     if (keyword == "HASPLOTGRID") {
         SelectionSet& grid = doc.AddSelectionSet("TEMPGRID");
         cadengine::SelectionFilter filter;
@@ -351,10 +340,10 @@ std::string CADcontrol::GetSelectionInfo(const std::string& keyword) {
     return "";
 }
 
-bool CADcontrol::GetSelectionInsertionPoint(std::vector<double>& point) {
+bool ControlSelection::GetSelectionInsertionPoint(std::vector<double>& point) {
     if (point.size() < 2) point.resize(2);
     point[0] = point[1] = 0.0;
-    cadengine::Document& doc = main_.document;
+    cadengine::Document& doc = drawing_;
     if (doc.SelectionSetCount() < 2) return false;
     const SelectionSet& set = doc.SelectionSetAt(1);
     for (size_t i = 0; i < set.Count(); ++i)

@@ -1,9 +1,4 @@
-// The CAD control's view members: zooms, pans, extents, the visible window,
-// the 3D view modes, the standard views and the clipping of the 3D view; the
-// view steps that undo records beside the drawing's changes; redraws and the
-// frozen screen; and the two whole-drawing passes the views ask for (invisible
-// lines, texts turned to the view).
-#include "CADcontrol.h"
+#include "ControlViews.h"
 #include "MemberLog.h"
 #include "SettingsStore.h"
 #include "VnError.h"
@@ -29,63 +24,59 @@ Point3 PointOf(const std::vector<double>& v) {
 
 // ---- redraws ----
 
-void CADcontrol::Redraw() {
+void ControlViews::Redraw() {
     Screen().Regen();
 }
 
-void CADcontrol::Regen() {
-    Screen().Regen();
-}
-
-void CADcontrol::Refresh() {
+void ControlViews::Refresh() {
     Screen().Repaint();
 }
 
-std::int32_t CADcontrol::SETREDRAW(bool on) {
+std::int32_t ControlViews::SETREDRAW(bool on) {
     Screen().SetFrozen(!on);
     return 0;
 }
 
 // ---- zooms, extents and pans ----
 
-void CADcontrol::ZoomCentre(double x, double y, double z) {
-    const bool threeD = (main_.document.settings.renderMode & cadengine::kRenderWire3D) != 0;
+void ControlViews::ZoomCentre(double x, double y, double z) {
+    const bool threeD = (drawing_.settings.renderMode & cadengine::kRenderWire3D) != 0;
     Screen().SetView({x, y, threeD ? z : Screen().ViewCentre().z}, Screen().ViewSize());
 }
 
-void CADcontrol::ZoomPrevious() {
+void ControlViews::ZoomPrevious() {
     Screen().ZoomPrevious();
 }
 
-void CADcontrol::ZoomWindow(double x1, double y1, double x2, double y2) {
+void ControlViews::ZoomWindow(double x1, double y1, double x2, double y2) {
     Screen().ZoomWindow({x1, y1, 0}, {x2, y2, 0});
 }
 
-void CADcontrol::GETEXTENTS(double& llx, double& lly, double& urx, double& ury) {
-    const cadengine::Document& doc = main_.document;
+void ControlViews::GETEXTENTS(double& llx, double& lly, double& urx, double& ury) {
+    const cadengine::Document& doc = drawing_;
     const cadengine::Layout& layout = doc.ActiveLayout().name == "Model" ? doc.Model() : doc.ActiveLayout();
     const auto e = doc.ExtentsValues(layout);
     llx = e[0], lly = e[1], urx = e[3], ury = e[4];
 }
 
-void CADcontrol::GetExtentsZ(double& zLow, double& zHigh) {
-    const auto e = main_.document.ExtentsValues(main_.document.ActiveLayout());
+void ControlViews::GetExtentsZ(double& zLow, double& zHigh) {
+    const auto e = drawing_.ExtentsValues(drawing_.ActiveLayout());
     zLow = e[2], zHigh = e[5];
 }
 
-std::string CADcontrol::GetExtentsString() {
+std::string ControlViews::GetExtentsString() {
     Window2D w;
     GETEXTENTS(w.llx, w.lly, w.urx, w.ury);
     return ExtentsText(w);
 }
 
-void CADcontrol::GetScreenExtents(double& llx, double& lly, double& urx, double& ury) {
+void ControlViews::GetScreenExtents(double& llx, double& lly, double& urx, double& ury) {
     const Point3 c = Screen().ViewCentre();
     const Window2D w = ScreenWindow(c.x, c.y, Screen().Transform().ViewWidth(), Screen().ViewSize());
     llx = w.llx, lly = w.lly, urx = w.urx, ury = w.ury;
 }
 
-void CADcontrol::SetScreenExtents(double llx, double lly, double urx, double ury) {
+void ControlViews::SetScreenExtents(double llx, double lly, double urx, double ury) {
     if (llx == 0.0 && urx == 0.0) return;
     if (!(ury - lly > 0.0)) { // a window of no height would make a view of no size
         Log("SetScreenExtents", "a window of no height is refused");
@@ -94,7 +85,7 @@ void CADcontrol::SetScreenExtents(double llx, double lly, double urx, double ury
     Screen().SetView({(llx + urx) / 2.0, (lly + ury) / 2.0, Screen().ViewCentre().z}, ury - lly);
 }
 
-void CADcontrol::ZoomFactor(double f) {
+void ControlViews::ZoomFactor(double f) {
     OpenViewUndoGroup();
     ViewStep([&] {
         if (f == -1.0)
@@ -106,22 +97,22 @@ void CADcontrol::ZoomFactor(double f) {
     });
 }
 
-void CADcontrol::FixedZoom(double n) {
+void ControlViews::FixedZoom(double n) {
     const double height = DisplayScaleHeight(n, Screen().WidthPixels(), Screen().DotsPerInch());
     if (!Screen().SetView(Screen().ViewCentre(), height)) Log("FixedZoom", "display scale refused");
 }
 
 // The view's size in whole pixels, as its maths has it.
-int CADcontrol::ViewWidthPixels() const {
+int ControlViews::ViewWidthPixels() const {
     return int(std::lround(Screen().Transform().PixelWidth()));
 }
 
-int CADcontrol::ViewHeightPixels() const {
+int ControlViews::ViewHeightPixels() const {
     return int(std::lround(Screen().Transform().PixelHeight()));
 }
 
 // Steps of whole pixels, so the picture moves without resampling.
-void CADcontrol::Pan(std::int16_t direction) {
+void ControlViews::Pan(std::int16_t direction) {
     const double pixel = Screen().PixelSize();
     const double dy = std::lround(ViewHeightPixels() / 8.0) * pixel,
                  dx = std::lround(ViewWidthPixels() / 8.0) * pixel;
@@ -145,13 +136,13 @@ void CADcontrol::Pan(std::int16_t direction) {
 
 // ---- 3D views ----
 
-void CADcontrol::LookAt(const std::vector<double>& camera, const std::vector<double>& target) {
+void ControlViews::LookAt(const std::vector<double>& camera, const std::vector<double>& target) {
     if (!Screen().LookAt(PointOf(camera), PointOf(target))) return;
     Screen().SetRenderMode(cadengine::kRenderShadedEdges);
     Permanent3dRotate();
 }
 
-void CADcontrol::Permanent3dRotate() {
+void ControlViews::Permanent3dRotate() {
     vn::Guarded("Permanent3dRotate", 1314, [&] {
         struct Running {
             bool& state;
@@ -162,17 +153,17 @@ void CADcontrol::Permanent3dRotate() {
     });
 }
 
-void CADcontrol::CreateClipWindow(double x1, double y1, double x2, double y2) {
-    cadengine::Layout& model = main_.document.Model();
+void ControlViews::CreateClipWindow(double x1, double y1, double x2, double y2) {
+    cadengine::Layout& model = drawing_.Model();
     model.ClearClipPlanes();
     if (x1 == -1.0 && x2 == -1.0) return;
     for (const NamedPlane& plane : ClipWindowPlanes(x1, y1, x2, y2))
         model.SetClipPlane(plane.name, plane.point, plane.normal);
 }
 
-void CADcontrol::Go3D(std::int16_t mode) {
+void ControlViews::Go3D(std::int16_t mode) {
     OpenViewUndoGroup();
-    const int render = main_.document.settings.renderMode;
+    const int render = drawing_.settings.renderMode;
     ViewStep([&] {
         switch (mode) {
         case 1:
@@ -180,7 +171,7 @@ void CADcontrol::Go3D(std::int16_t mode) {
                 render == cadengine::kRenderWire3D)
                 return;
             SETREDRAW(false);
-            if (surveyUpkeep) surveyUpkeep->Add3DSymbols(true);
+            if (entities_.surveyUpkeep) entities_.surveyUpkeep->Add3DSymbols(true);
             GetScreenExtents(saved2DView_.llx, saved2DView_.lly, saved2DView_.urx, saved2DView_.ury);
             if (!IsEngineering())
                 CreateClipWindow(saved2DView_.llx, saved2DView_.lly, saved2DView_.urx, saved2DView_.ury);
@@ -197,8 +188,8 @@ void CADcontrol::Go3D(std::int16_t mode) {
             break;
         case 0:
             SETREDRAW(false);
-            EndInteractiveInput();
-            if (surveyUpkeep) surveyUpkeep->Add3DSymbols(false);
+            if (endInteractiveInput_) endInteractiveInput_();
+            if (entities_.surveyUpkeep) entities_.surveyUpkeep->Add3DSymbols(false);
             CreateClipWindow(-1, -1, -1, -1);
             Screen().StandardView("VTOP");
             Screen().SetRenderMode(cadengine::kRenderWire2D);
@@ -209,43 +200,33 @@ void CADcontrol::Go3D(std::int16_t mode) {
             break;
         }
     });
-    Regen();
+    Redraw();
     if (mode >= 1 && mode <= 3) Permanent3dRotate();
 }
 
-void CADcontrol::GoView(std::int16_t number) {
+void ControlViews::GoView(std::int16_t number) {
     std::string name;
     Point3 direction;
     if (StandardView(number, name, direction)) {
         Screen().StandardView(name);
         AlignTextsToView(direction.x, direction.y, direction.z);
     }
-    Regen();
+    Redraw();
 }
 
-// ---- undo ----
+// ---- view steps in the undo ----
 
-void CADcontrol::Undo(std::int32_t id) {
-    undo_.Undo(id);
-    Regen();
-}
-
-void CADcontrol::Redo(std::int32_t id) {
-    undo_.Redo(id);
-    Regen();
-}
-
-void CADcontrol::OpenViewUndoGroup() {
+void ControlViews::OpenViewUndoGroup() {
     std::int32_t id = 0;
     undo_.StartUndoGroup(id);
 }
 
-void CADcontrol::ViewStep(const std::function<void()>& change) {
+void ControlViews::ViewStep(const std::function<void()>& change) {
     const cadengine::ViewState before = Screen().Transform().View();
-    const int modeBefore = main_.document.settings.renderMode;
+    const int modeBefore = drawing_.settings.renderMode;
     change();
     const cadengine::ViewState after = Screen().Transform().View();
-    const int modeAfter = main_.document.settings.renderMode;
+    const int modeAfter = drawing_.settings.renderMode;
     if (before == after && modeBefore == modeAfter) return;
     auto restore = [this](cadengine::ViewState view, int mode) {
         Screen().SetViewState(view);
@@ -256,8 +237,8 @@ void CADcontrol::ViewStep(const std::function<void()>& change) {
 
 // ---- whole-drawing passes ----
 
-void CADcontrol::SetInvisibleLines(int mode) {
-    cadengine::Document& doc = main_.document;
+void ControlViews::SetInvisibleLines(int mode) {
+    cadengine::Document& doc = drawing_;
     std::vector<cadengine::Entity*> invisible;
     for (const auto& e : doc.Model().entities) {
         if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get()))
@@ -271,8 +252,8 @@ void CADcontrol::SetInvisibleLines(int mode) {
     for (cadengine::Entity* e : invisible) doc.Delete(e);
 }
 
-void CADcontrol::AlignTextsToView(double x, double y, double z) {
-    for (const auto& e : main_.document.Model().entities)
+void ControlViews::AlignTextsToView(double x, double y, double z) {
+    for (const auto& e : drawing_.Model().entities)
         if (auto* text = cadengine::As<cadengine::TextEntity>(e.get())) text->extrusion = {x, y, z};
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+// The CAD control's selection: the current selection "Click" built by keyword,
+// by a pick box or by triangle number, narrowed, shown, listed in the feedback
+// log and queried. It takes the drawing, the screen and the steps that stay
+// with the control (ending an input that waits for a pick, the menu of survey
+// points, the feedback log).
+#include "ControlScreen.h"
+
+#include "Document.h"
+#include "Entities.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cad {
+
+// What the selection asks of the control and of the person at the screen.
+struct SelectionSteps {
+    std::function<void()> endInteractiveInput; // a new selection ends an input waiting for a pick
+    // The menu of survey points: the 1-based number of the chosen text (the
+    // first when the menu is dismissed).
+    std::function<std::size_t(const std::vector<std::string>& texts)> chooseSurveyPoint;
+    std::function<void(const std::string& line)> feedback;
+};
+
+class ControlSelection {
+public:
+    // screen is the control's pointer, set once the widget or a test gives it.
+    ControlSelection(cadengine::Document& drawing, ControlScreen* const& screen, SelectionSteps steps)
+        : drawing_(drawing), screen_(screen), steps_(std::move(steps)) {}
+
+    cadengine::SelectionSet& Click(); // found or made
+    // Keyword "CLR", "WINDOW", "JUSTWINDOW", "XWINDOW", "INVERSE", "ALL",
+    // "ALLBARTEXT", "LAYER", "ENTTYPES"; the number selected.
+    std::int32_t doSelect(const std::string& keyword, const std::string& param);
+    std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter);
+    void AddToSelection(std::int16_t what, const std::string& id);
+    void AcadSelect();
+    bool SelectTwoStrings(const std::string& handle1, const std::string& handle2);
+    void MatchVDGridSelection();
+    std::string GetSelectionInfo(const std::string& keyword);
+    bool GetSelectionInsertionPoint(std::vector<double>& point);
+    void ClearSelection(bool redraw);
+    void ShowSelection(); // highlight and grips of "Click", and a redraw
+    void CopySelection(cadengine::SelectionSet& set, bool toClick);
+    void ReduceSelection(cadengine::SelectionSet& set, const std::string& mode, const std::string& window);
+    void FurtherFilter(cadengine::SelectionSet& a, const cadengine::SelectionSet& b);
+    bool isinSelection(const cadengine::SelectionSet& set, const cadengine::Entity& e) const;
+    // Lets the user choose one of several survey points; the set keeps only
+    // the chosen one.
+    void MultiSelectMenu(cadengine::SelectionSet& set);
+    // Removes, last member first, every member that is not a point entity.
+    static void RemoveAllNonSurveyPoints(cadengine::SelectionSet& set);
+    void AcceptSingleObject(cadengine::SelectionSet& set);
+    void ListSelection(const cadengine::SelectionSet& set);
+
+    bool HasSelectedTriangles = false;
+    bool cadSelectMode = false; // the click mode is a CAD selection mode
+    // The feature grid's point id and menu text for a point entity's handle
+    // ("" when it has no node), and the matching of grid rows to a handle.
+    std::function<std::string(const std::string&handle)> surveyNodeText, surveyNodeDescription;
+    std::function<void(const std::string& handle)> selectGridRow;
+
+private:
+    ControlScreen& Screen() const { return *screen_; }
+    void Feedback(const std::string& line) { steps_.feedback(line); }
+
+    cadengine::Document& drawing_;
+    ControlScreen* const& screen_;
+    SelectionSteps steps_;
+    bool inverseRunning_ = false;
+};
+
+} // namespace cad
