@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cad {
@@ -388,8 +389,11 @@ protected:
     double printScale_ = 500.0;
 
 private:
+    std::string symbolFile(const std::string& symbol);
+
     ControlScreen* screen_ = nullptr;
     std::vector<std::string> textStyleBox_;
+    std::unordered_map<std::string, std::string> symbolFiles_; // a symbol's file as named -> as found
 
     bool markSet_ = false;                     // the temporary-graphics mark
     std::vector<cadengine::Handle> sinceMark_; // entities made through the control since the mark

@@ -192,10 +192,9 @@ std::string CADcontrol::CREATEsymbol(const std::vector<double>& p, const std::st
                                      std::int16_t colour, bool alignToSheet) {
     auto insert = main_.document.NewEntity<cadengine::InsertEntity>();
     if (!ReadPoint("CREATEsymbol", p, insert->insertion)) return "";
-    const std::string file =
-        symbol.find(':') == std::string::npos && symbol.find('/') == std::string::npos
-            ? Qivutils::ResolveFileName(vn::App().UserSettings.strSymbolsFolder + "/" + symbol + ".VDF")
-            : symbol;
+    const std::string file = symbol.find(':') == std::string::npos && symbol.find('/') == std::string::npos
+                                 ? symbolFile(symbol)
+                                 : symbol;
     if (!LoadSymbol(file, false)) return "";
     insert->blockName = Qivutils::GetFileTitle(file);
     insert->rotation = -rotation;
@@ -208,6 +207,22 @@ std::string CADcontrol::CREATEsymbol(const std::vector<double>& p, const std::st
 }
 
 // ---- the symbol library and external references ----
+
+// A symbol named without a folder is a file of the symbols folder, its name
+// matched without regard to case. A drawing inserts the same few symbols
+// thousands of times: the file found is kept and used again while its block
+// stays loaded (loading it would not read the file then), so the folder is not
+// asked once an insert.
+std::string CADcontrol::symbolFile(const std::string& symbol) {
+    const std::string named = vn::App().UserSettings.strSymbolsFolder + "/" + symbol + ".VDF";
+    if (auto it = symbolFiles_.find(named); it != symbolFiles_.end()) {
+        const cadengine::Block* block = main_.document.FindBlock(Qivutils::GetFileTitle(it->second));
+        if (block && block->entities.Count() > 0) return it->second;
+    }
+    std::string file = Qivutils::ResolveFileName(named);
+    symbolFiles_[named] = file;
+    return file;
+}
 
 bool CADcontrol::LoadSymbol(const std::string& file, bool reCentre) {
     cadengine::Document& doc = main_.document;

@@ -86,6 +86,7 @@ void DependsTable::AddDepends(const std::string& master, const std::string& depe
             std::string stored;
             stored.reserve(details.size() + 2);
             stored.append(1, ',').append(details).append(1, ',');
+            g.ReserveRowCells(writePosition_, kColumns); // one allocation for the row's three cells
             g.SetTextMatrix(writePosition_, 0, master);
             g.SetTextMatrix(writePosition_, 1, dependant);
             g.SetTextMatrix(writePosition_, 2, std::move(stored));

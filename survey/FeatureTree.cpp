@@ -4,6 +4,7 @@
 #include "FeatureLevels.h"
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
 
 #include "AttributeLine.h"
@@ -11,6 +12,7 @@
 #include "FeatureTreeStore.h"
 #include "FieldOrder.h"
 #include "OrlithNode.h"
+#include "ProgressSteps.h"
 #include "QivFormat.h"
 #include "QivText.h"
 #include "TwipRect.h"
@@ -60,8 +62,10 @@ struct BuildColumns {
 } // namespace
 
 FeatureTreeBuilder::FeatureTreeBuilder(OrlithGrid& raw, OrlithGrid& feat, frmLib& library,
-                                       ShellServices* shell, Recoordinate recoordinate)
-    : raw_(raw), feat_(feat), lib_(library), shell_(shell), recoordinate_(std::move(recoordinate)) {}
+                                       ShellServices* shell, Recoordinate recoordinate,
+                                       ProgressPort* progress)
+    : raw_(raw), feat_(feat), lib_(library), shell_(shell), recoordinate_(std::move(recoordinate)),
+      progress_(progress) {}
 
 void FeatureTreeBuilder::feedback(const std::string& text) {
     if (shell_) shell_->AddFeedBack(text);
@@ -419,10 +423,16 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
         ShellServices* shell = shell_;
         UndoPause undoOff(all ? shell : nullptr);
         if (all) feat_.SetRows(1);
-        // A full build assembles the tree aside and writes the grid once.
+        // The tree is assembled aside and the grid written once; a selected
+        // rebuild starts from the tree the grid holds and is undone as one step.
+        // Row by row in the grid only when that is no plain tree.
         AsideTreeStore aside;
+        const bool useAside = all || (!selectedInPlace_ && aside.Seed(feat_.VSFlexgrid()));
+        std::optional<WholeGridChange> oneUndo;
+        if (!all && useAside) oneUndo.emplace(feat_);
         GridTreeStore inPlace(feat_);
-        TreeStore& store = all ? static_cast<TreeStore&>(aside) : inPlace;
+        TreeStore& store = useAside ? static_cast<TreeStore&>(aside) : inPlace;
+        const vn::ProgressSteps bar(progress_, "Creating Features", raw_.Rows());
         FeatureDefinition d;
         std::string previousCode = "UNK";
         std::string previousDims[3];
@@ -489,9 +499,12 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
                         recoordinate_(row, lastAttributeLine_);
                     RemoveUnStickyAttributes(d);
                 }
-                if (++liveShots % kProgressEvery == 0 && shell)
-                    shell->SetCommandLine("Sorting " + std::to_string(row) + "/" +
-                                          std::to_string(raw_.Rows()));
+                if (++liveShots % kProgressEvery == 0) {
+                    bar.Step(row);
+                    if (shell)
+                        shell->SetCommandLine("Sorting " + std::to_string(row) + "/" +
+                                              std::to_string(raw_.Rows()));
+                }
                 previousCode = field.empty() ? previousCode : field;
                 previousDims[0] = d.Dim1, previousDims[1] = d.Dim2, previousDims[2] = d.Dim3;
             } else if (std::string_view kind = raw_.VSFlexgrid().TextView(row, 0);
@@ -503,7 +516,7 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
                     appendTo(store, station, pointId, row, true, pointRow);
             }
         }
-        if (all) std::move(aside).WriteInto(feat_);
+        if (useAside) std::move(aside).WriteInto(feat_);
         for (auto it = railRows.rbegin(); it != railRows.rend(); ++it) {
             raw_.RemoveItem(*it);
             ShiftRawRowRefs(*it + 1, -1);

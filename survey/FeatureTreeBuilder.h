@@ -6,8 +6,10 @@
 // Reads: the raw grid's shots and columns, the feature library (codes, globals,
 // feature types). Writes: the feature grid; in the raw grid, the code of an
 // uncoded first shot and the removal of rail rows (method 18). Reports through
-// the shell (may be null): feedback, progress every 1,000 shots and, for a full
-// build, undo recording switched off for the build and on again however it ends.
+// the shell (may be null): feedback, progress every 1,000 shots (to the command
+// line and the progress port, which may be null) and, for a full build, undo
+// recording switched off for the build and on again however it ends; a selected
+// rebuild is one undo step.
 // An adjusted shot is moved by the recoordinate function given (the shot
 // coordinates' work).
 #include <functional>
@@ -17,6 +19,7 @@
 #include "FeatureTreeStore.h"
 #include "OrlithGrid.h"
 
+class ProgressPort;
 class ShellServices;
 class frmLib;
 
@@ -24,11 +27,14 @@ class FeatureTreeBuilder {
 public:
     using Recoordinate = std::function<void(int rawRow, const std::string& attributeLine)>;
     FeatureTreeBuilder(OrlithGrid& raw, OrlithGrid& feat, frmLib& library, ShellServices* shell,
-                       Recoordinate recoordinate);
+                       Recoordinate recoordinate, ProgressPort* progress = nullptr);
 
     // The whole tree (all) or the selected raw rows added to it. endStringsPerFile:
     // every string still open ends at each file's first row (outline level 1).
     void Build(bool all, bool endStringsPerFile);
+    // A selected rebuild adds to the tree in the grid row by row instead of
+    // assembling it aside (the reference the store aside is checked against).
+    void SetSelectedBuildInPlace(bool inPlace) { selectedInPlace_ = inPlace; }
     bool AppendFeature(FeatureDefinition& definition, const std::string& pointId, int rawRow,
                        bool checkDuplicate, int& stringRow, int& pointRow);
     void AddFeatureDetails(int row, FeatureDefinition& definition);
@@ -83,5 +89,7 @@ private:
     frmLib& lib_;
     ShellServices* shell_;
     Recoordinate recoordinate_;
+    ProgressPort* progress_;
+    bool selectedInPlace_ = false;
     std::string lastAttributeLine_; // of the point added last
 };

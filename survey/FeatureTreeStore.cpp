@@ -173,6 +173,38 @@ AsideTreeStore::AsideTreeStore() {
     cellCount_ = 1 + std::max(columns);
 }
 
+bool AsideTreeStore::Seed(const vn::grid::Grid& grid) {
+    const std::string_view suffix(kFeaturesSuffix);
+    int group = -1, string = -1;
+    for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
+        const vn::grid::GridRow& r = grid.RowAt(row);
+        std::string_view text = grid.TextView(row, 0);
+        if (r.level == kGroupLevel && r.subTotal) {
+            // A group row that names no feature stays in its place, found by none.
+            const bool named = text.ends_with(suffix);
+            group = static_cast<int>(groups_.size());
+            groups_.push_back(
+                {named ? std::string(text.substr(0, text.size() - suffix.size())) : std::string(),
+                 row,
+                 {},
+                 {}});
+            if (named) groupOf_.try_emplace(groups_.back().feature, group);
+            string = -1;
+        } else if (r.level == kStringLevel && r.subTotal && group >= 0) {
+            string = NewString(group, "", "", std::string(grid.TextView(row, FieldOrder.FeatModel2)));
+            strings_[string].gridRow = row;
+            strings_[string].markChanged = false;
+        } else if (r.level == kPointLevel && string >= 0) {
+            strings_[string].points.push_back({row, nullptr});
+        } else {
+            *this = AsideTreeStore();
+            return false;
+        }
+    }
+    seeded_ = &grid;
+    return true;
+}
+
 // Consecutive shots mostly belong to one feature: the last group found is tried first.
 int AsideTreeStore::FindGroup(const std::string& feature) {
     if (lastFound_ >= 0 && groups_[lastFound_].feature == feature) return lastFound_;
@@ -182,8 +214,8 @@ int AsideTreeStore::FindGroup(const std::string& feature) {
 }
 
 int AsideTreeStore::NewGroup(const std::string& feature) {
-    groups_.push_back({feature, {}, {}});
-    groupOf_.emplace(feature, static_cast<int>(groups_.size()) - 1);
+    groups_.push_back({feature, -1, {}, {}});
+    groupOf_.emplace(feature, static_cast<int>(groups_.size()) - 1); // the first group of a feature answers
     return static_cast<int>(groups_.size()) - 1;
 }
 
@@ -191,7 +223,8 @@ int AsideTreeStore::LastString(int group) {
     return groups_[group].strings.empty() ? -1 : groups_[group].strings.back();
 }
 
-// Only one string of a group is open under one mark at a time: the map holds it.
+// A group's strings are numbered in their order, so the last string open under
+// a mark is the highest of its set.
 int AsideTreeStore::OpenString(int group, const std::string& mark) {
     if (!IsOpenMark(mark)) {
         const auto& strings = groups_[group].strings;
@@ -200,13 +233,13 @@ int AsideTreeStore::OpenString(int group, const std::string& mark) {
         return -1;
     }
     auto it = groups_[group].openStrings.find(mark);
-    return it == groups_[group].openStrings.end() ? -1 : it->second;
+    return it == groups_[group].openStrings.end() ? -1 : *it->second.rbegin();
 }
 
 int AsideTreeStore::NewString(int group, const std::string& name, const std::string& key,
                               const std::string& mark) {
     int index = static_cast<int>(strings_.size());
-    strings_.push_back({group, name, key, {}, {}});
+    strings_.push_back({group, -1, name, key, {}, false, {}, {}});
     groups_[group].strings.push_back(index);
     SetMark(index, mark);
     return index;
@@ -217,16 +250,23 @@ void AsideTreeStore::SetMark(int string, const std::string& mark) {
     auto& open = groups_[s.group].openStrings;
     if (IsOpenMark(s.mark)) {
         auto it = open.find(s.mark);
-        if (it != open.end() && it->second == string) open.erase(it);
+        if (it != open.end() && it->second.erase(string) && it->second.empty()) open.erase(it);
     }
+    s.markChanged = s.markChanged || s.mark != mark;
     s.mark = mark;
-    if (IsOpenMark(mark)) open[mark] = string;
+    if (IsOpenMark(mark)) open[mark].insert(string);
+}
+
+std::string_view AsideTreeStore::PointText(const Point& point, int col) const {
+    if (!point.made) return seeded_->TextView(point.gridRow, col);
+    const auto& cells = point.made->cells;
+    return col < static_cast<int>(cells.size()) ? std::string_view(cells[col].text) : std::string_view();
 }
 
 std::string AsideTreeStore::PointMethod(int string, int back) {
     const auto& points = strings_[string].points;
     return back < static_cast<int>(points.size())
-               ? points[points.size() - 1 - back]->cells[FieldOrder.FeatMethod].text
+               ? std::string(PointText(points[points.size() - 1 - back], FieldOrder.FeatMethod))
                : std::string();
 }
 
@@ -236,7 +276,7 @@ int AsideTreeStore::AddPoint(int string, TreePoint point) {
     if (s.ids) s.ids->insert(point.id);
     auto row = NodeRow(kPointLevel, point.id, point.id);
     WritePointCells(*row, point);
-    s.points.push_back(std::move(row));
+    s.points.push_back({-1, std::move(row)});
     return -1;
 }
 
@@ -244,7 +284,7 @@ bool AsideTreeStore::HasPoint(int string, const std::string& id) {
     String& s = strings_[string];
     if (!s.ids) {
         s.ids = std::make_unique<std::unordered_set<std::string>>();
-        for (const auto& point : s.points) s.ids->insert(point->cells[0].text);
+        for (const Point& point : s.points) s.ids->emplace(PointText(point, 0));
     }
     return s.ids->count(id) > 0;
 }
@@ -267,6 +307,10 @@ std::unique_ptr<vn::grid::GridRow> AsideTreeStore::NodeRow(int level, std::strin
 // Each row is made whole and appended: no row is sized or looked up twice.
 void AsideTreeStore::WriteInto(OrlithGrid& grid) && {
     vn::grid::Grid& g = grid.VSFlexgrid();
+    if (seeded_) {
+        if (seeded_ != &g) throw std::logic_error("a tree store written into a grid it was not seeded from");
+        return WriteSeeded(g);
+    }
     for (Group& group : groups_) {
         auto groupRow = NodeRow(kGroupLevel, group.feature + kFeaturesSuffix, "");
         groupRow->data = GridValue(group.feature);
@@ -277,7 +321,43 @@ void AsideTreeStore::WriteInto(OrlithGrid& grid) && {
             auto stringRow = NodeRow(kStringLevel, std::move(s.name), std::move(s.key));
             stringRow->cells[FieldOrder.FeatModel2].text = std::move(s.mark);
             g.AppendRow(std::move(stringRow));
-            for (auto& point : s.points) g.AppendRow(std::move(point));
+            for (Point& point : s.points) g.AppendRow(std::move(point.made));
         }
     }
+}
+
+// The grid's own rows take the marks they were given; the new rows are appended
+// after them; then every row moves to its place in the tree in one permutation.
+void AsideTreeStore::WriteSeeded(vn::grid::Grid& g) {
+    for (const String& s : strings_)
+        if (s.gridRow >= 0 && s.markChanged) g.SetTextMatrix(s.gridRow, FieldOrder.FeatModel2, s.mark);
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(g.Rows()));
+    auto place = [&](int gridRow, std::unique_ptr<vn::grid::GridRow> made) {
+        if (made) {
+            gridRow = g.Rows();
+            g.AppendRow(std::move(made));
+        }
+        order.push_back(gridRow);
+    };
+    for (Group& group : groups_) {
+        std::unique_ptr<vn::grid::GridRow> groupRow;
+        if (group.gridRow < 0) {
+            groupRow = NodeRow(kGroupLevel, group.feature + kFeaturesSuffix, "");
+            groupRow->data = GridValue(group.feature);
+            groupRow->mergeRow = true;
+        }
+        place(group.gridRow, std::move(groupRow));
+        for (int index : group.strings) {
+            String& s = strings_[index];
+            std::unique_ptr<vn::grid::GridRow> stringRow;
+            if (s.gridRow < 0) {
+                stringRow = NodeRow(kStringLevel, std::move(s.name), std::move(s.key));
+                stringRow->cells[FieldOrder.FeatModel2].text = std::move(s.mark);
+            }
+            place(s.gridRow, std::move(stringRow));
+            for (Point& point : s.points) place(point.gridRow, std::move(point.made));
+        }
+    }
+    g.PermuteRows(g.FixedRows(), order);
 }

@@ -9,7 +9,9 @@
 // point's insertion), indices for the store aside.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -75,10 +77,18 @@ private:
     std::uint64_t endSeen_ = 0;       // the grid's change count when they were right
 };
 
-// Groups, strings and points aside, written into the grid by WriteInto.
+// Groups, strings and points aside, written into the grid by WriteInto. A
+// selected rebuild first seeds the store with the tree the grid already holds:
+// those rows stay where they are until WriteInto appends the new rows and puts
+// every row in tree order at once (rows keep their identity and all they hold),
+// so no row is inserted in the middle of a large grid and no group or string
+// is walked per point.
 class AsideTreeStore final : public TreeStore {
 public:
     AsideTreeStore(); // the feature grid's columns (FieldOrder) known
+    // Takes the grid's tree as the store's start; false (the store left empty)
+    // when its rows are not groups of strings of points, for the grid store then.
+    bool Seed(const vn::grid::Grid& grid);
     int FindGroup(const std::string& feature) override;
     int NewGroup(const std::string& feature) override;
     int LastString(int group) override;
@@ -92,28 +102,41 @@ public:
     bool HasPoint(int string, const std::string& id) override; // asked for stations only
     int AddPoint(int string, TreePoint point) override;
     void ForEachString(const std::function<void(int)>& visit) override;
-    // Appends the rows after the grid's header row (the grid holds only that row).
+    // Writes the tree into the grid: after its header row when the store was not
+    // seeded (the grid holds only that row), else into the grid it was seeded from.
     void WriteInto(OrlithGrid& grid) &&; // the store gives its texts away
 
 private:
     struct Group {
         std::string feature;
+        int gridRow = -1; // the row of a group the grid held before, -1 for a new one
         std::vector<int> strings;
-        std::unordered_map<std::string, int> openStrings; // mark "<n>*" -> string
+        // Open mark ("<n>*") -> the strings that carry it; the last one answers,
+        // as the last such string row of the group does in the grid.
+        std::unordered_map<std::string, std::set<int>> openStrings;
+    };
+    struct Point {
+        int gridRow = -1;                        // a point the grid held before
+        std::unique_ptr<vn::grid::GridRow> made; // or a new one, its row made whole
     };
     struct String {
         int group;
+        int gridRow = -1;
         std::string name, key, mark;
-        std::vector<std::unique_ptr<vn::grid::GridRow>> points; // rows made whole, in order
+        bool markChanged = false;
+        std::vector<Point> points;
         // The point ids, kept from the first HasPoint on (station strings ask for
         // each station, and a big job has tens of thousands).
         std::unique_ptr<std::unordered_set<std::string>> ids;
     };
     std::unique_ptr<vn::grid::GridRow> NodeRow(int level, std::string text, std::string key) const;
+    std::string_view PointText(const Point& point, int col) const;
+    void WriteSeeded(vn::grid::Grid& grid);
 
     int cellCount_ = 0; // cells of a row: up to the last feature-grid column written
     std::vector<Group> groups_;
     std::vector<String> strings_;
     std::unordered_map<std::string, int> groupOf_;
     int lastFound_ = -1;
+    const vn::grid::Grid* seeded_ = nullptr; // the grid whose rows the store names
 };

@@ -1,13 +1,14 @@
 // frmGrids' feature-tree members, forwarded to FeatureTreeBuilder over this
 // window's grids, its library and the shell in force at the call.
 #include "AppGlobals.h"
+#include "ProgressSteps.h"
 #include "SettingsStore.h"
 #include "frmGrids.h"
 
 FeatureTreeBuilder frmGrids::featureTree() {
     return FeatureTreeBuilder(
         gridRAW, gridFeat, lib_, vn::App().pShell,
-        [this](int rawRow, const std::string& line) { recoordinateShot(rawRow, line); });
+        [this](int rawRow, const std::string& line) { recoordinateShot(rawRow, line); }, vn::ProgressBar());
 }
 
 void frmGrids::CreateFeatureGrid(bool all) {

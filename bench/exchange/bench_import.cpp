@@ -7,7 +7,9 @@
 // left out. Runs at 250,000, 500,000 and 1,000,000 lines (or the line counts
 // given as arguments) to show the time grows in proportion to the lines; prints
 // each stage's time and share, and the rows and features produced (none fails
-// the run). Target: 1,000,000 lines under 10 s.
+// the run). Target: 1,000,000 lines under 10 s. Then, over 200,000 lines of one
+// job of 113 shots repeated, the tree built over the selected rows as the import
+// window builds it, against the full build of the same rows (target within 2x).
 #include "AppGlobals.h"
 #include "BenchLimits.h"
 #include "FileTypes.h"
@@ -72,20 +74,23 @@ void Shot(std::string& out, const std::string& point, const std::string& code, i
            Word(31, '0', 5000 + n % 40000) + "\r\n";
 }
 
-// A GSI-16 file of the given number of lines.
-void WriteGsi(const std::string& path, int lines) {
+// A GSI-16 file of the given number of lines; with a repeat, the same shots
+// over and over (a job appended to itself), their points and set-ups named alike.
+void WriteGsi(const std::string& path, int lines, int repeat = 0) {
     std::string out;
     out.reserve(static_cast<std::size_t>(lines) * 140);
     int written = 0, setup = 1, point = 1000;
+    auto name = [&](int n, int first, int period) { return repeat ? first + (n - first) % period : n; };
     while (written < lines) {
-        out += TextWord(11, "S" + std::to_string(setup)) + " " + Word(84, '0', 0) + " " + Word(85, '0', 0) +
+        const int station = name(setup, 1, 3);
+        out += TextWord(11, "S" + std::to_string(station)) + " " + Word(84, '0', 0) + " " + Word(85, '0', 0) +
                " " + Word(86, '0', 0) + " " + Word(88, '0', 1500) + "\r\n";
-        Shot(out, "S" + std::to_string(setup - 1), "STN", setup);
-        Shot(out, "S" + std::to_string(setup + 1), "STN", setup + 1);
+        Shot(out, "S" + std::to_string(station - 1), "STN", station);
+        Shot(out, "S" + std::to_string(station + 1), "STN", station + 1);
         written += 3;
         for (int s = 0; s < kShotsPerSetup && written < lines; ++s, ++written, ++point)
-            Shot(out, std::to_string(point), s % 5 == 4 ? "TREE" : "KB" + std::to_string(setup % 9 + 1),
-                 point);
+            Shot(out, std::to_string(name(point, 1000, repeat)),
+                 s % 5 == 4 ? "TREE" : "KB" + std::to_string(station % 9 + 1), name(point, 1000, repeat));
         ++setup;
     }
     std::ofstream(path, std::ios::binary) << out;
@@ -99,10 +104,13 @@ struct Stages {
     double Total() const { return convert + import + reload + tree; }
 };
 
-Stages RunOnce(const std::string& folder, int lines, int& rawRows, int& featureRows) {
+// selected: the tree built as the import window builds it, over the new rows
+// selected (into the empty tree of a new project), instead of in full.
+Stages RunOnce(const std::string& folder, int lines, int repeat, bool selected, int& rawRows,
+               int& featureRows) {
     const std::string gsi = folder + "/Site.gsi", job = folder + "/Site.gsi.job",
                       grid = folder + "/rawgrid.grd";
-    WriteGsi(gsi, lines);
+    WriteGsi(gsi, lines, repeat);
     std::filesystem::remove(grid);
     frmLib library;
     library.Reset();
@@ -139,7 +147,9 @@ Stages RunOnce(const std::string& folder, int lines, int& rawRows, int& featureR
     vn::App().bTestSuite = true;
     sequence.AddDefaultSectionsForUnknownCodes(sequence.ParseFieldCodes());
     s.fieldCodes = SecondsSince(start) - s.controlShots;
-    grids.CreateFeatureGrid(true);
+    if (selected)
+        for (int row = 1; row < grids.gridRAW.Rows(); ++row) grids.gridRAW.SetIsSelected(row, true);
+    grids.CreateFeatureGrid(!selected);
     s.tree = SecondsSince(start);
     s.build = s.tree - s.controlShots - s.fieldCodes;
 
@@ -166,7 +176,7 @@ int main(int argc, char** argv) {
     vn::bench::Limits limits;
     for (int lines : sizes) {
         int rawRows = 0, featureRows = 0;
-        const Stages s = RunOnce(folder.root(), lines, rawRows, featureRows);
+        const Stages s = RunOnce(folder.root(), lines, 0, false, rawRows, featureRows);
         const double total = s.Total();
         const double perLine = total / lines * 1e6;
         if (perLineFirst == 0) perLineFirst = perLine;
@@ -194,6 +204,24 @@ int main(int argc, char** argv) {
                         total < kTargetSeconds ? "met" : "NOT met");
             limits.AtMost("1,000,000 lines seconds", total, kTargetSeconds);
         }
+    }
+    // The import window's own build (the new rows selected) over a job of 113
+    // shots appended to itself: strings of thousands of points, the same names
+    // again and again. Against the full build of the same rows in the same run.
+    if (argc == 1) {
+        constexpr int kRepeatLines = 200000, kRepeat = 113;
+        constexpr double kSelectedRatio = 2.0;
+        double tree[2] = {0, 0};
+        int rawRows = 0, featureRows[2] = {0, 0};
+        for (bool selected : {false, true})
+            tree[selected] =
+                RunOnce(folder.root(), kRepeatLines, kRepeat, selected, rawRows, featureRows[selected]).build;
+        std::printf("%8d lines of %d shots repeated: tree build %.2f s for the selected rows (as the import "
+                    "window builds it), %.2f s in full; feature rows %d and %d; ratio %.2f (limit %.1f)\n",
+                    kRepeatLines, kRepeat, tree[1], tree[0], featureRows[1], featureRows[0],
+                    tree[1] / tree[0], kSelectedRatio);
+        limits.Require("the selected build gives the full build's rows", featureRows[0] == featureRows[1]);
+        limits.AtMost("selected build against the full build", tree[1] / tree[0], kSelectedRatio);
     }
     return limits.ExitStatus();
 }

@@ -7,8 +7,11 @@
 #include <regex>
 
 #include "AttributeLine.h"
+#include "FeatureTreeBuilder.h"
+#include "ProgressSteps.h"
 #include "RawGridFixture.h"
 #include "VnError.h"
+#include "core/hosts/ProgressPort.h"
 
 namespace vn::test {
 namespace {
@@ -269,6 +272,53 @@ TEST_F(FeatureTreePropertyTest, FullBuildEqualsThePointByPointWalk) {
     }
 }
 
+// A selected rebuild over the tree the grid already holds (the rows selected
+// come in again, as an import appended to a project does): assembled aside from
+// that tree, it gives exactly the grid of the walk that adds each point in
+// place, keeps the rows the grid held (their identity too), and is undone in one
+// step back to the tree before.
+TEST_F(FeatureTreePropertyTest, SelectedRebuildOverATreeEqualsThePointByPointWalk) {
+    const char* codes[] = {"CL1",  "CL1+",  "CL1-", "CL2",  "CL2+",     "",           ",TREE",
+                           "CLG1", "FR1 x", "SG",   "TREE", "CL1 L0.5", "CLW3 2 0.5", "CL3 a b c d"};
+    std::mt19937 random(29);
+    auto rebuild = [&](bool inPlace) {
+        FeatureTreeBuilder builder(grids.gridRAW, grids.gridFeat, lib, &shell,
+                                   [](int, const std::string&) {});
+        builder.SetSelectedBuildInPlace(inPlace);
+        builder.Build(false, false);
+    };
+    for (int sequence = 0; sequence < 40; ++sequence) {
+        grids.NewGrids();
+        grids.rcol("6", true);
+        const int rows = 10 + static_cast<int>(random() % 40);
+        for (int r = 0; r < rows; ++r) {
+            int pick = static_cast<int>(random() % 16);
+            std::string id = std::to_string(random() % 30);
+            if (pick < 14)
+                Shot(id, codes[pick], random() % 6 == 0 ? "1.5" : "");
+            else
+                Raw(pick % 2 ? "SETUP" : "CONTROL", {{"5", "S" + std::to_string(random() % 3)}});
+        }
+        grids.CreateFeatureGrid(true);
+        for (int row = 1; row < grids.gridRAW.Rows(); ++row)
+            grids.gridRAW.SetIsSelected(row, random() % 2 == 0);
+        const vn::grid::Grid before = grids.gridFeat.VSFlexgrid();
+        const std::uint32_t firstRowId = before.Rows() > 1 ? before.RowAt(1).id : 0;
+        rebuild(true);
+        const vn::grid::Grid inPlace = grids.gridFeat.VSFlexgrid();
+        grids.gridFeat.VSFlexgrid() = before;
+        grids.gridFeat.ResetUndo(); // the walk's own records
+        grids.gridFeat.StartUndoGroup(7);
+        rebuild(false);
+        ASSERT_EQ(grids.gridFeat.VSFlexgrid(), inPlace) << "sequence " << sequence;
+        if (firstRowId != 0) {
+            EXPECT_GE(grids.gridFeat.VSFlexgrid().RowOfId(firstRowId, 1), 1);
+        }
+        grids.gridFeat.Undo(7);
+        ASSERT_EQ(grids.gridFeat.VSFlexgrid(), before) << "sequence " << sequence;
+    }
+}
+
 } // namespace
 } // namespace vn::test
 
@@ -297,7 +347,21 @@ TEST_F(FeatureTreeRebuildTest, RailRowsInASelectedRebuild) {
     EXPECT_EQ(checked, 3); // 1 and 9 of CL, 7 of RAIL
 }
 
+// The program's progress bar, its calls written down while the test lives.
+class RecordingProgress final : public ProgressPort {
+public:
+    RecordingProgress() { vn::SetProgressBar(this); }
+    ~RecordingProgress() override { vn::SetProgressBar(nullptr); }
+    void Start(const std::string& caption, double items) override {
+        calls.push_back(caption + " of " + std::to_string(static_cast<int>(items)));
+    }
+    void Step(double item) override { calls.push_back(std::to_string(static_cast<int>(item))); }
+    void Finish() override { calls.push_back("finished"); }
+    std::vector<std::string> calls;
+};
+
 TEST_F(FeatureTreeRebuildTest, ProgressAndAdjustedRecords) {
+    RecordingProgress bar;
     Raw("SETUP", {{"373839", "0,0,0"}});
     for (int i = 0; i < 1001; ++i) Shot(std::to_string(i), i == 0 ? "CL1 O1" : "CL1");
     grids.rcol("7", true), grids.rcol("8", true), grids.rcol("9", true);
@@ -306,6 +370,7 @@ TEST_F(FeatureTreeRebuildTest, ProgressAndAdjustedRecords) {
     grids.gridRAW.SetTextMatrix(2, grids.rcol("9", false), "10");
     grids.CreateFeatureGrid(true);
     EXPECT_EQ(shell.commandLines, std::vector<std::string>{"Sorting 1001/1003"});
+    EXPECT_EQ(bar.calls, (std::vector<std::string>{"Creating Features of 1003", "1001", "finished"}));
     EXPECT_EQ(Attr("0"), "ADJIO:1");
     EXPECT_EQ(XYZ(2), ""); // no raw offset columns: the build leaves the shot to the reprocess
     grids.ReCoordinateAdjustedRecords();
