@@ -93,7 +93,7 @@ void frmGrids::GroupModelChange() {
             if (gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
             gridFeat.SetTextMatrix(row, FieldOrder.FeatModel, model);
             if (!surfaceModelPresent()) continue;
-            UpdateBXYStatus(row, TesselHost::kPointDTM);
+            Shots().UpdateBXYStatus(row, TesselHost::kPointDTM);
             UpdateGeneratedCornerStatus(row, TesselHost::kPointDTM, dtmState(row));
         }
     });

@@ -124,7 +124,7 @@ TEST_F(FeatureFlagsTest, ZoomAndCollapse) {
     grids.CollapseChildren(1);
     EXPECT_TRUE(grids.gridFeat.VSFlexgrid().IsCollapsed(2));
     grids.gridFeat.SetRow(PointRow("3"));
-    grids.EnsureCurrentRowVisible(grids.gridFeat, true);
+    SelectionSync::EnsureCurrentRowVisible(grids.gridFeat, true);
     EXPECT_FALSE(grids.gridFeat.VSFlexgrid().IsCollapsed(2));
 }
 
