@@ -203,19 +203,19 @@ void ClickModes::Route(int row, const std::string& handle) {
         grids_.StringEdits().ReverseString(row);
         return SetClickMode(kSurveySelect);
     case kDtmOn:
-        return grids_.SetDTMflag(row, true);
+        return grids_.Flags().SetDTMflag(row, true);
     case kDtmOff:
-        return grids_.SetDTMflag(row, false);
+        return grids_.Flags().SetDTMflag(row, false);
     case kBrkOn:
-        return grids_.SetBRKflag(row, true);
+        return grids_.Flags().SetBRKflag(row, true);
     case kBrkOff:
-        return grids_.SetBRKflag(row, false);
+        return grids_.Flags().SetBRKflag(row, false);
     case kCurve:
-        return grids_.SetCurveflag(row, 1);
+        return grids_.Flags().SetCurveflag(row, 1);
     case kStraighten:
-        return grids_.SetCurveflag(row, 0);
+        return grids_.Flags().SetCurveflag(row, 0);
     case kToggleCurve:
-        return grids_.SetCurveflag(row, -1);
+        return grids_.Flags().SetCurveflag(row, -1);
     case kBreak:
         return grids_.StringEdits().BreakString(row);
     case kToggleText:

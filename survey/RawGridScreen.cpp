@@ -74,7 +74,7 @@ void RawGridScreen::gridRAW_Click() {
         int f = FeatureRowOfRaw(grids_, raw.Row());
         if (f <= 0) return;
         grids_.gridFeat.SetRow(f);
-        grids_.ZoomOverFeature(grids_.gridFeat.TextMatrix(f, FieldOrder.FeatHandle));
+        grids_.Flags().ZoomOverFeature(grids_.gridFeat.TextMatrix(f, FieldOrder.FeatHandle));
     });
 }
 

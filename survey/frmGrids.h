@@ -10,14 +10,16 @@
 // string rows (level 2) and point rows (level 3).
 //
 // Operations follow the error convention (each logs its name, raises its own number). The feature tree,
-// shot coordinates, station file, selection and string edits are FeatureTreeBuilder, ShotCoordinator,
-// StationFiles, SelectionSync and StringEditor: FeatureTree(), Shots(), Stations(), Selection() and
-// StringEdits() give one over these grids and the ports in force, and callers use it directly.
+// shot coordinates, station file, selection, string edits and feature flags are FeatureTreeBuilder,
+// ShotCoordinator, StationFiles, SelectionSync, StringEditor and FeatureFlags: FeatureTree(), Shots(),
+// Stations(), Selection(), StringEdits() and Flags() give one over these grids and the ports in force,
+// and callers use it directly.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "FeatureDefinition.h"
+#include "FeatureFlags.h"
 #include "FeatureTreeBuilder.h"
 #include "FeatureTreeStore.h"
 #include "FieldOrder.h"
@@ -73,6 +75,7 @@ public:
     StationFiles Stations();
     SelectionSync Selection();
     StringEditor StringEdits();
+    FeatureFlags Flags();
 
     // Columns and FieldOrder.
     int rcol(const std::string& key, bool createNew);
@@ -135,21 +138,7 @@ public:
     void ChangePropertyFromRaw(int rawRow, const std::string& change, const std::string& value);
     int getCurrentRowRawRow();
 
-    // Feature flags: the Model and Curve cells of point rows.
-    void SetDTMflag(int row, bool on);
-    void SetBRKflag(int row, bool on);
-    void SetCurveflag(int row, int mode);
-    void ProcessDTMchange(int row);
-    void GroupModelChange();
-    void UpdateGeneratedCornerStatus(int row, int setting, const std::string& value);
-    void ZoomOverFeature(const std::string& handle);
-    void CollapseChildren(int row);
-
 private:
-    std::vector<int> selectedRows(const OrlithGrid& grid) const { return SelectionSync::SelectedRows(grid); }
-    std::string dtmState(int row) const;
-    bool surfaceModelPresent() const;
-
     int rawCol(const char* key) const { return gridRAW.ColIndex(key); }
     std::string rawText(int row, int col) const {
         return col > 0 ? gridRAW.TextMatrix(row, col) : std::string();

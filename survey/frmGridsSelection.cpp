@@ -1,6 +1,7 @@
-// frmGrids' selection and string edits: SelectionSync and StringEditor over
-// this window's grids, its library, its drawing generation and the CAD control,
-// shell and surface model in force at the call.
+// frmGrids' selection, string edits and feature flags: SelectionSync,
+// StringEditor and FeatureFlags over this window's grids, its library, its
+// drawing generation and surface tools, and the CAD control, shell and surface
+// model in force at the call.
 #include "AppGlobals.h"
 #include "frmGrids.h"
 
@@ -14,6 +15,10 @@ SelectionSync frmGrids::Selection() {
 
 StringEditor frmGrids::StringEdits() {
     return StringEditor(gridRAW, gridFeat, lib_, ports(), surfaceLink());
+}
+
+FeatureFlags frmGrids::Flags() {
+    return FeatureFlags(gridRAW, gridFeat, ports(), surfaceLink(), surfaceTools_);
 }
 
 std::int32_t frmGrids::doSelect(const std::string& function, const std::string& value, bool clearPrevious) {

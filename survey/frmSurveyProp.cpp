@@ -262,7 +262,7 @@ void frmSurveyProp::cboDTM_Click() {
     vn::GuardedEvent("cboDTM_Click", [&] {
         if (!Enabled || cboDTM.index < 0) return;
         grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatModel, std::to_string(cboDTM.index));
-        grids_.ProcessDTMchange(featureRow_);
+        grids_.Flags().ProcessDTMchange(featureRow_);
     });
 }
 
