@@ -125,19 +125,19 @@ void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
         for (int raw : rawRows) {
             if (raw <= 0 || raw >= grids_.gridRAW.Rows()) continue;
             grids_.gridRAW.RemoveItem(raw);
-            grids_.ShiftRawRowRefs(raw + 1, -1);
+            grids_.FeatureTree().ShiftRawRowRefs(raw + 1, -1);
         }
     });
 }
 
 void ChangePropagation::RedoAllFeature(const std::string& feature, const std::string& selectionChange) {
     vn::Guarded("RedoAllFeature", errors::RedoAllFeature, [&] {
-        grids_.MarkRAWFeatureCodeAsSelected(feature, true);
-        grids_.AdjustSelectionSet(selectionChange);
-        grids_.MatchRawGridSelectionInFeatGrid();
+        grids_.Selection().MarkRAWFeatureCodeAsSelected(feature, true);
+        grids_.Selection().AdjustSelectionSet(selectionChange);
+        grids_.Selection().MatchRawGridSelectionInFeatGrid();
         RemoveFeature(feature);
         grids_.CreateFeatureGrid(false);
-        grids_.MatchRawGridSelectionInFeatGrid();
+        grids_.Selection().MatchRawGridSelectionInFeatGrid();
         walk_.CreateDrawing(false);
     });
 }

@@ -69,7 +69,7 @@ void ParallelStrings::AppendParStrs(bool all) {
             row = featureRowOfRaw(raw);
         }
         if (!selectUndrawnGenerated()) return;
-        grids.MatchRawGridSelectionInFeatGrid();
+        grids.Selection().MatchRawGridSelectionInFeatGrid();
         walk_.CreateDrawing(false);
     });
 }
@@ -137,7 +137,7 @@ void ParallelStrings::AddPStr(const FeatureAndOffsetsQuestion& ask) {
                           vb::Val(Qivutils::GetField(2, answer, ",")), code.empty() ? feature : code,
                           std::nullopt))
             return;
-        grids.MatchRawGridSelectionInFeatGrid();
+        grids.Selection().MatchRawGridSelectionInFeatGrid();
         walk_.CreateDrawing(false);
         cad_.Redraw();
     });
@@ -164,7 +164,7 @@ void ParallelStrings::convertToSurvey(const PointArray& pts, int count, const st
     const int firstRaw = grids.gridRAW.Rows();
     for (int i = 0; i < count; ++i) {
         std::string id;
-        grids.AddRawXYZ(code, {pts[i][0], pts[i][1], pts[i][2]}, id);
+        RawRows::AddShot(grids.gridRAW, code, {pts[i][0], pts[i][1], pts[i][2]}, id);
     }
     SelectRawRowsFrom(grids, firstRaw);
     grids.CreateFeatureGrid(false);
@@ -230,7 +230,7 @@ void ParallelStrings::removeGenerated(const std::string& markerTail) {
     for (int raw : rawRows) {
         if (raw <= 0 || raw >= grids.gridRAW.Rows()) continue;
         grids.gridRAW.RemoveItem(raw);
-        grids.ShiftRawRowRefs(raw + 1, -1);
+        grids.FeatureTree().ShiftRawRowRefs(raw + 1, -1);
     }
 }
 

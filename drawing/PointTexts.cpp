@@ -57,7 +57,7 @@ std::string dequote(const std::string& text) {
 // The point's coordinates; a multi-point symbol's point takes the insertion
 // point of the first entity generated from it.
 Point PointTexts::coordinatesOf(int row) const {
-    if (frmGrids::MultiPointsRequired(ctx_.rows.Method(row)) > 1) {
+    if (FeatureTreeBuilder::MultiPointsRequired(ctx_.rows.Method(row)) > 1) {
         const std::string first = ctx_.depends.FirstDependant(ctx_.rows.Handle(row));
         if (const std::string xyz = first.empty() ? "" : ctx_.cad.GetXYZbyhandle(first); !xyz.empty()) {
             Point p;

@@ -118,7 +118,7 @@ void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage) {
         if (Has(stages, RebuildFeatures))
             rebuildFeatures(Has(stages, SelectedOnly));
         else if (!Has(stages, KeepFeatureCoordinates))
-            grids_.ReCoordinateAdjustedRecords();
+            grids_.Shots().ReCoordinateAdjustedRecords();
         if (Has(stages, AsElevation)) startElevation();
         drawStages(stages);
         stage.reached = stages;
@@ -136,7 +136,7 @@ void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage) {
 void SurveyDrawing::recoordinateShots() {
     walk_.State().asElevation = false;
     bool selectedOnly = false;
-    grids_.CoordinateShotsNow(0, selectedOnly);
+    grids_.Shots().CoordinateShotsNow(0, selectedOnly);
 }
 
 // The feature tree built again from the raw grid: all of it, or the selected
@@ -145,7 +145,7 @@ void SurveyDrawing::rebuildFeatures(bool selectedOnly) {
     parallels_.RemoveAllGeneratedFeatures();
     if (selectedOnly) removePointRowsOfSelectedRaw();
     grids_.CreateFeatureGrid(!selectedOnly);
-    grids_.MatchRawGridSelectionInFeatGrid();
+    grids_.Selection().MatchRawGridSelectionInFeatGrid();
 }
 
 void SurveyDrawing::removePointRowsOfSelectedRaw() {
@@ -166,7 +166,7 @@ void SurveyDrawing::startElevation() {
     newDrawing();
     walk_.State().asElevation = true;
     vn::App().strElevationFile = vn::App().strWorkFolder + "/Elvation.ELD";
-    grids_.ApplyElevation(vn::App().strElevationFile);
+    grids_.Shots().ApplyElevation(vn::App().strElevationFile);
 }
 
 void SurveyDrawing::newDrawing() {

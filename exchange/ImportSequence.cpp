@@ -260,7 +260,7 @@ void ImportSequence::BuildFeaturesAndDrawing(int firstNewRow, bool fixStations) 
         Reprocess(kRecoordinateAndRedraw);
     } else {
         bool selectedOnly = true;
-        grids_.CoordinateShotsNow(0, selectedOnly);
+        grids_.Shots().CoordinateShotsNow(0, selectedOnly);
         Reprocess(kRebuildSelectedFeatures);
     }
 }

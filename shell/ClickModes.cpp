@@ -186,7 +186,7 @@ void ClickModes::RunPickCommand(int mode) {
 void ClickModes::CAD_selectionChnage(const std::string& newAddition) {
     vn::Guarded("CAD_selectionChnage", 851, [&] {
         if (newAddition.empty()) return;
-        grids_.NewSelectionFromCAD(newAddition);
+        grids_.Selection().NewSelectionFromCAD(newAddition);
         State.LastPickXYZ.clear();
         Route(grids_.gridFeat.Row(), newAddition);
         if (nodeCancelled_) return;
@@ -200,24 +200,24 @@ void ClickModes::Route(int row, const std::string& handle) {
     case kJoinSecond:
         return RouteJoin(row, handle);
     case kReverse:
-        grids_.ReverseString(row);
+        grids_.StringEdits().ReverseString(row);
         return SetClickMode(kSurveySelect);
     case kDtmOn:
-        return grids_.SetDTMflag(row, true);
+        return grids_.Flags().SetDTMflag(row, true);
     case kDtmOff:
-        return grids_.SetDTMflag(row, false);
+        return grids_.Flags().SetDTMflag(row, false);
     case kBrkOn:
-        return grids_.SetBRKflag(row, true);
+        return grids_.Flags().SetBRKflag(row, true);
     case kBrkOff:
-        return grids_.SetBRKflag(row, false);
+        return grids_.Flags().SetBRKflag(row, false);
     case kCurve:
-        return grids_.SetCurveflag(row, 1);
+        return grids_.Flags().SetCurveflag(row, 1);
     case kStraighten:
-        return grids_.SetCurveflag(row, 0);
+        return grids_.Flags().SetCurveflag(row, 0);
     case kToggleCurve:
-        return grids_.SetCurveflag(row, -1);
+        return grids_.Flags().SetCurveflag(row, -1);
     case kBreak:
-        return grids_.BreakString(row);
+        return grids_.StringEdits().BreakString(row);
     case kToggleText:
     case kToggleOneText:
         return cad_.visibleLayerToggle(handle, "VDTEXT");
@@ -253,7 +253,7 @@ void ClickModes::RouteJoin(int row, const std::string& handle) {
         State.LastPickXYZ = cad_.GetXYZbyhandle(handle);
         return SetClickMode(kJoinSecond);
     }
-    grids_.JoinStrings(State.FirstRow, row);
+    grids_.StringEdits().JoinStrings(State.FirstRow, row);
     SetClickMode(kJoinFirst);
 }
 
@@ -268,7 +268,7 @@ bool ClickModes::InsertNode(int row, const std::string& handle) {
         return false;
     }
     int at = State.FirstRow;
-    grids_.insertSurveyStringNode(at, {p[0], p[1], p.size() > 2 ? p[2] : 0.0});
+    grids_.StringEdits().insertSurveyStringNode(at, {p[0], p[1], p.size() > 2 ? p[2] : 0.0});
     return true;
 }
 

@@ -68,7 +68,7 @@ std::vector<int> frmFind::SelectAll() {
     raw.SetRow(found.front());
     for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
     for (int row : found) raw.SetIsSelected(row, true);
-    grids_.MatchRawGridSelectionInFeatGrid();
+    grids_.Selection().MatchRawGridSelectionInFeatGrid();
     return found;
 }
 
@@ -84,7 +84,7 @@ int frmFind::btnGo_Click() {
         if (!grids_.isRAWaXYZrow(row) || !Matches(row, kind, text)) continue;
         if (showRawTab && grids_.currentTab != 0) showRawTab();
         raw.SetRow(row);
-        grids_.EnsureCurrentRowVisible(raw, false);
+        SelectionSync::EnsureCurrentRowVisible(raw, false);
         fromCurrent = true;
         return row;
     }

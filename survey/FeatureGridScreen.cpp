@@ -20,7 +20,7 @@ void FeatureGridScreen::gridFeat_Click() {
         OrlithGrid& f = grids_.gridFeat;
         const int row = f.Row();
         if (row < 0 || row >= f.Rows() || !f.Enabled() || f.Rows() <= 1) return;
-        grids_.ZoomOverFeature(f.TextMatrix(row, FieldOrder.FeatHandle));
+        grids_.Flags().ZoomOverFeature(f.TextMatrix(row, FieldOrder.FeatHandle));
     });
 }
 
@@ -41,7 +41,7 @@ void FeatureGridScreen::gridFeat_KeyDown(int keyCode, int) {
         if (keyCode == kKeyLeft && f.Col() == 0 && f.IsSubTotal(row)) f.SetIsCollapsed(row, 1);
         if (keyCode == kKeyRight && f.IsSubTotal(row)) {
             f.SetIsCollapsed(row, 0);
-            grids_.CollapseChildren(row);
+            grids_.Flags().CollapseChildren(row);
         }
     });
 }
@@ -78,7 +78,7 @@ void FeatureGridScreen::gridFeat_ChangeEdit() {
         if (col == FieldOrder.FeatCurve) return applyCurve(code);
         if (col != FieldOrder.FeatModel) return;
         f.SetTextMatrix(row, col, code);
-        grids_.ProcessDTMchange(row);
+        grids_.Flags().ProcessDTMchange(row);
     });
 }
 

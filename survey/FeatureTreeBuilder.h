@@ -1,7 +1,7 @@
 #pragma once
 // The feature tree (gridFeat) built from the raw grid's coded shots, and the
-// single-point operations on it that the build is made of. frmGrids forwards its
-// feature-tree members here.
+// single-point operations on it that the build is made of. frmGrids' FeatureTree()
+// gives one over the project's grids.
 //
 // Reads: the raw grid's shots and columns, the feature library (codes, globals,
 // feature types). Writes: the feature grid; in the raw grid, the code of an

@@ -279,7 +279,7 @@ void LibraryEditor::ApplyNewDTMStatus() {
         f.SetRow(first);
         const bool dtm = lib_.feature.chkDTM, brk = lib_.feature.chkBRK;
         f.SetTextMatrix(first, FieldOrder.FeatModel, dtm && brk ? "2" : dtm ? "1" : "0");
-        grids_.ProcessDTMchange(first);
+        grids_.Flags().ProcessDTMchange(first);
     });
 }
 

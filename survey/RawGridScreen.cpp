@@ -74,7 +74,7 @@ void RawGridScreen::gridRAW_Click() {
         int f = FeatureRowOfRaw(grids_, raw.Row());
         if (f <= 0) return;
         grids_.gridFeat.SetRow(f);
-        grids_.ZoomOverFeature(grids_.gridFeat.TextMatrix(f, FieldOrder.FeatHandle));
+        grids_.Flags().ZoomOverFeature(grids_.gridFeat.TextMatrix(f, FieldOrder.FeatHandle));
     });
 }
 
@@ -145,7 +145,7 @@ void RawGridScreen::gridRAW_MouseDown(int button, int) {
         OrlithGrid& raw = grids_.gridRAW;
         if (raw.MouseRow() == 0) return Call(hooks.columnMenu);
         if (raw.MouseRow() < 0) return;
-        grids_.MatchRawGridSelectionInFeatGrid();
+        grids_.Selection().MatchRawGridSelectionInFeatGrid();
         if (CADctrl* cad = vn::App().pCAD) cad->MatchFeatGridSelection();
         if (raw.MouseCol() == 0) return ChangeObsType();
         Call(hooks.drawingMenu);
@@ -190,7 +190,7 @@ void RawGridScreen::recomputeAndRedraw(int firstRow) {
     const int xyz = raw.ColIndex("373839");
     std::vector<std::string> before(raw.Rows());
     for (int row = firstRow; row < raw.Rows() && xyz > 0; ++row) before[row] = raw.TextMatrix(row, xyz);
-    grids_.DoCoordinateShotsNow(0, false);
+    grids_.Shots().DoCoordinateShotsNow(0, false);
     std::vector<char> moved(raw.Rows(), 0);
     bool anyMoved = false;
     for (int row = firstRow; row < raw.Rows() && xyz > 0; ++row)
@@ -206,7 +206,7 @@ void RawGridScreen::recomputeAndRedraw(int firstRow) {
         anySelected = anySelected || select;
     }
     if (!anySelected) return;
-    grids_.SelectAllStringsTouched();
+    grids_.Selection().SelectAllStringsTouched();
     ReprocessStage stage;
     grids_.Drawing()->Reprocess(DrawingGeneration::kSelectedKeepingCoordinates, stage);
 }
@@ -221,7 +221,7 @@ void RawGridScreen::mnuRawInsertRow_Click() {
     const int row = raw.Row();
     if (row < 1 || row >= raw.Rows()) return;
     raw.AddItem("", row);
-    grids_.ShiftRawRowRefs(row, 1);
+    grids_.FeatureTree().ShiftRawRowRefs(row, 1);
 }
 
 void RawGridScreen::mnuRawDeleteRow_Click() {

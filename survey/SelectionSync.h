@@ -2,7 +2,7 @@
 // Selection kept in step between the raw grid, the feature grid and the drawing:
 // selection by a rule, the two matchers between the grids, the reaction to a pick
 // in the drawing, a grid's selection saved and restored, and selected points
-// moved to another feature. frmGrids forwards its selection members here.
+// moved to another feature. frmGrids' Selection() gives one over the project's grids.
 //
 // Reads: the raw grid's coordinates; the feature tree's levels, Raw and Handle
 // cells and string ids; the library (a feature's type; whether its window is

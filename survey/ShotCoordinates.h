@@ -1,8 +1,8 @@
 #pragma once
 // Coordinates of the raw grid's shots from their set-ups, offsets from attribute
 // lines, the elevation view transform, and changed positions and surface-model
-// states passed on to the surface model. frmGrids forwards its shot-coordinate
-// members here.
+// states passed on to the surface model. frmGrids' Shots() gives one over the
+// project's grids.
 //
 // Reads: the raw grid's observations and set-ups, the feature grid's raw
 // references, attribute lines and model marks. Writes: the raw grid's
@@ -33,6 +33,9 @@ public:
     // the coordinates of every, the selected or the single shot; the set-up in
     // force at the end.
     StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly);
+    void DoCoordinateShotsNow(int singleRow, bool selectedOnly) {
+        CoordinateShotsNow(singleRow, selectedOnly);
+    }
     // A shot's coordinate from the set-up: by its observations when it has them,
     // else its own X, Y and Z cells. Reads the raw grid only.
     static Qivutils::pt3d CalcRowCoordinate(const OrlithGrid& raw, const StationSetup& setup, int row,

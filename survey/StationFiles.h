@@ -1,7 +1,7 @@
 #pragma once
 // The station file (".stn"): export of the feature tree's "STATION" string and
-// import of stations into the raw grid and the feature tree. frmGrids forwards
-// ExportStns and ImportStns here.
+// import of stations into the raw grid and the feature tree. frmGrids' Stations()
+// gives one over the project's grids.
 //
 // Reads and writes: the raw grid (station shots, their id, code and coordinate
 // columns) and the feature grid's "STATION Features" group. The shell (may be

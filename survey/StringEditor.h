@@ -1,7 +1,8 @@
 #pragma once
 // String edits on the feature tree, run with the feature-grid row of a picked
 // point: join, extend, break, reverse, insert a point, delete a point and move a
-// point to another feature. frmGrids forwards its string-edit members here.
+// point to another feature. frmGrids' StringEdits() gives one over the project's
+// grids.
 //
 // Reads: the feature tree, the library (a feature's first field code and type)
 // and the surface link (whether a surface model is in use). Writes: the feature

@@ -93,9 +93,9 @@ void WalkRailFeatures(frmGrids& grids) {
 
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
     table.Register("importstn", vn::UndoClass::Reset,
-                   [&grids](const std::string& file) { grids.ImportStns(vb::Trim(file)); });
+                   [&grids](const std::string& file) { grids.Stations().ImportStns(vb::Trim(file)); });
     table.Register("exportstn", vn::UndoClass::Undoable,
-                   [&grids](const std::string&) { grids.ExportStns(); });
+                   [&grids](const std::string&) { grids.Stations().ExportStns(); });
     table.Register("zebtestgetfeature", vn::UndoClass::Undoable, [](const std::string&) { RunSelfTest(); });
     table.Register("aslong", vn::UndoClass::Undoable,
                    [&grids](const std::string&) { grids.handlestolongs(); });

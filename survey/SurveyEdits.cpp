@@ -69,7 +69,7 @@ void SurveyEdits::RebuildAndDraw(const std::vector<int>& rawRows, bool draw) {
     for (int row : rawRows) raw.SetIsSelected(row, true);
     grids_.CreateFeatureGrid(false);
     if (!draw) return;
-    grids_.MatchRawGridSelectionInFeatGrid();
+    grids_.Selection().MatchRawGridSelectionInFeatGrid();
     if (DrawingGeneration* drawing = grids_.Drawing()) drawing->CreateDrawing(false);
 }
 
@@ -79,7 +79,7 @@ std::vector<int> SurveyEdits::AppendNewSurveyPoints(const std::string& code,
         std::vector<int> rows;
         for (const Qivutils::pt3d& p : points) {
             std::string pointId;
-            rows.push_back(grids_.AddRawXYZ(code, p, pointId));
+            rows.push_back(RawRows::AddShot(grids_.gridRAW, code, p, pointId));
         }
         if (rows.empty()) return rows;
         grids_.SetFieldorder();
@@ -111,7 +111,7 @@ std::string SurveyEdits::ConvertPolyToSurvey(const std::string& handle, const st
         for (const std::vector<double>& node : nodes) {
             std::string pointId;
             const Qivutils::pt3d p{node[0], node.size() > 1 ? node[1] : 0.0, node.size() > 2 ? node[2] : 0.0};
-            rows.push_back(grids_.AddRawXYZ(stringCode, p, pointId));
+            rows.push_back(RawRows::AddShot(grids_.gridRAW, stringCode, p, pointId));
         }
         grids_.SetFieldorder();
         RebuildAndDraw(rows, updateDrawing);
@@ -179,7 +179,7 @@ void SurveyEdits::RedrawPointsOfRows(const std::vector<int>& rawRows) {
                 if (!handle.empty())
                     cad->ChangeProperty(handle, "SETZ", Fixed3(Qivutils::CSVToPt3D(xyz).z), true);
             }
-        grids_.UpdateXYZStatusByRaw(raw);
+        grids_.Shots().UpdateXYZStatusByRaw(raw);
     }
     if (cad) {
         cad->ProgressBarPercent(0);
@@ -208,7 +208,7 @@ bool SurveyEdits::SetNewTargetHeight(int rawRow, const std::string& newHeight,
         }
         for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
         for (int row : range) raw.SetIsSelected(row, true);
-        grids_.DoCoordinateShotsNow(0, true);
+        grids_.Shots().DoCoordinateShotsNow(0, true);
         RedrawPointsOfRows(range);
         return true;
     });
@@ -243,7 +243,7 @@ bool SurveyEdits::ProcessSelectedTargetHeightChange(const std::string& newHeight
                 raw.SetTextMatrix(row, xyzCol,
                                   WithZ(xyz, Qivutils::CSVToPt3D(xyz).z + vb::Val(inForce) - wanted));
             raw.SetTextMatrix(row, heightCol, Fixed3(wanted));
-            grids_.UpdateXYZStatusByRaw(row);
+            grids_.Shots().UpdateXYZStatusByRaw(row);
         }
         for (int row = shots.back() + 1; row < raw.Rows(); ++row) {
             if (!grids_.isRAWaXYZrow(row)) continue;
@@ -316,7 +316,7 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
         }
         const std::string code = Upper(Trim(newCode));
         if (code.empty() || !ConfirmUnknownCodes(code)) return false;
-        const std::string savedSelection = frmGrids::SaveGridSelection(raw);
+        const std::string savedSelection = SelectionSync::SaveGridSelection(raw);
         int row = rawRow;
         const std::string oldCode = grids_.GetRawFieldCodebyRow(row);
         // Points move between features: one undo takes the whole tree back.
@@ -340,7 +340,7 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
             for (const std::string& feature : FeaturesOfCodes(code))
                 drawing->RedoAllFeature(feature, "+" + savedSelection);
         }
-        frmGrids::RestoreGridSelection(raw, savedSelection);
+        SelectionSync::RestoreGridSelection(raw, savedSelection);
         if (commandLog)
             commandLog("FIELD CODE Changed (" + std::to_string(rawRow) + "," + oldCode + "," + code + ")");
         return true;
@@ -357,8 +357,8 @@ bool SurveyEdits::ChangeSelectedFieldCodes(const std::string& newCode) {
         }
         OrlithGrid& raw = grids_.gridRAW;
         OrlithGrid& feat = grids_.gridFeat;
-        grids_.MatchRawGridSelectionInFeatGrid();
-        const std::string savedSelection = frmGrids::SaveGridSelection(raw);
+        grids_.Selection().MatchRawGridSelectionInFeatGrid();
+        const std::string savedSelection = SelectionSync::SaveGridSelection(raw);
         WholeGridChange undoable(feat);
         const int codeCol = grids_.rcol("4", true);
         std::vector<std::string> oldFeatures;
@@ -378,9 +378,9 @@ bool SurveyEdits::ChangeSelectedFieldCodes(const std::string& newCode) {
         if (drawing)
             for (const std::string& feature : oldFeatures)
                 drawing->RedoAllFeature(feature, "-" + savedSelection);
-        frmGrids::RestoreGridSelection(raw, savedSelection);
+        SelectionSync::RestoreGridSelection(raw, savedSelection);
         grids_.CreateFeatureGrid(false);
-        grids_.MatchRawGridSelectionInFeatGrid();
+        grids_.Selection().MatchRawGridSelectionInFeatGrid();
         if (drawing) drawing->CreateDrawing(false);
         if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
         return true;
@@ -473,7 +473,7 @@ bool SurveyEdits::AdjustLevels(const std::string& reply) {
 }
 
 void SurveyEdits::ReprocessStringsTouched() {
-    grids_.SelectAllStringsTouched();
+    grids_.Selection().SelectAllStringsTouched();
     if (DrawingGeneration* drawing = grids_.Drawing()) drawing->FullReprocessSelected();
 }
 

@@ -34,7 +34,7 @@ void ReprocessStringsOf(frmGrids& grids, const std::vector<int>& rows) {
     for (int row : rows) {
         if (row < 1 || row >= feat.Rows() || handled.count(row)) continue;
         SelectOnly(feat, row);
-        grids.SelectAllStringsTouched();
+        grids.Selection().SelectAllStringsTouched();
         for (int r = 1; r < feat.Rows(); ++r)
             if (feat.IsSelected(r)) handled.insert(r);
         if (DrawingGeneration* drawing = grids.Drawing()) drawing->FullReprocessSelected();
@@ -45,7 +45,7 @@ void ReprocessStringsOf(frmGrids& grids, const std::vector<int>& rows) {
 
 void MoveSurveyPoint(frmGrids& grids, int featureRow, double x, double y) {
     vn::Guarded("mnuMove_Click", 1188, [&] {
-        grids.UpdateXYonly(featureRow, vb::FormatFixed(x, 3) + "," + vb::FormatFixed(y, 3));
+        grids.Shots().UpdateXYonly(featureRow, vb::FormatFixed(x, 3) + "," + vb::FormatFixed(y, 3));
         const std::string id = grids.mkStringId(featureRow, false);
         if (!id.empty())
             grids.doSelect("SINFEAT", id, true);
@@ -59,7 +59,7 @@ void EraseSurveyEntities(frmGrids& grids, const std::vector<std::string>& handle
                          const std::function<bool(const std::string& handle)>& isPoint) {
     vn::Guarded("USERerase", 1243, [&] {
         for (const std::string& handle : handles)
-            if (isPoint(handle)) grids.deleteFeature(handle, false);
+            if (isPoint(handle)) grids.StringEdits().deleteFeature(handle, false);
         std::vector<int> rows;
         for (const std::string& handle : handles)
             rows.push_back(
@@ -77,14 +77,14 @@ bool UneraseSurveyRows(frmGrids& grids) {
         if (rows.empty()) {
             // Nothing selected: every raw row loses the mark, with its point rows.
             for (int raw = 1; raw < grids.gridRAW.Rows(); ++raw)
-                grids.SetToItalalic(grids.gridRAW, raw, false);
+                GridRows::SetItalic(grids.gridRAW, raw, false);
             for (int row = 1; row < feat.Rows(); ++row)
                 if (feat.RowOutlineLevel(row) == kPointLevel) rows.push_back(row);
         }
         for (int row : rows) {
-            grids.SetToItalalic(feat, row, false);
+            GridRows::SetItalic(feat, row, false);
             const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
-            if (raw > 0 && raw < grids.gridRAW.Rows()) grids.SetToItalalic(grids.gridRAW, raw, false);
+            if (raw > 0 && raw < grids.gridRAW.Rows()) GridRows::SetItalic(grids.gridRAW, raw, false);
         }
         ReprocessStringsOf(grids, rows);
         return !rows.empty();

@@ -127,7 +127,7 @@ void VisualisationEditor::preview() {
         for (int row = data; row < raw.Rows(); ++row) raw.SetIsSelected(row, true);
         const std::size_t count = project ? project->Model().entities.Count() : 0;
         grids.CreateFeatureGrid(false);
-        grids.MatchRawGridSelectionInFeatGrid();
+        grids.Selection().MatchRawGridSelectionInFeatGrid();
         if (DrawingGeneration* drawing = grids.Drawing()) drawing->CreateDrawing(false);
         if (project) MoveNewEntities(*project, sample, count);
     }

@@ -205,10 +205,6 @@ bool frmGrids::isNoLevelHeight(const std::string& heightText, bool previousVerdi
 
 // ---- Row writers ------------------------------------------------------------------
 
-int frmGrids::AddRawXYZ(const std::string& code, const Qivutils::pt3d& point, std::string& pointId) {
-    return RawRows::AddShot(gridRAW, code, point, pointId);
-}
-
 int RawRows::AddShot(OrlithGrid& gridRAW, const std::string& code, const Qivutils::pt3d& point,
                      std::string& pointId) {
     return vn::Guarded("AddRawXYZ", 1652, [&] {
@@ -231,14 +227,6 @@ int RawRows::AddShot(OrlithGrid& gridRAW, const std::string& code, const Qivutil
         gridRAW.SetTextMatrix(row, codeCol, code);
         return row;
     });
-}
-
-void frmGrids::ShiftRawRowRefs(int fromRow, int delta) {
-    featureTree().ShiftRawRowRefs(fromRow, delta);
-}
-
-void frmGrids::SetToItalalic(OrlithGrid& grid, int row, bool italic) {
-    GridRows::SetItalic(grid, row, italic);
 }
 
 void frmGrids::CopyRow(int fromRow, int toRow, int firstColumn) {
@@ -265,19 +253,11 @@ std::string frmGrids::ExtractCellData(OrlithGrid& grid, int row, int col, const 
     });
 }
 
-std::string frmGrids::AppendEndCondtion(const std::string& code) {
-    return featureTree().AppendEndCondtion(code);
-}
-
 bool frmGrids::IsLastSibling(int featureRow) {
     return !gridFeat.getNode(featureRow).getNode(vn::grid::NodeNextSibling).has_value();
 }
 
 // ---- Group rows of the feature tree ----------------------------------------------
-
-std::optional<OrlithNode> frmGrids::FindNode(OrlithGrid& grid, const std::string& text) {
-    return FeatureRows::Find(grid, text);
-}
 
 std::optional<OrlithNode> FeatureRows::Find(OrlithGrid& grid, const std::string& text) {
     return vn::Guarded("FindNode", 1512, [&]() -> std::optional<OrlithNode> {
@@ -285,10 +265,6 @@ std::optional<OrlithNode> FeatureRows::Find(OrlithGrid& grid, const std::string&
             if (grid.VSFlexgrid().TextView(row, 0) == text) return grid.getNode(row);
         return std::nullopt;
     });
-}
-
-OrlithNode frmGrids::CreateNewParentFeature(const std::string& featureName) {
-    return FeatureRows::NewGroup(gridFeat, featureName);
 }
 
 OrlithNode FeatureRows::NewGroup(OrlithGrid& gridFeat, const std::string& featureName) {

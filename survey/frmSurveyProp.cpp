@@ -182,7 +182,7 @@ void frmSurveyProp::txtXYZ_LostFocus() {
         grids_.gridRAW.SetTextMatrix(raw, xyzCol, *cell);
         txtXYZ.text = *cell;
         reprocessPoint();
-        grids_.UpdateXYZStatus(featureRow_);
+        grids_.Shots().UpdateXYZStatus(featureRow_);
     });
 }
 
@@ -210,7 +210,7 @@ void frmSurveyProp::txtRaw_LostFocus() {
         txtRaw.tag.clear();
         commitRaw(txtRaw.text);
         reprocessPoint();
-        grids_.UpdateXYZStatus(featureRow_);
+        grids_.Shots().UpdateXYZStatus(featureRow_);
         Redraw();
     });
 }
@@ -226,7 +226,7 @@ void frmSurveyProp::commitRaw(const std::string& typed) {
         for (int n = 0; n < 3; ++n)
             if (int col = rawCol(keys[n]); col > 0)
                 grids_.gridRAW.SetTextMatrix(raw, col, Qivutils::GetField(n, text, " "));
-        grids_.ReCoordinateFeatureRecord(featureRow_);
+        grids_.Shots().ReCoordinateFeatureRecord(featureRow_);
     });
 }
 
@@ -249,11 +249,11 @@ void frmSurveyProp::txtATTR_LostFocus() {
         const std::string movement = GetMovemoventAttributes(txtATTR.text);
         const bool moved = movement != movement_;
         if (moved) {
-            grids_.ReCoordinateFeatureRecord(featureRow_);
+            grids_.Shots().ReCoordinateFeatureRecord(featureRow_);
             movement_ = movement;
         }
         reprocessPoint();
-        if (moved) grids_.UpdateXYZStatus(featureRow_);
+        if (moved) grids_.Shots().UpdateXYZStatus(featureRow_);
         Redraw();
     });
 }
@@ -262,7 +262,7 @@ void frmSurveyProp::cboDTM_Click() {
     vn::GuardedEvent("cboDTM_Click", [&] {
         if (!Enabled || cboDTM.index < 0) return;
         grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatModel, std::to_string(cboDTM.index));
-        grids_.ProcessDTMchange(featureRow_);
+        grids_.Flags().ProcessDTMchange(featureRow_);
     });
 }
 
@@ -333,7 +333,7 @@ void frmSurveyProp::switchFeature(const std::string& chosen) {
     const int raw = RawRow();
     bool left = false, joined = false;
     std::string oldHandle, newHandle;
-    grids_.SwitchFeature(featureRow_, chosen, left, joined, oldHandle, newHandle);
+    grids_.StringEdits().SwitchFeature(featureRow_, chosen, left, joined, oldHandle, newHandle);
     CADctrl* cad = vn::App().pCAD;
     DrawingGeneration* drawing = grids_.Drawing();
     ReprocessStage stage;
@@ -355,7 +355,7 @@ void frmSurveyProp::switchFeature(const std::string& chosen) {
             rawGrid.SetRow(raw);
             rawGrid.SetIsSelected(raw, true);
         }
-        grids_.MatchRawGridSelectionInFeatGrid();
+        grids_.Selection().MatchRawGridSelectionInFeatGrid();
     }
     if (drawing) drawing->Reprocess(DrawingGeneration::kSelectedKeepingCoordinates, stage);
     OrlithGrid& f = grids_.gridFeat;

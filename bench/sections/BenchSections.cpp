@@ -95,7 +95,7 @@ int main() {
     size_t entities = 0;
     start = Clock::now();
     for (int r = 1; r <= kRedraws; ++r) {
-        sections.grdXSChainage_RowColChange(r * 5);
+        sections.navigation.grdXSChainage_RowColChange(r * 5);
         if (const cadengine::Block* block = sections.VDPreview.FindBlock(sections.settings.objBlock))
             entities += block->entities.Count();
     }
@@ -108,11 +108,11 @@ int main() {
     // The fly-through over the first 1,000 whole chainages: each a new section,
     // cut and drawn, the picture's block made at every step.
     constexpr int kFlown = 1000;
-    sections.grdXSChainage_RowColChange(1);
-    sections.scroll.max = kFlown + 1;
+    sections.navigation.grdXSChainage_RowColChange(1);
+    sections.navigation.scroll.max = kFlown + 1;
     const int before = sections.redraws;
     start = Clock::now();
-    sections.btnFly_Click();
+    sections.navigation.btnFly_Click();
     const double flown = Seconds(start);
     const int shown = sections.redraws - before;
     std::printf("fly-through of %d sections: %.3f s (%.3f ms each), %zu blocks in the view  [target under "

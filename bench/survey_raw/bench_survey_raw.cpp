@@ -125,7 +125,7 @@ int main() {
             grids.gridRAW.SetIsUndoEnabled(recording);
             bool selectedOnly = false;
             auto start = std::chrono::steady_clock::now();
-            grids.CoordinateShotsNow(0, selectedOnly);
+            grids.Shots().CoordinateShotsNow(0, selectedOnly);
             best = std::min(best, SecondsSince(start));
             if (recording && grids.gridRAW.UndoPosition() < kRows / 2)
                 std::printf("  (the pass recorded only %d undo rows)\n", grids.gridRAW.UndoPosition());
@@ -140,7 +140,7 @@ int main() {
     int lastShot = kRows - 1;
     bool selectedOnly = false;
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 100; ++i) grids.CoordinateShotsNow(lastShot, selectedOnly);
+    for (int i = 0; i < 100; ++i) grids.Shots().CoordinateShotsNow(lastShot, selectedOnly);
     double single = SecondsSince(start) / 100;
     std::printf("  single-row mode, a shot of the last set-up: %.3f ms (%d rows in its set-up; the full walk "
                 "reads %d)\n",
@@ -155,7 +155,7 @@ int main() {
     shell.file = folder + "/stations.stn";
     vn::files::ReplaceFileContents(shell.file, text);
     start = std::chrono::steady_clock::now();
-    grids.ImportStns();
+    grids.Stations().ImportStns();
     const double stations = SecondsSince(start);
     std::printf("  ImportStns of 5,000 stations: %.1f ms (target under 1000)\n", stations * 1e3);
     std::filesystem::remove_all(folder);

@@ -113,11 +113,11 @@ int main(int argc, char** argv) {
         report("MatchFeatGridSelectionInRawGrid", Timed([&] { grids.MatchFeatGridSelectionInRawGrid(); }));
         report("MatchRawGridSelectionInFeatGrid", Timed([&] {
                    SelectAllRaw(grids);
-                   grids.MatchRawGridSelectionInFeatGrid();
+                   grids.Selection().MatchRawGridSelectionInFeatGrid();
                }));
         if (points >= 2 * kMovedPoints) {
-            frmGrids::RestoreGridSelection(grids.gridFeat, "");
-            auto group = grids.FindNode(grids.gridFeat, "F300 Features");
+            SelectionSync::RestoreGridSelection(grids.gridFeat, "");
+            auto group = FeatureRows::Find(grids.gridFeat, "F300 Features");
             int string = group->getNode(vn::grid::NodeFirstChild)->Row();
             for (int row = string + 1; row <= string + kMovedPoints; ++row)
                 grids.gridFeat.VSFlexgrid().SetIsSelected(row, true);

@@ -43,7 +43,7 @@ void MakeShots(frmGrids& grids, int shots) {
 
 // Rebuilds feature F300 alone: its rows removed from the tree, its shots selected.
 double SelectedRebuildSeconds(frmGrids& grids) {
-    auto group = grids.FindNode(grids.gridFeat, "F300 Features");
+    auto group = FeatureRows::Find(grids.gridFeat, "F300 Features");
     if (group) group->RemoveNode();
     int code = grids.rcol("4", false);
     for (int row = 1; row < grids.gridRAW.Rows(); ++row)

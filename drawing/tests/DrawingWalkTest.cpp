@@ -66,7 +66,7 @@ TEST_F(DrawingWalkTest, DeletedPointHasNoEntitiesAndIsLeftOutOfTheLine) {
     const int deleted = Shot("2", "KERB", 5, 5, 0);
     Shot("3", "KERB", 10, 0, 0);
     Build();
-    grids.SetToItalalic(grids.gridRAW, deleted, true);
+    GridRows::SetItalic(grids.gridRAW, deleted, true);
     drawing.Rebuild();
     EXPECT_EQ(On("POINTS", EntityKind::Point).size(), 2u);
     EXPECT_EQ(On("KERB", EntityKind::Insert).size(), 2u);

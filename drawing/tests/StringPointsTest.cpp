@@ -40,7 +40,7 @@ protected:
 
 TEST_F(StringPointsTest, DeletedPointsAreLeftOut) {
     const int s = Wall({{0, 0, 1}, {5, 0, 2}, {10, 0, 3}});
-    grids.SetToItalalic(grids.gridRAW, 2, true);
+    GridRows::SetItalic(grids.gridRAW, 2, true);
     PointArray pts;
     EXPECT_EQ(Get(s, pts, drawing::kLivePointsOnly), 2);
     EXPECT_EQ(pts, (PointArray{{0, 0, 1}, {10, 0, 3}}));
@@ -178,7 +178,7 @@ TEST_F(StringPointsTest, ClosedCurvedStringIsFittedAsALoopUnlessItsLastPointIsDe
         std::find(loop.begin(), loop.end(), drawing::Point{0, 10, 0}) - loop.begin();
     EXPECT_LT(lastIndex, loop.size() - 1);
 
-    grids.SetToItalalic(grids.gridRAW, 4, true);
+    GridRows::SetItalic(grids.gridRAW, 4, true);
     PointArray open;
     Get(s, open);
     EXPECT_EQ(open.back(), (drawing::Point{10, 10, 0})); // open: nothing after the last live point

@@ -77,7 +77,7 @@ TEST_F(TriangulationDumpTest, ClosedStringRepeatsItsFirstPointAsTheClosingLine) 
 
 TEST_F(TriangulationDumpTest, DeletedAndLevellessPointsAreLeftOutAndUnmodelledOnesMarked) {
     Wall({{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}});
-    grids.SetToItalalic(grids.gridRAW, 2, true); // point 2 deleted
+    GridRows::SetItalic(grids.gridRAW, 2, true); // point 2 deleted
     grids.gridRAW.SetTextMatrix(3, grids.gridRAW.ColIndex("373839"), "10.000,10.000,");
     grids.gridFeat.SetTextMatrix(FeatRow("4"), FieldOrder.FeatModel, "0");
     const std::vector<std::string> lines = Dump();

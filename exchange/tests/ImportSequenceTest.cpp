@@ -37,7 +37,7 @@ protected:
         host.startImportWindow = [this, rows, codeOf](const std::string&) {
             for (int i = 0; i < rows; ++i) {
                 std::string id;
-                grids.AddRawXYZ(codeOf(i), {1000.0 + i, 2000.0 + i % 7, 10}, id);
+                RawRows::AddShot(grids.gridRAW, codeOf(i), {1000.0 + i, 2000.0 + i % 7, 10}, id);
             }
             return true;
         };
@@ -61,11 +61,11 @@ TEST_F(ImportSequenceTest, FieldCodesParsedOncePerRunAndListedOnce) {
     const char* codes[] = {"KB1", "KB1", "KB1", "KB/T1", "KB2"};
     for (const char* code : codes) {
         std::string id;
-        grids.AddRawXYZ(code, {1, 2, 3}, id);
+        RawRows::AddShot(grids.gridRAW, code, {1, 2, 3}, id);
     }
     for (int i = 0; i < 50; ++i) {
         std::string id;
-        grids.AddRawXYZ(i % 2 ? "FENCE" : "T1", {1, 2, 3}, id);
+        RawRows::AddShot(grids.gridRAW, i % 2 ? "FENCE" : "T1", {1, 2, 3}, id);
     }
     ImportSequence sequence(grids, {});
     EXPECT_EQ(sequence.ParseFieldCodes(), ",T1,FENCE,");

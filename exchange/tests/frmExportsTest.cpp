@@ -37,7 +37,7 @@ protected:
         const int rDel = AddShot("20", "1,1,1");
         const int rTree = AddShot("T1", "1300,2400,12");
         const int rBare = AddShot("T2", "");
-        grids.SetToItalalic(grids.gridRAW, rDel, true);
+        GridRows::SetItalic(grids.gridRAW, rDel, true);
         AddString("KERB", "3", true);
         AddPoint("17", r17);
         AddPoint("18", r18);

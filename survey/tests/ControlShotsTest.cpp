@@ -121,12 +121,12 @@ protected:
         std::string path = temp / "in.stn";
         WriteFile(path, text);
         shell.fileAnswers = {path};
-        grids.ImportStns();
+        grids.Stations().ImportStns();
         return grids.gridRAW.Rows();
     }
     std::vector<std::string> StationPoints() {
         std::vector<std::string> ids;
-        auto group = grids.FindNode(grids.gridFeat, "STATION Features");
+        auto group = FeatureRows::Find(grids.gridFeat, "STATION Features");
         if (!group) return ids;
         for (auto point = group->getNode(vn::grid::NodeFirstChild)->getNode(vn::grid::NodeFirstChild); point;
              point = point->getNode(vn::grid::NodeNextSibling))
@@ -162,7 +162,7 @@ TEST_F(StationFileTest, KnownStationsChangeFourCellsAndNothingIsAddedTwice) {
     EXPECT_EQ(RawCell(2, "37"), "20");
     EXPECT_EQ(RawCell(2, "39"), "30");
     EXPECT_EQ(StationPoints(), (std::vector<std::string>{"A", "B"}));
-    int pointRow = grids.FindNode(grids.gridFeat, "STATION Features")->Row() + 2;
+    int pointRow = FeatureRows::Find(grids.gridFeat, "STATION Features")->Row() + 2;
     EXPECT_EQ(grids.gridFeat.TextMatrix(pointRow, FieldOrder.FeatRaw), "2");
     EXPECT_EQ(grids.gridFeat.TextMatrix(pointRow - 1, FieldOrder.FeatModel2), "P");
 }
@@ -248,7 +248,7 @@ TEST_F(StationFileTest, UnreadableFilesAreRefusedAndCancelledDialogsDoNothing) {
         messages.messages.clear();
         shell.fileAnswers = {path};
         try {
-            grids.ImportStns();
+            grids.Stations().ImportStns();
             ADD_FAILURE() << "not refused";
         } catch (const CommandRefused& e) {
             EXPECT_NE(e.description().find(path), std::string::npos) << e.description();
@@ -260,12 +260,12 @@ TEST_F(StationFileTest, UnreadableFilesAreRefusedAndCancelledDialogsDoNothing) {
         EXPECT_EQ(grids.gridFeat.VSFlexgrid(), featBefore);
     }
     shell.fileAnswers.clear();
-    grids.ImportStns(); // cancelled
+    grids.Stations().ImportStns(); // cancelled
     EXPECT_EQ(grids.gridRAW.VSFlexgrid(), rawBefore);
 }
 
 TEST_F(StationFileTest, ExportThenImportElsewhere) {
-    grids.ExportStns();
+    grids.Stations().ExportStns();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "No Stations To Export");
     EXPECT_TRUE(shell.fileCalls.empty());
@@ -273,7 +273,7 @@ TEST_F(StationFileTest, ExportThenImportElsewhere) {
     Import("A,1.5,2.25,3,STN\r\nB,4,5,6,STN\r\n");
     std::string out = temp / "out.stn";
     shell.fileAnswers = {out};
-    grids.ExportStns();
+    grids.Stations().ExportStns();
     EXPECT_EQ(shell.fileCalls.back().kindOrFilter, "Station Files (*.stn)|*.stn");
     EXPECT_FALSE(shell.fileCalls.back().open);
     EXPECT_EQ(ReadFile(out), "A,1.500,2.250,3.000,STN\r\nB,4.000,5.000,6.000,STN\r\n");
@@ -281,7 +281,7 @@ TEST_F(StationFileTest, ExportThenImportElsewhere) {
 
     frmGrids elsewhere(lib);
     shell.fileAnswers = {out};
-    elsewhere.ImportStns();
+    elsewhere.Stations().ImportStns();
     EXPECT_EQ(elsewhere.gridRAW.TextMatrix(2, elsewhere.rcol("373839", false)), "1.500,2.250,3.000");
     EXPECT_EQ(elsewhere.gridRAW.TextMatrix(3, elsewhere.rcol("373839", false)), "4.000,5.000,6.000");
 }

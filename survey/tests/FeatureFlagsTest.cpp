@@ -27,12 +27,12 @@ protected:
 TEST_F(FeatureFlagsTest, ModelFlagsWithNothingSelectedAskAndApplyToThePick) {
     int row = PointRow("2");
     grids.gridFeat.SetRow(row);
-    grids.SetBRKflag(row, true);
+    grids.Flags().SetBRKflag(row, true);
     EXPECT_EQ(Prompts(), std::vector<std::string>{"No Selection"});
     EXPECT_EQ(Model("2"), "2");
-    grids.SetBRKflag(row, false); // the row is selected now: no question
-    EXPECT_EQ(Model("2"), "1");   // a plain DTM point, not out of the model
-    grids.SetDTMflag(row, false);
+    grids.Flags().SetBRKflag(row, false); // the row is selected now: no question
+    EXPECT_EQ(Model("2"), "1");           // a plain DTM point, not out of the model
+    grids.Flags().SetDTMflag(row, false);
     EXPECT_EQ(Model("2"), "0");
     EXPECT_EQ(Prompts().size(), 1u);
     std::string r = std::to_string(row);
@@ -49,7 +49,7 @@ TEST_F(FeatureFlagsTest, GroupChangeTriangulatesOnceAndRedoesContourLabels) {
     grids.gridFeat.SetIsSelected(PointRow("1") - 1, true); // the string row is skipped
     grids.gridFeat.SetRow(PointRow("3"));
     grids.gridFeat.SetTextMatrix(PointRow("3"), FieldOrder.FeatModel, "0");
-    grids.ProcessDTMchange(PointRow("3"));
+    grids.Flags().ProcessDTMchange(PointRow("3"));
     EXPECT_EQ(Model("1"), "0");
     EXPECT_EQ(Model("2"), "1");
     EXPECT_EQ(grids.gridFeat.TextMatrix(PointRow("1") - 1, FieldOrder.FeatModel), "1*");
@@ -60,9 +60,9 @@ TEST_F(FeatureFlagsTest, GroupChangeTriangulatesOnceAndRedoesContourLabels) {
 
 TEST_F(FeatureFlagsTest, WithoutAModelFileChangesStayInTheGrid) {
     App().ProjectSettings.ModelSettings.strModelFile.clear();
-    grids.ProcessDTMchange(-1); // nothing selected and no row: the question alone
+    grids.Flags().ProcessDTMchange(-1); // nothing selected and no row: the question alone
     EXPECT_EQ(Prompts(), std::vector<std::string>{"No Selection"});
-    grids.SetDTMflag(PointRow("1"), false);
+    grids.Flags().SetDTMflag(PointRow("1"), false);
     EXPECT_EQ(Model("1"), "0");
     EXPECT_TRUE(surface.pointSettings.empty());
     EXPECT_TRUE(surface.triangulations.empty());
@@ -77,7 +77,7 @@ TEST_F(FeatureFlagsTest, CurveFlag) {
     int row = PointRow("2");
     for (const Case& c : cases) {
         grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatCurve, c.before);
-        grids.SetCurveflag(row, c.mode);
+        grids.Flags().SetCurveflag(row, c.mode);
         EXPECT_EQ(FeatCell("2", FieldOrder.FeatCurve), c.after) << c.before << " " << c.mode;
     }
     EXPECT_EQ(drawing.calls.size(), std::size(cases));
@@ -85,9 +85,9 @@ TEST_F(FeatureFlagsTest, CurveFlag) {
 }
 
 TEST_F(FeatureFlagsTest, PicksBelowRowOneAreRefused) {
-    grids.SetDTMflag(0, true);
-    grids.SetBRKflag(-1, true);
-    grids.SetCurveflag(0, 1);
+    grids.Flags().SetDTMflag(0, true);
+    grids.Flags().SetBRKflag(-1, true);
+    grids.Flags().SetCurveflag(0, 1);
     EXPECT_EQ(Prompts(), std::vector<std::string>(3, "Invalid Selection"));
     EXPECT_TRUE(drawing.calls.empty());
     EXPECT_TRUE(surface.pointSettings.empty());
@@ -107,24 +107,24 @@ TEST_F(FeatureFlagsTest, GeneratedCornersFollowTheLastPointOfARectangle) {
     for (const Case& c : cases) {
         surface.pointSettings.clear();
         grids.gridFeat.SetTextMatrix(PointRow(c.id), FieldOrder.FeatMethod, c.method);
-        grids.UpdateGeneratedCornerStatus(PointRow(c.id), TesselHost::kPointDTM, "1");
+        grids.Flags().UpdateGeneratedCornerStatus(PointRow(c.id), TesselHost::kPointDTM, "1");
         EXPECT_EQ(Sent(), c.sent) << c.method << " " << c.id;
     }
     // Through a Model change: to the point itself, then twice to the next one.
     surface.pointSettings.clear();
     grids.gridFeat.SetTextMatrix(PointRow("3"), FieldOrder.FeatMethod, "7");
-    grids.SetDTMflag(PointRow("3"), true);
+    grids.Flags().SetDTMflag(PointRow("3"), true);
     EXPECT_EQ(Sent(), std::to_string(PointRow("3")) + ":1 -1:1 -1:1 ");
 }
 
 TEST_F(FeatureFlagsTest, ZoomAndCollapse) {
-    grids.ZoomOverFeature("P2");
+    grids.Flags().ZoomOverFeature("P2");
     EXPECT_EQ(cad.surveyCalls, std::vector<std::string>{"SelectFeature P2"});
     EXPECT_EQ(shell.surveyPropertyRefreshes, 1);
-    grids.CollapseChildren(1);
+    grids.Flags().CollapseChildren(1);
     EXPECT_TRUE(grids.gridFeat.VSFlexgrid().IsCollapsed(2));
     grids.gridFeat.SetRow(PointRow("3"));
-    grids.EnsureCurrentRowVisible(grids.gridFeat, true);
+    SelectionSync::EnsureCurrentRowVisible(grids.gridFeat, true);
     EXPECT_FALSE(grids.gridFeat.VSFlexgrid().IsCollapsed(2));
 }
 

@@ -214,9 +214,9 @@ TEST_F(FeatureTreeLookupTest, RowsStringsAndHandles) {
     EXPECT_EQ(shell.feedback.back(), "childhandle:3C not found");
 
     f.SetIsSelected(first, true), f.SetIsSelected(string, true), f.SetIsSelected(last, true);
-    EXPECT_EQ(grids.GetSingleParentNode()->Row(), string);
+    EXPECT_EQ(grids.Selection().GetSingleParentNode()->Row(), string);
     f.SetIsSelected(PointRow("9"), true);
-    EXPECT_FALSE(grids.GetSingleParentNode().has_value());
+    EXPECT_FALSE(grids.Selection().GetSingleParentNode().has_value());
 
     grids.handlestolongs();
     EXPECT_EQ(f.TextMatrix(string, FieldOrder.FeatHandle), "26");
@@ -230,8 +230,8 @@ TEST_F(FeatureTreeLookupTest, FirstInstancesAndRectangles) {
     EXPECT_FALSE(grids.isfirstInstrance("1", 3));
     grids.gridRAW.SetRowHidden(1, true);
     EXPECT_TRUE(grids.isfirstInstrance("1", 3));
-    EXPECT_TRUE(frmGrids::isbetween({10, 5}, {0, 0}, {10, 10}));
-    EXPECT_FALSE(frmGrids::isbetween({10.001, 5}, {0, 0}, {10, 10}));
+    EXPECT_TRUE(SelectionSync::isbetween({10, 5}, {0, 0}, {10, 10}));
+    EXPECT_FALSE(SelectionSync::isbetween({10.001, 5}, {0, 0}, {10, 10}));
 }
 
 } // namespace
@@ -258,7 +258,7 @@ TEST_F(FeatureTreePropertyTest, FullBuildEqualsThePointByPointWalk) {
             std::string id = std::to_string(random() % 30);
             if (pick < 19) {
                 int row = Shot(id, codes[pick], random() % 12 == 0 ? "99" : random() % 6 == 0 ? "1.5" : "");
-                if (random() % 15 == 0) grids.SetToItalalic(grids.gridRAW, row, true);
+                if (random() % 15 == 0) GridRows::SetItalic(grids.gridRAW, row, true);
             } else {
                 Raw(pick % 2 ? "SETUP" : "CONTROL", {{"5", "S" + std::to_string(random() % 3)}});
             }
@@ -332,7 +332,7 @@ using FeatureTreeRebuildTest = FeatureTreeTest;
 TEST_F(FeatureTreeRebuildTest, RailRowsInASelectedRebuild) {
     Shot("1", "CL1"), Shot("7", "TREE"), Shot("7LRAIL", "TREE"), Shot("7RRAIL", "TREE"), Shot("9", "CL1");
     grids.CreateFeatureGrid(true);
-    grids.FindNode(grids.gridFeat, "TREE Features")->RemoveNode();
+    FeatureRows::Find(grids.gridFeat, "TREE Features")->RemoveNode();
     grids.gridRAW.SetTextMatrix(2, grids.rcol("4", false), "GT1");
     grids.gridRAW.SetIsSelected(2, true);
     grids.CreateFeatureGrid(false);
@@ -373,7 +373,7 @@ TEST_F(FeatureTreeRebuildTest, ProgressAndAdjustedRecords) {
     EXPECT_EQ(bar.calls, (std::vector<std::string>{"Creating Features of 1003", "1001", "finished"}));
     EXPECT_EQ(Attr("0"), "ADJIO:1");
     EXPECT_EQ(XYZ(2), ""); // no raw offset columns: the build leaves the shot to the reprocess
-    grids.ReCoordinateAdjustedRecords();
+    grids.Shots().ReCoordinateAdjustedRecords();
     EXPECT_EQ(XYZ(2), "0.000,11.000,0.000");
 }
 

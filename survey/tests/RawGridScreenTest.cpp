@@ -130,7 +130,7 @@ TEST_F(RawGridScreenTest, KindChangeRecomputesTheShotsAndRedrawsTheirString) {
     int a = Polar("1", "KB", "90.0000", "10");
     Polar("2", "KB", "0.0000", "10");
     bool selectedOnly = false;
-    grids.CoordinateShotsNow(0, selectedOnly);
+    grids.Shots().CoordinateShotsNow(0, selectedOnly);
     Build();
     ASSERT_EQ(XYZ(a), "10.000,0.000,0.000");
 

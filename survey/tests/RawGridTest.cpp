@@ -74,7 +74,7 @@ TEST_F(RawGridTest, LiveShotRows) {
           Case{"STNINFO", false, false, false}, Case{"INFO", false, false, false}}) {
         SCOPED_TRACE(std::string(c.kind) + (c.italic ? " italic" : ""));
         int row = Raw(c.kind, {{"5", "1"}});
-        if (c.italic) grids.SetToItalalic(grids.gridRAW, row, true);
+        if (c.italic) GridRows::SetItalic(grids.gridRAW, row, true);
         EXPECT_EQ(grids.isRAWaXYZrow(row), c.live);
         EXPECT_EQ(grids.isRAWaXYZrowIncDeletedRows(row), c.includingDeleted);
     }
@@ -94,7 +94,7 @@ TEST_F(RawGridTest, AddRawXYZ) {
         const char* stored;
     };
     std::string id;
-    int row = grids.AddRawXYZ("STN", {1, 2, 3.25}, id);
+    int row = RawRows::AddShot(grids.gridRAW, "STN", {1, 2, 3.25}, id);
     EXPECT_EQ(row, 2);
     EXPECT_EQ(grids.gridRAW.TextMatrix(1, 0), "DATA");
     EXPECT_EQ(grids.gridRAW.RowOutlineLevel(1), 1);
@@ -103,7 +103,7 @@ TEST_F(RawGridTest, AddRawXYZ) {
     EXPECT_EQ(RawCell(2, "4"), "STN");
     for (const Case& c : {Case{"0", "1"}, Case{"-5", "1"}, Case{"A12", "A12"}, Case{"", "5"}}) {
         id = c.id;
-        int added = grids.AddRawXYZ("", {}, id);
+        int added = RawRows::AddShot(grids.gridRAW, "", {}, id);
         EXPECT_EQ(id, c.stored);
         EXPECT_EQ(RawCell(added, "5"), c.stored);
     }
@@ -115,7 +115,7 @@ TEST_F(RawGridTest, RawReferencesShift) {
     grids.gridFeat.AddItem("");
     grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatRaw, "3");
     grids.gridFeat.SetTextMatrix(2, FieldOrder.FeatRaw, "7");
-    grids.ShiftRawRowRefs(5, 2);
+    grids.FeatureTree().ShiftRawRowRefs(5, 2);
     EXPECT_EQ(grids.gridFeat.TextMatrix(1, FieldOrder.FeatRaw), "3");
     EXPECT_EQ(grids.gridFeat.TextMatrix(2, FieldOrder.FeatRaw), "9");
     EXPECT_EQ(grids.gridFeat.TextMatrix(3, FieldOrder.FeatRaw), "");
@@ -135,20 +135,20 @@ TEST_F(RawGridTest, EndConditions) {
     lib.gridLib.SetTextMatrix(lib.Table().Find("TREE"), 2, "0");
     Code("KERB", "KB");
     lib.gridLib.SetTextMatrix(lib.Table().Find("KERB"), 2, "1");
-    EXPECT_EQ(grids.AppendEndCondtion("TR"), "TR");
-    EXPECT_EQ(grids.AppendEndCondtion("KB1"), "KB1-");
+    EXPECT_EQ(grids.FeatureTree().AppendEndCondtion("TR"), "TR");
+    EXPECT_EQ(grids.FeatureTree().AppendEndCondtion("KB1"), "KB1-");
     lib.gridLib.SetTextMatrix(0, GlobalSpaces, "1");
-    EXPECT_EQ(grids.AppendEndCondtion("KB1"), "KB1 -");
+    EXPECT_EQ(grids.FeatureTree().AppendEndCondtion("KB1"), "KB1 -");
 }
 
 TEST_F(RawGridTest, GroupRowsOfTheFeatureTree) {
-    EXPECT_FALSE(grids.FindNode(grids.gridFeat, "KERB Features").has_value());
-    OrlithNode group = grids.CreateNewParentFeature("KERB");
+    EXPECT_FALSE(FeatureRows::Find(grids.gridFeat, "KERB Features").has_value());
+    OrlithNode group = FeatureRows::NewGroup(grids.gridFeat, "KERB");
     EXPECT_EQ(group.Row(), 1);
     EXPECT_EQ(group.level(), 1);
     EXPECT_EQ(grids.gridFeat.RowData(1).Text(), "KERB");
-    EXPECT_EQ(grids.FindNode(grids.gridFeat, "KERB Features")->Row(), 1);
-    EXPECT_FALSE(grids.FindNode(grids.gridFeat, "kerb Features").has_value());
+    EXPECT_EQ(FeatureRows::Find(grids.gridFeat, "KERB Features")->Row(), 1);
+    EXPECT_FALSE(FeatureRows::Find(grids.gridFeat, "kerb Features").has_value());
     auto string = group.AddNode(vn::grid::NodeLastChild, "KERB", "KERB#1");
     auto first = string->AddNode(vn::grid::NodeLastChild, "1", "");
     auto second = string->AddNode(vn::grid::NodeLastChild, "2", "");

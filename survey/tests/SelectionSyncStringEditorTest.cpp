@@ -1,10 +1,12 @@
-// The selection and the string edits driven directly, without the survey grids'
-// window: each tells only the ports it was given, and works with none.
+// The selection, the string edits and the feature flags driven directly,
+// without the survey grids' window: each tells only the ports it was given,
+// and works with none.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 
+#include "FeatureFlags.h"
 #include "SelectionSync.h"
 #include "StringEditor.h"
 #include "SurveyEditFixture.h"
@@ -185,6 +187,37 @@ TEST_F(DirectEditsTest, DeletedPointLeavesTheModelOfTheLinkGiven) {
     EXPECT_EQ(linked.triangulations.size(), 1u);
     EXPECT_EQ(editor.deleteFeature("P99", true), 0);
     EXPECT_EQ(portShell.feedback, std::vector<std::string>{"handle:P99 not found"});
+    ExpectAppPortsUntold();
+}
+
+TEST_F(DirectEditsTest, FeatureFlagsTellTheModelAndPortsGivenAndWorkWithNone) {
+    Site();
+    const std::string model = folder.root() + "/LINKED.TRI";
+    std::ofstream(model) << "model";
+    RecordingTesselHost linked;
+    FeatureFlags flags(grids.gridRAW, grids.gridFeat, Ports(), {&linked, &portCad, "", model}, nullptr);
+    const int row = PointRow("2");
+    grids.gridFeat.SetRow(row);
+    grids.gridFeat.SetIsSelected(row, true);
+    flags.SetDTMflag(row, false);
+    EXPECT_EQ(FeatCell("2", FieldOrder.FeatModel), "0");
+    ASSERT_EQ(linked.pointSettings.size(), 1u);
+    EXPECT_EQ(linked.pointSettings[0].value, "0");
+    EXPECT_EQ(linked.triangulations, (std::vector<std::pair<std::string, std::int32_t>>{{model, 0}}));
+    flags.SetCurveflag(row, 1);
+    EXPECT_EQ(portDrawing.calls, std::vector<std::string>{"FullredoPolyByRow " + std::to_string(row)});
+    flags.ZoomOverFeature("p2");
+    EXPECT_EQ(portCad.surveyCalls, std::vector<std::string>{"SelectFeature p2"});
+    EXPECT_EQ(portShell.surveyPropertyRefreshes, 1);
+
+    // No ports and no model: the cells change and nothing else is told.
+    FeatureFlags bare(grids.gridRAW, grids.gridFeat, {}, {}, nullptr);
+    bare.SetDTMflag(row, true);
+    bare.SetCurveflag(row, 0);
+    bare.ZoomOverFeature("p2");
+    EXPECT_EQ(FeatCell("2", FieldOrder.FeatModel), "1");
+    EXPECT_EQ(FeatCell("2", FieldOrder.FeatCurve), "0");
+    EXPECT_EQ(linked.pointSettings.size(), 1u);
     ExpectAppPortsUntold();
 }
 

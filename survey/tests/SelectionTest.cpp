@@ -86,7 +86,7 @@ TEST_F(SelectionTest, HeaderOnlyGridSelectsNothingAndStaysEnabled) {
 
 TEST_F(SelectionTest, DeletedPointsAreSkipped) {
     TenPoints();
-    grids.SetToItalalic(grids.gridFeat, PointRow("2"), true);
+    GridRows::SetItalic(grids.gridFeat, PointRow("2"), true);
     EXPECT_EQ(grids.doSelect("ALL", "", true), 9);
 }
 
@@ -116,14 +116,14 @@ TEST_F(SelectionTest, MatchersBetweenTheGrids) {
     EXPECT_EQ(Selected(grids.gridRAW), "2,6,");
     EXPECT_EQ(grids.gridRAW.Row(), 2);
 
-    grids.AdjustSelectionSet("+7,10");
-    grids.MatchRawGridSelectionInFeatGrid();
+    grids.Selection().AdjustSelectionSet("+7,10");
+    grids.Selection().MatchRawGridSelectionInFeatGrid();
     EXPECT_EQ(SelectedCount(grids.gridFeat), 4);
     EXPECT_FALSE(grids.gridFeat.IsSelected(0));
     // Nothing selected in the raw grid: its current row's point becomes current.
-    frmGrids::RestoreGridSelection(grids.gridRAW, "");
+    SelectionSync::RestoreGridSelection(grids.gridRAW, "");
     grids.gridRAW.SetRow(8);
-    grids.MatchRawGridSelectionInFeatGrid();
+    grids.Selection().MatchRawGridSelectionInFeatGrid();
     EXPECT_EQ(SelectedCount(grids.gridFeat), 0);
     EXPECT_EQ(grids.gridFeat.Row(), PointRow("8"));
 }
@@ -137,7 +137,7 @@ TEST_F(SelectionTest, AdjustSelectionSetBySign) {
         {"+2,5", "2,5,"}, {"-2", "5,"}, {"2,5", "5,"}, {"+", "5,"}, {"+99,x,3", "3,5,"}, {"", "3,5,"},
     };
     for (const Case& c : cases) {
-        grids.AdjustSelectionSet(c.list);
+        grids.Selection().AdjustSelectionSet(c.list);
         EXPECT_EQ(Selected(grids.gridRAW), c.selected) << c.list;
     }
 }
@@ -145,19 +145,19 @@ TEST_F(SelectionTest, AdjustSelectionSetBySign) {
 TEST_F(SelectionTest, MarkRawRowsOfAFeature) {
     TenPoints();
     grids.gridRAW.SetIsSelected(5, true);
-    grids.MarkRAWFeatureCodeAsSelected("KERB", true);
+    grids.Selection().MarkRAWFeatureCodeAsSelected("KERB", true);
     EXPECT_EQ(Selected(grids.gridRAW), "1,2,3,4,8,9,10,");
-    grids.MarkRAWFeatureCodeAsSelected("CL", false);
+    grids.Selection().MarkRAWFeatureCodeAsSelected("CL", false);
     EXPECT_EQ(SelectedCount(grids.gridRAW), 10);
 }
 
 TEST_F(SelectionTest, PickInTheDrawingAndHighlightedHandle) {
     TenPoints();
     int featRow = grids.gridFeat.Row(), rawRow = grids.gridRAW.Row();
-    grids.NewSelectionFromCAD("nothing"); // unknown: nothing happens
+    grids.Selection().NewSelectionFromCAD("nothing"); // unknown: nothing happens
     EXPECT_EQ(grids.gridFeat.Row(), featRow);
     EXPECT_EQ(grids.gridRAW.Row(), rawRow);
-    grids.NewSelectionFromCAD("P6");
+    grids.Selection().NewSelectionFromCAD("P6");
     EXPECT_EQ(grids.gridFeat.Row(), PointRow("6"));
     EXPECT_EQ(grids.gridRAW.Row(), 6);
     EXPECT_TRUE(grids.gridFeat.Enabled());
@@ -210,17 +210,17 @@ TEST_F(SelectionTest, MovingPointsToAnotherFeature) {
 
     // The last points of CL go to WALL, which has a string: a new open string;
     // the emptied CL string and its group go.
-    frmGrids::RestoreGridSelection(grids.gridFeat, "");
+    SelectionSync::RestoreGridSelection(grids.gridFeat, "");
     for (const char* id : {"5", "6", "7"}) grids.gridFeat.SetIsSelected(PointRow(id), true);
     grids.ReFeatureSelectedPoints("WALL");
     EXPECT_EQ(Strings(), "KERB|1*|1,4, KERB|2*|8,9,10, WALL|*|2,3, WALL|*|5,6,7, ");
-    EXPECT_FALSE(grids.FindNode(grids.gridFeat, "CL Features").has_value());
+    EXPECT_FALSE(FeatureRows::Find(grids.gridFeat, "CL Features").has_value());
 
     // Points of a point feature join its one "P" string.
-    frmGrids::RestoreGridSelection(grids.gridFeat, "");
+    SelectionSync::RestoreGridSelection(grids.gridFeat, "");
     grids.gridFeat.SetIsSelected(PointRow("9"), true);
     grids.ReFeatureSelectedPoints("TREE");
-    frmGrids::RestoreGridSelection(grids.gridFeat, "");
+    SelectionSync::RestoreGridSelection(grids.gridFeat, "");
     grids.gridFeat.SetIsSelected(PointRow("10"), true);
     grids.ReFeatureSelectedPoints("TREE");
     EXPECT_EQ(Strings(), "KERB|1*|1,4, KERB|2*|8, WALL|*|2,3, WALL|*|5,6,7, TREE|P|9,10, ");
@@ -231,7 +231,7 @@ TEST_F(SelectionTest, MovingThousandsOfPointsKeepsTheirOrder) {
     Build();
     for (int n = 1001; n <= 3000; ++n) grids.gridFeat.SetIsSelected(PointRow(std::to_string(n)), true);
     grids.ReFeatureSelectedPoints("CL");
-    int cl = grids.FindNode(grids.gridFeat, "CL Features")->Row() + 1;
+    int cl = FeatureRows::Find(grids.gridFeat, "CL Features")->Row() + 1;
     ASSERT_EQ(grids.gridFeat.TextMatrix(cl, 0), "CL");
     for (int n = 1001; n <= 3000; ++n)
         ASSERT_EQ(grids.gridFeat.TextMatrix(cl + n - 1000, 0), std::to_string(n));

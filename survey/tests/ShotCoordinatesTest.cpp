@@ -25,7 +25,7 @@ protected:
     }
     void WalkAll() {
         bool selectedOnly = false;
-        grids.CoordinateShotsNow(0, selectedOnly);
+        grids.Shots().CoordinateShotsNow(0, selectedOnly);
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(ShotCoordinatesTest, ASingleShotAsInAFullWalk) {
     grids.gridRAW.SetTextMatrix(later, grids.rcol("373839", false), "");
     grids.gridRAW.SetTextMatrix(after, grids.rcol("373839", false), "untouched");
     bool selectedOnly = true;
-    StationSetup setup = grids.CoordinateShotsNow(later, selectedOnly);
+    StationSetup setup = grids.Shots().CoordinateShotsNow(later, selectedOnly);
     EXPECT_FALSE(selectedOnly);
     EXPECT_EQ(XYZ(later), full);
     EXPECT_EQ(XYZ(later), "100.000,5.000,8.000");
@@ -115,11 +115,13 @@ TEST_F(ShotCoordinatesTest, ReadOnlyCoordinateAsTheWalkWritesIt) {
     int shot = Shot("90.0000", "5", "1.5");
     int record = Raw("", {{"38", "12.5"}, {"37", "7"}, {"39", "1.2"}});
     bool selectedOnly = false;
-    StationSetup setup = grids.CoordinateShotsNow(0, selectedOnly);
+    StationSetup setup = grids.Shots().CoordinateShotsNow(0, selectedOnly);
     const frmGrids& readOnly = grids;
-    EXPECT_EQ(Qivutils::Pt3DToCSV(readOnly.CalcRowCoordinate(setup, shot, 1.5)), XYZ(shot));
+    EXPECT_EQ(Qivutils::Pt3DToCSV(ShotCoordinator::CalcRowCoordinate(readOnly.gridRAW, setup, shot, 1.5)),
+              XYZ(shot));
     EXPECT_EQ(XYZ(shot), "105.000,0.000,8.500");
-    EXPECT_EQ(Qivutils::Pt3DToCSV(readOnly.CalcRowCoordinate(setup, record, 0)), "12.500,7.000,1.200");
+    EXPECT_EQ(Qivutils::Pt3DToCSV(ShotCoordinator::CalcRowCoordinate(readOnly.gridRAW, setup, record, 0)),
+              "12.500,7.000,1.200");
 }
 
 TEST_F(ShotCoordinatesTest, SelectedRowsOnly) {
@@ -128,7 +130,7 @@ TEST_F(ShotCoordinatesTest, SelectedRowsOnly) {
     int left = Shot("0.0000", "6");
     grids.gridRAW.SetIsSelected(picked, true);
     bool selectedOnly = true;
-    grids.CoordinateShotsNow(0, selectedOnly);
+    grids.Shots().CoordinateShotsNow(0, selectedOnly);
     EXPECT_EQ(XYZ(picked), "0.000,5.000,0.000");
     EXPECT_EQ(XYZ(left), "");
     EXPECT_TRUE(shell.feedback.empty());
@@ -155,7 +157,7 @@ TEST_F(ShotCoordinatesTest, BadSetUpsStopTheWalkNamingRowAndColumn) {
     noZenith.gridRAW.SetTextMatrix(1, noZenith.rcol("7", false), "1.0000");
     bool selectedOnly = false;
     try {
-        noZenith.CoordinateShotsNow(0, selectedOnly);
+        noZenith.Shots().CoordinateShotsNow(0, selectedOnly);
         ADD_FAILURE();
     } catch (const VnError& e) {
         EXPECT_NE(e.description().find("raw row 1"), std::string::npos) << e.description();
@@ -172,7 +174,7 @@ TEST_F(ShotCoordinatesTest, OffsetsWrittenIntoDimensions) {
                           Case{"O3", true, 3, 0}, Case{"L", true, 0, 0}, Case{"5L", false, 0, 0},
                           Case{"X2", false, 0, 0}, Case{"L1.5m", false, 0, 0}, Case{":L", false, 0, 0}}) {
         double inOut = 0, leftRight = 0;
-        EXPECT_EQ(frmGrids::isAadjustment(c.text, inOut, leftRight), c.offset) << c.text;
+        EXPECT_EQ(FeatureTreeBuilder::isAadjustment(c.text, inOut, leftRight), c.offset) << c.text;
         EXPECT_EQ(inOut, c.inOut) << c.text;
         EXPECT_EQ(leftRight, c.leftRight) << c.text;
     }
@@ -180,12 +182,12 @@ TEST_F(ShotCoordinatesTest, OffsetsWrittenIntoDimensions) {
     definition.Dim1 = "2";
     definition.Dim2 = "O1";
     int consumed = 0;
-    frmGrids::FindHardcodedAdjustments(consumed, definition);
+    FeatureTreeBuilder::FindHardcodedAdjustments(consumed, definition);
     EXPECT_EQ(consumed, 2);
     EXPECT_EQ(definition.ADJIO, 1);
     consumed = 3;
     definition.Dim3 = "L2";
-    frmGrids::FindHardcodedAdjustments(consumed, definition);
+    FeatureTreeBuilder::FindHardcodedAdjustments(consumed, definition);
     EXPECT_EQ(consumed, 3);
     EXPECT_EQ(definition.ADJLR, -2);
 }
@@ -196,13 +198,13 @@ TEST_F(ShotCoordinatesTest, OffsetPointsMoveFromTheirStation) {
     grids.gridFeat.AddItem("");
     grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatRaw, std::to_string(shot));
     grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatAttribute, "ADJIO:1");
-    grids.ReCoordinateFeatureRecord(1);
+    grids.Shots().ReCoordinateFeatureRecord(1);
     EXPECT_EQ(XYZ(shot), "100.000,111.000,0.000");
     grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatAttribute, "ADJIO:1 ADJLR:-0.5");
-    grids.ReCoordinateFeatureRecord(1);
+    grids.Shots().ReCoordinateFeatureRecord(1);
     EXPECT_EQ(XYZ(shot), "99.500,111.000,0.000");
 
-    grids.UpdateXYonly(1, "5,6,7");
+    grids.Shots().UpdateXYonly(1, "5,6,7");
     EXPECT_EQ(XYZ(shot), "5,6,0.000");
 }
 
@@ -215,7 +217,7 @@ TEST_F(ShotCoordinatesTest, ElevationView) {
     grids.gridFeat.AddItem("");
     grids.gridFeat.SetRowOutlineLevel(1, 3);
     grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatRaw, std::to_string(shot));
-    grids.ApplyElevation(file);
+    grids.Shots().ApplyElevation(file);
     EXPECT_EQ(XYZ(shot), "10.000,7.000,-5.000");
     EXPECT_EQ(XYZ(loose), "1,2,3"); // no feature: not changed
 }
@@ -232,12 +234,12 @@ TEST_F(ShotCoordinatesTest, SurfaceModelUpdates) {
 
     App().strSurfaceFile = folder.root() + "/SURFACE1.TRI"; // no model file: nothing is sent
     App().ProjectSettings.ModelSettings.strModelFile = App().strSurfaceFile;
-    grids.UpdateXYZStatus(1);
-    EXPECT_FALSE(grids.UpdateBXYStatus(1, 1));
+    grids.Shots().UpdateXYZStatus(1);
+    EXPECT_FALSE(grids.Shots().UpdateBXYStatus(1, 1));
     EXPECT_TRUE(surface.pointSettings.empty());
 
     WriteFile(App().strSurfaceFile, "model");
-    grids.UpdateXYZStatusByRaw(shot); // a zero answer: a redraw
+    grids.Shots().UpdateXYZStatusByRaw(shot); // a zero answer: a redraw
     ASSERT_EQ(surface.pointSettings.size(), 1u);
     EXPECT_EQ(surface.pointSettings[0].point, 1);
     EXPECT_EQ(surface.pointSettings[0].setting, 3);
@@ -245,14 +247,14 @@ TEST_F(ShotCoordinatesTest, SurfaceModelUpdates) {
     EXPECT_EQ(cad.redraws, 1);
     EXPECT_TRUE(surface.triangulations.empty());
     surface.pointSettingAnswer = 1; // the model changed: one triangulation
-    grids.UpdateXYZStatus(1);
+    grids.Shots().UpdateXYZStatus(1);
     EXPECT_EQ(surface.triangulations.size(), 1u);
     EXPECT_EQ(cad.redraws, 1);
 
-    EXPECT_TRUE(grids.UpdateBXYStatus(1, 1));
-    EXPECT_TRUE(grids.UpdateBXYStatus(1, 2));
-    grids.SetToItalalic(grids.gridFeat, 1, true);
-    EXPECT_TRUE(grids.UpdateBXYStatus(1, 1));
+    EXPECT_TRUE(grids.Shots().UpdateBXYStatus(1, 1));
+    EXPECT_TRUE(grids.Shots().UpdateBXYStatus(1, 2));
+    GridRows::SetItalic(grids.gridFeat, 1, true);
+    EXPECT_TRUE(grids.Shots().UpdateBXYStatus(1, 1));
     EXPECT_EQ(surface.pointSettings[2].value, "1");
     EXPECT_EQ(surface.pointSettings[3].value, "1");
     EXPECT_EQ(surface.pointSettings[4].value, "0"); // a deleted point leaves the model

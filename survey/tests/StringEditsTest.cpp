@@ -35,7 +35,7 @@ TEST_F(StringEditsTest, JoinEndToStartKeepsTheFirstStringsRow) {
     Recording();
     int kerb1 = PointRow("1") - 1;
     Answer(vb::Yes);
-    grids.JoinStrings(PointRow("4"), PointRow("5"));
+    grids.StringEdits().JoinStrings(PointRow("4"), PointRow("5"));
     EXPECT_EQ(Prompts(), std::vector<std::string>{"Join KERB#1 to KERB#2"});
     EXPECT_EQ(Strings(), "KERB|1*|1,2,3,4,5,6,7, CL|1*|8,9, TREE|P|10, ");
     EXPECT_EQ(grids.gridFeat.TextMatrix(kerb1, FieldOrder.FeatHandle), "S1");
@@ -51,7 +51,7 @@ TEST_F(StringEditsTest, JoinEndToStartKeepsTheFirstStringsRow) {
 TEST_F(StringEditsTest, JoinStartToStartPutsTheSecondStringReversedFirst) {
     Strings3();
     Answer(vb::Yes);
-    grids.JoinStrings(PointRow("1"), PointRow("5"));
+    grids.StringEdits().JoinStrings(PointRow("1"), PointRow("5"));
     EXPECT_EQ(Strings(), "KERB|1*|7,6,5,1,2,3,4, CL|1*|8,9, TREE|P|10, ");
 }
 
@@ -70,12 +70,12 @@ TEST_F(StringEditsTest, RefusedJoinsChangeNothing) {
     };
     for (const Case& c : cases) {
         messages.messages.clear();
-        grids.JoinStrings(c.row1, c.row2);
+        grids.StringEdits().JoinStrings(c.row1, c.row2);
         EXPECT_EQ(Prompts(), std::vector<std::string>{c.message}) << c.message;
         EXPECT_EQ(Strings(), before);
     }
     Answer(vb::No); // declined
-    grids.JoinStrings(PointRow("4"), PointRow("5"));
+    grids.StringEdits().JoinStrings(PointRow("4"), PointRow("5"));
     EXPECT_EQ(Strings(), before);
     EXPECT_TRUE(drawing.calls.empty());
     EXPECT_TRUE(cad.surveyCalls.empty());
@@ -84,22 +84,22 @@ TEST_F(StringEditsTest, RefusedJoinsChangeNothing) {
 TEST_F(StringEditsTest, BothEndsOfOneStringAskToCloseIt) {
     Strings3();
     Answer(vb::Yes);
-    grids.JoinStrings(PointRow("1"), PointRow("4"));
+    grids.StringEdits().JoinStrings(PointRow("1"), PointRow("4"));
     EXPECT_EQ(Prompts(), std::vector<std::string>{"Close KERB#1"});
     EXPECT_EQ(shell.closeOptions, std::vector<int>{1});
     Answer(vb::No);
-    grids.JoinStrings(PointRow("4"), PointRow("1"));
+    grids.StringEdits().JoinStrings(PointRow("4"), PointRow("1"));
     EXPECT_EQ(shell.closeOptions, std::vector<int>{1});
 }
 
 TEST_F(StringEditsTest, ExtendToTheOnlyPointOfAPointFeatureRemovesItsString) {
     Strings3();
     Answer(vb::Yes);
-    grids.JoinStrings(PointRow("1"), PointRow("10"));
+    grids.StringEdits().JoinStrings(PointRow("1"), PointRow("10"));
     EXPECT_EQ(Prompts(), std::vector<std::string>{
                              "Point 2 was not a string! Do you want to extend string to this point"});
     EXPECT_EQ(Strings(), "KERB|1*|10,1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, ");
-    EXPECT_FALSE(grids.FindNode(grids.gridFeat, "TREE Features").has_value());
+    EXPECT_FALSE(FeatureRows::Find(grids.gridFeat, "TREE Features").has_value());
     EXPECT_EQ(cad.surveyCalls.at(2), "DeletePointCAD P10");
 }
 
@@ -109,7 +109,7 @@ TEST_F(StringEditsTest, BreakMakesANewOpenStringDrawnByItsTemporaryHandle) {
     Recording();
     std::vector<std::string> selectedAtReprocess;
     drawing.onReprocess = [&] { selectedAtReprocess.push_back(Selected(grids.gridRAW)); };
-    grids.BreakString(PointRow("2"));
+    grids.StringEdits().BreakString(PointRow("2"));
     EXPECT_EQ(Strings(), "KERB|1*|1,2, KERB|2*|5,6,7, KERB|*|3,4, CL|1*|8,9, TREE|P|10, ");
     int added = PointRow("3") - 1;
     EXPECT_EQ(grids.gridFeat.TextMatrix(added, FieldOrder.FeatHandle), "999");
@@ -122,11 +122,11 @@ TEST_F(StringEditsTest, BreakMakesANewOpenStringDrawnByItsTemporaryHandle) {
 
 TEST_F(StringEditsTest, BreakAtTheLastPointChangesNothing) {
     Strings3();
-    grids.BreakString(PointRow("4"));
+    grids.StringEdits().BreakString(PointRow("4"));
     EXPECT_EQ(Strings(), "KERB|1*|1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
     EXPECT_TRUE(drawing.calls.empty());
-    grids.BreakString(PointRow("10"));
-    grids.BreakString(0);
+    grids.StringEdits().BreakString(PointRow("10"));
+    grids.StringEdits().BreakString(0);
     EXPECT_EQ(Prompts(), (std::vector<std::string>{"not a string", "Invalid Selection"}));
 }
 
@@ -135,10 +135,10 @@ TEST_F(StringEditsTest, BreakOfAWidthsStringLendsTheWidthsInForce) {
     for (const char* id : {"1", "2", "3", "4"})
         grids.gridFeat.SetTextMatrix(PointRow(id), FieldOrder.FeatMethod, "16");
     grids.gridFeat.SetTextMatrix(PointRow("1"), FieldOrder.FeatAttribute, "WIDL:1.5 WIDR:2.5");
-    grids.BreakString(PointRow("3")); // the break point is not looked at
+    grids.StringEdits().BreakString(PointRow("3")); // the break point is not looked at
     EXPECT_EQ(FeatCell("4", FieldOrder.FeatAttribute), " WIDL:1.5 WIDR:2.5");
     grids.gridFeat.SetTextMatrix(PointRow("1"), FieldOrder.FeatAttribute, "THICK:0.3");
-    grids.BreakString(PointRow("1")); // 2 follows and has no widths; nothing earlier has any
+    grids.StringEdits().BreakString(PointRow("1")); // 2 follows and has no widths; nothing earlier has any
     EXPECT_EQ(FeatCell("2", FieldOrder.FeatAttribute), "");
 }
 
@@ -148,7 +148,7 @@ TEST_F(StringEditsTest, ReverseMovesCurveCodesToTheirSegments) {
     Recording();
     grids.gridFeat.SetTextMatrix(PointRow("2"), FieldOrder.FeatCurve, "3");
     grids.gridFeat.SetTextMatrix(PointRow("1"), FieldOrder.FeatCurve, "2");
-    grids.ReverseString(PointRow("2"));
+    grids.StringEdits().ReverseString(PointRow("2"));
     EXPECT_EQ(Strings(), "KERB|1*|4,3,2,1, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
     std::string curves;
     for (const char* id : {"4", "3", "2", "1"}) curves += FeatCell(id, FieldOrder.FeatCurve) + ",";
@@ -166,7 +166,7 @@ TEST_F(StringEditsTest, InsertBeforeOrAfterTheFirstPointAndUndo) {
     grids.gridRAW.StartUndoGroup(7), grids.gridFeat.StartUndoGroup(7);
     int row = PointRow("1");
     Answer(vb::Yes);
-    grids.insertSurveyStringNode(row, {5, 6, 7});
+    grids.StringEdits().insertSurveyStringNode(row, {5, 6, 7});
     EXPECT_EQ(Prompts(), std::vector<std::string>{"Insert New Node At VERY Beginning of String"});
     EXPECT_EQ(row, PointRow("1"));
     EXPECT_EQ(Strings(), "KERB|1*|11,1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
@@ -183,20 +183,20 @@ TEST_F(StringEditsTest, InsertBeforeOrAfterTheFirstPointAndUndo) {
 
     row = PointRow("1");
     Answer(vb::No);
-    grids.insertSurveyStringNode(row, {1, 1, 1});
+    grids.StringEdits().insertSurveyStringNode(row, {1, 1, 1});
     EXPECT_EQ(Strings(), "KERB|1*|1,11,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
     Answer(vb::Cancel);
-    grids.insertSurveyStringNode(row, {1, 1, 1});
+    grids.StringEdits().insertSurveyStringNode(row, {1, 1, 1});
     EXPECT_EQ(grids.gridRAW.Rows(), rawRows + 1);
 }
 
 TEST_F(StringEditsTest, DeletePointMarksItDeletedAndRetriangulates) {
     Strings3();
     UseSurfaceModel();
-    EXPECT_EQ(grids.deleteFeature("nothing", true), 0);
-    EXPECT_EQ(grids.deleteFeature("S1", true), 0);  // a string, not a point
-    EXPECT_EQ(grids.deleteFeature("P10", true), 0); // no string to select
-    EXPECT_EQ(grids.deleteFeature("P2", true), 1);
+    EXPECT_EQ(grids.StringEdits().deleteFeature("nothing", true), 0);
+    EXPECT_EQ(grids.StringEdits().deleteFeature("S1", true), 0);  // a string, not a point
+    EXPECT_EQ(grids.StringEdits().deleteFeature("P10", true), 0); // no string to select
+    EXPECT_EQ(grids.StringEdits().deleteFeature("P2", true), 1);
     EXPECT_TRUE(grids.gridRAW.Cell(vn::grid::CellSetting::FontItalic, 2, 0).AsBoolean());
     EXPECT_TRUE(grids.gridFeat.Cell(vn::grid::CellSetting::FontItalic, PointRow("2"), 0).AsBoolean());
     EXPECT_EQ(Selected(grids.gridRAW), "1,3,4,"); // the string, without its deleted point
@@ -212,15 +212,16 @@ TEST_F(StringEditsTest, SwitchFeature) {
     bool oldWasString = false, newIsString = false;
     std::string oldHandle, newHandle;
     // Into an existing feature: after the last point of a lower raw row.
-    grids.SwitchFeature(PointRow("6"), "CL", oldWasString, newIsString, oldHandle, newHandle);
+    grids.StringEdits().SwitchFeature(PointRow("6"), "CL", oldWasString, newIsString, oldHandle, newHandle);
     EXPECT_EQ(Strings(), "KERB|1*|1,2,3,4, KERB|2*|5,7, CL|1*|6,8,9, TREE|P|10, ");
     EXPECT_TRUE(oldWasString && newIsString);
     EXPECT_EQ(oldHandle, "S5");
     EXPECT_EQ(newHandle, "S8");
     // The only point of a feature to a feature the tree lacks: three rows go.
     int rows = grids.gridFeat.Rows();
-    grids.SwitchFeature(PointRow("10"), "WALL", oldWasString, newIsString, oldHandle, newHandle);
-    EXPECT_FALSE(grids.FindNode(grids.gridFeat, "TREE Features").has_value());
+    grids.StringEdits().SwitchFeature(PointRow("10"), "WALL", oldWasString, newIsString, oldHandle,
+                                      newHandle);
+    EXPECT_FALSE(FeatureRows::Find(grids.gridFeat, "TREE Features").has_value());
     EXPECT_EQ(grids.gridFeat.Rows(), rows); // three gone, three added
     EXPECT_NE(Strings().find("WALL|"), std::string::npos);
     EXPECT_FALSE(oldWasString);
@@ -228,7 +229,8 @@ TEST_F(StringEditsTest, SwitchFeature) {
     ExpectOneUndoGivesBack(site);
     // A feature the library lacks.
     std::string before = Strings();
-    EXPECT_THROW(grids.SwitchFeature(PointRow("1"), "NOPE", oldWasString, newIsString, oldHandle, newHandle),
+    EXPECT_THROW(grids.StringEdits().SwitchFeature(PointRow("1"), "NOPE", oldWasString, newIsString,
+                                                   oldHandle, newHandle),
                  VnError);
     EXPECT_EQ(Prompts().back(), "No Lib Info Found");
     EXPECT_EQ(Strings(), before);
@@ -236,10 +238,10 @@ TEST_F(StringEditsTest, SwitchFeature) {
 
 TEST_F(StringEditsTest, InsertionLocationSkipsEmptyStrings) {
     Strings3();
-    OrlithNode group = *grids.FindNode(grids.gridFeat, "KERB Features");
+    OrlithNode group = *FeatureRows::Find(grids.gridFeat, "KERB Features");
     group.AddNode(vn::grid::NodeLastChild, "KERB", ""); // a string without points
-    EXPECT_EQ(grids.FindInsertionLocation(group, 6)->text(), "5");
-    EXPECT_FALSE(grids.FindInsertionLocation(group, 1).has_value());
+    EXPECT_EQ(grids.StringEdits().FindInsertionLocation(group, 6)->text(), "5");
+    EXPECT_FALSE(grids.StringEdits().FindInsertionLocation(group, 1).has_value());
 }
 
 } // namespace

@@ -75,7 +75,7 @@ protected:
         return grids.gridFeat.TextMatrix(PointRow(id), col);
     }
     // The selected rows of a grid as "r,r,".
-    static std::string Selected(const OrlithGrid& g) { return frmGrids::SaveGridSelection(g); }
+    static std::string Selected(const OrlithGrid& g) { return SelectionSync::SaveGridSelection(g); }
     static int SelectedCount(const OrlithGrid& g) { return g.SelectedRows(); }
     std::vector<std::string> Prompts() const {
         std::vector<std::string> out;

@@ -60,7 +60,7 @@ TEST_F(SurveyPropTest, RawObservationWithRunsOfBlanksFillsItsThreeColumns) {
     Raw("SETUP", {{"5", "S1"}, {"373839", "0.000,0.000,0.000"}});
     int a = Raw("", {{"5", "1"}, {"4", "TR"}, {"7", "0.0000"}, {"8", "90.0000"}, {"9", "5"}});
     bool selectedOnly = false;
-    grids.CoordinateShotsNow(0, selectedOnly);
+    grids.Shots().CoordinateShotsNow(0, selectedOnly);
     Build();
     ShowPoint("1");
     EXPECT_EQ(pane.txtRaw.text, "0.0000 90.0000 5");

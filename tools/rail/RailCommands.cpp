@@ -31,7 +31,7 @@ void Reprocess(std::int32_t stages) {
         ReprocessStage stage;
         drawing->Reprocess(stages, stage);
     } else {
-        grids->DoCoordinateShotsNow(0, false);
+        grids->Shots().DoCoordinateShotsNow(0, false);
     }
 }
 

@@ -193,7 +193,7 @@ int frmDiamond::btnAddPoints_Click() {
         for (const auto& [col, code] : kCodes) {
             if (grdDiamond.TextView(row, col).empty()) continue;
             std::string pointId;
-            host.grids->AddRawXYZ(code, PointAt(row, col), pointId);
+            RawRows::AddShot(host.grids->gridRAW, code, PointAt(row, col), pointId);
             ++added;
         }
     }

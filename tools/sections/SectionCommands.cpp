@@ -147,10 +147,11 @@ namespace {
 
 // The section on show, as the command feedback says it.
 void TellShown(const frmSections& sections) {
-    const int row = sections.chainageRow;
+    const int row = sections.navigation.chainageRow;
     Tell("Section on show: CH " +
          Qivutils::Format3DP(sections.settings.dChainage + sections.settings.dFalseCh) + ", listed " +
-         sections.grdXSChainage.TextMatrix(row, 0) + ", scroll " + std::to_string(sections.scroll.value));
+         sections.grdXSChainage.TextMatrix(row, 0) + ", scroll " +
+         std::to_string(sections.navigation.scroll.value));
 }
 
 // The polyline node editor's picks from the drawing's inputs: a pick is made
@@ -260,8 +261,8 @@ void SectionViewButtons::Fly() {
     if (!Usable(sections_)) return;
     const double from = sections_.settings.dChainage;
     const int before = sections_.redraws;
-    sections_.btnFly_Click();
-    if (!sections_.bFlying)
+    sections_.navigation.btnFly_Click();
+    if (!sections_.navigation.bFlying)
         Tell("Fly-through: " + std::to_string(sections_.redraws - before) + " sections shown from CH " +
              Qivutils::Format3DP(from + sections_.settings.dFalseCh) + " to CH " +
              Qivutils::Format3DP(sections_.settings.dChainage + sections_.settings.dFalseCh));
@@ -335,22 +336,23 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
     // Moving through the chainages.
     table.Register("xsectscroll", UndoClass::NoUndo, [sections](const std::string& argument) {
         if (!Usable(*sections)) return;
-        sections->SetScrollValue(vb::ClampedInt(vb::Val(argument)));
+        sections->navigation.SetScrollValue(vb::ClampedInt(vb::Val(argument)));
         TellShown(*sections);
     });
     table.Register("xsectgoto", UndoClass::NoUndo, [sections](const std::string& argument) {
         if (!Usable(*sections)) return;
-        if (!sections->GotoChainage(vb::Val(argument)))
+        if (!sections->navigation.GotoChainage(vb::Val(argument)))
             throw VnError(0, "Chainage \"" + argument + "\" is not in the chainage list", "xsectgoto");
         TellShown(*sections);
     });
     auto step = [sections](int by) {
         if (!Usable(*sections)) return;
+        SectionNavigation& navigation = sections->navigation;
         const int rows = sections->grdXSChainage.Rows() - 1;
-        int row = sections->chainageRow;
+        int row = navigation.chainageRow;
         // Between two listed chainages the previous one is the current row itself.
-        if (by < 0 && sections->settings.dChainage > sections->RowChainage(row)) by = 0;
-        sections->grdXSChainage_RowColChange(std::clamp(row + by, 1, rows));
+        if (by < 0 && sections->settings.dChainage > navigation.RowChainage(row)) by = 0;
+        navigation.grdXSChainage_RowColChange(std::clamp(row + by, 1, rows));
         TellShown(*sections);
     };
     table.Register("xsectnext", UndoClass::NoUndo, [step](const std::string&) { step(1); });

@@ -1,14 +1,14 @@
 // Moving from chainage to chainage: the sections view's scroll bar, a row of
-// the chainage list picked, the fly-through; and closing the sections.
-#include "frmSections.h"
+// the chainage list picked, the fly-through.
+#include "SectionNavigation.h"
 
-#include "QivFormat.h"
 #include "SectionErrors.h"
 #include "VnError.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace vn::sections {
 
@@ -21,26 +21,35 @@ double SteadySeconds() {
 
 } // namespace
 
-double frmSections::RowChainage(int row) const {
-    return grdXSChainage.RowData(row).AsNumber();
+SectionNavigation::SectionNavigation(const grid::Grid& chainages, SectionSettings& settings, bool& ready,
+                                     const SectionServices& services, std::function<void()> showSection)
+    : chainages_(chainages), settings_(settings), ready_(ready), services_(services),
+      showSection_(std::move(showSection)) {}
+
+void SectionNavigation::SetFlyCaption(const char* caption) const {
+    if (services_.flyCaption) services_.flyCaption(caption);
 }
 
-void frmSections::SetScrollValue(int value) {
+double SectionNavigation::RowChainage(int row) const {
+    return chainages_.RowData(row).AsNumber();
+}
+
+void SectionNavigation::SetScrollValue(int value) {
     const int clamped = std::clamp(value, scroll.min, scroll.max);
     if (clamped == scroll.value) return;
     scroll.value = clamped;
     ChainageScrollChange();
 }
 
-void frmSections::ChainageScrollChange() {
-    if (!bReady || grdXSChainage.Rows() < 2) return;
+void SectionNavigation::ChainageScrollChange() {
+    if (!ready_ || chainages_.Rows() < 2) return;
     GuardedEvent("ChainageScrollChange", [&] {
-        bReady = false;
+        ready_ = false;
         const double v = scroll.value;
-        const int last = grdXSChainage.Rows() - 1;
+        const int last = chainages_.Rows() - 1;
         int& r = chainageRow;
         r = std::clamp(r, 1, last);
-        double& shown = settings.dChainage;
+        double& shown = settings_.dChainage;
         if (RowChainage(r) < v) {
             if (r == last) {
                 shown = RowChainage(r);
@@ -61,23 +70,23 @@ void frmSections::ChainageScrollChange() {
             shown = v < RowChainage(r) ? RowChainage(r) : v;
         }
         scroll.value = std::clamp(Nearest(shown), scroll.min, scroll.max);
-        bReady = true;
-        redoSection();
+        ready_ = true;
+        showSection_();
     });
 }
 
-void frmSections::grdXSChainage_RowColChange(int row) {
-    if (row < 1 || row >= grdXSChainage.Rows()) return;
+void SectionNavigation::grdXSChainage_RowColChange(int row) {
+    if (row < 1 || row >= chainages_.Rows()) return;
     chainageRow = row;
     const double ch = RowChainage(row);
-    if (!bReady || ch == settings.dChainage) return;
-    settings.dChainage = ch;
+    if (!ready_ || ch == settings_.dChainage) return;
+    settings_.dChainage = ch;
     SetScrollValue(Nearest(ch));
 }
 
-bool frmSections::GotoChainage(double chainage) {
-    const double ch = chainage - settings.dFalseCh;
-    for (int r = 1; r < grdXSChainage.Rows(); ++r) {
+bool SectionNavigation::GotoChainage(double chainage) {
+    const double ch = chainage - settings_.dFalseCh;
+    for (int r = 1; r < chainages_.Rows(); ++r) {
         if (std::abs(RowChainage(r) - ch) < 0.0005) {
             grdXSChainage_RowColChange(r);
             return true;
@@ -86,20 +95,20 @@ bool frmSections::GotoChainage(double chainage) {
     return false;
 }
 
-void frmSections::btnFly_Click() {
+void SectionNavigation::btnFly_Click() {
     GuardedEvent("btnFly_Click", [&] {
         if (bFlying) {
             bFlying = false;
-            if (services_.flyCaption) services_.flyCaption("Fly");
+            SetFlyCaption("Fly");
             return;
         }
         bFlying = true;
-        if (services_.flyCaption) services_.flyCaption("Stop");
+        SetFlyCaption("Stop");
         FlyThrough();
     });
 }
 
-void frmSections::FlyThrough() {
+void SectionNavigation::FlyThrough() {
     Guarded("FlyThrough", kErrFlyThrough, [&] {
         auto now = services_.clockSeconds ? services_.clockSeconds : SteadySeconds;
         int p = scroll.value;
@@ -113,31 +122,11 @@ void frmSections::FlyThrough() {
             } while (p < scroll.max && bFlying);
         } catch (...) {
             bFlying = false;
-            if (services_.flyCaption) services_.flyCaption("Fly");
+            SetFlyCaption("Fly");
             throw;
         }
         bFlying = false;
-        if (services_.flyCaption) services_.flyCaption("Fly");
-    });
-}
-
-void frmSections::btnOK_Click() {
-    GuardedEvent("btnOK_Click", [&] {
-        bFlying = false;
-        CleanUp();
-        if (services_.hideSectionsPane) services_.hideSectionsPane();
-        if (services_.redrawProject) services_.redrawProject();
-    });
-}
-
-void frmSections::btnClose_Click() {
-    if (services_.hideSettingsWindow) services_.hideSettingsWindow();
-}
-
-void frmSections::chkShowChainages_Click() {
-    GuardedEvent("chkShowChainages_Click", [&] {
-        settings.iSectionMode = controls.chkShowChainages ? 1 : 0;
-        redoSection();
+        SetFlyCaption("Fly");
     });
 }
 

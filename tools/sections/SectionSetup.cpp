@@ -69,7 +69,12 @@ PlanVertices VerticesOf(const cadengine::PolylineEntity& poly) {
 
 } // namespace
 
-frmSections::frmSections(SectionServices services) : services_(std::move(services)) {
+frmSections::frmSections(SectionServices services)
+    : services_(std::move(services)),
+      navigation(grdXSChainage, settings, bReady, services_, [this] { redoSection(); }),
+      tableEdits(
+          {grdRows, grdAreas, grdXSSource, grdXSChainage}, controls, bReady,
+          [this] { return ProjectDrawing(); }, [this] { SettingChanged(); }) {
     grdXSSource = vn::grid::Grid(1, 7, 1, 0);
     grdXSChainage = vn::grid::Grid(1, 4, 1, 0);
     const char* chainageHeaders[] = {"Chainage", "Show", "Cut Area", "Fill Area"};
@@ -118,7 +123,7 @@ bool frmSections::SetupBrelSections(std::string& handle, bool bOKtoDel, int iMod
         settings.dEndChainage = PlanLength(settings.vAlignment) + 1;
         controls.txtStartChainage = vb::NumberText(settings.dStartChainage);
         controls.txtEndChainage = vb::NumberText(settings.dEndChainage);
-        scroll = {Nearest(settings.dStartChainage), Nearest(settings.dEndChainage), 1, 10, 0};
+        navigation.scroll = {Nearest(settings.dStartChainage), Nearest(settings.dEndChainage), 1, 10, 0};
 
         SetSourceRows();
         initStyle();
@@ -273,6 +278,7 @@ void frmSections::BuildChainageList() {
 
         for (double ch : chainages) AddChainageRow(-1, ch);
 
+        SectionScrollBar& scroll = navigation.scroll;
         scroll.min = Nearest(chainages.front());
         scroll.max = Nearest(chainages.back() + 1);
         scroll.smallChange = 1;
@@ -280,7 +286,7 @@ void frmSections::BuildChainageList() {
         if (scroll.smallChange >= scroll.largeChange) scroll.largeChange = 10 * scroll.smallChange;
         scroll.value = scroll.min;
         s.dChainage = chainages.front();
-        chainageRow = 1;
+        navigation.chainageRow = 1;
         bReady = true;
     });
 }
@@ -297,8 +303,8 @@ void frmSections::txtChainageInterval_LostFocus() {
         if (interval < 1) return;
         settings.dChainageInterval = interval;
         BuildChainageList();
-        SetScrollValue(scroll.value + 1);
-        SetScrollValue(Nearest(settings.dChainage));
+        navigation.SetScrollValue(navigation.scroll.value + 1);
+        navigation.SetScrollValue(Nearest(settings.dChainage));
     });
 }
 

@@ -12,10 +12,11 @@
 #include "Document.h"
 #include "Grid.h"
 #include "SectionFileCache.h"
+#include "SectionNavigation.h"
+#include "SectionServices.h"
 #include "SectionSettings.h"
+#include "SectionTableEdits.h"
 
-#include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,63 +27,10 @@ namespace vn::sections {
 
 struct HatchStretch;
 
-// The whole number nearest to x, halves to even (the scroll bar's values); an
-// error when it does not fit.
-int Nearest(double x);
-
-// A row of the feature library's materials grid: name, cut colour, cut hatch
-// pattern, fill colour, fill hatch pattern (row 0 the header).
-using MaterialRow = std::array<std::string, 5>;
-
 // The export formats of the section profiles.
 inline constexpr int kExportChainageLevel = 1;     // "P,Ch,El"
 inline constexpr int kExportPlanChainageLevel = 2; // "P,E,N,Ch,El"
 inline constexpr const char* kExportFilter = "P,Ch,El (*.txt)|*.txt|P,E,N,Ch,El|*.txt|";
-
-// A surface of another project linked to this one, its model already extracted.
-struct LinkedModel {
-    std::string projectPath;
-    std::string modelFile;
-};
-
-// What the sections need of the rest of the program; set by the composition
-// root (or a test). A null surface control loads the surface library by name.
-struct SectionServices {
-    // The project drawing's document (null: none) and its redraw.
-    std::function<cadengine::Document*()> projectDrawing;
-    std::function<void()> redrawProject;
-    TesselHost* surface = nullptr; // the surface control that cuts the models
-    // Triangulates the project when its model is missing (null: nothing to do).
-    std::function<void()> fullTriangulation;
-    // The linked projects whose surfaces are shown (null: none).
-    std::function<std::vector<LinkedModel>()> linkedModels;
-    // The feature library's material names, in row order (null: none).
-    std::function<std::vector<std::string>()> materialNames;
-    // The feature library's materials grid (null: the library's default row only).
-    std::function<std::vector<MaterialRow>()> materials;
-    // The save dialog of the text export: the chosen path (empty: cancelled)
-    // and the chosen filter, 1 or 2 (null: no export).
-    std::function<std::string(const std::string& filter, int& filterIndex)> exportFileDialog;
-    // Shows a written report (null: not shown).
-    std::function<void(const std::string& path)> showTextFile;
-    // Hides the sections pane after the sections went into the plan (null: none).
-    std::function<void()> hideSectionsPane;
-    // The millisecond tick count that names the plan drawing (null: a steady clock).
-    std::function<long long()> tickCount;
-    // ---- navigation and the sections view ----
-    // The section on show changed (the view repaints; null: nothing).
-    std::function<void()> sectionShown;
-    // Lets the user interface work during a fly-through (null: nothing).
-    std::function<void()> doEvents;
-    // Waits while yielding during a fly-through (null: no wait).
-    std::function<void(double seconds)> waitSeconds;
-    // Seconds of a steady clock, to time a fly-through step (null: a steady clock).
-    std::function<double()> clockSeconds;
-    // The view's "Fly" button takes this caption ("Fly" or "Stop"; null: none).
-    std::function<void(const std::string& caption)> flyCaption;
-    // Hides the settings window (null: none).
-    std::function<void()> hideSettingsWindow;
-};
 
 // One dropdown: where the drop line stands and where the table writes its values.
 struct DropDown {
@@ -97,8 +45,13 @@ struct OverlayCaption {
 };
 
 class frmSections {
+    // First: the navigation holds it from its construction on.
+    SectionServices services_;
+
 public:
     explicit frmSections(SectionServices services);
+    frmSections(const frmSections&) = delete;
+    frmSections& operator=(const frmSections&) = delete;
 
     // ---- set-up and chainage list ----
     // Sets up a set of sections on the polyline (or line) of the handle; the
@@ -119,54 +72,12 @@ public:
     void txtFalseCh_LostFocus();
     void btnAddXSCh_Click();
 
-    // ---- navigation ----
-    // The sections view's scroll bar takes a value (clamped to its range); a
-    // change moves the section on show (ChainageScrollChange).
-    void SetScrollValue(int value);
-    // The scroll bar changed: the section at the value is shown, snapping onto
-    // a listed chainage when the value reaches or passes it (one listed step
-    // at a time); the current row follows.
-    void ChainageScrollChange();
-    // A row of the chainage list picked: its chainage is shown through the scroll bar.
-    void grdXSChainage_RowColChange(int row);
-    // The listed chainage of a row picked (the false chainage taken off); false
-    // when no row lists it.
-    bool GotoChainage(double chainage);
-    // Starts or stops the fly-through.
-    void btnFly_Click();
-    // Shows the sections from the scroll value to the end, one whole chainage a
-    // step (ten when a step took over a second), until bFlying is cleared.
-    void FlyThrough();
+    // ---- the window's buttons ----
     // Closes the sections; hides the sections band.
     void btnOK_Click();
     void btnClose_Click();
     // The hidden "Create Cross Sections" tick: the section mode follows it.
     void chkShowChainages_Click();
-    // The chainage of a row of the list (row data, without false chainage).
-    double RowChainage(int row) const;
-
-    // ---- the rows and areas tables (their last row stays empty for a new entry) ----
-    // The choices of a rows table row's "Ref Line" cell for its type: source
-    // pairs "a-b" (Ht Diff, Area), the drawing's layers (Layer), unchanged
-    // (Chainage), else one "#n;n:name" entry per source. An empty cell gets
-    // the first choice ("1-2" or "1").
-    void SetRefLineList(int row);
-    // A mouse button pressed on a cell of the rows table: the right button on
-    // a filled row makes it current and opens the "Delete Row" menu (true); in
-    // "Ref Line" the other buttons offer its choices.
-    bool grdRows_MouseDown(int row, int col, bool rightButton);
-    // "Delete Row" of the menu: the current row goes.
-    void mnuDeleteRow_Click();
-    // Text typed into a cell of the rows table: defaults filled in, a new
-    // empty row appended after the last row gets its type.
-    void grdRows_ChangeEdit(int row, int col, const std::string& text);
-    // A cell of the rows table changed: a height of 0 offers to delete the row.
-    void grdRows_CellChanged(int row, int col);
-    // The areas table: the source pairs offered in "Source"; a definition
-    // typed into its last row adds a new empty row and two area columns to
-    // the chainage list, and the section is drawn anew.
-    void grdAreas_MouseDown(int row, int col);
-    void grdAreas_ChangeEdit(int row, int col, const std::string& text);
 
     // ---- cutting and the section file cache ----
     std::string MakePolysFromXSFile(const std::string& modelFile, int xField, int yField);
@@ -224,11 +135,7 @@ public:
     bool bActive = false;
     bool bReady = false;
     bool bKeepPlanMarks = false;
-    bool bFlying = false;
-    int chainageRow = 1; // the current row of the chainage list
-    int rowsRow = 1;     // the current row of the rows table
     std::string strTempLineHandle;
-    SectionScrollBar scroll;
     int chkSections = 0;            // the sections view's cross-section toggle
     int redraws = 0;                // sections drawn (the view zooms to extents after the first)
     bool txtDatumHtEnabled = false; // the datum box takes input only without auto datum
@@ -240,6 +147,10 @@ public:
     SectionFileCache grdFileStore;
     std::vector<DropDown> grdDropDowns;
     cadengine::Document VDPreview; // the sections view's drawing
+
+    // The scroll bar, chainage picks and fly-through; the rows and areas tables' edits.
+    SectionNavigation navigation;
+    SectionTableEdits tableEdits;
 
     SectionServices& Services() { return services_; }
     // The material an area row hatches with: its own when it names a row of the
@@ -287,8 +198,6 @@ private:
     };
     void AddAllSections();
     void LayOutSections(const std::vector<PlacedSection>& placed, double widest);
-
-    SectionServices services_;
 };
 
 } // namespace vn::sections

@@ -126,7 +126,7 @@ frmRovask::Host HostOf(CommandKeywordTable& table, CADctrl& cad, InputBoxFunctio
     host.addShot = [&table](const std::string& code, cadengine::Point3 p, const std::string& id) {
         if (!App().pGrids) return;
         std::string pointId = id;
-        App().pGrids->AddRawXYZ(code, {p.x, p.y, p.z}, pointId);
+        RawRows::AddShot(App().pGrids->gridRAW, code, {p.x, p.y, p.z}, pointId);
         RunKeyword(table, "reprocess", "12"); // rebuild the features, redraw all
     };
     host.redraw = [&cad] { cad.Redraw(); };

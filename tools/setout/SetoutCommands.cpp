@@ -155,7 +155,7 @@ void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::share
     auto openOrder = [order, windows](bool matchSelection, const std::string& argument) {
         frmGrids* grids = App().pGrids;
         if (!grids) return;
-        if (matchSelection && grids->currentTab == 0) grids->MatchRawGridSelectionInFeatGrid();
+        if (matchSelection && grids->currentTab == 0) grids->Selection().MatchRawGridSelectionInFeatGrid();
         order->Form_Load(*grids);
         GuardedEvent("export", [&] { RunOrderWords(*order, argument); });
         if (windows) order->loaded ? windows->ShowOrder(*order) : windows->Closed();

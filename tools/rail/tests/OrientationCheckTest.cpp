@@ -37,8 +37,9 @@ protected:
     test::TestTrack track;
     vn::test::RecordingCADctrl cad;
     vn::test::RecordingMessageRoutine messages;
-    frmDiamond window{
-        {&grids, &cad, &track, {}, {}, [this](std::int32_t) { grids.DoCoordinateShotsNow(0, false); }}};
+    frmDiamond window{{&grids, &cad, &track, {}, {}, [this](std::int32_t) {
+                           grids.Shots().DoCoordinateShotsNow(0, false);
+                       }}};
 };
 
 TEST_F(ShuffleTest, APlantedTwentySecondErrorIsFoundAndCorrected) {

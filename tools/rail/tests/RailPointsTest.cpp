@@ -176,7 +176,7 @@ TEST_F(RailPointsOnTrack, DeletedRowsAndRecordlessPointsGetNoRowAndPointsReachTh
     test::BuildTrackGrids(grids, track, {{20, -30, points, 0}});
     // The second point's raw row deleted, the third's attribute without a record.
     const int secondRaw = static_cast<int>(vb::Val(grids.gridFeat.TextMatrix(5, FieldOrder.FeatRaw)));
-    grids.SetToItalalic(grids.gridRAW, secondRaw, true);
+    GridRows::SetItalic(grids.gridRAW, secondRaw, true);
     grids.gridFeat.SetTextMatrix(6, FieldOrder.FeatAttribute, "DIM1:2");
     frmDiamond window({&grids, &cad, &track, {}, {}, {}});
     window.Form_Load();

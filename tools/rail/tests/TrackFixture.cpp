@@ -215,7 +215,7 @@ void BuildTrackGrids(frmGrids& grids, TestTrack& track, const std::vector<SetupO
     for (const auto& [row, point] : shots)
         AddFeatureRow(grids, point->id, 3, std::to_string(row),
                       TrolleyAttribute(point->gauge, point->cant, point->paddle));
-    grids.DoCoordinateShotsNow(0, false);
+    grids.Shots().DoCoordinateShotsNow(0, false);
 }
 
 } // namespace vn::rail::test

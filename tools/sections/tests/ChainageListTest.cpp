@@ -62,7 +62,7 @@ TEST_F(SectionsTest, SetUpHighlightsACopyOfTheLineAndSetsTheRange) {
     ASSERT_NE(copy->FindXData("OLDWGHT"), nullptr);
     EXPECT_EQ(copy->FindXData("OLDWGHT")->value, "-1");
     EXPECT_EQ(sections.controls.txtEndChainage, "38.5");
-    EXPECT_EQ(sections.scroll.max, 38); // 38.5 to the even whole number
+    EXPECT_EQ(sections.navigation.scroll.max, 38); // 38.5 to the even whole number
     EXPECT_EQ(sections.strTempLineHandle, original);
 
     // A new set closes this one: the copy and the command's own line go.

@@ -18,10 +18,13 @@ protected:
     }
     std::vector<double> Listed() const {
         std::vector<double> out;
-        for (int r = 1; r < sections.grdXSChainage.Rows(); ++r) out.push_back(sections.RowChainage(r));
+        for (int r = 1; r < sections.grdXSChainage.Rows(); ++r)
+            out.push_back(sections.navigation.RowChainage(r));
         return out;
     }
-    double CurrentRowChainage() const { return sections.RowChainage(sections.chainageRow); }
+    double CurrentRowChainage() const {
+        return sections.navigation.RowChainage(sections.navigation.chainageRow);
+    }
 };
 
 struct ScrollCase {
@@ -46,11 +49,11 @@ TEST_F(NavigationTest, ScrollBarShowsWholeChainagesAndSnapsOntoListedOnes) {
     };
     for (const ScrollCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(sections.GotoChainage(c.from));
-        for (int v : c.values) sections.SetScrollValue(v);
+        ASSERT_TRUE(sections.navigation.GotoChainage(c.from));
+        for (int v : c.values) sections.navigation.SetScrollValue(v);
         EXPECT_EQ(sections.settings.dChainage, c.shown);
         EXPECT_EQ(CurrentRowChainage(), c.currentRow);
-        EXPECT_EQ(sections.scroll.value, c.scroll);
+        EXPECT_EQ(sections.navigation.scroll.value, c.scroll);
         EXPECT_TRUE(sections.bReady);
     }
 }
@@ -59,32 +62,33 @@ TEST_F(NavigationTest, PickingAListedChainageBetweenWholeNumbersShowsTheScrollVa
     sections.controls.txtAddCh = "12.5";
     sections.btnAddXSCh_Click();
     ASSERT_EQ(Listed(), (std::vector<double>{0, 10, 12.5, 20, 30, 40}));
-    ASSERT_TRUE(sections.GotoChainage(12.5));
+    ASSERT_TRUE(sections.navigation.GotoChainage(12.5));
     // The scroll value 12 (12.5 to even) shows 12 and makes row 10 current.
-    EXPECT_EQ(sections.scroll.value, 12);
+    EXPECT_EQ(sections.navigation.scroll.value, 12);
     EXPECT_EQ(sections.settings.dChainage, 12);
     EXPECT_EQ(CurrentRowChainage(), 10);
 
     // Scroll value already 12: picking 12.5 again draws nothing.
     const int redraws = sections.redraws;
-    ASSERT_TRUE(sections.GotoChainage(12.5));
+    ASSERT_TRUE(sections.navigation.GotoChainage(12.5));
     EXPECT_EQ(sections.redraws, redraws);
-    EXPECT_FALSE(sections.GotoChainage(13)) << "not listed";
+    EXPECT_FALSE(sections.navigation.GotoChainage(13)) << "not listed";
 }
 
 TEST_F(NavigationTest, FalseChainageIsTakenOffAPickedChainage) {
     sections.controls.txtFalseCh = "1000";
     sections.txtFalseCh_LostFocus();
-    EXPECT_FALSE(sections.GotoChainage(20));
-    ASSERT_TRUE(sections.GotoChainage(1020));
+    EXPECT_FALSE(sections.navigation.GotoChainage(20));
+    ASSERT_TRUE(sections.navigation.GotoChainage(1020));
     EXPECT_EQ(sections.settings.dChainage, 20);
 }
 
 TEST_F(NavigationTest, ScrollChangesAreIgnoredWhileTheListIsNotReady) {
     sections.bReady = false;
-    sections.SetScrollValue(20);
+    sections.navigation.SetScrollValue(20);
     EXPECT_EQ(sections.settings.dChainage, 0);
-    EXPECT_EQ(sections.scroll.value, 20) << "the bar moves; the section follows at the next change";
+    EXPECT_EQ(sections.navigation.scroll.value, 20)
+        << "the bar moves; the section follows at the next change";
 }
 
 TEST_F(NavigationTest, FlyThroughShowsEveryWholeChainageAndStepsTenWhenARedrawIsSlow) {
@@ -104,8 +108,8 @@ TEST_F(NavigationTest, FlyThroughShowsEveryWholeChainageAndStepsTenWhenARedrawIs
         ++waits;
     };
 
-    sections.btnFly_Click();
-    EXPECT_FALSE(sections.bFlying);
+    sections.navigation.btnFly_Click();
+    EXPECT_FALSE(sections.navigation.bFlying);
     EXPECT_EQ(captions, (std::vector<std::string>{"Stop", "Fly"}));
     // From 0 to the scroll maximum 41 (40 + 1): 0 is on show already, then 1 to 40.
     ASSERT_EQ(shown.size(), 40u);
@@ -115,9 +119,9 @@ TEST_F(NavigationTest, FlyThroughShowsEveryWholeChainageAndStepsTenWhenARedrawIs
 
     shown.clear();
     slow = true;
-    sections.GotoChainage(0);
+    sections.navigation.GotoChainage(0);
     shown.clear();
-    sections.btnFly_Click();
+    sections.navigation.btnFly_Click();
     // 0 needs no redraw; 1 is slow, so the values run 11, 21, 31 (each snapping
     // onto the listed chainage it passed) and stop at the maximum 41.
     EXPECT_EQ(shown, (std::vector<double>{1, 10, 20, 30})) << "ten a step after a slow redraw";
@@ -126,18 +130,18 @@ TEST_F(NavigationTest, FlyThroughShowsEveryWholeChainageAndStepsTenWhenARedrawIs
 TEST_F(NavigationTest, StopEndsTheFlyThroughAtItsNextCheck) {
     int steps = 0;
     sections.Services().doEvents = [&] {
-        if (++steps == 3) sections.btnFly_Click(); // the user presses "Stop"
+        if (++steps == 3) sections.navigation.btnFly_Click(); // the user presses "Stop"
     };
-    sections.btnFly_Click();
+    sections.navigation.btnFly_Click();
     EXPECT_EQ(steps, 3);
-    EXPECT_FALSE(sections.bFlying);
+    EXPECT_FALSE(sections.navigation.bFlying);
     EXPECT_EQ(sections.settings.dChainage, 2);
 }
 
 TEST_F(NavigationTest, CloseRemovesThePlanMarksAndHidesTheBand) {
     bool hidden = false;
     sections.Services().hideSectionsPane = [&] { hidden = true; };
-    sections.GotoChainage(10);
+    sections.navigation.GotoChainage(10);
     sections.btnOK_Click();
     EXPECT_TRUE(hidden);
     EXPECT_FALSE(sections.bActive);

@@ -64,7 +64,7 @@ TEST_F(SectionsTest, CachedProfilesAreNotCutAgainAndFailedCutsAre) {
     EXPECT_EQ(Profiles(sections, 1).size(), 1u);
 
     surface.answer = -1;
-    sections.GotoChainage(10);
+    sections.navigation.GotoChainage(10);
     ASSERT_EQ(surface.cuts.size(), 2u);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], "Error Producing:" + App().strSurfaceFile + " at " + surface.cuts[1]);

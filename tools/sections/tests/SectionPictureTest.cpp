@@ -45,7 +45,7 @@ TEST_F(SectionsTest, CrossSectionPictureShowsProfileFrameAndCaption) {
     sections.controls.txtDropDownInterval = "5";
     SetUpOn({{20, 2}, {20, 38}}, 1);
     sections.Start();
-    sections.GotoChainage(20);
+    sections.navigation.GotoChainage(20);
 
     const QImage image = RenderSectionView(sections, 800, 500);
     ASSERT_FALSE(image.isNull());

@@ -39,10 +39,10 @@ protected:
 };
 
 TEST_F(RedrawCycleTest, ABlockPerChainageReusedUntilASettingChanges) {
-    sections.GotoChainage(20);
-    sections.GotoChainage(10);
+    sections.navigation.GotoChainage(20);
+    sections.navigation.GotoChainage(10);
     const size_t cuts = surface.cuts.size();
-    sections.GotoChainage(20);
+    sections.navigation.GotoChainage(20);
     EXPECT_EQ(surface.cuts.size(), cuts) << "CH20.000 is shown again, not drawn";
     EXPECT_EQ(Shown()->blockName, "CH20.000");
     EXPECT_EQ(BlockNames(), (std::vector<std::string>{"CH0.000", "CH10.000", "CH20.000"}));
@@ -54,7 +54,7 @@ TEST_F(RedrawCycleTest, ABlockPerChainageReusedUntilASettingChanges) {
 }
 
 TEST_F(RedrawCycleTest, PlanMarkerFollowsTheChainageAndMarksKeptSectionsUntilCleanUp) {
-    sections.GotoChainage(10);
+    sections.navigation.GotoChainage(10);
     auto lines = PlanEntities<cadengine::LineEntity>();
     ASSERT_EQ(lines.size(), 1u);
     // Chainage 10 is y = 0; the design offsets are 50 each side, left is west.
@@ -64,7 +64,7 @@ TEST_F(RedrawCycleTest, PlanMarkerFollowsTheChainageAndMarksKeptSectionsUntilCle
     sections.controls.txtFalseCh = "1000";
     sections.txtFalseCh_LostFocus();
     sections.bKeepPlanMarks = true;
-    sections.GotoChainage(1020); // as listed, with the false chainage
+    sections.navigation.GotoChainage(1020); // as listed, with the false chainage
     EXPECT_NE(sections.VDPreview.FindBlock("CH1020.000"), nullptr);
     const auto labels = PlanEntities<cadengine::TextEntity>();
     ASSERT_EQ(labels.size(), 1u);
@@ -134,7 +134,7 @@ TEST_F(RedrawCycleTest, AllTickedSectionsLaidOutInRowsAndReadBack) {
 TEST_F(RedrawCycleTest, OnlyTheCurrentSectionOrTheLongSectionAndClosing) {
     bool hidden = false;
     sections.Services().hideSectionsPane = [&hidden] { hidden = true; };
-    sections.GotoChainage(10);
+    sections.navigation.GotoChainage(10);
     messages.answers = {vb::No};
     cadengine::Document back;
     cadengine::OpenDrawing(back, sections.MakeIntoBlock(true));

@@ -35,13 +35,13 @@ TEST_F(SectionTablesTest, RefLineChoicesFollowTheRowType) {
         SCOPED_TRACE(c.type);
         rows.SetTextMatrix(1, 0, c.type);
         rows.SetTextMatrix(1, 1, "");
-        EXPECT_FALSE(sections.grdRows_MouseDown(1, 1, false));
+        EXPECT_FALSE(sections.tableEdits.grdRows_MouseDown(1, 1, false));
         EXPECT_EQ(rows.ColComboList(1), c.list);
         EXPECT_EQ(rows.TextMatrix(1, 1), c.filled);
     }
     rows.SetTextMatrix(1, 0, "Layer");
     rows.SetTextMatrix(1, 1, "");
-    sections.grdRows_MouseDown(1, 1, false);
+    sections.tableEdits.grdRows_MouseDown(1, 1, false);
     EXPECT_NE(rows.ColComboList(1).find("WALLS"), std::string::npos);
     EXPECT_EQ(rows.TextMatrix(1, 1), "");
 }
@@ -51,7 +51,7 @@ TEST_F(SectionTablesTest, ANewRowGetsDefaultsAndAnEmptyRowBelow) {
     ASSERT_TRUE(rows.TextMatrix(last, 0).empty()) << "the last row is kept for a new entry";
     rows.SetTextMatrix(last - 1, 2, "4");
     rows.SetTextMatrix(last - 1, 3, "2");
-    sections.grdRows_ChangeEdit(last, 0, "Chainage");
+    sections.tableEdits.grdRows_ChangeEdit(last, 0, "Chainage");
     EXPECT_EQ(rows.TextMatrix(last, 1), "1");
     EXPECT_EQ(rows.TextMatrix(last, 2), "4") << "the previous row's height";
     EXPECT_EQ(rows.TextMatrix(last, 3), "2") << "the previous row's decimals";
@@ -65,26 +65,26 @@ TEST_F(SectionTablesTest, HeightZeroAsksAndRightClickDeletesFilledRowsOnly) {
     // A height of 0: "No" keeps the row with its 0, "Yes" deletes it.
     rows.SetTextMatrix(1, 2, "0");
     messages.answers = {vb::No};
-    sections.grdRows_CellChanged(1, 2);
+    sections.tableEdits.grdRows_CellChanged(1, 2);
     EXPECT_EQ(Last(), before);
     EXPECT_EQ(messages.shown.back(), "Delete this Row ?");
     messages.answers = {vb::Yes};
-    sections.grdRows_CellChanged(1, 2);
+    sections.tableEdits.grdRows_CellChanged(1, 2);
     EXPECT_EQ(Last(), before - 1);
 
-    EXPECT_FALSE(sections.grdRows_MouseDown(Last(), 0, true)) << "no menu on the empty last row";
-    ASSERT_TRUE(sections.grdRows_MouseDown(1, 0, true));
-    sections.mnuDeleteRow_Click();
+    EXPECT_FALSE(sections.tableEdits.grdRows_MouseDown(Last(), 0, true)) << "no menu on the empty last row";
+    ASSERT_TRUE(sections.tableEdits.grdRows_MouseDown(1, 0, true));
+    sections.tableEdits.mnuDeleteRow_Click();
     EXPECT_EQ(Last(), before - 2);
 }
 
 TEST_F(SectionTablesTest, AnAreaDefinitionAddsARowAndChainageColumns) {
     grid::Grid& areas = sections.grdAreas;
     const int last = areas.Rows() - 1;
-    sections.grdAreas_MouseDown(last, 0);
+    sections.tableEdits.grdAreas_MouseDown(last, 0);
     EXPECT_EQ(areas.ColComboList(0), "1-2|2-1");
     EXPECT_EQ(areas.TextMatrix(last, 0), "1-2");
-    sections.grdAreas_ChangeEdit(last, 0, "2-1");
+    sections.tableEdits.grdAreas_ChangeEdit(last, 0, "2-1");
     EXPECT_EQ(areas.Rows(), last + 2);
     EXPECT_GE(sections.grdXSChainage.Cols(), 2 * areas.Rows() - 2);
 }

@@ -129,7 +129,7 @@ TEST_F(SectionsTest, EndAreaVolumeAgreesWithTheDifferenceModel) {
     sections.Start();
     ASSERT_EQ(sections.grdXSSource.Rows(), 3);
     ASSERT_EQ(sections.grdXSChainage.Rows(), 10); // 4, 8, ..., 36
-    for (int r = 1; r < sections.grdXSChainage.Rows(); ++r) sections.grdXSChainage_RowColChange(r);
+    for (int r = 1; r < sections.grdXSChainage.Rows(); ++r) sections.navigation.grdXSChainage_RowColChange(r);
     const std::string report = sections.VolumeReportText();
     const size_t at = report.find("Total Vol  :");
     ASSERT_NE(at, std::string::npos) << report;

@@ -59,7 +59,7 @@ frmSectionsView::frmSectionsView(SectionViewButtons& buttons, QWidget* parent)
 
     // Dragging and clicking the scroll bar move the section on show alike.
     connect(scrlChainage, &QScrollBar::valueChanged, this, [this](int value) {
-        buttons_.Sections().SetScrollValue(value);
+        buttons_.Sections().navigation.SetScrollValue(value);
         Refresh();
     });
     connect(btnFly, &QPushButton::clicked, this, [this] { buttons_.Fly(); });
@@ -94,11 +94,12 @@ void frmSectionsView::ShowToggle(bool crossSections) {
 void frmSectionsView::Refresh() {
     const frmSections& s = buttons_.Sections();
     {
+        const SectionScrollBar& scroll = s.navigation.scroll;
         const QSignalBlocker quiet(scrlChainage);
-        scrlChainage->setRange(s.scroll.min, s.scroll.max);
-        scrlChainage->setSingleStep(s.scroll.smallChange);
-        scrlChainage->setPageStep(s.scroll.largeChange);
-        scrlChainage->setValue(s.scroll.value);
+        scrlChainage->setRange(scroll.min, scroll.max);
+        scrlChainage->setSingleStep(scroll.smallChange);
+        scrlChainage->setPageStep(scroll.largeChange);
+        scrlChainage->setValue(scroll.value);
     }
     if (chkSections->isChecked() != (s.chkSections == 1)) ShowToggle(s.chkSections == 1);
     VDPreview->update();

@@ -113,7 +113,7 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner)
             [this](const QPoint& at) { RowsMenu(at); });
     connect(grdRows, &QTableWidget::cellClicked, this, [this](int r, int col) {
         if (col != 0 && col != 1) return;
-        sections_.grdRows_MouseDown(r + 1, col, false);
+        sections_.tableEdits.grdRows_MouseDown(r + 1, col, false);
         Refresh();
         if (col == 1 && !sections_.grdRows.TextView(r + 1, 0).empty())
             OfferChoices(*grdRows, r, col, sections_.grdRows.ColComboList(1));
@@ -121,7 +121,7 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner)
     });
     connect(grdAreas, &QTableWidget::cellClicked, this, [this](int r, int col) {
         if (col != 0) return;
-        sections_.grdAreas_MouseDown(r + 1, col);
+        sections_.tableEdits.grdAreas_MouseDown(r + 1, col);
         Refresh();
         OfferChoices(*grdAreas, r, col, sections_.grdAreas.ColComboList(0));
     });
@@ -226,25 +226,26 @@ void frmSectionsWindow::ChooseNumber(int row, int col, const char* title, int hi
 void frmSectionsWindow::RowsCellEdited(int row, int col) {
     if (refreshing_) return;
     const std::string text = vn::ui::FromQString(grdRows->item(row, col)->text());
-    sections_.grdRows_ChangeEdit(row + 1, col, text);
-    sections_.grdRows_CellChanged(row + 1, col);
+    sections_.tableEdits.grdRows_ChangeEdit(row + 1, col, text);
+    sections_.tableEdits.grdRows_CellChanged(row + 1, col);
     sections_.SettingChanged();
     Refresh();
 }
 
 void frmSectionsWindow::AreasCellEdited(int row, int col) {
     if (refreshing_) return;
-    sections_.grdAreas_ChangeEdit(row + 1, col, vn::ui::FromQString(grdAreas->item(row, col)->text()));
+    sections_.tableEdits.grdAreas_ChangeEdit(row + 1, col,
+                                             vn::ui::FromQString(grdAreas->item(row, col)->text()));
     Refresh();
 }
 
 void frmSectionsWindow::RowsMenu(const QPoint& at) {
     const int row = grdRows->rowAt(at.y());
-    if (!sections_.grdRows_MouseDown(row + 1, grdRows->columnAt(at.x()), true)) return;
+    if (!sections_.tableEdits.grdRows_MouseDown(row + 1, grdRows->columnAt(at.x()), true)) return;
     QMenu menu(this);
     QAction* remove = menu.addAction("Delete Row");
     if (menu.exec(grdRows->viewport()->mapToGlobal(at)) != remove) return;
-    sections_.mnuDeleteRow_Click();
+    sections_.tableEdits.mnuDeleteRow_Click();
     Refresh();
 }
 
@@ -272,7 +273,7 @@ void frmSectionsWindow::OfferChoices(QTableWidget& table, int row, int col, cons
 
 void frmSectionsWindow::PickChainageRow(int row) {
     if (refreshing_ || row < 0) return;
-    sections_.grdXSChainage_RowColChange(row + 1);
+    sections_.navigation.grdXSChainage_RowColChange(row + 1);
 }
 
 void frmSectionsWindow::Refresh() {
@@ -285,8 +286,9 @@ void frmSectionsWindow::Refresh() {
     ShowGrid(*grdXSChainage, sections_.grdXSChainage);
     grdAreas->setVisible(sections_.grdXSSource.Rows() - 1 >= 2);
     grdXSSource->setMaximumHeight(22 * (sections_.grdXSSource.Rows() + 1) + 4);
-    if (sections_.chainageRow >= 1 && sections_.chainageRow < sections_.grdXSChainage.Rows())
-        grdXSChainage->setCurrentCell(sections_.chainageRow - 1, 0);
+    const int current = sections_.navigation.chainageRow;
+    if (current >= 1 && current < sections_.grdXSChainage.Rows())
+        grdXSChainage->setCurrentCell(current - 1, 0);
     tabs->setTabEnabled(1, sections_.controls.chkShowChainages);
     if (QLineEdit* datum = Box("txtDatumHt")) datum->setEnabled(!sections_.controls.chkAutoDatum);
     refreshing_ = false;

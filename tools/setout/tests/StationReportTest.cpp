@@ -50,9 +50,9 @@ protected:
         SetoutFixture::SetUp();
         grids.NewGrids();
         std::string id = "100";
-        grids.AddRawXYZ("STN", {500, 500, 10}, id);
+        RawRows::AddShot(grids.gridRAW, "STN", {500, 500, 10}, id);
         id = "101";
-        grids.AddRawXYZ("PEG", {510, 500, 10}, id);
+        RawRows::AddShot(grids.gridRAW, "PEG", {510, 500, 10}, id);
         grids.gridRAW.SetTextMatrix(2, 0, "SETUP"); // row 1 is the job's DATA row
         window.list.AddSurveyRow("PEG", "101", 510, 500, 10);
         VN5::VN5SetINI("FOLDERS", "SETOUTREPORTS", "/kept", VN5::SystemLevel);

@@ -55,7 +55,7 @@ TEST_F(SectionsWindowsTest, PaneScrollsThroughTheChainagesAndTogglesCrossSection
     EXPECT_EQ(pane.chkSections->text(), "L-Section");
     EXPECT_TRUE(pane.btnVolumes->isVisible());
     EXPECT_TRUE(pane.scrlChainage->isVisible());
-    EXPECT_EQ(pane.scrlChainage->maximum(), sections.scroll.max);
+    EXPECT_EQ(pane.scrlChainage->maximum(), sections.navigation.scroll.max);
 
     // The right arrow moves the bar one whole chainage; a click in the trough
     // (a large change) snaps onto the next listed chainage.
@@ -74,7 +74,8 @@ TEST_F(SectionsWindowsTest, PaneScrollsThroughTheChainagesAndTogglesCrossSection
 
     // "Fly" runs to the end of the list.
     QTest::mouseClick(pane.btnFly, Qt::LeftButton);
-    EXPECT_EQ(sections.settings.dChainage, sections.RowChainage(sections.grdXSChainage.Rows() - 1));
+    EXPECT_EQ(sections.settings.dChainage,
+              sections.navigation.RowChainage(sections.grdXSChainage.Rows() - 1));
     EXPECT_EQ(pane.btnFly->text(), "Fly");
 
     // Unticked: the long section, no scroll bar, fly button nor Volumes; the
@@ -130,8 +131,8 @@ TEST_F(SectionsWindowsTest, SettingsWindowPicksChainagesAndRebuildsTheList) {
     ASSERT_EQ(list.rowCount(), sections.grdXSChainage.Rows() - 1);
     const QRect row3 = list.visualItemRect(list.item(2, 0));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row3.center());
-    EXPECT_EQ(sections.settings.dChainage, sections.RowChainage(3));
-    EXPECT_EQ(sections.scroll.value, Nearest(sections.RowChainage(3)));
+    EXPECT_EQ(sections.settings.dChainage, sections.navigation.RowChainage(3));
+    EXPECT_EQ(sections.navigation.scroll.value, Nearest(sections.navigation.RowChainage(3)));
 
     // A new interval rebuilds the list; one below 1 is refused.
     QLineEdit& interval = *window.Box("txtChainageInterval");
