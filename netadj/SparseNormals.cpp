@@ -591,7 +591,9 @@ bool SparseNormals::InvertSupernode(const Supernode& s, bool parallel) {
     Dense own = inverse.transpose();
     ForBlocks(w, blockSize, threads, [&](int from, int to) {
         auto rowsOfOwn = own.middleRows(from, to - from);
-        rowsOfOwn.noalias() -= z21.middleCols(from, to - from).transpose() * l21;
+        // A supernode with no rows below (a root) has nothing to subtract, and its
+        // empty z21 has no storage to take columns from.
+        if (n > 0) rowsOfOwn.noalias() -= z21.middleCols(from, to - from).transpose() * l21;
         l11.triangularView<Eigen::Lower>().solveInPlace<Eigen::OnTheRight>(rowsOfOwn);
     });
     Block(b + static_cast<size_t>(w) * w, n, w) = z21;

@@ -40,7 +40,10 @@ bool SharedLibrary::Open(const std::vector<std::string>& files) {
     Close();
     error_.clear();
     for (const std::string& file : files) {
-        handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Once loaded, a library stays mapped (Close forgets the handle): the
+        // libraries one of ours pulls in with it are not all made to be unloaded
+        // (libgomp, below Qt's, loses what its start-up allocated).
+        handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (handle_) {
             file_ = file;
             return true;

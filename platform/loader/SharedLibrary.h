@@ -23,6 +23,7 @@ public:
     // search) and keeps the first that loads, closing any library held before.
     // False when none loads; Error() then holds the loader's last reason.
     bool Open(const std::vector<std::string>& files);
+    // Lets go of the library; it stays mapped until the process ends.
     void Close();
 
     bool IsOpen() const { return handle_ != nullptr; }

@@ -24,13 +24,19 @@ std::string TangledDump() {
     std::string text = "T\r\n";
     for (int i = 0; i < 400; ++i) {
         int feature = i % 9;
+        // Drawn one by one, in the order the pinned bytes were made with: the
+        // order of a call's arguments differs between compilers.
+        const bool breakline = feature != 0 && random() % 4 != 0;
+        const bool excluded = random() % 20 == 0;
+        const int y = grid(random);
+        const int x = grid(random);
         char line[128];
-        std::snprintf(line, sizeof line, "\"F%d\",%d.%03d,%d,%d,%d,%c,%d,%d\r\n", feature, grid(random),
-                      i % 3, grid(random), i % 7, i,
+        std::snprintf(line, sizeof line, "\"F%d\",%d.%03d,%d,%d,%d,%c,%d,%d\r\n", feature, x, i % 3, y, i % 7,
+                      i,
                       feature == 0   ? 'P'
                       : feature == 3 ? 'A'
                                      : 'S',
-                      random() % 20 == 0, feature != 0 && random() % 4 != 0);
+                      excluded, breakline);
         text += line;
     }
     return text;
