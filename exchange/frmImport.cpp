@@ -198,6 +198,12 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     const std::string extension = vb::LCase(Qivutils::GetExtension(file));
     const VN5::FileMode fileMode =
         VN5::ReadFileMode(VN5::GetVN5ImporterMode(extension, VN5::kImportDirection, Readers().Kinds()));
+    if (!fileMode.IsScript() && fileMode.mode == 0 && Readers().Kinds().empty()) {
+        // No reader declared anything: the importer or converter did not load.
+        Fail(file, "the survey file readers could not be loaded, so no import format is known for \"." +
+                       extension + "\" files (the program log names why)");
+        return false;
+    }
     if (!fileMode.IsScript() && fileMode.mode == 0) {
         // Mode 0 reads nothing: the extension names no format.
         const std::string looks =

@@ -303,6 +303,29 @@ TEST_F(frmImportTest, FirstBytesThatContradictTheExtensionAreToldAndTheUsersRowS
     }
 }
 
+// Readers that could not be loaded declare nothing: the user is told that,
+// not to add a file type the missing reader would not read either.
+TEST_F(frmImportTest, ReadersThatDidNotLoadAreNamedAsTheCause) {
+    struct NoReaders final : vn::exchange::ReaderCatalogue {
+        const std::vector<vn::exchange::FileKind>& Kinds() const override { return none; }
+        std::optional<bool> LooksLike(int, std::string_view) const override { return std::nullopt; }
+        std::vector<vn::exchange::FileKind> none;
+    } readers;
+    VN5::VN5SetINI("importsettings", "FileTypes", "", VN5::UserLevel);
+    ImportWindowHost host;
+    host.readers = &readers;
+    frmImport form(grids.gridRAW, host);
+    const std::string gsi = Copy("traverse.gsi", "Site.gsi");
+    form.Start(GridCommand(gsi));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find(gsi +
+                                               " was not imported: the survey file readers could not be "
+                                               "loaded, so no import format is known for \".gsi\" files"),
+              std::string::npos)
+        << messages.messages[0].prompt;
+    EXPECT_EQ(grids.gridRAW.Rows(), 1);
+}
+
 TEST_F(frmImportTest, ConverterFailureNamesTheCodeAndTheConvertersNotes) {
     struct FailingConverter final : vn::exchange::RawConverter {
         vn::exchange::ConversionResult Convert(const std::string&, const std::string&,
