@@ -7,6 +7,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -147,7 +148,8 @@ std::int32_t ControlSelection::cadSelect(const std::vector<double>& p, const std
         return std::int32_t(click.Count());
     }
     const double d = kPickBoxPixels * Screen().PixelSize();
-    click.Select("C", {p[0] - d, p[1] - d, 0}, {p[0] + d, p[1] + d, 0});
+    const Point3 at{p[0], p[1], 0};
+    for (Entity* e : InPickBox(at, d)) click.Add(e);
     if (!filter.empty()) {
         std::vector<Entity*> drop;
         for (size_t i = 0; i < click.Count(); ++i)
@@ -155,6 +157,26 @@ std::int32_t ControlSelection::cadSelect(const std::vector<double>& p, const std
         for (Entity* e : drop) click.Remove(e);
     }
     return std::int32_t(click.Count());
+}
+
+// What a crossing box of half-size d round a pick point touches, nearest to the
+// point first: the first entity a pick adds is the one the user pointed at, not
+// the oldest of those the box happens to cross.
+std::vector<Entity*> ControlSelection::InPickBox(Point3 at, double d) {
+    cadengine::Document& doc = drawing_;
+    constexpr const char* kScratch = "PickBox";
+    SelectionSet& box = doc.AddSelectionSet(kScratch);
+    box.Clear();
+    box.Select("C", {at.x - d, at.y - d, 0}, {at.x + d, at.y + d, 0});
+    std::vector<std::pair<double, Entity*>> found;
+    for (size_t i = 0; i < box.Count(); ++i)
+        if (Entity* e = box.Item(i)) found.emplace_back(e->DistanceTo(at, &doc), e);
+    doc.RemoveSelectionSet(kScratch);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Entity*> nearestFirst;
+    for (const auto& [distance, e] : found) nearestFirst.push_back(e);
+    return nearestFirst;
 }
 
 void ControlSelection::CopySelection(SelectionSet& set, bool toClick) {

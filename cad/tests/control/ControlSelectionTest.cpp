@@ -1,7 +1,8 @@
 // The control's selection with no screen: what is selected shows on the
-// screen's overlay, the pick box is five of the screen's pixels, the survey
-// point menu offers only described points, a window reduction keeps what
-// crosses it, and the selection queries and listing give their texts.
+// screen's overlay, the pick box is five of the screen's pixels and names the
+// nearest entity first, the survey point menu offers only described points, a
+// window reduction keeps what crosses it, and the selection queries and
+// listing give their texts.
 #include "HeadlessControl.h"
 #include "RecordedLog.h"
 
@@ -71,6 +72,27 @@ TEST_F(ControlSelectionTest, PickBoxIsFivePixelsOfTheScreen) {
         fresh.screen.SetView({0, 0, 0}, c.viewHeight);
         fresh.CREATEpoint({10 + c.offset, 10}, "P", 7);
         EXPECT_EQ(fresh.cadSelect({10, 10}, ""), c.count) << c.viewHeight << " " << c.offset;
+    }
+}
+
+// Two polylines inside the box: the pick's first entity, the one the pick
+// names, is the nearer, whichever was drawn first.
+TEST_F(ControlSelectionTest, PickNamesTheNearestPolylineInTheBox) {
+    struct Case {
+        double firstY, secondY;
+        bool secondNearer;
+    };
+    for (const Case& c : {Case{10.4, 9.9, true}, Case{9.9, 10.4, false}}) {
+        HeadlessControl fresh;
+        fresh.screen.SetView({0, 0, 0}, 60); // the box reaches 0.5 each way
+        bool closed = false;
+        const std::string first = fresh.CREATEpoly({{0, c.firstY}, {20, c.firstY}}, "A", 1, "", closed, "");
+        const std::string second =
+            fresh.CREATEpoly({{0, c.secondY}, {20, c.secondY}}, "B", 1, "", closed, "");
+        fresh.doSelect("CLR", ""); // as every pick loop does before it picks
+        EXPECT_EQ(fresh.cadSelect({5, 10}, "VDPOLYLINE"), 2);
+        EXPECT_EQ(fresh.GetSelectionInfo("HANDLE"), c.secondNearer ? second : first) << c.firstY;
+        EXPECT_EQ(fresh.GetSelectionInfo("LAYER"), c.secondNearer ? "B" : "A") << c.firstY;
     }
 }
 
