@@ -511,9 +511,9 @@ bool ListingWriter::CoordinateLines(std::string& out, std::vector<std::string>* 
         }
         if (kind != RecordKind::Data) continue;
         if (file.StartsWith("M") && file.Text().size() > 2 && file.Text()[2] == 'L') break;
-        const std::string name = file.Name();
-        if (name.empty()) continue;
-        const int index = points_.Find(name);
+        bool named = false;
+        const int index = points_.PointOf(file, &named);
+        if (!named) continue;
         if (index < 0) return false;
         const Point& p = points_.points[index];
         const std::string pointColumn(file.Field(Role::Point));

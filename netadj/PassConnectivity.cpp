@@ -27,9 +27,10 @@ bool PassEngine::HasRunCoordinate(const Point& p) const {
     return kind_ == PassKind::Plan ? p.e > kMissing : IsPresent(p.z);
 }
 
-bool PassEngine::FindTarget(const std::string& name, int& index, bool& undefined) const {
-    index = run_.Find(name);
-    undefined = index < 0 && !name.empty();
+bool PassEngine::FindTarget(const LsqDataFile& file, int& index, bool& undefined) const {
+    bool named = false;
+    index = run_.PointOf(file, &named);
+    undefined = index < 0 && named;
     if (index < 0 || !HasRunCoordinate(run_.points[index])) {
         index = -1;
         return false;
@@ -77,7 +78,7 @@ private:
 
     bool Lookup(const LsqDataFile& file, int& index, bool mayBeUndefined = false) {
         bool undefined = false;
-        e_.FindTarget(file.Name(), index, undefined);
+        e_.FindTarget(file, index, undefined);
         return !undefined || mayBeUndefined;
     }
 
