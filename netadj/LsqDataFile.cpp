@@ -116,6 +116,13 @@ void LsqDataFile::Use(std::shared_ptr<const RecordLog> log) {
 void LsqDataFile::RecordInto(std::shared_ptr<RecordLog> log) {
     record_ = std::move(log);
     recordLayout_ = -1;
+    // Room for the whole file at once (pages not written are never taken): growing
+    // the log step by step copied it several times over.
+    if (record_) {
+        const size_t size = content_->size();
+        record_->texts.reserve(record_->texts.size() + size + size / 2);
+        record_->records.reserve(record_->records.size() + size / 16);
+    }
     if (record_ && headerSeen_) {
         record_->layouts.push_back(own_);
         recordLayout_ = static_cast<int>(record_->layouts.size()) - 1;

@@ -30,17 +30,22 @@ std::string TwoDigits(int v) {
     return s;
 }
 
-// Lines of the formats below end in "\n"; files get CR LF.
+// Lines of the formats below end in "\n"; files get CR LF, converted a block at a
+// time so that the text is not held twice.
 bool WriteCrLf(const std::string& path, const std::string& text, bool append = false) {
     std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     if (!out) return false;
+    constexpr size_t kBlock = size_t{1} << 16;
     std::string converted;
-    converted.reserve(text.size() + text.size() / 20);
-    for (char c : text) {
-        if (c == '\n') converted += '\r';
-        converted += c;
+    converted.reserve(2 * kBlock);
+    for (size_t from = 0; from < text.size(); from += kBlock) {
+        converted.clear();
+        for (char c : std::string_view(text).substr(from, kBlock)) {
+            if (c == '\n') converted += '\r';
+            converted += c;
+        }
+        out << converted;
     }
-    out << converted;
     return static_cast<bool>(out);
 }
 
