@@ -27,6 +27,14 @@ const std::array<std::vector<std::string_view>, static_cast<size_t>(Role::Count)
 // The DOS code page 865 Danish letters as code page 1252, line feed as a space and
 // tabs expanded to the next multiple of 8, into out (its storage reused).
 void ConvertLine(std::string_view raw, std::string& out) {
+    // Most lines hold nothing to convert: they are taken as they stand.
+    const bool plain = std::none_of(raw.begin(), raw.end(), [](char c) {
+        return c == '\t' || c == '\n' || static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (plain) {
+        out.assign(raw);
+        return;
+    }
     out.clear();
     for (char c : raw) {
         switch (static_cast<unsigned char>(c)) {

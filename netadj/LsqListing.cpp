@@ -3,7 +3,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "LsqDataFile.h"
 #include "LsqGeometry.h"
@@ -47,13 +46,6 @@ bool WriteCrLf(const std::string& path, const std::string& text, bool append = f
         out << converted;
     }
     return static_cast<bool>(out);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    return text.str();
 }
 
 std::string WithoutLineFeedSpace(std::string text) {
@@ -648,7 +640,8 @@ ListingWriter::Result ListingWriter::Write(const std::string& listingPath, const
     if (!WriteCrLf(listingPath, listing)) return ListingFailed;
     // The observation part is already CR LF: append it as it stands.
     std::ofstream out(listingPath, std::ios::binary | std::ios::app);
-    out << ReadAll(printFilePath_);
+    std::ifstream print(printFilePath_, std::ios::binary);
+    if (print && print.peek() != std::char_traits<char>::eof()) out << print.rdbuf();
     return out ? Ok : ListingFailed;
 }
 

@@ -3,6 +3,7 @@
 #include "LsqDataFile.h"
 #include "LsqSections.h"
 #include "NetworkAdjustment.h"
+#include "ParallelWork.h"
 #include "PassSupport.h"
 
 namespace Netadj {
@@ -114,13 +115,20 @@ Failure RunPoints::Load(const std::string& dataPath, FailureDetail& detail) {
 void RunPoints::LogPoints() {
     if (!scannedLog_) return;
     RecordLog& log = *scannedLog_;
-    for (RecordLog::Record& r : log.records) {
-        if (r.kind != RecordKind::Data || r.layout < 0) continue;
-        const std::string_view text(log.texts.data() + r.offset, r.length);
-        const std::string name(
-            TrimSpaces(FieldOf(text, log.layouts[static_cast<size_t>(r.layout)], Role::Point)));
-        r.point = name.empty() ? RecordLog::kNoName : Find(name);
-    }
+    // Each record's look-up is its own: the records are shared out in blocks.
+    constexpr int kRecordsPerTask = 4096;
+    const int records = static_cast<int>(log.records.size());
+    ParallelFor((records + kRecordsPerTask - 1) / kRecordsPerTask, [&](int task) {
+        std::string name;
+        const int to = std::min(records, (task + 1) * kRecordsPerTask);
+        for (int i = task * kRecordsPerTask; i < to; ++i) {
+            RecordLog::Record& r = log.records[static_cast<size_t>(i)];
+            if (r.kind != RecordKind::Data || r.layout < 0) continue;
+            const std::string_view text(log.texts.data() + r.offset, r.length);
+            name = TrimSpaces(FieldOf(text, log.layouts[static_cast<size_t>(r.layout)], Role::Point));
+            r.point = name.empty() ? RecordLog::kNoName : Find(name);
+        }
+    });
     pointsLogged_ = true;
 }
 
