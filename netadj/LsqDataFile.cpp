@@ -176,8 +176,8 @@ RecordKind LsqDataFile::Parse() {
     const std::string& content = *content_;
     while (pos_ < content.size()) {
         // One physical line; CR LF, LF and a lone CR all end it.
-        size_t end = content.find_first_of("\r\n", pos_);
-        if (end == std::string::npos) end = content.size();
+        size_t end = pos_;
+        while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
         std::string_view raw(content.data() + pos_, end - pos_);
         pos_ = end;
         if (pos_ < content.size() && content[pos_] == '\r') ++pos_;

@@ -91,7 +91,7 @@ std::string ListingWriter::Flag(double pv) const {
 bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
     const bool plan = engine.Kind() == PassKind::Plan;
     (plan ? planSigma0_ : levelSigma0_) = sigma0;
-    weightedSquares_.clear();
+    weightedSquares_.fill(0.0);
     std::string out = "\n";
     out += plan ? "P L A N   A D J U S T M E N T\n" : "L E V E L   A D J U S T M E N T\n";
     out += "===================================\n\n\nSigma Zero:\n==========================\n\n";
@@ -114,33 +114,33 @@ bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
     struct Statistic {
         const char* label;
         int count;
-        const char* group; // class of weightedSquares_, or none for a plain count
+        SquareClass group; // whose w v^2 it sums, None for a plain count
     };
     const int unknownPoints = engine.ActivePoints() - c.fixedPoints;
     const std::vector<Statistic> statistics =
-        plan ? std::vector<Statistic>{{"Angles               ", c.directions, "angles"},
-                                      {"Distances            ", c.distances, "distances"},
-                                      {"Bearings             ", c.bearings, "bearings"},
-                                      {"Transformed Points   ", c.registeredPoints, "registered"},
-                                      {"Observed Coordinates ", c.observedCoordinates, "observed"},
-                                      {"Unknown Points       ", unknownPoints, nullptr},
-                                      {"Fixed Points         ", c.fixedPoints, nullptr},
-                                      {"Angle Orientations   ", c.orientations, nullptr}}
-             : std::vector<Statistic>{{"Trig Height Obs      ", c.trigHeights, "trig"},
-                                      {"Spirit Level Obs     ", c.spiritLevels, "spirit"},
-                                      {"Instrument Heights   ", c.instrumentHeights, "instrument"},
-                                      {"Transformed Levels   ", c.registeredLevels, "registered"},
-                                      {"Level  Observations  ", c.observedLevels, "observed"},
-                                      {"Unknown Levels       ", unknownPoints, nullptr},
-                                      {"Fixed Levels         ", c.fixedPoints, nullptr},
-                                      {"Collimation Heights  ", c.orientations, nullptr}};
+        plan ? std::vector<Statistic>{{"Angles               ", c.directions, SquareClass::Angles},
+                                      {"Distances            ", c.distances, SquareClass::Distances},
+                                      {"Bearings             ", c.bearings, SquareClass::Bearings},
+                                      {"Transformed Points   ", c.registeredPoints, SquareClass::Registered},
+                                      {"Observed Coordinates ", c.observedCoordinates, SquareClass::Observed},
+                                      {"Unknown Points       ", unknownPoints, SquareClass::None},
+                                      {"Fixed Points         ", c.fixedPoints, SquareClass::None},
+                                      {"Angle Orientations   ", c.orientations, SquareClass::None}}
+             : std::vector<Statistic>{{"Trig Height Obs      ", c.trigHeights, SquareClass::Trig},
+                                      {"Spirit Level Obs     ", c.spiritLevels, SquareClass::Spirit},
+                                      {"Instrument Heights   ", c.instrumentHeights, SquareClass::Instrument},
+                                      {"Transformed Levels   ", c.registeredLevels, SquareClass::Registered},
+                                      {"Level  Observations  ", c.observedLevels, SquareClass::Observed},
+                                      {"Unknown Levels       ", unknownPoints, SquareClass::None},
+                                      {"Fixed Levels         ", c.fixedPoints, SquareClass::None},
+                                      {"Collimation Heights  ", c.orientations, SquareClass::None}};
     out += "\n\nSTATISTICS:\n===========\n\n----------------------- Num --O-C/SE-- Error Factor---\n";
     bool observations = true;
     for (const Statistic& st : statistics) {
         std::string line = std::string(st.label) + ": " + Int(st.count, 4);
-        if (st.group) {
+        if (st.group != SquareClass::None) {
             // O-C/SE = sqrt(sum w v^2 / (n f / (u + f))); the error factor divides by sigma0.
-            const double sum = weightedSquares_[st.group];
+            const double sum = Squares(st.group);
             const double ocse =
                 (sum > 0 && st.count > 0 && f > 0) ? std::sqrt(sum / (st.count * f / double(u + f))) : 0.0;
             line += "    " + Fixed(ocse, 4, 1) + "   " + Fixed(sigma0 != 0 ? ocse / sigma0 : 0.0, 4, 1);
@@ -246,7 +246,7 @@ void ListingWriter::KnownPlanSection(GroupText& s) {
         if (p.planStatus == 'K') {
             const double de = p.e - en.givenE, dn = p.n - en.givenN;
             const double pv = Pv(std::hypot(de, dn), en.weight, s.sigma0);
-            weightedSquares_["observed"] += en.weight * (de * de + dn * dn);
+            Squares(SquareClass::Observed) += en.weight * (de * de + dn * dn);
             s.out += " " + Fixed(en.sigma, 7, 3) + " " + Fixed(s.northFirst ? dn : de, 6, dE) + " " +
                      Fixed(s.northFirst ? de : dn, 6, dE) + " " + Fixed(pv, 4, 1) + Flag(pv) + " " +
                      p.origin + "\n";
@@ -268,7 +268,7 @@ void ListingWriter::KnownLevelsSection(GroupText& s) {
         if (p.levelStatus == 'K') {
             const double dz = p.z - en.givenZ;
             const double pv = Pv(dz, en.weight, s.sigma0);
-            weightedSquares_["observed"] += en.weight * dz * dz;
+            Squares(SquareClass::Observed) += en.weight * dz * dz;
             s.out += " " + Fixed(en.sigma, 8, 3) + " " + Fixed(dz, 10, s.dZ) + " " + Fixed(pv, 4, 1) +
                      Flag(pv) + " " + p.origin + "\n";
         } else {
@@ -296,7 +296,7 @@ void ListingWriter::SetUpSection(GroupText& s) {
             anyBearing = anyBearing || en.bearing;
             const double vGon = direction->absolute * 200 / kPi;
             const double pv = Pv(direction->absolute, en.weight, s.sigma0);
-            weightedSquares_[en.bearing ? "bearings" : "angles"] +=
+            Squares(en.bearing ? SquareClass::Bearings : SquareClass::Angles) +=
                 en.weight * direction->absolute * direction->absolute;
             s.out += std::string(" ") + (en.bearing ? "G" : " ") + GonAsAngleText(en.direction) + " " +
                      Fixed(en.gridCorrection * kSecondsPerGon, 6, 1) + " " +
@@ -307,7 +307,7 @@ void ListingWriter::SetUpSection(GroupText& s) {
         if (distance) {
             const double d = std::hypot(t.e - st.e, t.n - st.n);
             const double pv = Pv(distance->absolute, en.distanceWeight, s.sigma0);
-            weightedSquares_["distances"] += en.distanceWeight * distance->absolute * distance->absolute;
+            Squares(SquareClass::Distances) += en.distanceWeight * distance->absolute * distance->absolute;
             s.out += "  " + Fixed(en.distance, 10, s.dE) + " " + Fixed(0.0, 7, 1) + " " +
                      Fixed(distance->absolute * d * 1000, 7, 1) + " " + Fixed(pv, 4, 1) + Flag(pv) + "\n";
         } else {
@@ -340,7 +340,7 @@ void ListingWriter::RegisteredPointsSection(GroupText& s) {
         double vE = 0, vN = 0;
         if (s.byEntry[i].size() == 2) vE = s.byEntry[i][0]->absolute, vN = s.byEntry[i][1]->absolute;
         const double pv = Pv(std::hypot(vE, vN), en.weight, s.sigma0);
-        weightedSquares_["registered"] += en.weight * (vE * vE + vN * vN);
+        Squares(SquareClass::Registered) += en.weight * (vE * vE + vN * vN);
         s.out += Name10(p.name) + " " + Fixed(en.givenE, 12, dE) + " " + Fixed(en.givenN, 11, dE) + " " +
                  Fixed(vE * 1000, 7, 1) + " " + Fixed(vN * 1000, 7, 1) + " " + Fixed(pv, 4, 1) + Flag(pv) +
                  " " + Fixed(p.e + vE, 12, dE) + " " + Fixed(p.n + vN, 11, dE) + "\n";
@@ -377,7 +377,7 @@ void ListingWriter::TrigHeightsSection(GroupText& s) {
             s.out += std::string(22, ' ') + Fixed(en.reading, 7, s.dZ) + "\n";
         } else {
             const double pv = Pv(v, en.weight, s.sigma0);
-            weightedSquares_[en.stationEntry ? "instrument" : "trig"] += en.weight * v * v;
+            Squares(en.stationEntry ? SquareClass::Instrument : SquareClass::Trig) += en.weight * v * v;
             const double th = en.stationEntry ? en.reading : en.targetHeight;
             s.out += TrigDistanceText(group, en) + " " + Fixed(th, 7, s.dZ) + " " +
                      Fixed(en.reading, 10, s.dZ) + " " + Fixed(v * 1000, 11, s.dmm) + " " + Fixed(pv, 5, 1) +
@@ -398,7 +398,8 @@ void ListingWriter::LevellingSection(GroupText& s) {
         const double v = s.FirstResidual(i);
         const bool marker = en.weight == kFixedHeightMarker;
         const double pv = marker ? 0.0 : Pv(v, en.weight, s.sigma0);
-        if (!marker) weightedSquares_[en.stationEntry ? "instrument" : "spirit"] += en.weight * v * v;
+        if (!marker)
+            Squares(en.stationEntry ? SquareClass::Instrument : SquareClass::Spirit) += en.weight * v * v;
         const std::string tail = Fixed(v * 1000, 11, s.dmm) + " ";
         if (en.stationEntry || marker) {
             s.out += "             " + Fixed(en.reading, 8, s.dZ) + " " + tail +
@@ -419,7 +420,7 @@ void ListingWriter::RegisteredLevelsSection(GroupText& s) {
         const Entry& en = s.group.entries[i];
         const double v = s.FirstResidual(i);
         const double pv = Pv(v, en.weight, s.sigma0);
-        weightedSquares_["registered"] += en.weight * v * v;
+        Squares(SquareClass::Registered) += en.weight * v * v;
         s.out += Name10(points_.points[en.point].name) + " " + Fixed(en.givenZ, 10, s.dZ) + " " +
                  Fixed(v * 1000, 6, s.dmm) + " " + Fixed(pv, 4, 1) + Flag(pv) + "  " +
                  Fixed(s.eq.commonHeight + en.givenZ, 10, s.dZ) + "\n";
