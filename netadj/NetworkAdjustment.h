@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -207,6 +208,12 @@ private:
     ProgressSink progress_;
 
     std::vector<std::vector<int>> neighbours_; // sorted, the point itself included
+    // The neighbour lists end to end: point p's are [firstNeighbour_[p], firstNeighbour_[p + 1]).
+    std::vector<int> allNeighbours_, firstNeighbour_;
+    std::span<const int> NeighboursOf(int point) const {
+        return {allNeighbours_.data() + firstNeighbour_[point],
+                static_cast<size_t>(firstNeighbour_[point + 1] - firstNeighbour_[point])};
+    }
     std::vector<int> degree_;
     std::vector<int> position_;
     std::vector<int> order_; // position -> point

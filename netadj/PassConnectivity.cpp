@@ -192,6 +192,13 @@ Failure PassEngine::Connect(FailureDetail& detail) {
     for (auto& list : neighbours_) {
         std::stable_sort(list.begin(), list.end(), [this](int a, int b) { return degree_[a] < degree_[b]; });
     }
+    // The same lists end to end for the order search, which walks them many times.
+    firstNeighbour_.assign(n + 1, 0);
+    allNeighbours_.clear();
+    for (int p = 0; p < n; ++p) {
+        allNeighbours_.insert(allNeighbours_.end(), neighbours_[p].begin(), neighbours_[p].end());
+        firstNeighbour_[p + 1] = static_cast<int>(allNeighbours_.size());
+    }
     position_.assign(n, -1);
     order_.assign(n, -1);
     // Inactive points take the highest positions, the first in file order the highest.
@@ -232,7 +239,7 @@ double PassEngine::NumberFrom(int start, int largestGroup, std::vector<int>& pos
     int current = start >= 0 ? start : smallestUnnumbered();
     while (numbered < active_) {
         if (current < 0) return kNetBuildingError;
-        for (int q : neighbours_[current]) {
+        for (int q : NeighboursOf(current)) {
             if (position[q] >= 0) continue;
             position[q] = numbered;
             order[numbered++] = q;
@@ -250,7 +257,7 @@ double PassEngine::NumberFrom(int start, int largestGroup, std::vector<int>& pos
     size_t storage = static_cast<size_t>(u) + 1;
     for (int pos = 0; pos < active_; ++pos) {
         int lowest = pos;
-        for (int q : neighbours_[order[pos]]) lowest = std::min(lowest, position[q]);
+        for (int q : NeighboursOf(order[pos])) lowest = std::min(lowest, position[q]);
         for (int axis = 0; axis < k; ++axis) storage += static_cast<size_t>(pos * k + axis - lowest * k + 1);
     }
     return (static_cast<double>(storage) * 8 + (u + 1) * 6.0 + k * (largestGroup + 1) * 10.0) / 1024.0;
