@@ -26,14 +26,15 @@ const std::array<std::vector<std::string_view>, static_cast<size_t>(Role::Count)
 
 // The DOS code page 865 Danish letters as code page 1252, line feed as a space and
 // tabs expanded to the next multiple of 8, into out (its storage reused).
-void ConvertLine(std::string_view raw, std::string& out) {
-    // Most lines hold nothing to convert: they are taken as they stand.
+// Returns true when the line held nothing to convert (most lines): it is then taken
+// as it stands.
+bool ConvertLine(std::string_view raw, std::string& out) {
     const bool plain = std::none_of(raw.begin(), raw.end(), [](char c) {
         return c == '\t' || c == '\n' || static_cast<unsigned char>(c) >= 0x80;
     });
     if (plain) {
         out.assign(raw);
-        return;
+        return true;
     }
     out.clear();
     for (char c : raw) {
@@ -66,6 +67,7 @@ void ConvertLine(std::string_view raw, std::string& out) {
             out += c;
         }
     }
+    return false;
 }
 
 bool IsBlankLine(std::string_view line) {
@@ -124,12 +126,11 @@ void LsqDataFile::Use(std::shared_ptr<const RecordLog> log) {
 void LsqDataFile::RecordInto(std::shared_ptr<RecordLog> log) {
     record_ = std::move(log);
     recordLayout_ = -1;
-    // Room for the whole file at once (pages not written are never taken): growing
-    // the log step by step copied it several times over.
+    // Room for the whole file's records at once (pages not written are never taken):
+    // growing the log step by step copied it several times over.
     if (record_) {
-        const size_t size = content_->size();
-        record_->texts.reserve(record_->texts.size() + size + size / 2);
-        record_->records.reserve(record_->records.size() + size / 16);
+        record_->content = content_;
+        record_->records.reserve(record_->records.size() + content_->size() / 16);
     }
     if (record_ && headerSeen_) {
         record_->layouts.push_back(own_);
@@ -153,7 +154,7 @@ RecordKind LsqDataFile::Replay() {
     }
     const RecordLog::Record& r = records[next_++];
     logged_ = &r;
-    text_.assign(replay_->texts, r.offset, r.length);
+    replay_->TextOf(r, text_);
     lineNumber_ = r.line;
     headerSeen_ = r.layout >= 0;
     layout_ = headerSeen_ ? &replay_->layouts[static_cast<size_t>(r.layout)] : &own_;
@@ -163,13 +164,26 @@ RecordKind LsqDataFile::Replay() {
 void LsqDataFile::Log(RecordKind kind) {
     RecordLog& log = *record_;
     RecordLog::Record r;
-    r.offset = log.texts.size();
-    r.length = static_cast<unsigned>(text_.size());
+    if (plain_) {
+        r.offset = pieceOffset_;
+        r.length = static_cast<unsigned>(pieceLength_);
+    } else {
+        r.offset = log.texts.size();
+        r.length = static_cast<unsigned>(text_.size());
+        r.converted = true;
+        log.texts += text_;
+    }
+    r.size = static_cast<unsigned>(text_.size());
     r.kind = kind;
     r.line = lineNumber_;
     r.layout = headerSeen_ ? recordLayout_ : -1;
-    log.texts += text_;
     log.records.push_back(r);
+}
+
+void LsqDataFile::Piece(std::string_view raw, bool plain) {
+    pieceOffset_ = static_cast<size_t>(raw.data() - content_->data());
+    pieceLength_ = raw.size();
+    plain_ = plain;
 }
 
 RecordKind LsqDataFile::Parse() {
@@ -185,14 +199,16 @@ RecordKind LsqDataFile::Parse() {
         ++lineNumber_;
 
         if (raw.size() > kMaxRecord) {
-            text_.assign(raw.substr(0, 40));
+            raw = raw.substr(0, 40);
+            text_.assign(raw);
+            Piece(raw, true);
             return RecordKind::TooLong;
         }
         if (raw.starts_with("/*") || IsBlankLine(raw)) continue;
         if (size_t comment = raw.find("/*"); comment != std::string_view::npos) {
             raw = raw.substr(0, comment);
         }
-        ConvertLine(raw, text_);
+        Piece(raw, ConvertLine(raw, text_));
         text_ += ' '; // the record's line feed, read as a space
 
         if (text_.starts_with('\'')) {
@@ -202,6 +218,7 @@ RecordKind LsqDataFile::Parse() {
         }
         if (text_.starts_with("&_")) {
             text_.erase(0, 2);
+            pieceOffset_ += 2, pieceLength_ -= 2; // the same two characters open the line
             return RecordKind::Setting;
         }
         if (headerSeen_) {

@@ -37,21 +37,31 @@ struct ColumnLayout {
 };
 
 // Every record of a file as the reader returned it, so that the later passes of a run
-// read them again without parsing the text: the converted texts in one block, each
-// record's kind, line and column header, and the point its name was found as.
+// read them again without parsing the text: each record's text, kind, line, column
+// header and the point its name was found as. A record's text is a piece of the
+// file's text followed by spaces (the line feed read as a space and the padding to
+// the header's length), or, when the line had to be converted, kept in texts.
 struct RecordLog {
     // A record's point before the names are looked up.
     static constexpr int kNotLookedUp = -2;
     // A record's point when the record names none (an empty point field).
     static constexpr int kNoName = -3;
     struct Record {
-        size_t offset = 0;
-        unsigned length = 0;
+        size_t offset = 0;      // of its piece, in the file's text or in texts
+        unsigned length = 0;    // of its piece
+        unsigned size = 0;      // of its text: the piece and the spaces after it
+        bool converted = false; // the piece is in texts
         RecordKind kind = RecordKind::End;
         int line = 0;
         int layout = -1; // index into layouts, -1 before the first header
         int point = kNotLookedUp;
     };
+    // A record's text, into out (its storage reused).
+    void TextOf(const Record& r, std::string& out) const {
+        out.assign(r.converted ? texts : *content, r.offset, r.length);
+        out.append(r.size - r.length, ' ');
+    }
+    std::shared_ptr<const std::string> content; // the file's text
     std::string texts;
     std::vector<ColumnLayout> layouts;
     std::vector<Record> records;
@@ -91,6 +101,8 @@ private:
     RecordKind Parse();
     RecordKind Replay();
     void Log(RecordKind kind);
+    // Notes where the current record's text stands in the file's text.
+    void Piece(std::string_view raw, bool plain);
 
     std::shared_ptr<const std::string> content_ = std::make_shared<const std::string>();
     size_t pos_ = 0;
@@ -100,6 +112,10 @@ private:
     std::string header_; // the last column header read, to the character after its closing quote
     ColumnLayout own_;   // the columns of the last header parsed
     const ColumnLayout* layout_ = &own_;
+    // The current record's piece of the file's text, when its text is that piece
+    // followed by spaces (plain_).
+    size_t pieceOffset_ = 0, pieceLength_ = 0;
+    bool plain_ = false;
     // Replaying: the log and the next record; recording: where the records go.
     std::shared_ptr<const RecordLog> replay_;
     size_t next_ = 0;

@@ -119,12 +119,12 @@ void RunPoints::LogPoints() {
     constexpr int kRecordsPerTask = 4096;
     const int records = static_cast<int>(log.records.size());
     ParallelFor((records + kRecordsPerTask - 1) / kRecordsPerTask, [&](int task) {
-        std::string name;
+        std::string text, name;
         const int to = std::min(records, (task + 1) * kRecordsPerTask);
         for (int i = task * kRecordsPerTask; i < to; ++i) {
             RecordLog::Record& r = log.records[static_cast<size_t>(i)];
             if (r.kind != RecordKind::Data || r.layout < 0) continue;
-            const std::string_view text(log.texts.data() + r.offset, r.length);
+            log.TextOf(r, text);
             name = TrimSpaces(FieldOf(text, log.layouts[static_cast<size_t>(r.layout)], Role::Point));
             r.point = name.empty() ? RecordLog::kNoName : Find(name);
         }

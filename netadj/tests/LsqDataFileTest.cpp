@@ -124,7 +124,8 @@ TEST_F(LsqDataFileTest, HeaderKeywordsPickTheirColumns) {
 }
 
 // A log made while a file is read gives the later readers the same records: kinds,
-// texts, lines and fields, across a change of column header and a bad header.
+// texts, lines and fields, across a change of column header, a bad header, converted
+// letters and tabs, comments, an over-long line and a last line without its end.
 TEST_F(LsqDataFileTest, LoggedRecordsReadAsTheFile) {
     const std::string path = Write("Title\r\n&_Decimals E,N: 3\r\n"
                                    "' PKT.NR  ,   N meter  ,   E meter  '\r\n"
@@ -135,7 +136,9 @@ TEST_F(LsqDataFileTest, LoggedRecordsReadAsTheFile) {
                                    "&_SE Horizontal Angle (secs): 3.0\r\n"
                                    "' unclosed\r\n"
                                    "OPST  4\t\r\n"
-                                   "SATS1                    001.0000\r\n");
+                                   "SATS1                    001.0000\r\n"
+                                   "SATS1 B\x9b  /* a comment after a converted letter\r\n" +
+                                   std::string(300, 'x') + "\r\n&_Decimals E,N: 2");
     LsqDataFile parsed, logged;
     ASSERT_TRUE(parsed.Open(path));
     auto log = std::make_shared<RecordLog>();
@@ -160,7 +163,7 @@ TEST_F(LsqDataFileTest, LoggedRecordsReadAsTheFile) {
                 << "line " << parsed.LineNumber() << " role " << role;
         }
     }
-    EXPECT_EQ(records, 8);
+    EXPECT_EQ(records, 11);
 }
 
 } // namespace
