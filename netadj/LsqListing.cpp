@@ -99,6 +99,9 @@ bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
     out += "Observation with O-C/SE  > " + Fixed(settings_.confidenceLimit, 0, 1) + " marked with *\n\n";
     out += "OBSERVATIONS:\n=============\n\n";
     for (const SkippedRecord& skipped : engine.Skipped()) out += SkippedText(skipped) + "\n";
+    // The pass's text goes to the print file a block at a time, so that a large
+    // network's observations are not held whole.
+    constexpr size_t kPrintBlock = size_t{1} << 20;
     for (const ListingItem& item : engine.ListingItems()) {
         if (item.group >= 0) {
             out += GroupSection(engine, engine.Groups()[item.group], sigma0);
@@ -106,6 +109,10 @@ bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
             out += "\n";
         } else {
             out += WithoutLineFeedSpace(item.setting) + "\n";
+        }
+        if (out.size() >= kPrintBlock) {
+            if (!WriteCrLf(printFilePath_, out, true)) return false;
+            out.clear();
         }
     }
 
