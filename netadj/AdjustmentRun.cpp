@@ -188,9 +188,12 @@ bool AdjustmentRun::RunPass(PassKind kind, int largestGroup) {
 // beside the walk over the observations.
 bool AdjustmentRun::BuildGroupsAndMatrix(PassEngine& engine) {
     auto matrix = Beside([&engine] { engine.AllocateMatrix(); });
-    const bool built = BuildGroups(engine, BuildMode::First);
+    // When the observations fail, the run ends with their message alone, as it did
+    // when the matrix came after them: the set-up is waited for (or, on one thread,
+    // never run) and whatever it threw is dropped with it.
+    if (!BuildGroups(engine, BuildMode::First)) return false;
     matrix.get();
-    return built;
+    return true;
 }
 
 // The cofactors of a converged pass and the listing's observation part (the groups
