@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -289,6 +290,24 @@ TEST_F(PickingTest, ReadOutCarriesTheActiveLevel) {
     EXPECT_EQ(cad.Coordinates().CoordinateReadOut({1, 2, 0}), "1.000,2.000") << "no model: no level";
     cad.Coordinates().modelLevel = [](double x, double y) { return x + y; };
     EXPECT_EQ(cad.Coordinates().CoordinateReadOut({1, 2, 0}), "1.000,2.000,3.000");
+}
+
+// The "Z" button under the view asks for the active level (headless: the
+// answer queue); an answer that is no level, DTM or PROMPT keeps the last one.
+TEST_F(PickingTest, TheZButtonSetsTheActiveLevelTheReadOutCarries) {
+    auto* z = cad.findChild<QPushButton*>("btnNewZ");
+    ASSERT_NE(z, nullptr);
+    vn::ui::SetHeadless(true);
+    vn::ui::AnswerQueue::Instance().Set({"7.25", "abc", "dtm"});
+    cad.Coordinates().modelLevel = [](double x, double y) { return x * y; };
+    cad.Coordinates().CoordinateReadOut({0, 0, 0}); // the sizing answer
+    z->click();
+    EXPECT_EQ(cad.Coordinates().ReadOutAt({2, 3, 0}), "2.000,3.000,7.250");
+    z->click();
+    EXPECT_EQ(cad.Coordinates().ReadOutAt({2, 3, 0}), "2.000,3.000,7.250") << "\"abc\" is refused";
+    z->click();
+    EXPECT_EQ(cad.Coordinates().ReadOutAt({2, 3, 0}), "2.000,3.000,6.000") << "dtm: the model's level";
+    vn::ui::SetHeadless(false);
 }
 
 TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
