@@ -28,7 +28,8 @@ void RepeatEdit(CADctrlWidget& cad, const char* noBoundary, const char* prompt,
         VN5::ShowMessage(noBoundary);
         return;
     }
-    for (std::vector<double> p{0, 0, 0}; cad.getPoint(p, prompt);) (cad.*edit)(p);
+    CadInputPort& input = cad;
+    for (std::vector<double> p{0, 0, 0}; input.getPoint(p, prompt);) (cad.*edit)(p);
     cad.Redraw();
 }
 
