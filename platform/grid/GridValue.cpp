@@ -9,7 +9,7 @@ std::string GridValue::Text() const {
     case Kind::Empty:
         return {};
     case Kind::Text:
-        return std::get<std::string>(value_);
+        return *TextPtr();
     case Kind::Integer:
         return std::to_string(std::get<std::int64_t>(value_));
     case Kind::Number:
@@ -25,7 +25,7 @@ double GridValue::AsNumber() const {
     case Kind::Empty:
         return 0.0;
     case Kind::Text:
-        return vb::Val(std::get<std::string>(value_));
+        return vb::Val(*TextPtr());
     case Kind::Integer:
         return static_cast<double>(std::get<std::int64_t>(value_));
     case Kind::Number:
