@@ -37,12 +37,6 @@ bool StartsRow(int label) {
     return label == 2 || label == 5 || label == 50 || label == 62 || label == -1 || label == 102;
 }
 
-// Blanks off both ends, in place (vb::Trim without a copy of every value).
-void TrimBlanks(std::string& text) {
-    text.erase(text.find_last_not_of(' ') + 1); // npos + 1: all blanks, all go
-    text.erase(0, text.find_first_not_of(' '));
-}
-
 bool IsAngleColumn(int label) {
     return label == 7 || label == 8 || label == 21;
 }
@@ -55,6 +49,11 @@ void MarkNodeRow(vn::grid::Grid& grid, int row, const char* kind, int level) {
 }
 
 } // namespace
+
+void TrimBlanks(std::string& text) {
+    text.erase(text.find_last_not_of(' ') + 1); // npos + 1: all blanks, all go
+    text.erase(0, text.find_first_not_of(' '));
+}
 
 void RawGridWriter::AddWarning(const std::string& line) {
     warnings_ += "\r\n";

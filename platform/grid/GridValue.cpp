@@ -4,6 +4,10 @@
 
 namespace vn::grid {
 
+// Every row and every cell with properties holds one: a large grid's memory
+// grows with this size.
+static_assert(sizeof(GridValue) <= 16, "a grid value is two words");
+
 std::string GridValue::Text() const {
     switch (kind()) {
     case Kind::Empty:
