@@ -595,7 +595,7 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
             cad->SetPrintingScale(newScale);
             ReprocessStage stage;
             surveyDrawing_->Reprocess(drawing::RedrawAll | drawing::KeepFeatureCoordinates, stage);
-            const cadengine::TextStyle* style = cad->Drawing().TextStyles().Find("Contour");
+            const cadengine::TextStyle* style = cad->Drawing().Tables().TextStyles().Find("Contour");
             if (style && !style->tag.empty())
                 cad->Contours().UpdateContourLabels(
                     cad::PrintedHeight(Qivutils::GetCommaFieldVal(0, style->tag), newScale));

@@ -5,6 +5,7 @@
 #include "AppGlobals.h"
 #include "AttributeLine.h"
 #include "DocumentViewer.h"
+#include "LibraryChoices.h"
 #include "QivText.h"
 #include "VbNumber.h"
 #include "core/hosts/ShellServices.h"
@@ -61,9 +62,9 @@ void frmGrids::SetUpFeatureGrid() {
         g.SetTextMatrix(0, col, kFeatureColumns[col].header);
         g.SetColHidden(col, kFeatureColumns[col].hidden);
     }
-    g.SetColComboList(fcol("Model"), frmLib::GetFeatureDTMOptions());
-    g.SetColComboList(fcol("Curve"), frmLib::GetFeatureCurveOptions());
-    g.SetColComboList(fcol("Method"), frmLib::GetFeatureMethodOptions());
+    g.SetColComboList(fcol("Model"), LibraryChoices::GetFeatureDTMOptions());
+    g.SetColComboList(fcol("Curve"), LibraryChoices::GetFeatureCurveOptions());
+    g.SetColComboList(fcol("Method"), LibraryChoices::GetFeatureMethodOptions());
     SetFieldorder();
 }
 

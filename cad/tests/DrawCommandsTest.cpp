@@ -83,7 +83,7 @@ TEST_F(DrawCommandsTest, TextAlignedToAPickedSegmentReadsFromTheLeft) {
 }
 
 TEST_F(DrawCommandsTest, ModifySymbolStartsAtTheInsertsTurnAndKeepsItsRatio) {
-    cadengine::Block& block = cad.Drawing().AddBlock("TREE", {0, 0, 0});
+    cadengine::Block& block = cad.Drawing().Tables().AddBlock("TREE", {0, 0, 0});
     auto circle = cad.Drawing().NewEntity<cadengine::CircleEntity>();
     circle->radius = 1;
     cad.Drawing().Add(std::move(circle), &block.entities);

@@ -81,7 +81,7 @@ TEST(DrawOverlaysTest, ContourLabelsMaskTheirLineAndOverlaysDrawOverThePass) {
     cad.show();
     cadengine::Document& doc = cad.Drawing();
     doc.Model().backgroundColour = 7;
-    doc.TextStyles().Ensure(kContourTextStyle);
+    doc.Tables().TextStyles().Ensure(kContourTextStyle);
     bool closed = false;
     cad.CREATEpoly({{0, 50, 0}, {100, 50, 0}}, "CONTOURS", 1, "", closed, "");
     AddText(doc, "123.5", {60, 50, 0}, kContourTextStyle);

@@ -89,7 +89,7 @@ TEST_F(PickingTest, BottomRightCornerClickZoomsToExtentsAndSelectsNothing) {
     cad.selectionChnage = [&](std::string& h) { selected = h; };
     Click(view, {785, 585});
     EXPECT_EQ(selected, "none raised");
-    const cadengine::SelectionSet* click = cad.Drawing().FindSelectionSet("Click");
+    const cadengine::SelectionSet* click = cad.Drawing().SelectionSets().Find("Click");
     EXPECT_TRUE(!click || click->Count() == 0);
     double llx, lly, urx, ury;
     cad.GetScreenExtents(llx, lly, urx, ury);

@@ -606,7 +606,7 @@ TEST_F(InteractiveInProcess, RoadSelectTakesThePickedPolyline) {
     p.run("roads select");
     const vn::roads::frmRoads& roads = p.program->Root().Roads().Logic();
     EXPECT_EQ(roads.RoadName, handle);
-    EXPECT_EQ(roads.gridHRZ.TextMatrix(1, vn::roads::kHrzEasting), "1100.000");
+    EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(1, vn::roads::kHrzEasting), "1100.000");
     EXPECT_EQ(cad.clickMode(), 99);
 }
 
@@ -972,7 +972,7 @@ TEST(SelectWindow, ShowsTheMainSetsHandles) {
     auto e = drawing.NewEntity<cadengine::LineEntity>();
     e->end = {10, 10, 0};
     const std::string handle = drawing.Add(std::move(e))->HandleString();
-    drawing.AddSelectionSet("Click").Add(drawing.FindByHandle(handle));
+    drawing.SelectionSets().Add("Click").Add(drawing.FindByHandle(handle));
     frmSelectView window(drawing);
     EXPECT_EQ(window.Logic().txtResults, handle);
     Screenshot(window, "frmSelect.png");

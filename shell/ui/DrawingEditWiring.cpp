@@ -134,8 +134,8 @@ public:
     static void ResetColours(const std::string& path) {
         cadengine::Document doc;
         cadengine::OpenDrawing(doc, path);
-        for (size_t i = 0; i < doc.Layouts().Count(); ++i)
-            for (const auto& e : doc.Layouts().Item(i).entities)
+        for (size_t i = 0; i < doc.Tables().Layouts().Count(); ++i)
+            for (const auto& e : doc.Tables().Layouts().Item(i).entities)
                 if (e) doc.Edit(*e, [](cadengine::Entity& x) { x.colour = cadengine::kColourByLayer; });
         cadengine::SaveDrawing(doc, path);
     }
@@ -143,7 +143,7 @@ public:
     // ---- paper space ----
     void SetPaperSpace(const std::string& name) {
         const std::string layout = vb::Trim(name);
-        if (!cad_.Drawing().SetActiveLayout(layout))
+        if (!cad_.Drawing().Tables().SetActiveLayout(layout))
             return Tell("The drawing has no layout \"" + layout + "\"; nothing changed");
         if (Tool* paper = alpha_.Layout.findtool("toolpaper")) paper->ticked = Upper(layout) != "MODEL";
         edits.toolStatesChanged();
@@ -152,7 +152,7 @@ public:
     void TogglePaperSpace() {
         Tool* paper = alpha_.Layout.findtool("toolpaper");
         if (paper && paper->ticked) return SetPaperSpace("Model");
-        const auto& layouts = cad_.Drawing().Layouts();
+        const auto& layouts = cad_.Drawing().Tables().Layouts();
         for (size_t i = layouts.Count(); i-- > 0;)
             if (Upper(layouts.Item(i).name) != "MODEL") return SetPaperSpace(layouts.Item(i).name);
         Tell("The drawing has no paper-space layout yet; add a title block first");
@@ -160,7 +160,7 @@ public:
     // The drop-down follows the drawing's layouts.
     void SyncPaperSpaces() {
         edits.AddPaperSpaceDropDown("", false);
-        const auto& layouts = cad_.Drawing().Layouts();
+        const auto& layouts = cad_.Drawing().Tables().Layouts();
         for (size_t i = 0; i < layouts.Count(); ++i)
             if (Upper(layouts.Item(i).name) != "MODEL")
                 edits.AddPaperSpaceDropDown(layouts.Item(i).name, false);
@@ -341,7 +341,7 @@ public:
         for (int r = 1; r < feat.Rows(); ++r)
             if (feat.IsSelected(r) && feat.RowOutlineLevel(r) == 3)
                 handles.push_back(feat.TextMatrix(r, FieldOrder.FeatHandle));
-        if (const cadengine::SelectionSet* click = cad_.Drawing().FindSelectionSet("Click"))
+        if (const cadengine::SelectionSet* click = cad_.Drawing().SelectionSets().Find("Click"))
             for (size_t i = 0; i < click->Count(); ++i)
                 if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
         cad_.eraseSurveyEntities(handles);

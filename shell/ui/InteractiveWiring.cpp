@@ -198,11 +198,11 @@ public:
             logic.pickEntity = [this](std::string& handle) {
                 std::vector<double> p;
                 if (!input_.GetVDUtility()->GetPoint("Select Window", p)) return false;
-                cadengine::SelectionSet& probe = cad_.Drawing().AddSelectionSet("SelectPick");
+                cadengine::SelectionSet& probe = cad_.Drawing().SelectionSets().Add("SelectPick");
                 probe.Clear();
                 probe.SelectAt({p[0], p[1], 0}, 5.0 * cad_.View().PixelSize());
                 handle = probe.Count() && probe.Item(0) ? probe.Item(0)->HandleString() : std::string();
-                cad_.Drawing().RemoveSelectionSet("SelectPick");
+                cad_.Drawing().SelectionSets().Remove("SelectPick");
                 return true;
             };
             logic.redraw = [this] { cad_.Redraw(); };

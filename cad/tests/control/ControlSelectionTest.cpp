@@ -25,7 +25,7 @@ protected:
         return cad.CREATEline({a.x, a.y}, {b.x, b.y}, layer, 1);
     }
     std::string Insert(const char* block, Point3 at) {
-        cad.Drawing().AddBlock(block, {0, 0, 0});
+        cad.Drawing().Tables().AddBlock(block, {0, 0, 0});
         auto insert = cad.Drawing().NewEntity<cadengine::InsertEntity>();
         insert->blockName = block, insert->insertion = at;
         return cad.Drawing().Add(std::move(insert))->HandleString();
@@ -119,7 +119,7 @@ TEST_F(ControlSelectionTest, SurveyPointMenuOffersOnlyDescribedPoints) {
     };
     for (const Case& k : {Case{2, b}, Case{3, c}, Case{0, a}, Case{9, a}}) {
         cad.menuChoice = k.choice;
-        cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("hits");
+        cadengine::SelectionSet& set = cad.Drawing().SelectionSets().Add("hits");
         set.Clear();
         for (const std::string& h : {a, b, plain, c}) set.Add(At(h));
         cad.Selection().MultiSelectMenu(set);
@@ -130,7 +130,7 @@ TEST_F(ControlSelectionTest, SurveyPointMenuOffersOnlyDescribedPoints) {
     // With no described point there is no menu and the set stays whole.
     cad.Selection().surveyNodeDescription = nullptr;
     cad.menuOffered.clear();
-    cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("hits");
+    cadengine::SelectionSet& set = cad.Drawing().SelectionSets().Add("hits");
     set.Clear();
     for (const std::string& h : {a, b}) set.Add(At(h));
     cad.Selection().MultiSelectMenu(set);
@@ -155,7 +155,7 @@ TEST_F(ControlSelectionTest, WindowReductionKeepsWhatCrossesTheWindow) {
         {"WINDOW", "0,0,0,ten,10,0", {inside, crossing, outside}},  // not a window: left whole
     };
     for (const Case& c : cases) {
-        cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("reduced");
+        cadengine::SelectionSet& set = cad.Drawing().SelectionSets().Add("reduced");
         set.Clear();
         for (const std::string& h : {inside, crossing, outside}) set.Add(At(h));
         cad.Selection().ReduceSelection(set, c.mode, c.window);
