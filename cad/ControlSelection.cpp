@@ -165,13 +165,13 @@ std::int32_t ControlSelection::cadSelect(const std::vector<double>& p, const std
 std::vector<Entity*> ControlSelection::InPickBox(Point3 at, double d) {
     cadengine::Document& doc = drawing_;
     constexpr const char* kScratch = "PickBox";
-    SelectionSet& box = doc.AddSelectionSet(kScratch);
+    SelectionSet& box = doc.SelectionSets().Add(kScratch);
     box.Clear();
     box.Select("C", {at.x - d, at.y - d, 0}, {at.x + d, at.y + d, 0});
     std::vector<std::pair<double, Entity*>> found;
     for (size_t i = 0; i < box.Count(); ++i)
         if (Entity* e = box.Item(i)) found.emplace_back(e->DistanceTo(at, &doc), e);
-    doc.RemoveSelectionSet(kScratch);
+    doc.SelectionSets().Remove(kScratch);
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Entity*> nearestFirst;
