@@ -238,11 +238,16 @@ private:
     ControlLayers layers_{main_.document, *this};
     ControlStyles styles_{main_.document, *this, [this] { return paperSpace_.PrintScale(); }};
     ControlFunctions functions_{
-        main_.document, screen_, *this, *this, styles_,
-        FunctionSteps{[this](std::string& code, const std::string& handle) { return reCalcTextOrigin(code, handle); },
-                      [this](const std::string& name, bool deleteOriginals, bool withOrigin) {
-                          return CREATEsymboldef(name, deleteOriginals, withOrigin);
-                      }}};
+        main_.document,
+        screen_,
+        *this,
+        *this,
+        styles_,
+        FunctionSteps{
+            [this](std::string& code, const std::string& handle) { return reCalcTextOrigin(code, handle); },
+            [this](const std::string& name, bool deleteOriginals, bool withOrigin) {
+                return CREATEsymboldef(name, deleteOriginals, withOrigin);
+            }}};
     ControlSelection selection_{
         main_.document, screen_, functions_,
         SelectionSteps{[this] { EndInteractiveInput(); },

@@ -172,7 +172,8 @@ std::string CADcontrol::CREATEtext(const std::vector<double>& p, const std::stri
     const cadengine::TextStyle* s =
         style.empty() ? &main_.document.TextStyles().Item(0) : main_.document.TextStyles().Find(style);
     if (s) t->styleName = s->name, t->widthFactor = s->widthFactor;
-    if (s && !s->tag.empty() && height == 0.0) styles_.ApplyVNtextstyle(s->name, *t); // the style's size and colour
+    if (s && !s->tag.empty() && height == 0.0)
+        styles_.ApplyVNtextstyle(s->name, *t); // the style's size and colour
     ApplyTextPosition(*t, position, sizeFormula);
     if (!layer.empty()) t->layer = layers_.SafeLayer(layer);
     if (alignToSheet) t->SetXDataInteger(kAlignToSheet, 1);

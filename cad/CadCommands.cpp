@@ -14,8 +14,10 @@ namespace cad {
 namespace {
 
 void RegisterClipboard(vn::CommandKeywordTable& table, CADctrl& control) {
-    table.Register("cut", vn::UndoClass::Undoable, [&control](const std::string&) { control.Selection().Copy(true); });
-    table.Register("copy", vn::UndoClass::NoUndo, [&control](const std::string&) { control.Selection().Copy(false); });
+    table.Register("cut", vn::UndoClass::Undoable,
+                   [&control](const std::string&) { control.Selection().Copy(true); });
+    table.Register("copy", vn::UndoClass::NoUndo,
+                   [&control](const std::string&) { control.Selection().Copy(false); });
     // Pasted on the current layer (the empty name), at a point the user picks.
     table.Register("pastee", vn::UndoClass::Undoable,
                    [&control](const std::string&) { control.Selection().Paste("", true); });

@@ -45,7 +45,8 @@ public:
     void ExportImagesForDWG(std::string& target);
     // fileName becomes its file title.
     void SplitDWG(std::string& fileName, double size);
-    void WritePart(const std::string& blockName, double originX, double originY, const std::string& file) override;
+    void WritePart(const std::string& blockName, double originX, double originY,
+                   const std::string& file) override;
     void UniqueissBlockNames(const std::string& block);
     // The feature library's layer overrides of a layer name ("" when none).
     std::function<std::string(const std::string& layer)> layerOverrides;

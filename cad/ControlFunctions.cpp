@@ -1,8 +1,8 @@
 // The CAD control's selection functions and property changes: numbered
 // operations on every entity of "Click", one named property of an entity or of
 // the selection, moving the selection, a clipboard block, and drawing order.
-#include "AppGlobals.h"
 #include "ControlFunctions.h"
+#include "AppGlobals.h"
 #include "EntityLocation.h"
 #include "MemberLog.h"
 #include "QivAngles.h"
@@ -131,7 +131,9 @@ void ControlFunctions::ApplyFunction(std::int32_t function, const std::string& a
     switch (function) {
     case 1:
     case 2: {
-        doc.Edit(e, [&](Entity& x) { x.layer = entities_.Layers().SafeLayer(function == 1 ? "$DTM-OFF" : "$DTM-ON"); });
+        doc.Edit(e, [&](Entity& x) {
+            x.layer = entities_.Layers().SafeLayer(function == 1 ? "$DTM-OFF" : "$DTM-ON");
+        });
         if (function == 1 && survey.eraseTriangleContours) survey.eraseTriangleContours(e.tag);
         std::int16_t code = std::int16_t(function);
         std::int32_t triangle = std::int32_t(vb::Val(e.tag));
@@ -200,7 +202,7 @@ void ControlFunctions::ApplyFunction(std::int32_t function, const std::string& a
 }
 
 void ControlFunctions::ChangeProperty(const std::string& handle, const std::string& change,
-                                const std::string& value, bool additionDependancy) {
+                                      const std::string& value, bool additionDependancy) {
     if (handle == "SELSET") {
         cadengine::SelectionSet* click = drawing_.FindSelectionSet("Click");
         if (!click) return;
@@ -220,13 +222,14 @@ void ControlFunctions::RefreshDollarZ(cadengine::TextEntity& text) {
 }
 
 void ControlFunctions::ChangeOne(Entity& e, const std::string& handle, const std::string& change,
-                           const std::string& value, bool follow) {
+                                 const std::string& value, bool follow) {
     cadengine::Document& doc = drawing_;
     auto* text = cadengine::As<cadengine::TextEntity>(&e);
     auto* insert = cadengine::As<cadengine::InsertEntity>(&e);
     auto* polyline = cadengine::As<cadengine::PolylineEntity>(&e);
     if (change == "DEL") {
-        if (polyline && entities_.patternPainter) entities_.patternPainter->RemovePatternParts(e.HandleString());
+        if (polyline && entities_.patternPainter)
+            entities_.patternPainter->RemovePatternParts(e.HandleString());
         doc.Delete(&e);
     } else if (change == "COL") {
         const cadengine::TextStyle* style = text ? doc.TextStyles().Find(text->styleName) : nullptr;
@@ -260,7 +263,8 @@ void ControlFunctions::ChangeOne(Entity& e, const std::string& handle, const std
     } else if (change == "MOVE" && (text || insert || e.Kind() == cadengine::EntityKind::Point)) {
         doc.Move(e, {Field(value, 0), Field(value, 1), Field(value, 2)});
         if (text) doc.EditAs<cadengine::TextEntity>(*text, [&](auto& t) { RefreshDollarZ(t); });
-        if (insert && follow && entities_.surveyUpkeep) entities_.surveyUpkeep->redoSymbolGenerationMethod(e.HandleString());
+        if (insert && follow && entities_.surveyUpkeep)
+            entities_.surveyUpkeep->redoSymbolGenerationMethod(e.HandleString());
     } else if (change == "ADDZ" || change == "SETZ") {
         const double v = vb::Val(value);
         doc.Edit(e, [&](Entity& x) {
@@ -296,10 +300,9 @@ void ControlFunctions::ChangeOne(Entity& e, const std::string& handle, const std
 }
 
 void ControlFunctions::ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what,
-                                           const std::string& value) {
+                                                 const std::string& value) {
     for (Entity* e : Members(set)) {
-        if (what == "COL")
-            drawing_.Edit(*e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(value))); });
+        if (what == "COL") drawing_.Edit(*e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(value))); });
         if (what == "DEL") drawing_.Delete(e);
     }
 }

@@ -120,8 +120,7 @@ bool ControlPaperSpace::AddTitleBlock() {
         VN5::ShowMessage("Already in Paper Space");
         return false;
     }
-    std::unique_ptr<TitleBlockDialog> dialog =
-        openTitleBlockDialog ? openTitleBlockDialog() : nullptr;
+    std::unique_ptr<TitleBlockDialog> dialog = openTitleBlockDialog ? openTitleBlockDialog() : nullptr;
     if (!dialog) {
         Log("AddTitleBlock", "no title-block window to choose a sheet with");
         return false;

@@ -16,7 +16,7 @@ bool ControlStyles::ApplyVNlinestyle(const std::string& name, cadengine::Entity&
 }
 
 void ControlStyles::ApplyLStyle(const std::string&, const std::string& name, const std::string& width,
-                             const std::string& handle) {
+                                const std::string& handle) {
     auto* polyline = cadengine::As<cadengine::PolylineEntity>(drawing_.FindByHandle(handle));
     if (!polyline) return;
     bool plain = false;
@@ -33,7 +33,7 @@ void ControlStyles::makeInvisible(const std::string& handle) {
 // line-style folder the first time; a missing drawing leaves the polyline with
 // its style reset and draws nothing.
 void ControlStyles::AddFluffToPoly(cadengine::PolylineEntity& polyline, const std::string& name,
-                                const std::string& width) {
+                                   const std::string& width) {
     cadengine::Document& doc = drawing_;
     if (polyline.vertices.empty()) {
         VN5::ShowMessage("Empty polyline");

@@ -35,7 +35,8 @@ public:
     // A plain style of the table, else the pattern line style of that name.
     void ApplyLStyle(const std::string& ignored, const std::string& name, const std::string& width,
                      const std::string& handle) override;
-    void AddFluffToPoly(cadengine::PolylineEntity& polyline, const std::string& name, const std::string& width);
+    void AddFluffToPoly(cadengine::PolylineEntity& polyline, const std::string& name,
+                        const std::string& width);
     // Lays a polyline's pattern again (with its stored style when the name is empty).
     void UpdateLStyle(cadengine::PolylineEntity& polyline, const std::string& name);
     void MakeFancy(); // the pattern "FLUFFPATTERN1" on the selected polylines

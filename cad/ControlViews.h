@@ -31,9 +31,9 @@ public:
         : drawing_(drawing), screen_(screen), undo_(undo), entities_(entities),
           endInteractiveInput_(std::move(endInteractiveInput)) {}
 
-    void Redraw();                                 // draws again from the document
-    void Refresh();                                // shows the kept picture and the overlays again
-    std::int32_t SETREDRAW(bool on);               // false: the screen keeps its picture
+    void Redraw();                                          // draws again from the document
+    void Refresh();                                         // shows the kept picture and the overlays again
+    std::int32_t SETREDRAW(bool on);                        // false: the screen keeps its picture
     void ZoomCentre(double x, double y, double z) override; // z only counts in a 3D view
     void ZoomPrevious() override;
     void ZoomWindow(double x1, double y1, double x2, double y2) override;

@@ -36,8 +36,10 @@ void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, ControlKeywordsH
         bool paper = true;
         cad.PaperSpace().goPaper(paper, layout);
     });
-    table.Register("titleblock", vn::UndoClass::Reset, [&cad](const std::string&) { cad.PaperSpace().AddTitleBlock(); });
-    table.Register("tooltb", vn::UndoClass::Undoable, [&cad](const std::string&) { cad.PaperSpace().AddTitleBlock(); });
+    table.Register("titleblock", vn::UndoClass::Reset,
+                   [&cad](const std::string&) { cad.PaperSpace().AddTitleBlock(); });
+    table.Register("tooltb", vn::UndoClass::Undoable,
+                   [&cad](const std::string&) { cad.PaperSpace().AddTitleBlock(); });
     table.Register("grid", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {
         if (vb::EqualsNoCase(vb::Trim(argument), "plot"))
             cad.PlotGrid();

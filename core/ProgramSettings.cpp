@@ -356,7 +356,8 @@ void SaveSettings() {
         WriteModel(project.ModelSettings);
         Write("DISPLAY", "iShowScale", app.UserSettings.iShowScale, UserLevel);
         VN5::VN5SetINI("GENERAL", "DefaultPrintScales", Core().strDefaultPrintScales, UserLevel);
-        if (app.pCAD) Write("GENERAL", "PRINTSCALE", app.pCAD->PaperSpace().SetPrintingScale(-1), ProjectLevel);
+        if (app.pCAD)
+            Write("GENERAL", "PRINTSCALE", app.pCAD->PaperSpace().SetPrintingScale(-1), ProjectLevel);
     });
 }
 

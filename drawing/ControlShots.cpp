@@ -119,7 +119,8 @@ int ControlShots::AddDUPandXBL(const std::string& checkFile) {
         // The marks are shown (the toolbar's "xbls" toggle turned on).
         std::string on = "T";
         if (marks > 0)
-            for (const char* layer : {kDuplicatesLayer, kCrossingsLayer}) cad_.Layers().setLayer("VIS", layer, on);
+            for (const char* layer : {kDuplicatesLayer, kCrossingsLayer})
+                cad_.Layers().setLayer("VIS", layer, on);
         return marks;
     });
 }

@@ -85,7 +85,8 @@ void ClickModes::Tell(const std::string& text) const {
 
 void ClickModes::SetClickMode(int mode) {
     if (mode == kSurveySelect) {
-        if (ClickMode != kSurveySelect) cad_.Selection().AcadSelect(); // clears the selection and writes "Select"
+        if (ClickMode != kSurveySelect)
+            cad_.Selection().AcadSelect(); // clears the selection and writes "Select"
     } else if (const std::string prompt = ClickModePrompt(mode); !prompt.empty()) {
         Tell(prompt);
     }
@@ -232,7 +233,8 @@ void ClickModes::Route(int row, const std::string& handle) {
         if (!InsertNode(row, handle)) nodeCancelled_ = true;
         return;
     case kTextMoveLoop:
-        if (cad_.Selection().GetSelectionInfo("COUNT") == "1" && cad_.Selection().GetSelectionInfo("TYPE") == "VDTEXT")
+        if (cad_.Selection().GetSelectionInfo("COUNT") == "1" &&
+            cad_.Selection().GetSelectionInfo("TYPE") == "VDTEXT")
             return SpecialTextMoveLoop();
         return SetClickMode(kSurveySelect);
     case kRoadCentreLine:

@@ -588,16 +588,17 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
         auto ask = [](const std::string& prompt, std::string& defaultText) {
             return VN5::myInputBox(prompt, defaultText, false);
         };
-        GridsWindow::SetPrintScale(scale, cad->PaperSpace().SetPrintingScale(-1), ask, [this, cad](double newScale) {
-            cad->PaperSpace().SetPrintingScale(newScale);
-            ReprocessStage stage;
-            surveyDrawing_->Reprocess(drawing::RedrawAll | drawing::KeepFeatureCoordinates, stage);
-            const cadengine::TextStyle* style = cad->Drawing().TextStyles().Find("Contour");
-            if (style && !style->tag.empty())
-                cad->Contours().UpdateContourLabels(
-                    cad::PrintedHeight(Qivutils::GetCommaFieldVal(0, style->tag), newScale));
-            cad->Redraw();
-        });
+        GridsWindow::SetPrintScale(
+            scale, cad->PaperSpace().SetPrintingScale(-1), ask, [this, cad](double newScale) {
+                cad->PaperSpace().SetPrintingScale(newScale);
+                ReprocessStage stage;
+                surveyDrawing_->Reprocess(drawing::RedrawAll | drawing::KeepFeatureCoordinates, stage);
+                const cadengine::TextStyle* style = cad->Drawing().TextStyles().Find("Contour");
+                if (style && !style->tag.empty())
+                    cad->Contours().UpdateContourLabels(
+                        cad::PrintedHeight(Qivutils::GetCommaFieldVal(0, style->tag), newScale));
+                cad->Redraw();
+            });
     });
 }
 

@@ -138,8 +138,8 @@ void DrawingEdits::MoveOrCopy(int function) {
         if (!cad_.getLine(from, to, "Select From/To Points", 1, false)) return;
         from.resize(3), to.resize(3);
         cad_.Selection().doSelectionFunction(function, vb::FormatFixed(to[0] - from[0], 3) + "," +
-                                               vb::FormatFixed(to[1] - from[1], 3) + "," +
-                                               vb::FormatFixed(to[2] - from[2], 3));
+                                                           vb::FormatFixed(to[1] - from[1], 3) + "," +
+                                                           vb::FormatFixed(to[2] - from[2], 3));
     });
 }
 

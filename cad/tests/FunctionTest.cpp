@@ -114,7 +114,9 @@ TEST_F(FunctionTest, PropertyChangesByHandleAndOverTheSelection) {
     EXPECT_EQ(At(text)->colour, 5); // its style has a colour of its own
     EXPECT_EQ(At(poly)->colour, 3);
 
-    cad.Functions().survey.textFormula = [](const std::string&, const std::string&) { return std::string("12.50"); };
+    cad.Functions().survey.textFormula = [](const std::string&, const std::string&) {
+        return std::string("12.50");
+    };
     cad.ChangeProperty(text, "SETZ", "12.5", false);
     EXPECT_EQ(As<cadengine::TextEntity>(text)->insertion.z, 12.5);
     EXPECT_EQ(As<cadengine::TextEntity>(text)->text, "12.50");

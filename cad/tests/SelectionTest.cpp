@@ -48,7 +48,8 @@ TEST_F(SelectionTest, KeywordsByLayerTypeAndWindow) {
         {"SOMETHING", "", 0},
         {"CLR", "", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(cad.Selection().doSelect(c.keyword, c.param), c.count) << c.keyword << c.param;
+    for (const Case& c : cases)
+        EXPECT_EQ(cad.Selection().doSelect(c.keyword, c.param), c.count) << c.keyword << c.param;
     EXPECT_EQ(SetCount(), 2u); // the engine's own set and an empty "Click"
     cad.Selection().doSelect("XWINDOW", "0,0,0,10,10,0");
     EXPECT_EQ(cad.Selection().GetSelectionInfo("TYPE"), "VDLINE"); // the line that runs out stays

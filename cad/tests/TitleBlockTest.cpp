@@ -69,7 +69,9 @@ protected:
         cad.resize(800, 600);
         cad.show();
         cad.feedback = [](const std::string&) {};
-        cad.PaperSpace().openTitleBlockDialog = [this] { return std::make_unique<FakeTitleBlockWindow>(archive, calls); };
+        cad.PaperSpace().openTitleBlockDialog = [this] {
+            return std::make_unique<FakeTitleBlockWindow>(archive, calls);
+        };
         DrawSite();
     }
     void TearDown() override { vn::ResetAppState(); }

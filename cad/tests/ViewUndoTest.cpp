@@ -125,7 +125,7 @@ TEST_F(ViewTest, UndoOfACommandWithTwoZoomsAndRedoOfAllOfThem) {
     cad.StartUndoGroup(id);
     const cadengine::ViewState view0 = cad.View().Transform().View();
     const cadengine::Handle line = AddLine(0, 0, 100, 50); // the command
-    cad.Views().ZoomFactor(-1);                                    // two zooms, under the same id
+    cad.Views().ZoomFactor(-1);                            // two zooms, under the same id
     cad.Views().ZoomFactor(2);
     const cadengine::ViewState zoomed = cad.View().Transform().View();
     EXPECT_EQ(cad.UndoStack().Rows(), 4u); // base row, command, two zooms

@@ -376,8 +376,8 @@ bool CADctrlWidget::USERSymbol(std::string& name, const std::string& layer, std:
                                bool reCentre) {
     cadengine::InsertEntity* modified = nullptr;
     if (name == "$$DUPLICATE$$") {
-        modified =
-            cadengine::As<cadengine::InsertEntity>(main_.document.FindByHandle(Selection().GetSelectionInfo("HANDLE")));
+        modified = cadengine::As<cadengine::InsertEntity>(
+            main_.document.FindByHandle(Selection().GetSelectionInfo("HANDLE")));
         if (!modified) return false;
         name = modified->blockName;
     }
@@ -431,8 +431,8 @@ std::string CADctrlWidget::USERImage(const std::string& file, std::int32_t w, st
 }
 
 std::string CADctrlWidget::USERResizeImage() {
-    auto* image =
-        cadengine::As<cadengine::ImageEntity>(main_.document.FindByHandle(Selection().GetSelectionInfo("HANDLE")));
+    auto* image = cadengine::As<cadengine::ImageEntity>(
+        main_.document.FindByHandle(Selection().GetSelectionInfo("HANDLE")));
     if (!image) return "";
     if (!SetupDynamic(kDynamicImage,
                       std::to_string(image->pixelWidth) + "," + std::to_string(image->pixelHeight)))

@@ -64,7 +64,8 @@ void CADctrlWidget::WireOverlays() {
         }
         if (render.renderState == 0) {
             const cadengine::Rgb pen = cadengine::DrawnColour(7, view_->renderOptions.background);
-            overlays_.Draw(render, !PaperSpace().InPaperSpace(), pen, [this](const std::string& line) { Feedback(line); });
+            overlays_.Draw(render, !PaperSpace().InPaperSpace(), pen,
+                           [this](const std::string& line) { Feedback(line); });
             if (iDrawingType == kSymbolDrawing) DrawSymbolFrame(render);
         }
         if (afterDraw) afterDraw(render);

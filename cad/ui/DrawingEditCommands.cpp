@@ -77,8 +77,9 @@ void RegisterFiles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
     });
     Register(table, "list", [&cad](const std::string&) { cad.Files().ListEntities(); });
     Register(table, "splitdwg", [&cad](const std::string& argument) { Split(cad, argument); });
-    Register(table, "write",
-             [&cad](const std::string& file) { cad.Files().WritePart(Qivutils::GetFileTitle(file), 0, 0, file); });
+    Register(table, "write", [&cad](const std::string& file) {
+        cad.Files().WritePart(Qivutils::GetFileTitle(file), 0, 0, file);
+    });
     Register(table, "writesel", [&cad](const std::string& file) { WriteSelection(cad, file); });
 }
 

@@ -169,7 +169,8 @@ void GetImagePoints(CADctrl& control) {
 void TextEditMode(CADctrl& control) {
     Vpt p{0, 0, 0};
     if (!control.getPoint(p, "Select Text")) return;
-    if (control.Selection().cadSelect(p, "VDTEXT") > 0 && control.Selection().GetSelectionInfo("TYPE") == "VDTEXT")
+    if (control.Selection().cadSelect(p, "VDTEXT") > 0 &&
+        control.Selection().GetSelectionInfo("TYPE") == "VDTEXT")
         control.EditText(true);
     control.Selection().doSelect("CLR", "");
 }

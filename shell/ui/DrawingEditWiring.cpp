@@ -246,7 +246,8 @@ public:
     }
     // A title block's sheet outline: a polyline on a "$TBOUTLINE-<layout>" layer.
     bool OnSheetOutline(const std::string& type) {
-        return type == "VDPOLYLINE" && Upper(cad_.Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE", 0) == 0;
+        return type == "VDPOLYLINE" &&
+               Upper(cad_.Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE", 0) == 0;
     }
     // The layout of the selected sheet outline goes, with its outline (and
     // its plot grid first, when it has one).
@@ -283,8 +284,8 @@ public:
         MenuEntry entry{
             "Plot Grid", false, [this] { Bracketed("Add Plot Grid", [this] { cad_.PlotGrid(); }); }, {}};
         entry.name = "Plot Grid";
-        entry.shown =
-            type == "VDPOLYLINE" && Upper(cad_.Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE-", 0) == 0;
+        entry.shown = type == "VDPOLYLINE" &&
+                      Upper(cad_.Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE-", 0) == 0;
         if (!entry.shown) return entry;
         entry.caption = cad_.PlotGridCaption();
         entry.checked = cad_.Selection().GetSelectionInfo("HASPLOTGRID") == "True";
@@ -395,7 +396,8 @@ public:
                 cad_.Selection().doSelectionFunction(3, "");
             }
             Tell("Selecting Window");
-            if (cad_.Selection().doSelect("WINDOW", view) <= 0) return Tell("Nothing inside the segment; nothing carved");
+            if (cad_.Selection().doSelect("WINDOW", view) <= 0)
+                return Tell("Nothing inside the segment; nothing carved");
             cad_.SETREDRAW(true);
             cad_.Views().ZoomFactor(0.5);
             cad_.SETREDRAW(false);

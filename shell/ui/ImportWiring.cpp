@@ -157,7 +157,8 @@ WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project, CADctrl&
     };
     host.newSurvey = [&project, &grids, &cad] {
         project.NewSurvey();
-        return grids.gridRAW.Rows() <= 1 && std::atol(cad.Selection().GetSelectionInfo("TOTALCOUNT").c_str()) == 0;
+        return grids.gridRAW.Rows() <= 1 &&
+               std::atol(cad.Selection().GetSelectionInfo("TOTALCOUNT").c_str()) == 0;
     };
     host.newDrawing = [&project, &cad] {
         cadengine::Document* drawing = cad.GetVD() ? cad.GetVD()->Engine() : nullptr;

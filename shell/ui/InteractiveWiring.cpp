@@ -103,7 +103,8 @@ public:
             frmMultiSelectView::ShowModal(form, window_);
         }
         if (form.strListResults.empty()) return;
-        Tell(std::to_string(cad_.Selection().doSelect(keyword, "," + form.strListResults + ",")) + " entities selected");
+        Tell(std::to_string(cad_.Selection().doSelect(keyword, "," + form.strListResults + ",")) +
+             " entities selected");
     }
     // A fence of picked corners (until the user ends the picking): the survey
     // points inside it are added to the selection, in either selection mode.

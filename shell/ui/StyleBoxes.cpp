@@ -101,7 +101,7 @@ void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingEdits& edits, frmAlphaView* 
         Refill(band, kBoxes[1], edits, names, names.empty() ? std::string() : names.front());
     };
     cad.Styles().textStyleBoxChanged = [band, &edits](const std::vector<std::string>& names,
-                                             const std::string& current) {
+                                                      const std::string& current) {
         Refill(band, kBoxes[2], edits, names, current);
     };
 }

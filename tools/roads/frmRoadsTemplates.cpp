@@ -203,7 +203,8 @@ bool frmRoads::btnPrepareForModelling_Click() {
     }
     if (!AskedYes("Warning! This will replace any Survey Infomation in this Project")) return false;
     SaveGrids();
-    for (const std::string& layer : LayersStartingWith({"CL-", "L-", "R-"}, false)) cad_.Layers().EraseLayer(layer);
+    for (const std::string& layer : LayersStartingWith({"CL-", "L-", "R-"}, false))
+        cad_.Layers().EraseLayer(layer);
     cad_.Layers().EraseLayer(kStartPointLayer);
     cad_.Selection().doSelect("CLR", "");
     turnDrawingIntoFeatures();

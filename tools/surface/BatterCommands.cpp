@@ -31,7 +31,8 @@ std::string PickSourceString(SurfaceModelTools& tools) {
     std::vector<double> p;
     while (input && input->GetPoint("Select Batter String", p)) {
         tools.Cad().Selection().doSelect("CLR", "");
-        if (tools.Cad().Selection().cadSelect(p, "VDPOLYLINE") > 0) return tools.Cad().Selection().GetSelectionInfo("HANDLE");
+        if (tools.Cad().Selection().cadSelect(p, "VDPOLYLINE") > 0)
+            return tools.Cad().Selection().GetSelectionInfo("HANDLE");
     }
     return {};
 }

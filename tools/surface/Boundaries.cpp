@@ -74,7 +74,8 @@ void SurfaceModelTools::ExtractBoundaryFromPolygon() {
         }
         const std::string handle = Cad().Selection().GetSelectionInfo("HANDLE");
         if (handle.empty()) return;
-        const std::string dump = CreateBoundaryFromHandle(handle, Cad().Selection().GetSelectionInfo("LAYER"));
+        const std::string dump =
+            CreateBoundaryFromHandle(handle, Cad().Selection().GetSelectionInfo("LAYER"));
         if (dump.empty()) return;
         MakePolygonSurface(handle, dump, "Polygon(" + handle + ")");
     });
@@ -169,7 +170,8 @@ void SurfaceModelTools::SelectPolygonLoop() {
     while (input && input->GetPoint("Select Polygon", p)) {
         Cad().Selection().doSelect("CLR", "");
         if (Cad().Selection().cadSelect(p, "VDPOLYLINE") < 1) continue;
-        if (SelectInsidePolygon(Surface(), Cad(), Cad().Selection().GetSelectionInfo("HANDLE"), App().strSurfaceFile))
+        if (SelectInsidePolygon(Surface(), Cad(), Cad().Selection().GetSelectionInfo("HANDLE"),
+                                App().strSurfaceFile))
             Redraw();
     }
 }
