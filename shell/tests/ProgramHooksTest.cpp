@@ -114,7 +114,9 @@ std::vector<DeclaredHook> DeclaredHooks(const std::string& header, const std::st
         std::stringstream list(names);
         for (std::string name; std::getline(list, name, ',');) {
             name = std::regex_replace(name, std::regex("\\s+"), "");
-            if (!name.empty()) hooks.push_back({name, optional});
+            // A name ending in "_" is the class's own private state, set by
+            // its constructor (a step it was given), not a hook for the host.
+            if (!name.empty() && name.back() != '_') hooks.push_back({name, optional});
         }
     }
     return hooks;
