@@ -59,7 +59,7 @@ bool FileHasBytes(const std::string& path) {
 // ---- shared steps ----
 
 Entity* CADcontrol::Place(std::unique_ptr<Entity> e, const std::string& layer, std::int16_t colour) {
-    if (!layer.empty()) e->layer = SafeLayer(layer);
+    if (!layer.empty()) e->layer = layers_.SafeLayer(layer);
     e->colour = colour;
     return main_.document.Add(std::move(e));
 }
@@ -95,7 +95,7 @@ std::string CADcontrol::CREATEpoly(const std::vector<std::vector<double>>& point
         Log("CREATEpoly", "no points: nothing is drawn");
         return "";
     }
-    SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
+    layers_.SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
     pl->layer = main_.document.settings.activeLayer;
     if (pl->vertices.size() > 1 &&
         cadengine::PlanDistance(pl->vertices.front().point, pl->vertices.back().point) < kClosingGap &&
@@ -103,7 +103,7 @@ std::string CADcontrol::CREATEpoly(const std::vector<std::vector<double>>& point
         bclosed = true;
     if (bclosed) pl->SetClosed(true);
     if (!hatch.empty()) cad::UpdateHatch(*pl, hatch);
-    if (!style.empty()) ApplyVNlinestyle(style, *pl);
+    if (!style.empty()) styles_.ApplyVNlinestyle(style, *pl);
     pl->colour = colour;
     return Created(main_.document.Add(std::move(pl)));
 }
@@ -172,9 +172,10 @@ std::string CADcontrol::CREATEtext(const std::vector<double>& p, const std::stri
     const cadengine::TextStyle* s = style.empty() ? &main_.document.Tables().TextStyles().Item(0)
                                                   : main_.document.Tables().TextStyles().Find(style);
     if (s) t->styleName = s->name, t->widthFactor = s->widthFactor;
-    if (s && !s->tag.empty() && height == 0.0) ApplyVNtextstyle(s->name, *t); // the style's size and colour
+    if (s && !s->tag.empty() && height == 0.0)
+        styles_.ApplyVNtextstyle(s->name, *t); // the style's size and colour
     ApplyTextPosition(*t, position, sizeFormula);
-    if (!layer.empty()) t->layer = SafeLayer(layer);
+    if (!layer.empty()) t->layer = layers_.SafeLayer(layer);
     if (alignToSheet) t->SetXDataInteger(kAlignToSheet, 1);
     return Created(main_.document.Add(std::move(t)));
 }
@@ -201,7 +202,7 @@ std::string CADcontrol::CREATEsymbol(const std::vector<double>& p, const std::st
     insert->xScale = insert->zScale = scale;
     insert->yScale = scale2 != 0.0 ? scale2 : scale;
     if (alignToSheet) insert->SetXDataInteger(kAlignToSheet, 1);
-    insert->layer = SafeLayer(layer);
+    insert->layer = layers_.SafeLayer(layer);
     insert->colour = colour;
     return Created(main_.document.Add(std::move(insert)));
 }

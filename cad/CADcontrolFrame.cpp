@@ -59,16 +59,16 @@ void CADcontrol::AfterOpenReInit() {
         doc.Model().backgroundColour = background == 0 ? kDefaultBackground : background;
         const int grip = SettingNumber("Display", "GripColor");
         if (grip > 0 && grip < 255) doc.settings.gripColour = grip;
-        SafeLayer(kPointsLayer);
+        layers_.SafeLayer(kPointsLayer);
         const int pointColour = SettingNumber("DISPLAY", "SurveyPointColour");
         if (pointColour > 0) doc.Layers().Find(kPointsLayer)->colour = pointColour;
     } else {
         doc.Model().backgroundColour = kLibraryBackground;
     }
-    for (const std::string& layer : kind.extraLayers) SafeLayer(layer);
-    ReinitStyles();
+    for (const std::string& layer : kind.extraLayers) layers_.SafeLayer(layer);
+    styles_.ReinitStyles();
     layers_.SetLayerBox(LayerBoxNames(doc), true);
-    if (vn::App().pCAD) Go3D(0);
+    if (vn::App().pCAD) views_.Go3D(0);
     paperSpace_.ForgetLastLayout();
     ReInitialised();
 }

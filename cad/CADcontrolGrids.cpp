@@ -31,7 +31,7 @@ PlotGridResult CADcontrol::PlotGrid() {
         return {};
     }
     const PlotGridResult result =
-        cad::PlotGrid(main_.document, *outline, vn::App().ProjectSettings.PlotGrid, printScale_);
+        cad::PlotGrid(main_.document, *outline, vn::App().ProjectSettings.PlotGrid, paperSpace_.PrintScale());
     Redraw();
     return result;
 }

@@ -14,13 +14,15 @@ namespace cad {
 namespace {
 
 void RegisterClipboard(vn::CommandKeywordTable& table, CADctrl& control) {
-    table.Register("cut", vn::UndoClass::Undoable, [&control](const std::string&) { control.Copy(true); });
-    table.Register("copy", vn::UndoClass::NoUndo, [&control](const std::string&) { control.Copy(false); });
+    table.Register("cut", vn::UndoClass::Undoable,
+                   [&control](const std::string&) { control.Selection().Copy(true); });
+    table.Register("copy", vn::UndoClass::NoUndo,
+                   [&control](const std::string&) { control.Selection().Copy(false); });
     // Pasted on the current layer (the empty name), at a point the user picks.
     table.Register("pastee", vn::UndoClass::Undoable,
-                   [&control](const std::string&) { control.Paste("", true); });
+                   [&control](const std::string&) { control.Selection().Paste("", true); });
     table.Register("pasteblock", vn::UndoClass::Undoable,
-                   [&control](const std::string&) { control.Paste("", false); });
+                   [&control](const std::string&) { control.Selection().Paste("", false); });
 }
 
 void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
@@ -28,10 +30,10 @@ void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
         {"go2d", 0}, {"go3d", 1}, {"goshade", 2}, {"gowire", 3}};
     for (const auto& [keyword, mode] : modes)
         table.Register(keyword, vn::UndoClass::NoUndo,
-                       [&control, mode = mode](const std::string&) { control.Go3D(mode); });
+                       [&control, mode = mode](const std::string&) { control.Views().Go3D(mode); });
     // "go3dview <n>": the standard view n (1 top to 10), as a whole number.
     table.Register("go3dview", vn::UndoClass::Undoable, [&control](const std::string& argument) {
-        control.GoView(static_cast<std::int16_t>(std::lround(vb::Val(argument))));
+        control.Views().GoView(static_cast<std::int16_t>(std::lround(vb::Val(argument))));
     });
 }
 
@@ -52,8 +54,8 @@ void RegisterHousekeeping(vn::CommandKeywordTable& table, CADctrl& control,
             shell->AddFeedBack(std::to_string(removed) + " unused items purged");
     });
     table.Register("cadselectclr", vn::UndoClass::Undoable, [&control](const std::string&) {
-        const std::string count = control.GetSelectionInfo("COUNT");
-        control.doSelect("CLR", "");
+        const std::string count = control.Selection().GetSelectionInfo("COUNT");
+        control.Selection().doSelect("CLR", "");
         control.Redraw();
         if (ShellServices* shell = vn::App().pShell)
             shell->AddFeedBack("Selection cleared: " + (count.empty() ? std::string("0") : count) +

@@ -88,7 +88,7 @@ void ConstructionDisplay::ToggleControlShots() {
     const int tool = controlShotsTool ? controlShotsTool() : -1;
     const bool on = tool >= 0 ? tool == 1 : (ConstructionFlags & 128) != 0;
     std::string value = on ? "T" : "F";
-    cad_.setLayer("VIS", kLayerComputations, value);
+    cad_.Layers().setLayer("VIS", kLayerComputations, value);
 }
 
 // ---- the display ----

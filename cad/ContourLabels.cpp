@@ -105,7 +105,7 @@ void ContourLabels::AddContourAnno(Point3 p1, Point3 p2, bool bCreate, cadengine
 }
 
 void ContourLabels::RedoContourAnno(cadengine::Painter& render) {
-    cad_.EraseLayer(kLayerContourLabel);
+    cad_.Layers().EraseLayer(kLayerContourLabel);
     for (Entity* e : ModelEntities(drawing_)) {
         const auto* line = cadengine::As<PolylineEntity>(e);
         if (!line || !cadengine::NamesEqual(line->layer, kLayerAnnotationLines) || line->vertices.size() < 2)
@@ -131,7 +131,7 @@ void ContourLabels::UpdateContourLabels(double labelHeight) {
 void ContourLabels::breakContAnno() {
     const std::vector<TextEntity*> labels = TextsOn(drawing_, kLayerContourLabel, "Contour");
     for (TextEntity* label : labels) BreakUnder(*label);
-    cad_.EraseLayer(kLayerTextOutlines);
+    cad_.Layers().EraseLayer(kLayerTextOutlines);
     cad_.Redraw();
 }
 
@@ -229,7 +229,7 @@ void ContourLabels::HideOverWritingText(const std::vector<std::string>& selected
             const int pa = Priority(*a), pb = Priority(*b);
             if ((pa == 0 && pb == 0) || !OutlinesOverlap(*a, *b)) continue;
             TextEntity* hidden = pa == pb ? (b->height < a->height ? b : a) : (pb > pa ? b : a);
-            cad_.visibleLayerToggle(hidden->HandleString(), "VDTEXT");
+            cad_.Layers().visibleLayerToggle(hidden->HandleString(), "VDTEXT");
             if (hidden == a) break;
         }
     }
@@ -240,7 +240,7 @@ void ContourLabels::HideOverWritingText(const std::vector<std::string>& selected
 void ContourLabels::ShowAllOverWritingText(const std::vector<std::string>& selected) {
     for (Entity* e : ModelEntities(drawing_))
         if (e->Kind() == EntityKind::Text && IsHideLayer(e->layer) && SelectedOrAll(selected, *e))
-            cad_.visibleLayerToggle(e->HandleString(), "VDTEXT");
+            cad_.Layers().visibleLayerToggle(e->HandleString(), "VDTEXT");
     cad_.Redraw();
 }
 

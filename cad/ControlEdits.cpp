@@ -62,10 +62,10 @@ void ControlEdits::offsetPoly(const std::string& strHandle, const std::string& s
         if (copy->vertices.size() > 1 && copy->Length() == 0.0 && vn::DebugFlag())
             VN5::ShowMessage("Zeb Zero Length Polyline");
         const bool numbers = strOffset.find_first_not_of("0123456789.-+ ,") == std::string::npos;
-        if (numbers || !offsetFormulas_)
+        if (numbers || !offsetFormulas)
             OffsetPolylineCopy(drawing_, *copy, strOffset);
         else
-            OffsetPolylineByFormula(drawing_, *copy, strOffset, strMasterHandle, *offsetFormulas_);
+            OffsetPolylineByFormula(drawing_, *copy, strOffset, strMasterHandle, *offsetFormulas);
     });
 }
 
@@ -111,10 +111,10 @@ bool ControlEdits::JoinAllTouchingLines(const std::string& strFilter) {
         only = drawing_.SelectionSets().Find("Click");
         if (!only) return false;
     }
-    views_.EnableProgressBar(true);
-    views_.ProgressBarMax(1.0);
-    cad::JoinAllTouchingLines(drawing_, only, [this](double at) { views_.ProgressBarPercent(at); });
-    views_.EnableProgressBar(false);
+    progress_.EnableProgressBar(true);
+    progress_.ProgressBarMax(1.0);
+    cad::JoinAllTouchingLines(drawing_, only, [this](double at) { progress_.ProgressBarPercent(at); });
+    progress_.EnableProgressBar(false);
     entities_.Redraw();
     return false;
 }
@@ -179,7 +179,7 @@ bool ControlEdits::doIntersectionConstruction(const std::string& strhandle1, con
 
 void ControlEdits::FindAllIntersects() {
     const std::vector<LineCrossing> crossings = FindLineCrossings(drawing_);
-    entities_.SafeLayer("INTERSECT");
+    entities_.Layers().SafeLayer("INTERSECT");
     const int found = MarkCrossings(drawing_, crossings);
     prompts_.feedback("Checking " + std::to_string(drawing_.Model().entities.Count()) + " entities");
     entities_.Redraw();

@@ -7,6 +7,7 @@
 // messages. It takes the drawing and the control's ports it uses.
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
+#include "core/hosts/CadProgressPort.h"
 #include "core/hosts/CadViewsPort.h"
 #include "core/hosts/OffsetFormulas.h"
 
@@ -33,9 +34,13 @@ public:
     // offsetFormulas is the control's pointer, read at each offset (null: only
     // numbers move a parallel).
     ControlEdits(cadengine::Document& drawing, CadEntitiesPort& entities, CadViewsPort& views,
-                 CadInputPort& input, OffsetFormulaSource* const& offsetFormulas, EditPrompts prompts)
-        : drawing_(drawing), entities_(entities), views_(views), input_(input),
-          offsetFormulas_(offsetFormulas), prompts_(std::move(prompts)) {}
+                 CadProgressPort& progress, CadInputPort& input, EditPrompts prompts)
+        : drawing_(drawing), entities_(entities), views_(views), progress_(progress), input_(input),
+          prompts_(std::move(prompts)) {}
+
+    // Resolves offset formulas on the survey strings (set at start-up and by
+    // tests); null: only numbers move a parallel.
+    OffsetFormulaSource* offsetFormulas = nullptr;
 
     // Trims the entity under the pick point against the first entity of
     // "Click": the engine's trim result, 0 when nothing was trimmed.
@@ -68,8 +73,8 @@ private:
     cadengine::Document& drawing_;
     CadEntitiesPort& entities_;
     CadViewsPort& views_;
+    CadProgressPort& progress_;
     CadInputPort& input_;
-    OffsetFormulaSource* const& offsetFormulas_;
     EditPrompts prompts_;
 };
 

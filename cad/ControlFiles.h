@@ -7,6 +7,7 @@
 #include "ControlEdits.h"
 #include "ControlLayers.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadFilesPort.h"
 #include "core/hosts/CadViewsPort.h"
 
 #include "Document.h"
@@ -24,16 +25,16 @@ struct FileSteps {
     std::function<void(const std::string& line)> feedback;
 };
 
-class ControlFiles {
+class ControlFiles final : public CadFilesPort {
 public:
     ControlFiles(cadengine::Document& drawing, CadEntitiesPort& entities, CadViewsPort& views,
                  ControlLayers& layers, ControlEdits& edits, FileSteps steps)
         : drawing_(drawing), entities_(entities), views_(views), layers_(layers), edits_(edits),
           steps_(std::move(steps)) {}
 
-    void newDWG();
-    void openDWG(const std::string& file);
-    void SaveDWG(const std::string& file);
+    void newDWG() override;
+    void openDWG(const std::string& file) override;
+    void SaveDWG(const std::string& file) override;
     void ToDxf12(const std::string& file);
     void QuickExport(const std::string& projectFile); // the ".XYZ" beside the project file
     void ListEntities();                              // "LIST.TXT" of the selection
@@ -44,7 +45,8 @@ public:
     void ExportImagesForDWG(std::string& target);
     // fileName becomes its file title.
     void SplitDWG(std::string& fileName, double size);
-    void WritePart(const std::string& blockName, double originX, double originY, const std::string& file);
+    void WritePart(const std::string& blockName, double originX, double originY,
+                   const std::string& file) override;
     void UniqueissBlockNames(const std::string& block);
     // The feature library's layer overrides of a layer name ("" when none).
     std::function<std::string(const std::string& layer)> layerOverrides;

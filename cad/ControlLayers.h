@@ -3,6 +3,7 @@
 // layers, the main window's layer box and the hiding of label entities. It
 // takes the drawing and the entities port (for the regen after a change).
 #include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadLayersPort.h"
 
 #include "Document.h"
 #include "Entities.h"
@@ -13,20 +14,20 @@
 
 namespace cad {
 
-class ControlLayers {
+class ControlLayers final : public CadLayersPort {
 public:
     ControlLayers(cadengine::Document& drawing, CadEntitiesPort& entities)
         : drawing_(drawing), entities_(entities) {}
 
     // The layer of that name, made when missing (switched off when its name
     // says so, and added to the layer box when listed there).
-    std::string SafeLayer(const std::string& name);
-    bool setLayer(const std::string& keyword, const std::string& layer, std::string& value);
-    void EraseLayer(const std::string& name);  // the entities; the layer stays
-    void DeleteLayer(const std::string& name); // the entities and the layer
-    void visibleLayerToggle(const std::string& handle, const std::string& filter);
-    void LayerControl(bool show);
-    void UpdateLayerDropDown();
+    std::string SafeLayer(const std::string& name) override;
+    bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) override;
+    void EraseLayer(const std::string& name) override;  // the entities; the layer stays
+    void DeleteLayer(const std::string& name) override; // the entities and the layer
+    void visibleLayerToggle(const std::string& handle, const std::string& filter) override;
+    void LayerControl(bool show) override;
+    void UpdateLayerDropDown() override;
     void SafeActiveLayer(const std::string& name);
     void SafeRenameLayer(const std::string& oldName, const std::string& newName);
     // Fills the layer box anew; its current entry goes back to the user layer

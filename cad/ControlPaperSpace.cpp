@@ -120,15 +120,14 @@ bool ControlPaperSpace::AddTitleBlock() {
         VN5::ShowMessage("Already in Paper Space");
         return false;
     }
-    std::unique_ptr<TitleBlockDialog> dialog =
-        paper_.openTitleBlockDialog ? paper_.openTitleBlockDialog() : nullptr;
+    std::unique_ptr<TitleBlockDialog> dialog = openTitleBlockDialog ? openTitleBlockDialog() : nullptr;
     if (!dialog) {
         Log("AddTitleBlock", "no title-block window to choose a sheet with");
         return false;
     }
     dialog->interrupt = [this](const std::string& reason) { input_.InteruptGetPoint(reason); };
     TitleBlockExtents = views_.GetExtentsString();
-    double scale = paper_.SetPrintingScale(-1);
+    double scale = printScale_;
     std::string firstLayout;
     const bool placed = PlaceTitleBlockSheets(*dialog, scale, firstLayout);
     dialog->interrupt = nullptr;
@@ -219,7 +218,7 @@ std::string ControlPaperSpace::PlaceOneSheet(TitleBlockDialog& dialog, Point3 at
     for (Point3 p : Shape().Placed(0, at.x, at.y, false)) outline->vertices.push_back({{p.x, p.y, 0.0}, 0.0});
     if (outline->vertices.size() > 1) outline->vertices.pop_back(); // the closing point
     outline->SetClosed(true);
-    outline->layer = entities_.SafeLayer(std::string(kOutlineLayerPrefix) + "-" + name);
+    outline->layer = entities_.Layers().SafeLayer(std::string(kOutlineLayerPrefix) + "-" + name);
     outline->tag = name;
     const cadengine::Handle handle = doc.Add(std::move(outline), &doc.Model().entities)->GetHandle();
 

@@ -32,14 +32,21 @@ struct PaperSteps {
     std::function<double(double scale)> rescale;
 };
 
-class ControlPaperSpace {
+class ControlPaperSpace final : public CadPaperSpacePort {
 public:
     // screen is the control's pointer, set once the widget or a test gives it.
     ControlPaperSpace(cadengine::Document& drawing, cadengine::Document& scratch,
                       ControlScreen* const& screen, ControlViews& views, CadEntitiesPort& entities,
-                      CadInputPort& input, CadPaperSpacePort& paper, PaperSteps steps)
+                      CadInputPort& input, PaperSteps steps)
         : drawing_(drawing), scratch_(scratch), screen_(screen), views_(views), entities_(entities),
-          input_(input), paper_(paper), steps_(std::move(steps)) {}
+          input_(input), steps_(std::move(steps)) {}
+
+    // With a scale other than -1 sets the printing scale denominator (1:scale).
+    double SetPrintingScale(double scale) override {
+        if (scale != -1) printScale_ = scale;
+        return printScale_;
+    }
+    double PrintScale() const { return printScale_; }
 
     bool InPaperSpace() const { return &drawing_.ActiveLayout() != &drawing_.Model(); }
     // Into the layout asked for (else the last, else the first) or back to the
@@ -79,9 +86,9 @@ private:
     ControlViews& views_;
     CadEntitiesPort& entities_;
     CadInputPort& input_;
-    CadPaperSpacePort& paper_;
     PaperSteps steps_;
     std::string lastLayoutName_;
+    double printScale_ = 500.0;
 };
 
 } // namespace cad

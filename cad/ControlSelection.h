@@ -4,7 +4,9 @@
 // log and queried. It takes the drawing, the screen and the steps that stay
 // with the control (ending an input that waits for a pick, the menu of survey
 // points, the feedback log).
+#include "ControlFunctions.h"
 #include "ControlScreen.h"
+#include "core/hosts/CadSelectionPort.h"
 
 #include "Document.h"
 #include "Entities.h"
@@ -26,23 +28,32 @@ struct SelectionSteps {
     std::function<void(const std::string& line)> feedback;
 };
 
-class ControlSelection {
+class ControlSelection final : public CadSelectionPort {
 public:
     // screen is the control's pointer, set once the widget or a test gives it.
-    ControlSelection(cadengine::Document& drawing, ControlScreen* const& screen, SelectionSteps steps)
-        : drawing_(drawing), screen_(screen), steps_(std::move(steps)) {}
+    ControlSelection(cadengine::Document& drawing, ControlScreen* const& screen, ControlFunctions& functions,
+                     SelectionSteps steps)
+        : drawing_(drawing), screen_(screen), functions_(functions), steps_(std::move(steps)) {}
 
     cadengine::SelectionSet& Click(); // found or made
     // Keyword "CLR", "WINDOW", "JUSTWINDOW", "XWINDOW", "INVERSE", "ALL",
     // "ALLBARTEXT", "LAYER", "ENTTYPES"; the number selected.
-    std::int32_t doSelect(const std::string& keyword, const std::string& param);
-    std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter);
-    void AddToSelection(std::int16_t what, const std::string& id);
-    void AcadSelect();
-    bool SelectTwoStrings(const std::string& handle1, const std::string& handle2);
-    void MatchVDGridSelection();
-    std::string GetSelectionInfo(const std::string& keyword);
-    bool GetSelectionInsertionPoint(std::vector<double>& point);
+    std::int32_t doSelect(const std::string& keyword, const std::string& param) override;
+    std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter) override;
+    void AddToSelection(std::int16_t what, const std::string& id) override;
+    void AcadSelect() override;
+    bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) override;
+    void MatchVDGridSelection() override;
+    std::string GetSelectionInfo(const std::string& keyword) override;
+    bool GetSelectionInsertionPoint(std::vector<double>& point) override;
+    // The functions on the selection (ControlFunctions.h).
+    void doSelectionFunction(std::int32_t function, const std::string& arg) override {
+        functions_.doSelectionFunction(function, arg);
+    }
+    void MoveSelection(double dx, double dy) override { functions_.MoveSelection(dx, dy); }
+    void Copy(bool cut) override { functions_.Copy(cut); }
+    void Paste(const std::string& layer, bool explode) override { functions_.Paste(layer, explode); }
+    void ToBack(bool back) override { functions_.ToBack(back); }
     void ClearSelection(bool redraw);
     void ShowSelection(); // highlight and grips of "Click", and a redraw
     void CopySelection(cadengine::SelectionSet& set, bool toClick);
@@ -71,6 +82,7 @@ private:
 
     cadengine::Document& drawing_;
     ControlScreen* const& screen_;
+    ControlFunctions& functions_;
     SelectionSteps steps_;
     bool inverseRunning_ = false;
 };

@@ -9,6 +9,7 @@
 #include "UndoGroups.h"
 #include "ViewRules.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadViewsPort.h"
 
 #include "Document.h"
 
@@ -20,7 +21,7 @@
 
 namespace cad {
 
-class ControlViews {
+class ControlViews final : public CadViewsPort {
 public:
     // screen is the control's pointer, set once the widget or a test gives the
     // screen; endInteractiveInput ends an input that waits for a pick (the
@@ -30,24 +31,24 @@ public:
         : drawing_(drawing), screen_(screen), undo_(undo), entities_(entities),
           endInteractiveInput_(std::move(endInteractiveInput)) {}
 
-    void Redraw();                                 // draws again from the document
-    void Refresh();                                // shows the kept picture and the overlays again
-    std::int32_t SETREDRAW(bool on);               // false: the screen keeps its picture
-    void ZoomCentre(double x, double y, double z); // z only counts in a 3D view
-    void ZoomPrevious();
-    void ZoomWindow(double x1, double y1, double x2, double y2);
-    void GETEXTENTS(double& llx, double& lly, double& urx, double& ury);
-    void GetExtentsZ(double& zLow, double& zHigh);
-    std::string GetExtentsString();
-    void GetScreenExtents(double& llx, double& lly, double& urx, double& ury);
-    void SetScreenExtents(double llx, double lly, double urx, double ury);
+    void Redraw();                                          // draws again from the document
+    void Refresh();                                         // shows the kept picture and the overlays again
+    std::int32_t SETREDRAW(bool on);                        // false: the screen keeps its picture
+    void ZoomCentre(double x, double y, double z) override; // z only counts in a 3D view
+    void ZoomPrevious() override;
+    void ZoomWindow(double x1, double y1, double x2, double y2) override;
+    void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) override;
+    void GetExtentsZ(double& zLow, double& zHigh) override;
+    std::string GetExtentsString() override;
+    void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) override;
+    void SetScreenExtents(double llx, double lly, double urx, double ury) override;
     // -1 zooms to the extents, below -1 to the display scale 1:-f, else by
     // the factor (above 1 in); an undoable step of the open group.
-    void ZoomFactor(double f);
-    void Pan(std::int16_t direction); // an eighth of the view; another number redraws
-    void LookAt(const std::vector<double>& camera, const std::vector<double>& target);
-    void Go3D(std::int16_t mode);
-    void GoView(std::int16_t view);
+    void ZoomFactor(double f) override;
+    void Pan(std::int16_t direction) override; // an eighth of the view; another number redraws
+    void LookAt(const std::vector<double>& camera, const std::vector<double>& target) override;
+    void Go3D(std::int16_t mode) override;
+    void GoView(std::int16_t view) override;
     // The interactive 3D rotation ("VROT") that ends every change into or
     // within 3D; Rotate3DActive while it runs, so OKtoQuit refuses. Error 1314.
     void Permanent3dRotate();

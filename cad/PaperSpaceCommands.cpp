@@ -1,5 +1,7 @@
 #include "PaperSpaceCommands.h"
 
+#include "ControlPaperSpace.h"
+#include "ControlStyles.h"
 #include "PaperSpace.h"
 #include "VbNumber.h"
 #include "cad/hosts/ControlKeywordsHost.h"
@@ -11,13 +13,13 @@ namespace {
 // Back to model space from a layout; else to the last layout, or, with none,
 // placing the first title block.
 void TogglePaperSpace(ControlKeywordsHost& cad) {
-    bool paper = !cad.InPaperSpace();
+    bool paper = !cad.PaperSpace().InPaperSpace();
     std::string layout;
     if (paper && PaperLayoutNames(cad.Drawing()).empty()) {
-        cad.AddTitleBlock();
+        cad.PaperSpace().AddTitleBlock();
         return;
     }
-    cad.goPaper(paper, layout);
+    cad.PaperSpace().goPaper(paper, layout);
 }
 
 } // namespace
@@ -25,17 +27,19 @@ void TogglePaperSpace(ControlKeywordsHost& cad) {
 void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, ControlKeywordsHost& cad,
                                 std::function<StyleRows()> lineStyles,
                                 std::function<StyleRows()> textStyles) {
-    cad.SetStyleTables(std::move(lineStyles), std::move(textStyles));
+    cad.Styles().SetStyleTables(std::move(lineStyles), std::move(textStyles));
     table.Register("toolpaper", vn::UndoClass::NoUndo, [&cad](const std::string&) { TogglePaperSpace(cad); });
     // "ps <layout>": that layout (blanks trimmed); without a name the toggle.
     table.Register("ps", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {
         std::string layout = vb::Trim(argument);
         if (layout.empty()) return TogglePaperSpace(cad);
         bool paper = true;
-        cad.goPaper(paper, layout);
+        cad.PaperSpace().goPaper(paper, layout);
     });
-    table.Register("titleblock", vn::UndoClass::Reset, [&cad](const std::string&) { cad.AddTitleBlock(); });
-    table.Register("tooltb", vn::UndoClass::Undoable, [&cad](const std::string&) { cad.AddTitleBlock(); });
+    table.Register("titleblock", vn::UndoClass::Reset,
+                   [&cad](const std::string&) { cad.PaperSpace().AddTitleBlock(); });
+    table.Register("tooltb", vn::UndoClass::Undoable,
+                   [&cad](const std::string&) { cad.PaperSpace().AddTitleBlock(); });
     table.Register("grid", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {
         if (vb::EqualsNoCase(vb::Trim(argument), "plot"))
             cad.PlotGrid();

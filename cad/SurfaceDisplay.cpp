@@ -132,7 +132,7 @@ bool SurfaceDisplay::Going() {
 void SurfaceDisplay::Explode(std::int16_t what, const std::string& argument, Painter& render) {
     if (what == -1) {
         for (const char* layer : {kLayerDtmOn, kLayerDtmOff, kLayerContourMajor, kLayerContourMinor})
-            cad_.EraseLayer(layer);
+            cad_.Layers().EraseLayer(layer);
         return;
     }
     if (what != kCaptureTriangles && what != kCaptureSelection && what != kCaptureEverything) return;
@@ -281,7 +281,7 @@ void SurfaceDisplay::DrawTransientTriangle(const std::vector<Point3>& outline, s
 std::string SurfaceDisplay::CREATETriangle(std::int32_t lTriNum, Point3 p1, Point3 p2, Point3 p3,
                                            const std::string& layer, std::int16_t colour,
                                            const std::string& xprop) {
-    cad_.SafeLayer(layer);
+    cad_.Layers().SafeLayer(layer);
     drawing_.SetActiveLayer(layer);
     auto face = drawing_.NewEntity<cadengine::Face3DEntity>();
     face->corners = {p1, p2, p3, p1};

@@ -193,7 +193,7 @@ void ReadDrawingSettings() {
         if (CADDocument* drawing = cad->GetVD()) drawing->SetSupportPath(supportPath);
     double printScale = 0;
     Read(printScale, "GENERAL", "PRINTSCALE", "200", ProjectLevel);
-    if (cad) cad->SetPrintingScale(printScale);
+    if (cad) cad->PaperSpace().SetPrintingScale(printScale);
 }
 
 std::string DataRootDefault() {
@@ -356,7 +356,8 @@ void SaveSettings() {
         WriteModel(project.ModelSettings);
         Write("DISPLAY", "iShowScale", app.UserSettings.iShowScale, UserLevel);
         VN5::VN5SetINI("GENERAL", "DefaultPrintScales", Core().strDefaultPrintScales, UserLevel);
-        if (app.pCAD) Write("GENERAL", "PRINTSCALE", app.pCAD->SetPrintingScale(-1), ProjectLevel);
+        if (app.pCAD)
+            Write("GENERAL", "PRINTSCALE", app.pCAD->PaperSpace().SetPrintingScale(-1), ProjectLevel);
     });
 }
 

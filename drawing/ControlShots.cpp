@@ -56,7 +56,7 @@ void ControlShots::AddControlShots() {
     vn::Guarded("AddControlShots", errors::AddControlShots, [&] {
         const vn::grid::Grid& raw = grids_.gridRAW.VSFlexgrid();
         if (raw.Rows() <= 2 || !raw.IsSubTotal(1) || state_.asElevation) return;
-        cad_.EraseLayer(kComputationsLayer);
+        cad_.Layers().EraseLayer(kComputationsLayer);
         const int idCol = raw.ColIndex("5"), xyzCol = raw.ColIndex("373839");
         std::set<std::string> drawn; // station ids with an ellipse, and legs "a-b"
         auto ellipse = [&](const ControlPoint& p) {
@@ -86,15 +86,15 @@ void ControlShots::AddControlShots() {
             }
         }
         std::string visible = showControlShots ? "T" : "F";
-        cad_.setLayer("VIS", kComputationsLayer, visible);
+        cad_.Layers().setLayer("VIS", kComputationsLayer, visible);
     });
 }
 
 int ControlShots::AddDUPandXBL(const std::string& checkFile) {
     return vn::Guarded("AddDUPandXBL", errors::AddDUPandXBL, [&] {
         for (const char* layer : {kDuplicatesLayer, kCrossingsLayer}) {
-            cad_.EraseLayer(layer);
-            cad_.SafeLayer(layer);
+            cad_.Layers().EraseLayer(layer);
+            cad_.Layers().SafeLayer(layer);
         }
         std::error_code ec;
         if (!std::filesystem::exists(checkFile, ec) || std::filesystem::file_size(checkFile, ec) == 0)
@@ -119,7 +119,8 @@ int ControlShots::AddDUPandXBL(const std::string& checkFile) {
         // The marks are shown (the toolbar's "xbls" toggle turned on).
         std::string on = "T";
         if (marks > 0)
-            for (const char* layer : {kDuplicatesLayer, kCrossingsLayer}) cad_.setLayer("VIS", layer, on);
+            for (const char* layer : {kDuplicatesLayer, kCrossingsLayer})
+                cad_.Layers().setLayer("VIS", layer, on);
         return marks;
     });
 }

@@ -63,7 +63,7 @@ void DrawingWalk::Report(const std::string& line) {
 
 // The settings of the run: printing scale, decimals and text sizes of the library.
 void DrawingWalk::prepareRun() {
-    context_.printScale = cad_.SetPrintingScale(-1);
+    context_.printScale = cad_.PaperSpace().SetPrintingScale(-1);
     const std::string decimals = library_.GetLibGlobal(GlobalDecimals);
     context_.defaultDecimals = decimals.empty() ? kDecimalsWhenUnset : WholeValue(decimals);
     texts_.SetTextStyleSizes(TextStyleSizes(library_));
@@ -144,8 +144,8 @@ void DrawingWalk::CreateDrawing(bool all) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         Report("Drawing Completed in " + vb::FormatFixed(seconds, 3) + "secs !");
-        cad_.UpdateLayerDropDown();
-        cad_.UpdateLineStyleDropDown();
+        cad_.Layers().UpdateLayerDropDown();
+        cad_.Styles().UpdateLineStyleDropDown();
     });
 }
 
@@ -175,7 +175,7 @@ void DrawingWalk::progress(const std::string& text, int done, int of, bool all) 
     lastReport_ = now;
     Report(text + "(" + std::to_string(done) + "/" + std::to_string(of) + ")");
     if (all)
-        cad_.ZoomFactor(-1);
+        cad_.Views().ZoomFactor(-1);
     else
         cad_.Redraw();
 }
@@ -212,7 +212,7 @@ void DrawingWalk::ProcessIndividualString(int stringRow, PointArray& pts, int& c
                 for (int n = 1; n <= vis_.LastLine(); ++n)
                     drawPointRows(n, row, p, bearing, r, hasLines, texts);
                 if (rows_.Attribute(row).find("TXT:NO") != std::string_view::npos)
-                    for (const std::string& text : texts) cad_.visibleLayerToggle(text, "VDTEXT");
+                    for (const std::string& text : texts) cad_.Layers().visibleLayerToggle(text, "VDTEXT");
                 previous = p;
                 ++r;
                 if (rows_.Method(row) == MethodDepends) depends_.AddFeatureDepends(row);
@@ -233,7 +233,7 @@ void DrawingWalk::drawLines(int stringRow, PointArray& pts, int& count) {
         if (vis_.Kind(n) != kLineRow) continue;
         const std::string handle = ProcessIndividualLine(n, stringRow, feature_, pts, lineCounter);
         // The row's line style (a plain one, or a pattern laid with its width formula).
-        if (!handle.empty()) cad_.ApplyLStyle("", vis_.Cell(n, 2), vis_.Cell(n, 5), handle);
+        if (!handle.empty()) cad_.Styles().ApplyLStyle("", vis_.Cell(n, 2), vis_.Cell(n, 5), handle);
     }
 }
 

@@ -123,7 +123,8 @@ void ParallelStrings::AddPStr(const FeatureAndOffsetsQuestion& ask) {
     vn::Guarded("AddPStr", errors::AddPStr, [&] {
         frmGrids& grids = rows_.Grids();
         const int row = grids.gridFeat.Row();
-        if (row <= 0 || row >= grids.gridFeat.Rows() || vb::Val(cad_.GetSelectionInfo("COUNT")) < 1)
+        if (row <= 0 || row >= grids.gridFeat.Rows() ||
+            vb::Val(cad_.Selection().GetSelectionInfo("COUNT")) < 1)
             return Tell("No Valid Selection");
         const int level = rows_.Feat().RowOutlineLevel(row);
         if (level == kGroupLevel) return Tell("No Feature Selected");

@@ -186,7 +186,7 @@ void SurveyDrawing::drawStages(std::int32_t stages) {
         walk_.CreateDrawing(true);
         control_.AddControlShots();
         if (parallels) parallels_.AppendParStrs(true);
-        cad_.ZoomFactor(-1);
+        cad_.Views().ZoomFactor(-1);
     }
 }
 

@@ -46,7 +46,7 @@ void SurveyDrawing::RemoveSurveyEntities() {
 void SurveyDrawing::Rebuild() {
     RemoveSurveyEntities();
     walk_.CreateDrawing(true);
-    cad_.ZoomFactor(-1);
+    cad_.Views().ZoomFactor(-1);
 }
 
 double SurveyDrawing::ReSpecifySize(const std::string& handle, const std::string& formula) {

@@ -261,15 +261,15 @@ void SurveyUpkeep::ZoomToFeature(const std::string& handle, bool force) {
         Point p{0, 0, 0};
         ParsePoint(xyz, p);
         double llx = 0, lly = 0, urx = 0, ury = 0;
-        cad_.GetScreenExtents(llx, lly, urx, ury);
+        cad_.Views().GetScreenExtents(llx, lly, urx, ury);
         const bool onScreen = llx <= p[0] && p[0] <= urx && lly <= p[1] && p[1] <= ury;
-        if (!onScreen || force) cad_.ZoomCentre(p[0], p[1], p[2]);
+        if (!onScreen || force) cad_.Views().ZoomCentre(p[0], p[1], p[2]);
     });
 }
 
 void SurveyUpkeep::SelectFeature(const std::string& handle) {
     vn::Guarded("SelectFeature", errors::SelectFeature, [&] {
-        cad_.doSelect("CLR", "");
+        cad_.Selection().doSelect("CLR", "");
         cadengine::Entity* e = entity(handle);
         if (!e) return;
         ZoomToFeature(handle, false);
@@ -284,7 +284,7 @@ void SurveyUpkeep::SelectFeature(const std::string& handle) {
 
 void SurveyUpkeep::MatchFeatGridSelection() {
     vn::Guarded("MatchFeatGridSelection", errors::MatchFeatGridSelection, [&] {
-        cad_.doSelect("CLR", "");
+        cad_.Selection().doSelect("CLR", "");
         cadengine::Document* doc = document();
         const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
         if (!doc || feat.Rows() <= feat.FixedRows() || FieldOrder.FeatHandle < 0) return;

@@ -113,7 +113,7 @@ std::string TriangulationDump::BatchTriangulationPreparation() {
         Window window;
         if (vn::App().ProjectSettings.ModelSettings.iModelMethod == 1) {
             window.on = true;
-            cad_.GetScreenExtents(window.llx, window.lly, window.urx, window.ury);
+            cad_.Views().GetScreenExtents(window.llx, window.lly, window.urx, window.ury);
             const double d = (window.urx - window.llx) / 2;
             window.llx -= d, window.lly -= d, window.urx += d, window.ury += d;
         }

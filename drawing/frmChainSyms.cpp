@@ -179,7 +179,7 @@ int frmChainSyms::PointsBetweenLines() {
         double interval = vb::Val(txtInterval);
         const double size = vb::Val(txtSize);
         const bool tad = txtSym == kTadpoleSymbol;
-        const std::string layer = tad ? cad_.SafeLayer(kTadpoleLayer) : "";
+        const std::string layer = tad ? cad_.Layers().SafeLayer(kTadpoleLayer) : "";
         const int n = static_cast<int>(master.size());
         int placed = 0;
         for (double c = 0;; c += interval) {

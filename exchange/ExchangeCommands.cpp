@@ -23,7 +23,7 @@ void ExportSurface(CadEntitiesPort& cad) {
     if (!drawing) return;
     SurfaceCapture capture;
     capture.erase = [&cad] {
-        for (const char* layer : kCaptureLayers) cad.EraseLayer(layer);
+        for (const char* layer : kCaptureLayers) cad.Layers().EraseLayer(layer);
     };
     UploadSurface(*drawing, capture, DownloadsFolder(), vn::App().strProjectFile);
 }

@@ -132,8 +132,8 @@ void frmIE::AddNavigationInfo() {
 void frmIE::AddDefaultCamera() {
     vn::Guarded("AddDefaultCamera", kErrAddDefaultCamera, [&] {
         double llx = 0, lly = 0, urx = 0, ury = 0, zLow = 0, zHigh = 0;
-        cad_.GetScreenExtents(llx, lly, urx, ury);
-        cad_.GetExtentsZ(zLow, zHigh);
+        cad_.Views().GetScreenExtents(llx, lly, urx, ury);
+        cad_.Views().GetExtentsZ(zLow, zHigh);
         const double centreE = (llx + urx) / 2, centreN = (lly + ury) / 2, viewHeight = ury - lly;
         // One view height south of the view centre, looking north, tilted down.
         cameraPosition = {centreE, zHigh + kCameraHeightAboveTop, viewHeight - centreN};

@@ -85,7 +85,8 @@ void ClickModes::Tell(const std::string& text) const {
 
 void ClickModes::SetClickMode(int mode) {
     if (mode == kSurveySelect) {
-        if (ClickMode != kSurveySelect) cad_.AcadSelect(); // clears the selection and writes "Select"
+        if (ClickMode != kSurveySelect)
+            cad_.Selection().AcadSelect(); // clears the selection and writes "Select"
     } else if (const std::string prompt = ClickModePrompt(mode); !prompt.empty()) {
         Tell(prompt);
     }
@@ -155,9 +156,9 @@ bool ClickModes::PickOnce(std::string& handle) {
     if (!picked) return false;
     handle.clear();
     if (IsCadSelectionMode(ClickMode)) {
-        cad_.doSelect("CLR", "");
-        if (cad_.cadSelect(p, ClickMode == kToggleOneText ? "VDTEXT" : "") > 0)
-            handle = cad_.GetSelectionInfo("HANDLE");
+        cad_.Selection().doSelect("CLR", "");
+        if (cad_.Selection().cadSelect(p, ClickMode == kToggleOneText ? "VDTEXT" : "") > 0)
+            handle = cad_.Selection().GetSelectionInfo("HANDLE");
     } else if (const int row = SurveyPointAt(p[0], p[1], ClickMode); row > 0) {
         handle = HandleOfRow(row);
     }
@@ -220,26 +221,27 @@ void ClickModes::Route(int row, const std::string& handle) {
         return grids_.StringEdits().BreakString(row);
     case kToggleText:
     case kToggleOneText:
-        return cad_.visibleLayerToggle(handle, "VDTEXT");
+        return cad_.Layers().visibleLayerToggle(handle, "VDTEXT");
     case kToggleSymbol:
-        return cad_.visibleLayerToggle(handle, "VDINSERT");
+        return cad_.Layers().visibleLayerToggle(handle, "VDINSERT");
     case kToggleTextSymbol:
-        cad_.visibleLayerToggle(handle, "VDTEXT");
-        return cad_.visibleLayerToggle(handle, "VDINSERT");
+        cad_.Layers().visibleLayerToggle(handle, "VDTEXT");
+        return cad_.Layers().visibleLayerToggle(handle, "VDINSERT");
     case kToggleVisibility:
-        return cad_.visibleLayerToggle(handle, "ALL");
+        return cad_.Layers().visibleLayerToggle(handle, "ALL");
     case kInsertNode:
         if (!InsertNode(row, handle)) nodeCancelled_ = true;
         return;
     case kTextMoveLoop:
-        if (cad_.GetSelectionInfo("COUNT") == "1" && cad_.GetSelectionInfo("TYPE") == "VDTEXT")
+        if (cad_.Selection().GetSelectionInfo("COUNT") == "1" &&
+            cad_.Selection().GetSelectionInfo("TYPE") == "VDTEXT")
             return SpecialTextMoveLoop();
         return SetClickMode(kSurveySelect);
     case kRoadCentreLine:
         if (!stringPicked) return SetClickMode(kSurveySelect);
         return stringPicked(ClickMode, handle, StringIdOfHandle(handle));
     default:
-        return cad_.MatchVDGridSelection();
+        return cad_.Selection().MatchVDGridSelection();
     }
 }
 

@@ -162,7 +162,7 @@ void CompositionRoot::CreateSubsystems() {
     roads_->Logic().turnDrawingIntoFeatures = [this] { surveyDrawing_->ToSurvey().loadCADasFeatures(false); };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
-    shell_.cad.openTitleBlockDialog = [window = shell_.window] {
+    shell_.cad.PaperSpace().openTitleBlockDialog = [window = shell_.window] {
         return vn::exchange::OpenTitleBlockDialog(window);
     };
 }
@@ -222,15 +222,15 @@ void CompositionRoot::WireSurveyDrawing() {
     shell_.cad.surveyUpkeep = &drawing->Upkeep();
     shell_.cad.patternPainter = &drawing->Paint();
     // Parallels of line rows: laid by the drawing control, formulas resolved on the strings.
-    shell_.cad.offsetFormulas = &drawing->Parallels();
+    shell_.cad.Edits().offsetFormulas = &drawing->Parallels();
     cad::CADctrlWidget* cad = &shell_.cad;
     drawing->Walk().offsetPoly = [cad](const std::string& h, const std::string& o, const std::string& m) {
         cad->Edits().offsetPoly(h, o, m);
     };
-    shell_.cad.textFormula = [drawing](const std::string& h, const std::string& f) {
+    shell_.cad.Functions().survey.textFormula = [drawing](const std::string& h, const std::string& f) {
         return drawing->TextFormulaByHandle(h, f);
     };
-    shell_.cad.sizeOfFormula = [drawing](const std::string& h, const std::string& f) {
+    shell_.cad.Functions().survey.sizeOfFormula = [drawing](const std::string& h, const std::string& f) {
         return drawing->ReSpecifySize(h, f);
     };
     WireSurveyCadHooks(shell_.cad, *grids_, *library_, *drawing);
@@ -246,7 +246,7 @@ void CompositionRoot::WireProject() {
     shell_.cad.PaperSpace().autoSave = [project = project_.get()] { project->AutoSave("1"); };
     project_->drawingReplaced = [cad] {
         cad->AfterOpenReInit();
-        cad->ZoomFactor(-1);
+        cad->Views().ZoomFactor(-1);
     };
     project_->undoHistoryLost = [this] { shell_.alpha.Undo().ResetAllUndo(); };
     // The DWG export dialog: the export settings below the file list.
@@ -591,16 +591,17 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
         auto ask = [](const std::string& prompt, std::string& defaultText) {
             return VN5::myInputBox(prompt, defaultText, false);
         };
-        GridsWindow::SetPrintScale(scale, cad->SetPrintingScale(-1), ask, [this, cad](double newScale) {
-            cad->SetPrintingScale(newScale);
-            ReprocessStage stage;
-            surveyDrawing_->Reprocess(drawing::RedrawAll | drawing::KeepFeatureCoordinates, stage);
-            const cadengine::TextStyle* style = cad->Drawing().Tables().TextStyles().Find("Contour");
-            if (style && !style->tag.empty())
-                cad->Contours().UpdateContourLabels(
-                    cad::PrintedHeight(Qivutils::GetCommaFieldVal(0, style->tag), newScale));
-            cad->Redraw();
-        });
+        GridsWindow::SetPrintScale(
+            scale, cad->PaperSpace().SetPrintingScale(-1), ask, [this, cad](double newScale) {
+                cad->PaperSpace().SetPrintingScale(newScale);
+                ReprocessStage stage;
+                surveyDrawing_->Reprocess(drawing::RedrawAll | drawing::KeepFeatureCoordinates, stage);
+                const cadengine::TextStyle* style = cad->Drawing().Tables().TextStyles().Find("Contour");
+                if (style && !style->tag.empty())
+                    cad->Contours().UpdateContourLabels(
+                        cad::PrintedHeight(Qivutils::GetCommaFieldVal(0, style->tag), newScale));
+                cad->Redraw();
+            });
     });
 }
 

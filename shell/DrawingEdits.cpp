@@ -98,7 +98,7 @@ bool DrawingEdits::EnterLayerName(const std::string& typed) {
     if (!drawing || !drawing->HasLayer(name)) {
         if (VN5::ShowMessage("Create New Layer '" + name + "'", vb::YesNo, vn::kProgramTitle) != vb::Yes)
             return false;
-        cad_.SafeLayer(name);
+        cad_.Layers().SafeLayer(name);
     }
     SetLayerBox(name);
     return true;
@@ -126,7 +126,7 @@ int DrawingEdits::SetColorBox(int index) {
 // ---- edits of the CAD selection ----
 
 bool DrawingEdits::HasSelection() {
-    if (vb::Val(cad_.GetSelectionInfo("COUNT")) > 0) return true;
+    if (vb::Val(cad_.Selection().GetSelectionInfo("COUNT")) > 0) return true;
     VN5::ShowMessage(kNothingSelected);
     return false;
 }
@@ -137,9 +137,9 @@ void DrawingEdits::MoveOrCopy(int function) {
         std::vector<double> from, to;
         if (!cad_.getLine(from, to, "Select From/To Points", 1, false)) return;
         from.resize(3), to.resize(3);
-        cad_.doSelectionFunction(function, vb::FormatFixed(to[0] - from[0], 3) + "," +
-                                               vb::FormatFixed(to[1] - from[1], 3) + "," +
-                                               vb::FormatFixed(to[2] - from[2], 3));
+        cad_.Selection().doSelectionFunction(function, vb::FormatFixed(to[0] - from[0], 3) + "," +
+                                                           vb::FormatFixed(to[1] - from[1], 3) + "," +
+                                                           vb::FormatFixed(to[2] - from[2], 3));
     });
 }
 
@@ -152,7 +152,7 @@ void DrawingEdits::doCadMirror() {
         if (!askLine || !askLine("Delete Original Objects (Y/N)?  <Y>", answer)) return;
         if (answer.empty()) answer = "YES";
         const std::string keep = vb::UCase(answer).find('Y') != std::string::npos ? "Y" : "N";
-        cad_.doSelectionFunction(8, PointCsv(a) + "," + PointCsv(b) + "," + keep);
+        cad_.Selection().doSelectionFunction(8, PointCsv(a) + "," + PointCsv(b) + "," + keep);
     });
 }
 
@@ -163,31 +163,31 @@ void DrawingEdits::doCadRotate() {
         if (!cad_.getPoint(base, "Select Rotate BasePoint")) return;
         std::string angle;
         if (!askLine || !askLine("Enter Rotation Angle", angle) || angle.empty()) return;
-        cad_.doSelectionFunction(6, PointCsv(base) + "," + angle);
+        cad_.Selection().doSelectionFunction(6, PointCsv(base) + "," + angle);
     });
 }
 
 void DrawingEdits::doCadScale(const std::string& argument) {
     vn::Guarded("doCadScale", 1184, [&] {
         if (!AcceptCadModifyWarning()) return;
-        if (vb::Val(cad_.GetSelectionInfo("COUNT")) <= 0) cad_.doSelect("ALL", "");
-        if (argument.find(',') != std::string::npos) return cad_.doSelectionFunction(5, argument);
+        if (vb::Val(cad_.Selection().GetSelectionInfo("COUNT")) <= 0) cad_.Selection().doSelect("ALL", "");
+        if (argument.find(',') != std::string::npos) return cad_.Selection().doSelectionFunction(5, argument);
         std::vector<double> base;
         if (!cad_.getPoint(base, "Select Scale BasePoint")) return;
         std::string factor;
         if (!askLine || !askLine("Enter Scale factor", factor) || factor.empty()) return;
         if (!vb::ParseNumber(factor)) return Tell("The scale factor is not a number: \"" + factor + "\"");
-        cad_.doSelectionFunction(5, PointCsv(base) + "," + factor);
+        cad_.Selection().doSelectionFunction(5, PointCsv(base) + "," + factor);
     });
 }
 
 void DrawingEdits::doCadExplode() {
     vn::Guarded("doCadExplode", 1185, [&] {
-        if (vb::Val(cad_.GetSelectionInfo("COUNT")) <= 0) {
+        if (vb::Val(cad_.Selection().GetSelectionInfo("COUNT")) <= 0) {
             if (VN5::ShowMessage("Explode ALL Drawing", vb::YesNo) != vb::Yes) return;
-            cad_.doSelect("ALLBARTEXT", "");
+            cad_.Selection().doSelect("ALLBARTEXT", "");
         }
-        cad_.doSelectionFunction(3, "");
+        cad_.Selection().doSelectionFunction(3, "");
         cad_.ResetAllGrips();
         cad_.Redraw();
     });
@@ -209,13 +209,13 @@ void DrawingEdits::QuadrantZoom(const std::string& argument) {
         const int n = int(Qivutils::GetCommaFieldVal(0, argument));
         int d = int(Qivutils::GetCommaFieldVal(1, argument));
         if (d <= 0) d = 2;
-        if (QuadrantExtents.empty()) QuadrantExtents = cad_.GetExtentsString();
+        if (QuadrantExtents.empty()) QuadrantExtents = cad_.Views().GetExtentsString();
         const double llx = Qivutils::GetCommaFieldVal(0, QuadrantExtents);
         const double lly = Qivutils::GetCommaFieldVal(1, QuadrantExtents);
         const double w = (Qivutils::GetCommaFieldVal(2, QuadrantExtents) - llx) / d;
         const double h = (Qivutils::GetCommaFieldVal(3, QuadrantExtents) - lly) / d;
         const int column = n % d, row = n / d;
-        cad_.ZoomWindow(llx + column * w, lly + row * h, llx + (column + 1) * w, lly + (row + 1) * h);
+        cad_.Views().ZoomWindow(llx + column * w, lly + row * h, llx + (column + 1) * w, lly + (row + 1) * h);
     });
 }
 

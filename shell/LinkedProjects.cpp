@@ -167,14 +167,14 @@ void frmLinkFiles::AddLink(const std::string& path) {
     gridLinks.SetTextMatrix(row, kShowCol, kTicked);
     gridLinks.SetTextMatrix(row, kProjectCol, IsProjectPath(path) ? kTicked : kUnticked);
     applyLinks();
-    cad_.ZoomFactor(-1);
+    cad_.Views().ZoomFactor(-1);
 }
 
 bool frmLinkFiles::RemoveLink(int row) {
     if (row < kFirstLink || row >= gridLinks.Rows()) return false;
     gridLinks.RemoveItem(row);
     applyLinks();
-    cad_.ZoomFactor(-1);
+    cad_.Views().ZoomFactor(-1);
     return true;
 }
 
@@ -184,7 +184,7 @@ void frmLinkFiles::Save() {
 
 bool frmLinkFiles::BeforeEdit(int row, int col) {
     if (row == 1 && col == kShowCol) {
-        cad_.LayerControl(true);
+        cad_.Layers().LayerControl(true);
         return false;
     }
     if (row == 1 && col == kProjectCol) return false;

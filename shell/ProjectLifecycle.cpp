@@ -276,7 +276,7 @@ void ProjectLifecycle::RefreshGrids() {
 void ProjectLifecycle::ApplyPrintScale() {
     double scale = vb::Val(VN5::VN5GetINI("GENERAL", "PRINTSCALE"));
     if (scale <= 0) scale = kDefaultPrintScale;
-    alpha_.CAD().SetPrintingScale(scale);
+    alpha_.CAD().PaperSpace().SetPrintingScale(scale);
 }
 
 // ---- opening ------------------------------------------------------------------
@@ -570,7 +570,7 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested) {
         // The save purges unused blocks and prepares a DXF with the user's
         // drawing set aside: both drop the drawing's undo journal, so the
         // command undo list is emptied too, keeping grids and drawing in step.
-        alpha_.CAD().SaveDWG(path);
+        alpha_.CAD().Files().SaveDWG(path);
         if (undoHistoryLost) undoHistoryLost();
     }
     alpha_.Status().AddFeedBack("Exported OK");

@@ -333,7 +333,7 @@ void ProjectMerge::OpenAsProjectDrawing(const std::string& path) {
 
 void ProjectMerge::Finish() {
     if (alpha_.SetClickMode) alpha_.SetClickMode(99);
-    alpha_.CAD().ZoomFactor(-1);
+    alpha_.CAD().Views().ZoomFactor(-1);
     alpha_.LoadMRU();
 }
 

@@ -48,13 +48,13 @@ void WireSurveyCadHooks(cad::CADcontrol& cad, frmGrids& grids, frmLib& library,
         return row < 0 ? std::string() : grids.GetNodeDescription(row);
     };
     cad.Selection().selectGridRow = [&grids](const std::string& handle) { SelectGridRow(grids, handle); };
-    cad.materialColour = [&library](int material) {
+    cad.Functions().survey.materialColour = [&library](int material) {
         const vn::grid::Grid& materials = library.grdMaterials;
         if (material < 1 || material >= materials.Rows() || materials.Cols() <= kMaterialColourColumn)
             return 0;
         return int(vb::Val(materials.TextView(material, kMaterialColourColumn)));
     };
-    cad.stringVertices = [&drawing](const std::string& handle) {
+    cad.Functions().survey.stringVertices = [&drawing](const std::string& handle) {
         return drawing.Upkeep().StringVertices(handle);
     };
 }

@@ -228,19 +228,19 @@ void frmAlpha::RegisterProjectCommands() {
 
 void frmAlpha::RegisterDrawingViewCommands() {
     const auto zoom = [this](double factor) {
-        return [this, factor](const std::string&) { cad_.ZoomFactor(factor); };
+        return [this, factor](const std::string&) { cad_.Views().ZoomFactor(factor); };
     };
     keywords_.Register({"ze", "toolzoom"}, UndoClass::NoUndo, zoom(-1));
     keywords_.Register("zi", UndoClass::NoUndo, zoom(2));
     keywords_.Register("zo", UndoClass::NoUndo, zoom(0.5));
     keywords_.Register("setgz", UndoClass::Undoable, zoom(-4726));
     keywords_.Register("fz", UndoClass::Reset,
-                       [this](const std::string& a) { cad_.ZoomFactor(-vb::Val(a)); });
-    keywords_.Register("zp", UndoClass::NoUndo, [this](const std::string&) { cad_.ZoomPrevious(); });
+                       [this](const std::string& a) { cad_.Views().ZoomFactor(-vb::Val(a)); });
+    keywords_.Register("zp", UndoClass::NoUndo, [this](const std::string&) { cad_.Views().ZoomPrevious(); });
     const char* pans[] = {"pu", "pd", "pl", "pr"};
     for (std::int16_t direction = 1; direction <= 4; ++direction)
         keywords_.Register(pans[direction - 1], UndoClass::NoUndo,
-                           [this, direction](const std::string&) { cad_.Pan(direction); });
+                           [this, direction](const std::string&) { cad_.Views().Pan(direction); });
     keywords_.Register("redraw", UndoClass::Undoable, [this](const std::string&) { cad_.Redraw(); });
     keywords_.Register("regen", UndoClass::NoUndo, [this](const std::string&) { cad_.Regen(); });
     keywords_.Register("rdoff", UndoClass::Undoable, [this](const std::string&) { cad_.SETREDRAW(false); });

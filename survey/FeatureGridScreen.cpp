@@ -57,7 +57,7 @@ void FeatureGridScreen::gridFeat_MouseDown(int button, int) {
         if (f.MouseRow() < 0) return;
         if (CADctrl* cad = vn::App().pCAD) {
             cad->MatchFeatGridSelection();
-            cad->MatchVDGridSelection();
+            cad->Selection().MatchVDGridSelection();
         }
         if (hooks.drawingMenu) hooks.drawingMenu();
     });

@@ -151,7 +151,7 @@ bool LibraryEditor::ValidateGlobalGridEntry(vn::grid::Grid& table, int row, int 
 // A valid line-style edit refills the drawing's line-style box and, for an
 // entry (row -1: one was removed), writes its sample drawing.
 void LibraryEditor::lineStyleEdited(int row) {
-    if (CADctrl* cad = vn::App().pCAD) cad->UpdateLineStyleDropDown();
+    if (CADctrl* cad = vn::App().pCAD) cad->Styles().UpdateLineStyleDropDown();
     if (row >= 1 && row < lib_.grdLineStyles.Rows() - 1) WriteLineStyleSample(row);
 }
 

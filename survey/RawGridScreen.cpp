@@ -114,7 +114,7 @@ void RawGridScreen::gridRAW_DblClick() {
         const std::string at = cad->GetXYZbyhandle(grids_.gridFeat.TextMatrix(f, FieldOrder.FeatHandle));
         if (at.empty()) return;
         const Qivutils::pt3d p = Qivutils::CSVToPt3D(at);
-        cad->ZoomCentre(p.x, p.y, p.z);
+        cad->Views().ZoomCentre(p.x, p.y, p.z);
     });
 }
 

@@ -55,8 +55,8 @@ void Select(frmGrids& grids, const std::string& argument) {
     const std::string value = blank == std::string::npos ? std::string() : argument.substr(blank + 1);
     if (IsSurveyFunction(function))
         return Feedback(std::to_string(grids.doSelect(function, value, true)) + " points selected");
-    if (IsWholeNumber(function)) return Drawing().doSelectionFunction(std::stoi(function), value);
-    Feedback(std::to_string(Drawing().doSelect(function, value)) + " entities selected");
+    if (IsWholeNumber(function)) return Drawing().Selection().doSelectionFunction(std::stoi(function), value);
+    Feedback(std::to_string(Drawing().Selection().doSelect(function, value)) + " entities selected");
 }
 
 void RunSelfTest() {

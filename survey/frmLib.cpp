@@ -84,7 +84,7 @@ void frmLib::Form_Load() {
     vn::GuardedEvent("Form_Load", [&] {
         configureEditorGrids();
         Reset();
-        if (vn::App().pCAD) vn::App().pCAD->UpdateLineStyleDropDown();
+        if (vn::App().pCAD) vn::App().pCAD->Styles().UpdateLineStyleDropDown();
         exportTscVisible = engineFactory_ && engineFactory_() != nullptr;
     });
 }
@@ -114,7 +114,7 @@ void frmLib::Reset() {
         Progress("LIB Select Event");
         ValidateLibrary();
         Progress("LIB Validated");
-        if (vn::App().pCAD) vn::App().pCAD->UpdateLineStyleDropDown();
+        if (vn::App().pCAD) vn::App().pCAD->Styles().UpdateLineStyleDropDown();
     });
 }
 

@@ -58,8 +58,21 @@ public:
     std::vector<std::string> layers;
 };
 
-class RecordingCADctrl final : public CADctrl {
+// Records the calls of every role; each port the control hands out is this object.
+class RecordingCADctrl final : public CADctrl,
+                               public CadLayersPort,
+                               public CadStylesPort,
+                               public CadSelectionPort,
+                               public CadViewsPort,
+                               public CadFilesPort,
+                               public CadPaperSpacePort {
 public:
+    CadLayersPort& Layers() override { return *this; }
+    CadStylesPort& Styles() override { return *this; }
+    CadSelectionPort& Selection() override { return *this; }
+    CadViewsPort& Views() override { return *this; }
+    CadFilesPort& Files() override { return *this; }
+    CadPaperSpacePort& PaperSpace() override { return *this; }
     CADDocument* GetVD() override { return &document; }
     double SetPrintingScale(double scale) override {
         printScaleCalls.push_back(scale);

@@ -35,7 +35,7 @@ void LayerCalls(cad::CADctrlWidget& cad) {
     for (int batch = 0; batch < kLayers / kBatch; ++batch) {
         const auto t = Clock::now();
         for (int i = batch * kBatch; i < (batch + 1) * kBatch; ++i)
-            cad.SafeLayer("LAYER" + std::to_string(i));
+            cad.Layers().SafeLayer("LAYER" + std::to_string(i));
         perBatchUs.push_back(MsSince(t) * 1000.0 / kBatch);
     }
     std::printf(
@@ -44,7 +44,7 @@ void LayerCalls(cad::CADctrlWidget& cad) {
     const auto t = Clock::now();
     constexpr int kLookups = 200000;
     for (int i = 0; i < kLookups; ++i)
-        cad.SafeLayer("layer" + std::to_string(i % kLayers)); // any letter case
+        cad.Layers().SafeLayer("layer" + std::to_string(i % kLayers)); // any letter case
     std::printf("SafeLayer of an existing layer among 5,000: %.3f us a call\n",
                 MsSince(t) * 1000.0 / kLookups);
 }
@@ -73,7 +73,7 @@ void Toggles(cad::CADctrlWidget& cad) {
     std::vector<double> ms;
     for (int i = 0; i < 200; ++i) {
         const auto t = Clock::now();
-        cad.visibleLayerToggle(texts[size_t(i) * 2477 % texts.size()], "ALL");
+        cad.Layers().visibleLayerToggle(texts[size_t(i) * 2477 % texts.size()], "ALL");
         ms.push_back(MsSince(t));
     }
     std::sort(ms.begin(), ms.end());
@@ -84,7 +84,7 @@ void Toggles(cad::CADctrlWidget& cad) {
 
 void Selection(cad::CADctrlWidget& cad) {
     cadengine::Document& doc = cad.Drawing();
-    cad.doSelect("CLR", "");
+    cad.Selection().doSelect("CLR", "");
     cadengine::SelectionSet& click = cad.Click();
     size_t n = 0;
     for (const auto& e : doc.Model().entities) {
@@ -93,7 +93,7 @@ void Selection(cad::CADctrlWidget& cad) {
     }
     std::printf("selection of %zu among %zu entities\n", click.Count(), doc.Model().entities.Count());
     auto t = Clock::now();
-    const int count = cad.doSelect("INVERSE", "");
+    const int count = cad.Selection().doSelect("INVERSE", "");
     const double inverseMs = MsSince(t);
     std::printf("doSelect INVERSE: %.0f ms, %d selected (target < 1000 ms: %s)\n", inverseMs, count,
                 inverseMs < 1000 ? "met" : "MISSED");
@@ -101,7 +101,7 @@ void Selection(cad::CADctrlWidget& cad) {
     size_t rows = 0;
     cad.Selection().selectGridRow = [&](const std::string&) { ++rows; };
     t = Clock::now();
-    cad.MatchVDGridSelection();
+    cad.Selection().MatchVDGridSelection();
     const double matchMs = MsSince(t);
     std::printf("MatchVDGridSelection: %.0f ms for %zu entities (target < 1000 ms: %s)\n", matchMs, rows,
                 matchMs < 1000 ? "met" : "MISSED");

@@ -41,7 +41,7 @@ Result DrawSurvey(frmGrids& grids, frmLib& lib) {
     Result best;
     for (int run = 0; run < 3; ++run) {
         cad::CADctrlWidget cad;
-        cad.SetPrintingScale(500);
+        cad.PaperSpace().SetPrintingScale(500);
         drawing::SurveyDrawing drawing(grids, lib, cad);
         drawing.Walk().SetFeedback([](const std::string&) {});
         const auto start = Clock::now();

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     int lines = 0;
     for (int run = 0; run < 3; ++run) {
         cad::CADctrlWidget cad;
-        cad.SetPrintingScale(500);
+        cad.PaperSpace().SetPrintingScale(500);
         drawing::SurveyDrawing drawing(grids, lib, cad);
         drawing.Walk().SetFeedback([](const std::string&) {});
         ReprocessStage stage;

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         {"1 % view", x0 + size / 2, y0 + size / 2, x0 + size / 2 + side, y0 + size / 2 + side, 0.05}};
     vn::bench::Limits limits;
     for (const View& v : views) {
-        cad.ZoomWindow(v.x1, v.y1, v.x2, v.y2);
+        cad.Views().ZoomWindow(v.x1, v.y1, v.x2, v.y2);
         model.bCont = false;
         const double off = Redraw(cad);
         model.bCont = true;

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     for (const auto& e : styled.Model().entities) lines.push_back(e->HandleString());
     const auto layStart = Clock::now();
     const std::clock_t layCpuStart = std::clock();
-    for (const std::string& handle : lines) control.ApplyLStyle("", "TICKS", "", handle);
+    for (const std::string& handle : lines) control.Styles().ApplyLStyle("", "TICKS", "", handle);
     const double layMs = std::chrono::duration<double, std::milli>(Clock::now() - layStart).count();
     const double layCpuMs = 1000.0 * double(std::clock() - layCpuStart) / CLOCKS_PER_SEC;
     const size_t parts = styled.Model().entities.Count() - lines.size();

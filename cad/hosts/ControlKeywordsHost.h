@@ -4,9 +4,7 @@
 // "Click", the contour labels and construction display, paper space and the
 // grids. The control's widget implements it; tests may stand in for it.
 #include "CoordinateGrids.h"
-#include "Styles.h"
 
-#include <functional>
 #include <string>
 
 namespace cadengine {
@@ -18,6 +16,8 @@ namespace cad {
 
 class ContourLabels;
 class ConstructionDisplay;
+class ControlPaperSpace;
+class ControlStyles;
 
 class ControlKeywordsHost {
 public:
@@ -30,14 +30,12 @@ public:
     // A line for the main window's feedback log.
     virtual void Feedback(const std::string& line) = 0;
 
-    virtual bool InPaperSpace() const = 0;
-    virtual bool goPaper(bool& paper, std::string& layoutName) = 0;
-    virtual bool AddTitleBlock() = 0;
+    // Switching layouts and placing title blocks; the styles that read the
+    // feature library's style tables.
+    virtual ControlPaperSpace& PaperSpace() = 0;
+    virtual ControlStyles& Styles() = 0;
     virtual PlotGridResult PlotGrid() = 0;
     virtual void ToggleScreenGrid() = 0;
-    // The feature library's line-style and text-style tables, read by the styles.
-    virtual void SetStyleTables(std::function<StyleRows()> lineStyles,
-                                std::function<StyleRows()> textStyles) = 0;
 };
 
 } // namespace cad

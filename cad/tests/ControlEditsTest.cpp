@@ -26,7 +26,7 @@ protected:
     std::string NorthPolyline() {
         bool closed = false;
         const std::string h = cad.CREATEpoly({{100, 0, 0}, {100, 10, 0}}, "P", 1, "", closed, "");
-        cad.doSelect("CLR", "");
+        cad.Selection().doSelect("CLR", "");
         cad.Click().Add(cad.Drawing().FindByHandle(h));
         return h;
     }
@@ -52,14 +52,14 @@ TEST_F(ControlEditsTest, AParallelBySignedOffsetOrByAPickedSide) {
 TEST_F(ControlEditsTest, ConstructionPointsThroughHandles) {
     const std::string north = NorthPolyline();
     std::vector<double> near{100, 9, 0};
-    ASSERT_TRUE(cad.doExtendConstruction(north, 5, near));
+    ASSERT_TRUE(cad.Edits().doExtendConstruction(north, 5, near));
     EXPECT_NEAR(near[1], 15, 1e-9);
     bool closed = false;
     const std::string across = cad.CREATEpoly({{90, 20, 0}, {95, 20, 0}}, "P", 1, "", closed, "");
     std::vector<double> at{0, 0, 0};
-    ASSERT_TRUE(cad.doIntersectionConstruction(north, across, at)) << "both ends extended";
+    ASSERT_TRUE(cad.Edits().doIntersectionConstruction(north, across, at)) << "both ends extended";
     EXPECT_NEAR(at[0], 100, 1e-9);
     EXPECT_NEAR(at[1], 20, 1e-9);
     const std::string line = cad.CREATEline({0, 0, 0}, {1, 1, 0}, "L", 1);
-    EXPECT_FALSE(cad.doIntersectionConstruction(north, line, at)) << "a line is no polyline";
+    EXPECT_FALSE(cad.Edits().doIntersectionConstruction(north, line, at)) << "a line is no polyline";
 }

@@ -92,7 +92,7 @@ TEST(DrawOverlaysTest, ContourLabelsMaskTheirLineAndOverlaysDrawOverThePass) {
         render.SetPenIndex(1);
         render.Polygon({{90, 40, 0}, {90, 60, 0}, {95, 60, 0}}, cadengine::kPolygonOpen);
     });
-    cad.ZoomFactor(-1);
+    cad.Views().ZoomFactor(-1);
     const QImage shot = cad.View().Grab();
     EXPECT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/cad_overlays.png"));
 

@@ -18,7 +18,7 @@ TEST(DrawingFilesOnTheControl, ADxfSaveLeavesTheDrawingAsItWasAndDwgIsRefused) {
     CADctrlWidget cad;
     const std::string handle = cad.CREATEline({0, 0, 5}, {10, 0, 5}, "L", 3);
     const std::string dxf = (folder.path() / "out.dxf").string();
-    cad.SaveDWG(dxf);
+    cad.Files().SaveDWG(dxf);
     ASSERT_TRUE(std::filesystem::exists(dxf));
     const auto* line = cadengine::As<cadengine::LineEntity>(cad.Drawing().FindByHandle(handle));
     ASSERT_NE(line, nullptr) << "the drawing is the one before the preparation";
@@ -29,7 +29,7 @@ TEST(DrawingFilesOnTheControl, ADxfSaveLeavesTheDrawingAsItWasAndDwgIsRefused) {
     EXPECT_EQ(back.Model().entities.Count(), 1u);
 
     const std::string dwg = (folder.path() / "out.dwg").string();
-    cad.SaveDWG(dwg);
+    cad.Files().SaveDWG(dwg);
     EXPECT_FALSE(std::filesystem::exists(dwg));
     vn::ui::SetHeadless(false);
 }
@@ -64,7 +64,7 @@ TEST(DrawingFilesOnTheControl, ADxfExportLeavesTheConstructionLabelsOut) {
     std::int16_t ids = kConstructionReplace + 4;
     cad.Construction().SetConstruction(ids, true);
     const std::string dxf = (folder.path() / "out.dxf").string();
-    cad.SaveDWG(dxf);
+    cad.Files().SaveDWG(dxf);
     cadengine::Document back;
     cadengine::OpenDrawing(back, dxf);
     EXPECT_EQ(back.Model().entities.Count(), 1u);
@@ -88,9 +88,9 @@ TEST(DrawingFilesOnTheControl, AJpgSaveWritesThePictureAndItsWorldFile) {
     vn::test::TempFolder folder;
     CADctrlWidget cad;
     cad.CREATEline({0, 0, 0}, {100, 50, 0}, "L", 1);
-    cad.ZoomFactor(-1);
+    cad.Views().ZoomFactor(-1);
     const std::string jpg = (folder.path() / "plan.jpg").string();
-    cad.SaveDWG(jpg);
+    cad.Files().SaveDWG(jpg);
     EXPECT_TRUE(std::filesystem::exists(jpg));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "plan.jgw"));
 }

@@ -112,7 +112,7 @@ TEST_F(EntityTest, TextPositionCodes) {
 TEST_F(EntityTest, NegativeHeightIsPixelsAtThePresentZoom) {
     cad.resize(800, 600);
     cad.show();
-    cad.SetScreenExtents(0, 0, 120, 60); // 0.1 a pixel
+    cad.Views().SetScreenExtents(0, 0, 120, 60); // 0.1 a pixel
     double height = -12;
     std::string code = "E";
     const std::string h = cad.CREATEtext({1, 1}, "T", height, 0, code, "", "", 7, "", true, "");

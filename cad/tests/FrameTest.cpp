@@ -61,7 +61,7 @@ TEST(DrawingKindTest, EmptyDrawingIsShownAroundTheDefaultWindow) {
     CADctrlWidget cad;
     cad.resize(800, 600);
     double llx, lly, urx, ury;
-    cad.GetScreenExtents(llx, lly, urx, ury);
+    cad.Views().GetScreenExtents(llx, lly, urx, ury);
     EXPECT_NEAR((llx + urx) / 2, 1050, 1e-9);
     EXPECT_NEAR((lly + ury) / 2, 1050, 1e-9);
     EXPECT_EQ(cad.iDrawingType, 0);
@@ -141,7 +141,7 @@ TEST(FrameTest, CoordinateReadOutStartsWith65Blanks) {
     cad::CADctrlWidget cad;
     cad.resize(400, 300);
     cad.show();
-    cad.SetScreenExtents(0, 0, 40, 30);
+    cad.Views().SetScreenExtents(0, 0, 40, 30);
     QTest::mouseMove(&cad.View(), QPoint(10, 10));
     EXPECT_EQ(cad.View().StatusText(), std::string(65, ' '));
     QTest::mouseMove(&cad.View(), QPoint(200, 150));
@@ -172,8 +172,8 @@ TEST(FrameTest, ScreenshotOfTheControlWithASurveyDrawing) {
                        "");
     }
     cad.CREATEcircle({30, 20}, 3, "TREES", 3);
-    cad.ZoomFactor(-1);
-    cad.doSelect("LAYER", ",TREES,");
+    cad.Views().ZoomFactor(-1);
+    cad.Selection().doSelect("LAYER", ",TREES,");
     const QImage shot = cad.grab().toImage();
     ASSERT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/cad_control.png"));
     int inked = 0;
@@ -189,7 +189,7 @@ TEST(FrameTest, EmptyDrawingShowsTheProgramNameUntilItHoldsAnEntity) {
     cad.resize(640, 480);
     cad.show();
     cad.Drawing().Model().backgroundColour = 7;
-    cad.ZoomFactor(-1);
+    cad.Views().ZoomFactor(-1);
     auto inkedInMiddle = [&](const char* name) {
         const QImage shot = cad.grab().toImage();
         EXPECT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));

@@ -19,7 +19,7 @@ protected:
     cadengine::Entity* At(const std::string& h) { return cad.Drawing().FindByHandle(h); }
     template <class T> T* As(const std::string& h) { return cadengine::As<T>(At(h)); }
     void Select(const std::vector<std::string>& handles) {
-        cad.doSelect("CLR", "");
+        cad.Selection().doSelect("CLR", "");
         for (const std::string& h : handles) cad.Click().Add(At(h));
     }
     CADctrlWidget cad;
@@ -28,7 +28,7 @@ protected:
 TEST_F(FunctionTest, RotateClockwiseByDegreesMinutesSeconds) {
     const std::string p = cad.CREATEpoint({110, 200}, "P", 1);
     Select({p});
-    cad.doSelectionFunction(6, "100,200,0,90.3000");
+    cad.Selection().doSelectionFunction(6, "100,200,0,90.3000");
     const double a = -(90.5 * cadengine::kPi / 180.0); // 90 degrees 30 minutes, clockwise
     const Point3 got = As<cadengine::PointEntity>(p)->position;
     EXPECT_NEAR(got.x, 100 + 10 * std::cos(a), 1e-9);
@@ -38,23 +38,23 @@ TEST_F(FunctionTest, RotateClockwiseByDegreesMinutesSeconds) {
 TEST_F(FunctionTest, CopyMirrorEmptyDeleteAndExplode) {
     const std::string line = cad.CREATEline({0, 0}, {1, 0}, "L", 1);
     Select({line});
-    cad.doSelectionFunction(9, "5,0,0");
+    cad.Selection().doSelectionFunction(9, "5,0,0");
     EXPECT_EQ(As<cadengine::LineEntity>(line)->start, (Point3{0, 0, 0}));
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 2u);
     auto* copy = cadengine::As<cadengine::LineEntity>(cad.Drawing().Model().entities.Item(1));
     EXPECT_EQ(copy->start, (Point3{5, 0, 0}));
 
     Select({line});
-    cad.doSelectionFunction(8, "0,10,0,1,10,0,N"); // mirror about y = 10, keeping the original
+    cad.Selection().doSelectionFunction(8, "0,10,0,1,10,0,N"); // mirror about y = 10, keeping the original
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 3u);
     EXPECT_NE(At(line), nullptr);
 
-    cad.doSelectionFunction(11, "");
+    cad.Selection().doSelectionFunction(11, "");
     EXPECT_EQ(cad.Click().Count(), 0u);
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 3u);
 
     Select({line});
-    cad.doSelectionFunction(12, "");
+    cad.Selection().doSelectionFunction(12, "");
     EXPECT_EQ(At(line), nullptr);
 
     struct Case {
@@ -65,7 +65,7 @@ TEST_F(FunctionTest, CopyMirrorEmptyDeleteAndExplode) {
         const std::string circle = cad.CREATEcircle({0, 0}, c.radius, "C", 3);
         Select({circle});
         const size_t before = cad.Drawing().Model().entities.Count();
-        cad.doSelectionFunction(3, "");
+        cad.Selection().doSelectionFunction(3, "");
         EXPECT_EQ(At(circle), nullptr);
         ASSERT_EQ(cad.Drawing().Model().entities.Count(), before);
         auto* pl = cadengine::As<cadengine::PolylineEntity>(cad.Drawing().Model().entities.Item(before - 1));
@@ -85,18 +85,18 @@ TEST_F(FunctionTest, ColourLayerAndTriangleCodes) {
         events.emplace_back(code, triangle);
     };
     Select({face});
-    cad.doSelectionFunction(1, "");
+    cad.Selection().doSelectionFunction(1, "");
     EXPECT_EQ(At(face)->layer, "$DTM-OFF");
     EXPECT_FALSE(cad.Drawing().Layers().Find("$DTM-OFF")->on);
-    cad.doSelectionFunction(2, "");
+    cad.Selection().doSelectionFunction(2, "");
     EXPECT_EQ(At(face)->layer, "$DTM-ON");
     EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{1, 17}, {2, 17}}));
-    cad.doSelectionFunction(15, "4");
+    cad.Selection().doSelectionFunction(15, "4");
     EXPECT_EQ(At(face)->colour, 4);
-    cad.doSelectionFunction(16, "SURFACE");
+    cad.Selection().doSelectionFunction(16, "SURFACE");
     EXPECT_EQ(At(face)->layer, "SURFACE");
-    cad.materialColour = [](int material) { return material + 100; };
-    cad.doSelectionFunction(4, "3");
+    cad.Functions().survey.materialColour = [](int material) { return material + 100; };
+    cad.Selection().doSelectionFunction(4, "3");
     EXPECT_EQ(At(face)->colour, 103);
     EXPECT_EQ(At(face)->FindXData("VRML-MATERIAL")->value, "3");
 }
@@ -114,7 +114,9 @@ TEST_F(FunctionTest, PropertyChangesByHandleAndOverTheSelection) {
     EXPECT_EQ(At(text)->colour, 5); // its style has a colour of its own
     EXPECT_EQ(At(poly)->colour, 3);
 
-    cad.textFormula = [](const std::string&, const std::string&) { return std::string("12.50"); };
+    cad.Functions().survey.textFormula = [](const std::string&, const std::string&) {
+        return std::string("12.50");
+    };
     cad.ChangeProperty(text, "SETZ", "12.5", false);
     EXPECT_EQ(As<cadengine::TextEntity>(text)->insertion.z, 12.5);
     EXPECT_EQ(As<cadengine::TextEntity>(text)->text, "12.50");
@@ -127,7 +129,7 @@ TEST_F(FunctionTest, PropertyChangesByHandleAndOverTheSelection) {
     }();
     cad.ChangeProperty(symbolLike, "ORIEN", "1.5708", false);
     EXPECT_DOUBLE_EQ(As<cadengine::InsertEntity>(symbolLike)->rotation, 1.5708);
-    cad.sizeOfFormula = [](const std::string&, const std::string&) { return -1.0; };
+    cad.Functions().survey.sizeOfFormula = [](const std::string&, const std::string&) { return -1.0; };
     cad.ChangeProperty(symbolLike, "SIZE", "F", false);
     EXPECT_DOUBLE_EQ(As<cadengine::InsertEntity>(symbolLike)->xScale, 1.0);
     cad.ChangeProperty(poly, "TXT", "nothing", false); // wrong type: unchanged
@@ -142,7 +144,7 @@ TEST_F(FunctionTest, MovedPolylineFollowsItsStringOrStaysWhenNoneIsFound) {
     bool closed = false;
     const std::string poly = cad.CREATEpoly({{0, 0, 1}, {5, 0, 2}}, "S", 2, "", closed, "");
     std::vector<Point3> string;
-    cad.stringVertices = [&](const std::string&) { return string; };
+    cad.Functions().survey.stringVertices = [&](const std::string&) { return string; };
     cad.ChangeProperty(poly, "MOVE", "", false);
     ASSERT_EQ(As<cadengine::PolylineEntity>(poly)->vertices.size(), 2u);
     EXPECT_EQ(As<cadengine::PolylineEntity>(poly)->vertices[1].point, (Point3{5, 0, 2}));
@@ -160,7 +162,7 @@ TEST_F(FunctionTest, MoveSelectionMovesEveryKind) {
     arc->centre = {4, 4, 0}, arc->radius = 1, arc->endAngle = 1;
     const std::string arcHandle = cad.Drawing().Add(std::move(arc))->HandleString();
     Select({line, point, circle, arcHandle});
-    cad.MoveSelection(10, 20);
+    cad.Selection().MoveSelection(10, 20);
     EXPECT_EQ(As<cadengine::LineEntity>(line)->end, (Point3{11, 20, 0}));
     EXPECT_EQ(As<cadengine::PointEntity>(point)->position, (Point3{12, 22, 0}));
     EXPECT_EQ(As<cadengine::CircleEntity>(circle)->centre, (Point3{13, 23, 0}));
@@ -169,16 +171,16 @@ TEST_F(FunctionTest, MoveSelectionMovesEveryKind) {
 
 TEST_F(FunctionTest, CopyPasteThroughAClipboardBlockAndDrawingOrder) {
     vn::ui::SetHeadless(true);
-    cad.Paste("0", false); // before any copy: nothing
+    cad.Selection().Paste("0", false); // before any copy: nothing
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
     const std::string a = cad.CREATEpoint({1, 1}, "P", 1);
     const std::string b = cad.CREATEline({1, 1}, {2, 2}, "P", 1);
     Select({a, b});
-    cad.Copy(true); // cut
+    cad.Selection().Copy(true); // cut
     EXPECT_EQ(At(a), nullptr);
-    ASSERT_FALSE(cad.ClipboardBlockName().empty());
+    ASSERT_FALSE(cad.Functions().ClipboardBlockName().empty());
     vn::ui::PickQueue::Instance().Set({{50, 60, 0}});
-    cad.Paste("PASTED", false);
+    cad.Selection().Paste("PASTED", false);
     ASSERT_EQ(cad.Drawing().Model().entities.Count(), 1u);
     auto* insert = cadengine::As<cadengine::InsertEntity>(cad.Drawing().Model().entities.Item(0));
     ASSERT_NE(insert, nullptr);
@@ -188,7 +190,7 @@ TEST_F(FunctionTest, CopyPasteThroughAClipboardBlockAndDrawingOrder) {
 
     const std::string c = cad.CREATEpoint({0, 0}, "P", 1);
     Select({c});
-    cad.ToBack(true);
+    cad.Selection().ToBack(true);
     EXPECT_EQ(cad.Drawing().Model().entities.Item(0)->HandleString(), c);
 }
 

@@ -14,8 +14,8 @@ namespace {
 TEST(LayerTest, LayerBoxListsUserLayersOnly) {
     CADctrlWidget cad;
     for (const char* name : {"ROAD", "ROAD-TEXT", "$DTM-ON", "CAD"}) cad.Drawing().EnsureLayer(name);
-    cad.UpdateLayerDropDown();
-    EXPECT_EQ(cad.LayerBox(), (std::vector<std::string>{"CAD", "POINTS", "ROAD"}));
+    cad.Layers().UpdateLayerDropDown();
+    EXPECT_EQ(cad.Layers().LayerBox(), (std::vector<std::string>{"CAD", "POINTS", "ROAD"}));
     EXPECT_EQ(cad.Layers().LayerBoxCurrent(), "CAD");
     EXPECT_EQ(ShownLayerOf("TREE-Text-HIDE-HIDE"), "TREE-Text");
 }
@@ -26,28 +26,28 @@ TEST(LayerTest, SafeLayerMakesOffLayersOffAndKeepsTheCurrentLayer) {
     cad.Layers().layerBoxChanged = [&](const std::vector<std::string>&, const std::string& c) {
         current = c;
     };
-    cad.UpdateLayerDropDown();
+    cad.Layers().UpdateLayerDropDown();
     // The user picked another layer in the box; a layer made by a command must not move it.
     const_cast<std::string&>(cad.Layers().LayerBoxCurrent()) = "POINTS";
-    EXPECT_EQ(cad.SafeLayer("Kerb-off"), "Kerb-off");
-    EXPECT_EQ(cad.SafeLayer("$DTM-OFF"), "$DTM-OFF");
-    EXPECT_EQ(cad.SafeLayer("KERB"), "KERB");
+    EXPECT_EQ(cad.Layers().SafeLayer("Kerb-off"), "Kerb-off");
+    EXPECT_EQ(cad.Layers().SafeLayer("$DTM-OFF"), "$DTM-OFF");
+    EXPECT_EQ(cad.Layers().SafeLayer("KERB"), "KERB");
     EXPECT_FALSE(cad.Drawing().Layers().Find("Kerb-off")->on);
     EXPECT_FALSE(cad.Drawing().Layers().Find("$DTM-OFF")->on);
     EXPECT_TRUE(cad.Drawing().Layers().Find("KERB")->on);
     EXPECT_EQ(cad.Layers().LayerBoxCurrent(), "POINTS");
     EXPECT_EQ(current, "POINTS");
-    EXPECT_EQ(cad.LayerBox().back(), "KERB");
+    EXPECT_EQ(cad.Layers().LayerBox().back(), "KERB");
     cad.Drawing().Layers().Find("Kerb-off")->on = true;
-    cad.SafeLayer("Kerb-off"); // an existing layer is left alone
+    cad.Layers().SafeLayer("Kerb-off"); // an existing layer is left alone
     EXPECT_TRUE(cad.Drawing().Layers().Find("Kerb-off")->on);
 }
 
 TEST(LayerTest, SetLayerKeywords) {
     CADctrlWidget cad;
-    cad.SafeLayer("ROAD");
+    cad.Layers().SafeLayer("ROAD");
     std::string value = "3.6";
-    EXPECT_TRUE(cad.setLayer("COL", "ROAD", value));
+    EXPECT_TRUE(cad.Layers().setLayer("COL", "ROAD", value));
     EXPECT_EQ(cad.Drawing().Layers().Find("ROAD")->colour, 4);
     struct Case {
         const char* value;
@@ -55,22 +55,22 @@ TEST(LayerTest, SetLayerKeywords) {
     };
     for (const Case& c : {Case{"t", true}, Case{"X", false}, Case{"T", true}, Case{"", false}}) {
         value = c.value;
-        EXPECT_TRUE(cad.setLayer("VIS", "ROAD", value));
+        EXPECT_TRUE(cad.Layers().setLayer("VIS", "ROAD", value));
         EXPECT_EQ(cad.Drawing().Layers().Find("ROAD")->on, c.on) << c.value;
     }
     value = "?";
-    EXPECT_TRUE(cad.setLayer("GETVIS", "ROAD", value));
+    EXPECT_TRUE(cad.Layers().setLayer("GETVIS", "ROAD", value));
     EXPECT_EQ(value, "F");
     value = "?";
-    EXPECT_FALSE(cad.setLayer("GETVIS", "NOSUCH", value));
+    EXPECT_FALSE(cad.Layers().setLayer("GETVIS", "NOSUCH", value));
     EXPECT_EQ(value, "?");
-    EXPECT_TRUE(cad.setLayer("WHATEVER", "ROAD", value));
+    EXPECT_TRUE(cad.Layers().setLayer("WHATEVER", "ROAD", value));
 }
 
 TEST(LayerTest, EraseLayerEmptiesItAndDeleteLayerRemovesIt) {
     CADctrlWidget cad;
     cadengine::Document& doc = cad.Drawing();
-    cad.SafeLayer("FENCE");
+    cad.Layers().SafeLayer("FENCE");
     for (int i = 0; i < 3; ++i) {
         auto line = doc.NewEntity<cadengine::LineEntity>();
         line->layer = "FENCE", line->end = {double(i + 1), 0, 0};
@@ -79,12 +79,12 @@ TEST(LayerTest, EraseLayerEmptiesItAndDeleteLayerRemovesIt) {
     auto keep = doc.NewEntity<cadengine::PointEntity>();
     keep->layer = "POINTS";
     doc.Add(std::move(keep));
-    cad.EraseLayer("FENCE");
+    cad.Layers().EraseLayer("FENCE");
     EXPECT_TRUE(doc.Layers().Find("FENCE"));
     EXPECT_EQ(doc.Model().entities.Count(), 1u);
-    cad.DeleteLayer("FENCE");
+    cad.Layers().DeleteLayer("FENCE");
     EXPECT_FALSE(doc.Layers().Find("FENCE"));
-    cad.DeleteLayer(""); // nothing
+    cad.Layers().DeleteLayer(""); // nothing
     EXPECT_EQ(doc.Model().entities.Count(), 1u);
 }
 
@@ -115,21 +115,21 @@ protected:
 };
 
 TEST_F(LabelToggleTest, SymbolHidesWithTheLastTextAndShowsWithTheFirst) {
-    cad.visibleLayerToggle(second, "VDTEXT");
+    cad.Layers().visibleLayerToggle(second, "VDTEXT");
     EXPECT_EQ(at(second).layer, "TREE-Text-HIDE");
     EXPECT_EQ(at(second).colour, 8);
     EXPECT_EQ(at(symbol).layer, "TREE-Text"); // the first text still shows
-    cad.visibleLayerToggle(first, "ALL");
+    cad.Layers().visibleLayerToggle(first, "ALL");
     EXPECT_EQ(at(first).layer, "TREE-Text-HIDE");
     EXPECT_EQ(at(symbol).layer, "TREE-Text-HIDE");
-    cad.visibleLayerToggle(first, "ALL"); // showing one text shows the symbol
+    cad.Layers().visibleLayerToggle(first, "ALL"); // showing one text shows the symbol
     EXPECT_EQ(at(first).layer, "TREE-Text");
     EXPECT_EQ(at(first).colour, 5);
     EXPECT_EQ(at(symbol).layer, "TREE-Text");
     EXPECT_EQ(at(symbol).colour, 3);
-    cad.visibleLayerToggle(first, "VDINSERT"); // filter does not match: nothing
+    cad.Layers().visibleLayerToggle(first, "VDINSERT"); // filter does not match: nothing
     EXPECT_EQ(at(first).layer, "TREE-Text");
-    cad.visibleLayerToggle("FFFFFF", "ALL"); // no such entity: nothing
+    cad.Layers().visibleLayerToggle("FFFFFF", "ALL"); // no such entity: nothing
 }
 
 } // namespace

@@ -64,7 +64,7 @@ protected:
         cad.resize(600, 400);
         cad.show();
         DrawSite(cad);
-        cad.ZoomFactor(-1);
+        cad.Views().ZoomFactor(-1);
     }
     CADctrlWidget cad;
 };
@@ -75,19 +75,19 @@ TEST_F(PanesWindowTest, OverviewShowsTheDrawingAndAClickCentresTheView) {
     overview.show();
     overview.Form_Start();
     overview.RefreshOverview();
-    cad.ZoomWindow(100, 50, 160, 90);
+    cad.Views().ZoomWindow(100, 50, 160, 90);
     overview.ShowWindowOnOverview();
     ASSERT_TRUE(overview.Logic().OverviewReady);
     ASSERT_TRUE(overview.Logic().ShownWindow());
     Save(overview, "overview.png");
 
     double before[4];
-    cad.GetScreenExtents(before[0], before[1], before[2], before[3]);
+    cad.Views().GetScreenExtents(before[0], before[1], before[2], before[3]);
     const TwipPoint target = overview.Logic().MToOver(250, 60);
     const QPoint at(static_cast<int>(target.x / 15), static_cast<int>(target.y / 15));
     QTest::mouseClick(&overview, Qt::LeftButton, {}, at);
     double after[4];
-    cad.GetScreenExtents(after[0], after[1], after[2], after[3]);
+    cad.Views().GetScreenExtents(after[0], after[1], after[2], after[3]);
     EXPECT_NEAR((after[0] + after[2]) / 2, 250, 1.5); // a pixel of the overview
     EXPECT_NEAR((after[1] + after[3]) / 2, 60, 1.5);
     EXPECT_NEAR(after[3] - after[1], before[3] - before[1], 1e-6); // same size
@@ -95,7 +95,7 @@ TEST_F(PanesWindowTest, OverviewShowsTheDrawingAndAClickCentresTheView) {
     QTest::mousePress(&overview, Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseMove(&overview, QPoint(120, 90));
     QTest::mouseRelease(&overview, Qt::LeftButton, {}, QPoint(120, 90));
-    cad.GetScreenExtents(after[0], after[1], after[2], after[3]);
+    cad.Views().GetScreenExtents(after[0], after[1], after[2], after[3]);
     const TwipPoint middle = overview.Logic().OverToM(70 * 15, 55 * 15); // the dragged window's centre
     EXPECT_NEAR((after[0] + after[2]) / 2, middle.x, 1e-6);
     EXPECT_NEAR((after[1] + after[3]) / 2, middle.y, 1e-6);
@@ -227,8 +227,8 @@ QImage PrintedPage(CADctrlWidget& cad, const std::string& name) {
 }
 
 TEST_F(PanesWindowTest, PrintLeavesOutTheInvisibleLineTypeAndRestoresIt) {
-    cad.SetPrintingScale(1000);
-    EXPECT_DOUBLE_EQ(cad.SetPrintingScale(-1), 1000);
+    cad.PaperSpace().SetPrintingScale(1000);
+    EXPECT_DOUBLE_EQ(cad.PaperSpace().SetPrintingScale(-1), 1000);
     const QImage plain = PrintedPage(cad, "printed_page_plain");
     auto hidden = cad.Drawing().NewEntity<cadengine::LineEntity>();
     hidden->start = {0, 0, 0}, hidden->end = {300, 200, 0}, hidden->lineType = 120;
@@ -287,7 +287,7 @@ TEST(DockedPanesTest, ViewoverShowsTheOverviewAndThePropertiesFollowTheSelection
     main.resize(900, 500);
     main.show();
     DrawSite(*cad);
-    cad->ZoomFactor(-1);
+    cad->Views().ZoomFactor(-1);
     ASSERT_EQ(docks.size(), 2u);
     EXPECT_FALSE(docks["barOverview"]->isVisible());
 
@@ -297,7 +297,7 @@ TEST(DockedPanesTest, ViewoverShowsTheOverviewAndThePropertiesFollowTheSelection
     EXPECT_TRUE(windows.Overview()->Logic().OverviewReady);
 
     cad->showPropertyPane();
-    cad->doSelect("LAYER", ",TREES,");
+    cad->Selection().doSelect("LAYER", ",TREES,");
     cad->Redraw();
     // The draw pass ends on the control's timer, and the pane fills then.
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows.Properties()->Row("Radius") != nullptr; }, 10000));

@@ -92,7 +92,7 @@ TEST_F(PickingTest, BottomRightCornerClickZoomsToExtentsAndSelectsNothing) {
     const cadengine::SelectionSet* click = cad.Drawing().SelectionSets().Find("Click");
     EXPECT_TRUE(!click || click->Count() == 0);
     double llx, lly, urx, ury;
-    cad.GetScreenExtents(llx, lly, urx, ury);
+    cad.Views().GetScreenExtents(llx, lly, urx, ury);
     EXPECT_LE(llx, 0.0);
     EXPECT_GE(urx, corner.x);
     EXPECT_LE(lly, 0.0);
@@ -347,7 +347,7 @@ TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
 // the view before the turn.
 TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
     AddLine({0, 0, 0}, {10, 10, 5});
-    cad.ZoomFactor(-1);
+    cad.Views().ZoomFactor(-1);
     bool activeDuring = false, quitRefused = false;
     cadengine::ViewState before;
     QTimer::singleShot(50, [&] {
@@ -359,7 +359,7 @@ TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
         Mouse(view, QEvent::MouseButtonRelease, {460, 260}, Qt::LeftButton, Qt::NoButton);
         QTest::keyClick(view, Qt::Key_Return);
     });
-    cad.Go3D(1); // returns when the rotation ends
+    cad.Views().Go3D(1); // returns when the rotation ends
     EXPECT_TRUE(activeDuring);
     EXPECT_TRUE(quitRefused);
     EXPECT_FALSE(cad.Views().Rotate3DActive);

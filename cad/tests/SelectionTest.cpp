@@ -48,17 +48,18 @@ TEST_F(SelectionTest, KeywordsByLayerTypeAndWindow) {
         {"SOMETHING", "", 0},
         {"CLR", "", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(cad.doSelect(c.keyword, c.param), c.count) << c.keyword << c.param;
+    for (const Case& c : cases)
+        EXPECT_EQ(cad.Selection().doSelect(c.keyword, c.param), c.count) << c.keyword << c.param;
     EXPECT_EQ(SetCount(), 2u); // the engine's own set and an empty "Click"
-    cad.doSelect("XWINDOW", "0,0,0,10,10,0");
-    EXPECT_EQ(cad.GetSelectionInfo("TYPE"), "VDLINE"); // the line that runs out stays
+    cad.Selection().doSelect("XWINDOW", "0,0,0,10,10,0");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("TYPE"), "VDLINE"); // the line that runs out stays
 }
 
 TEST_F(SelectionTest, MalformedWindowSelectsNothingWithALogLine) {
     vn::test::RecordingProgramLog log;
     PointAt(1, 1);
-    EXPECT_EQ(cad.doSelect("WINDOW", "0,0,0,x,10,0"), 0);
-    EXPECT_EQ(cad.doSelect("WINDOW", "0,0"), 0);
+    EXPECT_EQ(cad.Selection().doSelect("WINDOW", "0,0,0,x,10,0"), 0);
+    EXPECT_EQ(cad.Selection().doSelect("WINDOW", "0,0"), 0);
     bool named = false;
     for (const auto& entry : log.entries)
         named = named || entry.text.find("0,0,0,x,10,0") != std::string::npos;
@@ -68,9 +69,9 @@ TEST_F(SelectionTest, MalformedWindowSelectsNothingWithALogLine) {
 TEST_F(SelectionTest, InverseSelectsTheComplement) {
     std::vector<std::string> all;
     for (int i = 0; i < 10; ++i) all.push_back(PointAt(i, i));
-    cad.doSelect("CLR", "");
+    cad.Selection().doSelect("CLR", "");
     for (int i = 0; i < 3; ++i) cad.Click().Add(cad.Drawing().FindByHandle(all[i]));
-    EXPECT_EQ(cad.doSelect("INVERSE", ""), 7);
+    EXPECT_EQ(cad.Selection().doSelect("INVERSE", ""), 7);
     EXPECT_FALSE(cad.Click().Contains(cad.Drawing().FindByHandle(all[0])));
     EXPECT_EQ(cad.Drawing().SelectionSets().Find("oldClick"), nullptr);
 }
@@ -78,17 +79,17 @@ TEST_F(SelectionTest, InverseSelectsTheComplement) {
 TEST_F(SelectionTest, PickBoxAddsAndFiltersByType) {
     cad.resize(400, 300);
     cad.show();
-    cad.SetScreenExtents(0, 0, 40, 30); // 0.1 a pixel: the box is 0.5 each way
+    cad.Views().SetScreenExtents(0, 0, 40, 30); // 0.1 a pixel: the box is 0.5 each way
     Line({0, 10}, {20, 10});
     double height = 1;
     std::string code = "E";
     const std::string text = cad.CREATEtext({10.2, 10}, "T", height, 0, code, "", "", 7, "", false, "");
     const std::string far = PointAt(30, 30);
     cad.Click().Add(cad.Drawing().FindByHandle(far));
-    EXPECT_EQ(cad.cadSelect({10, 10}, ""), 3); // added to what was selected
-    cad.doSelect("CLR", "");
-    EXPECT_EQ(cad.cadSelect({10, 10}, "VDTEXT"), 1);
-    EXPECT_EQ(cad.GetSelectionInfo("HANDLE"), text);
+    EXPECT_EQ(cad.Selection().cadSelect({10, 10}, ""), 3); // added to what was selected
+    cad.Selection().doSelect("CLR", "");
+    EXPECT_EQ(cad.Selection().cadSelect({10, 10}, "VDTEXT"), 1);
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("HANDLE"), text);
 }
 
 TEST_F(SelectionTest, TriangleSelectionAndItsInverse) {
@@ -98,14 +99,14 @@ TEST_F(SelectionTest, TriangleSelectionAndItsInverse) {
         face->tag = std::to_string(i);
         cad.Drawing().Add(std::move(face));
     }
-    cad.AddToSelection(1, "2");
-    cad.AddToSelection(1, "4");
-    EXPECT_EQ(cad.GetSelectionInfo("COUNT"), "2");
-    cad.AddToSelection(2, "");
-    EXPECT_EQ(cad.GetSelectionInfo("COUNT"), "3");
-    EXPECT_EQ(cad.GetSelectionInfo("TAG"), "1");
-    cad.AddToSelection(-1, "");
-    EXPECT_EQ(cad.GetSelectionInfo("COUNT"), "");
+    cad.Selection().AddToSelection(1, "2");
+    cad.Selection().AddToSelection(1, "4");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("COUNT"), "2");
+    cad.Selection().AddToSelection(2, "");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("COUNT"), "3");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("TAG"), "1");
+    cad.Selection().AddToSelection(-1, "");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("COUNT"), "");
 }
 
 TEST_F(SelectionTest, PointMenuTakesTheScriptedAnswerOrTheFirst) {
@@ -147,29 +148,29 @@ TEST_F(SelectionTest, SingleObjectPrefersAnythingToAViewport) {
 }
 
 TEST_F(SelectionTest, ListingAndQueries) {
-    EXPECT_EQ(cad.GetSelectionInfo("COUNT"), "");
-    EXPECT_EQ(cad.GetSelectionInfo("TOTALCOUNT"), "0");
-    EXPECT_EQ(cad.GetSelectionInfo("PAPERSPACE"), "");
-    EXPECT_EQ(cad.GetSelectionInfo("HASSELTRIS"), "False");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("COUNT"), "");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("TOTALCOUNT"), "0");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("PAPERSPACE"), "");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("HASSELTRIS"), "False");
     std::vector<std::string> lines;
     cad.feedback = [&](const std::string& line) { lines.push_back(line); };
     const std::string line = Line({0, 0}, {10, 5}, "ROADS");
     PointAt(2, 1, "POINTS");
-    cad.doSelect("ALL", "");
+    cad.Selection().doSelect("ALL", "");
     cad.Selection().ListSelection(cad.Click());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Selection List :2");
     EXPECT_EQ(lines[1], "1/2=LINE Layer:ROADS (handle:" + line + ")");
-    EXPECT_EQ(cad.GetSelectionInfo("SIZE"), "10.000,5.000");
-    EXPECT_EQ(cad.GetSelectionInfo("CENTRE"), "5.000,2.500");
-    EXPECT_EQ(cad.GetSelectionInfo("ORIGIN"), "0.000,0.000");
-    EXPECT_EQ(cad.GetSelectionInfo("LAYER"), "ROADS");
-    EXPECT_EQ(cad.GetSelectionInfo("HASPLOTGRID"), "False");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("SIZE"), "10.000,5.000");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("CENTRE"), "5.000,2.500");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("ORIGIN"), "0.000,0.000");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("LAYER"), "ROADS");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("HASPLOTGRID"), "False");
     std::vector<double> at;
-    EXPECT_TRUE(cad.GetSelectionInsertionPoint(at)); // the point: a line has no location
+    EXPECT_TRUE(cad.Selection().GetSelectionInsertionPoint(at)); // the point: a line has no location
     EXPECT_EQ(at, (std::vector<double>{2, 1}));
-    EXPECT_TRUE(cad.SelectTwoStrings(line, line));
-    EXPECT_FALSE(cad.SelectTwoStrings(line, "FFFF"));
+    EXPECT_TRUE(cad.Selection().SelectTwoStrings(line, line));
+    EXPECT_FALSE(cad.Selection().SelectTwoStrings(line, "FFFF"));
 }
 
 } // namespace

@@ -69,7 +69,9 @@ protected:
         cad.resize(800, 600);
         cad.show();
         cad.feedback = [](const std::string&) {};
-        cad.openTitleBlockDialog = [this] { return std::make_unique<FakeTitleBlockWindow>(archive, calls); };
+        cad.PaperSpace().openTitleBlockDialog = [this] {
+            return std::make_unique<FakeTitleBlockWindow>(archive, calls);
+        };
         DrawSite();
     }
     void TearDown() override { vn::ResetAppState(); }
@@ -119,15 +121,15 @@ const std::string kOutputFolder = VN_TEST_OUTPUT_DIR;
 } // namespace
 
 TEST_F(TitleBlockPlacementTest, PlacedSheetBecomesAPaperLayoutAtThePlotScale) {
-    cad.SetPrintingScale(500);
+    cad.PaperSpace().SetPrintingScale(500);
     PickDriver steps(cad);
     steps.Then([&] { input.commandline("1150,1100"); });
-    ASSERT_TRUE(cad.AddTitleBlock());
+    ASSERT_TRUE(cad.PaperSpace().AddTitleBlock());
     EXPECT_EQ(calls.started, (std::vector<double>{500}));
     EXPECT_EQ(calls.closed, 1);
 
     cadengine::Document& doc = cad.Drawing();
-    EXPECT_TRUE(cad.InPaperSpace());
+    EXPECT_TRUE(cad.PaperSpace().InPaperSpace());
     EXPECT_EQ(doc.ActiveLayout().name, "Site 1");
     cadengine::ViewportEntity* main = cad::GetBiggestViewportOnLayout(doc.ActiveLayout());
     ASSERT_NE(main, nullptr);
@@ -151,15 +153,15 @@ TEST_F(TitleBlockPlacementTest, PlacedSheetBecomesAPaperLayoutAtThePlotScale) {
               30); // the active sheet's outline stands out
 
     // A second placement while in paper space is refused.
-    EXPECT_FALSE(cad.AddTitleBlock());
+    EXPECT_FALSE(cad.PaperSpace().AddTitleBlock());
 }
 
 TEST_F(TitleBlockPlacementTest, SheetWithAPlotGridPrintsToPdf) {
     vn::App().ProjectSettings.PlotGrid = {true, 2, 10, 15, 5, true, 50, 0, 1};
-    cad.SetPrintingScale(500);
+    cad.PaperSpace().SetPrintingScale(500);
     PickDriver steps(cad);
     steps.Then([&] { input.commandline("1150,1100"); });
-    ASSERT_TRUE(cad.AddTitleBlock());
+    ASSERT_TRUE(cad.PaperSpace().AddTitleBlock());
     const PlotGridResult grid = cad.PlotGrid(); // nothing selected: the last layout's sheet
     EXPECT_FALSE(grid.removed);
     EXPECT_EQ(grid.lines,

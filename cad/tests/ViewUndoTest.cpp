@@ -25,39 +25,39 @@ protected:
     }
     Window2D Screen() {
         Window2D w;
-        cad.GetScreenExtents(w.llx, w.lly, w.urx, w.ury);
+        cad.Views().GetScreenExtents(w.llx, w.lly, w.urx, w.ury);
         return w;
     }
     CADctrlWidget cad;
 };
 
 TEST_F(ViewTest, ScreenExtentsSetAndReadBack) {
-    cad.SetScreenExtents(0, 0, 10, 10);
+    cad.Views().SetScreenExtents(0, 0, 10, 10);
     EXPECT_EQ(cad.View().ViewCentre(), (cadengine::Point3{5, 5, 0}));
     EXPECT_DOUBLE_EQ(cad.View().ViewSize(), 10.0);
     const Window2D w = Screen();
     EXPECT_NEAR(w.lly, 0.0, 1e-9);
     EXPECT_NEAR(w.ury, 10.0, 1e-9);
     EXPECT_NEAR(w.urx - w.llx, cad.View().Transform().ViewWidth(), 1e-9);
-    cad.SetScreenExtents(0, 5, 0, 9); // both x 0: nothing
-    cad.SetScreenExtents(2, 5, 8, 5); // no height: refused, nothing divides by zero
+    cad.Views().SetScreenExtents(0, 5, 0, 9); // both x 0: nothing
+    cad.Views().SetScreenExtents(2, 5, 8, 5); // no height: refused, nothing divides by zero
     EXPECT_DOUBLE_EQ(cad.View().ViewSize(), 10.0);
     EXPECT_EQ(cad.View().ViewCentre(), (cadengine::Point3{5, 5, 0}));
 }
 
 TEST_F(ViewTest, ExtentsTextAndZoomFactors) {
     AddLine(1000, 2000, 1100.5, 2050.25);
-    EXPECT_EQ(cad.GetExtentsString(), "1000.000,2000.000,1100.500,2050.250");
-    cad.ZoomFactor(-1);
+    EXPECT_EQ(cad.Views().GetExtentsString(), "1000.000,2000.000,1100.500,2050.250");
+    cad.Views().ZoomFactor(-1);
     EXPECT_NEAR(cad.View().ViewCentre().x, 1050.25, 1e-9);
     const double extentsHeight = cad.View().ViewSize();
-    cad.ZoomFactor(2);
+    cad.Views().ZoomFactor(2);
     EXPECT_NEAR(cad.View().ViewSize(), extentsHeight / 2, 1e-9);
-    cad.ZoomFactor(-500);
+    cad.Views().ZoomFactor(-500);
     EXPECT_NEAR(cad.View().ViewSize(), cad.View().width() / double(cad.View().logicalDpiX()) / 39.37 * 500,
                 1e-9);
     EXPECT_TRUE(cad.UndoGroupOpen());
-    cad.ZoomFactor(0); // refused with a log line; the view stays
+    cad.Views().ZoomFactor(0); // refused with a log line; the view stays
     EXPECT_GT(cad.View().ViewSize(), 0.0);
 }
 
@@ -72,26 +72,26 @@ TEST_F(ViewTest, ThreeDModesAndStandardViews) {
         if (cad.Views().Rotate3DActive) QTest::keyClick(&cad.View(), Qt::Key_Escape);
     });
     escape.start(20);
-    cad.Go3D(0); // no 3D entry yet: the window stays
+    cad.Views().Go3D(0); // no 3D entry yet: the window stays
     EXPECT_NEAR(Screen().llx, before.llx, 1e-9);
-    cad.Go3D(1);
+    cad.Views().Go3D(1);
     EXPECT_EQ(cad.Drawing().settings.renderMode, 32);
     EXPECT_EQ(cad.Drawing().Model().clipPlanes.size(), 4u);
     EXPECT_EQ(cad.Drawing().Model().clipPlanes[0].name, "Clip1");
-    cad.Go3D(2);
+    cad.Views().Go3D(2);
     EXPECT_EQ(cad.Drawing().settings.renderMode, 40);
     const Window2D in3D = Screen();
-    cad.Go3D(1); // already in 3D: nothing is captured or clipped again
+    cad.Views().Go3D(1); // already in 3D: nothing is captured or clipped again
     EXPECT_NEAR(Screen().llx, in3D.llx, 1e-9);
-    cad.Go3D(0);
+    cad.Views().Go3D(0);
     EXPECT_EQ(cad.Drawing().settings.renderMode, 4);
     EXPECT_TRUE(cad.Drawing().Model().clipPlanes.empty());
     EXPECT_NEAR(Screen().lly, before.lly, 1e-9);
-    cad.GoView(7);
+    cad.Views().GoView(7);
     EXPECT_EQ(t->extrusion, (cadengine::Point3{-0.5, -0.5, 0.5}));
-    cad.GoView(8);
+    cad.Views().GoView(8);
     EXPECT_EQ(t->extrusion, (cadengine::Point3{0.5, -0.5, 0.5}));
-    cad.GoView(11); // only redraws
+    cad.Views().GoView(11); // only redraws
     EXPECT_EQ(t->extrusion, (cadengine::Point3{0.5, -0.5, 0.5}));
 }
 
@@ -106,7 +106,7 @@ TEST_F(ViewTest, PanMovesAnEighthOfTheViewInWholePixels) {
         return cad.Views().ViewWidthPixels() == 806 && cad.Views().ViewHeightPixels() == 604;
     })) << cad.Views().ViewWidthPixels()
         << " x " << cad.Views().ViewHeightPixels() << " in " << cad.width() << " x " << cad.height();
-    cad.SetScreenExtents(0, 0, 80.6, 60.4);
+    cad.Views().SetScreenExtents(0, 0, 80.6, 60.4);
     struct Case {
         std::int16_t direction;
         double dxPixels, dyPixels;
@@ -114,7 +114,7 @@ TEST_F(ViewTest, PanMovesAnEighthOfTheViewInWholePixels) {
     for (const Case c : {Case{1, 0, 76}, Case{2, 0, -76}, Case{3, -101, 0}, Case{4, 101, 0}, Case{9, 0, 0}}) {
         const cadengine::Point3 before = cad.View().ViewCentre();
         const double pixel = cad.View().PixelSize();
-        cad.Pan(c.direction);
+        cad.Views().Pan(c.direction);
         EXPECT_NEAR((cad.View().ViewCentre().x - before.x) / pixel, c.dxPixels, 1e-6) << c.direction;
         EXPECT_NEAR((cad.View().ViewCentre().y - before.y) / pixel, c.dyPixels, 1e-6) << c.direction;
     }
@@ -125,8 +125,8 @@ TEST_F(ViewTest, UndoOfACommandWithTwoZoomsAndRedoOfAllOfThem) {
     cad.StartUndoGroup(id);
     const cadengine::ViewState view0 = cad.View().Transform().View();
     const cadengine::Handle line = AddLine(0, 0, 100, 50); // the command
-    cad.ZoomFactor(-1);                                    // two zooms, under the same id
-    cad.ZoomFactor(2);
+    cad.Views().ZoomFactor(-1);                            // two zooms, under the same id
+    cad.Views().ZoomFactor(2);
     const cadengine::ViewState zoomed = cad.View().Transform().View();
     EXPECT_EQ(cad.UndoStack().Rows(), 4u); // base row, command, two zooms
 

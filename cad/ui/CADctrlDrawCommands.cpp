@@ -78,7 +78,7 @@ std::string CADctrlWidget::USERpolyline(const std::string& layer, std::int16_t c
         if (!myGetPoint(next, kRubberLine, &previous, true, only2D)) break;
         vertices.push_back(Vpt(next));
         if (handle.empty()) {
-            SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
+            Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
             bool close = closed;
             handle = CREATEpoly(vertices, layer, colour, style, close, "");
             if (Entity* e = main_.document.FindByHandle(handle)) ApplyStyle(*e, colour, style);
@@ -124,7 +124,7 @@ std::int16_t CADctrlWidget::USERarc(std::int16_t mode, const std::string& layer,
         radius = std::abs(radius);
         GetArcAngles(centre, InputPointOf(p1), InputPointOf(p2), start, end);
     }
-    SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
+    Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
     auto arc = main_.document.NewEntity<cadengine::ArcEntity>();
     arc->centre = centre, arc->radius = radius, arc->startAngle = start, arc->endAngle = end;
     ApplyStyle(*arc, colour, style);
@@ -187,7 +187,7 @@ void CADctrlWidget::USERdimension(std::int16_t type, const std::string& layer, s
     Point3 position = InputPointOf(p2); // where the dimension line runs: picked like the engine's "USER"
     const Point3 from = InputPointOf(p2);
     if (!myGetPoint(position, kRubberLine, &from, true, false)) return;
-    SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
+    Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
     auto dim = main_.document.NewEntity<cadengine::DimensionEntity>();
     dim->dimensionType = type;
     if (type == cadengine::kDimensionAngular) dim->points.push_back(InputPointOf(apex));
@@ -213,7 +213,7 @@ std::string CADctrlWidget::USERviewport() {
     };
     vp->viewCentre = {(extent(0) + extent(2)) / 2, (extent(1) + extent(3)) / 2, 0};
     vp->viewHeight = extent(3) - extent(1);
-    vp->layer = SafeLayer(kCadLayer);
+    vp->layer = Layers().SafeLayer(kCadLayer);
     vp->on = 1;
     main_.document.Add(std::move(vp));
     view_->Redraw();
@@ -233,7 +233,7 @@ std::string CADctrlWidget::PlaceTextAtShape(const std::string& text, double heig
     if (const cadengine::TextStyle* s = main_.document.Tables().TextStyles().Find(style))
         t->styleName = s->name;
     t->height = height * shape_.scale;
-    t->layer = SafeLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
+    t->layer = Layers().SafeLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
     t->colour = colour;
     QA("Text Added (" + text + "," + VN5::vpttostr(Vpt(t->insertion)) + ")");
     return main_.document.Add(std::move(t))->HandleString();
@@ -353,7 +353,7 @@ bool CADctrlWidget::EditText(bool fullEdit) {
 
 std::int16_t CADctrlWidget::USERtextblock(const std::string& text, std::string& old,
                                           const std::string& layer) {
-    SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
+    Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
     if (!main_.document.Tables().TextStyles().Find(kFixedTextStyle))
         VN5::ShowMessage("Warning! No 'Fixed' Font Setup");
     std::string name = MakeTextBlock(main_.document, TextBlockName(), TextBlockLines(text)).name;
@@ -378,8 +378,8 @@ bool CADctrlWidget::USERSymbol(std::string& name, const std::string& layer, std:
                                bool reCentre) {
     cadengine::InsertEntity* modified = nullptr;
     if (name == "$$DUPLICATE$$") {
-        modified =
-            cadengine::As<cadengine::InsertEntity>(main_.document.FindByHandle(GetSelectionInfo("HANDLE")));
+        modified = cadengine::As<cadengine::InsertEntity>(
+            main_.document.FindByHandle(Selection().GetSelectionInfo("HANDLE")));
         if (!modified) return false;
         name = modified->blockName;
     }
@@ -425,7 +425,7 @@ std::string CADctrlWidget::USERImage(const std::string& file, std::int32_t w, st
     image->insertion = shape_.lastPosition;
     image->pixelWidth = w, image->pixelHeight = h;
     image->width = shape_.scale * w;
-    image->layer = SafeLayer(kCadLayer);
+    image->layer = Layers().SafeLayer(kCadLayer);
     image->colour = kImageColour;
     main_.document.Add(std::move(image));
     view_->Redraw();
@@ -433,8 +433,8 @@ std::string CADctrlWidget::USERImage(const std::string& file, std::int32_t w, st
 }
 
 std::string CADctrlWidget::USERResizeImage() {
-    auto* image =
-        cadengine::As<cadengine::ImageEntity>(main_.document.FindByHandle(GetSelectionInfo("HANDLE")));
+    auto* image = cadengine::As<cadengine::ImageEntity>(
+        main_.document.FindByHandle(Selection().GetSelectionInfo("HANDLE")));
     if (!image) return "";
     if (!SetupDynamic(kDynamicImage,
                       std::to_string(image->pixelWidth) + "," + std::to_string(image->pixelHeight)))
@@ -456,7 +456,7 @@ void CADctrlWidget::USERxref(const std::string& file) {
     std::vector<double> p{0, 0, 0};
     if (!getPoint(p, "Position Xref")) return;
     const DynamicShape s = shape_;
-    SafeActiveLayer(kCadLayer);
+    Layers().SafeActiveLayer(kCadLayer);
     CREATExref(file, s.lastPosition.x, s.lastPosition.y, s.lastPosition.z, kCadLayer);
     const cadengine::EntityList& model = main_.document.ActiveLayout().entities;
     if (auto* insert =
@@ -476,7 +476,7 @@ void CADctrlWidget::USERerase(bool cadMode) {
     cadengine::SelectionSet* click = main_.document.SelectionSets().Find(kClick);
     if (!click) return;
     if (cadMode || !eraseSurveyEntities) {
-        ChangeSelectionProperties(*click, "DEL", "");
+        Functions().ChangeSelectionProperties(*click, "DEL", "");
     } else {
         std::vector<std::string> handles;
         for (size_t i = 0; i < click->Count(); ++i)

@@ -19,7 +19,7 @@ constexpr int kLibraryFileBackground = 255;
 
 void CADctrlWidget::SaveJpg(const std::string& file) {
     double llx, lly, urx, ury;
-    GetScreenExtents(llx, lly, urx, ury);
+    Views().GetScreenExtents(llx, lly, urx, ury);
     cadengine::ViewTransform view;
     const double width = std::max(urx - llx, 1e-9), height = std::max(ury - lly, 1e-9);
     view.SetPixelSize(kJpgPixels, std::max(1, int(std::lround(kJpgPixels * height / width))));

@@ -6,10 +6,10 @@
 namespace cad {
 
 void CADctrlWidget::DisplayGrid(cadengine::Painter& render) {
-    if (InPaperSpace() || render.renderState != 0) return;
+    if (PaperSpace().InPaperSpace() || render.renderState != 0) return;
     const vn::GridSettings& settings = vn::App().UserSettings.ScreenGrid;
     double llx = 0, lly = 0, urx = 0, ury = 0;
-    GetScreenExtents(llx, lly, urx, ury);
+    Views().GetScreenExtents(llx, lly, urx, ury);
     const ScreenGridPicture grid =
         ScreenGrid(cadengine::Box::Of({llx, lly, 0}, {urx, ury, 0}), render.PixelSize(), settings);
     render.SetPenIndex(settings.iColour);

@@ -90,7 +90,7 @@ void CADctrlWidget::MouseUp(int button, int shift, Point3 p) {
         ZoomedDuringPick();
         zoomDragActive_ = false;
         view_->Transient().lines.clear();
-        ZoomWindow(downPoint_.x, downPoint_.y, p.x, p.y);
+        Views().ZoomWindow(downPoint_.x, downPoint_.y, p.x, p.y);
         return;
     }
     const Pixel px = WholePixel(*view_, p);
@@ -119,16 +119,16 @@ void CADctrlWidget::ZoomedDuringPick() {
 void CADctrlWidget::ZoomCorner(CornerZone zone) {
     switch (zone) {
     case CornerZone::TopLeft:
-        ZoomFactor(2);
+        Views().ZoomFactor(2);
         break;
     case CornerZone::BottomLeft:
-        ZoomFactor(0.5);
+        Views().ZoomFactor(0.5);
         break;
     case CornerZone::BottomRight:
-        ZoomFactor(-1);
+        Views().ZoomFactor(-1);
         break;
     case CornerZone::TopRight:
-        ZoomPrevious();
+        Views().ZoomPrevious();
         break;
     case CornerZone::None:
         break;
@@ -140,10 +140,10 @@ void CADctrlWidget::ShowZoomMenu() {
     holdTimer_.stop();
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction("Zoom &In", this, [this] { ZoomFactor(2); });
-    menu->addAction("Zoom &Out", this, [this] { ZoomFactor(0.5); });
-    menu->addAction("Zoom &Previous", this, [this] { ZoomPrevious(); });
-    menu->addAction("Zoom &Extents", this, [this] { ZoomFactor(-1); });
+    menu->addAction("Zoom &In", this, [this] { Views().ZoomFactor(2); });
+    menu->addAction("Zoom &Out", this, [this] { Views().ZoomFactor(0.5); });
+    menu->addAction("Zoom &Previous", this, [this] { Views().ZoomPrevious(); });
+    menu->addAction("Zoom &Extents", this, [this] { Views().ZoomFactor(-1); });
     menu->setObjectName("zoomMenu");
     menu->popup(QCursor::pos());
 }
@@ -238,19 +238,19 @@ void CADctrlWidget::KeyDown(int key, int) {
     Feedback("PLankeydown" + std::to_string(key));
     switch (key) {
     case Qt::Key_Up:
-        Pan(1);
+        Views().Pan(1);
         break;
     case Qt::Key_Down:
-        Pan(2);
+        Views().Pan(2);
         break;
     case Qt::Key_Left:
-        Pan(3);
+        Views().Pan(3);
         break;
     case Qt::Key_Right:
-        Pan(4);
+        Views().Pan(4);
         break;
     case Qt::Key_Home:
-        ZoomFactor(-1);
+        Views().ZoomFactor(-1);
         break;
     case Qt::Key_F12:
         VN5::ShowMessage("Delete (CAD)");
@@ -265,9 +265,9 @@ void CADctrlWidget::KeyPress(const std::string& text) {
     const int code = static_cast<unsigned char>(text[0]);
     Feedback("press" + std::to_string(code));
     if (text == "=")
-        ZoomFactor(2);
+        Views().ZoomFactor(2);
     else if (text == "-")
-        ZoomFactor(0.5);
+        Views().ZoomFactor(0.5);
     else if (code == 27 && setClickMode)
         setClickMode(kClickModeEscape);
 }

@@ -64,7 +64,8 @@ void CADctrlWidget::WireOverlays() {
         }
         if (render.renderState == 0) {
             const cadengine::Rgb pen = cadengine::DrawnColour(7, view_->renderOptions.background);
-            overlays_.Draw(render, !InPaperSpace(), pen, [this](const std::string& line) { Feedback(line); });
+            overlays_.Draw(render, !PaperSpace().InPaperSpace(), pen,
+                           [this](const std::string& line) { Feedback(line); });
             if (iDrawingType == kSymbolDrawing) DrawSymbolFrame(render);
         }
         if (afterDraw) afterDraw(render);
@@ -76,8 +77,10 @@ void CADctrlWidget::WireOverlays() {
     };
     surface_.keepGoing = construction_.keepGoing = [this] { return KeepDrawing(); };
     surface_.feedback = construction_.feedback = [this](const std::string& line) { Feedback(line); };
-    if (!eraseTriangleContours)
-        eraseTriangleContours = [this](const std::string& n) { surface_.EraseSingleTriangleContours(n); };
+    if (!Functions().survey.eraseTriangleContours)
+        Functions().survey.eraseTriangleContours = [this](const std::string& n) {
+            surface_.EraseSingleTriangleContours(n);
+        };
     construction_.pointStyle = [this](int style) {
         main_.document.settings.pointDisplayMode = style;
         view_->Regen();

@@ -29,8 +29,8 @@ cadengine::PrintJob JobOf(const PrintPlan& plan) {
 
 PrintPlan CurrentPlan(CADctrlWidget& cad) {
     std::array<double, 4> screen{};
-    cad.GetScreenExtents(screen[0], screen[1], screen[2], screen[3]);
-    return PlanPrint(cad.Drawing().ActiveLayout().name, cad.SetPrintingScale(-1), screen);
+    cad.Views().GetScreenExtents(screen[0], screen[1], screen[2], screen[3]);
+    return PlanPrint(cad.Drawing().ActiveLayout().name, cad.PaperSpace().SetPrintingScale(-1), screen);
 }
 
 // Entities on the invisible line type are hidden while the body prints.

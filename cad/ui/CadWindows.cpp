@@ -23,8 +23,8 @@ using vn::UndoClass;
 CadWindows::CadWindows(CADctrlWidget& cad, PaneHost host) : QObject(&cad), cad_(cad), host_(std::move(host)) {
     LayerControlActions actions;
     actions.redraw = [&cad] { cad.Redraw(); };
-    actions.eraseLayer = [&cad](const std::string& layer) { cad.EraseLayer(layer); };
-    actions.deleteLayer = [&cad](const std::string& layer) { cad.DeleteLayer(layer); };
+    actions.eraseLayer = [&cad](const std::string& layer) { cad.Layers().EraseLayer(layer); };
+    actions.deleteLayer = [&cad](const std::string& layer) { cad.Layers().DeleteLayer(layer); };
     actions.featurePoints = host_.featurePoints;
     layers_ = std::make_unique<frmLayerControl>(cad.Drawing(), std::move(actions));
     Dock();
@@ -77,7 +77,7 @@ void CadWindows::Register(vn::CommandKeywordTable& table) {
     table.Register("print", UndoClass::NoUndo, [this](const std::string&) { Print(); });
     table.Register("printersetup", UndoClass::NoUndo, [this](const std::string&) { PrinterSetup(); });
     table.Register({"layers", "toollayer"}, UndoClass::NoUndo,
-                   [this](const std::string&) { cad_.LayerControl(true); });
+                   [this](const std::string&) { cad_.Layers().LayerControl(true); });
     table.Register("viewover", UndoClass::NoUndo, [this](const std::string&) { ViewOverview(); });
     table.Register("coorddisplay", UndoClass::NoUndo,
                    [this](const std::string& argument) { CoordDisplay(argument); });
@@ -168,7 +168,7 @@ void CadWindows::ShowPropertyPane() {
 void CadWindows::AfterDrawPass() {
     if (PaneShown(overview_)) {
         std::array<double, 4> e{};
-        cad_.GETEXTENTS(e[0], e[1], e[2], e[3]);
+        cad_.Views().GETEXTENTS(e[0], e[1], e[2], e[3]);
         if (e != overviewExtents_ || overview_->Picture().isNull()) {
             overviewExtents_ = e;
             overview_->RefreshOverview();

@@ -22,14 +22,14 @@ void Register(vn::CommandKeywordTable& table, const char* keyword, Handler run) 
 
 // Trim or extend: the boundary is the selection; each pick edits until one is cancelled.
 void RepeatEdit(CADctrlWidget& cad, const char* noBoundary, const char* prompt,
-                std::int32_t (CADctrlWidget::*edit)(const std::vector<double>&)) {
+                std::int32_t (ControlEdits::*edit)(const std::vector<double>&)) {
     const cadengine::SelectionSet* click = cad.Drawing().SelectionSets().Find("Click");
     if (!click || click->Count() == 0) {
         VN5::ShowMessage(noBoundary);
         return;
     }
     CadInputPort& input = cad;
-    for (std::vector<double> p{0, 0, 0}; input.getPoint(p, prompt);) (cad.*edit)(p);
+    for (std::vector<double> p{0, 0, 0}; input.getPoint(p, prompt);) (cad.Edits().*edit)(p);
     cad.Redraw();
 }
 
@@ -42,23 +42,23 @@ void Split(CADctrlWidget& cad, const std::string& argument) {
 }
 
 void WriteSelection(CADctrlWidget& cad, const std::string& file) {
-    cad.WritePart("CARVE" + Qivutils::GetFileTitle(file), 0, 0, file);
-    cad.doSelectionFunction(12, "");
+    cad.Files().WritePart("CARVE" + Qivutils::GetFileTitle(file), 0, 0, file);
+    cad.Selection().doSelectionFunction(12, "");
 }
 
 void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
     Register(table, "trimto", [&cad](const std::string&) {
         RepeatEdit(cad, "Select Trim Line first", "Select Entity To Trim (Click Portion to Remove)",
-                   &CADctrlWidget::TrimEnts);
+                   &ControlEdits::TrimEnts);
     });
     Register(table, "extendto", [&cad](const std::string&) {
         RepeatEdit(cad, "Select 'Extend To' Line first", "Select Entity To Extend (Click End to Extend)",
-                   &CADctrlWidget::ExtendEnts);
+                   &ControlEdits::ExtendEnts);
     });
     Register(table, "cadexplodesyms", [&cad](const std::string&) {
-        cad.doSelect("ENTTYPES", ",INSERT,");
+        cad.Selection().doSelect("ENTTYPES", ",INSERT,");
         cad.Redraw();
-        cad.doSelectionFunction(3, "");
+        cad.Selection().doSelectionFunction(3, "");
     });
     Register(table, "parfig", [&cad](const std::string&) { cad.Edits().AddPfig(); });
     Register(table, "autojoin", [&cad](const std::string&) { cad.Edits().JoinAllTouchingLines(""); });
@@ -78,8 +78,9 @@ void RegisterFiles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
     });
     Register(table, "list", [&cad](const std::string&) { cad.Files().ListEntities(); });
     Register(table, "splitdwg", [&cad](const std::string& argument) { Split(cad, argument); });
-    Register(table, "write",
-             [&cad](const std::string& file) { cad.WritePart(Qivutils::GetFileTitle(file), 0, 0, file); });
+    Register(table, "write", [&cad](const std::string& file) {
+        cad.Files().WritePart(Qivutils::GetFileTitle(file), 0, 0, file);
+    });
     Register(table, "writesel", [&cad](const std::string& file) { WriteSelection(cad, file); });
 }
 

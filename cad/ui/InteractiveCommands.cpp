@@ -169,9 +169,10 @@ void GetImagePoints(CADctrl& control) {
 void TextEditMode(CADctrl& control) {
     Vpt p{0, 0, 0};
     if (!control.getPoint(p, "Select Text")) return;
-    if (control.cadSelect(p, "VDTEXT") > 0 && control.GetSelectionInfo("TYPE") == "VDTEXT")
+    if (control.Selection().cadSelect(p, "VDTEXT") > 0 &&
+        control.Selection().GetSelectionInfo("TYPE") == "VDTEXT")
         control.EditText(true);
-    control.doSelect("CLR", "");
+    control.Selection().doSelect("CLR", "");
 }
 
 void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control) {

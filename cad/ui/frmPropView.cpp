@@ -47,9 +47,9 @@ frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
     frontBack->addWidget(toFront);
     frontBack->addStretch(1);
     connect(toBack, &QPushButton::clicked, this,
-            [this] { vn::GuardedEvent("btnToBack_Click", [&] { cad_.ToBack(true); }); });
+            [this] { vn::GuardedEvent("btnToBack_Click", [&] { cad_.Selection().ToBack(true); }); });
     connect(toFront, &QPushButton::clicked, this,
-            [this] { vn::GuardedEvent("btnToFront_Click", [&] { cad_.ToBack(false); }); });
+            [this] { vn::GuardedEvent("btnToFront_Click", [&] { cad_.Selection().ToBack(false); }); });
 
     auto* frame = new QGridLayout(fraViewPort_);
     chkActivate_->setCheckable(true);

@@ -102,7 +102,7 @@ void ApplyToDrawing(cad::CADctrlWidget& cad, const frmCoordTrans& logic, const s
         };
     const int moved =
         ApplyTransformation(cad.Drawing(), logic.Params(), logic.chk2D, TransformFilter{filter}, writeBack);
-    cad.ZoomFactor(-1);
+    cad.Views().ZoomFactor(-1);
     cad.Redraw();
     TellUser("Transformed " + std::to_string(moved) + " entities");
 }
@@ -262,7 +262,7 @@ void DrawingToSymbol(cad::CADctrlWidget& cad) {
     }
     if (!done) return;
     cad.iDrawingType = 3;
-    cad.ZoomFactor(-1);
+    cad.Views().ZoomFactor(-1);
     cad.Redraw();
     TellUser("The drawing is now a symbol");
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The CAD control as drawing generation and the tools call it: the documents,
-// layers, entities by handle, line styles, drawing undo and the geometric
-// edits. The control implements it (CADctrl.h gathers every role).
+// entities by handle, drawing undo and the survey upkeep, with the layers and
+// the line styles handed out as ports of their own. The control implements it
+// (CADctrl.h gathers every role).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "CadLayersPort.h"
+#include "CadStylesPort.h"
 #include "PatternPainter.h"
 
 namespace cadengine {
@@ -75,20 +78,9 @@ public:
     // On: the screen follows the drawing; off: it keeps its picture. Returns 0.
     virtual std::int32_t SETREDRAW(bool on) = 0;
 
-    // ---- layers ----
-    // Makes sure the layer exists (a new name containing "-OFF" starts switched
-    // off) and returns the name.
-    virtual std::string SafeLayer(const std::string& name) = 0;
-    // "COL" colour index, "VIS" on when the value is "T", "GETVIS" reads "T" or
-    // "F" into the value; False when the layer does not exist.
-    virtual bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) = 0;
-    virtual void EraseLayer(const std::string& name) = 0;  // the entities; the layer stays
-    virtual void DeleteLayer(const std::string& name) = 0; // the entities and the layer
-    // Hides a label entity on its "-HIDE" layer, or shows it again; filter
-    // "ALL", "VDTEXT" or "VDINSERT".
-    virtual void visibleLayerToggle(const std::string& handle, const std::string& filter) = 0;
-    virtual void LayerControl(bool show) = 0;
-    virtual void UpdateLayerDropDown() = 0;
+    // The layers and the line styles (the control hands out its concerns).
+    virtual CadLayersPort& Layers() = 0;
+    virtual CadStylesPort& Styles() = 0;
 
     // ---- drawing undo, grouped by the application's undo id ----
     virtual void StartUndoGroup(std::int32_t& id) = 0;
@@ -151,14 +143,6 @@ public:
     virtual void ChangeProperty(const std::string& handle, const std::string& change,
                                 const std::string& value, bool additionDependancy) = 0;
 
-    // Refills the style toolbar's line-style box from the feature library's
-    // line-style table and the line-style drawings.
-    virtual void UpdateLineStyleDropDown() = 0;
-    // A plain line style of the library's table, else the pattern line style of
-    // that name laid with the width formula, on the polyline of the handle
-    // (nothing for any other handle). The first argument is not used.
-    virtual void ApplyLStyle(const std::string& grid, const std::string& name, const std::string& width,
-                             const std::string& handle) = 0;
     // Selection and deletion of the survey's entities. The defaults hand them to
     // the survey upkeep when one is installed (the drawing generation does that
     // work over the depends table), and do nothing otherwise.
@@ -184,22 +168,6 @@ public:
         if (surveyUpkeep) surveyUpkeep->SelectFeature(handle);
     }
 
-    // ---- geometric edits and intersections (the boundary or the selection is
-    // the set "Click"; points are easting, northing[, height]) ----
-    // Trims the entity under the pick point against the first entity of
-    // "Click" (the pick tells the side to remove): the engine's trim result, 0
-    // when nothing was trimmed (no entity there, no selection).
-    virtual std::int32_t TrimEnts(const std::vector<double>& p1) {
-        (void)p1;
-        return 0;
-    }
-    // Extends the end nearest the pick point of the polyline under it up to the
-    // first entity of "Click", in plan: the extended end keeps its height.
-    // Non-zero when extended, 0 otherwise (nothing changes then).
-    virtual std::int32_t ExtendEnts(const std::vector<double>& p1) {
-        (void)p1;
-        return 0;
-    }
     // Surface capture: 1 the triangles as faces, 2 the triangles inside the
     // outline polyline of the handle in text are selected in the model, 99
     // everything the surface and label display shows, -1 erases the captured
@@ -207,26 +175,5 @@ public:
     virtual void Explode(std::int16_t what, const std::string& text) {
         (void)what;
         (void)text;
-    }
-    // Explodes a block insert: its parts take the insert's layer, and its colour
-    // where they were by block; the insert stays when kept.
-    virtual void NiceExplode(const std::string& insertHandle, bool keep) {
-        (void)insertHandle;
-        (void)keep;
-    }
-    // The plan intersection of two polylines (ends extended where needed)
-    // nearest to ptCloseTo, which receives it; "No Intersections" and False
-    // when there is none, False without a message when a handle is no polyline.
-    virtual bool doIntersectionConstruction(const std::string& handle1, const std::string& handle2,
-                                            std::vector<double>& ptCloseTo) {
-        (void)handle1, (void)handle2, (void)ptCloseTo;
-        return false;
-    }
-    // The end of the polyline nearer ptCloseTo extended by dDist (the polyline
-    // stays as it is); ptCloseTo receives it. False when the handle is no polyline.
-    virtual bool doExtendConstruction(const std::string& handle, double dDist,
-                                      std::vector<double>& ptCloseTo) {
-        (void)handle, (void)dDist, (void)ptCloseTo;
-        return false;
     }
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The CAD control's views: zoom, extents, 3D and the progress bar of its frame.
+// The CAD control's views: zoom, extents and 3D.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,8 +22,4 @@ public:
     virtual void LookAt(const std::vector<double>& camera, const std::vector<double>& target) = 0;
     virtual void Go3D(std::int16_t mode) = 0;   // 0 plan, 1 into 3D, 2 shade toggle, 3 wire
     virtual void GoView(std::int16_t view) = 0; // 1 "VTOP" .. 10 "VINW"
-    // The progress bar of the control frame.
-    virtual void ProgressBarMax(double steps) = 0;
-    virtual void ProgressBarPercent(double step) = 0;
-    virtual void EnableProgressBar(bool on) = 0;
 };

@@ -42,8 +42,8 @@ class ConstructionDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cad.resize(800, 600);
-        cad.ZoomWindow(0, 0, 100, 100);
-        cad.SafeLayer("KERB");
+        cad.Views().ZoomWindow(0, 0, 100, 100);
+        cad.Layers().SafeLayer("KERB");
         display.source = &points;
         display.user = &user;
         user.iConstructionTextSize = 8;
@@ -111,7 +111,7 @@ TEST_F(ConstructionDisplayTest, ToggleCommandsInvertTheirFlag) {
         EXPECT_EQ(display.ConstructionFlags, 0) << toggle.keyword;
     }
     // The control shots flag switches the computation graphics layer.
-    cad.SafeLayer(cad::kLayerComputations);
+    cad.Layers().SafeLayer(cad::kLayerComputations);
     table.Find("togglecontrolshots")->run("");
     EXPECT_TRUE(cad.Drawing().Layers().Find(cad::kLayerComputations)->on);
     table.Find("togglecontrolshots")->run("");
@@ -140,7 +140,7 @@ TEST_F(ConstructionDisplayTest, LabelsStackOnTheRightOfThePoint) {
     };
     for (const Case& c : cases) {
         cad.Drawing().New();
-        cad.SafeLayer("KERB");
+        cad.Layers().SafeLayer("KERB");
         Flags(c.flags);
         const auto texts = Captured();
         ASSERT_EQ(texts.size(), c.offsets.size()) << c.flags;
@@ -157,7 +157,7 @@ TEST_F(ConstructionDisplayTest, LabelsStackOnTheRightOfThePoint) {
 }
 
 TEST_F(ConstructionDisplayTest, OnlyPointsAroundTheViewAndOnShownFeaturesAreLabelled) {
-    cad.SafeLayer("WALL");
+    cad.Layers().SafeLayer("WALL");
     cad.Drawing().Layers().Find("WALL")->on = false;
     const cadengine::Box view = cad.View().Transform().VisibleBox();
     const double widen = (view.hi.x - view.lo.x) / 10;

@@ -29,14 +29,14 @@ protected:
         std::filesystem::create_directories(App().UserSettings.strSymbolsFolder);
         Symbol("KB");
         Symbol("TREE");
-        cad.SetPrintingScale(500);
+        cad.PaperSpace().SetPrintingScale(500);
         drawing.Walk().SetFeedback([this](const std::string& line) { feedback.push_back(line); });
         cad.patternPainter = &drawing.Paint();
-        cad.offsetFormulas = &drawing.Parallels();
+        cad.Edits().offsetFormulas = &drawing.Parallels();
         drawing.Walk().offsetPoly = [this](const std::string& h, const std::string& o, const std::string& m) {
             cad.Edits().offsetPoly(h, o, m);
         };
-        cad.lineStyleRows = [this] { return cad::StyleRowsOf(lib.grdLineStyles); };
+        cad.Styles().lineStyleRows = [this] { return cad::StyleRowsOf(lib.grdLineStyles); };
     }
     ~DrawingFixture() override { App().pCAD = nullptr; }
 

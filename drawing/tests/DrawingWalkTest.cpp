@@ -259,7 +259,7 @@ TEST_F(DrawingWalkTest, ScreenshotOfTheDrawnFixture) {
     drawing.Rebuild();
     cad.resize(900, 600);
     cad.show();
-    cad.ZoomFactor(-1);
+    cad.Views().ZoomFactor(-1);
     const QImage shot = cad.grab().toImage();
     ASSERT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/drawn_survey.png"));
     EXPECT_EQ(On("KERB", EntityKind::Polyline).size(), 2u);

@@ -44,7 +44,7 @@ TEST_F(OverwritingTextTest, PriorityAndSizeDecideWhichTextIsHidden) {
         EXPECT_EQ(LayerOf(b), p.hidden == 2 ? "KERB-Text-HIDE" : "KERB-Text") << p.over1 << " " << p.over2;
         EXPECT_EQ(LayerOf(apart), "KERB-Text");
         // One entity selected: every hidden text is shown again.
-        cad.doSelect("CLR", "");
+        cad.Selection().doSelect("CLR", "");
         cad.Click().Add(cad.Drawing().FindByHandle(apart));
         cad.Contours().ShowAllOverWritingText({});
         EXPECT_EQ(LayerOf(a), "KERB-Text");

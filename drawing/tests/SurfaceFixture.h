@@ -65,7 +65,7 @@ protected:
         ASSERT_EQ(control->BatchTriangulate(file, silently), 1);
         model.strModelFile = folder / "SURFACE1.TRI";
         cad.resize(800, 600);
-        cad.ZoomWindow(x1, y1, x2, y2);
+        cad.Views().ZoomWindow(x1, y1, x2, y2);
     }
     void KnownModel() {
         MakeModel(PlaneDump(3, 10.0, [](double x, double) { return 0.5 * x + 0.1; }), -5, -5, 25, 25);

@@ -204,17 +204,17 @@ TEST_F(SurveyUpkeepTest, FeatureGridSelectionSelectsTheEntitiesOfTheRows) {
 
 TEST_F(SurveyUpkeepTest, ZoomToFeatureCentresOnlyWhenOffTheViewOrForced) {
     KerbString();
-    cad.SetScreenExtents(-5, -5, 25, 5);
+    cad.Views().SetScreenExtents(-5, -5, 25, 5);
     double llx = 0, lly = 0, urx = 0, ury = 0;
     upkeep().ZoomToFeature(HandleOf("2"), false); // in view: nothing
-    cad.GetScreenExtents(llx, lly, urx, ury);
+    cad.Views().GetScreenExtents(llx, lly, urx, ury);
     EXPECT_NEAR((llx + urx) / 2, 10, 1e-6);
     upkeep().ZoomToFeature(HandleOf("1"), true);
-    cad.GetScreenExtents(llx, lly, urx, ury);
+    cad.Views().GetScreenExtents(llx, lly, urx, ury);
     EXPECT_NEAR((llx + urx) / 2, 0, 1e-6);
-    cad.SetScreenExtents(100, 100, 110, 110);
+    cad.Views().SetScreenExtents(100, 100, 110, 110);
     upkeep().ZoomToFeature(HandleOf("KERB"), false); // a polyline: its first vertex
-    cad.GetScreenExtents(llx, lly, urx, ury);
+    cad.Views().GetScreenExtents(llx, lly, urx, ury);
     EXPECT_NEAR((llx + urx) / 2, 0, 1e-6);
     EXPECT_NEAR((lly + ury) / 2, 0, 1e-6);
 }
@@ -320,9 +320,9 @@ TEST_F(SurveyUpkeepTest, The3DViewAddsTheSymbolsIn3DAndPlanRemovesThem) {
             n += cadengine::As<cadengine::InsertEntity>(e)->blockName == "KB3D";
         return n;
     };
-    cad.Go3D(1);
+    cad.Views().Go3D(1);
     EXPECT_EQ(in3D(), 3u); // one per kerb symbol
-    cad.Go3D(0);
+    cad.Views().Go3D(0);
     EXPECT_EQ(in3D(), 0u);
     EXPECT_EQ(On("KERB", EntityKind::Insert).size(), 3u);
 }

@@ -39,7 +39,7 @@ TEST_F(SymbolTest, SizeFormulasAtThePrintingScale) {
                  {1000, "", true, 2},      {1000, "", false, -999.999}, {500, "$DIA$", false, 0.6},
                  {500, "DIA:", true, 0.6}, {500, "$GIR$", true, 1}};
     for (const Case& c : cases) {
-        cad.SetPrintingScale(c.scale);
+        cad.PaperSpace().SetPrintingScale(c.scale);
         drawing.Walk().CreateDrawing(false); // takes up the scale
         drawing::GenerationContext probe{drawing.Walk().Rows(), cad, drawing.Depends(),
                                          drawing.Walk().State()};

@@ -56,7 +56,7 @@ class SelectionEdits : public testing::Test {
 protected:
     SelectionEdits() : cad(p.program->CAD()) {
         handle = cad.CREATEline({1, 1, 0}, {4, 5, 0}, "0", 7);
-        cad.doSelect("ALL", "");
+        cad.Selection().doSelect("ALL", "");
     }
     void Picks(std::vector<vn::ui::Pick> picks) { vn::ui::PickQueue::Instance().Set(std::move(picks)); }
     void Answers(std::vector<std::string> answers) {
@@ -105,13 +105,13 @@ TEST_F(SelectionEdits, EachEditChangesTheSelectionAsItsPicksAndAnswersSay) {
         EXPECT_EQ(Lines(), c.lines);
         p.run("undo");
         EXPECT_EQ(Lines(), std::vector<std::string>{"1,1-4,5"}) << "one undo step restores the drawing";
-        cad.doSelect("ALL", "");
+        cad.Selection().doSelect("ALL", "");
     }
     EXPECT_TRUE(p.messages.messages.empty());
 }
 
 TEST_F(SelectionEdits, NothingSelectedIsSaidAndNoPickIsTaken) {
-    cad.doSelectionFunction(11, ""); // clears the selection
+    cad.Selection().doSelectionFunction(11, ""); // clears the selection
     for (const char* command : {"cadmove", "cadcopy", "cadmirror", "cadrot"}) {
         SCOPED_TRACE(command);
         p.messages.messages.clear();
@@ -146,7 +146,7 @@ TEST_F(SelectionEdits, RotateAndScaleWarnWhileASurfaceModelExists) {
 }
 
 TEST_F(SelectionEdits, ExplodeWithoutSelectionAsksAndKeepsTheDrawingOnNo) {
-    cad.doSelectionFunction(11, "");
+    cad.Selection().doSelectionFunction(11, "");
     p.messages.answers = {vb::No};
     p.run("cadexplode");
     ASSERT_EQ(p.messages.messages.size(), 1u);
@@ -157,7 +157,7 @@ TEST_F(SelectionEdits, ExplodeWithoutSelectionAsksAndKeepsTheDrawingOnNo) {
 // The view's centre after a quadrant zoom.
 std::pair<double, double> ViewCentre(cad::CADctrlWidget& cad) {
     double llx = 0, lly = 0, urx = 0, ury = 0;
-    cad.GetScreenExtents(llx, lly, urx, ury);
+    cad.Views().GetScreenExtents(llx, lly, urx, ury);
     return {(llx + urx) / 2, (lly + ury) / 2};
 }
 
@@ -245,7 +245,7 @@ TEST_F(SelectionEdits, CarveWritesTheCellAndTakesItOut) {
 TEST_F(SelectionEdits, KeepErasesWhatLiesOutsideTheView) {
     cad.CREATEline({500, 500, 0}, {600, 600, 0}, "0", 7);
     p.run("cadselect");
-    cad.ZoomWindow(0, 0, 10, 10);
+    cad.Views().ZoomWindow(0, 0, 10, 10);
     p.run("keep");
     EXPECT_EQ(Lines(), std::vector<std::string>{"1,1-4,5"});
 }
@@ -350,7 +350,7 @@ TEST_F(SelectionEdits, RightClickEntriesFollowTheSelectionType) {
     std::string position = "1";
     const std::string text =
         cad.CREATEtext({10, 10, 0}, "OLD", height, 0.0, position, "", "0", 7, "", false, "");
-    cad.doSelectionFunction(11, "");
+    cad.Selection().doSelectionFunction(11, "");
     cad.Click().Add(cad.Drawing().FindByHandle(text));
     Answers({"NEW"});
     p.run("rclick Text Edit"); // the text asked for; the placement pick ends at once
@@ -368,7 +368,7 @@ TEST_F(SelectionEdits, PlotGridItemNamesItsIntervalsAndToggles) {
     bool closed = true;
     const std::string outline = cad.CREATEpoly({{10, 10, 0}, {610, 10, 0}, {610, 410, 0}, {10, 410, 0}},
                                                "$TBOUTLINE-Site 01", 7, "", closed, "");
-    cad.doSelectionFunction(11, "");
+    cad.Selection().doSelectionFunction(11, "");
     cad.Click().Add(cad.Drawing().FindByHandle(outline));
     auto gridLines = [&] {
         size_t n = 0;
@@ -378,7 +378,7 @@ TEST_F(SelectionEdits, PlotGridItemNamesItsIntervalsAndToggles) {
     EXPECT_EQ(cad.PlotGridCaption(), "200x200 Full Plot Grid");
     p.run("rclick 200x200 Full Plot Grid");
     EXPECT_EQ(gridLines(), 5u); // eastings 200, 400, 600 and northings 200, 400
-    EXPECT_EQ(cad.GetSelectionInfo("HASPLOTGRID"), "True");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("HASPLOTGRID"), "True");
     p.run("rclick Plot Grid");
     EXPECT_EQ(gridLines(), 0u);
 }

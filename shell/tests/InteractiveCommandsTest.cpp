@@ -367,7 +367,7 @@ TEST_F(InteractiveInProcess, PolylineBecomesASurveyString) {
     bool closed = false;
     const std::string handle =
         cad.CREATEpoly({{1100, 2100, 5}, {1110, 2100, 6}, {1110, 2110, 7}}, "0", 1, "", closed, "");
-    cad.doSelect("CLR", "");
+    cad.Selection().doSelect("CLR", "");
     cad.Click().Add(cad.Drawing().FindByHandle(handle));
     const int rowsBefore = grids.gridRAW.Rows();
     Answers({"KERB"});

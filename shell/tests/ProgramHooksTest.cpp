@@ -114,7 +114,9 @@ std::vector<DeclaredHook> DeclaredHooks(const std::string& header, const std::st
         std::stringstream list(names);
         for (std::string name; std::getline(list, name, ',');) {
             name = std::regex_replace(name, std::regex("\\s+"), "");
-            if (!name.empty()) hooks.push_back({name, optional});
+            // A name ending in "_" is the class's own private state, set by
+            // its constructor (a step it was given), not a hook for the host.
+            if (!name.empty() && name.back() != '_') hooks.push_back({name, optional});
         }
     }
     return hooks;
@@ -142,13 +144,19 @@ struct CadHooks : cad::CADctrlWidget {
             {"core/hosts/CadInputPort.h",
              "CadInputPort",
              {CAD_HOOK(selectionChnage), CAD_HOOK(Rclick), CAD_HOOK(DblClick), CAD_HOOK(TriangleChange)}},
-            {"core/hosts/CadPaperSpacePort.h", "CadPaperSpacePort", {CAD_HOOK(openTitleBlockDialog)}},
-            {"cad/CADcontrol.h",
-             "CADcontrol",
-             {CAD_HOOK(lineStyleDropDownRefill), CAD_HOOK(lineStyleRows), CAD_HOOK(textStyleRows),
-              CAD_HOOK(textStyleBoxChanged), CAD_HOOK(feedback), CAD_HOOK(materialColour),
-              CAD_HOOK(textFormula), CAD_HOOK(sizeOfFormula), CAD_HOOK(stringVertices),
-              CAD_HOOK(eraseTriangleContours)}},
+            {"core/hosts/CadPaperSpacePort.h",
+             "CadPaperSpacePort",
+             {HOOK(c.PaperSpace(), openTitleBlockDialog)}},
+            {"cad/CADcontrol.h", "CADcontrol", {CAD_HOOK(feedback)}},
+            {"cad/ControlStyles.h",
+             "ControlStyles",
+             {HOOK(c.Styles(), lineStyleDropDownRefill), HOOK(c.Styles(), lineStyleRows),
+              HOOK(c.Styles(), textStyleRows), HOOK(c.Styles(), textStyleBoxChanged)}},
+            {"cad/ControlFunctions.h",
+             "SurveyFormulas",
+             {HOOK(c.Functions().survey, materialColour), HOOK(c.Functions().survey, textFormula),
+              HOOK(c.Functions().survey, sizeOfFormula), HOOK(c.Functions().survey, stringVertices),
+              HOOK(c.Functions().survey, eraseTriangleContours)}},
             {"cad/ControlSelection.h",
              "ControlSelection",
              {HOOK(c.Selection(), surveyNodeText), HOOK(c.Selection(), surveyNodeDescription),
@@ -274,8 +282,8 @@ TEST(ProgramHooksTest, StyleBandListsTheDrawingsLayersAndStylesAndSetsTheCurrent
     auto* lineStyles = band->findChild<QComboBox*>("toolStyles");
     auto* textStyles = band->findChild<QComboBox*>("toolTextStyle");
     ASSERT_TRUE(layers && lineStyles && textStyles);
-    p.program->CAD().SafeLayer("FENCES");
-    p.program->CAD().UpdateTextStyleDropDown(); // as a drawing opened does
+    p.program->CAD().Layers().SafeLayer("FENCES");
+    p.program->CAD().Styles().UpdateTextStyleDropDown(); // as a drawing opened does
     EXPECT_NE(layers->findText("FENCES"), -1);
     EXPECT_GT(lineStyles->count(), 0);
     EXPECT_GT(textStyles->count(), 0);
@@ -285,7 +293,7 @@ TEST(ProgramHooksTest, StyleBandListsTheDrawingsLayersAndStylesAndSetsTheCurrent
     emit textStyles->textActivated(textStyles->itemText(textStyles->count() - 1));
     EXPECT_EQ(state.CurrentLayer, "FENCES");
     EXPECT_EQ(state.CurrentTextStyle, textStyles->itemText(textStyles->count() - 1).toStdString());
-    p.program->CAD().SafeLayer("WALLS"); // a refill keeps the chosen layer
+    p.program->CAD().Layers().SafeLayer("WALLS"); // a refill keeps the chosen layer
     EXPECT_EQ(state.CurrentLayer, "FENCES");
     EXPECT_EQ(layers->currentText(), "FENCES");
     QTest::qWait(20);

@@ -116,7 +116,7 @@ TEST(RightClickWiring, SheetOutlineAndTextEntries) {
     drawing.Edit(*drawing.FindByHandle(outline), [](cadengine::Entity& e) { e.tag = "Sheet1"; });
     p.run("cadselect");
     auto select = [&](const std::string& handle) {
-        cad.doSelectionFunction(11, "");
+        cad.Selection().doSelectionFunction(11, "");
         cad.Click().Add(drawing.FindByHandle(handle));
     };
     auto told = [&](const std::string& text) {

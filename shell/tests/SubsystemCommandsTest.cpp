@@ -299,7 +299,7 @@ TEST(SubsystemCommands, TheSurfaceControlsDrawingEventsLandInTheDrawing) {
     model.bTRI = true;
     model.iSurface = 0;
     model.lTriColor = 7;
-    p.program->CAD().ZoomWindow(-100, -100, 100, 100);
+    p.program->CAD().Views().ZoomWindow(-100, -100, 100, 100);
     static_cast<CadEntitiesPort&>(p.program->CAD())
         .Explode(99, ""); // the surface display captured through the loaded control
     model = before;

@@ -81,12 +81,12 @@ TEST(SurveyWiringTest, PrintScaleCommandSetsTheDrawingsScale) {
     cad::CADctrlWidget& cad = p.program->CAD();
     vn::ui::SetHeadless(true);
     p.run("printscale 500");
-    EXPECT_EQ(cad.SetPrintingScale(-1), 500);
+    EXPECT_EQ(cad.PaperSpace().SetPrintingScale(-1), 500);
     vn::ui::AnswerQueue::Instance().Set({"0", "250"});
     p.run("printscale");
-    EXPECT_EQ(cad.SetPrintingScale(-1), 500);
+    EXPECT_EQ(cad.PaperSpace().SetPrintingScale(-1), 500);
     p.run("printscale");
-    EXPECT_EQ(cad.SetPrintingScale(-1), 250);
+    EXPECT_EQ(cad.PaperSpace().SetPrintingScale(-1), 250);
     EXPECT_EQ(VN5::VN5GetINI("GENERAL", "PRINTSCALE"), "250");
     vn::ui::SetHeadless(false);
 }

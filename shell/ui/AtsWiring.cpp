@@ -36,14 +36,14 @@ vn::compute::AtsRecorderHost RecorderHost(frmGrids& grids, ProjectLifecycle& pro
     host.appendVertex = [&cad](const std::string& handle, const Qivutils::pt3d& p) {
         cad.appendPoly(handle, {p.x, p.y, p.z});
     };
-    host.centreView = [&cad](const Qivutils::pt3d& p) { cad.ZoomCentre(p.x, p.y, p.z); };
+    host.centreView = [&cad](const Qivutils::pt3d& p) { cad.Views().ZoomCentre(p.x, p.y, p.z); };
     host.reprocessAndZoom = [&grids, &cad] {
         if (DrawingGeneration* drawing = grids.Drawing()) {
             ReprocessStage stage;
             drawing->Reprocess(drawing::RecoordinateShots | drawing::RebuildFeatures | drawing::RedrawAll,
                                stage);
         }
-        cad.ZoomFactor(-1);
+        cad.Views().ZoomFactor(-1);
     };
     host.saveProject = [&project](const std::string& path) {
         project.SaveVN5(path);

@@ -78,7 +78,7 @@ public:
     void SetLayer(const std::string& name) {
         if (name.empty()) return Tell("Current layer: " + edits.SetLayerBox(""));
         edits.SetLayerBox(name);
-        cad_.SafeActiveLayer(name);
+        cad_.Layers().SafeActiveLayer(name);
     }
     void SetColour(const std::string& argument) {
         if (argument.empty()) return Tell("Current colour: " + std::to_string(edits.SetColorBox(-1)));
@@ -194,8 +194,8 @@ public:
         return props && props->italic;
     }
     std::vector<MenuEntry> EditMenuEntries() {
-        const std::string type = cad_.GetSelectionInfo("TYPE");
-        const bool selected = vb::Val(cad_.GetSelectionInfo("COUNT")) > 0;
+        const std::string type = cad_.Selection().GetSelectionInfo("TYPE");
+        const bool selected = vb::Val(cad_.Selection().GetSelectionInfo("COUNT")) > 0;
         const bool erased =
             Italic(grids_.gridFeat, grids_.gridFeat.Row()) || Italic(grids_.gridRAW, grids_.gridRAW.Row());
         return {
@@ -214,23 +214,23 @@ public:
             {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
             {"&Unerase", erased, [this] { input_.USERunerase(); }, {}},
             // The pattern line style laid along the selected polylines.
-            {"&Test Fancy Style", true, [this] { cad_.MakeFancy(); }, {}},
+            {"&Test Fancy Style", true, [this] { cad_.Styles().MakeFancy(); }, {}},
             {"CAD P&olyedit",
              type == "VDPOLYLINE",
              [this] { Bracketed("PolyLine Edit", [this] { alpha_.RunCommand("polyedit"); }); },
              {}},
             {"E&xplode",
              type == "VDINSERT",
-             [this] { Bracketed("Explode", [this] { cad_.doSelectionFunction(3, ""); }); },
+             [this] { Bracketed("Explode", [this] { cad_.Selection().doSelectionFunction(3, ""); }); },
              {}},
             {"&Paper Space",
              OnSheetOutline(type),
-             [this] { SetPaperSpace(cad_.GetSelectionInfo("TAG")); },
+             [this] { SetPaperSpace(cad_.Selection().GetSelectionInfo("TAG")); },
              {}},
             PlotGridEntry(type),
             {"Delete Layout", OnSheetOutline(type), [this] { mnuDeleteLayout_Click(); }, {}},
             {"User Variables",
-             !cad_.GetSelectionInfo("PAPERSPACE").empty(),
+             !cad_.Selection().GetSelectionInfo("PAPERSPACE").empty(),
              [this] {
                  cad_.PaperSpace().ShowUserVariables();
                  cad_.Regen();
@@ -239,24 +239,25 @@ public:
             {"Activate &ViewPort", type == "VDVIEWPORT", [this] { ViewportQuery("ACTIVATEVP"); }, {}},
             PropertiesEntry(),
             {"De-activate &ViewPort",
-             !cad_.GetSelectionInfo("ACTIVEVIEW").empty(),
+             !cad_.Selection().GetSelectionInfo("ACTIVEVIEW").empty(),
              [this] { ViewportQuery("CLEARVP"); },
              {}},
         };
     }
     // A title block's sheet outline: a polyline on a "$TBOUTLINE-<layout>" layer.
     bool OnSheetOutline(const std::string& type) {
-        return type == "VDPOLYLINE" && Upper(cad_.GetSelectionInfo("LAYER")).rfind("$TBOUTLINE", 0) == 0;
+        return type == "VDPOLYLINE" &&
+               Upper(cad_.Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE", 0) == 0;
     }
     // The layout of the selected sheet outline goes, with its outline (and
     // its plot grid first, when it has one).
     void mnuDeleteLayout_Click() {
-        const std::string layout = cad_.GetSelectionInfo("TAG");
-        const std::string outline = cad_.GetSelectionInfo("HANDLE");
+        const std::string layout = cad_.Selection().GetSelectionInfo("TAG");
+        const std::string outline = cad_.Selection().GetSelectionInfo("HANDLE");
         if (layout.empty() || vb::EqualsNoCase(layout, "Model"))
             return Tell("The selected outline names no layout; nothing deleted");
         Bracketed("Delete Layout", [&] {
-            if (cad_.GetSelectionInfo("HASPLOTGRID") == "True") cad_.PlotGrid();
+            if (cad_.Selection().GetSelectionInfo("HASPLOTGRID") == "True") cad_.PlotGrid();
             if (vb::EqualsNoCase(cad_.Drawing().ActiveLayout().name, layout)) SetPaperSpace("Model");
             edits.RemovePaperSpaceDropDown(layout);
             if (!cad_.Drawing().RemoveLayout(layout)) Tell("The drawing has no layout \"" + layout + "\"");
@@ -266,7 +267,7 @@ public:
     }
     // "ACTIVATEVP" makes the selected viewport the active one, "CLEARVP" releases it.
     void ViewportQuery(const std::string& query) {
-        cad_.GetSelectionInfo(query);
+        cad_.Selection().GetSelectionInfo(query);
         cad_.Regen();
     }
     // The property pane, ticked while its band shows.
@@ -283,11 +284,11 @@ public:
         MenuEntry entry{
             "Plot Grid", false, [this] { Bracketed("Add Plot Grid", [this] { cad_.PlotGrid(); }); }, {}};
         entry.name = "Plot Grid";
-        entry.shown =
-            type == "VDPOLYLINE" && Upper(cad_.GetSelectionInfo("LAYER")).rfind("$TBOUTLINE-", 0) == 0;
+        entry.shown = type == "VDPOLYLINE" &&
+                      Upper(cad_.Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE-", 0) == 0;
         if (!entry.shown) return entry;
         entry.caption = cad_.PlotGridCaption();
-        entry.checked = cad_.GetSelectionInfo("HASPLOTGRID") == "True";
+        entry.checked = cad_.Selection().GetSelectionInfo("HASPLOTGRID") == "True";
         return entry;
     }
     // The selected symbol dragged again for a new scale and rotation.
@@ -302,14 +303,14 @@ public:
         const int row = grids_.GetHightlightedHandle(0, type, handle);
         if (type == "I" && !handle.empty() && !CadMode()) return SurveyMove(row, handle);
         std::vector<double> from, to;
-        if (!cad_.GetSelectionInsertionPoint(from)) return;
+        if (!cad_.Selection().GetSelectionInsertionPoint(from)) return;
         from.resize(3);
         auto& input = static_cast<cad::ViewUtility&>(*input_.GetVDUtility());
         if (!input.GetPointFrom(from, "CAD Move To (Hit <Space> to Select From)", to)) {
             if (input.LastExit() != cadengine::InputExit::SpaceKey) return;
             if (!input_.getLine(from, to, "CAD Move From/To", 1, false)) return;
         }
-        Bracketed("Move", [&] { cad_.MoveSelection(to[0] - from[0], to[1] - from[1]); });
+        Bracketed("Move", [&] { cad_.Selection().MoveSelection(to[0] - from[0], to[1] - from[1]); });
     }
     void SurveyMove(int row, const std::string& handle) {
         const std::string xyz = cad_.GetXYZbyhandle(handle);
@@ -351,8 +352,8 @@ public:
     void KeepScreen() {
         const std::string corners = ViewCorners();
         if (CadMode()) {
-            cad_.doSelect("WINDOW", corners);
-            cad_.doSelect("INVERSE", "");
+            cad_.Selection().doSelect("WINDOW", corners);
+            cad_.Selection().doSelect("INVERSE", "");
         } else {
             grids_.doSelect("WINDOW", corners, true);
             grids_.doSelect("INVERSE", "", true);
@@ -390,14 +391,15 @@ public:
             clicks_->SetClickMode(kCadSelect);
             Tell("Carving");
             const std::string view = ViewCorners();
-            if (cad_.doSelect("XWINDOW", view) > 0) {
+            if (cad_.Selection().doSelect("XWINDOW", view) > 0) {
                 Tell("Exploding Crosses");
-                cad_.doSelectionFunction(3, "");
+                cad_.Selection().doSelectionFunction(3, "");
             }
             Tell("Selecting Window");
-            if (cad_.doSelect("WINDOW", view) <= 0) return Tell("Nothing inside the segment; nothing carved");
+            if (cad_.Selection().doSelect("WINDOW", view) <= 0)
+                return Tell("Nothing inside the segment; nothing carved");
             cad_.SETREDRAW(true);
-            cad_.ZoomFactor(0.5);
+            cad_.Views().ZoomFactor(0.5);
             cad_.SETREDRAW(false);
             const std::string project = vn::App().strProjectFile;
             const std::string folder = project.substr(0, project.find_last_of('.'));
@@ -410,14 +412,14 @@ public:
             Tell("Writing Segment");
             cadengine::WriteBlockFile(cad_.Drawing(), block, {0, 0, 0}, file);
             Tell("Erasing");
-            cad_.doSelectionFunction(12, "");
+            cad_.Selection().doSelectionFunction(12, "");
             cad_.DeleteSymbolDef(block);
             Tell("done: " + file);
         });
     }
     std::string ViewCorners() {
         double llx = 0, lly = 0, urx = 0, ury = 0;
-        cad_.GetScreenExtents(llx, lly, urx, ury);
+        cad_.Views().GetScreenExtents(llx, lly, urx, ury);
         return vb::FormatFixed(llx, 3) + "," + vb::FormatFixed(lly, 3) + ",0.00," + vb::FormatFixed(urx, 3) +
                "," + vb::FormatFixed(ury, 3) + ",0.00";
     }

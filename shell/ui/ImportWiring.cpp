@@ -157,7 +157,8 @@ WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project, CADctrl&
     };
     host.newSurvey = [&project, &grids, &cad] {
         project.NewSurvey();
-        return grids.gridRAW.Rows() <= 1 && std::atol(cad.GetSelectionInfo("TOTALCOUNT").c_str()) == 0;
+        return grids.gridRAW.Rows() <= 1 &&
+               std::atol(cad.Selection().GetSelectionInfo("TOTALCOUNT").c_str()) == 0;
     };
     host.newDrawing = [&project, &cad] {
         cadengine::Document* drawing = cad.GetVD() ? cad.GetVD()->Engine() : nullptr;
@@ -175,7 +176,7 @@ WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project, CADctrl&
     };
     host.focusCommandLine = [&alpha] { alpha.Status().SetCommandFocus(true); };
     auto import = std::make_unique<vn::exchange::ImportSequence>(
-        grids, std::move(host), vn::exchange::ImportDrawingPorts{&cad, &cad, &cad});
+        grids, std::move(host), vn::exchange::ImportDrawingPorts{&cad, &cad.Selection(), &cad.Views()});
     vn::exchange::RegisterExchangeCommands(
         alpha.Keywords(), *import, cad, vn::exchange::PrintDataCommand(window, grids),
         [window, &alpha](const std::string& filter, const std::string& folderKey) {

@@ -77,14 +77,14 @@ public:
             corners = PointText(Pt(a)) + "," + PointText(Pt(b));
         } else {
             double llx = 0, lly = 0, urx = 0, ury = 0;
-            cad_.GetScreenExtents(llx, lly, urx, ury);
+            cad_.Views().GetScreenExtents(llx, lly, urx, ury);
             corners = vb::FormatFixed(llx, 3) + "," + vb::FormatFixed(lly, 3) + ",0.00," +
                       vb::FormatFixed(urx, 3) + "," + vb::FormatFixed(ury, 3) + ",0.00";
         }
         int count = 0;
         if (clicks.ClickMode == kCadSelect) {
             const char* keyword = kind <= 2 ? "WINDOW" : kind == 3 ? "JUSTWINDOW" : "XWINDOW";
-            count = cad_.doSelect(keyword, corners);
+            count = cad_.Selection().doSelect(keyword, corners);
         } else {
             count = grids_.doSelect("WINDOW", corners, true);
             cad_.MatchFeatGridSelection();
@@ -95,7 +95,7 @@ public:
     }
     void SelectFromCheckList(const std::string& list, const char* keyword) {
         frmMultiSelect form;
-        form.layerNames = [this] { return cad_.LayerBox(); };
+        form.layerNames = [this] { return cad_.Layers().LayerBox(); };
         form.LoadList(list);
         if (vn::ui::IsHeadless() || !window_) {
             form.CheckNamed(vn::ui::AnswerQueue::Instance().Take(frmMultiSelect::kCaption, list, ""));
@@ -104,7 +104,8 @@ public:
             frmMultiSelectView::ShowModal(form, window_);
         }
         if (form.strListResults.empty()) return;
-        Tell(std::to_string(cad_.doSelect(keyword, "," + form.strListResults + ",")) + " entities selected");
+        Tell(std::to_string(cad_.Selection().doSelect(keyword, "," + form.strListResults + ",")) +
+             " entities selected");
     }
     // A fence of picked corners (until the user ends the picking): the survey
     // points inside it are added to the selection, in either selection mode.
@@ -144,7 +145,7 @@ public:
     }
     void SelectInverse() {
         if (clicks.ClickMode == kCadSelect) {
-            Tell(std::to_string(cad_.doSelect("INVERSE", "")) + " entities selected");
+            Tell(std::to_string(cad_.Selection().doSelect("INVERSE", "")) + " entities selected");
             return;
         }
         SelectSurvey("INVERSE", "");
@@ -255,7 +256,7 @@ public:
 
     // ---- the right-click menu ----
     int SelectionCount() {
-        if (clicks.ClickMode == kCadSelect) return int(vb::Val(cad_.GetSelectionInfo("COUNT")));
+        if (clicks.ClickMode == kCadSelect) return int(vb::Val(cad_.Selection().GetSelectionInfo("COUNT")));
         int count = 0;
         for (int row = 1; row < grids_.gridFeat.Rows(); ++row) count += grids_.gridFeat.IsSelected(row);
         return count;
@@ -271,7 +272,7 @@ public:
             {"&All Survey", !cadMode, [this] { SelectSurvey("ALL", ""); }, {}},
             {"&All CAD",
              cadMode,
-             [this] { Tell(std::to_string(cad_.doSelect("ALL", "")) + " entities selected"); },
+             [this] { Tell(std::to_string(cad_.Selection().doSelect("ALL", "")) + " entities selected"); },
              {}},
             {"&Window", true, [this] { ScreenWindow(1); }, {}},
             {"&Fence", !cadMode, [this] { SelectFence(); }, {}},

@@ -95,13 +95,13 @@ void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingEdits& edits, frmAlphaView* 
                                                   const std::string& current) {
         Refill(band, kBoxes[0], edits, names, current);
     };
-    cad.lineStyleDropDownRefill = [band, &edits, &cad] {
-        if (!cad.lineStyleRows) return; // no library yet
-        const std::vector<std::string> names = LineStyleNames(cad.lineStyleRows());
+    cad.Styles().lineStyleDropDownRefill = [band, &edits, &cad] {
+        if (!cad.Styles().lineStyleRows) return; // no library yet
+        const std::vector<std::string> names = LineStyleNames(cad.Styles().lineStyleRows());
         Refill(band, kBoxes[1], edits, names, names.empty() ? std::string() : names.front());
     };
-    cad.textStyleBoxChanged = [band, &edits](const std::vector<std::string>& names,
-                                             const std::string& current) {
+    cad.Styles().textStyleBoxChanged = [band, &edits](const std::vector<std::string>& names,
+                                                      const std::string& current) {
         Refill(band, kBoxes[2], edits, names, current);
     };
 }

@@ -123,13 +123,13 @@ bool DefineNPreviewElevation(int mode, CADctrl& cad, frmGrids& grids) {
         const double dist = Qivutils::PtDist2D(p1, p2);
         const double midX = (p1.x + p2.x) / 2, midY = (p1.y + p2.y) / 2;
         double zLow = 0, zHigh = 0;
-        cad.GetExtentsZ(zLow, zHigh);
+        cad.Views().GetExtentsZ(zLow, zHigh);
         const double z = (zLow + zHigh) / 2;
         // The camera stands right of the line, as far from its middle as the line is long.
         const double side = bearing + M_PI / 2;
         const std::vector<double> camera{midX + dist * std::sin(side), midY + dist * std::cos(side), z};
         SaveAsElevationDefinition(WorkDefinitionFile(), p1, bearing);
-        cad.LookAt(camera, {midX, midY, z});
+        cad.Views().LookAt(camera, {midX, midY, z});
         Tell("Elevation frame from " + vb::FormatFixed(p1.x, 3) + "," + vb::FormatFixed(p1.y, 3) +
              " bearing " + BearingText(bearing));
         return true;

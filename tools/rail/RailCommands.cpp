@@ -67,7 +67,7 @@ void Refused(const std::string& word) {
 }
 
 void RunCalibration(CADctrl& cad, DiamondCalibration& calibration) {
-    cad.doSelectionFunction(11, "");
+    cad.Selection().doSelectionFunction(11, "");
     frmGrids* grids = App().pGrids;
     CADUtility* utility = cad.GetVDUtility();
     if (!grids || !utility) return;

@@ -137,7 +137,7 @@ bool frmRoads::ReloadDisplay() {
 // A vertex every 10 m and at every element start, from a millimetre after the
 // start to a millimetre before the end (the end itself starts no element).
 void frmRoads::DrawCentreLine() {
-    cad_.EraseLayer(kCentreLayer);
+    cad_.Layers().EraseLayer(kCentreLayer);
     const double s = FirstStartChain(grids.gridHRZ), e = LastStartChain(grids.gridHRZ);
     double x = 0, y = 0, z = 0, b = kNotWanted;
     if (!QuickGetXY(s + kEndInset, 0, x, y, z, b)) {
@@ -158,7 +158,7 @@ void frmRoads::DrawCentreLine() {
 }
 
 void frmRoads::DrawStartPoints() {
-    cad_.EraseLayer(kStartPointLayer);
+    cad_.Layers().EraseLayer(kStartPointLayer);
     const double scale = QuickGetTotalLen() > kLongAlignment ? 10.0 : 1.0;
     for (int row = 1; row < grids.gridHRZ.Rows(); ++row) {
         if (IsBlankRow(grids.gridHRZ, row)) continue;

@@ -191,7 +191,7 @@ bool frmRoads::btnBuildRoad_Click() {
 }
 
 void frmRoads::btnEraseRoad_Click() {
-    for (const std::string& layer : LayersStartingWith({"L-", "R-"}, true)) cad_.EraseLayer(layer);
+    for (const std::string& layer : LayersStartingWith({"L-", "R-"}, true)) cad_.Layers().EraseLayer(layer);
     cad_.Redraw();
 }
 
@@ -204,9 +204,10 @@ bool frmRoads::btnPrepareForModelling_Click() {
     }
     if (!AskedYes("Warning! This will replace any Survey Infomation in this Project")) return false;
     SaveGrids();
-    for (const std::string& layer : LayersStartingWith({"CL-", "L-", "R-"}, false)) cad_.EraseLayer(layer);
-    cad_.EraseLayer(kStartPointLayer);
-    cad_.doSelect("CLR", "");
+    for (const std::string& layer : LayersStartingWith({"CL-", "L-", "R-"}, false))
+        cad_.Layers().EraseLayer(layer);
+    cad_.Layers().EraseLayer(kStartPointLayer);
+    cad_.Selection().doSelect("CLR", "");
     turnDrawingIntoFeatures();
     return true;
 }
@@ -243,7 +244,7 @@ std::string frmRoads::GroundSectionReport(const std::string& model, const std::s
 }
 
 void frmRoads::btnRemoveSecLines_Click() {
-    cad_.EraseLayer(kSectionLinesLayer);
+    cad_.Layers().EraseLayer(kSectionLinesLayer);
 }
 
 } // namespace vn::roads

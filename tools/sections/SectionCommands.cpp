@@ -126,12 +126,12 @@ void doXsection(int mode, CADctrl& cad, frmSections& sections) {
             if (!cad.getLine(first, second, "Select Xsection Line", kRubberLine, true)) return;
             handle = AddSectionLine(cad, {first, second});
         } else {
-            const std::string count = cad.GetSelectionInfo("COUNT");
-            const std::string type = cad.GetSelectionInfo("TYPE");
+            const std::string count = cad.Selection().GetSelectionInfo("COUNT");
+            const std::string type = cad.Selection().GetSelectionInfo("TYPE");
             if (count.empty() || count == "0" || (type != "VDPOLYLINE" && type != "VDLINE")) {
                 handle = DrawSectionLine(cad);
             } else {
-                handle = cad.GetSelectionInfo("HANDLE");
+                handle = cad.Selection().GetSelectionInfo("HANDLE");
                 ownLine = false;
             }
         }

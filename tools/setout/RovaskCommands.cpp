@@ -130,7 +130,7 @@ frmRovask::Host HostOf(CommandKeywordTable& table, CADctrl& cad, InputBoxFunctio
         RunKeyword(table, "reprocess", "12"); // rebuild the features, redraw all
     };
     host.redraw = [&cad] { cad.Redraw(); };
-    host.zoomExtents = [&cad] { cad.ZoomFactor(-1); };
+    host.zoomExtents = [&cad] { cad.Views().ZoomFactor(-1); };
     host.debug = [] { return AppGlobals::bInIDE(); };
     return host;
 }

@@ -209,7 +209,7 @@ void frmAsBuilt::btnCompare_Click() {
                            Qivutils::GetFileTitle(
                                txtAsBuilt.find('.') == std::string::npos ? App().strProjectFile : txtAsBuilt),
                            txtDesign, LinkedProjectsIni());
-        if (cad_) cad_->EraseLayer(kAsBuiltLayer);
+        if (cad_) cad_->Layers().EraseLayer(kAsBuiltLayer);
         if (options.match == CompareOptions::Match::ByCAD) {
             cadengine::Document scratch;
             CADDocument* open = cad_ ? cad_->GetVD() : nullptr;

@@ -30,8 +30,9 @@ std::string PickSourceString(SurfaceModelTools& tools) {
     CADUtility* input = tools.Cad().GetVDUtility();
     std::vector<double> p;
     while (input && input->GetPoint("Select Batter String", p)) {
-        tools.Cad().doSelect("CLR", "");
-        if (tools.Cad().cadSelect(p, "VDPOLYLINE") > 0) return tools.Cad().GetSelectionInfo("HANDLE");
+        tools.Cad().Selection().doSelect("CLR", "");
+        if (tools.Cad().Selection().cadSelect(p, "VDPOLYLINE") > 0)
+            return tools.Cad().Selection().GetSelectionInfo("HANDLE");
     }
     return {};
 }

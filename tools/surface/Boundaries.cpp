@@ -68,13 +68,14 @@ void SurfaceModelTools::ExtractBoundary() {
 
 void SurfaceModelTools::ExtractBoundaryFromPolygon() {
     Guarded("ExtractBoundaryFromPolygon", kErrExtractBoundary, [&] {
-        if (Cad().GetSelectionInfo("TYPE") != "VDPOLYLINE") {
+        if (Cad().Selection().GetSelectionInfo("TYPE") != "VDPOLYLINE") {
             VN5::ShowMessage("No PolyLine Selected");
             return;
         }
-        const std::string handle = Cad().GetSelectionInfo("HANDLE");
+        const std::string handle = Cad().Selection().GetSelectionInfo("HANDLE");
         if (handle.empty()) return;
-        const std::string dump = CreateBoundaryFromHandle(handle, Cad().GetSelectionInfo("LAYER"));
+        const std::string dump =
+            CreateBoundaryFromHandle(handle, Cad().Selection().GetSelectionInfo("LAYER"));
         if (dump.empty()) return;
         MakePolygonSurface(handle, dump, "Polygon(" + handle + ")");
     });
@@ -167,9 +168,10 @@ void SurfaceModelTools::SelectPolygonLoop() {
     std::vector<double> p;
     CADUtility* input = Cad().GetVDUtility();
     while (input && input->GetPoint("Select Polygon", p)) {
-        Cad().doSelect("CLR", "");
-        if (Cad().cadSelect(p, "VDPOLYLINE") < 1) continue;
-        if (SelectInsidePolygon(Surface(), Cad(), Cad().GetSelectionInfo("HANDLE"), App().strSurfaceFile))
+        Cad().Selection().doSelect("CLR", "");
+        if (Cad().Selection().cadSelect(p, "VDPOLYLINE") < 1) continue;
+        if (SelectInsidePolygon(Surface(), Cad(), Cad().Selection().GetSelectionInfo("HANDLE"),
+                                App().strSurfaceFile))
             Redraw();
     }
 }

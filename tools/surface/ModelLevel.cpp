@@ -106,7 +106,7 @@ void SurfaceModelTools::doContourAnno() {
 
 void SurfaceModelTools::redoContourLabels() {
     Guarded("redoContourAnno", kErrRedoContourAnno, [&] {
-        Cad().EraseLayer(kLabelLayer);
+        Cad().Layers().EraseLayer(kLabelLayer);
         CADDocument* document = Cad().GetVD();
         cadengine::Document* engine = document ? document->Engine() : nullptr;
         if (!engine) return;
@@ -154,7 +154,7 @@ void SurfaceModelTools::ToggleXBLS() {
     for (const char* layer : {"$DTM-Crossing Breaklines", "$DTM-Duplicate Points"}) {
         if (!document || !document->HasLayer(layer)) continue;
         std::string visible = *ticked ? "T" : "F";
-        Cad().setLayer("VIS", layer, visible);
+        Cad().Layers().setLayer("VIS", layer, visible);
     }
     Redraw();
 }

@@ -122,7 +122,7 @@ int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& 
     tools.Feedback("Model shape " + grid.lblShape + ": interval " + grid.txtInterval + ", points " +
                    grid.txtNumPoints + ", total " + grid.txtTotPoints);
     double llx = 0, lly = 0, urx = 0, ury = 0;
-    tools.Cad().GETEXTENTS(llx, lly, urx, ury);
+    tools.Cad().Views().GETEXTENTS(llx, lly, urx, ury);
     const int written = grid.Generate(llx, lly, urx, ury, MainModelLevels);
     tools.Feedback(std::to_string(written) + " exported to " + grid.txtFileSaveAs);
     // Headless no second program is started: the answer is only logged.
@@ -143,7 +143,7 @@ std::shared_ptr<SurfaceModelTools> RegisterSurfaceCommands(CommandKeywordTable& 
     table.Register("dtmgrid", UndoClass::Undoable,
                    [tools, gridWindow = windows.grid](const std::string& words) {
                        auto grid = std::make_shared<frmDTMgrid>();
-                       grid->Load(tools->Cad().GetExtentsString(), App().strProjectFile);
+                       grid->Load(tools->Cad().Views().GetExtentsString(), App().strProjectFile);
                        if (gridWindow) return gridWindow(grid, *tools);
                        RunGridWords(*grid, words, *tools);
                    });

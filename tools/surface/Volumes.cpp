@@ -182,9 +182,9 @@ void SurfaceModelTools::SpoilHeapLoop() {
     std::vector<double> p;
     CADUtility* input = Cad().GetVDUtility();
     while (input && input->GetPoint("Select Spoil Heap Boundary", p)) {
-        Cad().doSelect("CLR", "");
-        if (Cad().cadSelect(p, "VDPOLYLINE") < 1) continue;
-        SpoilHeapVolume(Cad().GetSelectionInfo("HANDLE"));
+        Cad().Selection().doSelect("CLR", "");
+        if (Cad().Selection().cadSelect(p, "VDPOLYLINE") < 1) continue;
+        SpoilHeapVolume(Cad().Selection().GetSelectionInfo("HANDLE"));
     }
 }
 

@@ -40,7 +40,7 @@ TEST(EditsOnTheControl, TrimCutsThePickedSideWithinTheScreensPickBox) {
         SelectOnly(cad, cad.CREATEline({5, -5, 0}, {5, 5, 0}, "0", 1));
         const bool reached = view == kWideView;
         // The pick is 1 unit off the line: inside a 3-unit box, outside a 0.03 one.
-        EXPECT_EQ(cad.TrimEnts({8, 1, 0}) != 0, reached) << "view " << view;
+        EXPECT_EQ(cad.Edits().TrimEnts({8, 1, 0}) != 0, reached) << "view " << view;
         const auto* trimmed = As<LineEntity>(cad.Drawing().FindByHandle(line));
         ASSERT_TRUE(trimmed);
         EXPECT_NEAR(trimmed->end.x, reached ? 5 : 10, 1e-9) << "view " << view;
@@ -54,11 +54,11 @@ TEST(EditsOnTheControl, ExtendReachesTheSelectedBoundaryAndRefusesWithoutOne) {
     const std::string shortOne = Poly(cad, {{0, 0, 10}, {10, 0, 12}});
     const std::string wall = Poly(cad, {{15, -5, 3}, {15, 5, 3}});
     cad.Click().Clear();
-    EXPECT_EQ(cad.ExtendEnts({9, 0, 0}), 0) << "no boundary selected";
+    EXPECT_EQ(cad.Edits().ExtendEnts({9, 0, 0}), 0) << "no boundary selected";
     EXPECT_NEAR(PolyOf(cad, shortOne)->vertices.back().point.x, 10, 1e-9);
 
     SelectOnly(cad, wall);
-    EXPECT_NE(cad.ExtendEnts({9, 0.5, 0}), 0);
+    EXPECT_NE(cad.Edits().ExtendEnts({9, 0.5, 0}), 0);
     EXPECT_NEAR(PolyOf(cad, shortOne)->vertices.back().point.x, 15, 1e-9);
     EXPECT_NEAR(PolyOf(cad, shortOne)->vertices.back().point.z, 12, 1e-9) << "the end keeps its height";
 }

@@ -1,7 +1,8 @@
 // The control's creating members with no screen: a polyline whose ends meet
 // within a millimetre comes back closed, a point that is not a number draws
-// nothing, a negative text height counts screen pixels, and the temporary
-// graphics mark deletes only what was made after it.
+// nothing, a negative text height counts screen pixels, a styled text takes
+// its printed size at the printing scale set through the paper-space port, and
+// the temporary graphics mark deletes only what was made after it.
 #include "HeadlessControl.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,24 @@ TEST(ControlEntitiesTest, NegativeTextHeightIsInScreenPixels) {
     EXPECT_DOUBLE_EQ(t->height, 0.6);
     height = kNaN;
     EXPECT_EQ(cad.CREATEtext({0, 0}, "X", height, 0.0, position, "", "TEXT", 2, "", false, ""), "");
+}
+
+// The printing scale lives with paper space and the styles read it there: a
+// caller that sets it through the port it was handed sizes the next styled text.
+TEST(ControlEntitiesTest, StyledTextIsSizedAtThePrintingScaleSetThroughThePaperSpacePort) {
+    HeadlessControl cad;
+    cad.Drawing().TextStyles().Ensure("LABEL").tag = "2.5,-1"; // 2.5 mm printed, no colour of its own
+    CADctrl& program = cad;
+    for (const double scale : {500.0, 1000.0, 200.0}) {
+        program.PaperSpace().SetPrintingScale(scale);
+        double height = 0.0;
+        std::string position;
+        const std::string handle =
+            program.CREATEtext({0, 0}, "T", height, 0.0, position, "LABEL", "TEXT", 2, "", false, "");
+        const auto* text = cadengine::As<cadengine::TextEntity>(cad.Drawing().FindByHandle(handle));
+        ASSERT_TRUE(text) << scale;
+        EXPECT_DOUBLE_EQ(text->height, 2.5 * scale / 1000.0) << "1:" << scale;
+    }
 }
 
 TEST(ControlEntitiesTest, MarkDeletesOnlyWhatWasMadeSinceIt) {

@@ -48,13 +48,13 @@ TEST(FilesOnTheControl, ANativeSaveReadsBackWholeAndASymbolKeepsItsKind) {
     HeadlessControl cad;
     const std::string handle = cad.CREATEline({0, 0, 5}, {10, 0, 5}, "KERB", 3);
     cad.iDrawingType = 3;
-    cad.SaveDWG(folder / "site.vdf");
+    cad.Files().SaveDWG(folder / "site.vdf");
     EXPECT_EQ(cad.iDrawingType, 3) << "a symbol drawing is a symbol again after its save";
 
     cad.iDrawingType = 2; // a title block: no template is read in
-    cad.newDWG();
+    cad.Files().newDWG();
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
-    cad.openDWG(folder / "site.vdf");
+    cad.Files().openDWG(folder / "site.vdf");
     EXPECT_EQ(cad.reinits, 2) << "after the new drawing and after the open";
     ASSERT_EQ(cad.Drawing().Model().entities.Count(), 1u);
     const auto* line = LineOf(cad, handle);
@@ -70,7 +70,7 @@ TEST(FilesOnTheControl, AFileThatCannotBeReadLeavesTheDrawingAsItWas) {
     HeadlessControl cad;
     const std::string handle = cad.CREATEline({0, 0, 0}, {1, 1, 0}, "0", 1);
     for (const std::string& file : {folder / "broken.vdf", folder / "missing.vdf"}) {
-        cad.openDWG(file);
+        cad.Files().openDWG(file);
         EXPECT_EQ(cad.Drawing().Model().entities.Count(), 1u) << file;
         EXPECT_TRUE(LineOf(cad, handle)) << file;
     }
@@ -91,7 +91,7 @@ TEST(FilesOnTheControl, EachSaveFormatGoesItsOwnWay) {
         Scratch folder;
         HeadlessControl cad;
         const std::string handle = cad.CREATEline({0, 0, 5}, {10, 0, 5}, "L", 3);
-        cad.SaveDWG(folder / c.name);
+        cad.Files().SaveDWG(folder / c.name);
         EXPECT_EQ(fs::exists(folder / c.name), c.written) << c.name;
         EXPECT_EQ(cad.jpgAsked == folder / c.name, c.jpgAsked) << c.name;
         const auto* line = LineOf(cad, handle);
@@ -132,8 +132,8 @@ TEST(FilesOnTheControl, WritePartWritesANamedBlockAndNothingForAnUnknownOne) {
     auto part = std::make_unique<cadengine::LineEntity>();
     part->end = {1, 0, 0};
     cad.Drawing().Add(std::move(part), &block.entities);
-    cad.WritePart("C:\\Syms\\TREE.VDF", 0, 0, folder / "out/tree.vdf");
-    cad.WritePart("NONE", 0, 0, folder / "none.vdf");
+    cad.Files().WritePart("C:\\Syms\\TREE.VDF", 0, 0, folder / "out/tree.vdf");
+    cad.Files().WritePart("NONE", 0, 0, folder / "none.vdf");
     EXPECT_TRUE(fs::exists(folder / "out/tree.vdf"));
     EXPECT_FALSE(fs::exists(folder / "none.vdf"));
     cadengine::Document back;

@@ -46,7 +46,7 @@ protected:
     cadengine::Entity* At(const std::string& h) { return cad.Drawing().FindByHandle(h); }
     template <class T> T* As(const std::string& h) { return cadengine::As<T>(At(h)); }
     void Select(const std::vector<std::string>& handles) {
-        cad.doSelect("CLR", "");
+        cad.Selection().doSelect("CLR", "");
         for (const std::string& h : handles) cad.Click().Add(At(h));
     }
     std::vector<std::string> Order() {
@@ -66,7 +66,7 @@ TEST_F(ControlFunctionsTest, ColourAndLayerChangesUndoAsOneGroup) {
     cad.StartUndoGroup(id);
     Select({line, point});
     cad.ChangeProperty("SELSET", "COL", "5", false);
-    cad.doSelectionFunction(16, "KERB");
+    cad.Selection().doSelectionFunction(16, "KERB");
     EXPECT_EQ(At(line)->colour, 5);
     EXPECT_EQ(At(point)->layer, "KERB");
     ASSERT_TRUE(cad.Drawing().Layers().Find("KERB")); // the new layer is made
@@ -128,14 +128,14 @@ TEST_F(ControlFunctionsTest, OutlineTakesItsSheetsLargestViewport) {
     const std::string other = cad.CREATEpoly({{0, 0}, {1, 1}}, "ROAD", 7, "", closed, "");
 
     Select({outline, other});
-    cad.MoveSelection(10, 5);
+    cad.Selection().MoveSelection(10, 5);
     EXPECT_EQ(As<cadengine::PolylineEntity>(outline)->vertices[1].point, (Point3{20, 5, 0}));
     EXPECT_EQ(As<cadengine::PolylineEntity>(other)->vertices[1].point, (Point3{11, 6, 0}));
     EXPECT_EQ(large->viewCentre, (Point3{110, 105, 0}));
     EXPECT_EQ(small->viewCentre, (Point3{10, 10, 0}));
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    cad.MoveSelection(nan, 5); // refused: nothing moves
+    cad.Selection().MoveSelection(nan, 5); // refused: nothing moves
     EXPECT_EQ(As<cadengine::PolylineEntity>(other)->vertices[1].point, (Point3{11, 6, 0}));
     EXPECT_EQ(large->viewCentre, (Point3{110, 105, 0}));
 }
@@ -147,8 +147,8 @@ TEST_F(ControlFunctionsTest, CopyNamesTheBlockByTheTimeOfDayAndPastePlacesIt) {
     const std::string b = cad.CREATEline({1, 1}, {2, 2}, "P", 1);
     Select({a, b});
 
-    cad.Copy(false); // the originals stay
-    const std::string first = cad.ClipboardBlockName();
+    cad.Selection().Copy(false); // the originals stay
+    const std::string first = cad.Functions().ClipboardBlockName();
     std::smatch tenths;
     ASSERT_TRUE(std::regex_match(first, tenths, std::regex("SYM([0-9]+)"))) << first;
     EXPECT_LT(std::stol(tenths[1]), 24L * 3600 * 10);
@@ -159,39 +159,39 @@ TEST_F(ControlFunctionsTest, CopyNamesTheBlockByTheTimeOfDayAndPastePlacesIt) {
     const long now = std::stol(tenths[1]);
     for (long t = now; t <= now + 50; ++t)
         cad.Drawing().Tables().AddBlock("SYM" + std::to_string(t), {0, 0, 0});
-    cad.Copy(false);
-    const std::string second = cad.ClipboardBlockName();
+    cad.Selection().Copy(false);
+    const std::string second = cad.Functions().ClipboardBlockName();
     EXPECT_TRUE(std::regex_match(second, std::regex("SYM[0-9]+A"))) << second;
     EXPECT_TRUE(cad.Drawing().FindBlock(first));
 
     const size_t before = cad.Drawing().Model().entities.Count();
-    cad.Paste("PASTED", false);
+    cad.Selection().Paste("PASTED", false);
     ASSERT_EQ(cad.Drawing().Model().entities.Count(), before + 1);
     auto* insert = cadengine::As<cadengine::InsertEntity>(At(Order().back()));
     ASSERT_NE(insert, nullptr);
-    EXPECT_EQ(insert->blockName, cad.ClipboardBlockName());
+    EXPECT_EQ(insert->blockName, cad.Functions().ClipboardBlockName());
     EXPECT_EQ(insert->insertion, (Point3{50, 60, 0}));
     EXPECT_EQ(insert->layer, "PASTED");
 
-    cad.Paste("", true); // exploded: the two entities, moved to the point
+    cad.Selection().Paste("", true); // exploded: the two entities, moved to the point
     ASSERT_EQ(cad.Drawing().Model().entities.Count(), before + 3);
     EXPECT_EQ(cadengine::As<cadengine::InsertEntity>(At(Order().back())), nullptr);
 
-    cad.Paste("", false); // the user gives no point: nothing
+    cad.Selection().Paste("", false); // the user gives no point: nothing
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), before + 3);
 }
 
 TEST_F(ControlFunctionsTest, PasteBeforeAnyCopyOrWithoutPointInputDoesNothing) {
     GivenPoints points({{50, 60, 0}});
     cad.utility = &points;
-    cad.Paste("", false);
+    cad.Selection().Paste("", false);
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
 
     Select({cad.CREATEpoint({1, 1}, "P", 1)});
-    cad.Copy(true); // cut
+    cad.Selection().Copy(true); // cut
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
     cad.utility = nullptr;
-    cad.Paste("", false);
+    cad.Selection().Paste("", false);
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
 }
 
@@ -200,10 +200,10 @@ TEST_F(ControlFunctionsTest, DrawingOrderFollowsTheSelection) {
     const std::string b = cad.CREATEpoint({1, 1}, "P", 1);
     const std::string c = cad.CREATEpoint({2, 2}, "P", 1);
     Select({c});
-    cad.ToBack(true);
+    cad.Selection().ToBack(true);
     EXPECT_EQ(Order(), (std::vector<std::string>{c, a, b}));
     Select({c, a});
-    cad.ToBack(false);
+    cad.Selection().ToBack(false);
     EXPECT_EQ(Order(), (std::vector<std::string>{b, c, a}));
 }
 

@@ -22,22 +22,22 @@ TEST(ControlLayersTest, LayerBoxFollowsMadeAndDeletedLayers) {
     cad.Layers().layerBoxChanged = [&](const std::vector<std::string>& names, const std::string&) {
         shown = names;
     };
-    cad.UpdateLayerDropDown();
+    cad.Layers().UpdateLayerDropDown();
     EXPECT_EQ(shown, (std::vector<std::string>{"CAD"}));
-    cad.SafeLayer("KERB");
-    cad.SafeLayer("KERB-TEXT"); // label layers stay out of the box
+    cad.Layers().SafeLayer("KERB");
+    cad.Layers().SafeLayer("KERB-TEXT"); // label layers stay out of the box
     EXPECT_EQ(shown, (std::vector<std::string>{"CAD", "KERB"}));
     AddLine(cad.Drawing(), "KERB");
-    cad.DeleteLayer("KERB");
+    cad.Layers().DeleteLayer("KERB");
     EXPECT_EQ(shown, (std::vector<std::string>{"CAD"}));
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
 }
 
 TEST(ControlLayersTest, TheActiveLayerIsEmptiedButKept) {
     HeadlessControl cad;
-    cad.SafeActiveLayer("WALL");
+    cad.Layers().SafeActiveLayer("WALL");
     AddLine(cad.Drawing(), "WALL");
-    cad.DeleteLayer("WALL");
+    cad.Layers().DeleteLayer("WALL");
     EXPECT_TRUE(cad.Drawing().Layers().Find("WALL"));
     EXPECT_EQ(cad.Drawing().settings.activeLayer, "WALL");
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
@@ -53,9 +53,9 @@ TEST(ControlLayersTest, OnlyVisibleChangesRegen) {
     for (const Case& c : {Case{"COL", "ROAD", true, 1}, Case{"VIS", "ROAD", true, 1},
                           Case{"GETVIS", "ROAD", true, 0}, Case{"COL", "NOSUCH", false, 0}}) {
         HeadlessControl cad;
-        cad.SafeLayer("ROAD");
+        cad.Layers().SafeLayer("ROAD");
         std::string value = "2";
-        EXPECT_EQ(cad.setLayer(c.keyword, c.layer, value), c.found) << c.keyword << " " << c.layer;
+        EXPECT_EQ(cad.Layers().setLayer(c.keyword, c.layer, value), c.found) << c.keyword << " " << c.layer;
         EXPECT_EQ(cad.screen.regens, c.regens) << c.keyword << " " << c.layer;
     }
 }

@@ -24,7 +24,7 @@ protected:
         }
     }
     std::string GoPaper(bool paper, std::string name) {
-        EXPECT_TRUE(cad.goPaper(paper, name)) << name;
+        EXPECT_TRUE(cad.PaperSpace().goPaper(paper, name)) << name;
         return name;
     }
     std::string Active() { return cad.Drawing().ActiveLayout().name; }
@@ -51,11 +51,11 @@ TEST_F(PaperSpaceOnTheControl, InToTheLayoutAskedForTheLastOrTheFirstAndOutAgain
     for (const Step& s : steps) {
         EXPECT_EQ(GoPaper(true, s.asked), s.active) << '"' << s.asked << '"';
         EXPECT_EQ(Active(), s.active) << '"' << s.asked << '"';
-        EXPECT_TRUE(cad.InPaperSpace());
+        EXPECT_TRUE(cad.PaperSpace().InPaperSpace());
         EXPECT_EQ(cad.PaperSpace().LastLayoutName(), s.active);
         GoPaper(false, "");
         EXPECT_EQ(Active(), "Model");
-        EXPECT_FALSE(cad.InPaperSpace());
+        EXPECT_FALSE(cad.PaperSpace().InPaperSpace());
     }
     EXPECT_EQ(autoSaves, 4) << "saved before each switch into paper";
     EXPECT_EQ(toolStates, (std::vector<bool>{true, false, true, false, true, false, true, false}));
@@ -65,7 +65,7 @@ TEST_F(PaperSpaceOnTheControl, InToTheLayoutAskedForTheLastOrTheFirstAndOutAgain
 TEST_F(PaperSpaceOnTheControl, WithNoLayoutsTheSwitchIsRefusedAndTheModelStays) {
     bool paper = true;
     std::string name = "Site 01";
-    EXPECT_FALSE(cad.goPaper(paper, name));
+    EXPECT_FALSE(cad.PaperSpace().goPaper(paper, name));
     EXPECT_EQ(Active(), "Model");
     EXPECT_TRUE(toolStates.empty());
     EXPECT_EQ(cad.PaperSpace().UpdateUserVars("Site 01"), "False");
@@ -97,11 +97,11 @@ TEST_F(PaperSpaceOnTheControl, ATemplateLackingAValueAsksForTheUserVariables) {
 }
 
 TEST_F(PaperSpaceOnTheControl, TheTitleBlockCommandRefusesInPaperAndWithoutItsWindow) {
-    EXPECT_FALSE(cad.AddTitleBlock()) << "no title-block window to choose a sheet with";
+    EXPECT_FALSE(cad.PaperSpace().AddTitleBlock()) << "no title-block window to choose a sheet with";
     EXPECT_TRUE(cad.PaperSpace().TitleBlockExtents.empty()) << "refused before anything was measured";
     AddLayouts();
     GoPaper(true, "");
-    cad.openTitleBlockDialog = [] { return std::unique_ptr<cad::TitleBlockDialog>(); };
-    EXPECT_FALSE(cad.AddTitleBlock()) << "already in paper space";
+    cad.PaperSpace().openTitleBlockDialog = [] { return std::unique_ptr<cad::TitleBlockDialog>(); };
+    EXPECT_FALSE(cad.PaperSpace().AddTitleBlock()) << "already in paper space";
     EXPECT_EQ(Active(), "Site 01");
 }

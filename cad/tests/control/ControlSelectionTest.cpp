@@ -44,7 +44,7 @@ TEST_F(ControlSelectionTest, SelectionShowsOnTheScreenOverlayAndClearsFromIt) {
     const std::string line = Line({0, 0}, {10, 0});
     PointAt(50, 50, "OTHER");
     const int regensBefore = cad.screen.regens;
-    EXPECT_EQ(cad.doSelect("LAYER", ",p,L,"), 2); // layer names match whatever their case
+    EXPECT_EQ(cad.Selection().doSelect("LAYER", ",p,L,"), 2); // layer names match whatever their case
     const cadengine::TransientGraphics& shown = cad.screen.Transient();
     EXPECT_EQ(shown.highlighted.size(), 2u);
     // A point's grip is its position; a line has no location, so its box centre.
@@ -71,7 +71,7 @@ TEST_F(ControlSelectionTest, PickBoxIsFivePixelsOfTheScreen) {
         HeadlessControl fresh;
         fresh.screen.SetView({0, 0, 0}, c.viewHeight);
         fresh.CREATEpoint({10 + c.offset, 10}, "P", 7);
-        EXPECT_EQ(fresh.cadSelect({10, 10}, ""), c.count) << c.viewHeight << " " << c.offset;
+        EXPECT_EQ(fresh.Selection().cadSelect({10, 10}, ""), c.count) << c.viewHeight << " " << c.offset;
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(ControlSelectionTest, PickAtAPointThatIsNotANumberKeepsTheSelection) {
     cad.Click().Add(At(kept));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const std::vector<double>& p : {std::vector<double>{nan, 1}, std::vector<double>{1}}) {
-        EXPECT_EQ(cad.cadSelect(p, ""), 1);
+        EXPECT_EQ(cad.Selection().cadSelect(p, ""), 1);
         EXPECT_EQ(Handles(cad.Click()), std::vector<std::string>{kept});
     }
     EXPECT_TRUE(log.Has("cadSelect_Err: the pick point is not two numbers"));
@@ -169,26 +169,26 @@ TEST_F(ControlSelectionTest, QueriesOfTheFirstSelectedAndViewportActivation) {
     auto vp = cad.Drawing().NewEntity<cadengine::ViewportEntity>();
     vp->width = 10, vp->height = 10;
     const std::string viewport = cad.Drawing().Add(std::move(vp))->HandleString();
-    EXPECT_EQ(cad.GetSelectionInfo("BLKNAME"), ""); // nothing selected
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("BLKNAME"), ""); // nothing selected
 
-    cad.SelectTwoStrings(tree, "FFFF");
+    cad.Selection().SelectTwoStrings(tree, "FFFF");
     struct Case {
         const char* keyword;
         const char* text;
     };
     for (const Case& c : {Case{"BLKNAME", "TREE"}, Case{"TYPE", "VDINSERT"}, Case{"COUNT", "1"},
                           Case{"ACTIVATEVP", ""}, Case{"ACTIVEVIEW", ""}, Case{"NOPE", ""}})
-        EXPECT_EQ(cad.GetSelectionInfo(c.keyword), c.text) << c.keyword;
+        EXPECT_EQ(cad.Selection().GetSelectionInfo(c.keyword), c.text) << c.keyword;
     EXPECT_TRUE(log.Has("ACTIVATEVP needs a viewport"));
     EXPECT_TRUE(log.Has("the keyword \"NOPE\" is not known"));
 
-    cad.doSelect("CLR", "");
-    cad.SelectTwoStrings(viewport, viewport);
-    EXPECT_EQ(cad.GetSelectionInfo("BLKNAME"), ""); // not an insert
-    cad.GetSelectionInfo("ACTIVATEVP");
-    EXPECT_EQ(cad.GetSelectionInfo("ACTIVEVIEW"), "YES");
-    cad.GetSelectionInfo("CLEARVP");
-    EXPECT_EQ(cad.GetSelectionInfo("ACTIVEVIEW"), "");
+    cad.Selection().doSelect("CLR", "");
+    cad.Selection().SelectTwoStrings(viewport, viewport);
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("BLKNAME"), ""); // not an insert
+    cad.Selection().GetSelectionInfo("ACTIVATEVP");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("ACTIVEVIEW"), "YES");
+    cad.Selection().GetSelectionInfo("CLEARVP");
+    EXPECT_EQ(cad.Selection().GetSelectionInfo("ACTIVEVIEW"), "");
 }
 
 TEST_F(ControlSelectionTest, ListingOfOnePointNamesItsSurveyNode) {
@@ -208,7 +208,7 @@ TEST_F(ControlSelectionTest, ListingOfOnePointNamesItsSurveyNode) {
         cad.feedback = [&](const std::string& line) { lines.push_back(line); };
         cad.Selection().surveyNodeText = [&](const std::string&) { return std::string(c.node); };
         cad.Selection().cadSelectMode = c.cadMode;
-        cad.doSelect("ALL", "");
+        cad.Selection().doSelect("ALL", "");
         cad.Selection().ListSelection(cad.Click());
         EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.node << " " << c.cadMode;
     }
@@ -218,11 +218,11 @@ TEST_F(ControlSelectionTest, GridRowsFollowOnlyASelectionOfSeveral) {
     const std::string a = PointAt(1, 1), b = PointAt(2, 2);
     std::vector<std::string> rows;
     cad.Selection().selectGridRow = [&](const std::string& h) { rows.push_back(h); };
-    cad.SelectTwoStrings(a, a);
-    cad.MatchVDGridSelection();
+    cad.Selection().SelectTwoStrings(a, a);
+    cad.Selection().MatchVDGridSelection();
     EXPECT_TRUE(rows.empty());
-    cad.SelectTwoStrings(a, b);
-    cad.MatchVDGridSelection();
+    cad.Selection().SelectTwoStrings(a, b);
+    cad.Selection().MatchVDGridSelection();
     EXPECT_EQ(rows, (std::vector<std::string>{a, b}));
 }
 

@@ -45,25 +45,25 @@ const cadengine::ViewState& ViewOf(const HeadlessControl& cad) {
 
 TEST(ControlViewsTest, ExtentsOfAnEmptyDrawingAreTheDefaultWindowAndZoomLeavesTheView) {
     HeadlessControl cad;
-    EXPECT_EQ(cad.GetExtentsString(), "0.000,0.000,12.000,9.000");
+    EXPECT_EQ(cad.Views().GetExtentsString(), "0.000,0.000,12.000,9.000");
     const cadengine::ViewState before = ViewOf(cad);
-    cad.ZoomFactor(-1);
+    cad.Views().ZoomFactor(-1);
     EXPECT_EQ(ViewOf(cad), before);
     EXPECT_EQ(cad.UndoStack().UndoStepCount(), 0); // nothing changed, no view step
 }
 
 TEST(ControlViewsTest, ZoomToExtentsOfASinglePointKeepsTheHeightAroundIt) {
     HeadlessControl cad;
-    cad.SetScreenExtents(0, 0, 40, 30);
+    cad.Views().SetScreenExtents(0, 0, 40, 30);
     auto point = cad.Drawing().NewEntity<cadengine::PointEntity>();
     point->position = {451000.25, 300000.75, 12.5};
     Add(cad, std::move(point));
-    EXPECT_EQ(cad.GetExtentsString(), "451000.250,300000.750,451000.250,300000.750");
+    EXPECT_EQ(cad.Views().GetExtentsString(), "451000.250,300000.750,451000.250,300000.750");
     double zLow = 0, zHigh = 0;
-    cad.GetExtentsZ(zLow, zHigh);
+    cad.Views().GetExtentsZ(zLow, zHigh);
     EXPECT_EQ(zLow, 12.5);
     EXPECT_EQ(zHigh, 12.5);
-    cad.ZoomFactor(-1);
+    cad.Views().ZoomFactor(-1);
     EXPECT_NEAR(cad.screen.ViewCentre().x, 451000.25, 1e-6);
     EXPECT_NEAR(cad.screen.ViewCentre().y, 300000.75, 1e-6);
     EXPECT_DOUBLE_EQ(cad.screen.ViewSize(), 30.0);
@@ -81,10 +81,10 @@ TEST(ControlViewsTest, ScreenWindowsOfNoHeightAreRefusedAndNamed) {
          {Case{"no height", 2, 5, 8, 5, true}, Case{"upside down", 2, 9, 8, 5, true},
           Case{"not a number", 2, nan, 8, 5, true}, Case{"both x zero: ignored", 0, 5, 0, 9, false}}) {
         HeadlessControl cad;
-        cad.SetScreenExtents(0, 0, 40, 30);
+        cad.Views().SetScreenExtents(0, 0, 40, 30);
         const cadengine::ViewState before = ViewOf(cad);
         RecordedLog log;
-        cad.SetScreenExtents(c.llx, c.lly, c.urx, c.ury);
+        cad.Views().SetScreenExtents(c.llx, c.lly, c.urx, c.ury);
         EXPECT_EQ(ViewOf(cad), before) << c.what;
         if (c.logged) {
             ASSERT_EQ(log.lines.size(), 1u) << c.what;
@@ -104,9 +104,9 @@ TEST(ControlViewsTest, PanStepsAnEighthOfTheViewInWholePixels) {
     for (const Case& c :
          {Case{1, 0, 7.5}, Case{2, 0, -7.5}, Case{3, -10, 0}, Case{4, 10, 0}, Case{0, 0, 0}}) {
         HeadlessControl cad;
-        cad.SetScreenExtents(0, 0, 80, 60);
+        cad.Views().SetScreenExtents(0, 0, 80, 60);
         const int regens = cad.screen.regens;
-        cad.Pan(c.direction);
+        cad.Views().Pan(c.direction);
         EXPECT_NEAR(cad.screen.ViewCentre().x, 40 + c.dx, 1e-9) << c.direction;
         EXPECT_NEAR(cad.screen.ViewCentre().y, 30 + c.dy, 1e-9) << c.direction;
         EXPECT_DOUBLE_EQ(cad.screen.ViewSize(), 60.0);
@@ -116,10 +116,10 @@ TEST(ControlViewsTest, PanStepsAnEighthOfTheViewInWholePixels) {
 
 TEST(ControlViewsTest, ZoomCentreTakesTheLevelOnlyInA3DView) {
     HeadlessControl cad;
-    cad.ZoomCentre(5, 6, 7);
+    cad.Views().ZoomCentre(5, 6, 7);
     EXPECT_EQ(cad.screen.ViewCentre(), (Point3{5, 6, 0}));
-    cad.Go3D(3);
-    cad.ZoomCentre(8, 9, 10);
+    cad.Views().Go3D(3);
+    cad.Views().ZoomCentre(8, 9, 10);
     EXPECT_EQ(cad.screen.ViewCentre(), (Point3{8, 9, 10}));
 }
 
@@ -131,13 +131,13 @@ TEST(ControlViewsTest, ViewStepIsUndoneAndRedoneWithItsCommand) {
     cad.StartUndoGroup(id);
     const cadengine::Entity* line = AddLine(cad, {0, 0, 0}, {100, 50, 0});
     const cadengine::Handle handle = line->GetHandle();
-    cad.SetScreenExtents(0, 0, 100, 50);
+    cad.Views().SetScreenExtents(0, 0, 100, 50);
     const cadengine::ViewState plan = ViewOf(cad);
-    cad.Go3D(1);
+    cad.Views().Go3D(1);
     const cadengine::ViewState shaded = ViewOf(cad);
     ASSERT_EQ(cad.Drawing().settings.renderMode, cadengine::kRenderShaded);
     ASSERT_NE(shaded, plan);
-    cad.GoView(7); // a standard view is no step of its own
+    cad.Views().GoView(7); // a standard view is no step of its own
     const Point3 isoDirection = ViewOf(cad).direction;
 
     cad.Undo(3);
@@ -152,7 +152,7 @@ TEST(ControlViewsTest, ViewStepIsUndoneAndRedoneWithItsCommand) {
     EXPECT_NE(ViewOf(cad).direction, isoDirection);
 
     ASSERT_EQ(cad.inputsEnded, 0);
-    cad.Go3D(0); // back to plan: a pick waiting in the 3D view ends
+    cad.Views().Go3D(0); // back to plan: a pick waiting in the 3D view ends
     EXPECT_EQ(cad.inputsEnded, 1);
     EXPECT_EQ(cad.Drawing().settings.renderMode, cadengine::kRenderWire2D);
 }
@@ -204,7 +204,7 @@ TEST(ControlViewsTest, ReInitOfAnOpenedDrawingKeepsItsViewAndFillsTheLayerBox) {
     auto line = cad.Drawing().NewEntity<cadengine::LineEntity>();
     line->layer = "KERB", line->end = {10, 10, 0};
     Add(cad, std::move(line));
-    cad.SetScreenExtents(0, 0, 40, 30);
+    cad.Views().SetScreenExtents(0, 0, 40, 30);
     const cadengine::ViewState opened = ViewOf(cad);
     std::vector<std::string> shown;
     cad.Layers().layerBoxChanged = [&](const std::vector<std::string>& names, const std::string&) {

@@ -270,7 +270,7 @@ TEST(CoordinateCommands, CogoReferencesAreMarkedOverTheDrawing) {
     cad.Drawing().Model().backgroundColour = 7;
     bool closed = false;
     cad.CREATEpoly({{0, 0, 0}, {100, 60, 0}}, "LINES", 3, "", closed, "");
-    cad.ZoomFactor(-1);
+    cad.Views().ZoomFactor(-1);
     QWidget owner;
     CommandKeywordTable table;
     RegisterCoordinateCommands(

@@ -501,8 +501,9 @@ void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* o
         std::string defaultText;
         return VN5::myInputBox(prompt, defaultText, false);
     };
-    RegisterSetoutCommands(table, cad, owner ? std::make_shared<QtSetoutWindows>(owner, cad) : nullptr,
-                           inputBox, externalCoords, std::move(selectFeature), std::move(planText), overlays);
+    RegisterSetoutCommands(table, cad,
+                           owner ? std::make_shared<QtSetoutWindows>(owner, cad.Views()) : nullptr, inputBox,
+                           externalCoords, std::move(selectFeature), std::move(planText), overlays);
 }
 
 } // namespace vn::setout

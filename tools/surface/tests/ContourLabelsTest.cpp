@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(ContourLabelsTest, ALabelLineLabelsEveryContourItCrossesAndIsKept) {
-    cad.ZoomWindow(0, 0, 100, 50);
+    cad.Views().ZoomWindow(0, 0, 100, 50);
     Pick({{5, 25}, {95, 25}});
     tools->doContourAnno();
     const std::map<std::string, double> labels = Labels();
@@ -42,7 +42,7 @@ TEST_F(ContourLabelsTest, ALabelLineLabelsEveryContourItCrossesAndIsKept) {
     EXPECT_TRUE(cad.GetVD()->HasLayer("$DTM-CONTOURANNOLINE-OFF"));
 
     // Redone from the kept line after the labels were lost.
-    cad.EraseLayer("$DTM-CONTOUR-LABEL");
+    cad.Layers().EraseLayer("$DTM-CONTOUR-LABEL");
     tools->redoContourLabels();
     EXPECT_EQ(Labels().size(), 5u);
 }

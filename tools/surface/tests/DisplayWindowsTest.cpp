@@ -114,7 +114,7 @@ TEST_F(DisplayWindowsTest, ChangedRangeRedrawsItsBandAndClosingKeepsTheControls)
     m.lMajColor = 5;
     m.strRanges = "0\t1\r4\t3\r7\t5";
     cad.resize(400, 300);
-    cad.ZoomWindow(0, 0, 100, 100);
+    cad.Views().ZoomWindow(0, 0, 100, 100);
     const auto pixel = [this](double x, double y) {
         const QImage drawn = cad.View().grab().toImage(); // drawn first: the view then knows its size
         const cadengine::PixelPoint at = cad.View().WorldToPixel({x, y, 0});

@@ -89,7 +89,7 @@ void frmDTMgridView::Go() {
         grid_->txtFileSaveAs = txtFileSaveAs->text().toStdString();
         grid_->txtInterval = txtInterval->text().toStdString();
         double llx = 0, lly = 0, urx = 0, ury = 0;
-        tools_.Cad().GETEXTENTS(llx, lly, urx, ury);
+        tools_.Cad().Views().GETEXTENTS(llx, lly, urx, ury);
         const int written =
             grid_->Generate(llx, lly, urx, ury, MainModelLevels, [this](const std::string& caption) {
                 btnGo->setText(QString::fromStdString(caption));

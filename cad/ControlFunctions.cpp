@@ -1,8 +1,8 @@
 // The CAD control's selection functions and property changes: numbered
 // operations on every entity of "Click", one named property of an entity or of
 // the selection, moving the selection, a clipboard block, and drawing order.
+#include "ControlFunctions.h"
 #include "AppGlobals.h"
-#include "CADcontrol.h"
 #include "EntityLocation.h"
 #include "MemberLog.h"
 #include "QivAngles.h"
@@ -104,11 +104,11 @@ bool IsPropertyKeyword(const std::string& word) {
 
 } // namespace
 
-void CADcontrol::doSelectionFunction(std::int32_t function, const std::string& arg) {
-    cadengine::Document& doc = main_.document;
+void ControlFunctions::doSelectionFunction(std::int32_t function, const std::string& arg) {
+    cadengine::Document& doc = drawing_;
     cadengine::SelectionSet* click = doc.SelectionSets().Find("Click");
     if (!click) return;
-    if (function == 16) SafeLayer(arg);
+    if (function == 16) entities_.Layers().SafeLayer(arg);
     if (function == 8) {
         const Point3 a = BasePoint(arg), b{Field(arg, 3), Field(arg, 4), Field(arg, 5)};
         doc.Mirror(Members(*click), a, b, Qivutils::GetCommaField(6, arg) != "Y");
@@ -117,7 +117,7 @@ void CADcontrol::doSelectionFunction(std::int32_t function, const std::string& a
     }
     if (function == 11) {
         click->Clear();
-        Screen().Transient().highlighted.clear();
+        screen_->Transient().highlighted.clear();
         Regen();
         return;
     }
@@ -125,17 +125,19 @@ void CADcontrol::doSelectionFunction(std::int32_t function, const std::string& a
     Regen();
 }
 
-void CADcontrol::ApplyFunction(std::int32_t function, const std::string& arg, Entity& e) {
-    cadengine::Document& doc = main_.document;
+void ControlFunctions::ApplyFunction(std::int32_t function, const std::string& arg, Entity& e) {
+    cadengine::Document& doc = drawing_;
     const Point3 base = BasePoint(arg);
     switch (function) {
     case 1:
     case 2: {
-        doc.Edit(e, [&](Entity& x) { x.layer = SafeLayer(function == 1 ? "$DTM-OFF" : "$DTM-ON"); });
-        if (function == 1 && eraseTriangleContours) eraseTriangleContours(e.tag);
+        doc.Edit(e, [&](Entity& x) {
+            x.layer = entities_.Layers().SafeLayer(function == 1 ? "$DTM-OFF" : "$DTM-ON");
+        });
+        if (function == 1 && survey.eraseTriangleContours) survey.eraseTriangleContours(e.tag);
         std::int16_t code = std::int16_t(function);
         std::int32_t triangle = std::int32_t(vb::Val(e.tag));
-        if (TriangleChange) TriangleChange(code, triangle);
+        if (input_.TriangleChange) input_.TriangleChange(code, triangle);
         break;
     }
     case 3:
@@ -150,7 +152,7 @@ void CADcontrol::ApplyFunction(std::int32_t function, const std::string& arg, En
     case 4:
         if (e.Kind() != cadengine::EntityKind::Face3D) break;
         doc.Edit(e, [&](Entity& x) {
-            if (materialColour) x.colour = materialColour(int(vb::Val(arg)));
+            if (survey.materialColour) x.colour = survey.materialColour(int(vb::Val(arg)));
             x.SetXDataInteger("VRML-MATERIAL", long(vb::Val(arg)));
         });
         break;
@@ -199,32 +201,35 @@ void CADcontrol::ApplyFunction(std::int32_t function, const std::string& arg, En
     }
 }
 
-void CADcontrol::ChangeProperty(const std::string& handle, const std::string& change,
-                                const std::string& value, bool additionDependancy) {
+void ControlFunctions::ChangeProperty(const std::string& handle, const std::string& change,
+                                      const std::string& value, bool additionDependancy) {
     if (handle == "SELSET") {
-        cadengine::SelectionSet* click = main_.document.SelectionSets().Find("Click");
+        cadengine::SelectionSet* click = drawing_.SelectionSets().Find("Click");
         if (!click) return;
         for (Entity* e : Members(*click)) ChangeOne(*e, handle, change, value, additionDependancy);
-    } else if (Entity* e = Lookup("ChangeProperty", handle)) {
+    } else if (Entity* e = drawing_.FindByHandle(handle)) {
         ChangeOne(*e, handle, change, value, additionDependancy);
+    } else {
+        Log("ChangeProperty", "no entity has the handle \"" + handle + "\"");
     }
-    Screen().Regen();
+    screen_->Regen();
 }
 
-void CADcontrol::RefreshDollarZ(cadengine::TextEntity& text) {
+void ControlFunctions::RefreshDollarZ(cadengine::TextEntity& text) {
     const std::string label = Qivutils::DecodeCommas(Qivutils::GetCommaField(0, text.tag));
-    if (label.find("$Z") == std::string::npos || !textFormula) return;
-    text.text = textFormula(text.HandleString(), label);
+    if (label.find("$Z") == std::string::npos || !survey.textFormula) return;
+    text.text = survey.textFormula(text.HandleString(), label);
 }
 
-void CADcontrol::ChangeOne(Entity& e, const std::string& handle, const std::string& change,
-                           const std::string& value, bool follow) {
-    cadengine::Document& doc = main_.document;
+void ControlFunctions::ChangeOne(Entity& e, const std::string& handle, const std::string& change,
+                                 const std::string& value, bool follow) {
+    cadengine::Document& doc = drawing_;
     auto* text = cadengine::As<cadengine::TextEntity>(&e);
     auto* insert = cadengine::As<cadengine::InsertEntity>(&e);
     auto* polyline = cadengine::As<cadengine::PolylineEntity>(&e);
     if (change == "DEL") {
-        if (polyline && patternPainter) patternPainter->RemovePatternParts(e.HandleString());
+        if (polyline && entities_.patternPainter)
+            entities_.patternPainter->RemovePatternParts(e.HandleString());
         doc.Delete(&e);
     } else if (change == "COL") {
         const cadengine::TextStyle* style = text ? doc.Tables().TextStyles().Find(text->styleName) : nullptr;
@@ -236,29 +241,30 @@ void CADcontrol::ChangeOne(Entity& e, const std::string& handle, const std::stri
         doc.EditAs<cadengine::TextEntity>(*text, [&](cadengine::TextEntity& t) {
             const bool formula =
                 value.find('$') != std::string::npos || value.find("math(") != std::string::npos;
-            t.text = formula && textFormula ? textFormula(t.HandleString(), value) : value;
+            t.text = formula && survey.textFormula ? survey.textFormula(t.HandleString(), value) : value;
             if (formula) t.tag = Qivutils::SetCommaField(0, t.tag, Qivutils::EncodeCommas(value));
         });
     } else if (change == "SYM" && insert) {
         const std::string file = vn::App().UserSettings.strSymbolsFolder + "/" + value + ".VDF";
-        if (LoadSymbol(file, false))
+        if (entities_.LoadSymbol(file, false))
             doc.EditAs<cadengine::InsertEntity>(*insert,
                                                 [&](auto& i) { i.blockName = Qivutils::GetFileTitle(file); });
     } else if (change == "MOVE" && polyline) {
         // A polyline whose string cannot be found keeps its vertices.
         const std::vector<Point3> points =
-            stringVertices ? stringVertices(e.HandleString()) : std::vector<Point3>{};
+            survey.stringVertices ? survey.stringVertices(e.HandleString()) : std::vector<Point3>{};
         if (!points.empty()) {
             doc.EditAs<cadengine::PolylineEntity>(*polyline, [&](auto& pl) {
                 pl.vertices.clear();
                 for (Point3 p : points) pl.vertices.push_back({p, 0.0});
             });
-            UpdateLStyle(*polyline, ""); // the pattern follows the moved line
+            styles_.UpdateLStyle(*polyline, ""); // the pattern follows the moved line
         }
     } else if (change == "MOVE" && (text || insert || e.Kind() == cadengine::EntityKind::Point)) {
         doc.Move(e, {Field(value, 0), Field(value, 1), Field(value, 2)});
         if (text) doc.EditAs<cadengine::TextEntity>(*text, [&](auto& t) { RefreshDollarZ(t); });
-        if (insert && follow && surveyUpkeep) surveyUpkeep->redoSymbolGenerationMethod(e.HandleString());
+        if (insert && follow && entities_.surveyUpkeep)
+            entities_.surveyUpkeep->redoSymbolGenerationMethod(e.HandleString());
     } else if (change == "ADDZ" || change == "SETZ") {
         const double v = vb::Val(value);
         doc.Edit(e, [&](Entity& x) {
@@ -266,7 +272,7 @@ void CADcontrol::ChangeOne(Entity& e, const std::string& handle, const std::stri
                 if (auto* t = cadengine::As<cadengine::TextEntity>(&x)) RefreshDollarZ(*t);
         });
     } else if (change == "SIZE" && (text || insert)) {
-        const double s = sizeOfFormula ? sizeOfFormula(handle, value) : -1.0;
+        const double s = survey.sizeOfFormula ? survey.sizeOfFormula(handle, value) : -1.0;
         if (s != -1.0)
             doc.Edit(e, [&](Entity& x) {
                 if (auto* t = cadengine::As<cadengine::TextEntity>(&x)) t->height = s;
@@ -281,33 +287,32 @@ void CADcontrol::ChangeOne(Entity& e, const std::string& handle, const std::stri
             });
     } else if (change == "POS" && text) {
         std::string code = value;
-        reCalcTextOrigin(code, e.HandleString());
+        steps_.reCalcTextOrigin(code, e.HandleString());
     } else if (change == "HATCH" && polyline) {
-        UpdateHatch(*polyline, value);
+        styles_.UpdateHatch(*polyline, value);
     } else if (change == "ORIEN" && insert) {
         doc.EditAs<cadengine::InsertEntity>(*insert, [&](auto& i) { i.rotation = vb::Val(value); });
     } else if (change == "LSTYLE" && polyline) {
-        UpdateLStyle(*polyline, value);
+        styles_.UpdateLStyle(*polyline, value);
     } else if (!IsPropertyKeyword(change)) {
         Log("ChangeProperty", "the property \"" + change + "\" is not known; nothing is changed");
     }
 }
 
-void CADcontrol::ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what,
-                                           const std::string& value) {
+void ControlFunctions::ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what,
+                                                 const std::string& value) {
     for (Entity* e : Members(set)) {
-        if (what == "COL")
-            main_.document.Edit(*e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(value))); });
-        if (what == "DEL") main_.document.Delete(e);
+        if (what == "COL") drawing_.Edit(*e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(value))); });
+        if (what == "DEL") drawing_.Delete(e);
     }
 }
 
 // Every entity of the selection moves, lines, arcs and circles included; a
 // title-block outline takes its sheet's largest viewport with it.
-void CADcontrol::MoveSelection(double dx, double dy) {
-    cadengine::Document& doc = main_.document;
+void ControlFunctions::MoveSelection(double dx, double dy) {
+    cadengine::Document& doc = drawing_;
     if (doc.SelectionSets().Count() < 2 || !std::isfinite(dx) || !std::isfinite(dy)) return;
-    for (Entity* e : Members(doc.SelectionSets().At(1))) {
+    for (Entity* e : Members(doc.SelectionSetAt(1))) {
         doc.Move(*e, {dx, dy, 0});
         if (e->Kind() != cadengine::EntityKind::Polyline || e->tag.empty() ||
             e->layer.rfind("$TBOUTLINE-", 0) != 0)
@@ -327,34 +332,36 @@ void CADcontrol::MoveSelection(double dx, double dy) {
     Regen();
 }
 
-void CADcontrol::Copy(bool cut) {
+void ControlFunctions::Copy(bool cut) {
     std::string name = "SYM" + std::to_string(TenthsOfTheDay());
-    while (main_.document.FindBlock(name)) name += "A"; // two copies within a tenth of a second
-    if (CREATEsymboldef(name, cut, true)) clipboardBlock_ = name;
+    while (drawing_.FindBlock(name)) name += "A"; // two copies within a tenth of a second
+    if (steps_.createSymbolDef(name, cut, true)) clipboardBlock_ = name;
     Regen();
 }
 
-void CADcontrol::Paste(const std::string& layer, bool explode) {
-    if (clipboardBlock_.empty() || !main_.document.FindBlock(clipboardBlock_)) return;
-    CADUtility* input = GetVDUtility();
+void ControlFunctions::Paste(const std::string& layer, bool explode) {
+    if (clipboardBlock_.empty() || !drawing_.FindBlock(clipboardBlock_)) return;
+    CADUtility* input = input_.GetVDUtility();
     std::vector<double> at;
     if (!input || !input->GetPoint("Insertion point", at) || at.size() < 2) return;
-    auto insert = main_.document.NewEntity<cadengine::InsertEntity>();
+    auto insert = drawing_.NewEntity<cadengine::InsertEntity>();
     insert->blockName = clipboardBlock_;
     insert->insertion = {at[0], at[1], at.size() > 2 ? at[2] : 0.0};
-    Entity* placed = Place(std::move(insert), layer.empty() ? std::string() : layer, 0);
-    if (explode) main_.document.Explode(*placed, true);
+    if (!layer.empty()) insert->layer = entities_.Layers().SafeLayer(layer);
+    insert->colour = 0;
+    Entity* placed = drawing_.Add(std::move(insert));
+    if (explode) drawing_.Explode(*placed, true);
     Regen();
 }
 
-void CADcontrol::ToBack(bool back) {
-    cadengine::SelectionSet* click = main_.document.SelectionSets().Find("Click");
+void ControlFunctions::ToBack(bool back) {
+    cadengine::SelectionSet* click = drawing_.SelectionSets().Find("Click");
     if (!click) return;
     for (Entity* e : Members(*click)) {
         if (back)
-            main_.document.SendToBack(*e);
+            drawing_.SendToBack(*e);
         else
-            main_.document.BringToFront(*e);
+            drawing_.BringToFront(*e);
     }
     Regen();
 }
