@@ -312,7 +312,7 @@ void ControlFunctions::ChangeSelectionProperties(cadengine::SelectionSet& set, c
 void ControlFunctions::MoveSelection(double dx, double dy) {
     cadengine::Document& doc = drawing_;
     if (doc.SelectionSets().Count() < 2 || !std::isfinite(dx) || !std::isfinite(dy)) return;
-    for (Entity* e : Members(doc.SelectionSetAt(1))) {
+    for (Entity* e : Members(doc.SelectionSets().At(1))) {
         doc.Move(*e, {dx, dy, 0});
         if (e->Kind() != cadengine::EntityKind::Polyline || e->tag.empty() ||
             e->layer.rfind("$TBOUTLINE-", 0) != 0)

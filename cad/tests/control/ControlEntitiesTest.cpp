@@ -64,7 +64,8 @@ TEST(ControlEntitiesTest, NegativeTextHeightIsInScreenPixels) {
 // caller that sets it through the port it was handed sizes the next styled text.
 TEST(ControlEntitiesTest, StyledTextIsSizedAtThePrintingScaleSetThroughThePaperSpacePort) {
     HeadlessControl cad;
-    cad.Drawing().TextStyles().Ensure("LABEL").tag = "2.5,-1"; // 2.5 mm printed, no colour of its own
+    cad.Drawing().Tables().TextStyles().Ensure("LABEL").tag =
+        "2.5,-1"; // 2.5 mm printed, no colour of its own
     CADctrl& program = cad;
     for (const double scale : {500.0, 1000.0, 200.0}) {
         program.PaperSpace().SetPrintingScale(scale);

@@ -89,10 +89,10 @@ TEST_F(ControlSelectionTest, PickNamesTheNearestPolylineInTheBox) {
         const std::string first = fresh.CREATEpoly({{0, c.firstY}, {20, c.firstY}}, "A", 1, "", closed, "");
         const std::string second =
             fresh.CREATEpoly({{0, c.secondY}, {20, c.secondY}}, "B", 1, "", closed, "");
-        fresh.doSelect("CLR", ""); // as every pick loop does before it picks
-        EXPECT_EQ(fresh.cadSelect({5, 10}, "VDPOLYLINE"), 2);
-        EXPECT_EQ(fresh.GetSelectionInfo("HANDLE"), c.secondNearer ? second : first) << c.firstY;
-        EXPECT_EQ(fresh.GetSelectionInfo("LAYER"), c.secondNearer ? "B" : "A") << c.firstY;
+        fresh.Selection().doSelect("CLR", ""); // as every pick loop does before it picks
+        EXPECT_EQ(fresh.Selection().cadSelect({5, 10}, "VDPOLYLINE"), 2);
+        EXPECT_EQ(fresh.Selection().GetSelectionInfo("HANDLE"), c.secondNearer ? second : first) << c.firstY;
+        EXPECT_EQ(fresh.Selection().GetSelectionInfo("LAYER"), c.secondNearer ? "B" : "A") << c.firstY;
     }
 }
 
