@@ -188,8 +188,8 @@ TEST_F(SurveyUpkeepTest, FeatureGridSelectionSelectsTheEntitiesOfTheRows) {
     const cadengine::SelectionSet* click = Doc().FindSelectionSet("Click");
     EXPECT_TRUE(!click || click->Count() == 0);
     KerbString();
-    grids.gridFeat.VSFlexgrid().SetIsSelected(FeatRow("1"), true);
-    grids.gridFeat.VSFlexgrid().SetIsSelected(FeatRow("3"), true);
+    grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(FeatRow("1"), true);
+    grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(FeatRow("3"), true);
     cad.MatchFeatGridSelection();
     click = Doc().FindSelectionSet("Click");
     ASSERT_NE(click, nullptr);

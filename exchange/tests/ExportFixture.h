@@ -31,7 +31,7 @@ protected:
         const int row = feat.Rows() - 1;
         feat.SetRowOutlineLevel(row, level);
         feat.SetIsSubTotal(row, true);
-        for (const auto& [key, value] : cells) feat.SetTextMatrix(row, feat.ColIndex(key), value);
+        for (const auto& [key, value] : cells) feat.SetTextMatrix(row, feat.Columns().Index(key), value);
         return row;
     }
     void AddPoint(const std::string& id, int rawRow) { AddFeat(3, id, {{"Raw", std::to_string(rawRow)}}); }

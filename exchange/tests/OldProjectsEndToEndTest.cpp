@@ -33,7 +33,7 @@ std::string Unpack(const TempAppFolder& folder, const std::string& archive) {
 
 int KeyedCol(const vn::grid::Grid& grid, const std::string& key) {
     for (int col = 0; col < grid.Cols(); ++col)
-        if (grid.ColKey(col) == key) return col;
+        if (grid.Columns().Key(col) == key) return col;
     return -1;
 }
 

@@ -32,7 +32,8 @@ protected:
         AddPoint("2", r2);
         AddString("KERB", "2", false);
         AddPoint("3", r3);
-        grids.gridFeat.VSFlexgrid().SetTextMatrix(3, grids.gridFeat.ColIndex("Attribute"), "Width=0.3");
+        grids.gridFeat.VSFlexgrid().SetTextMatrix(3, grids.gridFeat.Columns().Index("Attribute"),
+                                                  "Width=0.3");
     }
     frmPrintData Report() {
         vn::exchange::PrintDataServices services;
@@ -99,10 +100,10 @@ TEST_F(PrintDataTest, SendToFilesAndClipboard) {
 
 TEST_F(PrintDataTest, HtmlPageLeavesHiddenColumnsOutAndPassesTidy) {
     MakeFeatures();
-    grids.gridFeat.VSFlexgrid().SetTextMatrix(3, grids.gridFeat.ColIndex("Attribute"), "a<b & \"c\"");
+    grids.gridFeat.VSFlexgrid().SetTextMatrix(3, grids.gridFeat.Columns().Index("Attribute"), "a<b & \"c\"");
     frmPrintData report = Report();
     report.LoadXYZ();
-    report.gridPrint.SetColHidden(4, true);
+    report.gridPrint.Columns().SetHidden(4, true);
     ASSERT_TRUE(report.GenericGridSendTo(vn::exchange::SendToHTML));
     const std::string path = frmPrintData::ExportPath(".HTM");
     const std::string page = TempAppFolder::read(path);

@@ -159,7 +159,9 @@ protected:
         raw.LoadGrid(unpacked + "/RAW.GRD");
         feat.LoadGrid(unpacked + "/FEAT.GRD");
     }
-    std::string RawCell(int row, const char* key) const { return raw.TextMatrix(row, raw.ColIndex(key)); }
+    std::string RawCell(int row, const char* key) const {
+        return raw.TextMatrix(row, raw.Columns().Index(key));
+    }
     std::string Strings() const { return StringsOf(feat); }
     std::string CommandLog() {
         const std::string unpacked = folder.root() + "/Out";
@@ -237,7 +239,7 @@ TEST_F(InteractiveScripts, OneUndoTakesBackEachEdit) {
         ASSERT_EQ(raw.Rows(), siteRaw.Rows()) << scenario;
         for (int row = 1; row < raw.Rows(); ++row)
             for (const char* key : {"4", "5", "6", "373839"})
-                EXPECT_EQ(RawCell(row, key), siteRaw.TextMatrix(row, siteRaw.ColIndex(key)))
+                EXPECT_EQ(RawCell(row, key), siteRaw.TextMatrix(row, siteRaw.Columns().Index(key)))
                     << scenario << " row " << row << " column " << key;
         EXPECT_EQ(Strings(), siteStrings) << scenario;
     }

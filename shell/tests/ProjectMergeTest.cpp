@@ -115,9 +115,9 @@ private:
         feat().SetRows(row + 1);
         feat().SetTextMatrix(row, 0, text);
         feat().SetRowOutlineLevel(row, level);
-        feat().SetTextMatrix(row, feat().ColIndex("Model"), model);
-        feat().SetTextMatrix(row, feat().ColIndex("Handle"), handle);
-        feat().SetTextMatrix(row, feat().ColIndex("Raw"), rawRow);
+        feat().SetTextMatrix(row, feat().Columns().Index("Model"), model);
+        feat().SetTextMatrix(row, feat().Columns().Index("Handle"), handle);
+        feat().SetTextMatrix(row, feat().Columns().Index("Raw"), rawRow);
         return row;
     }
     StartedProgram& p_;
@@ -148,7 +148,9 @@ protected:
     }
     frmGrids& grids() { return p.program->Grids(); }
     cadengine::Document& drawing() { return p.program->CAD().Drawing(); }
-    std::string text(const Grid& g, int row, const char* key) { return g.TextMatrix(row, g.ColIndex(key)); }
+    std::string text(const Grid& g, int row, const char* key) {
+        return g.TextMatrix(row, g.Columns().Index(key));
+    }
 
     // KERB: a points row with one point, a string of two points; raw rows 1-4.
     void BuildKerbProject() {
@@ -278,12 +280,12 @@ TEST_F(ProjectMergeTest, OtherProjectBringsItsColumnsCellDataAndGroups) {
     BuildKerbProject();
     const int r0 = grids().gridRAW.Rows();
     const int columnsBefore = grids().gridRAW.Cols();
-    ASSERT_LT(grids().gridRAW.ColIndex("99"), 0);
+    ASSERT_LT(grids().gridRAW.Columns().Index("99"), 0);
 
     p.run("importvn5 " + other);
     ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
     const Grid& raw = grids().gridRAW.VSFlexgrid();
-    EXPECT_EQ(raw.ColIndex("99"), columnsBefore); // added at the end
+    EXPECT_EQ(raw.Columns().Index("99"), columnsBefore); // added at the end
     // The other project's raw row i is now row r0 - 1 + i.
     EXPECT_EQ(raw.TextMatrix(r0 + 4, columnsBefore), "girth 0.4");
     EXPECT_EQ(raw.TextMatrix(r0 + 4, grids().rcol("5", false)), "204");
@@ -428,7 +430,7 @@ TEST_F(ProjectMergeTest, DrawingsMergeByExtension) {
 // (depends rows), the placeholder handle is kept.
 TEST(ProjectMergeTables, HandlesOutsideTheMergedDrawingNameNothing) {
     Grid feat(1, 3, 1);
-    feat.SetColKey(0, "ID"), feat.SetColKey(1, "Handle"), feat.SetColKey(2, "Raw");
+    feat.Columns().SetKey(0, "ID"), feat.Columns().SetKey(1, "Handle"), feat.Columns().SetKey(2, "Raw");
     Grid other(4, 3, 1);
     const char* rows[][3] = {{"a", "1A", "2"}, {"b", "FF", "x"}, {"c", "999", ""}};
     for (int row = 1; row < 4; ++row)

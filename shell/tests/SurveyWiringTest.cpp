@@ -122,7 +122,7 @@ TEST(SurveyWiringTest, GridWindowIsDockedInTheMainWindowWithItsTabs) {
     const vn::grid::Grid& feat = grids.gridFeat.VSFlexgrid();
     std::string shown;
     for (int col = 0; col < feat.Cols(); ++col)
-        if (!feat.ColHidden(col)) shown += feat.TextMatrix(0, col) + " ";
+        if (!feat.Columns().Hidden(col)) shown += feat.TextMatrix(0, col) + " ";
     EXPECT_EQ(shown, "ID Model Curve Method Attribute ");
     view->Tabs().setITab(2);
     EXPECT_TRUE(view->DependsView().isVisible());

@@ -23,13 +23,13 @@ int RowArgument(std::istringstream& words, const std::string& action) {
 
 bool OnVerticalRow(frmRoads& roads, int row, bool (frmRoads::*button)()) {
     roads.SSTab1_Click(kTabVertical);
-    roads.gridVRT.Select(row, 1);
+    roads.gridVRT.Selection().Select(row, 1);
     return (roads.*button)();
 }
 
 bool OnHorizontalRow(frmRoads& roads, int row, bool (frmRoads::*button)()) {
     roads.SSTab1_Click(kTabHorizontal);
-    roads.gridHRZ.Select(row, 1);
+    roads.gridHRZ.Selection().Select(row, 1);
     return (roads.*button)();
 }
 

@@ -45,7 +45,7 @@ frmRoads::frmRoads(ROADSLib::_DRoads* roads1, CADctrl& cad)
 }
 
 void frmRoads::ShowRow(Grid& grid, int row) {
-    grid.Select(row, 1);
+    grid.Selection().Select(row, 1);
     if (showRow) showRow(grid, row);
 }
 
@@ -98,8 +98,9 @@ void frmRoads::SelectionClick(double x, double y) {
                 break;
             }
         if (row >= 1) ShowRow(gridHRZ, row);
-    } else if (SSTab1 == kTabTemplates && gridTMP.Col() == kTmpStartChn && gridTMP.Row() >= 1) {
-        const int row = gridTMP.Row();
+    } else if (SSTab1 == kTabTemplates && gridTMP.Selection().Col() == kTmpStartChn &&
+               gridTMP.Selection().Row() >= 1) {
+        const int row = gridTMP.Selection().Row();
         if (AskedYes("Set Element '" + std::to_string(row) + "' Start Chainage to " + Fixed3(c)))
             gridTMP.SetTextMatrix(row, kTmpStartChn, Fixed3(c));
     }
@@ -243,25 +244,25 @@ void frmRoads::FillTemplateLists() {
     std::sort(cnoTmpDefList.begin(), cnoTmpDefList.end());
     std::string list;
     for (const std::string& name : cnoTmpDefList) list += name + "|";
-    gridTMP.SetColComboList(kTmpLeft, list);
-    gridTMP.SetColComboList(kTmpRight, list);
+    gridTMP.Columns().SetComboList(kTmpLeft, list);
+    gridTMP.Columns().SetComboList(kTmpRight, list);
 }
 
 bool frmRoads::btnVrtNextStart_Click() {
     const bool changed = VrtNextStart(
-        gridVRT, gridVRT.Row(), [this] { return ApplyRoad(); }, *this);
+        gridVRT, gridVRT.Selection().Row(), [this] { return ApplyRoad(); }, *this);
     Changed();
     return changed;
 }
 
 bool frmRoads::btnVrtChains_Click() {
-    const bool changed = VrtChains(gridVRT, gridVRT.Row(), ask);
+    const bool changed = VrtChains(gridVRT, gridVRT.Selection().Row(), ask);
     Changed();
     return changed;
 }
 
 bool frmRoads::btnVrtLevs_Click() {
-    const bool changed = VrtLevs(gridVRT, gridVRT.Row(), ask);
+    const bool changed = VrtLevs(gridVRT, gridVRT.Selection().Row(), ask);
     Changed();
     return changed;
 }

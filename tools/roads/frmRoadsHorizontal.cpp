@@ -197,11 +197,11 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
             return RefuseFile(why);
     }
     gridHRZ = std::move(plan);
-    gridHRZ.Select(gridHRZ.Rows() - 1, 1);
+    gridHRZ.Selection().Select(gridHRZ.Rows() - 1, 1);
     btnCalcNextStart_Click();
     if (withLevels) {
         gridVRT = std::move(levels);
-        gridVRT.Select(gridVRT.Rows() - 1, 1);
+        gridVRT.Selection().Select(gridVRT.Rows() - 1, 1);
         ConvertVipsToElements(gridVRT);
     }
     Changed();
@@ -210,7 +210,7 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
 
 bool frmRoads::btnCalcNextStart_Click() {
     const bool changed = HrzNextStart(
-        gridHRZ, gridHRZ.Row(), [this] { return ApplyRoad(); }, *this);
+        gridHRZ, gridHRZ.Selection().Row(), [this] { return ApplyRoad(); }, *this);
     Changed();
     return changed;
 }
@@ -218,7 +218,7 @@ bool frmRoads::btnCalcNextStart_Click() {
 namespace {
 // Runs an editing command on the selected row; the display is reloaded after a change.
 bool EditAndReload(frmRoads& roads, bool (*edit)(Grid&, int, const AskFunction&)) {
-    if (!edit(roads.gridHRZ, roads.gridHRZ.Row(), roads.ask)) return false;
+    if (!edit(roads.gridHRZ, roads.gridHRZ.Selection().Row(), roads.ask)) return false;
     return roads.ReloadDisplay();
 }
 } // namespace
@@ -240,7 +240,7 @@ bool frmRoads::btnReCalcChns_Click() {
 }
 
 bool frmRoads::btnCoordRecalc_Click() {
-    if (!RecalcFromGeometry(gridHRZ, gridHRZ.Row())) return false;
+    if (!RecalcFromGeometry(gridHRZ, gridHRZ.Selection().Row())) return false;
     return ReloadDisplay();
 }
 

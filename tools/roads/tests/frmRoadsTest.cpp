@@ -157,7 +157,7 @@ TEST_F(RoadEditor, TemplateListsComeFromTheTemplateFolder) {
     roads.txtTemplateFolder = folder / "tpl";
     roads.FillTemplateLists();
     EXPECT_EQ(roads.cnoTmpDefList, (std::vector<std::string>{"TEMPLATE1", "WIDE"}));
-    EXPECT_EQ(roads.gridTMP.ColComboList(kTmpLeft), "TEMPLATE1|WIDE|");
+    EXPECT_EQ(roads.gridTMP.Columns().ComboList(kTmpLeft), "TEMPLATE1|WIDE|");
 }
 
 TEST_F(RoadEditor, VerticalButtonsWorkOnTheSelectedRow) {

@@ -21,7 +21,7 @@ struct RawRow {
 vn::grid::Grid RawCopy(const std::vector<RawRow>& rows) {
     vn::grid::Grid g(1, 4, 1, 0);
     const char* keys[] = {"0", "5", "4", "373839"};
-    for (int c = 0; c < 4; ++c) g.SetColKey(c, keys[c]);
+    for (int c = 0; c < 4; ++c) g.Columns().SetKey(c, keys[c]);
     for (const RawRow& r : rows) {
         const int row = g.Rows();
         g.SetRows(row + 1);

@@ -260,7 +260,7 @@ std::vector<std::array<double, 3>> ReportedPoints(const std::string& output, siz
 // The column of a grid whose key is given; -1 when none.
 int KeyedCol(const vn::grid::Grid& grid, const std::string& key) {
     for (int col = 0; col < grid.Cols(); ++col)
-        if (grid.ColKey(col) == key) return col;
+        if (grid.Columns().Key(col) == key) return col;
     return -1;
 }
 
