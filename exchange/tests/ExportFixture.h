@@ -29,8 +29,8 @@ protected:
         vn::grid::Grid& feat = grids.gridFeat.VSFlexgrid();
         feat.AddItem(text);
         const int row = feat.Rows() - 1;
-        feat.SetRowOutlineLevel(row, level);
-        feat.SetIsSubTotal(row, true);
+        feat.Outline().SetLevel(row, level);
+        feat.Outline().SetIsSubTotal(row, true);
         for (const auto& [key, value] : cells) feat.SetTextMatrix(row, feat.Columns().Index(key), value);
         return row;
     }

@@ -48,7 +48,7 @@ protected:
 TEST_F(PrintDataTest, CoordinatesUnderEachStringsOwnIdAndTheSelectionRule) {
     MakeFeatures();
     frmPrintData report = Report();
-    grids.gridFeat.VSFlexgrid().SetIsSelected(3, true); // one row: every point
+    grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(3, true); // one row: every point
     report.LoadXYZ();
     ASSERT_EQ(report.gridPrint.Rows(), 4);
     EXPECT_EQ(RowOf(report.gridPrint, 0),
@@ -56,7 +56,7 @@ TEST_F(PrintDataTest, CoordinatesUnderEachStringsOwnIdAndTheSelectionRule) {
     EXPECT_EQ(RowOf(report.gridPrint, 1),
               (std::vector<std::string>{"1", "KERB#1", "10", "20", "30", "Width=0.3"}));
     EXPECT_EQ(RowOf(report.gridPrint, 3), (std::vector<std::string>{"3", "KERB#2", "12", "22", "32", ""}));
-    grids.gridFeat.VSFlexgrid().SetIsSelected(6, true); // two rows: only those
+    grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(6, true); // two rows: only those
     report.LoadXYZ();
     ASSERT_EQ(report.gridPrint.Rows(), 3);
     EXPECT_EQ(report.gridPrint.TextMatrix(1, 0), "1");

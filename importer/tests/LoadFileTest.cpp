@@ -103,8 +103,8 @@ TEST_F(LoadFileTest, AJobBecomesDataSetupControlAndShotRowsInTheSavedGrid) {
     for (int r = 1; r <= 4; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(saved.TextMatrix(r, 0), rows[r - 1].kind);
-        EXPECT_EQ(saved.RowOutlineLevel(r), rows[r - 1].level);
-        EXPECT_EQ(saved.IsSubTotal(r), rows[r - 1].node);
+        EXPECT_EQ(saved.Outline().Level(r), rows[r - 1].level);
+        EXPECT_EQ(saved.Outline().IsSubTotal(r), rows[r - 1].node);
         EXPECT_EQ(Cell(saved, r, "5"), rows[r - 1].point);
     }
     EXPECT_EQ(saved.Cell(CellSetting::Data, 1, 0).Text(), job);

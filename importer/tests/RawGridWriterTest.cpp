@@ -63,8 +63,8 @@ TEST_F(RawGridWriterTest, RowStartingLabelsGiveTheirKindOutlineAndColumn) {
         ++row;
         EXPECT_EQ(writer.CurrentRow(), row);
         EXPECT_EQ(Kind(row), c.kind);
-        EXPECT_EQ(writer.grid().RowOutlineLevel(row), c.level);
-        EXPECT_EQ(writer.grid().IsSubTotal(row), c.node);
+        EXPECT_EQ(writer.grid().Outline().Level(row), c.level);
+        EXPECT_EQ(writer.grid().Outline().IsSubTotal(row), c.node);
         EXPECT_EQ(Cell(row, c.column), c.written);
         EXPECT_EQ(label, c.column); // the caller's variables hold what was written
         EXPECT_EQ(value, c.written);

@@ -252,7 +252,7 @@ TEST_F(InteractiveScripts, FindGreaterThan25SelectsTheLongShots) {
     LoadOut();
     std::string selected;
     for (int row = 1; row < raw.Rows(); ++row)
-        if (raw.IsSelected(row)) selected += std::to_string(row) + ",";
+        if (raw.Selection().IsSelected(row)) selected += std::to_string(row) + ",";
     EXPECT_EQ(selected, "5,8,10,12,");
 }
 

@@ -156,7 +156,7 @@ TEST_F(HorizontalEditor, InsertedTransitionKeepsTangentPointsOnTheControlsAlignm
     for (double radius : {300.0, -300.0}) {
         roads.gridHRZ.SetRows(1);
         GapBeforeArc(radius);
-        roads.gridHRZ.Select(2, 1);
+        roads.gridHRZ.Selection().Select(2, 1);
         roads.ask = Replies({"40"});
         ASSERT_TRUE(roads.btnInsTrans_Click()) << roads.LastProblem;
         const Grid& h = roads.gridHRZ;
@@ -182,7 +182,7 @@ TEST_F(HorizontalEditor, TransitionsNeedAStraightAndAnArcAndALongerLength) {
         {2, "8", "Transistion Length Must be larger than Segment Gap"},
     };
     for (const Case& c : cases) {
-        roads.gridHRZ.Select(c.row, 1);
+        roads.gridHRZ.Selection().Select(c.row, 1);
         roads.ask = Replies({c.reply});
         EXPECT_FALSE(roads.btnInsTrans_Click());
         EXPECT_EQ(messages.messages.back().prompt, c.message);
@@ -206,7 +206,7 @@ TEST_F(HorizontalEditor, EditsMoveTheRestOfTheAlignmentAndItStillApplies) {
     for (const Case& c : cases) {
         roads.gridHRZ.SetRows(1);
         GapBeforeArc();
-        roads.gridHRZ.Select(c.row, 1);
+        roads.gridHRZ.Selection().Select(c.row, 1);
         roads.ask = Replies({c.reply});
         ASSERT_TRUE((roads.*c.button)()) << c.name << ": " << roads.LastProblem;
         EXPECT_DOUBLE_EQ(CellValue(roads.gridHRZ, 5, kHrzStartChain), c.lastStart) << c.name;
@@ -218,7 +218,7 @@ TEST_F(HorizontalEditor, EditsMoveTheRestOfTheAlignmentAndItStillApplies) {
 
 TEST_F(HorizontalEditor, CalcNextStartAppendsTheEndRowOrRefusesAnIncompleteRow) {
     HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).Arc(300, 50);
-    roads.gridHRZ.Select(2, 1);
+    roads.gridHRZ.Selection().Select(2, 1);
     ASSERT_TRUE(roads.btnCalcNextStart_Click()) << roads.LastProblem;
     ASSERT_EQ(roads.gridHRZ.Rows(), 4);
     EXPECT_EQ(Row(roads.gridHRZ, 3, {kHrzSeg, kHrzType, kHrzStartChain}), "3|End|150.000|");

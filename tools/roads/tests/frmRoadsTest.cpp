@@ -107,10 +107,10 @@ TEST_F(RoadEditor, ClickOnTheDrawingShowsChainageAndOffsetAndSelectsTheRow) {
     ASSERT_TRUE(roads.ApplyRoad());
     roads.SelectionClick(1060, 1998);
     EXPECT_EQ(roads.lblChn, "60.000:2.000");
-    EXPECT_EQ(roads.gridHRZ.Row(), 2);
+    EXPECT_EQ(roads.gridHRZ.Selection().Row(), 2);
     // On the template tab, in a "Start Chn" cell, the chainage goes in after a Yes.
     roads.SSTab1_Click(kTabTemplates);
-    roads.gridTMP.Select(2, kTmpStartChn);
+    roads.gridTMP.Selection().Select(2, kTmpStartChn);
     messages.answers = {vb::Yes};
     roads.SelectionClick(1010, 2000);
     EXPECT_EQ(messages.messages.back().prompt, "Set Element '2' Start Chainage to 10.000");
@@ -165,7 +165,7 @@ TEST_F(RoadEditor, VerticalButtonsWorkOnTheSelectedRow) {
     HorizontalBuilder(roads.gridHRZ, 0, 0, 0, 0).Straight(100).End();
     roads.gridVRT.SetRows(1);
     AppendGridRow(roads.gridVRT, {"1", "Straight", "0", "100", "2", "", "", "50"});
-    roads.gridVRT.Select(1, 1);
+    roads.gridVRT.Selection().Select(1, 1);
     ASSERT_TRUE(roads.btnVrtNextStart_Click());
     EXPECT_EQ(roads.gridVRT.TextMatrix(2, kVrtLevel), "101.000");
     roads.ask = [](const std::string&, const std::string&) { return std::string("25"); };
