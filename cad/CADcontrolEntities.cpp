@@ -169,8 +169,8 @@ std::string CADcontrol::CREATEtext(const std::vector<double>& p, const std::stri
     t->colour = colour;
     t->tag = MakeTextTag(label, textOver);
     t->rotation = rotation;
-    const cadengine::TextStyle* s =
-        style.empty() ? &main_.document.TextStyles().Item(0) : main_.document.TextStyles().Find(style);
+    const cadengine::TextStyle* s = style.empty() ? &main_.document.Tables().TextStyles().Item(0)
+                                                  : main_.document.Tables().TextStyles().Find(style);
     if (s) t->styleName = s->name, t->widthFactor = s->widthFactor;
     if (s && !s->tag.empty() && height == 0.0) ApplyVNtextstyle(s->name, *t); // the style's size and colour
     ApplyTextPosition(*t, position, sizeFormula);
@@ -266,7 +266,7 @@ void CADcontrol::CREATExref(const std::string& file, double, double, double, con
     }
     std::string name = Qivutils::GetFileTitle(file);
     if (name == "DRAWING") name = Qivutils::GetFileTitle(FolderOf(file));
-    cadengine::Block& block = doc.AddBlock(name, {0, 0, 0});
+    cadengine::Block& block = doc.Tables().AddBlock(name, {0, 0, 0});
     block.isXref = true;
     block.xrefFile = file;
     try {
@@ -341,7 +341,7 @@ void CADcontrol::group(std::int16_t function) {
 
 bool CADcontrol::CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin) {
     cadengine::Document& doc = main_.document;
-    cadengine::SelectionSet* click = doc.FindSelectionSet("Click");
+    cadengine::SelectionSet* click = doc.SelectionSets().Find("Click");
     if (!click || click->Count() == 0) return false;
     std::vector<Entity*> members;
     std::optional<Point3> location;
@@ -351,7 +351,7 @@ bool CADcontrol::CREATEsymboldef(const std::string& name, bool deleteOriginals, 
             if (!location) location = LocationOf(*e);
         }
     const Point3 base = location ? Point3{location->x, location->y, 0.0} : Point3{};
-    cadengine::Block& block = doc.AddBlock(name, {0, 0, 0});
+    cadengine::Block& block = doc.Tables().AddBlock(name, {0, 0, 0});
     for (Entity* e : members) {
         e->highlight = false;
         Entity* copy = doc.Copy(*e, &block.entities);

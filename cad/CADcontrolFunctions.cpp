@@ -106,7 +106,7 @@ bool IsPropertyKeyword(const std::string& word) {
 
 void CADcontrol::doSelectionFunction(std::int32_t function, const std::string& arg) {
     cadengine::Document& doc = main_.document;
-    cadengine::SelectionSet* click = doc.FindSelectionSet("Click");
+    cadengine::SelectionSet* click = doc.SelectionSets().Find("Click");
     if (!click) return;
     if (function == 16) SafeLayer(arg);
     if (function == 8) {
@@ -202,7 +202,7 @@ void CADcontrol::ApplyFunction(std::int32_t function, const std::string& arg, En
 void CADcontrol::ChangeProperty(const std::string& handle, const std::string& change,
                                 const std::string& value, bool additionDependancy) {
     if (handle == "SELSET") {
-        cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
+        cadengine::SelectionSet* click = main_.document.SelectionSets().Find("Click");
         if (!click) return;
         for (Entity* e : Members(*click)) ChangeOne(*e, handle, change, value, additionDependancy);
     } else if (Entity* e = Lookup("ChangeProperty", handle)) {
@@ -227,7 +227,7 @@ void CADcontrol::ChangeOne(Entity& e, const std::string& handle, const std::stri
         if (polyline && patternPainter) patternPainter->RemovePatternParts(e.HandleString());
         doc.Delete(&e);
     } else if (change == "COL") {
-        const cadengine::TextStyle* style = text ? doc.TextStyles().Find(text->styleName) : nullptr;
+        const cadengine::TextStyle* style = text ? doc.Tables().TextStyles().Find(text->styleName) : nullptr;
         // A style's tag is "size,colour"; colour -1 means the style has no colour of its own.
         const bool fixedColour = style && Qivutils::GetCommaFieldLen(1, style->tag) > 0 &&
                                  Qivutils::GetCommaFieldVal(1, style->tag) != -1;
@@ -274,7 +274,7 @@ void CADcontrol::ChangeOne(Entity& e, const std::string& handle, const std::stri
                     i->xScale = i->yScale = i->zScale = s;
             });
     } else if (change == "TSTYLE" && text) {
-        if (const cadengine::TextStyle* style = doc.TextStyles().Find(value))
+        if (const cadengine::TextStyle* style = doc.Tables().TextStyles().Find(value))
             doc.EditAs<cadengine::TextEntity>(*text, [&](auto& t) {
                 t.styleName = style->name;
                 t.widthFactor = style->widthFactor;
@@ -306,13 +306,13 @@ void CADcontrol::ChangeSelectionProperties(cadengine::SelectionSet& set, const s
 // title-block outline takes its sheet's largest viewport with it.
 void CADcontrol::MoveSelection(double dx, double dy) {
     cadengine::Document& doc = main_.document;
-    if (doc.SelectionSetCount() < 2 || !std::isfinite(dx) || !std::isfinite(dy)) return;
-    for (Entity* e : Members(doc.SelectionSetAt(1))) {
+    if (doc.SelectionSets().Count() < 2 || !std::isfinite(dx) || !std::isfinite(dy)) return;
+    for (Entity* e : Members(doc.SelectionSets().At(1))) {
         doc.Move(*e, {dx, dy, 0});
         if (e->Kind() != cadengine::EntityKind::Polyline || e->tag.empty() ||
             e->layer.rfind("$TBOUTLINE-", 0) != 0)
             continue;
-        const cadengine::Layout* sheet = doc.Layouts().Find(e->tag);
+        const cadengine::Layout* sheet = doc.Tables().Layouts().Find(e->tag);
         cadengine::ViewportEntity* largest = nullptr;
         if (sheet)
             for (const auto& item : sheet->entities)
@@ -348,7 +348,7 @@ void CADcontrol::Paste(const std::string& layer, bool explode) {
 }
 
 void CADcontrol::ToBack(bool back) {
-    cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
+    cadengine::SelectionSet* click = main_.document.SelectionSets().Find("Click");
     if (!click) return;
     for (Entity* e : Members(*click)) {
         if (back)

@@ -78,9 +78,9 @@ void CADcontrol::UpdateLStyle(cadengine::PolylineEntity& polyline, const std::st
 
 void CADcontrol::MakeFancy() {
     cadengine::Document& doc = main_.document;
-    if (doc.SelectionSetCount() < 2) return;
+    if (doc.SelectionSets().Count() < 2) return;
     std::vector<std::string> handles;
-    const cadengine::SelectionSet& set = doc.SelectionSetAt(1);
+    const cadengine::SelectionSet& set = doc.SelectionSets().At(1);
     for (size_t i = 0; i < set.Count(); ++i)
         if (const auto* p = cadengine::As<cadengine::PolylineEntity>(set.Item(i)))
             handles.push_back(p->HandleString());
@@ -101,7 +101,7 @@ void CADcontrol::UpdateHatchs() {
 void CADcontrol::UpdateTextStyleDropDown() {
     cadengine::Document& doc = main_.document;
     textStyleBox_ = DefineTextStyles(doc, textStyleRows ? textStyleRows() : StyleRows{}, printScale_);
-    if (textStyleBoxChanged) textStyleBoxChanged(textStyleBox_, doc.TextStyles().Item(0).name);
+    if (textStyleBoxChanged) textStyleBoxChanged(textStyleBox_, doc.Tables().TextStyles().Item(0).name);
 }
 
 void CADcontrol::ReinitStyles() {

@@ -88,7 +88,7 @@ void ContourLabels::AddContourAnno(Point3 p1, Point3 p2, bool bCreate, cadengine
                                vb::FormatFixed(p2.y, 3) + "," + vb::FormatFixed(p2.z, 3);
     if (!surface_.source || surface_.settings->iSurface == -1) return; // no labels over all models
     // The labels take the engine style that the library style "CONTOUR" sets.
-    drawing_.TextStyles().Ensure("Contour");
+    drawing_.Tables().TextStyles().Ensure("Contour");
     surface_.iCaptureMode = kCaptureLabels;
     try {
         surface_.WithRender(render, [&] {
@@ -115,7 +115,7 @@ void ContourLabels::RedoContourAnno(cadengine::Painter& render) {
 }
 
 void ContourLabels::UpdateContourLabels(double labelHeight) {
-    const cadengine::TextStyle* style = drawing_.TextStyles().Find("Contour");
+    const cadengine::TextStyle* style = drawing_.Tables().TextStyles().Find("Contour");
     for (TextEntity* t : TextsOn(drawing_, kLayerContourAnno, "CONTOUR")) {
         drawing_.EditAs<TextEntity>(*t, [&](TextEntity& x) {
             x.height = labelHeight;

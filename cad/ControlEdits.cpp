@@ -34,13 +34,13 @@ double ControlEdits::PickRadius() const {
 std::int32_t ControlEdits::TrimEnts(const std::vector<double>& p1) {
     return vn::Guarded("TrimEnts", 1401, [&] {
         return std::int32_t(
-            TrimEntity(drawing_, drawing_.FindSelectionSet("Click"), EditPointOf(p1), PickRadius()));
+            TrimEntity(drawing_, drawing_.SelectionSets().Find("Click"), EditPointOf(p1), PickRadius()));
     });
 }
 
 std::int32_t ControlEdits::ExtendEnts(const std::vector<double>& p1) {
     return vn::Guarded("ExtendEnts", 1401, [&] {
-        return std::int32_t(ExtendPolylineInPlan(drawing_, drawing_.FindSelectionSet("Click"),
+        return std::int32_t(ExtendPolylineInPlan(drawing_, drawing_.SelectionSets().Find("Click"),
                                                  EditPointOf(p1), PickRadius()));
     });
 }
@@ -71,7 +71,7 @@ void ControlEdits::offsetPoly(const std::string& strHandle, const std::string& s
 
 std::string ControlEdits::AddPfig() {
     return vn::Guarded("AddPfig", 1318, [&]() -> std::string {
-        cadengine::SelectionSet* click = drawing_.FindSelectionSet("Click");
+        cadengine::SelectionSet* click = drawing_.SelectionSets().Find("Click");
         if (!click) return "";
         PolylineEntity* polyline = nullptr;
         for (size_t i = 0; i < click->Count() && !polyline; ++i)
@@ -108,7 +108,7 @@ std::int32_t ControlEdits::AddPfigToEnt(const std::string& strHandle, double dOf
 bool ControlEdits::JoinAllTouchingLines(const std::string& strFilter) {
     cadengine::SelectionSet* only = nullptr;
     if (strFilter == "SELECT") {
-        only = drawing_.FindSelectionSet("Click");
+        only = drawing_.SelectionSets().Find("Click");
         if (!only) return false;
     }
     views_.EnableProgressBar(true);
@@ -127,7 +127,7 @@ void ControlEdits::PolyFiller() {
 }
 
 void ControlEdits::Damage() {
-    cadengine::SelectionSet* click = drawing_.FindSelectionSet("Click");
+    cadengine::SelectionSet* click = drawing_.SelectionSets().Find("Click");
     if (!click) return;
     if (!cad::Damage(drawing_, *click)) {
         VN5::ShowMessage("No damage Poly Selected");

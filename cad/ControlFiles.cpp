@@ -177,7 +177,7 @@ void ControlFiles::PrepareDrawingForDWGExport(std::string& target) {
         const bool make2D = Setting("DWGExportOptions", "bMake2D") == "1";
         const bool byLayer = Setting("DWGExportOptions", "ColourByLayer") == "1";
         const bool join = Setting("DWGExportOptions", "bJoinContours") == "1";
-        drawing_.SetActiveLayout("Model");
+        drawing_.Tables().SetActiveLayout("Model");
         Feedback("Relayering");
         steps_.setInvisibleLines(-1);
         Feedback("Exploding");
@@ -246,7 +246,7 @@ void ControlFiles::QuickExport(const std::string& projectFile) {
 
 void ControlFiles::ListEntities() {
     vn::Guarded("ListEntities", 1351, [&] {
-        const cadengine::SelectionSet* click = drawing_.FindSelectionSet("Click");
+        const cadengine::SelectionSet* click = drawing_.SelectionSets().Find("Click");
         if (!click || click->Count() == 0) return;
         const std::string path = WorkFolderOr(".") + "/LIST.TXT";
         WriteText(path, ListEntitiesText(*click));

@@ -59,7 +59,7 @@ void ControlLayers::SafeRenameLayer(const std::string& oldName, const std::strin
         doc.RenameLayer(oldName, newName);
         return;
     }
-    cadengine::SelectionSet& set = doc.AddSelectionSet("Zeb");
+    cadengine::SelectionSet& set = doc.SelectionSets().Add("Zeb");
     set.Clear();
     cadengine::SelectionFilter filter;
     filter.layers = {oldName};
@@ -85,7 +85,7 @@ bool ControlLayers::setLayer(const std::string& keyword, const std::string& laye
 
 void ControlLayers::SelectLayerAndErase(const std::string& setName, const std::string& layer) {
     cadengine::Document& doc = drawing_;
-    cadengine::SelectionSet& set = doc.AddSelectionSet(setName);
+    cadengine::SelectionSet& set = doc.SelectionSets().Add(setName);
     set.Clear();
     cadengine::SelectionFilter filter;
     filter.layers = {layer};

@@ -33,7 +33,7 @@ bool IsNonEmptyFile(const std::string& path) {
 std::string UniqueLayoutName(const cadengine::Document& doc, const std::string& wanted) {
     const std::string base = wanted.empty() ? std::string("Layout") : wanted;
     const auto taken = [&](const std::string& name) {
-        for (const auto& layout : doc.Layouts())
+        for (const auto& layout : doc.Tables().Layouts())
             if (vb::EqualsNoCase(layout->name, name)) return true;
         return false;
     };
@@ -56,7 +56,7 @@ TemplateContext ProjectContext() {
 bool ControlPaperSpace::goPaper(bool& paper, std::string& layoutName) {
     cadengine::Document& doc = drawing_;
     Trace("GOpaper START");
-    doc.SetActiveLayout("Model");
+    doc.Tables().SetActiveLayout("Model");
     if (paper) {
         if (autoSave) autoSave();
         ResetTBOutlineWeights(doc);
@@ -65,8 +65,8 @@ bool ControlPaperSpace::goPaper(bool& paper, std::string& layoutName) {
         const bool given = !layoutName.empty();
         const bool changed = !vb::EqualsNoCase(layoutName, lastLayoutName_);
         if (layoutName.empty()) layoutName = lastLayoutName_;
-        if (!layoutName.empty() && PaperLayout(doc, layoutName)) doc.SetActiveLayout(layoutName);
-        if (!InPaperSpace()) doc.SetActiveLayout(PaperLayoutNames(doc).front());
+        if (!layoutName.empty() && PaperLayout(doc, layoutName)) doc.Tables().SetActiveLayout(layoutName);
+        if (!InPaperSpace()) doc.Tables().SetActiveLayout(PaperLayoutNames(doc).front());
         cadengine::Layout& layout = doc.ActiveLayout();
         lastLayoutName_ = layoutName = layout.name;
         Trace("switched to " + layout.name);
@@ -207,7 +207,7 @@ std::string ControlPaperSpace::PlaceOneSheet(TitleBlockDialog& dialog, Point3 at
     cadengine::Document& doc = drawing_;
     std::string name = UniqueLayoutName(doc, dialog.LayoutName());
     if (addPaperSpaceDropDown) addPaperSpaceDropDown(name);
-    cadengine::Layout& layout = doc.AddLayout(name);
+    cadengine::Layout& layout = doc.Tables().AddLayout(name);
     layout.backgroundColour = 255;
     cadengine::DocumentCopy copy(doc, scratch_);
     copy.AllTables();

@@ -7,6 +7,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -54,7 +55,7 @@ std::string Describe(const Entity& e) {
 } // namespace
 
 SelectionSet& ControlSelection::Click() {
-    return drawing_.AddSelectionSet(kClick);
+    return drawing_.SelectionSets().Add(kClick);
 }
 
 void ControlSelection::ShowSelection() {
@@ -80,14 +81,14 @@ void ControlSelection::ShowSelection() {
 
 void ControlSelection::ClearSelection(bool redraw) {
     cadengine::Document& doc = drawing_;
-    for (size_t i = doc.SelectionSetCount(); i-- > 0;) {
-        SelectionSet& set = doc.SelectionSetAt(i);
+    for (size_t i = doc.SelectionSets().Count(); i-- > 0;) {
+        SelectionSet& set = doc.SelectionSets().At(i);
         if (inverseRunning_ && NamesEqual(set.Name(), "oldClick")) continue;
-        if (i == 0 && doc.SelectionSetCount() == 1) break; // only the engine's own set: left alone
+        if (i == 0 && doc.SelectionSets().Count() == 1) break; // only the engine's own set: left alone
         set.SetHighlight(false);
         set.gripsShown = false;
         set.Clear();
-        if (i > 0) doc.RemoveSelectionSet(set.Name());
+        if (i > 0) doc.SelectionSets().Remove(set.Name());
     }
     Screen().Transient().highlighted.clear();
     Screen().Transient().grips.clear();
@@ -98,7 +99,7 @@ std::int32_t ControlSelection::doSelect(const std::string& keyword, const std::s
     cadengine::Document& doc = drawing_;
     const bool inverse = keyword == "INVERSE";
     if (inverse) {
-        SelectionSet& old = doc.AddSelectionSet("oldClick");
+        SelectionSet& old = doc.SelectionSets().Add("oldClick");
         SelectionSet& click = Click();
         for (size_t i = 0; i < click.Count(); ++i) old.Add(click.Item(i));
     }
@@ -116,10 +117,10 @@ std::int32_t ControlSelection::doSelect(const std::string& keyword, const std::s
         click.Select(keyword == "JUSTWINDOW" ? "W" : "C", window->lo, window->hi);
         if (keyword == "XWINDOW") ReduceSelection(click, "WINDOW", param);
     } else if (inverse) {
-        SelectionSet* old = doc.FindSelectionSet("oldClick");
+        SelectionSet* old = doc.SelectionSets().Find("oldClick");
         for (const auto& e : doc.Model().entities)
             if (!old || !old->Contains(e.get())) click.Add(e.get());
-        if (old) doc.RemoveSelectionSet("oldClick");
+        if (old) doc.SelectionSets().Remove("oldClick");
     } else {
         const std::string list = param;
         auto matches = [&](const Entity& e) {
@@ -147,7 +148,8 @@ std::int32_t ControlSelection::cadSelect(const std::vector<double>& p, const std
         return std::int32_t(click.Count());
     }
     const double d = kPickBoxPixels * Screen().PixelSize();
-    click.Select("C", {p[0] - d, p[1] - d, 0}, {p[0] + d, p[1] + d, 0});
+    const Point3 at{p[0], p[1], 0};
+    for (Entity* e : InPickBox(at, d)) click.Add(e);
     if (!filter.empty()) {
         std::vector<Entity*> drop;
         for (size_t i = 0; i < click.Count(); ++i)
@@ -155,6 +157,26 @@ std::int32_t ControlSelection::cadSelect(const std::vector<double>& p, const std
         for (Entity* e : drop) click.Remove(e);
     }
     return std::int32_t(click.Count());
+}
+
+// What a crossing box of half-size d round a pick point touches, nearest to the
+// point first: the first entity a pick adds is the one the user pointed at, not
+// the oldest of those the box happens to cross.
+std::vector<Entity*> ControlSelection::InPickBox(Point3 at, double d) {
+    cadengine::Document& doc = drawing_;
+    constexpr const char* kScratch = "PickBox";
+    SelectionSet& box = doc.SelectionSets().Add(kScratch);
+    box.Clear();
+    box.Select("C", {at.x - d, at.y - d, 0}, {at.x + d, at.y + d, 0});
+    std::vector<std::pair<double, Entity*>> found;
+    for (size_t i = 0; i < box.Count(); ++i)
+        if (Entity* e = box.Item(i)) found.emplace_back(e->DistanceTo(at, &doc), e);
+    doc.SelectionSets().Remove(kScratch);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Entity*> nearestFirst;
+    for (const auto& [distance, e] : found) nearestFirst.push_back(e);
+    return nearestFirst;
 }
 
 void ControlSelection::CopySelection(SelectionSet& set, bool toClick) {
@@ -181,7 +203,7 @@ void ControlSelection::AddToSelection(std::int16_t what, const std::string& id) 
         for (const auto& e : doc.Model().entities)
             if (e->Kind() == cadengine::EntityKind::Face3D && e->tag == id) click.Add(e.get());
     if (what == 2) {
-        SelectionSet& fresh = doc.AddSelectionSet("NewClick");
+        SelectionSet& fresh = doc.SelectionSets().Add("NewClick");
         for (const auto& e : doc.Model().entities)
             if (e->Kind() == cadengine::EntityKind::Face3D && !click.Contains(e.get())) fresh.Add(e.get());
         CopySelection(fresh, true);
@@ -206,7 +228,7 @@ bool ControlSelection::SelectTwoStrings(const std::string& handle1, const std::s
 }
 
 void ControlSelection::MatchVDGridSelection() {
-    SelectionSet* click = drawing_.FindSelectionSet(kClick);
+    SelectionSet* click = drawing_.SelectionSets().Find(kClick);
     if (!click || click->Count() <= 1 || !selectGridRow) return;
     for (size_t i = 0; i < click->Count(); ++i)
         if (const Entity* e = click->Item(i)) selectGridRow(e->HandleString());
@@ -303,7 +325,7 @@ std::string ControlSelection::GetSelectionInfo(const std::string& keyword) {
     if (keyword == "PAPERSPACE") return layout.name != "Model" ? "YES" : "";
     if (keyword == "TOTALCOUNT") return std::to_string(doc.Model().entities.Count());
     if (keyword == "HASSELTRIS") return HasSelectedTriangles ? "True" : "False";
-    SelectionSet* click = doc.FindSelectionSet(kClick);
+    SelectionSet* click = doc.SelectionSets().Find(kClick);
     Entity* first = click && click->Count() ? click->Item(0) : nullptr;
     if (!first) return "";
     if (keyword == "LAYER") return first->layer;
@@ -327,13 +349,13 @@ std::string ControlSelection::GetSelectionInfo(const std::string& keyword) {
     if (keyword == "ORIGIN") return CommaPair(box.lo.x, box.lo.y);
     if (keyword == "SIZE") return CommaPair(box.hi.x - box.lo.x, box.hi.y - box.lo.y);
     if (keyword == "HASPLOTGRID") {
-        SelectionSet& grid = doc.AddSelectionSet("TEMPGRID");
+        SelectionSet& grid = doc.SelectionSets().Add("TEMPGRID");
         cadengine::SelectionFilter filter;
         filter.layers = {first->layer + "_GRIDLINE", first->layer + "_GRIDTEXT"};
         grid.Clear();
         const bool found = grid.SelectFiltered(filter) > 0;
         grid.Clear();
-        doc.RemoveSelectionSet("TEMPGRID");
+        doc.SelectionSets().Remove("TEMPGRID");
         return found ? "True" : "False";
     }
     Log("GetSelectionInfo", "the keyword \"" + keyword + "\" is not known");
@@ -344,8 +366,8 @@ bool ControlSelection::GetSelectionInsertionPoint(std::vector<double>& point) {
     if (point.size() < 2) point.resize(2);
     point[0] = point[1] = 0.0;
     cadengine::Document& doc = drawing_;
-    if (doc.SelectionSetCount() < 2) return false;
-    const SelectionSet& set = doc.SelectionSetAt(1);
+    if (doc.SelectionSets().Count() < 2) return false;
+    const SelectionSet& set = doc.SelectionSets().At(1);
     for (size_t i = 0; i < set.Count(); ++i)
         if (const Entity* e = set.Item(i))
             if (const std::optional<Point3> at = LocationOf(*e)) {

@@ -67,6 +67,7 @@ public:
 private:
     ControlScreen& Screen() const { return *screen_; }
     void Feedback(const std::string& line) { steps_.feedback(line); }
+    std::vector<cadengine::Entity*> InPickBox(cadengine::Point3 at, double d);
 
     cadengine::Document& drawing_;
     ControlScreen* const& screen_;

@@ -84,7 +84,7 @@ public:
                     const vn::GridSettings& settings, double printScale, PlotGridResult& result)
         : doc_(doc), outline_(outline), settings_(settings), result_(result),
           lineLayer_(GridLineLayer(outline.layer)), textLayer_(GridTextLayer(outline.layer)),
-          style_(doc.TextStyles().Item(0).name) {
+          style_(doc.Tables().TextStyles().Item(0).name) {
         const double perMm = printScale / 1000.0;
         t_ = settings.sTextSize * perMm, fE_ = settings.sTickSizeE * perMm, fN_ = settings.sTickSizeN * perMm;
         result_.textHeight = t_;

@@ -49,7 +49,8 @@ bool MaskContourLabel(const cadengine::Entity& entity, cadengine::Painter& rende
         return false;
     if (!(text->height / render.PixelSize() >= 1.0)) return false; // below a pixel: a line, nothing to mask
     cadengine::TextStyleSpec style;
-    if (const cadengine::TextStyle* s = drawing.TextStyles().Find(text->styleName)) style.font = s->font;
+    if (const cadengine::TextStyle* s = drawing.Tables().TextStyles().Find(text->styleName))
+        style.font = s->font;
     style.widthFactor = text->widthFactor;
     const auto corners = text->OutlinePoints(render.TextWidth(text->text, text->height, style));
     render.SetDashes({});

@@ -275,7 +275,7 @@ int PurgeUnusedBlocks(Document& doc) {
     for (bool again = true; again;) { // a removed block may free the blocks it inserted
         again = false;
         std::vector<std::string> names;
-        for (const auto& block : doc.Blocks()) names.push_back(block->name);
+        for (const auto& block : doc.Tables().Blocks()) names.push_back(block->name);
         for (const std::string& name : names)
             if (doc.DeleteBlock(name)) ++removed, again = true; // refused while inserted
     }
@@ -317,20 +317,20 @@ std::vector<cadengine::ImageEntity*> Images(Document& doc) {
         for (const auto& held : list)
             if (auto* image = As<cadengine::ImageEntity>(held.get())) images.push_back(image);
     };
-    for (const auto& layout : doc.Layouts()) collect(layout->entities);
-    for (const auto& block : doc.Blocks()) collect(block->entities);
+    for (const auto& layout : doc.Tables().Layouts()) collect(layout->entities);
+    for (const auto& block : doc.Tables().Blocks()) collect(block->entities);
     return images;
 }
 
 void PurgeUnusedImageDefinitions(Document& doc, const std::vector<cadengine::ImageEntity*>& images) {
     std::vector<std::string> unused;
-    for (const auto& def : doc.ImageDefinitions()) {
+    for (const auto& def : doc.Tables().ImageDefinitions()) {
         const bool used = std::any_of(images.begin(), images.end(), [&](const cadengine::ImageEntity* i) {
             return vb::UCase(i->imageDefinition) == vb::UCase(def->name);
         });
         if (!used) unused.push_back(def->name);
     }
-    for (const std::string& name : unused) doc.ImageDefinitions().Remove(name);
+    for (const std::string& name : unused) doc.Tables().ImageDefinitions().Remove(name);
 }
 
 // Copies each source image into the export folder once, under its own name; a
@@ -378,11 +378,12 @@ std::string ExportImagesBeside(Document& doc, const std::string& target, const s
                                const std::function<bool()>& confirm, std::vector<std::string>& missing) {
     const std::vector<cadengine::ImageEntity*> images = Images(doc);
     PurgeUnusedImageDefinitions(doc, images);
-    if (doc.ImageDefinitions().Count() == 0 || !confirm()) return target;
+    if (doc.Tables().ImageDefinitions().Count() == 0 || !confirm()) return target;
     const std::string folder = FolderOf(target) + "/" + TitleOf(target);
     std::filesystem::create_directories(folder);
     ImageCopier copier(drawingFolder, folder, missing);
-    for (const auto& def : doc.ImageDefinitions()) def->fileName = ".\\" + copier.Place(def->fileName);
+    for (const auto& def : doc.Tables().ImageDefinitions())
+        def->fileName = ".\\" + copier.Place(def->fileName);
     for (cadengine::ImageEntity* image : images) {
         const std::string name = copier.Place(image->fileName);
         doc.EditAs<cadengine::ImageEntity>(*image,

@@ -299,7 +299,7 @@ bool WritePart(const Document& doc, const std::string& blockName, double originX
 }
 
 int UniqueissBlockNames(Document& doc, const std::string& block, const std::string& suffix) {
-    cadengine::Block* outer = doc.FindBlock(block);
+    cadengine::Block* outer = doc.Tables().FindBlock(block);
     if (!outer) return 0;
     int renamed = 0;
     for (const auto& held : outer->entities) {
@@ -308,7 +308,7 @@ int UniqueissBlockNames(Document& doc, const std::string& block, const std::stri
             !doc.FindBlock(insert->blockName))
             continue;
         const std::string oldName = insert->blockName, newName = oldName + suffix;
-        if (doc.RenameBlock(oldName, newName)) ++renamed; // every insert of it follows
+        if (doc.Tables().RenameBlock(oldName, newName)) ++renamed; // every insert of it follows
     }
     return renamed;
 }

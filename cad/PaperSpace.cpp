@@ -58,14 +58,14 @@ cadengine::Handle OutlineOf(const cadengine::ViewportEntity& viewport) {
 } // namespace
 
 cadengine::Layout* PaperLayout(cadengine::Document& doc, const std::string& name) {
-    for (const auto& layout : doc.Layouts())
+    for (const auto& layout : doc.Tables().Layouts())
         if (layout.get() != &doc.Model() && vb::EqualsNoCase(layout->name, name)) return layout.get();
     return nullptr;
 }
 
 std::vector<std::string> PaperLayoutNames(const cadengine::Document& doc) {
     std::vector<std::string> names;
-    for (const auto& layout : doc.Layouts())
+    for (const auto& layout : doc.Tables().Layouts())
         if (layout.get() != &doc.Model()) names.push_back(layout->name);
     return names;
 }

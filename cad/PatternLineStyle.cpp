@@ -50,7 +50,7 @@ int ElementFlags(const std::string& upperLayer, RepeatMode mode) {
 }
 
 bool UsedInLayouts(const cadengine::Document& doc, const std::string& layer) {
-    for (const auto& layout : doc.Layouts())
+    for (const auto& layout : doc.Tables().Layouts())
         for (const auto& e : layout->entities)
             if (vb::EqualsNoCase(e->layer, layer)) return true;
     return false;

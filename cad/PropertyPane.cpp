@@ -344,7 +344,7 @@ bool frmProp::txtViewScale_LostFocus() {
 cadengine::Layout* frmProp::LayoutOfShown() const {
     const Entity* e = ShownEntity();
     if (!e) return nullptr;
-    for (const auto& layout : doc_->Layouts())
+    for (const auto& layout : doc_->Tables().Layouts())
         if (&layout->entities == e->Owner()) return layout.get();
     return nullptr;
 }

@@ -67,7 +67,7 @@ std::string GetHatchList(const cadengine::Document& doc) {
     std::string list = "Hollow,Solid";
     for (int style = cadengine::kFillFirstPlain; style <= cadengine::kFillLastPlain; ++style)
         list += ",Fill" + std::to_string(style);
-    for (const auto& pattern : doc.HatchPatterns()) list += "," + pattern->name;
+    for (const auto& pattern : doc.Tables().HatchPatterns()) list += "," + pattern->name;
     return list;
 }
 
@@ -93,7 +93,7 @@ void UpdateHatchs(cadengine::Document& doc, const SettingReader& setting) {
     for (int i = 1;; ++i) {
         const std::string name = setting("HatchPatterns", std::to_string(i));
         if (name.empty()) break;
-        cadengine::HatchPattern& pattern = doc.HatchPatterns().Ensure(name);
+        cadengine::HatchPattern& pattern = doc.Tables().HatchPatterns().Ensure(name);
         pattern.lines.clear();
         for (int k = 1;; ++k) {
             const std::string line = setting("Hatch" + name, std::to_string(k));
@@ -104,7 +104,8 @@ void UpdateHatchs(cadengine::Document& doc, const SettingReader& setting) {
 }
 
 void UpdateLineStyles(cadengine::Document& doc) {
-    doc.SetLineType({cadengine::kInvisibleLineType, "HIDDENX2", "Invisible System Line Style", {-0.5, -0.5}});
+    doc.Tables().SetLineType(
+        {cadengine::kInvisibleLineType, "HIDDENX2", "Invisible System Line Style", {-0.5, -0.5}});
 }
 
 double PrintedHeight(double sizeMillimetres, double printScale) {
@@ -113,22 +114,22 @@ double PrintedHeight(double sizeMillimetres, double printScale) {
 
 std::vector<std::string> DefineTextStyles(cadengine::Document& doc, const StyleRows& textStyles,
                                           double printScale) {
-    doc.TextStyles().Item(0).tag = "2,-1";
+    doc.Tables().TextStyles().Item(0).tag = "2,-1";
     std::vector<std::string> names;
     const cadengine::TextStyle* dim = nullptr;
     for (size_t row = 1; row < textStyles.size(); ++row) {
         const auto& cells = textStyles[row];
         const std::string name = vb::Trim(Cell(cells, 0));
         if (name.empty()) continue;
-        cadengine::TextStyle& style = doc.TextStyles().Ensure(name);
+        cadengine::TextStyle& style = doc.Tables().TextStyles().Ensure(name);
         style.font = vb::Trim(Cell(cells, 1));
         style.tag = vb::Trim(Cell(cells, 2)) + "," + vb::Trim(Cell(cells, 3));
         style.widthFactor = 1.0; // the further setting the table gives 0: the plain width
         names.push_back(style.name);
         if (vb::EqualsNoCase(name, "DIM")) dim = &style;
     }
-    if (!dim) dim = &doc.TextStyles().Item(0);
-    cadengine::DimensionStyle& dimension = doc.DimensionStyles().Item(0);
+    if (!dim) dim = &doc.Tables().TextStyles().Item(0);
+    cadengine::DimensionStyle& dimension = doc.Tables().DimensionStyles().Item(0);
     dimension.textStyle = dim->name;
     dimension.textHeight = PrintedHeight(Qivutils::GetCommaFieldVal(0, dim->tag), printScale);
     return names;
@@ -137,7 +138,7 @@ std::vector<std::string> DefineTextStyles(cadengine::Document& doc, const StyleR
 bool ApplyVNtextstyle(const cadengine::Document& doc, const std::string& name, cadengine::TextEntity& text,
                       double printScale) {
     const cadengine::TextStyle* style =
-        name.empty() ? &doc.TextStyles().Item(0) : doc.TextStyles().Find(name);
+        name.empty() ? &doc.Tables().TextStyles().Item(0) : doc.Tables().TextStyles().Find(name);
     if (!style) return false;
     text.styleName = style->name;
     if (style->tag.empty()) return true;
@@ -148,13 +149,13 @@ bool ApplyVNtextstyle(const cadengine::Document& doc, const std::string& name, c
 }
 
 bool isTextStyleFixedColor(const cadengine::Document& doc, const std::string& name) {
-    const cadengine::TextStyle* style = doc.TextStyles().Find(name);
+    const cadengine::TextStyle* style = doc.Tables().TextStyles().Find(name);
     return style && vb::Trim(Qivutils::GetCommaField(1, style->tag)) != "-1";
 }
 
 std::string GetTextStyleList(const cadengine::Document& doc) {
     std::string list;
-    for (const auto& style : doc.TextStyles()) list += style->name + ",";
+    for (const auto& style : doc.Tables().TextStyles()) list += style->name + ",";
     return list;
 }
 

@@ -165,7 +165,7 @@ void SurfaceDisplay::SetTriangleDisplaySettings() {
     const std::string general = vb::NumberText(s.dMinContour);
     const size_t point = general.find('.');
     iLabelDecimals = static_cast<std::int16_t>(point == std::string::npos ? 0 : general.size() - point - 1);
-    const cadengine::TextStyle* style = drawing_.TextStyles().Find("Contour");
+    const cadengine::TextStyle* style = drawing_.Tables().TextStyles().Find("Contour");
     objContourStyle = style ? style->name : "";
     if (materialRows && materialRows() > 1) {
         iIsoColourAbove = static_cast<std::int16_t>(vb::ClampedInt(vb::Val(materialCell(1, 1))));
@@ -394,10 +394,11 @@ double SurfaceDisplay::LabelHeight() const {
 
 std::int16_t SurfaceDisplay::LabelColour(bool major, std::string& style) const {
     std::int16_t colour = major ? settings->lMajColor : settings->lMinColor;
-    const cadengine::TextStyle* found = drawing_.TextStyles().Find(major ? "MajContour" : "MinContour");
-    if (!found) found = drawing_.TextStyles().Find("Contour");
-    if (!found && drawing_.TextStyles().Count() > 1) {
-        style = drawing_.TextStyles().Item(1).name;
+    const cadengine::TextStyle* found =
+        drawing_.Tables().TextStyles().Find(major ? "MajContour" : "MinContour");
+    if (!found) found = drawing_.Tables().TextStyles().Find("Contour");
+    if (!found && drawing_.Tables().TextStyles().Count() > 1) {
+        style = drawing_.Tables().TextStyles().Item(1).name;
         colour = 1;
     }
     if (found) {
@@ -425,7 +426,7 @@ void SurfaceDisplay::DrawContourText(Point3 p, double& b) {
     if (iCaptureMode == kCaptureNone) {
         render_->SetPenIndex(colour, 0.0);
         cadengine::TextStyleSpec spec;
-        if (const cadengine::TextStyle* s = drawing_.TextStyles().Find(style)) spec.font = s->font;
+        if (const cadengine::TextStyle* s = drawing_.Tables().TextStyles().Find(style)) spec.font = s->font;
         render_->Text(text, p, LabelHeight(), ReadableAngle(b), cadengine::kJustifyCentre,
                       cadengine::kJustifyMiddle, spec);
         return;

@@ -36,8 +36,8 @@ std::vector<std::string> TextBlockLines(const std::string& text) {
 
 cadengine::Block& MakeTextBlock(cadengine::Document& doc, const std::string& name,
                                 const std::vector<std::string>& lines) {
-    cadengine::Block& block = doc.AddBlock(name, {0, 0, 0});
-    const cadengine::TextStyle* fixed = doc.TextStyles().Find(kFixedTextStyle);
+    cadengine::Block& block = doc.Tables().AddBlock(name, {0, 0, 0});
+    const cadengine::TextStyle* fixed = doc.Tables().TextStyles().Find(kFixedTextStyle);
     double right = 0.0;
     for (size_t i = 0; i < lines.size(); ++i) {
         auto text = doc.NewEntity<cadengine::TextEntity>();

@@ -77,7 +77,7 @@ int DrawingToSurvey::loadCADasFeatures(bool warn) {
         xyzColumn_ = grids_.rcol("373839", true);
         grids_.SetFieldorder();
         grids_.gridRAW.AddItem(kCadLoadKind);
-        cadengine::SelectionSet* click = doc->FindSelectionSet("CLICK");
+        cadengine::SelectionSet* click = doc->SelectionSets().Find("CLICK");
         limit_ = click && click->Count() > 0 ? click : nullptr;
         return true;
     });
@@ -200,7 +200,7 @@ void DrawingToSurvey::drapeCADoverDTM() {
     vn::Guarded("drapeCADoverDTM", errors::drapeCADoverDTM, [&] {
         cadengine::Document* doc = document();
         if (!doc || !hooks_.modelLevel) return;
-        cadengine::SelectionSet* click = doc->FindSelectionSet("CLICK");
+        cadengine::SelectionSet* click = doc->SelectionSets().Find("CLICK");
         const bool limited = click && click->Count() > 0;
         const auto draped = [&](cadengine::Point3& p) {
             if (const double z = hooks_.modelLevel(p.x, p.y); z > kOffModel) p.z = z;
@@ -230,7 +230,7 @@ int DrawingToSurvey::textto3D() {
     return vn::Guarded("textto3D", errors::textto3D, [&] {
         cadengine::Document* doc = document();
         if (!doc) return 0;
-        cadengine::SelectionSet* click = doc->FindSelectionSet("CLICK");
+        cadengine::SelectionSet* click = doc->SelectionSets().Find("CLICK");
         const bool limited = click && click->Count() > 0;
         std::vector<Point> points;
         for (const auto& e : doc->Model().entities) {

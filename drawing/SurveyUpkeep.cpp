@@ -273,7 +273,7 @@ void SurveyUpkeep::SelectFeature(const std::string& handle) {
         cadengine::Entity* e = entity(handle);
         if (!e) return;
         ZoomToFeature(handle, false);
-        cadengine::SelectionSet& click = document()->AddSelectionSet(kClickSet);
+        cadengine::SelectionSet& click = document()->SelectionSets().Add(kClickSet);
         click.Clear();
         click.Add(e);
         click.SetHighlight(true);
@@ -288,7 +288,7 @@ void SurveyUpkeep::MatchFeatGridSelection() {
         cadengine::Document* doc = document();
         const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
         if (!doc || feat.Rows() <= feat.FixedRows() || FieldOrder.FeatHandle < 0) return;
-        cadengine::SelectionSet& click = doc->AddSelectionSet(kClickSet);
+        cadengine::SelectionSet& click = doc->SelectionSets().Add(kClickSet);
         for (int i = 0; i < feat.Selection().SelectedRows(); ++i)
             click.Add(
                 entity(std::string(feat.TextView(feat.Selection().SelectedRow(i), FieldOrder.FeatHandle))));

@@ -48,12 +48,20 @@ std::string LookUpMode(std::string_view fileTypes, std::string_view extension, i
                        std::span<const rawwords::FileKind> readers) {
     const std::string ext = vb::LCase(extension);
     if (direction != kImportDirection && direction != kExportDirection) return "0";
-    std::string answer = direction == kImportDirection ? ImportDefaultOf(readers, ext) : ExportDefaultOf(ext);
     const std::string rows = "|" + vb::LCase(fileTypes);
     const std::size_t at = rows.find("|" + ext + "\t");
-    if (at == std::string::npos) return answer;
+    if (at == std::string::npos)
+        return direction == kImportDirection ? ImportDefaultOf(readers, ext) : ExportDefaultOf(ext);
     const std::size_t field = at + ext.size() + 2;
     return rows.substr(field, rows.find('\t', field) - field);
+}
+
+bool HasUserRow(std::string_view fileTypes, std::string_view extension) {
+    return ("|" + vb::LCase(fileTypes)).find("|" + vb::LCase(extension) + "\t") != std::string::npos;
+}
+
+bool HasUserImportRow(const std::string& extension) {
+    return HasUserRow(VN5GetINI(SectionOf(kImportDirection), "FileTypes"), extension);
 }
 
 std::string GetVN5ImporterMode(const std::string& extension, int direction,

@@ -31,6 +31,11 @@ inline constexpr int kJobMode = 100;
 std::string LookUpMode(std::string_view fileTypes, std::string_view extension, int direction,
                        std::span<const rawwords::FileKind> readers);
 
+// Whether the user's table has a row of its own for the extension (any case).
+bool HasUserRow(std::string_view fileTypes, std::string_view extension);
+// The same over the import file types in the settings.
+bool HasUserImportRow(const std::string& extension);
+
 // The same over the settings and the given readers. Error 1561.
 std::string GetVN5ImporterMode(const std::string& extension, int direction,
                                std::span<const rawwords::FileKind> readers);

@@ -176,7 +176,8 @@ void OldLibraryImport::ImportOldWSF(const std::string& path, std::vector<std::st
         cadengine::Document drawing;
         for (std::size_t k = 0; k < read.size(); ++k) {
             symbols[k] = read[k].name;
-            cadengine::Block& block = drawing.AddBlock("OLDSYMBOL" + std::to_string(k), {0.0, 0.0, 0.0});
+            cadengine::Block& block =
+                drawing.Tables().AddBlock("OLDSYMBOL" + std::to_string(k), {0.0, 0.0, 0.0});
             for (const auto& vertices : read[k].polylines) {
                 auto polyline = drawing.NewEntity<cadengine::PolylineEntity>();
                 for (const SymbolVertex& v : vertices) polyline->vertices.push_back({{v.x, v.y, 0.0}, 0.0});

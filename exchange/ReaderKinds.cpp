@@ -37,9 +37,9 @@ std::string NamesOf(const std::vector<const FileKind*>& kinds) {
     return names;
 }
 
-std::string ContradictedBy(const ReaderCatalogue& readers, int mode, std::string_view head) {
-    if (readers.LooksLike(mode, head).value_or(true)) return "";
-    return NamesOf(ReadersClaiming(readers, head, mode));
+std::vector<const FileKind*> ContradictedBy(const ReaderCatalogue& readers, int mode, std::string_view head) {
+    if (readers.LooksLike(mode, head).value_or(true)) return {};
+    return ReadersClaiming(readers, head, mode);
 }
 
 std::string FirstBytesOf(const std::string& path) {

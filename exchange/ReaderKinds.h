@@ -35,14 +35,14 @@ const FileKind* FindKind(std::span<const FileKind> kinds, int mode);
 std::vector<const FileKind*> ReadersClaiming(const ReaderCatalogue& readers, std::string_view head,
                                              int except);
 
-// What the file looks like when its first bytes contradict the reader `mode`:
-// that reader's rule rejects them and another reader's rule claims them. The
-// claiming readers named with their extensions ("Geodimeter Job (.job)", joined
-// by " or "); "" when nothing contradicts (no rule, the rule agrees, or no other
-// reader knows the bytes).
-std::string ContradictedBy(const ReaderCatalogue& readers, int mode, std::string_view head);
+// The readers a file's first bytes point to when they contradict the reader
+// `mode`: that reader's rule rejects them and these readers' rules claim them.
+// None when nothing contradicts (no rule, the rule agrees, or no other reader
+// knows the bytes).
+std::vector<const FileKind*> ContradictedBy(const ReaderCatalogue& readers, int mode, std::string_view head);
 
-// The claiming readers named as above; "" for none.
+// Readers named with their extensions ("Geodimeter Job (.job)", joined by
+// " or "); "" for none.
 std::string NamesOf(const std::vector<const FileKind*>& kinds);
 
 // Up to rawwords::kSniffBytes of the file's first bytes; "" when it cannot be read.

@@ -49,7 +49,7 @@ std::string Fraction(int component) {
 // Every shown entity of the type in the document's model space, gathered in a
 // selection named "VRML" that is removed again afterwards.
 template <class T> std::vector<const T*> ShownOfType(cadengine::Document& doc) {
-    cadengine::SelectionSet& set = doc.AddSelectionSet(kSceneSet);
+    cadengine::SelectionSet& set = doc.SelectionSets().Add(kSceneSet);
     set.Clear();
     cadengine::SelectionFilter filter;
     filter.types = {cadengine::TypeNameOf(T::kKind)};
@@ -57,7 +57,7 @@ template <class T> std::vector<const T*> ShownOfType(cadengine::Document& doc) {
     std::vector<const T*> shown;
     for (size_t i = 0; i < set.Count(); ++i)
         if (const T* e = cadengine::As<T>(set.Item(i)); e && doc.IsShown(*e)) shown.push_back(e);
-    doc.RemoveSelectionSet(kSceneSet);
+    doc.SelectionSets().Remove(kSceneSet);
     return shown;
 }
 
@@ -228,7 +228,7 @@ void frmIE::AddSymbols() {
         cadengine::Document* main = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
         if (!main) return;
         std::vector<std::string> blocks;
-        for (const auto& b : main->Blocks()) blocks.push_back(b->name);
+        for (const auto& b : main->Tables().Blocks()) blocks.push_back(b->name);
         for (const std::string& block : blocks) {
             const std::string model = Qivutils::ResolveFileName(DataRoot() + "/VRML/" + block + ".wrl");
             // A symbol without a model file, or with an empty one, stays out.

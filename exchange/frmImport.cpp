@@ -196,7 +196,7 @@ void frmImport::ImportOne(const std::string& file) {
 bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std::string& source,
                            std::int32_t& mode) {
     const std::string extension = vb::LCase(Qivutils::GetExtension(file));
-    const VN5::FileMode fileMode =
+    VN5::FileMode fileMode =
         VN5::ReadFileMode(VN5::GetVN5ImporterMode(extension, VN5::kImportDirection, Readers().Kinds()));
     if (!fileMode.IsScript() && fileMode.mode == 0 && Readers().Kinds().empty()) {
         // No reader declared anything: the importer or converter did not load.
@@ -240,13 +240,24 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     return false;
 }
 
-bool frmImport::FirstBytesAgree(const std::string& file, const std::string& extension, int mode) {
-    const std::string looks = ContradictedBy(Readers(), mode, FirstBytesOf(Qivutils::ResolveFileName(file)));
-    if (looks.empty()) return true;
+bool frmImport::FirstBytesAgree(const std::string& file, const std::string& extension, int& mode) {
+    const std::vector<const FileKind*> claiming =
+        ContradictedBy(Readers(), mode, FirstBytesOf(Qivutils::ResolveFileName(file)));
+    if (claiming.empty()) return true; // the extension's reader decides
     const FileKind* kind = FindKind(Readers().Kinds(), mode);
     const std::string reader = kind ? kind->name : "mode " + std::to_string(mode);
+    if (claiming.size() == 1 && !VN5::HasUserImportRow(extension)) {
+        // Only the extension's usual reader stood for it, and one reader knows
+        // the file (a GSI-8 file named .gsi, say): that one reads it.
+        notes.push_back(file + ": read as " + claiming.front()->name +
+                        ", which its first bytes show, not as " + reader + " as its extension \"." +
+                        extension + "\" gives");
+        Log("\r\n" + notes.back());
+        mode = claiming.front()->mode;
+        return true;
+    }
     Fail(file, "its extension \"." + extension + "\" gives " + reader + " (mode " + std::to_string(mode) +
-                   "), but its first bytes look like " + looks +
+                   "), but its first bytes look like " + NamesOf(claiming) +
                    ": rename the file, or change the extension's row in the import file types");
     return false;
 }

@@ -93,7 +93,8 @@ public:
     std::vector<std::string> failedFiles;
     // Why each of them was not imported, one text per file.
     std::vector<std::string> failures;
-    // The importer's notes on the lines it read in part or left out, one a line.
+    // The importer's notes on the lines it read in part or left out, and on files
+    // read by another reader than their extension gives, one a line.
     std::vector<std::string> notes;
 
 private:
@@ -104,8 +105,10 @@ private:
     // file could not be made a job.
     bool PrepareJob(const std::string& file, const std::string& copy, std::string& source,
                     std::int32_t& mode);
-    // False (told the user) when the file's first bytes contradict its mode.
-    bool FirstBytesAgree(const std::string& file, const std::string& extension, int mode);
+    // False (told the user) when the file's first bytes contradict its mode. Where
+    // no row of the user's chose the mode and exactly one reader claims the file,
+    // the mode becomes that reader's, with a note.
+    bool FirstBytesAgree(const std::string& file, const std::string& extension, int& mode);
     bool LoadIntoRawGrid(const std::string& file, const std::string& source, std::int32_t mode);
     const ReaderCatalogue& Readers() const { return host_.readers ? *host_.readers : LoadedReaders(); }
     void Fail(const std::string& file, const std::string& why);

@@ -33,7 +33,7 @@ std::string SampleGrid() {
 
 std::string SampleDrawing() {
     Document doc;
-    Block& tree = doc.AddBlock("TREE", {0, 0, 0});
+    Block& tree = doc.Tables().AddBlock("TREE", {0, 0, 0});
     auto circle = std::make_unique<CircleEntity>();
     circle->radius = 1;
     doc.Add(std::move(circle), &tree.entities);

@@ -64,6 +64,8 @@ std::optional<bool> ModeLooksLike(std::int32_t mode, std::string_view head);
 
 #define IMPORTER_REGISTER_MODE_JOIN(a, b) a##b
 #define IMPORTER_REGISTER_MODE_NAME(line) IMPORTER_REGISTER_MODE_JOIN(importerModeRegistered_, line)
+// Named by __COUNTER__, not __LINE__: readers compiled in one unity batch may
+// register on the same line number of their own files.
 #define IMPORTER_REGISTER_MODE(mode, step, ...)                                                              \
-    [[maybe_unused]] static const bool IMPORTER_REGISTER_MODE_NAME(__LINE__) =                               \
+    [[maybe_unused]] static const bool IMPORTER_REGISTER_MODE_NAME(__COUNTER__) =                            \
         ::importer::RegisterModeStep(mode, &step, ::importer::ModeFiles{__VA_ARGS__})

@@ -17,18 +17,28 @@ using vn::grid::GridValue;
 
 namespace {
 
-bool StartsRow(const std::string& label) {
-    return label == "2" || label == "5" || label == "50" || label == "62" || label == "-1" || label == "102";
+constexpr int kOtherLabel = -100;
+
+// The label as its number when it is written as the labels this writer knows
+// are ("-1", or digits without a leading zero, at most three), else kOtherLabel:
+// each value is classified once instead of compared with a dozen texts.
+int LabelNumber(const std::string& label) {
+    if (label == "-1") return -1;
+    if (label.empty() || label.size() > 3 || (label[0] == '0' && label.size() > 1)) return kOtherLabel;
+    int number = 0;
+    for (char c : label) {
+        if (c < '0' || c > '9') return kOtherLabel;
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
-// Blanks off both ends, in place (vb::Trim without a copy of every value).
-void TrimBlanks(std::string& text) {
-    text.erase(text.find_last_not_of(' ') + 1); // npos + 1: all blanks, all go
-    text.erase(0, text.find_first_not_of(' '));
+bool StartsRow(int label) {
+    return label == 2 || label == 5 || label == 50 || label == 62 || label == -1 || label == 102;
 }
 
-bool IsAngleColumn(const std::string& label) {
-    return label == "7" || label == "8" || label == "21";
+bool IsAngleColumn(int label) {
+    return label == 7 || label == 8 || label == 21;
 }
 
 // Starts a node row of an outline level with its kind.
@@ -39,6 +49,11 @@ void MarkNodeRow(vn::grid::Grid& grid, int row, const char* kind, int level) {
 }
 
 } // namespace
+
+void TrimBlanks(std::string& text) {
+    text.erase(text.find_last_not_of(' ') + 1); // npos + 1: all blanks, all go
+    text.erase(0, text.find_first_not_of(' '));
+}
 
 void RawGridWriter::AddWarning(const std::string& line) {
     warnings_ += "\r\n";
@@ -110,33 +125,50 @@ void RawGridWriter::write(std::string& label, std::string& value, bool collectin
     TrimBlanks(value);
     // An empty key would name no column that can be found again (and could be the kind column's).
     if (label.empty()) vn::Raise(FaultNoLabel, "the value \"" + value + "\" has no label");
-    if (StartsRow(label)) startRow();
+    int number = LabelNumber(label);
+    if (StartsRow(number)) startRow();
     const int row = currentRow_;
-    if (label == "-1") {
+    auto becomes = [&](const char* mapped, int mappedNumber) {
+        label = mapped;
+        number = mappedNumber;
+    };
+    switch (number) {
+    case -1:
         MarkNodeRow(grid_, row, "DATA", 1);
         grid_.SetCell(CellSetting::Data, row, 0, row, 0, GridValue(value));
         value = Qivutils::GetFileName(value);
-        label = "5";
-    } else if (label == "0") {
+        becomes("5", 5);
+        break;
+    case 0:
         value = vb::Trim(value + " " + std::string(grid_.TextView(row, columnOf("0"))));
         collecting = true;
-    } else if (label == "2") {
+        break;
+    case 2:
         MarkNodeRow(grid_, row, "SETUP", 2);
-        label = "5";
-    } else if (label == "3") {
-        label = "6";
-    } else if (label == "17") {
-        label = "7";
-    } else if (label == "18") {
-        label = "8";
-    } else if (label == "62") {
+        becomes("5", 5);
+        break;
+    case 3:
+        becomes("6", 6);
+        break;
+    case 17:
+        becomes("7", 7);
+        break;
+    case 18:
+        becomes("8", 8);
+        break;
+    case 62:
         MarkNodeRow(grid_, row, "CONTROL", 3);
-        label = "5";
-    } else if (label == "50") {
+        becomes("5", 5);
+        break;
+    case 50:
         grid_.SetTextMatrix(row, 0, "INFO");
-    } else if (label == "102") {
+        break;
+    case 102:
         grid_.SetTextMatrix(row, 0, "STNINFO");
-        label = "5";
+        becomes("5", 5);
+        break;
+    default:
+        break;
     }
     const int col = columnOf(label);
     if (!collecting && !grid_.TextView(row, col).empty()) {
@@ -144,7 +176,7 @@ void RawGridWriter::write(std::string& label, std::string& value, bool collectin
         std::string point = pointCol >= 0 ? std::string(grid_.TextView(row, pointCol)) : std::string();
         AddWarning("Duplicate Data " + value + "(Pt " + point + ")");
     }
-    if (IsAngleColumn(label)) {
+    if (IsAngleColumn(number)) {
         double radians = dConvertToRads(value, DegMinSec);
         grid_.SetCell(CellSetting::Data, row, col, row, col, GridValue(radians));
         grid_.SetTextMatrix(row, col, sDisplayAngle(radians, DegMinSec));

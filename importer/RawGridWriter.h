@@ -23,6 +23,9 @@
 
 namespace importer {
 
+// Blanks off both ends, in place (vb::Trim without a copy of the text).
+void TrimBlanks(std::string& text);
+
 class RawGridWriter {
 public:
     static constexpr int kGrowth = 1000;

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <new>
 
 #include "LsqDataFile.h"
 #include "NetadjConstants.h"
 #include "NetadjTexts.h"
+#include "ParallelWork.h"
 
 namespace Netadj {
 
@@ -171,17 +173,49 @@ bool AdjustmentRun::RunPass(PassKind kind, int largestGroup) {
     if (!Order(engine, largestGroup)) return false;
     Progress(Texts::kSorting);
     Progress(Texts::kOk);
-    if (!BuildGroups(engine, BuildMode::First)) return false;
-    engine.AllocateMatrix();
+    if (!BuildGroupsAndMatrix(engine)) return false;
     if (!Adjust(engine, summary)) return false;
+    if (!ListPass(engine, summary)) return false;
     adjusted_ = true;
     // Coordinates of one pass are as good as the worst pass of the run.
     anyUnconverged_ = anyUnconverged_ || !summary.converged;
-    // The listing pass reads the groups a third time, at the final coordinates.
-    if (!BuildGroups(engine, BuildMode::Listing)) return false;
-    engine.ReleaseMatrix();
-    if (!listing_->AppendPass(engine, summary.sigma0)) return Fail(Texts::kPrintFile);
     passes_.push_back(summary);
+    return true;
+}
+
+// The observation groups and the normal equations' set-up (their order, pattern and
+// storage, from the connectivity alone) need nothing of each other: the set-up runs
+// beside the walk over the observations.
+bool AdjustmentRun::BuildGroupsAndMatrix(PassEngine& engine) {
+    auto matrix = Beside([&engine] { engine.AllocateMatrix(); });
+    // When the observations fail, the run ends with their message alone, as it did
+    // when the matrix came after them: the set-up is waited for (or, on one thread,
+    // never run) and whatever it threw is dropped with it.
+    if (!BuildGroups(engine, BuildMode::First)) return false;
+    matrix.get();
+    return true;
+}
+
+// The cofactors of a converged pass and the listing's observation part (the groups
+// read again at the final coordinates, with their residuals) need nothing of each
+// other either: the listing is made beside the inversion. Its walk reports nothing
+// as it goes, so the progress and the messages come as they would one after the
+// other: the cofactors' outcome first.
+bool AdjustmentRun::ListPass(PassEngine& engine, const PassSummary& summary) {
+    std::future<Failure> cofactors;
+    if (summary.converged) cofactors = Beside([&engine] { return engine.ComputeCofactors(); });
+    FailureDetail detail;
+    const Failure walked = engine.BuildGroups(BuildMode::Listing, "", detail);
+    if (!cofactors.valid()) engine.ReleaseMatrix();
+    const bool appended = walked == Failure::None && listing_->AppendPass(engine, summary.sigma0);
+    if (cofactors.valid()) {
+        const Failure inverted = cofactors.get();
+        engine.ReleaseMatrix();
+        if (inverted != Failure::None) return Fail(Texts::kCofactors);
+        Progress(Texts::kOk);
+    }
+    if (walked != Failure::None) return GroupsFailed(walked, detail);
+    if (!appended) return Fail(Texts::kPrintFile);
     return true;
 }
 
@@ -205,14 +239,18 @@ bool AdjustmentRun::BuildGroups(PassEngine& engine, BuildMode mode) {
     if (first) Progress(std::string(Texts::kReadingGroups) + request_.dataPath + Texts::kReadingGroupsEnd);
     FailureDetail detail;
     const std::string band = mode == BuildMode::Listing ? std::string() : BandFilePath();
-    if (Failure f = engine.BuildGroups(mode, band, detail); f != Failure::None) {
-        ReportDetail(detail);
-        if (f == Failure::BadSetting) return Fail(Texts::kBadSetting + std::string(TrimSpaces(detail.what)));
-        if (f == Failure::BandFile) return Fail(Texts::kBandFile);
-        return Fail(std::string(Texts::kCannotOpen) + request_.dataPath);
-    }
+    if (Failure f = engine.BuildGroups(mode, band, detail); f != Failure::None)
+        return GroupsFailed(f, detail);
     if (first) Progress(Texts::kOk);
     return true;
+}
+
+bool AdjustmentRun::GroupsFailed(Failure failure, const FailureDetail& detail) {
+    ReportDetail(detail);
+    if (failure == Failure::BadSetting)
+        return Fail(Texts::kBadSetting + std::string(TrimSpaces(detail.what)));
+    if (failure == Failure::BandFile) return Fail(Texts::kBandFile);
+    return Fail(std::string(Texts::kCannotOpen) + request_.dataPath);
 }
 
 bool AdjustmentRun::Adjust(PassEngine& engine, PassSummary& summary) {
@@ -257,11 +295,10 @@ bool AdjustmentRun::Adjust(PassEngine& engine, PassSummary& summary) {
             if (!BuildGroups(engine, BuildMode::Rebuild)) return false;
             continue;
         }
+        // The cofactors follow, beside the listing's pass.
         summary.converged = true;
         Progress(Texts::kStandardErrors);
         for (int p = 0; p < engine.ActivePoints(); p += 5) Progress(Texts::kStandardErrorsDot);
-        if (engine.ComputeCofactors() != Failure::None) return Fail(Texts::kCofactors);
-        Progress(Texts::kOk);
         return true;
     }
 }

@@ -76,6 +76,9 @@ private:
     bool Adjust(PassEngine& engine, PassSummary& summary);
     bool Order(PassEngine& engine, int largestGroup);
     bool BuildGroups(PassEngine& engine, BuildMode mode);
+    bool BuildGroupsAndMatrix(PassEngine& engine);
+    bool ListPass(PassEngine& engine, const PassSummary& summary);
+    bool GroupsFailed(Failure failure, const FailureDetail& detail);
     bool Fail(std::string_view message);
     bool WriteOutput(RunOutcome& outcome);
     void RemoveTemporaryFiles();

@@ -25,10 +25,18 @@ const std::array<std::vector<std::string_view>, static_cast<size_t>(Role::Count)
 }
 
 // The DOS code page 865 Danish letters as code page 1252, line feed as a space and
-// tabs expanded to the next multiple of 8.
-std::string ConvertLine(std::string_view raw) {
-    std::string out;
-    out.reserve(raw.size() + 16);
+// tabs expanded to the next multiple of 8, into out (its storage reused).
+// Returns true when the line held nothing to convert (most lines): it is then taken
+// as it stands.
+bool ConvertLine(std::string_view raw, std::string& out) {
+    const bool plain = std::none_of(raw.begin(), raw.end(), [](char c) {
+        return c == '\t' || c == '\n' || static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (plain) {
+        out.assign(raw);
+        return true;
+    }
+    out.clear();
     for (char c : raw) {
         switch (static_cast<unsigned char>(c)) {
         case 0x86:
@@ -59,7 +67,7 @@ std::string ConvertLine(std::string_view raw) {
             out += c;
         }
     }
-    return out;
+    return false;
 }
 
 bool IsBlankLine(std::string_view line) {
@@ -100,18 +108,90 @@ void LsqDataFile::Use(std::shared_ptr<const std::string> content) {
     pos_ = 0;
     lineNumber_ = 0;
     headerSeen_ = false;
-    commas_.clear();
-    recordLength_ = 0;
-    roleColumn_.fill(-1);
-    fields_.clear();
+    own_ = ColumnLayout{};
+    own_.roleColumn.fill(-1);
+    layout_ = &own_;
+    replay_.reset();
+    next_ = 0;
+    logged_ = nullptr;
+    record_.reset();
+    recordLayout_ = -1;
+}
+
+void LsqDataFile::Use(std::shared_ptr<const RecordLog> log) {
+    Use(std::make_shared<const std::string>());
+    replay_ = std::move(log);
+}
+
+void LsqDataFile::RecordInto(std::shared_ptr<RecordLog> log) {
+    record_ = std::move(log);
+    recordLayout_ = -1;
+    // Room for the whole file's records at once (pages not written are never taken):
+    // growing the log step by step copied it several times over.
+    if (record_) {
+        record_->content = content_;
+        record_->records.reserve(record_->records.size() + content_->size() / 16);
+    }
+    if (record_ && headerSeen_) {
+        record_->layouts.push_back(own_);
+        recordLayout_ = static_cast<int>(record_->layouts.size()) - 1;
+    }
 }
 
 RecordKind LsqDataFile::Next() {
+    if (replay_) return Replay();
+    const RecordKind kind = Parse();
+    if (record_ && kind != RecordKind::End) Log(kind);
+    return kind;
+}
+
+RecordKind LsqDataFile::Replay() {
+    const std::vector<RecordLog::Record>& records = replay_->records;
+    if (next_ >= records.size()) {
+        text_.clear();
+        logged_ = nullptr;
+        return RecordKind::End;
+    }
+    const RecordLog::Record& r = records[next_++];
+    logged_ = &r;
+    replay_->TextOf(r, text_);
+    lineNumber_ = r.line;
+    headerSeen_ = r.layout >= 0;
+    layout_ = headerSeen_ ? &replay_->layouts[static_cast<size_t>(r.layout)] : &own_;
+    return r.kind;
+}
+
+void LsqDataFile::Log(RecordKind kind) {
+    RecordLog& log = *record_;
+    RecordLog::Record r;
+    if (plain_) {
+        r.offset = pieceOffset_;
+        r.length = static_cast<unsigned>(pieceLength_);
+    } else {
+        r.offset = log.texts.size();
+        r.length = static_cast<unsigned>(text_.size());
+        r.converted = true;
+        log.texts += text_;
+    }
+    r.size = static_cast<unsigned>(text_.size());
+    r.kind = kind;
+    r.line = lineNumber_;
+    r.layout = headerSeen_ ? recordLayout_ : -1;
+    log.records.push_back(r);
+}
+
+void LsqDataFile::Piece(std::string_view raw, bool plain) {
+    pieceOffset_ = static_cast<size_t>(raw.data() - content_->data());
+    pieceLength_ = raw.size();
+    plain_ = plain;
+}
+
+RecordKind LsqDataFile::Parse() {
     const std::string& content = *content_;
     while (pos_ < content.size()) {
         // One physical line; CR LF, LF and a lone CR all end it.
-        size_t end = content.find_first_of("\r\n", pos_);
-        if (end == std::string::npos) end = content.size();
+        size_t end = pos_;
+        while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
         std::string_view raw(content.data() + pos_, end - pos_);
         pos_ = end;
         if (pos_ < content.size() && content[pos_] == '\r') ++pos_;
@@ -119,14 +199,16 @@ RecordKind LsqDataFile::Next() {
         ++lineNumber_;
 
         if (raw.size() > kMaxRecord) {
-            text_.assign(raw.substr(0, 40));
+            raw = raw.substr(0, 40);
+            text_.assign(raw);
+            Piece(raw, true);
             return RecordKind::TooLong;
         }
         if (raw.starts_with("/*") || IsBlankLine(raw)) continue;
         if (size_t comment = raw.find("/*"); comment != std::string_view::npos) {
             raw = raw.substr(0, comment);
         }
-        text_ = ConvertLine(raw);
+        Piece(raw, ConvertLine(raw, text_));
         text_ += ' '; // the record's line feed, read as a space
 
         if (text_.starts_with('\'')) {
@@ -136,10 +218,12 @@ RecordKind LsqDataFile::Next() {
         }
         if (text_.starts_with("&_")) {
             text_.erase(0, 2);
+            pieceOffset_ += 2, pieceLength_ -= 2; // the same two characters open the line
             return RecordKind::Setting;
         }
         if (headerSeen_) {
-            CutFields();
+            // Padded to the header's length, so that every field lies within the text.
+            if (text_.size() < own_.recordLength) text_.append(own_.recordLength - text_.size(), ' ');
             return RecordKind::Data;
         }
         if (text_.starts_with(" 8 ") || text_.starts_with('8') || text_.starts_with(" 6 ")) continue;
@@ -155,44 +239,46 @@ void LsqDataFile::ReadHeader() {
     if (headerSeen_ && close != std::string::npos && std::string_view(text_).substr(0, close + 2) == header_)
         return;
     header_.assign(text_, 0, close + 2);
-    commas_.clear();
+    own_.commas.clear();
     for (size_t i = 1; i < close; ++i) {
-        if (text_[i] == ',') commas_.push_back(i);
+        if (text_[i] == ',') own_.commas.push_back(i);
     }
-    recordLength_ = close + 2;
-    std::string upper = text_.substr(0, recordLength_);
+    own_.recordLength = close + 2;
+    std::string upper = text_.substr(0, own_.recordLength);
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    for (size_t role = 0; role < roleColumn_.size(); ++role) {
-        roleColumn_[role] = -1;
+    for (size_t role = 0; role < own_.roleColumn.size(); ++role) {
+        own_.roleColumn[role] = -1;
         for (std::string_view keyword : RoleKeywords()[role]) {
             size_t at = upper.find(keyword);
             if (at == std::string::npos) continue;
             int column = 0;
-            for (size_t comma : commas_) column += comma < at ? 1 : 0;
-            roleColumn_[role] = column;
+            for (size_t comma : own_.commas) column += comma < at ? 1 : 0;
+            own_.roleColumn[role] = column;
             break;
         }
     }
     headerSeen_ = true;
-}
-
-void LsqDataFile::CutFields() {
-    if (text_.size() < recordLength_) text_.append(recordLength_ - text_.size(), ' ');
-    fields_.clear();
-    size_t start = 0;
-    for (size_t i = 0; i <= commas_.size(); ++i) {
-        size_t stop = i < commas_.size() ? commas_[i] : recordLength_;
-        fields_.emplace_back(text_.data() + start, stop - start);
-        start = stop + 1;
+    if (record_) {
+        record_->layouts.push_back(own_);
+        recordLayout_ = static_cast<int>(record_->layouts.size()) - 1;
     }
 }
 
+std::string_view FieldOf(std::string_view text, const ColumnLayout& layout, Role role) {
+    const int column = layout.roleColumn[static_cast<size_t>(role)];
+    if (column < 0 || static_cast<size_t>(column) > layout.commas.size()) return {};
+    const size_t start = column == 0 ? 0 : layout.commas[static_cast<size_t>(column) - 1] + 1;
+    const size_t stop = static_cast<size_t>(column) < layout.commas.size()
+                            ? layout.commas[static_cast<size_t>(column)]
+                            : layout.recordLength;
+    if (start >= text.size()) return {};
+    return text.substr(start, std::min(stop, text.size()) - start);
+}
+
 std::string_view LsqDataFile::Field(Role role) const {
-    int column = roleColumn_[static_cast<size_t>(role)];
-    if (column < 0 || column >= static_cast<int>(fields_.size())) return {};
-    return fields_[column];
+    return FieldOf(text_, *layout_, role);
 }
 
 std::string LsqDataFile::Name(Role role) const {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "LsqDataFile.h"
 #include "LsqGeometry.h"
@@ -30,25 +29,23 @@ std::string TwoDigits(int v) {
     return s;
 }
 
-// Lines of the formats below end in "\n"; files get CR LF.
+// Lines of the formats below end in "\n"; files get CR LF, converted a block at a
+// time so that the text is not held twice.
 bool WriteCrLf(const std::string& path, const std::string& text, bool append = false) {
     std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     if (!out) return false;
+    constexpr size_t kBlock = size_t{1} << 16;
     std::string converted;
-    converted.reserve(text.size() + text.size() / 20);
-    for (char c : text) {
-        if (c == '\n') converted += '\r';
-        converted += c;
+    converted.reserve(2 * kBlock);
+    for (size_t from = 0; from < text.size(); from += kBlock) {
+        converted.clear();
+        for (char c : std::string_view(text).substr(from, kBlock)) {
+            if (c == '\n') converted += '\r';
+            converted += c;
+        }
+        out << converted;
     }
-    out << converted;
     return static_cast<bool>(out);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    return text.str();
 }
 
 std::string WithoutLineFeedSpace(std::string text) {
@@ -94,7 +91,7 @@ std::string ListingWriter::Flag(double pv) const {
 bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
     const bool plan = engine.Kind() == PassKind::Plan;
     (plan ? planSigma0_ : levelSigma0_) = sigma0;
-    weightedSquares_.clear();
+    weightedSquares_.fill(0.0);
     std::string out = "\n";
     out += plan ? "P L A N   A D J U S T M E N T\n" : "L E V E L   A D J U S T M E N T\n";
     out += "===================================\n\n\nSigma Zero:\n==========================\n\n";
@@ -102,6 +99,9 @@ bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
     out += "Observation with O-C/SE  > " + Fixed(settings_.confidenceLimit, 0, 1) + " marked with *\n\n";
     out += "OBSERVATIONS:\n=============\n\n";
     for (const SkippedRecord& skipped : engine.Skipped()) out += SkippedText(skipped) + "\n";
+    // The pass's text goes to the print file a block at a time, so that a large
+    // network's observations are not held whole.
+    constexpr size_t kPrintBlock = size_t{1} << 20;
     for (const ListingItem& item : engine.ListingItems()) {
         if (item.group >= 0) {
             out += GroupSection(engine, engine.Groups()[item.group], sigma0);
@@ -110,6 +110,10 @@ bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
         } else {
             out += WithoutLineFeedSpace(item.setting) + "\n";
         }
+        if (out.size() >= kPrintBlock) {
+            if (!WriteCrLf(printFilePath_, out, true)) return false;
+            out.clear();
+        }
     }
 
     const PassCounts& c = engine.Counts();
@@ -117,33 +121,33 @@ bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
     struct Statistic {
         const char* label;
         int count;
-        const char* group; // class of weightedSquares_, or none for a plain count
+        SquareClass group; // whose w v^2 it sums, None for a plain count
     };
     const int unknownPoints = engine.ActivePoints() - c.fixedPoints;
     const std::vector<Statistic> statistics =
-        plan ? std::vector<Statistic>{{"Angles               ", c.directions, "angles"},
-                                      {"Distances            ", c.distances, "distances"},
-                                      {"Bearings             ", c.bearings, "bearings"},
-                                      {"Transformed Points   ", c.registeredPoints, "registered"},
-                                      {"Observed Coordinates ", c.observedCoordinates, "observed"},
-                                      {"Unknown Points       ", unknownPoints, nullptr},
-                                      {"Fixed Points         ", c.fixedPoints, nullptr},
-                                      {"Angle Orientations   ", c.orientations, nullptr}}
-             : std::vector<Statistic>{{"Trig Height Obs      ", c.trigHeights, "trig"},
-                                      {"Spirit Level Obs     ", c.spiritLevels, "spirit"},
-                                      {"Instrument Heights   ", c.instrumentHeights, "instrument"},
-                                      {"Transformed Levels   ", c.registeredLevels, "registered"},
-                                      {"Level  Observations  ", c.observedLevels, "observed"},
-                                      {"Unknown Levels       ", unknownPoints, nullptr},
-                                      {"Fixed Levels         ", c.fixedPoints, nullptr},
-                                      {"Collimation Heights  ", c.orientations, nullptr}};
+        plan ? std::vector<Statistic>{{"Angles               ", c.directions, SquareClass::Angles},
+                                      {"Distances            ", c.distances, SquareClass::Distances},
+                                      {"Bearings             ", c.bearings, SquareClass::Bearings},
+                                      {"Transformed Points   ", c.registeredPoints, SquareClass::Registered},
+                                      {"Observed Coordinates ", c.observedCoordinates, SquareClass::Observed},
+                                      {"Unknown Points       ", unknownPoints, SquareClass::None},
+                                      {"Fixed Points         ", c.fixedPoints, SquareClass::None},
+                                      {"Angle Orientations   ", c.orientations, SquareClass::None}}
+             : std::vector<Statistic>{{"Trig Height Obs      ", c.trigHeights, SquareClass::Trig},
+                                      {"Spirit Level Obs     ", c.spiritLevels, SquareClass::Spirit},
+                                      {"Instrument Heights   ", c.instrumentHeights, SquareClass::Instrument},
+                                      {"Transformed Levels   ", c.registeredLevels, SquareClass::Registered},
+                                      {"Level  Observations  ", c.observedLevels, SquareClass::Observed},
+                                      {"Unknown Levels       ", unknownPoints, SquareClass::None},
+                                      {"Fixed Levels         ", c.fixedPoints, SquareClass::None},
+                                      {"Collimation Heights  ", c.orientations, SquareClass::None}};
     out += "\n\nSTATISTICS:\n===========\n\n----------------------- Num --O-C/SE-- Error Factor---\n";
     bool observations = true;
     for (const Statistic& st : statistics) {
         std::string line = std::string(st.label) + ": " + Int(st.count, 4);
-        if (st.group) {
+        if (st.group != SquareClass::None) {
             // O-C/SE = sqrt(sum w v^2 / (n f / (u + f))); the error factor divides by sigma0.
-            const double sum = weightedSquares_[st.group];
+            const double sum = Squares(st.group);
             const double ocse =
                 (sum > 0 && st.count > 0 && f > 0) ? std::sqrt(sum / (st.count * f / double(u + f))) : 0.0;
             line += "    " + Fixed(ocse, 4, 1) + "   " + Fixed(sigma0 != 0 ? ocse / sigma0 : 0.0, 4, 1);
@@ -249,7 +253,7 @@ void ListingWriter::KnownPlanSection(GroupText& s) {
         if (p.planStatus == 'K') {
             const double de = p.e - en.givenE, dn = p.n - en.givenN;
             const double pv = Pv(std::hypot(de, dn), en.weight, s.sigma0);
-            weightedSquares_["observed"] += en.weight * (de * de + dn * dn);
+            Squares(SquareClass::Observed) += en.weight * (de * de + dn * dn);
             s.out += " " + Fixed(en.sigma, 7, 3) + " " + Fixed(s.northFirst ? dn : de, 6, dE) + " " +
                      Fixed(s.northFirst ? de : dn, 6, dE) + " " + Fixed(pv, 4, 1) + Flag(pv) + " " +
                      p.origin + "\n";
@@ -271,7 +275,7 @@ void ListingWriter::KnownLevelsSection(GroupText& s) {
         if (p.levelStatus == 'K') {
             const double dz = p.z - en.givenZ;
             const double pv = Pv(dz, en.weight, s.sigma0);
-            weightedSquares_["observed"] += en.weight * dz * dz;
+            Squares(SquareClass::Observed) += en.weight * dz * dz;
             s.out += " " + Fixed(en.sigma, 8, 3) + " " + Fixed(dz, 10, s.dZ) + " " + Fixed(pv, 4, 1) +
                      Flag(pv) + " " + p.origin + "\n";
         } else {
@@ -299,7 +303,7 @@ void ListingWriter::SetUpSection(GroupText& s) {
             anyBearing = anyBearing || en.bearing;
             const double vGon = direction->absolute * 200 / kPi;
             const double pv = Pv(direction->absolute, en.weight, s.sigma0);
-            weightedSquares_[en.bearing ? "bearings" : "angles"] +=
+            Squares(en.bearing ? SquareClass::Bearings : SquareClass::Angles) +=
                 en.weight * direction->absolute * direction->absolute;
             s.out += std::string(" ") + (en.bearing ? "G" : " ") + GonAsAngleText(en.direction) + " " +
                      Fixed(en.gridCorrection * kSecondsPerGon, 6, 1) + " " +
@@ -310,7 +314,7 @@ void ListingWriter::SetUpSection(GroupText& s) {
         if (distance) {
             const double d = std::hypot(t.e - st.e, t.n - st.n);
             const double pv = Pv(distance->absolute, en.distanceWeight, s.sigma0);
-            weightedSquares_["distances"] += en.distanceWeight * distance->absolute * distance->absolute;
+            Squares(SquareClass::Distances) += en.distanceWeight * distance->absolute * distance->absolute;
             s.out += "  " + Fixed(en.distance, 10, s.dE) + " " + Fixed(0.0, 7, 1) + " " +
                      Fixed(distance->absolute * d * 1000, 7, 1) + " " + Fixed(pv, 4, 1) + Flag(pv) + "\n";
         } else {
@@ -343,7 +347,7 @@ void ListingWriter::RegisteredPointsSection(GroupText& s) {
         double vE = 0, vN = 0;
         if (s.byEntry[i].size() == 2) vE = s.byEntry[i][0]->absolute, vN = s.byEntry[i][1]->absolute;
         const double pv = Pv(std::hypot(vE, vN), en.weight, s.sigma0);
-        weightedSquares_["registered"] += en.weight * (vE * vE + vN * vN);
+        Squares(SquareClass::Registered) += en.weight * (vE * vE + vN * vN);
         s.out += Name10(p.name) + " " + Fixed(en.givenE, 12, dE) + " " + Fixed(en.givenN, 11, dE) + " " +
                  Fixed(vE * 1000, 7, 1) + " " + Fixed(vN * 1000, 7, 1) + " " + Fixed(pv, 4, 1) + Flag(pv) +
                  " " + Fixed(p.e + vE, 12, dE) + " " + Fixed(p.n + vN, 11, dE) + "\n";
@@ -380,7 +384,7 @@ void ListingWriter::TrigHeightsSection(GroupText& s) {
             s.out += std::string(22, ' ') + Fixed(en.reading, 7, s.dZ) + "\n";
         } else {
             const double pv = Pv(v, en.weight, s.sigma0);
-            weightedSquares_[en.stationEntry ? "instrument" : "trig"] += en.weight * v * v;
+            Squares(en.stationEntry ? SquareClass::Instrument : SquareClass::Trig) += en.weight * v * v;
             const double th = en.stationEntry ? en.reading : en.targetHeight;
             s.out += TrigDistanceText(group, en) + " " + Fixed(th, 7, s.dZ) + " " +
                      Fixed(en.reading, 10, s.dZ) + " " + Fixed(v * 1000, 11, s.dmm) + " " + Fixed(pv, 5, 1) +
@@ -401,7 +405,8 @@ void ListingWriter::LevellingSection(GroupText& s) {
         const double v = s.FirstResidual(i);
         const bool marker = en.weight == kFixedHeightMarker;
         const double pv = marker ? 0.0 : Pv(v, en.weight, s.sigma0);
-        if (!marker) weightedSquares_[en.stationEntry ? "instrument" : "spirit"] += en.weight * v * v;
+        if (!marker)
+            Squares(en.stationEntry ? SquareClass::Instrument : SquareClass::Spirit) += en.weight * v * v;
         const std::string tail = Fixed(v * 1000, 11, s.dmm) + " ";
         if (en.stationEntry || marker) {
             s.out += "             " + Fixed(en.reading, 8, s.dZ) + " " + tail +
@@ -422,7 +427,7 @@ void ListingWriter::RegisteredLevelsSection(GroupText& s) {
         const Entry& en = s.group.entries[i];
         const double v = s.FirstResidual(i);
         const double pv = Pv(v, en.weight, s.sigma0);
-        weightedSquares_["registered"] += en.weight * v * v;
+        Squares(SquareClass::Registered) += en.weight * v * v;
         s.out += Name10(points_.points[en.point].name) + " " + Fixed(en.givenZ, 10, s.dZ) + " " +
                  Fixed(v * 1000, 6, s.dmm) + " " + Fixed(pv, 4, 1) + Flag(pv) + "  " +
                  Fixed(s.eq.commonHeight + en.givenZ, 10, s.dZ) + "\n";
@@ -511,9 +516,9 @@ bool ListingWriter::CoordinateLines(std::string& out, std::vector<std::string>* 
         }
         if (kind != RecordKind::Data) continue;
         if (file.StartsWith("M") && file.Text().size() > 2 && file.Text()[2] == 'L') break;
-        const std::string name = file.Name();
-        if (name.empty()) continue;
-        const int index = points_.Find(name);
+        bool named = false;
+        const int index = points_.PointOf(file, &named);
+        if (!named) continue;
         if (index < 0) return false;
         const Point& p = points_.points[index];
         const std::string pointColumn(file.Field(Role::Point));
@@ -643,7 +648,8 @@ ListingWriter::Result ListingWriter::Write(const std::string& listingPath, const
     if (!WriteCrLf(listingPath, listing)) return ListingFailed;
     // The observation part is already CR LF: append it as it stands.
     std::ofstream out(listingPath, std::ios::binary | std::ios::app);
-    out << ReadAll(printFilePath_);
+    std::ifstream print(printFilePath_, std::ios::binary);
+    if (print && print.peek() != std::char_traits<char>::eof()) out << print.rdbuf();
     return out ? Ok : ListingFailed;
 }
 

@@ -2,6 +2,7 @@
 // statistics) and the coordinate file with the polar side shots.
 #pragma once
 
+#include <array>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -76,7 +77,19 @@ private:
     std::map<int, std::vector<OrientedSet>> orientedSets_; // by set-up line
     std::map<int, double> collimation_;                    // by set-up line
     // Sums of w v^2 per observation class of the statistics.
-    std::map<std::string, double> weightedSquares_;
+    enum class SquareClass {
+        Angles,
+        Distances,
+        Bearings,
+        Registered,
+        Observed,
+        Trig,
+        Spirit,
+        Instrument,
+        None
+    };
+    std::array<double, static_cast<size_t>(SquareClass::None)> weightedSquares_{};
+    double& Squares(SquareClass c) { return weightedSquares_[static_cast<size_t>(c)]; }
 };
 
 } // namespace Netadj

@@ -84,7 +84,7 @@ double LeadingNumber(std::string_view text) {
 std::string Fixed(double value, int width, int decimals) {
     if (decimals < 0) decimals = 0;
     if (!std::isfinite(value)) return PadLeft(std::isnan(value) ? "nan" : "inf", width);
-    std::array<char, 400> buf{};
+    std::array<char, 400> buf; // written by to_chars up to end
     auto [end, ec] =
         std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, decimals);
     if (ec != std::errc()) return PadLeft("*", width);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,7 @@ struct ScanResult {
 
 // The points of a run, shared by the passes of mode 3.
 class LsqDataFile;
+struct RecordLog;
 
 class RunPoints {
 public:
@@ -52,16 +54,23 @@ public:
     Failure Load(const std::string& dataPath, FailureDetail& detail);
     // Index of a point by its whole trimmed name, or -1.
     int Find(const std::string& name) const;
-    // Opens the data file for a further pass: the text the scan read when it is the
-    // same file, so that a run reads its data file from disk once.
+    // The point a data record names, or -1; named tells whether it names any. A
+    // record of the scan's log was looked up once, when the points were loaded.
+    int PointOf(const LsqDataFile& file, bool* named = nullptr) const;
+    // Opens the data file for a further pass: the records the scan read when it is
+    // the same file, so that a run reads and parses its data file once.
     bool OpenData(const std::string& dataPath, LsqDataFile& file) const;
 
     std::vector<Point> points;
 
 private:
+    void LogPoints();
+    void ForgetLoggedPoints();
+
     std::unordered_map<std::string, int> byName_;
     std::string scannedPath_;
-    std::shared_ptr<const std::string> scannedText_;
+    std::shared_ptr<RecordLog> scannedLog_;
+    bool pointsLogged_ = false;
 };
 
 enum class BuildMode { First, Rebuild, Listing };
@@ -181,7 +190,9 @@ private:
 
     int UnknownOf(int point, int axis) const;
     double NumberFrom(int start, int largestGroup, std::vector<int>& position, std::vector<int>& order) const;
-    bool FindTarget(const std::string& name, int& index, bool& undefined) const;
+    // The point a record names when it has this pass's coordinate (else -1); undefined
+    // when the record names a point missing from the provisional list.
+    bool FindTarget(const LsqDataFile& file, int& index, bool& undefined) const;
     // The equations of each group kind.
     void KnownLevelEquations(const Group& group, GroupEquations& out) const;
     void KnownPlanEquations(const Group& group, GroupEquations& out) const;
@@ -197,6 +208,12 @@ private:
     ProgressSink progress_;
 
     std::vector<std::vector<int>> neighbours_; // sorted, the point itself included
+    // The neighbour lists end to end: point p's are [firstNeighbour_[p], firstNeighbour_[p + 1]).
+    std::vector<int> allNeighbours_, firstNeighbour_;
+    std::span<const int> NeighboursOf(int point) const {
+        return {allNeighbours_.data() + firstNeighbour_[point],
+                static_cast<size_t>(firstNeighbour_[point + 1] - firstNeighbour_[point])};
+    }
     std::vector<int> degree_;
     std::vector<int> position_;
     std::vector<int> order_; // position -> point

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 
 namespace Netadj {
 
@@ -15,5 +16,14 @@ void SetWorkerThreads(int threads);
 // Runs task(0) .. task(count - 1), each once, on up to WorkerThreads() threads (the
 // caller's among them); tasks are started in index order. Returns when all are done.
 void ParallelFor(int count, const std::function<void(int)>& task);
+
+// A task run beside the caller's work: on a thread of its own when the adjustment
+// may use more than one, else on the caller's thread when its result is asked for
+// (so it must be asked for). Its exceptions reach the caller there.
+template <class Task> auto Beside(Task task) {
+    const std::launch how =
+        WorkerThreads() > 1 ? std::launch::async | std::launch::deferred : std::launch::deferred;
+    return std::async(how, std::move(task));
+}
 
 } // namespace Netadj

@@ -27,9 +27,10 @@ bool PassEngine::HasRunCoordinate(const Point& p) const {
     return kind_ == PassKind::Plan ? p.e > kMissing : IsPresent(p.z);
 }
 
-bool PassEngine::FindTarget(const std::string& name, int& index, bool& undefined) const {
-    index = run_.Find(name);
-    undefined = index < 0 && !name.empty();
+bool PassEngine::FindTarget(const LsqDataFile& file, int& index, bool& undefined) const {
+    bool named = false;
+    index = run_.PointOf(file, &named);
+    undefined = index < 0 && named;
     if (index < 0 || !HasRunCoordinate(run_.points[index])) {
         index = -1;
         return false;
@@ -77,7 +78,7 @@ private:
 
     bool Lookup(const LsqDataFile& file, int& index, bool mayBeUndefined = false) {
         bool undefined = false;
-        e_.FindTarget(file.Name(), index, undefined);
+        e_.FindTarget(file, index, undefined);
         return !undefined || mayBeUndefined;
     }
 
@@ -191,6 +192,13 @@ Failure PassEngine::Connect(FailureDetail& detail) {
     for (auto& list : neighbours_) {
         std::stable_sort(list.begin(), list.end(), [this](int a, int b) { return degree_[a] < degree_[b]; });
     }
+    // The same lists end to end for the order search, which walks them many times.
+    firstNeighbour_.assign(n + 1, 0);
+    allNeighbours_.clear();
+    for (int p = 0; p < n; ++p) {
+        allNeighbours_.insert(allNeighbours_.end(), neighbours_[p].begin(), neighbours_[p].end());
+        firstNeighbour_[p + 1] = static_cast<int>(allNeighbours_.size());
+    }
     position_.assign(n, -1);
     order_.assign(n, -1);
     // Inactive points take the highest positions, the first in file order the highest.
@@ -231,7 +239,7 @@ double PassEngine::NumberFrom(int start, int largestGroup, std::vector<int>& pos
     int current = start >= 0 ? start : smallestUnnumbered();
     while (numbered < active_) {
         if (current < 0) return kNetBuildingError;
-        for (int q : neighbours_[current]) {
+        for (int q : NeighboursOf(current)) {
             if (position[q] >= 0) continue;
             position[q] = numbered;
             order[numbered++] = q;
@@ -249,7 +257,7 @@ double PassEngine::NumberFrom(int start, int largestGroup, std::vector<int>& pos
     size_t storage = static_cast<size_t>(u) + 1;
     for (int pos = 0; pos < active_; ++pos) {
         int lowest = pos;
-        for (int q : neighbours_[order[pos]]) lowest = std::min(lowest, position[q]);
+        for (int q : NeighboursOf(order[pos])) lowest = std::min(lowest, position[q]);
         for (int axis = 0; axis < k; ++axis) storage += static_cast<size_t>(pos * k + axis - lowest * k + 1);
     }
     return (static_cast<double>(storage) * 8 + (u + 1) * 6.0 + k * (largestGroup + 1) * 10.0) / 1024.0;

@@ -334,6 +334,7 @@ bool PassEngine::AccumulateNormals(const std::function<void(int, int, double)>& 
 void PassEngine::AllocateMatrix() {
     std::vector<std::vector<int>> coupled(active_);
     for (int pos = 0; pos < active_; ++pos) {
+        coupled[pos].reserve(neighbours_[order_[pos]].size());
         for (int q : neighbours_[order_[pos]]) coupled[pos].push_back(position_[q]);
     }
     matrix_ = std::make_unique<SparseNormals>(UnknownsPerPoint(kind_), coupled);

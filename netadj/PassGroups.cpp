@@ -186,7 +186,7 @@ private:
 
     void KnownPoint(const LsqDataFile& file) {
         if (!open_) return;
-        int index = e_.run_.Find(file.Name());
+        int index = e_.run_.PointOf(file);
         if (index < 0) return;
         Point& p = P(index);
         FieldNumber e = file.Number(Role::First), n = file.Number(Role::Second), z = file.Number(Role::Level);
@@ -259,7 +259,7 @@ private:
 
     bool Lookup(const LsqDataFile& file, int& index) {
         bool undefined = false;
-        e_.FindTarget(file.Name(), index, undefined);
+        e_.FindTarget(file, index, undefined);
         return !undefined;
     }
 

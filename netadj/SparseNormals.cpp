@@ -196,6 +196,9 @@ void SparseNormals::Order(const std::vector<std::vector<int>>& coupled) {
 void SparseNormals::Analyse(const std::vector<std::vector<int>>& coupled) {
     std::vector<std::vector<int>> columns(u_);
     for (size_t p = 0; p < coupled.size(); ++p) {
+        // At most every coupled point's unknowns: room for them at once.
+        for (int a = 0; a < k_; ++a)
+            columns[factorOf_[static_cast<int>(p) * k_ + a]].reserve(coupled[p].size() * k_);
         for (int q : coupled[p]) {
             for (int a = 0; a < k_; ++a) {
                 for (int b = 0; b < k_; ++b) {

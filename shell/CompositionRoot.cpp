@@ -11,6 +11,7 @@
 #include "CadCommands.h"
 #include "CadWindowsWiring.h"
 #include "ClickModes.h"
+#include "ColorDialog.h"
 #include "CommandLog.h"
 #include "ComputationsRun.h"
 #include "ConstructionPoints.h"
@@ -191,9 +192,10 @@ void CompositionRoot::WireDrawing() {
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
     // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).
-    shell_.alpha.typedCoordinates = [cad, status](const std::string& text) {
+    CadInputPort* input = cad;
+    shell_.alpha.typedCoordinates = [cad, input, status](const std::string& text) {
         if (!cad->PickActive()) return status->AddFeedBack("No point is asked for: XYZ:" + text);
-        cad->commandline(text);
+        input->commandline(text);
     };
 }
 
@@ -402,10 +404,11 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {
         return surfaceTools->CalcModelZ(x, y);
     };
-    shell_.cad.modelLevel = surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
+    shell_.cad.Coordinates().modelLevel =
+        surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
     vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
-    vn::shell::WireChainageReadOut(shell_.cad.CoordDisplay(), roads_->Queries());
+    vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());
     vn::elevation::RegisterElevationCommands(
         table, shell_.cad, *grids_,
         {[this](int mode) { project_->TempSave(mode); },
@@ -561,7 +564,7 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
     };
     hosts.explodeDisplay = [this] { return vn::shell::ExplodeSurfaceDisplay(shell_.cad); };
     hosts.chooseColour = [this](int index) {
-        return shell_.cad.GetFromColorDlg(static_cast<std::int16_t>(index), false, "");
+        return cad::GetFromColorDlg(shell_.cad, static_cast<std::int16_t>(index), false, "");
     };
     hosts.stringFeatures = [this] {
         std::vector<std::string> names;
@@ -592,7 +595,7 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
             cad->SetPrintingScale(newScale);
             ReprocessStage stage;
             surveyDrawing_->Reprocess(drawing::RedrawAll | drawing::KeepFeatureCoordinates, stage);
-            const cadengine::TextStyle* style = cad->Drawing().TextStyles().Find("Contour");
+            const cadengine::TextStyle* style = cad->Drawing().Tables().TextStyles().Find("Contour");
             if (style && !style->tag.empty())
                 cad->Contours().UpdateContourLabels(
                     cad::PrintedHeight(Qivutils::GetCommaFieldVal(0, style->tag), newScale));

@@ -16,7 +16,7 @@ template <class T> void BringMissing(cadengine::NamedTable<T>& into, const caden
 void BringBlock(const cadengine::Document& source, cadengine::Document& target,
                 const cadengine::Block& block) {
     if (target.FindBlock(block.name)) return;
-    cadengine::Block& copy = target.AddBlock(block.name, block.basePoint);
+    cadengine::Block& copy = target.Tables().AddBlock(block.name, block.basePoint);
     copy.isXref = block.isXref;
     copy.xrefFile = block.xrefFile;
     std::vector<const cadengine::Entity*> children;
@@ -43,11 +43,12 @@ std::vector<cadengine::Entity*> MergeIntoLayout(const cadengine::Document& sourc
                                                 int flags) {
     return vn::Guarded("MergeIntoLayout", 558, [&] {
         if (Has(flags, kMergeLayers)) BringMissing(target.Layers(), source.Layers());
-        if (Has(flags, kMergeTextStyles)) BringMissing(target.TextStyles(), source.TextStyles());
+        if (Has(flags, kMergeTextStyles))
+            BringMissing(target.Tables().TextStyles(), source.Tables().TextStyles());
         if (Has(flags, kMergeBlocks))
-            for (const auto& block : source.Blocks()) BringBlock(source, target, *block);
+            for (const auto& block : source.Tables().Blocks()) BringBlock(source, target, *block);
         if (Has(flags, kMergeDimensionStyles))
-            BringMissing(target.DimensionStyles(), source.DimensionStyles());
+            BringMissing(target.Tables().DimensionStyles(), source.Tables().DimensionStyles());
         if (!Has(flags, kMergeEntities)) return std::vector<cadengine::Entity*>();
         return target.CopyFrom(source, LayoutEntities(source), &targetLayout.entities);
     });

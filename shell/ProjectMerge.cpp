@@ -97,9 +97,9 @@ struct TableNames {
 
     explicit TableNames(const cadengine::Document& doc) : handleSeed(doc.HandleSeed()) {
         for (const auto& item : doc.Layers()) layers.insert(item->name);
-        for (const auto& item : doc.TextStyles()) textStyles.insert(item->name);
-        for (const auto& item : doc.DimensionStyles()) dimensionStyles.insert(item->name);
-        for (const auto& item : doc.Blocks()) blocks.insert(item->name);
+        for (const auto& item : doc.Tables().TextStyles()) textStyles.insert(item->name);
+        for (const auto& item : doc.Tables().DimensionStyles()) dimensionStyles.insert(item->name);
+        for (const auto& item : doc.Tables().Blocks()) blocks.insert(item->name);
     }
 
     // Deletes every entity made since (handles only rise) and every entry added.
@@ -109,11 +109,12 @@ struct TableNames {
         for (std::size_t i = 0; i < list.Count(); ++i)
             if (list.Item(i)->GetHandle() >= handleSeed) added.push_back(list.Item(i));
         for (cadengine::Entity* e : added) doc.Delete(e);
-        for (const std::string& name : AddedTo(doc.Blocks(), blocks)) doc.DeleteBlock(name);
+        for (const std::string& name : AddedTo(doc.Tables().Blocks(), blocks)) doc.DeleteBlock(name);
         for (const std::string& name : AddedTo(doc.Layers(), layers)) doc.DeleteLayer(name);
-        for (const std::string& name : AddedTo(doc.TextStyles(), textStyles)) doc.DeleteTextStyle(name);
-        for (const std::string& name : AddedTo(doc.DimensionStyles(), dimensionStyles))
-            doc.DimensionStyles().Remove(name);
+        for (const std::string& name : AddedTo(doc.Tables().TextStyles(), textStyles))
+            doc.Tables().DeleteTextStyle(name);
+        for (const std::string& name : AddedTo(doc.Tables().DimensionStyles(), dimensionStyles))
+            doc.Tables().DimensionStyles().Remove(name);
     }
 
     template <class Table>

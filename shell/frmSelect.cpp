@@ -8,19 +8,19 @@ constexpr const char* kWorkingSet = "SelectClick";
 } // namespace
 
 frmSelect::frmSelect(cadengine::Document& drawing) : drawing_(drawing) {
-    drawing_.AddSelectionSet(kMainSet);
-    drawing_.AddSelectionSet(kWorkingSet);
+    drawing_.SelectionSets().Add(kMainSet);
+    drawing_.SelectionSets().Add(kWorkingSet);
     ListResults();
 }
 
 frmSelect::~frmSelect() {
-    if (cadengine::SelectionSet* working = drawing_.FindSelectionSet(kWorkingSet)) working->Clear();
-    drawing_.RemoveSelectionSet(kWorkingSet);
+    if (cadengine::SelectionSet* working = drawing_.SelectionSets().Find(kWorkingSet)) working->Clear();
+    drawing_.SelectionSets().Remove(kWorkingSet);
 }
 
 // One pick's entities in the working set; false when the picking ended.
 bool frmSelect::FillWorkingSet() {
-    cadengine::SelectionSet& working = drawing_.AddSelectionSet(kWorkingSet);
+    cadengine::SelectionSet& working = drawing_.SelectionSets().Add(kWorkingSet);
     working.Clear();
     if (cmbMethod == "Window" || cmbMethod == "Crossing") {
         cadengine::Point3 a, b;
@@ -40,8 +40,8 @@ bool frmSelect::FillWorkingSet() {
 }
 
 void frmSelect::Apply(char operation) {
-    cadengine::SelectionSet& main = drawing_.AddSelectionSet(kMainSet);
-    cadengine::SelectionSet& working = drawing_.AddSelectionSet(kWorkingSet);
+    cadengine::SelectionSet& main = drawing_.SelectionSets().Add(kMainSet);
+    cadengine::SelectionSet& working = drawing_.SelectionSets().Add(kWorkingSet);
     std::vector<cadengine::Entity*> members;
     for (size_t i = 0; i < working.Count(); ++i)
         if (cadengine::Entity* e = working.Item(i)) members.push_back(e);
@@ -70,7 +70,7 @@ void frmSelect::Operate(char operation) {
 
 void frmSelect::ListResults() {
     txtResults.clear();
-    const cadengine::SelectionSet* main = drawing_.FindSelectionSet(kMainSet);
+    const cadengine::SelectionSet* main = drawing_.SelectionSets().Find(kMainSet);
     for (size_t i = 0; main && i < main->Count(); ++i)
         if (const cadengine::Entity* e = main->Item(i))
             txtResults += (txtResults.empty() ? "" : ",") + e->HandleString();

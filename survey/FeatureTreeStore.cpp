@@ -22,14 +22,33 @@ bool IsOpenMark(const std::string& mark) {
     return !mark.empty() && mark.back() == '*';
 }
 
-// The point's cells, moved into a row made aside.
+// The cells a point row needs: up to its last cell with text (an empty
+// attribute, the usual case, takes no cell), so that a large tree holds no room
+// it never fills.
+int PointCellCount(const TreePoint& p) {
+    int last = 0;
+    auto reach = [&](int col, bool used) {
+        if (used) last = std::max(last, col);
+    };
+    reach(FieldOrder.FeatModel, !p.model.empty());
+    reach(FieldOrder.FeatCurve, !p.curve.empty());
+    reach(FieldOrder.FeatMethod, !p.method.empty() || !p.methodData.empty());
+    reach(FieldOrder.FeatAttribute, !p.attribute.empty());
+    reach(FieldOrder.FeatRaw, !p.raw.empty());
+    return last + 1;
+}
+
+// The point's cells, moved into a row made aside with PointCellCount cells.
 void WritePointCells(vn::grid::GridRow& row, TreePoint& p) {
     auto& cells = row.cells;
-    cells[FieldOrder.FeatModel].text = std::move(p.model);
-    cells[FieldOrder.FeatCurve].text = std::move(p.curve);
-    cells[FieldOrder.FeatMethod].text = std::move(p.method);
-    cells[FieldOrder.FeatAttribute].text = std::move(p.attribute);
-    cells[FieldOrder.FeatRaw].text = std::move(p.raw);
+    auto put = [&](int col, std::string& text) {
+        if (!text.empty()) cells[col].text = std::move(text);
+    };
+    put(FieldOrder.FeatModel, p.model);
+    put(FieldOrder.FeatCurve, p.curve);
+    put(FieldOrder.FeatMethod, p.method);
+    put(FieldOrder.FeatAttribute, p.attribute);
+    put(FieldOrder.FeatRaw, p.raw);
     if (!p.methodData.empty()) {
         cells[FieldOrder.FeatMethod].props = std::make_unique<vn::grid::CellProps>();
         cells[FieldOrder.FeatMethod].props->data = GridValue(std::move(p.methodData));
@@ -274,7 +293,7 @@ std::string AsideTreeStore::PointMethod(int string, int back) {
 int AsideTreeStore::AddPoint(int string, TreePoint point) {
     String& s = strings_[string];
     if (s.ids) s.ids->insert(point.id);
-    auto row = NodeRow(kPointLevel, point.id, point.id);
+    auto row = NodeRow(kPointLevel, point.id, point.id, PointCellCount(point));
     WritePointCells(*row, point);
     s.points.push_back({-1, std::move(row)});
     return -1;
@@ -293,10 +312,10 @@ void AsideTreeStore::ForEachString(const std::function<void(int)>& visit) {
     for (int s = 0; s < static_cast<int>(strings_.size()); ++s) visit(s);
 }
 
-std::unique_ptr<vn::grid::GridRow> AsideTreeStore::NodeRow(int level, std::string text,
-                                                           std::string key) const {
+std::unique_ptr<vn::grid::GridRow> AsideTreeStore::NodeRow(int level, std::string text, std::string key,
+                                                           int cells) const {
     auto row = std::make_unique<vn::grid::GridRow>();
-    row->cells.resize(cellCount_);
+    row->cells.resize(cells < 0 ? cellCount_ : cells);
     row->cells[0].text = std::move(text);
     row->level = static_cast<std::int16_t>(level);
     row->subTotal = true;

@@ -129,7 +129,9 @@ private:
         // each station, and a big job has tens of thousands).
         std::unique_ptr<std::unordered_set<std::string>> ids;
     };
-    std::unique_ptr<vn::grid::GridRow> NodeRow(int level, std::string text, std::string key) const;
+    // A row of the given number of cells (below 0: every column the tree writes).
+    std::unique_ptr<vn::grid::GridRow> NodeRow(int level, std::string text, std::string key,
+                                               int cells = -1) const;
     std::string_view PointText(const Point& point, int col) const;
     void WriteSeeded(vn::grid::Grid& grid);
 

@@ -9,6 +9,11 @@
 #include <memory>
 #include <string>
 
+// The attributes a visualisation text asks the field controller for: ",Type:Name,"
+// for each "$Name$" token, the type "Numeric" for "$Name,d$" and the names the
+// generation methods measure, "Text" for "$pcode$", defaultType otherwise.
+std::string MakeAttributeList(const std::string& text, const std::string& defaultType);
+
 class FieldControllerLibrary {
 public:
     virtual ~FieldControllerLibrary() = default;

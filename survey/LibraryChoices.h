@@ -69,4 +69,16 @@ std::string ChoiceText(List list, int index);
 // "#0;first|#1;second|..." for every entry, in order.
 std::string OptionList(List list);
 
+// A choice cell's index: -1 for an empty cell, else its number rounded half to
+// even (raising its error number when that is out of range for an int).
+int s2l(const std::string& text);
+// The cell of a choice index: "" for no choice (-1), else the number.
+std::string l2s(int value);
+
+// The drop-down lists of the feature grid's curving, modelling and generation
+// method columns.
+std::string GetFeatureCurveOptions();
+std::string GetFeatureDTMOptions();
+std::string GetFeatureMethodOptions();
+
 } // namespace LibraryChoices

@@ -126,7 +126,7 @@ std::vector<std::string> NewSurveyFeatures::SelectedHandles() {
     std::vector<std::string> handles;
     CADDocument* document = ports_.drawing.GetVD();
     cadengine::Document* engine = document ? document->Engine() : nullptr;
-    const cadengine::SelectionSet* click = engine ? engine->FindSelectionSet("Click") : nullptr;
+    const cadengine::SelectionSet* click = engine ? engine->SelectionSets().Find("Click") : nullptr;
     if (!click) return handles;
     for (size_t i = 0; i < click->Count(); ++i)
         if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());

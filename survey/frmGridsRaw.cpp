@@ -5,6 +5,7 @@
 #include "AppGlobals.h"
 #include "AttributeLine.h"
 #include "DocumentViewer.h"
+#include "LibraryChoices.h"
 #include "QivText.h"
 #include "VbNumber.h"
 #include "core/hosts/ShellServices.h"
@@ -61,9 +62,9 @@ void frmGrids::SetUpFeatureGrid() {
         g.SetTextMatrix(0, col, kFeatureColumns[col].header);
         g.Columns().SetHidden(col, kFeatureColumns[col].hidden);
     }
-    g.Columns().SetComboList(fcol("Model"), frmLib::GetFeatureDTMOptions());
-    g.Columns().SetComboList(fcol("Curve"), frmLib::GetFeatureCurveOptions());
-    g.Columns().SetComboList(fcol("Method"), frmLib::GetFeatureMethodOptions());
+    g.Columns().SetComboList(fcol("Model"), LibraryChoices::GetFeatureDTMOptions());
+    g.Columns().SetComboList(fcol("Curve"), LibraryChoices::GetFeatureCurveOptions());
+    g.Columns().SetComboList(fcol("Method"), LibraryChoices::GetFeatureMethodOptions());
     SetFieldorder();
 }
 

@@ -8,6 +8,7 @@
 #include "AppGlobals.h"
 #include "DocumentViewer.h"
 #include "GridFile.h"
+#include "LibraryChoices.h"
 #include "LibraryStyles.h"
 #include "Messages.h"
 #include "ProgramLog.h"
@@ -19,6 +20,8 @@
 #include "core/hosts/ShellServices.h"
 #include "survey/hosts/ImportVN4Stuff.h"
 
+using LibraryChoices::l2s;
+using LibraryChoices::s2l;
 using vn::grid::Grid;
 using vn::grid::GridNode;
 namespace styles = LibraryStyles;
@@ -342,20 +345,6 @@ void frmLib::ValidateAbsoluteSettings() {
         if (globals.txtUMsym.empty()) globals.txtUMsym = "CROSS";
         if (globals.txtUMline.empty()) globals.txtUMline = "vnSolid";
     });
-}
-
-int frmLib::s2l(const std::string& text) {
-    return vn::Guarded("s2l", 663, [&] {
-        if (text.empty()) return -1;
-        double whole = vb::RoundHalfEven(vb::Val(text));
-        if (!(whole >= -2147483648.0 && whole <= 2147483647.0))
-            throw std::overflow_error("\"" + text + "\" is out of range");
-        return static_cast<int>(whole);
-    });
-}
-
-std::string frmLib::l2s(int value) {
-    return vn::Guarded("l2s", 664, [&] { return value == -1 ? std::string() : std::to_string(value); });
 }
 
 // ---- Validation at load -----------------------------------------------------

@@ -124,8 +124,6 @@ public:
     void LoadTextStyles(std::string& text);
     void ValidateAbsoluteSettings();
     void ValidateLibrary();
-    static int s2l(const std::string& text);
-    static std::string l2s(int value);
 
     // The current row and its pane.
     void MakeCurrent(int row);
@@ -143,9 +141,6 @@ public:
     std::string GetFeatureList(int typeFilter);
     std::string GetFieldCodeList(const std::string& filter);
     std::string FeatureBACKTOfield(const std::string& name);
-    static std::string GetFeatureCurveOptions();
-    static std::string GetFeatureDTMOptions();
-    static std::string GetFeatureMethodOptions();
     bool LoadVisGrid(const std::string& featureName);
     std::string GetMXOverrides(const std::string& layerName);
     std::string GetLayerOverrides(const std::string& layerName);
@@ -154,8 +149,6 @@ public:
     // Report and field-controller export.
     std::string FieldCodeDesc() const;
     std::string FeatureDesc() const;
-    static void AppendDesc(const std::string& label, const std::string& value, std::string& description);
-    static std::string MakeAttributeList(const std::string& text, const std::string& defaultType);
     void btnExportReport_Click();
     void btnExportACU_Click();
 

@@ -107,21 +107,6 @@ std::string frmLib::FeatureBACKTOfield(const std::string& name) {
     });
 }
 
-std::string frmLib::GetFeatureCurveOptions() {
-    return vn::Guarded("GetFeatureCurveOptions", 753,
-                       [] { return LibraryChoices::OptionList(LibraryChoices::kCurving); });
-}
-
-std::string frmLib::GetFeatureDTMOptions() {
-    return vn::Guarded("GetFeatureDTMOptions", 754,
-                       [] { return LibraryChoices::OptionList(LibraryChoices::kModelling); });
-}
-
-std::string frmLib::GetFeatureMethodOptions() {
-    return vn::Guarded("GetFeatureMethodOptions", 755,
-                       [] { return LibraryChoices::OptionList(LibraryChoices::kMethods); });
-}
-
 bool frmLib::LoadVisGrid(const std::string& featureName) {
     return vn::Guarded("LoadVisGrid", 770, [&] {
         std::string name = Qivutils::ReplaceAll(featureName, " Features", "");

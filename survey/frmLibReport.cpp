@@ -83,11 +83,15 @@ const char* const kReportTail[] = {"</tr>", "</tbody>", "</table>", "</body>", "
 
 } // namespace
 
-void frmLib::AppendDesc(const std::string& label, const std::string& value, std::string& description) {
+namespace {
+
+void AppendDesc(const std::string& label, const std::string& value, std::string& description) {
     vn::Guarded("AppendDesc", 686, [&] {
         if (!value.empty()) description += label + ":'" + value + "'  ";
     });
 }
+
+} // namespace
 
 std::string frmLib::FieldCodeDesc() const {
     return vn::Guarded("FieldCodeDesc", 687, [&] {
@@ -114,7 +118,7 @@ std::string frmLib::FeatureDesc() const {
     return d + " DTM:'" + (feature.chkBRK ? "BRK' " : feature.chkDTM ? "INC' " : "EXC' ");
 }
 
-std::string frmLib::MakeAttributeList(const std::string& text, const std::string& defaultType) {
+std::string MakeAttributeList(const std::string& text, const std::string& defaultType) {
     return vn::Guarded("MakeAttributeList", 685, [&] {
         std::string list;
         std::size_t open = text.find('$');

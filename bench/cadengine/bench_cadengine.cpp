@@ -104,7 +104,7 @@ int main() {
         double worst = 0.0, total = 0.0;
         for (int i = 0; i < runs; ++i) {
             const Point3 a{kE + corner(rng), kN + corner(rng), 0};
-            SelectionSet& set = doc.AddSelectionSet("BENCH");
+            SelectionSet& set = doc.SelectionSets().Add("BENCH");
             set.Clear();
             start = Clock::now();
             selected += set.Select(mode, a, {a.x + 1000, a.y + 1000, 0});

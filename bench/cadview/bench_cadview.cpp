@@ -65,7 +65,7 @@ void Build(Document& doc) {
 // and height, and a tree symbol (a block of a circle and a cross), on three
 // layers.
 void BuildSurvey(Document& doc) {
-    Block& tree = doc.AddBlock("TREE", {0, 0, 0});
+    Block& tree = doc.Tables().AddBlock("TREE", {0, 0, 0});
     auto ring = std::make_unique<CircleEntity>();
     ring->radius = 0.5, ring->colour = kColourByBlock;
     doc.Add(std::move(ring), &tree.entities);

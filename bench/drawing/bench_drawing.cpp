@@ -60,7 +60,7 @@ Result DrawReference(const frmGrids& grids) {
     Result best;
     for (int run = 0; run < 3; ++run) {
         cadengine::Document doc;
-        cadengine::Block& tree = doc.AddBlock("Tree", {0, 0, 0});
+        cadengine::Block& tree = doc.Tables().AddBlock("Tree", {0, 0, 0});
         auto ring = doc.NewEntity<cadengine::CircleEntity>();
         ring->radius = 0.5;
         doc.Add(std::move(ring), &tree.entities);

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     size_t entities = 0;
     const double capture = Best(3, [&] {
         cad.Drawing().New();
-        cad.Explode(1, "");
+        static_cast<CadEntitiesPort&>(cad).Explode(1, "");
         entities = cad.Drawing().Model().entities.Count();
     });
     cad.Drawing().New();

@@ -89,7 +89,7 @@ void Generate(Document& doc) {
     doc.Journal().SetRecording(false);
     auto mark = std::make_unique<CircleEntity>();
     mark->radius = 0.2;
-    doc.AddWithHandle(std::move(mark), 0, doc.AddBlock("SPOT", {}).entities);
+    doc.AddWithHandle(std::move(mark), 0, doc.Tables().AddBlock("SPOT", {}).entities);
     for (size_t i = 0; i < kEntities; ++i) {
         auto e = SurveyEntity(i);
         e->layer = layers[i % 5];

@@ -54,7 +54,7 @@ void BuildPolylines(Document& doc) {
 }
 
 void TickStyle(Document& doc) {
-    Block& block = doc.AddBlock("TICKS", {});
+    Block& block = doc.Tables().AddBlock("TICKS", {});
     auto repeat = std::make_unique<LineEntity>();
     repeat->start = {0, 0, 0}, repeat->end = {5, 0, 0}, repeat->layer = "REPEATLENGTH";
     doc.Add(std::move(repeat), &block.entities);

@@ -69,7 +69,7 @@ int main() {
     std::printf("set-up and first section (the model read): %.3f s\n", Seconds(start));
 
     // Every chainage of the list cut and cached, its profile drawn into a block.
-    sections.VDPreview.AddBlock("BENCH", {0, 0, 0});
+    sections.VDPreview.Tables().AddBlock("BENCH", {0, 0, 0});
     sections.settings.objBlock = "BENCH";
     const int rows = sections.grdXSChainage.Rows() - 1;
     size_t polylines = 0;
@@ -117,7 +117,7 @@ int main() {
     const int shown = sections.redraws - before;
     std::printf("fly-through of %d sections: %.3f s (%.3f ms each), %zu blocks in the view  [target under "
                 "20 ms each]\n",
-                shown, flown, flown / std::max(shown, 1) * 1e3, sections.VDPreview.Blocks().Count());
+                shown, flown, flown / std::max(shown, 1) * 1e3, sections.VDPreview.Tables().Blocks().Count());
 
     limits.Require("the fly-through showed sections", shown > 0);
     limits.AtMost("fly-through ms each", flown / std::max(shown, 1) * 1e3, 20.0);

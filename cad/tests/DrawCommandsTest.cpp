@@ -37,6 +37,7 @@ protected:
     }
     void Select(cadengine::Entity* e) { cad.Click().Add(e); }
     CADctrlWidget cad;
+    CadInputPort& input = cad; // the picks and drawing commands, as callers reach them
 };
 
 TEST_F(DrawCommandsTest, BackspaceAtTheLocationPromptDeletesTheText) {
@@ -45,7 +46,7 @@ TEST_F(DrawCommandsTest, BackspaceAtTheLocationPromptDeletesTheText) {
     Select(text);
     PickDriver steps(cad);
     steps.Then([&] { QTest::keyClick(&cad.View(), Qt::Key_Backspace); });
-    EXPECT_TRUE(cad.EditText(false));
+    EXPECT_TRUE(input.EditText(false));
     EXPECT_EQ(cad.Drawing().FindByHandle(handle), nullptr);
 }
 
@@ -53,8 +54,8 @@ TEST_F(DrawCommandsTest, EditedTextMovesToThePickWithItsHeight) {
     cadengine::TextEntity* text = AddText("Gate");
     Select(text);
     PickDriver steps(cad);
-    steps.Then([&] { cad.commandline("1010,1020"); });
-    EXPECT_TRUE(cad.EditText(false));
+    steps.Then([&] { input.commandline("1010,1020"); });
+    EXPECT_TRUE(input.EditText(false));
     EXPECT_EQ(text->insertion, (Point3{1010, 1020, 0}));
     EXPECT_DOUBLE_EQ(text->height, 2.0);
     EXPECT_NEAR(text->rotation, 0.0, 1e-12);
@@ -67,10 +68,10 @@ TEST_F(DrawCommandsTest, TextAlignedToAPickedSegmentReadsFromTheLeft) {
     cad.CREATEpoly({{1000, 1000, 0}, {990, 990, 0}}, "", 7, "", closed, ""); // runs south-west
     PickDriver steps(cad);
     steps.Then([&] { QTest::keyClick(&cad.View(), Qt::Key_A); });
-    steps.Then([&] { cad.commandline("995,995"); }); // on the segment
-    steps.Then([&] { cad.commandline("1020,1020"); });
+    steps.Then([&] { input.commandline("995,995"); }); // on the segment
+    steps.Then([&] { input.commandline("1020,1020"); });
     vn::ui::AnswerQueue::Instance().Clear();
-    cad.USERtext("Fence", 7, "TEXT", "");
+    input.USERtext("Fence", 7, "TEXT", "");
     const cadengine::TextEntity* placed = nullptr;
     for (const auto& e : cad.Drawing().Model().entities)
         if (auto* t = cadengine::As<cadengine::TextEntity>(e.get())) placed = t;
@@ -82,7 +83,7 @@ TEST_F(DrawCommandsTest, TextAlignedToAPickedSegmentReadsFromTheLeft) {
 }
 
 TEST_F(DrawCommandsTest, ModifySymbolStartsAtTheInsertsTurnAndKeepsItsRatio) {
-    cadengine::Block& block = cad.Drawing().AddBlock("TREE", {0, 0, 0});
+    cadengine::Block& block = cad.Drawing().Tables().AddBlock("TREE", {0, 0, 0});
     auto circle = cad.Drawing().NewEntity<cadengine::CircleEntity>();
     circle->radius = 1;
     cad.Drawing().Add(std::move(circle), &block.entities);
@@ -96,10 +97,10 @@ TEST_F(DrawCommandsTest, ModifySymbolStartsAtTheInsertsTurnAndKeepsItsRatio) {
     PickDriver steps(cad);
     steps.Then([&] {
         startRotation = cad.Shape().rotation, startFactor = cad.Shape().yFactor;
-        cad.commandline("5,6");
+        input.commandline("5,6");
     });
     std::string name = "$$DUPLICATE$$";
-    EXPECT_TRUE(cad.USERSymbol(name, "", 0, false, false));
+    EXPECT_TRUE(input.USERSymbol(name, "", 0, false, false));
     EXPECT_EQ(name, "TREE");
     EXPECT_DOUBLE_EQ(startRotation, -0.5);
     EXPECT_DOUBLE_EQ(startFactor, 1.5);
@@ -116,11 +117,11 @@ TEST_F(DrawCommandsTest, BearingOfALineIsRefusedOfAPolylineSegmentGiven) {
     bool closed = false;
     cad.CREATEpoly({{1000, 1100, 0}, {1000, 1110, 0}, {1010, 1110, 0}}, "", 7, "", closed, "");
     PickDriver steps(cad);
-    steps.Then([&] { cad.commandline("1005,1000"); });
-    steps.Then([&] { cad.commandline("1006,1110"); });
+    steps.Then([&] { input.commandline("1005,1000"); });
+    steps.Then([&] { input.commandline("1006,1110"); });
     double bearing = -1;
-    EXPECT_FALSE(cad.getBearing(bearing, "Line", false));
-    ASSERT_TRUE(cad.getBearing(bearing, "Polyline", false));
+    EXPECT_FALSE(input.getBearing(bearing, "Line", false));
+    ASSERT_TRUE(input.getBearing(bearing, "Polyline", false));
     EXPECT_NEAR(bearing, cadengine::kPi / 2, 1e-12); // the second segment runs east
 }
 
@@ -128,9 +129,9 @@ TEST_F(DrawCommandsTest, ViewportShowsTheLastTitleBlocksExtents) {
     cad.PaperSpace().TitleBlockExtents = "1000,2000,1100,2050";
     vn::ui::AnswerQueue::Instance().Clear();
     PickDriver steps(cad);
-    steps.Then([&] { cad.commandline("10,20"); });
-    steps.Then([&] { cad.commandline("210,120"); });
-    cad.USERviewport();
+    steps.Then([&] { input.commandline("10,20"); });
+    steps.Then([&] { input.commandline("210,120"); });
+    input.USERviewport();
     const cadengine::ViewportEntity* vp = nullptr;
     for (const auto& e : cad.Drawing().ActiveLayout().entities)
         if (auto* v = cadengine::As<cadengine::ViewportEntity>(e.get())) vp = v;

@@ -81,7 +81,7 @@ TEST(DrawOverlaysTest, ContourLabelsMaskTheirLineAndOverlaysDrawOverThePass) {
     cad.show();
     cadengine::Document& doc = cad.Drawing();
     doc.Model().backgroundColour = 7;
-    doc.TextStyles().Ensure(kContourTextStyle);
+    doc.Tables().TextStyles().Ensure(kContourTextStyle);
     bool closed = false;
     cad.CREATEpoly({{0, 50, 0}, {100, 50, 0}}, "CONTOURS", 1, "", closed, "");
     AddText(doc, "123.5", {60, 50, 0}, kContourTextStyle);
@@ -135,17 +135,17 @@ TEST(CoordinateDisplayTest, ButtonAndKeywordSwitchTheReadOut) {
     cad.resize(500, 360);
     cad.show();
     std::vector<std::string> shown, feedback;
-    cad.coordinatesShown = [&](const std::string& text) { shown.push_back(text); };
+    cad.Coordinates().coordinatesShown = [&](const std::string& text) { shown.push_back(text); };
     cad.feedback = [&](const std::string& line) { feedback.push_back(line); };
-    cad.CoordDisplay().alignmentLoaded = [] { return true; };
-    cad.CoordDisplay().chainageOffset = [](double x, double y, double& c, double& o) {
+    cad.Coordinates().CoordDisplay().alignmentLoaded = [] { return true; };
+    cad.Coordinates().CoordDisplay().chainageOffset = [](double x, double y, double& c, double& o) {
         c = x * 2, o = y;
         return true;
     };
     auto* button = cad.findChild<QPushButton*>("btnCoordDisplay");
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), "EN");
-    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), std::string(65, ' '));
+    EXPECT_EQ(cad.Coordinates().CoordinateReadOut({1, 2, 0}), std::string(65, ' '));
     cad.View().onStatusText({10, 20, 0}); // the cursor moved
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(button->text(), "ChOff");

@@ -55,7 +55,7 @@ TEST(QuickExport, MoreThan32767VerticesOverflow) {
 
 TEST(EntityList, EachKindWithItsLines) {
     Document doc;
-    cadengine::SelectionSet& click = doc.AddSelectionSet("Click");
+    cadengine::SelectionSet& click = doc.SelectionSets().Add("Click");
     click.Add(AddPolyline(doc, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true));
     auto text = std::make_unique<cadengine::TextEntity>();
     text->text = "Hello", text->insertion = {1, 2, 3}, text->height = 2.5, text->layer = "T";
@@ -146,15 +146,15 @@ cadengine::InsertEntity* Insert(Document& doc, const std::string& block,
 // follows it; a block inserted in model space stays with what it inserts.
 TEST(PurgeUnusedBlocks, RemovesUninsertedBlocksAndThoseTheyFreed) {
     Document doc;
-    doc.AddBlock("LEAF", {0, 0, 0});
-    doc.AddBlock("USED", {0, 0, 0});
-    doc.AddBlock("INNER", {0, 0, 0});
-    Insert(doc, "LEAF", &doc.AddBlock("OUTER", {0, 0, 0}).entities);
-    Insert(doc, "INNER", &doc.FindBlock("USED")->entities);
+    doc.Tables().AddBlock("LEAF", {0, 0, 0});
+    doc.Tables().AddBlock("USED", {0, 0, 0});
+    doc.Tables().AddBlock("INNER", {0, 0, 0});
+    Insert(doc, "LEAF", &doc.Tables().AddBlock("OUTER", {0, 0, 0}).entities);
+    Insert(doc, "INNER", &doc.Tables().FindBlock("USED")->entities);
     Insert(doc, "USED");
     EXPECT_EQ(PurgeUnusedBlocks(doc), 2);
     std::vector<std::string> left;
-    for (const auto& block : doc.Blocks()) left.push_back(block->name);
+    for (const auto& block : doc.Tables().Blocks()) left.push_back(block->name);
     EXPECT_EQ(left, (std::vector<std::string>{"USED", "INNER"}));
 }
 
@@ -170,7 +170,7 @@ protected:
         target = (folder.path() / "out" / "Site.dxf").string();
     }
     cadengine::ImageEntity* AddImage(const std::string& definition, const std::string& file) {
-        cadengine::ImageDefinition& def = doc.ImageDefinitions().Ensure(definition);
+        cadengine::ImageDefinition& def = doc.Tables().ImageDefinitions().Ensure(definition);
         def.fileName = file;
         auto image = std::make_unique<cadengine::ImageEntity>();
         image->imageDefinition = definition;
@@ -197,13 +197,13 @@ protected:
 TEST_F(ExportImages, YesCopiesTheImagesBesideTheMovedTarget) {
     cadengine::ImageEntity* image = AddImage("AERIAL", source + "/aerial.jpg");
     AddImage("LOST", source + "/lost.png");
-    doc.ImageDefinitions().Ensure("UNUSED").fileName = source + "/aerial.jpg";
+    doc.Tables().ImageDefinitions().Ensure("UNUSED").fileName = source + "/aerial.jpg";
     EXPECT_EQ(Export(true), (folder.path() / "out" / "Site" / "Site.dxf").string());
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "out" / "Site" / "aerial.jpg"));
     EXPECT_EQ(image->fileName, ".\\aerial.jpg");
-    EXPECT_EQ(doc.ImageDefinitions().Find("AERIAL")->fileName, ".\\aerial.jpg");
-    EXPECT_EQ(doc.ImageDefinitions().Find("UNUSED"), nullptr);
+    EXPECT_EQ(doc.Tables().ImageDefinitions().Find("AERIAL")->fileName, ".\\aerial.jpg");
+    EXPECT_EQ(doc.Tables().ImageDefinitions().Find("UNUSED"), nullptr);
     EXPECT_EQ(missing, std::vector<std::string>{source + "/lost.png"});
 }
 
@@ -228,7 +228,7 @@ TEST_F(ExportImages, RelativeNamesAndSharedNamesKeepEveryPicture) {
     EXPECT_EQ(older->fileName, ".\\aerial_2.jpg");
     EXPECT_EQ(contents(older->fileName), "older bytes");
     EXPECT_EQ(again->fileName, ".\\aerial.jpg"); // the same file as the relative name
-    EXPECT_EQ(doc.ImageDefinitions().Find("OLDER")->fileName, ".\\aerial_2.jpg");
+    EXPECT_EQ(doc.Tables().ImageDefinitions().Find("OLDER")->fileName, ".\\aerial_2.jpg");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(exported), {}), 2);
 }
 

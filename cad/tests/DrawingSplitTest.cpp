@@ -143,7 +143,7 @@ TEST(Split, ALineAcrossATileEdgeBreaksThereAndEachPartGoesToItsTile) {
 TEST(Split, EveryTileReadsCleanInEzdxfAndTheTilesCoverTheDrawing) {
     vn::test::TempFolder folder;
     Document doc;
-    cadengine::Block& block = doc.AddBlock("TREE", {0, 0, 0});
+    cadengine::Block& block = doc.Tables().AddBlock("TREE", {0, 0, 0});
     for (Point3 end : {Point3{10, 0, 0}, Point3{0, 10, 0}}) {
         auto part = std::make_unique<cadengine::LineEntity>();
         part->end = end;
@@ -198,11 +198,11 @@ TEST(Split, EveryTileReadsCleanInEzdxfAndTheTilesCoverTheDrawing) {
 TEST(BlockFiles, WritePartFindsTheBlockByTheFileTitleAndMakesTheFolder) {
     vn::test::TempFolder folder;
     Document doc;
-    cadengine::Block& block = doc.AddBlock("TREE", {0, 0, 0});
+    cadengine::Block& block = doc.Tables().AddBlock("TREE", {0, 0, 0});
     auto part = std::make_unique<cadengine::LineEntity>();
     part->end = {1, 0, 0};
     doc.Add(std::move(part), &block.entities);
-    doc.AddBlock("EMPTY", {0, 0, 0});
+    doc.Tables().AddBlock("EMPTY", {0, 0, 0});
     const std::string file = (folder.path() / "out" / "tree.vdf").string();
     EXPECT_TRUE(WritePart(doc, "C:\\Syms\\TREE.VDF", 0, 0, file));
     EXPECT_TRUE(std::filesystem::exists(file));
@@ -213,8 +213,8 @@ TEST(BlockFiles, WritePartFindsTheBlockByTheFileTitleAndMakesTheFolder) {
 
 TEST(BlockFiles, NestedBlocksOfASymbolGetTheSuffix) {
     Document doc;
-    doc.AddBlock("LEAF", {0, 0, 0});
-    cadengine::Block& tree = doc.AddBlock("TREE", {0, 0, 0});
+    doc.Tables().AddBlock("LEAF", {0, 0, 0});
+    cadengine::Block& tree = doc.Tables().AddBlock("TREE", {0, 0, 0});
     for (int i = 0; i < 2; ++i) {
         auto insert = std::make_unique<cadengine::InsertEntity>();
         insert->blockName = "LEAF";

@@ -92,8 +92,9 @@ TEST(ProgressTest, EngineHearsOnlyMovesOfMoreThanOnePerCentAndTheLastItem) {
 
 TEST(FrameTest, ColourIndexFreezeAndInvisibleLines) {
     CADctrlWidget cad;
-    EXPECT_EQ(cad.VdColorIndexToRGB(1), 0x0000FF); // red as blue-green-red
-    EXPECT_EQ(cad.VdColorIndexToRGB(5), 0xFF0000);
+    CadEntitiesPort& entities = cad;
+    EXPECT_EQ(entities.VdColorIndexToRGB(1), 0x0000FF); // red as blue-green-red
+    EXPECT_EQ(entities.VdColorIndexToRGB(5), 0xFF0000);
     EXPECT_EQ(cad.SETREDRAW(false), 0);
     EXPECT_TRUE(cad.View().Frozen());
     cad.SETREDRAW(true);
@@ -120,14 +121,15 @@ TEST(FrameTest, ColourIndexFreezeAndInvisibleLines) {
 TEST(FrameTest, HeadlessLineTakesTwoPicksAndAnEmptyQueueIsNoLine) {
     vn::test::RecordingProgramLog log;
     CADctrlWidget cad;
+    CadInputPort& input = cad;
     vn::ui::SetHeadless(true);
     vn::ui::PickQueue::Instance().Set({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     std::vector<double> a, b;
-    EXPECT_TRUE(cad.getLine(a, b, "Line", 1, true));
+    EXPECT_TRUE(input.getLine(a, b, "Line", 1, true));
     EXPECT_EQ(a, (std::vector<double>{1, 2, 0}));
     EXPECT_EQ(b, (std::vector<double>{4, 5, 0}));
-    EXPECT_FALSE(cad.getLine(a, b, "Line", 1, false)); // one pick left: no second point
-    EXPECT_FALSE(cad.getLine(a, b, "Line", 1, false));
+    EXPECT_FALSE(input.getLine(a, b, "Line", 1, false)); // one pick left: no second point
+    EXPECT_FALSE(input.getLine(a, b, "Line", 1, false));
     vn::ui::SetHeadless(false);
 }
 

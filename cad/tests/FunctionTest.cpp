@@ -102,7 +102,7 @@ TEST_F(FunctionTest, ColourLayerAndTriangleCodes) {
 }
 
 TEST_F(FunctionTest, PropertyChangesByHandleAndOverTheSelection) {
-    cad.Drawing().TextStyles().Ensure("RED").tag = "2.5,1";
+    cad.Drawing().Tables().TextStyles().Ensure("RED").tag = "2.5,1";
     double height = 1;
     std::string code = "E";
     const std::string text =

@@ -49,7 +49,7 @@ TEST(ExtendInPlan, TheExtendedEndKeepsItsHeightAndNoFlatCopyIsLeft) {
     Document doc;
     PolylineEntity* p = AddPolyline(doc, {{0, 0, 10}, {10, 0, 12}});
     auto* boundary = AddLine(doc, {15, -5, 3}, {15, 5, 3});
-    cadengine::SelectionSet& click = doc.AddSelectionSet("Click");
+    cadengine::SelectionSet& click = doc.SelectionSets().Add("Click");
 
     EXPECT_EQ(ExtendPolylineInPlan(doc, &click, {9, 0, 0}, 0.5), 0) << "no boundary selected";
     EXPECT_EQ(Count(doc), 2u);
@@ -66,7 +66,7 @@ TEST(TrimAgainstSelection, AnEmptySelectionTrimsNothingAndAPickCutsThePickedSide
     Document doc;
     auto* line = AddLine(doc, {0, 0, 0}, {10, 0, 0});
     auto* edge = AddLine(doc, {5, -5, 0}, {5, 5, 0});
-    cadengine::SelectionSet& click = doc.AddSelectionSet("Click");
+    cadengine::SelectionSet& click = doc.SelectionSets().Add("Click");
     EXPECT_EQ(TrimEntity(doc, &click, {8, 0, 0}, 0.5), 0);
     EXPECT_EQ(line->end, (Point3{10, 0, 0}));
     click.Add(edge);
@@ -140,7 +140,7 @@ TEST(JoinAllTouchingLines, WithASelectionOnlyItsMembersJoin) {
     AddPolyline(doc, {{10, 0, 5}, {20, 0, 5}}, layer); // not selected
     auto* c = AddPolyline(doc, {{20, 0, 5}, {30, 0, 5}}, layer);
     auto* d = AddPolyline(doc, {{30, 0, 5}, {40, 0, 5}}, layer);
-    cadengine::SelectionSet& click = doc.AddSelectionSet("Click");
+    cadengine::SelectionSet& click = doc.SelectionSets().Add("Click");
     for (auto* p : {a, c, d}) click.Add(p);
     EXPECT_EQ(JoinAllTouchingLines(doc, &click), 1) << "c and d join; a stays alone";
     EXPECT_EQ(Count(doc), 3u);
@@ -149,7 +149,7 @@ TEST(JoinAllTouchingLines, WithASelectionOnlyItsMembersJoin) {
 
 TEST(Damage, PartsOfExplodedInsertsLoseThePointsInsideTheOutline) {
     Document doc;
-    cadengine::Block& block = doc.AddBlock("HOUSE", {0, 0, 0});
+    cadengine::Block& block = doc.Tables().AddBlock("HOUSE", {0, 0, 0});
     auto inside = std::make_unique<cadengine::LineEntity>();
     inside->start = {0, 0, 0}, inside->end = {1, 1, 0};
     doc.Add(std::move(inside), &block.entities);
@@ -159,7 +159,7 @@ TEST(Damage, PartsOfExplodedInsertsLoseThePointsInsideTheOutline) {
     auto insert = std::make_unique<cadengine::InsertEntity>();
     insert->blockName = "HOUSE";
     auto* placed = doc.Add(std::move(insert));
-    cadengine::SelectionSet& click = doc.AddSelectionSet("Click");
+    cadengine::SelectionSet& click = doc.SelectionSets().Add("Click");
     EXPECT_FALSE(Damage(doc, click)) << "no outline";
     click.Add(placed);
     click.Add(AddPolyline(doc, {{-1, -1, 0}, {2, -1, 0}, {2, 2, 0}, {-1, 2, 0}}, "0", true));

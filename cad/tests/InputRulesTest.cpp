@@ -88,7 +88,7 @@ TEST(ClickRoutingTest, SelectModesAndSwallowers) {
 
 TEST(DynamicShapeTest, BlockOutlineOfACircleIsTenPointsFromTheTopRoundToIt) {
     cadengine::Document doc;
-    cadengine::Block& block = doc.AddBlock("RING", {0, 0, 0});
+    cadengine::Block& block = doc.Tables().AddBlock("RING", {0, 0, 0});
     auto circle = doc.NewEntity<cadengine::CircleEntity>();
     circle->radius = 1.0;
     doc.Add(std::move(circle), &block.entities);
@@ -107,7 +107,7 @@ TEST(DynamicShapeTest, BlockOutlineOfACircleIsTenPointsFromTheTopRoundToIt) {
 
 TEST(DynamicShapeTest, BlockOutlineIsRelativeToTheBasePoint) {
     cadengine::Document doc;
-    cadengine::Block& block = doc.AddBlock("OFFSET", {10, 20, 0});
+    cadengine::Block& block = doc.Tables().AddBlock("OFFSET", {10, 20, 0});
     auto line = doc.NewEntity<cadengine::LineEntity>();
     line->start = {10, 20, 0}, line->end = {12, 20, 0};
     doc.Add(std::move(line), &block.entities);

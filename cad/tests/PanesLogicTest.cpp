@@ -23,7 +23,7 @@ namespace {
 class PropertyPaneTest : public ::testing::Test {
 protected:
     cadengine::ViewportEntity* AddViewport() {
-        cadengine::Layout& sheet = doc.AddLayout("A1");
+        cadengine::Layout& sheet = doc.Tables().AddLayout("A1");
         auto vp = doc.NewEntity<cadengine::ViewportEntity>();
         vp->centre = {100, 100, 0}, vp->width = 200, vp->height = 150;
         vp->viewCentre = {5000.5, 2000.25, 0}, vp->viewHeight = 75;
@@ -80,10 +80,10 @@ TEST_F(PropertyPaneTest, ActivatingAViewportMakesItTheLayoutsActiveOneAndReleasi
     std::vector<std::string> updated;
     pane.updateUserVars = [&](const std::string& layout) { updated.push_back(layout); };
     pane.chkActivate_Click(true);
-    EXPECT_EQ(doc.Layouts().Find("A1")->activeViewport, vp->GetHandle());
+    EXPECT_EQ(doc.Tables().Layouts().Find("A1")->activeViewport, vp->GetHandle());
     EXPECT_TRUE(pane.chkActivate);
     pane.chkActivate_Click(false);
-    EXPECT_EQ(doc.Layouts().Find("A1")->activeViewport, 0u);
+    EXPECT_EQ(doc.Tables().Layouts().Find("A1")->activeViewport, 0u);
     EXPECT_EQ(updated, std::vector<std::string>{"A1"});
 }
 

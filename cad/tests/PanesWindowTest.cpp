@@ -106,7 +106,7 @@ TEST_F(PanesWindowTest, PropertyPaneEditsAViewportsScale) {
     auto vp = doc.NewEntity<cadengine::ViewportEntity>();
     vp->centre = {150, 100, 0}, vp->width = 200, vp->height = 150;
     vp->viewCentre = {150, 100, 0}, vp->viewHeight = 75;
-    auto* viewport = doc.Add(std::move(vp), &doc.AddLayout("A3").entities);
+    auto* viewport = doc.Add(std::move(vp), &doc.Tables().AddLayout("A3").entities);
     cad.Click().Add(viewport);
 
     frmPropView pane(cad);

@@ -64,7 +64,7 @@ namespace {
 class SheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"Site 01", "Site 02", "Site 03", "Site 04"}) doc.AddLayout(name);
+        for (const char* name : {"Site 01", "Site 02", "Site 03", "Site 04"}) doc.Tables().AddLayout(name);
         layout = PaperLayout(doc, "Site 03");
         main = AddViewport(200, 180, {150, 100, 0});
         key = AddViewport(50, 40, {300, 50, 0});
@@ -124,7 +124,7 @@ TEST_F(SheetTest, MainViewportLooksAtTheSheetAtTheScale) {
 }
 
 TEST_F(SheetTest, NorthPointsAndSheetAlignedItemsTurnWithTheSheet) {
-    doc.AddBlock("NorthArrow", {});
+    doc.Tables().AddBlock("NorthArrow", {});
     auto north = std::make_unique<cadengine::InsertEntity>();
     north->blockName = "NorthArrow", north->rotation = 0.1;
     auto* arrow = doc.Add(std::move(north), &layout->entities);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ protected:
         cad.Drawing().Add(std::move(line));
     }
     CADctrlWidget cad;
+    CadInputPort& input = cad; // the picks and drawing commands, as callers reach them
     cadengine::CadView* view = nullptr;
     std::vector<std::string> fed;
 };
@@ -87,7 +89,7 @@ TEST_F(PickingTest, BottomRightCornerClickZoomsToExtentsAndSelectsNothing) {
     cad.selectionChnage = [&](std::string& h) { selected = h; };
     Click(view, {785, 585});
     EXPECT_EQ(selected, "none raised");
-    const cadengine::SelectionSet* click = cad.Drawing().FindSelectionSet("Click");
+    const cadengine::SelectionSet* click = cad.Drawing().SelectionSets().Find("Click");
     EXPECT_TRUE(!click || click->Count() == 0);
     double llx, lly, urx, ury;
     cad.GetScreenExtents(llx, lly, urx, ury);
@@ -110,41 +112,41 @@ TEST_F(PickingTest, TypedCoordinatesAfterAPickAtOneHundredTwoHundred) {
                           {"100,200,5", {100, 200, 5}},
                           {"L", {100, 200, 0}},
                           {"hello", {0, 0, 0}}};
-    cad.SetActiveZ("12.5"); // a typed third field decides the level, an empty one gives 0
+    input.SetActiveZ("12.5"); // a typed third field decides the level, an empty one gives 0
     for (const Case& c : cases) {
         PickDriver driver(cad);
-        driver.Then([&] { cad.commandline("100,200"); });
-        driver.Then([&] { cad.commandline(c.typed); });
+        driver.Then([&] { input.commandline("100,200"); });
+        driver.Then([&] { input.commandline(c.typed); });
         std::vector<double> first{0, 0, 0}, second{0, 0, 0};
-        ASSERT_TRUE(cad.getPoint(first, "first"));
+        ASSERT_TRUE(input.getPoint(first, "first"));
         EXPECT_EQ(first, (std::vector<double>{100, 200, 0}));
-        ASSERT_TRUE(cad.getPoint(second, "then")) << c.typed;
+        ASSERT_TRUE(input.getPoint(second, "then")) << c.typed;
         EXPECT_EQ(second, (std::vector<double>{c.expected.x, c.expected.y, c.expected.z})) << c.typed;
         EXPECT_TRUE(Fed("Point Got"));
     }
-    cad.commandline("1,2"); // no pick waits: ignored
-    EXPECT_TRUE(cad.OKtoQuit());
+    input.commandline("1,2"); // no pick waits: ignored
+    EXPECT_TRUE(input.OKtoQuit());
 }
 
 TEST_F(PickingTest, SwallowMethodOneFeedsTheReceiverAndThePickKeepsWaiting) {
     std::vector<std::pair<int, Point3>> received;
     cad.pickReceiver = [&](int method, Point3 p) { received.push_back({method, p}); };
-    cad.setSwallowMethod(kSwallowCoGo);
+    input.setSwallowMethod(kSwallowCoGo);
     PickDriver driver(cad);
     driver.Then([&] { Click(view, {400, 300}); });
     driver.Then([&] { Click(view, {420, 300}); });
-    driver.Then([&] { cad.InteruptGetPoint("CANCEL"); });
+    driver.Then([&] { input.InteruptGetPoint("CANCEL"); });
     std::vector<double> p{0, 0, 0};
-    EXPECT_FALSE(cad.getPoint(p, "Pick"));
+    EXPECT_FALSE(input.getPoint(p, "Pick"));
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].first, 1);
     EXPECT_NEAR(received[1].second.x - received[0].second.x, 20 * view->PixelSize(), 1e-6);
 
     // Method 4: the elevation window is told and the point is the pick's too.
-    cad.setSwallowMethod(kSwallowElevation);
+    input.setSwallowMethod(kSwallowElevation);
     PickDriver again(cad);
     again.Then([&] { Click(view, {400, 300}); });
-    EXPECT_TRUE(cad.getPoint(p, "Pick"));
+    EXPECT_TRUE(input.getPoint(p, "Pick"));
     EXPECT_EQ(received.size(), 3u);
     EXPECT_EQ(received[2].first, 4);
 }
@@ -158,12 +160,12 @@ TEST_F(PickingTest, CornerZoomDuringAPickSkipsAndRightClickEndsItWithRclick) {
     driver.Then(
         [&] {
             std::vector<double> other{0, 0, 0};
-            EXPECT_FALSE(cad.getPoint(other, "another")); // only one pick waits
+            EXPECT_FALSE(input.getPoint(other, "another")); // only one pick waits
         },
         false);
-    driver.Then([&] { cad.commandline("1,2"); });
+    driver.Then([&] { input.commandline("1,2"); });
     std::vector<double> p{0, 0, 0};
-    ASSERT_TRUE(cad.getPoint(p, "Pick"));
+    ASSERT_TRUE(input.getPoint(p, "Pick"));
     EXPECT_EQ(p, (std::vector<double>{1, 2, 0}));
     EXPECT_TRUE(Fed("skip"));
     EXPECT_TRUE(Fed("command still active!"));
@@ -172,21 +174,21 @@ TEST_F(PickingTest, CornerZoomDuringAPickSkipsAndRightClickEndsItWithRclick) {
 
     PickDriver right(cad);
     right.Then([&] { Click(view, {400, 300}, Qt::RightButton); });
-    EXPECT_FALSE(cad.getPoint(p, "Pick"));
+    EXPECT_FALSE(input.getPoint(p, "Pick"));
     EXPECT_EQ(rclicks, 1);
 }
 
 TEST_F(PickingTest, InterruptsAndKeysTellWhyThePickEnded) {
     PickDriver driver(cad);
-    driver.Then([&] { cad.InteruptGetPoint("SCALE,500"); }, false);
-    driver.Then([&] { cad.InteruptGetPoint("RELOADTB"); });
+    driver.Then([&] { input.InteruptGetPoint("SCALE,500"); }, false);
+    driver.Then([&] { input.InteruptGetPoint("RELOADTB"); });
     driver.Then([&] { QTest::keyClick(view, Qt::Key_A); });
     std::vector<double> p{0, 0, 0};
-    EXPECT_FALSE(cad.getPoint(p, "Pick"));
-    EXPECT_EQ(cad.getLastExitReason(), kExitReloadTitle);
+    EXPECT_FALSE(input.getPoint(p, "Pick"));
+    EXPECT_EQ(input.getLastExitReason(), kExitReloadTitle);
     EXPECT_DOUBLE_EQ(cad.Shape().scale, 500);
-    EXPECT_FALSE(cad.getPoint(p, "Pick"));
-    EXPECT_EQ(cad.getLastExitReason(), kExitAlign);
+    EXPECT_FALSE(input.getPoint(p, "Pick"));
+    EXPECT_EQ(input.getLastExitReason(), kExitAlign);
 }
 
 TEST_F(PickingTest, RubberBandPolylineInProgressThenClosePoly) {
@@ -197,9 +199,9 @@ TEST_F(PickingTest, RubberBandPolylineInProgressThenClosePoly) {
     driver.Then([&] { Mouse(view, QEvent::MouseMove, {650, 430}, Qt::NoButton, Qt::NoButton); }, false);
     QImage shot;
     driver.Then([&] { shot = cad.grab().toImage(); }, false);
-    driver.Then([&] { cad.USERpolylineForce(1); }, false); // the shell's "&Close Poly"
+    driver.Then([&] { input.USERpolylineForce(1); }, false); // the shell's "&Close Poly"
     driver.Then([&] { QTest::keyClick(view, Qt::Key_Escape); });
-    const std::string handle = cad.USERpolyline("WALLS", 2, "", false, false);
+    const std::string handle = input.USERpolyline("WALLS", 2, "", false, false);
     ASSERT_FALSE(handle.empty());
     auto* pl = cadengine::As<cadengine::PolylineEntity>(cad.Drawing().FindByHandle(handle));
     ASSERT_NE(pl, nullptr);
@@ -258,11 +260,11 @@ TEST_F(PickingTest, DtmActiveZWithoutAModelWarnsAndSwitchesItOff) {
     vn::ui::SetHeadless(true);
     vn::ui::AnswerQueue::Instance().Clear();
     vn::ui::PickQueue::Instance().Set({{5, 6, 0}});
-    cad.SetActiveZ("DTM");
+    input.SetActiveZ("DTM");
     std::vector<double> p{0, 0, 0};
-    EXPECT_TRUE(cad.getPoint(p, "Pick"));
+    EXPECT_TRUE(input.getPoint(p, "Pick"));
     EXPECT_DOUBLE_EQ(p[2], -9999.9);
-    EXPECT_EQ(cad.SetActiveZ(""), "") << "the active Z was switched off";
+    EXPECT_EQ(input.SetActiveZ(""), "") << "the active Z was switched off";
     vn::ui::SetHeadless(false);
 }
 
@@ -280,14 +282,32 @@ TEST_F(PickingTest, RightButtonHeldOpensTheZoomMenu) {
 }
 
 TEST_F(PickingTest, ReadOutCarriesTheActiveLevel) {
-    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), std::string(65, ' '));
-    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000");
-    cad.SetActiveZ("12.5");
-    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000,12.500");
-    cad.SetActiveZ("DTM");
-    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000") << "no model: no level";
-    cad.modelLevel = [](double x, double y) { return x + y; };
-    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000,3.000");
+    EXPECT_EQ(cad.Coordinates().CoordinateReadOut({1, 2, 0}), std::string(65, ' '));
+    EXPECT_EQ(cad.Coordinates().CoordinateReadOut({1, 2, 0}), "1.000,2.000");
+    input.SetActiveZ("12.5");
+    EXPECT_EQ(cad.Coordinates().CoordinateReadOut({1, 2, 0}), "1.000,2.000,12.500");
+    input.SetActiveZ("DTM");
+    EXPECT_EQ(cad.Coordinates().CoordinateReadOut({1, 2, 0}), "1.000,2.000") << "no model: no level";
+    cad.Coordinates().modelLevel = [](double x, double y) { return x + y; };
+    EXPECT_EQ(cad.Coordinates().CoordinateReadOut({1, 2, 0}), "1.000,2.000,3.000");
+}
+
+// The "Z" button under the view asks for the active level (headless: the
+// answer queue); an answer that is no level, DTM or PROMPT keeps the last one.
+TEST_F(PickingTest, TheZButtonSetsTheActiveLevelTheReadOutCarries) {
+    auto* z = cad.findChild<QPushButton*>("btnNewZ");
+    ASSERT_NE(z, nullptr);
+    vn::ui::SetHeadless(true);
+    vn::ui::AnswerQueue::Instance().Set({"7.25", "abc", "dtm"});
+    cad.Coordinates().modelLevel = [](double x, double y) { return x * y; };
+    cad.Coordinates().CoordinateReadOut({0, 0, 0}); // the sizing answer
+    z->click();
+    EXPECT_EQ(cad.Coordinates().ReadOutAt({2, 3, 0}), "2.000,3.000,7.250");
+    z->click();
+    EXPECT_EQ(cad.Coordinates().ReadOutAt({2, 3, 0}), "2.000,3.000,7.250") << "\"abc\" is refused";
+    z->click();
+    EXPECT_EQ(cad.Coordinates().ReadOutAt({2, 3, 0}), "2.000,3.000,6.000") << "dtm: the model's level";
+    vn::ui::SetHeadless(false);
 }
 
 TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
@@ -299,7 +319,7 @@ TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
             500, [&] { Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); });
     });
     std::vector<double> p{0, 0, 0};
-    ASSERT_TRUE(cad.getPoint(p, "Pick"));
+    ASSERT_TRUE(input.getPoint(p, "Pick"));
     EXPECT_NEAR(p[0], view->PixelToWorld(at.x(), at.y()).x, 1e-6);
     EXPECT_FALSE(Fed("drag"));
 
@@ -314,8 +334,8 @@ TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
         });
     });
     // Typed well after the release (the zoom restarts the pick).
-    drag.Then([&] { QTimer::singleShot(400, [&] { cad.commandline("1,2"); }); }, false);
-    ASSERT_TRUE(cad.getPoint(p, "Pick"));
+    drag.Then([&] { QTimer::singleShot(400, [&] { input.commandline("1,2"); }); }, false);
+    ASSERT_TRUE(input.getPoint(p, "Pick"));
     EXPECT_EQ(p, (std::vector<double>{1, 2, 0}));
     EXPECT_TRUE(Fed("drag"));
     EXPECT_LT(view->ViewSize(), height / 4);
@@ -332,7 +352,7 @@ TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
     cadengine::ViewState before;
     QTimer::singleShot(50, [&] {
         activeDuring = cad.Views().Rotate3DActive;
-        quitRefused = !cad.OKtoQuit();
+        quitRefused = !input.OKtoQuit();
         before = view->Transform().View();
         Mouse(view, QEvent::MouseButtonPress, {400, 300}, Qt::LeftButton, Qt::LeftButton);
         Mouse(view, QEvent::MouseMove, {460, 260}, Qt::NoButton, Qt::LeftButton);
@@ -343,7 +363,7 @@ TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
     EXPECT_TRUE(activeDuring);
     EXPECT_TRUE(quitRefused);
     EXPECT_FALSE(cad.Views().Rotate3DActive);
-    EXPECT_TRUE(cad.OKtoQuit());
+    EXPECT_TRUE(input.OKtoQuit());
     EXPECT_EQ(cad.Drawing().settings.renderMode, cadengine::kRenderShaded);
     // From plan (azimuth 0, elevation clamped from 90): 60 px right turns -30
     // degrees, 40 px up tilts -20 degrees.

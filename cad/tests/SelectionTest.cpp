@@ -19,7 +19,7 @@ protected:
     std::string PointAt(double x, double y, const char* layer = "0") {
         return cad.CREATEpoint({x, y}, layer, 7);
     }
-    size_t SetCount() { return cad.Drawing().SelectionSetCount(); }
+    size_t SetCount() { return cad.Drawing().SelectionSets().Count(); }
     CADctrlWidget cad;
 };
 
@@ -27,7 +27,7 @@ TEST_F(SelectionTest, KeywordsByLayerTypeAndWindow) {
     PointAt(5, 5, "roads");
     PointAt(6, 6, "ROADS2");
     Line({4, 4}, {20, 4}, "KERBS"); // runs out of the window 0,0 - 10,10
-    cad.Drawing().AddBlock("TREE", {0, 0, 0});
+    cad.Drawing().Tables().AddBlock("TREE", {0, 0, 0});
     auto insert = cad.Drawing().NewEntity<cadengine::InsertEntity>();
     insert->blockName = "TREE", insert->insertion = {50, 50, 0};
     cad.Drawing().Add(std::move(insert));
@@ -72,7 +72,7 @@ TEST_F(SelectionTest, InverseSelectsTheComplement) {
     for (int i = 0; i < 3; ++i) cad.Click().Add(cad.Drawing().FindByHandle(all[i]));
     EXPECT_EQ(cad.doSelect("INVERSE", ""), 7);
     EXPECT_FALSE(cad.Click().Contains(cad.Drawing().FindByHandle(all[0])));
-    EXPECT_EQ(cad.Drawing().FindSelectionSet("oldClick"), nullptr);
+    EXPECT_EQ(cad.Drawing().SelectionSets().Find("oldClick"), nullptr);
 }
 
 TEST_F(SelectionTest, PickBoxAddsAndFiltersByType) {
@@ -118,7 +118,7 @@ TEST_F(SelectionTest, PointMenuTakesTheScriptedAnswerOrTheFirst) {
     };
     for (const Case& k : {Case{{"2"}, b}, Case{{}, a}, Case{{"9"}, a}}) {
         vn::ui::AnswerQueue::Instance().Set(k.answers);
-        cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("hits");
+        cadengine::SelectionSet& set = cad.Drawing().SelectionSets().Add("hits");
         set.Clear();
         for (const std::string& h : {a, b, c}) set.Add(cad.Drawing().FindByHandle(h));
         cad.Selection().MultiSelectMenu(set);
@@ -138,7 +138,7 @@ TEST_F(SelectionTest, SingleObjectPrefersAnythingToAViewport) {
     const std::string text = cad.CREATEtext({0, 0}, "T", height, 0, code, "", "", 7, "", false, "");
     bool closed = false;
     cad.CREATEpoly({{0, 0}, {1, 1}}, "0", 1, "", closed, "");
-    cadengine::SelectionSet& set = doc.AddSelectionSet("hits");
+    cadengine::SelectionSet& set = doc.SelectionSets().Add("hits");
     set.Add(viewport);
     for (size_t i = 1; i < doc.Model().entities.Count(); ++i) set.Add(doc.Model().entities.Item(i));
     cad.Selection().AcceptSingleObject(set);

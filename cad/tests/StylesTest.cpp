@@ -60,7 +60,7 @@ TEST(LineStyleTest, PlainStylesComeFromTheTableInAnyCase) {
 TEST(HatchNameTest, ListAndFillsOfEachName) {
     cadengine::Document doc;
     EXPECT_EQ(GetHatchList(doc), "Hollow,Solid,Fill2,Fill3,Fill4,Fill5,Fill6,Fill7");
-    doc.HatchPatterns().Ensure("BRICK");
+    doc.Tables().HatchPatterns().Ensure("BRICK");
     EXPECT_EQ(GetHatchList(doc), "Hollow,Solid,Fill2,Fill3,Fill4,Fill5,Fill6,Fill7,BRICK");
 
     struct Case {
@@ -92,18 +92,19 @@ TEST(HatchNameTest, PatternsFromTheSettings) {
         {"HatchDOTS/1", "45,x,0,0,1,0,-1"}, // "x" reads as 0
     };
     cadengine::Document doc;
-    doc.HatchPatterns().Ensure("DOTS").lines.push_back({1, 2, 3, 4, 5, {}}); // replaced, not added to
+    doc.Tables().HatchPatterns().Ensure("DOTS").lines.push_back(
+        {1, 2, 3, 4, 5, {}}); // replaced, not added to
     UpdateHatchs(doc, [&](const std::string& section, const std::string& key) {
         const auto it = settings.find(section + "/" + key);
         return it == settings.end() ? std::string() : it->second;
     });
-    ASSERT_EQ(doc.HatchPatterns().Count(), 2u);
-    const cadengine::HatchPattern& brick = *doc.HatchPatterns().Find("BRICK");
+    ASSERT_EQ(doc.Tables().HatchPatterns().Count(), 2u);
+    const cadengine::HatchPattern& brick = *doc.Tables().HatchPatterns().Find("BRICK");
     ASSERT_EQ(brick.lines.size(), 2u);
     EXPECT_EQ(brick.lines[1].angle, 90.0);
     EXPECT_EQ(brick.lines[1].offsetX, 2.0);
     EXPECT_EQ(brick.lines[1].dashes, (std::vector<double>{2, -2})); // up to the first empty field
-    const cadengine::HatchPattern& dots = *doc.HatchPatterns().Find("DOTS");
+    const cadengine::HatchPattern& dots = *doc.Tables().HatchPatterns().Find("DOTS");
     ASSERT_EQ(dots.lines.size(), 1u);
     EXPECT_EQ(dots.lines[0].originX, 0.0);
     EXPECT_EQ(dots.lines[0].dashes, (std::vector<double>{0, -1}));
@@ -118,10 +119,10 @@ TEST(TextStyleTest, SizeAtThePrintScaleAndFixedColour) {
                              {"Dim", "txt", "1.8", "-1", ""}};
     const std::vector<std::string> names = DefineTextStyles(doc, table, 500);
     EXPECT_EQ(names, (std::vector<std::string>{"Label", "Title", "Dim"}));
-    EXPECT_EQ(doc.TextStyles().Item(0).tag, "2,-1");
-    EXPECT_EQ(doc.TextStyles().Find("Label")->font, "Arial");
-    EXPECT_EQ(doc.DimensionStyles().Item(0).textStyle, "Dim");
-    EXPECT_NEAR(doc.DimensionStyles().Item(0).textHeight, 0.9, 1e-12);
+    EXPECT_EQ(doc.Tables().TextStyles().Item(0).tag, "2,-1");
+    EXPECT_EQ(doc.Tables().TextStyles().Find("Label")->font, "Arial");
+    EXPECT_EQ(doc.Tables().DimensionStyles().Item(0).textStyle, "Dim");
+    EXPECT_NEAR(doc.Tables().DimensionStyles().Item(0).textHeight, 0.9, 1e-12);
 
     struct Case {
         const char* style;
@@ -160,7 +161,7 @@ namespace {
 // A style drawing: repeat length 2 along x, a tick across the line on "TICK",
 // a closed box in red, a start mark, a remark, a label on "0" and a text.
 cadengine::Block& KerbStyle(cadengine::Document& doc, const char* repeatLayer = "REPEATLENGTH") {
-    cadengine::Block& block = doc.AddBlock("KERBSTYLE", {});
+    cadengine::Block& block = doc.Tables().AddBlock("KERBSTYLE", {});
     auto add = [&](std::unique_ptr<cadengine::Entity> e, const char* layer) {
         e->layer = layer;
         doc.Add(std::move(e), &block.entities);

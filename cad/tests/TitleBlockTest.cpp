@@ -111,6 +111,7 @@ protected:
     std::string archive;
     WindowCalls calls;
     CADctrlWidget cad;
+    CadInputPort& input = cad;
 };
 
 const std::string kOutputFolder = VN_TEST_OUTPUT_DIR;
@@ -120,7 +121,7 @@ const std::string kOutputFolder = VN_TEST_OUTPUT_DIR;
 TEST_F(TitleBlockPlacementTest, PlacedSheetBecomesAPaperLayoutAtThePlotScale) {
     cad.SetPrintingScale(500);
     PickDriver steps(cad);
-    steps.Then([&] { cad.commandline("1150,1100"); });
+    steps.Then([&] { input.commandline("1150,1100"); });
     ASSERT_TRUE(cad.AddTitleBlock());
     EXPECT_EQ(calls.started, (std::vector<double>{500}));
     EXPECT_EQ(calls.closed, 1);
@@ -157,7 +158,7 @@ TEST_F(TitleBlockPlacementTest, SheetWithAPlotGridPrintsToPdf) {
     vn::App().ProjectSettings.PlotGrid = {true, 2, 10, 15, 5, true, 50, 0, 1};
     cad.SetPrintingScale(500);
     PickDriver steps(cad);
-    steps.Then([&] { cad.commandline("1150,1100"); });
+    steps.Then([&] { input.commandline("1150,1100"); });
     ASSERT_TRUE(cad.AddTitleBlock());
     const PlotGridResult grid = cad.PlotGrid(); // nothing selected: the last layout's sheet
     EXPECT_FALSE(grid.removed);

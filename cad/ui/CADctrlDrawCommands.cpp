@@ -230,7 +230,8 @@ std::string CADctrlWidget::PlaceTextAtShape(const std::string& text, double heig
     t->rotation = kHalfPi - shape_.rotation;
     t->horizontalJustify = cadengine::kJustifyLeft;
     t->verticalJustify = cadengine::kJustifyMiddle;
-    if (const cadengine::TextStyle* s = main_.document.TextStyles().Find(style)) t->styleName = s->name;
+    if (const cadengine::TextStyle* s = main_.document.Tables().TextStyles().Find(style))
+        t->styleName = s->name;
     t->height = height * shape_.scale;
     t->layer = SafeLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
     t->colour = colour;
@@ -261,7 +262,8 @@ std::int16_t CADctrlWidget::USERtext(const std::string& text, std::int16_t colou
     temp->text = content;
     temp->insertion = {1, 1, 0};
     temp->height = 1.0;
-    if (const cadengine::TextStyle* s = main_.document.TextStyles().Find(style)) temp->styleName = s->name;
+    if (const cadengine::TextStyle* s = main_.document.Tables().TextStyles().Find(style))
+        temp->styleName = s->name;
     temp->horizontalJustify = cadengine::kJustifyCentre;
     temp->verticalJustify = cadengine::kJustifyMiddle;
     const double height = temp->height;
@@ -286,7 +288,7 @@ std::int16_t CADctrlWidget::USERtext(const std::string& text, std::int16_t colou
 }
 
 bool CADctrlWidget::EditText(bool fullEdit) {
-    cadengine::SelectionSet* click = main_.document.FindSelectionSet(kClick);
+    cadengine::SelectionSet* click = main_.document.SelectionSets().Find(kClick);
     Entity* first = click && click->Count() ? click->Item(0) : nullptr;
     if (auto* insert = cadengine::As<cadengine::InsertEntity>(first)) {
         const cadengine::Block* block = main_.document.FindBlock(insert->blockName);
@@ -352,7 +354,7 @@ bool CADctrlWidget::EditText(bool fullEdit) {
 std::int16_t CADctrlWidget::USERtextblock(const std::string& text, std::string& old,
                                           const std::string& layer) {
     SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
-    if (!main_.document.TextStyles().Find(kFixedTextStyle))
+    if (!main_.document.Tables().TextStyles().Find(kFixedTextStyle))
         VN5::ShowMessage("Warning! No 'Fixed' Font Setup");
     std::string name = MakeTextBlock(main_.document, TextBlockName(), TextBlockLines(text)).name;
     std::optional<Point3> leaderTo;
@@ -471,7 +473,7 @@ void CADctrlWidget::USERxref(const std::string& file) {
 // ---- erase and unerase ----
 
 void CADctrlWidget::USERerase(bool cadMode) {
-    cadengine::SelectionSet* click = main_.document.FindSelectionSet(kClick);
+    cadengine::SelectionSet* click = main_.document.SelectionSets().Find(kClick);
     if (!click) return;
     if (cadMode || !eraseSurveyEntities) {
         ChangeSelectionProperties(*click, "DEL", "");

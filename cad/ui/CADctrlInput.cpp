@@ -225,8 +225,8 @@ void CADctrlWidget::snap(std::int32_t mode) {
 }
 
 void CADctrlWidget::ResetAllGrips() {
-    for (size_t i = 0; i < main_.document.SelectionSetCount(); ++i)
-        main_.document.SelectionSetAt(i).gripsShown = false;
+    for (size_t i = 0; i < main_.document.SelectionSets().Count(); ++i)
+        main_.document.SelectionSets().At(i).gripsShown = false;
     view_->Transient().grips.clear();
     view_->ShowTransient();
 }

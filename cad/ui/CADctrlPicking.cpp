@@ -1,7 +1,7 @@
 // Point picking: the one pick loop that serves every command asking for points
-// in the drawing, its public wrappers, typed coordinates, the active Z level
-// that gives picked points their height, interrupts from outside and the
-// reason a pick ended. Only one pick waits at a time.
+// in the drawing, its public wrappers, typed coordinates, the heights of
+// picked points (the active Z of CoordinateBar.h), interrupts from outside and
+// the reason a pick ended. Only one pick waits at a time.
 //
 // The loop runs in passes: each asks the view's interactive input for a point,
 // then yields 0.2 s so that the mouse-up and key events of the same gesture
@@ -11,7 +11,6 @@
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
-#include "InputBox.h"
 #include "Messages.h"
 #include "QivGeometry.h"
 #include "VbNumber.h"
@@ -19,11 +18,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QInputDialog>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 
 namespace cad {
 
@@ -35,7 +31,6 @@ namespace {
 constexpr int kPickYieldMs = 200;
 constexpr int kHeldPollMs = 20;
 constexpr int kLongestHeldClickMs = 2000;
-constexpr double kNoLevel = -9999.9;
 constexpr const char* kPickPrompt = "XYZ:";
 
 Point3 PickPointOf(const std::vector<double>& v) {
@@ -59,12 +54,6 @@ std::int16_t ReasonOf(InputExit exit) {
     }
 }
 
-std::string Fixed3(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", v);
-    return text;
-}
-
 // Lets the events of the gesture that ended the input arrive (mouse up, keys).
 void YieldToEvents(int ms) {
     QElapsedTimer clock;
@@ -86,13 +75,6 @@ void CADctrlWidget::YieldUntilReleased() {
 }
 
 namespace {
-
-bool ModelFileUsable() {
-    std::error_code ec;
-    const std::string& file = vn::App().strSurfaceFile;
-    return !file.empty() && std::filesystem::is_regular_file(file, ec) &&
-           std::filesystem::file_size(file, ec) > 0;
-}
 
 std::string Upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -153,8 +135,9 @@ bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* b
         return false;
     }
     if (!typedText_.empty()) {
-        point = TypedPointInput(typedText_, lastPicked_[0], point, only2D,
-                                [this](double x, double y, std::string& z) { return getActiveZ(x, y, z); });
+        point = TypedPointInput(
+            typedText_, lastPicked_[0], point, only2D,
+            [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
         shape_.lastPosition = point;
         taken = true;
     } else if (r.Picked()) {
@@ -162,8 +145,8 @@ bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* b
         point = r.point;
         if (only2D)
             point.z = 0.0;
-        else if (!activeZ_.empty())
-            point.z = getActiveZ(point.x, point.y, activeZ_);
+        else if (coordinates_.HasActiveZ())
+            point.z = coordinates_.ActiveLevelAt(point.x, point.y);
         // Headless, or picked without the mouse moving: the shape hangs where the point is.
         if (vn::ui::IsHeadless() || !shape_.Positioned()) shape_.lastPosition = point;
         taken = true;
@@ -307,50 +290,6 @@ void CADctrlWidget::InteruptGetPoint(const std::string& message) {
 
 void CADctrlWidget::SetInitialReferencePoint(const std::string& xyz) {
     if (!xyz.empty()) lastPicked_[0] = PointFromCommaText(xyz);
-}
-
-// ---- the active Z ----
-
-std::string CADctrlWidget::SetActiveZ(const std::string& z) {
-    std::string previous = activeZ_;
-    activeZ_ = z;
-    return previous;
-}
-
-double CADctrlWidget::getActiveZ(double x, double y, std::string& zText) {
-    const std::string word = Upper(zText);
-    if (zText.empty()) return 0.0;
-    if (word == "PROMPT") {
-        const std::string answer = VN5::myInputBox("Enter Level", lastLevelText_, false);
-        lastLevelText_ = answer;
-        return vb::Val(answer);
-    }
-    if (word != "DTM") {
-        lastLevelText_ = zText;
-        return vb::Val(zText);
-    }
-    if (!ModelFileUsable()) {
-        VN5::ShowMessage("No Model! Unable to compute Z");
-        zText.clear();
-        return kNoLevel;
-    }
-    const double level = modelLevel ? modelLevel(x, y) : kNoLevel;
-    if (level != kNoLevel) lastLevelText_ = Fixed3(level);
-    return level;
-}
-
-void CADctrlWidget::ShowActiveZDialog() {
-    std::string answer = activeZ_;
-    if (vn::ui::IsHeadless()) {
-        answer = vn::ui::AnswerQueue::Instance().Take("Active Z", "Level", activeZ_);
-    } else {
-        bool ok = false;
-        answer = QInputDialog::getText(this, "Active Z", "Level (a number, DTM or PROMPT)", QLineEdit::Normal,
-                                       QString::fromStdString(activeZ_), &ok)
-                     .toStdString();
-        if (!ok) answer.clear();
-    }
-    if (!answer.empty() && AcceptableActiveZ(answer)) activeZ_ = answer;
 }
 
 void CADctrlWidget::ShowCrossHairs(bool on) {

@@ -49,7 +49,7 @@ void CADctrlWidget::WireOverlays() {
     view_->hooks.beforeDraw = [this](cadengine::Painter& render) {
         // The labels' masks cost a call for every entity drawn: only while
         // the drawing has the contour labels' text style.
-        const bool labels = main_.document.TextStyles().Find(kContourTextStyle) != nullptr;
+        const bool labels = main_.document.Tables().TextStyles().Find(kContourTextStyle) != nullptr;
         if (labels != static_cast<bool>(view_->hooks.perEntity))
             view_->hooks.perEntity = labels ? maskContourLabels_ : nullptr;
         DrawSurface(render);
@@ -104,8 +104,8 @@ void CADctrlWidget::DrawSurface(cadengine::Painter& render) {
 // view at a 25th of its width, and its build at half that height below.
 void CADctrlWidget::DrawEmptyDrawingTitle(cadengine::Painter& render) {
     const cadengine::Document& doc = main_.document;
-    for (std::size_t i = 0; i < doc.Layouts().Count(); ++i)
-        if (doc.Layouts().Item(i).entities.Count() > 0) return;
+    for (std::size_t i = 0; i < doc.Tables().Layouts().Count(); ++i)
+        if (doc.Tables().Layouts().Item(i).entities.Count() > 0) return;
     const cadengine::ViewTransform& view = render.View();
     const cadengine::Point3 centre = render.PixelToWorld(view.PixelLeft() + view.PixelWidth() / 2.0,
                                                          view.PixelTop() + view.PixelHeight() / 2.0);

@@ -1,13 +1,13 @@
 #include "CADctrlWidget.h"
+#include "AppGlobals.h"
 #include "MemberLog.h"
 
-#include "VbNumber.h"
 #include "VnError.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
 
-#include <cstdio>
+#include <filesystem>
 
 namespace cad {
 
@@ -18,16 +18,17 @@ namespace {
 
 constexpr int kRedrawFinishedMs = 100;
 constexpr int kFramePixels = 3;
-constexpr size_t kCoordinateFieldWidth = 65;
-constexpr double kNoModelLevel = -9999.9;
-// The buttons under the view, in pixels: "Z" 2750 twips in from the view's
-// left, the switch beside it.
-constexpr int kButtonsLeft = 183;
-constexpr int kButtonWidth = 44;
-constexpr int kButtonHeight = 18;
 
 Point3 PointOf(const std::vector<double>& v) {
     return {v.size() > 0 ? v[0] : 0.0, v.size() > 1 ? v[1] : 0.0, v.size() > 2 ? v[2] : 0.0};
+}
+
+// A "DTM" active Z needs the project's surface model file.
+bool ModelFileUsable() {
+    std::error_code ec;
+    const std::string& file = vn::App().strSurfaceFile;
+    return !file.empty() && std::filesystem::is_regular_file(file, ec) &&
+           std::filesystem::file_size(file, ec) > 0;
 }
 
 } // namespace
@@ -70,7 +71,8 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
           view_->SetProgress(position);
           // The status line's bar runs from a caller's first item to its final 0.
           if (progressShown) progressShown(position > 0.0, position);
-      }) {
+      }),
+      coordinates_(*this, ModelFileUsable) {
     SetScreen(screen_);
     Trace("pCAD Initilise1");
     view_->SetDocument(&main_.document);
@@ -82,14 +84,8 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
     view_->onDoubleClick = [this](int, int, Point3 p) {
         if (DblClick && DoubleClickRaisesEvent(p)) DblClick();
     };
-    view_->onStatusText = [this](Point3 p) {
-        lastCursor_ = p;
-        std::string text = CoordinateReadOut(p);
-        if (coordinatesShown) coordinatesShown(text);
-        return text;
-    };
+    view_->onStatusText = [this](Point3 p) { return coordinates_.CursorMoved(p); };
     WireInput();
-    MakeButtons();
     Trace("pCAD Initilise3");
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -154,58 +150,8 @@ void CADctrlWidget::resizeEvent(QResizeEvent* event) {
     // The view fills the control inside a thin frame (also while hidden, when
     // no layout would run).
     view_->setGeometry(rect().adjusted(kFramePixels, kFramePixels, -kFramePixels, -kFramePixels));
-    PlaceButtons();
+    coordinates_.Place(kFramePixels, height() - kFramePixels);
     Regen();
-}
-
-// "Z" (the active Z level) and the read-out's switch, side by side at the
-// foot of the view.
-void CADctrlWidget::MakeButtons() {
-    btnNewZ_ = new QPushButton("Z", this);
-    btnNewZ_->setObjectName("btnNewZ");
-    btnCoordDisplay_ = new QPushButton(kCaptionEastNorth, this);
-    btnCoordDisplay_->setObjectName("btnCoordDisplay");
-    for (QPushButton* button : {btnNewZ_, btnCoordDisplay_}) {
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setFixedSize(kButtonWidth, kButtonHeight);
-    }
-    connect(btnNewZ_, &QPushButton::clicked, this, [this] { ShowActiveZDialog(); });
-    connect(btnCoordDisplay_, &QPushButton::clicked, this, [this] { btnCoordDisplay_Click(); });
-}
-
-void CADctrlWidget::PlaceButtons() {
-    const int top = height() - kFramePixels - kButtonHeight;
-    btnNewZ_->move(kFramePixels + kButtonsLeft, top);
-    btnCoordDisplay_->move(btnNewZ_->x() + kButtonWidth, top);
-    btnNewZ_->raise();
-    btnCoordDisplay_->raise();
-}
-
-std::string CADctrlWidget::btnCoordDisplay_Click() {
-    const std::string caption = coordDisplay_.Toggle();
-    btnCoordDisplay_->setText(QString::fromStdString(caption));
-    if (coordFieldSized_ && coordinatesShown) coordinatesShown(ReadOutAt(lastCursor_));
-    return caption;
-}
-
-std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
-    if (!coordFieldSized_) { // the first answer sizes the engine's field
-        coordFieldSized_ = true;
-        return std::string(kCoordinateFieldWidth, ' ');
-    }
-    return ReadOutAt(p);
-}
-
-std::string CADctrlWidget::ReadOutAt(Point3 p) const {
-    std::string readOut = coordDisplay_.PositionPart(p.x, p.y);
-    if (!activeZ_.empty()) { // the level part: the active Z, or the model's level at the cursor
-        const std::string& z = activeZ_;
-        const double level = z == "DTM" ? (modelLevel ? modelLevel(p.x, p.y) : kNoModelLevel) : vb::Val(z);
-        char text[160];
-        std::snprintf(text, sizeof text, ",%.3f", level);
-        if (level != kNoModelLevel) readOut += text;
-    }
-    return readOut;
 }
 
 // ---- frame members ----

@@ -1,17 +1,17 @@
 #pragma once
-// The CAD drawing control: the project drawing's view on the main window, a
-// hidden scratch document, the utility object (interactive inputs), the
-// drawing kind of the open file, the progress bar, layers, views and the
-// drawing side of undo. It implements the interface the rest of the program
-// calls (core/hosts/CADctrl.h); without a screen it runs on the offscreen platform and
-// its inputs take the pick queue.
+// The CAD drawing control on the main window: the view of the project
+// drawing, its mouse and key input, picks and rubber bands, the displays drawn
+// over each pass, menus and dialogs. It completes the control's
+// implementation of the interface the rest of the program calls
+// (core/hosts/CADctrl.h); without a screen it runs on the offscreen platform
+// and its inputs take the pick queue.
 #include "CADcontrol.h"
 #include "CadView.h"
 #include "CadViewScreen.h"
 #include "ClickRouting.h"
 #include "ConstructionDisplay.h"
 #include "ContourLabels.h"
-#include "CoordinateDisplay.h"
+#include "CoordinateBar.h"
 #include "CoordinateGrids.h"
 #include "DrawOverlays.h"
 #include "DynamicShape.h"
@@ -28,7 +28,6 @@
 #include "core/hosts/OffsetFormulas.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -56,43 +55,24 @@ private:
     cadengine::InputExit lastExit_ = cadengine::InputExit::Cancelled;
 };
 
+// The widget shows the control's drawing and takes its input: painting,
+// mouse and keys, picks, rubber bands, menus and dialogs. The members of the
+// control's ports it implements (CADctrl and its role ports) are private
+// here: callers reach them through the port.
 class CADctrlWidget : public QWidget, public CADcontrol {
 public:
     explicit CADctrlWidget(QWidget* parent = nullptr); // the start-up sequence
     ~CADctrlWidget() override;
 
     cadengine::CadView& View() { return *view_; }
-
-    // ---- CADctrl: existing members ----
-    bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
-                 long rubberMode, bool only2D) override;
+    // The coordinate read-out and its buttons at the foot of the view.
+    CoordinateBar& Coordinates() { return coordinates_; }
 
     // ---- the frame ----
-    CADUtility* GetVDUtility() override { return &utility_; }
-    std::int32_t VdColorIndexToRGB(std::int16_t index) override;
-    std::string Version() override;
-    void ProgressBarMax(double steps) override { progress_.SetMax(steps); }
-    void ProgressBarPercent(double step) override { progress_.SetStep(step); }
-    void EnableProgressBar(bool on) override { view_->SetProgressVisible(on); }
-    // The host's status line: the coordinate read-out at each mouse move, the
-    // progress bar's position (0 to 1; 0 hides it).
-    std::function<void(const std::string& text)> coordinatesShown;
+    // The host's status line: the progress bar's position (0 to 1; 0 hides it).
     std::function<void(bool visible, double position)> progressShown;
-    bool RedrawFinishedPending() const { return redrawTimer_.isActive(); }
     // Called when the redraw-finished timer has run (after each draw pass).
     std::function<void()> redrawFinished;
-    // The coordinate read-out for a cursor position: "x,y" (or "chainage,offset"
-    // while the switch shows "ChOff") with three decimals, then the level part;
-    // the very first answer is 65 blanks, which sizes the status field.
-    std::string CoordinateReadOut(cadengine::Point3 p);
-    // The same without the sizing answer (the "coorddisplay" keyword's).
-    std::string ReadOutAt(cadengine::Point3 p) const;
-    // The switch under the drawing ("EN" / "ChOff") and its alignment ports.
-    CoordinateDisplay& CoordDisplay() { return coordDisplay_; }
-    const CoordinateDisplay& CoordDisplay() const { return coordDisplay_; }
-    // btnCoordDisplay's click: the new caption; the read-out of the last
-    // cursor position is shown again.
-    std::string btnCoordDisplay_Click();
 
     // ---- the panes and windows over the drawing (CadWindows.h) ----
     // The property pane with the selection "Click" ("CAD P&roperties"), and a
@@ -100,27 +80,12 @@ public:
     std::function<void()> showPropertyPane;
     std::function<void(int set, bool on)> layerQuickVis;
 
-    // ---- selection (its logic is CADcontrol's) ----
-protected:
-    // The survey-point menu at the cursor (headless: the answer queue's
-    // number, or the first).
-    std::size_t ChooseSurveyPoint(const std::vector<std::string>& texts) override;
-    void EndInteractiveInput() override;
-
-public:
     // ---- the surface model and the construction display over every redraw ----
     SurfaceDisplay& Surface() { return surface_; }
     ContourLabels& Contours() override { return contours_; }
     ConstructionDisplay& Construction() override { return construction_; }
     // What the tools draw over the drawing after each pass (DrawOverlays.h).
     AfterDrawOverlays& Overlays() { return overlays_; }
-    // 1, 2 and 99 capture the surface display (99 the construction labels too)
-    // in one pass over the view; -1 erases the captured triangles and contours.
-    void Explode(std::int16_t what, const std::string& argument) override;
-    void TempHideConstruction() override { construction_.TempHideConstruction(); }
-    void TempRestoreConstruction() override { construction_.TempRestoreConstruction(); }
-    // Escape during a draw: the surface and construction passes stop.
-    void EscapeDrawing();
 
     // ---- input events and click routing ----
     // The view's mouse events in drawing units (buttons 1 left, 2 right, 4
@@ -130,24 +95,12 @@ public:
     void MouseUp(int button, int shift, cadengine::Point3 p);
     void KeyDown(int key, int shift);
     void KeyPress(const std::string& text);
-    void VDClick(int shift, double x, double y);
     // Hands a picked point to the receiver of the swallow method; true when consumed.
     bool doSendtoSwallower(cadengine::Point3 p);
-    bool isaCADSelectMode() const;
-    bool isSegmentSelectionMethod() const;
-    // A double click raises DblClick only more than 50 pixels inside every edge
-    // of the view, with exactly one point entity selected.
-    bool DoubleClickRaisesEvent(cadengine::Point3 p);
-    void DragEffect(cadengine::Point3 p);
-    // The mode help at the top left of the view; "-" shows the stored text again.
-    void ShowModeHelp(const std::string& text);
-    std::string ModeHelpShown() const;
-    std::string setSwallowMethod(std::int16_t method) override;
     std::int16_t SwallowMethod() const { return swallowMethod_; }
-    void snap(std::int32_t mode) override;
-    void ResetAllGrips() override;
     bool ZoomDragActive() const { return zoomDragActive_; }
     bool PanActive() const { return panActive_; }
+    bool PickActive() const { return pickActive_; }
     // The shell's click mode, and the setter Escape uses (mode 99).
     std::function<int()> clickMode;
     std::function<void(int mode)> setClickMode;
@@ -156,10 +109,41 @@ public:
     std::function<void(int method, cadengine::Point3 p)> pickReceiver;
     // The shell's command line: "XYZ:" while a pick waits, emptied after.
     std::function<void(const std::string& text)> setCommandLine;
+    // The rubber-band shape that follows the cursor.
+    DynamicShape& Shape() override { return shape_; }
 
-    // ---- point picking ----
-    bool myGetPoint(cadengine::Point3& point, long rubberMode, const cadengine::Point3* base, bool crossHairs,
-                    bool only2D);
+    // ---- the survey side of the interactive drawing commands ----
+    // Erase and unerase: the point entities erased as survey points, and the
+    // strings touching the erased or restored entities reprocessed; the survey
+    // rows un-erased (true when any was).
+    std::function<void(const std::vector<std::string>& handles)> eraseSurveyEntities;
+    std::function<bool()> uneraseSurveyRows;
+    // Opens the text window with the joined texts of a text block's insert, so
+    // that its append button replaces the block (USERtextblock).
+    std::function<void(const std::string& text, const std::string& insertHandle)> editTextBlock;
+
+private:
+    // ---- the ports' members: the frame ----
+    CADUtility* GetVDUtility() override { return &utility_; }
+    std::int32_t VdColorIndexToRGB(std::int16_t index) override;
+    std::string Version() override;
+    void ProgressBarMax(double steps) override { progress_.SetMax(steps); }
+    void ProgressBarPercent(double step) override { progress_.SetStep(step); }
+    void EnableProgressBar(bool on) override { view_->SetProgressVisible(on); }
+
+    // ---- the ports' members: the surface and construction displays ----
+    // 1, 2 and 99 capture the surface display (99 the construction labels too)
+    // in one pass over the view; -1 erases the captured triangles and contours.
+    void Explode(std::int16_t what, const std::string& argument) override;
+    void TempHideConstruction() override { construction_.TempHideConstruction(); }
+    void TempRestoreConstruction() override { construction_.TempRestoreConstruction(); }
+
+    // ---- the ports' members: input ----
+    std::string setSwallowMethod(std::int16_t method) override;
+    void snap(std::int32_t mode) override;
+    void ResetAllGrips() override;
+    bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
+                 long rubberMode, bool only2D) override;
     bool getPoint(std::vector<double>& point, const std::string& prompt) override;
     bool get3rdPt(const std::vector<double>& p1, const std::vector<double>& p2, std::vector<double>& p3,
                   const std::string& prompt, std::int16_t trail) override;
@@ -170,27 +154,11 @@ public:
     std::int16_t getLastExitReason() override { return exitReason_; }
     bool OKtoQuit() override;
     void SetInitialReferencePoint(const std::string& xyz) override;
-    std::string SetActiveZ(const std::string& z) override;
-    void ShowActiveZDialog() override;
-    double getActiveZ(double x, double y, std::string& zText);
-    void ShowCrossHairs(bool on);
-    bool PickActive() const { return pickActive_; }
-    cadengine::Point3 LastPickedPoint(int i) const { return lastPicked_[i]; }
-    // The level of the surface model at a plan position (-9999.9 for none).
-    std::function<double(double x, double y)> modelLevel;
-
-    // ---- rubber-band shapes and pixel conversions ----
-    bool SetupDynamic(std::int16_t kind, const std::string& text) override;
+    std::string SetActiveZ(const std::string& z) override { return coordinates_.SetActiveZ(z); }
+    void ShowActiveZDialog() override { coordinates_.ShowActiveZDialog(); }
     void SetTrailMode(std::int16_t mode, const std::string& point) override;
-    DynamicShape& Shape() override { return shape_; }
-    void drawDynamicShape(double x, double y, bool cross);
-    std::string appendDynamicShape(double x, double y, int shapes);
-    cadengine::PixelPoint m2pix(cadengine::Point3 p) const { return view_->WorldToPixel(p); }
-    double pixel2m(double n) const { return n * view_->PixelSize(); }
-    long m2pixel(double length) const;
-    bool isPtOnScreen(const std::string& xy) const;
 
-    // ---- interactive drawing commands ----
+    // ---- the ports' members: the interactive drawing commands ----
     std::string USERpolyline(const std::string& layer, std::int16_t colour, const std::string& style,
                              bool closed, bool only2D) override;
     void USERpolylineForce(std::int16_t value) override { polylineForce_ = value; }
@@ -211,47 +179,55 @@ public:
     void USERerase(bool cadMode) override;
     void USERunerase() override;
     void DrawCadCircle(std::int16_t mode) override;
-    // The survey side of erase and unerase: the point entities erased as
-    // survey points, and the strings touching the erased or restored entities
-    // reprocessed; the survey rows un-erased (true when any was).
-    std::function<void(const std::vector<std::string>& handles)> eraseSurveyEntities;
-    std::function<bool()> uneraseSurveyRows;
-    // Opens the text window with the joined texts of a text block's insert, so
-    // that its append button replaces the block (USERtextblock).
-    std::function<void(const std::string& text, const std::string& insertHandle)> editTextBlock;
 
-    // ---- geometric edits and intersections (ControlEdits.h) ----
-    std::int16_t CaptureMode() const { return surface_.iCaptureMode; }
-
-protected:
+    // ---- the control's hooks into the screen ----
+    // The survey-point menu at the cursor (headless: the answer queue's
+    // number, or the first).
+    std::size_t ChooseSurveyPoint(const std::vector<std::string>& texts) override;
+    void EndInteractiveInput() override;
     std::string InputText(const std::string& prompt) override; // the input box
-
-public:
-    // ---- drawing files, export preparation and split (CADcontrolFiles.cpp) ----
-protected:
-    void SaveJpg(const std::string& file) override; // renders through Qt
-
-public:
-    // ---- the colour dialog (CADctrlStyles.cpp) ----
-    // The colour dialog: the chosen index, -1 when none was chosen.
-    std::int16_t GetFromColorDlg(std::int16_t defaultIndex, bool extraButtons,
-                                 const std::string& byLayerCaption);
-
-    // ---- layouts, title blocks and paper space (CADcontrolPaperSpace.cpp) ----
-protected:
-    void RunUserVariablesWindow() override; // the modal "User Variables" window
-
-    // ---- the screen grid's painting (CADctrlGrids.cpp) ----
-    void DisplayGrid(cadengine::Painter& render);
-
-protected:
-    void resizeEvent(QResizeEvent*) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void SaveJpg(const std::string& file) override;            // renders through Qt
+    void RunUserVariablesWindow() override;                    // the modal "User Variables" window
+    // Sets up the rubber-band shape (a title-block sheet is placed with it).
+    bool SetupDynamic(std::int16_t kind, const std::string& text) override;
+    void CommandLine(const std::string& text) override;
     void DrawScreenGridAfterEachPass() override;
     void ReInitialised() override;
 
-private:
+    // ---- Qt events ----
+    void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     void OnRedrawFinished();
+    void DisplayGrid(cadengine::Painter& render); // the screen grid's painting
+
+    // Clicks and the gestures on the view.
+    void VDClick(int shift, double x, double y);
+    bool isaCADSelectMode() const;
+    bool isSegmentSelectionMethod() const;
+    // A double click raises DblClick only more than 50 pixels inside every edge
+    // of the view, with exactly one point entity selected.
+    bool DoubleClickRaisesEvent(cadengine::Point3 p);
+    void DragEffect(cadengine::Point3 p);
+    // The mode help at the top left of the view; "-" shows the stored text again.
+    void ShowModeHelp(const std::string& text);
+    std::string ModeHelpShown() const;
+
+    // Point picking.
+    bool myGetPoint(cadengine::Point3& point, long rubberMode, const cadengine::Point3* base, bool crossHairs,
+                    bool only2D);
+    void ShowCrossHairs(bool on);
+
+    // Rubber-band shapes and pixel conversions.
+    void drawDynamicShape(double x, double y, bool cross);
+    std::string appendDynamicShape(double x, double y, int shapes);
+    cadengine::PixelPoint m2pix(cadengine::Point3 p) const { return view_->WorldToPixel(p); }
+    double pixel2m(double n) const { return n * view_->PixelSize(); }
+    long m2pixel(double length) const;
+    bool isPtOnScreen(const std::string& xy) const;
+
+    // Escape during a draw: the surface and construction passes stop.
+    void EscapeDrawing();
 
     // Input and pick state.
     void WireInput();
@@ -269,7 +245,6 @@ private:
     std::string PlaceTextAtShape(const std::string& text, double height, const std::string& style,
                                  const std::string& layer, std::int16_t colour);
     bool AlignShapeToSegment();
-    void CommandLine(const std::string& text) override;
     cadengine::Point3 downPoint_;
     cadengine::PixelPoint downPixel_;
     bool buttonDown_ = false, zoomDragActive_ = false, panActive_ = false;
@@ -283,23 +258,16 @@ private:
     std::string typedText_;
     std::int16_t exitReason_ = 0;
     cadengine::Point3 lastPicked_[2];
-    std::string activeZ_, lastLevelText_;
     std::int16_t polylineForce_ = 0;
     double lastCircleRadius_ = 0.0;
     DynamicShape shape_;
     cadengine::Point3 cursorAnchor_;
-    bool coordFieldSized_ = false;
-    CoordinateDisplay coordDisplay_;
-    QPushButton* btnNewZ_ = nullptr;
-    QPushButton* btnCoordDisplay_ = nullptr;
-    cadengine::Point3 lastCursor_;
-    void MakeButtons();
-    void PlaceButtons();
 
     cadengine::CadView* view_;
     CadViewScreen screen_;
     ViewUtility utility_;
     ProgressRelay progress_;
+    CoordinateBar coordinates_;
     QTimer redrawTimer_;
     std::string redrawTimerTag_;
 

@@ -87,14 +87,14 @@ void CadWindows::Register(vn::CommandKeywordTable& table) {
 // read-out the cursor would show there is written to the feedback.
 void CadWindows::CoordDisplay(const std::string& argument) {
     if (argument.empty()) {
-        const std::string caption = cad_.btnCoordDisplay_Click();
+        const std::string caption = cad_.Coordinates().btnCoordDisplay_Click();
         if (cad_.feedback) cad_.feedback("Coordinate display: " + caption);
         return;
     }
     const std::string x = Qivutils::GetCommaField(0, argument), y = Qivutils::GetCommaField(1, argument);
     if (!Qivutils::IsNumericText(x) || !Qivutils::IsNumericText(y))
         vn::RefuseInput("coorddisplay: \"" + argument + "\" is not a position x,y");
-    const std::string readOut = cad_.ReadOutAt({vb::Val(x), vb::Val(y), 0.0});
+    const std::string readOut = cad_.Coordinates().ReadOutAt({vb::Val(x), vb::Val(y), 0.0});
     if (cad_.feedback)
         cad_.feedback("Coordinates: " + (readOut.empty() ? std::string("(off the alignment)") : readOut));
 }

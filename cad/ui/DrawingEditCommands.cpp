@@ -23,12 +23,13 @@ void Register(vn::CommandKeywordTable& table, const char* keyword, Handler run) 
 // Trim or extend: the boundary is the selection; each pick edits until one is cancelled.
 void RepeatEdit(CADctrlWidget& cad, const char* noBoundary, const char* prompt,
                 std::int32_t (CADctrlWidget::*edit)(const std::vector<double>&)) {
-    const cadengine::SelectionSet* click = cad.Drawing().FindSelectionSet("Click");
+    const cadengine::SelectionSet* click = cad.Drawing().SelectionSets().Find("Click");
     if (!click || click->Count() == 0) {
         VN5::ShowMessage(noBoundary);
         return;
     }
-    for (std::vector<double> p{0, 0, 0}; cad.getPoint(p, prompt);) (cad.*edit)(p);
+    CadInputPort& input = cad;
+    for (std::vector<double> p{0, 0, 0}; input.getPoint(p, prompt);) (cad.*edit)(p);
     cad.Redraw();
 }
 

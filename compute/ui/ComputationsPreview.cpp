@@ -25,14 +25,14 @@ void PreviewDiagram::RedrawSoon() {
 void PreviewDiagram::SetupCad() {
     cadengine::Document& doc = Drawing();
     doc.New();
-    cadengine::Block& station = doc.AddBlock("stn", {0, 0, 0});
+    cadengine::Block& station = doc.Tables().AddBlock("stn", {0, 0, 0});
     for (auto [from, to] : {std::pair{Point3{-0.5, 0, 0}, Point3{0.5, 0, 0}},
                             std::pair{Point3{0, -0.5, 0}, Point3{0, 0.5, 0}}}) {
         auto line = doc.NewEntity<cadengine::LineEntity>();
         line->start = from, line->end = to;
         doc.Add(std::move(line), &station.entities);
     }
-    cadengine::Block& ellipse = doc.AddBlock("err_ellipse", {0, 0, 0});
+    cadengine::Block& ellipse = doc.Tables().AddBlock("err_ellipse", {0, 0, 0});
     auto circle = doc.NewEntity<cadengine::CircleEntity>();
     circle->centre = {0, 0, 0};
     circle->radius = 1;
@@ -109,8 +109,8 @@ void PainterRender::Polygon(const std::vector<Point>& points, int drawMode) {
 void PainterRender::Text(const std::string& text, Point at, double height, double rotation, int horizontal,
                          int vertical) {
     cadengine::TextStyleSpec style;
-    if (drawing_.TextStyles().Count() > 0) {
-        const cadengine::TextStyle& first = drawing_.TextStyles().Item(0);
+    if (drawing_.Tables().TextStyles().Count() > 0) {
+        const cadengine::TextStyle& first = drawing_.Tables().TextStyles().Item(0);
         style.font = first.font, style.widthFactor = first.widthFactor;
     }
     render_.Text(text, {at.E, at.N, 0}, height, rotation, horizontal, vertical, style);

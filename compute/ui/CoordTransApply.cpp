@@ -26,7 +26,7 @@ namespace {
 // with the rotation and its view height scales.
 void MoveViewports(cadengine::Document& drawing, const CoordTransParams& p, const cadengine::EngineMatrix& m,
                    const TransformFilter& filter) {
-    for (const auto& layout : drawing.Layouts()) {
+    for (const auto& layout : drawing.Tables().Layouts()) {
         if (layout.get() == &drawing.Model()) continue;
         cadengine::ViewportEntity* viewport = cad::GetBiggestViewportOnLayout(*layout);
         const cadengine::ExtendedProperty* shown = viewport ? viewport->FindXData("POLYHANDLE") : nullptr;

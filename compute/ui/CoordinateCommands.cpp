@@ -35,11 +35,16 @@ bool OnScreen(QWidget* owner) {
     return owner && !vn::ui::IsHeadless();
 }
 
+// The drawing's picks and swallow methods, through the control's input port.
+CadInputPort& Input(cad::CADctrlWidget& cad) {
+    return cad;
+}
+
 // Every pick of the drawing goes to `receive` until the user ends picking (or,
 // headless, the picks run out): the window's pick routing.
 void RoutePicks(cad::CADctrlWidget& cad, const std::string& prompt,
                 const std::function<bool(double, double, double)>& receive) {
-    CADUtility* input = cad.GetVDUtility();
+    CADUtility* input = Input(cad).GetVDUtility();
     std::vector<double> p;
     while (input && input->GetPoint(prompt, p))
         if (!receive(p[0], p[1], p.size() > 2 ? p[2] : 0.0)) break;
@@ -57,10 +62,10 @@ std::string SwallowPicks(cad::CADctrlWidget& cad, QWidget& window, std::int16_t 
         if (previous) previous(m, p);
     };
     QObject::connect(&window, &QObject::destroyed, &cad, [&cad, previous] {
-        cad.setSwallowMethod(cad::kSwallowNone);
+        Input(cad).setSwallowMethod(cad::kSwallowNone);
         cad.pickReceiver = previous;
     });
-    return cad.setSwallowMethod(method);
+    return Input(cad).setSwallowMethod(method);
 }
 
 // The radius analysis in the drawing's temporary graphics: "P1", "P2" ... at
@@ -185,9 +190,9 @@ void ShowConnectionReport(cad::CADctrlWidget& cad, QWidget* owner,
     if (OnScreen(owner)) {
         frmCoGoWindow* window = OpenCogoWindow(cad, owner, run);
         window->pickReportLine = [&cad](pt3d& first, pt3d& second) {
-            cad.setSwallowMethod(cad::kSwallowNone);
+            Input(cad).setSwallowMethod(cad::kSwallowNone);
             std::vector<double> a, b;
-            if (!cad.getLine(a, b, "Select Reference Points", 1, false)) return false;
+            if (!Input(cad).getLine(a, b, "Select Reference Points", 1, false)) return false;
             first = {a[0], a[1], a.size() > 2 ? a[2] : 0.0};
             second = {b[0], b[1], b.size() > 2 ? b[2] : 0.0};
             return true;
@@ -240,14 +245,14 @@ void DrawingToSymbol(cad::CADctrlWidget& cad) {
     if (VN5::ShowMessage("Transform into 1pt Symbol", kYesNo) == kYes) {
         done = TransformToOnePointSymbol(cad.Drawing());
     } else if (VN5::ShowMessage("Transform into 2pt Symbol", kYesNo) == kYes) {
-        CADUtility* input = cad.GetVDUtility();
+        CADUtility* input = Input(cad).GetVDUtility();
         std::vector<double> a, b;
         if (!input || !input->GetPoint("Select 2pt Insertion Points", a) ||
             !input->GetPointFrom(a, "Select 2pt Insertion Points", b))
             return;
         done = TransformToTwoPointSymbol(cad.Drawing(), {a[0], a[1], 0}, {b[0], b[1], 0});
     } else if (VN5::ShowMessage("Transform into 3pt Symbol", kYesNo) == kYes) {
-        CADUtility* input = cad.GetVDUtility();
+        CADUtility* input = Input(cad).GetVDUtility();
         const std::string prompt = "Select 3pt Insertion Points";
         std::vector<double> a, b, c;
         if (!input || !input->GetPoint(prompt, a) || !input->GetPointFrom(a, prompt, b) ||

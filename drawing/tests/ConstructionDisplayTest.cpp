@@ -71,6 +71,7 @@ protected:
     }
 
     cad::CADctrlWidget cad;
+    CadEntitiesPort& entities = cad; // the port the drawing side calls
     cad::ConstructionDisplay& display = cad.Construction();
     vn::UserSettings user;
     FixedPoints points;
@@ -92,9 +93,9 @@ TEST_F(ConstructionDisplayTest, SetConstructionReadsReplacesAndSwitchesBits) {
     EXPECT_EQ(display.ConstructionFlags, 12);
     EXPECT_EQ(cad.Drawing().settings.pointDisplayMode, 1);
 
-    cad.TempHideConstruction();
+    entities.TempHideConstruction();
     EXPECT_EQ(display.ConstructionFlags, 0);
-    cad.TempRestoreConstruction();
+    entities.TempRestoreConstruction();
     EXPECT_EQ(display.ConstructionFlags, 12);
 }
 

@@ -107,7 +107,7 @@ TEST_F(DrawingToSurveyTest, DecliningTheWarningKeepsTheProject) {
 
 TEST_F(DrawingToSurveyTest, OnlyTheSelectedEntitiesLoad) {
     const std::vector<std::string> kerbs = TwoLayers();
-    cadengine::SelectionSet& click = Doc().AddSelectionSet("Click");
+    cadengine::SelectionSet& click = Doc().SelectionSets().Add("Click");
     for (const std::string& h : kerbs) click.Add(Doc().FindByHandle(h));
     messages.answers = {vb::No};
     EXPECT_EQ(toSurvey().loadCADasFeatures(false), 2 + 2 + 3 + 3);

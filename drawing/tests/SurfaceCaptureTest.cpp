@@ -20,7 +20,7 @@ constexpr size_t kMinorLines = 72; // nine other levels per triangle
 
 TEST_F(SurfaceFixture, Capture99PutsTrianglesAndContoursOnTheirLayers) {
     KnownModel();
-    cad.Explode(99, "");
+    entities.Explode(99, "");
     EXPECT_EQ(CountOn(cad::kLayerDtmOn, EntityKind::Face3D), kTriangles);
     EXPECT_EQ(CountOn(cad::kLayerDtmOff, EntityKind::Face3D), 0u);
     EXPECT_EQ(CountOn(cad::kLayerContourMajor, EntityKind::Polyline), kMajorLines);
@@ -43,7 +43,7 @@ TEST_F(SurfaceFixture, Capture99PutsTrianglesAndContoursOnTheirLayers) {
     EXPECT_EQ(majorLevels, (std::set<double>{5.0, 10.0}));
     EXPECT_EQ(cad.Surface().iCaptureMode, 0) << "the mode goes back after its pass";
 
-    cad.Explode(-1, "");
+    entities.Explode(-1, "");
     EXPECT_EQ(CountOn(cad::kLayerDtmOn, EntityKind::Face3D) +
                   CountOn(cad::kLayerContourMinor, EntityKind::Polyline),
               0u);
@@ -54,7 +54,7 @@ TEST_F(SurfaceFixture, CaptureModesKeepWhatTheirPartsSay) {
     model.bMaterialView = true;
     cad.Surface().materialRows = [] { return 3; };
     cad.Surface().materialCell = [](int row, int column) { return std::to_string(row * 10 + column); };
-    cad.Explode(1, "");
+    entities.Explode(1, "");
     EXPECT_EQ(CountOn(cad::kLayerDtmOn, EntityKind::Face3D), kTriangles);
     for (const auto& e : cad.Drawing().Model().entities)
         if (const auto* face = cadengine::As<cadengine::Face3DEntity>(e.get())) {
@@ -63,10 +63,10 @@ TEST_F(SurfaceFixture, CaptureModesKeepWhatTheirPartsSay) {
             EXPECT_EQ(face->FindXData("VRML-MATERIAL")->value, "1");
         }
     // Triangles or contours off: no pass at all, whatever the bands say.
-    cad.Explode(-1, "");
+    entities.Explode(-1, "");
     model.bTRI = model.bCont = false;
     model.bBanding = true;
-    cad.Explode(99, "");
+    entities.Explode(99, "");
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
 }
 
@@ -75,7 +75,7 @@ TEST_F(SurfaceFixture, SelectionCaptureTakesTheTrianglesInsideAPolygon) {
     bool closed = false;
     const std::string square =
         cad.CREATEpoly({{0, 0}, {10.5, 0}, {10.5, 10.5}, {0, 10.5}}, "AREA", 0, "", closed, "");
-    cad.Explode(2, square);
+    entities.Explode(2, square);
     // The two triangles of the lower-left square, three decimals each.
     EXPECT_EQ(
         std::count(cad.Surface().strCaptureCentroids.begin(), cad.Surface().strCaptureCentroids.end(), ','),
@@ -88,7 +88,7 @@ TEST_F(SurfaceFixture, SelectionCaptureTakesTheTrianglesInsideAPolygon) {
 // and the contours broken under each label.
 TEST_F(SurfaceFixture, LabelsAlongALineAndContoursBrokenUnderThem) {
     KnownModel();
-    cad.Explode(99, "");
+    entities.Explode(99, "");
     cadengine::CountingPainter render(cad.View().Transform());
     cad.Contours().AddContourAnno({2, 5, 0}, {18, 5, 0}, true, render);
     // z runs from 1.1 to 9.1 along the line: the levels 1.5 to 9.0.

@@ -79,6 +79,7 @@ protected:
     vn::test::TempFolder folder;
     vn::ModelSettings model;
     cad::CADctrlWidget cad;
+    CadEntitiesPort& entities = cad; // the port the drawing side calls
     cad::SurfaceEventSink sink{cad.Surface()};
     TESSELLib::_DTessel* control = nullptr;
     cad::SurfaceControlSource source{[this] { return control; }};

@@ -185,18 +185,18 @@ TEST_F(SurveyUpkeepTest, ClickedStringsAndLabelsAddTheirSurveyPoints) {
 
 TEST_F(SurveyUpkeepTest, FeatureGridSelectionSelectsTheEntitiesOfTheRows) {
     cad.MatchFeatGridSelection(); // only the header row: nothing
-    const cadengine::SelectionSet* click = Doc().FindSelectionSet("Click");
+    const cadengine::SelectionSet* click = Doc().SelectionSets().Find("Click");
     EXPECT_TRUE(!click || click->Count() == 0);
     KerbString();
     grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(FeatRow("1"), true);
     grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(FeatRow("3"), true);
     cad.MatchFeatGridSelection();
-    click = Doc().FindSelectionSet("Click");
+    click = Doc().SelectionSets().Find("Click");
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->Count(), 2u);
     EXPECT_TRUE(click->Contains(Doc().FindByHandle(HandleOf("3"))));
     cad.SelectFeature(HandleOf("2"));
-    click = Doc().FindSelectionSet("Click"); // a cleared selection is a new set
+    click = Doc().SelectionSets().Find("Click"); // a cleared selection is a new set
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->Count(), 1u);
     EXPECT_TRUE(click->Contains(Doc().FindByHandle(HandleOf("2"))));

@@ -113,8 +113,10 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
 
 // Files that cannot be read fail their import command (the headless run ends
 // with a failure status and names each file) and leave the raw grid as it was.
+// The user's own row gives ".gsi" GSI-16, so a job named .gsi is refused.
 TEST(ImportEndToEnd, UnreadableFilesFailTheirImportAndLoseNothing) {
     TempAppFolder folder;
+    folder.write("config/varnel/varnel.ini", "[importsettings]\r\nFileTypes=gsi\t61\tLeica GSI-16\r\n");
     std::filesystem::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
     folder.write("empty.job", "");
     folder.write("garbage.job", "garbage line one\nmore junk\x01\x02\n");

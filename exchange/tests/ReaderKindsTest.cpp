@@ -96,12 +96,15 @@ TEST(ReaderKinds, FirstBytesRulesTellTheFormatsApart) {
     for (const Case& c : cases)
         EXPECT_EQ(LoadedReaders().LooksLike(c.mode, c.head), c.looks) << c.mode << ": " << c.head;
 
-    EXPECT_EQ(vn::exchange::ContradictedBy(LoadedReaders(), 61, job), "Geodimeter Job (.job)");
-    EXPECT_EQ(vn::exchange::ContradictedBy(LoadedReaders(), 100, gsi16), "Leica GSI-16 (.gsi, .gsi16)");
-    EXPECT_EQ(vn::exchange::ContradictedBy(LoadedReaders(), 61, gsi16), "");
-    EXPECT_EQ(vn::exchange::ContradictedBy(LoadedReaders(), 61, "PK not a GSI file"), "")
-        << "nobody knows it";
-    EXPECT_EQ(vn::exchange::ContradictedBy(LoadedReaders(), 101, job), "") << "no rule of its own";
+    const auto Contradicting = [](int mode, std::string_view head) {
+        return vn::exchange::NamesOf(vn::exchange::ContradictedBy(LoadedReaders(), mode, head));
+    };
+
+    EXPECT_EQ(Contradicting(61, job), "Geodimeter Job (.job)");
+    EXPECT_EQ(Contradicting(100, gsi16), "Leica GSI-16 (.gsi, .gsi16)");
+    EXPECT_EQ(Contradicting(61, gsi16), "");
+    EXPECT_EQ(Contradicting(61, "PK not a GSI file"), "") << "nobody knows it";
+    EXPECT_EQ(Contradicting(101, job), "") << "no rule of its own";
 }
 
 } // namespace

@@ -52,7 +52,7 @@ protected:
     }
     void Insert(const std::string& block, cadengine::Point3 at, double rotation) {
         if (!cad.Drawing().FindBlock(block)) {
-            cadengine::Block& b = cad.Drawing().AddBlock(block, {0, 0, 0});
+            cadengine::Block& b = cad.Drawing().Tables().AddBlock(block, {0, 0, 0});
             auto point = cad.Drawing().NewEntity<cadengine::PointEntity>();
             cad.Drawing().Add(std::move(point), &b.entities);
         }

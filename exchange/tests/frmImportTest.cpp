@@ -257,27 +257,37 @@ TEST_F(frmImportTest, RawFileImportsWithoutAHandTypedRow) {
     EXPECT_TRUE(messages.messages.empty());
 }
 
-// A file whose first bytes are another reader's format is refused before any
-// reader runs, naming the file, the reader its extension gives and what it looks
-// like; the user's row still chooses the reader, for any extension.
+// A file whose first bytes are another reader's format than the user's row for
+// its extension gives is refused before any reader runs, naming the file, the
+// reader its extension gives and what it looks like. Where only a reader's own
+// extension stood for it, the one reader the first bytes name reads it, with a
+// note.
 TEST_F(frmImportTest, FirstBytesThatContradictTheExtensionAreToldAndTheUsersRowStillChooses) {
     struct Case {
         std::string fileTypes, from, as, told; // told: "" when the file imports
+        int setups = 2;                        // set-ups imported when it imports
+        std::string note = "";                 // part of the note when another reader read it
     };
     const Case cases[] = {
-        {"", "extra.job", "Site.gsi",
-         "its extension \".gsi\" gives Leica GSI-16 (mode 61), but its first bytes look like Geodimeter Job "
-         "(.job)"},
-        {"", "traverse.gsi", "Site.job",
-         "its extension \".job\" gives Geodimeter Job (mode 100), but its first bytes look like Leica GSI-16 "
-         "(.gsi, .gsi16)"},
-        {"", "traverse.gsi", "Site.gsi8",
-         "gives Leica GSI-8 (mode 8), but its first bytes look like Leica GSI-16"},
+        {"", "extra.job", "Site.gsi", "", 1,
+         "read as Geodimeter Job, which its first bytes show, not as Leica GSI-16 as its extension \".gsi\" "
+         "gives"},
+        {"", "traverse.gsi", "Site.job", "", 2,
+         "read as Leica GSI-16, which its first bytes show, not as Geodimeter Job"},
+        {"", "traverse.gsi", "Site.gsi8", "", 2,
+         "read as Leica GSI-16, which its first bytes show, not as Leica GSI-8"},
+        {"", "traverse.gsi", "Site.gsi", "", 2, ""},
+        {"", "../../../testdata/importer/survey.gsi8", "Field.gsi", "", 1,
+         "read as Leica GSI-8, which its first bytes show, not as Leica GSI-16 as its extension \".gsi\" "
+         "gives"},
         {"", "traverse.gsi", "Site.raw",
          "no import format is set up for \".raw\" files: add the extension to the import file types in the "
          "options (a comma text of point, easting, northing, height reads as \"csv\"); its first bytes look "
          "like "
          "Leica GSI-16 (.gsi, .gsi16)"},
+        {"gsi\t61\tLeica GSI-16", "extra.job", "Site.gsi",
+         "its extension \".gsi\" gives Leica GSI-16 (mode 61), but its first bytes look like Geodimeter Job "
+         "(.job)"},
         {"gsi\t8\tMy GSI-8", "traverse.gsi", "Site.gsi", "gives Leica GSI-8 (mode 8)"},
         {"raw\t61\tField GSI", "traverse.gsi", "Site.raw", ""},
         {"gsi\t101\tAs coordinates", "extra.job", "Site.gsi",
@@ -287,11 +297,16 @@ TEST_F(frmImportTest, FirstBytesThatContradictTheExtensionAreToldAndTheUsersRowS
         VN5::VN5SetINI("importsettings", "FileTypes", c.fileTypes, VN5::UserLevel);
         messages.messages.clear();
         grids.NewGrids();
+        std::filesystem::remove_all(CopyFolder()); // an earlier case's copy is no refused file's
+        std::filesystem::create_directories(CopyFolder());
         const std::string file = Copy(c.from, c.as);
         EXPECT_TRUE(Run(GridCommand(file))) << c.as;
         if (c.told.empty()) {
             EXPECT_TRUE(failed.empty()) << c.as << ": " << log;
-            EXPECT_EQ(RowsOfKind("SETUP"), 2) << c.as;
+            EXPECT_EQ(RowsOfKind("SETUP"), c.setups) << c.as;
+            EXPECT_EQ(log.find(c.note.empty() ? "which its first bytes show" : c.note) != std::string::npos,
+                      !c.note.empty())
+                << c.as << ": " << log;
             continue;
         }
         ASSERT_EQ(messages.messages.size(), 1u) << c.as;

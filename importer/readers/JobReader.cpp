@@ -83,8 +83,10 @@ bool TakeJobPair(std::string& rest, JobPair& pair) {
     }
     pair.label.assign(rest, 0, p);
     pair.value.assign(rest, p + 1, ValueLength(std::string_view(rest).substr(p + 1, q - p - 1)));
-    rest = vb::Trim(std::string_view(rest).substr(p + 1 + pair.value.size()));
-    pair.value = vb::Trim(pair.value);
+    // rest and the value are cut in place: a line's pairs take no new strings.
+    rest.erase(0, p + 1 + pair.value.size());
+    TrimBlanks(rest);
+    TrimBlanks(pair.value);
     return true;
 }
 

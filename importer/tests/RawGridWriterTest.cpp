@@ -81,8 +81,8 @@ TEST_F(RawGridWriterTest, OtherLabelsFillTheCurrentRowUnderTheirMappedColumn) {
     struct Case {
         const char* label;
         const char* column;
-    } const cases[] = {{"3", "6"},   {"17", "7"},  {"18", "8"},   {"4", "4"},
-                       {"37", "37"}, {"05", "05"}, {" 91 ", "91"}};
+    } const cases[] = {{"3", "6"},   {"17", "7"},    {"18", "8"},    {"4", "4"},   {"37", "37"},
+                       {"05", "05"}, {" 91 ", "91"}, {"017", "017"}, {"-2", "-2"}, {"1002", "1002"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::string label = c.label, value = "1.550";
@@ -93,6 +93,8 @@ TEST_F(RawGridWriterTest, OtherLabelsFillTheCurrentRowUnderTheirMappedColumn) {
     EXPECT_EQ(Cell(1, "6"), "1.550");
     EXPECT_EQ(Cell(1, "05"), "1.550");
     EXPECT_EQ(Cell(1, "7"), "001.55'00\"");
+    EXPECT_EQ(Cell(1, "017"), "1.550"); // written as such: no angle, no other column's label
+    EXPECT_EQ(Radians(1, "017"), 0.0);
 }
 
 TEST_F(RawGridWriterTest, AnEmptyValueWritesNothingAndStartsNoRow) {

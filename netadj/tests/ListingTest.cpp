@@ -10,6 +10,7 @@
 #include "LsqListing.h"
 #include "NetadjTestSupport.h"
 #include "NetadjTexts.h"
+#include "ParallelWork.h"
 
 namespace Netadj {
 namespace {
@@ -69,23 +70,34 @@ struct GoldenCase {
     const char* coordinates;
 };
 
+// On one thread the steps that may run side by side run one after the other: the
+// files and the progress are the same either way.
 TEST(NetadjListing, RunsWriteTheReviewedListingAndCoordinateFile) {
     for (GoldenCase c :
          {GoldenCase{"level_loop.txt", 1, "level_loop.listing", "level_loop.coordinates"},
           GoldenCase{"plan_small.txt", 2, "plan_small.listing", "plan_small.coordinates"},
           GoldenCase{"plan_levels.txt", 3, "plan_levels.listing", "plan_levels.coordinates"}}) {
-        WorkFolder work;
-        RunRequest request = RequestFor(work, DataPath(c.data), c.mode);
-        request.runTime = FixedRunTime();
-        RecordedRun run = RunAdjustment(request);
-        ASSERT_EQ(run.outcome.result, 0) << run.progress;
-        EXPECT_EQ(run.coordinatePath, request.coordinatePath);
-        const std::string listing = Normalised(request.listingPath, work);
-        EXPECT_EQ(listing.find('\n'), listing.find("\r\n") + 1) << "lines end in CR LF";
-        ExpectGolden(listing, c.listing);
-        ExpectGolden(Normalised(request.coordinatePath, work), c.coordinates);
-        EXPECT_FALSE(std::filesystem::exists(work.File("PRINTFIL.TMP")));
-        EXPECT_FALSE(std::filesystem::exists(work.File("BAANDFIL.TMP")));
+        std::string firstProgress;
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(std::string(c.data) + " on " + std::to_string(threads) + " threads");
+            SetWorkerThreads(threads);
+            WorkFolder work;
+            RunRequest request = RequestFor(work, DataPath(c.data), c.mode);
+            request.runTime = FixedRunTime();
+            RecordedRun run = RunAdjustment(request);
+            SetWorkerThreads(0);
+            ASSERT_EQ(run.outcome.result, 0) << run.progress;
+            EXPECT_EQ(run.coordinatePath, request.coordinatePath);
+            const std::string listing = Normalised(request.listingPath, work);
+            EXPECT_EQ(listing.find('\n'), listing.find("\r\n") + 1) << "lines end in CR LF";
+            ExpectGolden(listing, c.listing);
+            ExpectGolden(Normalised(request.coordinatePath, work), c.coordinates);
+            EXPECT_FALSE(std::filesystem::exists(work.File("PRINTFIL.TMP")));
+            EXPECT_FALSE(std::filesystem::exists(work.File("BAANDFIL.TMP")));
+            const std::string progress = ReplaceAll(run.progress, work.Path().string(), "<WORK>");
+            if (firstProgress.empty()) firstProgress = progress;
+            EXPECT_EQ(progress, firstProgress);
+        }
     }
 }
 

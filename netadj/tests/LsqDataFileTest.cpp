@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "LsqDataFile.h"
 #include "LsqText.h"
@@ -120,6 +121,49 @@ TEST_F(LsqDataFileTest, HeaderKeywordsPickTheirColumns) {
     EXPECT_DOUBLE_EQ(file.Number(Role::Level).value, 123.456);
     EXPECT_DOUBLE_EQ(file.Number(Role::Heights).value, 1.5);
     EXPECT_EQ(file.Field(Role::Kind).substr(0, 5), "SATS1");
+}
+
+// A log made while a file is read gives the later readers the same records: kinds,
+// texts, lines and fields, across a change of column header, a bad header, converted
+// letters and tabs, comments, an over-long line and a last line without its end.
+TEST_F(LsqDataFileTest, LoggedRecordsReadAsTheFile) {
+    const std::string path = Write("Title\r\n&_Decimals E,N: 3\r\n"
+                                   "' PKT.NR  ,   N meter  ,   E meter  '\r\n"
+                                   " 12        6000,5         0500.25\r\n"
+                                   "/* comment\r\n"
+                                   "'Art , Pkt.Nr. ,  Kode ,Retning ,  Zdist ,Skr\x86 afst, Sh. '\r\n"
+                                   "SATS1 17                 100.0000 099.5000 0123.4560 1.500\r\n"
+                                   "&_SE Horizontal Angle (secs): 3.0\r\n"
+                                   "' unclosed\r\n"
+                                   "OPST  4\t\r\n"
+                                   "SATS1                    001.0000\r\n"
+                                   "SATS1 B\x9b  /* a comment after a converted letter\r\n" +
+                                   std::string(300, 'x') + "\r\n&_Decimals E,N: 2");
+    LsqDataFile parsed, logged;
+    ASSERT_TRUE(parsed.Open(path));
+    auto log = std::make_shared<RecordLog>();
+    ASSERT_TRUE(logged.Open(path));
+    logged.RecordInto(log);
+    while (logged.Next() != RecordKind::End) {
+    }
+    LsqDataFile replayed;
+    replayed.Use(std::shared_ptr<const RecordLog>(log));
+    int records = 0;
+    for (;;) {
+        const RecordKind kind = parsed.Next();
+        ASSERT_EQ(replayed.Next(), kind) << "record " << records;
+        if (kind == RecordKind::End) break;
+        ++records;
+        EXPECT_EQ(replayed.Text(), parsed.Text());
+        EXPECT_EQ(replayed.LineNumber(), parsed.LineNumber());
+        EXPECT_EQ(replayed.HeaderSeen(), parsed.HeaderSeen());
+        if (kind != RecordKind::Data) continue;
+        for (int role = 0; role < static_cast<int>(Role::Count); ++role) {
+            EXPECT_EQ(replayed.Field(static_cast<Role>(role)), parsed.Field(static_cast<Role>(role)))
+                << "line " << parsed.LineNumber() << " role " << role;
+        }
+    }
+    EXPECT_EQ(records, 11);
 }
 
 } // namespace

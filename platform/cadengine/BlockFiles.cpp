@@ -41,11 +41,11 @@ void WriteSelectionFile(const Document& doc, const SelectionSet& set, Point3 bas
 }
 
 LoadedBlockFile LoadBlockFile(Document& doc, const std::string& path, std::string_view blockName) {
-    Block* existing = doc.FindBlock(blockName);
+    Block* existing = doc.Tables().FindBlock(blockName);
     if (!existing || existing->entities.Count() == 0) {
         Document source;
         OpenDrawing(source, path);
-        Block& block = doc.AddBlock(blockName, source.settings.insertionBase);
+        Block& block = doc.Tables().AddBlock(blockName, source.settings.insertionBase);
         block.basePoint = source.settings.insertionBase;
         std::vector<const Entity*> entities;
         for (const auto& e : source.Model().entities) entities.push_back(e.get());

@@ -27,11 +27,10 @@ Document::~Document() {
 
 void Document::New() {
     journal_.Clear();
-    sets_.clear();
+    sets_.Reset();
     byHandle_.Clear();
     tables_.Reset();
     settings = DocumentSettings();
-    sets_.push_back(std::make_unique<SelectionSet>(*this, kEngineSetName));
 }
 
 void Document::TakeDrawingOf(Document& source) {
@@ -383,33 +382,6 @@ size_t Document::Purge() {
         if (!tables_.ImageDefinitionInUse(def->name)) unusedImages.push_back(def->name);
     for (const auto& name : unusedImages) removed += tables_.ImageDefinitions().Remove(name) ? 1 : 0;
     return removed;
-}
-
-// ---- selection sets -------------------------------------------------------
-
-SelectionSet& Document::AddSelectionSet(std::string_view name) {
-    if (SelectionSet* existing = FindSelectionSet(name)) return *existing;
-    sets_.push_back(std::make_unique<SelectionSet>(*this, std::string(name)));
-    return *sets_.back();
-}
-
-const SelectionSet* Document::FindSelectionSet(std::string_view name) const {
-    for (const auto& set : sets_)
-        if (NamesEqual(set->Name(), name)) return set.get();
-    return nullptr;
-}
-
-SelectionSet* Document::FindSelectionSet(std::string_view name) {
-    return const_cast<SelectionSet*>(std::as_const(*this).FindSelectionSet(name));
-}
-
-bool Document::RemoveSelectionSet(std::string_view name) {
-    for (size_t i = 1; i < sets_.size(); ++i)
-        if (NamesEqual(sets_[i]->Name(), name)) {
-            sets_.erase(sets_.begin() + static_cast<std::ptrdiff_t>(i));
-            return true;
-        }
-    return false;
 }
 
 // ---- undo -----------------------------------------------------------------

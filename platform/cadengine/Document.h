@@ -79,19 +79,18 @@ public:
 
     // ---- tables ----
     // Layouts, layers, line types, styles, hatch patterns, image definitions
-    // and blocks. The members below forward the ones callers use most.
+    // and blocks, with their look-ups. The document keeps here only what
+    // touches its entities, handles or history: the entity lists (model space,
+    // the active layout), layers and the removals the history must forget.
     DocumentTables& Tables() { return tables_; }
     const DocumentTables& Tables() const { return tables_; }
 
     // ---- layouts ----
     Layout& Model() { return tables_.Model(); }
     const Layout& Model() const { return tables_.Model(); }
-    const NamedTable<Layout>& Layouts() const { return tables_.Layouts(); }
-    Layout& AddLayout(std::string_view name) { return tables_.AddLayout(name); }
     bool RemoveLayout(std::string_view name); // never "Model"; clears the history
     Layout& ActiveLayout() { return tables_.ActiveLayout(); }
     const Layout& ActiveLayout() const { return tables_.ActiveLayout(); }
-    bool SetActiveLayout(std::string_view name) { return tables_.SetActiveLayout(name); }
 
     // ---- entities ----
     // A detached entity carrying the current layer, colour, line type and weight.
@@ -156,28 +155,10 @@ public:
     bool DeleteLayer(std::string_view name);    // not "0", the active layer or one in use
     bool SetActiveLayer(std::string_view name); // made to exist
 
-    const LineType* FindLineType(int number) const { return tables_.FindLineType(number); }
-    void SetLineType(LineType lineType) { tables_.SetLineType(std::move(lineType)); }
-
-    NamedTable<TextStyle>& TextStyles() { return tables_.TextStyles(); }
-    const NamedTable<TextStyle>& TextStyles() const { return tables_.TextStyles(); }
-    bool DeleteTextStyle(std::string_view name) { return tables_.DeleteTextStyle(name); }
-    NamedTable<DimensionStyle>& DimensionStyles() { return tables_.DimensionStyles(); }
-    const NamedTable<DimensionStyle>& DimensionStyles() const { return tables_.DimensionStyles(); }
-    NamedTable<HatchPattern>& HatchPatterns() { return tables_.HatchPatterns(); }
-    const NamedTable<HatchPattern>& HatchPatterns() const { return tables_.HatchPatterns(); }
-    NamedTable<ImageDefinition>& ImageDefinitions() { return tables_.ImageDefinitions(); }
-    const NamedTable<ImageDefinition>& ImageDefinitions() const { return tables_.ImageDefinitions(); }
-
-    const NamedTable<Block>& Blocks() const { return tables_.Blocks(); }
-    Block& AddBlock(std::string_view name, Point3 basePoint) { return tables_.AddBlock(name, basePoint); }
+    // What entities ask of the document when they draw or measure themselves.
     const Block* FindBlock(std::string_view name) const override { return tables_.FindBlock(name); }
-    Block* FindBlock(std::string_view name) { return tables_.FindBlock(name); }
     const DimensionStyle* FindDimensionStyle(std::string_view name) const override {
         return tables_.DimensionStyles().Find(name);
-    }
-    bool RenameBlock(std::string_view oldName, std::string_view newName) {
-        return tables_.RenameBlock(oldName, newName);
     }
     bool DeleteBlock(std::string_view name); // refused while inserted; clears the history
     // Removes unused blocks, layers and image definitions; returns how many.
@@ -185,14 +166,8 @@ public:
 
     // ---- selection sets ----
     // The engine's own set is first and never removed.
-    static constexpr const char* kEngineSetName = "ENGINESET";
-    size_t SelectionSetCount() const { return sets_.size(); }
-    SelectionSet& SelectionSetAt(size_t i) { return *sets_[i]; }
-    const SelectionSet& SelectionSetAt(size_t i) const { return *sets_[i]; }
-    SelectionSet& AddSelectionSet(std::string_view name); // an existing one is returned
-    SelectionSet* FindSelectionSet(std::string_view name);
-    const SelectionSet* FindSelectionSet(std::string_view name) const;
-    bool RemoveSelectionSet(std::string_view name);
+    SelectionSetList& SelectionSets() { return sets_; }
+    const SelectionSetList& SelectionSets() const { return sets_; }
 
     // ---- undo ----
     // "BEGIN" opens a group, "END" closes it; other texts are ignored.
@@ -239,7 +214,7 @@ private:
     HandleTable byHandle_;
     Handle nextHandle_ = 1;
     DocumentTables tables_;
-    std::vector<std::unique_ptr<SelectionSet>> sets_;
+    SelectionSetList sets_{*this};
     UndoJournal journal_;
 };
 

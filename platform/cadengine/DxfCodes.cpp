@@ -48,7 +48,7 @@ std::string DxfLineTypeName(const Document& doc, int number) {
     if (number == 0) return "CONTINUOUS";
     if (number == kLineTypeByLayer) return "BYLAYER";
     if (number == kLineTypeByBlock) return "BYBLOCK";
-    const LineType* lt = doc.FindLineType(number);
+    const LineType* lt = doc.Tables().FindLineType(number);
     if (!lt) return "CONTINUOUS";
     for (const auto& earlier : doc.Tables().LineTypes()) {
         if (earlier.number == number) break;

@@ -369,7 +369,7 @@ private:
 
     // Inserts read before their blocks were boxed without them: boxed again.
     void ReindexInserts() {
-        for (const auto& layout : doc_->Layouts())
+        for (const auto& layout : doc_->Tables().Layouts())
             for (const auto& e : layout->entities)
                 if (e->Kind() == EntityKind::Insert || e->Kind() == EntityKind::Dimension) doc_->Update(*e);
     }
@@ -377,7 +377,7 @@ private:
     // Before any entity of the drawing places them.
     void RefuseSelfInsertingBlocks(size_t line) const {
         BlockInserts inserts;
-        for (const auto& block : doc_->Blocks()) {
+        for (const auto& block : doc_->Tables().Blocks()) {
             auto& names = inserts[vb::UCase(block->name)];
             for (const auto& e : block->entities)
                 if (const auto* insert = As<InsertEntity>(e.get()))
@@ -466,7 +466,7 @@ private:
         LineType lt;
         auto known = lineTypes_.find(key);
         if (known != lineTypes_.end()) {
-            lt = *doc_->FindLineType(known->second);
+            lt = *doc_->Tables().FindLineType(known->second);
         } else {
             lt.number = 1;
             for (const auto& existing : doc_->Tables().LineTypes())
@@ -480,7 +480,7 @@ private:
         lt.pattern.clear();
         for (auto it = r.begin; it != r.end; ++it)
             if (it->code == 49) lt.pattern.push_back(r.Number(*it));
-        doc_->SetLineType(std::move(lt));
+        doc_->Tables().SetLineType(std::move(lt));
     }
     void ReadLayer(const Record& r) {
         const std::string_view raw = r.Raw(2);
@@ -496,7 +496,7 @@ private:
     void ReadStyle(const Record& r) {
         const std::string name = r.Text(2);
         if (name.empty() || (r.Int(70) & 1)) return; // shape files are not text styles
-        TextStyle& style = doc_->TextStyles().Ensure(name);
+        TextStyle& style = doc_->Tables().TextStyles().Ensure(name);
         style.font = r.Text(3, style.font);
         style.widthFactor = r.Number(41, 1.0);
         styleNames_[r.Text(5)] = style.name;
@@ -504,7 +504,7 @@ private:
     void ReadDimensionStyle(const Record& r) {
         const std::string name = r.Text(2);
         if (name.empty()) return;
-        DimensionStyle& style = doc_->DimensionStyles().Ensure(name);
+        DimensionStyle& style = doc_->Tables().DimensionStyles().Ensure(name);
         style.textHeight = r.Number(140, style.textHeight);
         style.linearFactor = r.Number(144, style.linearFactor);
         auto textStyle = styleNames_.find(r.Text(340));
@@ -528,7 +528,7 @@ private:
             } else if (!name.empty() && upper != "*MODEL_SPACE" && upper.rfind("*D", 0) != 0 &&
                        definedBlocks_.insert(upper).second) {
                 // A block defined again later in the file keeps its first definition.
-                Block& block = doc_->AddBlock(name, r.Point(10));
+                Block& block = doc_->Tables().AddBlock(name, r.Point(10));
                 block.isXref = (r.Int(70) & 4) != 0;
                 if (block.isXref) block.xrefFile = r.Text(1);
                 currentList_ = &block.entities;
@@ -568,12 +568,13 @@ private:
             const std::string& record = found.recordNames[layout.first];
             if (record.rfind("*PAPER_SPACE", 0) != 0 || layout.second.empty()) continue;
             paperLayoutNames_[record] = layout.second;
-            doc_->AddLayout(layout.second);
+            doc_->Tables().AddLayout(layout.second);
         }
     }
     Layout& PaperLayoutOf(const std::string& upperRecordName) {
         auto name = paperLayoutNames_.find(upperRecordName);
-        return doc_->AddLayout(name != paperLayoutNames_.end() ? name->second : std::string("Layout1"));
+        return doc_->Tables().AddLayout(name != paperLayoutNames_.end() ? name->second
+                                                                        : std::string("Layout1"));
     }
 
     // ---- entities -----------------------------------------------------------
@@ -657,8 +658,8 @@ private:
                 return;
             }
         polyline.hatchName = name;
-        if (doc_->HatchPatterns().Find(name)) return;
-        HatchPattern& pattern = doc_->HatchPatterns().Ensure(name);
+        if (doc_->Tables().HatchPatterns().Find(name)) return;
+        HatchPattern& pattern = doc_->Tables().HatchPatterns().Ensure(name);
         for (const HatchLine& placed : h.lines)
             pattern.lines.push_back(UnplacedHatchLine(placed, h.scale, polyline.hatchAngle));
     }
@@ -1192,7 +1193,7 @@ private:
         auto e = std::make_unique<DimensionEntity>();
         e->textOverride = r.Text(1);
         e->styleName = r.Text(3, "STANDARD");
-        const DimensionStyle* style = doc_->DimensionStyles().Find(e->styleName);
+        const DimensionStyle* style = doc_->Tables().DimensionStyles().Find(e->styleName);
         e->linearFactor = StyleOverride(r, 144).value_or(style ? style->linearFactor : 1.0);
         if (type == 0 || type == 1) {
             e->dimensionType = kDimensionRotated;
@@ -1250,7 +1251,7 @@ private:
             if (!image || file == imageFiles_.end()) continue;
             auto name = entryNames_.find(defHandle);
             std::string defName = name != entryNames_.end() ? name->second : file->second.fileName;
-            ImageDefinition& def = doc_->ImageDefinitions().Ensure(defName);
+            ImageDefinition& def = doc_->Tables().ImageDefinitions().Ensure(defName);
             def.fileName = file->second.fileName;
             def.pixelWidth = file->second.pixelWidth;
             def.pixelHeight = file->second.pixelHeight;

@@ -98,20 +98,22 @@ private:
             tableHandle_[table] = NewHandle();
         recordHandle_[kModelSpace] = NewHandle();
         blockNames_ = {kModelSpace};
-        for (const auto& layout : doc_.Layouts())
+        for (const auto& layout : doc_.Tables().Layouts())
             if (layout.get() != &doc_.Model()) AddPaperLayout(layout.get());
         if (paper_.empty()) AddPaperLayout(nullptr); // readers expect one paper layout
         for (const auto& layer : doc_.Layers())
             if (!layerHandle_.count(LayerKey(layer->name))) layerHandle_[LayerKey(layer->name)] = NewHandle();
-        for (const auto& block : doc_.Blocks())
+        for (const auto& block : doc_.Tables().Blocks())
             if (!recordHandle_.count(block->name)) AddBlockRecord(block->name);
-        for (const auto& style : doc_.TextStyles()) styleHandle_[vb::UCase(style->name)] = NewHandle();
-        for (const auto& def : doc_.ImageDefinitions()) imageDefHandle_[vb::UCase(def->name)] = NewHandle();
+        for (const auto& style : doc_.Tables().TextStyles())
+            styleHandle_[vb::UCase(style->name)] = NewHandle();
+        for (const auto& def : doc_.Tables().ImageDefinitions())
+            imageDefHandle_[vb::UCase(def->name)] = NewHandle();
         appNames_.insert("ACAD");
         std::vector<const EntityList*> lists = {&doc_.Model().entities};
         for (const auto& paper : paper_)
             if (paper.layout) lists.push_back(&paper.layout->entities);
-        for (const auto& block : doc_.Blocks()) lists.push_back(&block->entities);
+        for (const auto& block : doc_.Tables().Blocks()) lists.push_back(&block->entities);
         for (const EntityList* list : lists)
             for (const auto& e : *list) NoteEntity(*e);
         NameTables();
@@ -144,8 +146,8 @@ private:
     void NameTables() {
         blockName_ = DxfNameTable(blockNames_);
         layerName_ = DxfNameTable(NamesOf(doc_.Layers()));
-        styleName_ = DxfNameTable(NamesOf(doc_.TextStyles()));
-        dimensionStyleName_ = DxfNameTable(NamesOf(doc_.DimensionStyles()));
+        styleName_ = DxfNameTable(NamesOf(doc_.Tables().TextStyles()));
+        dimensionStyleName_ = DxfNameTable(NamesOf(doc_.Tables().DimensionStyles()));
     }
     template <class Table> static std::vector<std::string> NamesOf(const Table& table) {
         std::vector<std::string> names;
@@ -287,8 +289,8 @@ private:
         Group(0, "ENDTAB");
     }
     void WriteStyles() {
-        TableStart("STYLE", doc_.TextStyles().Count());
-        for (const auto& style : doc_.TextStyles()) {
+        TableStart("STYLE", doc_.Tables().TextStyles().Count());
+        for (const auto& style : doc_.Tables().TextStyles()) {
             RecordStart("STYLE", "STYLE", "AcDbTextStyleTableRecord", styleName_.Of(style->name),
                         styleHandle_[vb::UCase(style->name)]);
             Int(70, 0), Num(40, 0.0), Num(41, style->widthFactor), Num(50, 0.0), Int(71, 0), Num(42, 2.5);
@@ -297,8 +299,8 @@ private:
         Group(0, "ENDTAB");
     }
     void WriteDimensionStyles() {
-        TableStart("DIMSTYLE", doc_.DimensionStyles().Count());
-        for (const auto& style : doc_.DimensionStyles()) {
+        TableStart("DIMSTYLE", doc_.Tables().DimensionStyles().Count());
+        for (const auto& style : doc_.Tables().DimensionStyles()) {
             RecordStart("DIMSTYLE", "DIMSTYLE", "AcDbDimStyleTableRecord",
                         dimensionStyleName_.Of(style->name));
             Int(70, 0), Num(140, style->textHeight), Num(144, style->linearFactor);
@@ -328,7 +330,7 @@ private:
             if (&paper != &paper_.front()) WritePaperEntities(paper);
             BlockEnd(paper.record);
         }
-        for (const auto& block : doc_.Blocks()) {
+        for (const auto& block : doc_.Tables().Blocks()) {
             if (IsLayoutBlockName(block->name)) continue;
             BlockBegin(block->name, block->basePoint, block->isXref ? 4 : 0,
                        block->isXref ? block->xrefFile : "");
@@ -461,7 +463,7 @@ private:
         const HatchPattern* pattern = nullptr;
         HatchPattern plain = PlainFillPattern(p.fillStyle);
         if (!plain.lines.empty()) pattern = &plain;
-        if (p.fillStyle == kFillPattern) pattern = doc_.HatchPatterns().Find(p.hatchName);
+        if (p.fillStyle == kFillPattern) pattern = doc_.Tables().HatchPatterns().Find(p.hatchName);
         const bool solid = p.fillStyle == kFillSolid;
         if (!solid && (!pattern || pattern->lines.empty()))
             return; // a pattern the drawing does not define draws nothing
@@ -624,7 +626,7 @@ private:
             Num(50, d.rotation * kDegreesPerRadian), Group(100, "AcDbRotatedDimension");
         }
         // A linear factor of its own, not its style's: the dimension's override.
-        const DimensionStyle* style = doc_.DimensionStyles().Find(d.styleName);
+        const DimensionStyle* style = doc_.Tables().DimensionStyles().Find(d.styleName);
         if (d.linearFactor != (style ? style->linearFactor : 1.0))
             Group(1001, "ACAD"), Group(1000, "DSTYLE"), Group(1002, "{"), Int(1070, 144),
                 Num(1040, d.linearFactor), Group(1002, "}");
@@ -663,10 +665,10 @@ private:
                          recordHandle_[paper_[i].record]);
         if (!imageDefHandle_.empty()) {
             std::vector<std::pair<std::string, Handle>> images;
-            for (const auto& def : doc_.ImageDefinitions())
+            for (const auto& def : doc_.Tables().ImageDefinitions())
                 images.push_back({def->name, imageDefHandle_[vb::UCase(def->name)]});
             Dictionary(imageDictionary_, rootDictionary_, images);
-            for (const auto& def : doc_.ImageDefinitions()) {
+            for (const auto& def : doc_.Tables().ImageDefinitions()) {
                 Group(0, "IMAGEDEF"), Hex(5, imageDefHandle_[vb::UCase(def->name)]),
                     Hex(330, imageDictionary_);
                 Group(100, "AcDbRasterImageDef"), Int(90, 0), Group(1, def->fileName);

@@ -182,8 +182,8 @@ void WriteEntities(Writer& w, const EntityList& list) {
 
 size_t EntityTotal(const Document& doc) {
     size_t total = 0;
-    for (const auto& block : doc.Blocks()) total += block->entities.Count();
-    for (const auto& layout : doc.Layouts()) total += layout->entities.Count();
+    for (const auto& block : doc.Tables().Blocks()) total += block->entities.Count();
+    for (const auto& layout : doc.Tables().Layouts()) total += layout->entities.Count();
     return total;
 }
 
@@ -454,21 +454,21 @@ void Apply(Document& doc, LoadedDrawing& d) {
     doc.New();
     doc.settings = d.settings;
     doc.SetHandleSeed(d.handleSeed);
-    for (auto& lt : d.lineTypes) doc.SetLineType(lt);
+    for (auto& lt : d.lineTypes) doc.Tables().SetLineType(lt);
     ReplaceTable(doc.Layers(), d.layers);
-    ReplaceTable(doc.TextStyles(), d.textStyles);
-    ReplaceTable(doc.DimensionStyles(), d.dimensionStyles);
-    ReplaceTable(doc.HatchPatterns(), d.hatchPatterns);
-    ReplaceTable(doc.ImageDefinitions(), d.imageDefinitions);
+    ReplaceTable(doc.Tables().TextStyles(), d.textStyles);
+    ReplaceTable(doc.Tables().DimensionStyles(), d.dimensionStyles);
+    ReplaceTable(doc.Tables().HatchPatterns(), d.hatchPatterns);
+    ReplaceTable(doc.Tables().ImageDefinitions(), d.imageDefinitions);
     for (auto& loaded : d.blocks) { // all blocks first: inserts need them for their bounds
-        Block& block = doc.AddBlock(loaded.name, loaded.basePoint);
+        Block& block = doc.Tables().AddBlock(loaded.name, loaded.basePoint);
         block.isXref = loaded.isXref;
         block.xrefFile = loaded.xrefFile;
     }
     for (auto& loaded : d.blocks)
-        AddLoaded(doc, loaded.entities, doc.FindBlock(loaded.name)->entities, progress);
+        AddLoaded(doc, loaded.entities, doc.Tables().FindBlock(loaded.name)->entities, progress);
     for (auto& loaded : d.layouts) {
-        Layout& layout = doc.AddLayout(loaded.name);
+        Layout& layout = doc.Tables().AddLayout(loaded.name);
         layout.backgroundColour = loaded.backgroundColour;
         layout.printer = loaded.printer;
         layout.activeViewport = loaded.activeViewport;
@@ -478,7 +478,7 @@ void Apply(Document& doc, LoadedDrawing& d) {
         layout.clipPlanes = loaded.clipPlanes;
         AddLoaded(doc, loaded.entities, layout, progress);
     }
-    doc.SetActiveLayout(d.activeLayout);
+    doc.Tables().SetActiveLayout(d.activeLayout);
 }
 
 } // namespace
@@ -494,17 +494,17 @@ std::string NativeDrawingBytes(const Document& doc) {
     w(static_cast<std::uint64_t>(doc.HandleSeed()));
     w(doc.Tables().LineTypes());
     WriteTable(w, doc.Layers());
-    WriteTable(w, doc.TextStyles());
-    WriteTable(w, doc.DimensionStyles());
-    WriteTable(w, doc.HatchPatterns());
-    WriteTable(w, doc.ImageDefinitions());
-    w.Count(doc.Blocks().Count());
-    for (const auto& block : doc.Blocks()) {
+    WriteTable(w, doc.Tables().TextStyles());
+    WriteTable(w, doc.Tables().DimensionStyles());
+    WriteTable(w, doc.Tables().HatchPatterns());
+    WriteTable(w, doc.Tables().ImageDefinitions());
+    w.Count(doc.Tables().Blocks().Count());
+    for (const auto& block : doc.Tables().Blocks()) {
         w(block->name), w(block->basePoint), w(block->isXref), w(block->xrefFile);
         WriteEntities(w, block->entities);
     }
-    w.Count(doc.Layouts().Count());
-    for (const auto& layout : doc.Layouts()) {
+    w.Count(doc.Tables().Layouts().Count());
+    for (const auto& layout : doc.Tables().Layouts()) {
         w(layout->name), w(layout->backgroundColour), w(layout->printer);
         w(static_cast<std::uint64_t>(layout->activeViewport));
         w(layout->viewCentreX), w(layout->viewCentreY), w(layout->viewHeight), w(layout->clipPlanes);

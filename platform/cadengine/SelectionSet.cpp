@@ -3,6 +3,7 @@
 #include "Document.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cadengine {
 
@@ -97,6 +98,38 @@ Box SelectionSet::Bounds() const {
 void SelectionSet::SetHighlight(bool on) {
     for (size_t i = 0; i < members_.size(); ++i)
         if (Entity* e = Item(i)) e->highlight = on;
+}
+
+// ---- the document's list of sets ----
+
+void SelectionSetList::Reset() {
+    sets_.clear();
+    sets_.push_back(std::make_unique<SelectionSet>(*doc_, kEngineSetName));
+}
+
+SelectionSet& SelectionSetList::Add(std::string_view name) {
+    if (SelectionSet* existing = Find(name)) return *existing;
+    sets_.push_back(std::make_unique<SelectionSet>(*doc_, std::string(name)));
+    return *sets_.back();
+}
+
+const SelectionSet* SelectionSetList::Find(std::string_view name) const {
+    for (const auto& set : sets_)
+        if (NamesEqual(set->Name(), name)) return set.get();
+    return nullptr;
+}
+
+SelectionSet* SelectionSetList::Find(std::string_view name) {
+    return const_cast<SelectionSet*>(std::as_const(*this).Find(name));
+}
+
+bool SelectionSetList::Remove(std::string_view name) {
+    for (size_t i = 1; i < sets_.size(); ++i)
+        if (NamesEqual(sets_[i]->Name(), name)) {
+            sets_.erase(sets_.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    return false;
 }
 
 } // namespace cadengine

@@ -5,6 +5,7 @@
 // the active layout's visible entities on layers that are on.
 #include "Entity.h"
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -56,6 +57,31 @@ private:
     std::string name_;
     std::vector<Handle> members_;
     std::unordered_set<Handle> present_;
+};
+
+// A document's selection sets in the order they were made, found by name in any
+// letter case. The engine's own set is first and is never removed.
+class SelectionSetList {
+public:
+    static constexpr const char* kEngineSetName = "ENGINESET";
+
+    explicit SelectionSetList(Document& document) : doc_(&document) { Reset(); }
+    SelectionSetList(const SelectionSetList&) = delete;
+    SelectionSetList& operator=(const SelectionSetList&) = delete;
+
+    // Only the engine's own set, empty.
+    void Reset();
+    size_t Count() const { return sets_.size(); }
+    SelectionSet& At(size_t i) { return *sets_[i]; }
+    const SelectionSet& At(size_t i) const { return *sets_[i]; }
+    SelectionSet& Add(std::string_view name); // an existing one is returned
+    SelectionSet* Find(std::string_view name);
+    const SelectionSet* Find(std::string_view name) const;
+    bool Remove(std::string_view name); // never the engine's own
+
+private:
+    Document* doc_;
+    std::vector<std::unique_ptr<SelectionSet>> sets_;
 };
 
 } // namespace cadengine

@@ -4,12 +4,16 @@
 
 namespace vn::grid {
 
+// Every row and every cell with properties holds one: a large grid's memory
+// grows with this size.
+static_assert(sizeof(GridValue) <= 16, "a grid value is two words");
+
 std::string GridValue::Text() const {
     switch (kind()) {
     case Kind::Empty:
         return {};
     case Kind::Text:
-        return std::get<std::string>(value_);
+        return *TextPtr();
     case Kind::Integer:
         return std::to_string(std::get<std::int64_t>(value_));
     case Kind::Number:
@@ -25,7 +29,7 @@ double GridValue::AsNumber() const {
     case Kind::Empty:
         return 0.0;
     case Kind::Text:
-        return vb::Val(std::get<std::string>(value_));
+        return vb::Val(*TextPtr());
     case Kind::Integer:
         return static_cast<double>(std::get<std::int64_t>(value_));
     case Kind::Number:

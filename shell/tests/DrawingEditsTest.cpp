@@ -218,7 +218,7 @@ TEST_F(SelectionEdits, SnapshotCopiedAndPastedAsAnImage) {
 
 TEST_F(SelectionEdits, SelectionBecomesABlockInPlace) {
     p.run("mksym KERBSET");
-    EXPECT_NE(cad.Drawing().Blocks().Find("KERBSET"), nullptr);
+    EXPECT_NE(cad.Drawing().Tables().Blocks().Find("KERBSET"), nullptr);
     EXPECT_TRUE(Lines().empty()) << "the selected entities are deleted";
     p.run("mksym");
     EXPECT_NE(p.alpha().Status().FeedBack().find("mksym needs a block name"), std::string::npos);
@@ -235,7 +235,7 @@ TEST_F(SelectionEdits, CarveWritesTheCellAndTakesItOut) {
     cadengine::Document segment;
     cadengine::OpenDrawing(segment, p.folder.root() + "/job/seg1.VDF");
     EXPECT_EQ(segment.Model().entities.Count(), 2u);
-    EXPECT_EQ(cad.Drawing().Blocks().Find("seg1CARVE"), nullptr) << "the carving block is removed";
+    EXPECT_EQ(cad.Drawing().Tables().Blocks().Find("seg1CARVE"), nullptr) << "the carving block is removed";
     p.run("carve ../seg2,0,2");
     EXPECT_NE(p.alpha().Status().FeedBack().find("names a folder; nothing carved"), std::string::npos);
     EXPECT_EQ(Lines(), std::vector<std::string>{"90,90-100,100"});
@@ -329,7 +329,7 @@ TEST_F(SelectionEdits, PaperSpaceLayoutsOfAnOpenedDrawing) {
     auto line = sheet.NewEntity<cadengine::LineEntity>();
     line->end = {5, 5, 0};
     sheet.Add(std::move(line));
-    sheet.AddLayout("Layout03");
+    sheet.Tables().AddLayout("Layout03");
     const std::string path = p.folder.root() + "/Sheet.dxf";
     cadengine::SaveDrawing(sheet, path);
     p.messages.answers = {vb::No}; // the drawing in hand is not saved

@@ -430,7 +430,7 @@ TEST(FirstUseTest, EscapeInTheCommandLineEndsAWaitingPick) {
     QObject::connect(&rescue, &QTimer::timeout,
                      [&] { // a pick Escape did not end would hold the test for ever
                          rescued = p.alpha().drawingCommandActive();
-                         if (rescued) p.program->CAD().InteruptGetPoint("CANCEL");
+                         if (rescued) static_cast<CadInputPort&>(p.program->CAD()).InteruptGetPoint("CANCEL");
                      });
     escape.start(100);
     rescue.start(30000);

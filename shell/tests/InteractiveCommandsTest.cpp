@@ -78,15 +78,18 @@ constexpr ShotRow kShots[] = {
 };
 
 // The point ids of each string of a feature tree: "101,102,|104,|".
-template <class FeatureGrid> std::string StringsOf(const FeatureGrid& feat) {
+std::string StringsOf(const vn::grid::Grid& feat) {
     std::string out;
     for (int r = 1; r < feat.Rows(); ++r) {
-        if (feat.RowOutlineLevel(r) != 2) continue;
-        for (int p = r + 1; p < feat.Rows() && feat.RowOutlineLevel(p) == 3; ++p)
+        if (feat.Outline().Level(r) != 2) continue;
+        for (int p = r + 1; p < feat.Rows() && feat.Outline().Level(p) == 3; ++p)
             out += feat.TextMatrix(p, 0) + ",";
         out += "|";
     }
     return out;
+}
+std::string StringsOf(const OrlithGrid& feat) {
+    return StringsOf(feat.VSFlexgrid());
 }
 
 class Site {
@@ -608,7 +611,7 @@ TEST_F(InteractiveInProcess, RoadSelectTakesThePickedPolyline) {
     p.run("roads select");
     const vn::roads::frmRoads& roads = p.program->Root().Roads().Logic();
     EXPECT_EQ(roads.RoadName, handle);
-    EXPECT_EQ(roads.gridHRZ.TextMatrix(1, vn::roads::kHrzEasting), "1100.000");
+    EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(1, vn::roads::kHrzEasting), "1100.000");
     EXPECT_EQ(cad.clickMode(), 99);
 }
 
@@ -974,7 +977,7 @@ TEST(SelectWindow, ShowsTheMainSetsHandles) {
     auto e = drawing.NewEntity<cadengine::LineEntity>();
     e->end = {10, 10, 0};
     const std::string handle = drawing.Add(std::move(e))->HandleString();
-    drawing.AddSelectionSet("Click").Add(drawing.FindByHandle(handle));
+    drawing.SelectionSets().Add("Click").Add(drawing.FindByHandle(handle));
     frmSelectView window(drawing);
     EXPECT_EQ(window.Logic().txtResults, handle);
     Screenshot(window, "frmSelect.png");

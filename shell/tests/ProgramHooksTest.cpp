@@ -134,7 +134,8 @@ struct CadHooks : cad::CADctrlWidget {
     template <class Member> static bool Set(const cad::CADctrlWidget& cad, Member member) {
         return static_cast<bool>(cad.*member);
     }
-    static std::vector<HookValues> Of(const cad::CADctrlWidget& c) {
+    static std::vector<HookValues> Of(cad::CADctrlWidget& c) {
+        const cad::CoordinateBar& bar = c.Coordinates();
 #define CAD_HOOK(member)                                                                                     \
     { #member, Set(c, &CadHooks::member) }
         return {
@@ -165,13 +166,14 @@ struct CadHooks : cad::CADctrlWidget {
              {HOOK(c.Files(), layerOverrides), HOOK(c.Files(), showTextFile)}},
             {"cad/ui/CADctrlWidget.h",
              "CADctrlWidget",
-             {CAD_HOOK(coordinatesShown), CAD_HOOK(progressShown), CAD_HOOK(redrawFinished),
-              CAD_HOOK(showPropertyPane), CAD_HOOK(layerQuickVis), CAD_HOOK(clickMode),
-              CAD_HOOK(setClickMode), CAD_HOOK(pickReceiver), CAD_HOOK(setCommandLine), CAD_HOOK(modelLevel),
-              CAD_HOOK(eraseSurveyEntities), CAD_HOOK(uneraseSurveyRows), CAD_HOOK(editTextBlock)}},
+             {CAD_HOOK(progressShown), CAD_HOOK(redrawFinished), CAD_HOOK(showPropertyPane),
+              CAD_HOOK(layerQuickVis), CAD_HOOK(clickMode), CAD_HOOK(setClickMode), CAD_HOOK(pickReceiver),
+              CAD_HOOK(setCommandLine), CAD_HOOK(eraseSurveyEntities), CAD_HOOK(uneraseSurveyRows),
+              CAD_HOOK(editTextBlock)}},
+            {"cad/ui/CoordinateBar.h", "CoordinateBar", {HOOK(bar, coordinatesShown), HOOK(bar, modelLevel)}},
             {"cad/CoordinateDisplay.h",
              "CoordinateDisplay",
-             {HOOK(c.CoordDisplay(), alignmentLoaded), HOOK(c.CoordDisplay(), chainageOffset)}},
+             {HOOK(bar.CoordDisplay(), alignmentLoaded), HOOK(bar.CoordDisplay(), chainageOffset)}},
         };
 #undef CAD_HOOK
     }

@@ -586,7 +586,7 @@ TEST_F(ProjectLifecycleTest, DxfExportIsPreparedOnACopyOfTheDrawing) {
     const std::string map = p.write("map.txt", "$id*,POINTNAMES\r\n");
     VN5::VN5SetINI("DWGExportOptions", "File", map, VN5::SystemLevel);
     FillProject(p);
-    Drawing(p).AddBlock("UNUSED", {0, 0, 0});
+    Drawing(p).Tables().AddBlock("UNUSED", {0, 0, 0});
     const std::vector<EntityRecord> before = Entities(p);
 
     vn::ui::AnswerQueue::Instance().Set({jobs + "/Plan.dxf"});

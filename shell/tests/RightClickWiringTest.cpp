@@ -109,7 +109,7 @@ TEST(RightClickWiring, SheetOutlineAndTextEntries) {
     StartedProgram p;
     cad::CADctrlWidget& cad = p.program->CAD();
     cadengine::Document& drawing = cad.Drawing();
-    drawing.AddLayout("Sheet1");
+    drawing.Tables().AddLayout("Sheet1");
     bool closed = true;
     const std::string outline = cad.CREATEpoly({{0, 0, 0}, {100, 0, 0}, {100, 70, 0}, {0, 70, 0}},
                                                "$TBOUTLINE-Sheet1", 7, "", closed, "");
@@ -127,13 +127,13 @@ TEST(RightClickWiring, SheetOutlineAndTextEntries) {
     EXPECT_TRUE(told("\"User Variables\" is not in the right-click menu now")) << "model space";
     p.run("rclick Paper Space");
     EXPECT_EQ(drawing.ActiveLayout().name, "Sheet1");
-    drawing.SetActiveLayout("Model");
+    drawing.Tables().SetActiveLayout("Model");
     select(outline);
     p.run("rclick Delete Layout");
     EXPECT_EQ(drawing.FindByHandle(outline), nullptr);
     bool sheetLeft = false;
-    for (size_t i = 0; i < drawing.Layouts().Count(); ++i)
-        sheetLeft |= drawing.Layouts().Item(i).name == "Sheet1";
+    for (size_t i = 0; i < drawing.Tables().Layouts().Count(); ++i)
+        sheetLeft |= drawing.Tables().Layouts().Item(i).name == "Sheet1";
     EXPECT_FALSE(sheetLeft);
 
     double height = 2.0;

@@ -300,7 +300,8 @@ TEST(SubsystemCommands, TheSurfaceControlsDrawingEventsLandInTheDrawing) {
     model.iSurface = 0;
     model.lTriColor = 7;
     p.program->CAD().ZoomWindow(-100, -100, 100, 100);
-    p.program->CAD().Explode(99, ""); // the surface display captured through the loaded control
+    static_cast<CadEntitiesPort&>(p.program->CAD())
+        .Explode(99, ""); // the surface display captured through the loaded control
     model = before;
     int surface = 0;
     for (const auto& entity : p.program->CAD().Drawing().Model().entities)

@@ -54,7 +54,7 @@ class Context {
 public:
     Context(frmAlpha& alpha, frmGrids& grids, cad::CADctrlWidget& cad, frmAlphaView* window,
             std::shared_ptr<ClickModes> clicks)
-        : alpha_(alpha), grids_(grids), cad_(cad), window_(window), clicks_(std::move(clicks)),
+        : alpha_(alpha), grids_(grids), cad_(cad), input_(cad), window_(window), clicks_(std::move(clicks)),
           edits(cad, clicks_->State, alpha.Layout) {
         edits.askLine = [this](const std::string& prompt, std::string& value) {
             return alpha_.Status().UserResponce(prompt, value);
@@ -134,8 +134,8 @@ public:
     static void ResetColours(const std::string& path) {
         cadengine::Document doc;
         cadengine::OpenDrawing(doc, path);
-        for (size_t i = 0; i < doc.Layouts().Count(); ++i)
-            for (const auto& e : doc.Layouts().Item(i).entities)
+        for (size_t i = 0; i < doc.Tables().Layouts().Count(); ++i)
+            for (const auto& e : doc.Tables().Layouts().Item(i).entities)
                 if (e) doc.Edit(*e, [](cadengine::Entity& x) { x.colour = cadengine::kColourByLayer; });
         cadengine::SaveDrawing(doc, path);
     }
@@ -143,7 +143,7 @@ public:
     // ---- paper space ----
     void SetPaperSpace(const std::string& name) {
         const std::string layout = vb::Trim(name);
-        if (!cad_.Drawing().SetActiveLayout(layout))
+        if (!cad_.Drawing().Tables().SetActiveLayout(layout))
             return Tell("The drawing has no layout \"" + layout + "\"; nothing changed");
         if (Tool* paper = alpha_.Layout.findtool("toolpaper")) paper->ticked = Upper(layout) != "MODEL";
         edits.toolStatesChanged();
@@ -152,7 +152,7 @@ public:
     void TogglePaperSpace() {
         Tool* paper = alpha_.Layout.findtool("toolpaper");
         if (paper && paper->ticked) return SetPaperSpace("Model");
-        const auto& layouts = cad_.Drawing().Layouts();
+        const auto& layouts = cad_.Drawing().Tables().Layouts();
         for (size_t i = layouts.Count(); i-- > 0;)
             if (Upper(layouts.Item(i).name) != "MODEL") return SetPaperSpace(layouts.Item(i).name);
         Tell("The drawing has no paper-space layout yet; add a title block first");
@@ -160,7 +160,7 @@ public:
     // The drop-down follows the drawing's layouts.
     void SyncPaperSpaces() {
         edits.AddPaperSpaceDropDown("", false);
-        const auto& layouts = cad_.Drawing().Layouts();
+        const auto& layouts = cad_.Drawing().Tables().Layouts();
         for (size_t i = 0; i < layouts.Count(); ++i)
             if (Upper(layouts.Item(i).name) != "MODEL")
                 edits.AddPaperSpaceDropDown(layouts.Item(i).name, false);
@@ -203,16 +203,16 @@ public:
             {"Scale && Rotate", type == "VDINSERT", [this] { mnuSymScaleRot_Click(); }, {}},
             {"Resize",
              type == "VDIMAGE",
-             [this] { Bracketed("Resize Image", [this] { cad_.USERResizeImage(); }); },
+             [this] { Bracketed("Resize Image", [this] { input_.USERResizeImage(); }); },
              {}},
             {"Text Mo&ve Loop", type == "VDTEXT", [this] { alpha_.RunCommand("textloop"); }, {}},
             {"Te&xt Edit",
              type == "VDTEXT" || type == "VDINSERT",
-             [this] { Bracketed("Edit Text", [this] { cad_.EditText(true); }); },
+             [this] { Bracketed("Edit Text", [this] { input_.EditText(true); }); },
              {}},
             {"&Erase", true, [this] { Bracketed("erase", [this] { mnuErase_Click(); }); }, {}},
             {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
-            {"&Unerase", erased, [this] { cad_.USERunerase(); }, {}},
+            {"&Unerase", erased, [this] { input_.USERunerase(); }, {}},
             // The pattern line style laid along the selected polylines.
             {"&Test Fancy Style", true, [this] { cad_.MakeFancy(); }, {}},
             {"CAD P&olyedit",
@@ -294,7 +294,7 @@ public:
     void mnuSymScaleRot_Click() {
         Bracketed("Modify Symbol", [this] {
             std::string duplicate = "$$DUPLICATE$$";
-            if (cad_.USERSymbol(duplicate, "CAD", 0, false, false)) cad_.Redraw();
+            if (input_.USERSymbol(duplicate, "CAD", 0, false, false)) cad_.Redraw();
         });
     }
     void mnuMove_Click() {
@@ -304,10 +304,10 @@ public:
         std::vector<double> from, to;
         if (!cad_.GetSelectionInsertionPoint(from)) return;
         from.resize(3);
-        auto& input = static_cast<cad::ViewUtility&>(*cad_.GetVDUtility());
+        auto& input = static_cast<cad::ViewUtility&>(*input_.GetVDUtility());
         if (!input.GetPointFrom(from, "CAD Move To (Hit <Space> to Select From)", to)) {
             if (input.LastExit() != cadengine::InputExit::SpaceKey) return;
-            if (!cad_.getLine(from, to, "CAD Move From/To", 1, false)) return;
+            if (!input_.getLine(from, to, "CAD Move From/To", 1, false)) return;
         }
         Bracketed("Move", [&] { cad_.MoveSelection(to[0] - from[0], to[1] - from[1]); });
     }
@@ -317,7 +317,7 @@ public:
                                  vb::Val(Qivutils::GetCommaField(1, xyz)),
                                  vb::Val(Qivutils::GetCommaField(2, xyz))};
         std::vector<double> to;
-        if (!cad_.GetVDUtility()->GetPointFrom(from, "SURVEY Move To", to)) return;
+        if (!input_.GetVDUtility()->GetPointFrom(from, "SURVEY Move To", to)) return;
         Bracketed("Move", [&] { survey::MoveSurveyPoint(grids_, row, to[0], to[1]); });
         cad_.Redraw();
     }
@@ -325,7 +325,7 @@ public:
         OrlithGrid& feat = grids_.gridFeat;
         const int current = feat.Row();
         if (CadMode())
-            cad_.USERerase(true);
+            input_.USERerase(true);
         else
             EraseSelectedSurvey();
         for (OrlithGrid* grid : {&grids_.gridFeat, &grids_.gridRAW})
@@ -341,7 +341,7 @@ public:
         for (int r = 1; r < feat.Rows(); ++r)
             if (feat.IsSelected(r) && feat.RowOutlineLevel(r) == 3)
                 handles.push_back(feat.TextMatrix(r, FieldOrder.FeatHandle));
-        if (const cadengine::SelectionSet* click = cad_.Drawing().FindSelectionSet("Click"))
+        if (const cadengine::SelectionSet* click = cad_.Drawing().SelectionSets().Find("Click"))
             for (size_t i = 0; i < click->Count(); ++i)
                 if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
         cad_.eraseSurveyEntities(handles);
@@ -426,7 +426,7 @@ public:
     // "ptalign": the string picked names the strings the selected points turn to.
     void ptAlign() {
         std::vector<double> at;
-        const std::string handle = cad_.gethandleFromPick("Select Alignment Feature", at);
+        const std::string handle = input_.gethandleFromPick("Select Alignment Feature", at);
         if (handle.empty()) return;
         const auto node = grids_.GetFeatNodeByAnyChildHandle(handle);
         const std::string id = node ? grids_.mkStringId(node->Row(), false) : std::string();
@@ -456,7 +456,7 @@ public:
         if (file.empty() || !Qivutils::FileHasData(file))
             return void(VN5::ShowMessage("Drwing Not Extracted"));
         const EditState& s = clicks_->State;
-        cad_.USERSymbol(file, s.CurrentLayer, s.CurrentColour, false, true);
+        input_.USERSymbol(file, s.CurrentLayer, s.CurrentColour, false, true);
     }
     // "copysp": the drawing as the picture CLIP.JPG in the work folder, its path on the clipboard.
     void CopyCADToClip() {
@@ -478,7 +478,7 @@ public:
         int width = 0, height = 0;
         if (ec || !cad::GetImageSize(copy, width, height))
             return Tell("The snapshot could not be copied: " + copy);
-        cad_.USERImage(copy, width, height);
+        input_.USERImage(copy, width, height);
     }
     // "mksym <name>": a block of the selection, not moved to the origin; the selected entities go.
     void MakeSymbol(const std::string& name) {
@@ -491,6 +491,7 @@ public:
     frmAlpha& alpha_;
     frmGrids& grids_;
     cad::CADctrlWidget& cad_;
+    CadInputPort& input_; // the picks and the interactive drawing commands
     frmAlphaView* window_;
     std::shared_ptr<ClickModes> clicks_;
     DrawingEdits edits;

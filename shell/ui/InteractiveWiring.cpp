@@ -60,7 +60,8 @@ class Interactive {
 public:
     Interactive(frmAlpha& alpha, frmGrids& grids, cad::CADctrlWidget& cad, QWidget* window,
                 survey::SurveyEditCommands& surveyEdits)
-        : alpha_(alpha), grids_(grids), cad_(cad), window_(window), survey_(surveyEdits), clicks(grids, cad) {
+        : alpha_(alpha), grids_(grids), cad_(cad), input_(cad), window_(window), survey_(surveyEdits),
+          clicks(grids, cad) {
         clicks.feedback = [this](const std::string& line) { Tell(line); };
         clicks.pickTolerance = [this] { return 5.0 * cad_.View().PixelSize(); };
     }
@@ -72,7 +73,7 @@ public:
         std::string corners;
         if (kind == 1) {
             std::vector<double> a, b;
-            if (!cad_.getLine(a, b, "Select Window", 2, false)) return 0;
+            if (!input_.getLine(a, b, "Select Window", 2, false)) return 0;
             corners = PointText(Pt(a)) + "," + PointText(Pt(b));
         } else {
             double llx = 0, lly = 0, urx = 0, ury = 0;
@@ -110,7 +111,7 @@ public:
     void SelectFence() {
         std::vector<Qivutils::pt3d> fence;
         std::vector<double> p;
-        CADUtility* input = cad_.GetVDUtility();
+        CADUtility* input = input_.GetVDUtility();
         while (fence.empty()
                    ? input->GetPoint("Select Fence", p)
                    : input->GetPointFrom({fence.back().x, fence.back().y, 0}, "Next Fence Point", p))
@@ -190,18 +191,18 @@ public:
             frmSelect& logic = selectWindow_->Logic();
             logic.pickBox = [this](cadengine::Point3& a, cadengine::Point3& b) {
                 std::vector<double> p, q;
-                if (!cad_.getLine(p, q, "Select Window", 2, false)) return false;
+                if (!input_.getLine(p, q, "Select Window", 2, false)) return false;
                 a = {p[0], p[1], 0}, b = {q[0], q[1], 0};
                 return true;
             };
             logic.pickEntity = [this](std::string& handle) {
                 std::vector<double> p;
-                if (!cad_.GetVDUtility()->GetPoint("Select Window", p)) return false;
-                cadengine::SelectionSet& probe = cad_.Drawing().AddSelectionSet("SelectPick");
+                if (!input_.GetVDUtility()->GetPoint("Select Window", p)) return false;
+                cadengine::SelectionSet& probe = cad_.Drawing().SelectionSets().Add("SelectPick");
                 probe.Clear();
                 probe.SelectAt({p[0], p[1], 0}, 5.0 * cad_.View().PixelSize());
                 handle = probe.Count() && probe.Item(0) ? probe.Item(0)->HandleString() : std::string();
-                cad_.Drawing().RemoveSelectionSet("SelectPick");
+                cad_.Drawing().SelectionSets().Remove("SelectPick");
                 return true;
             };
             logic.redraw = [this] { cad_.Redraw(); };
@@ -329,7 +330,7 @@ public:
     void Erase() {
         OrlithGrid& feat = grids_.gridFeat;
         const int row = feat.Row();
-        cad_.USERerase(clicks.ClickMode == kCadSelect);
+        input_.USERerase(clicks.ClickMode == kCadSelect);
         for (OrlithGrid* grid : {&grids_.gridFeat, &grids_.gridRAW})
             for (int r = 1; r < grid->Rows(); ++r)
                 if (grid->IsSelected(r)) grid->SetIsSelected(r, false);
@@ -367,6 +368,7 @@ public:
     frmAlpha& alpha_;
     frmGrids& grids_;
     cad::CADctrlWidget& cad_;
+    CadInputPort& input_; // the picks and the interactive drawing commands
     QWidget* window_;
     survey::SurveyEditCommands& survey_;
     QPointer<frmFindView> findWindow_;

@@ -44,7 +44,7 @@ class ShellWindows {
 public:
     ShellWindows(frmAlpha& alpha, cad::CADctrlWidget& cad, frmAlphaView* window,
                  std::shared_ptr<ClickModes> clicks)
-        : alpha_(alpha), cad_(cad), window_(window), clicks_(std::move(clicks)) {
+        : alpha_(alpha), cad_(cad), input_(cad), window_(window), clicks_(std::move(clicks)) {
         send.userInfo = [this] { return alpha_.GetUserInfo(); };
         send.feedback = [this](const std::string& line) { Tell(line); };
         if (OnScreen(window_)) send.openBundle = [](const std::string& path) { OfferToOpen(path); };
@@ -59,7 +59,7 @@ public:
             return alpha_.SelectFile("Report File (*.txt)|*.txt", false, vn::App().strWorkFolder);
         };
         notepad.addToPlan = [this](const std::string& text, std::string& tag) {
-            cad_.USERtextblock(text, tag, clicks_->State.CurrentLayer);
+            input_.USERtextblock(text, tag, clicks_->State.CurrentLayer);
             cad_.Redraw();
         };
         notepad.show = [this] { ShowNotepad(); };
@@ -171,6 +171,7 @@ public:
 
     frmAlpha& alpha_;
     cad::CADctrlWidget& cad_;
+    CadInputPort& input_; // the picks and the interactive drawing commands
     frmAlphaView* window_;
     std::shared_ptr<ClickModes> clicks_;
     frmNotepad notepad;

@@ -100,7 +100,8 @@ std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad) {
     std::set<std::string> before;
     for (const auto& entity : drawing.Model().entities)
         if (entity) before.insert(entity->HandleString());
-    cad.Explode(cad::kCaptureEverything, "");
+    CadEntitiesPort& entities = cad;
+    entities.Explode(cad::kCaptureEverything, "");
     cad.Edits().JoinAllTouchingLines("");
     // Only the surface display's own layers: joining may also have renewed the
     // user's touching lines, which are no part of the display.

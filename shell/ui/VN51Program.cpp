@@ -62,7 +62,9 @@ VN51Program::VN51Program(bool onScreen) {
         statusPane_ = new frmStatusView(status_, window_.get());
         alpha_ = std::make_unique<frmAlpha>(*cad_, status_, *window_);
         window_->Attach(*alpha_, *cad_, *statusPane_);
-        cad_->coordinatesShown = [this](const std::string& text) { window_->ShowCoordinates(text); };
+        cad_->Coordinates().coordinatesShown = [this](const std::string& text) {
+            window_->ShowCoordinates(text);
+        };
         cad_->progressShown = [this](bool visible, double position) {
             window_->ShowProgress(visible, position);
         };

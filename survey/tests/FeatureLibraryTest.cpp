@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "GridFile.h"
+#include "LibraryChoices.h"
 #include "LibraryFixture.h"
 #include "LibraryStyles.h"
 #include "ProgramVersion.h"
@@ -165,11 +166,11 @@ TEST_F(FeatureLibraryTest, StyleTableTextRoundTrips) {
 }
 
 TEST_F(FeatureLibraryTest, ChoiceCellConversions) {
-    EXPECT_EQ(frmLib::s2l(""), -1);
-    EXPECT_EQ(frmLib::s2l("3"), 3);
-    EXPECT_EQ(frmLib::s2l("2.6"), 3);
-    EXPECT_EQ(frmLib::l2s(-1), "");
-    EXPECT_EQ(frmLib::l2s(12), "12");
+    EXPECT_EQ(LibraryChoices::s2l(""), -1);
+    EXPECT_EQ(LibraryChoices::s2l("3"), 3);
+    EXPECT_EQ(LibraryChoices::s2l("2.6"), 3);
+    EXPECT_EQ(LibraryChoices::l2s(-1), "");
+    EXPECT_EQ(LibraryChoices::l2s(12), "12");
 }
 
 TEST_F(FeatureLibraryTest, ARenamedCodeIsFoundByTheNextLookUp) {

@@ -2,6 +2,7 @@
 // the current visualisation table, override lists and symbol loading.
 #include <gtest/gtest.h>
 
+#include "LibraryChoices.h"
 #include "LibraryFixture.h"
 #include "RecordingCADctrl.h"
 
@@ -66,9 +67,10 @@ TEST_F(LibraryQueriesTest, FeatureBackToFieldCode) {
 }
 
 TEST_F(LibraryQueriesTest, OptionLists) {
-    EXPECT_EQ(frmLib::GetFeatureCurveOptions(), "#0;--None--|#1;Curve|#2;Gap|#3;DiscCurve|#4;DiscSt|");
-    EXPECT_EQ(frmLib::GetFeatureDTMOptions(), "#0;NO|#1;DTM|#2;BRK|#3;--Reset--|");
-    std::string methods = frmLib::GetFeatureMethodOptions();
+    EXPECT_EQ(LibraryChoices::GetFeatureCurveOptions(),
+              "#0;--None--|#1;Curve|#2;Gap|#3;DiscCurve|#4;DiscSt|");
+    EXPECT_EQ(LibraryChoices::GetFeatureDTMOptions(), "#0;NO|#1;DTM|#2;BRK|#3;--Reset--|");
+    std::string methods = LibraryChoices::GetFeatureMethodOptions();
     EXPECT_EQ(methods.substr(0, 21), "#0;Detail|#1;Parallel");
     EXPECT_TRUE(methods.ends_with("|#18;Geismar Trolley Data|#19;4pt Closed String|#20;--None--|"))
         << methods;

@@ -77,10 +77,10 @@ TEST_F(LibraryReportTest, SettingDescriptions) {
 }
 
 TEST_F(LibraryReportTest, AttributeLists) {
-    EXPECT_EQ(frmLib::MakeAttributeList("Gir:$Gir$ $User$ $Z,3$ $pcode$ $unclosed", "Text"),
+    EXPECT_EQ(MakeAttributeList("Gir:$Gir$ $User$ $Z,3$ $pcode$ $unclosed", "Text"),
               ",Numeric:Gir,,Text:User,,Numeric:Z,,Text:pcode,");
-    EXPECT_EQ(frmLib::MakeAttributeList("$Size$", "Text"), ",Numeric:Size,");
-    EXPECT_EQ(frmLib::MakeAttributeList("no tokens", "Numeric"), "");
+    EXPECT_EQ(MakeAttributeList("$Size$", "Text"), ",Numeric:Size,");
+    EXPECT_EQ(MakeAttributeList("no tokens", "Numeric"), "");
 }
 
 // The page shows names as text, and passes an HTML checker.

@@ -307,7 +307,7 @@ std::vector<std::string> HatchNames(const std::string& current) {
     CADctrl* cad = vn::App().pCAD;
     CADDocument* document = cad ? cad->GetVD() : nullptr;
     if (const cadengine::Document* drawing = document ? document->Engine() : nullptr)
-        for (const auto& pattern : drawing->HatchPatterns()) names.push_back(pattern->name);
+        for (const auto& pattern : drawing->Tables().HatchPatterns()) names.push_back(pattern->name);
     if (!current.empty() && std::find(names.begin(), names.end(), current) == names.end())
         names.insert(names.begin(), current);
     return names;

@@ -162,7 +162,7 @@ std::string btnExportSection_Click(frmElevation& pane, CADctrl& cad, frmGrids& g
     (void)cad;
     cadengine::Document* plan = pane.Plan();
     if (!plan) return "";
-    cadengine::SelectionSet* set = plan->FindSelectionSet(frmElevation::kElevationSet);
+    cadengine::SelectionSet* set = plan->SelectionSets().Find(frmElevation::kElevationSet);
     if (!set) set = pane.SelectElevationSet();
     if (!set) return "";
     if (project.tempSave) project.tempSave(1);
@@ -197,7 +197,7 @@ void PickTyped(frmElevation& pane, CADctrl& cad, int target, const std::string& 
     cadengine::Entity* picked = plan && !handle.empty() ? plan->FindByHandle(handle) : nullptr;
     if (!picked)
         throw VnError(0, "No drawing entity \"" + handle + "\" to take as the elevation's line", "elevpick");
-    cadengine::SelectionSet& click = plan->AddSelectionSet("Click");
+    cadengine::SelectionSet& click = plan->SelectionSets().Add("Click");
     click.Clear();
     click.Add(picked);
     pane.ClickHandler();

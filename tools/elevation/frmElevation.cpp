@@ -86,7 +86,7 @@ std::string frmElevation::DefinitionFile() const {
 void frmElevation::ClickHandler() {
     cad_.setSwallowMethod(0);
     cadengine::Document* plan = Plan();
-    cadengine::SelectionSet* click = plan ? plan->FindSelectionSet("Click") : nullptr;
+    cadengine::SelectionSet* click = plan ? plan->SelectionSets().Find("Click") : nullptr;
     if (!click || click->Count() == 0) return;
     const auto* picked = cadengine::As<cadengine::PolylineEntity>(click->Item(0));
     if (!picked) return;
@@ -132,7 +132,7 @@ cadengine::SelectionSet* frmElevation::SelectElevationSet() {
     cadengine::Document* plan = Plan();
     const auto* fence = plan ? plan->FindByHandle(strFenceHandle) : nullptr;
     if (!fence) return nullptr;
-    cadengine::SelectionSet& set = plan->AddSelectionSet(kElevationSet);
+    cadengine::SelectionSet& set = plan->SelectionSets().Add(kElevationSet);
     set.Clear();
     const cadengine::Box box = fence->Bounds(plan);
     set.Select("C", box.lo, box.hi);
@@ -156,8 +156,8 @@ std::string frmElevation::btnAddAsBlock_Click(double midX, double midY) {
     cadengine::Document* plan = Plan();
     if (!plan || strRefLineHandle.empty() || strFenceHandle.empty()) return "";
     std::string name = "Elevation_" + strRefLineHandle + strFenceHandle;
-    cadengine::Block* block = plan->FindBlock(name);
-    if (!block) block = &plan->AddBlock(name, {midX, midY, 0});
+    cadengine::Block* block = plan->Tables().FindBlock(name);
+    if (!block) block = &plan->Tables().AddBlock(name, {midX, midY, 0});
     std::vector<Entity*> old;
     for (const auto& e : block->entities) old.push_back(e.get());
     for (Entity* e : old) plan->Delete(e);

@@ -60,6 +60,10 @@ bool EditLength(vn::grid::Grid& gridHRZ, int row, const AskFunction& ask);
 bool EditChainage(vn::grid::Grid& gridHRZ, int row, const AskFunction& ask);
 // "Re-Calc From Geometry" after row, on two Yes answers.
 bool RecalcFromGeometry(vn::grid::Grid& gridHRZ, int row);
+// The same in the shape of the other editing commands (it asks its own questions).
+inline bool RecalcFromGeometryEdit(vn::grid::Grid& gridHRZ, int row, const AskFunction&) {
+    return RecalcFromGeometry(gridHRZ, row);
+}
 
 // "Chn:Off Check" and "E,N Check": the text shown, "" when cancelled.
 std::string ChnOffCheck(AlignmentQueries& queries, const AskFunction& ask);

@@ -21,16 +21,27 @@ int RowArgument(std::istringstream& words, const std::string& action) {
     return vb::ClampedInt(vb::Val(row));
 }
 
-bool OnVerticalRow(frmRoads& roads, int row, bool (frmRoads::*button)()) {
+// A button of a grid's tab, run on the row selected in the grid.
+using RowButton = std::function<bool(frmRoads&)>;
+
+bool OnVerticalRow(frmRoads& roads, int row, const RowButton& button) {
     roads.SSTab1_Click(kTabVertical);
-    roads.gridVRT.Selection().Select(row, 1);
-    return (roads.*button)();
+    roads.grids.gridVRT.Selection().Select(row, 1);
+    return button(roads);
 }
 
-bool OnHorizontalRow(frmRoads& roads, int row, bool (frmRoads::*button)()) {
+bool OnHorizontalRow(frmRoads& roads, int row, const RowButton& button) {
     roads.SSTab1_Click(kTabHorizontal);
-    roads.gridHRZ.Selection().Select(row, 1);
-    return (roads.*button)();
+    roads.grids.gridHRZ.Selection().Select(row, 1);
+    return button(roads);
+}
+
+RowButton PlanEdit(const frmRoads::RowEdit& edit) {
+    return [edit](frmRoads& roads) { return roads.EditPlanRow(edit); };
+}
+
+RowButton LevelEdit(const frmRoads::RowEdit& edit) {
+    return [edit](frmRoads& roads) { return roads.EditLevelRow(edit); };
 }
 
 // The rest of the line (a path or a handle); an empty one is refused.
@@ -55,7 +66,7 @@ bool RunRoadAction(frmRoads& roads, const std::string& text) {
     words >> action;
     action = vb::LCase(action);
     if (action == "reload") return roads.ReloadDisplay();
-    if (action == "levchk") return !roads.btnLevChk_Click().empty();
+    if (action == "levchk") return !LevChk(roads, roads.ask).empty();
     if (action == "reset") return roads.CompleteRoadReset(), true;
     if (action == "trimlink") return roads.btnExportTrimLink_Click();
     if (action == "build") return roads.btnBuildRoad_Click();
@@ -64,23 +75,26 @@ bool RunRoadAction(frmRoads& roads, const std::string& text) {
     if (action == "removesections") return roads.btnRemoveSecLines_Click(), true;
     if (action == "loadtmp") return roads.cnoTmpDefList_Click(TextArgument(words, action));
     if (action == "savetmp") return roads.btnSaveTmp_Click(TextArgument(words, action));
-    if (action == "chnchk") return !roads.btnChnChk_Click().empty();
-    if (action == "encheck") return !roads.btnENCheck_Click().empty();
+    if (action == "chnchk") return !ChnOffCheck(roads, roads.ask).empty();
+    if (action == "encheck") return !ENCheck(roads, roads.ask).empty();
     if (action == "select") return roads.btnSelect_Click();
     if (action == "pick") return roads.GenerateHRZGeomtry(TextArgument(words, action));
     if (action == "importtrd") return roads.ImportTrdFile(TextArgument(words, action));
     if (action == "importxgd") return roads.ImportXgdFile(TextArgument(words, action));
-    static const std::map<std::string, bool (frmRoads::*)()> kHorizontalButtons{
-        {"nextstart", &frmRoads::btnCalcNextStart_Click}, {"instrans", &frmRoads::btnInsTrans_Click},
-        {"editbrg", &frmRoads::btnEditBrg_Click},         {"editlength", &frmRoads::btnEditSegLength_Click},
-        {"editchn", &frmRoads::btnReCalcChns_Click},      {"recalc", &frmRoads::btnCoordRecalc_Click}};
+    static const std::map<std::string, RowButton> kHorizontalButtons{
+        {"nextstart", [](frmRoads& r) { return r.btnCalcNextStart_Click(); }},
+        {"instrans", PlanEdit(InsertTransition)},
+        {"editbrg", PlanEdit(EditBearing)},
+        {"editlength", PlanEdit(EditLength)},
+        {"editchn", PlanEdit(EditChainage)},
+        {"recalc", PlanEdit(RecalcFromGeometryEdit)}};
     if (const auto button = kHorizontalButtons.find(action); button != kHorizontalButtons.end())
         return OnHorizontalRow(roads, RowArgument(words, action), button->second);
     if (action == "tab") return roads.SSTab1_Click(RowArgument(words, action)), true;
-    static const std::map<std::string, bool (frmRoads::*)()> kRowButtons{
-        {"vrtnextstart", &frmRoads::btnVrtNextStart_Click},
-        {"vrtchains", &frmRoads::btnVrtChains_Click},
-        {"vrtlevs", &frmRoads::btnVrtLevs_Click}};
+    static const std::map<std::string, RowButton> kRowButtons{
+        {"vrtnextstart", [](frmRoads& r) { return r.btnVrtNextStart_Click(); }},
+        {"vrtchains", LevelEdit(VrtChains)},
+        {"vrtlevs", LevelEdit(VrtLevs)}};
     const auto button = kRowButtons.find(action);
     if (button == kRowButtons.end())
         throw std::invalid_argument("roads: no editor action \"" + action + "\"");

@@ -156,4 +156,13 @@ void ApplyDefaultTemplateRows(RoadGrids& grids) {
     }
 }
 
+double NextChainage(const Grid& gridHRZ, double c, double interval) {
+    double next = interval * std::floor(c / interval) + interval;
+    for (int row = 1; row < gridHRZ.Rows(); ++row) {
+        const double start = CellValue(gridHRZ, row, kHrzStartChain);
+        if (start > c) return std::min(next, start);
+    }
+    return next;
+}
+
 } // namespace vn::roads

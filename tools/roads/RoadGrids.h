@@ -67,6 +67,9 @@ bool HasGridFiles(const std::string& folder);
 // First and last start chainage of gridHRZ (S and E; empty text counts as 0).
 double FirstStartChain(const vn::grid::Grid& gridHRZ);
 double LastStartChain(const vn::grid::Grid& gridHRZ);
+// The next chainage of a walk along the alignment: the next multiple of the
+// interval, or the next element start when that comes first.
+double NextChainage(const vn::grid::Grid& gridHRZ, double c, double interval);
 // The default vertical rows: two rows, Straight at S and End at E, level 100 and
 // gradient 0, when gridVRT has at most one data row; with exactly two data rows
 // their start chainages become S and E. Rows beyond that are the user's.

@@ -97,7 +97,7 @@ void SendSections(TrimLink& link, const RoadTransferInput& in, AlignmentQueries&
     double x = 0, y = 0, z = 0, b = 0;
     double c = s + kEndInset;
     if (!queries.QuickGetXY(c, 0, x, y, z, b)) return;
-    for (; c < e; c = frmRoads::NextChainage(in.gridHRZ, c, interval)) {
+    for (; c < e; c = NextChainage(in.gridHRZ, c, interval)) {
         if (!queries.QuickGetXY(c, 0, x, y, z, b)) continue;
         const double across = b + std::numbers::pi / 2;
         const double pe = x - kHalfSection * std::sin(across), pn = y - kHalfSection * std::cos(across);

@@ -74,7 +74,7 @@ void frmRoads::Start_Form() {
                              vb::OKOnly + vb::Exclamation);
         }
     }
-    for (Grid* grid : {&gridHRZ, &gridVRT, &gridTMP, &gridTMPdef})
+    for (Grid* grid : {&grids.gridHRZ, &grids.gridVRT, &grids.gridTMP, &grids.gridTMPdef})
         grid->SetSetting(vn::grid::GridSetting::Editable, 1);
     txtTemplateFolder = VN5::VN5GetINI("FOLDERS", "templates");
     if (txtTemplateFolder.empty()) {
@@ -91,18 +91,18 @@ void frmRoads::SelectionClick(double x, double y) {
     if (!QuickGetChnOff(x, y, c, o, z, false)) return;
     lblChn = Fixed3(c) + ":" + Fixed3(o);
     if (SSTab1 == kTabHorizontal) {
-        int row = gridHRZ.Rows() - 1;
-        for (int r = 2; r < gridHRZ.Rows(); ++r)
-            if (CellValue(gridHRZ, r, kHrzStartChain) > c) {
+        int row = grids.gridHRZ.Rows() - 1;
+        for (int r = 2; r < grids.gridHRZ.Rows(); ++r)
+            if (CellValue(grids.gridHRZ, r, kHrzStartChain) > c) {
                 row = r - 1;
                 break;
             }
-        if (row >= 1) ShowRow(gridHRZ, row);
-    } else if (SSTab1 == kTabTemplates && gridTMP.Selection().Col() == kTmpStartChn &&
-               gridTMP.Selection().Row() >= 1) {
-        const int row = gridTMP.Selection().Row();
+        if (row >= 1) ShowRow(grids.gridHRZ, row);
+    } else if (SSTab1 == kTabTemplates && grids.gridTMP.Selection().Col() == kTmpStartChn &&
+               grids.gridTMP.Selection().Row() >= 1) {
+        const int row = grids.gridTMP.Selection().Row();
         if (AskedYes("Set Element '" + std::to_string(row) + "' Start Chainage to " + Fixed3(c)))
-            gridTMP.SetTextMatrix(row, kTmpStartChn, Fixed3(c));
+            grids.gridTMP.SetTextMatrix(row, kTmpStartChn, Fixed3(c));
     }
     Changed();
 }
@@ -117,7 +117,7 @@ bool frmRoads::ApplyRoad() {
         return false;
     }
     if (Control()) Control()->ReadFRG(FrgPath(), FrgPath());
-    SetVerticalApplied(HasDataRows(gridVRT));
+    SetVerticalApplied(HasDataRows(grids.gridVRT));
     return true;
 }
 
@@ -135,20 +135,11 @@ bool frmRoads::ReloadDisplay() {
     return true;
 }
 
-double frmRoads::NextChainage(const Grid& gridHRZ, double c, double interval) {
-    double next = interval * std::floor(c / interval) + interval;
-    for (int row = 1; row < gridHRZ.Rows(); ++row) {
-        const double start = CellValue(gridHRZ, row, kHrzStartChain);
-        if (start > c) return std::min(next, start);
-    }
-    return next;
-}
-
 // A vertex every 10 m and at every element start, from a millimetre after the
 // start to a millimetre before the end (the end itself starts no element).
 void frmRoads::DrawCentreLine() {
     cad_.EraseLayer(kCentreLayer);
-    const double s = FirstStartChain(gridHRZ), e = LastStartChain(gridHRZ);
+    const double s = FirstStartChain(grids.gridHRZ), e = LastStartChain(grids.gridHRZ);
     double x = 0, y = 0, z = 0, b = kNotWanted;
     if (!QuickGetXY(s + kEndInset, 0, x, y, z, b)) {
         VN5::ShowMessage("Unable To Start");
@@ -157,10 +148,10 @@ void frmRoads::DrawCentreLine() {
     bool closed = false;
     const std::string handle = cad_.CREATEpoly({{x, y, z}}, kCentreLayer, 0, "", closed, "");
     int row = 1;
-    for (double c = s; c < e; c = NextChainage(gridHRZ, c, kDrawInterval)) {
+    for (double c = s; c < e; c = NextChainage(grids.gridHRZ, c, kDrawInterval)) {
         if (QuickGetXY(c, 0, x, y, z, b)) cad_.appendPoly(handle, {x, y, z});
-        while (row + 1 < gridHRZ.Rows() && c >= CellValue(gridHRZ, row + 1, kHrzStartChain)) {
-            ShowRow(gridHRZ, ++row);
+        while (row + 1 < grids.gridHRZ.Rows() && c >= CellValue(grids.gridHRZ, row + 1, kHrzStartChain)) {
+            ShowRow(grids.gridHRZ, ++row);
             if (doEvents) doEvents();
         }
     }
@@ -170,10 +161,11 @@ void frmRoads::DrawCentreLine() {
 void frmRoads::DrawStartPoints() {
     cad_.EraseLayer(kStartPointLayer);
     const double scale = QuickGetTotalLen() > kLongAlignment ? 10.0 : 1.0;
-    for (int row = 1; row < gridHRZ.Rows(); ++row) {
-        if (IsBlankRow(gridHRZ, row)) continue;
-        cad_.CREATEsymbol({CellValue(gridHRZ, row, kHrzEasting), CellValue(gridHRZ, row, kHrzNorthing)},
-                          kStartPointSymbol, scale, 0, 0, kStartPointLayer, 1, false);
+    for (int row = 1; row < grids.gridHRZ.Rows(); ++row) {
+        if (IsBlankRow(grids.gridHRZ, row)) continue;
+        cad_.CREATEsymbol(
+            {CellValue(grids.gridHRZ, row, kHrzEasting), CellValue(grids.gridHRZ, row, kHrzNorthing)},
+            kStartPointSymbol, scale, 0, 0, kStartPointLayer, 1, false);
     }
 }
 
@@ -199,7 +191,7 @@ void frmRoads::gridHRZ_ValidateEdit(int row, int col, std::string& text) {
     if (col == kHrzStartBrg) {
         text = Qivutils::RadToDMS(Qivutils::DMSToRad(text));
     } else if (col == kHrzLength && chkAutoCalc) {
-        gridHRZ.SetTextMatrix(row, col, text);
+        grids.gridHRZ.SetTextMatrix(row, col, text);
         ReloadDisplay();
     }
 }
@@ -214,7 +206,7 @@ void frmRoads::TemplateGrid_ValidateEdit(Grid& grid, int row) {
 
 void frmRoads::SSTab1_Click(int tab) {
     SSTab1 = tab;
-    if (gridHRZ.Rows() > 2) {
+    if (grids.gridHRZ.Rows() > 2) {
         if (tab == kTabVertical) ApplyDefaultVerticalRows(grids);
         if (tab == kTabTemplates) ApplyDefaultTemplateRows(grids);
     }
@@ -244,31 +236,21 @@ void frmRoads::FillTemplateLists() {
     std::sort(cnoTmpDefList.begin(), cnoTmpDefList.end());
     std::string list;
     for (const std::string& name : cnoTmpDefList) list += name + "|";
-    gridTMP.Columns().SetComboList(kTmpLeft, list);
-    gridTMP.Columns().SetComboList(kTmpRight, list);
+    grids.gridTMP.Columns().SetComboList(kTmpLeft, list);
+    grids.gridTMP.Columns().SetComboList(kTmpRight, list);
 }
 
 bool frmRoads::btnVrtNextStart_Click() {
     const bool changed = VrtNextStart(
-        gridVRT, gridVRT.Selection().Row(), [this] { return ApplyRoad(); }, *this);
+        grids.gridVRT, grids.gridVRT.Selection().Row(), [this] { return ApplyRoad(); }, *this);
     Changed();
     return changed;
 }
 
-bool frmRoads::btnVrtChains_Click() {
-    const bool changed = VrtChains(gridVRT, gridVRT.Selection().Row(), ask);
+bool frmRoads::EditLevelRow(const RowEdit& edit) {
+    const bool changed = edit(grids.gridVRT, grids.gridVRT.Selection().Row(), ask);
     Changed();
     return changed;
-}
-
-bool frmRoads::btnVrtLevs_Click() {
-    const bool changed = VrtLevs(gridVRT, gridVRT.Selection().Row(), ask);
-    Changed();
-    return changed;
-}
-
-std::string frmRoads::btnLevChk_Click() {
-    return LevChk(*this, ask);
 }
 
 } // namespace vn::roads

@@ -31,11 +31,8 @@ public:
     // The control may be null (library missing): the editor runs, its queries answer false.
     frmRoads(ROADSLib::_DRoads* roads1, CADctrl& cad);
 
+    // gridHRZ, gridVRT, gridTMP and gridTMPdef.
     RoadGrids grids;
-    vn::grid::Grid& gridHRZ = grids.gridHRZ;
-    vn::grid::Grid& gridVRT = grids.gridVRT;
-    vn::grid::Grid& gridTMP = grids.gridTMP;
-    vn::grid::Grid& gridTMPdef = grids.gridTMPdef;
 
     std::string RoadFolder;
     std::string RoadName = "MANUAL";
@@ -106,13 +103,15 @@ public:
     // Tells the user why a file was not taken and keeps it as LastProblem; false.
     bool RefuseFile(const std::string& why);
     bool btnCalcNextStart_Click();
-    bool btnInsTrans_Click();
-    bool btnEditBrg_Click();
-    bool btnEditSegLength_Click();
-    bool btnReCalcChns_Click();
-    bool btnCoordRecalc_Click();
-    std::string btnChnChk_Click();
-    std::string btnENCheck_Click();
+    // An editing command of the horizontal or vertical tab (HorizontalEditing.h,
+    // VerticalEditing.h) run on the selected row of gridHRZ or gridVRT with the
+    // editor's questions. After a change of gridHRZ the display is reloaded
+    // (false when the road could not be applied); after one of gridVRT the
+    // grids are shown anew. The checks ("Chn:Off Check", "E,N Check", "Check
+    // Level") are called with the editor as the queries and its ask function.
+    using RowEdit = std::function<bool(vn::grid::Grid& grid, int row, const AskFunction& ask)>;
+    bool EditPlanRow(const RowEdit& edit);
+    bool EditLevelRow(const RowEdit& edit);
 
     // The template tab. lstTmpCodes: the feature names of one side in the
     // order of the build (hidden list). turnDrawingIntoFeatures: the program's
@@ -140,13 +139,6 @@ public:
 
     // The vertical tab's buttons, on the selected row of gridVRT.
     bool btnVrtNextStart_Click();
-    bool btnVrtChains_Click();
-    bool btnVrtLevs_Click();
-    std::string btnLevChk_Click();
-
-    // The next chainage of a walk along the alignment: the next multiple of the
-    // interval, or the next element start when that comes first.
-    static double NextChainage(const vn::grid::Grid& gridHRZ, double c, double interval);
 
 private:
     void ShowRow(vn::grid::Grid& grid, int row);

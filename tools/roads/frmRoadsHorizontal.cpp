@@ -179,7 +179,7 @@ bool frmRoads::RefuseFile(const std::string& why) {
 
 // The alignment loaded stays as it is unless the file is read whole and sound.
 bool frmRoads::ImportTrdFile(const std::string& path) {
-    if (const std::string why = ImportTrd(gridHRZ, path); !why.empty()) return RefuseFile(why);
+    if (const std::string why = ImportTrd(grids.gridHRZ, path); !why.empty()) return RefuseFile(why);
     Changed();
     return true;
 }
@@ -188,21 +188,22 @@ bool frmRoads::ImportTrdFile(const std::string& path) {
 // before either grid changes.
 bool frmRoads::ImportXgdFile(const std::string& path) {
     Grid plan, levels;
-    if (const std::string why = ReadAlignmentText(gridHRZ, plan, path, true); !why.empty())
+    if (const std::string why = ReadAlignmentText(grids.gridHRZ, plan, path, true); !why.empty())
         return RefuseFile(why);
     const std::filesystem::path vgd = SiblingWithExtension(path, "VGD");
     const bool withLevels = NonEmptyFile(vgd);
     if (withLevels) {
-        if (const std::string why = ReadAlignmentText(gridVRT, levels, vgd.string(), false); !why.empty())
+        if (const std::string why = ReadAlignmentText(grids.gridVRT, levels, vgd.string(), false);
+            !why.empty())
             return RefuseFile(why);
     }
-    gridHRZ = std::move(plan);
-    gridHRZ.Selection().Select(gridHRZ.Rows() - 1, 1);
+    grids.gridHRZ = std::move(plan);
+    grids.gridHRZ.Selection().Select(grids.gridHRZ.Rows() - 1, 1);
     btnCalcNextStart_Click();
     if (withLevels) {
-        gridVRT = std::move(levels);
-        gridVRT.Selection().Select(gridVRT.Rows() - 1, 1);
-        ConvertVipsToElements(gridVRT);
+        grids.gridVRT = std::move(levels);
+        grids.gridVRT.Selection().Select(grids.gridVRT.Rows() - 1, 1);
+        ConvertVipsToElements(grids.gridVRT);
     }
     Changed();
     return true;
@@ -210,46 +211,14 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
 
 bool frmRoads::btnCalcNextStart_Click() {
     const bool changed = HrzNextStart(
-        gridHRZ, gridHRZ.Selection().Row(), [this] { return ApplyRoad(); }, *this);
+        grids.gridHRZ, grids.gridHRZ.Selection().Row(), [this] { return ApplyRoad(); }, *this);
     Changed();
     return changed;
 }
 
-namespace {
-// Runs an editing command on the selected row; the display is reloaded after a change.
-bool EditAndReload(frmRoads& roads, bool (*edit)(Grid&, int, const AskFunction&)) {
-    if (!edit(roads.gridHRZ, roads.gridHRZ.Selection().Row(), roads.ask)) return false;
-    return roads.ReloadDisplay();
-}
-} // namespace
-
-bool frmRoads::btnInsTrans_Click() {
-    return EditAndReload(*this, &InsertTransition);
-}
-
-bool frmRoads::btnEditBrg_Click() {
-    return EditAndReload(*this, &EditBearing);
-}
-
-bool frmRoads::btnEditSegLength_Click() {
-    return EditAndReload(*this, &EditLength);
-}
-
-bool frmRoads::btnReCalcChns_Click() {
-    return EditAndReload(*this, &EditChainage);
-}
-
-bool frmRoads::btnCoordRecalc_Click() {
-    if (!RecalcFromGeometry(gridHRZ, gridHRZ.Selection().Row())) return false;
+bool frmRoads::EditPlanRow(const RowEdit& edit) {
+    if (!edit(grids.gridHRZ, grids.gridHRZ.Selection().Row(), ask)) return false;
     return ReloadDisplay();
-}
-
-std::string frmRoads::btnChnChk_Click() {
-    return ChnOffCheck(*this, ask);
-}
-
-std::string frmRoads::btnENCheck_Click() {
-    return ENCheck(*this, ask);
 }
 
 } // namespace vn::roads

@@ -59,7 +59,7 @@ std::vector<std::string> frmRoads::LayersStartingWith(const std::vector<std::str
 }
 
 bool frmRoads::cnoTmpDefList_Click(const std::string& name) {
-    const bool loaded = LoadTemplateFile(gridTMPdef, txtTemplateFolder, name);
+    const bool loaded = LoadTemplateFile(grids.gridTMPdef, txtTemplateFolder, name);
     Changed();
     return loaded;
 }
@@ -69,7 +69,7 @@ bool frmRoads::btnSaveTmp_Click(const std::string& name) {
     const std::string path = TemplatePath(txtTemplateFolder, name);
     if (std::filesystem::exists(path) && !AskedYes("Overwrite " + path)) return false;
     try {
-        SaveTemplateFile(gridTMPdef, txtTemplateFolder, name);
+        SaveTemplateFile(grids.gridTMPdef, txtTemplateFolder, name);
     } catch (const vn::grid::GridFileError& failure) {
         LastProblem = failure.what();
         VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
@@ -100,8 +100,8 @@ bool frmRoads::BuildSide(char side) {
     // Each template in use, read once: its features in order.
     std::map<std::string, std::vector<TemplateFeature>> templates;
     lstTmpCodes.clear();
-    for (int row = 1; row < gridTMP.Rows(); ++row) {
-        const std::string name = vb::Trim(gridTMP.TextView(row, templateColumn));
+    for (int row = 1; row < grids.gridTMP.Rows(); ++row) {
+        const std::string name = vb::Trim(grids.gridTMP.TextView(row, templateColumn));
         if (!templates.contains(name)) {
             Grid def = Grid(1, kDefColumns, 1, 1);
             templates[name] = LoadTemplateFile(def, txtTemplateFolder, name) ? TemplateFeatures(def)
@@ -111,29 +111,29 @@ bool frmRoads::BuildSide(char side) {
             if (std::find(lstTmpCodes.begin(), lstTmpCodes.end(), feature.name) == lstTmpCodes.end())
                 lstTmpCodes.push_back(feature.name);
     }
-    const double s = CellValue(gridTMP, 1, kTmpStartChn),
-                 e = CellValue(gridTMP, gridTMP.Rows() - 1, kTmpStartChn);
+    const double s = CellValue(grids.gridTMP, 1, kTmpStartChn),
+                 e = CellValue(grids.gridTMP, grids.gridTMP.Rows() - 1, kTmpStartChn);
     const std::string model = vn::App().ProjectSettings.ModelSettings.strModelFile;
     const bool extend = chkExtendBatter && !model.empty() && vn::App().Tessel;
     std::vector<Vertex> built; // the string built last on this side
     for (size_t colour = 0; colour < lstTmpCodes.size(); ++colour) {
         const std::string layer = std::string(1, side) + "-" + lstTmpCodes[colour];
         if (extend && colour + 1 == lstTmpCodes.size() && colour > 0) {
-            const int usage = UsageRowAt(gridTMP, s + kEndInset);
+            const int usage = UsageRowAt(grids.gridTMP, s + kEndInset);
             const double slope =
                 usage == 0 ? 0
-                           : BatterSlope(templates[vb::Trim(gridTMP.TextView(usage, templateColumn))],
+                           : BatterSlope(templates[vb::Trim(grids.gridTMP.TextView(usage, templateColumn))],
                                          lstTmpCodes[colour]);
             if (!ExtendBatter(side, built, slope, layer, static_cast<std::int16_t>(colour), model))
                 return false;
             continue;
         }
         built.clear();
-        for (double c = s + kEndInset; c < e; c = NextChainage(gridHRZ, c, previewInterval)) {
-            const int usage = UsageRowAt(gridTMP, c);
+        for (double c = s + kEndInset; c < e; c = NextChainage(grids.gridHRZ, c, previewInterval)) {
+            const int usage = UsageRowAt(grids.gridTMP, c);
             if (usage == 0) continue;
-            const auto feature = FindFeature(templates[vb::Trim(gridTMP.TextView(usage, templateColumn))],
-                                             lstTmpCodes[colour]);
+            const auto feature = FindFeature(
+                templates[vb::Trim(grids.gridTMP.TextView(usage, templateColumn))], lstTmpCodes[colour]);
             if (!feature) continue;
             double x = 0, y = 0, z = 0, b = kNotWanted;
             if (!QuickGetXY(c, side == 'L' ? -feature->offset : feature->offset, x, y, z, b)) continue;
@@ -172,12 +172,13 @@ bool frmRoads::ExtendBatter(char side, const std::vector<Vertex>& inner, double 
 }
 
 bool frmRoads::btnBuildRoad_Click() {
-    if (gridTMP.Rows() > 1 && vb::Trim(gridTMP.TextView(gridTMP.Rows() - 1, kTmpStartChn)).empty())
-        gridTMP.RemoveItem(gridTMP.Rows() - 1);
+    if (grids.gridTMP.Rows() > 1 &&
+        vb::Trim(grids.gridTMP.TextView(grids.gridTMP.Rows() - 1, kTmpStartChn)).empty())
+        grids.gridTMP.RemoveItem(grids.gridTMP.Rows() - 1);
     SaveGrids();
     btnEraseRoad_Click();
     if (!ApplyRoad()) return false;
-    if (gridTMP.Rows() - 1 < 2) {
+    if (grids.gridTMP.Rows() - 1 < 2) {
         LastProblem = "Two Rows Required";
         VN5::ShowMessage(LastProblem);
         return false;
@@ -211,8 +212,8 @@ bool frmRoads::btnPrepareForModelling_Click() {
 }
 
 bool frmRoads::btnExportTrimLink_Click() {
-    RoadTransferInput input{gridHRZ,
-                            gridVRT,
+    RoadTransferInput input{grids.gridHRZ,
+                            grids.gridVRT,
                             vn::App().strWorkFolder,
                             std::filesystem::path(vn::App().strProjectFile).stem().string(),
                             txtLimit,

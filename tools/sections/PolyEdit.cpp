@@ -153,7 +153,7 @@ int PolyEdit(cadengine::Document& plan, NodePicks& picks,
     return Guarded("PolyEdit", kErrPolyEdit, [&] {
         int mode = run.mode;
         int edits = 0;
-        cadengine::SelectionSet& click = plan.AddSelectionSet(kClickSet);
+        cadengine::SelectionSet& click = plan.SelectionSets().Add(kClickSet);
         PolylineEntity* poly = ChoosePolyline(click, picks, feedback, mode);
         Highlight(click, poly);
         while (poly && (run.maxEdits < 0 || edits < run.maxEdits)) {

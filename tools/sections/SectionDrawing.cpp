@@ -71,7 +71,7 @@ double frmSections::UnexaggerateZ(double y) const {
 }
 
 cadengine::Block* frmSections::SectionBlock() {
-    return settings.objBlock.empty() ? nullptr : VDPreview.FindBlock(settings.objBlock);
+    return settings.objBlock.empty() ? nullptr : VDPreview.Tables().FindBlock(settings.objBlock);
 }
 
 cadengine::Entity* frmSections::AddToBlock(std::unique_ptr<cadengine::Entity> e) {

@@ -117,12 +117,12 @@ void frmSections::MakeHatch(int p) {
 // pattern goes with the hatch into a saved drawing: the project drawing's
 // definition when it has one, else a stand-in.
 void frmSections::DefineHatchPattern(const std::string& name) {
-    if (name.empty() || VDPreview.HatchPatterns().Find(name)) return;
+    if (name.empty() || VDPreview.Tables().HatchPatterns().Find(name)) return;
     const cadengine::Document* plan = ProjectDrawing();
-    const cadengine::HatchPattern* defined = plan ? plan->HatchPatterns().Find(name) : nullptr;
+    const cadengine::HatchPattern* defined = plan ? plan->Tables().HatchPatterns().Find(name) : nullptr;
     const cadengine::HatchPattern pattern =
         defined && !defined->lines.empty() ? *defined : StandInPattern(name);
-    VDPreview.HatchPatterns().Ensure(name).lines = pattern.lines;
+    VDPreview.Tables().HatchPatterns().Ensure(name).lines = pattern.lines;
 }
 
 // One stretch: its hatched outline in the section block, its label, its area

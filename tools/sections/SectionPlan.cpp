@@ -33,7 +33,7 @@ double Step(double size) {
 
 void RemoveBlocksExcept(cadengine::Document& doc, const std::function<bool(const std::string&)>& keep) {
     std::vector<std::string> names;
-    for (const auto& block : doc.Blocks())
+    for (const auto& block : doc.Tables().Blocks())
         if (!keep(block->name)) names.push_back(block->name);
     for (const std::string& name : names) doc.DeleteBlock(name);
 }

@@ -42,7 +42,7 @@ void frmSections::redoSection() {
         }
         s.objBlock = name;
         if (!VDPreview.FindBlock(name)) {
-            VDPreview.AddBlock(name, {0, 0, 0});
+            VDPreview.Tables().AddBlock(name, {0, 0, 0});
             if (!DrawSectionInto()) {
                 // Nothing to show: the insert keeps the block shown before, and the
                 // next visit of this chainage tries the sources again.
@@ -54,8 +54,8 @@ void frmSections::redoSection() {
                                                   [&](cadengine::InsertEntity& e) { e.blockName = name; });
         ++redraws;
         if (cadengine::Document* plan = ProjectDrawing()) {
-            plan->AddSelectionSet(kTempSelection);
-            plan->RemoveSelectionSet(kTempSelection);
+            plan->SelectionSets().Add(kTempSelection);
+            plan->SelectionSets().Remove(kTempSelection);
         }
     });
     if (services_.sectionShown) services_.sectionShown();

@@ -97,7 +97,7 @@ void ScanList(Document& drawing, const BlockList& list, std::vector<std::string>
     for (size_t r = 0; r < list.size(); ++r) {
         const std::string kind = Column(list, r, 0), name = Column(list, r, 1);
         if (SameName(kind, "BLOCK")) {
-            cadengine::Block* block = drawing.FindBlock(name);
+            cadengine::Block* block = drawing.Tables().FindBlock(name);
             if (!block) continue;
             for (const auto& part : block->entities)
                 if (part) part->layer = kSetoutLayer;

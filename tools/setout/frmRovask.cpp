@@ -228,7 +228,7 @@ void frmRovask::btnOpenFiles_Click(const std::string& requested) {
         const std::string path = host_.openDrawing ? host_.openDrawing(requested) : std::string();
         cadengine::Document* drawing = Drawing();
         if (path.empty() || !drawing) return;
-        drawing->SetActiveLayout("Model");
+        drawing->Tables().SetActiveLayout("Model");
         cadengine::EngineMatrix millimetres;
         millimetres.Scale(0.001, 0.001, 1.0);
         for (const auto& e : drawing->Model().entities)
@@ -253,7 +253,7 @@ void frmRovask::NewPick(double x, double y, double z) {
     cadengine::Document* drawing = Drawing();
     if (!drawing) return;
     try {
-        cadengine::SelectionSet& click = drawing->AddSelectionSet("Click");
+        cadengine::SelectionSet& click = drawing->SelectionSets().Add("Click");
         click.Clear();
         click.SelectAt({x, y, z}, kWallsPickTolerance);
         std::vector<cadengine::Entity*> selected;
@@ -467,13 +467,13 @@ void frmRovask::btnSendSCS900_Click() {
 // to the engine's own file and converted. A block left by an earlier send is
 // replaced, so every send writes the present walls.
 void frmRovask::WriteBackground(cadengine::Document& drawing, const std::string& siteFolder) {
-    cadengine::SelectionSet& walls = drawing.AddSelectionSet(kBackgroundBlock);
+    cadengine::SelectionSet& walls = drawing.SelectionSets().Add(kBackgroundBlock);
     walls.Clear();
     for (const auto& e : drawing.Model().entities)
         if (e && cadengine::NamesEqual(e->layer, kWallsLayer)) walls.Add(e.get());
     if (walls.Count() == 0) return;
     if (drawing.FindBlock(kBackgroundBlock) && !drawing.DeleteBlock(kBackgroundBlock)) return;
-    cadengine::Block& block = drawing.AddBlock(kBackgroundBlock, {0, 0, 0});
+    cadengine::Block& block = drawing.Tables().AddBlock(kBackgroundBlock, {0, 0, 0});
     const cadengine::EngineMatrix inverse = fit.InverseMatrix();
     for (size_t i = 0; i < walls.Count(); ++i) {
         if (!walls.Item(i)) continue;

@@ -128,7 +128,7 @@ TEST(FilesOnTheControl, SplitWritesOneTilePerOccupiedSquareAndKeepsAllWhenItCann
 TEST(FilesOnTheControl, WritePartWritesANamedBlockAndNothingForAnUnknownOne) {
     Scratch folder;
     HeadlessControl cad;
-    cadengine::Block& block = cad.Drawing().AddBlock("TREE", {0, 0, 0});
+    cadengine::Block& block = cad.Drawing().Tables().AddBlock("TREE", {0, 0, 0});
     auto part = std::make_unique<cadengine::LineEntity>();
     part->end = {1, 0, 0};
     cad.Drawing().Add(std::move(part), &block.entities);

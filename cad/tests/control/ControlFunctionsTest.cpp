@@ -113,7 +113,7 @@ TEST_F(ControlFunctionsTest, PropertyNotKnownOrNotForTheEntityChangesNothing) {
 
 TEST_F(ControlFunctionsTest, OutlineTakesItsSheetsLargestViewport) {
     cadengine::Document& doc = cad.Drawing();
-    cadengine::Layout& sheet = doc.AddLayout("Sheet1");
+    cadengine::Layout& sheet = doc.Tables().AddLayout("Sheet1");
     auto viewport = [&](double size, Point3 centre) {
         auto vp = doc.NewEntity<cadengine::ViewportEntity>();
         vp->width = vp->height = size, vp->viewCentre = centre;
@@ -157,7 +157,8 @@ TEST_F(ControlFunctionsTest, CopyNamesTheBlockByTheTimeOfDayAndPastePlacesIt) {
     // Blocks named for this tenth and the next 50 stand in the way: the copy's
     // name takes an "A" rather than replace one of them.
     const long now = std::stol(tenths[1]);
-    for (long t = now; t <= now + 50; ++t) cad.Drawing().AddBlock("SYM" + std::to_string(t), {0, 0, 0});
+    for (long t = now; t <= now + 50; ++t)
+        cad.Drawing().Tables().AddBlock("SYM" + std::to_string(t), {0, 0, 0});
     cad.Copy(false);
     const std::string second = cad.ClipboardBlockName();
     EXPECT_TRUE(std::regex_match(second, std::regex("SYM[0-9]+A"))) << second;

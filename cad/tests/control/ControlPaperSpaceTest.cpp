@@ -19,7 +19,7 @@ protected:
     }
     void AddLayouts() {
         for (const char* name : {"Site 01", "Site 02"}) {
-            cadengine::Layout& layout = cad.Drawing().AddLayout(name);
+            cadengine::Layout& layout = cad.Drawing().Tables().AddLayout(name);
             layout.viewHeight = 100; // already looked at: no zoom over it
         }
     }

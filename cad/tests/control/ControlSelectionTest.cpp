@@ -1,7 +1,8 @@
 // The control's selection with no screen: what is selected shows on the
-// screen's overlay, the pick box is five of the screen's pixels, the survey
-// point menu offers only described points, a window reduction keeps what
-// crosses it, and the selection queries and listing give their texts.
+// screen's overlay, the pick box is five of the screen's pixels and names the
+// nearest entity first, the survey point menu offers only described points, a
+// window reduction keeps what crosses it, and the selection queries and
+// listing give their texts.
 #include "HeadlessControl.h"
 #include "RecordedLog.h"
 
@@ -24,7 +25,7 @@ protected:
         return cad.CREATEline({a.x, a.y}, {b.x, b.y}, layer, 1);
     }
     std::string Insert(const char* block, Point3 at) {
-        cad.Drawing().AddBlock(block, {0, 0, 0});
+        cad.Drawing().Tables().AddBlock(block, {0, 0, 0});
         auto insert = cad.Drawing().NewEntity<cadengine::InsertEntity>();
         insert->blockName = block, insert->insertion = at;
         return cad.Drawing().Add(std::move(insert))->HandleString();
@@ -74,6 +75,27 @@ TEST_F(ControlSelectionTest, PickBoxIsFivePixelsOfTheScreen) {
     }
 }
 
+// Two polylines inside the box: the pick's first entity, the one the pick
+// names, is the nearer, whichever was drawn first.
+TEST_F(ControlSelectionTest, PickNamesTheNearestPolylineInTheBox) {
+    struct Case {
+        double firstY, secondY;
+        bool secondNearer;
+    };
+    for (const Case& c : {Case{10.4, 9.9, true}, Case{9.9, 10.4, false}}) {
+        HeadlessControl fresh;
+        fresh.screen.SetView({0, 0, 0}, 60); // the box reaches 0.5 each way
+        bool closed = false;
+        const std::string first = fresh.CREATEpoly({{0, c.firstY}, {20, c.firstY}}, "A", 1, "", closed, "");
+        const std::string second =
+            fresh.CREATEpoly({{0, c.secondY}, {20, c.secondY}}, "B", 1, "", closed, "");
+        fresh.doSelect("CLR", ""); // as every pick loop does before it picks
+        EXPECT_EQ(fresh.cadSelect({5, 10}, "VDPOLYLINE"), 2);
+        EXPECT_EQ(fresh.GetSelectionInfo("HANDLE"), c.secondNearer ? second : first) << c.firstY;
+        EXPECT_EQ(fresh.GetSelectionInfo("LAYER"), c.secondNearer ? "B" : "A") << c.firstY;
+    }
+}
+
 TEST_F(ControlSelectionTest, PickAtAPointThatIsNotANumberKeepsTheSelection) {
     RecordedLog log;
     const std::string kept = PointAt(1, 1);
@@ -97,7 +119,7 @@ TEST_F(ControlSelectionTest, SurveyPointMenuOffersOnlyDescribedPoints) {
     };
     for (const Case& k : {Case{2, b}, Case{3, c}, Case{0, a}, Case{9, a}}) {
         cad.menuChoice = k.choice;
-        cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("hits");
+        cadengine::SelectionSet& set = cad.Drawing().SelectionSets().Add("hits");
         set.Clear();
         for (const std::string& h : {a, b, plain, c}) set.Add(At(h));
         cad.Selection().MultiSelectMenu(set);
@@ -108,7 +130,7 @@ TEST_F(ControlSelectionTest, SurveyPointMenuOffersOnlyDescribedPoints) {
     // With no described point there is no menu and the set stays whole.
     cad.Selection().surveyNodeDescription = nullptr;
     cad.menuOffered.clear();
-    cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("hits");
+    cadengine::SelectionSet& set = cad.Drawing().SelectionSets().Add("hits");
     set.Clear();
     for (const std::string& h : {a, b}) set.Add(At(h));
     cad.Selection().MultiSelectMenu(set);
@@ -133,7 +155,7 @@ TEST_F(ControlSelectionTest, WindowReductionKeepsWhatCrossesTheWindow) {
         {"WINDOW", "0,0,0,ten,10,0", {inside, crossing, outside}},  // not a window: left whole
     };
     for (const Case& c : cases) {
-        cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("reduced");
+        cadengine::SelectionSet& set = cad.Drawing().SelectionSets().Add("reduced");
         set.Clear();
         for (const std::string& h : {inside, crossing, outside}) set.Add(At(h));
         cad.Selection().ReduceSelection(set, c.mode, c.window);

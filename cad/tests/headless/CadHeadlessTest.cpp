@@ -245,7 +245,7 @@ TEST_F(CadHeadlessTest, TitleBlockSheetWithPlotGrid) {
     Run("cad/titleblock");
     cadengine::Document doc;
     ReadSavedDrawing(folder, doc);
-    const cadengine::Layout* layout = doc.Layouts().Find("Varnel");
+    const cadengine::Layout* layout = doc.Tables().Layouts().Find("Varnel");
     ASSERT_NE(layout, nullptr);
     std::vector<std::string> texts;
     for (const auto& e : layout->entities)

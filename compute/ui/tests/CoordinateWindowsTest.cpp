@@ -176,7 +176,7 @@ TEST(CoordTransApply, PaperViewsFollowTheDrawingTheyShow) {
     p.Theta = Qivutils::kHalfPi, p.s = 2;
     for (const char* filter : {"", "NOT VDLINE"}) {
         SmallDrawing drawing;
-        cadengine::Layout& sheet = drawing.doc.AddLayout("Sheet 1");
+        cadengine::Layout& sheet = drawing.doc.Tables().AddLayout("Sheet 1");
         auto v = drawing.doc.NewEntity<cadengine::ViewportEntity>();
         v->width = 200, v->height = 100, v->viewCentre = {50, 0, 0}, v->viewHeight = 100;
         v->SetXData("POLYHANDLE", cadengine::kXDataHandle, drawing.line->HandleString());

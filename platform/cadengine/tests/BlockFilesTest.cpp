@@ -28,7 +28,7 @@ TEST(BlockFiles, WrittenBlockLoadsBackAsABlockWithItsBasePoint) {
         ASSERT_TRUE(WriteBlockFile(doc, "tree", {1, 1, 0}, path));
 
         Document other;
-        other.AddBlock("DOT", {5, 5, 0}); // a nested block the target has already is kept as it is
+        other.Tables().AddBlock("DOT", {5, 5, 0}); // a nested block the target has already is kept as it is
         const size_t undoSteps = other.Journal().UndoCount();
         const LoadedBlockFile loaded = LoadBlockFile(other, path, "TREE2");
         fs::remove(path);
@@ -50,7 +50,7 @@ TEST(BlockFiles, WrittenBlockLoadsBackAsABlockWithItsBasePoint) {
 TEST(BlockFiles, MissingOrEmptyBlockWritesNothing) {
     Document doc;
     BuildSampleDrawing(doc);
-    doc.AddBlock("EMPTY", {});
+    doc.Tables().AddBlock("EMPTY", {});
     const std::string path = TempPath("none.vdf");
     EXPECT_FALSE(WriteBlockFile(doc, "NOSUCH", {}, path));
     EXPECT_FALSE(WriteBlockFile(doc, "EMPTY", {}, path));
@@ -60,7 +60,7 @@ TEST(BlockFiles, MissingOrEmptyBlockWritesNothing) {
 TEST(BlockFiles, SelectionIsWrittenAtItsOwnCoordinatesWithTheBasePoint) {
     Document doc;
     BuildSampleDrawing(doc);
-    SelectionSet& set = doc.AddSelectionSet("BRELS3");
+    SelectionSet& set = doc.SelectionSets().Add("BRELS3");
     set.Add(doc.Model().entities.Item(1)); // line on ROADS
     set.Add(doc.Model().entities.Item(5)); // insert of TREE
     const std::string path = TempPath("tile.vdf");

@@ -99,7 +99,7 @@ TEST(BlockPlacement, NestedBlocksUnderUnequalScalesLandWhereTheComposedMatricesP
     for (const NestedCase& c : kCases) {
         SCOPED_TRACE(c.what);
         Document doc;
-        Block& inner = doc.AddBlock("INNER", c.innerBase);
+        Block& inner = doc.Tables().AddBlock("INNER", c.innerBase);
         auto line = std::make_unique<LineEntity>();
         line->start = {0, 0, 0}, line->end = {4, 0, 0};
         doc.AddWithHandle(std::move(line), 0, inner.entities);
@@ -109,7 +109,7 @@ TEST(BlockPlacement, NestedBlocksUnderUnequalScalesLandWhereTheComposedMatricesP
         auto label = std::make_unique<TextEntity>();
         label->text = "TREE", label->insertion = {0, -1, 0}, label->height = 1.0;
         doc.AddWithHandle(std::move(label), 0, inner.entities);
-        Block& outer = doc.AddBlock("OUTER", c.outerBase);
+        Block& outer = doc.Tables().AddBlock("OUTER", c.outerBase);
         auto nested = std::make_unique<InsertEntity>();
         nested->blockName = "INNER", nested->insertion = c.inner.at,
         nested->rotation = c.inner.degrees * kDegree;
@@ -168,7 +168,7 @@ TEST(BlockPlacement, NestedBlocksUnderUnequalScalesLandWhereTheComposedMatricesP
 // each segment's own direction (along x it stays 0.5; along y it triples).
 TEST(BlockPlacement, BulgesBecomeTheirEllipticArcsAndWidthsFollowTheDirection) {
     Document doc;
-    Block& block = doc.AddBlock("ARCH", {0, 0, 0});
+    Block& block = doc.Tables().AddBlock("ARCH", {0, 0, 0});
     auto semicircle = std::make_unique<PolylineEntity>();
     semicircle->vertices = {{{0, 0, 0}, 1.0}, {{10, 0, 0}, 0.0}}; // centre (5, 0), radius 5, below the chord
     doc.AddWithHandle(std::move(semicircle), 0, block.entities);

@@ -201,7 +201,7 @@ TEST(Entities, BreakPolylineKeepsTheGeometry) {
 
 TEST(Entities, ExplodeOfAnInsertWithNestedBlocksAppendsTransformedParts) {
     Document doc;
-    Block& inner = doc.AddBlock("INNER", {0, 0, 0});
+    Block& inner = doc.Tables().AddBlock("INNER", {0, 0, 0});
     auto innerLine = std::make_unique<LineEntity>();
     innerLine->start = {0, 0, 0};
     innerLine->end = {1, 0, 0};
@@ -211,7 +211,7 @@ TEST(Entities, ExplodeOfAnInsertWithNestedBlocksAppendsTransformedParts) {
     ring->radius = 0.5;
     doc.Add(std::move(ring), &inner.entities);
 
-    Block& outer = doc.AddBlock("OUTER", {10, 0, 0});
+    Block& outer = doc.Tables().AddBlock("OUTER", {10, 0, 0});
     AddInsert(doc, "inner", {10, 0, 0}, 0.0, 2.0, &outer.entities);
     auto dot = std::make_unique<PointEntity>();
     dot->position = {11, 1, 0};
@@ -251,8 +251,8 @@ TEST(Entities, ExplodeOfAnInsertWithNestedBlocksAppendsTransformedParts) {
 
 TEST(Entities, ADimensionsDrawnTextTakesItsStylesTextStyle) {
     Document doc;
-    doc.TextStyles().Ensure("ROMANS");
-    doc.DimensionStyles().Ensure("1:500").textStyle = "ROMANS";
+    doc.Tables().TextStyles().Ensure("ROMANS");
+    doc.Tables().DimensionStyles().Ensure("1:500").textStyle = "ROMANS";
     struct Case {
         const char* dimensionStyle;
         const BlockSource* source;
@@ -313,16 +313,16 @@ TEST(Tables, LayersBlocksStylesAndPurge) {
     EXPECT_EQ(doc.settings.activeLayer, "Edge");
     EXPECT_FALSE(doc.RenameLayer("0", "Zero"));
 
-    doc.AddBlock("SYM", {0, 0, 0});
-    AddLine(doc, {0, 0, 0}, {1, 1, 0}, &doc.FindBlock("SYM")->entities);
-    doc.AddBlock("UNUSED", {0, 0, 0});
+    doc.Tables().AddBlock("SYM", {0, 0, 0});
+    AddLine(doc, {0, 0, 0}, {1, 1, 0}, &doc.Tables().FindBlock("SYM")->entities);
+    doc.Tables().AddBlock("UNUSED", {0, 0, 0});
     InsertEntity* insert = AddInsert(doc, "sym", {5, 5, 0}, 0, 1);
     EXPECT_FALSE(doc.DeleteBlock("SYM"));
-    EXPECT_TRUE(doc.RenameBlock("SYM", "TREE"));
+    EXPECT_TRUE(doc.Tables().RenameBlock("SYM", "TREE"));
     EXPECT_EQ(insert->blockName, "TREE");
 
     doc.EnsureLayer("EMPTY");
-    doc.ImageDefinitions().Ensure("photo");
+    doc.Tables().ImageDefinitions().Ensure("photo");
     EXPECT_EQ(doc.Purge(), 3u); // block UNUSED, layer EMPTY, image definition photo
     EXPECT_NE(doc.FindBlock("tree"), nullptr);
     EXPECT_NE(doc.Layers().Find("Edge"), nullptr);
@@ -336,12 +336,12 @@ TEST(Tables, LayersBlocksStylesAndPurge) {
     model.ClearClipPlanes();
     EXPECT_EQ(model.FindClipPlane("Clip1"), nullptr);
 
-    EXPECT_FALSE(doc.DeleteTextStyle("standard"));
-    EXPECT_EQ(doc.DimensionStyles().Item(0).textStyle, "STANDARD");
-    for (int number : {0, 2, 102, 120}) EXPECT_NE(doc.FindLineType(number), nullptr) << number;
-    EXPECT_EQ(doc.FindLineType(120)->name, "HIDDENX2");
-    doc.SetLineType({120, "HIDDENX2", "Invisible System Line Style", {-0.5, -0.5}});
-    EXPECT_EQ(doc.FindLineType(120)->pattern, (std::vector<double>{-0.5, -0.5}));
+    EXPECT_FALSE(doc.Tables().DeleteTextStyle("standard"));
+    EXPECT_EQ(doc.Tables().DimensionStyles().Item(0).textStyle, "STANDARD");
+    for (int number : {0, 2, 102, 120}) EXPECT_NE(doc.Tables().FindLineType(number), nullptr) << number;
+    EXPECT_EQ(doc.Tables().FindLineType(120)->name, "HIDDENX2");
+    doc.Tables().SetLineType({120, "HIDDENX2", "Invisible System Line Style", {-0.5, -0.5}});
+    EXPECT_EQ(doc.Tables().FindLineType(120)->pattern, (std::vector<double>{-0.5, -0.5}));
 }
 
 // Copying and moving between documents bring the same table entries; moving
@@ -357,15 +357,15 @@ TEST_P(BetweenDocuments, BringsTheTableEntriesTheEntitiesUse) {
     survey.colour = 3;
     source.EnsureLayer("NEW").colour = 126;
     source.EnsureLayer("NEW").lineType = 140; // a line type only the layer uses
-    source.SetLineType({130, "FENCE", "Fence", {1.0, -0.5}});
-    source.SetLineType({140, "HEDGE", "Hedge", {2.0, -1.0}});
-    source.TextStyles().Ensure("LABELS").font = "romans";
-    source.TextStyles().Ensure("NOTES").font = "italic";
-    Block& dotBlock = source.AddBlock("DOT", {0, 0, 0});
+    source.Tables().SetLineType({130, "FENCE", "Fence", {1.0, -0.5}});
+    source.Tables().SetLineType({140, "HEDGE", "Hedge", {2.0, -1.0}});
+    source.Tables().TextStyles().Ensure("LABELS").font = "romans";
+    source.Tables().TextStyles().Ensure("NOTES").font = "italic";
+    Block& dotBlock = source.Tables().AddBlock("DOT", {0, 0, 0});
     auto dotLine = std::make_unique<LineEntity>();
     dotLine->layer = "SYMBOLS";
     source.Add(std::move(dotLine), &dotBlock.entities);
-    Block& sym = source.AddBlock("SYM", {0, 0, 0});
+    Block& sym = source.Tables().AddBlock("SYM", {0, 0, 0});
     AddInsert(source, "DOT", {0, 0, 0}, 0, 1, &sym.entities);
 
     InsertEntity* insert = AddInsert(source, "SYM", {E, N, 0}, 0, 1);
@@ -395,12 +395,12 @@ TEST_P(BetweenDocuments, BringsTheTableEntriesTheEntitiesUse) {
     EXPECT_EQ(target.Layers().Find("SURVEY")->colour, 5);
     EXPECT_EQ(target.Layers().Find("NEW")->colour, 126);
     EXPECT_EQ(target.Layers().Find("SYMBOLS")->colour, 7);
-    EXPECT_EQ(target.TextStyles().Find("labels")->font, "romans");
-    ASSERT_NE(target.TextStyles().Find("notes"), nullptr);
-    ASSERT_NE(target.FindLineType(130), nullptr);
-    EXPECT_EQ(target.FindLineType(130)->name, "FENCE");
-    ASSERT_NE(target.FindLineType(140), nullptr);
-    EXPECT_EQ(target.FindLineType(140)->name, "HEDGE");
+    EXPECT_EQ(target.Tables().TextStyles().Find("labels")->font, "romans");
+    ASSERT_NE(target.Tables().TextStyles().Find("notes"), nullptr);
+    ASSERT_NE(target.Tables().FindLineType(130), nullptr);
+    EXPECT_EQ(target.Tables().FindLineType(130)->name, "FENCE");
+    ASSERT_NE(target.Tables().FindLineType(140), nullptr);
+    EXPECT_EQ(target.Tables().FindLineType(140)->name, "HEDGE");
     ASSERT_NE(target.FindBlock("SYM"), nullptr);
     ASSERT_NE(target.FindBlock("DOT"), nullptr);
     EXPECT_EQ(target.FindBlock("DOT")->entities.Count(), 1u);
@@ -418,7 +418,7 @@ TEST_P(BetweenDocuments, BringsTheTableEntriesTheEntitiesUse) {
         }
     };
     check(target.Model().entities);
-    for (const auto& block : target.Blocks()) check(block->entities);
+    for (const auto& block : target.Tables().Blocks()) check(block->entities);
     EXPECT_EQ(source.Model().entities.Count(), move ? 0u : 4u);
     EXPECT_EQ(target.Model().entities.Count(), 5u);
     // The layout's index finds them (it was built once after the bulk append).

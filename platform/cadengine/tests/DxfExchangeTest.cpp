@@ -202,7 +202,7 @@ TEST(DxfExchange, Release12LayoutBlocksAreNotUserBlocks) {
     Document doc;
     Import(doc, "release12.dxf");
     EXPECT_NE(doc.FindBlock("MARK"), nullptr);
-    for (const auto& block : doc.Blocks()) EXPECT_NE(block->name.front(), '$') << block->name;
+    for (const auto& block : doc.Tables().Blocks()) EXPECT_NE(block->name.front(), '$') << block->name;
 }
 
 TEST(DxfExchange, LayersAlikeInDxfStayApartAndHiddenLayersAreFrozen) {

@@ -47,7 +47,7 @@ std::map<std::string, int> CountsByTypeAndLayer(const Document& doc) {
         const auto* p = As<PolylineEntity>(e.get());
         if (p && p->IsClosed() && DxfTypeOf(*e) == "LWPOLYLINE" &&
             (p->fillStyle == 1 || (p->fillStyle >= 2 && p->fillStyle <= 7) ||
-             doc.HatchPatterns().Find(p->hatchName)))
+             doc.Tables().HatchPatterns().Find(p->hatchName)))
             ++counts["HATCH " + e->layer];
     }
     return counts;
@@ -143,7 +143,7 @@ TEST(DxfExport, ReadsBackWithHandlesCoordinatesTablesAndExtendedProperties) {
     const auto* image = As<ImageEntity>(back.Model().entities.Item(8));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->imageDefinition, "aerial");
-    EXPECT_EQ(back.ImageDefinitions().Find("aerial")->pixelWidth, 800);
+    EXPECT_EQ(back.Tables().ImageDefinitions().Find("aerial")->pixelWidth, 800);
 
     const Layer* roads = back.Layers().Find("ROADS");
     ASSERT_NE(roads, nullptr);
@@ -151,19 +151,19 @@ TEST(DxfExport, ReadsBackWithHandlesCoordinatesTablesAndExtendedProperties) {
     EXPECT_EQ(roads->lineType, 102);
     EXPECT_EQ(roads->lineWeight, 30);
     EXPECT_FALSE(back.Layers().Find("$DTM-CONTOUR")->on);
-    EXPECT_EQ(back.FindLineType(120)->pattern, doc.FindLineType(120)->pattern);
-    EXPECT_EQ(back.TextStyles().Find("Fixed")->widthFactor, 0.8);
+    EXPECT_EQ(back.Tables().FindLineType(120)->pattern, doc.Tables().FindLineType(120)->pattern);
+    EXPECT_EQ(back.Tables().TextStyles().Find("Fixed")->widthFactor, 0.8);
     EXPECT_EQ(back.FindBlock("TREE")->entities.Count(), 3u);
     EXPECT_EQ(back.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
     EXPECT_EQ(back.settings.insertionBase, SampleAt(1, 2));
     EXPECT_EQ(back.settings.activeLayer, "ROADS");
 
-    ASSERT_EQ(back.Layouts().Count(), 3u);
-    EXPECT_EQ(back.Layouts().Item(1).name, "Sheet1");
-    EXPECT_EQ(back.Layouts().Item(2).name, "Sheet2");
-    ASSERT_EQ(back.Layouts().Item(1).entities.Count(), 1u);
-    const auto* viewport = As<ViewportEntity>(back.Layouts().Item(1).entities.Item(0));
-    const auto* original = As<ViewportEntity>(doc.Layouts().Item(1).entities.Item(0));
+    ASSERT_EQ(back.Tables().Layouts().Count(), 3u);
+    EXPECT_EQ(back.Tables().Layouts().Item(1).name, "Sheet1");
+    EXPECT_EQ(back.Tables().Layouts().Item(2).name, "Sheet2");
+    ASSERT_EQ(back.Tables().Layouts().Item(1).entities.Count(), 1u);
+    const auto* viewport = As<ViewportEntity>(back.Tables().Layouts().Item(1).entities.Item(0));
+    const auto* original = As<ViewportEntity>(doc.Tables().Layouts().Item(1).entities.Item(0));
     ASSERT_NE(viewport, nullptr);
     EXPECT_EQ(viewport->GetHandle(), original->GetHandle());
     EXPECT_EQ(viewport->centre, original->centre);
@@ -174,8 +174,8 @@ TEST(DxfExport, ReadsBackWithHandlesCoordinatesTablesAndExtendedProperties) {
     EXPECT_EQ(viewport->viewRotation, original->viewRotation);
     EXPECT_EQ(viewport->frozenLayers, original->frozenLayers);
     EXPECT_EQ(viewport->on, 1);
-    ASSERT_EQ(back.Layouts().Item(2).entities.Count(), 1u);
-    EXPECT_EQ(As<TextEntity>(back.Layouts().Item(2).entities.Item(0))->text, "Sheet 2");
+    ASSERT_EQ(back.Tables().Layouts().Item(2).entities.Count(), 1u);
+    EXPECT_EQ(As<TextEntity>(back.Tables().Layouts().Item(2).entities.Item(0))->text, "Sheet 2");
 }
 
 // Drawings of two releases written by the other writer, with every kind we read
@@ -223,7 +223,7 @@ TEST(DxfImport, DrawingWrittenByTheIndependentWriterImportsWithItsCountsAndCoord
         EXPECT_EQ(made.firsts.size() + paragraphs, doc.Model().entities.Count());
         EXPECT_EQ(doc.FindBlock("TREE")->entities.Count(), 2u);
         EXPECT_EQ(doc.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
-        EXPECT_EQ(doc.ImageDefinitions().Count(), c.imageDefinitions);
+        EXPECT_EQ(doc.Tables().ImageDefinitions().Count(), c.imageDefinitions);
     }
 }
 
@@ -249,7 +249,7 @@ TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
     pipe->vertices = {{SampleAt(0, 0, 1), 0.0}, {SampleAt(5, 0, 2), 0.0}};
     doc.Add(std::move(pipe));
     doc.SetActiveLayer("A<B>");
-    Layout& sheet = doc.AddLayout("Sheet1");
+    Layout& sheet = doc.Tables().AddLayout("Sheet1");
     auto dimension = std::make_unique<DimensionEntity>();
     dimension->points = {{0, 0, 0}, {100, 0, 0}, {50, -10, 0}};
     dimension->SetXDataInteger("ALIGNTOSHEET", 1);
@@ -258,7 +258,7 @@ TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
     // written; two blocks that differ only there stay two ("Pipe_300" keeps its name).
     const std::pair<const char*, int> blocks[] = {{"Kerb/Channel", 1}, {"Pipe:300", 2}, {"Pipe_300", 3}};
     for (const auto& [name, parts] : blocks) {
-        Block& block = doc.AddBlock(name, {});
+        Block& block = doc.Tables().AddBlock(name, {});
         for (int i = 0; i < parts; ++i) doc.Add(std::make_unique<LineEntity>(), &block.entities);
         auto insert = std::make_unique<InsertEntity>();
         insert->blockName = name;
@@ -267,12 +267,12 @@ TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
     auto missing = std::make_unique<InsertEntity>();
     missing->blockName = "Gone|Block";
     doc.Add(std::move(missing));
-    doc.TextStyles().Ensure("Road \"A\"");
+    doc.Tables().TextStyles().Ensure("Road \"A\"");
     doc.settings.currentTextStyle = "Road \"A\"";
     auto label = std::make_unique<TextEntity>();
     label->styleName = "Road \"A\"";
     doc.Add(std::move(label));
-    doc.DimensionStyles().Ensure("1:500");
+    doc.Tables().DimensionStyles().Ensure("1:500");
     auto scaled = std::make_unique<DimensionEntity>();
     scaled->points = {{0, 0, 0}, {10, 0, 0}, {5, -2, 0}};
     scaled->styleName = "1:500";
@@ -297,16 +297,16 @@ TEST(DxfExport, EachForbiddenCharacterInANameBecomesAnUnderscore) {
     const std::string name = "a<b>c/d\\e\"f:g;h?i*j|k=l`m";
     const std::string written = "a_b_c_d_e_f_g_h_i_j_k_l_m";
     Document doc;
-    doc.AddBlock(name, {});
+    doc.Tables().AddBlock(name, {});
     auto insert = std::make_unique<InsertEntity>();
     insert->blockName = name;
     insert->layer = name;
     doc.Add(std::move(insert));
-    doc.TextStyles().Ensure(name);
+    doc.Tables().TextStyles().Ensure(name);
     auto label = std::make_unique<TextEntity>();
     label->styleName = name;
     doc.Add(std::move(label));
-    doc.DimensionStyles().Ensure(name);
+    doc.Tables().DimensionStyles().Ensure(name);
 
     const IndependentReading reading = AuditedExport(doc);
     EXPECT_EQ(reading.counts.count("INSERT " + written), 1u);

@@ -105,7 +105,7 @@ namespace {
 class FilledDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        doc.HatchPatterns().Ensure("BRICK") = Brick();
+        doc.Tables().HatchPatterns().Ensure("BRICK") = Brick();
         Add("SOLIDS", 1, "", 0.0, 0.0, 0);
         Add("PLAIN", 4, "", 1.0, 0.0, 10);
         Add("BRICKS", kFillPattern, "BRICK", 0.1, 0.3, 20);
@@ -147,7 +147,7 @@ TEST_F(FilledDrawing, FillsComeBackFromDxfOnTheirOwnPolylines) {
     EXPECT_EQ(bricks->hatchName, "BRICK");
     EXPECT_NEAR(bricks->hatchScale, 0.1, 1e-12);
     EXPECT_NEAR(bricks->hatchAngle, 0.3, 1e-12);
-    const HatchPattern* pattern = back.HatchPatterns().Find("BRICK");
+    const HatchPattern* pattern = back.Tables().HatchPatterns().Find("BRICK");
     ASSERT_NE(pattern, nullptr);
     ASSERT_EQ(pattern->lines.size(), 2u);
     EXPECT_NEAR(pattern->lines[1].angle, 90.0, 1e-9);
@@ -158,7 +158,7 @@ TEST_F(FilledDrawing, FillsComeBackFromDxfOnTheirOwnPolylines) {
 
 TEST_F(FilledDrawing, IndependentReaderSeesEachHatchBoundByItsPolyline) {
     // A pattern line style leaves its polyline on the invisible line type (gaps only).
-    doc.SetLineType({kInvisibleLineType, "HIDDENX2", "Invisible System Line Style", {-0.5, -0.5}});
+    doc.Tables().SetLineType({kInvisibleLineType, "HIDDENX2", "Invisible System Line Style", {-0.5, -0.5}});
     for (const auto& e : doc.Model().entities) e->lineType = kInvisibleLineType;
     const std::string path = TempPath("fills.dxf");
     std::ofstream(path, std::ios::binary) << DxfText(doc);
@@ -205,7 +205,7 @@ TEST(HatchDxfTest, AHatchOfItsOwnBecomesAFilledPolylineWithAnInvisibleOutline) {
     EXPECT_EQ(p->fillStyle, kFillPattern);
     EXPECT_EQ(p->hatchName, "ANSI31");
     EXPECT_NEAR(p->hatchScale, 2.0, 1e-12);
-    const HatchPattern* pattern = doc.HatchPatterns().Find("ANSI31");
+    const HatchPattern* pattern = doc.Tables().HatchPatterns().Find("ANSI31");
     ASSERT_NE(pattern, nullptr);
     ASSERT_EQ(pattern->lines.size(), 1u);
     EXPECT_NEAR(pattern->lines[0].angle, 45.0, 1e-9);
@@ -219,10 +219,10 @@ TEST_F(FilledDrawing, NativeFileKeepsFillsAndPatterns) {
     ASSERT_NE(bricks, nullptr);
     EXPECT_EQ(bricks->fillStyle, kFillPattern);
     EXPECT_NEAR(bricks->hatchAngle, 0.3, 1e-15);
-    ASSERT_NE(back.HatchPatterns().Find("BRICK"), nullptr);
-    EXPECT_EQ(back.HatchPatterns().Find("BRICK")->lines[1].dashes, Brick().lines[1].dashes);
+    ASSERT_NE(back.Tables().HatchPatterns().Find("BRICK"), nullptr);
+    EXPECT_EQ(back.Tables().HatchPatterns().Find("BRICK")->lines[1].dashes, Brick().lines[1].dashes);
 }
 
 TEST(HatchTest, ANewDrawingHasNoHatchPatterns) {
-    EXPECT_EQ(Document().HatchPatterns().Count(), 0u);
+    EXPECT_EQ(Document().Tables().HatchPatterns().Count(), 0u);
 }

@@ -56,8 +56,8 @@ TEST(HostileDrawing, ASelfInsertingBlockInDxfIsRefusedAtOnceNamingIt) {
 
 TEST(HostileDrawing, ABlockInsertingItselfThroughOthersIsRefusedInANativeFileWithTheDocumentKept) {
     Document source;
-    Block& a = source.AddBlock("A", {});
-    Block& b = source.AddBlock("B", {});
+    Block& a = source.Tables().AddBlock("A", {});
+    Block& b = source.Tables().AddBlock("B", {});
     AddInsert(source, "B", {1, 0, 0}, &a.entities);
     AddInsert(source, "a", {0, 1, 0}, &b.entities); // names are found in any case
     AddInsert(source, "A", {0, 0, 0});
@@ -75,13 +75,13 @@ TEST(HostileDrawing, NestingThatDoublesAtEveryLevelMeasuresInLinearTime) {
     // every insert were measured through.
     Document doc;
     constexpr int kLevels = 30;
-    for (int k = 0; k < kLevels; ++k) doc.AddBlock("L" + std::to_string(k), {});
+    for (int k = 0; k < kLevels; ++k) doc.Tables().AddBlock("L" + std::to_string(k), {});
     for (int k = 0; k + 1 < kLevels; ++k) {
-        EntityList& list = doc.FindBlock("L" + std::to_string(k))->entities;
+        EntityList& list = doc.Tables().FindBlock("L" + std::to_string(k))->entities;
         AddInsert(doc, "L" + std::to_string(k + 1), {0, 0, 0}, &list);
         AddInsert(doc, "L" + std::to_string(k + 1), {0, 1, 0}, &list);
     }
-    AddLine(doc, &doc.FindBlock("L" + std::to_string(kLevels - 1))->entities, {0, 0, 0}, {1, 0, 0});
+    AddLine(doc, &doc.Tables().FindBlock("L" + std::to_string(kLevels - 1))->entities, {0, 0, 0}, {1, 0, 0});
     AddInsert(doc, "L0", {100, 200, 0});
     const Box box = doc.Extents();
     EXPECT_EQ(box.lo.x, 100.0);

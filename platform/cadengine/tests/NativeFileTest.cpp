@@ -24,7 +24,7 @@ TEST(NativeFile, SaveOpenSaveKeepsEveryPropertyAndTheSameBytes) {
     TempFolder folder;
     Document original;
     BuildSampleDrawing(original);
-    original.SetActiveLayout("Sheet1");
+    original.Tables().SetActiveLayout("Sheet1");
     const std::string path = folder.File("Site.VDF");
     SaveDrawing(original, path);
 
@@ -49,10 +49,10 @@ TEST(NativeFile, SaveOpenSaveKeepsEveryPropertyAndTheSameBytes) {
     EXPECT_EQ(text->text, "Caf\xE9 12.5");
     EXPECT_EQ(text->insertion, SampleAt(3, 4));
     EXPECT_EQ(reopened.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
-    EXPECT_EQ(reopened.FindLineType(120)->description, "Hidden (2x) redefined");
+    EXPECT_EQ(reopened.Tables().FindLineType(120)->description, "Hidden (2x) redefined");
     EXPECT_FALSE(reopened.Layers().Find("$dtm-contour")->on);
     EXPECT_EQ(reopened.settings.insertionBase, SampleAt(1, 2));
-    const Layout* sheet = reopened.Layouts().Find("Sheet1");
+    const Layout* sheet = reopened.Tables().Layouts().Find("Sheet1");
     const auto* viewport = As<ViewportEntity>(reopened.FindByHandle(sheet->activeViewport));
     ASSERT_NE(viewport, nullptr);
     EXPECT_EQ(viewport->frozenLayers, std::vector<std::string>{"$DTM-CONTOUR"});

@@ -25,12 +25,12 @@ inline void BuildTables(Document& doc) {
     roads.colour = 1, roads.lineType = 102, roads.lineWeight = 30;
     doc.EnsureLayer("$DTM-CONTOUR").on = false;
     doc.EnsureLayer("Trees-OFF-2").colour = 3;
-    doc.SetLineType({120, "HIDDENX2", "Hidden (2x) redefined", {0.5, -0.5, 0.5, -0.5}});
-    TextStyle& fixed = doc.TextStyles().Ensure("Fixed");
+    doc.Tables().SetLineType({120, "HIDDENX2", "Hidden (2x) redefined", {0.5, -0.5, 0.5, -0.5}});
+    TextStyle& fixed = doc.Tables().TextStyles().Ensure("Fixed");
     fixed.font = "romans", fixed.tag = "mono", fixed.widthFactor = 0.8;
-    doc.DimensionStyles().Item(0).textHeight = 1.8;
-    doc.HatchPatterns().Ensure("GRASS").lines.push_back({30.0, 1.0, 2.0, 0.5, 0.75, {0.25, -0.125}});
-    ImageDefinition& aerial = doc.ImageDefinitions().Ensure("aerial");
+    doc.Tables().DimensionStyles().Item(0).textHeight = 1.8;
+    doc.Tables().HatchPatterns().Ensure("GRASS").lines.push_back({30.0, 1.0, 2.0, 0.5, 0.75, {0.25, -0.125}});
+    ImageDefinition& aerial = doc.Tables().ImageDefinitions().Ensure("aerial");
     aerial.fileName = "aerial.jpg", aerial.pixelWidth = 800, aerial.pixelHeight = 600;
     doc.settings.activeLayer = "ROADS";
     doc.settings.gridX = 5.0, doc.settings.snapOn = true, doc.settings.objectSnapFlags = 0x8421;
@@ -38,9 +38,9 @@ inline void BuildTables(Document& doc) {
 }
 
 inline void BuildBlocks(Document& doc) {
-    Block& dot = doc.AddBlock("DOT", {0, 0, 0});
+    Block& dot = doc.Tables().AddBlock("DOT", {0, 0, 0});
     AddTo(doc, std::make_unique<PointEntity>(), "0", &dot.entities);
-    Block& tree = doc.AddBlock("TREE", {1, 1, 0});
+    Block& tree = doc.Tables().AddBlock("TREE", {1, 1, 0});
     auto circle = std::make_unique<CircleEntity>();
     circle->centre = {1, 1, 0}, circle->radius = 0.5, circle->colour = kColourByBlock;
     AddTo(doc, std::move(circle), "0", &tree.entities);
@@ -109,14 +109,14 @@ inline void BuildModel(Document& doc) {
 }
 
 inline void BuildLayout(Document& doc) {
-    Layout& sheet = doc.AddLayout("Sheet1");
+    Layout& sheet = doc.Tables().AddLayout("Sheet1");
     sheet.printer = "PDF", sheet.backgroundColour = 7, sheet.viewHeight = 300;
     auto viewport = std::make_unique<ViewportEntity>();
     viewport->centre = {200, 150, 0}, viewport->width = 380, viewport->height = 260;
     viewport->viewCentre = SampleAt(0, 0), viewport->viewHeight = 120, viewport->viewRotation = {0, 0, 30};
     viewport->frozenLayers = {"$DTM-CONTOUR"};
     sheet.activeViewport = AddTo(doc, std::move(viewport), "0", &sheet.entities)->GetHandle();
-    Layout& second = doc.AddLayout("Sheet2");
+    Layout& second = doc.Tables().AddLayout("Sheet2");
     auto title = std::make_unique<TextEntity>();
     title->text = "Sheet 2", title->insertion = {10, 10, 0};
     AddTo(doc, std::move(title), "0", &second.entities);

@@ -52,18 +52,18 @@ TEST_F(SelectionFixture, WindowTakesWhollyInsideCrossingAlsoTakesWhatCrosses) {
     Entity* ringAround = Circle(5, 5, 20); // encloses the window, its curve never enters
     Entity* ringInside = Circle(5, 5, 2);
 
-    SelectionSet& window = doc.AddSelectionSet("W1");
+    SelectionSet& window = doc.SelectionSets().Add("W1");
     window.Select("W", {E, N, 0}, {E + 10, N + 10, 0});
     EXPECT_EQ(Members(window), (std::vector<Entity*>{inside, ringInside}));
 
-    SelectionSet& cross = doc.AddSelectionSet("C1");
+    SelectionSet& cross = doc.SelectionSets().Add("C1");
     cross.Select("C", {E + 10, N + 10, 0}, {E, N, 0}); // corners in either order
     EXPECT_EQ(Members(cross), (std::vector<Entity*>{inside, crossing, passesThrough, ringInside}));
     EXPECT_FALSE(cross.Contains(outside));
     EXPECT_FALSE(cross.Contains(besideCorner));
     EXPECT_FALSE(cross.Contains(ringAround));
 
-    SelectionSet& none = doc.AddSelectionSet("X");
+    SelectionSet& none = doc.SelectionSets().Add("X");
     EXPECT_EQ(none.Select("Q", {E, N, 0}, {E + 10, N + 10, 0}), 0u);
 }
 
@@ -73,7 +73,7 @@ TEST_F(SelectionFixture, HiddenEntitiesAndLayersThatAreOffAreNotSelected) {
     Line(1, 1, 4, 4, "SURVEY-OFF");
     doc.Edit(*hidden, [](Entity& e) { e.visible = false; });
     doc.Layers().Find("survey-off")->on = false;
-    SelectionSet& set = doc.AddSelectionSet("S");
+    SelectionSet& set = doc.SelectionSets().Add("S");
     set.Select("W", {E, N, 0}, {E + 10, N + 10, 0});
     EXPECT_EQ(Members(set), (std::vector<Entity*>{shown}));
 }
@@ -98,18 +98,18 @@ TEST_F(SelectionFixture, FiltersByTypeLayerAndExtendedProperty) {
         {"lower-case type name is no type", {{"vdline"}, {}, ""}, {}},
     };
     for (const auto& c : cases) {
-        SelectionSet& set = doc.AddSelectionSet(c.name);
+        SelectionSet& set = doc.SelectionSets().Add(c.name);
         set.SelectFiltered(c.filter);
         EXPECT_EQ(Members(set), c.expected) << c.name;
     }
 }
 
 TEST_F(SelectionFixture, NamedSetsKeepMembersUntilClearedAndTheEngineSetStays) {
-    EXPECT_EQ(doc.SelectionSetCount(), 1u);
-    EXPECT_FALSE(doc.RemoveSelectionSet(Document::kEngineSetName));
-    SelectionSet& click = doc.AddSelectionSet("Click");
-    EXPECT_EQ(&doc.AddSelectionSet("CLICK"), &click);
-    EXPECT_EQ(doc.FindSelectionSet("click"), &click);
+    EXPECT_EQ(doc.SelectionSets().Count(), 1u);
+    EXPECT_FALSE(doc.SelectionSets().Remove(SelectionSetList::kEngineSetName));
+    SelectionSet& click = doc.SelectionSets().Add("Click");
+    EXPECT_EQ(&doc.SelectionSets().Add("CLICK"), &click);
+    EXPECT_EQ(doc.SelectionSets().Find("click"), &click);
 
     Entity* a = Line(0, 0, 1, 0);
     Entity* b = Line(0, 1, 1, 1);
@@ -126,8 +126,8 @@ TEST_F(SelectionFixture, NamedSetsKeepMembersUntilClearedAndTheEngineSetStays) {
     click.EraseMembers();
     EXPECT_EQ(click.Count(), 0u);
     EXPECT_EQ(doc.FindByHandle(a->GetHandle()), nullptr);
-    EXPECT_TRUE(doc.RemoveSelectionSet("click"));
-    EXPECT_EQ(doc.FindSelectionSet("Click"), nullptr);
+    EXPECT_TRUE(doc.SelectionSets().Remove("click"));
+    EXPECT_EQ(doc.SelectionSets().Find("Click"), nullptr);
 }
 
 TEST_F(SelectionFixture, PickAtAPointTakesTheNearestWithinTolerance) {
@@ -137,7 +137,7 @@ TEST_F(SelectionFixture, PickAtAPointTakesTheNearestWithinTolerance) {
     EXPECT_EQ(doc.EntityAt({E + 5, N + 0.2, 0}, 0.5), near);
     EXPECT_EQ(doc.EntityAt({E + 5, N - 0.2, 0}, 0.5), far);
     EXPECT_EQ(doc.EntityAt({E + 5, N + 2.5, 0}, 0.5), nullptr);
-    SelectionSet& set = doc.AddSelectionSet("P");
+    SelectionSet& set = doc.SelectionSets().Add("P");
     EXPECT_EQ(set.SelectAt({E + 5, N + 5.1, 0}, 0.5), 1u);
     EXPECT_EQ(set.Item(0), arcLike);
 }

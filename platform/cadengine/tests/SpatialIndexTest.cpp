@@ -21,7 +21,7 @@ std::vector<Handle> BruteCrossing(const Document& doc, const Box& window) {
 }
 
 std::vector<Handle> IndexedCrossing(Document& doc, const Box& window) {
-    SelectionSet& set = doc.AddSelectionSet("CHECK");
+    SelectionSet& set = doc.SelectionSets().Add("CHECK");
     set.Clear();
     set.Select("C", window.lo, window.hi);
     std::vector<Handle> found;

@@ -366,7 +366,7 @@ private:
         if (!lastLineTypeKnown_ || number != lastLineTypeNumber_) {
             lastLineTypeKnown_ = true;
             lastLineTypeNumber_ = number;
-            lastLineType_ = doc_.FindLineType(number);
+            lastLineType_ = doc_.Tables().FindLineType(number);
         }
         return lastLineType_;
     }
@@ -447,7 +447,7 @@ private:
             pattern = &plain;
             scale = kPlainFillPixels * pixel_;
         } else if (pl.fillStyle == kFillPattern) {
-            pattern = doc_.HatchPatterns().Find(pl.hatchName);
+            pattern = doc_.Tables().HatchPatterns().Find(pl.hatchName);
         }
         if (!pattern || pattern->lines.empty()) return false;
         if (NarrowestSpacing(*pattern, scale) < kDensestHatchPixels * pixel_) {
@@ -491,7 +491,7 @@ private:
     void DrawKind(const TextEntity& t, const Entity&, const LayerLook&, const Inherited&) {
         painter_.SetDashes({});
         TextStyleSpec style;
-        if (const TextStyle* s = doc_.TextStyles().Find(t.styleName)) style.font = s->font;
+        if (const TextStyle* s = doc_.Tables().TextStyles().Find(t.styleName)) style.font = s->font;
         style.widthFactor = t.widthFactor;
         painter_.Text(t, style);
     }

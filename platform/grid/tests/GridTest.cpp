@@ -121,6 +121,17 @@ TEST(GridValueTest, CopiesAndMovesKeepKindAndValue) {
     EXPECT_NE(GridValue(1), GridValue(1.0));
     EXPECT_EQ(*GridValue("x").TextPtr(), "x");
     EXPECT_EQ(GridValue(3).TextPtr(), nullptr);
+    // Text is held apart from the value: a copy outlives its original, and a
+    // value moved from reads as empty text rather than failing.
+    auto held = std::make_unique<GridValue>("C:/jobs/site 1.job");
+    const GridValue copy = *held;
+    GridValue taken = std::move(*held);
+    EXPECT_EQ(held->Text(), "");
+    EXPECT_EQ(*held, GridValue(""));
+    EXPECT_FALSE(held->AsBoolean());
+    held.reset();
+    EXPECT_EQ(copy.Text(), "C:/jobs/site 1.job");
+    EXPECT_EQ(taken, copy);
 }
 
 TEST(Grid, AddItemSplitsAtTheClipSeparatorAndInsertsOrAppends) {

@@ -61,7 +61,7 @@ protected:
     // The plan click that picks an entity for the pane.
     void Click(const std::string& handle, int target) {
         (target == 1 ? pane.btnSelectBaseline_Click() : pane.btnSelectFence_Click());
-        cadengine::SelectionSet& click = cad.Drawing().AddSelectionSet("Click");
+        cadengine::SelectionSet& click = cad.Drawing().SelectionSets().Add("Click");
         click.Clear();
         click.Add(cad.Drawing().FindByHandle(handle));
         pane.ClickHandler();
@@ -115,7 +115,7 @@ TEST_F(ElevationPlan, CopiesInsideTheFenceMoveIntoTheFrame) {
     // The plan keeps its own entities where they were.
     const auto* planPoint = cadengine::As<cadengine::PointEntity>(cad.Drawing().FindByHandle(point));
     ExpectAt(planPoint->position, {105, 197, 12}, "the plan's point");
-    EXPECT_NE(cad.Drawing().FindSelectionSet("Elevation"), nullptr);
+    EXPECT_NE(cad.Drawing().SelectionSets().Find("Elevation"), nullptr);
 }
 
 TEST_F(ElevationPlan, APickThatIsNoPolylineIsIgnored) {
@@ -172,8 +172,8 @@ TEST_F(ElevationPlan, PaneShowsTheElevationAndItsPicks) {
     // A click routed to the elevation reaches the pane's logic.
     view->btnSelectBaseline()->click();
     EXPECT_EQ(cad.SwallowMethod(), 4);
-    cad.Drawing().AddSelectionSet("Click").Clear();
-    cad.Drawing().AddSelectionSet("Click").Add(cad.Drawing().FindByHandle(threeVertices));
+    cad.Drawing().SelectionSets().Add("Click").Clear();
+    cad.Drawing().SelectionSets().Add("Click").Add(cad.Drawing().FindByHandle(threeVertices));
     cad.pickReceiver(4, {0, 0, 0});
     EXPECT_EQ(logic->strRefLineHandle, threeVertices);
     EXPECT_EQ(cad.SwallowMethod(), 0);

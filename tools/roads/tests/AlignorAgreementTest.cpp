@@ -60,9 +60,9 @@ void EnterRoad(vn::grid::Grid& grid) {
 }
 
 TEST_F(AlignorRoad, CoordinatesAndBearingsAgreeWithTheGridsGeometry) {
-    EnterRoad(roads.gridHRZ);
+    EnterRoad(roads.grids.gridHRZ);
     ASSERT_TRUE(roads.ApplyRoad()) << (messages.messages.empty() ? "" : messages.messages.back().prompt);
-    const auto elements = HorizontalElements(roads.gridHRZ);
+    const auto elements = HorizontalElements(roads.grids.gridHRZ);
     int compared = 0;
     for (size_t i = 0; i + 1 < elements.size(); ++i) {
         const double start = elements[i].start, end = elements[i + 1].start;
@@ -91,8 +91,8 @@ TEST_F(AlignorRoad, CoordinatesAndBearingsAgreeWithTheGridsGeometry) {
 }
 
 TEST_F(AlignorRoad, LevelsAgreeWithTheVerticalGrid) {
-    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(600).End();
-    vn::grid::Grid& vrt = roads.gridVRT;
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(600).End();
+    vn::grid::Grid& vrt = roads.grids.gridVRT;
     vrt.SetRows(1);
     // Straight, sag circle, straight, crest parabola, crest circle: each starting
     // where the one before ends.
@@ -126,7 +126,7 @@ TEST_F(AlignorRoad, LevelsAgreeWithTheVerticalGrid) {
 }
 
 TEST_F(AlignorRoad, EndsOfTheAlignment) {
-    HorizontalBuilder(roads.gridHRZ, 100, 1000, 2000, Degrees(90)).Straight(50).Arc(200, 40).End();
+    HorizontalBuilder(roads.grids.gridHRZ, 100, 1000, 2000, Degrees(90)).Straight(50).Arc(200, 40).End();
     ASSERT_TRUE(roads.ApplyRoad());
     double x = 0, y = 0, z = kNotWanted, b = kNotWanted;
     EXPECT_FALSE(roads.QuickGetXY(190, 0, x, y, z, b)); // the end starts no element
@@ -137,7 +137,7 @@ TEST_F(AlignorRoad, EndsOfTheAlignment) {
     EXPECT_TRUE(roads.QuickGetVRT(120, level, gradient));
     EXPECT_EQ(level, 0.0);
     // 5 m past the end along the last bearing: only the projection answers.
-    const PlanPoint end = PointOnElement(HorizontalElements(roads.gridHRZ)[1], 190);
+    const PlanPoint end = PointOnElement(HorizontalElements(roads.grids.gridHRZ)[1], 190);
     const double px = end.easting + 5 * std::sin(end.bearing), py = end.northing + 5 * std::cos(end.bearing);
     double c = -7, o = -7;
     EXPECT_FALSE(roads.QuickGetChnOff(px, py, c, o, z, false));

@@ -129,7 +129,7 @@ struct HorizontalEditor : ::testing::Test {
     void TearDown() override { vn::App().strWorkFolder.clear(); }
     // Straight 100, a 10 m gap, an arc of radius 300 for 60 m, a straight of 80.
     void GapBeforeArc(double radius = 300) {
-        HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90))
+        HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90))
             .Straight(100)
             .Straight(10)
             .Arc(radius, 60)
@@ -139,10 +139,10 @@ struct HorizontalEditor : ::testing::Test {
     // The control's point at a chainage against the grid row that starts there.
     void ExpectControlAgreesWithRow(int row) {
         double x = 0, y = 0, z = kNotWanted, b = 0;
-        const double c = CellValue(roads.gridHRZ, row, kHrzStartChain);
+        const double c = CellValue(roads.grids.gridHRZ, row, kHrzStartChain);
         ASSERT_TRUE(roads.QuickGetXY(c, 0, x, y, z, b)) << "row " << row;
-        EXPECT_NEAR(x, CellValue(roads.gridHRZ, row, kHrzEasting), 0.0015) << "row " << row;
-        EXPECT_NEAR(y, CellValue(roads.gridHRZ, row, kHrzNorthing), 0.0015) << "row " << row;
+        EXPECT_NEAR(x, CellValue(roads.grids.gridHRZ, row, kHrzEasting), 0.0015) << "row " << row;
+        EXPECT_NEAR(y, CellValue(roads.grids.gridHRZ, row, kHrzNorthing), 0.0015) << "row " << row;
     }
 
     vn::test::TempFolder folder;
@@ -154,12 +154,12 @@ struct HorizontalEditor : ::testing::Test {
 
 TEST_F(HorizontalEditor, InsertedTransitionKeepsTangentPointsOnTheControlsAlignment) {
     for (double radius : {300.0, -300.0}) {
-        roads.gridHRZ.SetRows(1);
+        roads.grids.gridHRZ.SetRows(1);
         GapBeforeArc(radius);
-        roads.gridHRZ.Selection().Select(2, 1);
+        roads.grids.gridHRZ.Selection().Select(2, 1);
         roads.ask = Replies({"40"});
-        ASSERT_TRUE(roads.btnInsTrans_Click()) << roads.LastProblem;
-        const Grid& h = roads.gridHRZ;
+        ASSERT_TRUE(roads.EditPlanRow(InsertTransition)) << roads.LastProblem;
+        const Grid& h = roads.grids.gridHRZ;
         EXPECT_EQ(Row(h, 2, {kHrzType, kHrzOrigin, kHrzLength, kHrzRadius}),
                   "Transition|100.000|40.000|12000.000|");
         EXPECT_EQ(Row(h, 3, {kHrzStartChain}), "140.000|");
@@ -182,11 +182,11 @@ TEST_F(HorizontalEditor, TransitionsNeedAStraightAndAnArcAndALongerLength) {
         {2, "8", "Transistion Length Must be larger than Segment Gap"},
     };
     for (const Case& c : cases) {
-        roads.gridHRZ.Selection().Select(c.row, 1);
+        roads.grids.gridHRZ.Selection().Select(c.row, 1);
         roads.ask = Replies({c.reply});
-        EXPECT_FALSE(roads.btnInsTrans_Click());
+        EXPECT_FALSE(roads.EditPlanRow(InsertTransition));
         EXPECT_EQ(messages.messages.back().prompt, c.message);
-        EXPECT_EQ(roads.gridHRZ.TextMatrix(2, kHrzType), "Straight");
+        EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(2, kHrzType), "Straight");
     }
 }
 
@@ -194,55 +194,57 @@ TEST_F(HorizontalEditor, EditsMoveTheRestOfTheAlignmentAndItStillApplies) {
     struct Case {
         const char* name;
         int row;
-        bool (frmRoads::*button)();
+        frmRoads::RowEdit edit;
         const char* reply;
         double lastStart; // the End row's start chainage after the edit
     } cases[] = {
-        {"chainage of row 1", 1, &frmRoads::btnReCalcChns_Click, "1000", 1250},
-        {"chainage of row 3", 3, &frmRoads::btnReCalcChns_Click, "115", 255},
-        {"length of row 1", 1, &frmRoads::btnEditSegLength_Click, "120", 270},
-        {"bearing of row 1", 1, &frmRoads::btnEditBrg_Click, "045.00'00\"", 250},
+        {"chainage of row 1", 1, EditChainage, "1000", 1250},
+        {"chainage of row 3", 3, EditChainage, "115", 255},
+        {"length of row 1", 1, EditLength, "120", 270},
+        {"bearing of row 1", 1, EditBearing, "045.00'00\"", 250},
     };
     for (const Case& c : cases) {
-        roads.gridHRZ.SetRows(1);
+        roads.grids.gridHRZ.SetRows(1);
         GapBeforeArc();
-        roads.gridHRZ.Selection().Select(c.row, 1);
+        roads.grids.gridHRZ.Selection().Select(c.row, 1);
         roads.ask = Replies({c.reply});
-        ASSERT_TRUE((roads.*c.button)()) << c.name << ": " << roads.LastProblem;
-        EXPECT_DOUBLE_EQ(CellValue(roads.gridHRZ, 5, kHrzStartChain), c.lastStart) << c.name;
+        ASSERT_TRUE(roads.EditPlanRow(c.edit)) << c.name << ": " << roads.LastProblem;
+        EXPECT_DOUBLE_EQ(CellValue(roads.grids.gridHRZ, 5, kHrzStartChain), c.lastStart) << c.name;
         for (int row = 2; row <= 4; ++row) ExpectControlAgreesWithRow(row);
     }
-    EXPECT_EQ(roads.gridHRZ.TextMatrix(2, kHrzStartBrg), "045.00'00\""); // later elements turned with it
-    EXPECT_NEAR(CellValue(roads.gridHRZ, 2, kHrzNorthing), 2000 + 100 * std::sqrt(0.5), 0.0015);
+    EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(2, kHrzStartBrg),
+              "045.00'00\""); // later elements turned with it
+    EXPECT_NEAR(CellValue(roads.grids.gridHRZ, 2, kHrzNorthing), 2000 + 100 * std::sqrt(0.5), 0.0015);
 }
 
 TEST_F(HorizontalEditor, CalcNextStartAppendsTheEndRowOrRefusesAnIncompleteRow) {
-    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).Arc(300, 50);
-    roads.gridHRZ.Selection().Select(2, 1);
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).Arc(300, 50);
+    roads.grids.gridHRZ.Selection().Select(2, 1);
     ASSERT_TRUE(roads.btnCalcNextStart_Click()) << roads.LastProblem;
-    ASSERT_EQ(roads.gridHRZ.Rows(), 4);
-    EXPECT_EQ(Row(roads.gridHRZ, 3, {kHrzSeg, kHrzType, kHrzStartChain}), "3|End|150.000|");
+    ASSERT_EQ(roads.grids.gridHRZ.Rows(), 4);
+    EXPECT_EQ(Row(roads.grids.gridHRZ, 3, {kHrzSeg, kHrzType, kHrzStartChain}), "3|End|150.000|");
     ExpectControlAgreesWithRow(3);
 
-    roads.gridHRZ.SetTextMatrix(2, kHrzRadius, "");
+    roads.grids.gridHRZ.SetTextMatrix(2, kHrzRadius, "");
     EXPECT_FALSE(roads.btnCalcNextStart_Click());
     EXPECT_EQ(messages.messages.back().prompt, "Line Incomplete");
-    EXPECT_EQ(roads.gridHRZ.Rows(), 4);
+    EXPECT_EQ(roads.grids.gridHRZ.Rows(), 4);
 }
 
 TEST_F(HorizontalEditor, ChecksShowWhatTheControlAnswersAndFlagAMillimetre) {
-    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).End();
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).End();
     ASSERT_TRUE(roads.ReloadDisplay());
     roads.ask = Replies({"50,2"});
-    EXPECT_EQ(roads.btnChnChk_Click(),
+    EXPECT_EQ(ChnOffCheck(roads, roads.ask),
               "Chn:off:\t50,2\nX,Y:\t1050.000,1998.000\nZ:\t100.000\nBrg:\t090.00'00\"");
     // A point planted a millimetre off the line and off its chainage.
     roads.ask = Replies({"1050.001,2000.001"});
-    EXPECT_EQ(roads.btnENCheck_Click(), "E,N:\t1050.001,2000.001\nChain:\t50.001\nOffset:\t-0.001");
+    EXPECT_EQ(ENCheck(roads, roads.ask), "E,N:\t1050.001,2000.001\nChain:\t50.001\nOffset:\t-0.001");
     roads.ask = Replies({"2000,0"}); // off the alignment: zeros
-    EXPECT_EQ(roads.btnChnChk_Click(), "Chn:off:\t2000,0\nX,Y:\t0.000,0.000\nZ:\t0.000\nBrg:\t000.00'00\"");
+    EXPECT_EQ(ChnOffCheck(roads, roads.ask),
+              "Chn:off:\t2000,0\nX,Y:\t0.000,0.000\nZ:\t0.000\nBrg:\t000.00'00\"");
     roads.ask = Replies({});
-    EXPECT_EQ(roads.btnENCheck_Click(), "");
+    EXPECT_EQ(ENCheck(roads, roads.ask), "");
 }
 
 TEST_F(HorizontalEditor, APickedStringMustBeAPolyline) {

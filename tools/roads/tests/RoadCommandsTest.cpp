@@ -91,11 +91,12 @@ TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
             else if (kind.contents)
                 std::ofstream(path, std::ios::binary)
                     << (std::string(kind.name) == "random bytes with key=value" ? random : kind.contents);
-            roads.gridHRZ.SetRows(1);
-            AppendGridRow(roads.gridHRZ, {"1", "Straight", "0.000", "1000.000", "2000.000", "090.00'00\"", "",
-                                          "", "100.000"});
-            AppendGridRow(roads.gridHRZ, {"2", "End", "100.000", "1100.000", "2000.000", "090.00'00\""});
-            const vn::grid::Grid plan = roads.gridHRZ, levels = roads.gridVRT;
+            roads.grids.gridHRZ.SetRows(1);
+            AppendGridRow(roads.grids.gridHRZ, {"1", "Straight", "0.000", "1000.000", "2000.000",
+                                                "090.00'00\"", "", "", "100.000"});
+            AppendGridRow(roads.grids.gridHRZ,
+                          {"2", "End", "100.000", "1100.000", "2000.000", "090.00'00\""});
+            const vn::grid::Grid plan = roads.grids.gridHRZ, levels = roads.grids.gridVRT;
             messages.messages.clear();
             try {
                 table.Find("roads")->run(std::string(action) + " " + path);
@@ -106,8 +107,8 @@ TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
             }
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_NE(messages.messages[0].prompt.find(path), std::string::npos);
-            EXPECT_TRUE(roads.gridHRZ == plan);
-            EXPECT_TRUE(roads.gridVRT == levels);
+            EXPECT_TRUE(roads.grids.gridHRZ == plan);
+            EXPECT_TRUE(roads.grids.gridVRT == levels);
         }
     }
     vn::App().strWorkFolder.clear();
@@ -124,7 +125,7 @@ TEST(RoadCommands, APreviewWithoutTwoUsageRowsIsRefused) {
     vn::CommandKeywordTable table;
     RegisterRoadCommands(table, roads);
     roads.ShowRoadsBar();
-    roads.gridTMP.SetRows(1);
+    roads.grids.gridTMP.SetRows(1);
     EXPECT_THROW(table.Find("roads")->run("build"), vn::CommandRefused);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "Two Rows Required");
@@ -156,8 +157,8 @@ TEST(RoadCommands, AnAlignmentsLevelFileIsFoundWhateverTheCaseOfItsExtension) {
             << "Seg,Type,StartChain,Level,Gradient,Radius,BValue,Length\r\n"
                "1,Straight,0.000,43.000,1.5,,,\r\n2,End,100.000,44.500,,,,\r\n,,,,,,,\r\n";
         table.Find("roads")->run("importxgd " + folder / c.plan);
-        ASSERT_GE(roads.gridVRT.Rows(), 2);
-        EXPECT_EQ(roads.gridVRT.TextMatrix(1, kVrtLevel), "43.000");
+        ASSERT_GE(roads.grids.gridVRT.Rows(), 2);
+        EXPECT_EQ(roads.grids.gridVRT.TextMatrix(1, kVrtLevel), "43.000");
         vn::App().strWorkFolder.clear();
     }
 }

@@ -103,7 +103,7 @@ struct RoadTransfer : ::testing::Test {
         roads.Start_Form();
         // East from (1000, 2000): straight 100, a right-hand arc of 300 for 50, a
         // left-hand one of 300 for 50, then the End row.
-        HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90))
+        HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90))
             .Straight(100)
             .Arc(300, 50)
             .Arc(-300, 50)

@@ -51,7 +51,7 @@ struct Preview : ::testing::Test {
         vn::App().strWorkFolder = folder.path().string();
         roads.Start_Form();
         roads.txtTemplateFolder = folder / "Templates";
-        HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(150).End();
+        HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(150).End();
     }
     void TearDown() override { vn::App().strWorkFolder.clear(); }
     int Count(const std::string& call) const {
@@ -67,29 +67,29 @@ struct Preview : ::testing::Test {
 TEST_F(Preview, TemplatesAreSavedListedAndLoadedAndOverwriteIsAsked) {
     ASSERT_TRUE(roads.btnSaveTmp_Click("TEMPLATE1"));
     EXPECT_EQ(roads.cnoTmpDefList, std::vector<std::string>{"TEMPLATE1"});
-    roads.gridTMPdef.SetTextMatrix(1, kDefOffset, "3.500");
+    roads.grids.gridTMPdef.SetTextMatrix(1, kDefOffset, "3.500");
     messages.answers = {vb::No};
     EXPECT_FALSE(roads.btnSaveTmp_Click("TEMPLATE1"));
     EXPECT_EQ(messages.messages.back().prompt,
               "Overwrite " + TemplatePath(roads.txtTemplateFolder, "TEMPLATE1"));
     ASSERT_TRUE(roads.cnoTmpDefList_Click("TEMPLATE1"));
-    EXPECT_EQ(roads.gridTMPdef.TextMatrix(1, kDefOffset), "2.000"); // the saved one came back
-    EXPECT_EQ(roads.gridTMPdef.Rows(), 5);
+    EXPECT_EQ(roads.grids.gridTMPdef.TextMatrix(1, kDefOffset), "2.000"); // the saved one came back
+    EXPECT_EQ(roads.grids.gridTMPdef.Rows(), 5);
     EXPECT_FALSE(roads.cnoTmpDefList_Click("MISSING")); // the grid keeps its rows
-    EXPECT_EQ(roads.gridTMPdef.Rows(), 5);
+    EXPECT_EQ(roads.grids.gridTMPdef.Rows(), 5);
 }
 
 TEST_F(Preview, AWiderTemplateTakesOverFromItsChainageOnItsSide) {
     roads.btnSaveTmp_Click("TEMPLATE1");
-    AppendGridRow(roads.gridTMPdef, {"5", "Verge", "2", "0"});
+    AppendGridRow(roads.grids.gridTMPdef, {"5", "Verge", "2", "0"});
     roads.btnSaveTmp_Click("WIDE");
-    roads.gridTMP.SetRows(1);
-    AppendGridRow(roads.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
-    AppendGridRow(roads.gridTMP, {"2", "100", "TEMPLATE1", "WIDE"});
-    AppendGridRow(roads.gridTMP, {"3", "150", "TEMPLATE1", "WIDE"});
-    AppendGridRow(roads.gridTMP, {"4", "", "", ""}); // the empty last row is dropped
+    roads.grids.gridTMP.SetRows(1);
+    AppendGridRow(roads.grids.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
+    AppendGridRow(roads.grids.gridTMP, {"2", "100", "TEMPLATE1", "WIDE"});
+    AppendGridRow(roads.grids.gridTMP, {"3", "150", "TEMPLATE1", "WIDE"});
+    AppendGridRow(roads.grids.gridTMP, {"4", "", "", ""}); // the empty last row is dropped
     ASSERT_TRUE(roads.btnBuildRoad_Click()) << roads.LastProblem;
-    EXPECT_EQ(roads.gridTMP.Rows(), 4);
+    EXPECT_EQ(roads.grids.gridTMP.Rows(), 4);
     EXPECT_EQ(Count("CREATEpoly L-Batter"), 1);
     EXPECT_EQ(Count("CREATEpoly L-Verge"), 0);
     EXPECT_EQ(Count("CREATEpoly R-Verge"), 1);
@@ -108,8 +108,8 @@ TEST_F(Preview, AWiderTemplateTakesOverFromItsChainageOnItsSide) {
 }
 
 TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
-    roads.gridTMP.SetRows(1);
-    AppendGridRow(roads.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
+    roads.grids.gridTMP.SetRows(1);
+    AppendGridRow(roads.grids.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
     EXPECT_FALSE(roads.btnBuildRoad_Click());
     EXPECT_EQ(messages.messages.back().prompt, "Two Rows Required");
     EXPECT_EQ(Count("CREATEpoly L-Batter"), 0);
@@ -193,11 +193,11 @@ struct BatterPreview : Preview {
 // forward and the left side's reversed; a 1.5 km road goes in two runs sharing
 // a vertex, and the intercepts come back in chainage order.
 TEST_F(BatterPreview, TheOuterStringIsCarriedToTheGroundModel) {
-    roads.gridHRZ.SetRows(1);
-    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(1500).End();
-    roads.gridTMP.SetRows(1);
-    AppendGridRow(roads.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
-    AppendGridRow(roads.gridTMP, {"2", "1500", "TEMPLATE1", "TEMPLATE1"});
+    roads.grids.gridHRZ.SetRows(1);
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(1500).End();
+    roads.grids.gridTMP.SetRows(1);
+    AppendGridRow(roads.grids.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
+    AppendGridRow(roads.grids.gridTMP, {"2", "1500", "TEMPLATE1", "TEMPLATE1"});
     roads.btnSaveTmp_Click("TEMPLATE1");
     ASSERT_TRUE(roads.btnBuildRoad_Click()) << roads.LastProblem;
     ASSERT_EQ(surface.runs.size(), 4u); // two runs a side, left first
@@ -221,9 +221,9 @@ TEST_F(BatterPreview, TheOuterStringIsCarriedToTheGroundModel) {
 
 TEST_F(BatterPreview, ALockedReportStopsTheBuildWithItsMessage) {
     std::filesystem::create_directories(folder / "GROUND.RPT/held"); // cannot be removed
-    roads.gridTMP.SetRows(1);
-    AppendGridRow(roads.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
-    AppendGridRow(roads.gridTMP, {"2", "150", "TEMPLATE1", "TEMPLATE1"});
+    roads.grids.gridTMP.SetRows(1);
+    AppendGridRow(roads.grids.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
+    AppendGridRow(roads.grids.gridTMP, {"2", "150", "TEMPLATE1", "TEMPLATE1"});
     roads.btnSaveTmp_Click("TEMPLATE1");
     EXPECT_FALSE(roads.btnBuildRoad_Click());
     EXPECT_EQ(messages.messages.back().prompt, "The Batter File is Locked - Please Restart");

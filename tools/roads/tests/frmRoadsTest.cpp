@@ -42,22 +42,23 @@ TEST_F(RoadEditor, OpensOnFreshGridsAndReloadsWhatWasSaved) {
     roads.Start_Form();
     EXPECT_EQ(roads.RoadFolder, folder / "ROADS.$$$");
     EXPECT_TRUE(std::filesystem::is_directory(roads.RoadFolder));
-    EXPECT_EQ(roads.gridHRZ.Rows(), 2);
-    EXPECT_EQ(roads.gridTMPdef.Rows(), 5);
+    EXPECT_EQ(roads.grids.gridHRZ.Rows(), 2);
+    EXPECT_EQ(roads.grids.gridTMPdef.Rows(), 5);
     EXPECT_FALSE(roads.IsHzLoaded());
 
-    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(250).End();
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(250).End();
     roads.RoadName = "H1A";
     ASSERT_TRUE(roads.ReloadDisplay());
     roads.Start_Form(); // shown again: the grids come back from their files
     EXPECT_EQ(roads.RoadName, "MANUAL");
-    EXPECT_EQ(roads.gridHRZ.Rows(), 3);
-    EXPECT_EQ(roads.gridVRT.TextMatrix(2, kVrtStartChain), "250.000"); // the default vertical rows were saved
+    EXPECT_EQ(roads.grids.gridHRZ.Rows(), 3);
+    EXPECT_EQ(roads.grids.gridVRT.TextMatrix(2, kVrtStartChain),
+              "250.000"); // the default vertical rows were saved
 }
 
 TEST_F(RoadEditor, ReloadDisplayDrawsTheCentreLineAndTheStartPoints) {
     roads.Start_Form();
-    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(25).Arc(300, 20).End();
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(25).Arc(300, 20).End();
     std::vector<int> shownRows;
     roads.showRow = [&](vn::grid::Grid&, int row) { shownRows.push_back(row); };
     ASSERT_TRUE(roads.ReloadDisplay());
@@ -73,18 +74,18 @@ TEST_F(RoadEditor, ReloadDisplayDrawsTheCentreLineAndTheStartPoints) {
 }
 
 TEST_F(RoadEditor, NextChainageStopsAtEveryElementStart) {
-    HorizontalBuilder(roads.gridHRZ, 0, 0, 0, 0).Straight(25).Straight(20).End();
-    EXPECT_EQ(frmRoads::NextChainage(roads.gridHRZ, 0, 10), 10);
-    EXPECT_EQ(frmRoads::NextChainage(roads.gridHRZ, 20, 10), 25);
-    EXPECT_EQ(frmRoads::NextChainage(roads.gridHRZ, 25, 10), 30);
-    EXPECT_EQ(frmRoads::NextChainage(roads.gridHRZ, 40, 10), 45);
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 0, 0, 0).Straight(25).Straight(20).End();
+    EXPECT_EQ(NextChainage(roads.grids.gridHRZ, 0, 10), 10);
+    EXPECT_EQ(NextChainage(roads.grids.gridHRZ, 20, 10), 25);
+    EXPECT_EQ(NextChainage(roads.grids.gridHRZ, 25, 10), 30);
+    EXPECT_EQ(NextChainage(roads.grids.gridHRZ, 40, 10), 45);
 }
 
 TEST_F(RoadEditor, ARefusedGridNamesItsRowAndKeepsTheRoadApplied) {
     roads.Start_Form();
-    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(50).Arc(200, 30).End();
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(50).Arc(200, 30).End();
     ASSERT_TRUE(roads.ApplyRoad());
-    roads.gridHRZ.SetTextMatrix(2, kHrzRadius, "0");
+    roads.grids.gridHRZ.SetTextMatrix(2, kHrzRadius, "0");
     EXPECT_FALSE(roads.ReloadDisplay());
     EXPECT_EQ(messages.messages.back().prompt,
               "Horizontal alignment row 2: the arc has a radius of 0. The road was not applied.");
@@ -103,50 +104,50 @@ TEST_F(RoadEditor, AnEmptyRoadCannotStart) {
 
 TEST_F(RoadEditor, ClickOnTheDrawingShowsChainageAndOffsetAndSelectsTheRow) {
     roads.Start_Form();
-    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(50).Straight(30).End();
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(50).Straight(30).End();
     ASSERT_TRUE(roads.ApplyRoad());
     roads.SelectionClick(1060, 1998);
     EXPECT_EQ(roads.lblChn, "60.000:2.000");
-    EXPECT_EQ(roads.gridHRZ.Selection().Row(), 2);
+    EXPECT_EQ(roads.grids.gridHRZ.Selection().Row(), 2);
     // On the template tab, in a "Start Chn" cell, the chainage goes in after a Yes.
     roads.SSTab1_Click(kTabTemplates);
-    roads.gridTMP.Selection().Select(2, kTmpStartChn);
+    roads.grids.gridTMP.Selection().Select(2, kTmpStartChn);
     messages.answers = {vb::Yes};
     roads.SelectionClick(1010, 2000);
     EXPECT_EQ(messages.messages.back().prompt, "Set Element '2' Start Chainage to 10.000");
-    EXPECT_EQ(roads.gridTMP.TextMatrix(2, kTmpStartChn), "10.000");
+    EXPECT_EQ(roads.grids.gridTMP.TextMatrix(2, kTmpStartChn), "10.000");
 }
 
 TEST_F(RoadEditor, GridEditing) {
     roads.Start_Form();
-    HorizontalBuilder(roads.gridHRZ, 0, 0, 0, 0).Straight(10).Straight(10).End();
-    roads.AskDeleteRow(roads.gridHRZ, 0); // the heading row: nothing
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 0, 0, 0).Straight(10).Straight(10).End();
+    roads.AskDeleteRow(roads.grids.gridHRZ, 0); // the heading row: nothing
     EXPECT_TRUE(messages.messages.empty());
     messages.answers = {vb::No, vb::Yes};
-    roads.AskDeleteRow(roads.gridHRZ, 2);
-    EXPECT_EQ(roads.gridHRZ.Rows(), 4);
-    roads.AskDeleteRow(roads.gridHRZ, 2);
+    roads.AskDeleteRow(roads.grids.gridHRZ, 2);
+    EXPECT_EQ(roads.grids.gridHRZ.Rows(), 4);
+    roads.AskDeleteRow(roads.grids.gridHRZ, 2);
     EXPECT_EQ(messages.messages.back().prompt, "Delete Row 2");
-    EXPECT_EQ(roads.gridHRZ.Rows(), 3);
+    EXPECT_EQ(roads.grids.gridHRZ.Rows(), 3);
 
-    roads.InsertTemplateRowBefore(roads.gridTMPdef, 2);
-    EXPECT_EQ(roads.gridTMPdef.TextMatrix(2, 0), "ir");
-    roads.DeleteTemplateRow(roads.gridTMPdef, 2);
-    EXPECT_EQ(roads.gridTMPdef.TextMatrix(2, kDefFeature), "TopKerb");
-    roads.TemplateGrid_ValidateEdit(roads.gridTMPdef, 4); // the full last row: a new one
-    EXPECT_EQ(roads.gridTMPdef.Rows(), 6);
-    EXPECT_EQ(roads.gridTMPdef.TextMatrix(5, 0), "5");
+    roads.InsertTemplateRowBefore(roads.grids.gridTMPdef, 2);
+    EXPECT_EQ(roads.grids.gridTMPdef.TextMatrix(2, 0), "ir");
+    roads.DeleteTemplateRow(roads.grids.gridTMPdef, 2);
+    EXPECT_EQ(roads.grids.gridTMPdef.TextMatrix(2, kDefFeature), "TopKerb");
+    roads.TemplateGrid_ValidateEdit(roads.grids.gridTMPdef, 4); // the full last row: a new one
+    EXPECT_EQ(roads.grids.gridTMPdef.Rows(), 6);
+    EXPECT_EQ(roads.grids.gridTMPdef.TextMatrix(5, 0), "5");
 
     std::string typed = "45.3015";
     roads.gridHRZ_ValidateEdit(1, kHrzStartBrg, typed);
     EXPECT_EQ(typed, "045.30'15\"");
 
     roads.SSTab1_Click(kTabVertical); // the default vertical rows over the two-row alignment
-    EXPECT_EQ(roads.gridVRT.TextMatrix(2, kVrtStartChain), "20.000");
+    EXPECT_EQ(roads.grids.gridVRT.TextMatrix(2, kVrtStartChain), "20.000");
     messages.answers = {vb::Yes};
     roads.txtLimit = "100";
     roads.CompleteRoadReset();
-    EXPECT_EQ(roads.gridHRZ.Rows(), 2);
+    EXPECT_EQ(roads.grids.gridHRZ.Rows(), 2);
     EXPECT_EQ(roads.txtLimit, "");
 }
 
@@ -157,19 +158,19 @@ TEST_F(RoadEditor, TemplateListsComeFromTheTemplateFolder) {
     roads.txtTemplateFolder = folder / "tpl";
     roads.FillTemplateLists();
     EXPECT_EQ(roads.cnoTmpDefList, (std::vector<std::string>{"TEMPLATE1", "WIDE"}));
-    EXPECT_EQ(roads.gridTMP.Columns().ComboList(kTmpLeft), "TEMPLATE1|WIDE|");
+    EXPECT_EQ(roads.grids.gridTMP.Columns().ComboList(kTmpLeft), "TEMPLATE1|WIDE|");
 }
 
 TEST_F(RoadEditor, VerticalButtonsWorkOnTheSelectedRow) {
     roads.Start_Form();
-    HorizontalBuilder(roads.gridHRZ, 0, 0, 0, 0).Straight(100).End();
-    roads.gridVRT.SetRows(1);
-    AppendGridRow(roads.gridVRT, {"1", "Straight", "0", "100", "2", "", "", "50"});
-    roads.gridVRT.Selection().Select(1, 1);
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 0, 0, 0).Straight(100).End();
+    roads.grids.gridVRT.SetRows(1);
+    AppendGridRow(roads.grids.gridVRT, {"1", "Straight", "0", "100", "2", "", "", "50"});
+    roads.grids.gridVRT.Selection().Select(1, 1);
     ASSERT_TRUE(roads.btnVrtNextStart_Click());
-    EXPECT_EQ(roads.gridVRT.TextMatrix(2, kVrtLevel), "101.000");
+    EXPECT_EQ(roads.grids.gridVRT.TextMatrix(2, kVrtLevel), "101.000");
     roads.ask = [](const std::string&, const std::string&) { return std::string("25"); };
-    EXPECT_EQ(roads.btnLevChk_Click(), "Chn:\t25\nZ:\t100.500");
+    EXPECT_EQ(LevChk(roads, roads.ask), "Chn:\t25\nZ:\t100.500");
 }
 
 } // namespace

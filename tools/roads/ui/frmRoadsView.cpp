@@ -109,7 +109,7 @@ vn::ui::GridView* frmRoadsView::AddGrid(vn::grid::Grid& grid, bool templateGrid)
     };
     view->events.ValidateEdit = [this, view, &grid, templateGrid](int row, int col, bool&) {
         if (templateGrid) return roads_.TemplateGrid_ValidateEdit(grid, row);
-        if (&grid != &roads_.gridHRZ) return;
+        if (&grid != &roads_.grids.gridHRZ) return;
         std::string text = view->EditText();
         const std::string typed = text;
         roads_.gridHRZ_ValidateEdit(row, col, text);
@@ -148,17 +148,20 @@ QPushButton* frmRoadsView::AddButton(QWidget* owner, const QString& caption, std
 QWidget* frmRoadsView::HorizontalTab() {
     auto* tab = new QWidget;
     auto* row = new QHBoxLayout(tab);
-    row->addWidget(AddGrid(roads_.gridHRZ, false), 1);
+    row->addWidget(AddGrid(roads_.grids.gridHRZ, false), 1);
     QVBoxLayout* buttons = ButtonColumn(row);
     buttons->addWidget(AddButton(tab, "Select String", [this] { roads_.btnSelect_Click(); }));
     buttons->addWidget(AddButton(tab, "Calc Next Start", [this] { roads_.btnCalcNextStart_Click(); }));
-    buttons->addWidget(AddButton(tab, "Insert Transistion", [this] { roads_.btnInsTrans_Click(); }));
-    buttons->addWidget(AddButton(tab, "Edit Segment Chn", [this] { roads_.btnReCalcChns_Click(); }));
-    buttons->addWidget(AddButton(tab, "Edit Segment Length", [this] { roads_.btnEditSegLength_Click(); }));
-    buttons->addWidget(AddButton(tab, "Edit Segment Brg", [this] { roads_.btnEditBrg_Click(); }));
-    buttons->addWidget(AddButton(tab, "Re-Calc From Geometry", [this] { roads_.btnCoordRecalc_Click(); }));
-    buttons->addWidget(AddButton(tab, "Chn:Off Check", [this] { roads_.btnChnChk_Click(); }));
-    buttons->addWidget(AddButton(tab, "E,N Check", [this] { roads_.btnENCheck_Click(); }));
+    auto edit = [this](frmRoads::RowEdit command) {
+        return [this, command] { roads_.EditPlanRow(command); };
+    };
+    buttons->addWidget(AddButton(tab, "Insert Transistion", edit(InsertTransition)));
+    buttons->addWidget(AddButton(tab, "Edit Segment Chn", edit(EditChainage)));
+    buttons->addWidget(AddButton(tab, "Edit Segment Length", edit(EditLength)));
+    buttons->addWidget(AddButton(tab, "Edit Segment Brg", edit(EditBearing)));
+    buttons->addWidget(AddButton(tab, "Re-Calc From Geometry", edit(RecalcFromGeometryEdit)));
+    buttons->addWidget(AddButton(tab, "Chn:Off Check", [this] { ChnOffCheck(roads_, roads_.ask); }));
+    buttons->addWidget(AddButton(tab, "E,N Check", [this] { ENCheck(roads_, roads_.ask); }));
     chkAutoCalc_ = new QCheckBox("Auto Calc Next Element", tab);
     connect(chkAutoCalc_, &QCheckBox::toggled, this, [this](bool on) { roads_.chkAutoCalc = on; });
     buttons->addWidget(chkAutoCalc_);
@@ -176,12 +179,12 @@ QWidget* frmRoadsView::HorizontalTab() {
 QWidget* frmRoadsView::VerticalTab() {
     auto* tab = new QWidget;
     auto* row = new QHBoxLayout(tab);
-    row->addWidget(AddGrid(roads_.gridVRT, false), 1);
+    row->addWidget(AddGrid(roads_.grids.gridVRT, false), 1);
     QVBoxLayout* buttons = ButtonColumn(row);
     buttons->addWidget(AddButton(tab, "Calc Next Start", [this] { roads_.btnVrtNextStart_Click(); }));
-    buttons->addWidget(AddButton(tab, "Re-Calc Chainages", [this] { roads_.btnVrtChains_Click(); }));
-    buttons->addWidget(AddButton(tab, "Re-Calc Levels", [this] { roads_.btnVrtLevs_Click(); }));
-    buttons->addWidget(AddButton(tab, "Check Level", [this] { roads_.btnLevChk_Click(); }));
+    buttons->addWidget(AddButton(tab, "Re-Calc Chainages", [this] { roads_.EditLevelRow(VrtChains); }));
+    buttons->addWidget(AddButton(tab, "Re-Calc Levels", [this] { roads_.EditLevelRow(VrtLevs); }));
+    buttons->addWidget(AddButton(tab, "Check Level", [this] { LevChk(roads_, roads_.ask); }));
     buttons->addWidget(AddButton(tab, "Reload Display", [this] { roads_.ReloadDisplay(); }));
     buttons->addStretch();
     return tab;
@@ -192,13 +195,13 @@ QWidget* frmRoadsView::TemplatesTab() {
     auto* layout = new QGridLayout(tab);
     auto* usage = new QGroupBox("Template Usage", tab);
     auto* usageLayout = new QVBoxLayout(usage);
-    usageLayout->addWidget(AddGrid(roads_.gridTMP, true));
+    usageLayout->addWidget(AddGrid(roads_.grids.gridTMP, true));
     chkExtendBatter_ = new QCheckBox("Extend outer String To Model Intercept", usage);
     connect(chkExtendBatter_, &QCheckBox::toggled, this, [this](bool on) { roads_.chkExtendBatter = on; });
     usageLayout->addWidget(chkExtendBatter_);
     auto* editor = new QGroupBox("Template Editor", tab);
     auto* editorLayout = new QVBoxLayout(editor);
-    editorLayout->addWidget(AddGrid(roads_.gridTMPdef, true));
+    editorLayout->addWidget(AddGrid(roads_.grids.gridTMPdef, true));
     auto* save = new QHBoxLayout;
     cnoTmpDefList_ = new QComboBox(editor);
     cnoTmpDefList_->setObjectName("cnoTmpDefList");

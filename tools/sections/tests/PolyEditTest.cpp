@@ -111,8 +111,8 @@ TEST_F(PolyEditTest, EachModeChangesTheNodeTheClickIsNearest) {
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
         PolylineEntity* poly = AddLine(kL);
-        plan.AddSelectionSet("Click").Clear();
-        plan.AddSelectionSet("Click").Add(poly); // preselected: no "Click on Line"
+        plan.SelectionSets().Add("Click").Clear();
+        plan.SelectionSets().Add("Click").Add(poly); // preselected: no "Click on Line"
         std::vector<Pick> picks = {{PickEnd::Picked, c.click}};
         if (c.mode != kDeleteNode) picks.push_back({PickEnd::Picked, c.to});
         EXPECT_EQ(Run(picks, c.mode), 1);
@@ -132,7 +132,7 @@ TEST_F(PolyEditTest, SpaceBarWalksTheModesInOrder) {
                                                   "Delete Node", "Move Node", "Polyedit complete"}));
     EXPECT_EQ(picks.prompts.front(), "Click on Line");
     EXPECT_EQ(picks.prompts.back(), "Click on Node");
-    EXPECT_EQ(plan.FindSelectionSet("Click")->Count(), 0u) << "the highlight goes at the end";
+    EXPECT_EQ(plan.SelectionSets().Find("Click")->Count(), 0u) << "the highlight goes at the end";
 }
 
 TEST_F(PolyEditTest, ClickingAnotherPolylineSwitchesAndEmptySpaceKeepsTheCurrentOne) {

@@ -19,7 +19,7 @@ protected:
         sections.settings.iSectionMode = mode;
         sections.grdFileStore.Add(sections.SectionKey(App().strSurfaceFile), lines);
         sections.settings.objBlock = "TEST";
-        sections.VDPreview.AddBlock("TEST", {0, 0, 0});
+        sections.VDPreview.Tables().AddBlock("TEST", {0, 0, 0});
     }
     std::vector<double> DropXs() const {
         std::vector<double> xs;

@@ -91,13 +91,13 @@ TEST_F(TwoSourcesTest, CutAndFillAreHatchedLabelledAndCountedOnce) {
 // drawing carries them: the project drawing's own definition, else a stand-in.
 TEST_F(TwoSourcesTest, TheHatchPatternsAreDefinedInTheSectionsDrawing) {
     const cadengine::HatchLine levelEveryTwo{0, 0, 0, 0, 2, {}};
-    plan.HatchPatterns().Ensure("GRATE").lines = {levelEveryTwo};
+    plan.Tables().HatchPatterns().Ensure("GRATE").lines = {levelEveryTwo};
     Draw(kGround, kDesign);
-    const cadengine::HatchPattern* grate = sections.VDPreview.HatchPatterns().Find("GRATE");
+    const cadengine::HatchPattern* grate = sections.VDPreview.Tables().HatchPatterns().Find("GRATE");
     ASSERT_NE(grate, nullptr);
     ASSERT_EQ(grate->lines.size(), 1u);
     EXPECT_EQ(grate->lines[0].offsetY, 2); // the project's, not the stand-in's grid
-    const cadengine::HatchPattern* line = sections.VDPreview.HatchPatterns().Find("LINE");
+    const cadengine::HatchPattern* line = sections.VDPreview.Tables().HatchPatterns().Find("LINE");
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->lines.size(), 1u);
     EXPECT_EQ(line->lines[0].angle, 0); // level lines, as the picture draws them

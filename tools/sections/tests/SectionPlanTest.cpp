@@ -22,7 +22,7 @@ protected:
     }
     std::vector<std::string> BlockNames() const {
         std::vector<std::string> names;
-        for (const auto& b : sections.VDPreview.Blocks()) names.push_back(b->name);
+        for (const auto& b : sections.VDPreview.Tables().Blocks()) names.push_back(b->name);
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -108,7 +108,7 @@ TEST_F(RedrawCycleTest, AllTickedSectionsLaidOutInRowsAndReadBack) {
     cadengine::Document back;
     cadengine::OpenDrawing(back, path);
     std::vector<std::string> names;
-    for (const auto& b : back.Blocks()) names.push_back(b->name);
+    for (const auto& b : back.Tables().Blocks()) names.push_back(b->name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"CH0.000", "CH10.000", "CH30.000"}));
     std::vector<cadengine::Point3> at;
@@ -138,8 +138,8 @@ TEST_F(RedrawCycleTest, OnlyTheCurrentSectionOrTheLongSectionAndClosing) {
     messages.answers = {vb::No};
     cadengine::Document back;
     cadengine::OpenDrawing(back, sections.MakeIntoBlock(true));
-    ASSERT_EQ(back.Blocks().Count(), 1u);
-    EXPECT_EQ(back.Blocks().Item(0).name, "CH10.000");
+    ASSERT_EQ(back.Tables().Blocks().Count(), 1u);
+    EXPECT_EQ(back.Tables().Blocks().Item(0).name, "CH10.000");
     ASSERT_EQ(back.Model().entities.Count(), 1u);
     EXPECT_EQ(cadengine::As<cadengine::InsertEntity>(back.Model().entities.Item(0))->insertion,
               (cadengine::Point3{0, 0, 0}));

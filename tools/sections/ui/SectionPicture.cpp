@@ -17,7 +17,7 @@ constexpr double kHatchSpacingPixels = 7;
 // Line angles (degrees) of the hatch patterns the sections use; any other
 // pattern is drawn as diagonal lines.
 std::vector<double> PatternAngles(const cadengine::Document& doc, const std::string& name) {
-    if (const cadengine::HatchPattern* pattern = doc.HatchPatterns().Find(name);
+    if (const cadengine::HatchPattern* pattern = doc.Tables().HatchPatterns().Find(name);
         pattern && !pattern->lines.empty()) {
         std::vector<double> angles;
         for (const cadengine::HatchLine& line : pattern->lines) angles.push_back(line.angle);
@@ -88,8 +88,9 @@ cadengine::DrawHooks SectionViewHooks(const frmSections& sections, cadengine::Rg
         const std::optional<OverlayCaption> caption =
             sections.VDPreview_DrawAfter(painter.View().VisibleBox());
         if (!caption) return;
-        const cadengine::TextStyle* first =
-            sections.VDPreview.TextStyles().Count() ? &sections.VDPreview.TextStyles().Item(0) : nullptr;
+        const cadengine::TextStyle* first = sections.VDPreview.Tables().TextStyles().Count()
+                                                ? &sections.VDPreview.Tables().TextStyles().Item(0)
+                                                : nullptr;
         cadengine::TextStyleSpec style;
         if (first) style.font = first->font;
         painter.SetPen(cadengine::DrawnColour(7, background));

@@ -37,7 +37,7 @@ LineEntity* AddLine(cadengine::Document& d, Point3 a, Point3 b, const std::strin
 }
 
 void AddBlockWithLine(cadengine::Document& d, const std::string& name) {
-    cadengine::Block& block = d.AddBlock(name, {0, 0, 0});
+    cadengine::Block& block = d.Tables().AddBlock(name, {0, 0, 0});
     auto part = d.NewEntity<LineEntity>();
     part->end = {0.1, 0, 0};
     d.Add(std::move(part), &block.entities);

@@ -140,7 +140,9 @@ TEST_F(DisplayOptionsTest, DifferenceModelResetAndColourSteps) {
     opts.ResetRanges();
     EXPECT_EQ(Settings().strRanges, "-999\t7\r-0.001\t\r0.001\t\r999\t");
 
-    opts.colourRgb = [this](int index) { return cad.VdColorIndexToRGB(static_cast<std::int16_t>(index)); };
+    opts.colourRgb = [this](int index) {
+        return entities.VdColorIndexToRGB(static_cast<std::int16_t>(index));
+    };
     opts.lblFrom = 1; // red
     opts.lblTo = 5;   // blue
     opts.ReCalcRanges();

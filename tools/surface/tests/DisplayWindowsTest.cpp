@@ -50,7 +50,9 @@ TEST_F(DisplayWindowsTest, DisplayOptionsWindowAppliesAndRefuses) {
     m.lMinColor = 3;
     m.strRanges = "11\t1\r12\t2\r13\t3";
     auto opts = std::make_shared<frmTriOpts>(*tools);
-    opts->colourRgb = [this](int index) { return cad.VdColorIndexToRGB(static_cast<std::int16_t>(index)); };
+    opts->colourRgb = [this](int index) {
+        return entities.VdColorIndexToRGB(static_cast<std::int16_t>(index));
+    };
     opts->Load();
     frmTriOptsView view(opts, nullptr);
     Show(view);
@@ -122,7 +124,9 @@ TEST_F(DisplayWindowsTest, ChangedRangeRedrawsItsBandAndClosingKeepsTheControls)
     ASSERT_EQ(pixel(20, 50), PaletteColour(1)) << "z 2 lies in the band from 0";
 
     auto opts = std::make_shared<frmTriOpts>(*tools);
-    opts->colourRgb = [this](int index) { return cad.VdColorIndexToRGB(static_cast<std::int16_t>(index)); };
+    opts->colourRgb = [this](int index) {
+        return entities.VdColorIndexToRGB(static_cast<std::int16_t>(index));
+    };
     opts->Load();
     auto* view = new frmTriOptsView(opts, nullptr);
     Show(*view);

@@ -128,7 +128,7 @@ TEST_F(RenderTest, CirclesAndArcsPassThroughTheirPoints) {
 }
 
 TEST_F(RenderTest, BlockPartsByBlockTakeTheInsertsColour) {
-    Block& block = doc.AddBlock("TREE", {0, 0, 0});
+    Block& block = doc.Tables().AddBlock("TREE", {0, 0, 0});
     auto part = std::make_unique<CircleEntity>();
     part->radius = 2.0, part->colour = kColourByBlock;
     doc.Add(std::move(part), &block.entities);
@@ -202,7 +202,7 @@ TEST_F(RenderTest, ViewportShowsModelSpaceAtItsScaleWithoutItsFrozenLayers) {
     doc.Add(std::move(circle));
     doc.EnsureLayer("NOTES");
     AddLine(doc, {990, 1990, 0}, {1010, 1990, 0}, "NOTES", 5);
-    Layout& sheet = doc.AddLayout("Sheet");
+    Layout& sheet = doc.Tables().AddLayout("Sheet");
     auto vp = std::make_unique<ViewportEntity>();
     vp->centre = {50, 37.5, 0}, vp->width = 60, vp->height = 40;
     vp->viewCentre = {1000, 2000, 0}, vp->viewHeight = 40; // 1 mm a metre
@@ -254,7 +254,7 @@ TEST(SurveyScreenshot, SmallSurveyDrawingIsKeptAsAPicture) {
     doc.Model().backgroundColour = 7;
     doc.settings.pointDisplayMode = 3;
     doc.settings.pointDisplaySize = 0.6;
-    Block& symbol = doc.AddBlock("MANHOLE", {0, 0, 0});
+    Block& symbol = doc.Tables().AddBlock("MANHOLE", {0, 0, 0});
     auto ring = std::make_unique<CircleEntity>();
     ring->radius = 0.8, ring->colour = kColourByBlock;
     doc.Add(std::move(ring), &symbol.entities);
@@ -369,14 +369,14 @@ TEST_F(RenderTest, NestedBlockUnderUnequalScalesDrawsWhereItsMatricesPutIt) {
     // (10, 0); the model inserts OUTER at (10, 30) with x scale 2, y scale 1. The
     // line runs from (30, 30) to (38, 30); the circle becomes an ellipse about
     // (32, 35) with half axes 2 across and 1 up.
-    Block& inner = doc.AddBlock("INNER", {0, 0, 0});
+    Block& inner = doc.Tables().AddBlock("INNER", {0, 0, 0});
     auto line = std::make_unique<LineEntity>();
     line->end = {4, 0, 0}, line->colour = 1;
     doc.Add(std::move(line), &inner.entities);
     auto circle = std::make_unique<CircleEntity>();
     circle->centre = {1, 5, 0}, circle->radius = 1, circle->colour = 1;
     doc.Add(std::move(circle), &inner.entities);
-    Block& outer = doc.AddBlock("OUTER", {0, 0, 0});
+    Block& outer = doc.Tables().AddBlock("OUTER", {0, 0, 0});
     auto nested = std::make_unique<InsertEntity>();
     nested->blockName = "INNER", nested->insertion = {10, 0, 0};
     doc.Add(std::move(nested), &outer.entities);
@@ -411,7 +411,7 @@ TEST_F(RenderTest, PolylineWithWidthsFillsItsBand) {
 // pattern scales with the drawing, and the invisible line type leaves only
 // the fill, at any zoom.
 TEST_F(RenderTest, HatchesFillTheFigureAndTheInvisibleOutlineStaysBlank) {
-    doc.SetLineType({kInvisibleLineType, "HIDDENX2", "Invisible System Line Style", {-0.5, -0.5}});
+    doc.Tables().SetLineType({kInvisibleLineType, "HIDDENX2", "Invisible System Line Style", {-0.5, -0.5}});
     auto square = [&](double x, int fill, const char* pattern) {
         auto p = doc.NewEntity<PolylineEntity>();
         p->vertices = {{{x, 10, 0}, 0.0}, {{x + 20, 10, 0}, 0.0}, {{x + 20, 30, 0}, 0.0}, {{x, 30, 0}, 0.0}};
@@ -420,7 +420,7 @@ TEST_F(RenderTest, HatchesFillTheFigureAndTheInvisibleOutlineStaysBlank) {
         return doc.Add(std::move(p));
     };
     square(5, 2, ""); // horizontal lines 8 px apart
-    HatchPattern& stripes = doc.HatchPatterns().Ensure("STRIPES");
+    HatchPattern& stripes = doc.Tables().HatchPatterns().Ensure("STRIPES");
     stripes.lines.push_back({90.0, 0.0, 0.0, 0.0, 5.0, {}}); // vertical, 5 m apart (40 px)
     square(55, kFillPattern, "STRIPES");
     const QImage image = Render();

@@ -73,7 +73,7 @@ TEST_F(RoadPane, ShownByItsCommandAndDrivenByItsButtons) {
     EXPECT_TRUE(dock->isVisible());
 
     frmRoads& roads = editor->Logic();
-    test::HorizontalBuilder(roads.gridHRZ, 0, 512000, 6123000, test::Degrees(60))
+    test::HorizontalBuilder(roads.grids.gridHRZ, 0, 512000, 6123000, test::Degrees(60))
         .Straight(120)
         .EntryTransition(40 * 300, 40)
         .Arc(300, 90)
@@ -88,38 +88,38 @@ TEST_F(RoadPane, ShownByItsCommandAndDrivenByItsButtons) {
     // The vertical tab: its default rows over the alignment, then "Calc Next Start"
     // on a straight row the user typed.
     editor->View()->Tabs()->setCurrentIndex(kTabVertical);
-    ASSERT_EQ(roads.gridVRT.Rows(), 3);
-    roads.gridVRT.SetTextMatrix(1, kVrtGradient, "2");
-    roads.gridVRT.SetTextMatrix(1, kVrtLength, "150");
-    roads.gridVRT.RemoveItem(2);
-    roads.gridVRT.Selection().Select(1, 1);
+    ASSERT_EQ(roads.grids.gridVRT.Rows(), 3);
+    roads.grids.gridVRT.SetTextMatrix(1, kVrtGradient, "2");
+    roads.grids.gridVRT.SetTextMatrix(1, kVrtLength, "150");
+    roads.grids.gridVRT.RemoveItem(2);
+    roads.grids.gridVRT.Selection().Select(1, 1);
     Click("Calc Next Start");
-    ASSERT_EQ(roads.gridVRT.Rows(), 3);
-    EXPECT_EQ(roads.gridVRT.TextMatrix(2, kVrtLevel), "103.000");
+    ASSERT_EQ(roads.grids.gridVRT.Rows(), 3);
+    EXPECT_EQ(roads.grids.gridVRT.TextMatrix(2, kVrtLevel), "103.000");
     // A right click over a vertical row asks before deleting it; No keeps it.
     messages.answers = {vb::No};
-    vn::ui::GridView* vrt = editor->View()->ViewOf(roads.gridVRT);
+    vn::ui::GridView* vrt = editor->View()->ViewOf(roads.grids.gridVRT);
     const QRect cell = vrt->CellRect(2, 1);
     QTest::mouseClick(vrt->viewport(), Qt::RightButton, {}, cell.center());
     EXPECT_EQ(messages.messages.back().prompt, "Delete Row 2");
-    EXPECT_EQ(roads.gridVRT.Rows(), 3);
+    EXPECT_EQ(roads.grids.gridVRT.Rows(), 3);
 
     // A bearing typed into the horizontal grid becomes degrees, minutes and seconds.
     editor->View()->Tabs()->setCurrentIndex(kTabHorizontal);
-    vn::ui::GridView* hrz = editor->View()->ViewOf(roads.gridHRZ);
-    roads.gridHRZ.Selection().Select(5, kHrzStartBrg);
+    vn::ui::GridView* hrz = editor->View()->ViewOf(roads.grids.gridHRZ);
+    roads.grids.gridHRZ.Selection().Select(5, kHrzStartBrg);
     const QString typed("84.4942");
     ASSERT_TRUE(hrz->StartEditing(&typed));
     ASSERT_TRUE(hrz->CommitEdit());
     QApplication::processEvents();
-    EXPECT_EQ(roads.gridHRZ.TextMatrix(5, kHrzStartBrg), "084.49'42\"");
+    EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(5, kHrzStartBrg), "084.49'42\"");
 
     Save(kTabHorizontal, "road_editor_horizontal.png");
     Save(kTabVertical, "road_editor_vertical.png");
     Save(kTabTemplates, "road_editor_templates.png");
     Save(kTabExport, "road_editor_export.png");
     // Opening the template tab put in the default template rows.
-    EXPECT_EQ(roads.gridTMP.TextMatrix(2, kTmpLeft), "TEMPLATE1");
+    EXPECT_EQ(roads.grids.gridTMP.TextMatrix(2, kTmpLeft), "TEMPLATE1");
 }
 
 } // namespace

@@ -162,11 +162,11 @@ TEST(SectionsHeadlessTest, LinkedModelsAndTheLibrarysMaterialsReachTheSections) 
     // The saved drawing carries the material's hatches with their pattern.
     cadengine::Document saved;
     cadengine::OpenDrawing(saved, folder.root() + "/sections.dxf");
-    const cadengine::HatchPattern* brick = saved.HatchPatterns().Find("BRICK");
+    const cadengine::HatchPattern* brick = saved.Tables().HatchPatterns().Find("BRICK");
     ASSERT_NE(brick, nullptr);
     EXPECT_FALSE(brick->lines.empty());
     int bricks = 0;
-    for (const auto& block : saved.Blocks())
+    for (const auto& block : saved.Tables().Blocks())
         for (const auto& entity : block->entities)
             if (const auto* hatch = cadengine::As<cadengine::PolylineEntity>(entity.get()))
                 bricks += hatch->hatchName == "BRICK" && hatch->fillStyle == 12;

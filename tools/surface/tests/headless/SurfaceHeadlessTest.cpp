@@ -184,6 +184,22 @@ TEST_F(SurfaceHeadlessTest, TwoHeapsGiveTwoSummaryBlocksWithARunningTotal) {
     EXPECT_NE(summary.find("Running Tot.: 16000m\xB3", second), std::string::npos) << summary;
 }
 
+// Two heaps half a metre apart, the first drawn first: a click between them,
+// nearer the second, measures the second (mean height 4.825 m above the base
+// over 1,600 m²), not the older one the pick box also reaches.
+TEST_F(SurfaceHeadlessTest, AClickBetweenTwoHeapsTakesTheNearerBoundary) {
+    const std::string project = Project();
+    std::vector<std::vector<std::array<double, 3>>> heaps;
+    for (const double x : {20.0, 60.5})
+        heaps.push_back({{x, 20, 10.0}, {x + 40, 20, 10.0}, {x + 40, 60, 10.0}, {x, 60, 10.0}});
+    AddPolylines(heaps, true);
+
+    Run("nearest-heap", project);
+    const std::string summary = Member("Heaps.VN5", "SURFACEISO.SMY");
+    EXPECT_NE(summary.find("Running Tot.: 7720m\xB3"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Summary For Heap 2("), std::string::npos) << summary;
+}
+
 TEST_F(SurfaceHeadlessTest, ADrawnTriangleGivesASecondSurfaceDumpOfFourVertexLines) {
     Run("boundary", Project());
     EXPECT_EQ(Member("Boundary.VN5", "SURFACE2.SRT"), "VN5 Secondary Surface Dump\r\n"
