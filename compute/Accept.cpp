@@ -68,7 +68,7 @@ TableResult Collect(Computation& c, const Grid& g, int level, bool needOC,
                         GridValue(int{kRed}));
     };
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-        if (g.RowOutlineLevel(r) != level || g.IsSubTotal(r) || !IsTicked(g, r)) continue;
+        if (g.Outline().Level(r) != level || g.Outline().IsSubTotal(r) || !IsTicked(g, r)) continue;
         if (needOC && g.TextView(r, kOC).empty()) continue;
         std::string obs = g.TextMatrix(r, kObsNo);
         double oc = std::abs(CellNumber(g, r, kOC)), dev = std::abs(CellNumber(g, r, kDev));
@@ -113,23 +113,23 @@ std::string SignedAngleText(double radians) {
 }
 
 std::string RawText(const Grid& raw, int row, const char* key) {
-    int col = raw.ColIndex(key);
+    int col = raw.Columns().Index(key);
     return col < 0 ? "" : raw.TextMatrix(row, col);
 }
 
 void SetRaw(Grid& raw, int row, const char* key, const std::string& text) {
-    int col = raw.ColIndex(key);
+    int col = raw.Columns().Index(key);
     if (col >= 0) raw.SetTextMatrix(row, col, text);
 }
 
 // A column made for the accepted values; the bearings' is captioned as the
 // raw grid's titles caption it, others by their key.
 int EnsureColumn(Grid& raw, const char* key) {
-    int col = raw.ColIndex(key);
+    int col = raw.Columns().Index(key);
     if (col >= 0) return col;
     col = raw.Cols();
     raw.SetCols(col + 1);
-    raw.SetColKey(col, key);
+    raw.Columns().SetKey(col, key);
     if (raw.FixedRows() > 0) raw.SetTextMatrix(0, col, std::string_view(key) == "21" ? "Bearing" : key);
     return col;
 }
@@ -209,7 +209,7 @@ bool CheckObservations(Computation& c) {
 
 // The set-up row above a raw row: its outline parent, else the nearest "SETUP" row above.
 int SetupRowOf(const Grid& raw, int row) {
-    int parent = raw.GetNodeRow(row, vn::grid::NodeParent);
+    int parent = raw.Outline().GetNodeRow(row, vn::grid::NodeParent);
     if (parent >= 0) return parent;
     for (int r = row - 1; r >= raw.FixedRows(); --r)
         if (raw.TextView(r, 0) == "SETUP") return r;
@@ -236,7 +236,7 @@ void WriteObservations(Computation& c) {
             SetRaw(raw, r, "9", g.TextMatrix(i, CtlSD));
             SetRaw(raw, r, "6", g.TextMatrix(i, CtlTgtHt));
             std::string bearing = g.TextMatrix(i, CtlBearing);
-            if (!bearing.empty() || raw.ColIndex("21") >= 0)
+            if (!bearing.empty() || raw.Columns().Index("21") >= 0)
                 raw.SetTextMatrix(r, EnsureColumn(raw, "21"), bearing);
             std::string cc = g.TextMatrix(i, CtlCircleCorrection);
             raw.SetTextMatrix(r, haPlus, cc);
@@ -251,7 +251,7 @@ void WriteObservations(Computation& c) {
 
 void WriteCoordinates(Computation& c) {
     Grid& raw = c.Raw();
-    int nameCol = raw.ColIndex("5");
+    int nameCol = raw.Columns().Index("5");
     if (nameCol < 0) return;
     int xyz = EnsureColumn(raw, "373839");
     std::unordered_map<std::string, std::vector<int>> rowsOf;
@@ -341,8 +341,8 @@ void btnAccept_Click_Handler(Computation& c) {
         }
         WriteObservations(c);
         WriteCoordinates(c);
-        if (raw.Cols() > 2) raw.AutoSize(2, raw.Cols() - 1);
-        raw.AutoSize(0, 0);
+        if (raw.Cols() > 2) raw.Columns().AutoSize(2, raw.Cols() - 1);
+        raw.Columns().AutoSize(0, 0);
     });
 }
 

@@ -94,7 +94,7 @@ const std::array<GroupTip, 5> kTips = {{
 
 int FindGroupRow(const Grid& g, const char* title) {
     for (int row = g.FixedRows(); row < g.Rows(); ++row)
-        if (g.IsSubTotal(row) && g.TextView(row, 1) == title) return row;
+        if (g.Outline().IsSubTotal(row) && g.TextView(row, 1) == title) return row;
     return -1;
 }
 
@@ -183,10 +183,10 @@ void PresentTable(Computation& c) {
     g.SetFixedRows(1);
     g.SetFixedCols(1);
     g.SetSetting(vn::grid::GridSetting::OutlineBar, 1);
-    g.Outline(-1);
-    g.AutoSize(0, g.Cols() - 1);
-    g.Outline(1);
-    g.SetCol(1);
+    g.Outline().CollapseToLevel(-1);
+    g.Columns().AutoSize(0, g.Cols() - 1);
+    g.Outline().CollapseToLevel(1);
+    g.Selection().SetCol(1);
     g.SetSetting(vn::grid::GridSetting::Redraw, 1);
     if (!c.localTolPath.empty()) g.SaveGrid(c.localTolPath);
 }
@@ -194,8 +194,8 @@ void PresentTable(Computation& c) {
 std::string GroupOf(const Grid& g, int row) {
     int item = row;
     while (item >= g.FixedRows()) {
-        if (g.IsSubTotal(item) && g.RowOutlineLevel(item) <= 1) return g.TextMatrix(item, 1);
-        item = g.GetNodeRow(item, vn::grid::NodeParent);
+        if (g.Outline().IsSubTotal(item) && g.Outline().Level(item) <= 1) return g.TextMatrix(item, 1);
+        item = g.Outline().GetNodeRow(item, vn::grid::NodeParent);
     }
     return {};
 }
@@ -242,7 +242,7 @@ std::optional<std::string> ValidateSettingsEdit(Computation& c, int row, int col
         return std::nullopt;
     };
     if (col != 2 || row < g.FixedRows() || row >= g.Rows()) return refuse();
-    if (g.GetNodeRow(row, vn::grid::NodeParent) < 0) return refuse();
+    if (g.Outline().GetNodeRow(row, vn::grid::NodeParent) < 0) return refuse();
     std::string caption = g.TextMatrix(row, 1);
     bool seconds = caption == "HA (secs)" || caption == "VA (secs)";
     if (!seconds && caption != kStartBrgCaption && vb::Trim(caption) != "New Round") return typed;

@@ -22,7 +22,7 @@ void Shape(vn::grid::Grid& grid, int cols, std::initializer_list<const char*> he
 
 // The number format the columns show their values with; the cells keep full precision.
 void Formats(vn::grid::Grid& grid, std::initializer_list<std::pair<int, const char*>> formats) {
-    for (const auto& [col, format] : formats) grid.SetColFormat(col, format);
+    for (const auto& [col, format] : formats) grid.Columns().SetFormat(col, format);
 }
 
 } // namespace
@@ -43,11 +43,11 @@ void SetupTables(CompTables& t) {
            "Circle Correction"});
     Shape(t.VSHA, HAColumnCount,
           {"", "Use", "Obs No", "Setup", "From", "To(Rnd:Face)", "HA", "Range(sec)", "O-C(sec)", "", ""});
-    t.VSHA.SetColHidden(HAUnused, true);
-    t.VSHA.SetColHidden(HAOffset, true);
+    t.VSHA.Columns().SetHidden(HAUnused, true);
+    t.VSHA.Columns().SetHidden(HAOffset, true);
     Shape(t.VSHDist, LnColumnCount,
           {"", "Use", "Obs No", "Setup", "From", "To", "HDist", "Range(mm)", "O-C(mm)", "Handle"});
-    t.VSHDist.SetColHidden(LnHandle, true);
+    t.VSHDist.Columns().SetHidden(LnHandle, true);
     Shape(t.VSVDist, LnColumnCount - 1,
           {"", "Use", "Obs No", "Setup", "From", "To", "VDist", "Range(mm)", "O-C(mm)"});
     Shape(t.VSLevel, LvColumnCount,
@@ -55,9 +55,9 @@ void SetupTables(CompTables& t) {
     Shape(t.STNGrid, StnColumnCount,
           {"Status", "Station", "Easting", "Northing", "Elevation", "", "Ell Maj(m)", "Ell Min(m)", "Ell Brg",
            "Handle", "Ell Handle"});
-    t.STNGrid.SetColHidden(StnHandle, true);
-    t.STNGrid.SetColHidden(StnEllHandle, true);
-    t.STNGrid.SetColComboList(StnStatus, "FIX|FIX-EN|FIX-Z|Free");
+    t.STNGrid.Columns().SetHidden(StnHandle, true);
+    t.STNGrid.Columns().SetHidden(StnEllHandle, true);
+    t.STNGrid.Columns().SetComboList(StnStatus, "FIX|FIX-EN|FIX-Z|Free");
     Formats(t.STNGrid,
             {{StnE, "0.000"}, {StnN, "0.000"}, {StnZ, "0.000"}, {StnEllMaj, ".###"}, {StnEllMin, ".###"}});
     Formats(t.VSHA, {{HARange, ".#"}, {HAOC, ".#"}});

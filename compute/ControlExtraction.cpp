@@ -103,9 +103,10 @@ void ScalePass(Computation& c) {
 struct RawColumns {
     int height, ha, va, sd, name, bearing, north, east, elevation, accepted;
     explicit RawColumns(const Grid& raw)
-        : height(raw.ColIndex("6")), ha(raw.ColIndex("7")), va(raw.ColIndex("8")), sd(raw.ColIndex("9")),
-          name(raw.ColIndex("5")), bearing(raw.ColIndex("21")), north(raw.ColIndex("37")),
-          east(raw.ColIndex("38")), elevation(raw.ColIndex("39")), accepted(raw.ColIndex("373839")) {}
+        : height(raw.Columns().Index("6")), ha(raw.Columns().Index("7")), va(raw.Columns().Index("8")),
+          sd(raw.Columns().Index("9")), name(raw.Columns().Index("5")), bearing(raw.Columns().Index("21")),
+          north(raw.Columns().Index("37")), east(raw.Columns().Index("38")),
+          elevation(raw.Columns().Index("39")), accepted(raw.Columns().Index("373839")) {}
 
     // Whether the row carries a position or an accepted result for its point.
     bool HasPosition(const Grid& raw, int row) const {
@@ -323,7 +324,7 @@ void AddLineObservations(Grid& g, RowKeyIndex& index, const std::string& station
                          const std::vector<LineEntry>& entries) {
     if (entries.empty()) return;
     int line = LineRow(g, index, station, target);
-    int row = g.NodeSubtreeEnd(line);
+    int row = g.Outline().NodeSubtreeEnd(line);
     for (const LineEntry& e : entries) {
         MadeRow made(g, LnOC + 1); // room for the range and O-C the means add
         made.Level(2);
@@ -364,7 +365,7 @@ int HATargetRow(Computation& c, int setupRow, int setup, const std::string& stat
     std::string key = std::to_string(setup) + ":" + station + "-" + target;
     int row = c.haIndex.Find(key);
     if (row >= 0) return row;
-    row = InsertRow(g, g.NodeSubtreeEnd(setupRow));
+    row = InsertRow(g, g.Outline().NodeSubtreeEnd(setupRow));
     g.ReserveRowCells(row, HAOC + 1); // room for the O-C the means add
     g.SetTextMatrix(row, HAValue, Qivutils::RadToDMS(direction));
     g.SetTextMatrix(row, HARange, "0");
@@ -397,7 +398,7 @@ void FitColumnsToText(Grid& g) {
             longest[col] = std::max(longest[col], cells[col].text.size());
     }
     for (int col = 0; col < g.Cols(); ++col)
-        g.SetColWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
+        g.Columns().SetWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
 }
 
 // Whether a reading gives angle, distance and height entries at all.
@@ -425,7 +426,7 @@ void HAEntries(Computation& c, const Readings& readings) {
     Grid& g = c.tables.VSHA;
     int setupRow = HASetupRow(c, f.setup, f.station);
     int targetRow = HATargetRow(c, setupRow, f.setup, f.station, f.target, direction);
-    int row = g.NodeSubtreeEnd(targetRow);
+    int row = g.Outline().NodeSubtreeEnd(targetRow);
     for (const Observation* o : readings) {
         MadeRow made(g, HAOffset + 1); // room for the range, O-C and offset the means add
         made.Level(3);
@@ -507,7 +508,7 @@ void GetRawData(Computation& c) {
         ComputeDummyHeights(c);
         ComputeHeights(c);
         ComputeMeans(c);
-        for (Grid* g : {&c.tables.VSHDist, &c.tables.VSVDist, &c.tables.VSHA}) g->SetRow(0);
+        for (Grid* g : {&c.tables.VSHDist, &c.tables.VSVDist, &c.tables.VSHA}) g->Selection().SetRow(0);
         c.run.bRawDataChanged = false;
     });
 }
@@ -604,8 +605,8 @@ void TidyLevelGrid(Computation& c) {
 }
 
 std::string GetPointGridXYZ(const Grid& raw, int rawRow) {
-    int colN = raw.ColIndex("37"), colE = raw.ColIndex("38"), colZ = raw.ColIndex("39");
-    int colXYZ = raw.ColIndex("373839");
+    int colN = raw.Columns().Index("37"), colE = raw.Columns().Index("38"), colZ = raw.Columns().Index("39");
+    int colXYZ = raw.Columns().Index("373839");
     std::string n = colN < 0 ? "" : raw.TextMatrix(rawRow, colN);
     std::string e = colE < 0 ? "" : raw.TextMatrix(rawRow, colE);
     std::string z = colZ < 0 ? "" : raw.TextMatrix(rawRow, colZ);

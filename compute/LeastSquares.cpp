@@ -117,9 +117,9 @@ bool UseUnticked(const Grid& g, int row, int col = 1) {
 // The outline parent of a row: the nearest node row above it at a lower level.
 int ParentRow(const Grid& g, int row) {
     if (row < 0) return -1;
-    int level = g.RowOutlineLevel(row);
+    int level = g.Outline().Level(row);
     for (int r = row - 1; r >= g.FixedRows(); --r)
-        if (g.IsSubTotal(r) && g.RowOutlineLevel(r) < level) return r;
+        if (g.Outline().IsSubTotal(r) && g.Outline().Level(r) < level) return r;
     return -1;
 }
 
@@ -143,7 +143,7 @@ class ObservationRows {
 public:
     ObservationRows(const Grid& g, int obsNoCol) {
         for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-            if (g.IsSubTotal(r)) continue;
+            if (g.Outline().IsSubTotal(r)) continue;
             auto n = vb::ParseNumber(g.TextView(r, obsNoCol));
             if (!n || *n < 0 || *n > 1e9) continue;
             size_t at = static_cast<size_t>(*n);

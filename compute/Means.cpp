@@ -51,12 +51,12 @@ double ReducedDirection(const Grid& g, int row) {
 template <class Visit> void ForEachTopRow(const Grid& g, Visit visit) {
     bool seenNode = false;
     for (int row = g.FixedRows(); row < g.Rows();) {
-        if (!g.IsSubTotal(row)) {
+        if (!g.Outline().IsSubTotal(row)) {
             if (!seenNode) visit(row);
             ++row;
             continue;
         }
-        int level = g.RowOutlineLevel(row);
+        int level = g.Outline().Level(row);
         if (level > 1) {
             ++row;
             continue;
@@ -65,12 +65,12 @@ template <class Visit> void ForEachTopRow(const Grid& g, Visit visit) {
         if (level == 1) {
             // The node's cells are loaded while it is worked on, and the records of as
             // many rows again after it (its subtree walk has just loaded its own).
-            int end = g.NodeSubtreeEnd(row);
+            int end = g.Outline().NodeSubtreeEnd(row);
             PrefetchCells(g, row, end);
             PrefetchRows(g, end, end + (end - row));
         }
         visit(row);
-        row = level == 1 ? g.NodeSubtreeEnd(row) : row + 1;
+        row = level == 1 ? g.Outline().NodeSubtreeEnd(row) : row + 1;
     }
 }
 
@@ -112,7 +112,8 @@ ReducedByRow AssignRounds(Computation& c, int setupRow, const std::vector<int>& 
     Grid& g = c.tables.VSHA;
     const Grid& control = c.tables.gridCONTROL;
     SetupObservations observations(g, setupRow);
-    ReducedByRow reduced(g.NodeSubtreeEnd(setupRow) - setupRow, std::numeric_limits<double>::quiet_NaN());
+    ReducedByRow reduced(g.Outline().NodeSubtreeEnd(setupRow) - setupRow,
+                         std::numeric_limits<double>::quiet_NaN());
     // A target's reference direction, read once from its HA cell (written here when empty).
     std::unordered_map<int, double> references;
     int round = 1;
@@ -344,9 +345,9 @@ void ComputeMeanHAHDistVDistLevel(Computation& c) {
             if (g.Rows() <= 1) continue;
             g.SetSetting(vn::grid::GridSetting::Redraw, 0);
             ForEachTopRow(g, [&](int row) { pass.compute(c, row, bySetup); });
-            g.Outline(-1);
-            g.AutoSize(1, g.Cols() - 1);
-            g.Outline(pass.level);
+            g.Outline().CollapseToLevel(-1);
+            g.Columns().AutoSize(1, g.Cols() - 1);
+            g.Outline().CollapseToLevel(pass.level);
             g.SetSetting(vn::grid::GridSetting::Redraw, 1);
         }
         ComputeMeanOCLevel(c);
@@ -524,7 +525,7 @@ void ComputeDummyHeights(Computation& c) {
         Grid& g = c.tables.VSVDist;
         const Grid& control = c.tables.gridCONTROL;
         for (int row = 2; row < g.Rows(); ++row) {
-            if (g.IsSubTotal(row) || g.RowOutlineLevel(row) != 2) continue;
+            if (g.Outline().IsSubTotal(row) || g.Outline().Level(row) != 2) continue;
             if (BackColour(g, row, LnUse) != kNoDistanceColour) continue;
             int r = static_cast<int>(NumberAt(g, row, LnObsNo));
             if (r < 1 || r >= control.Rows() || control.TextView(r, CtlObsNo) != g.TextView(row, LnObsNo))

@@ -298,7 +298,7 @@ void CopyPage(HtmlPage& page, const std::string& path) {
 }
 
 std::string CellMarks(const Grid& g, int row, int col, std::string text, bool levelTwoHead) {
-    int level = g.RowOutlineLevel(row);
+    int level = g.Outline().Level(row);
     if (level == 1)
         text = "<BIG><B>" + text + "</B></BIG>";
     else if (levelTwoHead)
@@ -336,7 +336,7 @@ void HtmlPage::Line(const std::string& tag, const std::string& content) {
 // A cell's text as the table on screen shows it: the column's number format
 // applied below the header rows (the cell keeps full precision).
 std::string DisplayedText(const Grid& g, int row, int col) {
-    const std::string& format = g.ColFormat(col);
+    const std::string& format = g.Columns().Format(col);
     if (row < g.FixedRows() || format.empty()) return g.TextMatrix(row, col);
     return vn::grid::FormatNumberText(g.TextView(row, col), format);
 }
@@ -357,14 +357,14 @@ void HtmlPage::Table(const Grid& g) {
     }
     Line("TBODY");
     for (int r = 1; r < g.Rows(); ++r) {
-        int level = g.RowOutlineLevel(r);
+        int level = g.Outline().Level(r);
         if (level == 1) {
             Line("", "</TBODY>");
             Line("", "<TR><TD COLSPAN=\"" + std::to_string(last) + "\"></TD></TR>");
             Line("TBODY");
         }
         Line(BackColour(g, r, std::min(2, last)) > 0 ? "TR BGCOLOR=\"YELLOW\"" : "TR");
-        bool levelTwoHead = level == 2 && r + 1 < g.Rows() && g.RowOutlineLevel(r + 1) == 3;
+        bool levelTwoHead = level == 2 && r + 1 < g.Rows() && g.Outline().Level(r + 1) == 3;
         for (int col = 1; col <= last; ++col) {
             auto checked = g.Cell(CellSetting::Checked, r, col).AsInteger();
             if (checked == kTicked)

@@ -22,7 +22,7 @@ double CoordinateCell(const Grid& grid, int row, int col) {
 }
 
 std::string RawCell(const Grid& raw, int row, const char* key) {
-    int col = raw.ColIndex(key);
+    int col = raw.Columns().Index(key);
     return col < 0 ? std::string() : raw.TextMatrix(row, col);
 }
 
@@ -95,7 +95,7 @@ void AddStation(Computation& c, int rawRow) {
             Z = vb::Val(z);
             status = status.empty() ? "FIX-Z" : "FIX";
         }
-        int xyz = raw.ColIndex("373839");
+        int xyz = raw.Columns().Index("373839");
         if (xyz >= 0) {
             std::string accepted = raw.Cell(vn::grid::CellSetting::Data, rawRow, xyz).Text();
             if (!accepted.empty()) {
@@ -113,7 +113,7 @@ void AddStation(Computation& c, int rawRow) {
 }
 
 std::string FixedStationSource(const Grid& raw, const std::string& name) {
-    const int idCol = raw.ColIndex("5"), xCol = raw.ColIndex("38");
+    const int idCol = raw.Columns().Index("5"), xCol = raw.Columns().Index("38");
     for (int row = 1; row < raw.Rows(); ++row) {
         if (idCol < 0 || vb::Trim(raw.TextMatrix(row, idCol)) != name) continue;
         if (RawCell(raw, row, "38").empty() && RawCell(raw, row, "37").empty() &&
@@ -124,7 +124,7 @@ std::string FixedStationSource(const Grid& raw, const std::string& name) {
             if (!noted.empty()) return noted;
         }
         for (int head = row; head >= 1; --head)
-            if (raw.RowOutlineLevel(head) == 1) return "raw data " + raw.TextMatrix(head, 1);
+            if (raw.Outline().Level(head) == 1) return "raw data " + raw.TextMatrix(head, 1);
         return "raw data";
     }
     return {};

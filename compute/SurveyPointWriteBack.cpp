@@ -17,7 +17,7 @@ using vn::grid::Grid;
 // Rows that carry a station's accepted position: outline children (set-up
 // observations) and station information rows.
 bool CarriesStation(const Grid& raw, int row) {
-    return raw.RowOutlineLevel(row) > 0 || raw.TextMatrix(row, 0) == "STNINFO";
+    return raw.Outline().Level(row) > 0 || raw.TextMatrix(row, 0) == "STNINFO";
 }
 
 std::string CellData(const Grid& raw, int row, int col) {
@@ -40,7 +40,7 @@ void TurnOrientation(Grid& raw, int row, int haPlus, double theta) {
 } // namespace
 
 void WriteMovedSurveyPoint(Grid& raw, int rawRow, double e, double n, double z, double theta) {
-    const int xyz = raw.ColIndex("373839");
+    const int xyz = raw.Columns().Index("373839");
     if (rawRow <= 0 || rawRow >= raw.Rows() || xyz < 0) return;
     const std::string text =
         vb::FormatFixed(e, 3) + "," + vb::FormatFixed(n, 3) + "," + vb::FormatFixed(z, 3);
@@ -54,7 +54,7 @@ void WriteMovedSurveyPoint(Grid& raw, int rawRow, double e, double n, double z, 
     data = Qivutils::SetCommaField(1, data, n);
     data = Qivutils::SetCommaField(2, data, z);
 
-    const int id = raw.ColIndex("5"), haPlus = raw.ColIndex("HA+");
+    const int id = raw.Columns().Index("5"), haPlus = raw.Columns().Index("HA+");
     const std::string pointId = id < 0 ? "" : raw.TextMatrix(rawRow, id);
     for (int r = 1; r < raw.Rows(); ++r) {
         if (r != rawRow && (id < 0 || raw.TextMatrix(r, id) != pointId || !CarriesStation(raw, r))) continue;

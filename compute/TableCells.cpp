@@ -79,17 +79,17 @@ int InsertRow(Grid& grid, int row) {
 }
 
 void MakeNode(Grid& grid, int row, int level) {
-    grid.SetIsSubTotal(row, true);
-    grid.SetRowOutlineLevel(row, level);
+    grid.Outline().SetIsSubTotal(row, true);
+    grid.Outline().SetLevel(row, level);
 }
 
 std::vector<int> TopRows(const Grid& grid) {
     std::vector<int> rows;
     bool seenNode = false;
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
-        if (!grid.IsSubTotal(r)) {
+        if (!grid.Outline().IsSubTotal(r)) {
             if (!seenNode) rows.push_back(r);
-        } else if (grid.RowOutlineLevel(r) <= 1) {
+        } else if (grid.Outline().Level(r) <= 1) {
             rows.push_back(r);
             seenNode = true;
         }
@@ -99,17 +99,18 @@ std::vector<int> TopRows(const Grid& grid) {
 
 std::vector<int> ChildRows(const Grid& grid, int row) {
     std::vector<int> rows;
-    if (!grid.IsSubTotal(row)) return rows;
-    int end = grid.NodeSubtreeEnd(row), level = grid.RowOutlineLevel(row);
+    if (!grid.Outline().IsSubTotal(row)) return rows;
+    int end = grid.Outline().NodeSubtreeEnd(row), level = grid.Outline().Level(row);
     for (int r = row + 1; r < end;) {
         rows.push_back(r);
-        r = grid.IsSubTotal(r) && grid.RowOutlineLevel(r) > level ? grid.NodeSubtreeEnd(r) : r + 1;
+        r = grid.Outline().IsSubTotal(r) && grid.Outline().Level(r) > level ? grid.Outline().NodeSubtreeEnd(r)
+                                                                            : r + 1;
     }
     return rows;
 }
 
 int FirstChildRow(const Grid& grid, int row) {
-    return grid.IsSubTotal(row) && row + 1 < grid.NodeSubtreeEnd(row) ? row + 1 : -1;
+    return grid.Outline().IsSubTotal(row) && row + 1 < grid.Outline().NodeSubtreeEnd(row) ? row + 1 : -1;
 }
 
 void PrefetchRows(const Grid& grid, int first, int end) {

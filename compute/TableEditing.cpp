@@ -23,11 +23,11 @@ using vn::grid::GridValue;
 namespace {
 
 bool IsNode(const Grid& g, int row) {
-    return g.IsSubTotal(row);
+    return g.Outline().IsSubTotal(row);
 }
 
 int ParentOrSelf(const Grid& g, int row) {
-    int parent = g.GetNodeRow(row, vn::grid::NodeParent);
+    int parent = g.Outline().GetNodeRow(row, vn::grid::NodeParent);
     return parent >= 1 ? parent : row;
 }
 
@@ -148,7 +148,7 @@ void MoveObservation(Computation& c, int controlRow, const std::string& obsNo) {
     Grid& ha = c.tables.VSHA;
     if (int r = ObservationRow(ha, obsNo); r >= 1) {
         int setupRow = ParentOrSelf(ha, ParentOrSelf(ha, r));
-        int end = ha.NodeSubtreeEnd(setupRow);
+        int end = ha.Outline().NodeSubtreeEnd(setupRow);
         for (int k = end - 1; k >= setupRow; --k) ha.RemoveItem(k);
         for (int k = 1; k < control.Rows(); ++k) {
             if (control.TextView(k, CtlSetup) != setupText) continue;
@@ -179,7 +179,7 @@ void MoveObservation(Computation& c, int controlRow, const std::string& obsNo) {
 
 void ForEachNode(Grid& g, int level, const std::function<void(int)>& each) {
     for (int r = 1; r < g.Rows(); ++r)
-        if (IsNode(g, r) && g.RowOutlineLevel(r) == level) each(r);
+        if (IsNode(g, r) && g.Outline().Level(r) == level) each(r);
 }
 
 void EmptyPage(const std::string& path) {
@@ -195,7 +195,7 @@ void UnSortGrid(Grid& grid, int column) {
         int order = grid.Cols();
         grid.SetCols(order + 1);
         for (int r = 1; r < grid.Rows(); ++r) grid.SetTextMatrix(r, order, std::to_string(r));
-        grid.Select(1, column, grid.Rows() - 1, column);
+        grid.Selection().Select(1, column, grid.Rows() - 1, column);
         grid.Sort(vn::grid::SortNumericAscending);
         grid.SetSetting(vn::grid::GridSetting::Redraw, redraw);
     });
@@ -207,7 +207,7 @@ void ReSortGrid(Computation& c) {
         auto redraw = grid.Setting(vn::grid::GridSetting::Redraw);
         grid.SetSetting(vn::grid::GridSetting::Redraw, 0);
         int order = grid.Cols() - 1;
-        grid.Select(1, order, grid.Rows() - 1, order);
+        grid.Selection().Select(1, order, grid.Rows() - 1, order);
         grid.Sort(vn::grid::SortNumericAscending);
         grid.SetCols(order);
         grid.SetSetting(vn::grid::GridSetting::Redraw, redraw);
@@ -290,7 +290,7 @@ void gridCONTROL_AfterEdit_UseSync(Computation& c, int row, int col) {
           Target{c.tables.VSHA, VSHA_Click_Handler}}) {
         int r = ObservationRow(t.table, obsNo);
         if (r < 1) continue;
-        t.table.Select(r, 1);
+        t.table.Selection().Select(r, 1);
         SetTicked(t.table, r, !ticked);
         t.click(c);
     }
@@ -343,10 +343,10 @@ bool CopyKeyClip(const Grid& grid, int keyCode, int shift, std::string& clip) {
 void VSHA_Click_Handler(Computation& c) {
     vn::Guarded("VSHA_Click_Handler", 1761, [&] {
         Grid& g = c.tables.VSHA;
-        int row = g.Row();
-        if (g.Col() != 1 || row < 1) return;
+        int row = g.Selection().Row();
+        if (g.Selection().Col() != 1 || row < 1) return;
         ToggleUse(g, row);
-        if (IsNode(g, row) && g.RowOutlineLevel(row) <= 1) return;
+        if (IsNode(g, row) && g.Outline().Level(row) <= 1) return;
         int target = ParentOrSelf(g, row);
         int setupRow = ParentOrSelf(g, target);
         for (int t : ChildRows(g, setupRow))
@@ -360,8 +360,8 @@ void VSHA_Click_Handler(Computation& c) {
 void VSHDist_Click_Handler(Computation& c) {
     vn::Guarded("VSHDist_Click_Handler", 1759, [&] {
         Grid& g = c.tables.VSHDist;
-        int row = g.Row();
-        if (g.Col() != 1 || row < 1) return;
+        int row = g.Selection().Row();
+        if (g.Selection().Col() != 1 || row < 1) return;
         ToggleUse(g, row);
         c.run.bRawDataChanged = true;
         int line = row;
@@ -380,8 +380,8 @@ void VSHDist_Click_Handler(Computation& c) {
 void VSVDist_Click_Handler(Computation& c) {
     vn::Guarded("VSVDist_Click_Handler", 1760, [&] {
         Grid& g = c.tables.VSVDist;
-        int row = g.Row();
-        if (g.Col() != 1 || row < 1) return;
+        int row = g.Selection().Row();
+        if (g.Selection().Col() != 1 || row < 1) return;
         ToggleUse(g, row);
         c.run.bRawDataChanged = true;
         if (IsNode(g, row)) return;
@@ -392,7 +392,7 @@ void VSVDist_Click_Handler(Computation& c) {
 }
 
 int ControlRowOfObservation(Computation& c, const Grid& table) {
-    int row = table.Row();
+    int row = table.Selection().Row();
     if (row < 1 || IsNode(table, row)) return -1;
     const std::string obsNo = table.TextMatrix(row, LnObsNo);
     if (obsNo.empty()) return -1;
@@ -446,8 +446,8 @@ void btnReset_Click_Handler(Computation& c) {
             stations.SetTextMatrix(r, StnHandle, "");
             stations.SetTextMatrix(r, StnEllHandle, "");
         }
-        stations.SetColHidden(StnHandle, true);
-        stations.SetColHidden(StnEllHandle, true);
+        stations.Columns().SetHidden(StnHandle, true);
+        stations.Columns().SetHidden(StnEllHandle, true);
         if (!c.workFolder.empty()) {
             std::remove((c.workFolder + "/BPlan.txt").c_str());
             std::remove((c.workFolder + "/BElev.txt").c_str());
@@ -467,7 +467,7 @@ void ResizeGrids(Computation& c) {
     vn::Guarded("ResizeGrids", 1688, [&] {
         CompTables& t = c.tables;
         for (Grid* g : {&t.STNGrid, &t.gridCONTROL, &t.VSHA, &t.VSHDist, &t.VSVDist, &t.VSLevel})
-            if (g->Cols() > 0) g->AutoSize(0, g->Cols() - 1);
+            if (g->Cols() > 0) g->Columns().AutoSize(0, g->Cols() - 1);
     });
 }
 

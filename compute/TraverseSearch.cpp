@@ -322,7 +322,7 @@ void SortStationsByWeight(SearchState& s) {
         g.SetTextMatrix(r, col, std::to_string(w));
     }
     if (g.Rows() > 2) {
-        g.Select(1, col, g.Rows() - 1, col);
+        g.Selection().Select(1, col, g.Rows() - 1, col);
         g.Sort(vn::grid::SortNumericDescending);
     }
     std::vector<int> sorted;
@@ -389,7 +389,7 @@ void FinishTraverses(SearchState& s) {
     c.selectedRoute.clear(); // nothing stays selected in an emptied list
     c.selectedRouteIndex = -1;
     if (trav.Rows() > 2) {
-        trav.Select(1, TvLength, trav.Rows() - 1, TvLength);
+        trav.Selection().Select(1, TvLength, trav.Rows() - 1, TvLength);
         trav.Sort(vn::grid::SortNumericDescending);
     }
     for (int r = 1; r < trav.Rows(); ++r) c.routeList.push_back(RouteText(trav, r));

@@ -83,14 +83,15 @@ int ChangePropagation::groupRow(const std::string& feature) const {
     const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
     const std::string text = feature + " Features";
     for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
-        if (feat.RowOutlineLevel(row) == kGroupLevel && feat.TextView(row, 0) == text) return row;
+        if (feat.Outline().Level(row) == kGroupLevel && feat.TextView(row, 0) == text) return row;
     return -1;
 }
 
 // A node row with every row below it.
 void ChangePropagation::removeNode(int row) {
     OrlithGrid& feat = grids_.gridFeat;
-    for (int last = feat.VSFlexgrid().NodeSubtreeEnd(row) - 1; last >= row; --last) feat.RemoveItem(last);
+    for (int last = feat.VSFlexgrid().Outline().NodeSubtreeEnd(row) - 1; last >= row; --last)
+        feat.RemoveItem(last);
 }
 
 void ChangePropagation::RemoveFeature(const std::string& feature) {
@@ -99,9 +100,9 @@ void ChangePropagation::RemoveFeature(const std::string& feature) {
         const int group = groupRow(feature);
         if (group < 0) return;
         const SurveyRows& rows = walk_.Rows();
-        const int end = rows.Feat().NodeSubtreeEnd(group);
+        const int end = rows.Feat().Outline().NodeSubtreeEnd(group);
         for (int row = group + 1; row < end; ++row)
-            if (rows.Feat().RowOutlineLevel(row) == kPointLevel && !rows.Handle(row).empty())
+            if (rows.Feat().Outline().Level(row) == kPointLevel && !rows.Handle(row).empty())
                 depends_.RemoveAllDepentantCAD(std::string(rows.Handle(row)));
         removeNode(group);
         cad_.Redraw();
@@ -111,7 +112,7 @@ void ChangePropagation::RemoveFeature(const std::string& feature) {
 void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
     vn::Guarded("FullDeleteSpecificFeature", errors::FullDeleteSpecificFeature, [&] {
         const SurveyRows& rows = walk_.Rows();
-        if (rows.Feat().RowOutlineLevel(stringRow) != kStringLevel) return;
+        if (rows.Feat().Outline().Level(stringRow) != kStringLevel) return;
         depends_.RemoveAllDepentantCAD(std::string(rows.Handle(stringRow)));
         std::vector<int> rawRows;
         for (int row = rows.FirstPoint(stringRow); row < rows.PointsEnd(stringRow); ++row) {
@@ -120,7 +121,7 @@ void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
         }
         const int group = rows.GroupOf(stringRow);
         removeNode(stringRow);
-        if (group >= 0 && rows.Feat().NodeSubtreeEnd(group) == group + 1) removeNode(group);
+        if (group >= 0 && rows.Feat().Outline().NodeSubtreeEnd(group) == group + 1) removeNode(group);
         std::sort(rawRows.rbegin(), rawRows.rend());
         for (int raw : rawRows) {
             if (raw <= 0 || raw >= grids_.gridRAW.Rows()) continue;

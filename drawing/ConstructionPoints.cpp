@@ -19,7 +19,7 @@ bool ConstructionPoints::HasPoints() {
 }
 
 bool ConstructionPoints::HasRemarks() {
-    return grids_.gridRAW.ColIndex(kKeyRemark) > 0;
+    return grids_.gridRAW.Columns().Index(kKeyRemark) > 0;
 }
 
 std::vector<int> ConstructionPoints::StationRows(const SurveyRows& rows) const {
@@ -41,11 +41,11 @@ void ConstructionPoints::ForEachPoint(const std::function<bool(const cad::Constr
     int group = -1;
     cad::ConstructionPoint p;
     for (int row = 1; row < feat.Rows(); ++row) {
-        if (feat.RowOutlineLevel(row) == kGroupLevel && feat.IsSubTotal(row)) {
+        if (feat.Outline().Level(row) == kGroupLevel && feat.Outline().IsSubTotal(row)) {
             group = row;
             p.feature = rows.FeatureOfGroup(row);
         }
-        if (group < 0 || feat.RowOutlineLevel(row) != kPointLevel) continue;
+        if (group < 0 || feat.Outline().Level(row) != kPointLevel) continue;
         const int rawRow = rows.RawRow(row);
         if (rawRow <= 0 || rawRow >= raw.Rows() || rows.RawXYZ(rawRow).empty()) continue;
         Point xyz;

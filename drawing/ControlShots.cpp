@@ -55,9 +55,9 @@ std::string ShippedSymbol(const std::string& name) {
 void ControlShots::AddControlShots() {
     vn::Guarded("AddControlShots", errors::AddControlShots, [&] {
         const vn::grid::Grid& raw = grids_.gridRAW.VSFlexgrid();
-        if (raw.Rows() <= 2 || !raw.IsSubTotal(1) || state_.asElevation) return;
+        if (raw.Rows() <= 2 || !raw.Outline().IsSubTotal(1) || state_.asElevation) return;
         cad_.Layers().EraseLayer(kComputationsLayer);
-        const int idCol = raw.ColIndex("5"), xyzCol = raw.ColIndex("373839");
+        const int idCol = raw.Columns().Index("5"), xyzCol = raw.Columns().Index("373839");
         std::set<std::string> drawn; // station ids with an ellipse, and legs "a-b"
         auto ellipse = [&](const ControlPoint& p) {
             if (!p.Known() || !drawn.insert(p.id).second) return;
@@ -65,15 +65,16 @@ void ControlShots::AddControlShots() {
             cad_.CREATEsymbol(p.Position(), ShippedSymbol("Err_Ellipse"), p.field[3] * 1000, p.field[5],
                               p.field[4] * 1000, kComputationsLayer, 0, false);
         };
-        for (int file = 1; file > 0 && raw.RowOutlineLevel(file) == kFileLevel && raw.IsSubTotal(file);
-             file = raw.GetNodeRow(file, vn::grid::NodeNextSibling)) {
-            for (int setup = raw.GetNodeRow(file, vn::grid::NodeFirstChild); setup > 0;
-                 setup = raw.GetNodeRow(setup, vn::grid::NodeNextSibling)) {
-                if (raw.RowOutlineLevel(setup) != kSetupLevel) continue;
+        for (int file = 1;
+             file > 0 && raw.Outline().Level(file) == kFileLevel && raw.Outline().IsSubTotal(file);
+             file = raw.Outline().GetNodeRow(file, vn::grid::NodeNextSibling)) {
+            for (int setup = raw.Outline().GetNodeRow(file, vn::grid::NodeFirstChild); setup > 0;
+                 setup = raw.Outline().GetNodeRow(setup, vn::grid::NodeNextSibling)) {
+                if (raw.Outline().Level(setup) != kSetupLevel) continue;
                 const ControlPoint station = ReadControlPoint(raw, setup, idCol, xyzCol);
                 ellipse(station);
-                for (int shot = raw.GetNodeRow(setup, vn::grid::NodeFirstChild); shot > 0;
-                     shot = raw.GetNodeRow(shot, vn::grid::NodeNextSibling)) {
+                for (int shot = raw.Outline().GetNodeRow(setup, vn::grid::NodeFirstChild); shot > 0;
+                     shot = raw.Outline().GetNodeRow(shot, vn::grid::NodeNextSibling)) {
                     const ControlPoint target = ReadControlPoint(raw, shot, idCol, xyzCol);
                     ellipse(target);
                     if (!drawn.insert(station.id + "-" + target.id).second || !target.Known() ||

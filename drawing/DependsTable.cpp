@@ -190,7 +190,7 @@ void DependsTable::LoadDependHelp() {
             g.SetTextMatrix(row, 3, cad_.EntityInfo(1, std::string(masterAt(row))));
             g.SetTextMatrix(row, 4, cad_.EntityInfo(1, std::string(dependantAt(row))));
         }
-        g.AutoSize(0, g.Cols() - 1);
+        g.Columns().AutoSize(0, g.Cols() - 1);
     });
 }
 
@@ -213,12 +213,12 @@ void DependsTable::AddFeatureDepends(int pointRow) {
 
 void DependsTable::ClearMarks() {
     for (int row = 0; row < table().Rows(); ++row)
-        if (table().IsSelected(row)) table().SetIsSelected(row, false);
+        if (table().Selection().IsSelected(row)) table().Selection().SetIsSelected(row, false);
 }
 
 void DependsTable::RemoveMarkedRows() {
     for (int row = 0; row < table().Rows();) {
-        if (table().IsSelected(row))
+        if (table().Selection().IsSelected(row))
             RemoveRow(row);
         else
             ++row;

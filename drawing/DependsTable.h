@@ -82,7 +82,7 @@ public:
     std::string_view Details(int row) const { return detailsAt(row); }
     // Rows visited by a dependants search are marked (selected in the grid) and
     // removed together afterwards.
-    void MarkRow(int row) { table().SetIsSelected(row, true); }
+    void MarkRow(int row) { table().Selection().SetIsSelected(row, true); }
     void ClearMarks();
     // Removes a row and steps the write position back by one.
     void RemoveRow(int row);

@@ -67,7 +67,7 @@ void RunReprocess(SurveyDrawing& drawing, const DrawingCommandWindows& windows, 
         return RunStages(drawing, words, argument);
     auto wizard = std::make_shared<frmReprocess>();
     wizard->elevationOffered = ElevationDefined();
-    wizard->Configure(mode, drawing.Walk().Rows().Feat().SelectedRows());
+    wizard->Configure(mode, drawing.Walk().Rows().Feat().Selection().SelectedRows());
     if (windows.reprocessWizard) return windows.reprocessWizard(wizard);
     RunChoices(drawing, wizard->Stages(), wizard->chkSelected);
 }

@@ -92,7 +92,7 @@ int DrawingToSurvey::loadCADasFeatures(bool warn) {
     tree_ = nullptr;
     limit_ = nullptr;
     grids_.gridRAW.VSFlexgrid().SetRows(i);
-    grids_.gridRAW.VSFlexgrid().AutoSize(0, grids_.gridRAW.Cols() - 1);
+    grids_.gridRAW.VSFlexgrid().Columns().AutoSize(0, grids_.gridRAW.Cols() - 1);
     feedback("Completed:" + std::to_string(i));
     if (Asked(kAppendQuestion) && hooks_.redrawAll) hooks_.redrawAll();
     return i;

@@ -96,26 +96,26 @@ void DrawingWalk::checkLibraryRows() const {
 bool DrawingWalk::anyPointSelected(int stringRow) const {
     const int end = rows_.PointsEnd(stringRow);
     for (int row = rows_.FirstPoint(stringRow); row < end; ++row)
-        if (rows_.Feat().IsSelected(row)) return true;
+        if (rows_.Feat().Selection().IsSelected(row)) return true;
     return false;
 }
 
 int DrawingWalk::firstFeature(bool all) const {
     const vn::grid::Grid& feat = rows_.Feat();
     if (all) return feat.FixedRows() < feat.Rows() ? feat.FixedRows() : -1;
-    if (feat.SelectedRows() == 0 || feat.SelectedRow(0) <= 0) return -1;
-    return rows_.GroupOf(feat.SelectedRow(0));
+    if (feat.Selection().SelectedRows() == 0 || feat.Selection().SelectedRow(0) <= 0) return -1;
+    return rows_.GroupOf(feat.Selection().SelectedRow(0));
 }
 
 // The next group; without all, the group of the first selected row past it.
 int DrawingWalk::nextFeature(int groupRow, bool all) const {
     const vn::grid::Grid& feat = rows_.Feat();
     int next = groupRow + 1;
-    while (next < feat.Rows() && feat.RowOutlineLevel(next) > kGroupLevel) ++next;
+    while (next < feat.Rows() && feat.Outline().Level(next) > kGroupLevel) ++next;
     if (next >= feat.Rows()) return -1;
     if (all) return next;
-    for (int i = 0; i < feat.SelectedRows(); ++i)
-        if (feat.SelectedRow(i) > next) return rows_.GroupOf(feat.SelectedRow(i));
+    for (int i = 0; i < feat.Selection().SelectedRows(); ++i)
+        if (feat.Selection().SelectedRow(i) > next) return rows_.GroupOf(feat.Selection().SelectedRow(i));
     return -1;
 }
 
@@ -140,7 +140,7 @@ void DrawingWalk::CreateDrawing(bool all) {
         }
         depends_.AddDepends(".", "", "");
         state_.rowAtWork = -1;
-        grids_.gridDepends.VSFlexgrid().Outline(1);
+        grids_.gridDepends.VSFlexgrid().Outline().CollapseToLevel(1);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         Report("Drawing Completed in " + vb::FormatFixed(seconds, 3) + "secs !");
@@ -154,8 +154,8 @@ void DrawingWalk::drawFeature(int groupRow, bool all) {
     loadFeature(groupRow);
     const vn::grid::Grid& feat = rows_.Feat();
     std::vector<int> strings;
-    for (int row = groupRow + 1; row < feat.Rows() && feat.RowOutlineLevel(row) > kGroupLevel; ++row)
-        if (feat.RowOutlineLevel(row) == kStringLevel) strings.push_back(row);
+    for (int row = groupRow + 1; row < feat.Rows() && feat.Outline().Level(row) > kGroupLevel; ++row)
+        if (feat.Outline().Level(row) == kStringLevel) strings.push_back(row);
     int done = 1;
     for (int stringRow : strings) {
         if (all || anyPointSelected(stringRow)) {
@@ -240,7 +240,8 @@ void DrawingWalk::drawLines(int stringRow, PointArray& pts, int& count) {
 bool DrawingWalk::ProcessIndividualPoint(int row, Point& p, bool all) {
     return vn::Guarded("ProcessIndividualPoint", errors::ProcessIndividualPoint, [&] {
         const int raw = rows_.RawRow(row);
-        const bool takesPart = all || (raw > 0 && raw < rows_.Raw().Rows() && rows_.Raw().IsSelected(raw));
+        const bool takesPart =
+            all || (raw > 0 && raw < rows_.Raw().Rows() && rows_.Raw().Selection().IsSelected(raw));
         if (!takesPart || !rows_.LivePoint(raw, p)) return false;
         if (state_.iOnlyLine == kEveryLine) rows_.SetHandle(row, cad_.CREATEpoint(p, kPointsLayer, 0));
         return true;
@@ -298,14 +299,14 @@ void DrawingWalk::AddNewLayerOfDependants(const std::string& kind, const std::st
         const vn::grid::Grid& feat = rows_.Feat();
         int group = -1;
         for (int row = feat.FixedRows(); row < feat.Rows() && group < 0; ++row)
-            if (feat.RowOutlineLevel(row) == kGroupLevel && feat.TextView(row, 0) == feature + " Features")
+            if (feat.Outline().Level(row) == kGroupLevel && feat.TextView(row, 0) == feature + " Features")
                 group = row;
         if (group < 0) return;
         prepareRun();
         feature_ = feature;
         vis_ = CopyVisGrid(library_.gridVis); // the table open in the library window
-        for (int row = group + 1; row < feat.Rows() && feat.RowOutlineLevel(row) > kGroupLevel; ++row) {
-            if (feat.RowOutlineLevel(row) != kStringLevel) continue;
+        for (int row = group + 1; row < feat.Rows() && feat.Outline().Level(row) > kGroupLevel; ++row) {
+            if (feat.Outline().Level(row) != kStringLevel) continue;
             state_.iOnlyLine = n;
             int count = 0;
             ProcessIndividualString(row, pts_, count, true);
@@ -319,7 +320,7 @@ void DrawingWalk::ColorPoints(bool colour) {
     vn::Guarded("ColorPoints", errors::ColorPoints, [&] {
         const vn::grid::Grid& feat = rows_.Feat();
         for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
-            if (feat.RowOutlineLevel(row) != kPointLevel) continue;
+            if (feat.Outline().Level(row) != kPointLevel) continue;
             const char* value = !colour                                        ? kPlainColour
                                 : rows_.Cell(row, FieldOrder.FeatModel) == "0" ? kNotModelledColour
                                                                                : kModelledColour;
@@ -333,7 +334,7 @@ void DrawingWalk::ColorLines(bool colour) {
     vn::Guarded("ColorLines", errors::ColorLines, [&] {
         const vn::grid::Grid& feat = rows_.Feat();
         for (int s = feat.FixedRows(); s < feat.Rows(); ++s) {
-            if (feat.RowOutlineLevel(s) != kStringLevel || grids_.mkStringId(s, false).empty()) continue;
+            if (feat.Outline().Level(s) != kStringLevel || grids_.mkStringId(s, false).empty()) continue;
             const int end = rows_.PointsEnd(s);
             for (int row = rows_.FirstPoint(s) + 1; row < end; ++row) {
                 const bool breakline = rows_.Cell(row - 1, FieldOrder.FeatModel) == "2";

@@ -59,7 +59,7 @@ void ParallelStrings::AppendParStrs(bool all) {
         if (FieldOrder.FeatMethod < 0) return;
         for (int row = 1; row < grids.gridFeat.Rows(); ++row) {
             if (rows_.Cell(row, FieldOrder.FeatMethod) != "1") continue;
-            if (rows_.Feat().RowOutlineLevel(row) != kPointLevel) continue;
+            if (rows_.Feat().Outline().Level(row) != kPointLevel) continue;
             if (!all && !grids.gridFeat.IsSelected(row)) continue;
             const int raw = rows_.RawRow(row);
             answerRepeats(rows_.StringOf(row), row);
@@ -82,7 +82,7 @@ bool ParallelStrings::selectUndrawnGenerated() {
     bool any = false;
     for (int row = 1; row < rows_.Feat().Rows(); ++row) {
         const int r = rows_.RawRow(row);
-        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel || r <= 0 || r >= raw.Rows()) continue;
+        if (rows_.Feat().Outline().Level(row) != kPointLevel || r <= 0 || r >= raw.Rows()) continue;
         if (rows_.Attribute(row).find(kGeneratedMark) == std::string_view::npos || !rows_.Handle(row).empty())
             continue;
         undrawn[r] = any = true;
@@ -94,7 +94,7 @@ bool ParallelStrings::selectUndrawnGenerated() {
 
 int ParallelStrings::featureRowOfRaw(int raw) const {
     for (int row = 1; row < rows_.Feat().Rows(); ++row)
-        if (rows_.Feat().RowOutlineLevel(row) == kPointLevel && rows_.RawRow(row) == raw) return row;
+        if (rows_.Feat().Outline().Level(row) == kPointLevel && rows_.RawRow(row) == raw) return row;
     return -1;
 }
 
@@ -126,7 +126,7 @@ void ParallelStrings::AddPStr(const FeatureAndOffsetsQuestion& ask) {
         if (row <= 0 || row >= grids.gridFeat.Rows() ||
             vb::Val(cad_.Selection().GetSelectionInfo("COUNT")) < 1)
             return Tell("No Valid Selection");
-        const int level = rows_.Feat().RowOutlineLevel(row);
+        const int level = rows_.Feat().Outline().Level(row);
         if (level == kGroupLevel) return Tell("No Feature Selected");
         const int stringRow = level == kPointLevel ? rows_.StringOf(row) : row;
         if (grids.mkStringId(stringRow, false).empty()) return Tell("Not a String Feature");
@@ -173,7 +173,7 @@ void ParallelStrings::convertToSurvey(const PointArray& pts, int count, const st
     if (!source) return;
     const std::string marker = std::string(kGeneratedMark) + *source + "$";
     for (int row = 1; row < grids.gridFeat.Rows(); ++row) {
-        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel || rows_.RawRow(row) < firstRaw) continue;
+        if (rows_.Feat().Outline().Level(row) != kPointLevel || rows_.RawRow(row) < firstRaw) continue;
         std::string line(rows_.Attribute(row));
         line += (line.empty() ? "" : " ") + marker;
         grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatAttribute, line);
@@ -196,7 +196,7 @@ void ParallelStrings::copyCurveAndModel(const std::vector<std::array<std::string
     OrlithGrid& feat = rows_.Grids().gridFeat;
     for (int row = 1; row < feat.Rows(); ++row) {
         const int i = rows_.RawRow(row) - firstRaw;
-        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel || i < 0 || i >= static_cast<int>(cells.size()))
+        if (rows_.Feat().Outline().Level(row) != kPointLevel || i < 0 || i >= static_cast<int>(cells.size()))
             continue;
         if (FieldOrder.FeatCurve >= 0) feat.SetTextMatrix(row, FieldOrder.FeatCurve, cells[i][0]);
         if (FieldOrder.FeatModel >= 0) feat.SetTextMatrix(row, FieldOrder.FeatModel, cells[i][1]);
@@ -220,7 +220,7 @@ void ParallelStrings::removeGenerated(const std::string& markerTail) {
     const std::string marker = kGeneratedMark + markerTail;
     std::vector<int> rawRows;
     for (int row = feat.Rows() - 1; row >= 1; row = std::min(row, feat.Rows()) - 1) {
-        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel) continue;
+        if (rows_.Feat().Outline().Level(row) != kPointLevel) continue;
         if (rows_.Attribute(row).find(marker) == std::string_view::npos) continue;
         if (const std::string h(rows_.Handle(row)); !h.empty()) depends_.RemoveAllDepentantCAD(h);
         rawRows.push_back(rows_.RawRow(row));
@@ -241,8 +241,8 @@ void ParallelStrings::removeEmptyParents(int row) {
     OrlithGrid& feat = rows_.Grids().gridFeat;
     for (int level : {kStringLevel, kGroupLevel}) {
         const int parent = row - 1;
-        if (parent < 1 || rows_.Feat().RowOutlineLevel(parent) != level) break;
-        if (row < feat.Rows() && rows_.Feat().RowOutlineLevel(row) > level) break;
+        if (parent < 1 || rows_.Feat().Outline().Level(parent) != level) break;
+        if (row < feat.Rows() && rows_.Feat().Outline().Level(row) > level) break;
         if (const std::string h(rows_.Handle(parent)); !h.empty()) depends_.RemoveAllDepentantCAD(h);
         feat.RemoveItem(parent);
         row = parent;

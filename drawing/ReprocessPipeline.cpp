@@ -125,10 +125,10 @@ void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage) {
         processingNote_ += "Processing Ended at " + NowText() + "\r\n";
         // A string edit redrawing its strings is undone as one step with the
         // drawing's changes: the history stays. Any other run clears it.
-        if (grids_.gridFeat.InWholeGridChange()) return;
+        if (grids_.gridFeat.History().InWholeGridChange()) return;
         for (OrlithGrid* grid :
              {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
-            grid->ResetUndo();
+            grid->History().ResetUndo();
         cad_.ResetUndo();
     });
 }
@@ -203,16 +203,16 @@ void SurveyDrawing::FullReprocessSingle(int row) {
 
 void SurveyDrawing::RemoveAllSelectedPoints() {
     const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
-    for (int i = 0; i < feat.SelectedRows(); ++i)
-        if (const std::string handle(walk_.Rows().Handle(feat.SelectedRow(i))); !handle.empty())
+    for (int i = 0; i < feat.Selection().SelectedRows(); ++i)
+        if (const std::string handle(walk_.Rows().Handle(feat.Selection().SelectedRow(i))); !handle.empty())
             cad_.DeletebyHandle(handle);
 }
 
 void SurveyDrawing::RemoveSelectedCAD() {
     const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
     auto lastRedraw = std::chrono::steady_clock::now();
-    for (int i = 0; i < feat.SelectedRows(); ++i) {
-        if (const std::string handle(walk_.Rows().Handle(feat.SelectedRow(i))); !handle.empty())
+    for (int i = 0; i < feat.Selection().SelectedRows(); ++i) {
+        if (const std::string handle(walk_.Rows().Handle(feat.Selection().SelectedRow(i))); !handle.empty())
             depends_.RemoveAllDepentantCAD(handle);
         if (std::chrono::steady_clock::now() - lastRedraw > std::chrono::seconds(5)) {
             cad_.Redraw();

@@ -141,7 +141,7 @@ int StringPoints::FurtherProcessLinearFeature(PointArray& pts, int firstPointRow
             if (n >= 2) {
                 double width = attributeValue(firstPointRow, "WID:");
                 if (width == 0 && firstPointRow + 1 < rows_.Feat().Rows() &&
-                    rows_.Feat().RowOutlineLevel(firstPointRow + 1) == kPointLevel)
+                    rows_.Feat().Outline().Level(firstPointRow + 1) == kPointLevel)
                     width = attributeValue(firstPointRow + 1, "WID:");
                 if (width == 0) return 0;
                 GenerateRectangle(pts, pts[0], pts[1], width);

@@ -68,8 +68,8 @@ std::string SurveyDrawing::TextFormulaByHandle(const std::string& handle, const 
 void SurveyDrawing::FullDeleteSelected() {
     const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
     std::vector<std::string> handles;
-    for (int i = 0; i < feat.SelectedRows(); ++i) {
-        const int row = feat.SelectedRow(i);
+    for (int i = 0; i < feat.Selection().SelectedRows(); ++i) {
+        const int row = feat.Selection().SelectedRow(i);
         if (FieldOrder.FeatHandle >= 0 && !feat.TextView(row, FieldOrder.FeatHandle).empty())
             handles.emplace_back(feat.TextView(row, FieldOrder.FeatHandle));
     }

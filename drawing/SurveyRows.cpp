@@ -19,19 +19,19 @@ SurveyRows::SurveyRows(frmGrids& grids)
 
 int SurveyRows::PointsEnd(int stringRow) const {
     int row = stringRow + 1;
-    while (row < feat_.Rows() && feat_.RowOutlineLevel(row) > kStringLevel) ++row;
+    while (row < feat_.Rows() && feat_.Outline().Level(row) > kStringLevel) ++row;
     return row;
 }
 
 int SurveyRows::StringOf(int pointRow) const {
     for (int row = pointRow; row >= feat_.FixedRows(); --row)
-        if (feat_.RowOutlineLevel(row) == kStringLevel) return row;
+        if (feat_.Outline().Level(row) == kStringLevel) return row;
     return -1;
 }
 
 int SurveyRows::GroupOf(int row) const {
     for (; row >= feat_.FixedRows(); --row)
-        if (feat_.RowOutlineLevel(row) <= kGroupLevel) return row;
+        if (feat_.Outline().Level(row) <= kGroupLevel) return row;
     return -1;
 }
 
@@ -59,7 +59,7 @@ std::string_view SurveyRows::RawXYZ(int rawRow) const {
 }
 
 std::string_view SurveyRows::RawCell(int rawRow, std::string_view key) const {
-    const int col = raw_.ColIndex(key);
+    const int col = raw_.Columns().Index(key);
     return validRaw(rawRow) && col >= 0 ? raw_.TextView(rawRow, col) : "";
 }
 

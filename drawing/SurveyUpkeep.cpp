@@ -289,8 +289,9 @@ void SurveyUpkeep::MatchFeatGridSelection() {
         const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
         if (!doc || feat.Rows() <= feat.FixedRows() || FieldOrder.FeatHandle < 0) return;
         cadengine::SelectionSet& click = doc->SelectionSets().Add(kClickSet);
-        for (int i = 0; i < feat.SelectedRows(); ++i)
-            click.Add(entity(std::string(feat.TextView(feat.SelectedRow(i), FieldOrder.FeatHandle))));
+        for (int i = 0; i < feat.Selection().SelectedRows(); ++i)
+            click.Add(
+                entity(std::string(feat.TextView(feat.Selection().SelectedRow(i), FieldOrder.FeatHandle))));
         click.SetHighlight(true);
         click.gripsShown = true;
         cad_.Redraw();

@@ -66,7 +66,7 @@ double SymbolGeneration::attributeValue(int row, const char* key) const {
 
 int SymbolGeneration::nextPointRow(int row, int ahead) const {
     const vn::grid::Grid& feat = ctx_.rows.Feat();
-    for (int next = row + 1; next < feat.Rows() && feat.RowOutlineLevel(next) == kPointLevel; ++next)
+    for (int next = row + 1; next < feat.Rows() && feat.Outline().Level(next) == kPointLevel; ++next)
         if (--ahead == 0) return next;
     return -1;
 }

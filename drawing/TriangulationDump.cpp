@@ -118,7 +118,7 @@ std::string TriangulationDump::BatchTriangulationPreparation() {
             window.llx -= d, window.lly -= d, window.urx += d, window.ury += d;
         }
         for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
-            if (feat.RowOutlineLevel(row) == kGroupLevel && feat.IsSubTotal(row))
+            if (feat.Outline().Level(row) == kGroupLevel && feat.Outline().IsSubTotal(row))
                 writeFeature(out, row, window);
         out.close();
         std::error_code ec;
@@ -129,8 +129,8 @@ std::string TriangulationDump::BatchTriangulationPreparation() {
 void TriangulationDump::writeFeature(std::ostream& out, int groupRow, const Window& window) {
     const vn::grid::Grid& feat = rows_.Feat();
     std::vector<int> strings;
-    for (int row = groupRow + 1; row < feat.Rows() && feat.RowOutlineLevel(row) > kGroupLevel; ++row)
-        if (feat.RowOutlineLevel(row) == kStringLevel) strings.push_back(row);
+    for (int row = groupRow + 1; row < feat.Rows() && feat.Outline().Level(row) > kGroupLevel; ++row)
+        if (feat.Outline().Level(row) == kStringLevel) strings.push_back(row);
     const std::string pointCode = "\"" + rows_.FeatureOfGroup(groupRow) + "\""; // the group's point shots
     for (std::size_t i = 0; i < strings.size(); ++i) {
         Walk walk;

@@ -67,7 +67,7 @@ void frmChainSyms::PickFromDrawing(const std::string& handle) {
     int row = rowOfHandle(handle);
     if (row < 0) row = rowOfHandle(grids_.GetSurveyHandle(handle)); // a symbol or text of a point
     const SurveyRows rows(grids_);
-    const int level = row < 0 ? -1 : rows.Feat().RowOutlineLevel(row);
+    const int level = row < 0 ? -1 : rows.Feat().Outline().Level(row);
     const int stringRow = level == kPointLevel ? rows.StringOf(row) : level == kStringLevel ? row : -1;
     if (stringRow < 0) return;
     NewClick(grids_.mkStringId(stringRow, false), std::string(rows.Handle(stringRow)));
@@ -134,7 +134,7 @@ void frmChainSyms::NewClick(const std::string& stringId, const std::string& hand
 std::string frmChainSyms::handleOfString(const std::string& id) const {
     const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
     for (int row = 1; row < feat.Rows(); ++row)
-        if (feat.RowOutlineLevel(row) == kStringLevel && grids_.mkStringId(row, false) == id)
+        if (feat.Outline().Level(row) == kStringLevel && grids_.mkStringId(row, false) == id)
             return std::string(feat.TextView(row, FieldOrder.FeatHandle));
     return {};
 }

@@ -203,7 +203,7 @@ std::string GeodimeterJobText(const OrlithGrid& raw) {
         const std::string kind = raw.TextMatrix(row, 0);
         if (kind == "DATA") continue;
         for (int col = 1; col < raw.Cols(); ++col) {
-            const std::string line = JobLine(kind, raw.ColKey(col), raw.TextMatrix(row, col));
+            const std::string line = JobLine(kind, raw.Columns().Key(col), raw.TextMatrix(row, col));
             if (line.empty()) continue;
             job += line;
             job += "\r\n";

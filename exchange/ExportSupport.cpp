@@ -67,7 +67,7 @@ double XYZField(const std::string& xyz, int n) {
 
 void ForEachFeaturePoint(const frmGrids& grids, const std::function<void(const FeaturePoint&)>& visit) {
     const OrlithGrid& feat = grids.gridFeat;
-    const int rawCol = feat.ColIndex("Raw"), attributeCol = feat.ColIndex("Attribute");
+    const int rawCol = feat.Columns().Index("Raw"), attributeCol = feat.Columns().Index("Attribute");
     FeaturePoint point;
     point.stringIndex = -1;
     for (int row = feat.VSFlexgrid().FixedRows(); row < feat.Rows(); ++row) {

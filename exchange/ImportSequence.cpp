@@ -152,7 +152,7 @@ bool ImportSequence::StartNewProjectWith(const vn::grid::Grid& before, int rowsB
     if (!NewSurvey()) return false;
     for (int row = rowsBefore - 1; row >= 1; --row) imported.RemoveItem(row);
     raw.VSFlexgrid().TakeContentsOf(std::move(imported));
-    raw.SetColWidth(0, kRawKindColumnWidth);
+    raw.Columns().SetWidth(0, kRawKindColumnWidth);
     return true;
 }
 
@@ -295,7 +295,7 @@ bool ImportSequence::ExternalLoadRaw(const std::string& path) {
             host_.startImportWindow && host_.startImportWindow(ShellImportCommand(gridFile, path));
         if (!ran) return false;
         vn::settings::LoadSettings();
-        grids_.gridRAW.SetColWidth(0, kRawKindColumnWidth);
+        grids_.gridRAW.Columns().SetWidth(0, kRawKindColumnWidth);
         grids_.SetFieldorder();
         const double waited = host_.secondsWaitingForUser ? host_.secondsWaitingForUser() : 0.0;
         const double seconds = std::max(
@@ -313,7 +313,7 @@ std::string ImportSequence::ParseFieldCodes() {
         std::string separator = lib.globals.txtSep;
         if (separator.empty()) separator = lib.GetLibGlobal(GlobalSeparator);
         const OrlithGrid& raw = grids_.gridRAW;
-        const int codeCol = raw.ColIndex("4"), pointCol = raw.ColIndex("5");
+        const int codeCol = raw.Columns().Index("4"), pointCol = raw.Columns().Index("5");
         std::string list = ",";
         std::vector<std::string> warningOrder;
         std::map<std::string, std::string> warningPoints;
@@ -429,7 +429,7 @@ void ImportSequence::ProcessAsCAD() {
         if (!cad) return;
         if (host_.newDrawing) host_.newDrawing();
         OrlithGrid& raw = grids_.gridRAW;
-        const int codeCol = raw.ColIndex("4"), xyzCol = raw.ColIndex("373839");
+        const int codeCol = raw.Columns().Index("4"), xyzCol = raw.Columns().Index("373839");
         if (codeCol <= 0 || xyzCol <= 0) return;
         CommandLine("Sorting " + std::to_string(raw.Rows()) + " Rows");
         if (raw.Rows() > 3) {

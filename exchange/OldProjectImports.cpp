@@ -203,13 +203,13 @@ void vn4ResetPointOrder(frmGrids& grids) {
         const std::int32_t outlineCol = features.Setting(vn::grid::GridSetting::OutlineCol);
         features.SetSetting(vn::grid::GridSetting::OutlineCol, orderOf);
         for (int feature = features.Rows() > 1 ? 1 : -1; feature >= 0;
-             feature = features.GetNodeRow(feature, vn::grid::NodeNextSibling))
-            for (int string = features.GetNodeRow(feature, vn::grid::NodeFirstChild); string >= 0;
-                 string = features.GetNodeRow(string, vn::grid::NodeNextSibling))
-                features.SortNode(string, vn::grid::SortNumericAscending);
+             feature = features.Outline().GetNodeRow(feature, vn::grid::NodeNextSibling))
+            for (int string = features.Outline().GetNodeRow(feature, vn::grid::NodeFirstChild); string >= 0;
+                 string = features.Outline().GetNodeRow(string, vn::grid::NodeNextSibling))
+                features.Outline().SortNode(string, vn::grid::SortNumericAscending);
         features.SetSetting(vn::grid::GridSetting::OutlineCol, outlineCol);
         features.SetCols(orderOf);
-        raw.SetColPosition(orderCol, raw.Cols() - 1);
+        raw.Columns().SetPosition(orderCol, raw.Cols() - 1);
         raw.SetCols(raw.Cols() - 1);
         grids.SetFieldorder();
     });

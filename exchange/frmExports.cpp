@@ -225,8 +225,9 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
                            vb::ClampedInt(vb::Val(VN5::VN5GetINI("fraExport", "XYZdp"))));
         const vn::grid::Grid& featCells = feat.VSFlexgrid();
         const vn::grid::Grid& rawCells = raw.VSFlexgrid();
-        const int rawCol = feat.ColIndex("Raw"), idCol = feat.ColIndex("ID"), xyzCol = raw.ColIndex("373839");
-        const int rawIdCol = raw.ColIndex("5");
+        const int rawCol = feat.Columns().Index("Raw"), idCol = feat.Columns().Index("ID"),
+                  xyzCol = raw.Columns().Index("373839");
+        const int rawIdCol = raw.Columns().Index("5");
         const bool limited = !exportAll && raw.SelectedRows() >= 2;
         std::string text, code;
         text.reserve(static_cast<std::size_t>(feat.Rows()) * kBytesPerLine); // grown once, not copied on
@@ -337,7 +338,7 @@ std::string frmExports::GetGenioLabelPrefix(const std::string& feature) const {
         if (row[0] == feature) return row.size() > 1 ? row[1] : std::string();
     const OrlithGrid& feat = grids_.gridFeat;
     const int group = feat.FindRow(vn::grid::GridValue(feature + " Features"), 1, 0, true, true);
-    const int modelCol = feat.ColIndex("Model");
+    const int modelCol = feat.Columns().Index("Model");
     const bool pointFeature = group > 0 && group + 1 < feat.Rows() &&
                               feat.RowOutlineLevel(group + 1) == kStringLevel && modelCol >= 0 &&
                               feat.TextMatrix(group + 1, modelCol) == "P";
@@ -400,11 +401,12 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
 
         const OrlithGrid& feat = grids_.gridFeat;
         const OrlithGrid& raw = grids_.gridRAW;
-        const int modelCol = feat.ColIndex("Model"), handleCol = feat.ColIndex("Handle");
+        const int modelCol = feat.Columns().Index("Model"), handleCol = feat.Columns().Index("Handle");
         out.text.reserve(static_cast<std::size_t>(feat.Rows()) * kBytesPerLine);
-        const int rawCol = feat.ColIndex("Raw"), idCol = feat.ColIndex("ID"), xyzCol = raw.ColIndex("373839");
-        const int rawIdCol = raw.ColIndex("5");
-        const int methodCol = feat.ColIndex("Method");
+        const int rawCol = feat.Columns().Index("Raw"), idCol = feat.Columns().Index("ID"),
+                  xyzCol = raw.Columns().Index("373839");
+        const int rawIdCol = raw.Columns().Index("5");
+        const int methodCol = feat.Columns().Index("Method");
         GeneratedSymbols symbols(grids_.gridDepends.VSFlexgrid());
         std::string feature, prefix;
         long stringNumber = 0;

@@ -325,15 +325,16 @@ void frmImport::GridFormatting() {
         // columns in this order already.
         int place = 1;
         for (const std::string& key : Qivutils::SplitFields(order, ',')) {
-            const int col = key.empty() ? -1 : raw_.ColIndex(key);
+            const int col = key.empty() ? -1 : raw_.Columns().Index(key);
             if (col <= 0 || col < place) continue; // absent, the kind column, or placed already
-            if (col != place) raw_.SetColPosition(col, place);
+            if (col != place) raw_.Columns().SetPosition(col, place);
             ++place;
         }
-        for (int col = 1; col < raw_.Cols(); ++col) raw_.SetTextMatrix(0, col, TitleOf(raw_.ColKey(col)));
-        if (raw_.ColIndex(kCoordinatesKey) < 0) {
+        for (int col = 1; col < raw_.Cols(); ++col)
+            raw_.SetTextMatrix(0, col, TitleOf(raw_.Columns().Key(col)));
+        if (raw_.Columns().Index(kCoordinatesKey) < 0) {
             raw_.SetCols(raw_.Cols() + 1);
-            raw_.SetColKey(raw_.Cols() - 1, kCoordinatesKey);
+            raw_.Columns().SetKey(raw_.Cols() - 1, kCoordinatesKey);
             raw_.SetTextMatrix(0, raw_.Cols() - 1, "Coords");
         }
     });

@@ -66,7 +66,7 @@ void frmOptimal::Form_Load() {
     if (road_.isHzLoaded && !road_.isHzLoaded() && road_.generateFromPolyline) {
         const OrlithGrid& feat = grids_.gridFeat;
         const int group = feat.VSFlexgrid().FindRow("LINE Features", 1, 0, true, true);
-        if (group > 0) road_.generateFromPolyline(CellText(feat, group + 1, feat.ColIndex("Handle")));
+        if (group > 0) road_.generateFromPolyline(CellText(feat, group + 1, feat.Columns().Index("Handle")));
     }
     btnLoad_Click();
     if (!grd.empty()) btnCreateOptimal_Click();
@@ -82,7 +82,7 @@ void frmOptimal::btnLoad_Click() {
 
 void frmOptimal::loadPoles() {
     const OrlithGrid& raw = grids_.gridRAW;
-    const int xyzCol = raw.ColIndex("373839"), codeCol = raw.ColIndex("4");
+    const int xyzCol = raw.Columns().Index("373839"), codeCol = raw.Columns().Index("4");
     ForEachFeaturePoint(grids_, [&](const FeaturePoint& point) {
         if (point.feature != "LINE" || point.rawRow <= 0) return;
         OptimalRow row;
@@ -101,7 +101,7 @@ void frmOptimal::loadPoles() {
 
 void frmOptimal::loadDetails() {
     const OrlithGrid& raw = grids_.gridRAW;
-    const int xyzCol = raw.ColIndex("373839"), codeCol = raw.ColIndex("4");
+    const int xyzCol = raw.Columns().Index("373839"), codeCol = raw.Columns().Index("4");
     ForEachFeaturePoint(grids_, [&](const FeaturePoint& point) {
         if (point.feature == "LINE" || point.feature == "STATION" || point.rawRow <= 0) return;
         OptimalRow row;
@@ -137,7 +137,7 @@ void frmOptimal::WriteOptimalHeader() {
 
 std::string frmOptimal::surveyDate() const {
     const OrlithGrid& raw = grids_.gridRAW;
-    const std::string date = CellText(raw, 1, raw.ColIndex("51"));
+    const std::string date = CellText(raw, 1, raw.Columns().Index("51"));
     return date.empty() ? date : FormatSurveyDate(date);
 }
 

@@ -33,9 +33,9 @@ std::vector<std::string> XYZCells(const std::string& xyz) {
 
 std::vector<int> SelectionRule(const vn::grid::Grid& grid) {
     std::vector<int> rows;
-    if (grid.SelectedRows() < 2) return rows;
+    if (grid.Selection().SelectedRows() < 2) return rows;
     for (int row = 1; row < grid.Rows(); ++row)
-        if (grid.IsSelected(row)) rows.push_back(row);
+        if (grid.Selection().IsSelected(row)) rows.push_back(row);
     return rows;
 }
 
@@ -83,8 +83,8 @@ void frmPrintData::LoadXYZ() {
     const OrlithGrid& feat = grids_.gridFeat;
     const OrlithGrid& raw = grids_.gridRAW;
     const std::vector<int> selected = SelectionRule(feat.VSFlexgrid());
-    const int rawCol = feat.ColIndex("Raw"), attributeCol = feat.ColIndex("Attribute");
-    const int idCol = raw.ColIndex("5"), xyzCol = raw.ColIndex("373839");
+    const int rawCol = feat.Columns().Index("Raw"), attributeCol = feat.Columns().Index("Attribute");
+    const int idCol = raw.Columns().Index("5"), xyzCol = raw.Columns().Index("373839");
     std::string label;
     for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
         const int level = feat.RowOutlineLevel(row);
@@ -111,11 +111,13 @@ void frmPrintData::LoadRAW() {
         {"ObsType", "Point Num", "Field Code", "Target Height", "Ha", "Va", "Sd", "X", "Y", "Z", "Other"});
     const OrlithGrid& raw = grids_.gridRAW;
     const std::vector<int> selected = SelectionRule(raw.VSFlexgrid());
-    const int id = raw.ColIndex("5"), code = raw.ColIndex("4"), height = raw.ColIndex("6");
-    const int observations[] = {height, raw.ColIndex("7"), raw.ColIndex("8"), raw.ColIndex("9")};
+    const int id = raw.Columns().Index("5"), code = raw.Columns().Index("4"),
+              height = raw.Columns().Index("6");
+    const int observations[] = {height, raw.Columns().Index("7"), raw.Columns().Index("8"),
+                                raw.Columns().Index("9")};
     const bool allObservations =
         std::none_of(std::begin(observations), std::end(observations), [](int c) { return c < 0; });
-    const int xyz = raw.ColIndex("373839");
+    const int xyz = raw.Columns().Index("373839");
     auto cell = [&raw](int row, int col) { return col >= 0 ? raw.TextMatrix(row, col) : std::string(); };
     auto coordinates = [&](int row) { return XYZCells(cell(row, xyz)); };
     for (int row = 1; row < raw.Rows(); ++row) {
@@ -143,7 +145,7 @@ std::string frmPrintData::GetOtherColumns(int rawRow) const {
     const OrlithGrid& raw = grids_.gridRAW;
     std::string other;
     for (int col = 1; col < raw.Cols(); ++col) {
-        const std::string& key = raw.ColKey(col);
+        const std::string& key = raw.Columns().Key(col);
         if (std::find(std::begin(kStandardRawKeys), std::end(kStandardRawKeys), key) !=
             std::end(kStandardRawKeys))
             continue;
@@ -208,7 +210,7 @@ bool frmPrintData::SaveGridAsHTML(const std::string& path) const {
     for (int row = 0; row < gridPrint.Rows(); ++row) {
         page += "<tr>\r\n";
         for (int col = 0; col < gridPrint.Cols(); ++col)
-            if (!gridPrint.ColHidden(col))
+            if (!gridPrint.Columns().Hidden(col))
                 page += "<td>" + HtmlText(gridPrint.TextMatrix(row, col)) + "</td>\r\n";
         page += "</tr>\r\n";
     }

@@ -68,10 +68,11 @@ void frmSANDSProfileExport::LoadProfiles() {
 void frmSANDSProfileExport::loadStations() {
     const OrlithGrid& raw = grids_.gridRAW;
     const OrlithGrid& feat = grids_.gridFeat;
-    const int idCol = raw.ColIndex("5"), xyzCol = raw.ColIndex("373839"), codeCol = raw.ColIndex("4");
+    const int idCol = raw.Columns().Index("5"), xyzCol = raw.Columns().Index("373839"),
+              codeCol = raw.Columns().Index("4");
     const int group = feat.VSFlexgrid().FindRow("STATION Features", 1, 0, true, true);
     if (group > 0) {
-        const int rawCol = feat.ColIndex("Raw");
+        const int rawCol = feat.Columns().Index("Raw");
         const int firstString = group + 1;
         for (int row = firstString + 1; row < feat.Rows() && feat.RowOutlineLevel(row) > 2; ++row) {
             ProfileStation station;
@@ -97,9 +98,9 @@ void frmSANDSProfileExport::loadStations() {
 void frmSANDSProfileExport::loadPoints() {
     const OrlithGrid& raw = grids_.gridRAW;
     const vn::grid::Grid& rawGrid = raw.VSFlexgrid();
-    const int idCol = raw.ColIndex("5"), dateCol = raw.ColIndex("51");
-    const int xyzCol = raw.ColIndex("373839"), codeCol = raw.ColIndex("4");
-    const bool useSelection = rawGrid.SelectedRows() >= 2;
+    const int idCol = raw.Columns().Index("5"), dateCol = raw.Columns().Index("51");
+    const int xyzCol = raw.Columns().Index("373839"), codeCol = raw.Columns().Index("4");
+    const bool useSelection = rawGrid.Selection().SelectedRows() >= 2;
     std::string currentStation, currentDate;
     bool setupSeen = false;
     for (int row = 1; row < raw.Rows(); ++row) {
@@ -110,7 +111,7 @@ void frmSANDSProfileExport::loadPoints() {
             setupSeen = true;
         } else if (kind == "DATA") {
             if (const std::string date = CellText(raw, row, dateCol); !date.empty()) currentDate = date;
-        } else if (kind.empty() && !id.empty() && (!useSelection || rawGrid.IsSelected(row))) {
+        } else if (kind.empty() && !id.empty() && (!useSelection || rawGrid.Selection().IsSelected(row))) {
             ProfileStation* station = findStation(setupSeen ? currentStation : "STN" + GetLeadingDigits(id));
             if (!station) continue;
             if (!currentDate.empty()) station->chainageOrDate = currentDate;

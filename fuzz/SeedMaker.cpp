@@ -25,8 +25,8 @@ std::string SampleGrid() {
     grid.SetTextMatrix(0, 0, "Code");
     grid.SetTextMatrix(1, 0, "KERB");
     grid.SetTextMatrix(2, 1, "12.345");
-    grid.SetRowOutlineLevel(1, 1);
-    grid.SetIsSubTotal(1, true);
+    grid.Outline().SetLevel(1, 1);
+    grid.Outline().SetIsSubTotal(1, true);
     grid.SetCell(vn::grid::CellSetting::ForeColor, 2, 1, -1, -1, vn::grid::GridValue(255));
     return vn::grid::GridFileBytes(grid);
 }
@@ -97,7 +97,7 @@ std::string SampleLibrary() {
 std::string SampleTolerances() {
     vn::grid::Grid grid(4, 3, 1);
     grid.SetTextMatrix(1, 1, "O-C");
-    grid.SetIsSubTotal(1, true);
+    grid.Outline().SetIsSubTotal(1, true);
     grid.SetTextMatrix(2, 1, "O-C HDist");
     grid.SetTextMatrix(2, 2, "5");
     grid.SetRowData(2, vn::grid::GridValue(std::string("O-CHDist")));

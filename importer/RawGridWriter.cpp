@@ -44,8 +44,8 @@ bool IsAngleColumn(int label) {
 // Starts a node row of an outline level with its kind.
 void MarkNodeRow(vn::grid::Grid& grid, int row, const char* kind, int level) {
     grid.SetTextMatrix(row, 0, kind);
-    grid.SetRowOutlineLevel(row, level);
-    grid.SetIsSubTotal(row, true);
+    grid.Outline().SetLevel(row, level);
+    grid.Outline().SetIsSubTotal(row, true);
 }
 
 } // namespace
@@ -81,14 +81,14 @@ vn::grid::Grid RawGridWriter::Take() {
 
 RawGridWriter::Mark RawGridWriter::Remember() const {
     Mark mark{grid_.Rows(), grid_.Cols(), currentRow_, warnings_.size(), {}};
-    for (int c = 0; c < grid_.Cols(); ++c) mark.widths.push_back(grid_.ColWidth(c));
+    for (int c = 0; c < grid_.Cols(); ++c) mark.widths.push_back(grid_.Columns().Width(c));
     return mark;
 }
 
 void RawGridWriter::RollBack(const Mark& mark) {
     grid_.SetRows(mark.rows);
     grid_.SetCols(mark.cols);
-    for (int c = 0; c < mark.cols; ++c) grid_.SetColWidth(c, mark.widths[c]);
+    for (int c = 0; c < mark.cols; ++c) grid_.Columns().SetWidth(c, mark.widths[c]);
     currentRow_ = mark.currentRow;
     warnings_.resize(mark.warningsLength);
 }
@@ -99,7 +99,7 @@ void RawGridWriter::AddDataItem(std::string& label, std::string& value) {
 
 void RawGridWriter::startRow() {
     ++currentRow_;
-    if (currentRow_ == kFitWidthsRow && grid_.Cols() > 0) grid_.AutoSize(0, grid_.Cols() - 1);
+    if (currentRow_ == kFitWidthsRow && grid_.Cols() > 0) grid_.Columns().AutoSize(0, grid_.Cols() - 1);
     if (currentRow_ >= grid_.Rows()) grid_.SetRows(std::max(grid_.Rows() + kGrowth, currentRow_ + 1));
     // The row takes its cells' memory once, as many as the row before used, not again
     // at each new column written (the rows of one file are alike).
@@ -109,11 +109,11 @@ void RawGridWriter::startRow() {
 }
 
 int RawGridWriter::columnOf(const std::string& key) {
-    int col = grid_.ColIndex(key);
+    int col = grid_.Columns().Index(key);
     if (col >= 0) return col;
     col = grid_.Cols();
     grid_.SetCols(col + 1);
-    grid_.SetColKey(col, key);
+    grid_.Columns().SetKey(col, key);
     grid_.SetTextMatrix(0, col, key);
     return col;
 }
@@ -172,7 +172,7 @@ void RawGridWriter::write(std::string& label, std::string& value, bool collectin
     }
     const int col = columnOf(label);
     if (!collecting && !grid_.TextView(row, col).empty()) {
-        int pointCol = grid_.ColIndex("5");
+        int pointCol = grid_.Columns().Index("5");
         std::string point = pointCol >= 0 ? std::string(grid_.TextView(row, pointCol)) : std::string();
         AddWarning("Duplicate Data " + value + "(Pt " + point + ")");
     }
@@ -244,7 +244,7 @@ void RawGridWriter::AddDims(std::string& d1, std::string& d2, std::string& d3) {
 
 void RawGridWriter::AddRemark(std::string& text) {
     vn::Guarded("AddRemark", ErrAddRemark, [&] {
-        int col = grid_.ColIndex("99");
+        int col = grid_.Columns().Index("99");
         bool joining = col > 0 && !grid_.TextView(currentRow_, col).empty();
         if (joining) text = std::string(grid_.TextView(currentRow_, col)) + "," + text;
         std::string label = "99";

@@ -228,7 +228,7 @@ std::string ExportLayerTable::TableText() const {
 std::vector<int> LibraryFeatureRows(const frmLib& library) {
     std::vector<int> rows;
     for (int row = 1; row < library.gridLib.Rows(); ++row)
-        if (library.gridLib.RowOutlineLevel(row) == 1) rows.push_back(row);
+        if (library.gridLib.Outline().Level(row) == 1) rows.push_back(row);
     return rows;
 }
 

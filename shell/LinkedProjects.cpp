@@ -114,8 +114,8 @@ void frmLinkFiles::initGrid() {
         const char* headers[] = {"File", "Show", "Linked Project"};
         for (int col = 0; col < 3; ++col)
             if (gridLinks.TextView(0, col).empty()) gridLinks.SetTextMatrix(0, col, headers[col]);
-        gridLinks.SetColDataType(kShowCol, kBooleanColumn);
-        gridLinks.SetColDataType(kProjectCol, kBooleanColumn);
+        gridLinks.Columns().SetDataType(kShowCol, kBooleanColumn);
+        gridLinks.Columns().SetDataType(kProjectCol, kBooleanColumn);
     });
 }
 
@@ -229,7 +229,7 @@ std::string SelectLinkedVN5project(frmLinkFiles& links,
 void OpenSource(frmGrids& grids, const std::function<void(const std::string& path)>& show) {
     vn::Guarded("OpenSource", 1022, [&] {
         const vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
-        int row = std::min(raw.Row(), raw.Rows() - 1);
+        int row = std::min(raw.Selection().Row(), raw.Rows() - 1);
         while (row >= raw.FixedRows() && raw.TextView(row, 0) != "DATA") --row;
         if (row < raw.FixedRows()) {
             VN5::ShowMessage("No Source Marker Found", vb::OKOnly, "Orlith Varnel");

@@ -219,7 +219,7 @@ void ProjectLifecycle::StartNewProject(bool keepDrawing) {
     // have nothing they could not undo.
     for (OrlithGrid* grid : {&grids_.gridDepends, &grids_.gridFeatDepends}) {
         grid->SetRows(0);
-        grid->SetCannotUndo(false);
+        grid->History().SetCannotUndo(false);
     }
     grids_.currentTab = 0;
     Qivutils::MakeFolder(app.strWorkFolder);
@@ -270,7 +270,7 @@ void ProjectLifecycle::LoadLibraryCopy() {
 // The grid window shows the grids' new contents.
 void ProjectLifecycle::RefreshGrids() {
     for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
-        grid->Refresh();
+        grid->Screen().Refresh();
 }
 
 void ProjectLifecycle::ApplyPrintScale() {

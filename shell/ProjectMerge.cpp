@@ -294,7 +294,8 @@ MergeCounts ProjectMerge::MergeArchive(const std::string& path) {
         throw;
     }
     grids_.SetFieldorder();
-    for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends}) grid->Refresh();
+    for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends})
+        grid->Screen().Refresh();
     return counts;
 }
 

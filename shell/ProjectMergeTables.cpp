@@ -21,12 +21,12 @@ using grid::GridRow;
 std::vector<int> MatchRawColumns(Grid& raw, const Grid& other) {
     std::vector<int> target(other.Cols(), 0);
     for (int col = 1; col < other.Cols(); ++col) {
-        const std::string& key = other.ColKey(col);
-        int found = raw.ColIndex(key);
+        const std::string& key = other.Columns().Key(col);
+        int found = raw.Columns().Index(key);
         if (found < 1) {
             found = raw.Cols();
             raw.SetCols(found + 1);
-            raw.SetColKey(found, key);
+            raw.Columns().SetKey(found, key);
             raw.SetTextMatrix(0, found, other.TextMatrix(0, col));
         }
         target[col] = found;
@@ -62,14 +62,14 @@ struct FeatureGroup {
 };
 
 bool IsGroupRow(const Grid& feat, int row) {
-    return feat.IsSubTotal(row) && feat.RowOutlineLevel(row) == 1;
+    return feat.Outline().IsSubTotal(row) && feat.Outline().Level(row) == 1;
 }
 
 FeatureGroup ReadGroup(const Grid& feat, int row, int modelCol) {
     FeatureGroup group{row, {}};
-    const int end = feat.NodeSubtreeEnd(row);
+    const int end = feat.Outline().NodeSubtreeEnd(row);
     for (int child = row + 1; child < end;) {
-        const int childEnd = std::max(feat.NodeSubtreeEnd(child), child + 1);
+        const int childEnd = std::max(feat.Outline().NodeSubtreeEnd(child), child + 1);
         GroupChild entry;
         for (int r = child; r < childEnd; ++r) entry.rows.push_back(r);
         entry.isPoints = modelCol >= 0 && feat.TextView(child, modelCol) == "P";
@@ -146,8 +146,8 @@ int AppendRawRows(Grid& raw, const Grid& other) {
 int AppendFeatureRows(Grid& feat, const Grid& other, int rawOffset, const MergeHandleTable& handles) {
     const int first = feat.Rows();
     for (int row = 1; row < other.Rows(); ++row) feat.AppendRow(std::make_unique<GridRow>(other.RowAt(row)));
-    const int handleCol = feat.ColIndex("Handle");
-    const int rawCol = feat.ColIndex("Raw");
+    const int handleCol = feat.Columns().Index("Handle");
+    const int rawCol = feat.Columns().Index("Raw");
     for (int row = first; row < feat.Rows(); ++row) {
         if (handleCol >= 0 && !feat.TextView(row, handleCol).empty())
             feat.SetTextMatrix(row, handleCol, MappedHandle(feat.TextView(row, handleCol), handles));
@@ -174,7 +174,7 @@ int AppendDependsRows(Grid& depends, const Grid& other, const MergeHandleTable& 
 }
 
 void FoldFeatureGroups(Grid& feat, int firstAppended) {
-    const int modelCol = feat.ColIndex("Model");
+    const int modelCol = feat.Columns().Index("Model");
     std::vector<int> looseRows; // rows above the first group
     std::vector<FeatureGroup> groups;
     for (int row = feat.FixedRows(); row < feat.Rows();) {
@@ -183,7 +183,7 @@ void FoldFeatureGroups(Grid& feat, int firstAppended) {
             continue;
         }
         groups.push_back(ReadGroup(feat, row, modelCol));
-        row = std::max(feat.NodeSubtreeEnd(row), row + 1);
+        row = std::max(feat.Outline().NodeSubtreeEnd(row), row + 1);
     }
     std::unordered_map<std::string, std::size_t> firstOfFeature;
     for (std::size_t i = 0; i < groups.size(); ++i) {

@@ -154,8 +154,8 @@ void TestSuite::TestSuite_LoadData(const std::string& archive, std::ostream& log
 void TestSuite::TestSuite_TestCoords(const std::string& archive, double tolerance, std::ostream& log) {
     const vn::grid::Grid reference = Loaded(referenceFile(archive, "raw.grd"));
     const vn::grid::Grid& current = grids_.gridRAW.VSFlexgrid();
-    const int refId = reference.ColIndex("5"), refXyz = reference.ColIndex("373839");
-    const int id = current.ColIndex("5"), xyz = current.ColIndex("373839");
+    const int refId = reference.Columns().Index("5"), refXyz = reference.Columns().Index("373839");
+    const int id = current.Columns().Index("5"), xyz = current.Columns().Index("373839");
     if (refId < 0 || refXyz < 0 || id < 0 || xyz < 0) return;
     log << "Testing Coordinates" << kLineEnd;
     for (int row = 1; row < current.Rows(); ++row) {

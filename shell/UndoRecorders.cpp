@@ -20,20 +20,20 @@ bool CadUndoRecorder::CannotUndo() {
 }
 
 void GridUndoRecorder::StartUndoGroup(std::int32_t id) {
-    grid_.StartUndoGroup(id);
+    grid_.History().StartUndoGroup(id);
 }
 void GridUndoRecorder::Undo(std::int32_t id) {
-    grid_.Undo(id);
+    grid_.History().Undo(id);
 }
 void GridUndoRecorder::Redo(std::int32_t id) {
-    grid_.Redo(id);
+    grid_.History().Redo(id);
 }
 void GridUndoRecorder::ResetUndo() {
-    grid_.ResetUndo();
+    grid_.History().ResetUndo();
 }
 bool GridUndoRecorder::CannotUndo() {
-    return grid_.CannotUndo();
+    return grid_.History().CannotUndo();
 }
 void GridUndoRecorder::SetRecording(bool on) {
-    grid_.SetIsUndoEnabled(on);
+    grid_.History().SetIsUndoEnabled(on);
 }

@@ -66,7 +66,7 @@ void UpdateToLatestVersion(vn::grid::Grid& raw, vn::grid::Grid& features, int cu
     if (stored < kFirstVersion5) ReplaceAmpersandsInTextTags(drawing);
     if (stored < kCurrentLayerNames) {
         if (curveCol >= 0 && curveCol < features.Cols())
-            features.SetColComboList(curveCol, kUpgradedCurveChoices);
+            features.Columns().SetComboList(curveCol, kUpgradedCurveChoices);
         RenameSurfaceLayers(drawing);
     }
     WriteVersionStamp(raw, runningStamp);

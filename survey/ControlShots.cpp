@@ -27,17 +27,17 @@ std::vector<std::string> StationCodes(const frmLib& lib) {
     const vn::grid::Grid& table = lib.gridLib;
     int station = -1;
     for (int row = 0; row < table.Rows() && station < 0; ++row)
-        if (table.RowOutlineLevel(row) == 1 && table.TextView(row, 0) == kStationFeature) station = row;
+        if (table.Outline().Level(row) == 1 && table.TextView(row, 0) == kStationFeature) station = row;
     if (station < 0 && table.Rows() > 0) {
         station = 0;
         if (table.TextView(0, 0) == kGlobalSettings) {
             station = -1;
             for (int row = 1; row < table.Rows() && station < 0; ++row)
-                if (table.RowOutlineLevel(row) == 1) station = row;
+                if (table.Outline().Level(row) == 1) station = row;
         }
     }
     std::vector<std::string> codes;
-    for (int row = station + 1; station >= 0 && row < table.Rows() && table.RowOutlineLevel(row) >= 2; ++row)
+    for (int row = station + 1; station >= 0 && row < table.Rows() && table.Outline().Level(row) >= 2; ++row)
         codes.push_back(table.TextMatrix(row, 0));
     return codes;
 }
@@ -133,7 +133,7 @@ bool frmGrids::ExternalComps(bool showDialog) {
             if (!computations_) throw std::runtime_error("the survey computations are not available");
             result = computations_->StartComputations(showDialog);
         }
-        gridRAW.SetColWidth(0, kRawKindColumnWidth);
+        gridRAW.Columns().SetWidth(0, kRawKindColumnWidth);
         feedback("Control OK");
         return result;
     });

@@ -19,7 +19,7 @@ void FeatureGridScreen::gridFeat_Click() {
     vn::GuardedEvent("gridFeat_Click", [&] {
         OrlithGrid& f = grids_.gridFeat;
         const int row = f.Row();
-        if (row < 0 || row >= f.Rows() || !f.Enabled() || f.Rows() <= 1) return;
+        if (row < 0 || row >= f.Rows() || !f.Settings().Enabled() || f.Rows() <= 1) return;
         grids_.Flags().ZoomOverFeature(f.TextMatrix(row, FieldOrder.FeatHandle));
     });
 }
@@ -50,11 +50,11 @@ void FeatureGridScreen::gridFeat_MouseDown(int button, int) {
     vn::GuardedEvent("gridFeat_MouseDown", [&] {
         if (button != kRightButton) return;
         OrlithGrid& f = grids_.gridFeat;
-        if (f.MouseRow() == 0) {
+        if (f.Screen().MouseRow() == 0) {
             if (hooks.columnMenu) hooks.columnMenu();
             return;
         }
-        if (f.MouseRow() < 0) return;
+        if (f.Screen().MouseRow() < 0) return;
         if (CADctrl* cad = vn::App().pCAD) {
             cad->MatchFeatGridSelection();
             cad->Selection().MatchVDGridSelection();
@@ -74,7 +74,7 @@ void FeatureGridScreen::gridFeat_ChangeEdit() {
         OrlithGrid& f = grids_.gridFeat;
         const int col = f.Col(), row = f.Row();
         if (row < 1 || row >= f.Rows()) return;
-        const std::string code = ComboCode(f.ColComboList(col), f.EditText());
+        const std::string code = ComboCode(f.Columns().ComboList(col), f.Screen().EditText());
         if (col == FieldOrder.FeatCurve) return applyCurve(code);
         if (col != FieldOrder.FeatModel) return;
         f.SetTextMatrix(row, col, code);

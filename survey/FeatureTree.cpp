@@ -230,11 +230,12 @@ void FeatureTreeBuilder::AddFeatureTypeMarker(int row, const std::string& featur
 std::string FeatureTreeBuilder::GetUserColumnAttributes(int rawRow) {
     std::string tokens;
     for (int col = 1; col < raw_.Cols(); ++col) {
-        double key = vb::Val(raw_.ColKey(col));
-        if (!(key > 93 && key < 99) || raw_.ColKey(col).empty()) continue;
+        double key = vb::Val(raw_.Columns().Key(col));
+        if (!(key > 93 && key < 99) || raw_.Columns().Key(col).empty()) continue;
         std::string text = raw_.TextMatrix(rawRow, col);
         if (text.empty()) continue;
-        tokens += (tokens.empty() ? "" : " ") + std::string("USER") + raw_.ColKey(col) + ":'" + text + "'";
+        tokens +=
+            (tokens.empty() ? "" : " ") + std::string("USER") + raw_.Columns().Key(col) + ":'" + text + "'";
     }
     return tokens;
 }
@@ -523,7 +524,7 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
         }
         feat_.Outline(1);
         feat_.SetRow(0);
-        feat_.SetColWidth(0, kKindColumnWidth);
+        feat_.Columns().SetWidth(0, kKindColumnWidth);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         feedback("Features Created in " + vb::NumberText(vb::RoundHalfEven(seconds, 2)) + " seconds");
     });

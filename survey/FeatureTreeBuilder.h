@@ -66,7 +66,7 @@ private:
     struct DimensionColumns {
         int dims[3], attrib, user, initial;
     };
-    int rawCol(const char* key) const { return raw_.ColIndex(key); }
+    int rawCol(const char* key) const { return raw_.Columns().Index(key); }
     std::string rawText(int row, int col) const {
         return col > 0 ? raw_.TextMatrix(row, col) : std::string();
     }

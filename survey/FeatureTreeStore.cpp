@@ -93,7 +93,7 @@ int GridTreeStore::groupEnd(int group) {
     const vn::grid::Grid& g = grid_.VSFlexgrid();
     if (group != endGroup_ || g.ChangeCount() != endSeen_) {
         endGroup_ = group;
-        endRow_ = g.NodeSubtreeEnd(group);
+        endRow_ = g.Outline().NodeSubtreeEnd(group);
     }
     endSeen_ = g.ChangeCount();
     return endRow_;
@@ -148,11 +148,11 @@ void GridTreeStore::SetMark(int string, const std::string& mark) {
 }
 
 int GridTreeStore::PointCount(int string) {
-    return grid_.VSFlexgrid().NodeSubtreeEnd(string) - string - 1;
+    return grid_.VSFlexgrid().Outline().NodeSubtreeEnd(string) - string - 1;
 }
 
 std::string GridTreeStore::PointMethod(int string, int back) {
-    int point = grid_.VSFlexgrid().NodeSubtreeEnd(string) - 1 - back;
+    int point = grid_.VSFlexgrid().Outline().NodeSubtreeEnd(string) - 1 - back;
     return point > string ? grid_.TextMatrix(point, FieldOrder.FeatMethod) : std::string();
 }
 

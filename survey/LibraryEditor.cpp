@@ -54,7 +54,7 @@ LibraryEditor::~LibraryEditor() = default;
 void LibraryEditor::StartShow() {
     vn::Guarded("StartShow", 769, [&] {
         lib_.SaveGridNow();
-        lib_.gridLib.Outline(1);
+        lib_.gridLib.Outline().CollapseToLevel(1);
         lib_.rebuildNeeded = false;
         changedFeatures_.clear();
         globalsChanged_ = structureChanged_ = false;
@@ -92,7 +92,7 @@ std::string LibraryEditor::GetNodesFeatureName() {
     return vn::Guarded("GetNodesFeatureName", 730, [&] {
         const int row = lib_.CurrentRow();
         if (row < 0 || row >= lib_.gridLib.Rows()) return std::string();
-        if (lib_.gridLib.RowOutlineLevel(row) <= kSectionLevel) return lib_.gridLib.RowKey(row);
+        if (lib_.gridLib.Outline().Level(row) <= kSectionLevel) return lib_.gridLib.RowKey(row);
         const int section = lib_.Table().ParentRow(row);
         return section >= 0 ? lib_.gridLib.TextMatrix(section, LibName) : std::string();
     });
@@ -136,7 +136,7 @@ bool LibraryEditor::ValidateGlobalGridEntry(vn::grid::Grid& table, int row, int 
             return true;
         }
         std::string value = text;
-        const std::string& list = table.ColComboList(col);
+        const std::string& list = table.Columns().ComboList(col);
         if (!list.empty() && list[0] == '#') {
             std::string code = VN5::GetGridComboValue(list, text);
             if (!code.empty()) value = code;
@@ -237,7 +237,7 @@ void LibraryEditor::styleTableEdited() {
 void LibraryEditor::renameTextStyle(const std::string& oldName, const std::string& newName) {
     vn::grid::Grid& g = lib_.gridLib;
     for (int row = 1; row < g.Rows(); ++row) {
-        if (g.RowOutlineLevel(row) != kSectionLevel) continue;
+        if (g.Outline().Level(row) != kSectionLevel) continue;
         const std::string text = g.TextMatrix(row, 5);
         const std::string renamed = Qivutils::ReplaceAll(text, "\t" + oldName + "\t", "\t" + newName + "\t");
         if (renamed != text) g.SetTextMatrix(row, 5, renamed);
@@ -321,7 +321,7 @@ void LibraryEditor::mnuRename_Click() {
         vn::grid::Grid& g = lib_.gridLib;
         const int row = lib_.CurrentRow();
         if (row < 1 || row >= g.Rows()) return;
-        const bool section = g.RowOutlineLevel(row) <= kSectionLevel;
+        const bool section = g.Outline().Level(row) <= kSectionLevel;
         std::string current = g.RowKey(row);
         const std::string answer =
             ask ? vb::Trim(ask(section ? "Change FEATURE name to" : "Change FIELD CODE to", current))
@@ -346,13 +346,13 @@ void LibraryEditor::mnuRemove_Click() {
         vn::grid::Grid& g = lib_.gridLib;
         const int row = lib_.CurrentRow();
         if (row < 1 || row >= g.Rows()) return;
-        const bool section = g.RowOutlineLevel(row) <= kSectionLevel;
+        const bool section = g.Outline().Level(row) <= kSectionLevel;
         const std::string key = g.RowKey(row);
         if (section && key == kStationFeature)
             return void(VN5::ShowMessage("You Cannot Remove the STATION Feature"));
         if (!Ask((section ? "Delete FEATURE " : "Delete FIELD CODE ") + key)) return;
         int end = row + 1;
-        while (end < g.Rows() && g.RowOutlineLevel(end) > g.RowOutlineLevel(row)) ++end;
+        while (end < g.Rows() && g.Outline().Level(end) > g.Outline().Level(row)) ++end;
         // The pane shows the row about to go: move off it first, without storing it.
         lib_.pendingEdit = false;
         lib_.MakeCurrent(row - 1);
@@ -437,7 +437,7 @@ void LibraryEditor::chkHideUnused_Click() {
         const OrlithGrid& f = grids_.gridFeat;
         bool hidden = false;
         for (int row = 1; row < g.Rows(); ++row) {
-            if (g.RowOutlineLevel(row) <= kSectionLevel) {
+            if (g.Outline().Level(row) <= kSectionLevel) {
                 const std::string group = g.TextMatrix(row, LibName) + " Features";
                 hidden = hideUnused && f.FindRow(vn::grid::GridValue(group), 1, 0, true, true) < 0;
             }

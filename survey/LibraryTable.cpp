@@ -138,9 +138,9 @@ void LibraryTable::rebuild() const {
     level_.resize(static_cast<std::size_t>(grid.Rows()));
     std::vector<int> openNodes;
     for (int row = 0; row < grid.Rows(); ++row) {
-        level_[row] = static_cast<std::int16_t>(grid.RowOutlineLevel(row));
+        level_[row] = static_cast<std::int16_t>(grid.Outline().Level(row));
         if (row < grid.FixedRows()) continue;
-        bool node = grid.IsSubTotal(row);
+        bool node = grid.Outline().IsSubTotal(row);
         while (node && !openNodes.empty() && level_[openNodes.back()] >= level_[row]) openNodes.pop_back();
         parent_[row] = openNodes.empty() ? -1 : openNodes.back();
         if (node) openNodes.push_back(row);

@@ -48,7 +48,7 @@ public:
     // The outline level of a row (as the grid's, without reading the row).
     int Level(int row) const {
         refresh();
-        return row >= 0 && row < static_cast<int>(level_.size()) ? level_[row] : grid_->RowOutlineLevel(row);
+        return row >= 0 && row < static_cast<int>(level_.size()) ? level_[row] : grid_->Outline().Level(row);
     }
 
     // The longest prefix (suffix) of the text whose row the predicate accepts:

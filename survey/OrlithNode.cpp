@@ -23,22 +23,22 @@ std::optional<OrlithNode> OrlithNode::AddNode(int relation, std::string_view tex
     int row = Row();
     auto added = mutableNode().AddNode(relation, text, key);
     if (!added) return std::nullopt;
-    grid_->AddUndoRow(UndoAddNode, "", std::string(text),
-                      std::to_string(row) + "," + std::to_string(relation) + ",|" + key);
+    grid_->History().AddUndoRow(UndoAddNode, "", std::string(text),
+                                std::to_string(row) + "," + std::to_string(relation) + ",|" + key);
     return OrlithNode(*grid_, std::move(added));
 }
 
 void OrlithNode::RemoveNode() {
-    grid_->SetCannotUndo(true);
+    grid_->History().SetCannotUndo(true);
     mutableNode().RemoveNode();
 }
 
 void OrlithNode::Move(int moveCode, const OrlithNode* target) {
-    grid_->SetCannotUndo(true);
+    grid_->History().SetCannotUndo(true);
     mutableNode().Move(moveCode, target ? &target->node() : nullptr);
 }
 
 void OrlithNode::Sort(int setting) {
     mutableNode().Sort(setting);
-    grid_->SetCannotUndo(true);
+    grid_->History().SetCannotUndo(true);
 }

@@ -38,7 +38,7 @@ void Call(const std::function<void()>& hook) {
 
 void frmGrids::EnsureVisibleRAW(int row) {
     vn::Guarded("EnsureVisibleRAW", 1462, [&] {
-        if (!gridRAW.RowIsVisible(row)) gridRAW.SetTopRow(row < 6 ? 1 : row - 5);
+        if (!gridRAW.RowIsVisible(row)) gridRAW.Settings().SetTopRow(row < 6 ? 1 : row - 5);
     });
 }
 
@@ -70,7 +70,7 @@ int frmGrids::getCurrentRowRawRow() {
 void RawGridScreen::gridRAW_Click() {
     vn::GuardedEvent("gridRAW_Click", [&] {
         OrlithGrid& raw = grids_.gridRAW;
-        if (raw.Row() <= 0 || !raw.Enabled()) return;
+        if (raw.Row() <= 0 || !raw.Settings().Enabled()) return;
         int f = FeatureRowOfRaw(grids_, raw.Row());
         if (f <= 0) return;
         grids_.gridFeat.SetRow(f);
@@ -94,9 +94,9 @@ void RawGridScreen::gridRAW_KeyDown(int keyCode, int) {
 void RawGridScreen::gridRAW_DblClick() {
     vn::GuardedEvent("gridRAW_DblClick", [&] {
         OrlithGrid& raw = grids_.gridRAW;
-        const int row = raw.MouseRow(), col = raw.MouseCol();
+        const int row = raw.Screen().MouseRow(), col = raw.Screen().MouseCol();
         if (row < 1 || col < 0 || col >= raw.Cols()) return;
-        const std::string& key = raw.ColKey(col);
+        const std::string& key = raw.Columns().Key(col);
         if (key == "6") return Call(hooks.editTargetHeight);
         if (key == "4") return Call(hooks.editFieldCode);
         if (key == "99") {
@@ -127,7 +127,7 @@ void RawGridScreen::gridRAW_ValidateEdit(int row, int col, bool& cancel) {
     if (raw.SelectedRows() < 2) return;
     // Every selected row takes the text, the edited one included, through the
     // recording setters: one step of the undo list for the whole edit.
-    const std::string text = raw.EditText();
+    const std::string text = raw.Screen().EditText();
     if (hooks.undoStep) hooks.undoStep(kMasterEditCaption, true);
     bool editedRowSelected = false;
     for (int i = 0; i < raw.SelectedRows(); ++i) {
@@ -143,11 +143,11 @@ void RawGridScreen::gridRAW_MouseDown(int button, int) {
     vn::GuardedEvent("gridRAW_MouseDown", [&] {
         if (button != kRightButton) return;
         OrlithGrid& raw = grids_.gridRAW;
-        if (raw.MouseRow() == 0) return Call(hooks.columnMenu);
-        if (raw.MouseRow() < 0) return;
+        if (raw.Screen().MouseRow() == 0) return Call(hooks.columnMenu);
+        if (raw.Screen().MouseRow() < 0) return;
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
         if (CADctrl* cad = vn::App().pCAD) cad->MatchFeatGridSelection();
-        if (raw.MouseCol() == 0) return ChangeObsType();
+        if (raw.Screen().MouseCol() == 0) return ChangeObsType();
         Call(hooks.drawingMenu);
     });
 }
@@ -187,7 +187,7 @@ void RawGridScreen::changeKind(const char* handler, const std::string& kind, int
 // drawn again from the new coordinates.
 void RawGridScreen::recomputeAndRedraw(int firstRow) {
     OrlithGrid& raw = grids_.gridRAW;
-    const int xyz = raw.ColIndex("373839");
+    const int xyz = raw.Columns().Index("373839");
     std::vector<std::string> before(raw.Rows());
     for (int row = firstRow; row < raw.Rows() && xyz > 0; ++row) before[row] = raw.TextMatrix(row, xyz);
     grids_.Shots().DoCoordinateShotsNow(0, false);
@@ -213,7 +213,7 @@ void RawGridScreen::recomputeAndRedraw(int firstRow) {
 
 void RawGridScreen::mnuMasterEdit_Click() {
     mnuMasterEdit = !mnuMasterEdit;
-    grids_.gridRAW.SetEditable(mnuMasterEdit ? 2 : 0);
+    grids_.gridRAW.Settings().SetEditable(mnuMasterEdit ? 2 : 0);
 }
 
 void RawGridScreen::mnuRawInsertRow_Click() {
@@ -257,7 +257,7 @@ void RawGridScreen::chkRAWgrouped_Click() {
     vn::GuardedEvent("chkRAWgrouped_Click", [&] {
         OrlithGrid& raw = grids_.gridRAW;
         raw.Outline(chkRAWgrouped ? 3 : 4);
-        raw.SetColHidden(0, !chkRAWgrouped);
+        raw.Columns().SetHidden(0, !chkRAWgrouped);
     });
 }
 
@@ -272,19 +272,19 @@ void RawGridScreen::chkXYZ_Click() {
 void RawGridScreen::hideAllButCoordinates() {
     OrlithGrid& raw = grids_.gridRAW;
     for (int col = 1; col < raw.Cols(); ++col) {
-        const std::string& key = raw.ColKey(col);
-        if (key != "373839" && key != "4" && key != "5") raw.SetColHidden(col, true);
+        const std::string& key = raw.Columns().Key(col);
+        if (key != "373839" && key != "4" && key != "5") raw.Columns().SetHidden(col, true);
     }
 }
 
 void RawGridScreen::chkSTNview_Click() {
     vn::GuardedEvent("chkSTNview_Click", [&] {
         OrlithGrid& raw = grids_.gridRAW;
-        raw.SetRedraw(0);
+        raw.Settings().SetRedraw(0);
         groupedEnabled = xyzEnabled = !chkSTNview;
         if (chkSTNview) {
-            raw.SetColHidden(0, true);
-            const int idCol = raw.ColIndex("5");
+            raw.Columns().SetHidden(0, true);
+            const int idCol = raw.Columns().Index("5");
             for (int row = 1; row < raw.Rows(); ++row) {
                 const std::string kind = raw.TextMatrix(row, 0);
                 const bool station = kind == kKindSetup || kind == kKindControl;
@@ -301,10 +301,10 @@ void RawGridScreen::chkSTNview_Click() {
         } else {
             for (int row = 0; row < raw.Rows(); ++row)
                 if (raw.RowHidden(row)) raw.SetRowHidden(row, false);
-            if (chkRAWgrouped) raw.SetColHidden(0, false);
+            if (chkRAWgrouped) raw.Columns().SetHidden(0, false);
         }
-        raw.SetRedraw(1);
-        raw.Refresh();
+        raw.Settings().SetRedraw(1);
+        raw.Screen().Refresh();
     });
 }
 
@@ -313,7 +313,7 @@ std::string RawGridScreen::SaveColVis() const {
         std::string list;
         const OrlithGrid& raw = grids_.gridRAW;
         for (int col = 0; col < raw.Cols(); ++col)
-            if (!raw.ColHidden(col)) list += std::to_string(col) + ",";
+            if (!raw.Columns().Hidden(col)) list += std::to_string(col) + ",";
         return list;
     });
 }
@@ -329,8 +329,8 @@ void RawGridScreen::RestoreColVis(const std::string& list) {
             start = comma + 1;
             if (field.empty()) continue;
             const int col = vb::ClampedInt(vb::Val(field));
-            if (col >= 0 && col < raw.Cols()) raw.SetColHidden(col, false);
+            if (col >= 0 && col < raw.Cols()) raw.Columns().SetHidden(col, false);
         }
-        raw.Refresh();
+        raw.Screen().Refresh();
     });
 }

@@ -43,12 +43,12 @@ bool IsDeleted(const OrlithGrid& grid, int row) {
 class SelectionSync::GridsDisabled {
 public:
     GridsDisabled(OrlithGrid& raw, OrlithGrid& feat) : raw_(raw), feat_(feat) {
-        raw_.SetEnabled(false);
-        feat_.SetEnabled(false);
+        raw_.Settings().SetEnabled(false);
+        feat_.Settings().SetEnabled(false);
     }
     ~GridsDisabled() {
-        raw_.SetEnabled(true);
-        feat_.SetEnabled(true);
+        raw_.Settings().SetEnabled(true);
+        feat_.Settings().SetEnabled(true);
     }
     GridsDisabled(const GridsDisabled&) = delete;
     GridsDisabled& operator=(const GridsDisabled&) = delete;
@@ -147,7 +147,7 @@ std::int32_t SelectionSync::selectByRule(const std::string& function, const std:
                                          bool clearPrevious) {
     const bool window = function == "WINDOW", feature = function == "FEAT", inverse = function == "INVERSE",
                byHandle = function == "PNTBYHANDLE";
-    const int xyzCol = raw_.ColIndex("373839");
+    const int xyzCol = raw_.Columns().Index("373839");
     std::vector<char> rawWasSelected;
     if (inverse) {
         rawWasSelected.resize(raw_.Rows());
@@ -195,9 +195,9 @@ void SelectionSync::EnsureCurrentRowVisible(OrlithGrid& grid, bool expand) {
         if (row <= 1) return;
         if (expand)
             for (int node = row; node >= 0; node = grid.GetNodeRow(node, vn::grid::NodeParent))
-                if (grid.IsSubTotal(node) && grid.VSFlexgrid().IsCollapsed(node))
+                if (grid.IsSubTotal(node) && grid.VSFlexgrid().Outline().IsCollapsed(node))
                     grid.SetIsCollapsed(node, 0);
-        if (!grid.RowIsVisible(row)) grid.ShowCell(row, 0);
+        if (!grid.RowIsVisible(row)) grid.Screen().ShowCell(row, 0);
     });
 }
 
@@ -406,7 +406,7 @@ void SelectionSync::ReFeatureSelectedPoints(const std::string& newFeature) {
 void SelectionSync::movePointsToEndOf(OrlithNode& target, const std::vector<int>& points) {
     vn::grid::Grid& g = feat_.VSFlexgrid();
     bool plain = true;
-    for (int row : points) plain = plain && g.NodeSubtreeEnd(row) == row + 1;
+    for (int row : points) plain = plain && g.Outline().NodeSubtreeEnd(row) == row + 1;
     if (!plain) {
         std::vector<OrlithNode> nodes;
         for (int row : points) nodes.push_back(feat_.getNode(row));
@@ -414,9 +414,9 @@ void SelectionSync::movePointsToEndOf(OrlithNode& target, const std::vector<int>
         return;
     }
     if (points.empty()) return;
-    feat_.SetCannotUndo(true);
+    feat_.History().SetCannotUndo(true);
     const int first = std::min(points.front(), target.Row() + 1);
-    const int insertAt = g.NodeSubtreeEnd(target.Row());
+    const int insertAt = g.Outline().NodeSubtreeEnd(target.Row());
     std::vector<char> isMoving(g.Rows(), 0);
     for (int row : points) isMoving[row] = 1;
     std::vector<int> order;

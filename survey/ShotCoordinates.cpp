@@ -54,7 +54,7 @@ void ShotCoordinator::feedback(const std::string& text) {
 }
 
 ShotCoordinator::WalkColumns ShotCoordinator::walkColumns(const OrlithGrid& raw) {
-    auto col = [&](const char* key) { return raw.ColIndex(key); };
+    auto col = [&](const char* key) { return raw.Columns().Index(key); };
     return {col("373839"), col("6"),  col("5"),  col("7"),  col("8"),
             col("9"),      col("38"), col("37"), col("39"), col("HA+")};
 }

@@ -56,7 +56,7 @@ private:
         int xyz, height, id, ha, va, sd, x, y, z, haPlus;
     };
     static WalkColumns walkColumns(const OrlithGrid& raw);
-    int rawCol(const char* key) const { return raw_.ColIndex(key); }
+    int rawCol(const char* key) const { return raw_.Columns().Index(key); }
     static std::string_view cellView(const OrlithGrid& raw, int row, int col) {
         return col > 0 ? raw.VSFlexgrid().TextView(row, col) : std::string_view();
     }

@@ -43,7 +43,7 @@ const std::string kStationFileSource = "station file ";
 // a station (the data of the coordinate cell, on every raw row of its id) would
 // stand in for them at the next computations, so it goes.
 void ForgetAcceptedPositions(OrlithGrid& raw, const std::vector<StationLine>& stations) {
-    const int idCol = raw.ColIndex("5"), xyzCol = raw.ColIndex("373839");
+    const int idCol = raw.Columns().Index("5"), xyzCol = raw.Columns().Index("373839");
     if (idCol < 0 || xyzCol < 0) return;
     std::unordered_set<std::string> ids;
     for (const StationLine& station : stations) ids.insert(station.id);
@@ -92,7 +92,8 @@ void StationFiles::ExportStns() {
         std::string path = shell_ ? shell_->SelectFile(kStationFilter, false, "") : std::string();
         if (path.empty()) return;
         std::string text;
-        int idCol = raw_.ColIndex("5"), xyzCol = raw_.ColIndex("373839"), codeCol = raw_.ColIndex("4");
+        int idCol = raw_.Columns().Index("5"), xyzCol = raw_.Columns().Index("373839"),
+            codeCol = raw_.Columns().Index("4");
         if (auto string = group->getNode(vn::grid::NodeFirstChild)) {
             for (auto point = string->getNode(vn::grid::NodeFirstChild); point;
                  point = point->getNode(vn::grid::NodeNextSibling)) {
@@ -136,7 +137,7 @@ void StationFiles::ImportStns(const std::string& named) {
 
         int yCol = RawRows::Column(raw_, feat_, "37", true), xCol = RawRows::Column(raw_, feat_, "38", true),
             zCol = RawRows::Column(raw_, feat_, "39", true);
-        int idCol = raw_.ColIndex("5"), xyzCol = raw_.ColIndex("373839");
+        int idCol = raw_.Columns().Index("5"), xyzCol = raw_.Columns().Index("373839");
         std::optional<OrlithNode> group = FeatureRows::Find(feat_, kStationGroup);
         if (!group) group = FeatureRows::NewGroup(feat_, "STATION");
         std::optional<OrlithNode> string = group->getNode(vn::grid::NodeFirstChild);

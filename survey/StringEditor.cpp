@@ -265,7 +265,7 @@ void StringEditor::copyWidthsAcrossBreak(int breakRow, int firstMovedRow) {
 // has none.
 std::string StringEditor::libraryCodeOf(const std::string& feature) {
     int row = lib_.Table().Find(feature);
-    int code = row > 0 ? lib_.gridLib.GetNodeRow(row, vn::grid::NodeFirstChild) : -1;
+    int code = row > 0 ? lib_.gridLib.Outline().GetNodeRow(row, vn::grid::NodeFirstChild) : -1;
     return code > 0 ? lib_.gridLib.TextMatrix(code, 0) : feature;
 }
 
@@ -319,7 +319,7 @@ int StringEditor::deleteFeature(const std::string& pointHandle, bool select) {
 std::optional<OrlithNode> StringEditor::FindInsertionLocation(OrlithNode& group, int rawRow) {
     return vn::Guarded("FindInsertionLocation", 1536, [&]() -> std::optional<OrlithNode> {
         int found = -1;
-        int end = feat_.VSFlexgrid().NodeSubtreeEnd(group.Row());
+        int end = feat_.VSFlexgrid().Outline().NodeSubtreeEnd(group.Row());
         for (int row = group.Row() + 1; row < end; ++row)
             if (feat_.RowOutlineLevel(row) == kPointLevel &&
                 vb::Val(feat_.VSFlexgrid().TextView(row, FieldOrder.FeatRaw)) < rawRow)

@@ -116,7 +116,7 @@ void RegisterLibraryCommands(vn::CommandKeywordTable& table, LibraryEditor& edit
         editor.StartShow();
         int features = 0;
         const vn::grid::Grid& lib = editor.Library().gridLib;
-        for (int row = 1; row < lib.Rows(); ++row) features += lib.RowOutlineLevel(row) == 1;
+        for (int row = 1; row < lib.Rows(); ++row) features += lib.Outline().Level(row) == 1;
         Feedback("Feature Library " + vn::App().strLocalLib + ": " + std::to_string(features) + " features");
         editor.btnAccept_Click();
     };

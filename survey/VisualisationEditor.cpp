@@ -114,17 +114,17 @@ std::string VisualisationEditor::PositionList() const {
 void VisualisationEditor::gridVis_SelChange() {
     vn::GuardedEvent("gridVis_SelChange", [&] {
         vn::grid::Grid& vis = editor_.Library().gridVis;
-        const std::string kind = Kind(vis.Row());
+        const std::string kind = Kind(vis.Selection().Row());
         if (kind != styles::kSymbolItem && kind != styles::kLineItem && kind != styles::kTextItem) {
-            vis.SetColComboList(4, "");
+            vis.Columns().SetComboList(4, "");
             return;
         }
         const VisColumns c = ColumnsFor(kind, hatchNames ? hatchNames() : std::vector<std::string>{});
         vis.SetTextMatrix(0, 3, c.col3);
         vis.SetTextMatrix(0, 4, c.col4);
         vis.SetTextMatrix(0, 5, c.col5);
-        vis.SetColComboList(4, c.list4);
-        if (c.dataType7 >= 0) vis.SetColDataType(7, c.dataType7);
+        vis.Columns().SetComboList(4, c.list4);
+        if (c.dataType7 >= 0) vis.Columns().SetDataType(7, c.dataType7);
     });
 }
 
@@ -162,11 +162,11 @@ void VisualisationEditor::gridVis_LeftClick(int row, int col) {
             for (int r = 1; r < styles.Rows(); ++r)
                 if (!styles.TextView(r, 0).empty())
                     list += (list.empty() ? "" : "|") + styles.TextMatrix(r, 0);
-            vis.SetColComboList(2, list);
+            vis.Columns().SetComboList(2, list);
             return;
         }
-        if (col == 3 && kind == styles::kTextItem) return vis.SetColComboList(3, PositionList());
-        if (col == 2 || col == 3) vis.SetColComboList(col, "");
+        if (col == 3 && kind == styles::kTextItem) return vis.Columns().SetComboList(3, PositionList());
+        if (col == 2 || col == 3) vis.Columns().SetComboList(col, "");
     });
 }
 
@@ -349,7 +349,7 @@ void VisualisationEditor::addItem(const char* handler, const std::vector<std::st
             drawing->AddNewLayerOfDependants(cells[0], featureName(), row);
         if (!marksChange) return;
         LibraryChanged();
-        vis.SetRow(row);
+        vis.Selection().SetRow(row);
         gridVis_SelChange();
     });
 }
@@ -377,7 +377,7 @@ void VisualisationEditor::mnuAddFill_Click() {
 void VisualisationEditor::mnuVisDel_Click() {
     vn::GuardedEvent("mnuVisDel_Click", [&] {
         vn::grid::Grid& vis = editor_.Library().gridVis;
-        const int row = vis.Row();
+        const int row = vis.Selection().Row();
         if (row < 1 || row >= vis.Rows()) return;
         const std::string reference = LineReference(row);
         vis.RemoveItem(row);

@@ -43,14 +43,14 @@ public:
         paths_[2] = work + "/PREVIEW-DEPENDS.GRD";
         for (int i = 0; i < 3; ++i) {
             grid(i).SaveGrid(paths_[i]);
-            undo_[i] = grid(i).IsUndoEnabled();
-            grid(i).SetIsUndoEnabled(false);
+            undo_[i] = grid(i).History().IsUndoEnabled();
+            grid(i).History().SetIsUndoEnabled(false);
         }
     }
     ~GridsAside() {
         for (int i = 0; i < 3; ++i) {
             grid(i).LoadGrid(paths_[i]);
-            grid(i).SetIsUndoEnabled(undo_[i]);
+            grid(i).History().SetIsUndoEnabled(undo_[i]);
         }
         std::error_code ignored;
         std::filesystem::remove(paths_[2], ignored);

@@ -139,7 +139,7 @@ public:
     int getCurrentRowRawRow();
 
 private:
-    int rawCol(const char* key) const { return gridRAW.ColIndex(key); }
+    int rawCol(const char* key) const { return gridRAW.Columns().Index(key); }
     std::string rawText(int row, int col) const {
         return col > 0 ? gridRAW.TextMatrix(row, col) : std::string();
     }

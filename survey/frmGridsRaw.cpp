@@ -38,7 +38,7 @@ constexpr FeatureColumn kFeatureColumns[] = {
 constexpr int kFeatureGridColumns = 10;
 
 int fcolOf(const OrlithGrid& gridFeat, const std::string& key) {
-    return vn::Guarded("fcol", 1506, [&] { return gridFeat.ColIndex(key); });
+    return vn::Guarded("fcol", 1506, [&] { return gridFeat.Columns().Index(key); });
 }
 
 } // namespace
@@ -58,13 +58,13 @@ void frmGrids::SetUpFeatureGrid() {
     if (g.Rows() == 0) g.SetRows(1);
     g.SetFixedRows(1);
     for (int col = 0; col < static_cast<int>(std::size(kFeatureColumns)); ++col) {
-        g.SetColKey(col, kFeatureColumns[col].key);
+        g.Columns().SetKey(col, kFeatureColumns[col].key);
         g.SetTextMatrix(0, col, kFeatureColumns[col].header);
-        g.SetColHidden(col, kFeatureColumns[col].hidden);
+        g.Columns().SetHidden(col, kFeatureColumns[col].hidden);
     }
-    g.SetColComboList(fcol("Model"), LibraryChoices::GetFeatureDTMOptions());
-    g.SetColComboList(fcol("Curve"), LibraryChoices::GetFeatureCurveOptions());
-    g.SetColComboList(fcol("Method"), LibraryChoices::GetFeatureMethodOptions());
+    g.Columns().SetComboList(fcol("Model"), LibraryChoices::GetFeatureDTMOptions());
+    g.Columns().SetComboList(fcol("Curve"), LibraryChoices::GetFeatureCurveOptions());
+    g.Columns().SetComboList(fcol("Method"), LibraryChoices::GetFeatureMethodOptions());
     SetFieldorder();
 }
 
@@ -87,11 +87,11 @@ int frmGrids::rcol(const std::string& key, bool createNew) {
 
 int RawRows::Column(OrlithGrid& gridRAW, const OrlithGrid& gridFeat, const std::string& key, bool createNew) {
     return vn::Guarded("rcol", 1508, [&] {
-        int col = gridRAW.ColIndex(key);
+        int col = gridRAW.Columns().Index(key);
         if (col >= 0 || !createNew) return col;
         col = gridRAW.Cols();
         gridRAW.SetCols(col + 1);
-        gridRAW.SetColKey(col, key);
+        gridRAW.Columns().SetKey(col, key);
         SetFieldOrder(gridRAW, gridFeat);
         return col;
     });
@@ -119,7 +119,7 @@ void RawRows::SetFieldOrder(const OrlithGrid& gridRAW, const OrlithGrid& gridFea
             {&f.RawAttrib, "99"}, {&f.RawXYZ, "373839"}, {&f.RawHAplus, "HA+"}, {&f.RawADJIO, "72"},
             {&f.RawADJLR, "73"},  {&f.RawExtra, "0"},
         };
-        for (const RawField& r : raw) *r.field = gridRAW.ColIndex(r.key);
+        for (const RawField& r : raw) *r.field = gridRAW.Columns().Index(r.key);
         f.FeatID = fcolOf(gridFeat, "ID");
         f.FeatRaw = fcolOf(gridFeat, "Raw");
         f.FeatHandle = fcolOf(gridFeat, "Handle");
@@ -136,13 +136,13 @@ void frmGrids::VerifyStandardRAWCols(bool addObservations, bool addAttributes) {
         auto append = [&](const char* key, const char* header) {
             int col = gridRAW.Cols();
             gridRAW.SetCols(col + 1);
-            gridRAW.SetColKey(col, key);
+            gridRAW.Columns().SetKey(col, key);
             gridRAW.SetTextMatrix(0, col, header);
             return col;
         };
-        if (gridRAW.ColIndex("5") < 0) append("5", "PtID");
-        if (gridRAW.ColIndex("4") < 0) append("4", "Code");
-        if (gridRAW.ColIndex("373839") < 0) append("373839", "XYZ");
+        if (gridRAW.Columns().Index("5") < 0) append("5", "PtID");
+        if (gridRAW.Columns().Index("4") < 0) append("4", "Code");
+        if (gridRAW.Columns().Index("373839") < 0) append("373839", "XYZ");
         SetFieldorder();
         if (addObservations && FieldOrder.RawHa == -1) {
             append("7", "Ha");
@@ -209,8 +209,8 @@ bool frmGrids::isNoLevelHeight(const std::string& heightText, bool previousVerdi
 int RawRows::AddShot(OrlithGrid& gridRAW, const std::string& code, const Qivutils::pt3d& point,
                      std::string& pointId) {
     return vn::Guarded("AddRawXYZ", 1652, [&] {
-        int xyzCol = gridRAW.ColIndex("373839"), idCol = gridRAW.ColIndex("5"),
-            codeCol = gridRAW.ColIndex("4");
+        int xyzCol = gridRAW.Columns().Index("373839"), idCol = gridRAW.Columns().Index("5"),
+            codeCol = gridRAW.Columns().Index("4");
         if (gridRAW.Rows() == 1) {
             gridRAW.AddItem(kKindData);
             gridRAW.SetRowOutlineLevel(1, 1);

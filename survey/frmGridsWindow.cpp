@@ -26,16 +26,16 @@ constexpr int kStripTwips = 1500;
 
 // The feature and depends grids share these, grid lines to focus rectangle.
 void applyTreeSettings(OrlithGrid& grid) {
-    grid.SetGridLines(kNoGridLines);
-    grid.SetSheetBorder(grid.BackColor());
-    grid.SetBackColorBkg(grid.BackColor());
-    grid.SetExtendLastCol(true);
-    grid.SetRedraw(kRedrawBuffered);
-    grid.SetOutlineCol(0);
-    grid.SetOutlineBar(kOutlineBarComplete);
-    grid.SetEllipsis(kEllipsisEnd);
-    grid.SetMergeCells(kMergeOutline);
-    grid.SetFocusRect(kFocusHeavy);
+    grid.Settings().SetGridLines(kNoGridLines);
+    grid.Settings().SetSheetBorder(grid.Settings().BackColor());
+    grid.Settings().SetBackColorBkg(grid.Settings().BackColor());
+    grid.Settings().SetExtendLastCol(true);
+    grid.Settings().SetRedraw(kRedrawBuffered);
+    grid.Settings().SetOutlineCol(0);
+    grid.Settings().SetOutlineBar(kOutlineBarComplete);
+    grid.Settings().SetEllipsis(kEllipsisEnd);
+    grid.Settings().SetMergeCells(kMergeOutline);
+    grid.Settings().SetFocusRect(kFocusHeavy);
 }
 
 // Display settings are no edits of the project: they are set unrecorded, and
@@ -44,12 +44,12 @@ class Unrecorded {
 public:
     explicit Unrecorded(std::initializer_list<OrlithGrid*> grids) : grids_(grids) {
         for (OrlithGrid* grid : grids_) {
-            was_.push_back(grid->IsUndoEnabled());
-            grid->SetIsUndoEnabled(false);
+            was_.push_back(grid->History().IsUndoEnabled());
+            grid->History().SetIsUndoEnabled(false);
         }
     }
     ~Unrecorded() {
-        for (std::size_t i = 0; i < grids_.size(); ++i) grids_[i]->SetIsUndoEnabled(was_[i]);
+        for (std::size_t i = 0; i < grids_.size(); ++i) grids_[i]->History().SetIsUndoEnabled(was_[i]);
     }
     Unrecorded(const Unrecorded&) = delete;
     Unrecorded& operator=(const Unrecorded&) = delete;
@@ -61,25 +61,25 @@ private:
 
 void sizeToFont(vn::grid::Grid& grid, float size) {
     grid.SetFontSize(size);
-    if (grid.Cols() > 0) grid.AutoSize(0, grid.Cols() - 1);
+    if (grid.Cols() > 0) grid.Columns().AutoSize(0, grid.Cols() - 1);
 }
 
 // Raw grid: outline bar, column resizing, no grid lines, whole rows; the
 // feature grid shows ID, Model, Curve, Method and Attribute only.
 void applySettings(frmGrids& grids) {
-    grids.gridRAW.SetOutlineBar(kOutlineBarComplete);
-    grids.gridRAW.SetAllowUserResizing(kResizeColumns);
-    grids.gridRAW.SetGridLines(kNoGridLines);
-    grids.gridRAW.SetSelectionMode(vn::grid::SelectionListBox);
-    grids.gridFeat.SetSelectionMode(vn::grid::SelectionListBox);
+    grids.gridRAW.Settings().SetOutlineBar(kOutlineBarComplete);
+    grids.gridRAW.Settings().SetAllowUserResizing(kResizeColumns);
+    grids.gridRAW.Settings().SetGridLines(kNoGridLines);
+    grids.gridRAW.Settings().SetSelectionMode(vn::grid::SelectionListBox);
+    grids.gridFeat.Settings().SetSelectionMode(vn::grid::SelectionListBox);
     applyTreeSettings(grids.gridFeat);
-    grids.gridFeat.SetAutoSearch(kSearchAll);
+    grids.gridFeat.Settings().SetAutoSearch(kSearchAll);
     applyTreeSettings(grids.gridDepends);
     OrlithGrid& feat = grids.gridFeat;
-    for (int col = 0; col < feat.Cols(); ++col) feat.SetColHidden(col, true);
+    for (int col = 0; col < feat.Cols(); ++col) feat.Columns().SetHidden(col, true);
     for (const char* key : {"ID", "Model", "Curve", "Method", "Attribute"}) {
         const int col = grids.fcol(key);
-        if (col >= 0) feat.SetColHidden(col, false);
+        if (col >= 0) feat.Columns().SetHidden(col, false);
     }
 }
 
@@ -120,14 +120,14 @@ std::vector<ColumnMenuEntry> ColumnMenu(const vn::grid::Grid& grid) {
         for (int col = 0; col < grid.Cols(); ++col) {
             std::string caption = grid.Rows() > 0 ? grid.TextMatrix(0, col) : std::string();
             if (caption.empty()) caption = "Col" + std::to_string(col);
-            entries.push_back({col, std::move(caption), !grid.ColHidden(col)});
+            entries.push_back({col, std::move(caption), !grid.Columns().Hidden(col)});
         }
         return entries;
     });
 }
 
 void ToggleColumn(OrlithGrid& grid, int col) {
-    if (col >= 0 && col < grid.Cols()) grid.SetColHidden(col, !grid.ColHidden(col));
+    if (col >= 0 && col < grid.Cols()) grid.Columns().SetHidden(col, !grid.Columns().Hidden(col));
 }
 
 TabContents ContentsOf(int tab) {
@@ -139,8 +139,8 @@ TabContents ContentsOf(int tab) {
 }
 
 void Copy(frmGrids& grids, int tab) {
-    if (tab == TabRaw) grids.gridRAW.Copy();
-    if (tab == TabFeatures) grids.gridFeat.Copy();
+    if (tab == TabRaw) grids.gridRAW.Screen().Copy();
+    if (tab == TabFeatures) grids.gridFeat.Screen().Copy();
 }
 
 void LayOut(int bandWidth, int bandHeight, GridsLayout& layout) {

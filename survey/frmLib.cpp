@@ -107,7 +107,7 @@ void frmLib::Reset() {
             Progress("LIB grid loaded");
             sortSections();
         }
-        gridLib.Outline(1);
+        gridLib.Outline().CollapseToLevel(1);
         paneNode_.reset();
         MakeCurrent(0);
         Progress("LIB grid outlined");
@@ -133,7 +133,7 @@ void frmLib::sortSections() {
     };
     std::vector<Block> blocks;
     for (int row = 0; row < gridLib.Rows(); ++row) {
-        if (gridLib.RowOutlineLevel(row) != 1) continue;
+        if (gridLib.Outline().Level(row) != 1) continue;
         if (!blocks.empty()) blocks.back().end = row;
         blocks.push_back({row, gridLib.Rows()});
     }
@@ -265,8 +265,8 @@ GridNode frmLib::FindSection(const std::string& name) {
             gridLib.AddItem("");
             gridLib.SetTextMatrix(row, LibName, name);
             gridLib.SetRowKey(row, vb::UCase(name));
-            gridLib.SetRowOutlineLevel(row, 1);
-            gridLib.SetIsSubTotal(row, true);
+            gridLib.Outline().SetLevel(row, 1);
+            gridLib.Outline().SetIsSubTotal(row, true);
         }
         return GridNode(gridLib, row);
     });
@@ -275,13 +275,13 @@ GridNode frmLib::FindSection(const std::string& name) {
 GridNode frmLib::AddToSection(const GridNode& section, const std::string& code) {
     return vn::Guarded("AddToSection", 676, [&] {
         int sectionRow = section.Row();
-        for (int child = gridLib.GetNodeRow(sectionRow, vn::grid::NodeFirstChild); child >= 0;
-             child = gridLib.GetNodeRow(child, vn::grid::NodeNextSibling))
+        for (int child = gridLib.Outline().GetNodeRow(sectionRow, vn::grid::NodeFirstChild); child >= 0;
+             child = gridLib.Outline().GetNodeRow(child, vn::grid::NodeNextSibling))
             if (gridLib.TextView(child, LibName) == code) return GridNode(gridLib, child);
-        int row = gridLib.AddNode(sectionRow, vn::grid::NodeLastChild, code, vb::UCase(code));
+        int row = gridLib.Outline().AddNode(sectionRow, vn::grid::NodeLastChild, code, vb::UCase(code));
         if (row < 0) throw std::runtime_error("field code " + code + " cannot be added to its section");
         gridLib.SetTextMatrix(row, LibName, code);
-        gridLib.SetRowOutlineLevel(row, 2);
+        gridLib.Outline().SetLevel(row, 2);
         return GridNode(gridLib, row);
     });
 }
@@ -381,7 +381,7 @@ void frmLib::validateTextItems() {
             grdTextStyles.SetTextMatrix(last, c, grdTextStyles.TextMatrix(1, c));
     };
     for (int row = 1; row < gridLib.Rows(); ++row) {
-        if (gridLib.RowOutlineLevel(row) != 1 || gridLib.TextView(row, 5).empty()) continue;
+        if (gridLib.Outline().Level(row) != 1 || gridLib.TextView(row, 5).empty()) continue;
         styles::Table vis = styles::SplitTable(gridLib.TextView(row, 5));
         bool changed = false;
         for (auto& item : vis) {
@@ -405,7 +405,7 @@ void frmLib::validateTextItems() {
 void frmLib::upgradeVisualisation() {
     gridVis.SetTextMatrix(0, 7, "OverWrite");
     for (int row = 1; row < gridLib.Rows(); ++row) {
-        if (gridLib.RowOutlineLevel(row) != 1 || gridLib.TextView(row, 5).empty()) continue;
+        if (gridLib.Outline().Level(row) != 1 || gridLib.TextView(row, 5).empty()) continue;
         styles::Table vis = styles::SplitTable(gridLib.TextView(row, 5));
         for (auto& item : vis) {
             if (styles::CellOf(item, 0) == styles::kSymbolItem) styles::SetCellOf(item, 7, "0");
@@ -419,7 +419,7 @@ void frmLib::upgradeVisualisation() {
 
 void frmLib::MakeCurrent(int row) {
     storePane();
-    gridLib.SetRow(row);
+    gridLib.Selection().SetRow(row);
     showPane(row);
 }
 
@@ -458,7 +458,7 @@ void frmLib::showPane(int row) {
         LoadAbsoluteGlobalSettings(false);
         pane_ = LibPane::Globals;
         fraCaption = kGlobalSettings;
-    } else if (gridLib.RowOutlineLevel(row) >= 2) {
+    } else if (gridLib.Outline().Level(row) >= 2) {
         LoadFieldCodeSettings(false, row);
         pane_ = LibPane::FieldCode;
         int section = table_.ParentRow(row);

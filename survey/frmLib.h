@@ -127,7 +127,7 @@ public:
 
     // The current row and its pane.
     void MakeCurrent(int row);
-    int CurrentRow() const { return gridLib.Row(); }
+    int CurrentRow() const { return gridLib.Selection().Row(); }
     LibPane ShownPane() const { return pane_; }
     void LoadAbsoluteGlobalSettings(bool bSave);
     void LoadFeatureSettings(bool bSave, int row);

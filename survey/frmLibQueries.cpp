@@ -18,13 +18,13 @@ namespace {
 enum FeatureKind : int { KindPoint = 1, KindString = 2, KindArea = 3 };
 
 bool IsFeatureRow(const vn::grid::Grid& grid, int row) {
-    return row > 0 && grid.RowOutlineLevel(row) == 1;
+    return row > 0 && grid.Outline().Level(row) == 1;
 }
 
 // The field-code rows of a section, in order.
 template <class Visit> void ForEachCode(const vn::grid::Grid& grid, int section, Visit&& visit) {
-    for (int row = section + 1; row < grid.Rows() && grid.RowOutlineLevel(row) >= 2; ++row)
-        if (grid.RowOutlineLevel(row) == 2) visit(row);
+    for (int row = section + 1; row < grid.Rows() && grid.Outline().Level(row) >= 2; ++row)
+        if (grid.Outline().Level(row) == 2) visit(row);
 }
 
 // Cuts a layer name before a suffix (any case) that does not start it.
@@ -98,8 +98,8 @@ std::string frmLib::GetFieldCodeList(const std::string& filter) {
 std::string frmLib::FeatureBACKTOfield(const std::string& name) {
     return vn::Guarded("FeatureBACKTOfield", 773, [&] {
         for (int row = 0; row < gridLib.Rows(); ++row) {
-            if (gridLib.RowOutlineLevel(row) != 1 || gridLib.TextView(row, LibName) != name) continue;
-            int first = gridLib.GetNodeRow(row, vn::grid::NodeFirstChild);
+            if (gridLib.Outline().Level(row) != 1 || gridLib.TextView(row, LibName) != name) continue;
+            int first = gridLib.Outline().GetNodeRow(row, vn::grid::NodeFirstChild);
             if (first < 0) throw std::runtime_error("feature " + name + " has no field code");
             return gridLib.TextMatrix(first, LibName);
         }
@@ -139,7 +139,7 @@ void frmLib::PreLoadSymbolsForFeature(const std::string& codeOrName) {
     for (int r = 0; r < gridLib.Rows() && row < 0; ++r)
         if (gridLib.TextView(r, LibName) == codeOrName) row = r;
     if (row < 0) return;
-    if (gridLib.RowOutlineLevel(row) >= 2) row = Table().ParentRow(row);
+    if (gridLib.Outline().Level(row) >= 2) row = Table().ParentRow(row);
     if (row < 0) return;
     MakeCurrent(row);
     CADctrl* cad = vn::App().pCAD;

@@ -149,14 +149,14 @@ std::string frmLib::exportReportText() {
     auto line = [&](const std::string& text) { page += text + "\r\n"; };
     for (const char* text : kReportHead) line(text);
     for (int section = 0; section < gridLib.Rows(); ++section) {
-        if (gridLib.RowOutlineLevel(section) != 1) continue;
+        if (gridLib.Outline().Level(section) != 1) continue;
         MakeCurrent(section);
         line("<tr></tr><tr style=\"background-color: LightGrey;\"><td style=\"font-weight: bold; text-align: "
              "left;\" font-weight=\"\" bold=\"\" ><big>" +
              Qivutils::HtmlEscape(gridLib.TextView(section, LibName)) + "</big></td>");
         line("<td style=\"\">" + Qivutils::HtmlEscape(section == 0 ? std::string() : FeatureDesc()) +
              "</td></tr>");
-        for (int code = section + 1; code < gridLib.Rows() && gridLib.RowOutlineLevel(code) >= 2; ++code) {
+        for (int code = section + 1; code < gridLib.Rows() && gridLib.Outline().Level(code) >= 2; ++code) {
             MakeCurrent(code);
             line("<tr><td style=\"font-weight: bold; text-align: left;\">" +
                  Qivutils::HtmlEscape(gridLib.TextView(code, LibName)) + "</td>");
@@ -209,13 +209,13 @@ void frmLib::sendLibrary(FieldControllerLibrary& engine) {
     engine.SetLibraryName(Qivutils::GetFileTitle(vn::App().ProjectSettings.strMasterLib));
     Progress("ACU Lib Send - Started");
     for (int section = 0; section < gridLib.Rows(); ++section) {
-        if (gridLib.RowOutlineLevel(section) != 1) continue;
+        if (gridLib.Outline().Level(section) != 1) continue;
         MakeCurrent(section);
         Progress("ACU Lib Send - Nodes Set");
         std::string sectionName = gridLib.TextMatrix(section, LibName);
         std::string featureDescription = gridLib.TextMatrix(section, LibDescription);
         styles::Table vis = styles::SplitTable(section == 0 ? std::string() : gridLib.TextMatrix(section, 5));
-        for (int code = section + 1; code < gridLib.Rows() && gridLib.RowOutlineLevel(code) >= 2; ++code) {
+        for (int code = section + 1; code < gridLib.Rows() && gridLib.Outline().Level(code) >= 2; ++code) {
             MakeCurrent(code);
             std::string codeText = gridLib.TextMatrix(code, LibName);
             Progress("ACU Lib Send - Sending" + codeText);

@@ -46,7 +46,7 @@ const std::vector<frmSurveyProp::Template>& frmSurveyProp::AttributeTemplates() 
 }
 
 int frmSurveyProp::rawCol(const char* key) const {
-    return grids_.gridRAW.ColIndex(key);
+    return grids_.gridRAW.Columns().Index(key);
 }
 
 int frmSurveyProp::RawRow() const {
@@ -119,8 +119,8 @@ void frmSurveyProp::init() {
         chkSuppAnno = chkSuppSym = false;
         if (featureRow_ < 1 || f.Rows() == 0 || featureRow_ >= f.Rows()) return;
 
-        cboDTM.items = ComboItems(f.ColComboList(FieldOrder.FeatModel));
-        cboSEG.items = ComboItems(f.ColComboList(FieldOrder.FeatCurve));
+        cboDTM.items = ComboItems(f.Columns().ComboList(FieldOrder.FeatModel));
+        cboSEG.items = ComboItems(f.Columns().ComboList(FieldOrder.FeatCurve));
         const int raw = RawRow();
         const bool rawInRange = raw >= 1 && raw < grids_.gridRAW.Rows();
         txtID.text = f.TextMatrix(featureRow_, FieldOrder.FeatID);
@@ -362,7 +362,7 @@ void frmSurveyProp::switchFeature(const std::string& chosen) {
     for (int row = 0; row < f.Rows(); ++row) {
         if (f.RowOutlineLevel(row) != 3 || vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)) != raw) continue;
         f.SetRow(row);
-        f.SetTopRow(row);
+        f.Settings().SetTopRow(row);
         init();
         return;
     }

@@ -121,7 +121,7 @@ std::string GetLibraryGlobal(const LibraryTable& table, int col) {
 std::string GetLibraryFeat(const LibraryTable& table, int row, int col) {
     return vn::Guarded("GetLibraryFeat", 33, [&] {
         Cell(table, row, col); // range check
-        if (G(table).RowOutlineLevel(row) == 1)
+        if (G(table).Outline().Level(row) == 1)
             return row == 0 ? std::string() : std::string(Cell(table, row, col));
         int parent = table.ParentRow(row);
         return parent < 0 ? std::string() : std::string(Cell(table, parent, col));
@@ -191,7 +191,7 @@ bool GetLibraryFeatureDefinitionFromFeaturename(const std::string& featureName, 
     return vn::Guarded("GetLibraryFeatureDefinitionFromFeaturename", 38, [&] {
         const vn::grid::Grid& grid = G(table);
         for (int row = 1; row < grid.Rows(); ++row) {
-            if (grid.RowOutlineLevel(row) != 1 || grid.TextView(row, ColName) != featureName) continue;
+            if (grid.Outline().Level(row) != 1 || grid.TextView(row, ColName) != featureName) continue;
             GetLibraryFeatureDefinition(table, row, record);
             return true;
         }

@@ -56,7 +56,7 @@ Result DrawSurvey(frmGrids& grids, frmLib& lib) {
 // The same entities straight into an engine document.
 Result DrawReference(const frmGrids& grids) {
     const vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
-    const int id = raw.ColIndex("5"), xyz = raw.ColIndex("373839");
+    const int id = raw.Columns().Index("5"), xyz = raw.Columns().Index("373839");
     Result best;
     for (int run = 0; run < 3; ++run) {
         cadengine::Document doc;

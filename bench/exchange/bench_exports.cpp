@@ -35,16 +35,16 @@ void MakeSurvey(frmGrids& grids) {
     const int points = kStrings * kPointsPerString;
     raw.SetRows(points + 1);
     feat.SetRows(1 + kFeatures + kStrings + points);
-    const int model = feat.ColIndex("Model"), rawCol = feat.ColIndex("Raw");
+    const int model = feat.Columns().Index("Model"), rawCol = feat.Columns().Index("Raw");
     int row = 1, rawRow = 1;
     for (int f = 0; f < kFeatures; ++f) {
         const std::string name = "K" + std::string(1, char('A' + f));
         feat.SetTextMatrix(row, 0, name + " Features");
-        feat.SetRowOutlineLevel(row++, 1);
+        feat.Outline().SetLevel(row++, 1);
         for (int s = 0; s < kStrings / kFeatures; ++s) {
             feat.SetTextMatrix(row, 0, name);
             feat.SetTextMatrix(row, model, std::to_string(s + 1));
-            feat.SetRowOutlineLevel(row++, 2);
+            feat.Outline().SetLevel(row++, 2);
             for (int p = 0; p < kPointsPerString; ++p, ++rawRow) {
                 const std::string pointId = std::to_string(rawRow);
                 raw.SetTextMatrix(rawRow, id, pointId);
@@ -54,7 +54,7 @@ void MakeSurvey(frmGrids& grids) {
                                       std::to_string(10 + p * 0.5));
                 feat.SetTextMatrix(row, 0, pointId);
                 feat.SetTextMatrix(row, rawCol, pointId);
-                feat.SetRowOutlineLevel(row++, 3);
+                feat.Outline().SetLevel(row++, 3);
             }
         }
     }

@@ -46,7 +46,7 @@ std::string RowText(int row) {
 
 void KeyColumns(vn::grid::Grid& grid) {
     grid.SetCols(kCols);
-    for (int c = 0; c < kCols; ++c) grid.SetColKey(c, Key(c));
+    for (int c = 0; c < kCols; ++c) grid.Columns().SetKey(c, Key(c));
 }
 
 // Average time of one read and one write of a random cell found by row and key,
@@ -62,7 +62,7 @@ double NanosPerKeyedAccess(vn::grid::Grid& grid, bool fewRows) {
     for (int i = 0; i < kAccesses; ++i) {
         int row = static_cast<int>(random() % (fewRows ? 1000 : grid.Rows()));
         if (fewRows) row = static_cast<int>(static_cast<long>(row) * grid.Rows() / 1000);
-        int col = grid.ColIndex(keys[random() % kCols]);
+        int col = grid.Columns().Index(keys[random() % kCols]);
         sink += grid.TextView(row, col).size();
         grid.SetTextMatrix(row, col, "1234.567");
     }
@@ -134,11 +134,11 @@ int main() {
     // AddItem of every row, one by one, with undo recording on.
     OrlithGrid raw;
     KeyColumns(raw.VSFlexgrid());
-    raw.StartUndoGroup(1);
+    raw.History().StartUndoGroup(1);
     auto start = std::chrono::steady_clock::now();
     for (int r = 0; r < kRows; ++r) raw.AddItem(RowText(r));
     std::printf("AddItem x %d with undo recording: %.3f s (undo table %d rows)\n", kRows, SecondsSince(start),
-                raw.UndoTable().Rows());
+                raw.History().UndoTable().Rows());
     vn::grid::Grid& grid = raw.VSFlexgrid();
 
     vn::grid::Grid small;
@@ -192,9 +192,9 @@ int main() {
     OrlithGrid features;
     features.VSFlexgrid().SetCols(10);
     features.VSFlexgrid().AddItem("KERB Features");
-    features.VSFlexgrid().SetIsSubTotal(0, true);
-    features.VSFlexgrid().SetRowOutlineLevel(0, 1);
-    features.StartUndoGroup(2);
+    features.VSFlexgrid().Outline().SetIsSubTotal(0, true);
+    features.VSFlexgrid().Outline().SetLevel(0, 1);
+    features.History().StartUndoGroup(2);
     std::vector<OrlithNode> strings;
     OrlithNode group = features.getNode(0);
     for (int s = 0; s < 200; ++s) strings.push_back(*group.AddNode(vn::grid::NodeLastChild, "KERB", Key(s)));

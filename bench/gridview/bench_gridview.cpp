@@ -30,13 +30,13 @@ vn::grid::Grid MakeGrid() {
     for (int c = 0; c < kCols; ++c) grid.SetTextMatrix(0, c, "Column " + std::to_string(c));
     for (int r = 1; r < kRows; ++r) {
         const int level = r % 2000 == 1 ? 1 : r % 200 == 1 ? 2 : r % 20 == 1 ? 3 : 0;
-        grid.SetIsSubTotal(r, level > 0);
-        grid.SetRowOutlineLevel(r, level);
+        grid.Outline().SetIsSubTotal(r, level > 0);
+        grid.Outline().SetLevel(r, level);
         grid.SetTextMatrix(r, 0, (level ? "Node " : "P") + std::to_string(r));
         for (int c = 1; c < kCols; ++c)
             grid.SetTextMatrix(r, c, std::to_string(1000 + (r * 7 + c) % 9973) + ".125");
         if (level == 0 && random() % 100 < 33) grid.SetRowHidden(r, true); // with the nodes: 30% of the rows
-        if (level == 3 && random() % 5 == 0) grid.SetIsCollapsed(r, true);
+        if (level == 3 && random() % 5 == 0) grid.Outline().SetIsCollapsed(r, true);
     }
     grid.SetSetting(vn::grid::GridSetting::OutlineBar, 1);
     grid.SetSetting(vn::grid::GridSetting::Ellipsis, 1);
@@ -106,12 +106,12 @@ int main(int argc, char** argv) {
     Report("collapse all (Outline 1) and paint",
            MedianMs(
                [&] {
-                   grid.Outline(-1);
+                   grid.Outline().CollapseToLevel(-1);
                    view.Refresh();
                    paint();
                },
                [&] {
-                   grid.Outline(1);
+                   grid.Outline().CollapseToLevel(1);
                    view.Refresh();
                    paint();
                }),
@@ -119,12 +119,12 @@ int main(int argc, char** argv) {
     Report("expand all (Outline -1) and paint",
            MedianMs(
                [&] {
-                   grid.Outline(1);
+                   grid.Outline().CollapseToLevel(1);
                    view.Refresh();
                    paint();
                },
                [&] {
-                   grid.Outline(-1);
+                   grid.Outline().CollapseToLevel(-1);
                    view.Refresh();
                    paint();
                }),

@@ -79,11 +79,11 @@ void AddLine(cadengine::Document& doc, int i) {
 void FeatureRow(vn::grid::Grid& feat, int row, const std::string& text, int level, bool node,
                 const std::string& model, const std::string& handle, const std::string& raw) {
     feat.SetTextMatrix(row, 0, text);
-    feat.SetRowOutlineLevel(row, level);
-    feat.SetIsSubTotal(row, node);
-    feat.SetTextMatrix(row, feat.ColIndex("Handle"), handle);
-    feat.SetTextMatrix(row, feat.ColIndex("Raw"), raw);
-    feat.SetTextMatrix(row, feat.ColIndex("Model"), model);
+    feat.Outline().SetLevel(row, level);
+    feat.Outline().SetIsSubTotal(row, node);
+    feat.SetTextMatrix(row, feat.Columns().Index("Handle"), handle);
+    feat.SetTextMatrix(row, feat.Columns().Index("Raw"), raw);
+    feat.SetTextMatrix(row, feat.Columns().Index("Model"), model);
 }
 
 // rows shots, each a point of a string of its group with its text in the

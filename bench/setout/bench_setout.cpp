@@ -52,7 +52,7 @@ void AsBuiltBenchmark() {
     const double buildSeconds = SecondsSince(buildStart);
     vn::grid::Grid raw(1, 4, 1, 0);
     const char* keys[] = {"0", "5", "4", "373839"};
-    for (int c = 0; c < 4; ++c) raw.SetColKey(c, keys[c]);
+    for (int c = 0; c < 4; ++c) raw.Columns().SetKey(c, keys[c]);
     std::mt19937 random(5);
     std::uniform_real_distribution<double> coordinate(1, 999);
     raw.SetRows(10001);

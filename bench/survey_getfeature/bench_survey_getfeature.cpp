@@ -53,8 +53,8 @@ void AddRow(vn::grid::Grid& grid, const std::string& name, int level) {
     int row = grid.Rows();
     grid.AddItem("");
     grid.SetTextMatrix(row, 0, name);
-    grid.SetRowOutlineLevel(row, level);
-    grid.SetIsSubTotal(row, true);
+    grid.Outline().SetLevel(row, level);
+    grid.Outline().SetIsSubTotal(row, true);
 }
 
 // Global codes "+" (start) and "-" (end); features of three codes each, every

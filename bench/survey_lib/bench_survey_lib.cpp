@@ -32,8 +32,8 @@ void AddRow(vn::grid::Grid& grid, const std::string& name, int level) {
     grid.SetTextMatrix(row, 0, name);
     grid.SetTextMatrix(row, 1, "description of " + name);
     grid.SetRowKey(row, name);
-    grid.SetRowOutlineLevel(row, level);
-    grid.SetIsSubTotal(row, true);
+    grid.Outline().SetLevel(row, level);
+    grid.Outline().SetIsSubTotal(row, true);
 }
 
 // A library with "Global Settings", "STATION" and sections named in random order.

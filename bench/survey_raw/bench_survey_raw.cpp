@@ -59,14 +59,14 @@ void Fill(frmGrids& grids) {
         int place = (row - 1) % perSetup;
         if (place == 0) {
             g.SetTextMatrix(row, 0, "SETUP");
-            g.SetRowOutlineLevel(row, 2);
-            g.SetIsSubTotal(row, true);
+            g.Outline().SetLevel(row, 2);
+            g.Outline().SetIsSubTotal(row, true);
             g.SetTextMatrix(row, xyz, std::to_string(1000 + row) + ".000,2000.000,50.000");
             g.SetTextMatrix(row, th, "1.500");
         } else if (place == 1) {
             g.SetTextMatrix(row, 0, "CONTROL");
-            g.SetRowOutlineLevel(row, 3);
-            g.SetIsSubTotal(row, true);
+            g.Outline().SetLevel(row, 3);
+            g.Outline().SetIsSubTotal(row, true);
             g.SetTextMatrix(row, haPlus, "12.3456");
         } else {
             g.SetTextMatrix(row, id, std::to_string(row));
@@ -120,23 +120,24 @@ int main() {
         double best = 1e9;
         for (int pass = 0; pass < 3; ++pass) {
             // Each recorded pass is one command: a fresh undo table, one undo group.
-            grids.gridRAW.ResetUndo();
-            grids.gridRAW.StartUndoGroup(1); // turns recording on
-            grids.gridRAW.SetIsUndoEnabled(recording);
+            grids.gridRAW.History().ResetUndo();
+            grids.gridRAW.History().StartUndoGroup(1); // turns recording on
+            grids.gridRAW.History().SetIsUndoEnabled(recording);
             bool selectedOnly = false;
             auto start = std::chrono::steady_clock::now();
             grids.Shots().CoordinateShotsNow(0, selectedOnly);
             best = std::min(best, SecondsSince(start));
-            if (recording && grids.gridRAW.UndoPosition() < kRows / 2)
-                std::printf("  (the pass recorded only %d undo rows)\n", grids.gridRAW.UndoPosition());
+            if (recording && grids.gridRAW.History().UndoPosition() < kRows / 2)
+                std::printf("  (the pass recorded only %d undo rows)\n",
+                            grids.gridRAW.History().UndoPosition());
         }
         std::printf(
             "  CoordinateShotsNow(0, False), undo recording %s: %.1f ms, ratio %.2f (target at most 3)\n",
             recording ? "on " : "off", best * 1e3, best / reference);
         vn::bench::RunLimits().AtMost("CoordinateShotsNow against the reference", best / reference, 3.0);
-        grids.gridRAW.ResetUndo();
+        grids.gridRAW.History().ResetUndo();
     }
-    grids.gridRAW.SetIsUndoEnabled(false);
+    grids.gridRAW.History().SetIsUndoEnabled(false);
     int lastShot = kRows - 1;
     bool selectedOnly = false;
     auto start = std::chrono::steady_clock::now();

@@ -69,7 +69,7 @@ double ReferenceSeconds(frmGrids& grids) {
     double seconds = Timed([&] {
         total = 0;
         for (int row = 1; row < f.Rows(); ++row) {
-            if (f.RowOutlineLevel(row) != 3) continue;
+            if (f.Outline().Level(row) != 3) continue;
             int raw = vb::ClampedInt(vb::Val(f.TextView(row, FieldOrder.FeatRaw)));
             if (raw > 0 && raw < r.Rows()) total += r.TextView(raw, xyz).size();
         }
@@ -79,7 +79,8 @@ double ReferenceSeconds(frmGrids& grids) {
 }
 
 void SelectAllRaw(frmGrids& grids) {
-    for (int row = 1; row < grids.gridRAW.Rows(); ++row) grids.gridRAW.VSFlexgrid().SetIsSelected(row, true);
+    for (int row = 1; row < grids.gridRAW.Rows(); ++row)
+        grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(row, true);
 }
 
 } // namespace
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
             auto group = FeatureRows::Find(grids.gridFeat, "F300 Features");
             int string = group->getNode(vn::grid::NodeFirstChild)->Row();
             for (int row = string + 1; row <= string + kMovedPoints; ++row)
-                grids.gridFeat.VSFlexgrid().SetIsSelected(row, true);
+                grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(row, true);
             auto start = std::chrono::steady_clock::now();
             grids.ReFeatureSelectedPoints("F299");
             double move = SecondsSince(start);

@@ -47,8 +47,8 @@ double SelectedRebuildSeconds(frmGrids& grids) {
     if (group) group->RemoveNode();
     int code = grids.rcol("4", false);
     for (int row = 1; row < grids.gridRAW.Rows(); ++row)
-        grids.gridRAW.VSFlexgrid().SetIsSelected(row,
-                                                 grids.gridRAW.TextMatrix(row, code).rfind("C300", 0) == 0);
+        grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(
+            row, grids.gridRAW.TextMatrix(row, code).rfind("C300", 0) == 0);
     auto start = std::chrono::steady_clock::now();
     grids.CreateFeatureGrid(false);
     return SecondsSince(start);

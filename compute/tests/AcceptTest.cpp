@@ -74,7 +74,7 @@ struct Accepting : ::testing::Test {
     int RawRowOf(const std::string& kind, const std::string& point) {
         const Grid& g = raw.grid();
         for (int r = 1; r < g.Rows(); ++r)
-            if (g.TextMatrix(r, 0) == kind && g.TextMatrix(r, g.ColIndex("5")) == point) return r;
+            if (g.TextMatrix(r, 0) == kind && g.TextMatrix(r, g.Columns().Index("5")) == point) return r;
         return -1;
     }
 };
@@ -105,7 +105,7 @@ TEST_F(Accepting, CleanNetworkSummarisesWithoutHeadingsAndWritesBack) {
     const Grid& g = raw.grid();
     int checkRow = RawRowOf("CHECK", "P");
     ASSERT_GT(checkRow, 0) << "the unticked observation is a check now";
-    int xyz = g.ColIndex("373839");
+    int xyz = g.Columns().Index("373839");
     ASSERT_GE(xyz, 0);
     // A station named by several raw rows gets its coordinates in all of them.
     for (auto [name, rows] : {std::pair<const char*, int>{"A", 3}, {"P", 2}}) {
@@ -114,14 +114,14 @@ TEST_F(Accepting, CleanNetworkSummarisesWithoutHeadingsAndWritesBack) {
             vb::FormatFixed(p.E, 3) + "," + vb::FormatFixed(p.N, 3) + "," + vb::FormatFixed(p.Z, 3);
         int rowsOf = 0;
         for (int r = 1; r < g.Rows(); ++r) {
-            if (g.TextMatrix(r, g.ColIndex("5")) != name) continue;
+            if (g.TextMatrix(r, g.Columns().Index("5")) != name) continue;
             ++rowsOf;
             EXPECT_EQ(g.TextMatrix(r, xyz), expected) << "raw row " << r << " (" << g.TextMatrix(r, 0) << ")";
             EXPECT_NE(g.Cell(CellSetting::Data, r, xyz).Text().find("," + p.status), std::string::npos);
         }
         EXPECT_EQ(rowsOf, rows) << name << ": station, set-up and observation rows";
     }
-    int haPlus = g.ColIndex("HA+");
+    int haPlus = g.Columns().Index("HA+");
     ASSERT_GE(haPlus, 0);
     EXPECT_EQ(g.TextMatrix(RawRowOf("SETUP", "A"), haPlus), "1") << "the scale factor on the set-up row";
     EXPECT_FALSE(g.TextMatrix(RawRowOf("CONTROL", "B"), haPlus).empty()) << "the circle correction";
@@ -161,10 +161,10 @@ TEST_F(Accepting, FailuresAskAndGoingBackWritesNothing) {
             EXPECT_NE(failure.find("Points Affected : A-1 to A-2"), std::string::npos) << failure;
         }
         if (!test.accepted) {
-            EXPECT_EQ(copy.grid().ColIndex("373839"), before.ColIndex("373839"));
-            EXPECT_EQ(copy.grid().ColIndex("HA+"), -1) << "nothing written";
+            EXPECT_EQ(copy.grid().Columns().Index("373839"), before.Columns().Index("373839"));
+            EXPECT_EQ(copy.grid().Columns().Index("HA+"), -1) << "nothing written";
         } else {
-            EXPECT_GE(copy.grid().ColIndex("373839"), 0);
+            EXPECT_GE(copy.grid().Columns().Index("373839"), 0);
         }
     }
 }

@@ -61,8 +61,8 @@ TEST(ComputationsLayout, ResizeGridsFitsEveryColumnToItsLongestText) {
     stations.SetTextMatrix(2, 1, "A_LONG_STATION_NAME");
     stations.SetTextMatrix(1, 2, "1");
     modVarnelComps::ResizeGrids(c);
-    EXPECT_GT(stations.ColWidth(1), stations.ColWidth(2));
-    EXPECT_GT(stations.ColWidth(1), 19 * 5) << "room for the longest name";
+    EXPECT_GT(stations.Columns().Width(1), stations.Columns().Width(2));
+    EXPECT_GT(stations.Columns().Width(1), 19 * 5) << "room for the longest name";
 }
 
 } // namespace

@@ -71,7 +71,8 @@ TEST(Diagram, StationsAndLegsAreDrawnAndTheirHandlesReused) {
     UpdateStation(c, "A", kNoValue, kNoValue, kNoValue, "", 0.02, 0.01, Qivutils::kPi / 2);
     int lineC = -1;
     for (int r = 1; r < c.tables.VSHDist.Rows(); ++r)
-        if (c.tables.VSHDist.TextMatrix(r, LnTo) == "C" && c.tables.VSHDist.IsSubTotal(r)) lineC = r;
+        if (c.tables.VSHDist.TextMatrix(r, LnTo) == "C" && c.tables.VSHDist.Outline().IsSubTotal(r))
+            lineC = r;
     SetTicked(c.tables.VSHDist, lineC, false);
 
     RecordingDiagram diagram;

@@ -47,7 +47,7 @@ struct Extraction : ::testing::Test {
     }
     static int ObservationRow(const Grid& g, int obsNo) {
         for (int r = 1; r < g.Rows(); ++r)
-            if (!g.IsSubTotal(r) && g.TextMatrix(r, LnObsNo) == std::to_string(obsNo)) return r;
+            if (!g.Outline().IsSubTotal(r) && g.TextMatrix(r, LnObsNo) == std::to_string(obsNo)) return r;
         return -1;
     }
 };
@@ -71,8 +71,8 @@ TEST_F(Extraction, TargetsAndLinesInTheOrderOfTheirFirstEntry) {
     auto listing = [](const Grid& g, int obsCol) {
         std::vector<std::string> rows;
         for (int r = 1; r < g.Rows(); ++r)
-            rows.push_back(g.IsSubTotal(r) ? g.TextMatrix(r, LnFrom) + "-" + g.TextMatrix(r, LnTo)
-                                           : g.TextMatrix(r, obsCol));
+            rows.push_back(g.Outline().IsSubTotal(r) ? g.TextMatrix(r, LnFrom) + "-" + g.TextMatrix(r, LnTo)
+                                                     : g.TextMatrix(r, obsCol));
         return rows;
     };
     using Rows = std::vector<std::string>;
@@ -128,10 +128,12 @@ TEST_F(Extraction, ControlAndCheckRows) {
     ASSERT_LT(*shortCol, *longCol);
     const int narrow = static_cast<int>(shortCol - longest.begin()),
               wide = static_cast<int>(longCol - longest.begin());
-    const int step = (control.ColWidth(wide) - control.ColWidth(narrow)) / (*longCol - *shortCol);
+    const int step =
+        (control.Columns().Width(wide) - control.Columns().Width(narrow)) / (*longCol - *shortCol);
     ASSERT_GT(step, 0);
     for (int col = 0; col < control.Cols(); ++col)
-        EXPECT_EQ(control.ColWidth(col), control.ColWidth(narrow) + step * (longest[col] - *shortCol))
+        EXPECT_EQ(control.Columns().Width(col),
+                  control.Columns().Width(narrow) + step * (longest[col] - *shortCol))
             << "column " << col << " \"" << control.TextMatrix(0, col) << "\", longest text " << longest[col];
 }
 

@@ -86,7 +86,7 @@ TEST_F(Means, GeneratedSetupAgreesWithAnIndependentMean) {
 
     RawBuilder raw;
     raw.Station("STN", "1000", "2000", "50", "SETUP");
-    raw.grid().SetTextMatrix(1, raw.grid().ColIndex("6"), "1.5");
+    raw.grid().SetTextMatrix(1, raw.grid().Columns().Index("6"), "1.5");
     for (const Target& t : targets) raw.Station(t.name, std::to_string(t.E), std::to_string(t.N), "");
     std::map<std::string, double> sumDifference;
     for (double o : orientation) {
@@ -121,7 +121,7 @@ TEST_F(Means, GeneratedSetupAgreesWithAnIndependentMean) {
 TEST_F(Means, AngleOCAgainstStationCoordinates) {
     RawBuilder raw;
     raw.Station("A", "1000", "2000", "50", "SETUP");
-    raw.grid().SetTextMatrix(1, raw.grid().ColIndex("6"), "1.5");
+    raw.grid().SetTextMatrix(1, raw.grid().Columns().Index("6"), "1.5");
     raw.Station("B", "1000", "2100", "");
     raw.Station("C", "1100", "2000", "");
     raw.Control("B", "1.5", "010.00'00\"", "090.00'00\"", "");
@@ -151,7 +151,7 @@ TEST_F(Means, AngleOCAgainstStationCoordinates) {
 TEST_F(Means, DistanceOCAndEmptyOCWithoutStations) {
     RawBuilder raw;
     raw.Station("A", "1000", "2000", "50", "SETUP");
-    raw.grid().SetTextMatrix(1, raw.grid().ColIndex("6"), "1.5");
+    raw.grid().SetTextMatrix(1, raw.grid().Columns().Index("6"), "1.5");
     raw.Station("B", "1000", "2100", "");
     raw.Control("B", "1.5", "000.00'00\"", "090.00'00\"", "100.003");
     raw.Control("B", "1.5", "000.00'00\"", "090.00'00\"", "100.001");
@@ -184,7 +184,7 @@ TEST_F(Means, HeightDifferenceOCAndItsToleranceEitherWay) {
         SCOPED_TRACE(k.instrumentHeight);
         RawBuilder raw;
         raw.Station("A", "1000", "2000", "50", "SETUP");
-        raw.grid().SetTextMatrix(1, raw.grid().ColIndex("6"), k.instrumentHeight);
+        raw.grid().SetTextMatrix(1, raw.grid().Columns().Index("6"), k.instrumentHeight);
         raw.Station("B", "1000", "2100", "52");
         raw.Control("B", "1.5", "000.00'00\"", "090.00'00\"", "100.000");
         Computation c(raw.grid(), settings, module);

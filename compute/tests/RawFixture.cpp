@@ -42,7 +42,7 @@ Grid RawGridFromText(const std::string& text) {
             for (const std::string& key : keys) {
                 if (key[0] == '@') continue;
                 grid.SetCols(grid.Cols() + 1);
-                grid.SetColKey(grid.Cols() - 1, key);
+                grid.Columns().SetKey(grid.Cols() - 1, key);
                 grid.SetTextMatrix(0, grid.Cols() - 1, key);
             }
             continue;
@@ -58,10 +58,10 @@ Grid RawGridFromText(const std::string& text) {
             if (key == "@rowdata") {
                 grid.SetRowData(row, GridValue(fields[i]));
             } else if (key.rfind("@data:", 0) == 0) {
-                int col = grid.ColIndex(key.substr(6));
+                int col = grid.Columns().Index(key.substr(6));
                 grid.SetCell(CellSetting::Data, row, col, row, col, GridValue(fields[i]));
             } else {
-                grid.SetTextMatrix(row, grid.ColIndex(key), fields[i]);
+                grid.SetTextMatrix(row, grid.Columns().Index(key), fields[i]);
             }
         }
         if (deleted) grid.SetCell(CellSetting::FontItalic, row, 0, row, grid.Cols() - 1, GridValue(true));
@@ -82,7 +82,7 @@ Grid LoadRawFixture(const std::string& name) {
 RawBuilder::RawBuilder() : grid_(1, 10, 1, 0) {
     const char* keys[] = {"5", "6", "7", "8", "9", "21", "37", "38", "39"};
     for (int i = 0; i < 9; ++i) {
-        grid_.SetColKey(i + 1, keys[i]);
+        grid_.Columns().SetKey(i + 1, keys[i]);
         grid_.SetTextMatrix(0, i + 1, keys[i]);
     }
 }
@@ -95,7 +95,7 @@ int RawBuilder::row(const std::string& kind) {
 }
 
 void RawBuilder::set(int r, const char* key, const std::string& value) {
-    if (!value.empty()) grid_.SetTextMatrix(r, grid_.ColIndex(key), value);
+    if (!value.empty()) grid_.SetTextMatrix(r, grid_.Columns().Index(key), value);
 }
 
 int RawBuilder::Setup(const std::string& station, const std::string& instHt) {

@@ -74,8 +74,8 @@ TEST_F(Reports, NumbersArePrintedInTheirColumnsFormat) {
     Grid g(3, 3, 1, 0);
     g.SetTextMatrix(0, 1, "HDist");
     g.SetTextMatrix(0, 2, "Name");
-    g.SetColFormat(1, "#.###");
-    g.SetColFormat(2, ".###");
+    g.Columns().SetFormat(1, "#.###");
+    g.Columns().SetFormat(2, ".###");
     g.SetTextMatrix(1, 1, "123.456789012");
     g.SetTextMatrix(1, 2, "STN1");
     g.SetTextMatrix(2, 1, "0.5000000001");
@@ -157,8 +157,8 @@ RawBuilder SmallNetwork() {
 TEST_F(Reports, HeldStationsAreListedWithTheSourceOfTheirCoordinates) {
     RawBuilder raw = SmallNetwork();
     Grid& g = raw.grid();
-    const int a = 1, east = g.ColIndex("38");
-    ASSERT_EQ(g.TextMatrix(a, g.ColIndex("5")), "A");
+    const int a = 1, east = g.Columns().Index("38");
+    ASSERT_EQ(g.TextMatrix(a, g.Columns().Index("5")), "A");
     g.SetCell(CellSetting::Data, a, east, a, east, GridValue(std::string("station file control.stn")));
     Computation c(g, settings, module);
     c.dataRoot = folder;

@@ -40,14 +40,14 @@ struct SettingsFixture : ::testing::Test {
     int GroupRow(const std::string& title) const {
         const Grid& g = comp.tables.VSSettings;
         for (int r = 1; r < g.Rows(); ++r)
-            if (g.IsSubTotal(r) && g.TextMatrix(r, 1) == title) return r;
+            if (g.Outline().IsSubTotal(r) && g.TextMatrix(r, 1) == title) return r;
         return -1;
     }
     std::vector<std::string> GroupOrder() const {
         std::vector<std::string> order;
         const Grid& g = comp.tables.VSSettings;
         for (int r = 1; r < g.Rows(); ++r)
-            if (g.IsSubTotal(r)) order.push_back(g.TextMatrix(r, 1));
+            if (g.Outline().IsSubTotal(r)) order.push_back(g.TextMatrix(r, 1));
         return order;
     }
 };
@@ -80,12 +80,12 @@ TEST_F(SettingsFixture, FileWithOnlyOCGainsTheOtherGroupsAtTheEnd) {
     Grid old(1, 3, 1, 1);
     const Grid& full = comp.tables.VSSettings;
     int oc = GroupRow("O-C");
-    for (int r = oc; r < full.Rows() && (r == oc || !full.IsSubTotal(r)); ++r) {
+    for (int r = oc; r < full.Rows() && (r == oc || !full.Outline().IsSubTotal(r)); ++r) {
         old.AddItem("");
         int n = old.Rows() - 1;
         for (int col = 0; col < 3; ++col) old.SetTextMatrix(n, col, full.TextMatrix(r, col));
         old.SetRowData(n, full.RowData(r));
-        if (full.IsSubTotal(r)) MakeNode(old, n, 1);
+        if (full.Outline().IsSubTotal(r)) MakeNode(old, n, 1);
     }
     old.SetTextMatrix(2, 2, "007.00'00\""); // O-CBrg, the first setting of the group
     old.SaveGrid(comp.localTolPath);
@@ -96,7 +96,8 @@ TEST_F(SettingsFixture, FileWithOnlyOCGainsTheOtherGroupsAtTheEnd) {
     GetSettings(again, true);
     std::vector<std::string> order;
     for (int r = 1; r < again.tables.VSSettings.Rows(); ++r)
-        if (again.tables.VSSettings.IsSubTotal(r)) order.push_back(again.tables.VSSettings.TextMatrix(r, 1));
+        if (again.tables.VSSettings.Outline().IsSubTotal(r))
+            order.push_back(again.tables.VSSettings.TextMatrix(r, 1));
     EXPECT_EQ(order,
               (std::vector<std::string>{"O-C", "Start Conditions", "Reduction Ranges", "Distance Corrections",
                                         "Computation Methods", "Standard Errors (LS)"}));

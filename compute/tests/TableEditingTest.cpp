@@ -19,7 +19,7 @@ using vn::grid::Grid;
 
 int ObservationRow(const Grid& g, const std::string& obsNo) {
     for (int r = 1; r < g.Rows(); ++r)
-        if (!g.IsSubTotal(r) && g.TextMatrix(r, LnObsNo) == obsNo) return r;
+        if (!g.Outline().IsSubTotal(r) && g.TextMatrix(r, LnObsNo) == obsNo) return r;
     return -1;
 }
 
@@ -144,19 +144,19 @@ TEST_F(Editing, UntickingUseInTheControlTableUnticksTheObservationEverywhere) {
     }
     // The line A-C had only this distance: it follows.
     int at = ObservationRow(c->tables.VSHDist, obsNo);
-    int line = c->tables.VSHDist.GetNodeRow(at, vn::grid::NodeParent);
+    int line = c->tables.VSHDist.Outline().GetNodeRow(at, vn::grid::NodeParent);
     EXPECT_FALSE(IsTicked(c->tables.VSHDist, line));
 }
 
 TEST_F(Editing, ATargetsBoxInTheAngleTableFollowsItsObservations) {
     Grid& ha = c->tables.VSHA;
     int obs = ObservationRow(ha, control().TextMatrix(ControlRow("A", "C"), CtlObsNo));
-    int target = ha.GetNodeRow(obs, vn::grid::NodeParent);
+    int target = ha.Outline().GetNodeRow(obs, vn::grid::NodeParent);
     ASSERT_GE(target, 1);
-    ha.Select(target, 1);
+    ha.Selection().Select(target, 1);
     VSHA_Click_Handler(*c);
     EXPECT_TRUE(IsTicked(ha, target)) << "a click on a target has no lasting effect";
-    ha.Select(obs, 1);
+    ha.Selection().Select(obs, 1);
     VSHA_Click_Handler(*c);
     EXPECT_FALSE(IsTicked(ha, target));
     EXPECT_TRUE(IsRowItalic(ha, target));
@@ -168,7 +168,7 @@ TEST_F(Editing, OnlyTheCopyKeysCopy) {
         bool copies;
     } cases[] = {{67, kCtrlState, true},  {88, kCtrlState, true},   {45, kCtrlState, true},
                  {86, kCtrlState, false}, {45, kShiftState, false}, {67, 0, false}};
-    control().Select(1, CtlFrom, 2, CtlTo);
+    control().Selection().Select(1, CtlFrom, 2, CtlTo);
     const Grid before = control();
     for (const Case& k : cases) {
         std::string clip;
@@ -182,9 +182,9 @@ TEST_F(Editing, DoubleClickFindsTheControlRowOfObservationsOnly) {
     Grid& hdist = c->tables.VSHDist;
     int last = control().Rows() - 1;
     int obs = ObservationRow(hdist, control().TextMatrix(last, CtlObsNo));
-    hdist.Select(obs, 2);
+    hdist.Selection().Select(obs, 2);
     EXPECT_EQ(ControlRowOfObservation(*c, hdist), last);
-    hdist.Select(hdist.GetNodeRow(obs, vn::grid::NodeParent), 2);
+    hdist.Selection().Select(hdist.Outline().GetNodeRow(obs, vn::grid::NodeParent), 2);
     EXPECT_EQ(ControlRowOfObservation(*c, hdist), -1);
 }
 

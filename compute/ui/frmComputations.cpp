@@ -236,8 +236,8 @@ void frmComputations::RouteTableEvents() {
         });
     };
     gridCONTROL->events.Click = [this] {
-        if (c_.run.bBusy || c_.tables.gridCONTROL.Col() != CtlUse) return;
-        int row = c_.tables.gridCONTROL.Row();
+        if (c_.run.bBusy || c_.tables.gridCONTROL.Selection().Col() != CtlUse) return;
+        int row = c_.tables.gridCONTROL.Selection().Row();
         QTimer::singleShot(0, this, [this, row] {
             Guard("gridCONTROL_AfterEdit", [&] { gridCONTROL_AfterEdit_UseSync(c_, row, CtlUse); });
             RefreshViews();
@@ -271,7 +271,7 @@ void frmComputations::RouteTableEvents() {
             if (row < 1) return;
             SSTab1->setCurrentIndex(1);
             gridCONTROL->setFocus();
-            c_.tables.gridCONTROL.Select(row, 0);
+            c_.tables.gridCONTROL.Selection().Select(row, 0);
             gridCONTROL->ShowCell(row, 0);
         };
         connect(o.view, &GridView::mouseCellChanged, this, [o] {

@@ -16,7 +16,7 @@ protected:
     // A raw row of the kind whose "373839" cell data is the station record.
     int Station(const char* kind, const std::string& id, const std::string& record) {
         const int row = Raw(kind, {{"5", id}});
-        const int col = grids.gridRAW.ColIndex("373839");
+        const int col = grids.gridRAW.Columns().Index("373839");
         grids.gridRAW.VSFlexgrid().SetCell(vn::grid::CellSetting::Data, row, col, row, col, record);
         return row;
     }

@@ -113,8 +113,9 @@ TEST_F(DrawingWalkTest, SelectedRunDrawsTheTouchedStringAfterTheRowsKept) {
     const std::size_t rowsBefore = DependsRows().size();
     const std::string secondString = grids.gridFeat.TextMatrix(FeatRow("3") - 1, FieldOrder.FeatHandle);
     drawing.Depends().RemoveAllDepentantCAD(secondString);
-    grids.gridFeat.VSFlexgrid().SetIsSelected(FeatRow("3"), true);
-    for (int raw = 1; raw < grids.gridRAW.Rows(); ++raw) grids.gridRAW.VSFlexgrid().SetIsSelected(raw, true);
+    grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(FeatRow("3"), true);
+    for (int raw = 1; raw < grids.gridRAW.Rows(); ++raw)
+        grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(raw, true);
     drawing.Walk().CreateDrawing(false);
     EXPECT_EQ(On("KERB", EntityKind::Polyline).size(), 2u);
     // Every new row follows the rows kept: the kept rows are the first ones.

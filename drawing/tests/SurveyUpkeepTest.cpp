@@ -188,8 +188,8 @@ TEST_F(SurveyUpkeepTest, FeatureGridSelectionSelectsTheEntitiesOfTheRows) {
     const cadengine::SelectionSet* click = Doc().SelectionSets().Find("Click");
     EXPECT_TRUE(!click || click->Count() == 0);
     KerbString();
-    grids.gridFeat.VSFlexgrid().SetIsSelected(FeatRow("1"), true);
-    grids.gridFeat.VSFlexgrid().SetIsSelected(FeatRow("3"), true);
+    grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(FeatRow("1"), true);
+    grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(FeatRow("3"), true);
     cad.MatchFeatGridSelection();
     click = Doc().SelectionSets().Find("Click");
     ASSERT_NE(click, nullptr);

@@ -42,7 +42,7 @@ protected:
         for (const auto& p : points) Shot(std::to_string(id++), "WALL", p[0], p[1], p[2]);
         Build();
         for (int r = 1; r < grids.gridFeat.Rows(); ++r)
-            if (grids.gridFeat.VSFlexgrid().RowOutlineLevel(r) == 3)
+            if (grids.gridFeat.VSFlexgrid().Outline().Level(r) == 3)
                 grids.gridFeat.SetTextMatrix(r, FieldOrder.FeatModel, "2");
     }
 };
@@ -78,7 +78,7 @@ TEST_F(TriangulationDumpTest, ClosedStringRepeatsItsFirstPointAsTheClosingLine) 
 TEST_F(TriangulationDumpTest, DeletedAndLevellessPointsAreLeftOutAndUnmodelledOnesMarked) {
     Wall({{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}});
     GridRows::SetItalic(grids.gridRAW, 2, true); // point 2 deleted
-    grids.gridRAW.SetTextMatrix(3, grids.gridRAW.ColIndex("373839"), "10.000,10.000,");
+    grids.gridRAW.SetTextMatrix(3, grids.gridRAW.Columns().Index("373839"), "10.000,10.000,");
     grids.gridFeat.SetTextMatrix(FeatRow("4"), FieldOrder.FeatModel, "0");
     const std::vector<std::string> lines = Dump();
     ASSERT_EQ(lines.size(), 3u);

@@ -29,9 +29,9 @@ protected:
         vn::grid::Grid& feat = grids.gridFeat.VSFlexgrid();
         feat.AddItem(text);
         const int row = feat.Rows() - 1;
-        feat.SetRowOutlineLevel(row, level);
-        feat.SetIsSubTotal(row, true);
-        for (const auto& [key, value] : cells) feat.SetTextMatrix(row, feat.ColIndex(key), value);
+        feat.Outline().SetLevel(row, level);
+        feat.Outline().SetIsSubTotal(row, true);
+        for (const auto& [key, value] : cells) feat.SetTextMatrix(row, feat.Columns().Index(key), value);
         return row;
     }
     void AddPoint(const std::string& id, int rawRow) { AddFeat(3, id, {{"Raw", std::to_string(rawRow)}}); }

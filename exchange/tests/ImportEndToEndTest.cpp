@@ -38,7 +38,7 @@ std::string Cells(const vn::grid::Grid& grid) {
     std::string text;
     for (int row = 0; row < grid.Rows(); ++row) {
         for (int col = 0; col < grid.Cols(); ++col) text += grid.TextMatrix(row, col) + "\t";
-        text += std::to_string(grid.RowOutlineLevel(row)) + "\n";
+        text += std::to_string(grid.Outline().Level(row)) + "\n";
     }
     return text;
 }
@@ -82,7 +82,7 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
     const vn::grid::Grid features = GridOf(saved, "FEAT.GRD");
     std::map<std::string, int> strings;
     for (int row = 1; row < features.Rows(); ++row)
-        if (features.RowOutlineLevel(row) == 2) ++strings[features.TextMatrix(row, 0)];
+        if (features.Outline().Level(row) == 2) ++strings[features.TextMatrix(row, 0)];
     const std::map<std::string, int> expectedStrings{{"FN", 1}, {"KB", 3}, {"STATION", 1}, {"TREE", 1}};
     EXPECT_EQ(strings, expectedStrings);
 

@@ -57,8 +57,8 @@ protected:
     }
     // A field code's row under its section.
     int CodeRow(const std::string& section, const std::string& code) const {
-        for (int row = library.gridLib.GetNodeRow(Row(section), vn::grid::NodeFirstChild); row >= 0;
-             row = library.gridLib.GetNodeRow(row, vn::grid::NodeNextSibling))
+        for (int row = library.gridLib.Outline().GetNodeRow(Row(section), vn::grid::NodeFirstChild); row >= 0;
+             row = library.gridLib.Outline().GetNodeRow(row, vn::grid::NodeNextSibling))
             if (library.gridLib.TextMatrix(row, 0) == code) return row;
         return -1;
     }

@@ -33,7 +33,7 @@ std::string Unpack(const TempAppFolder& folder, const std::string& archive) {
 
 int KeyedCol(const vn::grid::Grid& grid, const std::string& key) {
     for (int col = 0; col < grid.Cols(); ++col)
-        if (grid.ColKey(col) == key) return col;
+        if (grid.Columns().Key(col) == key) return col;
     return -1;
 }
 
@@ -76,9 +76,9 @@ TEST(OldProjectsEndToEnd, PreviousVersionProjectWithItsLibraryAndPointOrder) {
     ASSERT_GE(rawCol, 0);
     std::vector<std::string> kerb;
     for (int row = 1; row < features.Rows(); ++row)
-        if (features.RowOutlineLevel(row) == 2 && features.TextMatrix(row, 0) == "KERB")
-            for (int point = features.GetNodeRow(row, vn::grid::NodeFirstChild); point >= 0;
-                 point = features.GetNodeRow(point, vn::grid::NodeNextSibling))
+        if (features.Outline().Level(row) == 2 && features.TextMatrix(row, 0) == "KERB")
+            for (int point = features.Outline().GetNodeRow(row, vn::grid::NodeFirstChild); point >= 0;
+                 point = features.Outline().GetNodeRow(point, vn::grid::NodeNextSibling))
                 kerb.push_back(features.TextMatrix(point, rawCol));
     EXPECT_EQ(kerb, (std::vector<std::string>{"4", "2", "3"}));
 }
@@ -140,7 +140,7 @@ TEST(OldProjectsEndToEnd, LandScapeListingBecomesAProjectWithItsCodeList) {
     const vn::grid::Grid features = GridOf(saved, "FEAT.GRD");
     int kerbStrings = 0;
     for (int row = 1; row < features.Rows(); ++row)
-        if (features.RowOutlineLevel(row) == 2 && features.TextMatrix(row, 0).rfind("KERB_LINE", 0) == 0)
+        if (features.Outline().Level(row) == 2 && features.TextMatrix(row, 0).rfind("KERB_LINE", 0) == 0)
             ++kerbStrings;
     EXPECT_EQ(kerbStrings, 1);
 }

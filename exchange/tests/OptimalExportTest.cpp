@@ -57,7 +57,7 @@ protected:
         const int gate = AddRaw("", {{"5", "10"}, {"4", "GATE"}, {"373839", "80,0,9"}});
         AddString("LINE", "1", true);
         grids.gridFeat.VSFlexgrid().SetTextMatrix(grids.gridFeat.Rows() - 1,
-                                                  grids.gridFeat.ColIndex("Handle"), "1F");
+                                                  grids.gridFeat.Columns().Index("Handle"), "1F");
         for (int row : {p1, p2, p3}) AddPoint(grids.gridRAW.TextMatrix(row, grids.rcol("5", false)), row);
         AddString("HEDGE", "1", true);
         AddPoint("5", hedge5);
@@ -65,7 +65,7 @@ protected:
         AddString("TREE", "P", true);
         AddPoint("7", tree);
         grids.gridFeat.VSFlexgrid().SetTextMatrix(grids.gridFeat.Rows() - 1,
-                                                  grids.gridFeat.ColIndex("Attribute"), "Height:4.5");
+                                                  grids.gridFeat.Columns().Index("Attribute"), "Height:4.5");
         AddPoint("8", before);
         AddPoint("9", beyond);
         AddString("GATE", "P", true);

@@ -77,10 +77,10 @@ TEST_F(ExportsTest, CoordinatesOfLivePointsWithTheirStringCodes) {
 TEST_F(ExportsTest, SelectionOfTwoRawRowsLimitsTheExportOneDoesNot) {
     MakeSurvey();
     frmExports exports = Exports();
-    grids.gridRAW.VSFlexgrid().SetIsSelected(2, true);
+    grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(2, true);
     ASSERT_TRUE(exports.exportXYZfile(Out("one.xyz"), false));
     EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("one.xyz"))).size(), 5u);
-    grids.gridRAW.VSFlexgrid().SetIsSelected(5, true);
+    grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(5, true);
     ASSERT_TRUE(exports.exportXYZfile(Out("two.xyz"), false));
     EXPECT_EQ(TempAppFolder::read(Out("two.xyz")), "18,1240.000,2350.000,10.500,KERB#3\r\n"
                                                    "T1,1300.000,2400.000,12.000,TREE\r\n");

@@ -396,12 +396,12 @@ TEST_F(frmImportTest, GridFormattingOrdersAndTitlesTheColumns) {
     raw.SetRows(1);
     raw.SetCols(6);
     const char* keys[] = {"", "62", "38", "4", "9", "5"};
-    for (int col = 0; col < 6; ++col) raw.SetColKey(col, keys[col]);
+    for (int col = 0; col < 6; ++col) raw.Columns().SetKey(col, keys[col]);
     VN5::VN5SetINI("RAWDATADISPLAY", "9", "Slope Distance", VN5::UserLevel);
     frmImport(raw, {}).GridFormatting();
     std::string order, titles;
     for (int col = 1; col < raw.Cols(); ++col) {
-        order += raw.ColKey(col) + ",";
+        order += raw.Columns().Key(col) + ",";
         titles += raw.TextMatrix(0, col) + ",";
     }
     EXPECT_EQ(order, "5,4,9,38,62,373839,");

@@ -32,7 +32,8 @@ protected:
         AddPoint("2", r2);
         AddString("KERB", "2", false);
         AddPoint("3", r3);
-        grids.gridFeat.VSFlexgrid().SetTextMatrix(3, grids.gridFeat.ColIndex("Attribute"), "Width=0.3");
+        grids.gridFeat.VSFlexgrid().SetTextMatrix(3, grids.gridFeat.Columns().Index("Attribute"),
+                                                  "Width=0.3");
     }
     frmPrintData Report() {
         vn::exchange::PrintDataServices services;
@@ -47,7 +48,7 @@ protected:
 TEST_F(PrintDataTest, CoordinatesUnderEachStringsOwnIdAndTheSelectionRule) {
     MakeFeatures();
     frmPrintData report = Report();
-    grids.gridFeat.VSFlexgrid().SetIsSelected(3, true); // one row: every point
+    grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(3, true); // one row: every point
     report.LoadXYZ();
     ASSERT_EQ(report.gridPrint.Rows(), 4);
     EXPECT_EQ(RowOf(report.gridPrint, 0),
@@ -55,7 +56,7 @@ TEST_F(PrintDataTest, CoordinatesUnderEachStringsOwnIdAndTheSelectionRule) {
     EXPECT_EQ(RowOf(report.gridPrint, 1),
               (std::vector<std::string>{"1", "KERB#1", "10", "20", "30", "Width=0.3"}));
     EXPECT_EQ(RowOf(report.gridPrint, 3), (std::vector<std::string>{"3", "KERB#2", "12", "22", "32", ""}));
-    grids.gridFeat.VSFlexgrid().SetIsSelected(6, true); // two rows: only those
+    grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(6, true); // two rows: only those
     report.LoadXYZ();
     ASSERT_EQ(report.gridPrint.Rows(), 3);
     EXPECT_EQ(report.gridPrint.TextMatrix(1, 0), "1");
@@ -99,10 +100,10 @@ TEST_F(PrintDataTest, SendToFilesAndClipboard) {
 
 TEST_F(PrintDataTest, HtmlPageLeavesHiddenColumnsOutAndPassesTidy) {
     MakeFeatures();
-    grids.gridFeat.VSFlexgrid().SetTextMatrix(3, grids.gridFeat.ColIndex("Attribute"), "a<b & \"c\"");
+    grids.gridFeat.VSFlexgrid().SetTextMatrix(3, grids.gridFeat.Columns().Index("Attribute"), "a<b & \"c\"");
     frmPrintData report = Report();
     report.LoadXYZ();
-    report.gridPrint.SetColHidden(4, true);
+    report.gridPrint.Columns().SetHidden(4, true);
     ASSERT_TRUE(report.GenericGridSendTo(vn::exchange::SendToHTML));
     const std::string path = frmPrintData::ExportPath(".HTM");
     const std::string page = TempAppFolder::read(path);

@@ -57,8 +57,8 @@ frmPrintDataView::frmPrintDataView(std::unique_ptr<frmPrintData> report, QWidget
     connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const int col = table_->horizontalHeader()->logicalIndexAt(at);
         if (col < 0) return;
-        report_->gridPrint.SetColHidden(col, !report_->gridPrint.ColHidden(col));
-        table_->setColumnHidden(col, report_->gridPrint.ColHidden(col));
+        report_->gridPrint.Columns().SetHidden(col, !report_->gridPrint.Columns().Hidden(col));
+        table_->setColumnHidden(col, report_->gridPrint.Columns().Hidden(col));
     });
     Fill();
 }
@@ -127,7 +127,7 @@ namespace {
 GridPrintJob JobOf(const frmPrintData& report) {
     const vn::grid::Grid& grid = report.gridPrint;
     return {grid, report.DocumentName(), 1, report.Landscape(),
-            [&grid](int col) { return grid.ColHidden(col); }};
+            [&grid](int col) { return grid.Columns().Hidden(col); }};
 }
 } // namespace
 

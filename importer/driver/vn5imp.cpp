@@ -210,8 +210,8 @@ int Dump(const std::string& gridPath) {
         for (int c = 1; c < grid.Cols(); ++c)
             if (!Radians(grid, r, c).empty()) angleCols.insert(c);
     std::cout << "row\tkind\tsource\tlevel\tnode\titalic";
-    for (int c = 1; c < grid.Cols(); ++c) std::cout << "\t" << grid.ColKey(c);
-    for (int c : angleCols) std::cout << "\t" << grid.ColKey(c) << " rad";
+    for (int c = 1; c < grid.Cols(); ++c) std::cout << "\t" << grid.Columns().Key(c);
+    for (int c : angleCols) std::cout << "\t" << grid.Columns().Key(c) << " rad";
     std::cout << "\n";
     for (int r = 1; r < grid.Rows(); ++r) {
         const auto* kindProps = grid.Cols() > 0 ? grid.CellPropsAt(r, 0) : nullptr;

@@ -31,7 +31,7 @@ bool IsGPSRow(const vn::grid::Grid& out, int row) {
 }
 
 std::string PointOf(const vn::grid::Grid& out, int row) {
-    int col = out.ColIndex("5");
+    int col = out.Columns().Index("5");
     return col < 0 ? std::string() : out.TextMatrix(row, col);
 }
 

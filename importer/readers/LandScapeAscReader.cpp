@@ -136,15 +136,15 @@ public:
     void LSUpdateSetupHA(int firstOutputRow) {
         vn::Guarded("LSUpdateSetupHA", ErrLSUpdateSetupHA, [&] {
             vn::grid::Grid& out = ctx_.out.grid();
-            const int haPlus = out.ColIndex("HA+");
+            const int haPlus = out.Columns().Index("HA+");
             if (haPlus < 0) return;
             const int end = ctx_.out.CurrentRow() + 1;
             for (int row = std::max(firstOutputRow, out.FixedRows()); row < end; ++row) {
-                if (!out.IsSubTotal(row) || out.TextView(row, 0) != "SETUP") continue;
+                if (!out.Outline().IsSubTotal(row) || out.TextView(row, 0) != "SETUP") continue;
                 const std::string correction = out.TextMatrix(row, haPlus);
                 out.SetTextMatrix(row, haPlus, "1");
                 if (correction.empty()) continue;
-                const int subtreeEnd = std::min(out.NodeSubtreeEnd(row), end);
+                const int subtreeEnd = std::min(out.Outline().NodeSubtreeEnd(row), end);
                 for (int observed = row + 1; observed < subtreeEnd; ++observed)
                     out.SetTextMatrix(observed, haPlus, correction);
             }

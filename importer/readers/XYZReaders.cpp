@@ -121,7 +121,7 @@ namespace {
 // and filled with the line number from 1.
 void NumberRows(vn::grid::Grid& grid) {
     grid.SetCols(5);
-    grid.SetColPosition(4, 0);
+    grid.Columns().SetPosition(4, 0);
     for (int r = 0; r < grid.Rows(); ++r) grid.SetTextMatrix(r, 0, std::to_string(r + 1));
 }
 

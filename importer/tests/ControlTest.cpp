@@ -83,10 +83,10 @@ TEST_F(ControlTest, AStationEntryWritesASetupWithCoordinates) {
     EXPECT_EQ(control.vn4AddSTNentry(type, id, e, n, z, desc), 0);
     const auto& grid = control.Output().grid();
     EXPECT_EQ(grid.TextMatrix(1, 0), "SETUP");
-    EXPECT_EQ(grid.TextMatrix(1, grid.ColIndex("5")), "STN9");
-    EXPECT_EQ(grid.TextMatrix(1, grid.ColIndex("38")), "100.000");
-    EXPECT_EQ(grid.TextMatrix(1, grid.ColIndex("37")), "200.500");
-    EXPECT_EQ(grid.TextMatrix(1, grid.ColIndex("39")), "3.250");
+    EXPECT_EQ(grid.TextMatrix(1, grid.Columns().Index("5")), "STN9");
+    EXPECT_EQ(grid.TextMatrix(1, grid.Columns().Index("38")), "100.000");
+    EXPECT_EQ(grid.TextMatrix(1, grid.Columns().Index("37")), "200.500");
+    EXPECT_EQ(grid.TextMatrix(1, grid.Columns().Index("39")), "3.250");
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST(ImporterEndToEnd, DCFileImportedIntoANewProject) {
     vn::grid::Grid raw;
     raw.LoadGrid(saved + "/RAW.GRD");
     std::vector<std::string> points;
-    const int pointCol = raw.ColIndex("5");
+    const int pointCol = raw.Columns().Index("5");
     ASSERT_GE(pointCol, 0);
     for (int row = 1; row < raw.Rows(); ++row) points.push_back(raw.TextMatrix(row, pointCol));
     const std::vector<std::string> expected = {"survey.dc", "", "ST1", "RO1", "100", "102"};

@@ -124,7 +124,7 @@ TEST_F(ExportWritersTest, RowsWithoutPointsGiveOnlyTheUploadsFirstAndLastLines) 
 
 TEST_F(ExportWritersTest, RawGridForAScriptIsTheWholeGridAsTabTextInPlace) {
     Grid raw(2, 3, 1, 0);
-    raw.SetColKey(1, "5");
+    raw.Columns().SetKey(1, "5");
     raw.SetTextMatrix(0, 1, "5");
     raw.SetTextMatrix(0, 2, "38");
     raw.SetTextMatrix(1, 0, "SETUP");

@@ -32,7 +32,7 @@ TEST(ImportScenario, Nikon700AndGenioFilesReachTheProjectsRawGrid) {
     for (int r = 1; r < raw.Rows(); ++r) {
         const std::string kind = raw.TextMatrix(r, 0);
         ++kinds[kind.empty() ? "shot" : kind];
-        if (kind == "DATA") files.push_back(raw.TextMatrix(r, raw.ColIndex("5")));
+        if (kind == "DATA") files.push_back(raw.TextMatrix(r, raw.Columns().Index("5")));
     }
     EXPECT_EQ(files, (std::vector<std::string>{"survey.700", "strings.gio"}));
     // survey.700: two known points, a set-up with its backsight, three shots; the
@@ -61,10 +61,10 @@ TEST(ImportScenario, LandScapeListingReachesTheProjectsRawGrid) {
     const std::map<std::string, int> expected{
         {"DATA", 1}, {"STNINFO", 2}, {"SETUP", 2}, {"CONTROL", 1}, {"shot", 4}};
     EXPECT_EQ(kinds, expected);
-    const int code = raw.ColIndex("4");
+    const int code = raw.Columns().Index("4");
     ASSERT_GE(code, 0);
     EXPECT_EQ(raw.FindRow("KERB_LINE(1) W=0.1,TREE,LIGHT_POST", 1, code),
-              raw.FindRow("101", 1, raw.ColIndex("5")));
+              raw.FindRow("101", 1, raw.Columns().Index("5")));
 }
 
 TEST(ImportScenario, LeicaFolderSurveysChosenInTheFormReachTheProject) {
@@ -84,7 +84,7 @@ TEST(ImportScenario, LeicaFolderSurveysChosenInTheFormReachTheProject) {
     vn::grid::Grid raw;
     raw.LoadGrid(saved + "/RAW.GRD");
     std::vector<std::string> points;
-    for (int r = 1; r < raw.Rows(); ++r) points.push_back(raw.TextMatrix(r, raw.ColIndex("5")));
+    for (int r = 1; r < raw.Rows(); ++r) points.push_back(raw.TextMatrix(r, raw.Columns().Index("5")));
     EXPECT_EQ(points, (std::vector<std::string>{"any.xcf", "North.job", "STNorth", "North1", "East.job",
                                                 "STEast", "East1"}));
 }

@@ -50,7 +50,7 @@ inline std::vector<RowCells> ReadRows(const vn::grid::Grid& grid, int first = 2)
         RowCells& row = rows.emplace_back();
         if (!grid.TextView(r, 0).empty()) row["kind"] = grid.TextMatrix(r, 0);
         for (int c = 1; c < grid.Cols(); ++c)
-            if (!grid.TextView(r, c).empty()) row[grid.ColKey(c)] = grid.TextMatrix(r, c);
+            if (!grid.TextView(r, c).empty()) row[grid.Columns().Key(c)] = grid.TextMatrix(r, c);
     }
     return rows;
 }

@@ -66,7 +66,7 @@ protected:
         EXPECT_EQ(streamedBar.Value(), bar.Value());
     }
     std::string Cell(int row, const char* key) const {
-        int col = out.grid().ColIndex(key);
+        int col = out.grid().Columns().Index(key);
         return col < 0 ? "<no column>" : out.grid().TextMatrix(row, col);
     }
 
@@ -108,7 +108,7 @@ TEST_F(JobReaderTest, AnyBytesAreReadWithoutAFailure) {
     }
     Read(bytes);
     EXPECT_EQ(vn::Err().Number, 0);
-    for (int c = 1; c < out.grid().Cols(); ++c) EXPECT_FALSE(out.grid().ColKey(c).empty());
+    for (int c = 1; c < out.grid().Cols(); ++c) EXPECT_FALSE(out.grid().Columns().Key(c).empty());
 }
 
 // Read line by line, the file comes in blocks of 64 KiB: a line across a block

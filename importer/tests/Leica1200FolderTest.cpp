@@ -68,7 +68,7 @@ TEST_F(Leica1200FolderTest, TickedSurveysAreConvertedInListOrderAndLoadedAsJobs)
     const vn::grid::Grid saved = LoadSaved(grid);
     std::vector<std::string> rows;
     for (int r = 1; r < saved.Rows(); ++r)
-        rows.push_back(saved.TextMatrix(r, 0) + ":" + saved.TextMatrix(r, saved.ColIndex("5")));
+        rows.push_back(saved.TextMatrix(r, 0) + ":" + saved.TextMatrix(r, saved.Columns().Index("5")));
     EXPECT_EQ(rows, (std::vector<std::string>{"DATA:any.xcf", "DATA:North.job", "SETUP:STNorth", ":North1",
                                               "DATA:East.job", "SETUP:STEast", ":East1"}));
 }

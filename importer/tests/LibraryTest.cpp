@@ -259,7 +259,8 @@ TEST(Vn5impFixtures, CommaTextReadsBackAsTheSamePoints) {
     for (int r = 1; r < written.Rows(); ++r) {
         SCOPED_TRACE(r);
         for (const auto& [col, key] : {std::pair{1, "5"}, {2, "38"}, {3, "37"}, {4, "39"}})
-            EXPECT_EQ(readBack.TextMatrix(r + 1, readBack.ColIndex(key)), written.TextMatrix(r, col)) << key;
+            EXPECT_EQ(readBack.TextMatrix(r + 1, readBack.Columns().Index(key)), written.TextMatrix(r, col))
+                << key;
     }
 }
 

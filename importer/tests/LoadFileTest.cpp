@@ -73,7 +73,7 @@ class LoadFileTest : public test::ImporterFixture {
 protected:
     bool Load(const std::string& source, std::int32_t mode) { return control.LoadFile(source, mode); }
     std::string Cell(const Grid& grid, int row, const char* key) const {
-        int col = grid.ColIndex(key);
+        int col = grid.Columns().Index(key);
         return col < 0 ? "<no column>" : grid.TextMatrix(row, col);
     }
 
@@ -103,8 +103,8 @@ TEST_F(LoadFileTest, AJobBecomesDataSetupControlAndShotRowsInTheSavedGrid) {
     for (int r = 1; r <= 4; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(saved.TextMatrix(r, 0), rows[r - 1].kind);
-        EXPECT_EQ(saved.RowOutlineLevel(r), rows[r - 1].level);
-        EXPECT_EQ(saved.IsSubTotal(r), rows[r - 1].node);
+        EXPECT_EQ(saved.Outline().Level(r), rows[r - 1].level);
+        EXPECT_EQ(saved.Outline().IsSubTotal(r), rows[r - 1].node);
         EXPECT_EQ(Cell(saved, r, "5"), rows[r - 1].point);
     }
     EXPECT_EQ(saved.Cell(CellSetting::Data, 1, 0).Text(), job);
@@ -112,8 +112,8 @@ TEST_F(LoadFileTest, AJobBecomesDataSetupControlAndShotRowsInTheSavedGrid) {
     EXPECT_EQ(Cell(saved, 4, "4"), "KERB");
     EXPECT_EQ(Cell(saved, 4, "7"), "123.45'30\"");
     double expected = (123 + 45 / 60.0 + 30 / 3600.0) * std::numbers::pi / 180;
-    EXPECT_NEAR(saved.Cell(CellSetting::Data, 4, saved.ColIndex("7")).AsNumber(), expected, 1e-12);
-    for (int c = 1; c < saved.Cols(); ++c) EXPECT_EQ(saved.TextMatrix(0, c), saved.ColKey(c));
+    EXPECT_NEAR(saved.Cell(CellSetting::Data, 4, saved.Columns().Index("7")).AsNumber(), expected, 1e-12);
+    for (int c = 1; c < saved.Cols(); ++c) EXPECT_EQ(saved.TextMatrix(0, c), saved.Columns().Key(c));
 }
 
 TEST_F(LoadFileTest, UnknownModesAddTheHeaderRowOnlyAndSave) {
@@ -318,7 +318,7 @@ TEST_F(LoadFileTest, AFileThatIsNoJobIsRefusedPlainlyAndAddsNothing) {
     std::string good = Write("good.job", "5=1\r\n");
     ASSERT_TRUE(Load(good, 100));
     ASSERT_TRUE(control.TakeOutputGrid(taken));
-    EXPECT_LT(taken.ColIndex("key"), 0);
+    EXPECT_LT(taken.Columns().Index("key"), 0);
 }
 
 TEST_F(LoadFileTest, AnOutputGridFileThatIsNoGridFileIsReportedAndNeverWritten) {

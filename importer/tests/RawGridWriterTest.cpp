@@ -24,11 +24,11 @@ class RawGridWriterTest : public ::testing::Test {
 protected:
     void Add(std::string label, std::string value) { writer.AddDataItem(label, value); }
     std::string Cell(int row, const char* key) const {
-        int col = writer.grid().ColIndex(key);
+        int col = writer.grid().Columns().Index(key);
         return col < 0 ? "<no column>" : writer.grid().TextMatrix(row, col);
     }
     double Radians(int row, const char* key) const {
-        return writer.grid().Cell(CellSetting::Data, row, writer.grid().ColIndex(key)).AsNumber();
+        return writer.grid().Cell(CellSetting::Data, row, writer.grid().Columns().Index(key)).AsNumber();
     }
     std::string Kind(int row) const { return writer.grid().TextMatrix(row, 0); }
 
@@ -63,8 +63,8 @@ TEST_F(RawGridWriterTest, RowStartingLabelsGiveTheirKindOutlineAndColumn) {
         ++row;
         EXPECT_EQ(writer.CurrentRow(), row);
         EXPECT_EQ(Kind(row), c.kind);
-        EXPECT_EQ(writer.grid().RowOutlineLevel(row), c.level);
-        EXPECT_EQ(writer.grid().IsSubTotal(row), c.node);
+        EXPECT_EQ(writer.grid().Outline().Level(row), c.level);
+        EXPECT_EQ(writer.grid().Outline().IsSubTotal(row), c.node);
         EXPECT_EQ(Cell(row, c.column), c.written);
         EXPECT_EQ(label, c.column); // the caller's variables hold what was written
         EXPECT_EQ(value, c.written);
@@ -73,7 +73,7 @@ TEST_F(RawGridWriterTest, RowStartingLabelsGiveTheirKindOutlineAndColumn) {
     EXPECT_EQ(writer.grid().Cell(CellSetting::Data, 1, 0).Text(), "/data/jobs/site.job");
     // Row 0 holds every column's key as its header.
     for (int c = 1; c < writer.grid().Cols(); ++c)
-        EXPECT_EQ(writer.grid().TextMatrix(0, c), writer.grid().ColKey(c));
+        EXPECT_EQ(writer.grid().TextMatrix(0, c), writer.grid().Columns().Key(c));
 }
 
 TEST_F(RawGridWriterTest, OtherLabelsFillTheCurrentRowUnderTheirMappedColumn) {
@@ -172,7 +172,7 @@ TEST_F(RawGridWriterTest, DuplicatesAndCollectedText) {
             fresh.AddRemark(text);
             EXPECT_EQ(text, "one,two");
         }
-        EXPECT_EQ(fresh.grid().TextMatrix(1, fresh.grid().ColIndex(c.column)), c.cell);
+        EXPECT_EQ(fresh.grid().TextMatrix(1, fresh.grid().Columns().Index(c.column)), c.cell);
         EXPECT_EQ(fresh.Warnings(), c.warnings);
     }
 }
@@ -204,16 +204,16 @@ TEST_F(RawGridWriterTest, AValueWithoutALabelFailsWithTheWritersNumberAndWritesN
 TEST_F(RawGridWriterTest, GrowsInThousandsAndFitsWidthsOnceAtRow1000) {
     Add("5", "1");
     EXPECT_EQ(writer.grid().Rows(), 1001);
-    const int pointCol = writer.grid().ColIndex("5");
+    const int pointCol = writer.grid().Columns().Index("5");
     for (int i = 2; i < 1000; ++i) Add("5", std::to_string(i));
-    EXPECT_EQ(writer.grid().ColWidth(pointCol), -1);
+    EXPECT_EQ(writer.grid().Columns().Width(pointCol), -1);
     Add("5", "1000");
-    const int fitted = writer.grid().ColWidth(pointCol);
+    const int fitted = writer.grid().Columns().Width(pointCol);
     EXPECT_GT(fitted, 0);
     EXPECT_EQ(writer.grid().Rows(), 1001);
     Add("5", "a much longer point name than any before");
     EXPECT_EQ(writer.grid().Rows(), 2001);
-    EXPECT_EQ(writer.grid().ColWidth(pointCol), fitted);
+    EXPECT_EQ(writer.grid().Columns().Width(pointCol), fitted);
     writer.Trim();
     EXPECT_EQ(writer.grid().Rows(), 1002);
 }
@@ -231,7 +231,7 @@ TEST_F(RawGridWriterTest, RollBackRemovesRowsColumnsAndWarningsAddedSince) {
     EXPECT_EQ(writer.Warnings(), "");
     EXPECT_EQ(writer.grid().Cols(), before.Cols());
     EXPECT_EQ(writer.grid().Rows(), before.Rows());
-    EXPECT_EQ(writer.grid().ColIndex("77"), -1);
+    EXPECT_EQ(writer.grid().Columns().Index("77"), -1);
 }
 
 TEST_F(RawGridWriterTest, AddersWriteTheirLabelsInOrder) {
@@ -242,7 +242,7 @@ TEST_F(RawGridWriterTest, AddersWriteTheirLabelsInOrder) {
     EXPECT_EQ(Kind(1), "SETUP");
     EXPECT_EQ(Cell(1, "6"), "1.300"); // target height overwrites the instrument height
     EXPECT_EQ(writer.Warnings(), "\r\nDuplicate Data 1.300(Pt S1)");
-    EXPECT_EQ(writer.grid().ColIndex("8"), -1);
+    EXPECT_EQ(writer.grid().Columns().Index("8"), -1);
 
     std::string x = "1", y = "2", z = "3";
     writer.AddRO(point, code);
@@ -258,7 +258,7 @@ TEST_F(RawGridWriterTest, AddersWriteTheirLabelsInOrder) {
     EXPECT_EQ(Kind(3), "STNINFO");
     EXPECT_EQ(Cell(3, "4"), "(KERB)");
     EXPECT_EQ(Cell(3, "91"), "0.5");
-    EXPECT_EQ(writer.grid().ColIndex("92"), -1);
+    EXPECT_EQ(writer.grid().Columns().Index("92"), -1);
     EXPECT_EQ(Cell(3, "93"), "2");
 
     writer.MarkRowDeleted();

@@ -274,27 +274,29 @@ void Grid::SetCell(CellSetting setting, int row1, int col1, int row2, int col2, 
     }
 }
 
-void Grid::SetColKey(int col, std::string key) {
-    columnRef(col).key = std::move(key);
-    invalidateKeys();
+void GridColumns::SetKey(int col, std::string key) {
+    grid_->columnRef(col).key = std::move(key);
+    grid_->invalidateKeys();
 }
 
-int Grid::ColIndex(std::string_view key) const {
-    if (!keyIndexValid_) {
-        keyIndex_.clear();
-        for (int c = Cols() - 1; c >= 0; --c)
-            if (!cols_[c].key.empty()) keyIndex_[cols_[c].key] = c;
-        keyIndexValid_ = true;
+int GridColumnsView::Index(std::string_view key) const {
+    const Grid& g = *grid_;
+    if (!g.keyIndexValid_) {
+        g.keyIndex_.clear();
+        for (int c = g.Cols() - 1; c >= 0; --c)
+            if (!g.cols_[c].key.empty()) g.keyIndex_[g.cols_[c].key] = c;
+        g.keyIndexValid_ = true;
     }
     if (key.empty()) return -1;
-    auto it = keyIndex_.find(std::string(key));
-    return it == keyIndex_.end() ? -1 : it->second;
+    auto it = g.keyIndex_.find(std::string(key));
+    return it == g.keyIndex_.end() ? -1 : it->second;
 }
 
-void Grid::SetColPosition(int col, int pos) {
-    touchLayout();
-    column(col);
-    column(pos);
+void GridColumns::SetPosition(int col, int pos) {
+    Grid& g = *grid_;
+    g.touchLayout();
+    g.column(col);
+    g.column(pos);
     if (col == pos) return;
     auto rotateOne = [&](auto& items) {
         if (col < pos)
@@ -302,10 +304,10 @@ void Grid::SetColPosition(int col, int pos) {
         else
             std::rotate(items.begin() + pos, items.begin() + col, items.begin() + col + 1);
     };
-    cols_.Move(col, pos);
+    g.cols_.Move(col, pos);
     int reach = std::max(col, pos);
     static const GridCell empty;
-    for (auto& row : rows_) {
+    for (auto& row : g.rows_) {
         auto& cells = row->cells;
         const int size = static_cast<int>(cells.size());
         if (size <= std::min(col, pos)) continue;
@@ -320,29 +322,30 @@ void Grid::SetColPosition(int col, int pos) {
             rotateOne(cells);
         }
     }
-    invalidateKeys();
+    g.invalidateKeys();
 }
 
-void Grid::AutoSize(int col1, int col2, bool equal, float extraSpace) {
-    column(col1);
-    column(col2);
+void GridColumns::AutoSize(int col1, int col2, bool equal, float extraSpace) {
+    Grid& g = *grid_;
+    g.column(col1);
+    g.column(col2);
     if (col1 > col2) std::swap(col1, col2);
     constexpr int kCharWidth = 7, kPadding = 6;
     std::vector<int> widths;
     for (int c = col1; c <= col2; ++c) {
         std::size_t longest = 0;
-        for (int r = 0; r < Rows(); ++r) longest = std::max(longest, TextView(r, c).size());
+        for (int r = 0; r < g.Rows(); ++r) longest = std::max(longest, g.TextView(r, c).size());
         widths.push_back(static_cast<int>(longest) * kCharWidth + kPadding + static_cast<int>(extraSpace));
     }
     int widest = *std::max_element(widths.begin(), widths.end());
-    for (int c = col1; c <= col2; ++c) cols_.Ref(c).width = equal ? widest : widths[c - col1];
+    for (int c = col1; c <= col2; ++c) g.cols_.Ref(c).width = equal ? widest : widths[c - col1];
 }
 
-void Grid::SetRowOutlineLevel(int row, int level) {
-    touchLayout();
+void GridOutline::SetLevel(int row, int level) {
+    grid_->touchLayout();
     if (level < -32768 || level > 32767)
         throw std::invalid_argument("outline level " + std::to_string(level));
-    rowRef(row).level = static_cast<std::int16_t>(level);
+    grid_->rowRef(row).level = static_cast<std::int16_t>(level);
 }
 
 int Grid::FindRowByKey(std::string_view key) const {
@@ -419,55 +422,57 @@ void Grid::clampCursor() {
     colSel_ = clamp(colSel_, Cols());
 }
 
-void Grid::SetRow(int row) {
-    if (row != -1) rowAt(row);
-    row_ = rowSel_ = row;
+void GridSelection::SetRow(int row) {
+    if (row != -1) grid_->rowAt(row);
+    grid_->row_ = grid_->rowSel_ = row;
 }
 
-void Grid::SetCol(int col) {
-    if (col != -1) column(col);
-    col_ = colSel_ = col;
+void GridSelection::SetCol(int col) {
+    if (col != -1) grid_->column(col);
+    grid_->col_ = grid_->colSel_ = col;
 }
 
-void Grid::SetRowSel(int row) {
-    rowAt(row);
-    rowSel_ = row;
+void GridSelection::SetRowSel(int row) {
+    grid_->rowAt(row);
+    grid_->rowSel_ = row;
 }
 
-void Grid::SetColSel(int col) {
-    column(col);
-    colSel_ = col;
+void GridSelection::SetColSel(int col) {
+    grid_->column(col);
+    grid_->colSel_ = col;
 }
 
-void Grid::Select(int row, int col, int rowSel, int colSel) {
-    checkCell(row, col);
+void GridSelection::Select(int row, int col, int rowSel, int colSel) {
+    Grid& g = *grid_;
+    g.checkCell(row, col);
     if (rowSel < 0) rowSel = row;
     if (colSel < 0) colSel = col;
-    checkCell(rowSel, colSel);
-    row_ = row;
-    col_ = col;
-    rowSel_ = rowSel;
-    colSel_ = colSel;
-    if (Setting(GridSetting::SelectionMode) == SelectionListBox) {
-        for (auto& r : rows_) r->selected = false;
-        for (int r = std::min(row, rowSel); r <= std::max(row, rowSel); ++r) rows_[r]->selected = true;
+    g.checkCell(rowSel, colSel);
+    g.row_ = row;
+    g.col_ = col;
+    g.rowSel_ = rowSel;
+    g.colSel_ = colSel;
+    if (g.Setting(GridSetting::SelectionMode) == SelectionListBox) {
+        for (auto& r : g.rows_) r->selected = false;
+        for (int r = std::min(row, rowSel); r <= std::max(row, rowSel); ++r) g.rows_[r]->selected = true;
     }
 }
 
-void Grid::SetIsSelected(int row, bool selected) {
-    rowAt(row);
-    rows_[row]->selected = selected; // selection is not a change of contents
+void GridSelection::SetIsSelected(int row, bool selected) {
+    grid_->rowAt(row);
+    grid_->rows_[row]->selected = selected; // selection is not a change of contents
 }
 
-int Grid::SelectedRows() const {
+int GridSelectionView::SelectedRows() const {
+    const auto& rows = grid_->rows_;
     return static_cast<int>(
-        std::count_if(rows_.begin(), rows_.end(), [](const auto& r) { return r->selected; }));
+        std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r->selected; }));
 }
 
-int Grid::SelectedRow(int index) const {
+int GridSelectionView::SelectedRow(int index) const {
     int seen = 0;
-    for (int r = 0; r < Rows(); ++r)
-        if (rows_[r]->selected && seen++ == index) return r;
+    for (int r = 0; r < grid_->Rows(); ++r)
+        if (grid_->rows_[r]->selected && seen++ == index) return r;
     OutOfRange("selected row index", index, seen);
 }
 
@@ -558,7 +563,7 @@ void PrintTo(const Grid& grid, std::ostream* out) {
     for (int s = 0; s < static_cast<int>(GridSetting::Count); ++s)
         *out << " " << grid.Setting(GridSetting(s));
     for (int c = 0; c < grid.Cols(); ++c) {
-        const auto& col = grid.ColumnAt(c);
+        const auto& col = grid.Columns().At(c);
         *out << "\n col " << c << " key '" << col.key << "' width " << col.width << " hidden " << col.hidden
              << " type " << col.dataType << " combo '" << col.comboList << "'";
     }

@@ -12,7 +12,7 @@
 // Outline (which rows belong to which node):
 // - Fixed rows are outside the outline. Every other row is an outline item.
 // - A row whose node flag (IsSubTotal) is set is a node row; its level is its
-//   RowOutlineLevel. Any other row is a data row: a leaf, whatever its level.
+//   outline level (Outline().Level). Any other row is a data row: a leaf, whatever its level.
 // - The parent of a node row at level L is the nearest node row above it whose level
 //   is below L. The parent of a data row is the nearest node row above it, whatever
 //   its level (so a shot after a "SETUP" row belongs to that set-up, and one after a
@@ -33,6 +33,9 @@
 //
 // Index errors throw std::out_of_range, bad arguments std::invalid_argument, with a
 // text that names the index and the valid range.
+#include "GridColumns.h"
+#include "GridOutline.h"
+#include "GridSelection.h"
 #include "GridValue.h"
 
 #include <algorithm>
@@ -249,26 +252,14 @@ public:
     void SetCell(CellSetting setting, int row1, int col1, int row2, int col2, const GridValue& value);
     const CellProps* CellPropsAt(int row, int col) const;
 
-    // Columns.
-    const std::string& ColKey(int col) const { return column(col).key; }
-    void SetColKey(int col, std::string key);
-    int ColIndex(std::string_view key) const; // first column with the key (exact), -1 when none
-    int ColWidth(int col) const { return column(col).width; }
-    void SetColWidth(int col, int width) { layoutColumnRef(col).width = width; }
-    bool ColHidden(int col) const { return column(col).hidden; }
-    void SetColHidden(int col, bool hidden) { layoutColumnRef(col).hidden = hidden; }
-    int ColDataType(int col) const { return column(col).dataType; }
-    void SetColDataType(int col, int type) { columnRef(col).dataType = type; }
-    const std::string& ColComboList(int col) const { return column(col).comboList; }
-    void SetColComboList(int col, std::string list) { columnRef(col).comboList = std::move(list); }
-    const std::string& ColFormat(int col) const { return column(col).format; }
-    void SetColFormat(int col, std::string format) { columnRef(col).format = std::move(format); }
-    // Moves column col, with its key, properties and cells, to position pos.
-    void SetColPosition(int col, int pos);
-    const GridColumn& ColumnAt(int col) const { return column(col); }
-    // Fits columns col1 to col2 to their longest text (widths in pixels at 7 a
-    // character plus 6 of padding and the extra space); equal gives them all the widest.
-    void AutoSize(int col1, int col2, bool equal = false, float extraSpace = 0);
+    // Column layout, outline and selection, each handed out as a part (GridColumns.h,
+    // GridOutline.h, GridSelection.h); a const grid hands out the reading side only.
+    GridColumns Columns() { return GridColumns(*this); }
+    GridColumnsView Columns() const { return GridColumnsView(*this); }
+    GridOutline Outline() { return GridOutline(*this); }
+    GridOutlineView Outline() const { return GridOutlineView(*this); }
+    GridSelection Selection() { return GridSelection(*this); }
+    GridSelectionView Selection() const { return GridSelectionView(*this); }
 
     // Rows.
     const GridValue& RowData(int row) const { return rowAt(row).data; }
@@ -276,12 +267,6 @@ public:
     void SetRowData(int row, GridValue data) { rowRef(row).data = Normalized(std::move(data)); }
     bool RowHidden(int row) const { return rowAt(row).hidden; }
     void SetRowHidden(int row, bool hidden) { layoutRowRef(row).hidden = hidden; }
-    int RowOutlineLevel(int row) const { return rowAt(row).level; }
-    void SetRowOutlineLevel(int row, int level);
-    bool IsSubTotal(int row) const { return rowAt(row).subTotal; }
-    void SetIsSubTotal(int row, bool node) { layoutRowRef(row).subTotal = node; }
-    bool IsCollapsed(int row) const { return rowAt(row).collapsed; }
-    void SetIsCollapsed(int row, bool collapsed) { layoutRowRef(row).collapsed = collapsed; }
     bool MergeRow(int row) const { return rowAt(row).mergeRow; }
     void SetMergeRow(int row, bool merge) { layoutRowRef(row).mergeRow = merge; }
     const std::string& RowKey(int row) const { return rowAt(row).key; }
@@ -306,24 +291,6 @@ public:
     // any: a row that its writers will fill to a known width then takes its memory
     // once, and no more than it needs.
     void ReserveRowCells(int row, int count);
-
-    // Current cell and selection.
-    int Row() const { return row_; }
-    void SetRow(int row);
-    int Col() const { return col_; }
-    void SetCol(int col);
-    int RowSel() const { return rowSel_; }
-    void SetRowSel(int row);
-    int ColSel() const { return colSel_; }
-    void SetColSel(int col);
-    // Selects a range: current cell (row, col) and the other corner (rowSel, colSel);
-    // a corner below 0 is the current cell's. In list-box mode the range's rows
-    // become the selected rows.
-    void Select(int row, int col, int rowSel = -1, int colSel = -1);
-    bool IsSelected(int row) const { return rowAt(row).selected; }
-    void SetIsSelected(int row, bool selected);
-    int SelectedRows() const;
-    int SelectedRow(int index) const; // the index-th selected row in row order
 
     // Clip text of a range: cells joined by the column separator, rows by the row
     // separator (tab and CR unless set otherwise).
@@ -355,23 +322,6 @@ public:
     // first to the last exactly once (a permutation); rows keep everything they hold.
     void PermuteRows(int first, const std::vector<int>& order);
 
-    // Outline (rules at the top of this header).
-    std::optional<GridNode> GetNode(int row);
-    int GetNodeRow(int row, int relation) const; // -1 when there is no such item
-    int NodeChildren(int row) const;
-    int NodeSubtreeEnd(int row) const; // one past the last row of the subtree
-    // Adds a node with text (in the outline column) and key at relation to the item
-    // of row; returns its row, -1 when the relation cannot take a node there.
-    int AddNode(int row, int relation, std::string_view text, std::string key);
-    void RemoveNode(int row);
-    void MoveNode(int row, int moveCode, int targetRow = -1);
-    void SortNode(int row, int setting);
-    void SetExpanded(int row, bool expanded);
-    // Collapses the outline to a level: nodes below it expanded, the others collapsed
-    // (a level below 0 expands every node).
-    void Outline(int level);
-    bool RowIsVisible(int row) const;
-
     // Takes the rows, columns and fixed counts of another grid, keeping this grid's
     // own settings; the current cell goes back to (0, 0).
     void TakeContentsOf(Grid&& other);
@@ -395,6 +345,12 @@ public:
 private:
     friend class GridFileReader;
     friend class GridFileWriter;
+    friend class GridColumnsView;
+    friend class GridColumns;
+    friend class GridOutlineView;
+    friend class GridOutline;
+    friend class GridSelectionView;
+    friend class GridSelection;
 
     static GridValue Normalized(GridValue value) {
         return value.TextPtr() && value.TextPtr()->empty() ? GridValue() : std::move(value);
@@ -422,9 +378,6 @@ private:
         touchLayout();
         return rowRef(row);
     }
-    int parentRow(int row) const;
-    bool isOutlineItem(int row) const { return row >= fixedRows_ && row < Rows(); }
-    void moveBlock(int first, int end, int dest);
 
     GridRowStore rows_;
     GridColumnStore cols_;
@@ -463,21 +416,96 @@ public:
     GridNode(Grid& grid, int row);
     Grid& grid() const { return *grid_; }
     int Row() const; // throws std::out_of_range when the row is gone
-    int Level() const { return grid_->RowOutlineLevel(Row()); }
+    int Level() const { return grid_->Outline().Level(Row()); }
     std::string Text() const;
-    int Children() const { return grid_->NodeChildren(Row()); }
-    bool Expanded() const { return !grid_->IsCollapsed(Row()); }
-    void SetExpanded(bool expanded) { grid_->SetExpanded(Row(), expanded); }
+    int Children() const { return grid_->Outline().NodeChildren(Row()); }
+    bool Expanded() const { return !grid_->Outline().IsCollapsed(Row()); }
+    void SetExpanded(bool expanded) { grid_->Outline().SetExpanded(Row(), expanded); }
     std::optional<GridNode> GetNode(int relation) const;
     std::optional<GridNode> AddNode(int relation, std::string_view text, std::string key);
-    void RemoveNode() { grid_->RemoveNode(Row()); }
+    void RemoveNode() { grid_->Outline().RemoveNode(Row()); }
     void Move(int moveCode, const GridNode* target);
-    void Sort(int setting) { grid_->SortNode(Row(), setting); }
+    void Sort(int setting) { grid_->Outline().SortNode(Row(), setting); }
 
 private:
     Grid* grid_;
     std::uint32_t id_;
     mutable int rowHint_;
 };
+
+// The parts' small reads and writes, inline as the grid's own were: painting and
+// the tree builders call them once a cell.
+
+inline const std::string& GridColumnsView::Key(int col) const {
+    return grid_->column(col).key;
+}
+inline int GridColumnsView::Width(int col) const {
+    return grid_->column(col).width;
+}
+inline bool GridColumnsView::Hidden(int col) const {
+    return grid_->column(col).hidden;
+}
+inline int GridColumnsView::DataType(int col) const {
+    return grid_->column(col).dataType;
+}
+inline const std::string& GridColumnsView::ComboList(int col) const {
+    return grid_->column(col).comboList;
+}
+inline const std::string& GridColumnsView::Format(int col) const {
+    return grid_->column(col).format;
+}
+inline const GridColumn& GridColumnsView::At(int col) const {
+    return grid_->column(col);
+}
+inline void GridColumns::SetWidth(int col, int width) {
+    grid_->layoutColumnRef(col).width = width;
+}
+inline void GridColumns::SetHidden(int col, bool hidden) {
+    grid_->layoutColumnRef(col).hidden = hidden;
+}
+inline void GridColumns::SetDataType(int col, int type) {
+    grid_->columnRef(col).dataType = type;
+}
+inline void GridColumns::SetComboList(int col, std::string list) {
+    grid_->columnRef(col).comboList = std::move(list);
+}
+inline void GridColumns::SetFormat(int col, std::string format) {
+    grid_->columnRef(col).format = std::move(format);
+}
+
+inline int GridOutlineView::Level(int row) const {
+    return grid_->rowAt(row).level;
+}
+inline bool GridOutlineView::IsSubTotal(int row) const {
+    return grid_->rowAt(row).subTotal;
+}
+inline bool GridOutlineView::IsCollapsed(int row) const {
+    return grid_->rowAt(row).collapsed;
+}
+inline bool GridOutlineView::isOutlineItem(int row) const {
+    return row >= grid_->fixedRows_ && row < grid_->Rows();
+}
+inline void GridOutline::SetIsSubTotal(int row, bool node) {
+    grid_->layoutRowRef(row).subTotal = node;
+}
+inline void GridOutline::SetIsCollapsed(int row, bool collapsed) {
+    grid_->layoutRowRef(row).collapsed = collapsed;
+}
+
+inline int GridSelectionView::Row() const {
+    return grid_->row_;
+}
+inline int GridSelectionView::Col() const {
+    return grid_->col_;
+}
+inline int GridSelectionView::RowSel() const {
+    return grid_->rowSel_;
+}
+inline int GridSelectionView::ColSel() const {
+    return grid_->colSel_;
+}
+inline bool GridSelectionView::IsSelected(int row) const {
+    return grid_->rowAt(row).selected;
+}
 
 } // namespace vn::grid

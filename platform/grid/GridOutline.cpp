@@ -7,20 +7,22 @@
 
 namespace vn::grid {
 
-int Grid::parentRow(int row) const {
-    const GridRow& item = *rows_[row];
-    for (int r = row - 1; r >= fixedRows_; --r) {
-        const GridRow& above = *rows_[r];
+int GridOutlineView::parentRow(int row) const {
+    const Grid& g = *grid_;
+    const GridRow& item = *g.rows_[row];
+    for (int r = row - 1; r >= g.fixedRows_; --r) {
+        const GridRow& above = *g.rows_[r];
         if (above.subTotal && (!item.subTotal || above.level < item.level)) return r;
     }
     return -1;
 }
 
-int Grid::NodeSubtreeEnd(int row) const {
-    const GridRow& item = rowAt(row);
+int GridOutlineView::NodeSubtreeEnd(int row) const {
+    const Grid& g = *grid_;
+    const GridRow& item = g.rowAt(row);
     if (!item.subTotal) return row + 1;
     int r = row + 1;
-    while (r < Rows() && !(rows_[r]->subTotal && rows_[r]->level <= item.level)) ++r;
+    while (r < g.Rows() && !(g.rows_[r]->subTotal && g.rows_[r]->level <= item.level)) ++r;
     return r;
 }
 
@@ -33,21 +35,22 @@ bool FollowsAsSibling(const GridRow& next, const GridRow* parent) {
 
 } // namespace
 
-int Grid::GetNodeRow(int row, int relation) const {
+int GridOutlineView::GetNodeRow(int row, int relation) const {
+    const Grid& g = *grid_;
     if (!isOutlineItem(row)) return -1;
     int parent = parentRow(row);
-    const GridRow* parentItem = parent >= 0 ? rows_[parent].get() : nullptr;
+    const GridRow* parentItem = parent >= 0 ? g.rows_[parent].get() : nullptr;
     auto firstChildOf = [&](int node) {
         // node -1: the first top-level item
-        int first = node < 0 ? fixedRows_ : node + 1;
-        if (first >= Rows()) return -1;
-        if (node >= 0 && !rows_[node]->subTotal) return -1;
+        int first = node < 0 ? g.fixedRows_ : node + 1;
+        if (first >= g.Rows()) return -1;
+        if (node >= 0 && !g.rows_[node]->subTotal) return -1;
         if (node >= 0 && first >= NodeSubtreeEnd(node)) return -1;
         return first;
     };
     auto nextSibling = [&](int item) {
         int next = NodeSubtreeEnd(item);
-        if (next >= Rows() || !FollowsAsSibling(*rows_[next], parentItem)) return -1;
+        if (next >= g.Rows() || !FollowsAsSibling(*g.rows_[next], parentItem)) return -1;
         return next;
     };
     auto lastSiblingFrom = [&](int item) {
@@ -63,9 +66,9 @@ int Grid::GetNodeRow(int row, int relation) const {
     case NodeParent:
         return parent;
     case NodeFirstChild:
-        return rows_[row]->subTotal ? firstChildOf(row) : -1;
+        return g.rows_[row]->subTotal ? firstChildOf(row) : -1;
     case NodeLastChild: {
-        int first = rows_[row]->subTotal ? firstChildOf(row) : -1;
+        int first = g.rows_[row]->subTotal ? firstChildOf(row) : -1;
         if (first < 0) return -1;
         return GetNodeRow(first, NodeLastSibling);
     }
@@ -86,17 +89,18 @@ int Grid::GetNodeRow(int row, int relation) const {
     }
 }
 
-int Grid::NodeChildren(int row) const {
+int GridOutlineView::NodeChildren(int row) const {
     int count = 0;
     for (int child = GetNodeRow(row, NodeFirstChild); child >= 0; child = GetNodeRow(child, NodeNextSibling))
         ++count;
     return count;
 }
 
-int Grid::AddNode(int row, int relation, std::string_view text, std::string key) {
+int GridOutline::AddNode(int row, int relation, std::string_view text, std::string key) {
+    Grid& g = *grid_;
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
-    const GridRow& item = *rows_[row];
+    const GridRow& item = *g.rows_[row];
     int at = -1, level = 0, beside = -1;
     switch (relation) {
     case NodeFirstChild:
@@ -123,40 +127,44 @@ int Grid::AddNode(int row, int relation, std::string_view text, std::string key)
     }
     if (beside >= 0) {
         int parent = parentRow(beside);
-        level = rows_[beside]->subTotal ? rows_[beside]->level : (parent >= 0 ? rows_[parent]->level + 1 : 1);
+        level = g.rows_[beside]->subTotal ? g.rows_[beside]->level
+                                          : (parent >= 0 ? g.rows_[parent]->level + 1 : 1);
     }
     // A node row placed right above a data row would take that row as its child.
-    if (at < Rows() && !rows_[at]->subTotal) return -1;
-    AddItem("", at);
-    GridRow& added = *rows_[at];
+    if (at < g.Rows() && !g.rows_[at]->subTotal) return -1;
+    g.AddItem("", at);
+    GridRow& added = *g.rows_[at];
     added.subTotal = true;
     added.level = static_cast<std::int16_t>(level);
     added.key = std::move(key);
-    int outlineCol = Setting(GridSetting::OutlineCol);
-    if (outlineCol >= 0 && outlineCol < Cols()) SetTextMatrix(at, outlineCol, std::string(text));
+    int outlineCol = g.Setting(GridSetting::OutlineCol);
+    if (outlineCol >= 0 && outlineCol < g.Cols()) g.SetTextMatrix(at, outlineCol, std::string(text));
     return at;
 }
 
-void Grid::RemoveNode(int row) {
-    touchLayout();
+void GridOutline::RemoveNode(int row) {
+    Grid& g = *grid_;
+    g.touchLayout();
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
-    rows_.erase(rows_.begin() + row, rows_.begin() + NodeSubtreeEnd(row));
-    clampCursor();
+    g.rows_.erase(g.rows_.begin() + row, g.rows_.begin() + NodeSubtreeEnd(row));
+    g.clampCursor();
 }
 
-void Grid::moveBlock(int first, int end, int dest) {
-    touchLayout();
+void GridOutline::moveBlock(int first, int end, int dest) {
+    Grid& g = *grid_;
+    g.touchLayout();
     // Moves rows [first, end) so that they start before the row now at dest.
     if (dest >= first && dest <= end) return;
     if (dest < first)
-        std::rotate(rows_.begin() + dest, rows_.begin() + first, rows_.begin() + end);
+        std::rotate(g.rows_.begin() + dest, g.rows_.begin() + first, g.rows_.begin() + end);
     else
-        std::rotate(rows_.begin() + first, rows_.begin() + end, rows_.begin() + dest);
+        std::rotate(g.rows_.begin() + first, g.rows_.begin() + end, g.rows_.begin() + dest);
 }
 
-void Grid::MoveNode(int row, int moveCode, int targetRow) {
-    touchLayout();
+void GridOutline::MoveNode(int row, int moveCode, int targetRow) {
+    Grid& g = *grid_;
+    g.touchLayout();
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     int end = NodeSubtreeEnd(row);
@@ -178,19 +186,20 @@ void Grid::MoveNode(int row, int moveCode, int targetRow) {
         moveBlock(row, end, NodeSubtreeEnd(GetNodeRow(row, NodeLastSibling)));
         return;
     case NodeMoveChildOf: {
-        if (!isOutlineItem(targetRow) || !rows_[targetRow]->subTotal)
+        if (!isOutlineItem(targetRow) || !g.rows_[targetRow]->subTotal)
             throw std::invalid_argument("row " + std::to_string(targetRow) + " is not a node to move into");
         if (targetRow >= row && targetRow < end)
             throw std::invalid_argument("a node cannot move into its own subtree");
-        if (rows_[row]->subTotal) {
-            int shift = rows_[targetRow]->level + 1 - rows_[row]->level;
+        if (g.rows_[row]->subTotal) {
+            int shift = g.rows_[targetRow]->level + 1 - g.rows_[row]->level;
             for (int r = row; r < end; ++r)
-                if (rows_[r]->subTotal) rows_[r]->level = static_cast<std::int16_t>(rows_[r]->level + shift);
+                if (g.rows_[r]->subTotal)
+                    g.rows_[r]->level = static_cast<std::int16_t>(g.rows_[r]->level + shift);
             moveBlock(row, end, NodeSubtreeEnd(targetRow));
         } else {
             // A data row must sit before the target's child nodes to belong to it.
             int at = targetRow + 1;
-            while (at < Rows() && !rows_[at]->subTotal) ++at;
+            while (at < g.Rows() && !g.rows_[at]->subTotal) ++at;
             moveBlock(row, end, at);
         }
         return;
@@ -200,24 +209,27 @@ void Grid::MoveNode(int row, int moveCode, int targetRow) {
     }
 }
 
-void Grid::SetExpanded(int row, bool expanded) {
+void GridOutline::SetExpanded(int row, bool expanded) {
+    Grid& g = *grid_;
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
-    touchLayout();
-    rows_[row]->collapsed = !expanded && rows_[row]->subTotal;
+    g.touchLayout();
+    g.rows_[row]->collapsed = !expanded && g.rows_[row]->subTotal;
 }
 
-void Grid::Outline(int level) {
-    touchLayout();
-    for (int r = fixedRows_; r < Rows(); ++r)
-        if (rows_[r]->subTotal) rows_[r]->collapsed = level >= 0 && rows_[r]->level >= level;
+void GridOutline::CollapseToLevel(int level) {
+    Grid& g = *grid_;
+    g.touchLayout();
+    for (int r = g.fixedRows_; r < g.Rows(); ++r)
+        if (g.rows_[r]->subTotal) g.rows_[r]->collapsed = level >= 0 && g.rows_[r]->level >= level;
 }
 
-bool Grid::RowIsVisible(int row) const {
-    if (rowAt(row).hidden) return false;
+bool GridOutlineView::RowIsVisible(int row) const {
+    const Grid& g = *grid_;
+    if (g.rowAt(row).hidden) return false;
     if (!isOutlineItem(row)) return true;
     for (int up = parentRow(row); up >= 0; up = parentRow(up))
-        if (rows_[up]->collapsed) return false;
+        if (g.rows_[up]->collapsed) return false;
     return true;
 }
 
@@ -236,24 +248,24 @@ std::string GridNode::Text() const {
 }
 
 std::optional<GridNode> GridNode::GetNode(int relation) const {
-    int row = grid_->GetNodeRow(Row(), relation);
+    int row = grid_->Outline().GetNodeRow(Row(), relation);
     if (row < 0) return std::nullopt;
     return GridNode(*grid_, row);
 }
 
 std::optional<GridNode> GridNode::AddNode(int relation, std::string_view text, std::string key) {
-    int row = grid_->AddNode(Row(), relation, text, std::move(key));
+    int row = grid_->Outline().AddNode(Row(), relation, text, std::move(key));
     if (row < 0) return std::nullopt;
     return GridNode(*grid_, row);
 }
 
 void GridNode::Move(int moveCode, const GridNode* target) {
-    grid_->MoveNode(Row(), moveCode, target ? target->Row() : -1);
+    grid_->Outline().MoveNode(Row(), moveCode, target ? target->Row() : -1);
 }
 
-std::optional<GridNode> Grid::GetNode(int row) {
+std::optional<GridNode> GridOutline::GetNode(int row) {
     if (!isOutlineItem(row)) return std::nullopt;
-    return GridNode(*this, row);
+    return GridNode(*grid_, row);
 }
 
 } // namespace vn::grid

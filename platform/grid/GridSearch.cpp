@@ -144,7 +144,8 @@ void Grid::PermuteRows(int first, const std::vector<int>& order) {
     std::move(moved.begin(), moved.end(), rows_.begin() + first);
 }
 
-void Grid::SortNode(int row, int setting) {
+void GridOutline::SortNode(int row, int setting) {
+    Grid& g = *grid_;
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     if (setting == SortNone) return;
@@ -154,11 +155,11 @@ void Grid::SortNode(int row, int setting) {
         int first, end;
         std::string_view text;
     };
-    int col = Setting(GridSetting::OutlineCol);
+    int col = g.Setting(GridSetting::OutlineCol);
     std::vector<Block> blocks;
     for (int child = GetNodeRow(row, NodeFirstChild); child >= 0; child = GetNodeRow(child, NodeNextSibling))
         blocks.push_back(
-            {child, NodeSubtreeEnd(child), col >= 0 && col < Cols() ? TextView(child, col) : ""});
+            {child, NodeSubtreeEnd(child), col >= 0 && col < g.Cols() ? g.TextView(child, col) : ""});
     if (blocks.size() < 2) return;
     std::stable_sort(blocks.begin(), blocks.end(), [&](const Block& a, const Block& b) {
         int order = CompareBySetting(a.text, b.text, setting);
@@ -169,8 +170,8 @@ void Grid::SortNode(int row, int setting) {
                 })->first;
     std::vector<std::unique_ptr<GridRow>> sorted;
     for (const auto& block : blocks)
-        for (int r = block.first; r < block.end; ++r) sorted.push_back(std::move(rows_[r]));
-    std::move(sorted.begin(), sorted.end(), rows_.begin() + start);
+        for (int r = block.first; r < block.end; ++r) sorted.push_back(std::move(g.rows_[r]));
+    std::move(sorted.begin(), sorted.end(), g.rows_.begin() + start);
 }
 
 } // namespace vn::grid

@@ -323,18 +323,19 @@ TEST(FirstUseTest, RawGridIsReadableRightAfterAnImport) {
     vn::ui::GridView& view = grids.RawView().view();
     const vn::grid::Grid& raw = view.grid();
     ASSERT_GT(raw.Rows(), 3);
-    EXPECT_LT(raw.ColWidth(0), view.viewport()->width() / 2) << "the kind column leaves room for the data";
+    EXPECT_LT(raw.Columns().Width(0), view.viewport()->width() / 2)
+        << "the kind column leaves room for the data";
     for (const char* key : {"5", "4", "6"}) { // point, code, instrument and target height
-        const int col = raw.ColIndex(key);
+        const int col = raw.Columns().Index(key);
         ASSERT_GT(col, 0) << key;
         const QRect cell = view.CellRect(1, col);
         EXPECT_FALSE(cell.isEmpty()) << "column " << key << " is off screen";
         EXPECT_LE(cell.left(), view.viewport()->width()) << key;
     }
     for (int col = 1; col < raw.Cols(); ++col) {
-        if (raw.ColHidden(col)) continue;
+        if (raw.Columns().Hidden(col)) continue;
         const std::string caption = raw.TextMatrix(0, col);
-        EXPECT_FALSE(caption.empty()) << "column " << raw.ColKey(col);
+        EXPECT_FALSE(caption.empty()) << "column " << raw.Columns().Key(col);
         EXPECT_FALSE(!caption.empty() && std::all_of(caption.begin(), caption.end(), ::isdigit))
             << "column captioned with its key " << caption;
     }

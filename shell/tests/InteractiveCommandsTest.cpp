@@ -78,15 +78,18 @@ constexpr ShotRow kShots[] = {
 };
 
 // The point ids of each string of a feature tree: "101,102,|104,|".
-template <class FeatureGrid> std::string StringsOf(const FeatureGrid& feat) {
+std::string StringsOf(const vn::grid::Grid& feat) {
     std::string out;
     for (int r = 1; r < feat.Rows(); ++r) {
-        if (feat.RowOutlineLevel(r) != 2) continue;
-        for (int p = r + 1; p < feat.Rows() && feat.RowOutlineLevel(p) == 3; ++p)
+        if (feat.Outline().Level(r) != 2) continue;
+        for (int p = r + 1; p < feat.Rows() && feat.Outline().Level(p) == 3; ++p)
             out += feat.TextMatrix(p, 0) + ",";
         out += "|";
     }
     return out;
+}
+std::string StringsOf(const OrlithGrid& feat) {
+    return StringsOf(feat.VSFlexgrid());
 }
 
 class Site {
@@ -159,7 +162,9 @@ protected:
         raw.LoadGrid(unpacked + "/RAW.GRD");
         feat.LoadGrid(unpacked + "/FEAT.GRD");
     }
-    std::string RawCell(int row, const char* key) const { return raw.TextMatrix(row, raw.ColIndex(key)); }
+    std::string RawCell(int row, const char* key) const {
+        return raw.TextMatrix(row, raw.Columns().Index(key));
+    }
     std::string Strings() const { return StringsOf(feat); }
     std::string CommandLog() {
         const std::string unpacked = folder.root() + "/Out";
@@ -237,7 +242,7 @@ TEST_F(InteractiveScripts, OneUndoTakesBackEachEdit) {
         ASSERT_EQ(raw.Rows(), siteRaw.Rows()) << scenario;
         for (int row = 1; row < raw.Rows(); ++row)
             for (const char* key : {"4", "5", "6", "373839"})
-                EXPECT_EQ(RawCell(row, key), siteRaw.TextMatrix(row, siteRaw.ColIndex(key)))
+                EXPECT_EQ(RawCell(row, key), siteRaw.TextMatrix(row, siteRaw.Columns().Index(key)))
                     << scenario << " row " << row << " column " << key;
         EXPECT_EQ(Strings(), siteStrings) << scenario;
     }
@@ -250,7 +255,7 @@ TEST_F(InteractiveScripts, FindGreaterThan25SelectsTheLongShots) {
     LoadOut();
     std::string selected;
     for (int row = 1; row < raw.Rows(); ++row)
-        if (raw.IsSelected(row)) selected += std::to_string(row) + ",";
+        if (raw.Selection().IsSelected(row)) selected += std::to_string(row) + ",";
     EXPECT_EQ(selected, "5,8,10,12,");
 }
 

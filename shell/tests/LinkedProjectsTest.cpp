@@ -190,7 +190,7 @@ TEST_F(LinkedProjectsTest, SourceFindsTheRawFileOfTheCurrentRow) {
             "kept copy");
     for (const Case& c : {Case{1, "", "No Source Marker Found"},
                           Case{3, vn::App().strWorkFolder + "/RAWDATA.$$$/site.raw", ""}}) {
-        raw.SetRow(c.row);
+        raw.Selection().SetRow(c.row);
         std::string shown;
         p.messages.messages.clear();
         OpenSource(grids, [&](const std::string& path) { shown = path; });
@@ -198,7 +198,7 @@ TEST_F(LinkedProjectsTest, SourceFindsTheRawFileOfTheCurrentRow) {
         EXPECT_EQ(p.messages.messages.empty() ? "" : p.messages.messages.back().prompt, c.message) << c.row;
     }
     fs::remove(vn::App().strWorkFolder + "/RAWDATA.$$$/site.raw");
-    raw.SetRow(3);
+    raw.Selection().SetRow(3);
     OpenSource(grids, [](const std::string&) {});
     EXPECT_EQ(p.messages.messages.back().prompt, "File /gone/site.raw No longer exists!");
     (void)kept;

@@ -56,8 +56,8 @@ public:
         const int row = raw().Rows();
         raw().SetRows(row + 1);
         raw().SetTextMatrix(row, 0, "DATA");
-        raw().SetRowOutlineLevel(row, 1);
-        raw().SetIsSubTotal(row, true);
+        raw().Outline().SetLevel(row, 1);
+        raw().Outline().SetIsSubTotal(row, true);
         raw().SetCell(CellSetting::Data, row, 0, row, 0, vn::grid::GridValue(sourceFile));
     }
     int Shot(const std::string& id, const std::string& code, bool deleted = false) {
@@ -73,7 +73,7 @@ public:
     void Node(const std::string& text, int level, const std::string& model = "",
               const std::string& handle = "") {
         const int row = FeatRow(text, level, model, handle, "");
-        feat().SetIsSubTotal(row, true);
+        feat().Outline().SetIsSubTotal(row, true);
     }
     // A point row naming its raw row and its text entity.
     void Point(const std::string& id, int rawRow) {
@@ -114,10 +114,10 @@ private:
         const int row = feat().Rows();
         feat().SetRows(row + 1);
         feat().SetTextMatrix(row, 0, text);
-        feat().SetRowOutlineLevel(row, level);
-        feat().SetTextMatrix(row, feat().ColIndex("Model"), model);
-        feat().SetTextMatrix(row, feat().ColIndex("Handle"), handle);
-        feat().SetTextMatrix(row, feat().ColIndex("Raw"), rawRow);
+        feat().Outline().SetLevel(row, level);
+        feat().SetTextMatrix(row, feat().Columns().Index("Model"), model);
+        feat().SetTextMatrix(row, feat().Columns().Index("Handle"), handle);
+        feat().SetTextMatrix(row, feat().Columns().Index("Raw"), rawRow);
         return row;
     }
     StartedProgram& p_;
@@ -148,7 +148,9 @@ protected:
     }
     frmGrids& grids() { return p.program->Grids(); }
     cadengine::Document& drawing() { return p.program->CAD().Drawing(); }
-    std::string text(const Grid& g, int row, const char* key) { return g.TextMatrix(row, g.ColIndex(key)); }
+    std::string text(const Grid& g, int row, const char* key) {
+        return g.TextMatrix(row, g.Columns().Index(key));
+    }
 
     // KERB: a points row with one point, a string of two points; raw rows 1-4.
     void BuildKerbProject() {
@@ -251,7 +253,7 @@ TEST_F(ProjectMergeTest, ProjectMergedIntoItselfDoublesRowsAndEntitiesWithEveryR
     // both 101 points, and the merged group keeps only its emptied points row.
     std::vector<std::string> tree;
     for (int row = 1; row < feat.Rows(); ++row)
-        tree.push_back(std::string(feat.RowOutlineLevel(row), '-') + feat.TextMatrix(row, 0) + "@" +
+        tree.push_back(std::string(feat.Outline().Level(row), '-') + feat.TextMatrix(row, 0) + "@" +
                        text(feat, row, "Raw"));
     EXPECT_EQ(tree, (std::vector<std::string>{"-KERB@", "--Points@", "---101@2", "---101@6", "--KERB1@",
                                               "---102@3", "---103@4", "--KERB1@", "---102@7", "---103@8",
@@ -278,12 +280,12 @@ TEST_F(ProjectMergeTest, OtherProjectBringsItsColumnsCellDataAndGroups) {
     BuildKerbProject();
     const int r0 = grids().gridRAW.Rows();
     const int columnsBefore = grids().gridRAW.Cols();
-    ASSERT_LT(grids().gridRAW.ColIndex("99"), 0);
+    ASSERT_LT(grids().gridRAW.Columns().Index("99"), 0);
 
     p.run("importvn5 " + other);
     ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
     const Grid& raw = grids().gridRAW.VSFlexgrid();
-    EXPECT_EQ(raw.ColIndex("99"), columnsBefore); // added at the end
+    EXPECT_EQ(raw.Columns().Index("99"), columnsBefore); // added at the end
     // The other project's raw row i is now row r0 - 1 + i.
     EXPECT_EQ(raw.TextMatrix(r0 + 4, columnsBefore), "girth 0.4");
     EXPECT_EQ(raw.TextMatrix(r0 + 4, grids().rcol("5", false)), "204");
@@ -294,13 +296,13 @@ TEST_F(ProjectMergeTest, OtherProjectBringsItsColumnsCellDataAndGroups) {
     const Grid& feat = grids().gridFeat.VSFlexgrid();
     std::vector<std::string> tree;
     for (int row = 1; row < feat.Rows(); ++row)
-        tree.push_back(std::string(feat.RowOutlineLevel(row), '-') + feat.TextMatrix(row, 0));
+        tree.push_back(std::string(feat.Outline().Level(row), '-') + feat.TextMatrix(row, 0));
     // The KERB group that only held a string is gone; TREE comes in whole.
     EXPECT_EQ(tree, (std::vector<std::string>{"-KERB", "--Points", "---101", "--KERB1", "---102", "---103",
                                               "--KERB2", "---201", "---202", "-TREE", "--Points", "---204"}));
 
     // "source" on a merged shot finds the other project's raw file.
-    grids().gridRAW.VSFlexgrid().SetRow(r0 + 1);
+    grids().gridRAW.VSFlexgrid().Selection().SetRow(r0 + 1);
     p.run("source");
     EXPECT_NE(p.alpha().Status().FeedBack().find("Source " + p.folder.root() + "/field/other.raw"),
               std::string::npos);
@@ -428,7 +430,7 @@ TEST_F(ProjectMergeTest, DrawingsMergeByExtension) {
 // (depends rows), the placeholder handle is kept.
 TEST(ProjectMergeTables, HandlesOutsideTheMergedDrawingNameNothing) {
     Grid feat(1, 3, 1);
-    feat.SetColKey(0, "ID"), feat.SetColKey(1, "Handle"), feat.SetColKey(2, "Raw");
+    feat.Columns().SetKey(0, "ID"), feat.Columns().SetKey(1, "Handle"), feat.Columns().SetKey(2, "Raw");
     Grid other(4, 3, 1);
     const char* rows[][3] = {{"a", "1A", "2"}, {"b", "FF", "x"}, {"c", "999", ""}};
     for (int row = 1; row < 4; ++row)

@@ -62,12 +62,12 @@ TEST(RightClickWiring, GridRowsOpenTheDrawingsMenu) {
     const Case cases[] = {
         {"raw-grid-right-click.png",
          [&] {
-             grids.gridRAW.SetMousePosition(1, 2);
+             grids.gridRAW.Screen().SetMousePosition(1, 2);
              view.RawScreen().gridRAW_MouseDown(RawGridScreen::kRightButton, 0);
          }},
         {"feature-grid-right-click.png",
          [&] {
-             grids.gridFeat.SetMousePosition(1, 1);
+             grids.gridFeat.Screen().SetMousePosition(1, 1);
              view.FeatureScreen().gridFeat_MouseDown(FeatureGridScreen::kRightButton, 0);
          }},
     };

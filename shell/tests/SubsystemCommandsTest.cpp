@@ -225,7 +225,7 @@ private:
 
 // The rows of P that carry the accepted coordinates, of those naming P.
 int AcceptedRowsOfP(const vn::grid::Grid& raw, int& rowsOfP) {
-    const int xyz = raw.ColIndex("373839"), point = raw.ColIndex("5");
+    const int xyz = raw.Columns().Index("373839"), point = raw.Columns().Index("5");
     int accepted = 0;
     rowsOfP = 0;
     for (int r = 1; point >= 0 && r < raw.Rows(); ++r) {

@@ -35,10 +35,10 @@ TEST(SurveyWiringTest, ShellServicesReachTheCommandLinePaneAndTheGridsRecording)
     EXPECT_NE(p.alpha().Status().FeedBack().find("built 3 strings"), std::string::npos);
     frmGrids& grids = p.program->Grids();
     shell->DisableAllUndo();
-    EXPECT_FALSE(grids.gridRAW.IsUndoEnabled());
-    EXPECT_FALSE(grids.gridFeatDepends.IsUndoEnabled());
+    EXPECT_FALSE(grids.gridRAW.History().IsUndoEnabled());
+    EXPECT_FALSE(grids.gridFeatDepends.History().IsUndoEnabled());
     shell->EnableAllUndo();
-    EXPECT_TRUE(grids.gridDepends.IsUndoEnabled());
+    EXPECT_TRUE(grids.gridDepends.History().IsUndoEnabled());
 }
 
 // Undoing a command puts the survey grids back with the drawing; an older
@@ -69,9 +69,9 @@ TEST(SurveyWiringTest, HeadlessCopyCommandCopiesTheRawGrid) {
     OrlithGrid& raw = p.program->Grids().gridRAW;
     raw.SetRows(2);
     raw.SetTextMatrix(1, 1, "STN1");
-    raw.VSFlexgrid().Select(1, 1);
+    raw.VSFlexgrid().Selection().Select(1, 1);
     p.run("dcopy");
-    EXPECT_EQ(raw.LastCopy(), "STN1");
+    EXPECT_EQ(raw.Screen().LastCopy(), "STN1");
 }
 
 // "printscale" asks without an argument (headless: the answers), takes a
@@ -122,7 +122,7 @@ TEST(SurveyWiringTest, GridWindowIsDockedInTheMainWindowWithItsTabs) {
     const vn::grid::Grid& feat = grids.gridFeat.VSFlexgrid();
     std::string shown;
     for (int col = 0; col < feat.Cols(); ++col)
-        if (!feat.ColHidden(col)) shown += feat.TextMatrix(0, col) + " ";
+        if (!feat.Columns().Hidden(col)) shown += feat.TextMatrix(0, col) + " ";
     EXPECT_EQ(shown, "ID Model Curve Method Attribute ");
     view->Tabs().setITab(2);
     EXPECT_TRUE(view->DependsView().isVisible());

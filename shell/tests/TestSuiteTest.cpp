@@ -126,7 +126,7 @@ TEST(TestSuiteEndToEnd, ReferenceProjectsPassUntilACoordinateIsPlanted) {
     VN5::RestoreFolder(folder.root() + "/RefB.VN5", unpacked);
     vn::grid::Grid raw;
     raw.LoadGrid(unpacked + "/RAW.GRD");
-    const int id = raw.ColIndex("5"), xyz = raw.ColIndex("373839");
+    const int id = raw.Columns().Index("5"), xyz = raw.Columns().Index("373839");
     int planted = 0;
     for (int row = 1; row < raw.Rows(); ++row) {
         const std::string text = raw.TextMatrix(row, xyz);

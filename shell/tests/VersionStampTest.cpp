@@ -14,7 +14,7 @@ using vn::shell::VersionStamp;
 struct OldProject {
     explicit OldProject(std::int64_t stamp) : raw(2, 3, 1, 0), features(2, 5, 1, 0) {
         if (stamp > 0) vn::shell::WriteVersionStamp(raw, stamp);
-        features.SetColComboList(3, "#0;None|#1;Curve|");
+        features.Columns().SetComboList(3, "#0;None|#1;Curve|");
         for (const char* layer : {"$XBL", "$DUP", "$BRKLINES", "KERB"}) {
             drawing.EnsureLayer(layer);
             auto text = drawing.NewEntity<cadengine::TextEntity>();
@@ -65,7 +65,8 @@ TEST(VersionStampTest, OlderProjectsAreUpgradedByTheirStamp) {
         EXPECT_EQ(project.drawing.Model().entities.Item(0)->layer,
                   c.layersRenamed ? "$DTM-Crossing Breaklines" : "$XBL")
             << c.stamp;
-        EXPECT_EQ(project.features.ColComboList(3) == vn::shell::kUpgradedCurveChoices, c.layersRenamed)
+        EXPECT_EQ(project.features.Columns().ComboList(3) == vn::shell::kUpgradedCurveChoices,
+                  c.layersRenamed)
             << c.stamp;
         EXPECT_EQ(vn::shell::StoredVersionStamp(project.raw), running) << c.stamp;
     }

@@ -172,7 +172,7 @@ WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project, CADctrl&
     host.reloadRecentFiles = [&alpha] { alpha.LoadMRU(); };
     host.showTab = [&grids](int tab) {
         grids.currentTab = tab;
-        for (OrlithGrid* grid : {&grids.gridRAW, &grids.gridFeat}) grid->Refresh();
+        for (OrlithGrid* grid : {&grids.gridRAW, &grids.gridFeat}) grid->Screen().Refresh();
     };
     host.focusCommandLine = [&alpha] { alpha.Status().SetCommandFocus(true); };
     auto import = std::make_unique<vn::exchange::ImportSequence>(

@@ -111,7 +111,7 @@ TEST_F(ControlShotsTest, ExternalComputations) {
     EXPECT_TRUE(grids.ExternalComps(false));
     EXPECT_EQ(computations.starts, std::vector<bool>{false});
     EXPECT_EQ(shell.feedback[2], "Processing Control...");
-    EXPECT_EQ(grids.gridRAW.ColWidth(0), 2000 / 15) << "2000 twips in the grid's pixels";
+    EXPECT_EQ(grids.gridRAW.Columns().Width(0), 2000 / 15) << "2000 twips in the grid's pixels";
 }
 
 class StationFileTest : public RawGridFixture {

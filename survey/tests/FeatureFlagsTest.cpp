@@ -122,10 +122,10 @@ TEST_F(FeatureFlagsTest, ZoomAndCollapse) {
     EXPECT_EQ(cad.surveyCalls, std::vector<std::string>{"SelectFeature P2"});
     EXPECT_EQ(shell.surveyPropertyRefreshes, 1);
     grids.Flags().CollapseChildren(1);
-    EXPECT_TRUE(grids.gridFeat.VSFlexgrid().IsCollapsed(2));
+    EXPECT_TRUE(grids.gridFeat.VSFlexgrid().Outline().IsCollapsed(2));
     grids.gridFeat.SetRow(PointRow("3"));
     SelectionSync::EnsureCurrentRowVisible(grids.gridFeat, true);
-    EXPECT_FALSE(grids.gridFeat.VSFlexgrid().IsCollapsed(2));
+    EXPECT_FALSE(grids.gridFeat.VSFlexgrid().Outline().IsCollapsed(2));
 }
 
 } // namespace

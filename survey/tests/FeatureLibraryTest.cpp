@@ -47,7 +47,7 @@ TEST_F(FeatureLibraryTest, MissingOrEmptyWorkingCopyGivesTheDefaultLibrary) {
         EXPECT_EQ(saved.TextMatrix(0, GlobalLineStyles), LibraryStyles::DefaultLineStyles() + "\t\t\t");
         EXPECT_EQ(saved.TextMatrix(0, GlobalSeparator), ",");
         EXPECT_EQ(saved.RowKey(4), "STN");
-        EXPECT_EQ(saved.RowOutlineLevel(4), 2);
+        EXPECT_EQ(saved.Outline().Level(4), 2);
         App().pCAD = nullptr;
     }
 }
@@ -63,8 +63,8 @@ TEST_F(FeatureLibraryTest, LoadOrdersSectionsAfterTheFirstTwoByName) {
     lib.SaveGridNow();
     lib.Reset();
     EXPECT_EQ(Column0(), "Global Settings|+|-|STATION|STN|RO|A|BANK|BB|TB|Fence|F|kerb|KB1|kb2|");
-    EXPECT_EQ(lib.gridLib.RowOutlineLevel(7), 1);
-    EXPECT_EQ(lib.gridLib.RowOutlineLevel(8), 2);
+    EXPECT_EQ(lib.gridLib.Outline().Level(7), 1);
+    EXPECT_EQ(lib.gridLib.Outline().Level(8), 2);
     EXPECT_EQ(lib.gridLib.Cols(), LibColumns);
     EXPECT_EQ(lib.Table().Find("kb2"), 14);
 }
@@ -137,7 +137,7 @@ TEST_F(FeatureLibraryTest, ExternalFeatureAddGivesADefaultVisualisation) {
     EXPECT_EQ(lib.gridLib.TextMatrix(9, 3), "1");
     EXPECT_EQ(lib.gridLib.TextMatrix(9, 4), "0");
     EXPECT_EQ(lib.gridLib.TextMatrix(10, 0), "WALL");
-    EXPECT_EQ(lib.gridLib.RowOutlineLevel(10), 2);
+    EXPECT_EQ(lib.gridLib.Outline().Level(10), 2);
 
     lib.ExternalFeatureAdd("wall", "0"); // an existing section is reused
     EXPECT_EQ(lib.gridLib.Rows(), 12);   // only the code "wall" is new

@@ -307,14 +307,14 @@ TEST_F(FeatureTreePropertyTest, SelectedRebuildOverATreeEqualsThePointByPointWal
         rebuild(true);
         const vn::grid::Grid inPlace = grids.gridFeat.VSFlexgrid();
         grids.gridFeat.VSFlexgrid() = before;
-        grids.gridFeat.ResetUndo(); // the walk's own records
-        grids.gridFeat.StartUndoGroup(7);
+        grids.gridFeat.History().ResetUndo(); // the walk's own records
+        grids.gridFeat.History().StartUndoGroup(7);
         rebuild(false);
         ASSERT_EQ(grids.gridFeat.VSFlexgrid(), inPlace) << "sequence " << sequence;
         if (firstRowId != 0) {
             EXPECT_GE(grids.gridFeat.VSFlexgrid().RowOfId(firstRowId, 1), 1);
         }
-        grids.gridFeat.Undo(7);
+        grids.gridFeat.History().Undo(7);
         ASSERT_EQ(grids.gridFeat.VSFlexgrid(), before) << "sequence " << sequence;
     }
 }

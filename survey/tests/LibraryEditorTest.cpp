@@ -346,7 +346,7 @@ TEST_F(VisualisationEditorTest, NewItemsTakeTheColourBeforeThemAndAreDrawn) {
     vis.mnuAddLine_Click();
     EXPECT_EQ(Cell(2, 0), "/");
     EXPECT_EQ(Cell(2, 1), "3");
-    EXPECT_EQ(lib.gridVis.Row(), 2);
+    EXPECT_EQ(lib.gridVis.Selection().Row(), 2);
     EXPECT_EQ(drawing.calls, (std::vector<std::string>{"AddNewLayerOfDependants + KERB 1",
                                                        "AddNewLayerOfDependants / KERB 2"}));
     EXPECT_TRUE(Core().bLibraryChanged);
@@ -391,7 +391,7 @@ TEST_F(VisualisationEditorTest, OffsetsOnTheFirstLineAndUnparsableSizesAreRefuse
 
 TEST_F(VisualisationEditorTest, RemovingAnItemDeletesItsEntitiesAndRenumbersTheRest) {
     ShowFeature("KERB", "+\t1\tA\t\t0\t\t\t\r/\t2\tB\t0\t\t\t\t\r+\t3\tC\t\t0\t\t\t\r+\t4\tD\t\t0\t\t\t");
-    lib.gridVis.SetRow(2);
+    lib.gridVis.Selection().SetRow(2);
     vis.mnuVisDel_Click();
     EXPECT_EQ(lib.gridVis.Rows(), 4);
     EXPECT_EQ(Cell(2, 2), "C");
@@ -429,11 +429,11 @@ TEST_F(VisualisationEditorTest, PreviewDrawsTemporaryShotsAndLeavesTheProjectUnt
     grids.gridDepends.SetRows(2);
     grids.gridDepends.SetTextMatrix(1, 0, "H1");
     auto clip = [](OrlithGrid& g) {
-        g.VSFlexgrid().Select(0, 0, g.Rows() - 1, g.Cols() - 1);
+        g.VSFlexgrid().Selection().Select(0, 0, g.Rows() - 1, g.Cols() - 1);
         return g.VSFlexgrid().Clip();
     };
     const std::string raw = clip(grids.gridRAW), feat = clip(grids.gridFeat), dep = clip(grids.gridDepends);
-    const int undoPosition = grids.gridRAW.UndoPosition();
+    const int undoPosition = grids.gridRAW.History().UndoPosition();
 
     ShowFeature("KERB", "/\t1\tvnSolid\t0\t\t\t\t");
     std::vector<std::string> shots;
@@ -453,7 +453,7 @@ TEST_F(VisualisationEditorTest, PreviewDrawsTemporaryShotsAndLeavesTheProjectUnt
     EXPECT_EQ(clip(grids.gridRAW), raw);
     EXPECT_EQ(clip(grids.gridFeat), feat);
     EXPECT_EQ(clip(grids.gridDepends), dep);
-    EXPECT_EQ(grids.gridRAW.UndoPosition(), undoPosition);
+    EXPECT_EQ(grids.gridRAW.History().UndoPosition(), undoPosition);
     EXPECT_EQ(lib.CurrentRow(), Row("KERB"));
 
     // A point feature: one shot.

@@ -74,8 +74,8 @@ private:
         int row = grid.Rows();
         grid.AddItem("");
         grid.SetTextMatrix(row, 0, text);
-        grid.SetRowOutlineLevel(row, level);
-        grid.SetIsSubTotal(row, true);
+        grid.Outline().SetLevel(row, level);
+        grid.Outline().SetIsSubTotal(row, true);
         parent_.push_back(parent);
         return row;
     }

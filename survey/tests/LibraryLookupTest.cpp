@@ -67,8 +67,8 @@ TEST_F(LibraryLookupTest, GlobalAndStringTypeCodes) {
 TEST_F(LibraryLookupTest, AFieldCodeWithoutSectionIsAParentError) {
     vn::grid::Grid orphan(1, LibColumns);
     orphan.SetTextMatrix(0, 0, "Z");
-    orphan.SetRowOutlineLevel(0, 2);
-    orphan.SetIsSubTotal(0, true);
+    orphan.Outline().SetLevel(0, 2);
+    orphan.Outline().SetIsSubTotal(0, true);
     LibraryTable table(orphan);
     EXPECT_FALSE(vn5enum::GetLibraryIsGlobal(table, 0));
     ASSERT_EQ(messages.messages.size(), 1u);

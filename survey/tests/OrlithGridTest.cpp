@@ -16,12 +16,12 @@ void Fill(OrlithGrid& grid, int rows, int cols) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             grid.VSFlexgrid().SetTextMatrix(r, c, std::to_string(r) + "." + std::to_string(c));
-    grid.StartUndoGroup(1);
+    grid.History().StartUndoGroup(1);
 }
 
 std::vector<std::string> RecordedRow(const OrlithGrid& grid, int row) {
     std::vector<std::string> cells;
-    for (int c = 0; c < 5; ++c) cells.push_back(grid.UndoTable().TextMatrix(row, c));
+    for (int c = 0; c < 5; ++c) cells.push_back(grid.History().UndoTable().TextMatrix(row, c));
     return cells;
 }
 
@@ -31,15 +31,15 @@ TEST(OrlithGrid, RowsZeroClearsTheTableRecordsNothingAndCannotBeUndone) {
     for (bool recording : {true, false}) {
         OrlithGrid grid;
         Fill(grid, 5, 3);
-        grid.SetIsUndoEnabled(recording);
+        grid.History().SetIsUndoEnabled(recording);
         grid.SetRows(0);
         EXPECT_EQ(grid.Rows(), 0);
-        EXPECT_TRUE(grid.CannotUndo());
-        EXPECT_EQ(grid.UndoPosition(), 0);
-        grid.ResetUndo();
-        EXPECT_TRUE(grid.CannotUndo()) << "ResetUndo leaves it";
-        grid.StartUndoGroup(2);
-        EXPECT_FALSE(grid.CannotUndo());
+        EXPECT_TRUE(grid.History().CannotUndo());
+        EXPECT_EQ(grid.History().UndoPosition(), 0);
+        grid.History().ResetUndo();
+        EXPECT_TRUE(grid.History().CannotUndo()) << "ResetUndo leaves it";
+        grid.History().StartUndoGroup(2);
+        EXPECT_FALSE(grid.History().CannotUndo());
     }
 }
 
@@ -51,7 +51,7 @@ TEST(OrlithGrid, ShrinkingRowsAndUndoingBringsTheRemovedTextsBack) {
     grid.SetRows(7);
     EXPECT_EQ(RecordedRow(grid, 1),
               (std::vector<std::string>{"1", "2", "10", "7", "7.0\t7.1\t7.2\r8.0\t8.1\t8.2\r9.0\t9.1\t9.2"}));
-    grid.Undo(1);
+    grid.History().Undo(1);
     ASSERT_EQ(grid.Rows(), 10);
     for (int r = 7; r < 10; ++r)
         for (int c = 0; c < 3; ++c)
@@ -59,7 +59,7 @@ TEST(OrlithGrid, ShrinkingRowsAndUndoingBringsTheRemovedTextsBack) {
     EXPECT_TRUE(grid.RowData(8).IsEmpty()) << "row data comes back only through its own setter";
     EXPECT_EQ(grid.Row(), 2) << "the selection survives the undo";
     EXPECT_EQ(grid.Col(), 1);
-    grid.Redo(1);
+    grid.History().Redo(1);
     EXPECT_EQ(grid.Rows(), 7);
 }
 
@@ -72,12 +72,12 @@ TEST(OrlithGrid, AddItemUndoRemovesTheAddedRow) {
         OrlithGrid grid;
         Fill(grid, 5, 2);
         grid.AddItem("new\trow", c.at);
-        EXPECT_EQ(grid.UndoTable().TextMatrix(1, 4), std::to_string(c.at));
+        EXPECT_EQ(grid.History().UndoTable().TextMatrix(1, 4), std::to_string(c.at));
         EXPECT_EQ(grid.TextMatrix(c.removed, 0), "new");
-        grid.Undo(1);
+        grid.History().Undo(1);
         ASSERT_EQ(grid.Rows(), 5);
         for (int r = 0; r < 5; ++r) EXPECT_EQ(grid.TextMatrix(r, 0), std::to_string(r) + ".0");
-        grid.Redo(1);
+        grid.History().Redo(1);
         EXPECT_EQ(grid.TextMatrix(c.removed, 1), "row");
     }
 }
@@ -88,7 +88,7 @@ TEST(OrlithGrid, RemoveItemOfTheLastRowRecordsItsIndexAndUndoPutsItBack) {
     grid.RemoveItem(-1);
     grid.RemoveItem(2);
     EXPECT_EQ(RecordedRow(grid, 1), (std::vector<std::string>{"1", "16", "5.0\t5.1", "", "5"}));
-    grid.Undo(1);
+    grid.History().Undo(1);
     ASSERT_EQ(grid.Rows(), 6);
     for (int r = 0; r < 6; ++r) EXPECT_EQ(grid.TextMatrix(r, 1), std::to_string(r) + ".1");
 }
@@ -96,13 +96,13 @@ TEST(OrlithGrid, RemoveItemOfTheLastRowRecordsItsIndexAndUndoPutsItBack) {
 TEST(OrlithGrid, ColPositionMovesAndUndoMovesBack) {
     OrlithGrid grid;
     Fill(grid, 2, 6);
-    grid.SetColKey(2, "K");
-    grid.StartUndoGroup(2);
-    grid.SetColPosition(2, 5);
-    EXPECT_EQ(grid.ColIndex("K"), 5);
+    grid.Columns().SetKey(2, "K");
+    grid.History().StartUndoGroup(2);
+    grid.Columns().SetPosition(2, 5);
+    EXPECT_EQ(grid.Columns().Index("K"), 5);
     EXPECT_EQ(RecordedRow(grid, 2), (std::vector<std::string>{"2", "13", "2", "5", ""}));
-    grid.Undo(2);
-    EXPECT_EQ(grid.ColIndex("K"), 2);
+    grid.History().Undo(2);
+    EXPECT_EQ(grid.Columns().Index("K"), 2);
     for (int c = 0; c < 6; ++c) EXPECT_EQ(grid.TextMatrix(1, c), "1." + std::to_string(c));
 }
 
@@ -112,20 +112,20 @@ TEST(OrlithGrid, TheUndoTableGrowsByAHundredJustBeforeThe97thRow) {
     for (int i = 1; i <= 150; ++i) {
         grid.SetTextMatrix(1, 1, std::to_string(i));
         if (i == 96) {
-            EXPECT_EQ(grid.UndoTable().Rows(), 100);
+            EXPECT_EQ(grid.History().UndoTable().Rows(), 100);
         }
         if (i == 97) {
-            EXPECT_EQ(grid.UndoTable().Rows(), 200);
+            EXPECT_EQ(grid.History().UndoTable().Rows(), 200);
         }
     }
-    EXPECT_EQ(grid.UndoTable().Rows(), 200);
-    EXPECT_EQ(grid.UndoPosition(), 150);
-    grid.Undo(1);
+    EXPECT_EQ(grid.History().UndoTable().Rows(), 200);
+    EXPECT_EQ(grid.History().UndoPosition(), 150);
+    grid.History().Undo(1);
     EXPECT_EQ(grid.TextMatrix(1, 1), "1.1");
-    EXPECT_EQ(grid.UndoPosition(), 0);
-    grid.Redo(1);
+    EXPECT_EQ(grid.History().UndoPosition(), 0);
+    grid.History().Redo(1);
     EXPECT_EQ(grid.TextMatrix(1, 1), "150");
-    EXPECT_EQ(grid.UndoPosition(), 150);
+    EXPECT_EQ(grid.History().UndoPosition(), 150);
 }
 
 TEST(OrlithGrid, UndoAndRedoOfMixedCodesRestoreEveryCellAndProperty) {
@@ -136,32 +136,32 @@ TEST(OrlithGrid, UndoAndRedoOfMixedCodesRestoreEveryCellAndProperty) {
     grid.SetRowData(2, GridValue("data"));
     grid.SetRowOutlineLevel(3, 2);
     grid.SetIsSubTotal(3, true);
-    grid.SetColKey(4, "373839");
+    grid.Columns().SetKey(4, "373839");
     grid.SetTextMatrix(2, "373839", "1.000,2.000,3.000");
-    grid.SetColHidden(0, true);
+    grid.Columns().SetHidden(0, true);
     grid.SetRowHidden(5, true);
     grid.SetIsSelected(6, true);
     grid.SetMergeRow(1, true);
-    grid.SetColComboList(2, "a|b");
-    grid.SetFontSize(10.5f);
-    grid.SetOutlineBar(1);
-    grid.SetExtendLastCol(true);
+    grid.Columns().SetComboList(2, "a|b");
+    grid.Settings().SetFontSize(10.5f);
+    grid.Settings().SetOutlineBar(1);
+    grid.Settings().SetExtendLastCol(true);
     grid.SetFixedCols(1);
     grid.SetFixedRows(2);
     grid.AddItem("x\ty\tz", 4);
     grid.RemoveItem(7);
-    grid.SetColPosition(0, 3);
+    grid.Columns().SetPosition(0, 3);
     grid.SetCols(3);
     grid.SetRows(6);
     const vn::grid::Grid after = grid.VSFlexgrid();
 
-    grid.Undo(1);
+    grid.History().Undo(1);
     EXPECT_EQ(grid.VSFlexgrid(), before);
-    grid.Redo(1);
+    grid.History().Redo(1);
     EXPECT_EQ(grid.VSFlexgrid(), after);
-    EXPECT_EQ(grid.UndoTable().TextMatrix(12, 2), "8.25");
-    EXPECT_EQ(grid.UndoTable().TextMatrix(12, 3), "10.5");
-    EXPECT_EQ(grid.UndoTable().TextMatrix(14, 3), "True");
+    EXPECT_EQ(grid.History().UndoTable().TextMatrix(12, 2), "8.25");
+    EXPECT_EQ(grid.History().UndoTable().TextMatrix(12, 3), "10.5");
+    EXPECT_EQ(grid.History().UndoTable().TextMatrix(14, 3), "True");
 }
 
 TEST(OrlithGrid, RecordedButNotReplayedChangesSurviveUndo) {
@@ -169,15 +169,15 @@ TEST(OrlithGrid, RecordedButNotReplayedChangesSurviveUndo) {
     Fill(grid, 4, 3);
     grid.SetRow(2);
     grid.SetCol(1);
-    grid.SetColWidth(1, 900);
-    grid.SetRedraw(0);
+    grid.Columns().SetWidth(1, 900);
+    grid.Settings().SetRedraw(0);
     grid.SetCell(CellSetting::FontItalic, 1, 0, 1, 2, true);
     grid.SetTextMatrix(3, 2, "changed");
     EXPECT_EQ(RecordedRow(grid, 5), (std::vector<std::string>{"1", "7", "False", "True", "1,0,1,2"}));
-    grid.Undo(1);
+    grid.History().Undo(1);
     EXPECT_EQ(grid.TextMatrix(3, 2), "3.2");
     EXPECT_EQ(grid.Row(), 2);
-    EXPECT_EQ(grid.ColWidth(1), 900);
+    EXPECT_EQ(grid.Columns().Width(1), 900);
     EXPECT_TRUE(grid.Cell(CellSetting::FontItalic, 1, 2).AsBoolean());
     EXPECT_TRUE(grid.Cell(CellSetting::FontItalic, 99, 0).IsEmpty()) << "the getter gives empty on failure";
 }
@@ -186,26 +186,26 @@ TEST(OrlithGrid, UndoReplaysOnlyTheGroupOfItsId) {
     OrlithGrid grid;
     Fill(grid, 3, 2);
     grid.SetTextMatrix(1, 0, "first");
-    grid.StartUndoGroup(2);
+    grid.History().StartUndoGroup(2);
     grid.SetTextMatrix(1, 0, "second");
-    grid.Undo(7); // nothing recorded under 7
+    grid.History().Undo(7); // nothing recorded under 7
     EXPECT_EQ(grid.TextMatrix(1, 0), "second");
-    grid.Undo(2);
+    grid.History().Undo(2);
     EXPECT_EQ(grid.TextMatrix(1, 0), "first");
-    EXPECT_EQ(grid.UndoPosition(), 1);
-    grid.Undo(1);
+    EXPECT_EQ(grid.History().UndoPosition(), 1);
+    grid.History().Undo(1);
     EXPECT_EQ(grid.TextMatrix(1, 0), "1.0");
-    grid.Redo(1);
-    grid.Redo(2);
+    grid.History().Redo(1);
+    grid.History().Redo(2);
     EXPECT_EQ(grid.TextMatrix(1, 0), "second");
 
-    grid.SetIsUndoEnabled(false);
+    grid.History().SetIsUndoEnabled(false);
     grid.SetTextMatrix(1, 0, "untracked");
-    EXPECT_EQ(grid.UndoPosition(), 2);
-    grid.ResetUndo();
-    EXPECT_EQ(grid.UndoPosition(), 1);
-    EXPECT_EQ(grid.UndoTable().Rows(), 100);
-    EXPECT_TRUE(grid.UndoTable().TextMatrix(2, 0).empty());
+    EXPECT_EQ(grid.History().UndoPosition(), 2);
+    grid.History().ResetUndo();
+    EXPECT_EQ(grid.History().UndoPosition(), 1);
+    EXPECT_EQ(grid.History().UndoTable().Rows(), 100);
+    EXPECT_TRUE(grid.History().UndoTable().TextMatrix(2, 0).empty());
 }
 
 TEST(OrlithGrid, AMissingColumnKeyFails) {
@@ -213,7 +213,7 @@ TEST(OrlithGrid, AMissingColumnKeyFails) {
     Fill(grid, 2, 2);
     EXPECT_THROW(grid.TextMatrix(1, "99"), std::out_of_range);
     EXPECT_THROW(grid.SetTextMatrix(1, "99", "x"), std::out_of_range);
-    EXPECT_EQ(grid.UndoPosition(), 0);
+    EXPECT_EQ(grid.History().UndoPosition(), 0);
 }
 
 // Removed rows and columns come back through their undo text; cells holding the
@@ -234,7 +234,7 @@ TEST(OrlithGrid, RemovedCellsComeBackWholeWhateverTheirText) {
         for (int c = 0; c < 4; ++c) grid.VSFlexgrid().SetTextMatrix(2, c + 1, awkward[c]);
         const vn::grid::Grid before = grid.VSFlexgrid();
         remove(grid);
-        grid.Undo(1);
+        grid.History().Undo(1);
         EXPECT_EQ(grid.VSFlexgrid(), before) << what;
     }
 }
@@ -243,7 +243,7 @@ TEST(OrlithGrid, RemovedCellsComeBackWholeWhateverTheirText) {
 // undoing the command later does not trip over it.
 TEST(OrlithGrid, ARefusedChangeRecordsNothing) {
     const std::pair<const char*, std::function<void(OrlithGrid&)>> refused[] = {
-        {"ColPosition", [](OrlithGrid& g) { g.SetColPosition(0, 9); }},
+        {"ColPosition", [](OrlithGrid& g) { g.Columns().SetPosition(0, 9); }},
         {"AddItem", [](OrlithGrid& g) { g.AddItem("x", 99); }},
         {"FixedRows", [](OrlithGrid& g) { g.SetFixedRows(99); }},
         {"Cols", [](OrlithGrid& g) { g.SetCols(-1); }},
@@ -254,8 +254,8 @@ TEST(OrlithGrid, ARefusedChangeRecordsNothing) {
         Fill(grid, 4, 3);
         grid.SetTextMatrix(1, 1, "changed");
         EXPECT_ANY_THROW(change(grid)) << what;
-        EXPECT_EQ(grid.UndoPosition(), 1) << what;
-        grid.Undo(1);
+        EXPECT_EQ(grid.History().UndoPosition(), 1) << what;
+        grid.History().Undo(1);
         EXPECT_EQ(grid.TextMatrix(1, 1), "1.1") << what;
     }
 }

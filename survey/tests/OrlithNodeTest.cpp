@@ -15,9 +15,9 @@ void GroupOnly(OrlithGrid& grid) {
     inner.SetRows(1);
     inner.SetFixedRows(1);
     inner.AddItem("KERB Features");
-    inner.SetIsSubTotal(1, true);
-    inner.SetRowOutlineLevel(1, 1);
-    grid.StartUndoGroup(1);
+    inner.Outline().SetIsSubTotal(1, true);
+    inner.Outline().SetLevel(1, 1);
+    grid.History().StartUndoGroup(1);
 }
 
 std::string Tree(const OrlithGrid& grid) {
@@ -39,22 +39,22 @@ TEST(OrlithNode, AddNodeRecordsAndUndoRemovesTheAddedNode) {
     ASSERT_TRUE(string);
     string->AddNode(NodeLastChild, "1", "1");
     string->AddNode(NodeLastChild, "2", "2");
-    EXPECT_EQ(grid.UndoTable().TextMatrix(1, 1), "47");
-    EXPECT_EQ(grid.UndoTable().TextMatrix(1, 3), "KERB");
-    EXPECT_EQ(grid.UndoTable().TextMatrix(1, 4), "1,3,|KERB#1");
+    EXPECT_EQ(grid.History().UndoTable().TextMatrix(1, 1), "47");
+    EXPECT_EQ(grid.History().UndoTable().TextMatrix(1, 3), "KERB");
+    EXPECT_EQ(grid.History().UndoTable().TextMatrix(1, 4), "1,3,|KERB#1");
     EXPECT_EQ(Tree(grid), "KERB Features|KERB|1|2");
     EXPECT_EQ(string->Children(), 2);
     EXPECT_EQ(string->getNode(NodeFirstChild)->text(), "1");
     EXPECT_EQ(string->getNode(NodeLastChild)->getNode(NodeNextSibling), std::nullopt);
     EXPECT_EQ(string->getNode(NodeFirstChild)->getNode(NodeParent)->Row(), string->Row());
-    EXPECT_FALSE(grid.CannotUndo());
+    EXPECT_FALSE(grid.History().CannotUndo());
 
-    grid.Undo(1);
+    grid.History().Undo(1);
     EXPECT_EQ(Tree(grid), "KERB Features");
-    grid.Redo(1);
+    grid.History().Redo(1);
     EXPECT_EQ(Tree(grid), "KERB Features|KERB|1|2");
     EXPECT_EQ(grid.VSFlexgrid().RowKey(2), "KERB#1");
-    EXPECT_EQ(grid.VSFlexgrid().RowOutlineLevel(4), 3);
+    EXPECT_EQ(grid.VSFlexgrid().Outline().Level(4), 3);
 }
 
 // A node added before the one it was added to moves that one down a row; the undo
@@ -63,13 +63,13 @@ TEST(OrlithNode, UndoOfANodeAddedBeforeItsOriginRemovesTheAddedNode) {
     for (int relation : {NodeFirstSibling, NodePreviousSibling}) {
         OrlithGrid grid;
         GroupOnly(grid);
-        grid.SetIsUndoEnabled(false);
+        grid.History().SetIsUndoEnabled(false);
         auto string = grid.getNode(1).AddNode(NodeLastChild, "KERB", "KERB#1");
         string->AddNode(NodeLastChild, "1", "1");
         auto second = string->AddNode(NodeLastChild, "2", "2");
-        grid.StartUndoGroup(2);
+        grid.History().StartUndoGroup(2);
         second->AddNode(relation, "new", "new");
-        grid.Undo(2);
+        grid.History().Undo(2);
         EXPECT_EQ(Tree(grid), "KERB Features|KERB|1|2") << relation;
     }
 }
@@ -84,7 +84,7 @@ TEST(OrlithNode, AnEmptyWrapperIsReturnedButFailsOnUse) {
     grid.SetRow(1);
     EXPECT_EQ(grid.getNode(-1).text(), "KERB Features") << "a row below 0 is the current row";
     EXPECT_EQ(grid.getNode(1).AddNode(NodeParent, "x", "x"), std::nullopt);
-    EXPECT_EQ(grid.UndoPosition(), 1) << "only the SetRow was recorded";
+    EXPECT_EQ(grid.History().UndoPosition(), 1) << "only the SetRow was recorded";
 }
 
 TEST(OrlithNode, MovingRemovingOrSortingSetsCannotUndo) {
@@ -99,13 +99,13 @@ TEST(OrlithNode, MovingRemovingOrSortingSetsCannotUndo) {
         auto string = grid.getNode(1).AddNode(NodeLastChild, "KERB", "KERB#1");
         string->AddNode(NodeLastChild, "1", "1");
         string->AddNode(NodeLastChild, "2", "2");
-        grid.SetIsUndoEnabled(false); // also when nothing is recorded
+        grid.History().SetIsUndoEnabled(false); // also when nothing is recorded
         edit(grid);
-        EXPECT_TRUE(grid.CannotUndo()) << what;
+        EXPECT_TRUE(grid.History().CannotUndo()) << what;
         EXPECT_EQ(Tree(grid),
                   std::string(what) == "remove" ? "KERB Features|KERB|2" : "KERB Features|KERB|2|1")
             << what;
-        grid.StartUndoGroup(2);
-        EXPECT_FALSE(grid.CannotUndo());
+        grid.History().StartUndoGroup(2);
+        EXPECT_FALSE(grid.History().CannotUndo());
     }
 }

@@ -72,7 +72,7 @@ TEST_F(RawGridScreenTest, DoubleClickOpensTheEditorOfItsColumn) {
     };
     OrlithGrid& raw = grids.gridRAW;
     auto dblClick = [&](const char* key) {
-        raw.SetMousePosition(a, key ? raw.ColIndex(key) : 0);
+        raw.Screen().SetMousePosition(a, key ? raw.Columns().Index(key) : 0);
         screen.gridRAW_DblClick();
     };
     dblClick("6");
@@ -91,7 +91,7 @@ TEST_F(RawGridScreenTest, MasterEditWritesEverySelectedRowAsOneUndoStep) {
     std::vector<int> rows;
     for (int i = 1; i <= 10; ++i) rows.push_back(Shot(std::to_string(i), "KB"));
     OrlithGrid& raw = grids.gridRAW;
-    const int th = raw.ColIndex("6");
+    const int th = raw.Columns().Index("6");
     raw.SetTextMatrix(5, th, "1.5");
 
     bool cancel = false;
@@ -104,10 +104,10 @@ TEST_F(RawGridScreenTest, MasterEditWritesEverySelectedRowAsOneUndoStep) {
     std::vector<std::string> steps;
     screen.hooks.undoStep = [&](const std::string& caption, bool begin) {
         steps.push_back(caption + (begin ? " begin " : " end ") + RawCell(9, "6"));
-        raw.StartUndoGroup(begin ? 77 : 78);
+        raw.History().StartUndoGroup(begin ? 77 : 78);
     };
     SelectRows(raw, {5, 8, 9});
-    raw.SetEditText("1.700");
+    raw.Screen().SetEditText("1.700");
     cancel = false;
     screen.gridRAW_ValidateEdit(8, th, cancel);
     EXPECT_FALSE(cancel);
@@ -115,7 +115,7 @@ TEST_F(RawGridScreenTest, MasterEditWritesEverySelectedRowAsOneUndoStep) {
     EXPECT_EQ(RawCell(7, "6"), "");
     EXPECT_EQ(steps, (std::vector<std::string>{"Master Edit begin ", "Master Edit end 1.700"}));
 
-    raw.Undo(77);
+    raw.History().Undo(77);
     EXPECT_EQ(RawCell(5, "6"), "1.5");
     EXPECT_EQ(RawCell(8, "6"), "");
     EXPECT_EQ(RawCell(9, "6"), "");
@@ -187,19 +187,20 @@ TEST_F(RawGridScreenTest, InsertAndDeleteRowsKeepFeatureReferencesOnTheirShots) 
 TEST_F(RawGridScreenTest, XyzViewGivesBackOnlyTheColumnsItHid) {
     Shot("1", "KB");
     OrlithGrid& raw = grids.gridRAW;
-    const int hiddenByUser = raw.ColIndex("7");
-    raw.SetColHidden(hiddenByUser, true);
+    const int hiddenByUser = raw.Columns().Index("7");
+    raw.Columns().SetHidden(hiddenByUser, true);
     screen.chkXYZ = true;
     screen.chkXYZ_Click();
     for (int col = 1; col < raw.Cols(); ++col) {
-        const std::string& key = raw.ColKey(col);
-        EXPECT_EQ(raw.ColHidden(col), key != "4" && key != "5" && key != "373839") << key;
+        const std::string& key = raw.Columns().Key(col);
+        EXPECT_EQ(raw.Columns().Hidden(col), key != "4" && key != "5" && key != "373839") << key;
     }
     screen.chkXYZ = false;
     screen.chkXYZ_Click();
-    for (int col = 0; col < raw.Cols(); ++col) EXPECT_EQ(raw.ColHidden(col), col == hiddenByUser) << col;
+    for (int col = 0; col < raw.Cols(); ++col)
+        EXPECT_EQ(raw.Columns().Hidden(col), col == hiddenByUser) << col;
     screen.RestoreColVis("0,99,"); // a column past the count is passed over
-    EXPECT_FALSE(raw.ColHidden(0));
+    EXPECT_FALSE(raw.Columns().Hidden(0));
 }
 
 TEST_F(RawGridScreenTest, StationViewShowsTheFirstRowOfEachStation) {
@@ -214,11 +215,11 @@ TEST_F(RawGridScreenTest, StationViewShowsTheFirstRowOfEachStation) {
     for (int row = 1; row < raw.Rows(); ++row) EXPECT_EQ(raw.RowHidden(row), row != s1 && row != s2) << row;
     EXPECT_TRUE(screen.chkXYZ);
     EXPECT_FALSE(screen.groupedEnabled);
-    EXPECT_TRUE(raw.ColHidden(0));
+    EXPECT_TRUE(raw.Columns().Hidden(0));
     screen.chkSTNview = false;
     screen.chkSTNview_Click();
     for (int row = 0; row < raw.Rows(); ++row) EXPECT_FALSE(raw.RowHidden(row));
-    EXPECT_FALSE(raw.ColHidden(0));
+    EXPECT_FALSE(raw.Columns().Hidden(0));
     EXPECT_TRUE(screen.chkXYZ) << "XYZ View keeps its state";
 }
 
@@ -246,11 +247,11 @@ TEST_F(RawGridScreenTest, FeatureGridCurveChoiceReachesEverySelectedPoint) {
     Build();
     FeatureGridScreen features(grids);
     OrlithGrid& f = grids.gridFeat;
-    f.SetColComboList(FieldOrder.FeatCurve, "#0;None|#1;Curve|#2;Gap");
+    f.Columns().SetComboList(FieldOrder.FeatCurve, "#0;None|#1;Curve|#2;Gap");
     SelectRows(f, {PointRow("1"), PointRow("3")});
     f.Select_(PointRow("1"), FieldOrder.FeatCurve);
     SelectRows(f, {PointRow("1"), PointRow("3")});
-    f.SetEditText("Gap");
+    f.Screen().SetEditText("Gap");
     features.gridFeat_ChangeEdit();
     EXPECT_EQ(FeatCell("1", FieldOrder.FeatCurve), "2");
     EXPECT_EQ(FeatCell("3", FieldOrder.FeatCurve), "2");

@@ -12,19 +12,20 @@ using RawGridTest = RawGridFixture;
 TEST_F(RawGridTest, NewGridsHaveTheStandardColumns) {
     const vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
     ASSERT_EQ(raw.Cols(), 4);
-    EXPECT_EQ(raw.ColKey(1), "5");
+    EXPECT_EQ(raw.Columns().Key(1), "5");
     EXPECT_EQ(raw.TextMatrix(0, 1), "PtID");
-    EXPECT_EQ(raw.ColKey(2), "4");
-    EXPECT_EQ(raw.ColKey(3), "373839");
+    EXPECT_EQ(raw.Columns().Key(2), "4");
+    EXPECT_EQ(raw.Columns().Key(3), "373839");
     EXPECT_EQ(raw.TextMatrix(0, 3), "XYZ");
     EXPECT_EQ(FieldOrder.RawXYZ, 3);
     EXPECT_EQ(FieldOrder.RawHa, -1);
     const vn::grid::Grid& feat = grids.gridFeat.VSFlexgrid();
     EXPECT_EQ(feat.Cols(), 10);
-    EXPECT_TRUE(feat.ColHidden(FieldOrder.FeatRaw));
-    EXPECT_TRUE(feat.ColHidden(FieldOrder.FeatHandle));
+    EXPECT_TRUE(feat.Columns().Hidden(FieldOrder.FeatRaw));
+    EXPECT_TRUE(feat.Columns().Hidden(FieldOrder.FeatHandle));
     EXPECT_EQ(FieldOrder.FeatModel2, FieldOrder.FeatModel);
-    EXPECT_EQ(feat.ColComboList(FieldOrder.FeatCurve), "#0;--None--|#1;Curve|#2;Gap|#3;DiscCurve|#4;DiscSt|");
+    EXPECT_EQ(feat.Columns().ComboList(FieldOrder.FeatCurve),
+              "#0;--None--|#1;Curve|#2;Gap|#3;DiscCurve|#4;DiscSt|");
 }
 
 TEST_F(RawGridTest, ColumnsByKey) {
@@ -32,7 +33,7 @@ TEST_F(RawGridTest, ColumnsByKey) {
     EXPECT_EQ(grids.gridRAW.Cols(), 4);
     int col = grids.rcol("HA+", true);
     EXPECT_EQ(col, 4);
-    EXPECT_EQ(grids.gridRAW.ColKey(col), "HA+");
+    EXPECT_EQ(grids.gridRAW.Columns().Key(col), "HA+");
     EXPECT_EQ(grids.gridRAW.TextMatrix(0, col), "");
     EXPECT_EQ(FieldOrder.RawHAplus, col);
 

@@ -23,7 +23,7 @@ TEST_F(SelectionTest, AllSelectsEveryPointInBothGridsAndTheDrawing) {
     EXPECT_EQ(SelectedCount(grids.gridFeat), 10);
     EXPECT_EQ(Selected(grids.gridRAW), "1,2,3,4,5,6,7,8,9,10,");
     EXPECT_EQ(cad.surveyCalls, std::vector<std::string>{"MatchFeatGridSelection"});
-    EXPECT_TRUE(grids.gridRAW.Enabled() && grids.gridFeat.Enabled());
+    EXPECT_TRUE(grids.gridRAW.Settings().Enabled() && grids.gridFeat.Settings().Enabled());
     EXPECT_EQ(shell.surveyPropertyRefreshes, 1);
 }
 
@@ -79,8 +79,8 @@ TEST_F(SelectionTest, SingleStringTakesTheFirstOfTwoWithOneId) {
 
 TEST_F(SelectionTest, HeaderOnlyGridSelectsNothingAndStaysEnabled) {
     EXPECT_EQ(grids.doSelect("ALL", "", true), 0);
-    EXPECT_TRUE(grids.gridRAW.Enabled());
-    EXPECT_TRUE(grids.gridFeat.Enabled());
+    EXPECT_TRUE(grids.gridRAW.Settings().Enabled());
+    EXPECT_TRUE(grids.gridFeat.Settings().Enabled());
     EXPECT_TRUE(cad.surveyCalls.empty());
 }
 
@@ -160,7 +160,7 @@ TEST_F(SelectionTest, PickInTheDrawingAndHighlightedHandle) {
     grids.Selection().NewSelectionFromCAD("P6");
     EXPECT_EQ(grids.gridFeat.Row(), PointRow("6"));
     EXPECT_EQ(grids.gridRAW.Row(), 6);
-    EXPECT_TRUE(grids.gridFeat.Enabled());
+    EXPECT_TRUE(grids.gridFeat.Settings().Enabled());
 
     std::string type, handle;
     grids.currentTab = 1;
@@ -192,7 +192,7 @@ TEST_F(SelectionTest, MovingPointsToAnotherFeature) {
     grids.gridFeat.SetIsSelected(PointRow("2"), true);
     grids.gridFeat.SetIsSelected(PointRow("3"), true);
     const std::string site = Strings();
-    grids.gridFeat.StartUndoGroup(7);
+    grids.gridFeat.History().StartUndoGroup(7);
     grids.ReFeatureSelectedPoints("WALL");
     EXPECT_EQ(Strings(), "KERB|1*|1,4, KERB|2*|8,9,10, CL|1*|5,6,7, WALL|*|2,3, ");
     EXPECT_EQ(drawing.calls,
@@ -201,11 +201,11 @@ TEST_F(SelectionTest, MovingPointsToAnotherFeature) {
     EXPECT_EQ(Selected(grids.gridRAW), "2,3,"); // the moved points stay selected
     // Kept whole for undo: the history stands, one undo gives the tree back and
     // redo moves the points again.
-    EXPECT_FALSE(grids.gridFeat.CannotUndo());
+    EXPECT_FALSE(grids.gridFeat.History().CannotUndo());
     const std::string moved = Strings();
-    grids.gridFeat.Undo(7);
+    grids.gridFeat.History().Undo(7);
     EXPECT_EQ(Strings(), site);
-    grids.gridFeat.Redo(7);
+    grids.gridFeat.History().Redo(7);
     EXPECT_EQ(Strings(), moved);
 
     // The last points of CL go to WALL, which has a string: a new open string;

@@ -19,12 +19,12 @@ protected:
     }
     void Answer(int answer) { messages.answers.push_back(answer); }
     // The feature grid records under undo id 7, as while a command runs.
-    void Recording() { grids.gridFeat.StartUndoGroup(7); }
+    void Recording() { grids.gridFeat.History().StartUndoGroup(7); }
     // The edit moved rows of the tree, yet the history stands: one undo of its
     // group gives the tree back.
     void ExpectOneUndoGivesBack(const std::string& tree) {
-        EXPECT_FALSE(grids.gridFeat.CannotUndo());
-        grids.gridFeat.Undo(7);
+        EXPECT_FALSE(grids.gridFeat.History().CannotUndo());
+        grids.gridFeat.History().Undo(7);
         EXPECT_EQ(Strings(), tree);
     }
 };
@@ -162,8 +162,8 @@ TEST_F(StringEditsTest, InsertBeforeOrAfterTheFirstPointAndUndo) {
     Strings3();
     Raw("INFO"); // the new shot's id is the count of rows below the header: 11
     int rawRows = grids.gridRAW.Rows(), featRows = grids.gridFeat.Rows();
-    grids.gridRAW.SetIsUndoEnabled(true), grids.gridFeat.SetIsUndoEnabled(true);
-    grids.gridRAW.StartUndoGroup(7), grids.gridFeat.StartUndoGroup(7);
+    grids.gridRAW.History().SetIsUndoEnabled(true), grids.gridFeat.History().SetIsUndoEnabled(true);
+    grids.gridRAW.History().StartUndoGroup(7), grids.gridFeat.History().StartUndoGroup(7);
     int row = PointRow("1");
     Answer(vb::Yes);
     grids.StringEdits().insertSurveyStringNode(row, {5, 6, 7});
@@ -176,7 +176,7 @@ TEST_F(StringEditsTest, InsertBeforeOrAfterTheFirstPointAndUndo) {
     EXPECT_EQ(FeatCell("11", FieldOrder.FeatHandle), "P1");
     EXPECT_EQ(drawing.calls, std::vector<std::string>{"FullReprocessSelected"});
 
-    grids.gridFeat.Undo(7), grids.gridRAW.Undo(7);
+    grids.gridFeat.History().Undo(7), grids.gridRAW.History().Undo(7);
     EXPECT_EQ(grids.gridRAW.Rows(), rawRows);
     EXPECT_EQ(grids.gridFeat.Rows(), featRows);
     EXPECT_EQ(Strings(), "KERB|1*|1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");

@@ -28,21 +28,21 @@ public:
             },
             [&](OrlithGrid& g) { g.SetRows(g.Rows() + Pick(5) - (withNodes_ ? 0 : 2)); },
             [&](OrlithGrid& g) { g.SetCols(g.Cols() + Pick(3) - 1); },
-            [&](OrlithGrid& g) { g.SetColPosition(Col(g), Col(g)); },
-            [&](OrlithGrid& g) { g.SetColKey(Col(g), Word()); },
+            [&](OrlithGrid& g) { g.Columns().SetPosition(Col(g), Col(g)); },
+            [&](OrlithGrid& g) { g.Columns().SetKey(Col(g), Word()); },
             [&](OrlithGrid& g) { g.SetRowData(Row(g), GridValue(Word())); },
             [&](OrlithGrid& g) { g.SetRowOutlineLevel(Row(g), static_cast<std::int16_t>(Pick(4))); },
             [&](OrlithGrid& g) { g.SetIsSubTotal(Row(g), Pick(2)); },
             [&](OrlithGrid& g) { g.SetRowHidden(Row(g), Pick(2)); },
-            [&](OrlithGrid& g) { g.SetColHidden(Col(g), Pick(2)); },
+            [&](OrlithGrid& g) { g.Columns().SetHidden(Col(g), Pick(2)); },
             [&](OrlithGrid& g) { g.SetIsSelected(Row(g), Pick(2)); },
             [&](OrlithGrid& g) { g.SetMergeRow(Row(g), Pick(2)); },
-            [&](OrlithGrid& g) { g.SetColComboList(Col(g), Word()); },
+            [&](OrlithGrid& g) { g.Columns().SetComboList(Col(g), Word()); },
             [&](OrlithGrid& g) { g.SetFixedRows(Pick(2)); },
             [&](OrlithGrid& g) { g.SetFixedCols(Pick(2)); },
-            [&](OrlithGrid& g) { g.SetFontSize(8.25f + static_cast<float>(Pick(4))); },
-            [&](OrlithGrid& g) { g.SetGridLines(Pick(3)); },
-            [&](OrlithGrid& g) { g.SetOutlineCol(Pick(3)); },
+            [&](OrlithGrid& g) { g.Settings().SetFontSize(8.25f + static_cast<float>(Pick(4))); },
+            [&](OrlithGrid& g) { g.Settings().SetGridLines(Pick(3)); },
+            [&](OrlithGrid& g) { g.Settings().SetOutlineCol(Pick(3)); },
             [&](OrlithGrid& g) {
                 OrlithNode node = g.getNode(Row(g));
                 if (withNodes_ && node.FlexNode()) node.AddNode(Pick(8), Word(), Word());
@@ -82,14 +82,14 @@ TEST(UndoReplay, RandomEditsUndoToTheStartAndRedoToTheEnd) {
         RandomEdits edits(seed, withNodes);
         const int groups = 5;
         for (int id = 1; id <= groups; ++id) {
-            grid.StartUndoGroup(1000 + id);
+            grid.History().StartUndoGroup(1000 + id);
             for (int n = 0; n < 12; ++n) edits.Apply(grid);
         }
         const vn::grid::Grid end = inner;
 
-        for (int id = groups; id >= 1; --id) grid.Undo(1000 + id);
+        for (int id = groups; id >= 1; --id) grid.History().Undo(1000 + id);
         ASSERT_EQ(inner, start) << "seed " << seed;
-        for (int id = 1; id <= groups; ++id) grid.Redo(1000 + id);
+        for (int id = 1; id <= groups; ++id) grid.History().Redo(1000 + id);
         ASSERT_EQ(inner, end) << "seed " << seed;
     }
 }

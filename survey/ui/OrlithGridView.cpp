@@ -8,15 +8,15 @@
 OrlithGridView::OrlithGridView(OrlithGrid& grid, QWidget* parent)
     : QWidget(parent), grid_(grid), view_(new vn::ui::GridView(grid.VSFlexgrid(), this)) {
     setFocusProxy(view_);
-    grid_.SetScreen(this);
+    grid_.Screen().SetScreen(this);
     connect(view_, &vn::ui::GridView::mouseCellChanged, this,
-            [this] { grid_.SetMousePosition(view_->MouseRow(), view_->MouseCol()); });
+            [this] { grid_.Screen().SetMousePosition(view_->MouseRow(), view_->MouseCol()); });
     connect(view_, &vn::ui::GridView::editStateChanged, this,
-            [this] { grid_.SetEditText(view_->EditText()); });
+            [this] { grid_.Screen().SetEditText(view_->EditText()); });
 }
 
 OrlithGridView::~OrlithGridView() {
-    grid_.SetScreen(nullptr);
+    grid_.Screen().SetScreen(nullptr);
 }
 
 void OrlithGridView::Refresh() {

@@ -152,7 +152,7 @@ OrlithGridView* frmGridsView::addGrid(OrlithGrid& grid) {
     auto* view = new OrlithGridView(grid, picTab_);
     // A right click on the header row opens the column menu.
     view->events().MouseDown = [this, view](std::int16_t& button, std::int16_t&, float&, float&) {
-        if (button != 2 || view->grid().MouseRow() != 0) return;
+        if (button != 2 || view->grid().Screen().MouseRow() != 0) return;
         vn::GuardedEvent("HideGridColoumMenu", [&] {
             QMenu* menu = ColumnMenu(*view);
             menu->exec(QCursor::pos());

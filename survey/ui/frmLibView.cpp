@@ -58,7 +58,7 @@ frmLibView::frmLibView(LibraryEditor& editor, VisualisationEditor& vis, QWidget*
     constexpr std::int32_t kOutlineBarComplete = 4;
     lib.gridLib.SetSetting(vn::grid::GridSetting::OutlineCol, 0);
     lib.gridLib.SetSetting(vn::grid::GridSetting::OutlineBar, kOutlineBarComplete);
-    for (int col = 2; col < lib.gridLib.Cols(); ++col) lib.gridLib.SetColHidden(col, true);
+    for (int col = 2; col < lib.gridLib.Cols(); ++col) lib.gridLib.Columns().SetHidden(col, true);
     tree_->setParent(this);
     tree_->show();
     fra_ = new QGroupBox(vn::ui::ToQString(lib.fraCaption), this);
@@ -153,9 +153,11 @@ QWidget* frmLibView::globalsPane() {
         // Colours and patterns are chosen, not typed.
         view->events.Click = [this, view, grid, &lib] {
             const bool changed =
-                grid == &lib.grdMaterials    ? editor_.grdMaterials_Click(grid->Row(), grid->Col())
-                : grid == &lib.grdTextStyles ? editor_.grdTextStyles_MouseUp(grid->Row(), grid->Col())
-                                             : false;
+                grid == &lib.grdMaterials
+                    ? editor_.grdMaterials_Click(grid->Selection().Row(), grid->Selection().Col())
+                : grid == &lib.grdTextStyles
+                    ? editor_.grdTextStyles_MouseUp(grid->Selection().Row(), grid->Selection().Col())
+                    : false;
             if (changed) view->Refresh();
         };
     }
@@ -274,7 +276,7 @@ void frmLibView::PlaceParts() {
         width() * vn::kTwipsPerPixel, (height() + decoration) * vn::kTwipsPerPixel, stylesTop);
     PlaceInTwips(tree_, l.tree);
     // The tree's names take half its width (grid widths are in pixels).
-    editor_.Library().gridLib.SetColWidth(0, TwipsToPixels(l.tree.width) / 2);
+    editor_.Library().gridLib.Columns().SetWidth(0, TwipsToPixels(l.tree.width) / 2);
     tree_->Refresh();
     PlaceInTwips(fra_, l.frame);
     PlaceInTwips(panes_, l.pane);
@@ -332,7 +334,7 @@ void frmLibView::wireChoosers() {
 // ---- tree and visualisation grid ----
 
 void frmLibView::wireTree() {
-    tree_->events.SelChange = [this] { SelectRow(editor_.Library().gridLib.Row()); };
+    tree_->events.SelChange = [this] { SelectRow(editor_.Library().gridLib.Selection().Row()); };
     tree_->events.MouseDown = [this](std::int16_t& button, std::int16_t&, float&, float&) {
         editor_.Preview().New();
         if (button != 2 || tree_->MouseRow() < 0) return;
@@ -416,7 +418,8 @@ void frmLibView::wireVisGrid() {
         vis_->Refresh();
     };
     e.ChangeEdit = [this] {
-        visEditor_.gridVis_ChangeEdit(vis_->grid().Row(), vis_->grid().Col(), vis_->EditText());
+        visEditor_.gridVis_ChangeEdit(vis_->grid().Selection().Row(), vis_->grid().Selection().Col(),
+                                      vis_->EditText());
     };
 }
 

@@ -77,7 +77,7 @@ void SelectFeaturesOfPoints(frmGrids& grids, const cadengine::SelectionSet& set)
 // row below the first goes.
 void KeepOnlySelectedRawRows(frmGrids& grids) {
     OrlithGrid& raw = grids.gridRAW;
-    const int ha = raw.ColIndex("7"), va = raw.ColIndex("8"), sd = raw.ColIndex("9");
+    const int ha = raw.Columns().Index("7"), va = raw.Columns().Index("8"), sd = raw.Columns().Index("9");
     for (int row = raw.Rows() - 1; row >= 1; --row) {
         if (!raw.IsSelected(row)) continue;
         raw.SetTextMatrix(row, 0, kKeepMark);
@@ -85,7 +85,7 @@ void KeepOnlySelectedRawRows(frmGrids& grids) {
             if (col > 0) raw.SetTextMatrix(row, col, "");
     }
     for (int row = raw.Rows() - 1; row >= 2; --row) {
-        raw.ShowCell(row, 0);
+        raw.Screen().ShowCell(row, 0);
         if (raw.TextMatrix(row, 0) == kKeepMark)
             raw.SetTextMatrix(row, 0, "");
         else
@@ -99,7 +99,7 @@ void KeepOnlySelectedRawRows(frmGrids& grids) {
 bool GetFirstTwoPoints(frmGrids& grids, Qivutils::pt3d& first, Qivutils::pt3d& second) {
     const OrlithGrid& raw = grids.gridRAW;
     const bool selectedOnly = raw.SelectedRows() > 1;
-    const int xyz = raw.ColIndex("373839");
+    const int xyz = raw.Columns().Index("373839");
     int found = 0;
     for (int row = 1; row < raw.Rows() && found < 2; ++row) {
         if (!grids.isRAWaXYZrow(row) || (selectedOnly && !raw.IsSelected(row))) continue;

@@ -130,7 +130,7 @@ void frmDiamond::CreateGeismarFeatures() {
             if (aligned) grdDiamond.SetTextMatrix(row, ColChainage, Fixed3(rails.chainage));
             writeRailPoints(row, rails, aligned);
         }
-        grdDiamond.AutoSize(0, kDiamondColumns - 1);
+        grdDiamond.Columns().AutoSize(0, kDiamondColumns - 1);
     });
 }
 

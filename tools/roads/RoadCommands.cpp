@@ -26,13 +26,13 @@ using RowButton = std::function<bool(frmRoads&)>;
 
 bool OnVerticalRow(frmRoads& roads, int row, const RowButton& button) {
     roads.SSTab1_Click(kTabVertical);
-    roads.grids.gridVRT.Select(row, 1);
+    roads.grids.gridVRT.Selection().Select(row, 1);
     return button(roads);
 }
 
 bool OnHorizontalRow(frmRoads& roads, int row, const RowButton& button) {
     roads.SSTab1_Click(kTabHorizontal);
-    roads.grids.gridHRZ.Select(row, 1);
+    roads.grids.gridHRZ.Selection().Select(row, 1);
     return button(roads);
 }
 

@@ -34,9 +34,9 @@ const GridShape kTmpDefShape{{"Seg", "Feature", "Offset", "Elevation"}, nullptr}
 void Shape(Grid& grid, const GridShape& shape) {
     Grid fresh(1, static_cast<int>(shape.headings.size()), 1, 1);
     for (int col = 0; col < fresh.Cols(); ++col) fresh.SetTextMatrix(0, col, shape.headings[col]);
-    if (shape.typeList) fresh.SetColComboList(1, shape.typeList);
-    fresh.SetColWidth(0, kSegWidth);
-    for (int col = 1; col < fresh.Cols(); ++col) fresh.SetColWidth(col, kCellWidth);
+    if (shape.typeList) fresh.Columns().SetComboList(1, shape.typeList);
+    fresh.Columns().SetWidth(0, kSegWidth);
+    for (int col = 1; col < fresh.Cols(); ++col) fresh.Columns().SetWidth(col, kCellWidth);
     grid.TakeContentsOf(std::move(fresh));
     grid.SetSetting(vn::grid::GridSetting::Editable, 1);
 }
@@ -83,8 +83,8 @@ void ResetGrids(RoadGrids& grids) {
     ResetWithEmptyRow(grids.gridHRZ, kHrzShape);
     ResetWithEmptyRow(grids.gridVRT, kVrtShape);
     ResetWithEmptyRow(grids.gridTMP, kTmpShape);
-    grids.gridTMP.SetColWidth(kTmpLeft, kNameWidth);
-    grids.gridTMP.SetColWidth(kTmpRight, kNameWidth);
+    grids.gridTMP.Columns().SetWidth(kTmpLeft, kNameWidth);
+    grids.gridTMP.Columns().SetWidth(kTmpRight, kNameWidth);
     ResetTemplateDefinition(grids.gridTMPdef);
 }
 

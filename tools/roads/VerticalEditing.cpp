@@ -151,7 +151,7 @@ void ConvertVipsToElements(Grid& g) {
     for (int i = 2; i <= g.Rows() - 2; ++i)
         if (IsCurve(g, i)) SplitCurve(g, i);
     for (int row = 1; row < g.Rows(); ++row) g.SetTextMatrix(row, kVrtSeg, std::to_string(row));
-    g.AutoSize(0, g.Cols() - 1);
+    g.Columns().AutoSize(0, g.Cols() - 1);
 }
 
 } // namespace vn::roads

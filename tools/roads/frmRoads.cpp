@@ -45,7 +45,7 @@ frmRoads::frmRoads(ROADSLib::_DRoads* roads1, CADctrl& cad)
 }
 
 void frmRoads::ShowRow(Grid& grid, int row) {
-    grid.Select(row, 1);
+    grid.Selection().Select(row, 1);
     if (showRow) showRow(grid, row);
 }
 
@@ -98,8 +98,9 @@ void frmRoads::SelectionClick(double x, double y) {
                 break;
             }
         if (row >= 1) ShowRow(grids.gridHRZ, row);
-    } else if (SSTab1 == kTabTemplates && grids.gridTMP.Col() == kTmpStartChn && grids.gridTMP.Row() >= 1) {
-        const int row = grids.gridTMP.Row();
+    } else if (SSTab1 == kTabTemplates && grids.gridTMP.Selection().Col() == kTmpStartChn &&
+               grids.gridTMP.Selection().Row() >= 1) {
+        const int row = grids.gridTMP.Selection().Row();
         if (AskedYes("Set Element '" + std::to_string(row) + "' Start Chainage to " + Fixed3(c)))
             grids.gridTMP.SetTextMatrix(row, kTmpStartChn, Fixed3(c));
     }
@@ -235,19 +236,19 @@ void frmRoads::FillTemplateLists() {
     std::sort(cnoTmpDefList.begin(), cnoTmpDefList.end());
     std::string list;
     for (const std::string& name : cnoTmpDefList) list += name + "|";
-    grids.gridTMP.SetColComboList(kTmpLeft, list);
-    grids.gridTMP.SetColComboList(kTmpRight, list);
+    grids.gridTMP.Columns().SetComboList(kTmpLeft, list);
+    grids.gridTMP.Columns().SetComboList(kTmpRight, list);
 }
 
 bool frmRoads::btnVrtNextStart_Click() {
     const bool changed = VrtNextStart(
-        grids.gridVRT, grids.gridVRT.Row(), [this] { return ApplyRoad(); }, *this);
+        grids.gridVRT, grids.gridVRT.Selection().Row(), [this] { return ApplyRoad(); }, *this);
     Changed();
     return changed;
 }
 
 bool frmRoads::EditLevelRow(const RowEdit& edit) {
-    const bool changed = edit(grids.gridVRT, grids.gridVRT.Row(), ask);
+    const bool changed = edit(grids.gridVRT, grids.gridVRT.Selection().Row(), ask);
     Changed();
     return changed;
 }

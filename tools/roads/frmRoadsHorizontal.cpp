@@ -198,11 +198,11 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
             return RefuseFile(why);
     }
     grids.gridHRZ = std::move(plan);
-    grids.gridHRZ.Select(grids.gridHRZ.Rows() - 1, 1);
+    grids.gridHRZ.Selection().Select(grids.gridHRZ.Rows() - 1, 1);
     btnCalcNextStart_Click();
     if (withLevels) {
         grids.gridVRT = std::move(levels);
-        grids.gridVRT.Select(grids.gridVRT.Rows() - 1, 1);
+        grids.gridVRT.Selection().Select(grids.gridVRT.Rows() - 1, 1);
         ConvertVipsToElements(grids.gridVRT);
     }
     Changed();
@@ -211,13 +211,13 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
 
 bool frmRoads::btnCalcNextStart_Click() {
     const bool changed = HrzNextStart(
-        grids.gridHRZ, grids.gridHRZ.Row(), [this] { return ApplyRoad(); }, *this);
+        grids.gridHRZ, grids.gridHRZ.Selection().Row(), [this] { return ApplyRoad(); }, *this);
     Changed();
     return changed;
 }
 
 bool frmRoads::EditPlanRow(const RowEdit& edit) {
-    if (!edit(grids.gridHRZ, grids.gridHRZ.Row(), ask)) return false;
+    if (!edit(grids.gridHRZ, grids.gridHRZ.Selection().Row(), ask)) return false;
     return ReloadDisplay();
 }
 

@@ -343,7 +343,7 @@ void frmSections::initStyle() {
             for (size_t i = 0; i + 1 < names.size(); ++i)
                 list += (list.empty() ? "" : "|") + ("#" + std::to_string(i + 1) + ";" + names[i]);
         }
-        grdAreas.SetColComboList(1, list);
+        grdAreas.Columns().SetComboList(1, list);
         grdXSChainage.SetCols(4);
     });
 }

@@ -82,7 +82,7 @@ frmSections::frmSections(SectionServices services)
     grdRows = vn::grid::Grid(1, 4, 1, 0);
     const char* rowHeaders[] = {"Row Type", "Ref Line", "Height", "Decimals"};
     for (int c = 0; c < 4; ++c) grdRows.SetTextMatrix(0, c, rowHeaders[c]);
-    grdRows.SetColComboList(0, "Chainage|Elevation|Easting|Northing|Code|Layer");
+    grdRows.Columns().SetComboList(0, "Chainage|Elevation|Easting|Northing|Code|Layer");
     grdAreas = vn::grid::Grid(1, 3, 1, 0);
 }
 
@@ -137,7 +137,7 @@ void frmSections::SetSourceRows() {
     grdXSSource = vn::grid::Grid(1, 7, 1, 0);
     const char* headers[] = {"Number", "Source Name", "HandleList", "Name", "Colour", "LineStyle", "Use"};
     for (int c = 0; c < 7; ++c) grdXSSource.SetTextMatrix(0, c, headers[c]);
-    grdXSSource.SetColDataType(6, kBooleanColumn);
+    grdXSSource.Columns().SetDataType(6, kBooleanColumn);
     grdFileStore.Clear();
 
     const AppGlobals& app = App();
@@ -170,13 +170,14 @@ void frmSections::Start() {
         grdAreas.SetTextMatrix(0, 0, "Source");
         grdAreas.SetTextMatrix(0, 1, "Material");
         grdAreas.SetTextMatrix(0, 2, "Vis");
-        grdAreas.SetColDataType(2, kBooleanColumn);
+        grdAreas.Columns().SetDataType(2, kBooleanColumn);
         VDPreview.New();
         settings.objInsert.clear();
         grdFileStore.Clear(1);
         grdXSChainage.SetRows(1);
-        if (grdXSSource.Rows() - 1 >= 2 && grdRows.ColComboList(0).find("|Ht Diff") == std::string::npos)
-            grdRows.SetColComboList(0, grdRows.ColComboList(0) + "|Ht Diff");
+        if (grdXSSource.Rows() - 1 >= 2 &&
+            grdRows.Columns().ComboList(0).find("|Ht Diff") == std::string::npos)
+            grdRows.Columns().SetComboList(0, grdRows.Columns().ComboList(0) + "|Ht Diff");
         controls.tab = 0;
         SetupSection();
         BuildChainageList();

@@ -55,7 +55,7 @@ void SectionTableEdits::SetRefLineList(int row) {
                     tables_.sources.TextMatrix(n, 3);
         first = "1";
     }
-    tables_.rows.SetColComboList(kRefLineColumn, list);
+    tables_.rows.Columns().SetComboList(kRefLineColumn, list);
     if (!first.empty() && tables_.rows.TextView(row, kRefLineColumn).empty())
         tables_.rows.SetTextMatrix(row, kRefLineColumn, first);
 }
@@ -123,7 +123,7 @@ void SectionTableEdits::grdRows_CellChanged(int row, int col) {
 
 void SectionTableEdits::grdAreas_MouseDown(int row, int col) {
     if (col != 0 || row < 1 || row >= tables_.areas.Rows()) return;
-    tables_.areas.SetColComboList(0, SourcePairs(tables_.sources.Rows() - 1));
+    tables_.areas.Columns().SetComboList(0, SourcePairs(tables_.sources.Rows() - 1));
     if (tables_.areas.TextView(row, 0).empty()) tables_.areas.SetTextMatrix(row, 0, "1-2");
 }
 

@@ -30,7 +30,7 @@ SurveyPoint PointOfRow(const vn::grid::Grid& raw, int row, int idCol, int codeCo
 }
 
 template <class Keep> std::vector<SurveyPoint> RowsOf(const vn::grid::Grid& raw, Keep&& keep) {
-    const int idCol = raw.ColIndex("5"), codeCol = raw.ColIndex("4");
+    const int idCol = raw.Columns().Index("5"), codeCol = raw.Columns().Index("4");
     std::vector<SurveyPoint> points;
     for (int r = raw.FixedRows(); r < raw.Rows(); ++r)
         if (keep(r)) points.push_back(PointOfRow(raw, r, idCol, codeCol));
@@ -58,7 +58,7 @@ double Cell(const vn::grid::Grid& table, int row, int col) {
 } // namespace
 
 std::vector<SurveyPoint> SurveyPoints(const vn::grid::Grid& raw) {
-    return RowsOf(raw, [&](int r) { return raw.RowOutlineLevel(r) == 0 && raw.TextView(r, 0).empty(); });
+    return RowsOf(raw, [&](int r) { return raw.Outline().Level(r) == 0 && raw.TextView(r, 0).empty(); });
 }
 
 std::vector<SurveyPoint> CoordinatedRows(const vn::grid::Grid& raw) {
@@ -181,7 +181,7 @@ void FormatCompareResults(vn::grid::Grid& table, const CompareOptions& options,
                     {Cell(table, r, CmpDesignX), Cell(table, r, CmpDesignY), Cell(table, r, CmpDesignZ)},
                     IsFlagged(table, r) ? 1 : 3);
         }
-    table.AutoSize(0, kCompareColumns - 1);
+    table.Columns().AutoSize(0, kCompareColumns - 1);
 }
 
 void CopyBlockInto(cadengine::Document& scratch, const cadengine::Document& drawing,

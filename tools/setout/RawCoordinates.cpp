@@ -6,7 +6,7 @@ namespace vn::setout {
 
 std::string RawCoordinateText(const vn::grid::Grid& raw, int row) {
     auto cell = [&](const char* key) {
-        const int col = raw.ColIndex(key);
+        const int col = raw.Columns().Index(key);
         return col < 0 ? std::string() : raw.TextMatrix(row, col);
     };
     std::string text = cell("373839");

@@ -74,7 +74,7 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
         else if (word == "sort" && i + 1 < words.size())
             window.HeaderDoubleClick(vb::ClampedInt(vb::Val(words[++i])));
         else if (word == "delete" && i + 1 < words.size()) {
-            window.list.grid.SetRow(vb::ClampedInt(vb::Val(words[++i])));
+            window.list.grid.Selection().SetRow(vb::ClampedInt(vb::Val(words[++i])));
             window.mnuDelete_Click();
         } else if (word == "continue")
             window.btnDone_Click();

@@ -36,7 +36,7 @@ bool GenericLess(std::string_view a, std::string_view b) {
 SetoutList::SetoutList() : grid(1, kSetoutColumns, 1, 0) {
     for (int c = 0; c < kSetoutColumns; ++c) {
         grid.SetTextMatrix(0, c, kHeaders[c]);
-        grid.SetColWidth(c, kWidths[c]);
+        grid.Columns().SetWidth(c, kWidths[c]);
     }
 }
 
@@ -110,26 +110,26 @@ void SetoutList::GroupGrid() {
     sortRows(ColFeature, kSortAscending);
     for (int r = 1; r < grid.Rows(); ++r) {
         const bool sameAsAbove = grid.TextView(r, ColFeature) == grid.TextView(r - 1, ColFeature);
-        grid.SetRowOutlineLevel(r, sameAsAbove ? 2 : 1);
-        grid.SetIsSubTotal(r, true);
+        grid.Outline().SetLevel(r, sameAsAbove ? 2 : 1);
+        grid.Outline().SetIsSubTotal(r, true);
     }
     grouped_ = true;
 }
 
 void SetoutList::unGroupGrid() {
     for (int r = 1; r < grid.Rows(); ++r) {
-        grid.SetIsCollapsed(r, false);
-        grid.SetRowOutlineLevel(r, 0);
-        grid.SetIsSubTotal(r, false);
+        grid.Outline().SetIsCollapsed(r, false);
+        grid.Outline().SetLevel(r, 0);
+        grid.Outline().SetIsSubTotal(r, false);
     }
     grouped_ = false;
 }
 
 int SetoutList::GetParentNumber(int row) const {
-    if (grid.RowOutlineLevel(row) == 0) return 0;
+    if (grid.Outline().Level(row) == 0) return 0;
     int heads = 0;
     for (int r = 1; r <= row; ++r)
-        if (grid.RowOutlineLevel(r) == 1) ++heads;
+        if (grid.Outline().Level(r) == 1) ++heads;
     return heads;
 }
 
@@ -137,8 +137,8 @@ void SetoutList::SortByNextClosest() {
     // Each run of rows with one group number is chained within itself.
     std::vector<int> group(grid.Rows(), 0);
     for (int r = 1, heads = 0; r < grid.Rows(); ++r) {
-        if (grid.RowOutlineLevel(r) == 1) ++heads;
-        group[r] = grid.RowOutlineLevel(r) == 0 ? 0 : heads;
+        if (grid.Outline().Level(r) == 1) ++heads;
+        group[r] = grid.Outline().Level(r) == 0 ? 0 : heads;
     }
     for (int first = 1; first < grid.Rows();) {
         int end = first + 1;
@@ -151,15 +151,15 @@ void SetoutList::SortByNextClosest() {
 }
 
 void SetoutList::DeleteRows() {
-    if (grid.SelectedRows() > 1) {
+    if (grid.Selection().SelectedRows() > 1) {
         for (int r = 1; r < grid.Rows();) {
-            if (grid.IsSelected(r))
+            if (grid.Selection().IsSelected(r))
                 grid.RemoveItem(r);
             else
                 ++r;
         }
-    } else if (grid.Row() >= 1 && grid.Row() < grid.Rows()) {
-        grid.RemoveItem(grid.Row());
+    } else if (grid.Selection().Row() >= 1 && grid.Selection().Row() < grid.Rows()) {
+        grid.RemoveItem(grid.Selection().Row());
     }
 }
 

@@ -183,9 +183,9 @@ void frmAsBuilt::LoadGrid(vn::grid::Grid& grid, const std::string& text, std::st
                 const vn::grid::Grid& live = grids_->gridRAW.VSFlexgrid();
                 grid = live;
                 // Two or more selected rows restrict the survey to them.
-                if (live.SelectedRows() > 1)
+                if (live.Selection().SelectedRows() > 1)
                     for (int r = grid.Rows() - 1; r >= grid.FixedRows(); --r)
-                        if (r >= live.Rows() || !live.IsSelected(r)) grid.RemoveItem(r);
+                        if (r >= live.Rows() || !live.Selection().IsSelected(r)) grid.RemoveItem(r);
             }
         }
         summary = std::to_string(SurveyPoints(grid).size()) + " Records Loaded";
@@ -234,7 +234,7 @@ void frmAsBuilt::btnCompare_Click() {
 std::string frmAsBuilt::CopyText() const {
     std::vector<int> rows;
     for (int r = kCompareHeaderRows; r < gridCompare.Rows(); ++r)
-        if (gridCompare.IsSelected(r)) rows.push_back(r);
+        if (gridCompare.Selection().IsSelected(r)) rows.push_back(r);
     if (rows.empty())
         for (int r = kCompareHeaderRows; r < gridCompare.Rows(); ++r) rows.push_back(r);
     std::string text;

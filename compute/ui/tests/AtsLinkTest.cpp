@@ -233,8 +233,8 @@ TEST(AtsCommand, HeadlessRunRecordsTheSimulationAndSavesTheRun) {
     raw.LoadGrid(saved + "/RAW.GRD");
     std::vector<std::string> recorded;
     for (int r = 1; r < raw.Rows(); ++r)
-        recorded.push_back(raw.TextMatrix(r, raw.ColIndex("4")) + " " +
-                           raw.TextMatrix(r, raw.ColIndex("373839")));
+        recorded.push_back(raw.TextMatrix(r, raw.Columns().Index("4")) + " " +
+                           raw.TextMatrix(r, raw.Columns().Index("373839")));
     EXPECT_EQ(recorded,
               (std::vector<std::string>{"RAIL+ 1000.000,2000.000,50.000", "RAIL 1005.000,2000.000,50.100",
                                         "RAIL 1010.000,2001.000,50.200"}));

@@ -257,7 +257,7 @@ TEST_F(ComputationsWindows, WindowShowsTheRunAndClosesOnlyThroughItsButtons) {
     QApplication::clipboard()->setText("XX");
     const vn::grid::Grid before = c.tables.gridCONTROL;
     window.SSTab1->setCurrentIndex(1);
-    c.tables.gridCONTROL.Select(2, CtlFrom);
+    c.tables.gridCONTROL.Selection().Select(2, CtlFrom);
     QTest::keyClick(window.gridCONTROL->viewport(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(c.tables.gridCONTROL == before);
     window.wwwReport->setHtml("<h1>Report</h1><p>Stations</p>");
@@ -272,7 +272,7 @@ TEST_F(ComputationsWindows, WindowShowsTheRunAndClosesOnlyThroughItsButtons) {
 // The raw grid's accepted positions (text and cell data), row by row.
 std::vector<std::string> AcceptedPositions(const vn::grid::Grid& raw) {
     std::vector<std::string> rows;
-    const int xyz = raw.ColIndex("373839");
+    const int xyz = raw.Columns().Index("373839");
     for (int r = 1; xyz >= 0 && r < raw.Rows(); ++r)
         rows.push_back(raw.TextMatrix(r, xyz) + "|" + raw.Cell(vn::grid::CellSetting::Data, r, xyz).Text());
     return rows;

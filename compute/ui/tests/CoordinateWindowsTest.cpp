@@ -126,14 +126,14 @@ constexpr const char* kStationRows =
 
 vn::grid::Grid StationRows() {
     vn::grid::Grid raw = test::RawGridFromText(kStationRows);
-    for (int row : {2, 4}) raw.SetRowOutlineLevel(row, 1);
-    raw.SetRowOutlineLevel(7, 1);
+    for (int row : {2, 4}) raw.Outline().SetLevel(row, 1);
+    raw.Outline().SetLevel(7, 1);
     return raw;
 }
 
 std::string RawRows(const vn::grid::Grid& raw) {
     std::string rows;
-    const int xyz = raw.ColIndex("373839"), ha = raw.ColIndex("HA+");
+    const int xyz = raw.Columns().Index("373839"), ha = raw.Columns().Index("HA+");
     for (int r = 1; r < raw.Rows(); ++r)
         rows += raw.TextMatrix(r, xyz) + "|" + raw.Cell(vn::grid::CellSetting::Data, r, xyz).Text() + "|" +
                 raw.TextMatrix(r, ha) + "\n";
@@ -319,7 +319,7 @@ TEST(CoordinateCommands, HeadlessApplyWritesTheMovedShotsIntoTheRawGrid) {
     VN5::RestoreFolder(folder.root() + "/Moved.VN5", folder.root() + "/Moved");
     vn::grid::Grid raw;
     raw.LoadGrid(folder.root() + "/Moved/RAW.GRD");
-    const int id = raw.ColIndex("5"), xyz = raw.ColIndex("373839");
+    const int id = raw.Columns().Index("5"), xyz = raw.Columns().Index("373839");
     ASSERT_GE(xyz, 0);
     std::map<std::string, std::string> moved;
     for (int r = 1; r < raw.Rows(); ++r)

@@ -42,12 +42,12 @@ Grid EveryProperty() {
     grid.SetTextMatrix(0, 0, std::string("\x00\xff\t\r\n\"end", 9));
     grid.SetTextMatrix(1, 1, "tab\there\r\nline");
     grid.SetTextMatrix(4, 3, "last");
-    grid.SetColKey(1, "5");
-    grid.SetColKey(2, "373839");
-    grid.SetColWidth(2, 1200);
-    grid.SetColHidden(3, true);
-    grid.SetColDataType(1, 8);
-    grid.SetColComboList(2, "#1;Yes|#0;No");
+    grid.Columns().SetKey(1, "5");
+    grid.Columns().SetKey(2, "373839");
+    grid.Columns().SetWidth(2, 1200);
+    grid.Columns().SetHidden(3, true);
+    grid.Columns().SetDataType(1, 8);
+    grid.Columns().SetComboList(2, "#1;Yes|#0;No");
     grid.SetCell(CellSetting::Data, 0, 0, -1, -1, GridValue(std::int64_t{500010116}));
     grid.SetCell(CellSetting::Data, 1, 2, -1, -1, GridValue("1000.000,2000.000,50.000,0.01,0.02,1.5,FIX"));
     grid.SetCell(CellSetting::Data, 2, 2, -1, -1, GridValue(2.5));
@@ -59,14 +59,14 @@ Grid EveryProperty() {
     grid.SetCell(CellSetting::Checked, 4, 1, -1, -1, 2);
     grid.SetRowData(1, GridValue("GRS80|TM"));
     grid.SetRowData(2, GridValue(std::int64_t{-7}));
-    grid.SetRowOutlineLevel(1, 1);
-    grid.SetIsSubTotal(1, true);
+    grid.Outline().SetLevel(1, 1);
+    grid.Outline().SetIsSubTotal(1, true);
     grid.SetRowKey(1, "KERB#1");
-    grid.SetRowOutlineLevel(2, -3);
-    grid.SetIsCollapsed(1, true);
+    grid.Outline().SetLevel(2, -3);
+    grid.Outline().SetIsCollapsed(1, true);
     grid.SetRowHidden(3, true);
     grid.SetMergeRow(4, true);
-    grid.SetIsSelected(4, true);
+    grid.Selection().SetIsSelected(4, true);
     return grid;
 }
 
@@ -242,7 +242,7 @@ TEST_F(GridFileTest, TextLoadsSplitLinesAndCellsAndSavesWithCrLf) {
         }
         if (grid.Rows() == 0) continue;
         // Each loaded row has an identity of its own: a node follows its row.
-        std::optional<GridNode> last = grid.GetNode(grid.Rows() - 1);
+        std::optional<GridNode> last = grid.Outline().GetNode(grid.Rows() - 1);
         ASSERT_TRUE(last) << c.what;
         grid.AddItem("added", 0);
         EXPECT_EQ(last->Row(), grid.Rows() - 1) << c.what;

@@ -21,8 +21,8 @@ Grid RawOutline() {
     Grid grid(0, 2);
     for (const Line& line : lines) {
         grid.AddItem(line.kind);
-        grid.SetRowOutlineLevel(grid.Rows() - 1, line.level);
-        grid.SetIsSubTotal(grid.Rows() - 1, line.node);
+        grid.Outline().SetLevel(grid.Rows() - 1, line.level);
+        grid.Outline().SetIsSubTotal(grid.Rows() - 1, line.node);
     }
     grid.SetFixedRows(1);
     return grid;
@@ -32,9 +32,9 @@ Grid RawOutline() {
 Grid FeatureTree() {
     Grid grid(1, 2, 1);
     grid.AddItem("KERB Features");
-    grid.SetIsSubTotal(1, true);
-    grid.SetRowOutlineLevel(1, 1);
-    auto group = *grid.GetNode(1);
+    grid.Outline().SetIsSubTotal(1, true);
+    grid.Outline().SetLevel(1, 1);
+    auto group = *grid.Outline().GetNode(1);
     auto first = *group.AddNode(NodeLastChild, "KERB", "KERB#1");
     first.AddNode(NodeLastChild, "1", "1");
     first.AddNode(NodeLastChild, "2", "2");
@@ -48,9 +48,9 @@ std::string Column0(const Grid& grid) {
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
         if (r > grid.FixedRows()) text += '|';
         text += grid.TextMatrix(r, 0);
-        if (grid.IsSubTotal(r)) {
+        if (grid.Outline().IsSubTotal(r)) {
             text += ':';
-            text += std::to_string(grid.RowOutlineLevel(r));
+            text += std::to_string(grid.Outline().Level(r));
         }
     }
     return text;
@@ -93,13 +93,13 @@ TEST(GridOutline, RelationsFollowTheNodeRowsAndTheirLevels) {
         {10, NodeLastChild, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(grid.GetNodeRow(c.row, c.relation), c.expected)
+        EXPECT_EQ(grid.Outline().GetNodeRow(c.row, c.relation), c.expected)
             << "row " << c.row << " relation " << c.relation;
-    EXPECT_EQ(grid.NodeChildren(1), 3);
-    EXPECT_EQ(grid.NodeChildren(6), 2);
-    EXPECT_EQ(grid.NodeChildren(7), 0);
-    EXPECT_EQ(grid.NodeSubtreeEnd(1), 9);
-    EXPECT_THROW(grid.GetNodeRow(1, 8), std::invalid_argument);
+    EXPECT_EQ(grid.Outline().NodeChildren(1), 3);
+    EXPECT_EQ(grid.Outline().NodeChildren(6), 2);
+    EXPECT_EQ(grid.Outline().NodeChildren(7), 0);
+    EXPECT_EQ(grid.Outline().NodeSubtreeEnd(1), 9);
+    EXPECT_THROW(grid.Outline().GetNodeRow(1, 8), std::invalid_argument);
 }
 
 TEST(GridOutline, AddNodePlacesNodesByRelation) {
@@ -122,13 +122,13 @@ TEST(GridOutline, AddNodePlacesNodesByRelation) {
     };
     for (const Case& c : cases) {
         Grid copy = grid;
-        int added = copy.AddNode(c.row, c.relation, "new", "NEW");
+        int added = copy.Outline().AddNode(c.row, c.relation, "new", "NEW");
         EXPECT_EQ(Column0(copy), c.tree) << "row " << c.row << " relation " << c.relation;
         EXPECT_EQ(copy.RowKey(added), "NEW");
     }
-    EXPECT_EQ(grid.AddNode(2, NodeParent, "x", ""), -1);
+    EXPECT_EQ(grid.Outline().AddNode(2, NodeParent, "x", ""), -1);
     Grid raw = RawOutline();
-    EXPECT_EQ(raw.AddNode(5, NodeFirstChild, "x", ""), -1) << "a data row holds no children";
+    EXPECT_EQ(raw.Outline().AddNode(5, NodeFirstChild, "x", ""), -1) << "a data row holds no children";
 }
 
 TEST(GridOutline, RemoveMoveAndSortCarryWholeSubtrees) {
@@ -138,20 +138,20 @@ TEST(GridOutline, RemoveMoveAndSortCarryWholeSubtrees) {
         const char* tree;
     };
     const Case cases[] = {
-        {"remove a string", [](Grid& g) { g.RemoveNode(2); }, "KERB Features:1|KERB:2|3:3"},
-        {"string down", [](Grid& g) { g.MoveNode(2, NodeMoveDown); },
+        {"remove a string", [](Grid& g) { g.Outline().RemoveNode(2); }, "KERB Features:1|KERB:2|3:3"},
+        {"string down", [](Grid& g) { g.Outline().MoveNode(2, NodeMoveDown); },
          "KERB Features:1|KERB:2|3:3|KERB:2|1:3|2:3"},
-        {"string up", [](Grid& g) { g.MoveNode(5, NodeMoveUp); },
+        {"string up", [](Grid& g) { g.Outline().MoveNode(5, NodeMoveUp); },
          "KERB Features:1|KERB:2|3:3|KERB:2|1:3|2:3"},
-        {"point first", [](Grid& g) { g.MoveNode(4, NodeMoveFirst); },
+        {"point first", [](Grid& g) { g.Outline().MoveNode(4, NodeMoveFirst); },
          "KERB Features:1|KERB:2|2:3|1:3|KERB:2|3:3"},
-        {"point last", [](Grid& g) { g.MoveNode(3, NodeMoveLast); },
+        {"point last", [](Grid& g) { g.Outline().MoveNode(3, NodeMoveLast); },
          "KERB Features:1|KERB:2|2:3|1:3|KERB:2|3:3"},
-        {"point into the other string", [](Grid& g) { g.MoveNode(3, NodeMoveChildOf, 5); },
+        {"point into the other string", [](Grid& g) { g.Outline().MoveNode(3, NodeMoveChildOf, 5); },
          "KERB Features:1|KERB:2|2:3|KERB:2|3:3|1:3"},
-        {"string into a string", [](Grid& g) { g.MoveNode(5, NodeMoveChildOf, 2); },
+        {"string into a string", [](Grid& g) { g.Outline().MoveNode(5, NodeMoveChildOf, 2); },
          "KERB Features:1|KERB:2|1:3|2:3|KERB:3|3:4"},
-        {"points sorted descending", [](Grid& g) { g.SortNode(2, SortNumericDescending); },
+        {"points sorted descending", [](Grid& g) { g.Outline().SortNode(2, SortNumericDescending); },
          "KERB Features:1|KERB:2|2:3|1:3|KERB:2|3:3"},
     };
     for (const Case& c : cases) {
@@ -160,30 +160,31 @@ TEST(GridOutline, RemoveMoveAndSortCarryWholeSubtrees) {
         EXPECT_EQ(Column0(grid), c.tree) << c.what;
     }
     Grid grid = FeatureTree();
-    EXPECT_THROW(grid.MoveNode(2, NodeMoveChildOf, 3), std::invalid_argument) << "into its own subtree";
-    EXPECT_THROW(grid.MoveNode(2, 9), std::invalid_argument);
+    EXPECT_THROW(grid.Outline().MoveNode(2, NodeMoveChildOf, 3), std::invalid_argument)
+        << "into its own subtree";
+    EXPECT_THROW(grid.Outline().MoveNode(2, 9), std::invalid_argument);
 }
 
 TEST(GridOutline, NodesFollowTheirRowAndCollapseHidesDescendants) {
     Grid grid = FeatureTree();
-    auto second = *grid.GetNode(5);
-    grid.AddNode(2, NodeFirstChild, "0", "0");
+    auto second = *grid.Outline().GetNode(5);
+    grid.Outline().AddNode(2, NodeFirstChild, "0", "0");
     EXPECT_EQ(second.Row(), 6);
     EXPECT_EQ(second.Text(), "KERB");
     EXPECT_EQ(second.GetNode(NodeNextSibling), std::nullopt);
     EXPECT_EQ(second.GetNode(NodePreviousSibling)->Row(), 2);
 
-    grid.Outline(2);
-    EXPECT_TRUE(grid.RowIsVisible(2));
-    EXPECT_FALSE(grid.RowIsVisible(3));
+    grid.Outline().CollapseToLevel(2);
+    EXPECT_TRUE(grid.Outline().RowIsVisible(2));
+    EXPECT_FALSE(grid.Outline().RowIsVisible(3));
     second.SetExpanded(true);
-    EXPECT_TRUE(grid.RowIsVisible(7));
-    grid.Outline(-1);
-    EXPECT_TRUE(grid.RowIsVisible(3));
+    EXPECT_TRUE(grid.Outline().RowIsVisible(7));
+    grid.Outline().CollapseToLevel(-1);
+    EXPECT_TRUE(grid.Outline().RowIsVisible(3));
     grid.SetRowHidden(3, true);
-    EXPECT_FALSE(grid.RowIsVisible(3));
+    EXPECT_FALSE(grid.Outline().RowIsVisible(3));
 
     second.RemoveNode();
     EXPECT_THROW(second.Row(), std::out_of_range);
-    EXPECT_EQ(grid.GetNode(0), std::nullopt) << "fixed rows are outside the outline";
+    EXPECT_EQ(grid.Outline().GetNode(0), std::nullopt) << "fixed rows are outside the outline";
 }

@@ -23,18 +23,18 @@ Grid Numbered(int rows, int cols, int fixedRows = 0) {
 
 TEST(Grid, ColumnKeysFindTheFirstColumnAndFollowMoves) {
     Grid grid = Numbered(2, 4);
-    grid.SetColKey(1, "5");
-    grid.SetColKey(2, "4");
-    grid.SetColKey(3, "4");
-    EXPECT_EQ(grid.ColIndex("4"), 2);
-    EXPECT_EQ(grid.ColIndex("373839"), -1);
-    EXPECT_EQ(grid.ColIndex(""), -1);
-    grid.SetColPosition(1, 3); // "5" moves to the end, with its cells
-    EXPECT_EQ(grid.ColIndex("5"), 3);
-    EXPECT_EQ(grid.ColIndex("4"), 1);
+    grid.Columns().SetKey(1, "5");
+    grid.Columns().SetKey(2, "4");
+    grid.Columns().SetKey(3, "4");
+    EXPECT_EQ(grid.Columns().Index("4"), 2);
+    EXPECT_EQ(grid.Columns().Index("373839"), -1);
+    EXPECT_EQ(grid.Columns().Index(""), -1);
+    grid.Columns().SetPosition(1, 3); // "5" moves to the end, with its cells
+    EXPECT_EQ(grid.Columns().Index("5"), 3);
+    EXPECT_EQ(grid.Columns().Index("4"), 1);
     EXPECT_EQ(grid.TextMatrix(1, 3), "1.1");
     grid.SetCols(2);
-    EXPECT_EQ(grid.ColIndex("5"), -1);
+    EXPECT_EQ(grid.Columns().Index("5"), -1);
 }
 
 TEST(Grid, ColumnMovesCarryCellsAndPropertiesBothWays) {
@@ -46,11 +46,11 @@ TEST(Grid, ColumnMovesCarryCellsAndPropertiesBothWays) {
                           Case{5, 2, {"0.0", "0.1", "0.5", "0.2", "0.3", "0.4"}}}) {
         Grid grid = Numbered(1, 6);
         grid.SetCell(CellSetting::FontItalic, 0, c.from, -1, -1, true);
-        grid.SetColPosition(c.from, c.to);
+        grid.Columns().SetPosition(c.from, c.to);
         for (int col = 0; col < 6; ++col)
             EXPECT_EQ(grid.TextMatrix(0, col), c.row0[col]) << c.from << "->" << c.to;
         EXPECT_TRUE(grid.Cell(CellSetting::FontItalic, 0, c.to).AsBoolean());
-        grid.SetColPosition(c.to, c.from);
+        grid.Columns().SetPosition(c.to, c.from);
         EXPECT_EQ(grid.ClipRange(0, 0, 0, 5), Numbered(1, 6).ClipRange(0, 0, 0, 5));
     }
 }
@@ -70,7 +70,7 @@ TEST(Grid, ColumnMovesOnShortRows) {
         grid.SetTextMatrix(3, 0, "3.0");                         // ends at column 0
         grid.SetCell(CellSetting::FontBold, 2, 2, -1, -1, true); // a property without text
         const Grid before = grid;
-        grid.SetColPosition(c.from, c.to);
+        grid.Columns().SetPosition(c.from, c.to);
         for (int r = 0; r < 4; ++r) {
             std::vector<std::string> expected;
             for (int col = 0; col < 6; ++col) expected.push_back(before.TextMatrix(r, col));
@@ -85,7 +85,7 @@ TEST(Grid, ColumnMovesOnShortRows) {
                            : (c.from > 2 && c.to <= 2) ? 3
                                                        : 2;
         EXPECT_TRUE(grid.Cell(CellSetting::FontBold, 2, boldAt).AsBoolean()) << c.from << "->" << c.to;
-        grid.SetColPosition(c.to, c.from);
+        grid.Columns().SetPosition(c.to, c.from);
         EXPECT_EQ(grid, before) << c.from << "->" << c.to;
     }
 }
@@ -157,8 +157,8 @@ TEST(Grid, AppendRowEqualsTheRowTheSettersMake) {
     Grid bySetters = Numbered(1, 3);
     bySetters.AddItem("");
     bySetters.SetTextMatrix(1, 0, "7");
-    bySetters.SetRowOutlineLevel(1, 3);
-    bySetters.SetIsSubTotal(1, true);
+    bySetters.Outline().SetLevel(1, 3);
+    bySetters.Outline().SetIsSubTotal(1, true);
     bySetters.SetRowKey(1, "7");
     bySetters.SetCell(CellSetting::Data, 1, 1, 1, 1, GridValue("ZGEN:1 "));
 
@@ -212,7 +212,7 @@ TEST(Grid, IndexErrorsNameTheIndexAndTheRange) {
 
 TEST(Grid, ClipReadsAndWritesARangeWithItsSeparators) {
     Grid grid = Numbered(4, 3);
-    grid.Select(1, 1, 2, 2);
+    grid.Selection().Select(1, 1, 2, 2);
     EXPECT_EQ(grid.Clip(), "1.1\t1.2\r2.1\t2.2");
     grid.SetClipSeparators(",;");
     EXPECT_EQ(grid.Clip(), "1.1,1.2;2.1,2.2");
@@ -239,13 +239,13 @@ TEST(Grid, CellPropertiesOverARange) {
 TEST(Grid, ListBoxSelectionMarksTheRangeRows) {
     Grid grid = Numbered(6, 2, 1);
     grid.SetSetting(GridSetting::SelectionMode, SelectionListBox);
-    grid.SetIsSelected(5, true);
-    grid.Select(2, 0, 4, 1);
-    EXPECT_EQ(grid.SelectedRows(), 3);
-    EXPECT_EQ(grid.SelectedRow(0), 2);
-    EXPECT_EQ(grid.SelectedRow(2), 4);
-    EXPECT_FALSE(grid.IsSelected(5));
-    EXPECT_THROW(grid.SelectedRow(3), std::out_of_range);
+    grid.Selection().SetIsSelected(5, true);
+    grid.Selection().Select(2, 0, 4, 1);
+    EXPECT_EQ(grid.Selection().SelectedRows(), 3);
+    EXPECT_EQ(grid.Selection().SelectedRow(0), 2);
+    EXPECT_EQ(grid.Selection().SelectedRow(2), 4);
+    EXPECT_FALSE(grid.Selection().IsSelected(5));
+    EXPECT_THROW(grid.Selection().SelectedRow(3), std::out_of_range);
 }
 
 TEST(Grid, FindRowByTextAndByPattern) {
@@ -281,7 +281,7 @@ TEST(Grid, SortOrdersTheSelectedRowsBySetting) {
         Grid grid(6, 1, 1);
         grid.SetTextMatrix(0, 0, "header");
         for (int r = 0; r < 5; ++r) grid.SetTextMatrix(r + 1, 0, values[r]);
-        grid.Select(1, 0, 5, 0);
+        grid.Selection().Select(1, 0, 5, 0);
         grid.Sort(c.setting);
         EXPECT_EQ(grid.TextMatrix(0, 0), "header");
         for (int r = 0; r < 5; ++r)
@@ -301,17 +301,17 @@ TEST(Grid, ChangeCountersMoveWithContentsAndLayoutButNotWithTheSelection) {
         {"row data", [](Grid& g) { g.SetRowData(1, GridValue(std::string("d"))); }, true, false},
         {"cell colour", [](Grid& g) { g.SetCell(CellSetting::ForeColor, 1, 1, -1, -1, GridValue(255)); },
          true, false},
-        {"column key", [](Grid& g) { g.SetColKey(0, "K"); }, true, false},
+        {"column key", [](Grid& g) { g.Columns().SetKey(0, "K"); }, true, false},
         {"add row", [](Grid& g) { g.AddItem("a\tb"); }, true, true},
         {"remove row", [](Grid& g) { g.RemoveItem(2); }, true, true},
         {"hide row", [](Grid& g) { g.SetRowHidden(1, true); }, true, true},
-        {"hide column", [](Grid& g) { g.SetColHidden(1, true); }, true, true},
-        {"outline level", [](Grid& g) { g.SetRowOutlineLevel(1, 2); }, true, true},
-        {"collapse", [](Grid& g) { g.Outline(1); }, true, true},
+        {"hide column", [](Grid& g) { g.Columns().SetHidden(1, true); }, true, true},
+        {"outline level", [](Grid& g) { g.Outline().SetLevel(1, 2); }, true, true},
+        {"collapse", [](Grid& g) { g.Outline().CollapseToLevel(1); }, true, true},
         {"select",
          [](Grid& g) {
-             g.Select(1, 0, 2, 1);
-             g.SetIsSelected(2, true);
+             g.Selection().Select(1, 0, 2, 1);
+             g.Selection().SetIsSelected(2, true);
          },
          false, false},
     };
@@ -327,13 +327,13 @@ TEST(Grid, ChangeCountersMoveWithContentsAndLayoutButNotWithTheSelection) {
 TEST(Grid, PermuteRowsReordersRowsWithAllTheyHold) {
     Grid grid = Numbered(5, 2, 1);
     grid.SetRowKey(3, "K3");
-    grid.SetRowOutlineLevel(3, 2);
+    grid.Outline().SetLevel(3, 2);
     auto before = grid.ChangeCount();
     grid.PermuteRows(2, {4, 2, 3});
     EXPECT_EQ(grid.TextMatrix(1, 0), Numbered(5, 2, 1).TextMatrix(1, 0));
     EXPECT_EQ(grid.TextMatrix(2, 0), Numbered(5, 2, 1).TextMatrix(4, 0));
     EXPECT_EQ(grid.RowKey(4), "K3");
-    EXPECT_EQ(grid.RowOutlineLevel(4), 2);
+    EXPECT_EQ(grid.Outline().Level(4), 2);
     EXPECT_NE(grid.ChangeCount(), before);
     for (const std::vector<int>& bad : {std::vector<int>{2, 3}, {2, 2, 3}, {1, 2, 3}}) {
         EXPECT_THROW(grid.PermuteRows(2, bad), std::invalid_argument);

@@ -29,8 +29,13 @@ GridView::GridView(vn::grid::Grid& grid, QWidget* parent) : QAbstractScrollArea(
 }
 
 GridView::Stamp GridView::stampOf() const {
-    Stamp stamp{grid_.ChangeCount(), grid_.Row(), grid_.Col(),     grid_.RowSel(),
-                grid_.ColSel(),      {},          grid_.FontSize()};
+    Stamp stamp{grid_.ChangeCount(),
+                grid_.Selection().Row(),
+                grid_.Selection().Col(),
+                grid_.Selection().RowSel(),
+                grid_.Selection().ColSel(),
+                {},
+                grid_.FontSize()};
     for (int i = 0; i < static_cast<int>(GridSetting::Count); ++i)
         stamp.settings[i] = grid_.Setting(static_cast<GridSetting>(i));
     return stamp;
@@ -56,7 +61,7 @@ int GridView::RowHeight() const {
 }
 
 int GridView::colWidth(int col) const {
-    int width = grid_.ColWidth(col);
+    int width = grid_.Columns().Width(col);
     return width < 0 ? kDefaultColWidth : width;
 }
 
@@ -64,7 +69,7 @@ int GridView::colWidth(int col) const {
 std::vector<int> GridView::scrollColumns() const {
     std::vector<int> cols;
     for (int c = grid_.FixedCols(); c < grid_.Cols(); ++c)
-        if (!grid_.ColHidden(c)) cols.push_back(c);
+        if (!grid_.Columns().Hidden(c)) cols.push_back(c);
     return cols;
 }
 
@@ -90,7 +95,7 @@ GridView::ScreenLayout GridView::layout() {
     const QSize size = viewport()->size();
     int x = 0;
     for (int c = 0; c < std::min(grid_.FixedCols(), grid_.Cols()); ++c)
-        if (!grid_.ColHidden(c)) {
+        if (!grid_.Columns().Hidden(c)) {
             screen.cols.push_back({c, x, colWidth(c)});
             x += colWidth(c);
         }
@@ -181,7 +186,7 @@ void GridView::ShowCell(int row, int col) {
             // Scroll right until the column ends inside the view.
             int fixedWidth = 0;
             for (int c = 0; c < std::min(grid_.FixedCols(), grid_.Cols()); ++c)
-                fixedWidth += grid_.ColHidden(c) ? 0 : colWidth(c);
+                fixedWidth += grid_.Columns().Hidden(c) ? 0 : colWidth(c);
             auto end = [&] {
                 int x = fixedWidth;
                 for (int i = leftCol_; i <= index && i < static_cast<int>(scrolling.size()); ++i)
@@ -224,7 +229,7 @@ QRect GridView::OutlineBoxRect(int row) {
     updateMap();
     const int outlineCol = grid_.Setting(GridSetting::OutlineCol);
     if (grid_.Setting(GridSetting::OutlineBar) == 0 || row < grid_.FixedRows() || row >= grid_.Rows() ||
-        !grid_.IsSubTotal(row) || !map_.Shape(row).hasChildren)
+        !grid_.Outline().IsSubTotal(row) || !map_.Shape(row).hasChildren)
         return {};
     const QRect cell = CellRect(row, outlineCol);
     return cell.isEmpty() ? QRect() : boxRect(row, cell);

@@ -16,17 +16,17 @@ using vn::grid::GridSetting;
 
 bool GridView::StartEditing(const QString* typed) {
     if (editor_) return true;
-    const int row = grid_.Row(), col = grid_.Col();
+    const int row = grid_.Selection().Row(), col = grid_.Selection().Col();
     if (grid_.Setting(GridSetting::Editable) == 0 || !grid_.Setting(GridSetting::Enabled) ||
         row < grid_.FixedRows() || col < grid_.FixedCols() || row >= grid_.Rows() || col >= grid_.Cols() ||
-        grid_.ColHidden(col))
+        grid_.Columns().Hidden(col))
         return false;
     bool cancel = false;
     if (events.StartEdit) events.StartEdit(row, col, cancel);
     if (cancel) return false;
     ShowCell(row, col);
     editRow_ = row, editCol_ = col;
-    const std::string& list = grid_.ColComboList(col);
+    const std::string& list = grid_.Columns().ComboList(col);
     const std::string current(grid_.TextView(row, col));
     if (!list.empty()) {
         const ComboList combo = ComboList::Parse(list);

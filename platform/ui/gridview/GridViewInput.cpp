@@ -23,7 +23,8 @@ bool RowWise(int mode) {
 } // namespace
 
 GridView::Selection GridView::selection() const {
-    return {grid_.Row(), grid_.Col(), grid_.RowSel(), grid_.ColSel()};
+    return {grid_.Selection().Row(), grid_.Selection().Col(), grid_.Selection().RowSel(),
+            grid_.Selection().ColSel()};
 }
 
 void GridView::afterSelecting(const Selection& before, bool flagsChanged) {
@@ -39,20 +40,21 @@ void GridView::selectCell(int row, int col, Qt::KeyboardModifiers modifiers) {
     const int lastCol = grid_.Cols() - 1;
     bool flagsChanged = false;
     if (mode == vn::grid::SelectionListBox && (modifiers & Qt::ControlModifier)) {
-        grid_.SetIsSelected(row, !grid_.IsSelected(row));
-        grid_.SetRow(row);
-        grid_.SetCol(std::min(grid_.FixedCols(), lastCol));
-        grid_.SetColSel(lastCol);
+        grid_.Selection().SetIsSelected(row, !grid_.Selection().IsSelected(row));
+        grid_.Selection().SetRow(row);
+        grid_.Selection().SetCol(std::min(grid_.FixedCols(), lastCol));
+        grid_.Selection().SetColSel(lastCol);
         flagsChanged = true;
     } else {
         const bool extend = modifiers & Qt::ShiftModifier;
-        int anchorRow = extend ? grid_.Row() : row, anchorCol = extend ? grid_.Col() : col;
+        int anchorRow = extend ? grid_.Selection().Row() : row,
+            anchorCol = extend ? grid_.Selection().Col() : col;
         int colSel = col, rowSel = row;
         if (RowWise(mode)) anchorCol = std::min(grid_.FixedCols(), lastCol), colSel = lastCol;
         if (mode == vn::grid::SelectionByColumn)
             anchorRow = std::min(grid_.FixedRows(), grid_.Rows() - 1), rowSel = grid_.Rows() - 1;
         if (mode == vn::grid::SelectionListBox) flagsChanged = true;
-        grid_.Select(anchorRow, anchorCol, rowSel, colSel);
+        grid_.Selection().Select(anchorRow, anchorCol, rowSel, colSel);
     }
     afterSelecting(before, flagsChanged);
 }
@@ -81,7 +83,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     if ((resizingCol_ = resizeEdgeAt(point)) >= 0) return;
     if (toggleOutline(point)) return;
     if (mouseRow_ < grid_.FixedRows() || mouseCol_ < grid_.FixedCols()) return;
-    const bool wasCurrent = mouseRow_ == grid_.Row() && mouseCol_ == grid_.Col();
+    const bool wasCurrent = mouseRow_ == grid_.Selection().Row() && mouseCol_ == grid_.Selection().Col();
     selectCell(mouseRow_, mouseCol_, event->modifiers());
     dragging_ = !(event->modifiers() & Qt::ControlModifier);
     const vn::grid::CellProps* props = grid_.CellPropsAt(mouseRow_, mouseCol_);
@@ -97,7 +99,7 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (resizingCol_ >= 0) {
         const QRect cell = CellRect(std::max(0, grid_.FixedRows() - 1), resizingCol_);
-        if (!cell.isEmpty()) grid_.SetColWidth(resizingCol_, std::max(1, point.x() - cell.left()));
+        if (!cell.isEmpty()) grid_.Columns().SetWidth(resizingCol_, std::max(1, point.x() - cell.left()));
         Refresh();
         return;
     }
@@ -129,7 +131,7 @@ bool GridView::toggleOutline(QPoint point) {
     if (mouseRow_ < grid_.FixedRows() || mouseRow_ >= grid_.Rows()) return false;
     const QRect box = OutlineBoxRect(mouseRow_).adjusted(-2, -2, 2, 2);
     if (box.isEmpty() || !box.contains(point)) return false;
-    grid_.SetExpanded(mouseRow_, grid_.IsCollapsed(mouseRow_));
+    grid_.Outline().SetExpanded(mouseRow_, grid_.Outline().IsCollapsed(mouseRow_));
     Refresh();
     return true;
 }
@@ -149,8 +151,8 @@ void GridView::moveCursor(int key, Qt::KeyboardModifiers modifiers) {
     updateMap();
     if (map_.Count() == 0 || grid_.Cols() == 0) return;
     const bool extend = modifiers & Qt::ShiftModifier;
-    const int fromRow = extend ? grid_.RowSel() : grid_.Row();
-    const int fromCol = extend ? grid_.ColSel() : grid_.Col();
+    const int fromRow = extend ? grid_.Selection().RowSel() : grid_.Selection().Row();
+    const int fromCol = extend ? grid_.Selection().ColSel() : grid_.Selection().Col();
     int position = std::clamp(map_.PositionAtOrBefore(fromRow), 0, map_.Count() - 1);
     const std::vector<int> cols = scrollColumns();
     if (cols.empty()) return;
@@ -196,19 +198,19 @@ void GridView::moveCursor(int key, Qt::KeyboardModifiers modifiers) {
 // current column starts with what was typed (AutoSearch 1 from the top, 2 from the cursor).
 void GridView::autoSearch(const QString& typed) {
     const int mode = grid_.Setting(GridSetting::AutoSearch);
-    if (mode == 0 || grid_.Col() < 0 || grid_.Col() >= grid_.Cols()) return;
+    if (mode == 0 || grid_.Selection().Col() < 0 || grid_.Selection().Col() >= grid_.Cols()) return;
     if (!searchClock_.isValid() || searchClock_.elapsed() > kSearchPauseMs) search_.clear();
     searchClock_.restart();
     search_ += typed;
     updateMap();
-    const int start = mode == 2 ? std::max(0, map_.PositionAtOrBefore(grid_.Row())) : 0;
+    const int start = mode == 2 ? std::max(0, map_.PositionAtOrBefore(grid_.Selection().Row())) : 0;
     for (int i = 0; i < map_.Count(); ++i) {
         const int row = map_.RowAt((start + i) % map_.Count());
         const QString text =
-            ToQString(std::string(grid_.TextView(row, grid_.Col()).substr(0, search_.size())));
+            ToQString(std::string(grid_.TextView(row, grid_.Selection().Col()).substr(0, search_.size())));
         if (text.compare(search_, Qt::CaseInsensitive) == 0) {
-            selectCell(row, grid_.Col(), Qt::NoModifier);
-            ShowCell(row, grid_.Col());
+            selectCell(row, grid_.Selection().Col(), Qt::NoModifier);
+            ShowCell(row, grid_.Selection().Col());
             return;
         }
     }
@@ -229,8 +231,10 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (code == VkSpace && editable) {
-        const vn::grid::CellProps* props = grid_.CellPropsAt(grid_.Row(), grid_.Col());
-        if (props && props->checked != 0) return toggleCheck(grid_.Row(), grid_.Col());
+        const vn::grid::CellProps* props =
+            grid_.CellPropsAt(grid_.Selection().Row(), grid_.Selection().Col());
+        if (props && props->checked != 0)
+            return toggleCheck(grid_.Selection().Row(), grid_.Selection().Col());
     }
     if (code >= VkPrior && code <= VkDown) return moveCursor(code, modifiers);
     const QString text = event->text();

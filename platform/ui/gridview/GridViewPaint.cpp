@@ -69,8 +69,8 @@ void GridView::paintGrid(QPainter& painter, const ScreenLayout& screen) {
                      WindowsColour(grid_.Setting(GridSetting::BackColorBkg)));
     std::map<int, ComboList> combos;
     for (const ColumnSpan& span : screen.cols)
-        if (!grid_.ColComboList(span.col).empty()) {
-            ComboList combo = ComboList::Parse(grid_.ColComboList(span.col));
+        if (!grid_.Columns().ComboList(span.col).empty()) {
+            ComboList combo = ComboList::Parse(grid_.Columns().ComboList(span.col));
             if (combo.translated) combos.emplace(span.col, std::move(combo));
         }
     const bool merging = grid_.Setting(GridSetting::MergeCells) != 0;
@@ -105,18 +105,20 @@ void GridView::paintGrid(QPainter& painter, const ScreenLayout& screen) {
 }
 
 bool GridView::highlighted(int row, int col) const {
-    const int top = std::min(grid_.Row(), grid_.RowSel()), bottom = std::max(grid_.Row(), grid_.RowSel());
-    const int left = std::min(grid_.Col(), grid_.ColSel()), right = std::max(grid_.Col(), grid_.ColSel());
+    const int top = std::min(grid_.Selection().Row(), grid_.Selection().RowSel()),
+              bottom = std::max(grid_.Selection().Row(), grid_.Selection().RowSel());
+    const int left = std::min(grid_.Selection().Col(), grid_.Selection().ColSel()),
+              right = std::max(grid_.Selection().Col(), grid_.Selection().ColSel());
     switch (grid_.Setting(GridSetting::SelectionMode)) {
     case vn::grid::SelectionListBox:
-        return grid_.IsSelected(row);
+        return grid_.Selection().IsSelected(row);
     case vn::grid::SelectionByRow:
         return row >= top && row <= bottom;
     case vn::grid::SelectionByColumn:
         return col >= left && col <= right;
     default:
         return row >= top && row <= bottom && col >= left && col <= right &&
-               !(row == grid_.Row() && col == grid_.Col());
+               !(row == grid_.Selection().Row() && col == grid_.Selection().Col());
     }
 }
 
@@ -127,8 +129,8 @@ QString GridView::shownText(int row, int col, const ComboList* combo) const {
     text = text.substr(0, text.find_first_of("\r\n"));
     // A number of a column with a number format shows that format's decimals;
     // header rows show their captions as they are.
-    if (!combo && row >= grid_.FixedRows() && !grid_.ColFormat(col).empty())
-        return ToQString(vn::grid::FormatNumberText(text, grid_.ColFormat(col)));
+    if (!combo && row >= grid_.FixedRows() && !grid_.Columns().Format(col).empty())
+        return ToQString(vn::grid::FormatNumberText(text, grid_.Columns().Format(col)));
     return ToQString(std::string(text));
 }
 
@@ -208,7 +210,7 @@ int GridView::paintOutline(QPainter& painter, int row, const QRect& rect) {
     const int k = kOutlineIndent, d = shape.depth;
     auto cx = [&](int depth) { return rect.left() + depth * k + k / 2; };
     const int cy = rect.top() + rect.height() / 2;
-    const bool node = grid_.IsSubTotal(row) && shape.hasChildren;
+    const bool node = grid_.Outline().IsSubTotal(row) && shape.hasChildren;
     painter.save();
     painter.setClipRect(rect);
     if (bar == 1 || bar == 4) {
@@ -224,7 +226,7 @@ int GridView::paintOutline(QPainter& painter, int row, const QRect& rect) {
         for (int depth = d - 2; depth >= 0 && item >= 0; --depth, item = map_.Shape(item).parent)
             if (map_.Shape(item).hasNextSibling)
                 painter.drawLine(cx(depth), rect.top(), cx(depth), rect.bottom());
-        if (node && !grid_.IsCollapsed(row)) painter.drawLine(cx(d), cy + 5, cx(d), rect.bottom());
+        if (node && !grid_.Outline().IsCollapsed(row)) painter.drawLine(cx(d), cy + 5, cx(d), rect.bottom());
     }
     if (node) {
         const QRect box = boxRect(row, rect);
@@ -233,7 +235,7 @@ int GridView::paintOutline(QPainter& painter, int row, const QRect& rect) {
         painter.drawRect(box.adjusted(0, 0, -1, -1));
         painter.setPen(Qt::black);
         painter.drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
-        if (grid_.IsCollapsed(row))
+        if (grid_.Outline().IsCollapsed(row))
             painter.drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
     }
     painter.restore();
@@ -259,8 +261,8 @@ void GridView::paintFocus(QPainter& painter, const ScreenLayout& screen) {
     if (focus == 0 || editor_) return;
     for (const RowSpan& r : screen.rows)
         for (const ColumnSpan& c : screen.cols)
-            if (r.row == grid_.Row() && c.col == grid_.Col() && r.row >= grid_.FixedRows() &&
-                c.col >= grid_.FixedCols()) {
+            if (r.row == grid_.Selection().Row() && c.col == grid_.Selection().Col() &&
+                r.row >= grid_.FixedRows() && c.col >= grid_.FixedCols()) {
                 QPen pen(Qt::black, focus == 2 ? 2 : 1);
                 if (focus == 1) pen.setStyle(Qt::DotLine);
                 painter.setPen(pen);

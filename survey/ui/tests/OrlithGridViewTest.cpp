@@ -43,7 +43,7 @@ protected:
         events.MouseDown = [this](std::int16_t& button, std::int16_t& shift, float& x, float& y) {
             log.push_back("MouseDown " + std::to_string(button) + " " + std::to_string(shift) + " " +
                           std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) +
-                          " row " + std::to_string(grid.MouseRow()));
+                          " row " + std::to_string(grid.Screen().MouseRow()));
         };
     }
     QWidget* viewport() { return view->view().viewport(); }
@@ -60,7 +60,7 @@ TEST_F(OrlithGridViewTest, AClickAndTheDownKeyRaiseTheirEventsInOrder) {
     const std::string twips = std::to_string(point.x() * 15) + " " + std::to_string(point.y() * 15);
     EXPECT_EQ(log, (std::vector<std::string>{"MouseDown 1 2 " + twips + " row 2", "SelChange 2", "Click"}));
     EXPECT_EQ(grid.Row(), 2);
-    EXPECT_EQ(grid.MouseCol(), 1);
+    EXPECT_EQ(grid.Screen().MouseCol(), 1);
 
     log.clear();
     QTest::keyClick(&view->view(), Qt::Key_Down);
@@ -81,7 +81,7 @@ TEST_F(OrlithGridViewTest, ARightClickGivesButtonTwoInTwipsAndDoesNotSelect) {
 }
 
 TEST_F(OrlithGridViewTest, EditingAsksTheHostBeforeOpeningAndBeforeCommitting) {
-    grid.SetEditable(1);
+    grid.Settings().SetEditable(1);
     grid.Select_(2, 1);
     bool cancelStart = true, cancelCommit = true;
     std::vector<std::string> validated;
@@ -90,7 +90,7 @@ TEST_F(OrlithGridViewTest, EditingAsksTheHostBeforeOpeningAndBeforeCommitting) {
         cancel = cancelStart;
     };
     view->events().ValidateEdit = [&](int, int, bool& cancel) {
-        validated.push_back(grid.EditText() + " over " + grid.TextMatrix(2, 1));
+        validated.push_back(grid.Screen().EditText() + " over " + grid.TextMatrix(2, 1));
         cancel = cancelCommit;
     };
     QTest::keyClick(&view->view(), Qt::Key_Return);
@@ -108,8 +108,8 @@ TEST_F(OrlithGridViewTest, EditingAsksTheHostBeforeOpeningAndBeforeCommitting) {
     EXPECT_EQ(validated, (std::vector<std::string>{"1.700 over 2,1", "1.700 over 2,1"}));
     EXPECT_EQ(grid.TextMatrix(2, 1), "1.700");
     EXPECT_FALSE(view->view().IsEditing());
-    EXPECT_EQ(grid.EditText(), "");
-    EXPECT_EQ(grid.UndoTable().TextMatrix(1, 0), "") << "a commit records no undo row";
+    EXPECT_EQ(grid.Screen().EditText(), "");
+    EXPECT_EQ(grid.History().UndoTable().TextMatrix(1, 0), "") << "a commit records no undo row";
 
     QTest::keyClicks(&view->view(), "9");
     PressInEditor(Qt::Key_Escape);
@@ -117,12 +117,12 @@ TEST_F(OrlithGridViewTest, EditingAsksTheHostBeforeOpeningAndBeforeCommitting) {
 }
 
 TEST_F(OrlithGridViewTest, AComboListStoresTheCodeAndShowsTheText) {
-    grid.SetEditable(1);
-    grid.SetColComboList(3, "#0;None|#1;Curve|");
+    grid.Settings().SetEditable(1);
+    grid.Columns().SetComboList(3, "#0;None|#1;Curve|");
     grid.SetTextMatrix(1, 3, "0");
     grid.Select_(1, 3);
     std::vector<std::string> changes;
-    view->events().ChangeEdit = [&] { changes.push_back(grid.EditText()); };
+    view->events().ChangeEdit = [&] { changes.push_back(grid.Screen().EditText()); };
     QTest::keyClick(&view->view(), Qt::Key_F2);
     auto* combo = qobject_cast<QComboBox*>(view->view().Editor());
     ASSERT_NE(combo, nullptr);
@@ -138,7 +138,7 @@ TEST_F(OrlithGridViewTest, AComboListStoresTheCodeAndShowsTheText) {
         return view->view().viewport()->grab().toImage().copy(view->view().CellRect(1, 3));
     };
     const QImage shown = cellPicture();
-    grid.SetColComboList(3, "");
+    grid.Columns().SetComboList(3, "");
     grid.SetTextMatrix(1, 3, "Curve");
     EXPECT_EQ(cellPicture(), shown);
     grid.SetTextMatrix(1, 3, "1");
@@ -153,16 +153,16 @@ TEST_F(OrlithGridViewTest, CopyAndShowCellGoThroughTheScreen) {
     grid.SetTextMatrix(2, 1, "e");
     grid.SetTextMatrix(2, 2, "f");
     grid.Select_(1, 0, 2, 2);
-    grid.Copy();
+    grid.Screen().Copy();
     EXPECT_EQ(QApplication::clipboard()->text(), "a\tb\tc\rd\te\tf");
     QApplication::clipboard()->clear();
     QTest::keyClick(&view->view(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "a\tb\tc\rd\te\tf");
 
     grid.SetRows(400);
-    grid.ShowCell(350, 0);
+    grid.Screen().ShowCell(350, 0);
     EXPECT_FALSE(view->view().CellRect(350, 0).isEmpty());
-    EXPECT_THROW(grid.ShowCell(400, 0), std::out_of_range);
+    EXPECT_THROW(grid.Screen().ShowCell(400, 0), std::out_of_range);
 }
 
 TEST_F(OrlithGridViewTest, ClickingAMinusBoxHidesTheSubtree) {
@@ -170,8 +170,8 @@ TEST_F(OrlithGridViewTest, ClickingAMinusBoxHidesTheSubtree) {
     grid.SetRowOutlineLevel(1, 1);
     grid.SetIsSubTotal(2, true);
     grid.SetRowOutlineLevel(2, 2);
-    grid.SetOutlineBar(1);
-    grid.Refresh();
+    grid.Settings().SetOutlineBar(1);
+    grid.Screen().Refresh();
     const QRect box = view->view().OutlineBoxRect(1);
     ASSERT_FALSE(box.isEmpty());
     QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
@@ -179,7 +179,7 @@ TEST_F(OrlithGridViewTest, ClickingAMinusBoxHidesTheSubtree) {
     for (int r = 2; r < 6; ++r) EXPECT_TRUE(view->view().CellRect(r, 0).isEmpty()) << r;
     grid.Outline(-1);
     grid.Outline(2);
-    grid.Refresh();
+    grid.Screen().Refresh();
     EXPECT_FALSE(view->view().CellRect(2, 0).isEmpty());
     EXPECT_TRUE(view->view().CellRect(3, 0).isEmpty()) << "Outline(2) folds the level-2 node";
 }

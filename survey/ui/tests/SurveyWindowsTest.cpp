@@ -118,10 +118,10 @@ TEST_F(SurveyWindows, RawGridInItsThreeViews) {
 
     QTest::mouseClick(&view.XyzView(), Qt::LeftButton);
     EXPECT_TRUE(view.RawScreen().chkXYZ);
-    EXPECT_TRUE(grids.gridRAW.ColHidden(grids.gridRAW.ColIndex("6")));
+    EXPECT_TRUE(grids.gridRAW.Columns().Hidden(grids.gridRAW.Columns().Index("6")));
     EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("raw-grid-xyz.png"))));
     QTest::mouseClick(&view.XyzView(), Qt::LeftButton);
-    EXPECT_FALSE(grids.gridRAW.ColHidden(grids.gridRAW.ColIndex("6")));
+    EXPECT_FALSE(grids.gridRAW.Columns().Hidden(grids.gridRAW.Columns().Index("6")));
 
     QTest::mouseClick(&view.StnView(), Qt::LeftButton);
     EXPECT_TRUE(view.XyzView().isChecked()) << "the station view ticks XYZ View";

@@ -51,7 +51,7 @@ TEST(GridsWindowTest, ColumnMenuNamesUntitledColumnsAndTogglesVisibility) {
     grid.SetCols(4);
     grid.SetTextMatrix(0, 0, "ID");
     grid.SetTextMatrix(0, 1, "Handle");
-    grid.SetColHidden(1, true);
+    grid.Columns().SetHidden(1, true);
     const auto menu = GridsWindow::ColumnMenu(grid.VSFlexgrid());
     ASSERT_EQ(menu.size(), 4u);
     EXPECT_EQ(menu[0].caption, "ID");
@@ -59,7 +59,7 @@ TEST(GridsWindowTest, ColumnMenuNamesUntitledColumnsAndTogglesVisibility) {
     EXPECT_FALSE(menu[1].checked);
     EXPECT_EQ(menu[3].caption, "Col3");
     GridsWindow::ToggleColumn(grid, 1);
-    EXPECT_FALSE(grid.ColHidden(1));
+    EXPECT_FALSE(grid.Columns().Hidden(1));
     GridsWindow::ToggleColumn(grid, 9); // out of range: nothing
 }
 
@@ -112,7 +112,7 @@ TEST(GridsWindowTest, TabsShowTheirGridsAndCopyTakesTheShownGrid) {
     frmGrids grids(library);
     grids.gridRAW.SetRows(2);
     grids.gridRAW.SetTextMatrix(1, 1, "STN1");
-    grids.gridRAW.VSFlexgrid().Select(1, 1);
+    grids.gridRAW.VSFlexgrid().Selection().Select(1, 1);
     frmGridsView view(grids);
     view.Form_Start();
     view.resize(400, 500);
@@ -136,14 +136,14 @@ TEST(GridsWindowTest, TabsShowTheirGridsAndCopyTakesTheShownGrid) {
         EXPECT_EQ(view.FeatDependsView().isVisible(), c.depends) << c.tab;
     }
     view.Copy();
-    EXPECT_EQ(grids.gridRAW.LastCopy(), "STN1");
+    EXPECT_EQ(grids.gridRAW.Screen().LastCopy(), "STN1");
 
     QMenu* menu = view.ColumnMenu(view.FeatureView());
     ASSERT_EQ(menu->actions().size(), grids.gridFeat.Cols());
     EXPECT_EQ(menu->actions()[0]->text().toStdString(), "ID");
     EXPECT_FALSE(menu->actions()[1]->isChecked()); // Handle hidden
     menu->actions()[1]->trigger();
-    EXPECT_FALSE(grids.gridFeat.ColHidden(1));
+    EXPECT_FALSE(grids.gridFeat.Columns().Hidden(1));
 }
 
 } // namespace

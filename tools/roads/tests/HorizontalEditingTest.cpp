@@ -156,7 +156,7 @@ TEST_F(HorizontalEditor, InsertedTransitionKeepsTangentPointsOnTheControlsAlignm
     for (double radius : {300.0, -300.0}) {
         roads.grids.gridHRZ.SetRows(1);
         GapBeforeArc(radius);
-        roads.grids.gridHRZ.Select(2, 1);
+        roads.grids.gridHRZ.Selection().Select(2, 1);
         roads.ask = Replies({"40"});
         ASSERT_TRUE(roads.EditPlanRow(InsertTransition)) << roads.LastProblem;
         const Grid& h = roads.grids.gridHRZ;
@@ -182,7 +182,7 @@ TEST_F(HorizontalEditor, TransitionsNeedAStraightAndAnArcAndALongerLength) {
         {2, "8", "Transistion Length Must be larger than Segment Gap"},
     };
     for (const Case& c : cases) {
-        roads.grids.gridHRZ.Select(c.row, 1);
+        roads.grids.gridHRZ.Selection().Select(c.row, 1);
         roads.ask = Replies({c.reply});
         EXPECT_FALSE(roads.EditPlanRow(InsertTransition));
         EXPECT_EQ(messages.messages.back().prompt, c.message);
@@ -206,7 +206,7 @@ TEST_F(HorizontalEditor, EditsMoveTheRestOfTheAlignmentAndItStillApplies) {
     for (const Case& c : cases) {
         roads.grids.gridHRZ.SetRows(1);
         GapBeforeArc();
-        roads.grids.gridHRZ.Select(c.row, 1);
+        roads.grids.gridHRZ.Selection().Select(c.row, 1);
         roads.ask = Replies({c.reply});
         ASSERT_TRUE(roads.EditPlanRow(c.edit)) << c.name << ": " << roads.LastProblem;
         EXPECT_DOUBLE_EQ(CellValue(roads.grids.gridHRZ, 5, kHrzStartChain), c.lastStart) << c.name;
@@ -219,7 +219,7 @@ TEST_F(HorizontalEditor, EditsMoveTheRestOfTheAlignmentAndItStillApplies) {
 
 TEST_F(HorizontalEditor, CalcNextStartAppendsTheEndRowOrRefusesAnIncompleteRow) {
     HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).Arc(300, 50);
-    roads.grids.gridHRZ.Select(2, 1);
+    roads.grids.gridHRZ.Selection().Select(2, 1);
     ASSERT_TRUE(roads.btnCalcNextStart_Click()) << roads.LastProblem;
     ASSERT_EQ(roads.grids.gridHRZ.Rows(), 4);
     EXPECT_EQ(Row(roads.grids.gridHRZ, 3, {kHrzSeg, kHrzType, kHrzStartChain}), "3|End|150.000|");

@@ -20,7 +20,7 @@ TEST(RoadGrids, FreshGridsHaveOneEmptyRowAndTheTemplateItsFourDefaultRows) {
     EXPECT_EQ(Row(grids.gridHRZ, 0),
               "Seg|Type|Start Chain|Easting|Northing|StartBrg|Radius/RL|Origin|Length");
     EXPECT_EQ(Row(grids.gridVRT, 0), "Seg|Type|Start Chain|Level|Gradient|Radius|b Value|Length");
-    EXPECT_EQ(grids.gridHRZ.ColComboList(1), "Straight|Arc|Transition|End");
+    EXPECT_EQ(grids.gridHRZ.Columns().ComboList(1), "Straight|Arc|Transition|End");
     for (const vn::grid::Grid* grid : {&grids.gridHRZ, &grids.gridVRT, &grids.gridTMP})
         EXPECT_EQ(grid->Rows(), 2);
     ASSERT_EQ(grids.gridTMPdef.Rows(), 5);

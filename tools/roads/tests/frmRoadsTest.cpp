@@ -108,10 +108,10 @@ TEST_F(RoadEditor, ClickOnTheDrawingShowsChainageAndOffsetAndSelectsTheRow) {
     ASSERT_TRUE(roads.ApplyRoad());
     roads.SelectionClick(1060, 1998);
     EXPECT_EQ(roads.lblChn, "60.000:2.000");
-    EXPECT_EQ(roads.grids.gridHRZ.Row(), 2);
+    EXPECT_EQ(roads.grids.gridHRZ.Selection().Row(), 2);
     // On the template tab, in a "Start Chn" cell, the chainage goes in after a Yes.
     roads.SSTab1_Click(kTabTemplates);
-    roads.grids.gridTMP.Select(2, kTmpStartChn);
+    roads.grids.gridTMP.Selection().Select(2, kTmpStartChn);
     messages.answers = {vb::Yes};
     roads.SelectionClick(1010, 2000);
     EXPECT_EQ(messages.messages.back().prompt, "Set Element '2' Start Chainage to 10.000");
@@ -158,7 +158,7 @@ TEST_F(RoadEditor, TemplateListsComeFromTheTemplateFolder) {
     roads.txtTemplateFolder = folder / "tpl";
     roads.FillTemplateLists();
     EXPECT_EQ(roads.cnoTmpDefList, (std::vector<std::string>{"TEMPLATE1", "WIDE"}));
-    EXPECT_EQ(roads.grids.gridTMP.ColComboList(kTmpLeft), "TEMPLATE1|WIDE|");
+    EXPECT_EQ(roads.grids.gridTMP.Columns().ComboList(kTmpLeft), "TEMPLATE1|WIDE|");
 }
 
 TEST_F(RoadEditor, VerticalButtonsWorkOnTheSelectedRow) {
@@ -166,7 +166,7 @@ TEST_F(RoadEditor, VerticalButtonsWorkOnTheSelectedRow) {
     HorizontalBuilder(roads.grids.gridHRZ, 0, 0, 0, 0).Straight(100).End();
     roads.grids.gridVRT.SetRows(1);
     AppendGridRow(roads.grids.gridVRT, {"1", "Straight", "0", "100", "2", "", "", "50"});
-    roads.grids.gridVRT.Select(1, 1);
+    roads.grids.gridVRT.Selection().Select(1, 1);
     ASSERT_TRUE(roads.btnVrtNextStart_Click());
     EXPECT_EQ(roads.grids.gridVRT.TextMatrix(2, kVrtLevel), "101.000");
     roads.ask = [](const std::string&, const std::string&) { return std::string("25"); };

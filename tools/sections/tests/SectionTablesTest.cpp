@@ -36,13 +36,13 @@ TEST_F(SectionTablesTest, RefLineChoicesFollowTheRowType) {
         rows.SetTextMatrix(1, 0, c.type);
         rows.SetTextMatrix(1, 1, "");
         EXPECT_FALSE(sections.tableEdits.grdRows_MouseDown(1, 1, false));
-        EXPECT_EQ(rows.ColComboList(1), c.list);
+        EXPECT_EQ(rows.Columns().ComboList(1), c.list);
         EXPECT_EQ(rows.TextMatrix(1, 1), c.filled);
     }
     rows.SetTextMatrix(1, 0, "Layer");
     rows.SetTextMatrix(1, 1, "");
     sections.tableEdits.grdRows_MouseDown(1, 1, false);
-    EXPECT_NE(rows.ColComboList(1).find("WALLS"), std::string::npos);
+    EXPECT_NE(rows.Columns().ComboList(1).find("WALLS"), std::string::npos);
     EXPECT_EQ(rows.TextMatrix(1, 1), "");
 }
 
@@ -82,7 +82,7 @@ TEST_F(SectionTablesTest, AnAreaDefinitionAddsARowAndChainageColumns) {
     grid::Grid& areas = sections.grdAreas;
     const int last = areas.Rows() - 1;
     sections.tableEdits.grdAreas_MouseDown(last, 0);
-    EXPECT_EQ(areas.ColComboList(0), "1-2|2-1");
+    EXPECT_EQ(areas.Columns().ComboList(0), "1-2|2-1");
     EXPECT_EQ(areas.TextMatrix(last, 0), "1-2");
     sections.tableEdits.grdAreas_ChangeEdit(last, 0, "2-1");
     EXPECT_EQ(areas.Rows(), last + 2);

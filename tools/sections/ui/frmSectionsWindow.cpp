@@ -116,14 +116,14 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner)
         sections_.tableEdits.grdRows_MouseDown(r + 1, col, false);
         Refresh();
         if (col == 1 && !sections_.grdRows.TextView(r + 1, 0).empty())
-            OfferChoices(*grdRows, r, col, sections_.grdRows.ColComboList(1));
-        if (col == 0) OfferChoices(*grdRows, r, col, sections_.grdRows.ColComboList(0));
+            OfferChoices(*grdRows, r, col, sections_.grdRows.Columns().ComboList(1));
+        if (col == 0) OfferChoices(*grdRows, r, col, sections_.grdRows.Columns().ComboList(0));
     });
     connect(grdAreas, &QTableWidget::cellClicked, this, [this](int r, int col) {
         if (col != 0) return;
         sections_.tableEdits.grdAreas_MouseDown(r + 1, col);
         Refresh();
-        OfferChoices(*grdAreas, r, col, sections_.grdAreas.ColComboList(0));
+        OfferChoices(*grdAreas, r, col, sections_.grdAreas.Columns().ComboList(0));
     });
     connect(grdXSSource, &QTableWidget::cellClicked, this, [this](int r, int col) {
         if (col == kColourColumn) ChooseNumber(r, col, "Colour", 255);

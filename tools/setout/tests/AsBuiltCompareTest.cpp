@@ -21,7 +21,7 @@ struct RawRow {
 vn::grid::Grid RawCopy(const std::vector<RawRow>& rows) {
     vn::grid::Grid g(1, 4, 1, 0);
     const char* keys[] = {"0", "5", "4", "373839"};
-    for (int c = 0; c < 4; ++c) g.SetColKey(c, keys[c]);
+    for (int c = 0; c < 4; ++c) g.Columns().SetKey(c, keys[c]);
     for (const RawRow& r : rows) {
         const int row = g.Rows();
         g.SetRows(row + 1);
@@ -191,8 +191,8 @@ protected:
 TEST_F(AsBuiltOutputsTest, CopyTakesSelectedRowsOrAllAndLeavesHiddenColumnsOut) {
     for (int c = CmpDesignId; c < kCompareColumns; ++c) window.hiddenColumns[c] = true;
     EXPECT_EQ(window.CopyText(), "101\tK#1\t1.010\t2.000\t3.000\r\n102\tP\t5\t5\t5\r\n103\tP\t7\t7\t7\r\n");
-    window.gridCompare.SetIsSelected(2, true);
-    window.gridCompare.SetIsSelected(4, true);
+    window.gridCompare.Selection().SetIsSelected(2, true);
+    window.gridCompare.Selection().SetIsSelected(4, true);
     EXPECT_EQ(window.CopyText(), "101\tK#1\t1.010\t2.000\t3.000\r\n103\tP\t7\t7\t7\r\n");
     // The text table: the titles and every row, visible cells padded to 10.
     EXPECT_EQ(window.TextTable().substr(0, 52), "ID        Code      X         Y         Z         \r\n");

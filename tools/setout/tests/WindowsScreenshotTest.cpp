@@ -48,14 +48,14 @@ static void FillSources(frmAsBuilt& window, const std::string& designPath) {
     SetUpCompareTable(window.gridCompare);
     vn::grid::Grid raw(1, 4, 1, 0);
     const char* keys[] = {"0", "5", "4", "373839"};
-    for (int c = 0; c < 4; ++c) raw.SetColKey(c, keys[c]);
+    for (int c = 0; c < 4; ++c) raw.Columns().SetKey(c, keys[c]);
     const char* rows[][3] = {{"1", "PEG", "100.012,99.995,10.020"},
                              {"2", "PEG", "200.050,100,10"},
                              {"3", "K#1", "300,100.004,9.998"}};
     for (const auto& r : rows) raw.AddItem(std::string("\t") + r[0] + "\t" + r[1] + "\t" + r[2]);
     window.gridAsBuilt.TakeContentsOf(std::move(raw));
     vn::grid::Grid design(1, 4, 1, 0);
-    for (int c = 0; c < 4; ++c) design.SetColKey(c, keys[c]);
+    for (int c = 0; c < 4; ++c) design.Columns().SetKey(c, keys[c]);
     for (const char* d : {"\t1\tPEG\t100,100,10", "\t2\tPEG\t200,100,10", "\t3\tK#1\t300,100,10"})
         design.AddItem(d);
     window.gridDesign.TakeContentsOf(std::move(design));

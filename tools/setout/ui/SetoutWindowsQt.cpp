@@ -186,7 +186,7 @@ public:
     void Refresh() {
         ShowGrid(*table_, w_.list.grid, 0);
         for (int r = 1; r < w_.list.grid.Rows(); ++r)
-            if (w_.list.grid.IsSelected(r)) table_->selectRow(r - 1);
+            if (w_.list.grid.Selection().IsSelected(r)) table_->selectRow(r - 1);
         const QSignalBlocker a(group_), b(show_);
         group_->setChecked(w_.Check1);
         show_->setChecked(w_.chkShow);
@@ -204,10 +204,10 @@ protected:
 private:
     void deleteRows() {
         auto& grid = w_.list.grid;
-        for (int r = 1; r < grid.Rows(); ++r) grid.SetIsSelected(r, false);
+        for (int r = 1; r < grid.Rows(); ++r) grid.Selection().SetIsSelected(r, false);
         const auto rows = table_->selectionModel()->selectedRows();
-        for (const QModelIndex& index : rows) grid.SetIsSelected(index.row() + 1, true);
-        if (table_->currentRow() >= 0) grid.SetRow(table_->currentRow() + 1);
+        for (const QModelIndex& index : rows) grid.Selection().SetIsSelected(index.row() + 1, true);
+        if (table_->currentRow() >= 0) grid.Selection().SetRow(table_->currentRow() + 1);
         w_.mnuDelete_Click();
         Refresh();
     }
@@ -408,9 +408,9 @@ private:
     }
     void copyRows() {
         auto& grid = w_.gridCompare;
-        for (int r = kCompareHeaderRows; r < grid.Rows(); ++r) grid.SetIsSelected(r, false);
+        for (int r = kCompareHeaderRows; r < grid.Rows(); ++r) grid.Selection().SetIsSelected(r, false);
         for (const QModelIndex& index : table_->selectionModel()->selectedRows())
-            grid.SetIsSelected(index.row() + kCompareHeaderRows, true);
+            grid.Selection().SetIsSelected(index.row() + kCompareHeaderRows, true);
         w_.mnuCopy_Click();
     }
 

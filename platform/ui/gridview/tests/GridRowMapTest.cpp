@@ -16,10 +16,10 @@ Grid RandomOutline(int rows, unsigned seed) {
     std::mt19937 random(seed);
     for (int r = 1; r < rows; ++r) {
         const bool node = random() % 3 == 0;
-        grid.SetIsSubTotal(r, node);
-        grid.SetRowOutlineLevel(r, node ? 1 + static_cast<int>(random() % 3) : 0);
+        grid.Outline().SetIsSubTotal(r, node);
+        grid.Outline().SetLevel(r, node ? 1 + static_cast<int>(random() % 3) : 0);
         grid.SetRowHidden(r, random() % 7 == 0);
-        if (node) grid.SetIsCollapsed(r, random() % 4 == 0);
+        if (node) grid.Outline().SetIsCollapsed(r, random() % 4 == 0);
     }
     return grid;
 }
@@ -33,10 +33,10 @@ TEST(GridRowMap, ShownRowsAndParentsAgreeWithTheGridsOwnOutlineRules) {
         map.Update(grid);
         std::vector<int> expected;
         for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
-            if (grid.RowIsVisible(r)) expected.push_back(r);
-            ASSERT_EQ(map.Shape(r).parent, grid.GetNodeRow(r, vn::grid::NodeParent)) << "row " << r;
-            if (grid.IsSubTotal(r)) {
-                EXPECT_EQ(map.Shape(r).hasChildren, grid.NodeChildren(r) > 0) << "row " << r;
+            if (grid.Outline().RowIsVisible(r)) expected.push_back(r);
+            ASSERT_EQ(map.Shape(r).parent, grid.Outline().GetNodeRow(r, vn::grid::NodeParent)) << "row " << r;
+            if (grid.Outline().IsSubTotal(r)) {
+                EXPECT_EQ(map.Shape(r).hasChildren, grid.Outline().NodeChildren(r) > 0) << "row " << r;
             }
         }
         std::vector<int> shown;
@@ -51,7 +51,7 @@ TEST(GridRowMap, RebuildsOnlyAfterALayoutChangeAndFindsPositionsAroundHiddenRows
     GridRowMap map;
     EXPECT_TRUE(map.Update(grid));
     grid.SetTextMatrix(3, 1, "text");
-    grid.Select(2, 1);
+    grid.Selection().Select(2, 1);
     EXPECT_FALSE(map.Update(grid)) << "contents and selection leave the map as it is";
     EXPECT_EQ(map.PositionOf(4), -1);
     EXPECT_EQ(map.RowAt(map.PositionAtOrAfter(4)), 5);

@@ -50,7 +50,7 @@ Grid ScreenshotFixture() {
     const char* headers[] = {"Point", "Code", "Secret", "Easting", "Northing"};
     for (int c = 0; c < 5; ++c) {
         grid.SetTextMatrix(0, c, headers[c]);
-        grid.SetColWidth(c, 110);
+        grid.Columns().SetWidth(c, 110);
     }
     struct Row {
         const char* name;
@@ -63,8 +63,8 @@ Grid ScreenshotFixture() {
     for (int i = 0; i < 9; ++i) {
         const int r = i + 1;
         grid.SetTextMatrix(r, 0, rows[i].name);
-        grid.SetIsSubTotal(r, rows[i].node);
-        grid.SetRowOutlineLevel(r, rows[i].level);
+        grid.Outline().SetIsSubTotal(r, rows[i].node);
+        grid.Outline().SetLevel(r, rows[i].level);
         if (rows[i].node) continue;
         grid.SetTextMatrix(r, 1, "TREE");
         grid.SetTextMatrix(r, 2, "hidden text");
@@ -72,17 +72,17 @@ Grid ScreenshotFixture() {
         grid.SetTextMatrix(r, 4, std::to_string(5000 + r) + ".750");
     }
     grid.SetCell(CellSetting::ForeColor, 1, 2, grid.Rows() - 1, 2, 0x00FF00);
-    grid.SetColHidden(2, true);
+    grid.Columns().SetHidden(2, true);
     grid.SetCell(CellSetting::ForeColor, 2, 0, 2, 4, 255);
     grid.SetCell(CellSetting::FontItalic, 3, 0, 3, 4, true);
     grid.SetCell(CellSetting::Checked, 3, 1, 3, 1, 1);
-    grid.SetIsCollapsed(4, true);
+    grid.Outline().SetIsCollapsed(4, true);
     grid.SetSetting(GridSetting::OutlineBar, 1);
     grid.SetSetting(GridSetting::OutlineCol, 0);
     grid.SetSetting(GridSetting::SelectionMode, vn::grid::SelectionListBox);
-    grid.SetIsSelected(8, true);
-    grid.SetIsSelected(9, true);
-    grid.SetRow(8);
+    grid.Selection().SetIsSelected(8, true);
+    grid.Selection().SetIsSelected(9, true);
+    grid.Selection().SetRow(8);
     grid.SetSetting(GridSetting::ExtendLastCol, 1);
     return grid;
 }
@@ -146,8 +146,8 @@ TEST_F(GridViewTest, ClickingABoxFoldsTheSubtreeAndOutlineFoldsLevels) {
     const int levels[] = {0, 1, 2, 3, 0, 2, 0, 1};
     for (int r = 1; r < 8; ++r) {
         grid.SetTextMatrix(r, 0, "row " + std::to_string(r));
-        grid.SetIsSubTotal(r, levels[r] > 0);
-        grid.SetRowOutlineLevel(r, levels[r]);
+        grid.Outline().SetIsSubTotal(r, levels[r] > 0);
+        grid.Outline().SetLevel(r, levels[r]);
     }
     grid.SetSetting(GridSetting::OutlineBar, 1);
     GridView view(grid);
@@ -155,13 +155,13 @@ TEST_F(GridViewTest, ClickingABoxFoldsTheSubtreeAndOutlineFoldsLevels) {
     view.grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/grid-outline.png"));
     ASSERT_FALSE(view.OutlineBoxRect(1).isEmpty());
     Click(view, view.OutlineBoxRect(1).center());
-    EXPECT_TRUE(grid.IsCollapsed(1));
+    EXPECT_TRUE(grid.Outline().IsCollapsed(1));
     EXPECT_EQ(view.RowMap().Count(), 2) << "only rows 1 and 7 stay";
     EXPECT_TRUE(view.CellRect(2, 0).isEmpty());
     Click(view, view.OutlineBoxRect(1).center());
     EXPECT_EQ(view.RowMap().Count(), 7);
 
-    grid.Outline(1);
+    grid.Outline().CollapseToLevel(1);
     view.Refresh();
     for (int r = 2; r <= 6; ++r) EXPECT_TRUE(view.CellRect(r, 0).isEmpty()) << "row " << r;
     EXPECT_FALSE(view.CellRect(7, 0).isEmpty());
@@ -175,22 +175,22 @@ TEST_F(GridViewTest, SelectionFollowsItsModeWithCtrlAndShift) {
     Show(view);
     Click(view, view.CellRect(2, 1).center());
     Click(view, view.CellRect(5, 2).center(), Qt::ControlModifier);
-    EXPECT_EQ(grid.SelectedRows(), 2);
-    EXPECT_TRUE(grid.IsSelected(2) && grid.IsSelected(5));
+    EXPECT_EQ(grid.Selection().SelectedRows(), 2);
+    EXPECT_TRUE(grid.Selection().IsSelected(2) && grid.Selection().IsSelected(5));
     Click(view, view.CellRect(5, 2).center(), Qt::ControlModifier);
-    EXPECT_FALSE(grid.IsSelected(5)) << "Ctrl takes a row out again";
+    EXPECT_FALSE(grid.Selection().IsSelected(5)) << "Ctrl takes a row out again";
     Click(view, view.CellRect(6, 1).center(), Qt::ShiftModifier);
-    EXPECT_EQ(grid.SelectedRows(), 2) << "Shift selects from the current row (5) to 6";
-    EXPECT_EQ(grid.Col(), 1);
-    EXPECT_EQ(grid.ColSel(), 2) << "row-wise modes take whole rows";
+    EXPECT_EQ(grid.Selection().SelectedRows(), 2) << "Shift selects from the current row (5) to 6";
+    EXPECT_EQ(grid.Selection().Col(), 1);
+    EXPECT_EQ(grid.Selection().ColSel(), 2) << "row-wise modes take whole rows";
 
     grid.SetSetting(GridSetting::SelectionMode, vn::grid::SelectionFree);
     Click(view, view.CellRect(3, 1).center());
     QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(grid.Row(), 3);
-    EXPECT_EQ(grid.RowSel(), 4);
-    EXPECT_EQ(grid.ColSel(), 2);
+    EXPECT_EQ(grid.Selection().Row(), 3);
+    EXPECT_EQ(grid.Selection().RowSel(), 4);
+    EXPECT_EQ(grid.Selection().ColSel(), 2);
 }
 
 TEST_F(GridViewTest, ScrollingKeepsTheTopRowInTheGridAndShowCellFindsShownRows) {
@@ -234,11 +234,11 @@ TEST_F(GridViewTest, AutoSearchFindsTheRowTypedAndDisabledGridsIgnoreInput) {
     GridView view(grid);
     Show(view);
     QTest::keyClicks(&view, "br");
-    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.Selection().Row(), 3);
     grid.SetSetting(GridSetting::Enabled, 0);
     Click(view, view.CellRect(5, 0).center());
     QTest::keyClick(&view, Qt::Key_Up);
-    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.Selection().Row(), 3);
 }
 
 TEST_F(GridViewTest, DraggingAHeaderEdgeResizesItsColumnWhenAllowed) {
@@ -250,7 +250,7 @@ TEST_F(GridViewTest, DraggingAHeaderEdgeResizesItsColumnWhenAllowed) {
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, edge);
     QTest::mouseMove(view.viewport(), edge + QPoint(40, 0));
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
-    EXPECT_EQ(grid.ColWidth(0), -1) << "resizing is off";
+    EXPECT_EQ(grid.Columns().Width(0), -1) << "resizing is off";
     grid.SetSetting(GridSetting::AllowUserResizing, 1);
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, edge);
     QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(40, 0)),
@@ -258,25 +258,25 @@ TEST_F(GridViewTest, DraggingAHeaderEdgeResizesItsColumnWhenAllowed) {
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &move);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
-    EXPECT_EQ(grid.ColWidth(0), GridView::kDefaultColWidth + 40);
+    EXPECT_EQ(grid.Columns().Width(0), GridView::kDefaultColWidth + 40);
 }
 
 TEST_F(GridViewTest, HugeTextsBadComboListsAndEmptyGridsDoNotBreakIt) {
     Grid grid(4, 3, 1, 0);
     grid.SetTextMatrix(1, 0, std::string(1 << 20, 'x'));
     grid.SetTextMatrix(2, 0, std::string(1 << 20, '\xe9') + "\r\nsecond line");
-    grid.SetColComboList(1, "None;0|#|#;|");
-    grid.SetColComboList(2, "#0None");
+    grid.Columns().SetComboList(1, "None;0|#|#;|");
+    grid.Columns().SetComboList(2, "#0None");
     grid.SetTextMatrix(1, 1, "#");
     grid.SetSetting(GridSetting::Ellipsis, 1);
     grid.SetSetting(GridSetting::Editable, 1);
     GridView view(grid);
     Show(view);
     EXPECT_FALSE(Picture(view).isNull());
-    grid.Select(1, 1);
+    grid.Selection().Select(1, 1);
     EXPECT_TRUE(view.StartEditing());
     EXPECT_TRUE(view.CommitEdit());
-    grid.Select(1, 0);
+    grid.Selection().Select(1, 0);
     EXPECT_TRUE(view.StartEditing());
     EXPECT_EQ(view.EditText().size(), std::size_t{1} << 20) << "the editor holds the whole text";
     view.CancelEdit();
@@ -362,13 +362,13 @@ TEST_F(GridViewTest, CheckBoxesTickAsAnEditThatTheHostMayRefuse) {
 TEST_F(GridViewTest, AColumnsNumberFormatGivesTheDecimalsShown) {
     Grid grid(3, 2, 1, 0);
     for (int c = 0; c < 2; ++c) {
-        grid.SetColWidth(c, 150);
+        grid.Columns().SetWidth(c, 150);
         grid.SetTextMatrix(0, c, "1000.5");
         grid.SetTextMatrix(2, c, "S1");
     }
     grid.SetTextMatrix(1, 0, "2099.99999953838");
     grid.SetTextMatrix(1, 1, "2100.000");
-    grid.SetColFormat(0, "0.000");
+    grid.Columns().SetFormat(0, "0.000");
     GridView view(grid);
     Show(view);
     const QImage image = Picture(view);
@@ -376,7 +376,7 @@ TEST_F(GridViewTest, AColumnsNumberFormatGivesTheDecimalsShown) {
         return image.copy(view.CellRect(row, col).adjusted(2, 2, -2, -2));
     };
     for (int row = 0; row < 3; ++row) EXPECT_EQ(inside(row, 0), inside(row, 1)) << "row " << row;
-    grid.SetColFormat(0, "");
+    grid.Columns().SetFormat(0, "");
     view.Refresh();
     EXPECT_NE(Picture(view).copy(view.CellRect(1, 0).adjusted(2, 2, -2, -2)), inside(1, 1))
         << "full precision";

@@ -92,7 +92,7 @@ TEST_F(RoadPane, ShownByItsCommandAndDrivenByItsButtons) {
     roads.grids.gridVRT.SetTextMatrix(1, kVrtGradient, "2");
     roads.grids.gridVRT.SetTextMatrix(1, kVrtLength, "150");
     roads.grids.gridVRT.RemoveItem(2);
-    roads.grids.gridVRT.Select(1, 1);
+    roads.grids.gridVRT.Selection().Select(1, 1);
     Click("Calc Next Start");
     ASSERT_EQ(roads.grids.gridVRT.Rows(), 3);
     EXPECT_EQ(roads.grids.gridVRT.TextMatrix(2, kVrtLevel), "103.000");
@@ -107,7 +107,7 @@ TEST_F(RoadPane, ShownByItsCommandAndDrivenByItsButtons) {
     // A bearing typed into the horizontal grid becomes degrees, minutes and seconds.
     editor->View()->Tabs()->setCurrentIndex(kTabHorizontal);
     vn::ui::GridView* hrz = editor->View()->ViewOf(roads.grids.gridHRZ);
-    roads.grids.gridHRZ.Select(5, kHrzStartBrg);
+    roads.grids.gridHRZ.Selection().Select(5, kHrzStartBrg);
     const QString typed("84.4942");
     ASSERT_TRUE(hrz->StartEditing(&typed));
     ASSERT_TRUE(hrz->CommitEdit());

@@ -82,16 +82,16 @@ protected:
         lib.AddItem("");
         lib.SetTextMatrix(feature, 0, name);
         lib.SetRowKey(feature, name);
-        lib.SetRowOutlineLevel(feature, 1);
-        lib.SetIsSubTotal(feature, true);
+        lib.Outline().SetLevel(feature, 1);
+        lib.Outline().SetIsSubTotal(feature, true);
         lib.SetTextMatrix(feature, 2, "1"); // a string
         lib.SetTextMatrix(feature, 3, "1");
         lib.SetTextMatrix(feature, 4, "0");
         lib.SetTextMatrix(feature, 5, "/\t1\tvnSolid\t\t\t\t");
-        const int code = lib.AddNode(feature, vn::grid::NodeLastChild, name, name);
+        const int code = lib.Outline().AddNode(feature, vn::grid::NodeLastChild, name, name);
         ASSERT_GT(code, feature);
         lib.SetTextMatrix(code, 0, name);
-        lib.SetRowOutlineLevel(code, 2);
+        lib.Outline().SetLevel(code, 2);
         lib.SaveGrid(members / "LOCALCOPY.LIB");
         VN5::ArchiveFolder(archive, members.path().string());
     }
@@ -276,7 +276,7 @@ std::vector<std::array<double, 3>> ReportedPoints(const std::string& output, siz
 // The column of a grid whose key is given; -1 when none.
 int KeyedCol(const vn::grid::Grid& grid, const std::string& key) {
     for (int col = 0; col < grid.Cols(); ++col)
-        if (grid.ColKey(col) == key) return col;
+        if (grid.Columns().Key(col) == key) return col;
     return -1;
 }
 

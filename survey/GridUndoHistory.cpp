@@ -1,0 +1,256 @@
+#include "GridUndoHistory.h"
+
+#include "GridUndoText.h"
+#include "VbNumber.h"
+
+#include <stdexcept>
+
+using vn::grid::GridSetting;
+using vn::grid::GridValue;
+
+namespace {
+
+constexpr int kUndoColumns = 5;
+constexpr int kUndoGrowth = 100;
+enum UndoColumn { UndoColId = 0, UndoColCode = 1, UndoColOld = 2, UndoColNew = 3, UndoColLocation = 4 };
+
+// The grid-wide settings that a replay sets directly, by undo code.
+struct SettingCode {
+    int code;
+    GridSetting setting;
+    bool isFlag;
+};
+constexpr SettingCode kSettingCodes[] = {
+    {UndoAllowUserResizing, GridSetting::AllowUserResizing, false},
+    {UndoOutlineBar, GridSetting::OutlineBar, false},
+    {UndoEditable, GridSetting::Editable, false},
+    {UndoGridLines, GridSetting::GridLines, false},
+    {UndoBackColorBkg, GridSetting::BackColorBkg, false},
+    {UndoExtendLastCol, GridSetting::ExtendLastCol, true},
+    {UndoOutlineCol, GridSetting::OutlineCol, false},
+    {UndoEllipsis, GridSetting::Ellipsis, false},
+    {UndoMergeCells, GridSetting::MergeCells, false},
+    {UndoFocusRect, GridSetting::FocusRect, false},
+    {UndoAutoSearch, GridSetting::AutoSearch, false},
+};
+
+} // namespace
+
+GridUndoHistory::GridUndoHistory(vn::grid::Grid& grid) : grid_(grid), grdUndo_(kUndoGrowth, kUndoColumns) {}
+
+// ---- recording ----
+
+// The texts are moved into the undo table; the last column is written first, so
+// that the row's cells are sized once.
+void GridUndoHistory::AddUndoRow(int code, std::string oldText, std::string newText, std::string location) {
+    if (!isUndoEnabled_) return;
+    if (undoPos_ > grdUndo_.Rows() - 5) grdUndo_.SetRows(grdUndo_.Rows() + kUndoGrowth);
+    ++undoPos_;
+    wholeGrids_.erase(wholeGrids_.lower_bound(undoPos_), wholeGrids_.end()); // rows written over
+    grdUndo_.SetTextMatrix(undoPos_, UndoColLocation, std::move(location));
+    grdUndo_.SetTextMatrix(undoPos_, UndoColId, gridundo::IntText(undoId_));
+    grdUndo_.SetRowData(undoPos_, GridValue(std::int64_t{undoId_}));
+    grdUndo_.SetTextMatrix(undoPos_, UndoColOld, std::move(oldText));
+    grdUndo_.SetTextMatrix(undoPos_, UndoColNew, std::move(newText));
+    grdUndo_.SetTextMatrix(undoPos_, UndoColCode, gridundo::IntText(code));
+}
+
+void GridUndoHistory::StartUndoGroup(std::int32_t id) {
+    undoId_ = id;
+    isUndoEnabled_ = true;
+    cannotUndo_ = false;
+}
+
+void GridUndoHistory::ResetUndo() {
+    wholeGrids_.clear();
+    grdUndo_.SetRows(0);
+    grdUndo_.SetRows(kUndoGrowth);
+    undoPos_ = 1;
+}
+
+void GridUndoHistory::BeginWholeGridChange() {
+    if (wholeDepth_++ > 0) return;
+    wasRecording_ = isUndoEnabled_;
+    if (!wasRecording_) return;
+    wholeBefore_ = std::make_shared<vn::grid::Grid>(grid_);
+    isUndoEnabled_ = false;
+}
+
+void GridUndoHistory::EndWholeGridChange() {
+    if (wholeDepth_ == 0 || --wholeDepth_ > 0 || !wasRecording_) return;
+    isUndoEnabled_ = true;
+    std::shared_ptr<vn::grid::Grid> before = std::move(wholeBefore_);
+    if (*before == grid_) return; // nothing changed: nothing to undo
+    AddUndoRow(UndoWholeGrid, "", "", "");
+    wholeGrids_[undoPos_] = {std::move(before), std::make_shared<vn::grid::Grid>(grid_)};
+}
+
+// Takes a copy made earlier. The assignment moves the change counters on past
+// where they were, so that no view or cache of the grid stamped with a count
+// seen before takes the restored grid as current.
+void GridUndoHistory::restoreWhole(const vn::grid::Grid& copy) {
+    grid_ = copy;
+}
+
+// ---- replay ----
+
+bool GridUndoHistory::rowCarries(int row, std::int32_t id) const {
+    if (row < 0 || row >= grdUndo_.Rows() || grdUndo_.TextView(row, UndoColId).empty()) return false;
+    const GridValue& data = grdUndo_.RowData(row);
+    return !data.IsEmpty() && data.AsInteger() == id;
+}
+
+bool GridUndoHistory::anyRowCarries(std::int32_t id) const {
+    for (int r = 0; r < grdUndo_.Rows(); ++r)
+        if (rowCarries(r, id)) return true;
+    return false;
+}
+
+void GridUndoHistory::Undo(std::int32_t id) {
+    if (!anyRowCarries(id)) return;
+    for (;;) {
+        replay(undoPos_, true);
+        if (undoPos_ == 0) return; // row 0 is never written: the position stays on it
+        --undoPos_;
+        if (!rowCarries(undoPos_, id)) return;
+    }
+}
+
+void GridUndoHistory::Redo(std::int32_t id) {
+    if (!anyRowCarries(id)) return;
+    ++undoPos_;
+    for (;;) {
+        replay(undoPos_, false);
+        if (!rowCarries(undoPos_ + 1, id)) return;
+        ++undoPos_;
+    }
+}
+
+void GridUndoHistory::replay(int row, bool undo) {
+    if (row < 0 || row >= grdUndo_.Rows()) return;
+    std::string codeText = grdUndo_.TextMatrix(row, UndoColCode);
+    if (codeText.empty()) return;
+    int code = gridundo::TextToInt(codeText);
+    const std::string oldText = grdUndo_.TextMatrix(row, UndoColOld);
+    const std::string newText = grdUndo_.TextMatrix(row, UndoColNew);
+    const std::string location = grdUndo_.TextMatrix(row, UndoColLocation);
+    const std::string& value = undo ? oldText : newText;
+    switch (code) {
+    case UndoTextMatrix:
+        grid_.SetTextMatrix(gridundo::LocationNumber(location, 0), gridundo::LocationNumber(location, 1),
+                            value);
+        return;
+    case UndoAddItem: {
+        int at = gridundo::TextToInt(location);
+        if (!undo)
+            grid_.AddItem(newText, at);
+        else if (at == -1)
+            grid_.SetRows(grid_.Rows() - 1);
+        else
+            grid_.RemoveItem(at);
+        return;
+    }
+    case UndoRows: {
+        int before = grid_.Rows();
+        grid_.SetRows(gridundo::TextToInt(value));
+        if (undo && before < grid_.Rows() && grid_.Cols() > 0)
+            gridundo::PutUndoClip(grid_, before, 0, grid_.Rows() - 1, grid_.Cols() - 1, location);
+        return;
+    }
+    case UndoCols: {
+        int before = grid_.Cols();
+        grid_.SetCols(gridundo::TextToInt(value));
+        if (undo && before < grid_.Cols() && grid_.Rows() > 0)
+            gridundo::PutUndoClip(grid_, 0, before, grid_.Rows() - 1, grid_.Cols() - 1, location);
+        return;
+    }
+    case UndoRowOutlineLevel:
+        grid_.Outline().SetLevel(gridundo::TextToInt(location), gridundo::TextToInt(value));
+        return;
+    case UndoIsSubTotal:
+        grid_.Outline().SetIsSubTotal(gridundo::TextToInt(location), gridundo::TextToBool(value));
+        return;
+    case UndoColKey:
+        grid_.Columns().SetKey(gridundo::TextToInt(location), value);
+        return;
+    case UndoColHidden:
+        grid_.Columns().SetHidden(gridundo::TextToInt(location), gridundo::TextToBool(value));
+        return;
+    case UndoRowHidden:
+        grid_.SetRowHidden(gridundo::TextToInt(location), gridundo::TextToBool(value));
+        return;
+    case UndoColPosition:
+        if (undo)
+            grid_.Columns().SetPosition(gridundo::TextToInt(newText), gridundo::TextToInt(oldText));
+        else
+            grid_.Columns().SetPosition(gridundo::TextToInt(oldText), gridundo::TextToInt(newText));
+        return;
+    case UndoRowData:
+        grid_.SetRowData(gridundo::TextToInt(location), GridValue(value));
+        return;
+    case UndoFixedRows:
+        grid_.SetFixedRows(gridundo::TextToInt(value));
+        return;
+    case UndoRemoveItem:
+        if (undo) {
+            int at = gridundo::TextToInt(location);
+            grid_.AddItem("", at);
+            if (grid_.Cols() > 0) gridundo::PutUndoClip(grid_, at, 0, at, grid_.Cols() - 1, oldText);
+        } else
+            grid_.RemoveItem(gridundo::TextToInt(location));
+        return;
+    case UndoFontSize:
+        grid_.SetFontSize(static_cast<float>(vb::Val(value)));
+        return;
+    case UndoIsSelected:
+        grid_.Selection().SetIsSelected(gridundo::TextToInt(location), gridundo::TextToBool(value));
+        return;
+    case UndoFixedCols:
+        grid_.SetFixedCols(gridundo::TextToInt(value));
+        return;
+    case UndoColComboList:
+        grid_.Columns().SetComboList(gridundo::TextToInt(location), value);
+        return;
+    case UndoMergeRow:
+        grid_.SetMergeRow(gridundo::TextToInt(location), gridundo::TextToBool(value));
+        return;
+    case UndoAddNode:
+        replayAddNode(newText, location, undo);
+        return;
+    case UndoWholeGrid:
+        if (auto it = wholeGrids_.find(row); it != wholeGrids_.end())
+            restoreWhole(undo ? *it->second.first : *it->second.second);
+        return;
+    default:
+        replaySetting(code, value);
+        return; // codes without a replay are passed over
+    }
+}
+
+void GridUndoHistory::replaySetting(int code, const std::string& value) {
+    for (const auto& entry : kSettingCodes) {
+        if (entry.code != code) continue;
+        grid_.SetSetting(entry.setting,
+                         entry.isFlag ? (gridundo::TextToBool(value) ? 1 : 0) : gridundo::TextToInt(value));
+        return;
+    }
+}
+
+void GridUndoHistory::replayAddNode(const std::string& newText, const std::string& location, bool undo) {
+    int row = gridundo::LocationNumber(location, 0);
+    int relation = gridundo::LocationNumber(location, 1);
+    std::string key = gridundo::Field(location, '|', 1);
+    if (!undo) {
+        grid_.Outline().AddNode(row, relation, newText, key);
+        return;
+    }
+    // A node added before its origin (first or previous sibling) pushed the origin
+    // one row down; the recorded row then holds the added node itself.
+    bool addedAbove = relation == vn::grid::NodeFirstSibling || relation == vn::grid::NodePreviousSibling;
+    int added = grid_.Outline().GetNodeRow(addedAbove ? row + 1 : row, relation);
+    if (added < 0)
+        throw std::out_of_range("the node added at row " + std::to_string(row) + " is not there to undo");
+    // Only the added row goes: later children were undone before this row, and data
+    // rows that the new node took over belong to the node it was added to.
+    grid_.RemoveItem(added);
+}

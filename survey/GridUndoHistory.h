@@ -1,0 +1,89 @@
+#pragma once
+// The undo history of a recording grid (OrlithGrid): the hidden undo table its
+// setters write one row each into, the undo id of the running command, the
+// position in the table, and the whole-grid changes. It replays the rows of one
+// id on the grid it was given, newest first (Undo) or oldest first (Redo).
+//
+// Undo table: 5 columns (id, code, old, new, location) and row data = the id as a
+// number; created with 100 empty rows, grown by 100 when the position passes the
+// row count less 5. Row 0 is never written. Values are kept as text
+// (GridUndoText.h). Removed rows and columns come back with their texts; their
+// other properties come back only where their own setters recorded them.
+//
+// Changes that the undo rows cannot express set CannotUndo, which tells the shell
+// to drop the whole undo history. A replay that the grid refuses throws to the
+// caller.
+#include "Grid.h"
+#include "GridUndoMethod.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class GridUndoHistory {
+public:
+    // Records and replays the changes of grid, which must outlive the history.
+    explicit GridUndoHistory(vn::grid::Grid& grid);
+    GridUndoHistory(const GridUndoHistory&) = delete;
+    GridUndoHistory& operator=(const GridUndoHistory&) = delete;
+
+    bool IsUndoEnabled() const { return isUndoEnabled_; }
+    void SetIsUndoEnabled(bool on) { isUndoEnabled_ = on; }
+    bool CannotUndo() const { return cannotUndo_; }
+    // Inside a whole-grid change the tree moves are undone with it: they do not
+    // drop the history.
+    void SetCannotUndo(bool on) {
+        if (!on || wholeDepth_ == 0) cannotUndo_ = on;
+    }
+    // The grid lost what the rows recorded so far refer to (all its rows went):
+    // the history cannot be replayed, inside a whole-grid change or not.
+    void LoseHistory() { cannotUndo_ = true; }
+    // A change the undo rows cannot express (rows of the tree moved, joined,
+    // split) recorded whole: the grid as it was at the outermost Begin and as it
+    // is at the matching End become one undo row. Nothing else is recorded in
+    // between. Without recording on, nothing is kept.
+    void BeginWholeGridChange();
+    void EndWholeGridChange();
+    bool InWholeGridChange() const { return wholeDepth_ > 0; }
+    std::int32_t CurrentUndoId() const { return undoId_; }
+    int UndoPosition() const { return undoPos_; }
+    const vn::grid::Grid& UndoTable() const { return grdUndo_; }
+
+    // Starts recording the changes of the command with undo id id.
+    void StartUndoGroup(std::int32_t id);
+    void ResetUndo();
+    // Writes one undo row (nothing while recording is off).
+    void AddUndoRow(int code, std::string oldText, std::string newText, std::string location);
+    // Changes the grid through apply, then records the change: a change that
+    // fails leaves no undo row behind for a later undo to trip on.
+    template <class Apply>
+    void Record(int code, std::string oldText, std::string newText, std::string location, Apply&& apply) {
+        apply();
+        AddUndoRow(code, std::move(oldText), std::move(newText), std::move(location));
+    }
+
+    void Undo(std::int32_t id);
+    void Redo(std::int32_t id);
+
+private:
+    bool rowCarries(int row, std::int32_t id) const;
+    bool anyRowCarries(std::int32_t id) const;
+    void replay(int row, bool undo);
+    void restoreWhole(const vn::grid::Grid& copy);
+    void replaySetting(int code, const std::string& value);
+    void replayAddNode(const std::string& newText, const std::string& location, bool undo);
+
+    vn::grid::Grid& grid_;
+    vn::grid::Grid grdUndo_;
+    int undoPos_ = 0;
+    std::int32_t undoId_ = 0;
+    bool isUndoEnabled_ = false;
+    bool cannotUndo_ = false;
+    // Whole-grid changes: the open one's grid before, and each recorded change's
+    // grids before and after by its undo-table row.
+    int wholeDepth_ = 0;
+    bool wasRecording_ = false;
+    std::shared_ptr<vn::grid::Grid> wholeBefore_;
+    std::map<int, std::pair<std::shared_ptr<vn::grid::Grid>, std::shared_ptr<vn::grid::Grid>>> wholeGrids_;
+};

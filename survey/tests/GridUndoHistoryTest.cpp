@@ -1,0 +1,82 @@
+#include "GridUndoHistory.h"
+#include "GridUndoText.h"
+#include "OrlithGrid.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// A 4 x 2 grid with one header row whose cell (r, c) reads "r.c".
+vn::grid::Grid Sample() {
+    vn::grid::Grid grid(4, 2, 1, 0);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c) grid.SetTextMatrix(r, c, std::to_string(r) + "." + std::to_string(c));
+    return grid;
+}
+
+} // namespace
+
+// The history works on any grid it is given, without the recording grid around it.
+TEST(GridUndoHistory, ReplaysRecordedChangesOfAPlainGridAndRecordsNothingForAFailedOne) {
+    vn::grid::Grid grid = Sample();
+    GridUndoHistory history(grid);
+    history.ResetUndo();
+    history.StartUndoGroup(7);
+    history.Record(UndoTextMatrix, "1.1", "x", gridundo::Location(1, 1),
+                   [&] { grid.SetTextMatrix(1, 1, "x"); });
+    history.Record(UndoColKey, "", "E", "0", [&] { grid.Columns().SetKey(0, "E"); });
+    const int position = history.UndoPosition();
+    EXPECT_THROW(history.Record(UndoTextMatrix, "", "y", gridundo::Location(9, 9),
+                                [&] { grid.SetTextMatrix(9, 9, "y"); }),
+                 std::out_of_range);
+    EXPECT_EQ(history.UndoPosition(), position) << "a change that fails leaves no undo row";
+
+    history.Undo(7);
+    EXPECT_EQ(grid, Sample());
+    history.Redo(7);
+    EXPECT_EQ(grid.TextMatrix(1, 1), "x");
+    EXPECT_EQ(grid.Columns().Index("E"), 0);
+}
+
+// A whole-grid change: one undo row for the outermost Begin/End, tree moves inside
+// it do not drop the history, and undo gives back the grid exactly as it was.
+TEST(GridUndoHistory, AWholeGridChangeIsOneUndoRowThatRestoresTheGridExactly) {
+    OrlithGrid grid;
+    grid.VSFlexgrid() = Sample();
+    grid.History().ResetUndo();
+    grid.History().StartUndoGroup(3);
+    const vn::grid::Grid before = grid.VSFlexgrid();
+    const int position = grid.History().UndoPosition();
+    {
+        WholeGridChange outer(grid);
+        {
+            WholeGridChange inner(grid);
+            grid.VSFlexgrid().PermuteRows(1, {3, 1, 2});
+            grid.History().SetCannotUndo(true);
+        }
+        EXPECT_TRUE(grid.History().InWholeGridChange()) << "only the outermost End closes the change";
+        grid.SetTextMatrix(2, 0, "moved");
+    }
+    EXPECT_FALSE(grid.History().CannotUndo());
+    EXPECT_EQ(grid.History().UndoPosition(), position + 1);
+    const vn::grid::Grid after = grid.VSFlexgrid();
+
+    grid.History().Undo(3);
+    EXPECT_EQ(grid.VSFlexgrid(), before);
+    grid.History().Redo(3);
+    EXPECT_EQ(grid.VSFlexgrid(), after);
+}
+
+// Emptying the grid loses what the recorded rows refer to, inside a whole-grid change too.
+TEST(GridUndoHistory, EmptyingTheGridDropsTheHistoryEvenInsideAWholeGridChange) {
+    for (bool whole : {false, true}) {
+        OrlithGrid grid;
+        grid.VSFlexgrid() = Sample();
+        grid.History().StartUndoGroup(1);
+        if (whole) grid.History().BeginWholeGridChange();
+        grid.SetRows(0);
+        EXPECT_TRUE(grid.History().CannotUndo()) << (whole ? "inside" : "outside");
+        if (whole) grid.History().EndWholeGridChange();
+    }
+}
