@@ -92,7 +92,7 @@ int ObservationRows(const std::string& gridPath) {
     }
     int rows = 0;
     for (int r = 1; r < grid.Rows(); ++r)
-        if (!grid.IsSubTotal(r)) ++rows;
+        if (!grid.Outline().IsSubTotal(r)) ++rows;
     return rows;
 }
 
@@ -216,8 +216,8 @@ int Dump(const std::string& gridPath) {
     for (int r = 1; r < grid.Rows(); ++r) {
         const auto* kindProps = grid.Cols() > 0 ? grid.CellPropsAt(r, 0) : nullptr;
         std::cout << r << "\t" << (grid.Cols() > 0 ? grid.TextView(r, 0) : "") << "\t"
-                  << (kindProps ? kindProps->data.Text() : "") << "\t" << grid.RowOutlineLevel(r) << "\t"
-                  << (grid.IsSubTotal(r) ? 1 : 0) << "\t" << (RowIsItalic(grid, r) ? 1 : 0);
+                  << (kindProps ? kindProps->data.Text() : "") << "\t" << grid.Outline().Level(r) << "\t"
+                  << (grid.Outline().IsSubTotal(r) ? 1 : 0) << "\t" << (RowIsItalic(grid, r) ? 1 : 0);
         for (int c = 1; c < grid.Cols(); ++c) std::cout << "\t" << grid.TextView(r, c);
         for (int c : angleCols) std::cout << "\t" << Radians(grid, r, c);
         std::cout << "\n";
