@@ -44,12 +44,22 @@ const char* SectionOf(int direction) {
 
 } // namespace
 
+namespace {
+
+// Where the user's row for the extension starts in "|" + the lower-case table,
+// or npos. Rows are "ext<TAB>mode<TAB>name" joined by "|".
+std::size_t UserRowAt(const std::string& rows, const std::string& ext) {
+    return rows.find("|" + ext + "\t");
+}
+
+} // namespace
+
 std::string LookUpMode(std::string_view fileTypes, std::string_view extension, int direction,
                        std::span<const rawwords::FileKind> readers) {
     const std::string ext = vb::LCase(extension);
     if (direction != kImportDirection && direction != kExportDirection) return "0";
     const std::string rows = "|" + vb::LCase(fileTypes);
-    const std::size_t at = rows.find("|" + ext + "\t");
+    const std::size_t at = UserRowAt(rows, ext);
     if (at == std::string::npos)
         return direction == kImportDirection ? ImportDefaultOf(readers, ext) : ExportDefaultOf(ext);
     const std::size_t field = at + ext.size() + 2;
@@ -57,7 +67,7 @@ std::string LookUpMode(std::string_view fileTypes, std::string_view extension, i
 }
 
 bool HasUserRow(std::string_view fileTypes, std::string_view extension) {
-    return ("|" + vb::LCase(fileTypes)).find("|" + vb::LCase(extension) + "\t") != std::string::npos;
+    return UserRowAt("|" + vb::LCase(fileTypes), vb::LCase(extension)) != std::string::npos;
 }
 
 bool HasUserImportRow(const std::string& extension) {
