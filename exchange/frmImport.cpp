@@ -186,7 +186,12 @@ void frmImport::ImportOne(const std::string& file) {
     importer_->SetValue(0);
     std::string source;
     std::int32_t mode = 0;
-    if (!PrepareJob(file, copy, source, mode) || !LoadIntoRawGrid(file, source, mode)) return;
+    if (!PrepareJob(file, copy, source, mode)) return;
+    if (!LoadIntoRawGrid(file, source, mode)) {
+        // The job converted from a file that was refused is no file that came in.
+        if (source != file) RemoveFile(source);
+        return;
+    }
     // Only a file that came in is copied into the project: the copies are what a
     // reprocess imports again, and a failed file must not replace an older copy.
     Qivutils::CopyFiles(file, copy);
