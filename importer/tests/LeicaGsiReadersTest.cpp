@@ -156,9 +156,7 @@ TEST_F(LeicaGsiReadersTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
          "bad.gsi line 1: no point; the line is left out"},
         {116,
          "*" + Gsi16("11", "0001", "1001") + Gsi16("21", ".324", kAngle90) + Gsi16("31", "..0x", "12345"),
-         "bad.gsi line 1: word 31 has a unit that is not a digit; its value \"+0000000000012345\" is taken "
-         "as it "
-         "stands"},
+         "bad.gsi line 1: word 31 has a unit that is not a digit; its value \"12.345\" is read in metres"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
