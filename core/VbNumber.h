@@ -29,29 +29,9 @@ LeadingNumber ReadLeadingNumber(std::string_view text);
 // Val: the leading-number rule, 0 when there are no digits.
 double Val(std::string_view text);
 
-// The largest magnitude a number read from a user's file may have: beyond it a
-// value cannot be written back in the 15 significant digits the program keeps
-// (1e308 is no survey value).
-inline constexpr double kLargestFieldNumber = 1e15;
-
-// The number rule of every reader of a user's file: a whole field (blanks around
-// it allowed) that is one number in the C form, or nullopt. Refused: a decimal
-// comma, trailing characters, "NaN", "inf", and values whose magnitude passes
-// kLargestFieldNumber or that underflow.
+// Strict number parse of a whole field (blanks around it allowed): nullopt when
+// anything but one number is present. For readers that must report bad input.
 std::optional<double> ParseNumber(std::string_view text);
-
-// Why a field is refused by ParseNumber, "" when it is not: "is empty", "has a
-// decimal comma", "is out of range", "is not a number". For a reader's message
-// ("line 12: the angle \"1,5\" has a decimal comma").
-std::string NumberFault(std::string_view text);
-
-// Whether the last value of a file that ends without a line end may have been
-// cut off: it has fewer decimals than `model`, the same field of the line
-// before ("42" or "42.1" after "40.125").
-bool MayBeCut(std::string_view last, std::string_view model);
-
-// Whether the bytes end with a line end (CR or LF); a file cut short does not.
-bool EndsWithLineEnd(std::string_view bytes);
 
 // General number text of a double: up to 15 significant digits, no trailing zeros,
 // exponent form ("1E-05", "1.5E+20") below 1E-04 and from 1E+15 on, "0" for zero.

@@ -17,6 +17,7 @@
 #include "QivText.h"
 #include "StationFiles.h"
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 #include "core/hosts/ShellServices.h"
 #include "frmGridsRawRows.h"
 

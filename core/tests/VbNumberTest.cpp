@@ -1,4 +1,5 @@
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 #include "ReaderWarnings.h"
 #include "VnError.h"
 

@@ -3,6 +3,7 @@
 #include "GridFile.h"
 #include "RoadGrids.h"
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 
 #include <algorithm>
 #include <filesystem>
