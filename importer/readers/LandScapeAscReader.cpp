@@ -11,6 +11,7 @@
 #include "ImporterNumber.h"
 #include "Messages.h"
 #include "ModeLoader.h"
+#include "FieldChecks.h"
 #include "ReaderWarnings.h"
 #include "VnError.h"
 
@@ -96,6 +97,12 @@ public:
                 std::smatch match;
                 if (!std::regex_search(text, match, station)) continue;
                 std::string name = match[1], code, east = match[2], north = match[3], height = match[4];
+                // Coordinates with decimal commas split at the wrong commas: the
+                // station is left out, named, rather than placed at a wrong point.
+                // (An unknown height, "???", is the listing's own.)
+                if (!RequireNumber(ctx_, row, "station easting", east) ||
+                    !RequireNumber(ctx_, row, "station northing", north))
+                    continue;
                 ctx_.out.AddStnInfo(name, code);
                 ctx_.out.AddCoords(east, north, height);
             }
