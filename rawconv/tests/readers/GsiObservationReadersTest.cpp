@@ -43,14 +43,14 @@ TEST(GsiLineRecordReaders, AFileMostlyNotGsiIsRefusedAndAJunkLineNamed) {
     for (std::size_t i = 0; i < junk.size(); ++i)
         junk[i] = i % 97 == 96 ? '\n' : static_cast<char>('!' + (i * 7919) % 90);
     const std::string shot = Shot16("1001", "KERB");
-    const ConverterRun mostlyJunk = RunNamed("ConvertGsi61", junk + "\r\n" + shot + "\r\n" + junk, 16);
+    const ConverterRun mostlyJunk = RunNamed("ConvertGsi61", junk + "\r\n" + shot + "\r\n" + junk);
     EXPECT_FALSE(mostlyJunk.result);
     ASSERT_FALSE(mostlyJunk.notes.empty());
     EXPECT_NE(mostlyJunk.notes.back().find("the file is mostly not GSI"), std::string::npos)
         << mostlyJunk.notes.back();
 
     const ConverterRun oneLongLine =
-        RunNamed("ConvertGsi61", std::string(1 << 20, 'x') + "\r\n" + shot + "\r\n" + shot + "\r\n", 16);
+        RunNamed("ConvertGsi61", std::string(1 << 20, 'x') + "\r\n" + shot + "\r\n" + shot + "\r\n");
     EXPECT_TRUE(oneLongLine.result);
     EXPECT_EQ(oneLongLine.notes,
               std::vector<std::string>{"line 1: the line holds no GSI word (1048576 characters)"});
