@@ -114,6 +114,10 @@ private:
             if (value.find_first_not_of(' ') != std::string_view::npos && !IsFieldNumber(value))
                 return context_.Note(FormatC("the %s \"%.*s\" is not a number; the line is left out", name,
                                              static_cast<int>(value.size()), value.data()));
+        // A record cut after its easting (the file ends inside it) is no point at northing 0.
+        if (record.north.find_first_not_of(' ') == std::string_view::npos &&
+            record.east.find_first_not_of(' ') != std::string_view::npos)
+            return context_.Note("the record ends before its northing (cut short); the line is left out");
         const std::pair<const char*, std::string> labels[] = {
             {"5=", TrimLeading(TrimLeading(record.point, "0"), " ")},
             {"4=", TrimTrailing(record.code, " ")},

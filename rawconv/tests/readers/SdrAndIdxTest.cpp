@@ -111,6 +111,15 @@ TEST(Sdr, ACoordinateThatIsNotANumberLeavesItsRecordOutAsTheImporterDoes) {
     }
 }
 
+// A coordinate record cut after its easting is left out, named.
+TEST(Sdr, ACoordinateRecordCutAfterItsEastingIsLeftOut) {
+    const test::ConverterRun run =
+        test::RunOver(FindConverter("ConvertSdr"), kSdr2xHeader + "\r\n08KI0101  1020.000  ", 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.notes,
+              std::vector<std::string>{"line 2: the record ends before its northing (cut short); the line is left out"});
+}
+
 // An observation whose angle has a decimal comma ("89,5510") is left out and
 // named, never read as 89 degrees.
 TEST(Sdr, AnObservationThatIsNotNumbersIsLeftOutAndNamed) {
