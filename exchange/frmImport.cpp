@@ -237,7 +237,12 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     RawConverter& converter = host_.converter ? *host_.converter : ConverterLibrary();
     const ConversionResult converted = converter.Convert(file, source, fileMode.mode);
     if (!converted.messages.empty()) Log("\r\n" + converted.messages);
-    if (converted.converted && Qivutils::FileHasData(source)) return true;
+    if (converted.converted && Qivutils::FileHasData(source)) {
+        // The converter's notes name the lines it read in part or left out.
+        for (const std::string& line : vn::files::SplitLines(converted.messages))
+            if (!vb::Trim(line).empty()) notes.push_back(file + " " + line);
+        return true;
+    }
     RemoveFile(source); // a failed conversion leaves no blank job behind
     std::string why = "the converter could not read it as raw format " + std::to_string(fileMode.mode);
     if (!converted.messages.empty()) why += ":\r\n" + converted.messages;
