@@ -82,6 +82,7 @@ void GsiLine::Assign(std::string_view text, int width) {
     leftOut_.reset();
     unitProblems_.clear();
     IndexWords();
+    LeaveOutCutWords();
     ConvertUnits();
 }
 
