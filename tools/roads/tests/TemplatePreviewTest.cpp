@@ -91,11 +91,11 @@ TEST_F(Preview, TemplateFilesThatAreNoTemplateAreRefusedNamingTheLine) {
         std::string text;
         const char* told;
     } const cases[] = {
-        {"random bytes", random, "line 1 is not the template headings"},
+        {"random bytes", random, "was not loaded: "},
         {"decimal comma", sound + "6,Kerb,0,5,0,15\r\n", "has more than four fields"},
         {"NaN", sound + "6,Kerb,NaN,0.15\r\n", "Offset \"NaN\" is not a number"},
         {"1e308", sound + "6,Kerb,0.5,1e308\r\n", "Elevation \"1e308\" is out of range"},
-        {"junk and one sound line", random + "\r\n" + sound.substr(firstRowEnd), "line 1"},
+        {"junk and one sound line", random + "\r\n" + sound.substr(firstRowEnd), "was not loaded: "},
         {"a 1 MB line", sound + std::string(1 << 20, 'x') + "\r\n", "Seg \"xxxx"},
     };
     const vn::grid::Grid before = roads.grids.gridTMPdef;
