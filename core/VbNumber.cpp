@@ -438,8 +438,8 @@ std::string NumberFault(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return "is empty";
     const std::string trimmed = Trim(text);
     // A comma between digits, the rest a number with the comma as its point.
-    if (const std::size_t comma = trimmed.find(','); comma != std::string::npos && comma > 0 &&
-                                                     trimmed.find(',', comma + 1) == std::string::npos) {
+    if (const std::size_t comma = trimmed.find(',');
+        comma != std::string::npos && comma > 0 && trimmed.find(',', comma + 1) == std::string::npos) {
         std::string pointed = trimmed;
         pointed[comma] = '.';
         if (ParseNumber(pointed) && trimmed.find('.') == std::string::npos) return "has a decimal comma";
@@ -451,7 +451,8 @@ std::string NumberFault(std::string_view text) {
         double value = 0;
         const char* end = trimmed.data() + trimmed.size();
         const auto res = std::from_chars(trimmed.data() + first, end, value, std::chars_format::general);
-        if (res.ptr == end && (res.ec == std::errc::result_out_of_range || std::fabs(value) > kLargestFieldNumber))
+        if (res.ptr == end &&
+            (res.ec == std::errc::result_out_of_range || std::fabs(value) > kLargestFieldNumber))
             return "is out of range";
     }
     return "is not a number";

@@ -102,7 +102,8 @@ bool IsFieldNumber(std::string_view text) {
     if (t.empty() || !(IsDigit(t.front()) || t.front() == '.')) return false;
     double value = 0.0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
-    return ec == std::errc() && end == t.data() + t.size() && std::isfinite(value) && std::fabs(value) <= 1e15;
+    return ec == std::errc() && end == t.data() + t.size() && std::isfinite(value) &&
+           std::fabs(value) <= 1e15;
 }
 
 int ParseLeadingInt(std::string_view text) {

@@ -59,7 +59,7 @@ void ForgetAcceptedPositions(OrlithGrid& raw, const std::vector<StationLine>& st
 } // namespace
 
 std::vector<StationLine> ReadStationLines(const std::string& path, const std::string& bytes,
-                                         std::vector<std::string>* notes) {
+                                          std::vector<std::string>* notes) {
     std::vector<StationLine> stations;
     int number = 0;
     std::string lastField, fieldBefore;

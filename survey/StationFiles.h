@@ -27,7 +27,7 @@ struct StationLine {
 // may have been cut (the file ends without a line end, the value has fewer
 // decimals than the line before's) is noted in notes.
 std::vector<StationLine> ReadStationLines(const std::string& path, const std::string& bytes,
-                                         std::vector<std::string>* notes = nullptr);
+                                          std::vector<std::string>* notes = nullptr);
 
 class StationFiles {
 public:

@@ -113,7 +113,8 @@ TEST_F(DrawingToSurveyTest, RawRowsWithoutFeaturesAreAskedAboutFirst) {
     const vn::grid::Grid raw = grids.gridRAW.VSFlexgrid();
     messages.answers = {vb::No};
     EXPECT_EQ(toSurvey().loadCADasFeatures(true), 0);
-    EXPECT_EQ(messages.messages.at(0).prompt, "Warning This will replace any Survey Infomation in this Project");
+    EXPECT_EQ(messages.messages.at(0).prompt,
+              "Warning This will replace any Survey Infomation in this Project");
     EXPECT_EQ(grids.gridRAW.VSFlexgrid(), raw);
 }
 

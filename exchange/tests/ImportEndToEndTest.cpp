@@ -170,7 +170,8 @@ TEST(ImportEndToEnd, LargeCoordinateFileKeepsItsIdsCodesAndGroup) {
     const int idCol = raw.Columns().Index("5"), codeCol = raw.Columns().Index("4");
     int kept = 0;
     for (int i = 0; i < kRows; ++i)
-        kept += raw.TextMatrix(i + 2, idCol) == std::to_string(i + 1) && raw.TextMatrix(i + 2, codeCol) == "GND";
+        kept +=
+            raw.TextMatrix(i + 2, idCol) == std::to_string(i + 1) && raw.TextMatrix(i + 2, codeCol) == "GND";
     EXPECT_EQ(kept, kRows);
 
     const vn::grid::Grid features = GridOf(saved, "FEAT.GRD");

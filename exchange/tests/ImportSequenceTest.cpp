@@ -121,7 +121,10 @@ TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
         for (int i : {0, 1, 2, c.dataRows - 1}) {
             const int row = firstNew + 1 + i;
             EXPECT_EQ(grids.gridRAW.TextMatrix(row, idCol), std::to_string(i + 1)) << row;
-            EXPECT_EQ(grids.gridRAW.TextMatrix(row, codeCol), i % 3 == 0 ? "TREE" : i % 2 ? "KB1" : "KB2") << row;
+            EXPECT_EQ(grids.gridRAW.TextMatrix(row, codeCol), i % 3 == 0 ? "TREE"
+                                                              : i % 2    ? "KB1"
+                                                                         : "KB2")
+                << row;
         }
         EXPECT_GT(grids.gridFeat.Rows(), 1);
         EXPECT_NE(grids.gridFeat.FindRow(vn::grid::GridValue(std::string("TREE")), 1, 0), -1);

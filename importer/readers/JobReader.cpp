@@ -5,9 +5,9 @@
 #include "GridFile.h"
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
+#include "ReaderWarnings.h"
 #include "VbNumber.h"
 #include "VbNumberFields.h"
-#include "ReaderWarnings.h"
 #include "VnError.h"
 
 #include <fstream>
@@ -91,19 +91,20 @@ std::string JobLineFault(std::string_view line) {
 bool HoldsNumber(const std::string& text) {
     const std::string label = vb::NumberText(ImporterVal(text)); // "07" is "7"
 
-    static const char* const kNumberLabels[] = {"3", "6", "7", "8", "9", "10", "11", "17", "18", "37", "38", "39"};
+    static const char* const kNumberLabels[] = {"3",  "6",  "7",  "8",  "9",  "10",
+                                                "11", "17", "18", "37", "38", "39"};
     for (const char* number : kNumberLabels)
         if (label == number) return true;
     return false;
 }
-
 
 // The tail of a file, at most `most` bytes.
 std::string FileTail(const std::string& path, std::size_t most) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
     const std::streamoff size = in.tellg();
-    const std::streamoff from = size > static_cast<std::streamoff>(most) ? size - static_cast<std::streamoff>(most) : 0;
+    const std::streamoff from =
+        size > static_cast<std::streamoff>(most) ? size - static_cast<std::streamoff>(most) : 0;
     in.seekg(from);
     std::string tail(static_cast<std::size_t>(size - from), '\0');
     in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
@@ -118,7 +119,8 @@ std::string CutLastValue(const std::string& path) {
     if (tail.empty() || vb::EndsWithLineEnd(tail)) return {};
     std::vector<std::string_view> lines;
     std::string_view rest(tail);
-    for (std::size_t end; (end = rest.find_first_of("\r\n")) != std::string_view::npos; rest.remove_prefix(end + 1))
+    for (std::size_t end; (end = rest.find_first_of("\r\n")) != std::string_view::npos;
+         rest.remove_prefix(end + 1))
         lines.push_back(rest.substr(0, end));
     const std::vector<JobPair> last = JobLinePairs(rest);
     if (last.empty() || !HoldsNumber(last.back().label)) return {};

@@ -7,11 +7,11 @@
 #include <set>
 #include <unordered_map>
 
+#include "FieldChecks.h"
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
 #include "Messages.h"
 #include "ModeLoader.h"
-#include "FieldChecks.h"
 #include "ReaderWarnings.h"
 #include "VnError.h"
 

@@ -103,8 +103,10 @@ TEST_F(JobReaderTest, BadNumbersRefuseTheJobNamingTheLine) {
         std::string text;
         const char* told;
     } const cases[] = {
-        {"decimal comma in an angle", sound + "5=102\r\n7=180,00000\r\n", "line 8 is no job line: the value 7=180,00000 has a decimal comma"},
-        {"decimal comma in a distance", "5=101\r\n9=40,000\r\n", "line 2 is no job line: the value 9=40,000 has a decimal comma"},
+        {"decimal comma in an angle", sound + "5=102\r\n7=180,00000\r\n",
+         "line 8 is no job line: the value 7=180,00000 has a decimal comma"},
+        {"decimal comma in a distance", "5=101\r\n9=40,000\r\n",
+         "line 2 is no job line: the value 9=40,000 has a decimal comma"},
         {"NaN", sound + "8=NaN\r\n", "line 7 is no job line: the value 8=NaN is not a number"},
         {"inf", sound + "38=inf\r\n", "line 7"},
         {"1e308", sound + "9=1e308\r\n", "the value 9=1e308 is out of range"},

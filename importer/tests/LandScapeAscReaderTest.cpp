@@ -97,9 +97,11 @@ TEST_F(LandScapeAscReaderTest, ListingWithoutIndexesGivesStationsOnly) {
 // 1e308, is left out and named, never put at northing 0.
 TEST_F(LandScapeAscReaderTest, AStationWhoseCoordinatesAreNoNumbersIsLeftOutAndNamed) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1: STATION ST9 known,1000,500(M),2000,250(M),50,000(M),", "the station easting \"1000,500\" has a decimal comma"},
+        {"1: STATION ST9 known,1000,500(M),2000,250(M),50,000(M),",
+         "the station easting \"1000,500\" has a decimal comma"},
         {"1: STATION ST9 known,NaN(M),2000.250(M),50.000(M),", "the station easting \"NaN\" is not a number"},
-        {"1: STATION ST9 known,1000.500(M),1e308(M),50.000(M),", "the station northing \"1e308\" is out of range"},
+        {"1: STATION ST9 known,1000.500(M),1e308(M),50.000(M),",
+         "the station northing \"1e308\" is out of range"},
     };
     for (const auto& [line, told] : cases) {
         SCOPED_TRACE(line);

@@ -71,8 +71,8 @@ TEST(GetLeicaField, UnitsSetTheDecimalsAndTheStripSetTakesLeadingCharacters) {
 // (rawwords::GsiUnitDecimals): no digit reads as metres, as the converter does.
 TEST(GetLeicaField, EveryUnitDigitByTheSharedDecimalsRule) {
     const std::pair<char, const char*> cases[] = {
-        {'0', "12.345"}, {'1', "12.345"}, {'2', "12345"},  {'3', "12345"},  {'4', ".12345"}, {'5', "12345"},
-        {'6', "1.2345"}, {'7', "1.2345"}, {'8', ".12345"}, {'9', "12345"},  {'.', "12.345"}, {'x', "12.345"},
+        {'0', "12.345"}, {'1', "12.345"}, {'2', "12345"},  {'3', "12345"}, {'4', ".12345"}, {'5', "12345"},
+        {'6', "1.2345"}, {'7', "1.2345"}, {'8', ".12345"}, {'9', "12345"}, {'.', "12.345"}, {'x', "12.345"},
     };
     for (const auto& [unit, expected] : cases) {
         SCOPED_TRACE(unit);

@@ -36,8 +36,8 @@ bool GsiReading::Run() {
     if (row.onEnd) row.onEnd(*this, GsiLine());
     // A file mostly of other text (junk around a GSI line) is no GSI file.
     if (foreignLines_ > gsiLines_) {
-        context_.Note(FormatC("the file is mostly not GSI: %zu of its %zu lines hold no GSI word", foreignLines_,
-                              foreignLines_ + gsiLines_));
+        context_.Note(FormatC("the file is mostly not GSI: %zu of its %zu lines hold no GSI word",
+                              foreignLines_, foreignLines_ + gsiLines_));
         return false;
     }
     // Words of the other width give a job of cut or run-on values: the file is

@@ -109,8 +109,9 @@ private:
         const rawwords::SdrCoordinates record = rawwords::SplitSdrCoordinates(line);
         // A coordinate that is not a number leaves the record out, named, as
         // the importer's own SDR reader does.
-        for (const auto& [name, value] : {std::pair{"easting", record.east}, std::pair{"northing", record.north},
-                                          std::pair{"height", record.height}})
+        for (const auto& [name, value] :
+             {std::pair{"easting", record.east}, std::pair{"northing", record.north},
+              std::pair{"height", record.height}})
             if (value.find_first_not_of(' ') != std::string_view::npos && !IsFieldNumber(value))
                 return context_.Note(FormatC("the %s \"%.*s\" is not a number; the line is left out", name,
                                              static_cast<int>(value.size()), value.data()));
@@ -139,14 +140,16 @@ private:
         for (const auto& [name, start] : fields) {
             const std::string value = Columns(line, start, 10);
             if (value.find_first_not_of(' ') == std::string::npos || IsFieldNumber(value)) continue;
-            context_.Note(FormatC("the %s \"%s\" is not a number; the line is left out", name, value.c_str()));
+            context_.Note(
+                FormatC("the %s \"%s\" is not a number; the line is left out", name, value.c_str()));
             return false;
         }
         return true;
     }
 
     void Observation(std::string_view line) {
-        if (!NumbersIn(line, {{"slope distance", 12}, {"vertical angle", 22}, {"horizontal angle", 32}})) return;
+        if (!NumbersIn(line, {{"slope distance", 12}, {"vertical angle", 22}, {"horizontal angle", 32}}))
+            return;
         Write("5=", PointName(line, 8));
         height_.WriteOnce(out_);
         std::string code = TrimTrailing(Rest(line, 42), " ");

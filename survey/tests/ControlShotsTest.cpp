@@ -254,7 +254,8 @@ TEST_F(StationFileTest, UnreadableFilesAreRefusedAndCancelledDialogsDoNothing) {
         {"decimal comma in the height", "S1,5014.895,8035.583,42,980\r\n", true, "line 1"},
         {"NaN", "S1,NaN,8035.583,42.980\r\n", true, "\"NaN\" is not a coordinate: it is not a number"},
         {"inf", "S1,5014.895,inf,42.980\r\n", true, "line 1"},
-        {"1e308", "S1,5014.895,8035.583,1e308\r\n", true, "\"1e308\" is not a coordinate: it is out of range"},
+        {"1e308", "S1,5014.895,8035.583,1e308\r\n", true,
+         "\"1e308\" is not a coordinate: it is out of range"},
         {"junk and one station line", random + "\r\nS1,5014.895,8035.583,42.980\r\n", true, ", line "},
         {"a 1 MB line", std::string(1 << 20, 'x') + "\r\nS1,5014.895,8035.583,42.980\r\n", true, "line 1"},
     };

@@ -53,7 +53,8 @@ std::string TemplateRowsFault(const Grid& loaded) {
         for (int col = kDefColumns; col < loaded.Cols(); ++col)
             if (!vb::Trim(loaded.TextView(row, col)).empty())
                 return line + " has more than four fields (decimal commas?)";
-        for (int col : {static_cast<int>(kDefSeg), static_cast<int>(kDefOffset), static_cast<int>(kDefElevation)}) {
+        for (int col :
+             {static_cast<int>(kDefSeg), static_cast<int>(kDefOffset), static_cast<int>(kDefElevation)}) {
             const std::string text = vb::Trim(loaded.TextView(row, col));
             if (const std::string fault = vb::NumberFault(text); !text.empty() && !fault.empty())
                 return line + ": the " + kHeadings[col] + " \"" + text.substr(0, 40) + "\" " + fault;

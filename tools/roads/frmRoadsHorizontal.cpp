@@ -81,8 +81,8 @@ std::string ReadAlignmentText(const Grid& grid, Grid& read, const std::string& p
     for (int row = 1; row < fields.Rows() - 1; ++row)
         for (int col = grid.Cols(); col < fields.Cols(); ++col)
             if (!vb::Trim(fields.TextView(row, col)).empty())
-                return path + ", line " + std::to_string(row + 1) + ": more than " + std::to_string(grid.Cols()) +
-                       " fields (decimal commas?)";
+                return path + ", line " + std::to_string(row + 1) + ": more than " +
+                       std::to_string(grid.Cols()) + " fields (decimal commas?)";
     if (read.Rows() < 2) return path + " holds no alignment: expected a heading line and element lines";
     const int typeCol = plan ? static_cast<int>(kHrzType) : static_cast<int>(kVrtType);
     const std::vector<int> numbers = plan ? std::vector<int>{kHrzStartChain, kHrzEasting, kHrzNorthing}

@@ -8,12 +8,12 @@ namespace rawconv {
 namespace {
 
 using test::A;
+using test::ConverterRun;
 using test::ExpectCases;
 using test::GsiCase;
 using test::L;
 using test::Lines;
 using test::RunNamed;
-using test::ConverterRun;
 using test::W;
 using test::W16;
 

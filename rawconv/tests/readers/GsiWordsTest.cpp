@@ -95,7 +95,8 @@ TEST(GsiWords, AWordCutShortIsLeftOutAndNamed) {
     const GsiLine cut(L({W16(11, "1001"), A(21, "9012345", 16), "22...4+000"}), 16);
     EXPECT_EQ(cut.Plain(21), "90.12345");
     EXPECT_EQ(cut.Plain(22), "");
-    EXPECT_EQ(cut.UnitProblems(), std::vector<std::string>{"word 22 holds 3 of its 16 characters (cut short)"});
+    EXPECT_EQ(cut.UnitProblems(),
+              std::vector<std::string>{"word 22 holds 3 of its 16 characters (cut short)"});
     const GsiLine whole(L({W16(11, "1001"), A(22, "9000000", 16)}), 16);
     EXPECT_EQ(whole.Plain(22), "90.00000");
     EXPECT_TRUE(whole.UnitProblems().empty());

@@ -102,9 +102,9 @@ TEST(Sdr, ACoordinateThatIsNotANumberLeavesItsRecordOutAsTheImporterDoes) {
     const std::string values[] = {"180,000", "NaN", "inf", "1e308"};
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
-        const test::ConverterRun bad =
-            test::RunOver(FindConverter("ConvertSdr"),
-                          test::JoinLines({kSdr2xHeader, "08KI0005" + R(value, 10) + R("2.000", 10) + R("3.000", 10)}), 1);
+        const test::ConverterRun bad = test::RunOver(
+            FindConverter("ConvertSdr"),
+            test::JoinLines({kSdr2xHeader, "08KI0005" + R(value, 10) + R("2.000", 10) + R("3.000", 10)}), 1);
         EXPECT_EQ(bad.output, "");
         ASSERT_EQ(bad.notes.size(), 1u);
         EXPECT_NE(bad.notes[0].find("line 2: the easting"), std::string::npos) << bad.notes[0];
@@ -117,17 +117,20 @@ TEST(Sdr, ACoordinateRecordCutAfterItsEastingIsLeftOut) {
         test::RunOver(FindConverter("ConvertSdr"), kSdr2xHeader + "\r\n08KI0101  1020.000  ", 1);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.notes,
-              std::vector<std::string>{"line 2: the record ends before its northing (cut short); the line is left out"});
+              std::vector<std::string>{
+                  "line 2: the record ends before its northing (cut short); the line is left out"});
 }
 
 // An observation whose angle has a decimal comma ("89,5510") is left out and
 // named, never read as 89 degrees.
 TEST(Sdr, AnObservationThatIsNotNumbersIsLeftOutAndNamed) {
     const std::string shot = "09F100010012" + R("12.340", 10) + R("89,5510", 10) + R("0", 10) + "KERB";
-    const test::ConverterRun run = test::RunOver(FindConverter("ConvertSdr"), test::JoinLines({kSdr2xHeader, shot}), 0);
+    const test::ConverterRun run =
+        test::RunOver(FindConverter("ConvertSdr"), test::JoinLines({kSdr2xHeader, shot}), 0);
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.notes, std::vector<std::string>{
-                             "line 2: the vertical angle \"   89,5510\" is not a number; the line is left out"});
+    EXPECT_EQ(run.notes,
+              std::vector<std::string>{
+                  "line 2: the vertical angle \"   89,5510\" is not a number; the line is left out"});
 }
 
 // An SDR33 header whose coordinate order character is order.

@@ -176,7 +176,8 @@ TEST(RoadCommands, AnAlignmentFileWithBadNumbersIsRefusedNamingTheLine) {
         {"decimal commas", "1,Straight,0,000,1000,000,2000,000,090.00'00\",,,100,000\r\n,,,,,,,,\r\n",
          "road.xgd, line 2: more than"},
         {"NaN", "1,Straight,0.000,NaN,2000.000,090.00'00\",,,100.000\r\n,,,,,,,,\r\n", "road.xgd, line 2"},
-        {"1e308", "1,Straight,0.000,1000.000,1e308,090.00'00\",,,100.000\r\n,,,,,,,,\r\n", "road.xgd, line 2"},
+        {"1e308", "1,Straight,0.000,1000.000,1e308,090.00'00\",,,100.000\r\n,,,,,,,,\r\n",
+         "road.xgd, line 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +195,8 @@ TEST(RoadCommands, AnAlignmentFileWithBadNumbersIsRefusedNamingTheLine) {
         std::ofstream(folder / "road.xgd", std::ios::binary) << heading << c.text;
         EXPECT_THROW(table.Find("roads")->run("importxgd " + folder / "road.xgd"), vn::CommandRefused);
         ASSERT_FALSE(messages.messages.empty());
-        EXPECT_NE(messages.messages.back().prompt.find(c.told), std::string::npos) << messages.messages.back().prompt;
+        EXPECT_NE(messages.messages.back().prompt.find(c.told), std::string::npos)
+            << messages.messages.back().prompt;
         EXPECT_EQ(roads.grids.gridHRZ, before);
         vn::App().strWorkFolder.clear();
     }
