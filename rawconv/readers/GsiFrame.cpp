@@ -1,9 +1,6 @@
 // The GSI reader frame.
 #include "readers/GsiFrame.h"
 
-#include "CNumbers.h"
-#include "GsiWord.h"
-
 namespace rawconv {
 
 namespace {
@@ -27,35 +24,15 @@ bool GsiReading::Run() {
             handedBack_.reset();
         } else {
             if (!ReadRawLine(context_.input, raw_)) break;
-            CountLine(raw_);
             current_.Assign(Trim(raw_, row.trim), width_);
             NoteProblems(current_);
         }
         Dispatch(current_);
     }
     if (row.onEnd) row.onEnd(*this, GsiLine());
-    // A file mostly of other text (junk around a GSI line) is no GSI file.
-    if (foreignLines_ > gsiLines_) {
-        context_.Note(FormatC("the file is mostly not GSI: %zu of its %zu lines hold no GSI word",
-                              foreignLines_, foreignLines_ + gsiLines_));
-        return false;
-    }
     // Words of the other width give a job of cut or run-on values: the file is
     // not in this reader's format, so the conversion fails (the note says why).
     return !widthNoted_;
-}
-
-// A line that is text but no GSI line is named (at most kMostNamed of them).
-void GsiReading::CountLine(std::string_view text) {
-    constexpr std::size_t kMostNamed = 20;
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return;
-    if (rawwords::GsiDataWidthOf(text.substr(first)) != 0) {
-        ++gsiLines_;
-        return;
-    }
-    if (++foreignLines_ <= kMostNamed)
-        context_.Note(FormatC("the line holds no GSI word (%zu characters)", text.size()));
 }
 
 void GsiReading::Dispatch(const GsiLine& line) {

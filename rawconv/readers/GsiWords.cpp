@@ -56,24 +56,7 @@ double AngleDegrees(char unit, std::uint64_t data) {
 
 GsiLine::GsiLine(std::string text, int width) : text_(std::move(text)), width_(width) {
     IndexWords();
-    LeaveOutCutWords();
     ConvertUnits();
-}
-
-// A word whose data is shorter than the line's width was cut (a file cut inside
-// its last word, "22...4+000"): its value is left out, named, never read as a
-// shorter number. A word of the other width is the file's, told once (ForeignWidth).
-void GsiLine::LeaveOutCutWords() {
-    for (int index = 0; index < kWordIndexes; ++index) {
-        const std::uint32_t at = first_[index];
-        if (at == kAbsent || !rawwords::GsiSignAt(text_, at)) continue;
-        std::size_t end = text_.find(' ', at + kGsiSignOffset);
-        if (end == std::string::npos) end = text_.size();
-        const int dataWidth = static_cast<int>(end - at - kGsiSignOffset) - 1;
-        if (dataWidth < width_ && dataWidth != 8)
-            LeaveOut(index, FormatC("word %d holds %d of its %d characters (cut short)", index,
-                                    std::max(dataWidth, 0), width_));
-    }
 }
 
 void GsiLine::Assign(std::string_view text, int width) {
@@ -82,7 +65,6 @@ void GsiLine::Assign(std::string_view text, int width) {
     leftOut_.reset();
     unitProblems_.clear();
     IndexWords();
-    LeaveOutCutWords();
     ConvertUnits();
 }
 
