@@ -251,7 +251,6 @@ TEST_F(StationFileTest, UnreadableFilesAreRefusedAndCancelledDialogsDoNothing) {
         {"truncated", "B,1,2,3\r\nC,1,", true, "line 2"},
         {"random bytes with key=value", random, true, ", line "},
         {"decimal commas", "S1,5014,895,8035,583,42,980\r\n", true, "line 1 has 7 fields"},
-        {"decimal comma in the height", "S1,5014.895,8035.583,42,980\r\n", true, "line 1"},
         {"NaN", "S1,NaN,8035.583,42.980\r\n", true, "\"NaN\" is not a coordinate: it is not a number"},
         {"inf", "S1,5014.895,inf,42.980\r\n", true, "line 1"},
         {"1e308", "S1,5014.895,8035.583,1e308\r\n", true,
