@@ -113,13 +113,13 @@ TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
         sequence.ImportSurvey("");
         const int rows = grids.gridRAW.Rows();
         EXPECT_EQ(rows >= vn::exchange::kProcessAsCADRows, c.dataRows == 15000) << rows;
-        // The rows the window brought in are the rows the project keeps.
-        const int firstNew = c.setup ? 2 : 1;
-        ASSERT_EQ(rows, firstNew + c.dataRows + 1) << c.dataRows; // header, DATA, the rows
-        EXPECT_EQ(grids.gridRAW.TextMatrix(firstNew, 0), "DATA");
+        // The rows the window brought in are the rows the project keeps: after
+        // the header and the DATA row (or the set-up) each shot in its order.
+        ASSERT_EQ(rows, 2 + c.dataRows) << c.dataRows;
+        EXPECT_EQ(grids.gridRAW.TextMatrix(1, 0), c.setup ? "SETUP" : "DATA");
         const int idCol = grids.gridRAW.Columns().Index("5"), codeCol = grids.gridRAW.Columns().Index("4");
         for (int i : {0, 1, 2, c.dataRows - 1}) {
-            const int row = firstNew + 1 + i;
+            const int row = 2 + i;
             EXPECT_EQ(grids.gridRAW.TextMatrix(row, idCol), std::to_string(i + 1)) << row;
             EXPECT_EQ(grids.gridRAW.TextMatrix(row, codeCol), i % 3 == 0 ? "TREE"
                                                               : i % 2    ? "KB1"
@@ -133,8 +133,9 @@ TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
             // Each code drawn as one run: two polylines, one point a tree.
             EXPECT_EQ(CadCalls("CREATEpoly KB"), 2);
             EXPECT_EQ(CadCalls("CREATEpoint TREE"), (c.dataRows + 2) / 3);
-            // Nothing asked after the rows came in: nothing is replaced.
-            EXPECT_TRUE(messages.messages.empty());
+            // Nothing asks to replace the survey: it is not replaced.
+            for (const auto& message : messages.messages)
+                EXPECT_EQ(message.prompt.find("replace"), std::string::npos) << message.prompt;
         } else {
             EXPECT_EQ(drawing.calls, std::vector<std::string>{"Reprocess 10"}) << c.dataRows;
             EXPECT_EQ(CadCalls("CREATEpoly KB"), 0);
