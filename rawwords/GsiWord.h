@@ -47,6 +47,24 @@ inline bool GsiWordHasUnit(int word) {
     return word == 21 || word == 22 || word == 31 || (word >= 81 && word <= 88);
 }
 
+// The number of data characters of the word at p: from behind its sign to the
+// next blank or the line's end.
+inline std::size_t GsiDataLength(std::string_view line, std::size_t p) {
+    const std::size_t data = p + kGsiSignOffset + 1;
+    if (data > line.size()) return 0;
+    return std::min(line.find(' ', data), line.size()) - data;
+}
+
+// Whether the measurement word at p is cut short (a file cut inside its word,
+// "22...4+000"): its data is shorter than the line's width and than the 8 of a
+// GSI-8 word. Only measurement words have a fixed width; code and text words
+// may be written short.
+inline bool GsiMeasurementCut(std::string_view line, std::size_t p, int word, std::size_t dataWidth) {
+    if (!GsiWordHasUnit(word) || !GsiSignAt(line, p)) return false;
+    const std::size_t length = GsiDataLength(line, p);
+    return length < dataWidth && length != 8;
+}
+
 // The decimals a unit digit sets on a measurement word, one rule for the
 // importer's and the converter's GSI readers: 3 for millimetres and feet (0, 1)
 // and for a unit that is no digit (read as the default, metres), 4 for tenths
@@ -88,6 +106,20 @@ inline std::size_t GsiDataWidthOf(std::string_view firstLine) {
     const std::size_t end = std::min(firstLine.find_first_of(" \r\n", data), firstLine.size());
     const std::size_t width = end - data;
     return width == 8 || width == 16 ? width : 0;
+}
+
+// Lines of other text are usual in GSI files (headers, notes, end marks) and are
+// passed over quietly; a line longer than this holding no GSI word is no such
+// line and is named.
+inline constexpr std::size_t kGsiQuietLineLongest = 255;
+
+// Whether a line begins with the shape of a GSI word (after any "*" or blanks):
+// two digits of word index and its sign in place, whatever the data's length.
+inline bool BeginsWithGsiWord(std::string_view text) {
+    const std::size_t p = text.find_first_not_of("* \t");
+    if (p == std::string_view::npos || p + 1 >= text.size()) return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return digit(text[p]) && digit(text[p + 1]) && rawwords::GsiSignAt(text, p);
 }
 
 } // namespace rawwords

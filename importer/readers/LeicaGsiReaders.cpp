@@ -2,6 +2,7 @@
 #include "ModeLoader.h"
 
 #include <optional>
+#include <vector>
 
 #include "FieldChecks.h"
 #include "GridCells.h"
@@ -53,6 +54,15 @@ public:
 
     std::string Word(int word) const { return Word(line_, word); }
     std::string Word(std::string_view line, int word) const {
+        if (const std::size_t p = FindWord(line, std::to_string(word));
+            p != std::string_view::npos &&
+            rawwords::GsiMeasurementCut(line, p, word, static_cast<std::size_t>(width_))) {
+            WarnAtRow(ctx_, row_,
+                      "word " + std::to_string(word) + " is cut short (" +
+                          std::to_string(rawwords::GsiDataLength(line, p)) + " of its " +
+                          std::to_string(width_) + " characters); its value is left out");
+            return {};
+        }
         bool unitNotDigit = false;
         std::string value = GetLeicaField(line, word, width_, kStrip, &unitNotDigit);
         if (unitNotDigit)
@@ -221,6 +231,30 @@ void Gsi8Line(GsiRecord& record) {
     }
 }
 
+// A file mostly of other text (junk around a GSI line) is refused before
+// anything is read; a long line of text holding no GSI word is named.
+void CheckGsiLines(ImportContext& ctx) {
+    if (ctx.grdIN.Cols() == 0) return;
+    std::size_t gsiLines = 0;
+    std::vector<int> foreign;
+    for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
+        const std::string_view line = ctx.grdIN.TextView(r, 0);
+        if (rawwords::BeginsWithGsiWord(line))
+            ++gsiLines;
+        else if (line.find_first_not_of(" \t\r") != std::string_view::npos)
+            foreign.push_back(r);
+    }
+    if (gsiLines > 0 && foreign.size() > gsiLines)
+        throw vn::CommandRefused(ErrLeicaGsiReader,
+                                 "The file " + ctx.source + " was not imported: it is mostly not GSI (" +
+                                     std::to_string(foreign.size()) + " of its " +
+                                     std::to_string(foreign.size() + gsiLines) + " lines hold no GSI word)",
+                                 "CheckGsiLines");
+    for (const int r : foreign)
+        if (ctx.grdIN.TextView(r, 0).size() > rawwords::kGsiQuietLineLongest)
+            WarnAtRow(ctx, r, "the line holds no GSI word; it is left out");
+}
+
 template <class ReadLine> void ReadLines(ImportContext& ctx, int width, ReadLine readLine) {
     if (ctx.grdIN.Cols() == 0) return;
     for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
@@ -251,6 +285,7 @@ void LeicaQuenbytoVN5(ImportContext& ctx) {
     vn::Guarded("LeicaQuenbytoVN5", ErrLeicaGsiReader, [&] {
         // Refused whole rather than read as point names without their set-ups,
         // angles and distances.
+        CheckGsiLines(ctx);
         if (ctx.grdIN.Cols() > 0)
             if (const int line = FirstUnreadObservation(ctx.grdIN))
                 throw vn::CommandRefused(ErrLeicaGsiReader,
@@ -266,7 +301,10 @@ void LeicaQuenbytoVN5(ImportContext& ctx) {
 }
 
 void LeicaVastreltoVN5(ImportContext& ctx) {
-    vn::Guarded("LeicaVastreltoVN5", ErrLeicaGsiReader, [&] { ReadLines(ctx, 8, Gsi8Line); });
+    vn::Guarded("LeicaVastreltoVN5", ErrLeicaGsiReader, [&] {
+        CheckGsiLines(ctx);
+        ReadLines(ctx, 8, Gsi8Line);
+    });
 }
 
 // The mode steps of this reader (ModeRegistry.h).

@@ -170,6 +170,51 @@ TEST_F(LeicaGsiReadersTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
     }
 }
 
+// A file cut inside its last measurement word, and a junk line among GSI lines
+// (a 1 MB one too): the value or the line is left out, naming the line.
+TEST_F(LeicaGsiReadersTest, ACutWordAndAJunkLineAreNamed) {
+    const std::string sound = Observation16("2001");
+    const std::string cut = sound.substr(0, sound.find(" 22") + 11);
+    struct Case {
+        std::string name, text, warning;
+    } const cases[] = {
+        {"cut.gsi", sound + "\r\n" + cut,
+         "cut.gsi line 2: word 22 is cut short (3 of its 16 characters); its value is left out"},
+        {"long.gsi", std::string(1 << 20, 'x') + "\r\n" + sound + "\r\n" + sound + "\r\n",
+         "long.gsi line 1: the line holds no GSI word; it is left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RowCells> rows = Import(c.name, c.text, 116);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows.back()["5"], "2001");
+        EXPECT_EQ(control.Warnings(), "\r\n" + c.warning);
+    }
+}
+
+// Junk around one GSI line (either width) is no GSI file: refused whole, the
+// raw grid left as it was.
+TEST_F(LeicaGsiReadersTest, AFileMostlyNotGsiIsRefused) {
+    std::string junk;
+    for (int i = 0; i < 10000; ++i) junk += i % 97 == 96 ? '\n' : static_cast<char>('!' + (i * 7919) % 90);
+    const std::pair<std::int32_t, std::string> cases[] = {
+        {116, Observation16("1001")},
+        {119, Gsi8("11", "0001", "00001001") + Gsi8("21", ".324", "09000000")},
+    };
+    for (const auto& [mode, line] : cases) {
+        SCOPED_TRACE(mode);
+        const std::string file = Write("junk.gsi", junk + "\r\n" + line + "\r\n" + junk);
+        std::string grid = NewRawGrid();
+        control.SetGridOutFile(grid);
+        std::int32_t asked = mode;
+        EXPECT_FALSE(control.LoadFile(file, asked));
+        ASSERT_FALSE(messages.messages.empty());
+        const std::string told = messages.messages.back().prompt;
+        EXPECT_NE(told.find("junk.gsi was not imported: it is mostly not GSI"), std::string::npos) << told;
+        EXPECT_EQ(test::ReadRows(LoadSaved(grid), 1), std::vector<RowCells>()) << "nothing was written";
+    }
+}
+
 // One GSI-16 file of observations, read straight by mode 116 and, the converter's
 // way, turned into a job by raw format code 61 and imported by mode 100.
 TEST_F(LeicaGsiReadersTest, ImporterAndConverterRoutesGiveTheSameRawRows) {

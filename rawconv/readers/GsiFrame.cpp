@@ -1,6 +1,9 @@
 // The GSI reader frame.
 #include "readers/GsiFrame.h"
 
+#include "CNumbers.h"
+#include "GsiWord.h"
+
 namespace rawconv {
 
 namespace {
@@ -24,15 +27,36 @@ bool GsiReading::Run() {
             handedBack_.reset();
         } else {
             if (!ReadRawLine(context_.input, raw_)) break;
+            CountLine(raw_);
             current_.Assign(Trim(raw_, row.trim), width_);
             NoteProblems(current_);
         }
         Dispatch(current_);
     }
     if (row.onEnd) row.onEnd(*this, GsiLine());
+    // Junk around a GSI line is no GSI file. A file holding no GSI line at all
+    // is told by the caller (no observation read).
+    if (gsiLines_ > 0 && foreignLines_ > gsiLines_) {
+        context_.Note(FormatC("the file is mostly not GSI: %zu of its %zu lines hold no GSI word",
+                              foreignLines_, foreignLines_ + gsiLines_));
+        return false;
+    }
     // Words of the other width give a job of cut or run-on values: the file is
     // not in this reader's format, so the conversion fails (the note says why).
     return !widthNoted_;
+}
+
+// A line of text that holds no GSI word is counted; a long one is named (the
+// first kMostNamed of them).
+void GsiReading::CountLine(std::string_view text) {
+    constexpr std::size_t kMostNamed = 20;
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return;
+    if (rawwords::BeginsWithGsiWord(text)) {
+        ++gsiLines_;
+        return;
+    }
+    if (++foreignLines_ <= kMostNamed && text.size() > rawwords::kGsiQuietLineLongest)
+        context_.Note(FormatC("the line holds no GSI word (%zu characters); it is left out", text.size()));
 }
 
 void GsiReading::Dispatch(const GsiLine& line) {
@@ -80,6 +104,7 @@ GsiLine GsiReading::NextLine(bool trimmed) {
         atEnd_ = true;
         return GsiLine(std::string(), width_);
     }
+    CountLine(raw_);
     return MakeLine(std::string(trimmed ? Trim(raw_, row.trim) : std::string_view(raw_)));
 }
 

@@ -109,11 +109,14 @@ private:
     GsiLine MakeLine(std::string text);
     void NoteProblems(const GsiLine& line);
     void Dispatch(const GsiLine& line);
+    void CountLine(std::string_view text);
 
     ConverterContext& context_;
     int width_;
     bool atEnd_ = false;
     bool widthNoted_ = false;
+    // Lines of the file that begin with a GSI word, and lines of text that do not.
+    std::size_t gsiLines_ = 0, foreignLines_ = 0;
     std::string raw_;
     GsiLine current_; // the line being read, its storage kept from line to line
     std::optional<GsiLine> handedBack_;

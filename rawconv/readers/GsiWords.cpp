@@ -56,6 +56,7 @@ double AngleDegrees(char unit, std::uint64_t data) {
 
 GsiLine::GsiLine(std::string text, int width) : text_(std::move(text)), width_(width) {
     IndexWords();
+    LeaveOutCutWords();
     ConvertUnits();
 }
 
@@ -65,6 +66,7 @@ void GsiLine::Assign(std::string_view text, int width) {
     leftOut_.reset();
     unitProblems_.clear();
     IndexWords();
+    LeaveOutCutWords();
     ConvertUnits();
 }
 
@@ -81,6 +83,18 @@ void GsiLine::IndexWords() {
     }
 }
 
+// A measurement word cut short (the file ends inside it, "22...4+000") is left
+// out and named, never read as a shorter number.
+void GsiLine::LeaveOutCutWords() {
+    for (int index = 0; index < kWordIndexes; ++index) {
+        const std::uint32_t at = first_[index];
+        if (at == kAbsent || !rawwords::GsiMeasurementCut(text_, at, index, static_cast<std::size_t>(width_)))
+            continue;
+        LeaveOut(index, FormatC("word %d holds %zu of its %d characters (cut short)", index,
+                                rawwords::GsiDataLength(text_, at), width_));
+    }
+}
+
 void GsiLine::LeaveOut(int index, std::string problem) {
     leftOut_.set(index);
     unitProblems_.push_back(std::move(problem));
@@ -90,7 +104,8 @@ void GsiLine::LeaveOut(int index, std::string problem) {
 void GsiLine::ConvertUnits() {
     for (int index : kConvertedWords) {
         const std::size_t start = first_[index];
-        if (start != kAbsent && rawwords::GsiSignAt(text_, start)) ConvertWord(index, start);
+        if (start != kAbsent && !leftOut_.test(index) && rawwords::GsiSignAt(text_, start))
+            ConvertWord(index, start);
     }
 }
 

@@ -60,6 +60,7 @@ private:
     void ConvertUnits();
     void ConvertWord(int index, std::size_t start);
     void LeaveOut(int index, std::string problem);
+    void LeaveOutCutWords();
 
     std::string text_;
     int width_ = 8;

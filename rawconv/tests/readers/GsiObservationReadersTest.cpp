@@ -8,6 +8,7 @@ namespace rawconv {
 namespace {
 
 using test::A;
+using test::ConverterRun;
 using test::ExpectCases;
 using test::GsiCase;
 using test::L;
@@ -33,6 +34,34 @@ std::string Shot16(const char* point, const char* code, std::string extra = {}) 
     return L({W16(11, point), W16(71, code), W16(87, "1600", '0'), A(21, "9012345", 16), A(22, "9000000", 16),
               W16(31, "12345", '0')}) +
            extra;
+}
+
+// Junk around one GSI line is no GSI file: refused, saying so; a junk line
+// among GSI lines (a 1 MB one too) is named. A file cut inside its last
+// measurement word leaves that value out, naming the line.
+TEST(GsiLineRecordReaders, JunkAndCutFiles) {
+    std::string junk(10000, 'x');
+    for (std::size_t i = 0; i < junk.size(); ++i)
+        junk[i] = i % 97 == 96 ? '\n' : static_cast<char>('!' + (i * 7919) % 90);
+    const std::string shot = Shot16("1001", "KERB");
+    const ConverterRun mostlyJunk = RunNamed("ConvertGsi61", junk + "\r\n" + shot + "\r\n" + junk);
+    EXPECT_FALSE(mostlyJunk.result);
+    ASSERT_FALSE(mostlyJunk.notes.empty());
+    EXPECT_NE(mostlyJunk.notes.back().find("the file is mostly not GSI"), std::string::npos)
+        << mostlyJunk.notes.back();
+
+    const ConverterRun oneLongLine =
+        RunNamed("ConvertGsi61", std::string(1 << 20, 'x') + "\r\n" + shot + "\r\n" + shot + "\r\n");
+    EXPECT_TRUE(oneLongLine.result);
+    EXPECT_EQ(
+        oneLongLine.notes,
+        std::vector<std::string>{"line 1: the line holds no GSI word (1048576 characters); it is left out"});
+
+    const std::string cutShot = shot.substr(0, shot.find(" 22") + 11);
+    const ConverterRun cut = RunNamed("ConvertGsi61", shot + "\r\n" + cutShot);
+    EXPECT_EQ(cut.notes,
+              std::vector<std::string>{
+                  "line 2: word 22 holds 3 of its 16 characters (cut short); its value is left out"});
 }
 
 TEST(GsiLineRecordReaders, GroupA) {

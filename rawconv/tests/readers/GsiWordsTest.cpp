@@ -89,6 +89,26 @@ TEST(GsiWords, UnknownUnitDigitLeavesTheValueOut) {
     EXPECT_EQ(tooLong.UnitProblems().size(), 1u);
 }
 
+// A measurement word shorter than the line's width was cut (the file ends inside
+// it): its value is left out and named, never read as a shorter number (VA 0).
+// Code and text words have no fixed width: a short one reads as it stands.
+TEST(GsiWords, AMeasurementWordCutShortIsLeftOutAndNamed) {
+    const GsiLine cut(L({W16(11, "1001"), A(21, "9012345", 16), "22...4+000"}), 16);
+    EXPECT_EQ(cut.Plain(21), "90.12345");
+    EXPECT_EQ(cut.Plain(22), "");
+    EXPECT_EQ(cut.UnitProblems(),
+              std::vector<std::string>{"word 22 holds 3 of its 16 characters (cut short)"});
+    const GsiLine whole(L({W16(11, "1001"), A(22, "9000000", 16)}), 16);
+    EXPECT_EQ(whole.Plain(22), "90.00000");
+    EXPECT_TRUE(whole.UnitProblems().empty());
+    const GsiLine shortCode(L({W16(11, "1001"), "71....+KERB"}), 16);
+    EXPECT_EQ(shortCode.Plain(71), "KERB");
+    EXPECT_TRUE(shortCode.UnitProblems().empty());
+    const GsiLine cut8(L({W(11, "1001"), "31..00+0012"}), 8);
+    EXPECT_EQ(cut8.Plain(31), "");
+    EXPECT_EQ(cut8.UnitProblems().size(), 1u);
+}
+
 TEST(GsiWords, ForeignWidth) {
     EXPECT_EQ(GsiLine(L({W16(11, "1"), W16(21, "1", '4')}), 8).ForeignWidth(), 16);
     EXPECT_EQ(GsiLine(L({W(11, "1")}), 16).ForeignWidth(), 8);
