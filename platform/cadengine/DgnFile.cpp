@@ -155,6 +155,27 @@ private:
     int colour_;
 };
 
+// A DGN is a run of elements, each a 4-byte header (type and level, then the
+// count of 16-bit words that follow) and its words, up to the end-of-design word
+// 0xFFFF. An element running past the file's end means the file was cut (or is
+// not a DGN): refused before anything is read, as the library would stop there
+// quietly and give part of the drawing.
+void CheckElements(const std::string& path) {
+    const std::string bytes = ReadWholeFile(path);
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    std::size_t at = 0, element = 0;
+    while (at + 2 <= bytes.size() && !(byte(at) == 0xFF && byte(at + 1) == 0xFF)) {
+        ++element;
+        const std::size_t next =
+            at + 4 + (at + 4 <= bytes.size() ? 2 * (byte(at + 2) | byte(at + 3) << 8) : 0);
+        if (next > bytes.size())
+            throw DrawingFileError(path + ": element " + std::to_string(element) + " (at byte " +
+                                   std::to_string(at) +
+                                   ") runs past the end of the file: the file is cut or not a DGN drawing");
+        at = next;
+    }
+}
+
 void ReadInto(Document& scratch, const std::string& path) {
     const char* const drivers[] = {"DGN", nullptr};
     Dataset dataset(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
@@ -167,6 +188,7 @@ void ReadInto(Document& scratch, const std::string& path) {
                                    "version 7 DGN or as DXF");
         throw DrawingFileError(path + ": not a DGN drawing this program reads" + QuietGdal::Why());
     }
+    CheckElements(path);
     OGRLayerH elements = GDALDatasetGetLayer(dataset.get(), 0);
     if (!elements) throw DrawingFileError(path + ": the DGN holds no elements layer");
     OGR_L_ResetReading(elements);

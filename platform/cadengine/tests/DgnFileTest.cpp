@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -165,6 +166,46 @@ TEST(DgnFile, DgnMadeByOgr2ogrFromADxfOpensWithTheSameEntities) {
     ExpectNear(text->insertion, {512003, 6001004, 0}, "text");
     EXPECT_EQ(entities[0]->layer, "0");            // ogr2ogr writes every element on level 0
     EXPECT_EQ(doc.Layers().Find("KEPT"), nullptr); // opening replaces the drawing
+}
+
+// A DGN cut inside an element, or with junk spliced in after its first
+// element, is refused whole: never read as part of the drawing. The drawing
+// open before is kept.
+TEST(DgnFile, ACutOrJunkFileIsRefusedAndTheOpenDrawingKept) {
+    TempFolder folder;
+    Document sound;
+    for (int i = 0; i < 21; ++i) Add<PointEntity>(sound, "1").position = {kE0 + i, kN0 + i, 1.5};
+    const std::string path = folder.File("sound.dgn");
+    SaveDrawing(sound, path);
+    const std::string bytes = ReadWholeFile(path);
+    std::string junk(10000, '\0');
+    for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const std::size_t firstElement =
+        4 + 2 * (static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8);
+    const struct {
+        std::string name, content;
+    } cases[] = {
+        {"cut.dgn", bytes.substr(0, bytes.size() / 2 + 1)},
+        {"junk.dgn", bytes.substr(0, firstElement) + junk + bytes.substr(firstElement)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bad = folder.File(c.name);
+        { std::ofstream(bad, std::ios::binary) << c.content; }
+        Document doc;
+        Add<LineEntity>(doc, "KEPT").end = {1, 1, 0};
+        try {
+            OpenDrawing(doc, bad);
+            ADD_FAILURE() << "opened";
+        } catch (const DrawingFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("runs past the end of the file"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(doc.Model().entities.Count(), 1u);
+    }
+    Document back;
+    OpenDrawing(back, path);
+    EXPECT_EQ(back.Model().entities.Count(), 21u);
 }
 
 } // namespace dgn_file_test
