@@ -27,4 +27,15 @@ void OptionalNumber(ImportContext& ctx, int row, std::string_view name, std::str
 // when it is empty; the line is left out.
 bool RequireName(ImportContext& ctx, int row, std::string_view name, std::string_view text);
 
+// The tail of a file, at most `most` bytes; empty when it cannot be read.
+std::string FileTail(const std::string& path, std::size_t most);
+
+// Whether the file ends inside its last line (no line end after it): a file cut short.
+bool EndsInsideALine(const std::string& path);
+
+// The longest line a record of the line-based survey formats has. A reader
+// passing over a longer line (junk, 1 MB of it) names it with NameOverlongLine.
+inline constexpr std::size_t kLongestRecordLine = 1024;
+void NameOverlongLine(ImportContext& ctx, int row, std::string_view line);
+
 } // namespace importer

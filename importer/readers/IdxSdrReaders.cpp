@@ -93,9 +93,23 @@ private:
     std::string station_, height_; // carried from one set-up block to the next
 };
 
-void SdrCoordinateRecord(ImportContext& ctx, int r) {
+// The coordinate a line ends inside (its value shorter than its 10 columns),
+// "" when it ends after one: on the last line of a file cut short that value is cut.
+std::string_view FieldEndedInside(std::string_view line) {
+    constexpr std::string_view kNames[] = {"easting", "northing", "height"};
+    constexpr std::size_t kFirst = 8, kWidth = 10;
+    if (line.size() <= kFirst || line.size() >= kFirst + 3 * kWidth) return {};
+    const std::size_t inside = line.size() - kFirst;
+    return inside % kWidth == 0 ? std::string_view() : kNames[inside / kWidth];
+}
+
+void SdrCoordinateRecord(ImportContext& ctx, int r, bool cutShort) {
     const std::string_view line = ctx.grdIN.TextView(r, 0);
-    if (!line.starts_with(rawwords::kSdrCoordinateRecord)) return;
+    if (!line.starts_with(rawwords::kSdrCoordinateRecord)) return NameOverlongLine(ctx, r, line);
+    if (const std::string_view cut = cutShort ? FieldEndedInside(line) : std::string_view(); !cut.empty())
+        return WarnAtRow(ctx, r,
+                         "the file ends inside this line's " + std::string(cut) +
+                             " (cut short); the line is left out");
     const rawwords::SdrCoordinates record = rawwords::SplitSdrCoordinates(line);
     if (!RequireName(ctx, r, "point", record.point) || !RequireNumber(ctx, r, "easting", record.east) ||
         !RequireNumber(ctx, r, "northing", record.north))
@@ -140,9 +154,11 @@ void SDRCoordinatesToVN5(ImportContext& ctx) {
     vn::Guarded("SDRCoordinatesToVN5", ErrIdxSdrReader, [&] {
         ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
         if (ctx.grdIN.Cols() == 0) return;
-        for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
+        const int last = ctx.grdIN.Rows() - 1;
+        const bool cutShort = EndsInsideALine(ctx.source);
+        for (int r = 0; r <= last; ++r) {
             walk.Row(r);
-            SdrCoordinateRecord(ctx, r);
+            SdrCoordinateRecord(ctx, r, cutShort && r == last);
         }
     });
 }

@@ -2,6 +2,7 @@
 #include "ModeLoader.h"
 #include "SourceFile.h"
 
+#include "FieldChecks.h"
 #include "GridFile.h"
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
@@ -9,8 +10,6 @@
 #include "VbNumber.h"
 #include "VbNumberFields.h"
 #include "VnError.h"
-
-#include <fstream>
 
 namespace importer {
 
@@ -96,19 +95,6 @@ bool HoldsNumber(const std::string& text) {
     for (const char* number : kNumberLabels)
         if (label == number) return true;
     return false;
-}
-
-// The tail of a file, at most `most` bytes.
-std::string FileTail(const std::string& path, std::size_t most) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    const std::streamoff size = in.tellg();
-    const std::streamoff from =
-        size > static_cast<std::streamoff>(most) ? size - static_cast<std::streamoff>(most) : 0;
-    in.seekg(from);
-    std::string tail(static_cast<std::size_t>(size - from), '\0');
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    return tail;
 }
 
 // A job cut inside its last value ("8=9" of "8=90.1234"): a file that ends

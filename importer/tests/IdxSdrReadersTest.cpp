@@ -105,5 +105,33 @@ TEST_F(IdxSdrReadersTest, SdrCoordinateRecordsBecomePointsAndOtherRecordsNothing
               "\r\ncoords.sdr line 6: the easting \"       abc\" is not a number; the line is left out");
 }
 
+// Each kind of bad coordinate record is left out, naming its line; the sound
+// record before it is read.
+TEST_F(IdxSdrReadersTest, BadSdrRecordsAreLeftOutNamingTheLine) {
+    const std::string sound = Sdr08("0001", "1000.000", "2000.000", "50.000", "CP") + "\r\n";
+    const std::string cutHeight = Sdr08("0002", "1020.000", "2010.000", "42.170", "");
+    struct Case {
+        std::string what, last, warning;
+    } const cases[] = {
+        {"decimal comma", Sdr08("0002", "1020,000", "2010.000", "1.0", "X") + "\r\n",
+         "the easting \"  1020,000\" has a decimal comma; the line is left out"},
+        {"NaN", Sdr08("0002", "1020.000", "NaN", "1.0", "X") + "\r\n",
+         "the northing \"       NaN\" is not a number; the line is left out"},
+        {"1e308", Sdr08("0002", "1e308", "2010.000", "1.0", "X") + "\r\n",
+         "the easting \"     1e308\" is out of range; the line is left out"},
+        {"cut inside the height", cutHeight.substr(0, cutHeight.size() - 4),
+         "the file ends inside this line's height (cut short); the line is left out"},
+        {"1 MB line", std::string(1 << 20, 'x') + "\r\n",
+         "the line is 1048576 characters long, no record; it is left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<RowCells> rows = Import("bad.sdr", sound + c.last, 121);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at("5"), "0001");
+        EXPECT_EQ(control.Warnings(), "\r\nbad.sdr line 2: " + c.warning);
+    }
+}
+
 } // namespace
 } // namespace importer
