@@ -77,6 +77,15 @@ class AscListing {
 public:
     explicit AscListing(ImportContext& ctx) : ctx_(ctx), grid_(ctx.grdIN) {}
 
+    // A line too long for the listing is named and emptied, so no pass reads it.
+    void NameOverlongLines() {
+        for (int row = 0; row < grid_.Rows(); ++row) {
+            if (grid_.TextView(row, 0).size() <= kLongestRecordLine) continue;
+            NameOverlongLine(ctx_, row, grid_.TextView(row, 0));
+            grid_.SetTextMatrix(row, 0, {});
+        }
+    }
+
     void ExtractNumbers() {
         vn::Guarded("ExtractNumbers", ErrExtractNumbers, [&] {
             const int open = grid_.FindRow(kSectionMark, 1, 0);
@@ -431,6 +440,7 @@ bool LS2VN5(ImportContext& ctx, const std::string& source) {
         LoadTextInto(ctx.grdIN, source, '\t');
         const int firstOutputRow = ctx.out.CurrentRow();
         AscListing listing(ctx);
+        listing.NameOverlongLines();
         listing.ExtractNumbers();
         listing.DoStations();
         listing.DoStrings();

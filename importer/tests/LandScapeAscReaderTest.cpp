@@ -94,9 +94,11 @@ TEST_F(LandScapeAscReaderTest, ListingWithoutIndexesGivesStationsOnly) {
 }
 
 // A station whose coordinates are written with decimal commas, or are NaN or
-// 1e308, is left out and named, never put at northing 0.
+// 1e308, is left out and named, never put at northing 0; a 1 MB line is named.
 TEST_F(LandScapeAscReaderTest, AStationWhoseCoordinatesAreNoNumbersIsLeftOutAndNamed) {
+    const std::string longLine(1 << 20, 'x');
     const std::pair<const char*, const char*> cases[] = {
+        {longLine.c_str(), "the line is 1048576 characters long, no record; it is left out"},
         {"1: STATION ST9 known,1000,500(M),2000,250(M),50,000(M),",
          "the station easting \"1000,500\" has a decimal comma"},
         {"1: STATION ST9 known,NaN(M),2000.250(M),50.000(M),", "the station easting \"NaN\" is not a number"},
