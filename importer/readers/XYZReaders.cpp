@@ -92,10 +92,30 @@ void ReadPointCodeRow(ImportContext& ctx, int row) {
     if (!remark.empty()) ctx.out.AddRemark(remark);
 }
 
+// A file mostly of lines that are no coordinate lines (junk around one sound
+// line) is not in this format: refused before anything is written. A file with
+// no sound line at all is left to the import's own "nothing read".
+void RefuseMostlyForeign(ImportContext& ctx, int startRow, ImporterError code) {
+    const auto& in = ctx.grdIN;
+    int sound = 0, foreign = 0;
+    for (int r = startRow; r < in.Rows(); ++r) {
+        if (CellText(in, r, 0).empty()) continue;
+        (IsNumberText(in.TextView(r, 1)) && IsNumberText(in.TextView(r, 2)) ? sound : foreign) += 1;
+    }
+    if (sound > 0 && foreign > sound)
+        throw vn::CommandRefused(code,
+                                 "The file " + ctx.source +
+                                     " was not imported: it is mostly not coordinate lines (" +
+                                     std::to_string(foreign) + " of its " + std::to_string(sound + foreign) +
+                                     " lines hold no easting and northing)",
+                                 "RefuseMostlyForeign");
+}
+
 } // namespace
 
 void XYZ2VN5(ImportContext& ctx, int startRow, bool swap) {
     vn::Guarded("XYZ2VN5", ErrXYZ2VN5, [&] {
+        RefuseMostlyForeign(ctx, startRow, ErrXYZ2VN5);
         ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
         for (int r = startRow; r < ctx.grdIN.Rows(); ++r) {
             walk.Row(r);
@@ -106,6 +126,7 @@ void XYZ2VN5(ImportContext& ctx, int startRow, bool swap) {
 
 void PTXYZFDD2VN5(ImportContext& ctx) {
     vn::Guarded("PTXYZFDD2VN5", ErrPTXYZFDD2VN5, [&] {
+        RefuseMostlyForeign(ctx, 0, ErrPTXYZFDD2VN5);
         ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
         for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
             walk.Row(r);

@@ -90,5 +90,26 @@ TEST_F(XYZReadersTest, AHeaderLineReadAsDataIsLeftOutWithAWarning) {
               "\r\npts.csv line 1: the easting \"East\" is not a number; the line is left out");
 }
 
+// Junk around one sound line is no coordinate file: refused whole, by each
+// layout, the raw grid left as it was.
+TEST_F(XYZReadersTest, AFileMostlyNotCoordinateLinesIsRefused) {
+    std::string junk;
+    for (int i = 0; i < 10000; ++i) junk += i % 97 == 96 ? '\n' : static_cast<char>('!' + (i * 7919) % 90);
+    for (const std::int32_t mode : {101, 112}) {
+        SCOPED_TRACE(mode);
+        const std::string file = Write("junk.csv", junk + "\r\nP1,100,200,5,KERB\r\n" + junk);
+        std::string grid = NewRawGrid();
+        control.SetGridOutFile(grid);
+        std::int32_t asked = mode;
+        EXPECT_FALSE(control.LoadFile(file, asked));
+        ASSERT_FALSE(messages.messages.empty());
+        const std::string told = messages.messages.back().prompt;
+        EXPECT_NE(told.find("junk.csv was not imported: it is mostly not coordinate lines"),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(test::ReadRows(LoadSaved(grid), 1), std::vector<RowCells>()) << "nothing was written";
+    }
+}
+
 } // namespace
 } // namespace importer
