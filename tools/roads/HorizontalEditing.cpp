@@ -7,6 +7,7 @@
 #include "QivText.h"
 #include "RoadTolerances.h"
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 
 #include <cmath>
 #include <filesystem>
@@ -137,14 +138,21 @@ void GridsFromPolyline(RoadGrids& grids, const std::vector<PolylinePoint>& point
 namespace {
 
 // Why a TRD element line cannot be read ("" when it can): five comma fields,
-// all but the bearing numbers.
+// all but the bearing numbers by the number rule (VbNumberFields.h). More
+// fields than five holding text are decimal commas splitting the values.
 std::string TrdLineFault(const std::string& line) {
     const std::vector<std::string> fields = Qivutils::SplitFields(line, ',');
     if (fields.size() < 5) return "expected E,N,chainage,bearing,radius";
-    for (int n : {0, 1, 2, 4})
-        if (!vb::ParseNumber(vb::Trim(fields[static_cast<std::size_t>(n)])))
-            return "expected a number in field " + std::to_string(n + 1) + ", found \"" +
-                   vb::Trim(fields[static_cast<std::size_t>(n)]) + "\"";
+    for (std::size_t n = 5; n < fields.size(); ++n)
+        if (!vb::Trim(fields[n]).empty())
+            return "expected E,N,chainage,bearing,radius, found " + std::to_string(fields.size()) +
+                   " fields (a decimal comma?)";
+    for (int n : {0, 1, 2, 4}) {
+        const std::string field = vb::Trim(fields[static_cast<std::size_t>(n)]);
+        if (!vb::ParseNumber(field))
+            return "expected a number in field " + std::to_string(n + 1) + ", found \"" + field +
+                   "\", which " + vb::NumberFault(field);
+    }
     return {};
 }
 

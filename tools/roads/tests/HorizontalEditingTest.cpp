@@ -101,6 +101,14 @@ TEST(HorizontalGrids, TrdImportRefusesABadFileAndKeepsTheAlignment) {
         {"truncated", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,5", "line 3: expected E,N"},
         {"text in a number", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\nE,0,50,090.00'00\",9",
          "line 3: expected a number"},
+        {"decimal comma in the radius", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,50,090.00'00\",300,5\r\n",
+         "line 3: expected E,N,chainage,bearing,radius, found 6 fields (a decimal comma?)"},
+        {"NaN", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\nNaN,0,50,090.00'00\",300\r\n",
+         "line 3: expected a number in field 1, found \"NaN\", which is not a number"},
+        {"inf", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,inf,50,090.00'00\",300\r\n",
+         "line 3: expected a number in field 2, found \"inf\", which is not a number"},
+        {"1e308", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,1e308,090.00'00\",300\r\n",
+         "line 3: expected a number in field 3, found \"1e308\", which is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
