@@ -3,6 +3,7 @@
 // (16-character fields copied as they stand). The mode decides where coordinate
 // records go: 0 and 2 gather SDR2x points at the end, 2 writes SDR33 ones as points.
 #include <algorithm>
+#include <span>
 
 #include "CNumbers.h"
 #include "RawConverter.h"
@@ -169,10 +170,12 @@ private:
 
 class Sdr33Reader {
 public:
-    Sdr33Reader(RawOutput& out, int mode, std::string_view header)
-        : out_(out), mode_(mode), northingFirst_(GetColumnField(header, kCoordinateOrderColumn, 1) == "1") {}
+    Sdr33Reader(ConverterContext& context, std::string_view header)
+        : context_(context), out_(context.output), mode_(context.mode),
+          northingFirst_(GetColumnField(header, kCoordinateOrderColumn, 1) == "1") {}
 
     void Handle(std::string_view line) {
+        if (!NumbersIn(line)) return;
         switch (RecordType(line)) {
         case 0:
         case 13:
@@ -213,6 +216,44 @@ public:
     }
 
 private:
+    // Whether the number fields of a record hold numbers (or nothing); the
+    // first that does not is named and the record left out, as in SDR2x.
+    bool NumbersIn(std::string_view line) {
+        using NumberField = std::pair<const char*, std::size_t>;
+        static constexpr NumberField kCoordinates[] = {
+            {"coordinate", 20}, {"coordinate", 36}, {"height", 52}};
+        static constexpr NumberField kStation[] = {
+            {"coordinate", 20}, {"coordinate", 36}, {"height", 52}, {"instrument height", 68}};
+        static constexpr NumberField kTargetHeight[] = {{"target height", 4}};
+        static constexpr NumberField kObservation[] = {
+            {"slope distance", 36}, {"vertical angle", 52}, {"horizontal angle", 68}};
+        std::span<const NumberField> fields;
+        switch (RecordType(line)) {
+        case 2:
+            fields = kStation;
+            break;
+        case 8:
+            fields = kCoordinates;
+            break;
+        case 3:
+            fields = kTargetHeight;
+            break;
+        case 9:
+            fields = kObservation;
+            break;
+        default:
+            return true;
+        }
+        for (const auto& [name, start] : fields) {
+            const std::string value = Field(line, start);
+            if (value.empty() || IsFieldNumber(value)) continue;
+            context_.Note(
+                FormatC("the %s \"%s\" is not a number; the line is left out", name, value.c_str()));
+            return false;
+        }
+        return true;
+    }
+
     static std::string Field(std::string_view line, std::size_t start, std::size_t length = 16) {
         return GetColumnField(line, start, length, true);
     }
@@ -227,6 +268,7 @@ private:
         Write("39=", line, 52);
     }
 
+    ConverterContext& context_;
     RawOutput& out_;
     int mode_;
     bool northingFirst_;
@@ -256,7 +298,7 @@ bool ConvertSdr(ConverterContext& context) {
         ReadRecords(context, reader, line);
         reader.End();
     } else {
-        Sdr33Reader reader(context.output, context.mode, line);
+        Sdr33Reader reader(context, line);
         ReadRecords(context, reader, line);
     }
     return true;

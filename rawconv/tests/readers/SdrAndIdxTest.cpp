@@ -176,6 +176,30 @@ TEST(Sdr, Sdr33Layout) {
 
 // The same survey with the header stating northing first and easting first gives the
 // same job, but for the header's own remark.
+// An SDR33 record whose number field is no number (decimal comma, NaN, inf,
+// 1e308) is left out and named, as in SDR2x.
+TEST(Sdr, Sdr33NumbersThatAreNotNumbersLeaveTheirRecordOut) {
+    const struct {
+        std::string record, told;
+    } cases[] = {
+        {"08TP" + F("P1") + F("1000,5") + F("2") + F("3") + F("C"), "the coordinate \"1000,5\""},
+        {"08TP" + F("P1") + F("1") + F("NaN") + F("3") + F("C"), "the coordinate \"NaN\""},
+        {"02TP" + F("ST1") + F("1") + F("2") + F("1e308") + F("1.5") + F("STN"), "the height \"1e308\""},
+        {"02TP" + F("ST1") + F("1") + F("2") + F("3") + F("1,5") + F("STN"), "the instrument height \"1,5\""},
+        {"03NM" + F("inf"), "the target height \"inf\""},
+        {"09F1" + F("ST1") + F("101") + F("12.345") + F("89,5510") + F("45.3000") + F("KERB"),
+         "the vertical angle \"89,5510\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const test::ConverterRun run =
+            test::RunOver(FindConverter("ConvertSdr"), test::JoinLines({Sdr33Header('2'), c.record}), 2);
+        EXPECT_EQ(run.output.find("=P1"), std::string::npos) << run.output;
+        EXPECT_EQ(run.notes,
+                  std::vector<std::string>{"line 2: " + c.told + " is not a number; the line is left out"});
+    }
+}
+
 TEST(Sdr, Sdr33CoordinateOrderFromTheHeader) {
     test::ScratchFolder folder;
     std::string jobs[2];
