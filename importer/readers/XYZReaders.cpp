@@ -100,7 +100,7 @@ void RefuseMostlyForeign(ImportContext& ctx, int startRow, ImporterError code) {
     int sound = 0, foreign = 0;
     for (int r = startRow; r < in.Rows(); ++r) {
         if (CellText(in, r, 0).empty()) continue;
-        (IsNumberText(in.TextView(r, 1)) && IsNumberText(in.TextView(r, 2)) ? sound : foreign) += 1;
+        (IsNumberText(CellText(in, r, 1)) && IsNumberText(CellText(in, r, 2)) ? sound : foreign) += 1;
     }
     if (sound > 0 && foreign > sound)
         throw vn::CommandRefused(code,

@@ -86,8 +86,8 @@ TEST(Sdr, Sdr2xLayout) {
 // coordinate record "1x20.000" is left out and named, as the importer's own SDR
 // reader (mode 121) leaves it out, never read as 1.000.
 TEST(Sdr, ACoordinateThatIsNotANumberLeavesItsRecordOutAsTheImporterDoes) {
-    std::ifstream in(std::string(std::getenv("VN_SOURCE_DIR") ? std::getenv("VN_SOURCE_DIR") : ".") +
-                         "/testdata/importer/coords.sdr",
+    // The importer's fixture, from the converter's fixtures up to the tree's top.
+    std::ifstream in(std::string(RAWCONV_FIXTURES) + "/../../../testdata/importer/coords.sdr",
                      std::ios::binary);
     ASSERT_TRUE(in);
     const std::string sdr((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
