@@ -384,7 +384,11 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
             return shell_.window->AddPane("barSections", "Sections View", pane, Qt::BottomDockWidgetArea);
         })
                       : nullptr,
-        shell_.window);
+        shell_.window, [this](const std::string& filter, int& filterIndex) {
+            const FileDialogRequest request{
+                "Save File", filter, {}, {}, filterIndex, false, vn::shell::PlacesBarFromSettings()};
+            return RunFileDialog(shell_.window, request, filterIndex);
+        });
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(
         table, shell_.cad, shell_.window, externalCoords_.get(),

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 namespace vn::sections {
 namespace {
 
@@ -30,6 +34,33 @@ TEST(SectionCommandsTest, NavigationWithoutSectionsAndPolyeditWithABadModeAreRef
          {"xsectscroll", "xsectgoto", "xsectnext", "xsectfly", "xsectclose", "toolsectionsfly"})
         EXPECT_NO_THROW(table.Find(keyword)->run("10")) << keyword;
     EXPECT_NO_THROW(table.Find("polyedit")->run("insert 1")) << "no drawing: nothing to edit";
+}
+
+std::string ReadSource(const std::string& relativePath) {
+    std::ifstream in(std::string(VN_SOURCE_TREE) + "/" + relativePath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The menu and side-bar captions say what each section command makes: "xsect"
+// and "lsect" a long section (along a picked line, along a polyline), "xsect2"
+// cross sections.
+TEST(SectionCommandsTest, MenuAndSideBarCaptionsSayWhatTheSectionCommandsMake) {
+    std::vector<std::pair<std::string, std::string>> captions; // keyword, caption
+    const std::string menu = ReadSource("resources/menu.tb2");
+    const std::regex tool(R"re(<tool [^>]*name="(xsect2?|toolxsect|lsect)" caption="([^"]*)")re");
+    for (std::sregex_iterator it(menu.begin(), menu.end(), tool), end; it != end; ++it)
+        captions.emplace_back((*it)[1], (*it)[2]);
+    const std::string sidebar = ReadSource("resources/sidebar.txt");
+    const std::regex link(R"re(\n ([^,\r\n]*),(xsect2?|toolxsect|lsect)(?=\r?\n))re");
+    for (std::sregex_iterator it(sidebar.begin(), sidebar.end(), link), end; it != end; ++it)
+        captions.emplace_back((*it)[2], (*it)[1]);
+    ASSERT_EQ(captions.size(), 7u);
+    for (const auto& [keyword, caption] : captions) {
+        const bool cross = caption.find("Cross") != std::string::npos;
+        EXPECT_EQ(cross, keyword == "xsect2") << keyword << ": \"" << caption << "\"";
+    }
 }
 
 } // namespace
