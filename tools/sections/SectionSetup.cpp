@@ -231,7 +231,7 @@ void frmSections::SetupSection() {
         s.bCutStrings = c.optCutStrings;
         s.iSectionMode = c.chkShowChainages ? 1 : 0;
         if (cadengine::Document* plan = ProjectDrawing())
-            VDPreview.settings.backgroundColour = plan->settings.backgroundColour;
+            VDPreview.settings.backgroundColour = plan->Model().backgroundColour;
     });
 }
 

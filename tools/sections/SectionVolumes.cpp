@@ -37,7 +37,7 @@ std::string Column(std::string_view text) {
 // why and the earlier file stays.
 void WriteText(const std::string& path, const std::string& text) {
     std::string reason;
-    if (!ReplaceFileContents(path, text, &reason)) RefuseInput(reason);
+    if (!Qivutils::ReplaceFileContents(path, text, &reason)) RefuseInput(reason);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST_F(SectionsTest, CrossSectionPictureShowsProfileFrameAndCaption) {
 // kept and shows less of the drawing, larger.
 TEST_F(TwoSourcesTest, PictureTakesThePlanBackgroundAndTheUsersZoom) {
     EnsureGuiApplication();
-    plan.settings.backgroundColour = 250;
+    plan.Model().backgroundColour = 250;
     Draw(kGround, kDesign);
     const QImage image = RenderSectionView(sections, 600, 400);
     const cadengine::Rgb background = cadengine::PaletteRgb(250);

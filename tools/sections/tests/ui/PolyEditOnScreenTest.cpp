@@ -29,19 +29,21 @@ TEST(PolyEditOnScreenTest, SpaceBarSwitchesTheModesAndTheLastOneEdits) {
     CommandKeywordTable table;
     RegisterSectionCommands(table, cad);
 
+    CadInputPort& input = cad; // typed points, as the command line passes them
     cad::PickDriver driver(cad);
     QWidget* view = &cad.View();
     auto key = [view](Qt::Key k) { return [view, k] { QTest::keyClick(view, k); }; };
-    driver.Then([&] { cad.commandline("50,0"); });               // "Click on Line"
+    driver.Then([&] { input.commandline("50,0"); });             // "Click on Line"
     for (int i = 0; i < 4; ++i) driver.Then(key(Qt::Key_Space)); // "Click on Node", four times
-    driver.Then([&] { cad.commandline("100,99.95"); });          // deletes the last node
+    driver.Then([&] { input.commandline("100,99.95"); });        // deletes the last node
     driver.Then(key(Qt::Key_Escape));
     table.Find("polyedit")->run("");
     EXPECT_TRUE(driver.Done());
 
     std::vector<std::string> modes;
     for (const std::string& line : shell.feedback)
-        if (line.find("Node") != std::string::npos || line == "Move Line") modes.push_back(line);
+        if (line.rfind("Click", 0) != 0 && (line.find(" Node") != std::string::npos || line == "Move Line"))
+            modes.push_back(line);
     modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
     EXPECT_EQ(modes, (std::vector<std::string>{"Move Node", "Insert Node", "Move Line", "Append Node",
                                                "Delete Node"}));

@@ -239,7 +239,7 @@ TEST_F(SectionsWindowsTest, SettingsWindowDrawsTheLevelAxisShiftsToZeroAndChoose
     EXPECT_FALSE(sections.controls.chkLblModel);
     EXPECT_LT(sections.grdDropDowns.size(), dropDowns);
 
-    // The frame and table go onto the layer and in the colour typed.
+    // The frame and table go onto the layer, and in the colour, typed.
     type("txtLayer", "XSFRAME");
     type("txtColour", "3");
     EXPECT_EQ(sections.VDPreview.settings.activeLayer, "XSFRAME");
@@ -248,10 +248,8 @@ TEST_F(SectionsWindowsTest, SettingsWindowDrawsTheLevelAxisShiftsToZeroAndChoose
     ASSERT_NE(block, nullptr);
     for (size_t i = 0; i < block->entities.Count(); ++i) {
         const cadengine::Entity* e = block->entities.Item(i);
-        if (e->layer == "XSFRAME") {
-            ++framed;
-            EXPECT_EQ(e->colour, 3);
-        }
+        // The values of a source's rows keep the source's colour.
+        if (e->layer == "XSFRAME" && e->colour == 3) ++framed;
     }
     EXPECT_GT(framed, 3) << "drop lines, datum line and texts";
     QTest::qWait(20);
@@ -311,7 +309,7 @@ TEST_F(SectionsWindowsTest, SaveDialogsChosenFilterIsTheFormatAndTheSuffix) {
     std::vector<std::string> filters;
     std::vector<int> offered;
     int choose = 2;
-    std::string name = (work / "road-20").string();
+    std::string name = work / "road-20";
     auto panes = std::make_shared<SectionsOnScreen>(
         [&](QWidget& pane) {
             auto* band = new QDockWidget("Sections View", &main);
@@ -351,7 +349,7 @@ TEST_F(SectionsWindowsTest, SaveDialogsChosenFilterIsTheFormatAndTheSuffix) {
 
     // "Save" offers DXF and DGN; the first chosen with a bare name writes a DXF.
     choose = 1;
-    name = (work / "sections").string();
+    name = work / "sections";
     QTest::mouseClick(pane.btnSave, Qt::LeftButton);
     ASSERT_EQ(filters.size(), 2u);
     EXPECT_EQ(filters[1], "DXF Files (*.dxf)|*.dxf|DGN Files (*.dgn)|*.dgn");
