@@ -127,13 +127,14 @@ QWidget* frmSectionsWindow::SettingsTab() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(DrawingBoxes());
-    settingsLayout->addWidget(scroll, 1);
+    scroll->setMinimumHeight(220); // eight boxes; the tables below share the rest
+    settingsLayout->addWidget(scroll, 3);
     grdXSSource = NewTable(settings, "grdXSSource");
     grdRows = NewTable(settings, "grdRows");
     grdAreas = NewTable(settings, "grdAreas");
     settingsLayout->addWidget(grdXSSource);
-    settingsLayout->addWidget(grdRows, 1);
-    settingsLayout->addWidget(grdAreas, 1);
+    settingsLayout->addWidget(grdRows, 2);
+    settingsLayout->addWidget(grdAreas, 2);
     ConnectTables();
     return settings;
 }
