@@ -221,8 +221,8 @@ void RunPolyEdit(CADctrl& cad, const std::string& argument) {
     if (words >> word) {
         run.mode = PolyEditModeNamed(word);
         if (run.mode < 0)
-            throw VnError(0, "\"" + word + "\" is no mode of polyedit (move, insert, line, append, delete)",
-                          "polyedit");
+            RefuseInput("\"" + word + "\" is no mode of polyedit (move, insert, line, append, delete)",
+                        kInputRefused, "polyedit");
         if (words >> word) run.maxEdits = vb::ClampedInt(vb::Val(word));
     }
     DrawingNodePicks picks(cad);

@@ -43,8 +43,9 @@ int FilterIndexOfName(const std::string& filter, const std::string& path, int fi
 std::string WithFilterSuffix(const std::string& path, const std::string& filter, int filterIndex) {
     const std::vector<std::string> suffixes = Suffixes(filter);
     if (path.empty() || filterIndex < 1 || filterIndex > static_cast<int>(suffixes.size())) return path;
-    const std::string& suffix = suffixes[static_cast<size_t>(filterIndex) - 1];
-    return EndsWithNoCase(path, suffix) ? path : path + suffix;
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.find('.') == std::string::npos ? path + suffixes[static_cast<size_t>(filterIndex) - 1] : path;
 }
 
 } // namespace vn::sections

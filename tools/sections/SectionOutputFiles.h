@@ -1,7 +1,8 @@
 #pragma once
 // The file names of the sections' outputs and the filters of their save
 // dialogs ("Description|*.ext|Description|*.ext"): on screen the chosen filter
-// is the format and gives the suffix; a typed answer chooses by its extension.
+// is the format and gives a bare name its suffix; a typed answer chooses by its
+// extension.
 #include <string>
 
 namespace vn::sections {
@@ -11,7 +12,8 @@ namespace vn::sections {
 int FilterIndexOfName(const std::string& filter, const std::string& path, int filterIndex);
 
 // The path with the suffix of filter filterIndex (1-based; "*.dxf" gives
-// ".dxf") added when its name does not end with it already, in any letter case.
+// ".dxf") added when its name has no extension; a name typed with its own
+// extension keeps it (a drawing's extension then chooses its format).
 std::string WithFilterSuffix(const std::string& path, const std::string& filter, int filterIndex);
 
 } // namespace vn::sections

@@ -1,6 +1,7 @@
 #include "SectionCommands.h"
 
 #include "RecordingCADctrl.h"
+#include "SectionOutputFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,32 @@ TEST(SectionCommandsTest, NavigationWithoutSectionsAndPolyeditWithABadModeAreRef
          {"xsectscroll", "xsectgoto", "xsectnext", "xsectfly", "xsectclose", "toolsectionsfly"})
         EXPECT_NO_THROW(table.Find(keyword)->run("10")) << keyword;
     EXPECT_NO_THROW(table.Find("polyedit")->run("insert 1")) << "no drawing: nothing to edit";
+}
+
+// A save dialog's filter gives a bare name its suffix; a typed name chooses
+// the filter by its extension only when that names exactly one.
+TEST(SectionOutputFilesTest, SuffixOfTheChosenFilterAndFilterOfATypedName) {
+    const std::string drawings = kSaveFilter;
+    const std::string texts = "P,Ch,El (*.txt)|*.txt|P,E,N,Ch,El|*.txt|";
+    struct Case {
+        std::string filter, path;
+        int index;
+        std::string suffixed;
+        int typed;
+    } cases[] = {
+        {drawings, "/d/sections", 1, "/d/sections.dxf", 1},
+        {drawings, "/d/sections", 2, "/d/sections.dgn", 2},
+        {drawings, "/d/Sections.DGN", 1, "/d/Sections.DGN", 2},
+        {drawings, "/d.v2/sections", 2, "/d.v2/sections.dgn", 2},
+        {drawings, "/d/site.dwg", 1, "/d/site.dwg", 1},
+        {texts, "/d/road-20", 2, "/d/road-20.txt", 2},
+        {texts, "/d/road-20.txt", 2, "/d/road-20.txt", 2}, // both filters match: the index stays
+        {texts, "", 1, "", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithFilterSuffix(c.path, c.filter, c.index), c.suffixed) << c.path;
+        EXPECT_EQ(FilterIndexOfName(c.filter, c.path, c.index), c.typed) << c.path;
+    }
 }
 
 std::string ReadSource(const std::string& relativePath) {
