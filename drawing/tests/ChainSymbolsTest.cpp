@@ -183,7 +183,10 @@ TEST_F(ChainSymbolsTest, TheSymbolButtonOpensTheSymbolBrowser) {
         browserShown = true;
         page->grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-browser.png");
         const QList<QListWidgetItem*> ditch = page->listviewSyms()->findItems("DITCH", Qt::MatchExactly);
-        if (ditch.isEmpty()) return page->close();
+        if (ditch.isEmpty()) {
+            page->close();
+            return;
+        }
         const QPoint at = page->listviewSyms()->visualItemRect(ditch.front()).center();
         QTest::mouseClick(page->listviewSyms()->viewport(), Qt::LeftButton, {}, at);
     });
