@@ -874,13 +874,17 @@ QStringList MenuPaths(QMenu& menu, const QString& prefix = "") {
 
 class RightClickOnScreen : public ClickModesOnScreen {
 protected:
-    // Right-clicks the view at a drawing point; `choose` (a path) is triggered
-    // when given, else the menu closes.
-    QStringList RightClickAt(double x, double y, const std::string& screenshot = "",
-                             const QString& choose = "") {
-        QStringList entries;
-        QTimer::singleShot(150, [&] {
+    // Once the menu pops up: its entries into `entries`, a screenshot when
+    // named, then the entry `choose` triggered (when given) or the menu closed.
+    void WhenTheMenuShows(QStringList& entries, const std::string& screenshot = "",
+                          const QString& choose = "") {
+        auto* poll = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [poll, tries, &entries, screenshot, choose] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu && ++*tries < 200) return;
+            poll->stop();
+            poll->deleteLater();
             if (!menu) return;
             entries = MenuPaths(*menu);
             if (!screenshot.empty())
@@ -891,9 +895,18 @@ protected:
             menu->close();
             if (chosen) chosen->trigger();
         });
+        poll->start(25);
+    }
+    // A right click (press and release) on the view at a drawing point.
+    void RightClick(double x, double y) {
         const QPointF at = PixelOf(x, y);
         MouseAt(&cad.View(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
         MouseAt(&cad.View(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    }
+    QStringList RightClickAt(double x, double y, const std::string& screenshot = "") {
+        QStringList entries;
+        WhenTheMenuShows(entries, screenshot);
+        RightClick(x, y);
         return entries;
     }
 };
@@ -994,7 +1007,8 @@ TEST_F(RightClickOnScreen, ClosePolyClosesThePolylineBeingDrawn) {
         awaitingNext = true;
         if (next < corners.size()) return ClickAt(corners[next].x, corners[next].y), (void)++next;
         rightClicked = true;
-        entries = RightClickAt(1040, 2040, "right-click-close-poly.png", "&Close Poly");
+        WhenTheMenuShows(entries, "right-click-close-poly.png", "&Close Poly");
+        RightClick(1040, 2040);
     });
     timer.start(5);
     const std::size_t before = cad.Drawing().Model().entities.Count();
