@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
@@ -78,6 +79,9 @@ void LayerPropertiesDialog::ShowSwatch(int row, int colour) {
     const cadengine::Rgb rgb = cadengine::PaletteRgb(colour);
     QPixmap swatch(14, 14);
     swatch.fill(QColor(rgb.r, rgb.g, rgb.b));
+    QPainter frame(&swatch); // a white swatch shows on the white table too
+    frame.setPen(Qt::gray);
+    frame.drawRect(0, 0, 13, 13);
     table_->item(row, kName)->setIcon(QIcon(swatch));
 }
 
