@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -896,7 +897,9 @@ protected:
             if (chosen) chosen->trigger();
         });
         poll->start(25);
+        return poll;
     }
+    static void Stop(const QPointer<QTimer>& poll) { delete poll.data(); }
     // A right click (press and release) on the view at a drawing point.
     void RightClick(double x, double y) {
         const QPointF at = PixelOf(x, y);
@@ -905,8 +908,9 @@ protected:
     }
     QStringList RightClickAt(double x, double y, const std::string& screenshot = "") {
         QStringList entries;
-        WhenTheMenuShows(entries, screenshot);
+        const QPointer<QTimer> poll = WhenTheMenuShows(entries, screenshot);
         RightClick(x, y);
+        Stop(poll);
         return entries;
     }
 };
@@ -973,7 +977,7 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
     }
     // The order of the menu: the survey's entries around the drawing edits'.
     cad.Selection().HasSelectedTriangles = true;
-    const QStringList all = RightClickAt(1050, 2050);
+    const QStringList all = RightClickAt(1025, 2008);
     const QStringList order = {"Triangle &Properties",
                                "Survey &Properties",
                                "&Move",
@@ -1000,6 +1004,7 @@ TEST_F(RightClickOnScreen, ClosePolyClosesThePolylineBeingDrawn) {
     std::size_t next = 0;
     bool awaitingNext = false, rightClicked = false;
     QStringList entries;
+    QPointer<QTimer> poll;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (!cad.View().Input().Waiting()) return (void)(awaitingNext = false);
@@ -1007,13 +1012,14 @@ TEST_F(RightClickOnScreen, ClosePolyClosesThePolylineBeingDrawn) {
         awaitingNext = true;
         if (next < corners.size()) return ClickAt(corners[next].x, corners[next].y), (void)++next;
         rightClicked = true;
-        WhenTheMenuShows(entries, "right-click-close-poly.png", "&Close Poly");
-        RightClick(1040, 2040);
+        poll = WhenTheMenuShows(entries, "right-click-close-poly.png", "&Close Poly");
+        RightClick(1025, 2008);
     });
     timer.start(5);
     const std::size_t before = cad.Drawing().Model().entities.Count();
     p.run("poly");
     timer.stop();
+    Stop(poll);
     EXPECT_TRUE(entries.contains("&Close Poly")) << entries.join("|").toStdString();
     ASSERT_EQ(cad.Drawing().Model().entities.Count(), before + 1);
     const cadengine::EntityList& list = cad.Drawing().Model().entities;
