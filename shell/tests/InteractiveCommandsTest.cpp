@@ -877,8 +877,9 @@ class RightClickOnScreen : public ClickModesOnScreen {
 protected:
     // Once the menu pops up: its entries into `entries`, a screenshot when
     // named, then the entry `choose` triggered (when given) or the menu closed.
-    void WhenTheMenuShows(QStringList& entries, const std::string& screenshot = "",
-                          const QString& choose = "") {
+    // The caller stops the returned poll before `entries` goes.
+    QPointer<QTimer> WhenTheMenuShows(QStringList& entries, const std::string& screenshot = "",
+                                      const QString& choose = "") {
         auto* poll = new QTimer;
         auto tries = std::make_shared<int>(0);
         QObject::connect(poll, &QTimer::timeout, [poll, tries, &entries, screenshot, choose] {
@@ -906,10 +907,11 @@ protected:
         MouseAt(&cad.View(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
         MouseAt(&cad.View(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     }
-    QStringList RightClickAt(double x, double y, const std::string& screenshot = "") {
+    // The menu a right click on the view pops up.
+    QStringList PopUpMenu(const std::string& screenshot = "") {
         QStringList entries;
         const QPointer<QTimer> poll = WhenTheMenuShows(entries, screenshot);
-        RightClick(x, y);
+        RightClick(1025, 2008); // inside the view, on no entity
         Stop(poll);
         return entries;
     }
@@ -967,8 +969,8 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
     };
     for (const Case& c : cases) {
         c.set();
-        const QStringList entries = RightClickAt(
-            1050, 2050, c.shown.contains("Triangle &Properties") ? "right-click-menu-survey.png" : "");
+        const QStringList entries =
+            PopUpMenu(c.shown.contains("Triangle &Properties") ? "right-click-menu-survey.png" : "");
         for (const QString& entry : c.shown)
             EXPECT_TRUE(entries.contains(entry)) << c.condition << ": " << entry.toStdString()
                                                  << " missing from " << entries.join("|").toStdString();
@@ -977,7 +979,7 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
     }
     // The order of the menu: the survey's entries around the drawing edits'.
     cad.Selection().HasSelectedTriangles = true;
-    const QStringList all = RightClickAt(1025, 2008);
+    const QStringList all = PopUpMenu();
     const QStringList order = {"Triangle &Properties",
                                "Survey &Properties",
                                "&Move",
