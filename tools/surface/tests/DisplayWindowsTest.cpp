@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -172,22 +173,26 @@ TEST_F(DisplayWindowsTest, BandingUntickedAfterAVolumeBringsTheContoursBack) {
     m.dSingleDatum = 4.5;
     cad.resize(400, 300);
     cad.Views().ZoomWindow(0, 0, 100, 100);
-    // Contour lines crossed along the middle of the model, west to east.
+    // Contour lines crossed along the middle of the view, west to east (the
+    // model fills it).
     const auto linesCrossed = [this] {
         const QImage drawn = cad.View().grab().toImage();
-        const cadengine::PixelPoint west = cad.View().WorldToPixel({1, 50, 0});
-        const cadengine::PixelPoint east = cad.View().WorldToPixel({99, 50, 0});
+        const QColor want = PaletteColour(5);
         int lines = 0;
         bool on = false;
-        for (int x = static_cast<int>(west.x); x <= static_cast<int>(east.x); ++x) {
-            const bool line = drawn.pixelColor(x, static_cast<int>(west.y)) == PaletteColour(5);
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor seen = drawn.pixelColor(x, drawn.height() / 3);
+            const bool line = std::abs(seen.red() - want.red()) + std::abs(seen.green() - want.green()) +
+                                  std::abs(seen.blue() - want.blue()) <
+                              90; // a line drawn smooth is not quite its colour
             lines += line && !on;
             on = line;
         }
         return lines;
     };
     const int datumOnly = linesCrossed();
-    EXPECT_LE(datumOnly, 2) << "the datum's contour (4.5, and 9 at the same interval)";
+    EXPECT_LE(datumOnly, 3) << "the datum's contour at its multiples: 0, 4.5 and 9";
+    EXPECT_TRUE(cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-datum-only.png"));
 
     auto opts = std::make_shared<frmTriOpts>(*tools);
     opts->colourRgb = [this](int index) {
