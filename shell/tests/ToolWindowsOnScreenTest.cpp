@@ -26,6 +26,23 @@ using vn::test::StartedProgram;
 using vn::test::TempAppFolder;
 using vn::test::TestDataPath;
 
+// A window shown modal that the test does not answer (the start-up splash)
+// is closed, not waited on; file dialogs and the linked files are the test's own.
+class ModalGuard {
+public:
+    ModalGuard() {
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && !qobject_cast<QFileDialog*>(modal) && modal->objectName() != "frmLinkFiles")
+                modal->close();
+        });
+        timer_.start(500);
+    }
+
+private:
+    QTimer timer_;
+};
+
 frmAlphaView& ShownWindow(StartedProgram& p) {
     frmAlphaView& window = *p.program->Window();
     window.resize(1024, 700);
@@ -64,7 +81,7 @@ void AnswerFileDialog(const QString& filter, const std::string& path, const char
         if (!filter.isEmpty()) dialog->selectNameFilter(filter);
         dialog->selectFile(QString::fromStdString(path));
         EXPECT_TRUE(dialog->grab().save(QString::fromStdString(Picture(picture))));
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept(); // as the "Save" or "Open" button does
     });
 }
 
@@ -72,6 +89,7 @@ void AnswerFileDialog(const QString& filter, const std::string& path, const char
 // "Day" typed with "Nikon 500/700 (*.xyz)" chosen is written as Day.xyz in
 // that format, not as the first type's Day.400.
 TEST(ToolWindowsOnScreenTest, SetoutExportDialogShowsItsButtonsAndTheChosenTypeDecidesTheFile) {
+    ModalGuard guard;
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     ShownWindow(p);
@@ -96,6 +114,7 @@ TEST(ToolWindowsOnScreenTest, SetoutExportDialogShowsItsButtonsAndTheChosenTypeD
 // "Import Alignment..." on the road editor's horizontal tab reads the plan
 // file chosen in its dialog, with the levels beside it.
 TEST(ToolWindowsOnScreenTest, RoadEditorReadsTheAlignmentChosenFromItsOwnButton) {
+    ModalGuard guard;
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     frmAlphaView& window = ShownWindow(p);
@@ -120,6 +139,7 @@ TEST(ToolWindowsOnScreenTest, RoadEditorReadsTheAlignmentChosenFromItsOwnButton)
 // ".." beside "Design" opens the linked-projects window and refills the list
 // when it closes; a double-click on the background shows the source grids.
 TEST(ToolWindowsOnScreenTest, AsBuiltDesignSearchAndSourceGrids) {
+    ModalGuard guard;
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     ShownWindow(p);
