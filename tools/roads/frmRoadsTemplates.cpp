@@ -59,10 +59,15 @@ std::vector<std::string> frmRoads::LayersStartingWith(const std::vector<std::str
 }
 
 bool frmRoads::cnoTmpDefList_Click(const std::string& name) {
-    const bool loaded = LoadTemplateFile(grids.gridTMPdef, txtTemplateFolder, name);
-    if (loaded) cnoTmpDefText = name;
+    std::string why;
+    if (!LoadTemplateFile(grids.gridTMPdef, txtTemplateFolder, name, &why)) {
+        LastProblem = why;
+        VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation);
+        return false;
+    }
+    cnoTmpDefText = name;
     Changed();
-    return loaded;
+    return true;
 }
 
 namespace {
