@@ -397,7 +397,7 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
                 shell_.status.AddFeedBack(line);
             });
         },
-        vn::shell::PlanTextHook(toolHooks), &shell_.cad.Overlays());
+        vn::shell::PlanTextHook(toolHooks), &shell_.cad.Overlays(), SetoutHooks());
     vn::surface::SurfaceHosts surfaceHosts = SurfaceToolHosts();
     vn::shell::WireSurfaceToolHooks(surfaceHosts, toolHooks);
     auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, std::move(surfaceHosts),
@@ -527,6 +527,32 @@ void CompositionRoot::WireToolPicks(vn::shell::ClickModes& clicks) {
     };
 }
 
+// The setting-out export's dialog with its four buttons below the file list,
+// and the linked projects behind the as-built window's design list.
+vn::setout::SetoutShellHooks CompositionRoot::SetoutHooks() {
+    vn::setout::SetoutShellHooks hooks;
+    hooks.exportDialog = [this](const std::string& filter,
+                                const vn::setout::frmSetoutOrder::ExportButtons& buttons) {
+        FileDialogRequest request{"Save File", filter, {}, {}, 1, false, vn::shell::PlacesBarFromSettings()};
+        vn::shell::ExtraDialogActions actions;
+        actions.showOptions = [this](const std::string& page) {
+            vn::shell::ShowOptions(shell_.window, shell_.status, grids_.get(), page);
+        };
+        actions.sendToLinkEngine = buttons.sendToLinkEngine;
+        actions.sendToHandheld = buttons.sendToHandheld;
+        vn::setout::frmSetoutOrder::ExportChoice chosen;
+        chosen.path = RunFileDialog(shell_.window, request, chosen.filterIndex,
+                                    vn::shell::ExtraDialog::SetoutExport, actions);
+        return chosen;
+    };
+    hooks.linkedProjects = [this] { return LinkedProjectPaths(shell_.alpha); };
+    if (shell_.window)
+        hooks.editLinks = [this](std::function<void()> closed) {
+            EditLinkedFiles(shell_.alpha, shell_.window, std::move(closed));
+        };
+    return hooks;
+}
+
 vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
     vn::surface::SurfaceHosts hosts;
     hosts.cad = &shell_.cad;
@@ -551,6 +577,11 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
     hosts.stringIdOfHandle = [this](const std::string& handle) {
         const auto node = grids_->GetFeatNodeByAnyChildHandle(handle);
         return node ? grids_->mkStringId(node->Row(), false) : std::string();
+    };
+    // "triclear": no survey point stays selected either (both grids, kept in step).
+    hosts.clearFeatureSelection = [this] {
+        SelectionSync::ClearSelection(grids_->gridFeat);
+        SelectionSync::ClearSelection(grids_->gridRAW);
     };
     hosts.materials = [this] {
         std::vector<std::string> names;

@@ -56,6 +56,9 @@ class frmExternalCoords;
 namespace cad {
 class CADctrlWidget;
 }
+namespace vn::setout {
+struct SetoutShellHooks;
+}
 namespace vn::surface {
 struct SurfaceHosts;
 }
@@ -115,6 +118,8 @@ private:
     void RegisterShellCommands(vn::CommandKeywordTable& table);
     // What the surface tools use of the program (tools/surface/SurfaceModelTools.h).
     vn::surface::SurfaceHosts SurfaceToolHosts();
+    // What the setting-out windows use of the shell (tools/setout/SetoutCommands.h).
+    vn::setout::SetoutShellHooks SetoutHooks();
     void WireToolPicks(vn::shell::ClickModes& clicks);
     void RegisterGridsWindowCommands(vn::CommandKeywordTable& table);
     void RegisterHelp(vn::CommandKeywordTable& table);

@@ -65,6 +65,7 @@ void frmRoads::Start_Form() {
     std::filesystem::create_directories(RoadFolder);
     if (Control()) Control()->SetTempFolder(RoadFolder);
     RoadName = "MANUAL";
+    cnoTmpDefText.clear();
     ResetGrids(grids);
     if (HasGridFiles(RoadFolder)) {
         try {
@@ -210,6 +211,7 @@ void frmRoads::SSTab1_Click(int tab) {
         if (tab == kTabVertical) ApplyDefaultVerticalRows(grids);
         if (tab == kTabTemplates) ApplyDefaultTemplateRows(grids);
     }
+    if (tab == kTabTemplates) ShowTemplateInUse();
     Changed();
 }
 

@@ -34,6 +34,6 @@ void RefreshView(QDialog* view);
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
                             compute::frmExternalCoords* externalCoords = nullptr,
                             std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
-                            cad::AfterDrawOverlays* overlays = nullptr);
+                            cad::AfterDrawOverlays* overlays = nullptr, SetoutShellHooks hooks = {});
 
 } // namespace vn::setout
