@@ -4,6 +4,7 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "Entities.h"
+#include "VbNumber.h"
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -12,6 +13,7 @@
 #include <ogr_api.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -82,6 +84,15 @@ std::string StyleValue(std::string_view style, std::string_view key) {
     return {};
 }
 
+// A number of the style string, read in the C form whatever the locale ("2.5g"
+// reads 2.5: its unit letter ends it); 0 when absent.
+double StyleNumber(std::string_view style, std::string_view key) {
+    const std::string text = StyleValue(style, key);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 int ColourOfStyle(std::string_view style) {
     const std::string colour = StyleValue(style, "c");
     unsigned r = 0, g = 0, b = 0;
@@ -126,9 +137,9 @@ private:
         TextEntity& t = New<TextEntity>();
         t.text = text;
         t.insertion = p;
-        const double height = std::atof(StyleValue(style, "s").c_str());
+        const double height = StyleNumber(style, "s");
         if (height > 0) t.height = height;
-        t.rotation = std::atof(StyleValue(style, "a").c_str()) * std::numbers::pi / 180.0;
+        t.rotation = StyleNumber(style, "a") * std::numbers::pi / 180.0;
     }
 
     void AddLineString(OGRGeometryH line, bool closed) {
@@ -220,22 +231,87 @@ private:
     int next_ = 1;
 };
 
+// Numbers of the style string and the creation options in the C form, whatever the locale.
 std::string Fixed(double v, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
+    return vb::FormatFixed(v, decimals);
 }
 
-std::string PenStyle(int colour, const Document& doc, const std::string& layer) {
+// The colour an entity shows: its own, else its layer's; white when neither is one.
+Rgb ShownColour(int colour, const Document& doc, const std::string& layer) {
     int index = colour;
     if (index <= 0 || index >= 256) {
         const Layer* l = doc.Layers().Find(layer);
         index = l ? l->colour : 7;
     }
-    const Rgb rgb = PaletteRgb(index <= 0 || index >= 256 ? 7 : index);
+    return PaletteRgb(index <= 0 || index >= 256 ? 7 : index);
+}
+
+std::string PenStyle(int colour, const Document& doc, const std::string& layer) {
+    const Rgb rgb = ShownColour(colour, doc, layer);
     char text[16];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.r, rgb.g, rgb.b);
     return text;
+}
+
+constexpr int kDgnColours = 256;
+
+// The colour table of the files GDAL writes, as its reader gives it back:
+// learned once by writing one element of each colour index into a scratch
+// file in GDAL's memory file system. Entries it could not learn stay black.
+const std::vector<Rgb>& DgnColourTable() {
+    static const std::vector<Rgb> table = [] {
+        std::vector<Rgb> rgb(kDgnColours, Rgb{0, 0, 0});
+        const char* const path = "/vsimem/varnel-dgn-colours.dgn";
+        GDALDriverH driver = GDALGetDriverByName("DGN");
+        if (!driver) return rgb;
+        {
+            Dataset dataset(GDALCreate(driver, path, 0, 0, 0, GDT_Unknown, nullptr));
+            OGRLayerH layer =
+                dataset ? GDALDatasetCreateLayer(dataset.get(), "elements", nullptr, wkbUnknown, nullptr)
+                        : nullptr;
+            for (int index = 0; layer && index < kDgnColours; ++index) {
+                Feature feature{OGR_F_Create(OGR_L_GetLayerDefn(layer))};
+                OGRGeometryH line = OGR_G_CreateGeometry(wkbLineString);
+                OGR_G_AddPoint_2D(line, index, 0), OGR_G_AddPoint_2D(line, index, 1);
+                OGR_F_SetGeometryDirectly(feature.get(), line);
+                OGR_F_SetFieldInteger(feature.get(), OGR_F_GetFieldIndex(feature.get(), "ColorIndex"), index);
+                OGR_L_CreateFeature(layer, feature.get());
+            }
+        }
+        if (Dataset dataset{GDALOpenEx(path, GDAL_OF_VECTOR, nullptr, nullptr, nullptr)}) {
+            OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
+            const int field = layer ? OGR_FD_GetFieldIndex(OGR_L_GetLayerDefn(layer), "ColorIndex") : -1;
+            while (layer && field >= 0) {
+                Feature feature{OGR_L_GetNextFeature(layer)};
+                if (!feature) break;
+                const int index = OGR_F_GetFieldAsInteger(feature.get(), field);
+                const char* style = OGR_F_GetStyleString(feature.get());
+                const std::string colour = StyleValue(style ? style : "", "c");
+                unsigned r = 0, g = 0, b = 0;
+                if (index >= 0 && index < kDgnColours &&
+                    std::sscanf(colour.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3)
+                    rgb[index] = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
+            }
+        }
+        VSIUnlink(path);
+        return rgb;
+    }();
+    return table;
+}
+
+// The DGN colour index nearest to the colour the entity shows.
+int DgnColourIndex(int colour, const Document& doc, const std::string& layer) {
+    const Rgb want = ShownColour(colour, doc, layer);
+    const std::vector<Rgb>& table = DgnColourTable();
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < int(table.size()); ++i) {
+        const long dr = long(table[i].r) - want.r, dg = long(table[i].g) - want.g,
+                   db = long(table[i].b) - want.b;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) best = i, bestDistance = distance;
+    }
+    return best;
 }
 
 std::vector<Point3> ArcPoints(Point3 centre, double radius, double start, double sweep) {
@@ -291,8 +367,15 @@ public:
                              "g,a:" + Fixed(t.rotation * 180.0 / std::numbers::pi, 4) +
                              ",c:" + PenStyle(e.colour, doc_, e.layer) + ")");
         }
-        default: // block inserts and other kinds: their parts
-            for (const auto& part : e.Explode(&doc_)) Entity(*part);
+        default: // block inserts and other kinds: their parts, on the insert's
+                 // layer, by block in the insert's colour (as the program explodes them)
+            for (const auto& part : e.Explode(&doc_)) {
+                if (e.Kind() == EntityKind::Insert) {
+                    part->layer = e.layer;
+                    if (part->colour == kColourByBlock) part->colour = e.colour;
+                }
+                Entity(*part);
+            }
         }
     }
 
@@ -308,6 +391,8 @@ private:
         OGR_F_SetGeometryDirectly(feature.get(), geometry);
         OGR_F_SetFieldInteger(feature.get(), OGR_F_GetFieldIndex(feature.get(), "Level"),
                               levels_.Of(e.layer));
+        OGR_F_SetFieldInteger(feature.get(), OGR_F_GetFieldIndex(feature.get(), "ColorIndex"),
+                              DgnColourIndex(e.colour, doc_, e.layer));
         if (style.empty()) style = "PEN(c:" + PenStyle(e.colour, doc_, e.layer) + ")";
         OGR_F_SetStyleString(feature.get(), style.c_str());
         if (OGR_L_CreateFeature(layer_, feature.get()) != OGRERR_NONE)
