@@ -275,7 +275,7 @@ const std::vector<Rgb>& DgnColourTable() {
                 OGR_G_AddPoint_2D(line, index, 0), OGR_G_AddPoint_2D(line, index, 1);
                 OGR_F_SetGeometryDirectly(feature.get(), line);
                 OGR_F_SetFieldInteger(feature.get(), OGR_F_GetFieldIndex(feature.get(), "ColorIndex"), index);
-                OGR_L_CreateFeature(layer, feature.get());
+                if (OGR_L_CreateFeature(layer, feature.get()) != OGRERR_NONE) break;
             }
         }
         if (Dataset dataset{GDALOpenEx(path, GDAL_OF_VECTOR, nullptr, nullptr, nullptr)}) {
