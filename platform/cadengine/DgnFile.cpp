@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 namespace cadengine {
@@ -101,10 +102,40 @@ int ColourOfStyle(std::string_view style) {
     return NearestPaletteIndex({std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
 }
 
+// The angles (degrees, anticlockwise) of the text elements of a
+// three-dimensional design file, in file order; empty for a plane file. GDAL
+// reads no angle from these: a 3D text element holds its rotation as a
+// quaternion (four 32-bit words from byte 46, each written high half first),
+// which for a text in the plane is a turn about z.
+std::vector<double> TextAnglesOf3dFile(const std::string& bytes) {
+    constexpr int kTextElement = 17, kQuaternionAt = 46;
+    constexpr unsigned char k3dHeader = 0xC8;
+    std::vector<double> angles;
+    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != k3dHeader) return angles;
+    auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    auto word32 = [&](size_t at) {
+        const std::uint32_t v = std::uint32_t(byte(at + 2)) | std::uint32_t(byte(at + 3)) << 8 |
+                                std::uint32_t(byte(at)) << 16 | std::uint32_t(byte(at + 1)) << 24;
+        return double(static_cast<std::int32_t>(v));
+    };
+    for (size_t at = 0; at + 4 <= bytes.size();) {
+        if (byte(at) == 0xFF && byte(at + 1) == 0xFF) break; // the end of the design file
+        const size_t size = 4 + 2 * (size_t(byte(at + 2)) | size_t(byte(at + 3)) << 8);
+        const bool deleted = byte(at + 1) & 0x80;
+        if (!deleted && (byte(at + 1) & 0x7F) == kTextElement && at + kQuaternionAt + 16 <= bytes.size()) {
+            const double w = word32(at + kQuaternionAt), z = word32(at + kQuaternionAt + 12);
+            angles.push_back(-2.0 * std::atan2(z, w) * 180.0 / std::numbers::pi);
+        }
+        at += size;
+    }
+    return angles;
+}
+
 class DgnReader {
 public:
-    DgnReader(Document& doc, std::string layer, int colour)
-        : doc_(doc), layer_(std::move(layer)), colour_(colour) {}
+    // textAngle: the angle of the text element in degrees where GDAL reads none.
+    DgnReader(Document& doc, std::string layer, int colour, std::optional<double> textAngle = {})
+        : doc_(doc), layer_(std::move(layer)), colour_(colour), textAngle_(textAngle) {}
 
     void Geometry(OGRGeometryH geometry, const std::string& text, std::string_view style) {
         switch (wkbFlatten(OGR_G_GetGeometryType(geometry))) {
@@ -139,7 +170,9 @@ private:
         t.insertion = p;
         const double height = StyleNumber(style, "s");
         if (height > 0) t.height = height;
-        t.rotation = StyleNumber(style, "a") * std::numbers::pi / 180.0;
+        const double degrees =
+            StyleValue(style, "a").empty() && textAngle_ ? *textAngle_ : StyleNumber(style, "a");
+        t.rotation = degrees * std::numbers::pi / 180.0;
     }
 
     void AddLineString(OGRGeometryH line, bool closed) {
@@ -164,7 +197,27 @@ private:
     Document& doc_;
     std::string layer_;
     int colour_;
+    std::optional<double> textAngle_;
 };
+
+bool IsTextFeature(OGRFeatureH feature, int textField) {
+    OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
+    return geometry && wkbFlatten(OGR_G_GetGeometryType(geometry)) == wkbPoint && textField >= 0 &&
+           OGR_F_IsFieldSetAndNotNull(feature, textField) && *OGR_F_GetFieldAsString(feature, textField);
+}
+
+// The angles of the file's 3D text elements, one for each text GDAL lists;
+// empty when the two do not pair up (the texts then keep what GDAL reads).
+std::vector<double> PairedTextAngles(OGRLayerH elements, int textField, const std::string& path) {
+    std::vector<double> angles = TextAnglesOf3dFile(ReadWholeFile(path));
+    if (angles.empty()) return angles;
+    size_t texts = 0;
+    OGR_L_ResetReading(elements);
+    while (Feature feature{OGR_L_GetNextFeature(elements)}) texts += IsTextFeature(feature.get(), textField);
+    OGR_L_ResetReading(elements);
+    if (texts != angles.size()) angles.clear();
+    return angles;
+}
 
 void ReadInto(Document& scratch, const std::string& path) {
     const char* const drivers[] = {"DGN", nullptr};
@@ -184,6 +237,8 @@ void ReadInto(Document& scratch, const std::string& path) {
     OGRFeatureDefnH definition = OGR_L_GetLayerDefn(elements);
     const int levelField = OGR_FD_GetFieldIndex(definition, "Level");
     const int textField = OGR_FD_GetFieldIndex(definition, "Text");
+    const std::vector<double> angles = PairedTextAngles(elements, textField, path);
+    size_t nextText = 0;
     while (Feature feature{OGR_L_GetNextFeature(elements)}) {
         OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
         if (!geometry) continue; // cells' headers and other elements with nothing to draw
@@ -195,7 +250,9 @@ void ReadInto(Document& scratch, const std::string& path) {
         const std::string_view styleText = style ? style : "";
         const std::string layer = std::to_string(level);
         scratch.EnsureLayer(layer);
-        DgnReader(scratch, layer, ColourOfStyle(styleText)).Geometry(geometry, text, styleText);
+        std::optional<double> angle;
+        if (IsTextFeature(feature.get(), textField) && nextText < angles.size()) angle = angles[nextText++];
+        DgnReader(scratch, layer, ColourOfStyle(styleText), angle).Geometry(geometry, text, styleText);
     }
     if (CPLGetLastErrorType() == CE_Failure)
         throw DrawingFileError(path + ": cannot be read" + QuietGdal::Why());
