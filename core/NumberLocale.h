@@ -6,8 +6,12 @@
 // atof would then write and read "2,5". Every program and test program calls
 // this right after making its application object: the numeric category goes
 // back to "C"; the others (text, dates shown in windows) stay the user's.
+#include <clocale>
+
 namespace vn {
 
-void KeepNumbersInCForm();
+inline void KeepNumbersInCForm() {
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 } // namespace vn
