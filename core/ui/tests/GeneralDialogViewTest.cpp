@@ -27,7 +27,7 @@ char* argv[] = {programName, nullptr};
 class GeneralDialogView : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
-    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::RecordingProgramLog log;
     std::string reply;
     frmGeneral logic{reply, frmGeneralView::LabelMeasure()};

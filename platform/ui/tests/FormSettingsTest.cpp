@@ -25,7 +25,7 @@ char* argv[] = {programName, nullptr};
 class FormSettings : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
-    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::TempAppFolder folder;
     std::string file = folder.root() + "/user.ini";
     std::string Read(const char* section, const char* key) {

@@ -21,7 +21,7 @@ char* argv[] = {programName, nullptr};
 class OrlithGridViewTest : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
-    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     OrlithGrid grid;
     std::unique_ptr<OrlithGridView> view;
     std::vector<std::string> log;

@@ -26,7 +26,7 @@ char* argv[] = {programName, nullptr};
 class StyleChoosers : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
-    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
 };
 
 std::string Shot(const char* name) {

@@ -103,7 +103,7 @@ protected:
     }
 
     QApplication app{argc, argv};
-    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::TempAppFolder folder;
     vn::test::RecordingProgramLog log;
     vn::test::RecordingMessageRoutine messages;

@@ -19,7 +19,7 @@ char* argv[] = {programName, nullptr};
 class CommandBoxTest : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
-    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::RecordingRecentCommandsMenu menu;
     vn::test::RecordingProgramLog programLog;
     usrText box;
