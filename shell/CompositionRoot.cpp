@@ -384,7 +384,11 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
             return shell_.window->AddPane("barSections", "Sections View", pane, Qt::BottomDockWidgetArea);
         })
                       : nullptr,
-        shell_.window);
+        shell_.window, [this](const std::string& filter, int& filterIndex) {
+            const FileDialogRequest request{
+                "Save File", filter, {}, {}, filterIndex, false, vn::shell::PlacesBarFromSettings()};
+            return RunFileDialog(shell_.window, request, filterIndex);
+        });
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(
         table, shell_.cad, shell_.window, externalCoords_.get(),
@@ -399,6 +403,7 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, std::move(surfaceHosts),
                                                              vn::surface::SurfaceWindowsFor(shell_.window));
     vn::shell::WireSectionHooks(*sectionButtons, toolHooks, surfaceTools);
+    adjustSmoothness_ = [surfaceTools] { surfaceTools->AdjustSmoothness(); };
     grids_->SetSurfaceTools(surfaceTools.get());
     surface_->OnProgress([tools = surfaceTools](const std::string& text) { tools->ControlProgress(text); });
     surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {
@@ -512,6 +517,10 @@ void CompositionRoot::WireToolPicks(vn::shell::ClickModes& clicks) {
         roads.NewClick(mode, handle, stringId);
     };
     shell_.cad.DblClick = [this] { surveyWindows_->ShowSurveyProperties(); };
+    // What the drawing's right-click menu runs of the survey and surface tools.
+    clicks.showSurveyProperties = [this] { surveyWindows_->ShowSurveyProperties(); };
+    clicks.reprocessParallel = [this] { surveyDrawing_->Parallels().AppendParStrs(true); };
+    clicks.adjustSmoothness = adjustSmoothness_;
     // A click on the road's centre line reaches the road editor while it shows.
     surveyDrawing_->Upkeep().roadCentreLineClicked = [&roads](double x, double y) {
         if (roads.Visible) roads.SelectionClick(x, y);

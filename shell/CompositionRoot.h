@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "RoadEditor.h"
@@ -149,5 +150,6 @@ private:
     std::unique_ptr<vn::shell::Sidebar> sidebar_;
     std::shared_ptr<drawing::BackdropDraw> backdrop_;
     std::shared_ptr<vn::shell::ClickModes> clicks_; // the drawing's click modes, shared by its commands
+    std::function<void()> adjustSmoothness_;        // the selected triangles' smoothness loop
     std::shared_ptr<vn::shell::HelpDesk> help_;
 };
