@@ -8,6 +8,8 @@
 #include "SectionPicture.h"
 #include "tessel/Tessel.h"
 
+#include "NumberLocale.h"
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -30,7 +32,9 @@ void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "sections_tests";
     static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) static QGuiApplication app(argc, argv);
+    if (QGuiApplication::instance()) return;
+    static QGuiApplication app(argc, argv);
+    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
 }
 
 TEST_F(SectionsTest, CrossSectionPictureShowsProfileFrameAndCaption) {
