@@ -27,7 +27,6 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
         if (name.empty() && before) return StartGroup(name, true);
         if (undoClass == UndoClass::Reset) {
             if (before) {
-                ResetAllUndo();
                 DisableAllUndo();
             } else {
                 EnableAllUndo();
@@ -40,6 +39,11 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
         else
             StartGroup("", false); // the command's group closes; later edits get their own
     });
+}
+
+void CommandUndo::RefusedCommandUndo(const std::string& name) {
+    if (ClassOf(name) != UndoClass::Reset) return EndCommandUndo(name);
+    EnableAllUndo();
 }
 
 // A new group makes the recorders forget what an undo left for redo. So while

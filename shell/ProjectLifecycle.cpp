@@ -173,12 +173,27 @@ bool ProjectLifecycle::ConfirmClose() {
     // The commands now running (the close, new or open that closes the
     // project) change nothing yet: only those run before them count.
     const int commandsBefore = alpha_.iTotalCommandsRun - alpha_.CommandDepth;
-    if (!DrawingHasEntities(alpha_.CAD()) || commandsBefore <= 0 || alpha_.bInScript || vn::App().bTestSuite)
-        return true;
+    if (!HoldsData() || commandsBefore <= 0 || alpha_.bInScript || vn::App().bTestSuite) return true;
     const int answer = VN5::ShowMessage("Do you want to Save ?", vb::YesNoCancel);
     if (answer == vb::Cancel) return false;
     // A save that did not happen (the name was not given) keeps the project open.
-    return answer != vb::Yes || SaveProject("");
+    return answer != vb::Yes || SaveProject(NameToSaveUnder());
+}
+
+// Survey rows count as much as the drawing: control imported into a new
+// project is drawn only later, and closing must not lose it unasked.
+bool ProjectLifecycle::HoldsData() {
+    return DrawingHasEntities(alpha_.CAD()) || grids_.gridRAW.Rows() > 1 || grids_.gridFeat.Rows() > 1;
+}
+
+// A project saved or opened as an archive is saved to its own name; any other
+// (a new project, a drawing or raw file opened, a rescue archive in the
+// temporary folder, which a full close deletes) asks for one.
+std::string ProjectLifecycle::NameToSaveUnder() {
+    const std::string& current = vn::App().strProjectFile;
+    const fs::path temp = fs::path(vn::App().strWorkFolder).parent_path();
+    if (ExtensionOf(current) != "VN5" || fs::path(current).parent_path() == temp) return {};
+    return current;
 }
 
 // Empties the work folder (never one outside a temporary folder); a full close

@@ -65,6 +65,8 @@ public:
 
 private:
     bool ConfirmClose();
+    bool HoldsData();
+    std::string NameToSaveUnder();
     void DiscardWorkFolder(bool fullClose);
     void StartNewProject(bool keepDrawing);
     bool OpenDrawingProject(const std::string& path);

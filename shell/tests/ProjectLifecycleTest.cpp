@@ -451,6 +451,47 @@ TEST_F(ProjectLifecycleTest, CloseAsksToSaveOnlyAfterCommandsSinceTheLastSaveOrO
     EXPECT_EQ(LastMessage(), "") << "asked after a plain open";
 }
 
+// Every change to the project counts, not only a drawn one: control imported
+// into a new project (nothing drawn yet) is not closed without the question.
+TEST_F(ProjectLifecycleTest, CloseAsksToSaveControlImportedIntoAnEmptyDrawing) {
+    ASSERT_TRUE(Entities(p).empty());
+    const std::string stations = p.write("control.stn", "S1,1000.000,2000.000,50.000\r\n"
+                                                        "S2,1100.000,2000.000,51.000\r\n");
+    p.run("importstn " + stations);
+    ASSERT_GT(p.program->Grids().gridRAW.Rows(), 2);
+    p.messages.messages.clear();
+    p.messages.answers = {vb::Cancel};
+    p.run("close");
+    EXPECT_EQ(LastMessage(), "Do you want to Save ?");
+    EXPECT_GT(p.program->Grids().gridRAW.Rows(), 2) << "Cancel keeps the stations";
+    // A new project with nothing in it closes without the question.
+    RunDiscarding("new");
+    p.messages.messages.clear();
+    p.run("zi");
+    p.run("close");
+    EXPECT_EQ(LastMessage(), "");
+}
+
+// "Do you want to Save ?" answered Yes on a project that has its name saves
+// it there, without a file dialog or a question whether to replace it.
+TEST_F(ProjectLifecycleTest, SaveOnCloseWritesANamedProjectToItsName) {
+    AddLine(p, 0);
+    const std::string archive = jobs + "/Day.VN5";
+    p.run("saveas " + archive);
+    ASSERT_EQ(vn::App().strProjectFile, archive);
+    AddLine(p, 20);
+    p.run("zi");
+    const auto written = fs::last_write_time(archive);
+    fs::last_write_time(archive, written - std::chrono::hours(1));
+    p.messages.messages.clear();
+    p.messages.answers = {vb::Yes};
+    p.run("close");
+    ASSERT_EQ(p.messages.messages.size(), 1u) << LastMessage();
+    EXPECT_EQ(LastMessage(), "Do you want to Save ?");
+    EXPECT_GT(fs::last_write_time(archive), written - std::chrono::hours(1)) << "saved to its name";
+    EXPECT_TRUE(Entities(p).empty()) << "and closed";
+}
+
 TEST_F(ProjectLifecycleTest, AutosaveTimerSavesOnlyAfterCommandsEveryIntervalTicks) {
     VN5::VN5SetINI("Autosave", "Interval", "2", VN5::SystemLevel);
     std::vector<std::string> feedback;

@@ -5,6 +5,7 @@
 #include "Document.h"
 #include "ShellFixture.h"
 #include "UndoRecorders.h"
+#include "VnError.h"
 
 #include <gtest/gtest.h>
 
@@ -115,9 +116,30 @@ TEST_F(UndoTest, UnknownWordsAreNotListedAndResetCommandsClearTheHistory) {
     script("testreset\r\n");
     EXPECT_EQ(ListOf(undo()), "");
     EXPECT_EQ(grid.calls,
-              (std::vector<std::string>{"reset", "record off", "testreset runs", "record on", "reset"}));
+              (std::vector<std::string>{"record off", "testreset runs", "record on", "reset"}));
     EXPECT_EQ(undo().ClassOf("titleblock"), UndoClass::Reset); // not registered: the standing list
     EXPECT_EQ(undo().ClassOf("Move Text"), UndoClass::Undoable);
+}
+
+// A command that clears the history but is refused (a file that could not be
+// imported) leaves the history and the waiting redo; one that runs clears them.
+TEST_F(UndoTest, ARefusedResetCommandKeepsTheHistoryAndTheRedo) {
+    script("edit1\r\nedit2\r\nundo\r\n");
+    ASSERT_EQ(ListOf(undo()), "-edit2 +edit1 ");
+    grid.calls.clear();
+    p.alpha().Keywords().Register("testrefused", UndoClass::Reset, [](const std::string&) {
+        throw vn::CommandRefused(1, "no such file", "testrefused");
+    });
+    script("testrefused\r\n");
+    EXPECT_EQ(ListOf(undo()), "-edit2 +edit1 ");
+    EXPECT_TRUE(undo().RedoToolEnabled());
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"record off", "record on"}));
+    script("redo\r\n");
+    EXPECT_EQ(ListOf(undo()), "+edit2 +edit1 ");
+    // The import itself, of a file that is not there.
+    script("undo\r\nimport " + p.folder.root() + "/missing.gsi\r\n");
+    EXPECT_EQ(ListOf(undo()), "-edit2 +edit1 ");
+    EXPECT_TRUE(undo().RedoToolEnabled());
 }
 
 TEST_F(UndoTest, UndoingAnOlderEntryUndoesEveryNewerGroupFirst) {
