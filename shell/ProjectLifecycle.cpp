@@ -73,6 +73,12 @@ std::string WorkFile(const std::string& name) {
     return vn::App().strWorkFolder + "/" + name;
 }
 
+// The program's temporary folder, where the rescue and undo archives lie: a
+// project there is no file of the user's (a full close deletes it).
+bool InTemporaryFolder(const std::string& path) {
+    return fs::path(path).parent_path() == fs::path(vn::App().strWorkFolder).parent_path();
+}
+
 // The file of that name in the folder, found in any letter case ("RAW.GRD" or
 // "raw.grd"); the name as given when there is none.
 std::string MemberIn(const std::string& folder, const std::string& name) {
@@ -191,8 +197,7 @@ bool ProjectLifecycle::HoldsData() {
 // temporary folder, which a full close deletes) asks for one.
 std::string ProjectLifecycle::NameToSaveUnder() {
     const std::string& current = vn::App().strProjectFile;
-    const fs::path temp = fs::path(vn::App().strWorkFolder).parent_path();
-    if (ExtensionOf(current) != "VN5" || fs::path(current).parent_path() == temp) return {};
+    if (ExtensionOf(current) != "VN5" || InTemporaryFolder(current)) return {};
     return current;
 }
 
@@ -214,6 +219,7 @@ bool ProjectLifecycle::CloseSurvey(bool fullClose) {
     return vn::Guarded("CloseSurvey", 1465, [&] {
         if (!ConfirmClose()) return false;
         DiscardWorkFolder(fullClose);
+        if (projectClosed) projectClosed();
         return true;
     });
 }
@@ -484,7 +490,7 @@ bool ProjectLifecycle::RefuseForeignDrawing(std::string& path) {
 
 void ProjectLifecycle::FinishOpen(const std::string& path) {
     UpdateProjectName(path, true);
-    VN5::UpdateMRU(path, 0);
+    if (!InTemporaryFolder(path)) VN5::UpdateMRU(path, 0); // a rescue archive is not a recent file
     alpha_.LoadMRU();
     alpha_.UpdateFormCaption();
     alpha_.Status().AddFeedBack("Opened OK");

@@ -560,6 +560,43 @@ TEST(RescueArchiveTest, OwnArchiveFirstThenTheNewestLeftByAnEndedProgram) {
 
 namespace {
 
+// A session killed after its autosave: the next start offers its rescue
+// archive, Yes opens it, and the archive does not become a recent file.
+TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotClose) {
+    AddLine(p, 0);
+    AddLine(p, 10);
+    p.run("asave");
+    const std::string left = vn::App().strMyData + "/TEMP/RESCUE-VN99999999-0000abcd.VN5";
+    fs::rename(vn::shell::RescueArchivePath(vn::App().strWorkFolder), left); // as a killed program leaves it
+    RunDiscarding("new");
+    ASSERT_TRUE(Entities(p).empty());
+    struct Case {
+        int answer;
+        std::size_t entities;
+    };
+    for (const Case c : {Case{vb::No, 0}, Case{vb::Yes, 2}}) {
+        vn::ui::SetHeadless(false); // the question is asked on screen only
+        p.messages.messages.clear();
+        p.messages.answers = {c.answer};
+        p.alpha().GeneralTimerTag = "1";
+        p.alpha().TimerGeneral_Timer();
+        vn::ui::SetHeadless(true);
+        ASSERT_EQ(p.messages.messages.size(), 1u);
+        EXPECT_NE(LastMessage().find("did not close normally"), std::string::npos) << LastMessage();
+        EXPECT_NE(LastMessage().find(left), std::string::npos);
+        EXPECT_EQ(Entities(p).size(), c.entities);
+    }
+    EXPECT_EQ(vn::App().strProjectFile, left);
+    for (const std::string& recent : vn::App().UserSettings.strMRU) EXPECT_NE(recent, left);
+    // Headless nobody answers: the feedback says where the archive is.
+    RunDiscarding("new");
+    p.messages.messages.clear();
+    p.alpha().GeneralTimerTag = "1";
+    p.alpha().TimerGeneral_Timer();
+    EXPECT_TRUE(p.messages.messages.empty());
+    EXPECT_NE(p.alpha().Status().FeedBack().find("left a rescue archive: " + left), std::string::npos);
+}
+
 TEST_F(ProjectLifecycleTest, RescueToolShowsOnlyWhileARescueArchiveIsThere) {
     vn::shell::Tool* tool = p.alpha().Layout.findtool("rescue");
     ASSERT_NE(tool, nullptr);

@@ -134,7 +134,8 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
     }
 }
 
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
+std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad,
+                                             std::shared_ptr<SetoutWindows> windows,
                             InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords,
                             std::function<std::string()> selectFeature, PlanTextFunction planText,
                             cad::AfterDrawOverlays* overlays) {
@@ -188,6 +189,11 @@ void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::share
         }
         if (windows) windows->ShowAsBuilt(window);
     });
+    return [order, windows] {
+        if (!order->loaded) return;
+        order->Unload();
+        if (windows) windows->Closed();
+    };
 }
 
 } // namespace vn::setout

@@ -48,8 +48,10 @@ using PlanTextFunction = std::function<void(const std::string& text, const std::
 
 // planText null: the texts go to the command feedback. overlays: the
 // drawing's after-draw pass, where the order window's route is drawn in model
-// space while the window shows (null: no route over the drawing).
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
+// space while the window shows (null: no route over the drawing). Returns what
+// the program runs when the project closes: the order window, which lists the
+// project's points, closes with it.
+std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
                             InputBoxFunction inputBox = {},
                             compute::frmExternalCoords* externalCoords = nullptr,
                             std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},

@@ -493,7 +493,7 @@ void RefreshView(QDialog* view) {
     if (auto* asBuilt = dynamic_cast<AsBuiltView*>(view)) asBuilt->Refresh();
 }
 
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
+std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
                             compute::frmExternalCoords* externalCoords,
                             std::function<std::string()> selectFeature, PlanTextFunction planText,
                             cad::AfterDrawOverlays* overlays) {
@@ -501,7 +501,7 @@ void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* o
         std::string defaultText;
         return VN5::myInputBox(prompt, defaultText, false);
     };
-    RegisterSetoutCommands(table, cad,
+    return RegisterSetoutCommands(table, cad,
                            owner ? std::make_shared<QtSetoutWindows>(owner, cad.Views()) : nullptr, inputBox,
                            externalCoords, std::move(selectFeature), std::move(planText), overlays);
 }
