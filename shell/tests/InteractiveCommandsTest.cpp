@@ -1024,6 +1024,8 @@ TEST_F(InteractiveInProcess, UndoAndRedoOfAPointDeleteKeepDrawingGridsAndDepends
         p.run("undo");
         EXPECT_TRUE(live()) << "round " << round;
         EXPECT_EQ(grids.gridDepends.Rows(), dependsRows) << "round " << round;
+        grids.currentTab = 0;
+        p.run("export close"); // changes the grids' selection while the redo waits
         p.run("redo");
         EXPECT_TRUE(deleted()) << "round " << round;
     }

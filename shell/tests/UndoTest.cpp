@@ -67,7 +67,9 @@ TEST_F(UndoTest, TwoCommandsUndoUndoRedo) {
     EXPECT_FALSE(undo().RedoToolEnabled());
     // Nothing undone twice, every group undone newest first, only the older one redone.
     const auto& c = grid.calls;
-    const std::vector<std::string> undos(std::find(c.begin(), c.end(), "undo 4"), c.end());
+    std::vector<std::string> undos;
+    std::copy_if(std::find(c.begin(), c.end(), "undo 4"), c.end(), std::back_inserter(undos),
+                 [](const std::string& call) { return call.rfind("undo", 0) == 0 || call.rfind("redo", 0) == 0; });
     EXPECT_EQ(undos, (std::vector<std::string>{"undo 4", "undo 3", "undo 2", "undo 1", "redo 1"}));
 }
 
@@ -133,7 +135,8 @@ TEST_F(UndoTest, ARefusedResetCommandKeepsTheHistoryAndTheRedo) {
     script("testrefused\r\n");
     EXPECT_EQ(ListOf(undo()), "-edit2 +edit1 ");
     EXPECT_TRUE(undo().RedoToolEnabled());
-    EXPECT_EQ(grid.calls, (std::vector<std::string>{"record off", "record on"}));
+    // The grids stay quiet: the redo that waits needs their rows as they are.
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"record off"}));
     script("redo\r\n");
     EXPECT_EQ(ListOf(undo()), "+edit2 +edit1 ");
     // The import itself, of a file that is not there.
@@ -149,7 +152,8 @@ TEST_F(UndoTest, UndoingAnOlderEntryUndoesEveryNewerGroupFirst) {
     undo().PerformUndo(first);
     EXPECT_EQ(ListOf(undo()), "-edit1 ");
     EXPECT_EQ(grid.calls,
-              (std::vector<std::string>{"undo 6", "undo 5", "undo 4", "undo 3", "undo 2", "undo 1"}));
+              (std::vector<std::string>{"undo 6", "undo 5", "undo 4", "undo 3", "undo 2", "undo 1",
+                                        "record off"}));
 }
 
 TEST_F(UndoTest, IdsAreUniqueAndEachCommandsGroupClosesWithIt) {
