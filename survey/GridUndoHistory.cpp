@@ -251,7 +251,8 @@ void GridUndoHistory::replayCell(const std::string& location, const std::string&
     const bool number = setting == CellSetting::Checked || setting == CellSetting::BackColor ||
                         setting == CellSetting::ForeColor;
     if (!flag && !number) return;
-    const GridValue replayed = flag ? GridValue(gridundo::TextToBool(value)) : GridValue(gridundo::TextToInt(value));
+    const GridValue replayed =
+        flag ? GridValue(gridundo::TextToBool(value)) : GridValue(gridundo::TextToInt(value));
     grid_.SetCell(setting, gridundo::LocationNumber(location, 0), gridundo::LocationNumber(location, 1),
                   gridundo::LocationNumber(location, 2), gridundo::LocationNumber(location, 3), replayed);
 }

@@ -109,7 +109,8 @@ TEST_F(OnScreen, DrawingAndItsButtonsStayAtSmallWindowSizes) {
         int gridPane; // the grid pane's width asked for, 0 as it opens
         const char* shot;
     };
-    for (const Case c : {Case{1024, 700, 0, "VN51-1024x700.png"}, Case{800, 621, 760, "VN51-800x621-wide-grids.png"}}) {
+    for (const Case c :
+         {Case{1024, 700, 0, "VN51-1024x700.png"}, Case{800, 621, 760, "VN51-800x621-wide-grids.png"}}) {
         Show(c.width, c.height);
         if (QDockWidget* grids = window.Pane("barGrids"); grids && c.gridPane) {
             grids->show();

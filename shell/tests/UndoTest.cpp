@@ -68,8 +68,9 @@ TEST_F(UndoTest, TwoCommandsUndoUndoRedo) {
     // Nothing undone twice, every group undone newest first, only the older one redone.
     const auto& c = grid.calls;
     std::vector<std::string> undos;
-    std::copy_if(std::find(c.begin(), c.end(), "undo 4"), c.end(), std::back_inserter(undos),
-                 [](const std::string& call) { return call.rfind("undo", 0) == 0 || call.rfind("redo", 0) == 0; });
+    std::copy_if(
+        std::find(c.begin(), c.end(), "undo 4"), c.end(), std::back_inserter(undos),
+        [](const std::string& call) { return call.rfind("undo", 0) == 0 || call.rfind("redo", 0) == 0; });
     EXPECT_EQ(undos, (std::vector<std::string>{"undo 4", "undo 3", "undo 2", "undo 1", "redo 1"}));
 }
 
@@ -117,8 +118,7 @@ TEST_F(UndoTest, UnknownWordsAreNotListedAndResetCommandsClearTheHistory) {
                                   [&](const std::string&) { grid.calls.push_back("testreset runs"); });
     script("testreset\r\n");
     EXPECT_EQ(ListOf(undo()), "");
-    EXPECT_EQ(grid.calls,
-              (std::vector<std::string>{"record off", "testreset runs", "record on", "reset"}));
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"record off", "testreset runs", "record on", "reset"}));
     EXPECT_EQ(undo().ClassOf("titleblock"), UndoClass::Reset); // not registered: the standing list
     EXPECT_EQ(undo().ClassOf("Move Text"), UndoClass::Undoable);
 }
@@ -151,9 +151,8 @@ TEST_F(UndoTest, UndoingAnOlderEntryUndoesEveryNewerGroupFirst) {
     grid.calls.clear();
     undo().PerformUndo(first);
     EXPECT_EQ(ListOf(undo()), "-edit1 ");
-    EXPECT_EQ(grid.calls,
-              (std::vector<std::string>{"undo 6", "undo 5", "undo 4", "undo 3", "undo 2", "undo 1",
-                                        "record off"}));
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"undo 6", "undo 5", "undo 4", "undo 3", "undo 2",
+                                                    "undo 1", "record off"}));
 }
 
 TEST_F(UndoTest, IdsAreUniqueAndEachCommandsGroupClosesWithIt) {

@@ -90,8 +90,9 @@ TEST(GridUndoHistory, CellPropertiesOfARangeAreUndoneAndRedone) {
         vn::grid::GridValue value;
         std::string before; // the text of the first cell's property before
     };
-    for (const Case& c : {Case{CellSetting::FontItalic, true, "False"}, Case{CellSetting::FontBold, true, "False"},
-                          Case{CellSetting::ForeColor, 255, "0"}, Case{CellSetting::Checked, 1, "0"}}) {
+    for (const Case& c :
+         {Case{CellSetting::FontItalic, true, "False"}, Case{CellSetting::FontBold, true, "False"},
+          Case{CellSetting::ForeColor, 255, "0"}, Case{CellSetting::Checked, 1, "0"}}) {
         OrlithGrid grid;
         grid.VSFlexgrid() = Sample();
         grid.History().ResetUndo();
@@ -103,7 +104,8 @@ TEST(GridUndoHistory, CellPropertiesOfARangeAreUndoneAndRedone) {
         EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, 1).Text(), c.before) << int(c.setting);
         grid.History().Redo(5);
         for (int col = 0; col < 2; ++col)
-            EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, col).Text(), after) << int(c.setting) << " " << col;
+            EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, col).Text(), after)
+                << int(c.setting) << " " << col;
         EXPECT_EQ(grid.VSFlexgrid().TextMatrix(2, 1), "2.1");
     }
 }

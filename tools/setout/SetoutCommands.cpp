@@ -136,9 +136,10 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
 
 std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad,
                                              std::shared_ptr<SetoutWindows> windows,
-                            InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords,
-                            std::function<std::string()> selectFeature, PlanTextFunction planText,
-                            cad::AfterDrawOverlays* overlays) {
+                                             InputBoxFunction inputBox,
+                                             compute::frmExternalCoords* externalCoords,
+                                             std::function<std::string()> selectFeature,
+                                             PlanTextFunction planText, cad::AfterDrawOverlays* overlays) {
     RegisterRovaskCommand(table, cad, windows, std::move(inputBox), externalCoords, std::move(selectFeature));
     auto order = std::make_shared<frmSetoutOrder>();
     if (overlays)

@@ -51,11 +51,11 @@ using PlanTextFunction = std::function<void(const std::string& text, const std::
 // space while the window shows (null: no route over the drawing). Returns what
 // the program runs when the project closes: the order window, which lists the
 // project's points, closes with it.
-std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                            InputBoxFunction inputBox = {},
-                            compute::frmExternalCoords* externalCoords = nullptr,
-                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
-                            cad::AfterDrawOverlays* overlays = nullptr);
+std::function<void()>
+RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
+                       InputBoxFunction inputBox = {}, compute::frmExternalCoords* externalCoords = nullptr,
+                       std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
+                       cad::AfterDrawOverlays* overlays = nullptr);
 
 // Runs the words of a keyword's argument on a window (see above).
 void RunOrderWords(frmSetoutOrder& window, const std::string& words);

@@ -462,7 +462,8 @@ TEST_F(ComputationsWindows, EveryButtonIsInsideTheWindowAtItsOpeningSize) {
         for (QPushButton* button : window.findChildren<QPushButton*>()) {
             if (!button->isVisible()) continue;
             const QRect inWindow(button->mapTo(&window, QPoint()), button->size());
-            EXPECT_TRUE(window.rect().contains(inWindow)) << button->text().toStdString() << " on tab " << tab;
+            EXPECT_TRUE(window.rect().contains(inWindow))
+                << button->text().toStdString() << " on tab " << tab;
             const QRect inTab(button->mapTo(window.SSTab1, QPoint()), button->size());
             if (window.SSTab1->isAncestorOf(button))
                 EXPECT_TRUE(window.SSTab1->rect().contains(inTab)) << button->text().toStdString();

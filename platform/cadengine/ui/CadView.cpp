@@ -8,11 +8,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -306,9 +306,10 @@ void CadView::mousePressEvent(QMouseEvent* event) {
 void CadView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     QWidget* focused = QApplication::focusWidget();
-    const bool typing = focused && (qobject_cast<QTextEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused) ||
-                                    (qobject_cast<QLineEdit*>(focused) &&
-                                     !qobject_cast<QComboBox*>(focused->parentWidget())));
+    const bool typing =
+        focused &&
+        (qobject_cast<QTextEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused) ||
+         (qobject_cast<QLineEdit*>(focused) && !qobject_cast<QComboBox*>(focused->parentWidget())));
     if (!typing && isActiveWindow()) setFocus(Qt::MouseFocusReason);
 }
 

@@ -494,16 +494,16 @@ void RefreshView(QDialog* view) {
 }
 
 std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
-                            compute::frmExternalCoords* externalCoords,
-                            std::function<std::string()> selectFeature, PlanTextFunction planText,
-                            cad::AfterDrawOverlays* overlays) {
+                                             compute::frmExternalCoords* externalCoords,
+                                             std::function<std::string()> selectFeature,
+                                             PlanTextFunction planText, cad::AfterDrawOverlays* overlays) {
     auto inputBox = [](const std::string& prompt) {
         std::string defaultText;
         return VN5::myInputBox(prompt, defaultText, false);
     };
-    return RegisterSetoutCommands(table, cad,
-                           owner ? std::make_shared<QtSetoutWindows>(owner, cad.Views()) : nullptr, inputBox,
-                           externalCoords, std::move(selectFeature), std::move(planText), overlays);
+    return RegisterSetoutCommands(
+        table, cad, owner ? std::make_shared<QtSetoutWindows>(owner, cad.Views()) : nullptr, inputBox,
+        externalCoords, std::move(selectFeature), std::move(planText), overlays);
 }
 
 } // namespace vn::setout

@@ -33,8 +33,9 @@ void RefreshView(QDialog* view);
 // plan in the report window (null: the command feedback). Returns what closes
 // the order window with the project.
 std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
-                            compute::frmExternalCoords* externalCoords = nullptr,
-                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
-                            cad::AfterDrawOverlays* overlays = nullptr);
+                                             compute::frmExternalCoords* externalCoords = nullptr,
+                                             std::function<std::string()> selectFeature = {},
+                                             PlanTextFunction planText = {},
+                                             cad::AfterDrawOverlays* overlays = nullptr);
 
 } // namespace vn::setout
