@@ -49,6 +49,7 @@ TEST_F(OnScreen, LayerBoxChoiceHandsTheKeysBackToTheDrawing) {
     ASSERT_GT(box->count(), 0);
     box->setFocus();
     const QString chosen = box->itemText(0);
+    box->setCurrentIndex(0);
     emit box->textActivated(chosen); // as a choice from the list ends
     QApplication::processEvents();
     const double size = Drawing().ViewSize();
@@ -93,6 +94,8 @@ TEST_F(OnScreen, TypingAfterAToolbarCommandReplacesItsKeyword) {
 TEST_F(OnScreen, MenuBarRebuildLeavesNoMenusBehind) {
     Show(1024, 700);
     auto menus = [&] { return window.menuBar()->findChildren<QMenu*>().size(); };
+    window.RebuildBars();
+    QApplication::processEvents();
     const auto before = menus();
     ASSERT_GT(before, 0);
     for (int i = 0; i < 3; ++i) window.RebuildBars();

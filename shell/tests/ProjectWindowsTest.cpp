@@ -3,7 +3,7 @@
 // closed project.
 #include "CompositionRoot.h"
 #include "ShellFixture.h"
-#include "VN5.h"
+#include "SettingsStore.h"
 #include "frmAlphaView.h"
 #include "frmRoads.h"
 #include "frmSetoutOrder.h"

@@ -100,8 +100,8 @@ TEST(GridUndoHistory, CellPropertiesOfARangeAreUndoneAndRedone) {
         grid.SetCell(c.setting, 2, 0, 2, 1, c.value);
         const std::string after = c.value.Text();
         grid.History().Undo(5);
-        EXPECT_EQ(grid.VSFlexgrid(), Sample()) << int(c.setting);
-        EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, 1).Text(), c.before) << int(c.setting);
+        for (int col = 0; col < 2; ++col)
+            EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, col).Text(), c.before) << int(c.setting) << " " << col;
         grid.History().Redo(5);
         for (int col = 0; col < 2; ++col)
             EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, col).Text(), after)

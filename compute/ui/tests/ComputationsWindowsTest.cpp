@@ -464,9 +464,11 @@ TEST_F(ComputationsWindows, EveryButtonIsInsideTheWindowAtItsOpeningSize) {
             const QRect inWindow(button->mapTo(&window, QPoint()), button->size());
             EXPECT_TRUE(window.rect().contains(inWindow))
                 << button->text().toStdString() << " on tab " << tab;
+            if (!window.SSTab1->isAncestorOf(button)) continue; // the frame below the tabs
             const QRect inTab(button->mapTo(window.SSTab1, QPoint()), button->size());
-            if (window.SSTab1->isAncestorOf(button))
-                EXPECT_TRUE(window.SSTab1->rect().contains(inTab)) << button->text().toStdString();
+            EXPECT_TRUE(window.SSTab1->rect().contains(inTab))
+                << button->text().toStdString() << " at " << inTab.x() << "," << inTab.y() << " in "
+                << window.SSTab1->width() << "x" << window.SSTab1->height();
         }
     }
     window.SSTab1->setCurrentIndex(10);
