@@ -2,8 +2,8 @@
 // closes when the project closes, and the road editor shows no road of a
 // closed project.
 #include "CompositionRoot.h"
-#include "ShellFixture.h"
 #include "SettingsStore.h"
+#include "ShellFixture.h"
 #include "frmAlphaView.h"
 #include "frmRoads.h"
 #include "frmSetoutOrder.h"

@@ -101,7 +101,8 @@ TEST(GridUndoHistory, CellPropertiesOfARangeAreUndoneAndRedone) {
         const std::string after = c.value.Text();
         grid.History().Undo(5);
         for (int col = 0; col < 2; ++col)
-            EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, col).Text(), c.before) << int(c.setting) << " " << col;
+            EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, col).Text(), c.before)
+                << int(c.setting) << " " << col;
         grid.History().Redo(5);
         for (int col = 0; col < 2; ++col)
             EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, col).Text(), after)
