@@ -390,7 +390,7 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
             return RunFileDialog(shell_.window, request, filterIndex);
         });
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
-    vn::setout::RegisterSetoutCommands(
+    const auto closeSetoutOrder = vn::setout::RegisterSetoutCommands(
         table, shell_.cad, shell_.window, externalCoords_.get(),
         [this] {
             return vn::shell::SelectFeature(*library_, -1, shell_.window, [this](const std::string& line) {
@@ -412,6 +412,10 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     shell_.cad.Coordinates().modelLevel =
         surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
+    project_->projectClosed = [closeSetoutOrder, &roads = roads_->Logic()] {
+        closeSetoutOrder();
+        roads.ProjectClosed();
+    };
     vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
     vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());
     vn::elevation::RegisterElevationCommands(

@@ -160,6 +160,7 @@ private:
     void MakeFolders();
     void RunScriptLines(const std::string& text);
     void OpenStartupFile(const std::string& path);
+    void OfferRescue();
 
     CADctrl& cad_;
     frmStatus& status_;

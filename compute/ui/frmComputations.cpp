@@ -85,7 +85,9 @@ void frmComputations::SetupForm() {
                        .arg(vn::kVersionMajor)
                        .arg(vn::kVersionMinor)
                        .arg(vn::kVersionRevision));
-    resize(1149, 644); // 17235 by 9660 twips
+    // 15000 by 9300 twips: with its title bar the window fits a 1024 by 700
+    // screen, every button in reach.
+    resize(1000, 620);
     CompTables& t = c_.tables;
     SSTab1 = new QTabWidget;
     VSSettings = new GridView(t.VSSettings);
@@ -216,7 +218,13 @@ void frmComputations::PlaceParts() {
 
 void frmComputations::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (!isMinimized()) PlaceParts();
+    if (isMinimized()) return;
+    PlaceParts();
+    // The tab pages take their new size only when the tabs have laid
+    // themselves out; the buttons placed on them follow once they have.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized()) PlaceParts();
+    });
 }
 
 // The tables' events, each to its handler; every change does nothing while the run is busy.

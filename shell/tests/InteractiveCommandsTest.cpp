@@ -1171,3 +1171,40 @@ TEST(PickListWindow, CheckedItemsComeBackInListOrder) {
 }
 
 } // namespace
+
+// A point deleted in the drawing (selected, Delete) and undone: the drawing,
+// the raw and feature rows and the depends table come back together; redo
+// deletes it again in all of them, and a second undo restores it again.
+TEST_F(InteractiveInProcess, UndoAndRedoOfAPointDeleteKeepDrawingGridsAndDependsInStep) {
+    OrlithGrid& feat = grids.gridFeat;
+    cad::CADctrlWidget& cad = p.program->CAD();
+    const int row = PointRow(feat, "108");
+    ASSERT_GT(row, 0);
+    const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+    const std::string handle = feat.TextMatrix(row, FieldOrder.FeatHandle);
+    ASSERT_NE(cad.Drawing().FindByHandle(handle), nullptr);
+    const int dependsRows = grids.gridDepends.Rows();
+    auto live = [&] {
+        return !ItalicRow(feat, row) && !ItalicRow(grids.gridRAW, rawRow) && grids.isRAWaXYZrow(rawRow) &&
+               cad.Drawing().FindByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle)) != nullptr;
+    };
+    auto deleted = [&] {
+        return ItalicRow(feat, row) && ItalicRow(grids.gridRAW, rawRow) && !grids.isRAWaXYZrow(rawRow) &&
+               cad.Drawing().FindByHandle(handle) == nullptr;
+    };
+    cad.Selection().doSelect("CLR", "");
+    cad.Click().Add(cad.Drawing().FindByHandle(handle));
+    ASSERT_TRUE(p.alpha().Form_KeyDown(46, 0)); // Delete
+    EXPECT_TRUE(deleted());
+    for (int round = 0; round < 2; ++round) {
+        p.run("undo");
+        EXPECT_TRUE(live()) << "round " << round;
+        EXPECT_EQ(grids.gridDepends.Rows(), dependsRows) << "round " << round;
+        grids.currentTab = 0;
+        p.run("export close"); // changes the grids' selection while the redo waits
+        p.run("redo");
+        EXPECT_TRUE(deleted()) << "round " << round;
+    }
+    p.run("undo");
+    EXPECT_TRUE(live());
+}

@@ -222,6 +222,15 @@ void frmRoads::CompleteRoadReset() {
     Changed();
 }
 
+void frmRoads::ProjectClosed() {
+    ResetGrids(grids);
+    RoadName = "MANUAL";
+    lblChn = "0:0";
+    txtLimit.clear();
+    LastProblem.clear();
+    Changed();
+}
+
 void frmRoads::txtTemplateFolder_LostFocus() {
     VN5::VN5SetINI("FOLDERS", "templates", txtTemplateFolder, VN5::SystemLevel);
     FillTemplateLists();

@@ -91,6 +91,9 @@ public:
     void TemplateGrid_ValidateEdit(vn::grid::Grid& grid, int row);
     void SSTab1_Click(int tab);
     void CompleteRoadReset();
+    // The project closed: the grids, the road name and the read-out go with
+    // it, so no road of a closed project is shown or applied to the next.
+    void ProjectClosed();
     void txtTemplateFolder_LostFocus();
     void FillTemplateLists();
 

@@ -134,10 +134,11 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
     }
 }
 
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                            InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords,
-                            std::function<std::string()> selectFeature, PlanTextFunction planText,
-                            cad::AfterDrawOverlays* overlays, SetoutShellHooks hooks) {
+std::function<void()>
+RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
+                       InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords,
+                       std::function<std::string()> selectFeature, PlanTextFunction planText,
+                       cad::AfterDrawOverlays* overlays, SetoutShellHooks hooks) {
     RegisterRovaskCommand(table, cad, windows, std::move(inputBox), externalCoords, std::move(selectFeature));
     auto order = std::make_shared<frmSetoutOrder>();
     if (overlays)
@@ -192,6 +193,11 @@ void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::share
                        }
                        if (windows) windows->ShowAsBuilt(window);
                    });
+    return [order, windows] {
+        if (!order->loaded) return;
+        order->Unload();
+        if (windows) windows->Closed();
+    };
 }
 
 } // namespace vn::setout

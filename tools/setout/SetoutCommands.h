@@ -58,12 +58,14 @@ struct SetoutShellHooks {
 
 // planText null: the texts go to the command feedback. overlays: the
 // drawing's after-draw pass, where the order window's route is drawn in model
-// space while the window shows (null: no route over the drawing).
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                            InputBoxFunction inputBox = {},
-                            compute::frmExternalCoords* externalCoords = nullptr,
-                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
-                            cad::AfterDrawOverlays* overlays = nullptr, SetoutShellHooks hooks = {});
+// space while the window shows (null: no route over the drawing). Returns what
+// the program runs when the project closes: the order window, which lists the
+// project's points, closes with it.
+std::function<void()>
+RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
+                       InputBoxFunction inputBox = {}, compute::frmExternalCoords* externalCoords = nullptr,
+                       std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
+                       cad::AfterDrawOverlays* overlays = nullptr, SetoutShellHooks hooks = {});
 
 // Runs the words of a keyword's argument on a window (see above).
 void RunOrderWords(frmSetoutOrder& window, const std::string& words);

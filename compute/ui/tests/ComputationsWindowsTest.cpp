@@ -440,3 +440,40 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
 
 } // namespace
 } // namespace vn::compute
+
+namespace vn::compute {
+namespace {
+
+// At its size on opening the window fits a 1024 x 700 screen, and every button
+// of the Report tab, the Settings tab and the frame below lies inside it.
+TEST_F(ComputationsWindows, EveryButtonIsInsideTheWindowAtItsOpeningSize) {
+    QTemporaryDir work;
+    Computation c(raw.grid(), settings, module);
+    c.workFolder = work.path().toStdString();
+    c.strTempReport = c.workFolder + "/TempReport.html";
+    frmComputations window(c);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_LE(window.frameGeometry().width(), 1024);
+    EXPECT_LE(window.frameGeometry().height(), 700);
+    for (int tab : {0, 10}) {
+        window.SSTab1->setCurrentIndex(tab);
+        QTest::qWait(20);
+        for (QPushButton* button : window.findChildren<QPushButton*>()) {
+            if (!button->isVisible()) continue;
+            const QRect inWindow(button->mapTo(&window, QPoint()), button->size());
+            EXPECT_TRUE(window.rect().contains(inWindow))
+                << button->text().toStdString() << " on tab " << tab;
+            if (!window.SSTab1->isAncestorOf(button)) continue; // the frame below the tabs
+            const QRect inTab(button->mapTo(window.SSTab1, QPoint()), button->size());
+            EXPECT_TRUE(window.SSTab1->rect().contains(inTab))
+                << button->text().toStdString() << " at " << inTab.x() << "," << inTab.y() << " in "
+                << window.SSTab1->width() << "x" << window.SSTab1->height();
+        }
+    }
+    window.SSTab1->setCurrentIndex(10);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_report_buttons.png"))));
+}
+
+} // namespace
+} // namespace vn::compute

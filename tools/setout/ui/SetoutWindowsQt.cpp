@@ -537,15 +537,16 @@ void RefreshView(QDialog* view) {
     if (auto* asBuilt = dynamic_cast<AsBuiltView*>(view)) asBuilt->Refresh();
 }
 
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
-                            compute::frmExternalCoords* externalCoords,
-                            std::function<std::string()> selectFeature, PlanTextFunction planText,
-                            cad::AfterDrawOverlays* overlays, SetoutShellHooks hooks) {
+std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
+                                             compute::frmExternalCoords* externalCoords,
+                                             std::function<std::string()> selectFeature,
+                                             PlanTextFunction planText, cad::AfterDrawOverlays* overlays,
+                                             SetoutShellHooks hooks) {
     auto inputBox = [](const std::string& prompt) {
         std::string defaultText;
         return VN5::myInputBox(prompt, defaultText, false);
     };
-    RegisterSetoutCommands(
+    return RegisterSetoutCommands(
         table, cad, owner ? std::make_shared<QtSetoutWindows>(owner, cad.Views()) : nullptr, inputBox,
         externalCoords, std::move(selectFeature), std::move(planText), overlays, std::move(hooks));
 }
