@@ -326,11 +326,18 @@ private:
     }
 
     // A trigonometric height: without a distance (five words) its angle and
-    // distance cells stay empty.
+    // distance cells stay empty; a distance from the coordinates stays in its
+    // brackets ("( 123.4)" one cell); a fixed instrument height, which has no
+    // point name, goes under "IH/SH".
     void TrigRow(const std::string& line) {
         std::vector<std::string> words = Words(line);
         if (words.empty()) return;
-        words[0] = Name(words[0], Replace::PositiveInRange);
+        for (size_t i = 0; i + 1 < words.size(); ++i)
+            if (words[i] == "(") words[i] += words[i + 1], words.erase(words.begin() + i + 1);
+        if (Field(line, 0, 10).empty() && words.size() == 1)
+            words.insert(words.begin(), 3, std::string());
+        else
+            words[0] = Name(words[0], Replace::PositiveInRange);
         if (words.size() == 5) words.insert(words.begin() + 1, 2, std::string());
         Cells(std::move(words), kTrigCells);
     }
