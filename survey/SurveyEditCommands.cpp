@@ -122,7 +122,8 @@ void NewSurveyFeatures::AppendNewSurveyString() {
     RequestZ();
     const cad::DrawingStyle style = ports_.style ? ports_.style() : cad::DrawingStyle{};
     // The drawing's own polyline input: vertices until the user ends it, "" for fewer than two.
-    const std::string handle = ports_.input.USERpolyline(style.layer, style.colour, style.lineStyle, false, false);
+    const std::string handle =
+        ports_.input.USERpolyline(style.layer, style.colour, style.lineStyle, false, false);
     if (handle.empty()) return;
     edits_.ConvertPolyToSurvey(handle, feature, false, true, false, "");
     ports_.drawing.Redraw();
