@@ -184,9 +184,7 @@ public:
         page_.Line(kTableOpening);
         page_.Line("TR", "<TH>Station</TH><TH>Elevation</TH><TH>SE Elevation</TH>");
         in.Skip(2);
-        for (const auto& line : in.Block())
-            Cells({Name(Field(line, 0, 10), Replace::PositiveInRange), Field(line, 36, 45), Field(line, 72)},
-                  kHeightCells);
+        for (const auto& line : in.Block()) HeightRow(line);
         page_.Line("", "</TABLE>");
         SigmaZero(in);
         if (!in.ReadUpTo("LEVEL POINTS:")) throw ListingShape{};
@@ -253,15 +251,26 @@ private:
     }
 
     // A final coordinate line read by its columns: the point, easting, northing
-    // and, from column 46, the position's standard error and its ellipse (the
-    // level and its standard error, which a plan table has no column for, left out).
+    // and, from column 46, the position's standard error and its ellipse (four
+    // words; the level and its standard error, which a plan table has no
+    // column for, left out).
     void CoordinateRow(const std::string& line) {
         std::vector<std::string> cells{Name(Field(line, 0, 10), Replace::InRange), Field(line, 11, 23),
                                        Field(line, 24, 35)};
-        std::vector<std::string> ellipse = Words(Field(line, 46, 72));
-        ellipse.resize(std::min<size_t>(ellipse.size(), 4));
-        cells.insert(cells.end(), ellipse.begin(), ellipse.end());
+        const std::vector<std::string> after = Words(Field(line, 46));
+        if (after.size() >= 4) cells.insert(cells.end(), after.begin(), after.begin() + 4);
         Cells(std::move(cells), kCoordinateCells);
+    }
+
+    // A final height: the point, the level in columns 36 to 44 and the level's
+    // standard error, the last word after column 46 when it follows an ellipse
+    // (five words) or stands alone.
+    void HeightRow(const std::string& line) {
+        const std::vector<std::string> after = Words(Field(line, 46));
+        const bool hasError = after.size() == 1 || after.size() == 5;
+        Cells({Name(Field(line, 0, 10), Replace::PositiveInRange), Field(line, 36, 45),
+               hasError ? after.back() : std::string()},
+              kHeightCells);
     }
 
     // A plan observation: the set-up's station line (its name and orientation),

@@ -257,7 +257,8 @@ TEST_F(Reports, EveryLeastSquaresTableHoldsItsOwnRowsUnderItsHeader) {
     Computation c(raw.grid(), settings, module);
     MensorControl mensor;
     RunLeastSquares(c, mensor, folder);
-    const std::vector<PageTable> tables = TablesOf(ReadFile(c.strTempLSQ));
+    const std::string page = ReadFile(c.strTempLSQ);
+    const std::vector<PageTable> tables = TablesOf(page);
     ASSERT_GT(tables.size(), 6u);
     std::map<std::string, std::vector<const PageTable*>> byHeading;
     for (const PageTable& t : tables) {
@@ -276,7 +277,12 @@ TEST_F(Reports, EveryLeastSquaresTableHoldsItsOwnRowsUnderItsHeader) {
     const PageTable& heights = *byHeading.at("Computed Heights").at(0);
     ASSERT_EQ(heights.rows.size(), c.tables.STNGrid.Rows()); // the header and one row a station
     for (std::size_t r = 1; r < heights.rows.size(); ++r) {
-        const StnInfo s = GetStnInfo(c, heights.rows[r].cells[0]);
+        std::string name = heights.rows[r].cells[0];
+        for (auto [escaped, plain] :
+             {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}})
+            for (std::size_t at; (at = name.find(escaped)) != std::string::npos;)
+                name.replace(at, std::string(escaped).size(), plain);
+        const StnInfo s = GetStnInfo(c, name);
         EXPECT_NEAR(vb::Val(heights.rows[r].cells[1]), s.Z, 0.001) << s.name;
     }
     const PageTable& fixed = *byHeading.at("Fixed Elevations").at(0);

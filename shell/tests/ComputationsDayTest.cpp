@@ -41,7 +41,7 @@ TEST(ComputationsDay, AdjustAndLsqFillThePagesOfTheDaysControl) {
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        auto* window = qobject_cast<vn::compute::frmComputations*>(modal);
+        auto* window = dynamic_cast<vn::compute::frmComputations*>(modal);
         if (!window) {
             if (modal && passes > 0) modal->close(); // the reprocess window after the run
             return;
