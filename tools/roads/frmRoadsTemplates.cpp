@@ -59,9 +59,14 @@ std::vector<std::string> frmRoads::LayersStartingWith(const std::vector<std::str
 }
 
 bool frmRoads::cnoTmpDefList_Click(const std::string& name) {
-    const bool loaded = LoadTemplateFile(grids.gridTMPdef, txtTemplateFolder, name);
+    std::string why;
+    if (!LoadTemplateFile(grids.gridTMPdef, txtTemplateFolder, name, &why)) {
+        LastProblem = why;
+        VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation);
+        return false;
+    }
     Changed();
-    return loaded;
+    return true;
 }
 
 bool frmRoads::btnSaveTmp_Click(const std::string& name) {
