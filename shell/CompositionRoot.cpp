@@ -15,6 +15,7 @@
 #include "CommandLog.h"
 #include "ComputationsRun.h"
 #include "ConstructionPoints.h"
+#include "ConstructionTicks.h"
 #include "ContourLabels.h"
 #include "CoordinateCommands.h"
 #include "DefaultLibrary.h"
@@ -125,6 +126,7 @@ CompositionRoot::~CompositionRoot() {
     vn::AppGlobals& app = vn::App();
     if (cadWidget_ && shell_.cad.Construction().source == constructionPoints_.get())
         shell_.cad.Construction().source = nullptr;
+    if (cadWidget_) shell_.cad.Construction().flagsChanged = nullptr;
     if (cadWidget_ && surveyDrawing_ && shell_.cad.surveyUpkeep == &surveyDrawing_->Upkeep())
         shell_.cad.surveyUpkeep = nullptr;
     if (app.pCAD == &shell_.cad) app.pCAD = nullptr;
@@ -206,6 +208,14 @@ void CompositionRoot::WireSurfaceDisplay() {
     if (!shell_.cad.feedback)
         shell_.cad.feedback = [status](const std::string& line) { status->AddFeedBack(line); };
     shell_.cad.Construction().source = constructionPoints_.get();
+    // The "Construction Display" menu's ticks follow the display's flags.
+    shell_.cad.Construction().flagsChanged = [this] {
+        vn::shell::TickConstructionTools(shell_.alpha.Layout, shell_.cad.Construction().ConstructionFlags);
+        if (shell_.alpha.toolStatesChanged) shell_.alpha.toolStatesChanged();
+    };
+    shell_.alpha.constructionReset = [this] {
+        vn::shell::ConstructionReset(shell_.cad.Construction(), shell_.alpha.Layout);
+    };
     frmLib* library = library_.get();
     cad::SurfaceDisplay& surface = shell_.cad.Surface();
     surface.materialRows = [library] { return library->grdMaterials.Rows(); };
@@ -327,6 +337,11 @@ void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
                                     [this] { return surveyWindows_->ShowLibrary(); });
     RegisterSurveyWindowCommands(table, *surveyWindows_);
     services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
+    // "Suppress Symbol" and "Suppress Annotation" hide or show the point's drawn symbols and texts.
+    surveyWindows_->Properties().hooks.toggleVisLayer = [this](const std::string& handle,
+                                                               const std::string& types, bool visible) {
+        surveyDrawing_->Depends().ShowDependants(handle, types, visible);
+    };
     RegisterSurveyEditCommands(table);
 }
 

@@ -100,6 +100,7 @@ bool frmAlpha::InitialLoad() {
         Log("1st Activebar Command Complete");
         LoadUserMenu();
         LoadGeneralToolBars();
+        if (constructionReset) constructionReset();
         HideorShowRescue();
         status_.AddFeedBack(VersionLine());
         status_.AddFeedBack(EngineLine());

@@ -195,6 +195,18 @@ TEST_F(InteractiveScripts, SurveyPointFromAPickAddsARawRowAndLogsIt) {
     EXPECT_NE(run.output.find("SURVEY PT Added (TR,"), std::string::npos) << run.output;
 }
 
+// "Request Z When entering Survey points" ([General] RequestZ) asks for the
+// active level before the code, and the picked point takes it.
+TEST_F(InteractiveScripts, RequestZAsksForTheLevelThePickedPointTakes) {
+    const std::string ini = folder.root() + "/config/varnel/varnel.ini";
+    folder.write("config/varnel/varnel.ini", TempAppFolder::read(ini) + "[General]\r\nRequestZ=1\r\n");
+    Run("surveypt1-requestz");
+    LoadOut();
+    const int added = raw.Rows() - 1;
+    EXPECT_EQ(RawCell(added, "373839"), "1050.000,2050.000,48.250");
+    EXPECT_EQ(RawCell(added, "4"), "TR");
+}
+
 // Row 10's target height changed alone: row 11 keeps the old height written
 // into it; with "Change all subsequent records" row 11 stays blank and
 // follows the new height down to row 12, which has its own.
