@@ -59,6 +59,7 @@ void ConstructionDisplay::SetConstruction(std::int16_t& iFunction, bool bOn) {
     }
     if (pointStyle) pointStyle((ConstructionFlags & 2) ? user->iSurveyPointStyle : kPlainPointStyle);
     ToggleControlShots();
+    if (flagsChanged) flagsChanged();
     if (iFunction == 2)
         cad_.Regen();
     else

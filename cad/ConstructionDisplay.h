@@ -72,6 +72,8 @@ public:
     std::function<void(const std::string&)> feedback;
     // The view's point display style changed.
     std::function<void(int style)> pointStyle;
+    // Optional: the flags were set (the window's construction tools follow them).
+    std::function<void()> flagsChanged;
 
     std::int16_t ConstructionFlags = 0;
 

@@ -1,4 +1,5 @@
 #include "ControlViews.h"
+#include "Hatching.h"
 #include "MemberLog.h"
 #include "SettingsStore.h"
 #include "VnError.h"
@@ -237,6 +238,15 @@ void ControlViews::ViewStep(const std::function<void()>& change) {
 
 // ---- whole-drawing passes ----
 
+namespace {
+// A hatch read from another drawing is a filled polyline on the invisible line
+// type: its outline hides, its fill is the content.
+bool IsFill(const cadengine::Entity& e) {
+    const auto* polyline = cadengine::As<cadengine::PolylineEntity>(&e);
+    return polyline && polyline->fillStyle != cadengine::kFillNone;
+}
+} // namespace
+
 void ControlViews::SetInvisibleLines(int mode) {
     cadengine::Document& doc = drawing_;
     std::vector<cadengine::Entity*> invisible;
@@ -244,7 +254,7 @@ void ControlViews::SetInvisibleLines(int mode) {
         if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get()))
             pl->flags |= cadengine::kPolylineContinuousPattern;
         if (e->lineType != kInvisibleLineType) continue;
-        if (mode == -1)
+        if (mode == -1 && !IsFill(*e))
             invisible.push_back(e.get());
         else
             e->plotState = mode == 1 ? 2 : 0;

@@ -61,7 +61,8 @@ public:
     int ViewWidthPixels() const;
     int ViewHeightPixels() const;
     // Entities on the invisible line type (120): 1 hidden when plotted, 0 shown,
-    // -1 deleted; every polyline gets the continuous-pattern flag.
+    // -1 deleted, except filled polylines (a hatch's outline is invisible, its
+    // fill is kept); every polyline gets the continuous-pattern flag.
     void SetInvisibleLines(int mode);
     void AlignTextsToView(double x, double y, double z);
 

@@ -56,8 +56,11 @@ public:
     void ModelView();
     void SurveyShow(bool on); // "Survey" "Show" and "Hide"
 
-private:
+    // The drawing whose layers the window shows, and its redraw after an edit.
+    cadengine::Document& Drawing() { return doc_; }
     void Redraw() const;
+
+private:
     cadengine::Document& doc_;
     LayerControlActions actions_;
     std::vector<LayerRow> rows_;

@@ -270,6 +270,17 @@ std::optional<std::string> SettingsTooltip(const Computation& c, int row, int co
     return std::nullopt;
 }
 
+void SSTab1_Click_Handler(Computation& c, const std::string& newCaption) {
+    Guarded("SSTab1_Click_Handler", 1731, [&] {
+        if (c.run.bSettingsTabActive) {
+            c.run.bSettingsTabActive = false;
+            if (!c.localTolPath.empty()) c.tables.VSSettings.SaveGrid(c.localTolPath);
+            GetSettings(c, false);
+        }
+        if (newCaption == "&Settings") c.run.bSettingsTabActive = true;
+    });
+}
+
 void ImportSettings(Computation& c, const std::string& path, std::string& masterTol) {
     Guarded("btnLoadSettings_Click_Handler", 1735, [&] {
         if (path.empty()) return;

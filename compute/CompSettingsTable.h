@@ -26,6 +26,11 @@ std::string SettingsEditList(const Computation& c, int row, int col);
 // The tooltip over a cell; nullopt leaves the current tooltip unchanged.
 std::optional<std::string> SettingsTooltip(const Computation& c, int row, int col);
 
+// The selected tab changed to the tab of that caption: leaving the settings tab
+// saves the table to the working copy and refills CompSettings from it, so that
+// what was typed there is what the next step uses. Error 1731.
+void SSTab1_Click_Handler(Computation& c, const std::string& newCaption);
+
 // Import and export of the master tolerance file; the path is the dialog's answer
 // ("" = cancelled: nothing changes). Both make the file the master tolerance file
 // ([FOLDERS] MASTERTOL at the user level) and copy it over the working copy.

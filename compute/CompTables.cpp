@@ -58,6 +58,9 @@ void SetupTables(CompTables& t) {
     t.STNGrid.Columns().SetHidden(StnHandle, true);
     t.STNGrid.Columns().SetHidden(StnEllHandle, true);
     t.STNGrid.Columns().SetComboList(StnStatus, "FIX|FIX-EN|FIX-Z|Free");
+    // The user corrects observations and stations in place (by keyboard and mouse).
+    t.gridCONTROL.SetSetting(vn::grid::GridSetting::Editable, 2);
+    t.STNGrid.SetSetting(vn::grid::GridSetting::Editable, 2);
     Formats(t.STNGrid,
             {{StnE, "0.000"}, {StnN, "0.000"}, {StnZ, "0.000"}, {StnEllMaj, ".###"}, {StnEllMin, ".###"}});
     Formats(t.VSHA, {{HARange, ".#"}, {HAOC, ".#"}});

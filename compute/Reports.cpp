@@ -69,11 +69,19 @@ public:
     const std::string& Last() const { return lines_[at_ - 1]; }
     // The lines up to the first empty one (consumed), or the end.
     std::vector<std::string> Block() {
+        return BlockWhile([](const std::string&) { return true; });
+    }
+    // As Block, also ending before the first line that fails the test (left to read).
+    template <class Test> std::vector<std::string> BlockWhile(Test test) {
         std::vector<std::string> block;
         while (!AtEnd()) {
-            std::string line = lines_[at_++];
-            if (vb::Trim(line).empty()) break;
-            block.push_back(line);
+            const std::string& line = lines_[at_];
+            if (vb::Trim(line).empty()) {
+                ++at_;
+                break;
+            }
+            if (!test(line)) break;
+            block.push_back(lines_[at_++]);
         }
         return block;
     }
@@ -96,11 +104,31 @@ std::vector<std::string> SingleBlankWords(const std::string& line) {
     return words;
 }
 
-int NonEmpty(const std::vector<std::string>& words) {
-    int n = 0;
-    for (const auto& w : words) n += !w.empty();
-    return n;
+// The non-empty words of a text.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    for (auto& w : SingleBlankWords(text))
+        if (!w.empty()) words.push_back(std::move(w));
+    return words;
 }
+
+// The trimmed text of the columns [from, to) of a fixed-column listing line.
+std::string Field(const std::string& line, size_t from, size_t to = std::string::npos) {
+    return from < line.size() ? vb::Trim(line.substr(from, to == std::string::npos ? to : to - from)) : "";
+}
+
+// A known level of the listing's "LEVEL POINTS:" rows: a point name in the
+// first ten columns and a number after it. The listing puts no empty line
+// after these rows, so the setting lines that follow them ("SE Vertical Angle
+// (secs): 1.0") end the rows instead.
+bool IsLevelPointLine(const std::string& line) {
+    const std::vector<std::string> after = Words(line.size() > 10 ? line.substr(10) : "");
+    return !after.empty() && vb::ParseNumber(after[0]).has_value();
+}
+
+// Widths of the page's tables (their header cells).
+constexpr size_t kCoordinateCells = 7, kHeightCells = 3, kFixedCoordinateCells = 3, kFixedLevelCells = 2,
+                 kPlanObservationCells = 9, kTrigCells = 7, kSpiritCells = 5, kStatisticsCells = 4;
 
 enum class Replace { Never, InRange, Always, PositiveInRange };
 
@@ -115,7 +143,7 @@ public:
         page_.Line("TR", "<TH>Station</TH><TH>Easting</TH><TH>Northing</TH><TH>Position SE</TH><TH>ElMaj</TH>"
                          "<TH>ElMin</TH><TH>ElBrg</TH>");
         in.Skip(2);
-        for (const auto& line : in.Block()) Row(line, Replace::InRange);
+        for (const auto& line : in.Block()) CoordinateRow(line);
         page_.Line("", "</TABLE>");
         SigmaZero(in);
         if (!in.ReadUpTo("Coordinates:")) throw ListingShape{};
@@ -123,7 +151,8 @@ public:
         page_.Line("H3", "Fixed Coordinates");
         page_.Line(kTableOpening);
         page_.Line("TR", "<TH>Station</TH><TH>Easting</TH><TH>Northing</TH>");
-        for (const auto& line : in.Block()) Row(Without(line, "  <== FIXED COORDINATE"), Replace::Always);
+        for (const auto& line : in.Block())
+            FirstWordsRow(Without(line, "  <== FIXED COORDINATE"), Replace::Always, kFixedCoordinateCells);
         page_.Line("", "</TABLE>");
         StandardErrors(in, 2);
         const std::string header =
@@ -139,7 +168,7 @@ public:
                 if (line == "           G = Fixed Bearing")
                     page_.Line("TR", "<TD></TD><TD COLSPAN=\"3\">G = Fixed Bearing</TD>");
                 else
-                    Row(line, Replace::Always);
+                    PlanObservationRow(line);
             }
             page_.Line("", "</TABLE><BR>");
             if (!in.ReadUpToLine([&](const std::string& l) { return l == header || l == "STATISTICS:"; }))
@@ -155,7 +184,7 @@ public:
         page_.Line(kTableOpening);
         page_.Line("TR", "<TH>Station</TH><TH>Elevation</TH><TH>SE Elevation</TH>");
         in.Skip(2);
-        for (const auto& line : in.Block()) Row(line, Replace::PositiveInRange);
+        for (const auto& line : in.Block()) HeightRow(line);
         page_.Line("", "</TABLE>");
         SigmaZero(in);
         if (!in.ReadUpTo("LEVEL POINTS:")) throw ListingShape{};
@@ -163,7 +192,8 @@ public:
         page_.Line("H3", "Fixed Elevations");
         page_.Line(kTableOpening);
         page_.Line("TR", "<TH>Station</TH><TH>Elevation</TH>");
-        for (const auto& line : in.Block()) Row(Without(line, "  <== FIXED LEVEL"), Replace::PositiveInRange);
+        for (const auto& line : in.BlockWhile(IsLevelPointLine))
+            FirstWordsRow(Without(line, "  <== FIXED LEVEL"), Replace::PositiveInRange, kFixedLevelCells);
         page_.Line("", "</TABLE>");
         StandardErrors(in, 0);
         const std::string spirit = "' Station , Staff Reading      ,  O-C (mm) , SE (mm),  PV '";
@@ -202,17 +232,57 @@ private:
         return word;
     }
 
-    // A listing line as a table row: word 0 the point, the non-empty words as cells.
-    void Row(const std::string& line, Replace rule, int blankCellsAfterFirst = 0) {
-        std::vector<std::string> words = SingleBlankWords(line);
-        words[0] = Name(words[0], rule);
+    // A table row of as many cells as its table's header: the cells given, then empty ones.
+    void Cells(std::vector<std::string> cells, size_t width) {
+        cells.resize(std::max(width, cells.size()));
         page_.Line("", "<TR>");
-        for (size_t i = 0; i < words.size(); ++i) {
-            if (!words[i].empty()) page_.Line("TD", Esc(words[i]));
-            if (i == 0)
-                for (int k = 0; k < blankCellsAfterFirst; ++k) page_.Line("", "<TD></TD>");
-        }
+        for (const std::string& cell : cells)
+            cell.empty() ? page_.Line("", "<TD></TD>") : page_.Line("TD", Esc(cell));
         page_.Line("", "</TR>");
+    }
+
+    // A listing line as a table row: word 0 the point, then the next words.
+    void FirstWordsRow(const std::string& line, Replace rule, size_t width) {
+        std::vector<std::string> words = Words(line);
+        if (words.empty()) return;
+        words[0] = Name(words[0], rule);
+        words.resize(std::min(words.size(), width));
+        Cells(std::move(words), width);
+    }
+
+    // A final coordinate line read by its columns: the point, easting, northing
+    // and, from column 46, the position's standard error and its ellipse (four
+    // words; the level and its standard error, which a plan table has no
+    // column for, left out).
+    void CoordinateRow(const std::string& line) {
+        std::vector<std::string> cells{Name(Field(line, 0, 10), Replace::InRange), Field(line, 11, 23),
+                                       Field(line, 24, 35)};
+        const std::vector<std::string> after = Words(Field(line, 46));
+        if (after.size() >= 4) cells.insert(cells.end(), after.begin(), after.begin() + 4);
+        Cells(std::move(cells), kCoordinateCells);
+    }
+
+    // A final height: the point, the level in columns 36 to 44 and the level's
+    // standard error, the last word after column 46 when it follows an ellipse
+    // (five words) or stands alone.
+    void HeightRow(const std::string& line) {
+        const std::vector<std::string> after = Words(Field(line, 46));
+        const bool hasError = after.size() == 1 || after.size() == 5;
+        Cells({Name(Field(line, 0, 10), Replace::PositiveInRange), Field(line, 36, 45),
+               hasError ? after.back() : std::string()},
+              kHeightCells);
+    }
+
+    // A plan observation: the set-up's station line (its name and orientation),
+    // a direction and a distance, a direction alone or a distance alone, each in
+    // its own columns.
+    void PlanObservationRow(const std::string& line) {
+        std::vector<std::string> words = Words(line);
+        if (words.empty()) return;
+        words[0] = Name(words[0], Replace::Always);
+        const bool distanceOnly = words.size() == 5 && words[1].find('\'') == std::string::npos;
+        if (distanceOnly) words.insert(words.begin() + 1, 4, std::string());
+        Cells(std::move(words), kPlanObservationCells);
     }
 
     void SigmaZero(Listing& in) {
@@ -244,16 +314,41 @@ private:
             if (line.starts_with("Collimation Height ="))
                 page_.Line("TR", "<TD COLSPAN=\"3\">" + Esc(line) + "</TD>");
             else
-                Row(line, Replace::PositiveInRange, NonEmpty(SingleBlankWords(line)) == 5 ? 2 : 0);
+                TrigRow(line);
         }
     }
 
     void SpiritBlock(Listing& in) {
-        page_.Line("TR", "<TH>Station/CP</TH><TH>Reading</TH><TH>O-C</TH><TH>O-C / SE</TH>");
+        // The listing gives each reading its standard error: the table has a column for it.
+        page_.Line("TR", "<TH>Station/CP</TH><TH>Reading</TH><TH>O-C</TH><TH>SE</TH><TH>O-C / SE</TH>");
         page_.Line("TR", "<TD COLSPAN=\"3\">" + Esc(in.Next()) + "</TD>");
         in.Skip(1);
-        for (const auto& line : in.Block())
-            Row(line, NonEmpty(SingleBlankWords(line)) == 5 ? Replace::Never : Replace::PositiveInRange);
+        for (const auto& line : in.Block()) {
+            std::vector<std::string> words = Words(line);
+            if (words.empty()) continue;
+            if (Field(line, 0, 10).empty()) // the station's own instrument height: no point name
+                words.insert(words.begin(), std::string());
+            else if (words.size() != 5)
+                words[0] = Name(words[0], Replace::PositiveInRange);
+            Cells(std::move(words), kSpiritCells);
+        }
+    }
+
+    // A trigonometric height: without a distance (five words) its angle and
+    // distance cells stay empty; a distance from the coordinates stays in its
+    // brackets ("( 123.4)" one cell); a fixed instrument height, which has no
+    // point name, goes under "IH/SH".
+    void TrigRow(const std::string& line) {
+        std::vector<std::string> words = Words(line);
+        if (words.empty()) return;
+        for (size_t i = 0; i + 1 < words.size(); ++i)
+            if (words[i] == "(") words[i] += words[i + 1], words.erase(words.begin() + i + 1);
+        if (Field(line, 0, 10).empty() && words.size() == 1)
+            words.insert(words.begin(), 3, std::string());
+        else
+            words[0] = Name(words[0], Replace::PositiveInRange);
+        if (words.size() == 5) words.insert(words.begin() + 1, 2, std::string());
+        Cells(std::move(words), kTrigCells);
     }
 
     void Statistics(Listing& in) {
@@ -266,11 +361,9 @@ private:
             if (vb::Trim(line).empty()) continue;
             size_t colon = line.find(':');
             if (colon == std::string::npos) throw ListingShape{};
-            page_.Line("", "<TR>");
-            page_.Line("TD", Esc(line.substr(0, colon)));
-            for (const auto& word : SingleBlankWords(line.substr(colon + 1)))
-                if (!word.empty()) page_.Line("TD", Esc(word));
-            page_.Line("", "</TR>");
+            std::vector<std::string> cells{vb::Trim(line.substr(0, colon))};
+            for (auto& word : Words(line.substr(colon + 1))) cells.push_back(std::move(word));
+            Cells(std::move(cells), kStatisticsCells);
         }
         page_.Line("", "</TABLE>");
     }

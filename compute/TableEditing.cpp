@@ -11,6 +11,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -331,6 +332,22 @@ void VSSettings_CellChanged_Handler(Computation& c, int row, int col) {
             ForEachNode(hdist, 1, [&](int r) { ComputeMeanOCHDist(c, r); });
         if (key == "O-CLevel") ComputeMeanOCLevel(c);
     });
+}
+
+void STNGrid_CellChanged_Handler(Computation& c, int row, int col) {
+    (void)col;
+    if (c.run.bBusy || !c.diagram) return;
+    vn::Guarded("STNGrid_CellChanged_Handler", 1752, [&] {
+        if (row >= 1 && row < c.tables.STNGrid.Rows()) UpdateSTNposition(c, *c.diagram, row);
+    });
+}
+
+bool STNGrid_StatusFillDown(Computation& c, const std::string& status) {
+    Grid& g = c.tables.STNGrid;
+    const int row = g.Selection().Row(), last = std::min(g.Selection().RowSel(), g.Rows() - 1);
+    if (g.Selection().Col() != StnStatus || row < 1 || last <= row) return false;
+    for (int r = row + 1; r <= last; ++r) g.SetTextMatrix(r, StnStatus, status);
+    return true;
 }
 
 bool CopyKeyClip(const Grid& grid, int keyCode, int shift, std::string& clip) {

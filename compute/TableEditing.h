@@ -26,6 +26,13 @@ void gridCONTROL_CellChanged_Handler(Computation& c, int row, int col);
 // observation's box in VSHDist, VSVDist and VSHA follows, then all means.
 void gridCONTROL_AfterEdit_UseSync(Computation& c, int row, int col);
 void VSSettings_CellChanged_Handler(Computation& c, int row, int col);
+// After a cell of STNGrid changed: the station of that row redrawn on the
+// diagram (nothing while bBusy or without a diagram). Error 1752.
+void STNGrid_CellChanged_Handler(Computation& c, int row, int col);
+// While a status (column 0) of STNGrid is being edited with rows below the
+// current row selected: the status being chosen is written into column 0 of
+// every selected row below it. True when rows were filled.
+bool STNGrid_StatusFillDown(Computation& c, const std::string& status);
 
 // The copy keys of gridCONTROL and STNGrid: true with the clip text of the
 // selection for Ctrl+C, Ctrl+X (which removes nothing) and Ctrl+Insert; every

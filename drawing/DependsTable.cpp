@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "AttributeLine.h"
+#include "Document.h"
 #include "GenerationErrors.h"
 #include "QivText.h"
 #include "VbNumber.h"
@@ -236,6 +237,22 @@ std::vector<std::string> DependsTable::DependantsOf(std::string_view master) con
     for (int row = 0; row < table().Rows(); ++row)
         if (masterAt(row) == master) found.emplace_back(dependantAt(row));
     return found;
+}
+
+void DependsTable::ShowDependants(const std::string& master, const std::string& types, bool visible) {
+    CADDocument* document = cad_.GetVD();
+    cadengine::Document* drawing = document ? document->Engine() : nullptr;
+    if (!drawing || master.empty()) return;
+    for (const std::string& dependant : DependantsOf(master)) {
+        // Read afresh each time: showing or hiding a text also moves the label symbols beside it.
+        const cadengine::Entity* e = drawing->FindByHandle(dependant);
+        if (!e) continue;
+        const std::string type = e->TypeName();
+        const bool wanted = (type == "VDINSERT" && types.find("SYM") != std::string::npos) ||
+                            (type == "VDTEXT" && types.find("TEXT") != std::string::npos);
+        const bool hidden = Qivutils::InStrNoCase(e->layer, "-HIDE") > 0;
+        if (wanted && hidden == visible) cad_.Layers().visibleLayerToggle(dependant, type);
+    }
 }
 
 void DependsTable::indexRow(int row) {

@@ -66,6 +66,10 @@ public:
     std::string FirstDependant(std::string_view master) const;
     // The dependants of a master, in row order.
     std::vector<std::string> DependantsOf(std::string_view master) const;
+    // The survey properties' suppression boxes: the master's dependants of the
+    // types ("SYM" the symbol inserts, "TEXT" the texts) shown, or hidden on
+    // their "-HIDE" layers; one already in that state is left as it is.
+    void ShowDependants(const std::string& master, const std::string& types, bool visible);
     // Every handle the table names (masters and dependants).
     std::vector<std::string> AllHandles() const;
     // The rows whose details hold ",<match>," in any letter case, in row order.

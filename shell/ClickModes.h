@@ -81,6 +81,12 @@ public:
     // The drawing edits' entries of the right-click menu ("&Move", "&Erase", ...),
     // built at each right click (shell/ui/DrawingEditWiring).
     std::function<std::vector<MenuEntry>()> editMenuEntries;
+    // What the right-click menu runs of the other subsystems (set by the
+    // composition root): the survey-properties pane, the parallel strings
+    // rebuilt, and the smoothness loop of the selected triangles.
+    std::function<void()> showSurveyProperties;
+    std::function<void()> reprocessParallel;
+    std::function<void()> adjustSmoothness;
     // The string picked for a tool window (the road editor's centre line, mode
     // 28): the mode, the drawing handle and the survey string id ("" for a
     // drawn polyline). The window sets the mode back itself.

@@ -27,7 +27,6 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
         if (name.empty() && before) return StartGroup(name, true);
         if (undoClass == UndoClass::Reset) {
             if (before) {
-                ResetAllUndo();
                 DisableAllUndo();
             } else {
                 EnableAllUndo();
@@ -40,6 +39,11 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
         else
             StartGroup("", false); // the command's group closes; later edits get their own
     });
+}
+
+void CommandUndo::RefusedCommandUndo(const std::string& name) {
+    if (ClassOf(name) != UndoClass::Reset) return EndCommandUndo(name);
+    if (!RedoToolEnabled()) EnableAllUndo(); // a waiting redo keeps the grids quiet
 }
 
 // A new group makes the recorders forget what an undo left for redo. So while
@@ -84,6 +88,10 @@ void CommandUndo::PerformUndo(std::int32_t id) {
         UndoGroupsFrom(id);
         while (!entries_.empty() && entries_.front().id != id) entries_.erase(entries_.begin());
         if (!entries_.empty()) entries_.front().visible = false;
+        // Until a command opens a group, the grids record nothing: a change
+        // they recorded now (a selection) would be written over the rows the
+        // redo replays.
+        DisableAllUndo();
         Changed();
     });
 }
@@ -97,6 +105,7 @@ void CommandUndo::PerformRedo() {
         for (Group& group : groups_)
             if (group.id == first.id) group.applied = true;
         first.visible = true;
+        if (!RedoToolEnabled()) StartGroup("", false); // recording again, in a group of its own
         Changed();
     });
 }

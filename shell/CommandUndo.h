@@ -14,6 +14,9 @@
 // longer be undone. While an undone entry waits for redo, a command that
 // changes no data opens no group (a new group would drop what redo needs), and
 // an undoable command drops the undone entries it makes impossible to redo.
+// A command that clears the history clears it when it ends, so one refused
+// before it changed anything (a file that could not be imported) leaves the
+// history, and a waiting redo, as they were.
 #include "CommandKeywordTable.h"
 #include "CommandUndoBracket.h"
 
@@ -40,6 +43,7 @@ public:
 
     void BeginCommandUndo(const std::string& name) override { ManageCommandUndo(name, true); }
     void EndCommandUndo(const std::string& name) override { ManageCommandUndo(name, false); }
+    void RefusedCommandUndo(const std::string& name) override;
     void ManageCommandUndo(const std::string& name, bool before);
 
     // Undo back to the entry with the id, that entry included.

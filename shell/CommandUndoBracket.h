@@ -8,4 +8,7 @@ public:
     virtual ~CommandUndoBracket() = default;
     virtual void BeginCommandUndo(const std::string& keyword) = 0;
     virtual void EndCommandUndo(const std::string& keyword) = 0;
+    // The command was refused before it changed anything (the user was told
+    // why): what it would have cleared stays.
+    virtual void RefusedCommandUndo(const std::string& keyword) { EndCommandUndo(keyword); }
 };

@@ -15,6 +15,7 @@
 #include "CommandLog.h"
 #include "ComputationsRun.h"
 #include "ConstructionPoints.h"
+#include "ConstructionTicks.h"
 #include "ContourLabels.h"
 #include "CoordinateCommands.h"
 #include "DefaultLibrary.h"
@@ -125,6 +126,7 @@ CompositionRoot::~CompositionRoot() {
     vn::AppGlobals& app = vn::App();
     if (cadWidget_ && shell_.cad.Construction().source == constructionPoints_.get())
         shell_.cad.Construction().source = nullptr;
+    if (cadWidget_) shell_.cad.Construction().flagsChanged = nullptr;
     if (cadWidget_ && surveyDrawing_ && shell_.cad.surveyUpkeep == &surveyDrawing_->Upkeep())
         shell_.cad.surveyUpkeep = nullptr;
     if (app.pCAD == &shell_.cad) app.pCAD = nullptr;
@@ -206,6 +208,14 @@ void CompositionRoot::WireSurfaceDisplay() {
     if (!shell_.cad.feedback)
         shell_.cad.feedback = [status](const std::string& line) { status->AddFeedBack(line); };
     shell_.cad.Construction().source = constructionPoints_.get();
+    // The "Construction Display" menu's ticks follow the display's flags.
+    shell_.cad.Construction().flagsChanged = [this] {
+        vn::shell::TickConstructionTools(shell_.alpha.Layout, shell_.cad.Construction().ConstructionFlags);
+        if (shell_.alpha.toolStatesChanged) shell_.alpha.toolStatesChanged();
+    };
+    shell_.alpha.constructionReset = [this] {
+        vn::shell::ConstructionReset(shell_.cad.Construction(), shell_.alpha.Layout);
+    };
     frmLib* library = library_.get();
     cad::SurfaceDisplay& surface = shell_.cad.Surface();
     surface.materialRows = [library] { return library->grdMaterials.Rows(); };
@@ -327,6 +337,11 @@ void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
                                     [this] { return surveyWindows_->ShowLibrary(); });
     RegisterSurveyWindowCommands(table, *surveyWindows_);
     services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
+    // "Suppress Symbol" and "Suppress Annotation" hide or show the point's drawn symbols and texts.
+    surveyWindows_->Properties().hooks.toggleVisLayer = [this](const std::string& handle,
+                                                               const std::string& types, bool visible) {
+        surveyDrawing_->Depends().ShowDependants(handle, types, visible);
+    };
     RegisterSurveyEditCommands(table);
 }
 
@@ -384,21 +399,26 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
             return shell_.window->AddPane("barSections", "Sections View", pane, Qt::BottomDockWidgetArea);
         })
                       : nullptr,
-        shell_.window);
+        shell_.window, [this](const std::string& filter, int& filterIndex) {
+            const FileDialogRequest request{
+                "Save File", filter, {}, {}, filterIndex, false, vn::shell::PlacesBarFromSettings()};
+            return RunFileDialog(shell_.window, request, filterIndex);
+        });
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
-    vn::setout::RegisterSetoutCommands(
+    const auto closeSetoutOrder = vn::setout::RegisterSetoutCommands(
         table, shell_.cad, shell_.window, externalCoords_.get(),
         [this] {
             return vn::shell::SelectFeature(*library_, -1, shell_.window, [this](const std::string& line) {
                 shell_.status.AddFeedBack(line);
             });
         },
-        vn::shell::PlanTextHook(toolHooks), &shell_.cad.Overlays());
+        vn::shell::PlanTextHook(toolHooks), &shell_.cad.Overlays(), SetoutHooks());
     vn::surface::SurfaceHosts surfaceHosts = SurfaceToolHosts();
     vn::shell::WireSurfaceToolHooks(surfaceHosts, toolHooks);
     auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, std::move(surfaceHosts),
                                                              vn::surface::SurfaceWindowsFor(shell_.window));
     vn::shell::WireSectionHooks(*sectionButtons, toolHooks, surfaceTools);
+    adjustSmoothness_ = [surfaceTools] { surfaceTools->AdjustSmoothness(); };
     grids_->SetSurfaceTools(surfaceTools.get());
     surface_->OnProgress([tools = surfaceTools](const std::string& text) { tools->ControlProgress(text); });
     surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {
@@ -407,6 +427,10 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     shell_.cad.Coordinates().modelLevel =
         surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
+    project_->projectClosed = [closeSetoutOrder, &roads = roads_->Logic()] {
+        closeSetoutOrder();
+        roads.ProjectClosed();
+    };
     vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
     vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());
     vn::elevation::RegisterElevationCommands(
@@ -512,10 +536,40 @@ void CompositionRoot::WireToolPicks(vn::shell::ClickModes& clicks) {
         roads.NewClick(mode, handle, stringId);
     };
     shell_.cad.DblClick = [this] { surveyWindows_->ShowSurveyProperties(); };
+    // What the drawing's right-click menu runs of the survey and surface tools.
+    clicks.showSurveyProperties = [this] { surveyWindows_->ShowSurveyProperties(); };
+    clicks.reprocessParallel = [this] { surveyDrawing_->Parallels().AppendParStrs(true); };
+    clicks.adjustSmoothness = adjustSmoothness_;
     // A click on the road's centre line reaches the road editor while it shows.
     surveyDrawing_->Upkeep().roadCentreLineClicked = [&roads](double x, double y) {
         if (roads.Visible) roads.SelectionClick(x, y);
     };
+}
+
+// The setting-out export's dialog with its four buttons below the file list,
+// and the linked projects behind the as-built window's design list.
+vn::setout::SetoutShellHooks CompositionRoot::SetoutHooks() {
+    vn::setout::SetoutShellHooks hooks;
+    hooks.exportDialog = [this](const std::string& filter,
+                                const vn::setout::frmSetoutOrder::ExportButtons& buttons) {
+        FileDialogRequest request{"Save File", filter, {}, {}, 1, false, vn::shell::PlacesBarFromSettings()};
+        vn::shell::ExtraDialogActions actions;
+        actions.showOptions = [this](const std::string& page) {
+            vn::shell::ShowOptions(shell_.window, shell_.status, grids_.get(), page);
+        };
+        actions.sendToLinkEngine = buttons.sendToLinkEngine;
+        actions.sendToHandheld = buttons.sendToHandheld;
+        vn::setout::frmSetoutOrder::ExportChoice chosen;
+        chosen.path = RunFileDialog(shell_.window, request, chosen.filterIndex,
+                                    vn::shell::ExtraDialog::SetoutExport, actions);
+        return chosen;
+    };
+    hooks.linkedProjects = [this] { return LinkedProjectPaths(shell_.alpha); };
+    if (shell_.window)
+        hooks.editLinks = [this](std::function<void()> closed) {
+            EditLinkedFiles(shell_.alpha, shell_.window, std::move(closed));
+        };
+    return hooks;
 }
 
 vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
@@ -542,6 +596,11 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
     hosts.stringIdOfHandle = [this](const std::string& handle) {
         const auto node = grids_->GetFeatNodeByAnyChildHandle(handle);
         return node ? grids_->mkStringId(node->Row(), false) : std::string();
+    };
+    // "triclear": no survey point stays selected either (both grids, kept in step).
+    hosts.clearFeatureSelection = [this] {
+        SelectionSync::ClearSelection(grids_->gridFeat);
+        SelectionSync::ClearSelection(grids_->gridRAW);
     };
     hosts.materials = [this] {
         std::vector<std::string> names;

@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "RoadEditor.h"
@@ -54,6 +55,9 @@ class frmExternalCoords;
 } // namespace vn::compute
 namespace cad {
 class CADctrlWidget;
+}
+namespace vn::setout {
+struct SetoutShellHooks;
 }
 namespace vn::surface {
 struct SurfaceHosts;
@@ -114,6 +118,8 @@ private:
     void RegisterShellCommands(vn::CommandKeywordTable& table);
     // What the surface tools use of the program (tools/surface/SurfaceModelTools.h).
     vn::surface::SurfaceHosts SurfaceToolHosts();
+    // What the setting-out windows use of the shell (tools/setout/SetoutCommands.h).
+    vn::setout::SetoutShellHooks SetoutHooks();
     void WireToolPicks(vn::shell::ClickModes& clicks);
     void RegisterGridsWindowCommands(vn::CommandKeywordTable& table);
     void RegisterHelp(vn::CommandKeywordTable& table);
@@ -149,5 +155,6 @@ private:
     std::unique_ptr<vn::shell::Sidebar> sidebar_;
     std::shared_ptr<drawing::BackdropDraw> backdrop_;
     std::shared_ptr<vn::shell::ClickModes> clicks_; // the drawing's click modes, shared by its commands
+    std::function<void()> adjustSmoothness_;        // the selected triangles' smoothness loop
     std::shared_ptr<vn::shell::HelpDesk> help_;
 };

@@ -73,6 +73,12 @@ std::string WorkFile(const std::string& name) {
     return vn::App().strWorkFolder + "/" + name;
 }
 
+// The program's temporary folder, where the rescue and undo archives lie: a
+// project there is no file of the user's (a full close deletes it).
+bool InTemporaryFolder(const std::string& path) {
+    return fs::path(path).parent_path() == fs::path(vn::App().strWorkFolder).parent_path();
+}
+
 // The file of that name in the folder, found in any letter case ("RAW.GRD" or
 // "raw.grd"); the name as given when there is none.
 std::string MemberIn(const std::string& folder, const std::string& name) {
@@ -173,12 +179,26 @@ bool ProjectLifecycle::ConfirmClose() {
     // The commands now running (the close, new or open that closes the
     // project) change nothing yet: only those run before them count.
     const int commandsBefore = alpha_.iTotalCommandsRun - alpha_.CommandDepth;
-    if (!DrawingHasEntities(alpha_.CAD()) || commandsBefore <= 0 || alpha_.bInScript || vn::App().bTestSuite)
-        return true;
+    if (!HoldsData() || commandsBefore <= 0 || alpha_.bInScript || vn::App().bTestSuite) return true;
     const int answer = VN5::ShowMessage("Do you want to Save ?", vb::YesNoCancel);
     if (answer == vb::Cancel) return false;
     // A save that did not happen (the name was not given) keeps the project open.
-    return answer != vb::Yes || SaveProject("");
+    return answer != vb::Yes || SaveProject(NameToSaveUnder());
+}
+
+// Survey rows count as much as the drawing: control imported into a new
+// project is drawn only later, and closing must not lose it unasked.
+bool ProjectLifecycle::HoldsData() {
+    return DrawingHasEntities(alpha_.CAD()) || grids_.gridRAW.Rows() > 1 || grids_.gridFeat.Rows() > 1;
+}
+
+// A project saved or opened as an archive is saved to its own name; any other
+// (a new project, a drawing or raw file opened, a rescue archive in the
+// temporary folder, which a full close deletes) asks for one.
+std::string ProjectLifecycle::NameToSaveUnder() {
+    const std::string& current = vn::App().strProjectFile;
+    if (ExtensionOf(current) != "VN5" || InTemporaryFolder(current)) return {};
+    return current;
 }
 
 // Empties the work folder (never one outside a temporary folder); a full close
@@ -199,6 +219,7 @@ bool ProjectLifecycle::CloseSurvey(bool fullClose) {
     return vn::Guarded("CloseSurvey", 1465, [&] {
         if (!ConfirmClose()) return false;
         DiscardWorkFolder(fullClose);
+        if (projectClosed) projectClosed();
         return true;
     });
 }
@@ -469,7 +490,7 @@ bool ProjectLifecycle::RefuseForeignDrawing(std::string& path) {
 
 void ProjectLifecycle::FinishOpen(const std::string& path) {
     UpdateProjectName(path, true);
-    VN5::UpdateMRU(path, 0);
+    if (!InTemporaryFolder(path)) VN5::UpdateMRU(path, 0); // a rescue archive is not a recent file
     alpha_.LoadMRU();
     alpha_.UpdateFormCaption();
     alpha_.Status().AddFeedBack("Opened OK");

@@ -58,6 +58,9 @@ public:
     std::function<bool(const std::string& path, std::string& error)> savePicture;
     // After a project or drawing was opened (its files in the work folder).
     std::function<void()> projectOpened;
+    // After the project was closed (its work folder emptied): the windows that
+    // show its data close or clear. Optional.
+    std::function<void()> projectClosed;
     // The import command sequence, for raw survey files opened here.
     std::function<void(const std::string& path)> importSurvey;
     // The export dialog of drawings (with its options); "" when cancelled.
@@ -65,6 +68,8 @@ public:
 
 private:
     bool ConfirmClose();
+    bool HoldsData();
+    std::string NameToSaveUnder();
     void DiscardWorkFolder(bool fullClose);
     void StartNewProject(bool keepDrawing);
     bool OpenDrawingProject(const std::string& path);

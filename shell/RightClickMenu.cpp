@@ -25,15 +25,18 @@ std::string PlainCaption(const std::string& caption) {
     return plain;
 }
 
+// The menu's own entries are searched before its sub-menus, so that an entry
+// of the menu wins over one of the same caption in a sub-menu ("&Keep").
 const MenuEntry* FindShownEntry(const std::vector<MenuEntry>& menu, const std::string& caption) {
     const std::string wanted = Lower(caption);
-    for (const MenuEntry& entry : menu) {
-        if (!entry.shown) continue;
-        if (entry.children.empty() && (Lower(PlainCaption(entry.caption)) == wanted ||
-                                       (!entry.name.empty() && Lower(entry.name) == wanted)))
+    for (const MenuEntry& entry : menu)
+        if (entry.shown && entry.children.empty() &&
+            (Lower(PlainCaption(entry.caption)) == wanted ||
+             (!entry.name.empty() && Lower(entry.name) == wanted)))
             return &entry;
-        if (const MenuEntry* inner = FindShownEntry(entry.children, caption)) return inner;
-    }
+    for (const MenuEntry& entry : menu)
+        if (entry.shown)
+            if (const MenuEntry* inner = FindShownEntry(entry.children, caption)) return inner;
     return nullptr;
 }
 

@@ -22,7 +22,8 @@ struct MenuEntry {
 std::string PlainCaption(const std::string& caption);
 
 // The shown entry whose plain caption (or name) equals the text (letter case
-// aside), searched through the sub-menus; null when none.
+// aside), searched in the menu first and then through its sub-menus; null
+// when none.
 const MenuEntry* FindShownEntry(const std::vector<MenuEntry>& menu, const std::string& caption);
 
 } // namespace vn::shell

@@ -100,6 +100,7 @@ bool frmAlpha::InitialLoad() {
         Log("1st Activebar Command Complete");
         LoadUserMenu();
         LoadGeneralToolBars();
+        if (constructionReset) constructionReset();
         HideorShowRescue();
         status_.AddFeedBack(VersionLine());
         status_.AddFeedBack(EngineLine());
@@ -226,6 +227,8 @@ void frmAlpha::TimerGeneral_Timer() {
                     path.size() > 1 && path.back() == '"' ? path.substr(1, path.size() - 2) : path.substr(1);
             OpenStartupFile(path);
             RunAnyScript(path);
+        } else {
+            OfferRescue();
         }
         Log("timer finished");
     });
@@ -236,6 +239,22 @@ void frmAlpha::TimerGeneral_Timer() {
 void frmAlpha::OpenStartupFile(const std::string& path) {
     vn::GuardedEvent("OpenProject", [&] {
         if (project_) project_->OpenProject(path);
+    });
+}
+
+// A session that ended without its close (killed, crashed) left its rescue
+// archive: the start offers to open it. Headless, where nobody answers, the
+// feedback only says where it is.
+void frmAlpha::OfferRescue() {
+    vn::GuardedEvent("RescueProject", [&] {
+        const std::string rescue = vn::shell::RescueArchiveToOffer(vn::App().strWorkFolder);
+        if (rescue.empty() || !project_) return;
+        status_.AddFeedBack("A session that did not close left a rescue archive: " + rescue);
+        if (vn::ui::IsHeadless()) return;
+        if (VN5::ShowMessage("Varnel did not close normally last time.\r\nOpen the project it rescued?\r\n" +
+                                 rescue,
+                             vb::YesNo) == vb::Yes)
+            project_->RescueProject();
     });
 }
 

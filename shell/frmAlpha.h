@@ -139,6 +139,9 @@ public:
     // The window rebuilds its menus and toolbars / follows tool states.
     std::function<void()> layoutChanged;
     std::function<void()> toolStatesChanged;
+    // Optional: the construction display and its tools set for the start
+    // (after the toolbars are loaded).
+    std::function<void()> constructionReset;
     std::function<std::string()> clipboardText;
 
     bool bClosing = false;
@@ -160,6 +163,7 @@ private:
     void MakeFolders();
     void RunScriptLines(const std::string& text);
     void OpenStartupFile(const std::string& path);
+    void OfferRescue();
 
     CADctrl& cad_;
     frmStatus& status_;

@@ -120,7 +120,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         status_.AddFeedBack(line + " failed: " + refused.description());
         ++CommandsFailed;
         CommandDepth = depthBefore;
-        if (undo) undo->EndCommandUndo(keyword);
+        if (undo) undo->RefusedCommandUndo(keyword);
     } catch (...) {
         if (vn::DebugFlag()) throw;
         vn::RecordPendingError(std::current_exception(), "doCommandLine");

@@ -100,7 +100,11 @@ void frmAlpha::activebar_ToolClick(const Tool& clicked) {
         } else if (tool.name == "redo") {
             commandUndo_.PerformRedo();
         } else {
-            RunCommand(tool.name + " ");
+            const std::string line = tool.name + " ";
+            RunCommand(line);
+            // The tool's keyword stays, selected, as a typed one does: what the
+            // user types next replaces it instead of running on from it.
+            if (status_.CommandText() == line) status_.SetCommandFocus(true);
         }
         RefreshUndoTools();
     });

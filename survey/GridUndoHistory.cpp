@@ -217,6 +217,9 @@ void GridUndoHistory::replay(int row, bool undo) {
     case UndoAddNode:
         replayAddNode(newText, location, undo);
         return;
+    case UndoCell:
+        replayCell(location, value);
+        return;
     case UndoWholeGrid:
         if (auto it = wholeGrids_.find(row); it != wholeGrids_.end())
             restoreWhole(undo ? *it->second.first : *it->second.second);
@@ -234,6 +237,24 @@ void GridUndoHistory::replaySetting(int code, const std::string& value) {
                          entry.isFlag ? (gridundo::TextToBool(value) ? 1 : 0) : gridundo::TextToInt(value));
         return;
     }
+}
+
+// A cell property set over a range ("row1,col1,row2,col2,setting"): the whole
+// range takes the value its first cell had (a deleted row's italic mark, a
+// colour). Texts and cell data are recorded cell by cell elsewhere, and rows
+// recorded before the setting was kept carry no setting: both are passed over.
+void GridUndoHistory::replayCell(const std::string& location, const std::string& value) {
+    using vn::grid::CellSetting;
+    if (gridundo::Field(location, ',', 4).empty()) return;
+    const auto setting = static_cast<CellSetting>(gridundo::LocationNumber(location, 4));
+    const bool flag = setting == CellSetting::FontBold || setting == CellSetting::FontItalic;
+    const bool number = setting == CellSetting::Checked || setting == CellSetting::BackColor ||
+                        setting == CellSetting::ForeColor;
+    if (!flag && !number) return;
+    const GridValue replayed =
+        flag ? GridValue(gridundo::TextToBool(value)) : GridValue(gridundo::TextToInt(value));
+    grid_.SetCell(setting, gridundo::LocationNumber(location, 0), gridundo::LocationNumber(location, 1),
+                  gridundo::LocationNumber(location, 2), gridundo::LocationNumber(location, 3), replayed);
 }
 
 void GridUndoHistory::replayAddNode(const std::string& newText, const std::string& location, bool undo) {

@@ -72,6 +72,7 @@ private:
     void replay(int row, bool undo);
     void restoreWhole(const vn::grid::Grid& copy);
     void replaySetting(int code, const std::string& value);
+    void replayCell(const std::string& location, const std::string& value);
     void replayAddNode(const std::string& newText, const std::string& location, bool undo);
 
     vn::grid::Grid& grid_;

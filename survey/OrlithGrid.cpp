@@ -138,7 +138,8 @@ void OrlithGrid::SetCell(CellSetting setting, int row1, int col1, int row2, int 
     if (row2 == -1) row2 = row1;
     if (col2 == -1) col2 = col1;
     history_.Record(UndoCell, grid_.Cell(setting, row1, col1, row2, col2).Text(), value.Text(),
-                    gridundo::Location(row1, col1) + "," + gridundo::Location(row2, col2),
+                    gridundo::Location(row1, col1) + "," + gridundo::Location(row2, col2) + "," +
+                        gridundo::IntText(static_cast<int>(setting)),
                     [&] { grid_.SetCell(setting, row1, col1, row2, col2, value); });
 }
 

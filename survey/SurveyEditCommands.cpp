@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "QivFormat.h"
 #include "SelectionSet.h"
+#include "SettingsStore.h"
 #include "VbNumber.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
@@ -41,6 +42,12 @@ bool GridsEditSource::IsShot(int rawRow) const {
     return rawRow >= 1 && grids_.isRAWaXYZrow(rawRow);
 }
 
+std::string GridsEditSource::XYZOf(int rawRow) const {
+    const int xyz = grids_.rcol("373839", false);
+    if (xyz < 0 || rawRow < 1 || rawRow >= grids_.gridRAW.Rows()) return {};
+    return grids_.gridRAW.TextMatrix(rawRow, xyz);
+}
+
 std::string GridsEditSource::TargetHeightOf(int rawRow) const {
     return grids_.GetRawTHbyRow(rawRow);
 }
@@ -74,27 +81,36 @@ std::string NewSurveyFeatures::ChoosePointCode(int& kind) {
     return entry.substr(0, arrow);
 }
 
-// The points of one placement; empty when a pick was cancelled.
+// The points of one placement; empty when a pick was cancelled. The picks
+// take the active level and typed coordinates as the drawing's picks do.
 Points NewSurveyFeatures::PickPlacement(int kind) {
     std::vector<double> a, b, c;
-    CADUtility* input = ports_.input.GetVDUtility();
+    CadInputPort& input = ports_.input;
     if (kind == 1) {
-        if (!input || !input->GetPoint("New Survey Pt", a)) return {};
+        if (!input.getPoint(a, "New Survey Pt")) return {};
         return {Pt(a)};
     }
-    if (!ports_.input.getLine(a, b, kind == 2 ? "2Point Symbol" : "3Point Rectangle", 1, false)) return {};
+    if (!input.getLine(a, b, kind == 2 ? "2Point Symbol" : "3Point Rectangle", 1, false)) return {};
     if (kind == 2) return {Pt(a), Pt(b)};
-    if (!input || !input->GetPointFrom(b, "Offset Point", c)) {
+    if (!input.get3rdPt(a, b, c, "Offset Point", 1)) {
         ports_.Tell("The offset point was not picked; nothing added");
         return {};
     }
     return {Pt(a), Pt(b), Pt(c)};
 }
 
+// [General] RequestZ "1": the active level asked for first.
+void NewSurveyFeatures::RequestZ() {
+    if (VN5::VN5GetINI("General", "RequestZ") == "1") ports_.input.ShowActiveZDialog();
+}
+
 void NewSurveyFeatures::AppendNewSurveyPoint(int kind) {
+    RequestZ();
     const std::string code = ChoosePointCode(kind);
     if (code.empty()) return;
     lib_.PreLoadSymbolsForFeature(code);
+    const std::string reference = grids_.XYZOf(grids_.CurrentRawRow());
+    if (!reference.empty()) ports_.input.SetInitialReferencePoint(reference);
     for (Points points = PickPlacement(kind); !points.empty(); points = PickPlacement(kind))
         edits_.AppendNewSurveyPoints(code, points);
 }
@@ -103,20 +119,12 @@ void NewSurveyFeatures::AppendNewSurveyString() {
     const std::string feature = ports_.dialogs.ChooseFromList(lib_.GetFeatureList(99), "Select Feature");
     if (feature.empty()) return;
     lib_.PreLoadSymbolsForFeature(feature);
-    std::vector<std::vector<double>> vertices;
-    std::vector<double> p;
-    if (CADUtility* input = ports_.input.GetVDUtility())
-        while (vertices.empty() ? input->GetPoint("Start of String", p)
-                                : input->GetPointFrom(vertices.back(), "Next Point", p))
-            vertices.push_back(p);
-    if (vertices.size() < 2) {
-        if (!vertices.empty()) ports_.Tell("A string needs two points; nothing added");
-        return;
-    }
-    bool closed = false;
+    RequestZ();
     const cad::DrawingStyle style = ports_.style ? ports_.style() : cad::DrawingStyle{};
+    // The drawing's own polyline input: vertices until the user ends it, "" for fewer than two.
     const std::string handle =
-        ports_.drawing.CREATEpoly(vertices, style.layer, style.colour, style.lineStyle, closed, "");
+        ports_.input.USERpolyline(style.layer, style.colour, style.lineStyle, false, false);
+    if (handle.empty()) return;
     edits_.ConvertPolyToSurvey(handle, feature, false, true, false, "");
     ports_.drawing.Redraw();
 }
@@ -220,7 +228,7 @@ void RawRowEdits::GridEdit(const std::string& key) {
 
 SurveyEditCommands::SurveyEditCommands(frmGrids& grids, SurveyEditPorts ports,
                                        std::function<void(const std::string&)> commandLog)
-    : source_(grids), edits_(grids), features_(grids.Library(), edits_, ports),
+    : source_(grids), edits_(grids), features_(grids.Library(), source_, edits_, ports),
       rawRows_(grids.Library(), source_, edits_, ports) {
     edits_.feedback = ports.feedback;
     edits_.commandLog = std::move(commandLog);

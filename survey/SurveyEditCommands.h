@@ -37,6 +37,8 @@ public:
     virtual int CurrentRawRow() const = 0;
     // Whether the raw row is a live shot with coordinates.
     virtual bool IsShot(int rawRow) const = 0;
+    // The raw row's coordinate text ("x,y,z"; "" when it has none).
+    virtual std::string XYZOf(int rawRow) const = 0;
     // The target height and the field code in force at the raw row.
     virtual std::string TargetHeightOf(int rawRow) const = 0;
     virtual std::string FieldCodeOf(int rawRow) const = 0;
@@ -49,6 +51,7 @@ public:
     explicit GridsEditSource(frmGrids& grids) : grids_(grids) {}
     int CurrentRawRow() const override;
     bool IsShot(int rawRow) const override;
+    std::string XYZOf(int rawRow) const override;
     std::string TargetHeightOf(int rawRow) const override;
     std::string FieldCodeOf(int rawRow) const override;
     void ReFeatureSelectedPoints(const std::string& feature) override;
@@ -74,14 +77,17 @@ struct SurveyEditPorts {
 };
 
 // New survey points and strings from picks, and drawing polylines made strings.
+// With [General] RequestZ "1" the active level is asked for before the picks,
+// so that picked points take it.
 class NewSurveyFeatures {
 public:
-    NewSurveyFeatures(frmLib& library, SurveyEdits& edits, SurveyEditPorts ports)
-        : lib_(library), edits_(edits), ports_(std::move(ports)) {}
+    NewSurveyFeatures(frmLib& library, SurveyEditGrids& grids, SurveyEdits& edits, SurveyEditPorts ports)
+        : lib_(library), grids_(grids), edits_(edits), ports_(std::move(ports)) {}
 
     // kind 1 a point, 2 a two-point symbol, 3 a three-point symbol (two picks
     // and an offset pick); 0 asks for any code and takes the kind from the
     // code's generation method. Placements repeat until a pick is cancelled.
+    // Typed relative input starts from the raw grid's current row.
     void AppendNewSurveyPoint(int kind);
     // A feature chosen, then vertices picked until the user ends the picking:
     // a polyline on the current style made a survey string of the feature.
@@ -93,8 +99,10 @@ private:
     std::string ChoosePointCode(int& kind);
     std::vector<Qivutils::pt3d> PickPlacement(int kind);
     std::vector<std::string> SelectedHandles();
+    void RequestZ();
 
     frmLib& lib_;
+    SurveyEditGrids& grids_;
     SurveyEdits& edits_;
     SurveyEditPorts ports_;
 };

@@ -91,6 +91,32 @@ public:
         return true;
     }
 
+    // Point picks, a third point and the polyline input take the utility's
+    // points (none without one), as the drawing's own picks would.
+    bool getPoint(std::vector<double>& point, const std::string& prompt) override {
+        return utility && utility->GetPoint(prompt, point);
+    }
+    bool get3rdPt(const std::vector<double>&, const std::vector<double>& second, std::vector<double>& point,
+                  const std::string& prompt, std::int16_t) override {
+        return utility && utility->GetPointFrom(second, prompt, point);
+    }
+    std::string USERpolyline(const std::string& layer, std::int16_t colour, const std::string& style,
+                             bool closed, bool) override {
+        std::vector<std::vector<double>> vertices;
+        std::vector<double> p;
+        while (utility && (vertices.empty() ? utility->GetPoint("Start of String", p)
+                                            : utility->GetPointFrom(vertices.back(), "Next Point", p)))
+            vertices.push_back(p);
+        if (vertices.size() < 2) return "";
+        return CREATEpoly(vertices, layer, colour, style, closed, "");
+    }
+    // The active level asked for and the reference point of typed input, in order.
+    void ShowActiveZDialog() override { inputCalls.push_back("ShowActiveZDialog"); }
+    void SetInitialReferencePoint(const std::string& xyz) override {
+        inputCalls.push_back("SetInitialReferencePoint " + xyz);
+    }
+    std::vector<std::string> inputCalls;
+
     struct LineCall {
         std::string prompt;
         long rubberMode;

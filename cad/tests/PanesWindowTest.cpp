@@ -10,6 +10,7 @@
 #include "CadWindows.h"
 #include "DrawingFiles.h"
 #include "LayerControl.h"
+#include "LayerPropertiesDialog.h"
 #include "TempFolder.h"
 #include "frmLayerControlView.h"
 #include "frmOverviewView.h"
@@ -27,8 +28,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -145,6 +149,65 @@ TEST_F(PanesWindowTest, LayerWindowUntickingAGroupSwitchesItsLayersOff) {
     EXPECT_TRUE(cad.Drawing().Layers().Find("TREES")->on);
     window.ItemOfRow(logic.FindRow("ROAD"))->setExpanded(true);
     Save(window, "layer_window.png");
+}
+
+// "Advanced" "Show" opens the layer dialog: a colour typed for a layer there
+// reaches the drawing on screen (an entity coloured by layer turns red) and
+// the saved file; Cancel changes nothing.
+TEST_F(PanesWindowTest, LayerDialogFromAdvancedChangesALayersColour) {
+    cad.CREATEline({20, 180, 0}, {280, 180, 0}, "WALLS", cadengine::kColourByLayer);
+    cad.Redraw();
+    frmLayerControl logic(cad.Drawing(),
+                          {[this] { cad.Redraw(); }, nullptr, nullptr, nullptr, nullptr, nullptr});
+    logic.LoadLayerList();
+    frmLayerControlView window(logic);
+    window.show();
+    auto* advanced = window.findChild<QPushButton*>("cmdAdvancedShow");
+    ASSERT_NE(advanced, nullptr);
+    // Types the colour into the layer's row and presses the button named.
+    auto edit = [&](const char* colour, const char* button) {
+        bool shown = false;
+        QTimer::singleShot(150, [&] {
+            auto* dialog = dynamic_cast<LayerPropertiesDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown = true;
+            const int row = dialog->RowOf("WALLS");
+            auto* box = row < 0 ? nullptr : qobject_cast<QSpinBox*>(dialog->Table()->cellWidget(row, 1));
+            if (box) {
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, colour);
+            }
+            Save(*dialog, "layer_dialog.png");
+            QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+        QTest::mouseClick(advanced, Qt::LeftButton);
+        return shown;
+    };
+    EXPECT_TRUE(edit("5", "cmdCancel"));
+    EXPECT_EQ(cad.Drawing().Layers().Find("WALLS")->colour, 7);
+    EXPECT_TRUE(edit("1", "cmdOK"));
+    EXPECT_EQ(cad.Drawing().Layers().Find("WALLS")->colour, 1);
+
+    QApplication::processEvents();
+    const QImage shot = cad.grab().toImage();
+    Save(cad, "layer_colour_in_drawing.png");
+    const cadengine::PixelPoint at = cad.View().WorldToPixel({150, 180, 0});
+    const QPoint onView = cad.View().mapTo(&cad, QPoint(int(at.x), int(at.y)));
+    bool red = false;
+    for (int dy = -2; dy <= 2; ++dy) {
+        const QColor c = shot.pixelColor(onView.x(), onView.y() + dy);
+        red = red || (c.red() > 200 && c.green() < 60 && c.blue() < 60);
+    }
+    EXPECT_TRUE(red) << "the line on WALLS is not drawn red";
+
+    vn::test::TempFolder folder;
+    const std::string saved = (folder.path() / "site.dxf").string();
+    cad.Files().SaveDWG(saved);
+    cadengine::Document reopened;
+    cadengine::OpenDrawing(reopened, saved);
+    ASSERT_NE(reopened.Layers().Find("WALLS"), nullptr);
+    EXPECT_EQ(reopened.Layers().Find("WALLS")->colour, 1);
 }
 
 TEST_F(PanesWindowTest, SymbolPageShowsPicturesAndAClickChooses) {

@@ -241,15 +241,15 @@ TEST_F(PickingTest, RightClickRaisesRclickARightDragPansInstead) {
     EXPECT_NEAR(view->ViewCentre().y, centre.y - 10 * view->PixelSize(), 1e-6);
 }
 
-TEST_F(PickingTest, KeysZoomAndPanAndAreEchoed) {
+TEST_F(PickingTest, KeysZoomAndPanWithoutFloodingTheFeedback) {
     const double height = view->ViewSize();
     const Point3 centre = view->ViewCentre();
     QTest::keyClick(view, Qt::Key_Equal, {}, -1);
     EXPECT_DOUBLE_EQ(view->ViewSize(), height / 2);
     QTest::keyClick(view, Qt::Key_Up);
     EXPECT_GT(view->ViewCentre().y, centre.y);
-    EXPECT_TRUE(Fed("press61"));
-    EXPECT_TRUE(Fed("PLankeydown" + std::to_string(int(Qt::Key_Up))));
+    EXPECT_FALSE(Fed("press61"));
+    EXPECT_FALSE(Fed("PLankeydown" + std::to_string(int(Qt::Key_Up))));
     int mode = 0;
     cad.setClickMode = [&](int m) { mode = m; };
     QTest::keyClick(view, Qt::Key_Escape);

@@ -234,8 +234,9 @@ void CADctrlWidget::ResetAllGrips() {
 // ---- keys ----
 
 void CADctrlWidget::KeyDown(int key, int) {
+    // Keys are not echoed to the command feedback: a line per key press would
+    // bury what the commands report.
     if (key == kKeyShift || key == kKeyControl || vn::App().bCommandLineFocus) return;
-    Feedback("PLankeydown" + std::to_string(key));
     switch (key) {
     case Qt::Key_Up:
         Views().Pan(1);
@@ -263,7 +264,6 @@ void CADctrlWidget::KeyDown(int key, int) {
 void CADctrlWidget::KeyPress(const std::string& text) {
     if (text.empty() || vn::App().bCommandLineFocus) return;
     const int code = static_cast<unsigned char>(text[0]);
-    Feedback("press" + std::to_string(code));
     if (text == "=")
         Views().ZoomFactor(2);
     else if (text == "-")

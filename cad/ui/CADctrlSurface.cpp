@@ -43,6 +43,7 @@ private:
 } // namespace
 
 void CADctrlWidget::WireOverlays() {
+    DrawViewMarksAfterEachPass();
     escapeFilter_ = new EscapeWatch(
         this, [this] { EscapeDrawing(); }, [this] { return overlayPassRunning_; });
     view_->installEventFilter(escapeFilter_);

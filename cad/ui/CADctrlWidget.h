@@ -37,6 +37,11 @@
 
 namespace cad {
 
+// The surface model shown and the scale, drawn over the top of the view.
+struct ViewTopTexts {
+    std::string model, scale;
+};
+
 // The utility object over the view's interactive inputs.
 class ViewUtility final : public CADUtility {
 public:
@@ -86,6 +91,8 @@ public:
     ConstructionDisplay& Construction() override { return construction_; }
     // What the tools draw over the drawing after each pass (DrawOverlays.h).
     AfterDrawOverlays& Overlays() { return overlays_; }
+    // The texts at the top of the view for a view of this size (ViewTexts.h).
+    ViewTopTexts TopTexts(const cadengine::ViewTransform& view) const;
 
     // ---- input events and click routing ----
     // The view's mouse events in drawing units (buttons 1 left, 2 right, 4
@@ -273,6 +280,9 @@ private:
 
     void WireOverlays(); // the draw hooks, Escape and the polls of a long draw
     void DrawEmptyDrawingTitle(cadengine::Painter& render);
+    void DrawViewMarksAfterEachPass(); // the corner zoom icons and the texts at the top
+    void DrawZoomIcons(cadengine::Painter& render);
+    void DrawViewTexts(cadengine::Painter& render);
     void DrawSymbolFrame(cadengine::Painter& render);
     AfterDrawOverlays overlays_;
     decltype(cadengine::DrawHooks::perEntity) maskContourLabels_;

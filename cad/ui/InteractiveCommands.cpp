@@ -178,7 +178,14 @@ void TextEditMode(CADctrl& control) {
 void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control) {
     table.Register({"poly", "polylinedraw"}, UndoClass::Undoable, [&control](const std::string&) {
         const Current c = CurrentOf(control);
-        control.USERpolyline(c.layer, c.colour, "", false, false);
+        control.PolylineInProgress = true;
+        try {
+            control.USERpolyline(c.layer, c.colour, "", false, false);
+        } catch (...) {
+            control.PolylineInProgress = false;
+            throw;
+        }
+        control.PolylineInProgress = false;
     });
     table.Register("polygon", UndoClass::Undoable, [&control](const std::string&) {
         const Current c = CurrentOf(control);

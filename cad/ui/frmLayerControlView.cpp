@@ -1,4 +1,5 @@
 #include "frmLayerControlView.h"
+#include "LayerPropertiesDialog.h"
 
 #include "core/VnError.h"
 #include "platform/ui/FormSettings.h"
@@ -73,10 +74,10 @@ void frmLayerControlView::BuildShortcuts(QVBoxLayout& layout) {
         {0, "Show Hidden", [&l] { l.QuickVis(6, true); }}, {0, "Hide Hidden", [&l] { l.QuickVis(6, false); }},
         {1, "Show", [&l] { l.SurveyShow(true); }},         {1, "Model View", [&l] { l.ModelView(); }},
         {1, "Hide", [&l] { l.SurveyShow(false); }},        {2, "Show", [&l] { l.QuickVis(7, true); }},
-        {2, "Hide", [&l] { l.QuickVis(7, false); }},
+        {2, "Hide", [&l] { l.QuickVis(7, false); }},       {3, "Show", [this] { ShowLayerDialog(); }},
     };
-    const char* rows[] = {"Annotation", "Survey", "Control"};
-    for (int r = 0; r < 3; ++r) grid->addWidget(new QLabel(rows[r], frame), r, 0);
+    const char* rows[] = {"Annotation", "Survey", "Control", "Advanced"};
+    for (int r = 0; r < 4; ++r) grid->addWidget(new QLabel(rows[r], frame), r, 0);
     int column = 1, lastRow = -1;
     for (const Shortcut& s : shortcuts) {
         if (s.row != lastRow) column = 1, lastRow = s.row;
@@ -87,6 +88,13 @@ void frmLayerControlView::BuildShortcuts(QVBoxLayout& layout) {
         grid->addWidget(button, s.row, column++);
     }
     layout.addWidget(frame);
+}
+
+// The layer dialog over the same drawing: colours, line types and weights.
+void frmLayerControlView::ShowLayerDialog() {
+    LayerPropertiesDialog dialog(
+        logic_.Drawing(), [this] { logic_.Redraw(); }, this);
+    dialog.exec();
 }
 
 int frmLayerControlView::RowOf(const QTreeWidgetItem* item) const {

@@ -29,6 +29,7 @@ public:
 
 private:
     void BuildShortcuts(QVBoxLayout& layout);
+    void ShowLayerDialog();
     void ItemChanged(QTreeWidgetItem* item, int column);
     void ContextMenu(const QPoint& at);
     std::vector<int> SelectedRows(int current) const;

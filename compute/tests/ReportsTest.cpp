@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace vn::compute {
@@ -193,10 +194,8 @@ TEST_F(Reports, HeldStationsAreListedWithTheSourceOfTheirCoordinates) {
     EXPECT_NE(ReadFile(path).find("No station was held"), std::string::npos);
 }
 
-TEST_F(Reports, TheCombinedReportOfARealRunPassesTidy) {
-    RawBuilder raw = SmallNetwork();
-    Computation c(raw.grid(), settings, module);
-    MensorControl mensor;
+// The small network adjusted by the real library, its pages in the folder.
+void RunLeastSquares(Computation& c, MensorControl& mensor, const std::string& folder) {
     ASSERT_TRUE(mensor.Load(VN_MENSOR_LIBRARY)) << mensor.Error();
     c.mensor = mensor.Control();
     c.workFolder = folder;
@@ -208,6 +207,99 @@ TEST_F(Reports, TheCombinedReportOfARealRunPassesTidy) {
     GetRawData(c);
     ResetStations(c, false);
     btnLsq_Click_Handler(c);
+}
+
+// A table of a page: the heading above it and its rows, each row's cells
+// (a cell spanning columns counted once per column; a note row across the
+// table, "COLSPAN", marked).
+struct PageTable {
+    std::string heading;
+    struct Row {
+        std::vector<std::string> cells;
+        bool note = false;
+    };
+    std::vector<Row> rows;
+};
+
+std::vector<PageTable> TablesOf(const std::string& page) {
+    std::vector<PageTable> tables;
+    std::string heading;
+    std::istringstream lines(page);
+    std::string line;
+    PageTable* table = nullptr;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with("<H2>") || line.starts_with("<H3>")) heading = line.substr(4, line.size() - 9);
+        if (line.starts_with("<TABLE")) {
+            tables.push_back({heading, {}});
+            table = &tables.back();
+        }
+        if (!table) continue;
+        if (line.starts_with("<TR")) table->rows.emplace_back();
+        for (std::size_t at = line.find("<T"); at != std::string::npos; at = line.find("<T", at + 1)) {
+            if (line.compare(at, 3, "<TD") != 0 && line.compare(at, 3, "<TH") != 0) continue;
+            const std::size_t open = line.find('>', at), close = line.find("</T", open);
+            table->rows.back().cells.push_back(line.substr(open + 1, close - open - 1));
+            table->rows.back().note |= line.compare(at, 11, "<TD COLSPAN") == 0;
+        }
+        if (line.find("</TABLE>") != std::string::npos) table = nullptr;
+    }
+    return tables;
+}
+
+// Every row of every table of the least-squares page has as many cells as the
+// table's header, and each table holds its own rows: the heights table a
+// height and its standard error (not the easting and northing), the fixed
+// elevations the fixed stations (not the standard-error settings that follow
+// them in the listing), the standard errors those settings.
+TEST_F(Reports, EveryLeastSquaresTableHoldsItsOwnRowsUnderItsHeader) {
+    RawBuilder raw = SmallNetwork();
+    Computation c(raw.grid(), settings, module);
+    MensorControl mensor;
+    RunLeastSquares(c, mensor, folder);
+    const std::string page = ReadFile(c.strTempLSQ);
+    const std::vector<PageTable> tables = TablesOf(page);
+    ASSERT_GT(tables.size(), 6u);
+    std::map<std::string, std::vector<const PageTable*>> byHeading;
+    for (const PageTable& t : tables) {
+        byHeading[t.heading].push_back(&t);
+        ASSERT_FALSE(t.rows.empty()) << t.heading;
+        const std::size_t width = t.rows[0].cells.size();
+        for (const PageTable::Row& row : t.rows) {
+            if (row.note) continue;
+            std::string cells;
+            for (const auto& cell : row.cells) cells += cell + " | ";
+            EXPECT_EQ(row.cells.size(), width) << t.heading << ": " << cells;
+            for (const auto& cell : row.cells)
+                EXPECT_EQ(cell.find(':'), std::string::npos) << t.heading << ": " << cells;
+        }
+    }
+    const PageTable& heights = *byHeading.at("Computed Heights").at(0);
+    ASSERT_EQ(heights.rows.size(), c.tables.STNGrid.Rows()); // the header and one row a station
+    for (std::size_t r = 1; r < heights.rows.size(); ++r) {
+        std::string name = heights.rows[r].cells[0];
+        for (auto [escaped, plain] :
+             {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}})
+            for (std::size_t at; (at = name.find(escaped)) != std::string::npos;)
+                name.replace(at, std::string(escaped).size(), plain);
+        const StnInfo s = GetStnInfo(c, name);
+        EXPECT_NEAR(vb::Val(heights.rows[r].cells[1]), s.Z, 0.001) << s.name;
+    }
+    const PageTable& fixed = *byHeading.at("Fixed Elevations").at(0);
+    ASSERT_EQ(fixed.rows.size(), 3u) << "A and B";
+    EXPECT_EQ(fixed.rows[1].cells[0], "A");
+    EXPECT_EQ(fixed.rows[2].cells[1], "52.000");
+    const std::vector<const PageTable*>& errors = byHeading.at("Standard Errors");
+    ASSERT_EQ(errors.size(), 2u) << "plan and levels";
+    EXPECT_GT(errors[1]->rows.size(), 0u);
+    for (const PageTable::Row& row : errors[1]->rows) EXPECT_EQ(row.cells.size(), 2u);
+}
+
+TEST_F(Reports, TheCombinedReportOfARealRunPassesTidy) {
+    RawBuilder raw = SmallNetwork();
+    Computation c(raw.grid(), settings, module);
+    MensorControl mensor;
+    RunLeastSquares(c, mensor, folder);
     for (const auto& m : messages.messages) ADD_FAILURE() << "message: " << m.prompt;
 
     std::string lsq = ReadFile(c.strTempLSQ);

@@ -85,7 +85,9 @@ void frmComputations::SetupForm() {
                        .arg(vn::kVersionMajor)
                        .arg(vn::kVersionMinor)
                        .arg(vn::kVersionRevision));
-    resize(1149, 644); // 17235 by 9660 twips
+    // 15000 by 9300 twips: with its title bar the window fits a 1024 by 700
+    // screen, every button in reach.
+    resize(1000, 620);
     CompTables& t = c_.tables;
     SSTab1 = new QTabWidget;
     VSSettings = new GridView(t.VSSettings);
@@ -120,6 +122,7 @@ void frmComputations::SetupForm() {
     SSTab1->addTab(new QWidget, "Trav");
     SSTab1->setTabVisible(11, false);
     SSTab1->setTabVisible(12, false);
+    AddIncludeBoxes();
 
     SSTab1->setParent(this);
 
@@ -144,13 +147,20 @@ void frmComputations::SetupForm() {
     };
     diagram_->SetupCad();
     RouteTableEvents();
+    RouteSettingsEvents();
+    RouteStationEvents();
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) { SSTab1_Click(index); });
 
     connect(btnReset, &QPushButton::clicked, this,
             [this] { Guard("btnReset_Click", [this] { btnReset_Click_Handler(c_); }); });
-    connect(btnAdjust, &QPushButton::clicked, this,
-            [this] { Guard("btnAdjust_Click", [this] { btnAdjust_Click_Handler(c_); }); });
-    connect(btnLsq, &QPushButton::clicked, this,
-            [this] { Guard("btnLsq_Click", [this] { btnLsq_Click_Handler(c_); }); });
+    connect(btnAdjust, &QPushButton::clicked, this, [this] {
+        Guard("btnAdjust_Click", [this] { btnAdjust_Click_Handler(c_); });
+        RefreshViews();
+    });
+    connect(btnLsq, &QPushButton::clicked, this, [this] {
+        Guard("btnLsq_Click", [this] { btnLsq_Click_Handler(c_); });
+        RefreshViews();
+    });
     connect(btnAccept, &QPushButton::clicked, this, [this] { btnAccept_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     connect(chkReduceMinor, &QCheckBox::toggled, this, [this](bool on) { c_.chkReduceMinor = on; });
@@ -200,6 +210,11 @@ void frmComputations::PlaceParts() {
         PlaceInTwips(b, at, settingsPage);
         at.left -= at.width + 100;
     }
+    // Each "Include In Report" box just under its page's table.
+    for (int tab = 0; tab < static_cast<int>(chkInclude.size()); ++tab) {
+        const int below = tab == 0 ? l.shortTableHeight : l.tableHeight;
+        chkInclude[tab]->setGeometry(inPage.x(), inPage.y() + TwipsToPixels(below) + 4, 160, 22);
+    }
     PlaceInTwips(frame_, l.frame);
     PlaceInTwips(lstRoutes, l.list);
     PlaceInTwips(btnReset, l.reset);
@@ -216,7 +231,13 @@ void frmComputations::PlaceParts() {
 
 void frmComputations::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (!isMinimized()) PlaceParts();
+    if (isMinimized()) return;
+    PlaceParts();
+    // The tab pages take their new size only when the tabs have laid
+    // themselves out; the buttons placed on them follow once they have.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized()) PlaceParts();
+    });
 }
 
 // The tables' events, each to its handler; every change does nothing while the run is busy.
@@ -287,6 +308,78 @@ void frmComputations::RouteTableEvents() {
     });
 }
 
+// The settings table: the traverse method edits through its drop-down list,
+// every value is checked before it is stored, and a stored change is saved to
+// the tolerance file and recomputes what depends on it; the tooltips name the
+// group's purpose.
+void frmComputations::RouteSettingsEvents() {
+    VSSettings->events.StartEdit = [this](int row, int col, bool&) {
+        c_.tables.VSSettings.Columns().SetComboList(col, SettingsEditList(c_, row, col));
+    };
+    VSSettings->events.ValidateEdit = [this](int row, int col, bool& cancel) {
+        const std::optional<std::string> value = ValidateSettingsEdit(c_, row, col, VSSettings->EditText());
+        cancel = !value;
+        if (!value) return;
+        if (auto* editor = qobject_cast<QLineEdit*>(VSSettings->Editor()))
+            editor->setText(QString::fromStdString(*value));
+        // The cell is written (or its box ticked) after validation: its change is handled right after.
+        QTimer::singleShot(0, this, [this, row, col] {
+            Guard("VSSettings_CellChanged", [&] { VSSettings_CellChanged_Handler(c_, row, col); });
+            RefreshViews();
+        });
+    };
+    connect(VSSettings, &GridView::mouseCellChanged, this, [this] {
+        if (auto tip = SettingsTooltip(c_, VSSettings->MouseRow(), VSSettings->MouseCol()))
+            VSSettings->setToolTip(QString::fromStdString(*tip));
+    });
+}
+
+// The station table: a stored cell redraws its station on the diagram; a
+// status being chosen with rows below selected is filled down into them.
+void frmComputations::RouteStationEvents() {
+    STNGrid->events.ValidateEdit = [this](int row, int col, bool&) {
+        QTimer::singleShot(0, this, [this, row, col] {
+            Guard("STNGrid_CellChanged", [&] { STNGrid_CellChanged_Handler(c_, row, col); });
+            CAD->Redraw();
+        });
+    };
+    STNGrid->events.ChangeEdit = [this] {
+        if (STNGrid_StatusFillDown(c_, STNGrid->EditText())) STNGrid->Refresh();
+    };
+}
+
+void frmComputations::AddIncludeBoxes() {
+    static const char* const kNames[] = {"chkIncludeSettings", "chkIncludeRawData",  "chkIncludeHorizDist",
+                                         "chkIncludeTrigHts",  "chkIncludeHA",       "chkIncludeLevelling",
+                                         "chkIncludeResults",  "chkIncludeStations", "chkIncludeDiagram",
+                                         "chkIncludeLSQ"};
+    for (int tab = 0; tab < static_cast<int>(chkInclude.size()); ++tab) {
+        chkInclude[tab] = new QCheckBox("Include In Report", SSTab1->widget(tab));
+        chkInclude[tab]->setObjectName(kNames[tab]);
+        chkInclude[tab]->setChecked(true);
+    }
+}
+
+ReportSections frmComputations::ReportSectionsChosen() const {
+    auto on = [this](int tab) { return chkInclude[tab]->isChecked(); };
+    ReportSections s;
+    s.settings = on(0), s.rawData = on(1), s.horizDist = on(2), s.trigHts = on(3), s.ha = on(4);
+    s.levelling = on(5), s.results = on(6), s.stations = on(7), s.diagram = on(8), s.lsq = on(9);
+    return s;
+}
+
+// Selecting "Report" builds the report; leaving the settings tab saves the
+// settings and takes them into the run.
+void frmComputations::SSTab1_Click(int index) {
+    const std::string caption = SSTab1->tabText(index).toStdString();
+    Guard("SSTab1_Click", [&] {
+        if (caption == "Report") BuildReport();
+        const bool leavingSettings = c_.run.bSettingsTabActive;
+        SSTab1_Click_Handler(c_, caption);
+        if (leavingSettings) VSSettings->Refresh();
+    });
+}
+
 void frmComputations::Guard(const char* event, const std::function<void()>& body) {
     try {
         body();
@@ -297,8 +390,11 @@ void frmComputations::Guard(const char* event, const std::function<void()>& body
 
 void frmComputations::LoadPages() {
     ShowPage(wwwLSQ, c_.strTempLSQ);
-    ShowPage(wwwReport, c_.strTempReport);
     ShowPage(wwwTravResults, c_.strTempTrav);
+    if (SSTab1->tabText(SSTab1->currentIndex()) == "Report")
+        Guard("MakeReport", [this] { BuildReport(); });
+    else
+        ShowPage(wwwReport, c_.strTempReport);
 }
 
 void frmComputations::RefreshViews() {
@@ -325,15 +421,25 @@ void frmComputations::PreviewReport() {
     preview.exec();
 }
 
+// The diagram as the report's picture, 1000 by 750.
+DiagramPictureWriter frmComputations::DiagramPicture() {
+    return [this](const std::string& jpg) {
+        return CAD->grab().scaled(1000, 750).save(QString::fromStdString(jpg), "JPG");
+    };
+}
+
+// The combined report of the sections chosen, in the data root's "Report.html".
+void frmComputations::BuildReport() {
+    std::string path;
+    if (MakeReport(c_, path, ReportSectionsChosen(), DiagramPicture())) ShowPage(wwwReport, path);
+}
+
 // The combined report into a file the user names, its diagram picture beside it.
 void frmComputations::SaveReport() {
     ShellServices* shell = vn::App().pShell;
     std::string path = shell ? shell->SelectFile("HTML (*.html)|*.htm;*.html", false, "") : "";
     if (path.empty()) return;
-    modVarnelComps::MakeReport(c_, path, {}, [this](const std::string& jpg) {
-        return CAD->grab().scaled(1000, 750).save(QString::fromStdString(jpg), "JPG");
-    });
-    ShowPage(wwwReport, path);
+    if (MakeReport(c_, path, ReportSectionsChosen(), DiagramPicture())) ShowPage(wwwReport, path);
 }
 
 namespace {

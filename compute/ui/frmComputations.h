@@ -6,9 +6,11 @@
 // pass; it closes only through Accept or Cancel. The tables' events go to the
 // editing handlers of the computation module.
 #include "Computation.h"
+#include "Reports.h"
 
 #include <QDialog>
 
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -58,7 +60,11 @@ public:
     QPushButton *btnReset, *btnAdjust, *btnLsq, *btnAccept, *btnCancel;
     QPushButton *btnPrint, *btnSave, *btnBigger, *btnSmaller; // the report's
     QPushButton *btnImport, *btnExport;                       // the settings tab's tolerance file
+    // The "Include In Report" boxes, one on each of the first ten tabs, in tab order.
+    std::array<QCheckBox*, 10> chkInclude{};
     int ReportZoom() const { return reportZoom_; }
+    // The sections the boxes include.
+    modVarnelComps::ReportSections ReportSectionsChosen() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,7 +75,13 @@ private:
     void SetupForm();
     void PlaceParts();
     void PreviewReport();
+    void BuildReport();
     void SaveReport();
+    modVarnelComps::DiagramPictureWriter DiagramPicture();
+    void AddIncludeBoxes();
+    void SSTab1_Click(int index);
+    void RouteSettingsEvents();
+    void RouteStationEvents();
     void ZoomReport(int step);
     void ImportTolerances();
     void ExportTolerances();

@@ -83,6 +83,9 @@ public:
     }
     // 1 while a polyline is drawn: it is closed when it ends.
     virtual void USERpolylineForce(std::int16_t) {}
+    // Set while the drawing commands "poly" and "polylinedraw" draw a polyline:
+    // the right-click menu then offers to close it.
+    bool PolylineInProgress = false;
     // Mode 1 three points, 2 two points and a radius.
     virtual std::int16_t USERarc(std::int16_t, const std::string&, std::int16_t, const std::string&) {
         return 0;

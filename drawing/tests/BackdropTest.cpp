@@ -4,8 +4,11 @@
 // fetched again; a source that is not http or https fetches nothing) and the
 // calibration's inverse.
 #include "AppGlobals.h"
+#include "BackdropCommands.h"
 #include "BackdropDraw.h"
 #include "BackdropTiles.h"
+#include "CADctrlWidget.h"
+#include "CommandKeywordTable.h"
 #include "Document.h"
 #include "Entities.h"
 #include "HeadlessRun.h"
@@ -265,6 +268,34 @@ TEST(Backdrop, TextsAtLongitudeAndLatitudeMoveToTheGrid) {
 } // namespace
 
 namespace {
+
+// "cv" shows the backdrop set in the options: the image with its world file
+// when one is set (the plan backdrop otherwise); with an argument it hides it.
+TEST(BackdropCommand, CvShowsTheImageSetInTheOptionsAndAnArgumentHidesIt) {
+    TempAppFolder folder;
+    folder.write("plan.jpg", "a picture's bytes");
+    cad::CADctrlWidget cad;
+    vn::CommandKeywordTable table;
+    drawing::RegisterBackdropCommands(table, cad, {});
+    vn::EcwSettings& backdrop = vn::App().ProjectSettings.EcwSettings;
+    const vn::EcwSettings saved = backdrop;
+    struct Case {
+        std::string file, argument;
+        int shown;
+    } const cases[] = {
+        {folder.root() + "/plan.jpg", "", 1},
+        {folder.root() + "/plan.jpg", "off", 0},
+        {" ", "", 2},
+        {folder.root() + "/missing.jpg", "", 2},
+    };
+    for (const Case& c : cases) {
+        backdrop.sURL = c.file;
+        backdrop.iShow = 1;
+        table.Find("cv")->run(c.argument);
+        EXPECT_EQ(backdrop.iShow, c.shown) << c.file << " [" << c.argument << "]";
+    }
+    backdrop = saved;
+}
 
 // The backdrop keywords from a script: the online map mode switches on and
 // off (no tiles for a view that is not on the national grid) and "cv" sets the

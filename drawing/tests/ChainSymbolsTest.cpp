@@ -3,9 +3,16 @@
 // as tadpoles turned towards the lower side, and the window on screen.
 #include "DrawingFixture.h"
 #include "RecordingFakes.h"
+#include "TempFolder.h"
 #include "frmChainSymsView.h"
+#include "frmSymPageView.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <fstream>
@@ -145,6 +152,50 @@ TEST_F(ChainSymbolsTest, TheWindowsOwnPartsAndCancel) {
         EXPECT_FALSE(view.isVisible());
     }
     EXPECT_FALSE(form->Hooks().chooseSymbol || form->Hooks().focusBox || form->Hooks().unload);
+}
+
+// ".." opens the symbol browser over the symbols folder; the symbol clicked
+// there fills the symbol name.
+TEST_F(ChainSymbolsTest, TheSymbolButtonOpensTheSymbolBrowser) {
+    vn::test::TempFolder folder;
+    const std::filesystem::path root = folder.path() / "Symbols";
+    std::filesystem::create_directories(root);
+    for (const char* name : {"BANK", "DITCH"}) {
+        cadengine::Document doc;
+        auto line = doc.NewEntity<cadengine::LineEntity>();
+        line->start = {-0.5, 0, 0}, line->end = {0.5, 0, 0};
+        doc.Add(std::move(line));
+        cadengine::SaveDrawing(doc, (root / (std::string(name) + ".VDF")).string());
+    }
+    vn::App().UserSettings.strSymbolsFolder = root.string();
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad);
+    form->txtSym = "BANK";
+    drawing::frmChainSymsView view(form);
+    view.show();
+    QPushButton* dots = nullptr;
+    for (QPushButton* button : view.findChildren<QPushButton*>())
+        if (button->text() == "..") dots = button;
+    ASSERT_NE(dots, nullptr);
+    bool browserShown = false;
+    QTimer::singleShot(200, [&] {
+        auto* page = dynamic_cast<cad::frmSymPageView*>(QApplication::activeModalWidget());
+        if (!page) return;
+        browserShown = true;
+        page->grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-browser.png");
+        const QList<QListWidgetItem*> ditch = page->listviewSyms()->findItems("DITCH", Qt::MatchExactly);
+        if (ditch.isEmpty()) {
+            page->close();
+            return;
+        }
+        const QPoint at = page->listviewSyms()->visualItemRect(ditch.front()).center();
+        QTest::mouseClick(page->listviewSyms()->viewport(), Qt::LeftButton, {}, at);
+    });
+    QTest::mouseClick(dots, Qt::LeftButton);
+    EXPECT_TRUE(browserShown);
+    EXPECT_EQ(form->txtSym, "DITCH");
+    QLineEdit* name = view.findChildren<QLineEdit*>().front();
+    EXPECT_EQ(name->text(), "DITCH");
+    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-chosen.png"));
 }
 
 // Picks in the drawing fill the boxes while the window is active: a string's

@@ -2,6 +2,8 @@
 // recursive deletion, selective deletion, renumbering after a removed
 // visualisation row, and the feature depends rows.
 #include "DrawingFixture.h"
+#include "SurveyEdits.h"
+#include "frmSurveyProp.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,53 @@ TEST_F(DependsTableTest, NewLayerOfDependantsDrawsOneRowForEveryString) {
     EXPECT_EQ(rows.back(), HandleOf("4") + " " +
                                On("KERB", cadengine::EntityKind::Insert).back()->HandleString() +
                                " ,SYM,KERB,LINE3,");
+}
+
+} // namespace
+
+namespace {
+
+// The survey properties' suppression boxes over a drawn tree: "Suppress
+// Symbol" hides the tree's symbol and shows it again, "Suppress Annotation"
+// its text, each leaving the other kind as it is.
+TEST_F(DependsTableTest, SuppressionBoxesHideAndShowThePointsSymbolsAndTexts) {
+    Visualised("TREE", "0", {"+|3|TREE|1m|0", "T|7||I|0|$P$"});
+    Shot("7", "TREE", 10, 20, 5);
+    Draw();
+    survey::SurveyEdits edits{grids};
+    frmSurveyProp pane{grids, edits};
+    pane.hooks.toggleVisLayer = [this](const std::string& handle, const std::string& types, bool visible) {
+        drawing.Depends().ShowDependants(handle, types, visible);
+    };
+    const std::string point = HandleOf("7");
+    ASSERT_FALSE(point.empty());
+    auto hidden = [&](const char* type) {
+        std::string states;
+        for (const std::string& h : table().DependantsOf(point))
+            if (const cadengine::Entity* e = Doc().FindByHandle(h); e && e->TypeName() == std::string(type))
+                states += e->layer.find("-HIDE") != std::string::npos ? "hidden " : "shown ";
+        return states;
+    };
+    ASSERT_EQ(hidden("VDINSERT"), "shown ");
+    ASSERT_EQ(hidden("VDTEXT"), "shown ");
+    grids.gridFeat.SetRow(FeatRow("7"));
+    pane.init();
+    ASSERT_TRUE(pane.Enabled);
+    struct Step {
+        bool* box;
+        void (frmSurveyProp::*click)();
+        bool ticked;
+        const char *symbols, *texts;
+    } steps[] = {{&pane.chkSuppSym, &frmSurveyProp::chkSuppSym_Click, true, "hidden ", "shown "},
+                 {&pane.chkSuppAnno, &frmSurveyProp::chkSuppAnno_Click, true, "hidden ", "hidden "},
+                 {&pane.chkSuppSym, &frmSurveyProp::chkSuppSym_Click, false, "shown ", "hidden "},
+                 {&pane.chkSuppAnno, &frmSurveyProp::chkSuppAnno_Click, false, "shown ", "shown "}};
+    for (const Step& s : steps) {
+        *s.box = s.ticked;
+        (pane.*s.click)();
+        EXPECT_EQ(hidden("VDINSERT"), s.symbols) << s.ticked;
+        EXPECT_EQ(hidden("VDTEXT"), s.texts) << s.ticked;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "CadView.h"
 #include "Document.h"
 #include "NationalGridUnavailable.h"
+#include "QivFiles.h"
 #include "SettingsStore.h"
 #include "clsGeodesy.h"
 
@@ -68,8 +69,13 @@ std::shared_ptr<BackdropDraw> RegisterBackdropCommands(vn::CommandKeywordTable& 
     });
     table.Register("ll2xy", vn::UndoClass::Undoable,
                    [control](const std::string&) { TextLatLongToGrid(*control); });
+    // "cv" shows the backdrop: the image with its world file set in the
+    // options when there is one (the plan backdrop otherwise, which this
+    // version lacks); "cv" with any argument hides it. Nothing is redrawn.
     table.Register("cv", vn::UndoClass::Undoable, [](const std::string& argument) {
-        vn::App().ProjectSettings.EcwSettings.iShow = argument.empty() ? 2 : 0;
+        vn::EcwSettings& backdrop = vn::App().ProjectSettings.EcwSettings;
+        const bool image = backdrop.sURL.size() > 1 && Qivutils::FileHasData(backdrop.sURL);
+        backdrop.iShow = !argument.empty() ? 0 : image ? 1 : 2;
     });
     return draw;
 }

@@ -1,10 +1,8 @@
 #include "frmChainSymsView.h"
 
-#include "AppGlobals.h"
+#include "frmSymPageView.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -94,17 +92,12 @@ frmChainSymsView::frmChainSymsView(std::shared_ptr<frmChainSyms> form, QWidget* 
     form_->picked = [this] { Refresh(); };
 }
 
-// What the window provides: the symbol browser over the symbols folder (the
-// chosen file's name without its extension), the focus of the box the next
+// What the window provides: the symbol browser (the symbols' pictures, the
+// current name chosen at first), the focus of the box the next
 // pick fills, and closing.
 void frmChainSymsView::WireHooks() {
     ChainSymsHooks& hooks = form_->Hooks();
-    hooks.chooseSymbol = [this] {
-        const QString file = QFileDialog::getOpenFileName(
-            this, "Select Symbol", QString::fromStdString(vn::App().UserSettings.strSymbolsFolder),
-            "Symbols (*.VDF *.vdf)");
-        return file.isEmpty() ? std::string() : QFileInfo(file).completeBaseName().toStdString();
-    };
+    hooks.chooseSymbol = [this] { return cad::ChooseFromSymbolPage(this, "+", form_->txtSym); };
     hooks.focusBox = [this](int box) { (box == 1 ? txtMaster_ : txtAlign_)->setFocus(); };
     hooks.unload = [this] { close(); };
 }

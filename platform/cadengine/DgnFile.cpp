@@ -4,6 +4,7 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "Entities.h"
+#include "VbNumber.h"
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -12,6 +13,7 @@
 #include <ogr_api.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 namespace cadengine {
@@ -82,6 +85,15 @@ std::string StyleValue(std::string_view style, std::string_view key) {
     return {};
 }
 
+// A number of the style string, read in the C form whatever the locale ("2.5g"
+// reads 2.5: its unit letter ends it); 0 when absent.
+double StyleNumber(std::string_view style, std::string_view key) {
+    const std::string text = StyleValue(style, key);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 int ColourOfStyle(std::string_view style) {
     const std::string colour = StyleValue(style, "c");
     unsigned r = 0, g = 0, b = 0;
@@ -90,10 +102,40 @@ int ColourOfStyle(std::string_view style) {
     return NearestPaletteIndex({std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
 }
 
+// The angles (degrees, anticlockwise) of the text elements of a
+// three-dimensional design file, in file order; empty for a plane file. GDAL
+// reads no angle from these: a 3D text element holds its rotation as a
+// quaternion (four 32-bit words from byte 46, each written high half first),
+// which for a text in the plane is a turn about z.
+std::vector<double> TextAnglesOf3dFile(const std::string& bytes) {
+    constexpr int kTextElement = 17, kQuaternionAt = 46;
+    constexpr unsigned char k3dHeader = 0xC8;
+    std::vector<double> angles;
+    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != k3dHeader) return angles;
+    auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    auto word32 = [&](size_t at) {
+        const std::uint32_t v = std::uint32_t(byte(at + 2)) | std::uint32_t(byte(at + 3)) << 8 |
+                                std::uint32_t(byte(at)) << 16 | std::uint32_t(byte(at + 1)) << 24;
+        return double(static_cast<std::int32_t>(v));
+    };
+    for (size_t at = 0; at + 4 <= bytes.size();) {
+        if (byte(at) == 0xFF && byte(at + 1) == 0xFF) break; // the end of the design file
+        const size_t size = 4 + 2 * (size_t(byte(at + 2)) | size_t(byte(at + 3)) << 8);
+        const bool deleted = byte(at + 1) & 0x80;
+        if (!deleted && (byte(at + 1) & 0x7F) == kTextElement && at + kQuaternionAt + 16 <= bytes.size()) {
+            const double w = word32(at + kQuaternionAt), z = word32(at + kQuaternionAt + 12);
+            angles.push_back(-2.0 * std::atan2(z, w) * 180.0 / std::numbers::pi);
+        }
+        at += size;
+    }
+    return angles;
+}
+
 class DgnReader {
 public:
-    DgnReader(Document& doc, std::string layer, int colour)
-        : doc_(doc), layer_(std::move(layer)), colour_(colour) {}
+    // textAngle: the angle of the text element in degrees where GDAL reads none.
+    DgnReader(Document& doc, std::string layer, int colour, std::optional<double> textAngle = {})
+        : doc_(doc), layer_(std::move(layer)), colour_(colour), textAngle_(textAngle) {}
 
     void Geometry(OGRGeometryH geometry, const std::string& text, std::string_view style) {
         switch (wkbFlatten(OGR_G_GetGeometryType(geometry))) {
@@ -126,9 +168,11 @@ private:
         TextEntity& t = New<TextEntity>();
         t.text = text;
         t.insertion = p;
-        const double height = std::atof(StyleValue(style, "s").c_str());
+        const double height = StyleNumber(style, "s");
         if (height > 0) t.height = height;
-        t.rotation = std::atof(StyleValue(style, "a").c_str()) * std::numbers::pi / 180.0;
+        const double degrees =
+            StyleValue(style, "a").empty() && textAngle_ ? *textAngle_ : StyleNumber(style, "a");
+        t.rotation = degrees * std::numbers::pi / 180.0;
     }
 
     void AddLineString(OGRGeometryH line, bool closed) {
@@ -153,6 +197,7 @@ private:
     Document& doc_;
     std::string layer_;
     int colour_;
+    std::optional<double> textAngle_;
 };
 
 // A DGN is a run of elements, each a 4-byte header (type and level, then the
@@ -176,6 +221,25 @@ void CheckElements(const std::string& path) {
     }
 }
 
+bool IsTextFeature(OGRFeatureH feature, int textField) {
+    OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
+    return geometry && wkbFlatten(OGR_G_GetGeometryType(geometry)) == wkbPoint && textField >= 0 &&
+           OGR_F_IsFieldSetAndNotNull(feature, textField) && *OGR_F_GetFieldAsString(feature, textField);
+}
+
+// The angles of the file's 3D text elements, one for each text GDAL lists;
+// empty when the two do not pair up (the texts then keep what GDAL reads).
+std::vector<double> PairedTextAngles(OGRLayerH elements, int textField, const std::string& path) {
+    std::vector<double> angles = TextAnglesOf3dFile(ReadWholeFile(path));
+    if (angles.empty()) return angles;
+    size_t texts = 0;
+    OGR_L_ResetReading(elements);
+    while (Feature feature{OGR_L_GetNextFeature(elements)}) texts += IsTextFeature(feature.get(), textField);
+    OGR_L_ResetReading(elements);
+    if (texts != angles.size()) angles.clear();
+    return angles;
+}
+
 void ReadInto(Document& scratch, const std::string& path) {
     const char* const drivers[] = {"DGN", nullptr};
     Dataset dataset(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
@@ -195,6 +259,8 @@ void ReadInto(Document& scratch, const std::string& path) {
     OGRFeatureDefnH definition = OGR_L_GetLayerDefn(elements);
     const int levelField = OGR_FD_GetFieldIndex(definition, "Level");
     const int textField = OGR_FD_GetFieldIndex(definition, "Text");
+    const std::vector<double> angles = PairedTextAngles(elements, textField, path);
+    size_t nextText = 0;
     while (Feature feature{OGR_L_GetNextFeature(elements)}) {
         OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
         if (!geometry) continue; // cells' headers and other elements with nothing to draw
@@ -206,7 +272,9 @@ void ReadInto(Document& scratch, const std::string& path) {
         const std::string_view styleText = style ? style : "";
         const std::string layer = std::to_string(level);
         scratch.EnsureLayer(layer);
-        DgnReader(scratch, layer, ColourOfStyle(styleText)).Geometry(geometry, text, styleText);
+        std::optional<double> angle;
+        if (IsTextFeature(feature.get(), textField) && nextText < angles.size()) angle = angles[nextText++];
+        DgnReader(scratch, layer, ColourOfStyle(styleText), angle).Geometry(geometry, text, styleText);
     }
     if (CPLGetLastErrorType() == CE_Failure)
         throw DrawingFileError(path + ": cannot be read" + QuietGdal::Why());
@@ -242,22 +310,87 @@ private:
     int next_ = 1;
 };
 
+// Numbers of the style string and the creation options in the C form, whatever the locale.
 std::string Fixed(double v, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
+    return vb::FormatFixed(v, decimals);
 }
 
-std::string PenStyle(int colour, const Document& doc, const std::string& layer) {
+// The colour an entity shows: its own, else its layer's; white when neither is one.
+Rgb ShownColour(int colour, const Document& doc, const std::string& layer) {
     int index = colour;
     if (index <= 0 || index >= 256) {
         const Layer* l = doc.Layers().Find(layer);
         index = l ? l->colour : 7;
     }
-    const Rgb rgb = PaletteRgb(index <= 0 || index >= 256 ? 7 : index);
+    return PaletteRgb(index <= 0 || index >= 256 ? 7 : index);
+}
+
+std::string PenStyle(int colour, const Document& doc, const std::string& layer) {
+    const Rgb rgb = ShownColour(colour, doc, layer);
     char text[16];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.r, rgb.g, rgb.b);
     return text;
+}
+
+constexpr int kDgnColours = 256;
+
+// The colour table of the files GDAL writes, as its reader gives it back:
+// learned once by writing one element of each colour index into a scratch
+// file in GDAL's memory file system. Entries it could not learn stay black.
+const std::vector<Rgb>& DgnColourTable() {
+    static const std::vector<Rgb> table = [] {
+        std::vector<Rgb> rgb(kDgnColours, Rgb{0, 0, 0});
+        const char* const path = "/vsimem/varnel-dgn-colours.dgn";
+        GDALDriverH driver = GDALGetDriverByName("DGN");
+        if (!driver) return rgb;
+        {
+            Dataset dataset(GDALCreate(driver, path, 0, 0, 0, GDT_Unknown, nullptr));
+            OGRLayerH layer =
+                dataset ? GDALDatasetCreateLayer(dataset.get(), "elements", nullptr, wkbUnknown, nullptr)
+                        : nullptr;
+            for (int index = 0; layer && index < kDgnColours; ++index) {
+                Feature feature{OGR_F_Create(OGR_L_GetLayerDefn(layer))};
+                OGRGeometryH line = OGR_G_CreateGeometry(wkbLineString);
+                OGR_G_AddPoint_2D(line, index, 0), OGR_G_AddPoint_2D(line, index, 1);
+                OGR_F_SetGeometryDirectly(feature.get(), line);
+                OGR_F_SetFieldInteger(feature.get(), OGR_F_GetFieldIndex(feature.get(), "ColorIndex"), index);
+                if (OGR_L_CreateFeature(layer, feature.get()) != OGRERR_NONE) break;
+            }
+        }
+        if (Dataset dataset{GDALOpenEx(path, GDAL_OF_VECTOR, nullptr, nullptr, nullptr)}) {
+            OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
+            const int field = layer ? OGR_FD_GetFieldIndex(OGR_L_GetLayerDefn(layer), "ColorIndex") : -1;
+            while (layer && field >= 0) {
+                Feature feature{OGR_L_GetNextFeature(layer)};
+                if (!feature) break;
+                const int index = OGR_F_GetFieldAsInteger(feature.get(), field);
+                const char* style = OGR_F_GetStyleString(feature.get());
+                const std::string colour = StyleValue(style ? style : "", "c");
+                unsigned r = 0, g = 0, b = 0;
+                if (index >= 0 && index < kDgnColours &&
+                    std::sscanf(colour.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3)
+                    rgb[index] = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
+            }
+        }
+        VSIUnlink(path);
+        return rgb;
+    }();
+    return table;
+}
+
+// The DGN colour index nearest to the colour the entity shows.
+int DgnColourIndex(int colour, const Document& doc, const std::string& layer) {
+    const Rgb want = ShownColour(colour, doc, layer);
+    const std::vector<Rgb>& table = DgnColourTable();
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < int(table.size()); ++i) {
+        const long dr = long(table[i].r) - want.r, dg = long(table[i].g) - want.g,
+                   db = long(table[i].b) - want.b;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) best = i, bestDistance = distance;
+    }
+    return best;
 }
 
 std::vector<Point3> ArcPoints(Point3 centre, double radius, double start, double sweep) {
@@ -313,8 +446,15 @@ public:
                              "g,a:" + Fixed(t.rotation * 180.0 / std::numbers::pi, 4) +
                              ",c:" + PenStyle(e.colour, doc_, e.layer) + ")");
         }
-        default: // block inserts and other kinds: their parts
-            for (const auto& part : e.Explode(&doc_)) Entity(*part);
+        default: // block inserts and other kinds: their parts, on the insert's
+                 // layer, by block in the insert's colour (as the program explodes them)
+            for (const auto& part : e.Explode(&doc_)) {
+                if (e.Kind() == EntityKind::Insert) {
+                    part->layer = e.layer;
+                    if (part->colour == kColourByBlock) part->colour = e.colour;
+                }
+                Entity(*part);
+            }
         }
     }
 
@@ -330,6 +470,8 @@ private:
         OGR_F_SetGeometryDirectly(feature.get(), geometry);
         OGR_F_SetFieldInteger(feature.get(), OGR_F_GetFieldIndex(feature.get(), "Level"),
                               levels_.Of(e.layer));
+        OGR_F_SetFieldInteger(feature.get(), OGR_F_GetFieldIndex(feature.get(), "ColorIndex"),
+                              DgnColourIndex(e.colour, doc_, e.layer));
         if (style.empty()) style = "PEN(c:" + PenStyle(e.colour, doc_, e.layer) + ")";
         OGR_F_SetStyleString(feature.get(), style.c_str());
         if (OGR_L_CreateFeature(layer_, feature.get()) != OGRERR_NONE)

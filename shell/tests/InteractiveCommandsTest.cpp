@@ -5,6 +5,7 @@
 // logic on their own.
 #include "AnswerQueue.h"
 #include "CADctrlWidget.h"
+#include "CommandLineHistory.h"
 #include "CompositionRoot.h"
 #include "Document.h"
 #include "DrawingFiles.h"
@@ -34,7 +35,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -190,6 +193,18 @@ TEST_F(InteractiveScripts, SurveyPointFromAPickAddsARawRowAndLogsIt) {
         << CommandLog();
     EXPECT_NE(Strings().find(RawCell(added, "5") + ","), std::string::npos) << Strings();
     EXPECT_NE(run.output.find("SURVEY PT Added (TR,"), std::string::npos) << run.output;
+}
+
+// "Request Z When entering Survey points" ([General] RequestZ) asks for the
+// active level before the code, and the picked point takes it.
+TEST_F(InteractiveScripts, RequestZAsksForTheLevelThePickedPointTakes) {
+    const std::string ini = folder.root() + "/config/varnel/varnel.ini";
+    folder.write("config/varnel/varnel.ini", TempAppFolder::read(ini) + "[General]\r\nRequestZ=1\r\n");
+    Run("surveypt1-requestz");
+    LoadOut();
+    const int added = raw.Rows() - 1;
+    EXPECT_EQ(RawCell(added, "373839"), "1050.000,2050.000,48.250");
+    EXPECT_EQ(RawCell(added, "4"), "TR");
 }
 
 // Row 10's target height changed alone: row 11 keeps the old height written
@@ -856,6 +871,179 @@ TEST_F(ClickModesOnScreen, DoubleClickOnASurveyPointShowsItsProperties) {
     EXPECT_EQ(grids.gridFeat.TextMatrix(grids.gridFeat.Row(), 0), "101");
 }
 
+// ---- the drawing's right-click menu on screen ----
+
+// The entries of the menu a right click on the view pops up, sub-menu
+// entries as "Sub/Entry" (captions as shown, "&" included), with a screenshot.
+QStringList MenuPaths(QMenu& menu, const QString& prefix = "") {
+    QStringList paths;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) continue;
+        paths << prefix + action->text();
+        if (action->menu()) paths << MenuPaths(*action->menu(), prefix + action->text() + "/");
+    }
+    return paths;
+}
+
+class RightClickOnScreen : public ClickModesOnScreen {
+protected:
+    // Once the menu pops up: its entries into `entries`, a screenshot when
+    // named, then the entry `choose` triggered (when given) or the menu closed.
+    // The caller stops the returned poll before `entries` goes.
+    QPointer<QTimer> WhenTheMenuShows(QStringList& entries, const std::string& screenshot = "",
+                                      const QString& choose = "") {
+        auto* poll = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [poll, tries, &entries, screenshot, choose] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu && ++*tries < 200) return;
+            poll->stop();
+            poll->deleteLater();
+            if (!menu) return;
+            entries = MenuPaths(*menu);
+            if (!screenshot.empty())
+                menu->grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/" + screenshot));
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions())
+                if (!choose.isEmpty() && action->text() == choose) chosen = action;
+            menu->close();
+            if (chosen) chosen->trigger();
+        });
+        poll->start(25);
+        return poll;
+    }
+    static void Stop(const QPointer<QTimer>& poll) { delete poll.data(); }
+    // A right click (press and release) on the view at a drawing point.
+    void RightClick(double x, double y) {
+        const QPointF at = PixelOf(x, y);
+        MouseAt(&cad.View(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        MouseAt(&cad.View(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    }
+    // The menu a right click on the view pops up.
+    QStringList PopUpMenu(const std::string& screenshot = "") {
+        QStringList entries;
+        const QPointer<QTimer> poll = WhenTheMenuShows(entries, screenshot);
+        RightClick(1025, 2008); // inside the view, on no entity
+        Stop(poll);
+        return entries;
+    }
+};
+
+// Each condition of the menu, one after the other: the entries it brings and
+// those still hidden.
+TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
+    struct Case {
+        const char* condition;
+        std::function<void()> set;
+        QStringList shown, hidden;
+    };
+    const QString survey = "Select (SURVEY)/";
+    const int point = PointRow(grids.gridFeat, "102");
+    const Case cases[] = {
+        {"nothing selected",
+         [] {},
+         {"Select (SURVEY)", survey + "&All Survey", survey + "&Fence", survey + "&Clear Selection",
+          "Survey &Properties", "&Move", "&Erase", "CAD P&roperties"},
+         {"&Close Poly", "Triangle &Properties", survey + "&Triangles", survey + "&All CAD", "&Adjust Level",
+          "Reprocess Parallel", "&Keep"}},
+        {"a survey point clicked",
+         [&] { ClickAt(1020, 2000); },
+         {"&Adjust Level", "&Keep", "&Close options"},
+         {"Reprocess Parallel", "&Close Poly"}},
+        {"a point of the string asks for a parallel string",
+         [&] { grids.gridFeat.SetTextMatrix(point, FieldOrder.FeatMethod, "1"); },
+         {"Reprocess Parallel"},
+         {}},
+        {"a surface model",
+         [&] { vn::App().strSurfaceFile = p.write("work/SURFACE1.TRI", "model"); },
+         {survey + "&Triangles", survey + "&Triangles/&Each", survey + "&Triangles/&Within Closed String"},
+         {"Triangle &Properties"}},
+        {"triangles selected",
+         [&] { cad.Selection().HasSelectedTriangles = true; },
+         {"Triangle &Properties", "Triangle &Properties/&Hide", "Triangle &Properties/A&djust Smoothness",
+          "Triangle &Properties/&Assign Material"},
+         {}},
+        {"a polyline being drawn", [&] { cad.PolylineInProgress = true; }, {"&Close Poly"}, {}},
+        {"recent commands",
+         [&] {
+             ShiftLastCommandMenu(p.alpha().LastCommands, "ze");
+             ShiftLastCommandMenu(p.alpha().LastCommands, "regen");
+         },
+         {"regen", "ze"},
+         {}},
+        {"CAD selection",
+         [&] {
+             cad.PolylineInProgress = false;
+             p.run("cadselect");
+         },
+         {"Select (CAD)", "Select (CAD)/&All CAD", "Select (CAD)/&Layer", "Select (CAD)/&Clear Selection"},
+         {"&Close Poly", "Select (CAD)/&Fence", "Select (CAD)/&All Survey"}},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        const QStringList entries =
+            PopUpMenu(c.shown.contains("Triangle &Properties") ? "right-click-menu-survey.png" : "");
+        for (const QString& entry : c.shown)
+            EXPECT_TRUE(entries.contains(entry)) << c.condition << ": " << entry.toStdString()
+                                                 << " missing from " << entries.join("|").toStdString();
+        for (const QString& entry : c.hidden)
+            EXPECT_FALSE(entries.contains(entry)) << c.condition << ": " << entry.toStdString() << " shown";
+    }
+    // The order of the menu: the survey's entries around the drawing edits'.
+    cad.Selection().HasSelectedTriangles = true;
+    const QStringList all = PopUpMenu();
+    const QStringList order = {"Triangle &Properties",
+                               "Survey &Properties",
+                               "&Move",
+                               "CAD P&olyedit",
+                               "Reprocess Parallel",
+                               "&Adjust Level",
+                               "CAD P&roperties",
+                               "regen",
+                               "ze"};
+    int last = -1;
+    for (const QString& entry : order) {
+        const int at = int(all.indexOf(entry));
+        if (at < 0) continue; // not shown for this selection
+        EXPECT_GT(at, last) << entry.toStdString() << " out of order in " << all.join("|").toStdString();
+        last = at;
+    }
+    vn::App().strSurfaceFile.clear();
+}
+
+// "Close Poly" while "poly" draws: a right click ends the pick, the menu offers
+// the entry, and the polyline is closed when the command ends.
+TEST_F(RightClickOnScreen, ClosePolyClosesThePolylineBeingDrawn) {
+    const std::vector<cadengine::Point3> corners = {{1005, 2005, 0}, {1025, 2005, 0}, {1025, 2025, 0}};
+    std::size_t next = 0;
+    bool awaitingNext = false, rightClicked = false;
+    QStringList entries;
+    QPointer<QTimer> poll;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!cad.View().Input().Waiting()) return (void)(awaitingNext = false);
+        if (awaitingNext || rightClicked) return;
+        awaitingNext = true;
+        if (next < corners.size()) return ClickAt(corners[next].x, corners[next].y), (void)++next;
+        rightClicked = true;
+        poll = WhenTheMenuShows(entries, "right-click-close-poly.png", "&Close Poly");
+        RightClick(1025, 2008);
+    });
+    timer.start(5);
+    const std::size_t before = cad.Drawing().Model().entities.Count();
+    p.run("poly");
+    timer.stop();
+    Stop(poll);
+    EXPECT_TRUE(entries.contains("&Close Poly")) << entries.join("|").toStdString();
+    ASSERT_EQ(cad.Drawing().Model().entities.Count(), before + 1);
+    const cadengine::EntityList& list = cad.Drawing().Model().entities;
+    auto* pl = cadengine::As<cadengine::PolylineEntity>(list.Item(list.Count() - 1));
+    ASSERT_NE(pl, nullptr);
+    EXPECT_EQ(pl->vertices.size(), 3u);
+    EXPECT_TRUE(pl->IsClosed());
+    EXPECT_FALSE(cad.PolylineInProgress);
+}
+
 TEST(SelectWindowLogic, AddRemoveAndIntersect) {
     cadengine::Document drawing;
     auto line = [&](double x, const char* layer) {
@@ -995,3 +1183,40 @@ TEST(PickListWindow, CheckedItemsComeBackInListOrder) {
 }
 
 } // namespace
+
+// A point deleted in the drawing (selected, Delete) and undone: the drawing,
+// the raw and feature rows and the depends table come back together; redo
+// deletes it again in all of them, and a second undo restores it again.
+TEST_F(InteractiveInProcess, UndoAndRedoOfAPointDeleteKeepDrawingGridsAndDependsInStep) {
+    OrlithGrid& feat = grids.gridFeat;
+    cad::CADctrlWidget& cad = p.program->CAD();
+    const int row = PointRow(feat, "108");
+    ASSERT_GT(row, 0);
+    const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+    const std::string handle = feat.TextMatrix(row, FieldOrder.FeatHandle);
+    ASSERT_NE(cad.Drawing().FindByHandle(handle), nullptr);
+    const int dependsRows = grids.gridDepends.Rows();
+    auto live = [&] {
+        return !ItalicRow(feat, row) && !ItalicRow(grids.gridRAW, rawRow) && grids.isRAWaXYZrow(rawRow) &&
+               cad.Drawing().FindByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle)) != nullptr;
+    };
+    auto deleted = [&] {
+        return ItalicRow(feat, row) && ItalicRow(grids.gridRAW, rawRow) && !grids.isRAWaXYZrow(rawRow) &&
+               cad.Drawing().FindByHandle(handle) == nullptr;
+    };
+    cad.Selection().doSelect("CLR", "");
+    cad.Click().Add(cad.Drawing().FindByHandle(handle));
+    ASSERT_TRUE(p.alpha().Form_KeyDown(46, 0)); // Delete
+    EXPECT_TRUE(deleted());
+    for (int round = 0; round < 2; ++round) {
+        p.run("undo");
+        EXPECT_TRUE(live()) << "round " << round;
+        EXPECT_EQ(grids.gridDepends.Rows(), dependsRows) << "round " << round;
+        grids.currentTab = 0;
+        p.run("export close"); // changes the grids' selection while the redo waits
+        p.run("redo");
+        EXPECT_TRUE(deleted()) << "round " << round;
+    }
+    p.run("undo");
+    EXPECT_TRUE(live());
+}

@@ -451,6 +451,47 @@ TEST_F(ProjectLifecycleTest, CloseAsksToSaveOnlyAfterCommandsSinceTheLastSaveOrO
     EXPECT_EQ(LastMessage(), "") << "asked after a plain open";
 }
 
+// Every change to the project counts, not only a drawn one: control imported
+// into a new project (nothing drawn yet) is not closed without the question.
+TEST_F(ProjectLifecycleTest, CloseAsksToSaveControlImportedIntoAnEmptyDrawing) {
+    ASSERT_TRUE(Entities(p).empty());
+    const std::string stations = p.write("control.stn", "S1,1000.000,2000.000,50.000\r\n"
+                                                        "S2,1100.000,2000.000,51.000\r\n");
+    p.run("importstn " + stations);
+    ASSERT_GT(p.program->Grids().gridRAW.Rows(), 2);
+    p.messages.messages.clear();
+    p.messages.answers = {vb::Cancel};
+    p.run("close");
+    EXPECT_EQ(LastMessage(), "Do you want to Save ?");
+    EXPECT_GT(p.program->Grids().gridRAW.Rows(), 2) << "Cancel keeps the stations";
+    // A new project with nothing in it closes without the question.
+    RunDiscarding("new");
+    p.messages.messages.clear();
+    p.run("zi");
+    p.run("close");
+    EXPECT_EQ(LastMessage(), "");
+}
+
+// "Do you want to Save ?" answered Yes on a project that has its name saves
+// it there, without a file dialog or a question whether to replace it.
+TEST_F(ProjectLifecycleTest, SaveOnCloseWritesANamedProjectToItsName) {
+    AddLine(p, 0);
+    const std::string archive = jobs + "/Day.VN5";
+    p.run("saveas " + archive);
+    ASSERT_EQ(vn::App().strProjectFile, archive);
+    AddLine(p, 20);
+    p.run("zi");
+    const auto written = fs::last_write_time(archive);
+    fs::last_write_time(archive, written - std::chrono::hours(1));
+    p.messages.messages.clear();
+    p.messages.answers = {vb::Yes};
+    p.run("close");
+    ASSERT_EQ(p.messages.messages.size(), 1u) << LastMessage();
+    EXPECT_EQ(LastMessage(), "Do you want to Save ?");
+    EXPECT_GT(fs::last_write_time(archive), written - std::chrono::hours(1)) << "saved to its name";
+    EXPECT_TRUE(Entities(p).empty()) << "and closed";
+}
+
 TEST_F(ProjectLifecycleTest, AutosaveTimerSavesOnlyAfterCommandsEveryIntervalTicks) {
     VN5::VN5SetINI("Autosave", "Interval", "2", VN5::SystemLevel);
     std::vector<std::string> feedback;
@@ -518,6 +559,43 @@ TEST(RescueArchiveTest, OwnArchiveFirstThenTheNewestLeftByAnEndedProgram) {
 } // namespace
 
 namespace {
+
+// A session killed after its autosave: the next start offers its rescue
+// archive, Yes opens it, and the archive does not become a recent file.
+TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotClose) {
+    AddLine(p, 0);
+    AddLine(p, 10);
+    p.run("asave");
+    const std::string left = vn::App().strMyData + "/TEMP/RESCUE-VN99999999-0000abcd.VN5";
+    fs::rename(vn::shell::RescueArchivePath(vn::App().strWorkFolder), left); // as a killed program leaves it
+    RunDiscarding("new");
+    ASSERT_TRUE(Entities(p).empty());
+    struct Case {
+        int answer;
+        std::size_t entities;
+    };
+    for (const Case c : {Case{vb::No, 0}, Case{vb::Yes, 2}}) {
+        vn::ui::SetHeadless(false); // the question is asked on screen only
+        p.messages.messages.clear();
+        p.messages.answers = {c.answer};
+        p.alpha().GeneralTimerTag = "1";
+        p.alpha().TimerGeneral_Timer();
+        vn::ui::SetHeadless(true);
+        ASSERT_EQ(p.messages.messages.size(), 1u);
+        EXPECT_NE(LastMessage().find("did not close normally"), std::string::npos) << LastMessage();
+        EXPECT_NE(LastMessage().find(left), std::string::npos);
+        EXPECT_EQ(Entities(p).size(), c.entities);
+    }
+    EXPECT_EQ(vn::App().strProjectFile, left);
+    for (const std::string& recent : vn::App().UserSettings.strMRU) EXPECT_NE(recent, left);
+    // Headless nobody answers: the feedback says where the archive is.
+    RunDiscarding("new");
+    p.messages.messages.clear();
+    p.alpha().GeneralTimerTag = "1";
+    p.alpha().TimerGeneral_Timer();
+    EXPECT_TRUE(p.messages.messages.empty());
+    EXPECT_NE(p.alpha().Status().FeedBack().find("left a rescue archive: " + left), std::string::npos);
+}
 
 TEST_F(ProjectLifecycleTest, RescueToolShowsOnlyWhileARescueArchiveIsThere) {
     vn::shell::Tool* tool = p.alpha().Layout.findtool("rescue");

@@ -5,6 +5,7 @@
 #include "Document.h"
 #include "ShellFixture.h"
 #include "UndoRecorders.h"
+#include "VnError.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,10 @@ TEST_F(UndoTest, TwoCommandsUndoUndoRedo) {
     EXPECT_FALSE(undo().RedoToolEnabled());
     // Nothing undone twice, every group undone newest first, only the older one redone.
     const auto& c = grid.calls;
-    const std::vector<std::string> undos(std::find(c.begin(), c.end(), "undo 4"), c.end());
+    std::vector<std::string> undos;
+    std::copy_if(
+        std::find(c.begin(), c.end(), "undo 4"), c.end(), std::back_inserter(undos),
+        [](const std::string& call) { return call.rfind("undo", 0) == 0 || call.rfind("redo", 0) == 0; });
     EXPECT_EQ(undos, (std::vector<std::string>{"undo 4", "undo 3", "undo 2", "undo 1", "redo 1"}));
 }
 
@@ -114,10 +118,31 @@ TEST_F(UndoTest, UnknownWordsAreNotListedAndResetCommandsClearTheHistory) {
                                   [&](const std::string&) { grid.calls.push_back("testreset runs"); });
     script("testreset\r\n");
     EXPECT_EQ(ListOf(undo()), "");
-    EXPECT_EQ(grid.calls,
-              (std::vector<std::string>{"reset", "record off", "testreset runs", "record on", "reset"}));
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"record off", "testreset runs", "record on", "reset"}));
     EXPECT_EQ(undo().ClassOf("titleblock"), UndoClass::Reset); // not registered: the standing list
     EXPECT_EQ(undo().ClassOf("Move Text"), UndoClass::Undoable);
+}
+
+// A command that clears the history but is refused (a file that could not be
+// imported) leaves the history and the waiting redo; one that runs clears them.
+TEST_F(UndoTest, ARefusedResetCommandKeepsTheHistoryAndTheRedo) {
+    script("edit1\r\nedit2\r\nundo\r\n");
+    ASSERT_EQ(ListOf(undo()), "-edit2 +edit1 ");
+    grid.calls.clear();
+    p.alpha().Keywords().Register("testrefused", UndoClass::Reset, [](const std::string&) {
+        throw vn::CommandRefused(1, "no such file", "testrefused");
+    });
+    script("testrefused\r\n");
+    EXPECT_EQ(ListOf(undo()), "-edit2 +edit1 ");
+    EXPECT_TRUE(undo().RedoToolEnabled());
+    // The grids stay quiet: the redo that waits needs their rows as they are.
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"record off"}));
+    script("redo\r\n");
+    EXPECT_EQ(ListOf(undo()), "+edit2 +edit1 ");
+    // The import itself, of a file that is not there.
+    script("undo\r\nimport " + p.folder.root() + "/missing.gsi\r\n");
+    EXPECT_EQ(ListOf(undo()), "-edit2 +edit1 ");
+    EXPECT_TRUE(undo().RedoToolEnabled());
 }
 
 TEST_F(UndoTest, UndoingAnOlderEntryUndoesEveryNewerGroupFirst) {
@@ -126,8 +151,8 @@ TEST_F(UndoTest, UndoingAnOlderEntryUndoesEveryNewerGroupFirst) {
     grid.calls.clear();
     undo().PerformUndo(first);
     EXPECT_EQ(ListOf(undo()), "-edit1 ");
-    EXPECT_EQ(grid.calls,
-              (std::vector<std::string>{"undo 6", "undo 5", "undo 4", "undo 3", "undo 2", "undo 1"}));
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"undo 6", "undo 5", "undo 4", "undo 3", "undo 2",
+                                                    "undo 1", "record off"}));
 }
 
 TEST_F(UndoTest, IdsAreUniqueAndEachCommandsGroupClosesWithIt) {

@@ -255,11 +255,22 @@ public:
     }
 
     // ---- the right-click menu ----
-    int SelectionCount() {
-        if (clicks.ClickMode == kCadSelect) return int(vb::Val(cad_.Selection().GetSelectionInfo("COUNT")));
-        int count = 0;
-        for (int row = 1; row < grids_.gridFeat.Rows(); ++row) count += grids_.gridFeat.IsSelected(row);
-        return count;
+    // Built anew at each right click: every entry with the condition that
+    // shows it, in menu order. Selection type, layer and count are those of
+    // the drawing's click selection (the set "Click").
+    std::string Query(const char* what) { return cad_.Selection().GetSelectionInfo(what); }
+    void Run(const char* keyword) { alpha_.RunCommand(keyword); }
+    static void RunHook(const std::function<void()>& hook) {
+        if (hook) hook();
+    }
+    std::vector<MenuEntry> TrianglesMenu() {
+        return {
+            {"&Each", true, [this] { Run("trieach"); }, {}},
+            {"&Crossing Line", true, [this] { Run("triline"); }, {}},
+            {"&Within Closed String", true, [this] { Run("tripoly"); }, {}},
+            {"&Flip", true, [this] { Run("triflip"); }, {}},
+            {"&Invert Selection", true, [this] { Run("triinvert"); }, {}},
+        };
     }
     std::vector<MenuEntry> SelectMenu() {
         const bool cadMode = clicks.ClickMode == kCadSelect;
@@ -284,7 +295,20 @@ public:
              !stringId.empty(),
              [this, stringId] { SelectSurvey("SINFEAT", stringId); },
              {}},
+            {"&Triangles", Qivutils::FileHasData(vn::App().strSurfaceFile), {}, TrianglesMenu()},
             {"&Invert", true, [this] { SelectInverse(); }, {}},
+            {"&Clear Selection", true, [this] { Run("triclear"); }, {}},
+        };
+    }
+    std::vector<MenuEntry> TrianglePropertiesMenu() {
+        return {
+            {"&Hide", true, [this] { Run("trihide"); }, {}},
+            {"&Show", true, [this] { Run("trishow"); }, {}},
+            {"&Keep", true, [this] { Run("trikeep"); }, {}},
+            {"Str&aight Contours", true, [this] { Run("tristraight"); }, {}},
+            {"S&mooth Contours", true, [this] { Run("trismooth"); }, {}},
+            {"A&djust Smoothness", true, [this] { RunHook(clicks.adjustSmoothness); }, {}},
+            {"&Assign Material", true, [this] { Run("triassign"); }, {}},
         };
     }
     std::string StringIdOf(int row) {
@@ -292,22 +316,24 @@ public:
         if (feat.RowOutlineLevel(row) == 3) row = feat.GetNodeRow(row, vn::grid::NodeParent);
         return row > 0 && feat.RowOutlineLevel(row) == 2 ? grids_.mkStringId(row, false) : std::string();
     }
+    // Whether the current feature row's string (a point row counts for its
+    // string) has a point asking for a parallel string (method "1").
+    bool CurrentStringHasParallel() {
+        OrlithGrid& feat = grids_.gridFeat;
+        int row = feat.Row();
+        if (row < 1 || row >= feat.Rows() || FieldOrder.FeatMethod < 0) return false;
+        if (feat.RowOutlineLevel(row) == 3) row = feat.GetNodeRow(row, vn::grid::NodeParent);
+        if (feat.RowOutlineLevel(row) != 2) return false;
+        for (int point = row + 1; point < feat.Rows() && feat.RowOutlineLevel(point) == 3; ++point)
+            if (feat.TextMatrix(point, FieldOrder.FeatMethod) == "1") return true;
+        return false;
+    }
     bool RawGridHasSelection() { return grids_.currentTab == 0 && grids_.gridRAW.SelectedRows() > 1; }
-    std::vector<MenuEntry> CAD_Rclick() {
-        const bool cadMode = clicks.ClickMode == kCadSelect;
-        const int row = grids_.gridFeat.Row();
-        const bool onString = row > 0 && row < grids_.gridFeat.Rows() && !StringIdOf(row).empty();
+    std::vector<MenuEntry> SurveyEditEntries() {
         const bool featGridChoice =
             !RawGridHasSelection() && grids_.currentTab == 1 && grids_.gridFeat.SelectedRows() > 1;
-        std::vector<MenuEntry> menu{
-            {cadMode ? "Select (CAD)" : "Select (SURVEY)", true, {}, SelectMenu()},
-            {"&Close options",
-             onString,
-             {},
-             {{"&Open", true, [this] { survey_.Edits().setCloseoption(0); }, {}},
-              {"&Close", true, [this] { survey_.Edits().setCloseoption(1); }, {}},
-              {"&Square Close", true, [this] { survey_.Edits().setCloseoption(2); }, {}}}},
-            {"&Adjust Level", SelectionCount() > 0, [this] { survey_.RawRows().LevelAdjust(); }, {}},
+        return {
+            {"&Adjust Level", vb::Val(Query("COUNT")) > 0, [this] { survey_.RawRows().LevelAdjust(); }, {}},
             {"(batch) Feature Change",
              featGridChoice,
              [this] { survey_.RawRows().BatchFeatureChange(); },
@@ -321,8 +347,57 @@ public:
              [this] { survey_.RawRows().BatchTargetHeight(); },
              {}},
         };
-        if (clicks.editMenuEntries)
-            for (MenuEntry& entry : clicks.editMenuEntries()) menu.push_back(std::move(entry));
+    }
+    // The seven last commands, newest first; each runs its command again.
+    std::vector<MenuEntry> RecentCommandEntries() {
+        std::vector<MenuEntry> entries;
+        for (int i = 0; i < RecentCommandsMenu::kItems; ++i) {
+            const std::string command = alpha_.LastCommands.Caption(i);
+            MenuEntry entry{Escaped(command),
+                            alpha_.LastCommands.Visible(i) && !command.empty(),
+                            [this, command] { alpha_.RunCommand(command); },
+                            {}};
+            entry.name = "recent " + std::to_string(i + 1);
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    }
+    // A command shown as a caption: its "&" doubled, so that it marks no access key.
+    static std::string Escaped(const std::string& text) {
+        std::string caption;
+        for (char c : text) caption += c == '&' ? std::string("&&") : std::string(1, c);
+        return caption;
+    }
+    std::vector<MenuEntry> CAD_Rclick() {
+        const bool cadMode = clicks.ClickMode == kCadSelect;
+        const int row = grids_.gridFeat.Row();
+        const bool onString = row > 0 && row < grids_.gridFeat.Rows() && !StringIdOf(row).empty();
+        std::vector<MenuEntry> menu{
+            {"&Close Poly", input_.PolylineInProgress, [this] { input_.USERpolylineForce(1); }, {}},
+            {cadMode ? "Select (CAD)" : "Select (SURVEY)", true, {}, SelectMenu()},
+            {"Triangle &Properties", Query("HASSELTRIS") == "True", {}, TrianglePropertiesMenu()},
+            {"Survey &Properties", true, [this] { RunHook(clicks.showSurveyProperties); }, {}},
+            {"&Close options",
+             onString,
+             {},
+             {{"&Open", true, [this] { survey_.Edits().setCloseoption(0); }, {}},
+              {"&Close", true, [this] { survey_.Edits().setCloseoption(1); }, {}},
+              {"&Square Close", true, [this] { survey_.Edits().setCloseoption(2); }, {}}}},
+        };
+        // The drawing edits ("&Move" to "De-activate &ViewPort"), with the
+        // survey's entries in their places around "E&xplode".
+        std::vector<MenuEntry> edits =
+            clicks.editMenuEntries ? clicks.editMenuEntries() : std::vector<MenuEntry>{};
+        std::size_t explode = 0;
+        while (explode < edits.size() && PlainCaption(edits[explode].caption) != "Explode") ++explode;
+        edits.insert(edits.begin() + long(explode), MenuEntry{"Reprocess Parallel",
+                                                              CurrentStringHasParallel(),
+                                                              [this] { RunHook(clicks.reprocessParallel); },
+                                                              {}});
+        const std::vector<MenuEntry> survey = SurveyEditEntries();
+        edits.insert(edits.begin() + long(std::min(explode + 2, edits.size())), survey.begin(), survey.end());
+        for (MenuEntry& entry : edits) menu.push_back(std::move(entry));
+        for (MenuEntry& entry : RecentCommandEntries()) menu.push_back(std::move(entry));
         return menu;
     }
     // The right-click menu's erase (the Delete key): the selection goes, as

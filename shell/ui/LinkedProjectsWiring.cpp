@@ -13,6 +13,8 @@
 #include "frmMultiSelectView.h"
 #include "frmStatus.h"
 
+#include <QEvent>
+
 #include <memory>
 
 namespace {
@@ -86,6 +88,50 @@ std::string ChooseFromOffered(const std::string& offered, QWidget* window) {
 }
 
 } // namespace
+
+std::vector<std::string> LinkedProjectPaths(frmAlpha& alpha) {
+    frmLinkFiles links(alpha.CAD());
+    links.Start();
+    return links.LinkedProjects();
+}
+
+namespace {
+
+// Runs the action once when the watched window is hidden, then goes with it.
+class OnHidden final : public QObject {
+public:
+    OnHidden(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && action_) {
+            auto action = std::move(action_);
+            action_ = nullptr;
+            action();
+            watched->deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+} // namespace
+
+void EditLinkedFiles(frmAlpha& alpha, QWidget* window, std::function<void()> closed) {
+    if (!window) return;
+    auto links = std::make_shared<frmLinkFiles>(alpha.CAD());
+    auto* view = new frmLinkFilesView(
+        *links, [&alpha] { return AskLinkFile(alpha); }, window);
+    // The list lives as long as its window.
+    QObject::connect(view, &QObject::destroyed, [links] {});
+    new OnHidden(view, [closed = std::move(closed)] {
+        if (closed) closed();
+    });
+    view->setWindowModality(Qt::ApplicationModal);
+    view->ShowLinks();
+}
 
 std::string ChooseLinkedProject(frmAlpha& alpha, QWidget* window) {
     frmLinkFiles links(alpha.CAD());

@@ -5,7 +5,9 @@
 // file the current raw row came from), and the links' references rebuilt on
 // "$LINK" whenever a project with links is opened; and the choice of a linked
 // project for a tool that wants a second surface model.
+#include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 class frmAlpha;
@@ -23,3 +25,9 @@ void WireLinkedProjects(vn::CommandKeywordTable& table, frmAlpha& alpha, frmGrid
 // path, "" when none. Headless the answer queue answers: the chosen paths
 // separated by commas, or "+" to add a link first.
 std::string ChooseLinkedProject(frmAlpha& alpha, QWidget* window);
+
+// The open project's linked projects (the rows ticked as linked projects).
+std::vector<std::string> LinkedProjectPaths(frmAlpha& alpha);
+// The window "Linked Files" shown for the user to edit the links; closed runs
+// once it is closed (its "&OK" or its close box). Without a window nothing.
+void EditLinkedFiles(frmAlpha& alpha, QWidget* window, std::function<void()> closed);

@@ -68,7 +68,12 @@ void WireLayerTables(frmOptions& options, frmGrids& grids) {
 
 void WireOptions(frmOptions& options, QWidget* window, frmGrids* grids) {
     options.saveSettings = [] { vn::settings::SaveSettings(); };
-    options.loadSettings = [] { vn::settings::LoadSettings(); };
+    // The settings read again; the drawing is drawn again so that its scale
+    // text follows "Display Scale".
+    options.loadSettings = [] {
+        vn::settings::LoadSettings();
+        if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
+    };
     if (grids) {
         options.resetGridFontSizes = [grids] { GridsWindow::ResetGridFontSizes(*grids); };
         WireLayerTables(options, *grids);

@@ -1,6 +1,7 @@
 #include "StyleBoxes.h"
 
 #include "CADctrlWidget.h"
+#include "CadView.h"
 #include "Cp1252.h"
 #include "DrawingEdits.h"
 #include "frmAlphaView.h"
@@ -33,16 +34,19 @@ constexpr StyleBox kBoxes[] = {
 // the question (DrawingEdits::EnterLayerName); the box then shows the current
 // layer, the new one or the one kept. (Qt may report one Enter twice; the
 // second finds the name already current.)
-void MakeLayerBoxEditable(QComboBox& box, DrawingEdits& edits) {
+void MakeLayerBoxEditable(QComboBox& box, DrawingEdits& edits, QWidget& drawing) {
     box.setEditable(true);
     box.setInsertPolicy(QComboBox::NoInsert);
-    QObject::connect(box.lineEdit(), &QLineEdit::returnPressed, &box, [&box, &edits] {
+    QObject::connect(box.lineEdit(), &QLineEdit::returnPressed, &box, [&box, &edits, &drawing] {
         edits.EnterLayerName(vn::ui::FromQString(box.currentText()));
         box.setEditText(vn::ui::ToQString(edits.SetLayerBox(""))); // the current layer, new or kept
+        drawing.setFocus(Qt::OtherFocusReason);
     });
 }
 
-QToolBar* MakeBand(frmAlphaView& window, DrawingEdits& edits) {
+// A box chosen from hands the keyboard back to the drawing, so that its keys
+// ("-", "=", the arrows) zoom and pan instead of typing into the box.
+QToolBar* MakeBand(frmAlphaView& window, DrawingEdits& edits, QWidget& drawing) {
     auto* band = new QToolBar("Layers", &window);
     band->setObjectName("barLayers");
     for (const StyleBox& spec : kBoxes) {
@@ -52,11 +56,13 @@ QToolBar* MakeBand(frmAlphaView& window, DrawingEdits& edits) {
         box->setMinimumContentsLength(14);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         band->addWidget(box);
-        QObject::connect(box, &QComboBox::textActivated, band, [&edits, set = spec.set](const QString& text) {
-            (edits.*set)(vn::ui::FromQString(text));
-        });
+        QObject::connect(box, &QComboBox::textActivated, band,
+                         [&edits, &drawing, set = spec.set](const QString& text) {
+                             (edits.*set)(vn::ui::FromQString(text));
+                             drawing.setFocus(Qt::OtherFocusReason);
+                         });
     }
-    MakeLayerBoxEditable(*band->findChild<QComboBox*>(kBoxes[0].name), edits);
+    MakeLayerBoxEditable(*band->findChild<QComboBox*>(kBoxes[0].name), edits, drawing);
     window.addToolBar(Qt::TopToolBarArea, band);
     return band;
 }
@@ -90,7 +96,7 @@ std::vector<std::string> LineStyleNames(const cad::StyleRows& rows) {
 } // namespace
 
 void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingEdits& edits, frmAlphaView* window) {
-    QPointer<QToolBar> band = window ? MakeBand(*window, edits) : nullptr;
+    QPointer<QToolBar> band = window ? MakeBand(*window, edits, cad.View()) : nullptr;
     cad.Layers().layerBoxChanged = [band, &edits](const std::vector<std::string>& names,
                                                   const std::string& current) {
         Refill(band, kBoxes[0], edits, names, current);

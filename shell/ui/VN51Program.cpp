@@ -12,6 +12,7 @@
 #include "MainWindowView.h"
 #include "MessageBoxRoutine.h"
 #include "Messages.h"
+#include "NumberLocale.h"
 #include "PickQueue.h"
 #include "PrivateProfile.h"
 #include "ProgramLog.h"
@@ -231,6 +232,7 @@ int Main(int argc, char** argv) {
     const bool listing = options.listUnbuilt || options.listKeywords;
     if (options.headless || listing) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto application = std::make_unique<QApplication>(argc, argv);
+    vn::KeepNumbersInCForm(); // Qt took the user's locale: numbers go back to the C form
     if (listing) return ListKeywords(options.listKeywords);
     if (!options.headless) return RunOnScreen(options);
     vn::ui::SetHeadless(true);

@@ -41,6 +41,10 @@ std::string ChooseFile(QWidget* parent, const std::string& question, const std::
     return vn::ui::FromQString(chosen);
 }
 
+// The least drawing, in pixels: its buttons ("Z", "EN") end 275 pixels in.
+constexpr int kDrawingMinimumWidth = 320;
+constexpr int kDrawingMinimumHeight = 200;
+
 // The freedesktop icon theme from the system's data folders.
 static void UseFreedesktopIconTheme() {
     QStringList paths = QIcon::themeSearchPaths();
@@ -84,6 +88,9 @@ frmAlphaView::~frmAlphaView() = default;
 
 void frmAlphaView::Attach(frmAlpha& logic, QWidget& drawing, frmStatusView& statusPane) {
     logic_ = &logic;
+    // The drawing keeps room for itself and its "Z" and "EN" buttons however
+    // wide the panes beside it are dragged: the panes give way, not the drawing.
+    drawing.setMinimumSize(kDrawingMinimumWidth, kDrawingMinimumHeight);
     setCentralWidget(&drawing);
     resizeDocks({AddPane("barStatus", "Command", statusPane, Qt::BottomDockWidgetArea)}, {160}, Qt::Vertical);
     QObject::connect(&timerGeneral_, &QTimer::timeout, this, [this] { logic_->TimerGeneral_Timer(); });
@@ -184,6 +191,12 @@ QMenu* frmAlphaView::Menu(const std::string& band) const {
 void frmAlphaView::RebuildBars() {
     rebuildPending_ = false;
     if (!logic_) return;
+    // The old menus go with their entries: cleared only, they would stay behind
+    // as hidden children of the menu bar, one set more at every rebuild.
+    for (QMenu* old : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     menuBar()->clear();
     for (QToolBar* bar : toolbars_) {
         removeToolBar(bar);

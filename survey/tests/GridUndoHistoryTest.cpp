@@ -80,3 +80,33 @@ TEST(GridUndoHistory, EmptyingTheGridDropsTheHistoryEvenInsideAWholeGridChange) 
         if (whole) grid.History().EndWholeGridChange();
     }
 }
+
+// Cell properties set over a range (the italic mark of a deleted row, a
+// colour) come back on undo and go again on redo, with the texts untouched.
+TEST(GridUndoHistory, CellPropertiesOfARangeAreUndoneAndRedone) {
+    using vn::grid::CellSetting;
+    struct Case {
+        CellSetting setting;
+        vn::grid::GridValue value;
+        std::string before; // the text of the first cell's property before
+    };
+    for (const Case& c :
+         {Case{CellSetting::FontItalic, true, "False"}, Case{CellSetting::FontBold, true, "False"},
+          Case{CellSetting::ForeColor, 255, "0"}, Case{CellSetting::Checked, 1, "0"}}) {
+        OrlithGrid grid;
+        grid.VSFlexgrid() = Sample();
+        grid.History().ResetUndo();
+        grid.History().StartUndoGroup(5);
+        grid.SetCell(c.setting, 2, 0, 2, 1, c.value);
+        const std::string after = c.value.Text();
+        grid.History().Undo(5);
+        for (int col = 0; col < 2; ++col)
+            EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, col).Text(), c.before)
+                << int(c.setting) << " " << col;
+        grid.History().Redo(5);
+        for (int col = 0; col < 2; ++col)
+            EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, col).Text(), after)
+                << int(c.setting) << " " << col;
+        EXPECT_EQ(grid.VSFlexgrid().TextMatrix(2, 1), "2.1");
+    }
+}

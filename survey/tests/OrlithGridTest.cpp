@@ -164,6 +164,8 @@ TEST(OrlithGrid, UndoAndRedoOfMixedCodesRestoreEveryCellAndProperty) {
     EXPECT_EQ(grid.History().UndoTable().TextMatrix(14, 3), "True");
 }
 
+// The current cell, column widths and redraw are recorded but not replayed;
+// a cell property (the italic mark) comes back with the undo.
 TEST(OrlithGrid, RecordedButNotReplayedChangesSurviveUndo) {
     OrlithGrid grid;
     Fill(grid, 4, 3);
@@ -173,12 +175,12 @@ TEST(OrlithGrid, RecordedButNotReplayedChangesSurviveUndo) {
     grid.Settings().SetRedraw(0);
     grid.SetCell(CellSetting::FontItalic, 1, 0, 1, 2, true);
     grid.SetTextMatrix(3, 2, "changed");
-    EXPECT_EQ(RecordedRow(grid, 5), (std::vector<std::string>{"1", "7", "False", "True", "1,0,1,2"}));
+    EXPECT_EQ(RecordedRow(grid, 5), (std::vector<std::string>{"1", "7", "False", "True", "1,0,1,2,14"}));
     grid.History().Undo(1);
     EXPECT_EQ(grid.TextMatrix(3, 2), "3.2");
     EXPECT_EQ(grid.Row(), 2);
     EXPECT_EQ(grid.Columns().Width(1), 900);
-    EXPECT_TRUE(grid.Cell(CellSetting::FontItalic, 1, 2).AsBoolean());
+    EXPECT_FALSE(grid.Cell(CellSetting::FontItalic, 1, 2).AsBoolean());
     EXPECT_TRUE(grid.Cell(CellSetting::FontItalic, 99, 0).IsEmpty()) << "the getter gives empty on failure";
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "RecordingSurveyEditDialogs.h"
+#include "SettingsStore.h"
 #include "SurveyEditCommands.h"
 #include "SurveyEditFixture.h"
 
@@ -92,6 +93,32 @@ TEST_F(SurveyEditCommandsTest, NewPointsTakeTheirKindFromTheCommandOrTheCode) {
     EXPECT_EQ(logged.front(), "SURVEY PT Added (TR,10.000,20.000,1.000)");
 }
 
+// With [General] RequestZ "1" the point and string commands ask for the
+// active level before the picks (the drawing's picks then take it); without it
+// they do not ask. Typed input starts from the raw grid's current row.
+TEST_F(SurveyEditCommandsTest, RequestZAsksForTheLevelAndTheCurrentRowIsTheReference) {
+    Raw("", {{"5", "1"}, {"4", "KB1"}, {"373839", "5,6,7"}});
+    Build();
+    grids.gridRAW.SetRow(grids.gridRAW.Rows() - 1);
+    for (const char* setting : {"1", "0"}) {
+        VN5::VN5SetINI("General", "RequestZ", setting, VN5::SystemLevel);
+        cad.inputCalls.clear();
+        dialogs.replies = {"TREE"};
+        picks.points = {{10, 20, 12.5}};
+        commands.Features().AppendNewSurveyPoint(1);
+        const std::vector<std::string> asked =
+            *setting == '1' ? std::vector<std::string>{"ShowActiveZDialog", "SetInitialReferencePoint 5,6,7"}
+                            : std::vector<std::string>{"SetInitialReferencePoint 5,6,7"};
+        EXPECT_EQ(cad.inputCalls, asked) << setting;
+        cad.inputCalls.clear();
+        dialogs.replies = {"KERB"};
+        picks.points = {{0, 0, 12.5}, {5, 0, 12.5}};
+        commands.Features().AppendNewSurveyString();
+        EXPECT_EQ(cad.inputCalls.size(), *setting == '1' ? 1u : 0u) << setting;
+    }
+    VN5::VN5SetINI("General", "RequestZ", "", VN5::SystemLevel);
+}
+
 TEST_F(SurveyEditCommandsTest, RawCellEditsKeepOrPassOnTheOldValue) {
     Raw("", {{"5", "1"}, {"4", "KB1"}, {"6", "1.000"}, {"373839", "0,0,0"}});
     const int second = Shot("2", "KB1", 1, 0);
@@ -153,7 +180,7 @@ TEST_F(SurveyEditCommandsTest, CancelledOrBadInputChangesNothing) {
              picks.points = {{0, 0, 0}};
              features.AppendNewSurveyString();
          },
-         "A string needs two points; nothing added"},
+         ""},
         {"no polylines selected",
          {"KERB"},
          [&] { features.PolyToString(); },

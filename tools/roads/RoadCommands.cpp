@@ -81,6 +81,7 @@ bool RunRoadAction(frmRoads& roads, const std::string& text) {
     if (action == "pick") return roads.GenerateHRZGeomtry(TextArgument(words, action));
     if (action == "importtrd") return roads.ImportTrdFile(TextArgument(words, action));
     if (action == "importxgd") return roads.ImportXgdFile(TextArgument(words, action));
+    if (action == "import") return roads.btnImport_Click();
     static const std::map<std::string, RowButton> kHorizontalButtons{
         {"nextstart", [](frmRoads& r) { return r.btnCalcNextStart_Click(); }},
         {"instrans", PlanEdit(InsertTransition)},

@@ -10,6 +10,7 @@
 //   roads vrtlevs <r>       "Re-Calc Levels" from row r
 //   roads levchk            "Check Level"
 //   roads reset             "Complete Road Reset"
+//   roads import            "Import Alignment": the file chosen in the dialog
 // An action that does not complete (a refused grid, a cancelled question) fails
 // the command, so a headless run ends non-zero.
 #include "CommandKeywordTable.h"

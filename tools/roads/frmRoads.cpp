@@ -65,6 +65,7 @@ void frmRoads::Start_Form() {
     std::filesystem::create_directories(RoadFolder);
     if (Control()) Control()->SetTempFolder(RoadFolder);
     RoadName = "MANUAL";
+    cnoTmpDefText.clear();
     ResetGrids(grids);
     if (HasGridFiles(RoadFolder)) {
         try {
@@ -210,6 +211,7 @@ void frmRoads::SSTab1_Click(int tab) {
         if (tab == kTabVertical) ApplyDefaultVerticalRows(grids);
         if (tab == kTabTemplates) ApplyDefaultTemplateRows(grids);
     }
+    if (tab == kTabTemplates) ShowTemplateInUse();
     Changed();
 }
 
@@ -217,6 +219,15 @@ void frmRoads::CompleteRoadReset() {
     if (!AskedYes("Completly reset Road Editor?")) return;
     ResetGrids(grids);
     txtLimit.clear();
+    Changed();
+}
+
+void frmRoads::ProjectClosed() {
+    ResetGrids(grids);
+    RoadName = "MANUAL";
+    lblChn = "0:0";
+    txtLimit.clear();
+    LastProblem.clear();
     Changed();
 }
 

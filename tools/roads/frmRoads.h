@@ -45,6 +45,7 @@ public:
     bool chkAutoCalc = false;
     bool chkExtendBatter = false;
     std::vector<std::string> cnoTmpDefList; // template names of the template folder
+    std::string cnoTmpDefText;              // the template in the editor ("" before one is loaded or saved)
     bool Visible = false;
     // Why the last apply was refused or failed ("" after one that succeeded).
     std::string LastProblem;
@@ -90,6 +91,9 @@ public:
     void TemplateGrid_ValidateEdit(vn::grid::Grid& grid, int row);
     void SSTab1_Click(int tab);
     void CompleteRoadReset();
+    // The project closed: the grids, the road name and the read-out go with
+    // it, so no road of a closed project is shown or applied to the next.
+    void ProjectClosed();
     void txtTemplateFolder_LostFocus();
     void FillTemplateLists();
 
@@ -100,6 +104,11 @@ public:
     bool GenerateHRZGeomtry(const std::string& handle);
     bool ImportTrdFile(const std::string& path);
     bool ImportXgdFile(const std::string& path);
+    // "Import Alignment": an alignment file chosen in the open dialog, read by
+    // its extension; false when none was chosen or it was not taken.
+    bool btnImport_Click();
+    // XGD (its VGD beside it), a VGD (through its XGD) or TRD by the extension.
+    bool ImportAlignmentFile(const std::string& path);
     // Tells the user why a file was not taken and keeps it as LastProblem; false.
     bool RefuseFile(const std::string& why);
     bool btnCalcNextStart_Click();
@@ -121,6 +130,10 @@ public:
     std::function<void()> turnDrawingIntoFeatures;
     // Loads the named template into gridTMPdef; false when there is none.
     bool cnoTmpDefList_Click(const std::string& name);
+    // The template tab opened: while the editor still holds the built-in
+    // default rows, it shows the template the first usage row applies on the
+    // left (when that file exists), so that what it shows is what is built.
+    void ShowTemplateInUse();
     // Saves gridTMPdef under the name ("Overwrite <path>" when it exists).
     bool btnSaveTmp_Click(const std::string& name);
     // Strings every template feature along the alignment on "L-"/"R-" layers.

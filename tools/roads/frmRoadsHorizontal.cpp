@@ -10,6 +10,7 @@
 #include "RoadTemplates.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmRoads.h"
 
 #include <algorithm>
@@ -216,6 +217,30 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
     }
     Changed();
     return true;
+}
+
+// The road files the editor reads: the plan (XGD, its levels beside it as
+// VGD) or a TRD alignment.
+const char* const kAlignmentFilter =
+    "Road Alignments (*.xgd;*.trd)|*.xgd;*.trd|XGD Alignment (*.xgd)|*.xgd|TRD Alignment (*.trd)|*.trd";
+
+bool frmRoads::btnImport_Click() {
+    ShellServices* shell = vn::App().pShell;
+    const std::string chosen = shell ? shell->SelectFile(kAlignmentFilter, true, "ROADFILES") : std::string();
+    if (chosen.empty()) {
+        LastProblem = "No alignment file was chosen; the road stays as it was.";
+        return false;
+    }
+    return ImportAlignmentFile(chosen);
+}
+
+bool frmRoads::ImportAlignmentFile(const std::string& path) {
+    const std::string extension = vb::UCase(std::filesystem::path(path).extension().string());
+    if (extension == ".TRD") return ImportTrdFile(path);
+    if (extension == ".XGD") return ImportXgdFile(path);
+    // A level file is read with its plan.
+    if (extension == ".VGD") return ImportXgdFile(SiblingWithExtension(path, "XGD").string());
+    return RefuseFile(path + ": the road editor reads alignments from XGD (with VGD) and TRD files");
 }
 
 bool frmRoads::btnCalcNextStart_Click() {

@@ -65,8 +65,33 @@ bool frmRoads::cnoTmpDefList_Click(const std::string& name) {
         VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation);
         return false;
     }
+    cnoTmpDefText = name;
     Changed();
     return true;
+}
+
+namespace {
+
+// The template editor's cells are still those of a reset.
+bool HoldsDefaultTemplate(const Grid& gridTMPdef) {
+    RoadGrids fresh;
+    ResetGrids(fresh);
+    const Grid& defaults = fresh.gridTMPdef;
+    if (gridTMPdef.Rows() != defaults.Rows() || gridTMPdef.Cols() != defaults.Cols()) return false;
+    for (int row = 1; row < defaults.Rows(); ++row)
+        for (int col = 1; col < defaults.Cols(); ++col)
+            if (vb::Trim(gridTMPdef.TextView(row, col)) != vb::Trim(defaults.TextView(row, col)))
+                return false;
+    return true;
+}
+
+} // namespace
+
+void frmRoads::ShowTemplateInUse() {
+    if (!cnoTmpDefText.empty() || grids.gridTMP.Rows() < 2 || !HoldsDefaultTemplate(grids.gridTMPdef)) return;
+    const std::string name = vb::Trim(grids.gridTMP.TextView(1, kTmpLeft));
+    if (std::find(cnoTmpDefList.begin(), cnoTmpDefList.end(), name) != cnoTmpDefList.end())
+        cnoTmpDefList_Click(name);
 }
 
 bool frmRoads::btnSaveTmp_Click(const std::string& name) {
@@ -81,6 +106,7 @@ bool frmRoads::btnSaveTmp_Click(const std::string& name) {
         return false;
     }
     FillTemplateLists();
+    cnoTmpDefText = name;
     Changed();
     return true;
 }
@@ -134,16 +160,22 @@ bool frmRoads::BuildSide(char side) {
             continue;
         }
         built.clear();
-        for (double c = s + kEndInset; c < e; c = NextChainage(grids.gridHRZ, c, previewInterval)) {
+        const auto pointAt = [&](double c) {
             const int usage = UsageRowAt(grids.gridTMP, c);
-            if (usage == 0) continue;
+            if (usage == 0) return;
             const auto feature = FindFeature(
                 templates[vb::Trim(grids.gridTMP.TextView(usage, templateColumn))], lstTmpCodes[colour]);
-            if (!feature) continue;
+            if (!feature) return;
             double x = 0, y = 0, z = 0, b = kNotWanted;
-            if (!QuickGetXY(c, side == 'L' ? -feature->offset : feature->offset, x, y, z, b)) continue;
+            if (!QuickGetXY(c, side == 'L' ? -feature->offset : feature->offset, x, y, z, b)) return;
             built.push_back({x, y, z + feature->height});
-        }
+        };
+        double last = s;
+        for (double c = s + kEndInset; c < e; c = NextChainage(grids.gridHRZ, c, previewInterval))
+            pointAt(last = c);
+        // The strings reach the road's end as its centre line does: a millimetre
+        // before the last usage chainage, under the template in force there.
+        if (e - kEndInset > last + kEndInset) pointAt(e - kEndInset);
         PreviewString(layer, static_cast<std::int16_t>(colour), built);
     }
     return true;

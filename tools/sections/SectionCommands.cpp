@@ -3,11 +3,14 @@
 #include "AppGlobals.h"
 #include "BlockFiles.h"
 #include "DrawingFiles.h"
+#include "Messages.h"
 #include "PolyEdit.h"
 #include "ProgramLog.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
+#include "QivText.h"
 #include "SectionErrors.h"
+#include "SectionOutputFiles.h"
 #include "TesselLibrary.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -25,6 +28,10 @@ namespace {
 
 constexpr const char* kSectionLayer = "$XSECT";
 constexpr long kRubberLine = 1;
+constexpr long kRubberFromBase = 4; // getLine takes its first point from the caller
+// How a pick of the CAD control ended (getLastExitReason).
+constexpr std::int16_t kExitReasonNone = 0; // taken, or cancelled
+constexpr std::int16_t kExitReasonSpace = 32;
 constexpr const char* kPlanLayer = "CAD";
 
 std::string AddSectionLine(CADctrl& cad, const std::vector<std::vector<double>>& points) {
@@ -81,18 +88,30 @@ bool Usable(const frmSections& sections) {
     return false;
 }
 
+// The outputs need a set of sections: refused without one.
+void RequireSections(const frmSections& sections) {
+    if (!Usable(sections)) throw CommandRefused(kInputRefused, "no sections are set up", "sections");
+}
+
 } // namespace
 
-void SaveSections(frmSections& sections) {
-    GuardedEvent("btnSave_Click", [&] {
-        const std::string file = sections.MakeIntoBlock(false);
-        ShellServices* shell = App().pShell;
-        const std::string target =
-            shell ? shell->SelectFile("DXF Files (*.dxf)|*.dxf", false, "") : std::string();
-        if (target.empty()) return;
+void SaveSections(frmSections& sections, const SectionFileChooser& choose) {
+    std::string file;
+    if (!GuardedEvent("btnSave_Click", [&] { file = sections.MakeIntoBlock(false); }))
+        throw CommandRefused(kErrSaveSections, "the sections could not be gathered into a drawing",
+                             "xsectsave");
+    int format = 1;
+    std::string target = choose ? choose(kSaveFilter, format) : std::string();
+    if (vb::Trim(target).empty())
+        throw CommandRefused(kErrSaveSections, "no file chosen: nothing saved", "xsectsave");
+    target = WithFilterSuffix(target, kSaveFilter, format);
+    try {
         cadengine::ConvertDrawing(file, target);
-        Tell("Sections saved to " + target);
-    });
+    } catch (const cadengine::DrawingFileError& error) {
+        RefuseInput("The sections were not saved: " + std::string(error.what()), kErrSaveSections,
+                    "xsectsave");
+    }
+    Tell("Sections saved to " + target);
 }
 
 void AddSectionsToPlan(CADctrl& cad, frmSections& sections) {
@@ -154,63 +173,89 @@ void TellShown(const frmSections& sections) {
          std::to_string(sections.navigation.scroll.value));
 }
 
-// The polyline node editor's picks from the drawing's inputs: a pick is made
-// or cancelled (the space bar reaches the editor only through its own input).
+// The polyline node editor's picks through the CAD control's own picking,
+// which says how a pick ended: the space bar (the next mode), a cancel (the
+// end) or another key.
 class DrawingNodePicks final : public NodePicks {
 public:
-    explicit DrawingNodePicks(CADUtility& input) : input_(input) {}
+    explicit DrawingNodePicks(CadInputPort& input) : input_(input) {}
+    // Another pick waiting refuses this one at once: the editor ends.
     PickEnd GetPoint(const std::string& prompt, cadengine::Point3& point) override {
+        if (!input_.OKtoQuit()) return PickEnd::Cancelled;
         std::vector<double> p;
-        return Took(input_.GetPoint(prompt, p), p, point);
+        return Took(input_.getPoint(p, prompt), p, point);
     }
     PickEnd GetPointFrom(cadengine::Point3 base, const std::string& prompt,
                          cadengine::Point3& point) override {
-        std::vector<double> p;
-        return Took(input_.GetPointFrom({base.x, base.y, base.z}, prompt, p), p, point);
+        if (!input_.OKtoQuit()) return PickEnd::Cancelled;
+        std::vector<double> from{base.x, base.y, base.z}, p;
+        return Took(input_.getLine(from, p, prompt, kRubberFromBase, false), p, point);
     }
 
 private:
-    static PickEnd Took(bool picked, const std::vector<double>& p, cadengine::Point3& point) {
-        if (!picked || p.size() < 2) return PickEnd::Cancelled;
-        point = {p[0], p[1], p.size() > 2 ? p[2] : 0.0};
-        return PickEnd::Picked;
+    PickEnd Took(bool picked, const std::vector<double>& p, cadengine::Point3& point) {
+        if (picked && p.size() >= 2) {
+            point = {p[0], p[1], p.size() > 2 ? p[2] : 0.0};
+            return PickEnd::Picked;
+        }
+        switch (input_.getLastExitReason()) {
+        case kExitReasonSpace:
+            return PickEnd::SpaceBar;
+        case kExitReasonNone:
+            return PickEnd::Cancelled;
+        default:
+            return PickEnd::Other;
+        }
     }
-    CADUtility& input_;
+    CadInputPort& input_;
 };
 
 // "polyedit [mode] [edits]".
 void RunPolyEdit(CADctrl& cad, const std::string& argument) {
     CADDocument* vd = cad.GetVD();
     cadengine::Document* plan = vd ? vd->Engine() : nullptr;
-    CADUtility* input = cad.GetVDUtility();
-    if (!plan || !input) return Tell("No drawing to edit");
+    if (!plan) return Tell("No drawing to edit");
     PolyEditRun run;
     std::istringstream words(argument);
     std::string word;
     if (words >> word) {
         run.mode = PolyEditModeNamed(word);
         if (run.mode < 0)
-            throw VnError(0, "\"" + word + "\" is no mode of polyedit (move, insert, line, append, delete)",
-                          "polyedit");
+            RefuseInput("\"" + word + "\" is no mode of polyedit (move, insert, line, append, delete)",
+                        kInputRefused, "polyedit");
         if (words >> word) run.maxEdits = vb::ClampedInt(vb::Val(word));
     }
-    DrawingNodePicks picks(*input);
+    DrawingNodePicks picks(cad);
     const int edits = PolyEdit(*plan, picks, Tell, run);
     cad.Redraw();
     Tell("Polyline nodes edited: " + std::to_string(edits));
 }
 
+// The save dialog on screen when the panes have one; otherwise the program's
+// chooser (headless: the next answer), whose typed name chooses the filter by
+// its extension when it names exactly one.
+SectionFileChooser ProgramChooser(const std::shared_ptr<SectionPanes>& panes) {
+    std::weak_ptr<SectionPanes> weak = panes;
+    return [weak](const std::string& filter, int& index) {
+        if (auto p = weak.lock())
+            if (SectionFileChooser dialog = p->FileDialog()) return dialog(filter, index);
+        ShellServices* shell = App().pShell;
+        const std::string chosen = shell ? shell->SelectFile(filter, false, "") : std::string();
+        index = FilterIndexOfName(filter, chosen, index);
+        return chosen;
+    };
+}
+
 void WireServices(SectionServices& services, CADctrl& cad, const std::shared_ptr<SectionPanes>& panes,
-                  const std::shared_ptr<int>& exportFormat) {
+                  const std::shared_ptr<int>& exportFormat, const SectionFileChooser& choose) {
     services.projectDrawing = [&cad]() -> cadengine::Document* {
         CADDocument* vd = cad.GetVD();
         return vd ? vd->Engine() : nullptr;
     };
     services.redrawProject = [&cad] { cad.Redraw(); };
-    services.exportFileDialog = [exportFormat](const std::string& filter, int& index) {
+    services.exportFileDialog = [exportFormat, choose](const std::string& filter, int& index) {
         index = *exportFormat;
-        ShellServices* shell = App().pShell;
-        return shell ? shell->SelectFile(filter, false, "") : std::string();
+        return choose(filter, index);
     };
     services.showTextFile = [](const std::string& path) { Tell("Section volumes written to " + path); };
     if (!panes) return;
@@ -232,22 +277,29 @@ void WireServices(SectionServices& services, CADctrl& cad, const std::shared_ptr
 } // namespace
 
 void SectionViewButtons::Volumes() {
-    if (!Usable(sections_)) return;
+    RequireSections(sections_);
     if (sections_.settings.iSectionMode != 1)
-        return Tell("Volumes are computed from cross sections (xsect2)");
-    sections_.btnVolumes_Click();
+        throw CommandRefused(kInputRefused, "volumes are computed from cross sections (xsect2)",
+                             "xsectvolumes");
+    if (!sections_.btnVolumes_Click())
+        throw CommandRefused(kInputRefused, "no volume report written", "xsectvolumes");
+    if (const int without = sections_.ListedWithoutAreas(); without > 0)
+        Tell(std::to_string(without) + " of " + std::to_string(sections_.grdXSChainage.Rows() - 1) +
+             " listed sections have no cut or fill areas (not drawn since the chainage list was built) "
+             "and count as 0 in the volumes; show them (Fly, or Save with all sections) to count them");
 }
 
 void SectionViewButtons::Export(int format) {
-    if (!Usable(sections_)) return;
+    RequireSections(sections_);
     exportFormat = format == kExportPlanChainageLevel ? kExportPlanChainageLevel : kExportChainageLevel;
-    sections_.btnExport_Click();
+    if (!sections_.btnExport_Click())
+        throw CommandRefused(kInputRefused, "no profiles exported", "xsectexport");
 }
 
 void SectionViewButtons::Save() {
-    if (!Usable(sections_)) return;
+    RequireSections(sections_);
     sections_.bKeepPlanMarks = true;
-    SaveSections(sections_);
+    SaveSections(sections_, choose_);
 }
 
 void SectionViewButtons::AddToPlan() {
@@ -286,8 +338,9 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
                                                             TesselHost* surface) {
     auto library = std::make_shared<TesselLibrary>();
     auto exportFormat = std::make_shared<int>(kExportChainageLevel);
+    const SectionFileChooser choose = ProgramChooser(panes);
     SectionServices services;
-    WireServices(services, cad, panes, exportFormat);
+    WireServices(services, cad, panes, exportFormat, choose);
     services.surface = surface;
     // A missing project model is triangulated first, as "toolfulltri" does.
     services.fullTriangulation = [&table] {
@@ -296,7 +349,7 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
     };
     auto sections = std::make_shared<frmSections>(std::move(services));
     // The buttons hold the sections window: it lives as long as they do.
-    auto buttons = std::shared_ptr<SectionViewButtons>(new SectionViewButtons(cad, *sections),
+    auto buttons = std::shared_ptr<SectionViewButtons>(new SectionViewButtons(cad, *sections, choose),
                                                        [sections](SectionViewButtons* b) { delete b; });
     auto run = [&cad, sections, library, panes](int mode) {
         if (!sections->Services().surface && !App().Tessel) {
@@ -342,7 +395,8 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
     table.Register("xsectgoto", UndoClass::NoUndo, [sections](const std::string& argument) {
         if (!Usable(*sections)) return;
         if (!sections->navigation.GotoChainage(vb::Val(argument)))
-            throw VnError(0, "Chainage \"" + argument + "\" is not in the chainage list", "xsectgoto");
+            RefuseInput("Chainage \"" + argument + "\" is not in the chainage list", kInputRefused,
+                        "xsectgoto");
         TellShown(*sections);
     });
     auto step = [sections](int by) {

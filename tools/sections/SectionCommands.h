@@ -4,7 +4,7 @@
 // selected or a drawn polyline) and "xsect2" (cross sections along it); the
 // sections view's buttons typed as commands: "xsectvolumes" (the end-area
 // report "volume.txt"), "xsectexport [2]" (the profiles as text), "xsectsave"
-// (the sections as a DXF drawing), "xsectplan" (into the plan), "xsectfly"
+// (the sections as a DXF or DGN drawing), "xsectplan" (into the plan), "xsectfly"
 // (the fly-through), "xsectclose" ("Close") and "xsectsections [0|1]" (the
 // cross-section toggle); moving through the chainages: "xsectscroll V" (the
 // scroll bar to V), "xsectgoto CH" (a listed chainage picked), "xsectnext"
@@ -14,6 +14,7 @@
 // number of edits).
 #include "CommandKeywordTable.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,8 +25,18 @@ namespace vn::sections {
 
 class frmSections;
 
-// "Save": the sections as a plan drawing, converted into a DXF file the user chooses.
-void SaveSections(frmSections& sections);
+// A save dialog of the sections' outputs: the chosen path ("" when
+// cancelled); filterIndex (1-based) is in the filter to start with, out the
+// filter the file was chosen with.
+using SectionFileChooser = std::function<std::string(const std::string& filter, int& filterIndex)>;
+
+// The drawing formats "Save" offers, the first the default.
+inline constexpr const char* kSaveFilter = "DXF Files (*.dxf)|*.dxf|DGN Files (*.dgn)|*.dgn";
+
+// "Save": the sections as a plan drawing, converted into a DXF or DGN file the
+// user chooses; the chosen filter is the format. Refused (vn::CommandRefused,
+// the user told why) when nothing was written.
+void SaveSections(frmSections& sections, const SectionFileChooser& choose);
 // "Add To Plan": the sections as a plan drawing, closed, and placed exploded
 // on layer "CAD" at a point the user picks.
 void AddSectionsToPlan(CADctrl& cad, frmSections& sections);
@@ -55,14 +66,21 @@ public:
     virtual void WaitSeconds(double seconds) = 0;
     // The cross-section toggle shows the state of the sections.
     virtual void ShowSectionsToggle(bool crossSections) = 0;
+    // The save dialog on screen (see SectionFileChooser); null when the
+    // program's own chooser (headless: the answers) is to be used.
+    virtual SectionFileChooser FileDialog() { return nullptr; }
 };
 
-// The sections view's buttons, pressed by the pane and by the typed words alike.
+// The sections view's buttons, pressed by the pane and by the typed words
+// alike. A button that leaves nothing written (no sections, no file chosen, a
+// file that cannot be written) throws vn::CommandRefused after telling why.
 class SectionViewButtons {
 public:
-    SectionViewButtons(CADctrl& cad, frmSections& sections) : cad_(cad), sections_(sections) {}
+    SectionViewButtons(CADctrl& cad, frmSections& sections, SectionFileChooser choose = nullptr)
+        : cad_(cad), sections_(sections), choose_(std::move(choose)) {}
     void Volumes();
-    // Format 1 "P,Ch,El", 2 "P,E,N,Ch,El".
+    // Format 1 "P,Ch,El", 2 "P,E,N,Ch,El": the filter the save dialog starts
+    // with; the filter chosen there is the format written.
     void Export(int format);
     void Save();
     void AddToPlan();
@@ -76,6 +94,7 @@ public:
 private:
     CADctrl& cad_;
     frmSections& sections_;
+    SectionFileChooser choose_;
 };
 
 // Registers the section keywords. The sections window lives as long as the

@@ -28,5 +28,6 @@ inline constexpr long kErrVolumes = 14152;
 inline constexpr long kErrExport = 14153;
 inline constexpr long kErrFlyThrough = 14154;
 inline constexpr long kErrPolyEdit = 14155;
+inline constexpr long kErrSaveSections = 14156;
 
 } // namespace vn::sections

@@ -91,6 +91,7 @@ bool frmSections::DrawSectionInto() {
     ResetAreasOnShow();
     for (int p = 1; p < grdAreas.Rows(); ++p)
         if (!grdAreas.TextView(p, 0).empty() && grdAreas.TextView(p, 2) == "-1") MakeHatch(p);
+    if (ChainageRowOnShow() >= 0) hatchedChainages_[s.dChainage] = grdAreas.Rows() - 2;
     if (s.iSectionMode == 1)
         AddText("CH " + Qivutils::Format3DP(s.dChainage + s.dFalseCh), 0, s.dRowY - 4 * s.dTextHeight,
                 cadengine::kJustifyCentre);

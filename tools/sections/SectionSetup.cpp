@@ -231,7 +231,7 @@ void frmSections::SetupSection() {
         s.bCutStrings = c.optCutStrings;
         s.iSectionMode = c.chkShowChainages ? 1 : 0;
         if (cadengine::Document* plan = ProjectDrawing())
-            VDPreview.settings.backgroundColour = plan->settings.backgroundColour;
+            VDPreview.settings.backgroundColour = plan->Model().backgroundColour;
     });
 }
 
@@ -247,6 +247,7 @@ void frmSections::BuildChainageList() {
         SectionSettings& s = settings;
         bReady = false;
         grdXSChainage.SetRows(1);
+        hatchedChainages_.clear();
         auto strict = [](const std::string& box, const char* name) {
             std::optional<double> v = vb::ParseNumber(box);
             if (!v) Raise(13, std::string(name) + " \"" + box + "\" is not a number");

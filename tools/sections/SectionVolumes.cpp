@@ -10,15 +10,17 @@
 #include "frmSections.h"
 
 #include "AppGlobals.h"
+#include "Messages.h"
+#include "QivFiles.h"
 #include "QivFormat.h"
 #include "QivText.h"
 #include "SectionErrors.h"
+#include "SectionOutputFiles.h"
 #include "SectionPointFile.h"
 #include "VbNumber.h"
 #include "VnError.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace vn::sections {
 
@@ -31,10 +33,11 @@ std::string Column(std::string_view text) {
     return Qivutils::PadString(text, kColumnWidth);
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
+// The file is replaced only when written whole; otherwise the user is told
+// why and the earlier file stays.
+void WriteText(const std::string& path, const std::string& text) {
+    std::string reason;
+    if (!Qivutils::ReplaceFileContents(path, text, &reason)) RefuseInput(reason);
 }
 
 } // namespace
@@ -89,23 +92,37 @@ std::string frmSections::VolumeReportText() {
     return text + kCrLf;
 }
 
-void frmSections::btnVolumes_Click() {
-    GuardedEvent("btnVolumes_Click", [&] {
+int frmSections::ListedWithoutAreas() const {
+    const int definitions = grdAreas.Rows() - 2;
+    if (definitions < 1) return 0;
+    int without = 0;
+    for (int r = 1; r < grdXSChainage.Rows(); ++r) {
+        const auto drawn = hatchedChainages_.find(grdXSChainage.RowData(r).AsNumber());
+        if (drawn == hatchedChainages_.end() || drawn->second < definitions) ++without;
+    }
+    return without;
+}
+
+bool frmSections::btnVolumes_Click() {
+    return GuardedEvent("btnVolumes_Click", [&] {
         const std::string text = VolumeReportText();
         const std::string path = App().strWorkFolder + "/volume.txt";
-        if (!WriteText(path, text)) Raise(75, "Cannot write " + path);
+        WriteText(path, text);
         if (services_.showTextFile) services_.showTextFile(path);
     });
 }
 
-void frmSections::btnExport_Click() {
-    GuardedEvent("btnExport_Click", [&] {
+bool frmSections::btnExport_Click() {
+    bool written = false;
+    const bool ran = GuardedEvent("btnExport_Click", [&] {
         if (!services_.exportFileDialog) return;
         int format = kExportChainageLevel;
-        const std::string path = services_.exportFileDialog(kExportFilter, format);
-        if (vb::Trim(path).empty()) return;
-        ExportProfiles(path, format);
+        const std::string chosen = services_.exportFileDialog(kExportFilter, format);
+        if (vb::Trim(chosen).empty()) return;
+        ExportProfiles(WithFilterSuffix(chosen, kExportFilter, format), format);
+        written = true;
     });
+    return ran && written;
 }
 
 void frmSections::ExportProfiles(const std::string& path, int format) {
@@ -138,7 +155,7 @@ void frmSections::ExportProfiles(const std::string& path, int format) {
                 }
             }
         }
-        if (!WriteText(path, text)) Raise(75, "Cannot write " + path);
+        WriteText(path, text);
     });
 }
 

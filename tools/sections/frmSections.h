@@ -17,6 +17,7 @@
 #include "SectionSettings.h"
 #include "SectionTableEdits.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,10 +120,17 @@ public:
 
     // ---- outputs ----
     // The end-area volume report "volume.txt" of the work folder; its text.
-    void btnVolumes_Click();
+    // False when it failed (the user was told why: nothing written).
+    bool btnVolumes_Click();
     std::string VolumeReportText();
-    // Writes the profiles of the section drawn last in a format (1 or 2).
-    void btnExport_Click();
+    // The listed sections whose cut and fill areas the report cannot have: not
+    // drawn (so not hatched) since the chainage list was built, or drawn before
+    // the last area definition was added. They count as 0.
+    int ListedWithoutAreas() const;
+    // Asks for a file and writes the profiles of the section drawn last: the
+    // filter chosen is the format (1 or 2) and its suffix is added. False when
+    // nothing was written (cancelled, or the user was told why).
+    bool btnExport_Click();
     void ExportProfiles(const std::string& path, int format);
     // The view drawing written as "XS<tick>.vdf" in the work folder (the long
     // section, the current cross section, or all ticked cross sections in rows
@@ -191,6 +199,9 @@ private:
     // redraw
     void UpdatePlanMarker();
     void ClearView();
+    // Chainages drawn and hatched since the list was built, with the number of
+    // area definitions they were hatched for.
+    std::map<double, int> hatchedChainages_;
     // sections into the plan
     struct PlacedSection {
         std::string handle; // its insert in the view drawing (empty: none)

@@ -134,10 +134,11 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
     }
 }
 
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                            InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords,
-                            std::function<std::string()> selectFeature, PlanTextFunction planText,
-                            cad::AfterDrawOverlays* overlays) {
+std::function<void()>
+RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
+                       InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords,
+                       std::function<std::string()> selectFeature, PlanTextFunction planText,
+                       cad::AfterDrawOverlays* overlays, SetoutShellHooks hooks) {
     RegisterRovaskCommand(table, cad, windows, std::move(inputBox), externalCoords, std::move(selectFeature));
     auto order = std::make_shared<frmSetoutOrder>();
     if (overlays)
@@ -148,6 +149,7 @@ void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::share
             },
             cad::OverlaySpace::Model);
     order->host.redraw = [&cad] { cad.Redraw(); };
+    order->host.exportDialog = std::move(hooks.exportDialog);
     order->host.drawing = [&cad]() -> const cadengine::Document* {
         CADDocument* vd = cad.GetVD();
         return vd ? vd->Engine() : nullptr;
@@ -171,23 +173,31 @@ void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::share
     PlanTextFunction plan = planText ? std::move(planText) : [](const std::string& text, const std::string&) {
         if (App().pShell) App().pShell->AddFeedBack(text);
     };
-    table.Register("asbuilt", UndoClass::NoUndo, [asBuilt, windows, &cad, plan](const std::string& argument) {
-        if (!*asBuilt) {
-            *asBuilt = std::make_unique<frmAsBuilt>(App().pGrids, &cad);
-            (*asBuilt)->showReport = plan;
-            (*asBuilt)->Form_Load();
-        }
-        frmAsBuilt& window = **asBuilt;
-        // A refused word or design fails the command (the dispatcher's
-        // refusal); the window is shown all the same.
-        try {
-            RunAsBuiltWords(window, argument);
-        } catch (...) {
-            if (windows) windows->ShowAsBuilt(window);
-            throw;
-        }
-        if (windows) windows->ShowAsBuilt(window);
-    });
+    table.Register("asbuilt", UndoClass::NoUndo,
+                   [asBuilt, windows, &cad, plan, hooks](const std::string& argument) {
+                       if (!*asBuilt) {
+                           *asBuilt = std::make_unique<frmAsBuilt>(App().pGrids, &cad);
+                           (*asBuilt)->showReport = plan;
+                           (*asBuilt)->linkedProjects = hooks.linkedProjects;
+                           (*asBuilt)->editLinks = hooks.editLinks;
+                           (*asBuilt)->Form_Load();
+                       }
+                       frmAsBuilt& window = **asBuilt;
+                       // A refused word or design fails the command (the dispatcher's
+                       // refusal); the window is shown all the same.
+                       try {
+                           RunAsBuiltWords(window, argument);
+                       } catch (...) {
+                           if (windows) windows->ShowAsBuilt(window);
+                           throw;
+                       }
+                       if (windows) windows->ShowAsBuilt(window);
+                   });
+    return [order, windows] {
+        if (!order->loaded) return;
+        order->Unload();
+        if (windows) windows->Closed();
+    };
 }
 
 } // namespace vn::setout

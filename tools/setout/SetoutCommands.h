@@ -14,6 +14,7 @@
 // "rovask" is the room setting-out wizard (RovaskCommands.h).
 #include "CommandKeywordTable.h"
 #include "RovaskCommands.h"
+#include "frmSetoutOrder.h"
 
 #include <memory>
 
@@ -46,14 +47,25 @@ public:
 // from which "Add To Plan" puts them in the drawing.
 using PlanTextFunction = std::function<void(const std::string& text, const std::string& place)>;
 
+// What the program's shell lends the setting-out windows; each is optional.
+struct SetoutShellHooks {
+    frmSetoutOrder::ExportDialog exportDialog; // the export's file dialog with its buttons
+    // The open project's linked projects, and the window that edits them
+    // (closed runs when it is closed): the as-built design list and its "..".
+    std::function<std::vector<std::string>()> linkedProjects;
+    std::function<void(std::function<void()> closed)> editLinks;
+};
+
 // planText null: the texts go to the command feedback. overlays: the
 // drawing's after-draw pass, where the order window's route is drawn in model
-// space while the window shows (null: no route over the drawing).
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                            InputBoxFunction inputBox = {},
-                            compute::frmExternalCoords* externalCoords = nullptr,
-                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
-                            cad::AfterDrawOverlays* overlays = nullptr);
+// space while the window shows (null: no route over the drawing). Returns what
+// the program runs when the project closes: the order window, which lists the
+// project's points, closes with it.
+std::function<void()>
+RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
+                       InputBoxFunction inputBox = {}, compute::frmExternalCoords* externalCoords = nullptr,
+                       std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
+                       cad::AfterDrawOverlays* overlays = nullptr, SetoutShellHooks hooks = {});
 
 // Runs the words of a keyword's argument on a window (see above).
 void RunOrderWords(frmSetoutOrder& window, const std::string& words);

@@ -10,6 +10,7 @@
 #include "VbNumber.h"
 #include "importer/DVN5FileImporter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,17 @@ std::string ExportFilter(const std::string& fileTypes) {
         filter += "|" + description + " (*." + extension + ")|*." + extension;
     }
     return (filter.empty() ? filter : filter.substr(1)) + "|All Files (*.*)|*.*";
+}
+
+std::string WithChosenTypeExtension(const std::string& path, const std::string& filter, int filterIndex) {
+    if (path.empty() || !Qivutils::GetExtension(Qivutils::GetFileName(path)).empty()) return path;
+    const std::vector<std::string> parts = Split(filter, '|');
+    const size_t patterns = 2 * static_cast<size_t>(std::max(filterIndex, 1)) - 1;
+    if (patterns >= parts.size()) return path;
+    const std::string first = parts[patterns].substr(0, parts[patterns].find(';'));
+    const std::string extension = first.starts_with("*.") ? first.substr(2) : std::string();
+    if (extension.empty() || extension.find_first_of("*?") != std::string::npos) return path;
+    return path + "." + extension;
 }
 
 std::string SaveSetoutGrid(const SetoutList& list, const std::string& workFolder) {

@@ -25,6 +25,11 @@ namespace vn::setout {
 // dialogs of the program take it.
 std::string ExportFilter(const std::string& fileTypes);
 
+// The export file as chosen in the dialog: a name typed without extension
+// takes the extension of the file type chosen (filterIndex from 1, as the
+// dialog counts its types); a name with one keeps it. "All Files" adds none.
+std::string WithChosenTypeExtension(const std::string& path, const std::string& filter, int filterIndex);
+
 // "<work folder>/setout.grd": the whole list in the grid file format.
 std::string SaveSetoutGrid(const SetoutList& list, const std::string& workFolder);
 

@@ -159,11 +159,21 @@ void frmAsBuilt::loadControls() {
 
 void frmAsBuilt::LoadLinkedFiles() {
     cboDesign.clear();
-    for (const std::string& path : SectionValues(LinkedProjectsIni(), "LINKEDPROJECTS"))
+    std::vector<std::string> offered = linkedProjects ? linkedProjects() : std::vector<std::string>();
+    for (std::string& path : SectionValues(LinkedProjectsIni(), "LINKEDPROJECTS")) offered.push_back(path);
+    for (const std::string& path : offered)
         if (std::find(cboDesign.begin(), cboDesign.end(), path) == cboDesign.end()) cboDesign.push_back(path);
     if (!txtDesign.empty() && std::find(cboDesign.begin(), cboDesign.end(), txtDesign) == cboDesign.end())
         cboDesign.push_back(txtDesign);
     if (txtDesign.empty() && !cboDesign.empty()) txtDesign = cboDesign.front();
+}
+
+void frmAsBuilt::btnSearchDesign_Click(const std::function<void()>& refilled) {
+    if (!editLinks) return;
+    editLinks([this, refilled] {
+        GuardedEvent("btnSearchDesign_Click", [&] { LoadLinkedFiles(); });
+        if (refilled) refilled();
+    });
 }
 
 // A design that cannot be read (a remembered one since moved) leaves the grid

@@ -3,9 +3,9 @@
 // two sources, the options, the compare and the result table's outputs. The
 // handlers trap their errors: logged under their own names, error box shown.
 //
-// The design list: no linked-projects window exists in this program yet, so
-// the list is every design path remembered in "LinkedPros.ini" (section
-// "LINKEDPROJECTS") plus any path typed into the design box.
+// The design list: the open project's linked projects (the "Linked Files"
+// window's list), then every design path remembered in "LinkedPros.ini"
+// (section "LINKEDPROJECTS"), then any path typed into the design box.
 #include "AsBuiltCompare.h"
 
 #include <functional>
@@ -36,6 +36,9 @@ public:
     void Form_Unload();
 
     void LoadLinkedFiles();
+    // "..": the linked-projects window; when it closes the design list is
+    // filled again, then refilled runs (the window shows the new list).
+    void btnSearchDesign_Click(const std::function<void()>& refilled);
     // Loads a source text into a grid copy; the summary "<n> Records Loaded".
     void LoadGrid(vn::grid::Grid& grid, const std::string& text, std::string& summary);
     // A design file that cannot be read is refused (vn::CommandRefused), naming it.
@@ -60,6 +63,11 @@ public:
     std::string PrintDocumentName() const;
     void mnuPrint_Click();
 
+    // The open project's linked projects (optional: none).
+    std::function<std::vector<std::string>()> linkedProjects;
+    // Shows the linked-projects window and runs closed once it is closed
+    // (optional: ".." does nothing).
+    std::function<void(std::function<void()> closed)> editLinks;
     // Where the plan texts go (the report window); default: feedback lines.
     std::function<void(const std::string& text, const std::string& place)> showReport;
     std::function<void(const std::string& text)> toClipboard;

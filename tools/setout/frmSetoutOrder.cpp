@@ -34,14 +34,6 @@ std::string AskSaveFile(const std::string& filter, const std::string& folder) {
     return shell ? shell->SelectFile(filter, false, folder) : std::string();
 }
 
-// A name typed without extension takes the first type's extension.
-std::string WithDefaultExtension(const std::string& path, const std::string& filter) {
-    if (path.empty() || !Qivutils::GetExtension(Qivutils::GetFileName(path)).empty()) return path;
-    const size_t star = filter.find("*.");
-    const size_t end = filter.find('|', star);
-    return star == std::string::npos ? path : path + filter.substr(star + 1, end - star - 1);
-}
-
 } // namespace
 
 int CurrentRawRow(frmGrids& grids) {
@@ -161,13 +153,22 @@ void frmSetoutOrder::btnDone_Click() {
         Guarded("btnDone", 0, [&] {
             const std::string filter = ExportFilterText();
             const std::string grid = SaveSetoutGrid(list, App().strWorkFolder);
+            const ExportChoice chosen = ChooseExportFile(filter);
             const std::string path =
-                WithDefaultExtension(INIutils::TrimAtNull(AskSaveFile(filter, "")), filter);
+                WithChosenTypeExtension(INIutils::TrimAtNull(chosen.path), filter, chosen.filterIndex);
             if (path.empty()) return;
             if (ConvertSetoutFile(grid, path))
                 Feedback(std::to_string(list.DataRows()) + " points written to " + path);
         });
     });
+}
+
+frmSetoutOrder::ExportChoice frmSetoutOrder::ChooseExportFile(const std::string& filter) {
+    if (!host.exportDialog) return {AskSaveFile(filter, ""), 1};
+    ExportButtons buttons;
+    buttons.sendToLinkEngine = [this] { SendToLinkEngine(0); };
+    buttons.sendToHandheld = [this] { SendToLM80(0); };
+    return host.exportDialog(filter, buttons);
 }
 
 void frmSetoutOrder::SendToLinkEngine(std::int64_t panel) {

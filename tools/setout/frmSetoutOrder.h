@@ -30,12 +30,28 @@ public:
     std::string lblWalk = "0m"; // the route length
     bool loaded = false;
 
+    // The export's file dialog: the path chosen ("" when cancelled) and the
+    // file type chosen, counted from 1 in the filter's order.
+    struct ExportChoice {
+        std::string path;
+        int filterIndex = 1;
+    };
+    // What the export dialog's buttons below its file list do.
+    struct ExportButtons {
+        std::function<void()> sendToLinkEngine; // "Trimble Link Engine"
+        std::function<void()> sendToHandheld;   // "LM 80" (the dialog then closes as cancelled)
+    };
+    using ExportDialog = std::function<ExportChoice(const std::string& filter, const ExportButtons& buttons)>;
+
     // What the window asks of the program around it; the defaults use the
     // shell's services, the drawing control and the settings.
     struct Host {
         std::function<void()> redraw;                        // the drawing, when the route shows
         std::function<const cadengine::Document*()> drawing; // for the handheld's DXF
         std::function<int(const std::vector<PairedDevice>&)> chooseDevice; // -1: none chosen
+        // The export's dialog with its buttons (optional: the shell's plain save
+        // dialog, its first file type taken).
+        ExportDialog exportDialog;
     };
     Host host;
 
@@ -56,9 +72,9 @@ public:
     void chkShow_Click(bool ticked);
     void mnuDelete_Click();
 
-    // "&Continue": the export through the importer control. chosenPath is the
-    // file dialog's answer when given (the window's dialog), else the shell's
-    // save dialog is asked.
+    // "&Continue": the export through the importer control to the file chosen
+    // in the export dialog; the file type chosen gives a name typed without
+    // extension its extension, and the extension decides the format.
     void btnDone_Click();
     std::string ExportFilterText() const;
     void SendToLinkEngine(std::int64_t panel);
@@ -73,6 +89,7 @@ public:
 
 private:
     void afterReorder();
+    ExportChoice ChooseExportFile(const std::string& filter);
 };
 
 // The raw row behind the current row of the visible survey grid; -1 when none.

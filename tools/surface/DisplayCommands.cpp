@@ -71,8 +71,11 @@ void RegisterToggles(CommandKeywordTable& table, const std::shared_ptr<SurfaceMo
                 else if (how != 99)
                     flag = how == 1;
             };
+            const bool banded = Model().bBanding;
             apply(Model().bBanding, b);
             apply(Model().bMaterialView, mv);
+            // As in the display window: banding turned off ends the single datum.
+            if (banded && !Model().bBanding) Model().bSingleDatum = false;
             tools->Redraw();
         });
 }

@@ -157,6 +157,9 @@ void frmTriOpts::reApply(bool) {
     m.iNumContourBands = static_cast<std::int16_t>(vb::ClampedInt(vb::RoundHalfEven(Number(txtBands_))));
     if (contMethod == 1 || contMethod == 2) m.iContMethod = static_cast<std::int16_t>(contMethod);
     m.iSurface = static_cast<std::int16_t>(showModel);
+    // Banding turned off ends the single-datum display ("Full Banding" again):
+    // the contours come back at their intervals.
+    if (m.bBanding && !chkBanding) optSingle = false;
     m.bBanding = chkBanding;
     m.bMaterialView = chkMaterialView;
     m.bSingleDatum = optSingle;

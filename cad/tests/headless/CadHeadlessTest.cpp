@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -289,6 +292,93 @@ TEST(CadHeadlessPrint, PdfBesideAProjectNamedWithoutAFolderReplacedOnlyWhenAnswe
     run = vn::test::RunScenario(folder, "cad/print-replace", "plan.dxf");
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_EQ(vn::test::TempAppFolder::read(pdf).substr(0, 4), "%PDF");
+}
+
+} // namespace
+
+namespace {
+
+std::string RunTool(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::string HatchTool(const std::string& action, const std::string& file) {
+    return RunTool("/usr/bin/python3 '" VN_CAD_TEST_DATA "/hatch_dxf.py' " + action + " '" + file + "' 2>&1");
+}
+
+// Hatches made by another program (ezdxf), bound by their own paths rather
+// than by a polyline of the drawing, survive the program's open and DXF export,
+// directly and through a native drawing: ezdxf reads back the same hatches
+// (pattern, solid flag, paths, enclosed area) and the line.
+TEST(CadHeadlessHatch, HatchesSurviveOpenAndSaveAs) {
+    for (const char* scenario : {"cad/hatch-dxf", "cad/hatch-vdf"}) {
+        SCOPED_TRACE(scenario);
+        vn::test::TempAppFolder folder;
+        const std::string in = folder.root() + "/in.dxf", out = folder.root() + "/out.dxf";
+        HatchTool("make", in);
+        const std::string expected = HatchTool("check", in);
+        ASSERT_NE(expected.find("HATCH ANSI31 solid=0 paths=1 area=38.14"), std::string::npos) << expected;
+        const vn::test::ProgramRun run = vn::test::RunScenario(folder, scenario);
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_EQ(HatchTool("check", out), expected) << run.output;
+    }
+}
+
+// Sets an environment variable for the scope, then restores it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Under a decimal-comma locale, numbers in commands and files stay in the C
+// form: the coordinate read-out, the quick export, and a DGN's text height
+// written and read back.
+TEST(CadHeadlessLocale, NumbersKeepTheirPointUnderADecimalCommaLocale) {
+    vn::test::TempAppFolder folder;
+    {
+        cadengine::Document drawing;
+        auto polyline = std::make_unique<cadengine::PolylineEntity>();
+        polyline->vertices = {{{1.5, 2.25, 0.125}}, {{3.5, 4.75, 0.5}}};
+        drawing.Add(std::move(polyline));
+        auto text = std::make_unique<cadengine::TextEntity>();
+        text->text = "TREE", text->insertion = {2, 3, 0}, text->height = 2.5;
+        drawing.Add(std::move(text));
+        cadengine::SaveDrawing(drawing, folder.root() + "/numbers.dxf");
+    }
+    vn::test::ProgramRun run;
+    {
+        const ScopedEnvironment german("LC_ALL", "de_DE.UTF-8");
+        run = vn::test::RunScenario(folder, "cad/numbers");
+    }
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Coordinates: 5000.500,8000.250"), std::string::npos) << run.output;
+    EXPECT_EQ(vn::test::TempAppFolder::read(folder.root() + "/Job.XYZ"),
+              "1,20.000,27.500,0.125,POLY1\r\n2,40.000,52.500,0.500,POLY1\r\n");
+    cadengine::Document back;
+    cadengine::OpenDrawing(back, folder.root() + "/back.vdf");
+    const auto texts = All<cadengine::TextEntity>(back);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0]->height, 2.5, 1e-6);
+    EXPECT_NEAR(texts[0]->insertion.x, 2.0, 1e-3);
 }
 
 } // namespace

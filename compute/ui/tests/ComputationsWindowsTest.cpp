@@ -9,6 +9,7 @@
 #include "ComputationsPreview.h"
 #include "ControlExtraction.h"
 #include "Document.h"
+#include "Entities.h"
 #include "GridView.h"
 #include "Messages.h"
 #include "RecordingFakes.h"
@@ -20,8 +21,10 @@
 #include "frmComputations.h"
 #include "frmComputationsProgress.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -361,6 +364,191 @@ TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
     window.btnCancel->click();
 }
 
+// The row of the settings table that holds a setting's key.
+int SettingsRow(const vn::grid::Grid& table, const std::string& key) {
+    for (int r = 1; r < table.Rows(); ++r)
+        if (table.RowData(r).Text() == key) return r;
+    return -1;
+}
+
+// The settings table as a user edits it: each value checked as it is typed
+// (seconds written as an angle, a bad angle refused), the traverse method
+// chosen from its list, the group's tooltip shown; on leaving the tab the
+// values are saved to the tolerance file and the run uses them.
+TEST_F(ComputationsWindows, SettingsEditsAreCheckedSavedAndUsedByTheRun) {
+    QTemporaryDir work;
+    Computation c(raw.grid(), settings, module);
+    c.workFolder = work.path().toStdString();
+    c.localTolPath = c.workFolder + "/LOCALCOPY.tol";
+    frmComputations window(c);
+    GetSettings(c, true);
+    GetRawData(c);
+    btnReset_Click_Handler(c);
+    window.RefreshViews();
+    window.resize(1149, 644);
+    window.show();
+    window.SSTab1->setCurrentIndex(1);
+    window.SSTab1->setCurrentIndex(0);
+    EXPECT_TRUE(c.run.bSettingsTabActive);
+    vn::grid::Grid& table = c.tables.VSSettings;
+    table.Outline().CollapseToLevel(2); // every group open
+    window.VSSettings->Refresh();
+    auto type = [&](const std::string& key, const char* typed) {
+        const int row = SettingsRow(table, key);
+        table.Selection().Select(row, 2);
+        const QString text(typed);
+        EXPECT_TRUE(window.VSSettings->StartEditing(&text)) << key;
+        const bool stored = window.VSSettings->CommitEdit();
+        QTest::qWait(10);
+        return stored ? table.TextMatrix(row, 2) : std::string("refused");
+    };
+    messages.messages.clear();
+    EXPECT_EQ(type("O-CHA", "5"), "000.00'05\"") << "seconds";
+    EXPECT_EQ(type("StartBrg", "north"), "refused");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "Invalid Entry");
+    window.VSSettings->CancelEdit();
+    EXPECT_EQ(type("O-CHDist", "0.5"), "0.5");
+    EXPECT_DOUBLE_EQ(settings.OCHDist, 0.5) << "a stored change is taken at once";
+
+    const int method = SettingsRow(table, "CompTravMethod");
+    table.Selection().Select(method, 2);
+    ASSERT_TRUE(window.VSSettings->StartEditing());
+    auto* list = qobject_cast<QComboBox*>(window.VSSettings->Editor());
+    ASSERT_NE(list, nullptr) << "the traverse method is chosen from a list";
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), "None");
+    list->setCurrentIndex(1);
+    ASSERT_TRUE(window.VSSettings->CommitEdit());
+    QTest::qWait(10);
+    EXPECT_EQ(settings.CompTravMethod, "Bowditch");
+
+    const QRect caption = window.VSSettings->CellRect(SettingsRow(table, "O-CHA"), 1);
+    QTest::mouseMove(window.VSSettings->viewport(), caption.center());
+    EXPECT_EQ(window.VSSettings->toolTip(), "Tolerances for testing the Observed values against the "
+                                            "equivalent value Computed from the current coordinates");
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_settings_edit.png"))));
+
+    // Typed straight into the table behind the window's back: taken when the tab is left.
+    table.SetTextMatrix(SettingsRow(table, "O-CVDist"), 2, "7");
+    window.SSTab1->setCurrentIndex(8);
+    EXPECT_FALSE(c.run.bSettingsTabActive);
+    EXPECT_DOUBLE_EQ(settings.OCVDist, 7);
+    vn::grid::Grid saved;
+    saved.LoadGrid(c.localTolPath);
+    EXPECT_EQ(saved.TextMatrix(SettingsRow(saved, "O-CHDist"), 2), "0.5");
+    EXPECT_EQ(saved.TextMatrix(SettingsRow(saved, "O-CVDist"), 2), "7");
+    EXPECT_EQ(saved.TextMatrix(SettingsRow(saved, "CompTravMethod"), 2), "Bowditch");
+
+    std::string summary;
+    c.tolFailuresDialog = [&](Computation& run, const std::string& text, bool, bool) {
+        summary = text;
+        run.run.bAccepted = false; // "Return to Computations"
+        run.run.bInteract = true;
+        run.run.bDone = false;
+    };
+    window.btnAccept->click();
+    EXPECT_NE(summary.find("O-C Tolerance Setting (0.5mm)"), std::string::npos) << summary;
+    EXPECT_TRUE(window.isVisible());
+    window.btnCancel->click();
+}
+
+// Adjust and LSq fill the results and least-squares pages; selecting "Report"
+// builds the report of the sections whose "Include In Report" box is ticked.
+TEST_F(ComputationsWindows, AdjustAndLsqFillTheirPagesAndTheReportTabBuildsTheReport) {
+    QTemporaryDir work;
+    Computation c(raw.grid(), settings, module);
+    c.workFolder = c.dataRoot = work.path().toStdString();
+    c.strTempReport = c.workFolder + "/TempReport.html";
+    c.strTempTrav = c.workFolder + "/TempTrav.html";
+    c.strTempLSQ = c.workFolder + "/TempLSQ.html";
+    c.netadjPath = VN_NETADJ_LIBRARY;
+    frmComputations window(c);
+    GetSettings(c, false);
+    GetRawData(c);
+    LoadReports(c);
+    btnReset_Click_Handler(c);
+    window.RefreshViews();
+    window.show();
+    window.btnAdjust->click();
+    EXPECT_FALSE(window.wwwTravResults->toPlainText().trimmed().isEmpty()) << "the traverse results";
+    window.SSTab1->setCurrentIndex(6);
+    QTest::qWait(50);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_results.png"))));
+    window.btnLsq->click();
+    for (const auto& m : messages.messages) ADD_FAILURE() << "message: " << m.prompt;
+    EXPECT_TRUE(window.wwwLSQ->toPlainText().contains("Computed Coordinates and Error Ellipses"));
+    window.SSTab1->setCurrentIndex(9);
+    QTest::qWait(50);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_lsq.png"))));
+
+    const QString report = work.path() + "/Report.html";
+    auto reportText = [&] {
+        QFile file(report);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    };
+    window.SSTab1->setCurrentIndex(10);
+    EXPECT_TRUE(window.wwwReport->toPlainText().contains("SETTINGS"));
+    EXPECT_TRUE(reportText().contains("<A NAME=\"Settings\">"));
+    for (int tab = 0; tab < 10; ++tab) {
+        QCheckBox* box = window.chkInclude[tab];
+        EXPECT_EQ(box->text(), "Include In Report");
+        EXPECT_EQ(box->parentWidget(), window.SSTab1->widget(tab));
+        EXPECT_TRUE(box->isChecked());
+    }
+    window.SSTab1->setCurrentIndex(0);
+    EXPECT_TRUE(window.chkInclude[0]->isVisible());
+    QTest::mouseClick(window.chkInclude[0], Qt::LeftButton);
+    window.SSTab1->setCurrentIndex(10);
+    QTest::qWait(50);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_report.png"))));
+    const QString left = reportText();
+    EXPECT_FALSE(left.contains("<A NAME=\"Settings\">")) << "the settings left out";
+    EXPECT_TRUE(left.contains("<A NAME=\"Raw Data\">"));
+    EXPECT_TRUE(left.contains("<A NAME=\"Least Squares\">"));
+    EXPECT_FALSE(window.wwwReport->toPlainText().contains("SETTINGS"));
+    window.btnCancel->click();
+}
+
+// The station table: an edited easting moves the station on the diagram; a
+// status chosen with rows below selected is filled down into them.
+TEST_F(ComputationsWindows, AStationEditMovesItsSymbolAndAStatusFillsDown) {
+    Computation c(raw.grid(), settings, module);
+    frmComputations window(c);
+    GetRawData(c);
+    btnReset_Click_Handler(c);
+    window.RefreshViews();
+    window.show();
+    window.SSTab1->setCurrentIndex(7);
+    vn::grid::Grid& stations = c.tables.STNGrid;
+    ASSERT_GT(stations.Rows(), 4);
+    const int row = 2;
+    const std::string handle = stations.TextMatrix(row, StnHandle);
+    const auto* symbol =
+        dynamic_cast<const cadengine::InsertEntity*>(window.CAD->ActiveDocument()->FindByHandle(handle));
+    ASSERT_NE(symbol, nullptr);
+    stations.Selection().Select(row, StnE);
+    const QString east("1234.5");
+    ASSERT_TRUE(window.STNGrid->StartEditing(&east));
+    ASSERT_TRUE(window.STNGrid->CommitEdit());
+    QTest::qWait(10);
+    symbol = dynamic_cast<const cadengine::InsertEntity*>(
+        window.CAD->ActiveDocument()->FindByHandle(stations.TextMatrix(row, StnHandle)));
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_NEAR(symbol->insertion.x, 1234.5, 1e-6);
+
+    stations.Selection().Select(1, StnStatus, 3, StnStatus);
+    ASSERT_TRUE(window.STNGrid->StartEditing());
+    auto* list = qobject_cast<QComboBox*>(window.STNGrid->Editor());
+    ASSERT_NE(list, nullptr);
+    list->setCurrentIndex(list->findText("FIX-Z"));
+    EXPECT_EQ(stations.TextMatrix(2, StnStatus), "FIX-Z");
+    EXPECT_EQ(stations.TextMatrix(3, StnStatus), "FIX-Z");
+    ASSERT_TRUE(window.STNGrid->CommitEdit());
+    EXPECT_EQ(stations.TextMatrix(1, StnStatus), "FIX-Z");
+    EXPECT_NE(stations.TextMatrix(4, StnStatus), "FIX-Z") << "an unselected row keeps its status";
+    window.btnCancel->click();
+}
 } // namespace
 } // namespace vn::compute
 
@@ -436,6 +624,43 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
     vn::App().pShell = shellBefore;
     vn::App().ProjectSettings.strMasterTol = masterBefore;
     defaultIni = iniBefore;
+}
+
+} // namespace
+} // namespace vn::compute
+
+namespace vn::compute {
+namespace {
+
+// At its size on opening the window fits a 1024 x 700 screen, and every button
+// of the Report tab, the Settings tab and the frame below lies inside it.
+TEST_F(ComputationsWindows, EveryButtonIsInsideTheWindowAtItsOpeningSize) {
+    QTemporaryDir work;
+    Computation c(raw.grid(), settings, module);
+    c.workFolder = work.path().toStdString();
+    c.strTempReport = c.workFolder + "/TempReport.html";
+    frmComputations window(c);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_LE(window.frameGeometry().width(), 1024);
+    EXPECT_LE(window.frameGeometry().height(), 700);
+    for (int tab : {0, 10}) {
+        window.SSTab1->setCurrentIndex(tab);
+        QTest::qWait(20);
+        for (QPushButton* button : window.findChildren<QPushButton*>()) {
+            if (!button->isVisible()) continue;
+            const QRect inWindow(button->mapTo(&window, QPoint()), button->size());
+            EXPECT_TRUE(window.rect().contains(inWindow))
+                << button->text().toStdString() << " on tab " << tab;
+            if (!window.SSTab1->isAncestorOf(button)) continue; // the frame below the tabs
+            const QRect inTab(button->mapTo(window.SSTab1, QPoint()), button->size());
+            EXPECT_TRUE(window.SSTab1->rect().contains(inTab))
+                << button->text().toStdString() << " at " << inTab.x() << "," << inTab.y() << " in "
+                << window.SSTab1->width() << "x" << window.SSTab1->height();
+        }
+    }
+    window.SSTab1->setCurrentIndex(10);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_report_buttons.png"))));
 }
 
 } // namespace

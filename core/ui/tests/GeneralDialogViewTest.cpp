@@ -5,6 +5,8 @@
 #include "RecordingFakes.h"
 #include "frmGeneralView.h"
 
+#include "NumberLocale.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +27,7 @@ char* argv[] = {programName, nullptr};
 class GeneralDialogView : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::RecordingProgramLog log;
     std::string reply;
     frmGeneral logic{reply, frmGeneralView::LabelMeasure()};

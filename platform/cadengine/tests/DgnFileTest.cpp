@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -206,6 +208,94 @@ TEST(DgnFile, ACutOrJunkFileIsRefusedAndTheOpenDrawingKept) {
     Document back;
     OpenDrawing(back, path);
     EXPECT_EQ(back.Model().entities.Count(), 21u);
+}
+
+// What an element shows, through a DGN and back: its colour (ogrinfo lists the
+// colour index of the file's table, the default MicroStation one: 3 red, 2
+// green, 1 blue), a text's angle, and the level of a symbol's parts (the
+// insert's layer, not the block's layer "0").
+TEST(DgnFile, ColourTextAngleAndSymbolLayerComeBack) {
+    struct Case {
+        const char* what;
+        std::function<void(Document&)> make;
+        int colourIndex; // as ogrinfo lists it
+        int colour;      // as it comes back
+        int level;
+        double degrees; // of a text (ogrinfo lists no angle for a 3D file's texts)
+    };
+    const Case cases[] = {
+        {"red circle",
+         [](Document& doc) {
+             auto& circle = Add<CircleEntity>(doc, "ROAD");
+             circle.centre = {kE0, kN0, 5}, circle.radius = 2, circle.colour = 1;
+         },
+         3, 1, 1, 0},
+        {"green text at 30 degrees",
+         [](Document& doc) {
+             auto& text = Add<TextEntity>(doc, "TEXT");
+             text.text = "TREE 12", text.insertion = {kE0, kN0, 2}, text.height = 2.5;
+             text.rotation = 30 * std::numbers::pi / 180, text.colour = 3;
+         },
+         2, 3, 1, 30},
+        {"blue symbol on a named layer",
+         [](Document& doc) {
+             Block& block = doc.Tables().AddBlock("TREE", {0, 0, 0});
+             auto line = std::make_unique<LineEntity>();
+             line->layer = "0", line->colour = kColourByBlock;
+             line->start = {0, 0, 0}, line->end = {1, 1, 0};
+             doc.AddWithHandle(std::move(line), 0, block.entities);
+             auto& insert = Add<InsertEntity>(doc, "TREES");
+             insert.blockName = "TREE", insert.insertion = {kE0, kN0, 1}, insert.colour = 5;
+         },
+         1, 5, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        Document doc;
+        c.make(doc);
+        const std::string path = folder.File("plan.dgn");
+        SaveDrawing(doc, path);
+        const std::string listing = RunTool("ogrinfo -q -al '" + path + "' 2>&1");
+        EXPECT_NE(listing.find("ColorIndex (Integer) = " + std::to_string(c.colourIndex)), std::string::npos)
+            << listing;
+        EXPECT_NE(listing.find("Level (Integer) = " + std::to_string(c.level)), std::string::npos) << listing;
+
+        Document back;
+        OpenDrawing(back, path);
+        ASSERT_GE(back.Model().entities.Count(), 1u); // a long line string comes back in pieces
+        for (const auto& held : back.Model().entities) {
+            const Entity& e = *held;
+            EXPECT_EQ(e.colour, c.colour);
+            EXPECT_EQ(e.layer, std::to_string(c.level));
+            if (const auto* text = As<TextEntity>(&e)) {
+                EXPECT_NEAR(text->rotation * 180 / std::numbers::pi, c.degrees, 1e-6);
+                EXPECT_NEAR(text->height, 2.5, 1e-6);
+            }
+        }
+    }
+}
+
+// GDAL's own writer puts a text's angle into a 3D file, which its reader then
+// leaves out: a text that ogr2ogr writes at 30 degrees opens at 30 degrees.
+TEST(DgnFile, TextAngleOfA3dFileMadeByOgr2ogrComesBack) {
+    TempFolder folder;
+    const std::string csv = folder.File("label.csv"), path = folder.File("label.dgn");
+    std::FILE* out = std::fopen(csv.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("WKT,Text\n\"POINT (10 20 5)\",TREE\n", out);
+    std::fclose(out);
+    RunTool("ogr2ogr -f DGN -dsco 3D=YES '" + path + "' '" + csv +
+            "' -oo GEOM_POSSIBLE_NAMES=WKT -sql \"SELECT *, 'LABEL(t:\"\"TREE\"\",a:30,s:2.5g)' AS OGR_STYLE "
+            "FROM label\" 2>&1");
+    ASSERT_TRUE(std::filesystem::exists(path)) << "ogr2ogr made no DGN";
+    Document doc;
+    OpenDrawing(doc, path);
+    ASSERT_EQ(doc.Model().entities.Count(), 1u);
+    const auto* text = As<TextEntity>(doc.Model().entities.Item(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_NEAR(text->rotation * 180 / std::numbers::pi, 30.0, 1e-6);
+    EXPECT_NEAR(text->height, 2.5, 1e-6);
 }
 
 } // namespace dgn_file_test

@@ -4,10 +4,15 @@
 #include "QtPainter.h"
 #include "ViewLog.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -293,6 +298,19 @@ void CadView::mousePressEvent(QMouseEvent* event) {
     if (input_.Turning() && event->button() == Qt::LeftButton) turnFrom_ = event->position();
     if (input_.OnClick(ButtonCode(event->button()), p)) return;
     if (onMouseDown) onMouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), p);
+}
+
+// The pointer over the drawing gives it the keyboard, so that its keys zoom
+// and pan without a click first; a text being typed (the command line, a
+// window's box) keeps it. A choice box's own line is no typing.
+void CadView::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    QWidget* focused = QApplication::focusWidget();
+    const bool typing =
+        focused &&
+        (qobject_cast<QTextEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused) ||
+         (qobject_cast<QLineEdit*>(focused) && !qobject_cast<QComboBox*>(focused->parentWidget())));
+    if (!typing && isActiveWindow()) setFocus(Qt::MouseFocusReason);
 }
 
 void CadView::mouseMoveEvent(QMouseEvent* event) {

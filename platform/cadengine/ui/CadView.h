@@ -115,6 +115,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    void enterEvent(QEnterEvent*) override;
 
 private:
     void RenderBacking();

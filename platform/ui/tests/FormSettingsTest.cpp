@@ -4,6 +4,8 @@
 #include "VnError.h"
 #include "WindowHelpers.h"
 
+#include "NumberLocale.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +25,7 @@ char* argv[] = {programName, nullptr};
 class FormSettings : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::TempAppFolder folder;
     std::string file = folder.root() + "/user.ini";
     std::string Read(const char* section, const char* key) {

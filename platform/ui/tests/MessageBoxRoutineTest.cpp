@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "NumberLocale.h"
 #include <QAbstractButton>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -96,6 +98,7 @@ TEST(MessageBoxOnScreen, ReturnsTheClickedButton) {
     char name[] = "test";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
     vn::ui::InstallMessageRoutine();
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -1,5 +1,7 @@
 #include "OrlithGridView.h"
 
+#include "NumberLocale.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -19,6 +21,7 @@ char* argv[] = {programName, nullptr};
 class OrlithGridViewTest : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     OrlithGrid grid;
     std::unique_ptr<OrlithGridView> view;
     std::vector<std::string> log;

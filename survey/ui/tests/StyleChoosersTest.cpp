@@ -5,6 +5,8 @@
 
 #include "Colours.h"
 
+#include "NumberLocale.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -24,6 +26,7 @@ char* argv[] = {programName, nullptr};
 class StyleChoosers : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
 };
 
 std::string Shot(const char* name) {

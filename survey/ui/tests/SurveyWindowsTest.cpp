@@ -21,6 +21,8 @@
 #include "frmSurveyProp.h"
 #include "frmSurveyPropView.h"
 
+#include "NumberLocale.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +103,7 @@ protected:
     }
 
     QApplication app{argc, argv};
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::TempAppFolder folder;
     vn::test::RecordingProgramLog log;
     vn::test::RecordingMessageRoutine messages;

@@ -9,6 +9,8 @@
 #include "frmLib.h"
 #include "usrTab.h"
 
+#include "NumberLocale.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
@@ -107,6 +109,7 @@ TEST(GridsWindowTest, PrintScaleAsksAndRefusesEmptyOrNonPositiveAnswers) {
 
 TEST(GridsWindowTest, TabsShowTheirGridsAndCopyTakesTheShownGrid) {
     QApplication app{argc, argv};
+    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
     vn::test::TempAppFolder folder;
     frmLib library;
     frmGrids grids(library);

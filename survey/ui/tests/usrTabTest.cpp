@@ -2,6 +2,8 @@
 #include "RecordingFakes.h"
 #include "VnError.h"
 
+#include "NumberLocale.h"
+
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@ TEST(TabStrip, SelectsShowsAndHidesTabs) {
     char name[] = "tabs";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
     vn::test::RecordingProgramLog programLog;
     usrTab tabs;
     tabs.show();

@@ -3,6 +3,8 @@
 #include "RecordingFakes.h"
 #include "RecordingRecentCommandsMenu.h"
 
+#include "NumberLocale.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -17,6 +19,7 @@ char* argv[] = {programName, nullptr};
 class CommandBoxTest : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::RecordingRecentCommandsMenu menu;
     vn::test::RecordingProgramLog programLog;
     usrText box;

@@ -203,7 +203,8 @@ TEST(RoadScripts, ThePreviewStringsLieOnTheTemplateAndAreErased) {
     for (const Case& c : cases) {
         const auto strings = PolylinesOn(folder.root() + "/preview.dxf", c.layer);
         ASSERT_EQ(strings.size(), 1u) << c.layer;
-        ASSERT_EQ(strings[0].size(), 9u) << c.layer; // 0.001, every 10 m to 70, and the arc's start at 45
+        // 0.001, every 10 m to 70, the arc's start at 45 and the road's end at 74.999.
+        ASSERT_EQ(strings[0].size(), 10u) << c.layer;
         int at = 0;
         for (double chainage : {0.001, 10.0, 20.0}) {
             const cadengine::Point3 p = strings[0][at++].point;

@@ -126,17 +126,40 @@ TEST_F(Preview, AWiderTemplateTakesOverFromItsChainageOnItsSide) {
     EXPECT_EQ(Count("CREATEpoly L-Verge"), 0);
     EXPECT_EQ(Count("CREATEpoly R-Verge"), 1);
     EXPECT_EQ(roads.lstTmpCodes.back(), "Verge"); // the right side's list, Verge after the first template's
-    // R-Verge starts at 100: five vertices (100 to 140) against L-Batter's sixteen (0.001 to 140).
+    // R-Verge starts at 100: six vertices (100 to 140, then the road's end at
+    // 149.999) against L-Batter's seventeen (0.001 to 140 and the end).
     const auto verge = std::find(cad.calls.begin(), cad.calls.end(), "CREATEpoly R-Verge");
     ASSERT_NE(verge, cad.calls.end());
     int appended = 0;
     for (auto it = verge + 1; it != cad.calls.end() && it->rfind("appendPoly", 0) == 0; ++it) ++appended;
-    EXPECT_EQ(appended, 4);
+    EXPECT_EQ(appended, 5);
 
     roads.btnEraseRoad_Click();
     EXPECT_EQ(Count("EraseLayer R-Verge"), 1);
     EXPECT_EQ(Count("EraseLayer L-Batter"), 1);
     EXPECT_EQ(Count("EraseLayer CL-ROAD"), 0); // the centre line stays
+}
+
+// The Template Editor shows the template the usage applies, not the built-in
+// rows; a template loaded or saved by the user, or rows of the user's, stay.
+TEST_F(Preview, TheTemplateTabShowsTheTemplateInUse) {
+    AppendGridRow(roads.grids.gridTMPdef, {"5", "Verge", "2", "0"});
+    ASSERT_TRUE(roads.btnSaveTmp_Click("TEMPLATE1"));
+    roads.Start_Form(); // the editor opened again: the built-in rows, no template named
+    roads.txtTemplateFolder = folder / "Templates";
+    roads.FillTemplateLists();
+    HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(150).End();
+    ASSERT_EQ(roads.grids.gridTMPdef.Rows(), 5);
+    roads.SSTab1_Click(kTabTemplates);
+    EXPECT_EQ(roads.grids.gridTMP.TextMatrix(1, kTmpLeft), "TEMPLATE1");
+    EXPECT_EQ(roads.cnoTmpDefText, "TEMPLATE1");
+    ASSERT_EQ(roads.grids.gridTMPdef.Rows(), 6);
+    EXPECT_EQ(roads.grids.gridTMPdef.TextMatrix(5, kDefFeature), "Verge");
+
+    roads.grids.gridTMPdef.SetTextMatrix(5, kDefOffset, "2.500"); // the user's edit
+    roads.SSTab1_Click(kTabHorizontal);
+    roads.SSTab1_Click(kTabTemplates);
+    EXPECT_EQ(roads.grids.gridTMPdef.TextMatrix(5, kDefOffset), "2.500");
 }
 
 TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
@@ -234,7 +257,7 @@ TEST_F(BatterPreview, TheOuterStringIsCarriedToTheGroundModel) {
     ASSERT_TRUE(roads.btnBuildRoad_Click()) << roads.LastProblem;
     ASSERT_EQ(surface.runs.size(), 4u); // two runs a side, left first
     const int kerb = Vertices("L-BackKerb");
-    EXPECT_EQ(kerb, 150); // 0.001, 10, 20 ... 1490
+    EXPECT_EQ(kerb, 151); // 0.001, 10, 20 ... 1490 and the road's end at 1499.999
     for (const auto& run : surface.runs) {
         EXPECT_DOUBLE_EQ(run.cut, 1.0);
         EXPECT_DOUBLE_EQ(run.fill, -1.0); // falling where the ground is below
@@ -243,8 +266,8 @@ TEST_F(BatterPreview, TheOuterStringIsCarriedToTheGroundModel) {
     EXPECT_EQ(surface.runs[0].lines.size(), kBatterRun);
     EXPECT_EQ(surface.runs[1].lines.size(), std::size_t(kerb) - kBatterRun + 1);
     EXPECT_EQ(surface.runs[0].lines.back(), surface.runs[1].lines.front()); // the shared vertex
-    // Left: reversed, from the last chainage (1490 m, 3.001 m left is north).
-    EXPECT_EQ(surface.runs[0].lines.front().substr(0, 18), "2490.000,2003.001,");
+    // Left: reversed, from the road's end (1499.999 m, 3.001 m left is north).
+    EXPECT_EQ(surface.runs[0].lines.front().substr(0, 18), "2499.999,2003.001,");
     // Right: forward, from the first.
     EXPECT_EQ(surface.runs[2].lines.front().substr(0, 18), "1000.001,1996.999,");
     EXPECT_EQ(Vertices("L-Batter"), kerb);
@@ -260,7 +283,7 @@ TEST_F(BatterPreview, ALockedReportStopsTheBuildWithItsMessage) {
     EXPECT_FALSE(roads.btnBuildRoad_Click());
     EXPECT_EQ(messages.messages.back().prompt, "The Batter File is Locked - Please Restart");
     EXPECT_TRUE(surface.runs.empty());
-    EXPECT_EQ(Vertices("L-BackKerb"), 15); // the strings built so far stay: 0.001, 10 ... 140
+    EXPECT_EQ(Vertices("L-BackKerb"), 16); // the strings built so far stay: 0.001, 10 ... 140, 149.999
     EXPECT_EQ(Vertices("R-BackKerb"), 0);  // the right side was not started
 }
 

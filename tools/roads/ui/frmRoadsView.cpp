@@ -92,7 +92,10 @@ void frmRoadsView::Refresh() {
     txtTemplateFolder_->setText(Q(roads_.txtTemplateFolder));
     txtExportSectionInterval_->setText(Q(roads_.txtExportSectionInterval));
     chkAutoCalc_->setChecked(roads_.chkAutoCalc);
-    const QString chosen = cnoTmpDefList_->currentText();
+    // The name typed into the box stays until the editor loads or saves another.
+    const QString chosen =
+        roads_.cnoTmpDefText != shownTemplate_ ? Q(roads_.cnoTmpDefText) : cnoTmpDefList_->currentText();
+    shownTemplate_ = roads_.cnoTmpDefText;
     const QSignalBlocker quiet(cnoTmpDefList_);
     cnoTmpDefList_->clear();
     for (const std::string& name : roads_.cnoTmpDefList) cnoTmpDefList_->addItem(Q(name));
@@ -151,6 +154,7 @@ QWidget* frmRoadsView::HorizontalTab() {
     row->addWidget(AddGrid(roads_.grids.gridHRZ, false), 1);
     QVBoxLayout* buttons = ButtonColumn(row);
     buttons->addWidget(AddButton(tab, "Select String", [this] { roads_.btnSelect_Click(); }));
+    buttons->addWidget(AddButton(tab, "Import Alignment...", [this] { roads_.btnImport_Click(); }));
     buttons->addWidget(AddButton(tab, "Calc Next Start", [this] { roads_.btnCalcNextStart_Click(); }));
     auto edit = [this](frmRoads::RowEdit command) {
         return [this, command] { roads_.EditPlanRow(command); };

@@ -57,6 +57,7 @@ private:
     QCheckBox* chkAutoCalc_ = nullptr;
     QCheckBox* chkExtendBatter_ = nullptr;
     QComboBox* cnoTmpDefList_ = nullptr;
+    std::string shownTemplate_; // the editor's template name when the box was last set from it
     QLineEdit* txtLimit_ = nullptr;
     QLineEdit* txtExportSectionInterval_ = nullptr;
     QLineEdit* txtTemplateFolder_ = nullptr;

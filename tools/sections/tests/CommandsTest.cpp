@@ -1,8 +1,13 @@
 #include "SectionCommands.h"
 
 #include "RecordingCADctrl.h"
+#include "SectionOutputFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace vn::sections {
 namespace {
@@ -30,6 +35,59 @@ TEST(SectionCommandsTest, NavigationWithoutSectionsAndPolyeditWithABadModeAreRef
          {"xsectscroll", "xsectgoto", "xsectnext", "xsectfly", "xsectclose", "toolsectionsfly"})
         EXPECT_NO_THROW(table.Find(keyword)->run("10")) << keyword;
     EXPECT_NO_THROW(table.Find("polyedit")->run("insert 1")) << "no drawing: nothing to edit";
+}
+
+// A save dialog's filter gives a bare name its suffix; a typed name chooses
+// the filter by its extension only when that names exactly one.
+TEST(SectionOutputFilesTest, SuffixOfTheChosenFilterAndFilterOfATypedName) {
+    const std::string drawings = kSaveFilter;
+    const std::string texts = "P,Ch,El (*.txt)|*.txt|P,E,N,Ch,El|*.txt|";
+    struct Case {
+        std::string filter, path;
+        int index;
+        std::string suffixed;
+        int typed;
+    } cases[] = {
+        {drawings, "/d/sections", 1, "/d/sections.dxf", 1},
+        {drawings, "/d/sections", 2, "/d/sections.dgn", 2},
+        {drawings, "/d/Sections.DGN", 1, "/d/Sections.DGN", 2},
+        {drawings, "/d.v2/sections", 2, "/d.v2/sections.dgn", 2},
+        {drawings, "/d/site.dwg", 1, "/d/site.dwg", 1},
+        {texts, "/d/road-20", 2, "/d/road-20.txt", 2},
+        {texts, "/d/road-20.txt", 2, "/d/road-20.txt", 2}, // both filters match: the index stays
+        {texts, "", 1, "", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithFilterSuffix(c.path, c.filter, c.index), c.suffixed) << c.path;
+        EXPECT_EQ(FilterIndexOfName(c.filter, c.path, c.index), c.typed) << c.path;
+    }
+}
+
+std::string ReadSource(const std::string& relativePath) {
+    std::ifstream in(std::string(VN_SOURCE_TREE) + "/" + relativePath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The menu and side-bar captions say what each section command makes: "xsect"
+// and "lsect" a long section (along a picked line, along a polyline), "xsect2"
+// cross sections.
+TEST(SectionCommandsTest, MenuAndSideBarCaptionsSayWhatTheSectionCommandsMake) {
+    std::vector<std::pair<std::string, std::string>> captions; // keyword, caption
+    const std::string menu = ReadSource("resources/menu.tb2");
+    const std::regex tool(R"re(<tool [^>]*name="(xsect2?|toolxsect|lsect)" caption="([^"]*)")re");
+    for (std::sregex_iterator it(menu.begin(), menu.end(), tool), end; it != end; ++it)
+        captions.emplace_back((*it)[1], (*it)[2]);
+    const std::string sidebar = ReadSource("resources/sidebar.txt");
+    const std::regex link(R"re(\n ([^,\r\n]*),(xsect2?|toolxsect|lsect)(?=\r?\n))re");
+    for (std::sregex_iterator it(sidebar.begin(), sidebar.end(), link), end; it != end; ++it)
+        captions.emplace_back((*it)[2], (*it)[1]);
+    ASSERT_EQ(captions.size(), 7u);
+    for (const auto& [keyword, caption] : captions) {
+        const bool cross = caption.find("Cross") != std::string::npos;
+        EXPECT_EQ(cross, keyword == "xsect2") << keyword << ": \"" << caption << "\"";
+    }
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 // test output.
 #include "SectionsFixture.h"
 
+#include "Colours.h"
 #include "ModelFixture.h"
 #include "SectionPicture.h"
 #include "tessel/Tessel.h"
+
+#include "NumberLocale.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -15,10 +18,12 @@
 namespace vn::sections::test {
 namespace {
 
+// Pixels that are not the background (the picture's top left corner).
 int InkPixels(const QImage& image, const QRect& area) {
+    const QRgb background = image.pixel(0, 0);
     int ink = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) ink += image.pixel(x, y) != qRgb(255, 255, 255);
+        for (int x = area.left(); x <= area.right(); ++x) ink += image.pixel(x, y) != background;
     return ink;
 }
 
@@ -27,7 +32,9 @@ void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "sections_tests";
     static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) static QGuiApplication app(argc, argv);
+    if (QGuiApplication::instance()) return;
+    static QGuiApplication app(argc, argv);
+    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
 }
 
 TEST_F(SectionsTest, CrossSectionPictureShowsProfileFrameAndCaption) {
@@ -52,6 +59,30 @@ TEST_F(SectionsTest, CrossSectionPictureShowsProfileFrameAndCaption) {
     ASSERT_TRUE(image.save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/section_cross.png")));
     EXPECT_GT(InkPixels(image, image.rect()), 2000);          // profile, frame, axis and texts
     EXPECT_GT(InkPixels(image, QRect(300, 10, 200, 50)), 20); // the "CH" caption at the top
+}
+
+// The view is drawn on the project drawing's background, so that light source
+// colours (yellow, the second source's) stay readable; the wheel's zoom is
+// kept and shows less of the drawing, larger.
+TEST_F(TwoSourcesTest, PictureTakesThePlanBackgroundAndTheUsersZoom) {
+    EnsureGuiApplication();
+    plan.Model().backgroundColour = 250;
+    Draw(kGround, kDesign);
+    const QImage image = RenderSectionView(sections, 600, 400);
+    const cadengine::Rgb background = cadengine::PaletteRgb(250);
+    EXPECT_EQ(image.pixel(1, 1), qRgb(background.r, background.g, background.b));
+    const SectionZoom in = ZoomedAbout(sections, 600, 400, {}, 300, 200, 2);
+    EXPECT_EQ(in.factor, 2);
+    const double whole = SectionViewTransform(sections, 600, 400, {}).View().height;
+    EXPECT_NEAR(SectionViewTransform(sections, 600, 400, in).View().height, whole / 2, 1e-9);
+    // Zoomed about a corner pixel: the drawing point under it stays there.
+    const cadengine::Point3 before = SectionViewTransform(sections, 600, 400, {}).PixelToWorld(50, 60);
+    const SectionZoom corner = ZoomedAbout(sections, 600, 400, {}, 50, 60, 1.25);
+    const cadengine::Point3 after = SectionViewTransform(sections, 600, 400, corner).PixelToWorld(50, 60);
+    EXPECT_NEAR(after.x, before.x, 1e-9);
+    EXPECT_NEAR(after.y, before.y, 1e-9);
+    ASSERT_TRUE(RenderSectionView(sections, 600, 400, in)
+                    .save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/section_zoomed.png")));
 }
 
 // Two sources crossing twice: fill, cut, fill hatched in their colours, with

@@ -1,5 +1,6 @@
 #include "SectionPicture.h"
 
+#include "Colours.h"
 #include "PictureExport.h"
 #include "frmSections.h"
 
@@ -100,18 +101,39 @@ cadengine::DrawHooks SectionViewHooks(const frmSections& sections, cadengine::Rg
     return hooks;
 }
 
-QImage RenderSectionView(const frmSections& sections, int width, int height) {
+cadengine::ViewTransform SectionViewTransform(const frmSections& sections, int width, int height,
+                                              const SectionZoom& zoom) {
     cadengine::ViewTransform view;
     view.SetPixelSize(width, height);
     cadengine::Box box = sections.VDPreview.Extents();
     if (!box.IsEmpty()) {
         cadengine::ViewNavigator(view).ZoomExtents(box);
         cadengine::ViewState state = view.View();
-        state.height *= kExtentsMargin;
+        state.height *= kExtentsMargin / zoom.factor;
+        state.target.x += zoom.dx;
+        state.target.y += zoom.dy;
         view.SetView(state);
     }
+    return view;
+}
+
+SectionZoom ZoomedAbout(const frmSections& sections, int width, int height, const SectionZoom& zoom,
+                        double px, double py, double factor) {
+    const cadengine::ViewTransform view = SectionViewTransform(sections, width, height, zoom);
+    const cadengine::Point3 under = view.PixelToWorld(px, py);
+    const cadengine::Point3 target = view.View().target;
+    SectionZoom next = zoom;
+    next.factor *= factor;
+    next.dx += (under.x - target.x) * (1 - 1 / factor);
+    next.dy += (under.y - target.y) * (1 - 1 / factor);
+    return next;
+}
+
+QImage RenderSectionView(const frmSections& sections, int width, int height, const SectionZoom& zoom) {
+    const cadengine::ViewTransform view = SectionViewTransform(sections, width, height, zoom);
     cadengine::RenderOptions options;
-    options.background = {255, 255, 255};
+    // The project drawing's background, which the set-up gave the view's drawing.
+    options.background = cadengine::PaletteRgb(sections.VDPreview.settings.backgroundColour);
     const cadengine::DrawHooks hooks = SectionViewHooks(sections, options.background);
     return cadengine::RenderToImage(sections.VDPreview, nullptr, view, options, &hooks);
 }

@@ -95,9 +95,10 @@ void SectionsOnScreen::ShowSectionsToggle(bool) {
 }
 
 std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad,
-                                                            DockSectionsPane dock, QWidget* owner) {
+                                                            DockSectionsPane dock, QWidget* owner,
+                                                            SectionFileChooser fileDialog) {
     if (!dock) return RegisterSectionCommands(table, cad, std::shared_ptr<SectionPanes>());
-    auto panes = std::make_shared<SectionsOnScreen>(std::move(dock), owner);
+    auto panes = std::make_shared<SectionsOnScreen>(std::move(dock), owner, std::move(fileDialog));
     auto buttons = RegisterSectionCommands(table, cad, panes);
     panes->Attach(buttons);
     return buttons;

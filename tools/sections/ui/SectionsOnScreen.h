@@ -21,7 +21,8 @@ using DockSectionsPane = std::function<QDockWidget*(QWidget& pane)>;
 
 class SectionsOnScreen final : public SectionPanes {
 public:
-    SectionsOnScreen(DockSectionsPane dock, QWidget* owner) : dock_(std::move(dock)), owner_(owner) {}
+    SectionsOnScreen(DockSectionsPane dock, QWidget* owner, SectionFileChooser fileDialog)
+        : dock_(std::move(dock)), owner_(owner), fileDialog_(std::move(fileDialog)) {}
     void Attach(std::shared_ptr<SectionViewButtons> buttons) { buttons_ = std::move(buttons); }
 
     void ShowPane() override;
@@ -34,6 +35,7 @@ public:
     void DoEvents() override;
     void WaitSeconds(double seconds) override;
     void ShowSectionsToggle(bool crossSections) override;
+    SectionFileChooser FileDialog() override { return fileDialog_; }
 
     frmSectionsView* Pane() const { return pane_.data(); }
     frmSectionsWindow* Settings() const { return settings_.data(); }
@@ -43,15 +45,19 @@ private:
     void Widen();
     DockSectionsPane dock_;
     QWidget* owner_;
+    SectionFileChooser fileDialog_;
     std::shared_ptr<SectionViewButtons> buttons_;
     QPointer<frmSectionsView> pane_;
     QPointer<QDockWidget> band_;
     QPointer<frmSectionsWindow> settings_;
 };
 
-// Registers the section keywords; with a dock the windows are shown on screen.
-// Returns the view's buttons, which hold the sections window.
+// Registers the section keywords; with a dock the windows are shown on screen
+// and the outputs are saved through the program's save dialog (fileDialog,
+// whose chosen filter is the format). Returns the view's buttons, which hold
+// the sections window.
 std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad,
-                                                            DockSectionsPane dock, QWidget* owner);
+                                                            DockSectionsPane dock, QWidget* owner,
+                                                            SectionFileChooser fileDialog);
 
 } // namespace vn::sections

@@ -2,12 +2,15 @@
 
 #include "SectionCommands.h"
 #include "SectionPicture.h"
+#include "VnError.h"
 #include "frmSections.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace vn::sections {
 
@@ -18,6 +21,7 @@ constexpr int kMinHeight = 133; // 2000 twips
 constexpr int kGap = 2;         // 30 twips
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 25;
+constexpr double kWheelZoom = 1.25; // one notch of the wheel
 } // namespace
 
 SectionPreview::SectionPreview(const frmSections& sections, QWidget* parent)
@@ -28,7 +32,36 @@ SectionPreview::SectionPreview(const frmSections& sections, QWidget* parent)
 void SectionPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (width() < 2 || height() < 2) return;
-    painter.drawImage(0, 0, RenderSectionView(sections_, width(), height()));
+    painter.drawImage(0, 0, RenderSectionView(sections_, width(), height(), zoom_));
+}
+
+void SectionPreview::wheelEvent(QWheelEvent* event) {
+    const int turn = event->angleDelta().y();
+    if (turn == 0 || width() < 2 || height() < 2) return;
+    const QPointF at = event->position();
+    zoom_ = ZoomedAbout(sections_, width(), height(), zoom_, at.x(), at.y(),
+                        turn > 0 ? kWheelZoom : 1 / kWheelZoom);
+    update();
+}
+
+void SectionPreview::mousePressEvent(QMouseEvent* event) {
+    dragFrom_ = event->position();
+}
+
+void SectionPreview::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & (Qt::LeftButton | Qt::MiddleButton)) || width() < 2 || height() < 2) return;
+    const cadengine::ViewTransform view = SectionViewTransform(sections_, width(), height(), zoom_);
+    const cadengine::Point3 from = view.PixelToWorld(dragFrom_.x(), dragFrom_.y());
+    const cadengine::Point3 to = view.PixelToWorld(event->position().x(), event->position().y());
+    zoom_.dx -= to.x - from.x;
+    zoom_.dy -= to.y - from.y;
+    dragFrom_ = event->position();
+    update();
+}
+
+void SectionPreview::mouseDoubleClickEvent(QMouseEvent*) {
+    zoom_ = {};
+    update();
 }
 
 frmSectionsView::frmSectionsView(SectionViewButtons& buttons, QWidget* parent)
@@ -67,13 +100,22 @@ frmSectionsView::frmSectionsView(SectionViewButtons& buttons, QWidget* parent)
         if (showSettings) showSettings();
     });
     connect(chkSections, &QPushButton::clicked, this, [this] { chkSections_Click(); });
-    connect(btnVolumes, &QPushButton::clicked, this, [this] { buttons_.Volumes(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { buttons_.Save(); });
+    connect(btnVolumes, &QPushButton::clicked, this, [this] { Press([this] { buttons_.Volumes(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { Press([this] { buttons_.Save(); }); });
     connect(btnAddToPlan, &QPushButton::clicked, this, [this] { buttons_.AddToPlan(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { buttons_.Close(); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { buttons_.Export(buttons_.exportFormat); });
+    connect(btnExport, &QPushButton::clicked, this,
+            [this] { Press([this] { buttons_.Export(buttons_.exportFormat); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { scrlChainage->setValue(60); });
     Refresh();
+}
+
+// A button whose output was refused has told the user why already.
+void frmSectionsView::Press(const std::function<void()>& button) {
+    try {
+        button();
+    } catch (const vn::CommandRefused&) {
+    }
 }
 
 void frmSectionsView::chkSections_Click() {

@@ -3,6 +3,9 @@
 // on show, with the chainage scroll bar and "Fly" above the picture and the
 // buttons below it. It holds no section data: the scroll bar and each button
 // call the sections window's logic (SectionViewButtons, frmSections).
+#include "SectionPicture.h"
+
+#include <QPointF>
 #include <QWidget>
 
 #include <functional>
@@ -16,16 +19,26 @@ namespace vn::sections {
 class SectionViewButtons;
 class frmSections;
 
-// The picture of the section on show, drawn at the widget's size.
+// The picture of the section on show, drawn at the widget's size. The wheel
+// zooms about the pointer, a drag with the left or middle button pans, and a
+// double click shows the whole section again; the zoom stays from section to
+// section.
 class SectionPreview : public QWidget {
 public:
     SectionPreview(const frmSections& sections, QWidget* parent);
+    const SectionZoom& Zoom() const { return zoom_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     const frmSections& sections_;
+    SectionZoom zoom_;
+    QPointF dragFrom_;
 };
 
 class frmSectionsView : public QWidget {
@@ -59,6 +72,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void Press(const std::function<void()>& button);
     void chkSections_Click();
     void ShowToggle(bool crossSections);
     SectionViewButtons& buttons_;

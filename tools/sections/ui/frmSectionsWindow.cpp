@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -64,12 +65,16 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner)
     layout->addWidget(btnClose);
     connect(btnClose, &QPushButton::clicked, this, [this] { sections_.btnClose_Click(); });
 
-    // ---- "Settings" ----
-    auto* settings = new QWidget;
-    auto* settingsLayout = new QVBoxLayout(settings);
+    tabs->addTab(SettingsTab(), "Settings");
+    tabs->addTab(ChainagesTab(), "Chainages");
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) { sections_.controls.tab = tab; });
+    Refresh();
+}
+
+// The boxes and ticks of the section drawing; each redraws the section.
+QWidget* frmSectionsWindow::DrawingBoxes() {
     auto* form = new QWidget;
-    auto* formLayout = new QFormLayout(form);
-    settingsLayout->addWidget(form);
+    new QFormLayout(form);
     SectionControls& c = sections_.controls;
     auto redraw = [this] { sections_.SettingChanged(); };
     AddBox(form, "txtScale", "Scale", c.txtScale, redraw);
@@ -78,32 +83,63 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner)
     AddBox(form, "txtDatumHt", "Datum Height", c.txtDatumHt, redraw);
     AddTick(form, "chkAutoDatum", "Auto Datum Height", c.chkAutoDatum,
             [this] { sections_.chkAutoDatum_Click(); });
+    AddBox(form, "txtYAxisInterval", "Y-Axis Interval (0=none)", c.txtYAxisInterval, redraw);
     AddBox(form, "txtKinkRowHeight", "Kink Row Height (0=none)", c.txtKinkRowHeight, redraw);
     AddBox(form, "txtTitleBoxWidth", "Title Box Width (0=none)", c.txtTitleBoxWidth, redraw);
     AddBox(form, "txtDropDownInterval", "Dropdown at Regular Interval (0=none)", c.txtDropDownInterval,
            redraw);
+    AddTick(form, "chkLblModel", "Dropdown at Triangle Locations", c.chkLblModel, redraw);
+    AddTick(form, "chkLblStrings", "Dropdown at Breakline Locations", c.chkLblStrings, redraw);
+    AddTick(form, "chkSetChZero", "Set Offset of 1st Pt of X-Section to 0", c.chkSetChZero, redraw);
+    AddBox(form, "txtLayer", "Layer", c.txtLayer, redraw);
+    AddBox(form, "txtColour", "Colour", c.txtColour, redraw);
     AddBox(form, "txtMaxOffsetLeft", "Maximum Offset Left", c.txtMaxOffsetLeft,
            [this] { sections_.txtMaxOffset_LostFocus(sections_.controls.txtMaxOffsetLeft); });
     AddBox(form, "txtMaxOffsetRight", "Maximum Offset Right", c.txtMaxOffsetRight,
            [this] { sections_.txtMaxOffset_LostFocus(sections_.controls.txtMaxOffsetRight); });
     AddBox(form, "txtNumColumns", "Number of Columns (0=Auto)", c.txtNumColumns, {});
+    AddCutChoice(form);
+    return form;
+}
+
+// "Section Generation": the model cut, or only the strings' crossings.
+void frmSectionsWindow::AddCutChoice(QWidget* form) {
     auto* cutModel = new QRadioButton("Cut Model", form);
     auto* cutStrings = new QRadioButton("Cut Strings", form);
-    cutModel->setChecked(!c.optCutStrings);
-    cutStrings->setChecked(c.optCutStrings);
+    cutModel->setChecked(!sections_.controls.optCutStrings);
+    cutStrings->setChecked(sections_.controls.optCutStrings);
+    auto* formLayout = static_cast<QFormLayout*>(form->layout());
     formLayout->addRow("Section Generation", cutModel);
     formLayout->addRow("", cutStrings);
     connect(cutStrings, &QRadioButton::toggled, this, [this](bool on) {
         sections_.controls.optCutStrings = on;
         sections_.optCut_Click();
     });
+}
+
+// "Settings": the drawing's boxes (scrolled when the window is small) above
+// the source, rows and areas tables.
+QWidget* frmSectionsWindow::SettingsTab() {
+    auto* settings = new QWidget;
+    auto* settingsLayout = new QVBoxLayout(settings);
+    auto* scroll = new QScrollArea(settings);
+    scroll->setObjectName("fmSettingsBoxes");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(DrawingBoxes());
+    scroll->setMinimumHeight(220); // eight boxes; the tables below share the rest
+    settingsLayout->addWidget(scroll, 3);
     grdXSSource = NewTable(settings, "grdXSSource");
     grdRows = NewTable(settings, "grdRows");
     grdAreas = NewTable(settings, "grdAreas");
     settingsLayout->addWidget(grdXSSource);
-    settingsLayout->addWidget(grdRows);
-    settingsLayout->addWidget(grdAreas);
-    tabs->addTab(settings, "Settings");
+    settingsLayout->addWidget(grdRows, 2);
+    settingsLayout->addWidget(grdAreas, 2);
+    ConnectTables();
+    return settings;
+}
+
+void frmSectionsWindow::ConnectTables() {
     connect(grdXSSource, &QTableWidget::cellChanged, this,
             [this](int r, int col) { SourceCellEdited(r, col); });
     connect(grdRows, &QTableWidget::cellChanged, this, [this](int r, int col) { RowsCellEdited(r, col); });
@@ -129,8 +165,11 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner)
         if (col == kColourColumn) ChooseNumber(r, col, "Colour", 255);
         if (col == kLineStyleColumn) ChooseNumber(r, col, "Line Weight", 999);
     });
+}
 
-    // ---- "Chainages" ----
+// "Chainages": the chainage boxes, "Add Chainage" and the chainage list.
+QWidget* frmSectionsWindow::ChainagesTab() {
+    SectionControls& c = sections_.controls;
     auto* chainages = new QWidget;
     auto* chainagesLayout = new QVBoxLayout(chainages);
     auto* boxes = new QWidget;
@@ -159,7 +198,6 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner)
     grdXSChainage->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdXSChainage->setEditTriggers(QAbstractItemView::NoEditTriggers);
     chainagesLayout->addWidget(grdXSChainage);
-    tabs->addTab(chainages, "Chainages");
     connect(grdXSChainage, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { PickChainageRow(row); });
     // A "Show" tick chooses the cross sections that go into the plan.
@@ -169,8 +207,7 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner)
         sections_.grdXSChainage.SetCell(vn::grid::CellSetting::Checked, row, 1, row, 1,
                                         vn::grid::GridValue(item->checkState() == Qt::Checked ? 1 : 2));
     });
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) { sections_.controls.tab = tab; });
-    Refresh();
+    return chainages;
 }
 
 QLineEdit* frmSectionsWindow::AddBox(QWidget* page, const char* name, const char* caption,
@@ -193,6 +230,7 @@ QCheckBox* frmSectionsWindow::AddTick(QWidget* page, const char* name, const cha
     auto* tick = new QCheckBox(caption, page);
     tick->setObjectName(name);
     tick->setChecked(control);
+    ticks_.emplace_back(tick, &control);
     static_cast<QFormLayout*>(page->layout())->addRow("", tick);
     connect(tick, &QCheckBox::clicked, this, [this, &control, click](bool on) {
         control = on;
@@ -280,6 +318,7 @@ void frmSectionsWindow::Refresh() {
     refreshing_ = true;
     for (auto& [box, control] : boxes_)
         if (!box->hasFocus()) box->setText(vn::ui::ToQString(*control));
+    for (auto& [tick, control] : ticks_) tick->setChecked(*control);
     ShowGrid(*grdXSSource, sections_.grdXSSource);
     ShowGrid(*grdRows, sections_.grdRows);
     ShowGrid(*grdAreas, sections_.grdAreas);

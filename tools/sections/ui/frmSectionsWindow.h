@@ -41,6 +41,11 @@ public:
     QPushButton* btnClose;
 
 private:
+    QWidget* SettingsTab();
+    QWidget* DrawingBoxes();
+    void AddCutChoice(QWidget* form);
+    void ConnectTables();
+    QWidget* ChainagesTab();
     QLineEdit* AddBox(QWidget* page, const char* name, const char* caption, std::string& control,
                       std::function<void()> lostFocus);
     QCheckBox* AddTick(QWidget* page, const char* name, const char* caption, bool& control,
@@ -55,6 +60,7 @@ private:
     void ChooseNumber(int row, int col, const char* title, int highest);
     frmSections& sections_;
     std::vector<std::pair<QLineEdit*, std::string*>> boxes_;
+    std::vector<std::pair<QCheckBox*, bool*>> ticks_;
     bool refreshing_ = false;
 };
 

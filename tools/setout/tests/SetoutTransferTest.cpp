@@ -71,6 +71,32 @@ TEST(SetoutTransferTest, ExportFilterFromTheUsersTypes) {
     for (const Case& c : cases) EXPECT_EQ(ExportFilter(c.fileTypes), c.filter) << c.fileTypes;
 }
 
+// The type chosen in the export dialog gives a bare name its extension; a
+// name with one keeps it, and "All Files" adds none.
+TEST(SetoutTransferTest, ABareNameTakesTheChosenTypesExtension) {
+    struct Case {
+        const char* path;
+        int filterIndex;
+        const char* written;
+    };
+    const std::string nikon = ExportFilter("");
+    const std::string users = ExportFilter("csv\t-120\tComma file|gsi\t-130\tLeica GSI");
+    const Case cases[] = {
+        {"/jobs/Day", 1, "/jobs/Day.400"},
+        {"/jobs/Day", 2, "/jobs/Day.xyz"},
+        {"/jobs/Day", 3, "/jobs/Day.are"},
+        {"/jobs/Day.400", 2, "/jobs/Day.400"},
+        {"/jobs/a.b/Day", 2, "/jobs/a.b/Day.xyz"},
+        {"", 2, ""},
+        {"/jobs/Day", 9, "/jobs/Day"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithChosenTypeExtension(c.path, nikon, c.filterIndex), c.written)
+            << c.path << " " << c.filterIndex;
+    EXPECT_EQ(WithChosenTypeExtension("/jobs/Day", users, 2), "/jobs/Day.gsi");
+    EXPECT_EQ(WithChosenTypeExtension("/jobs/Day", users, 3), "/jobs/Day") << "All Files";
+}
+
 class SetoutTransferHandlerTest : public vn::test::SetoutFixture {
 protected:
     void TearDown() override {
@@ -89,6 +115,26 @@ TEST_F(SetoutTransferHandlerTest, CancelledExportStillLeavesAFreshGridFileOfTheL
     EXPECT_TRUE(saved == window.list.grid);
     ASSERT_EQ(shell.fileCalls.size(), 1u);
     EXPECT_EQ(shell.fileCalls[0].kindOrFilter, "Nikon 400|*.400|Nikon 500/700|*.xyz|Geodi Area|*.are");
+}
+
+// The export's own dialog is asked with the filter and the buttons' actions;
+// the shell's plain dialog is then not asked.
+TEST_F(SetoutTransferHandlerTest, TheExportDialogIsAskedWithItsButtons) {
+    window.list.AddSurveyRow("PEG", "1", 1, 2, 3);
+    std::string asked;
+    bool handheld = false;
+    window.host.exportDialog = [&](const std::string& filter, const frmSetoutOrder::ExportButtons& buttons) {
+        asked = filter;
+        buttons.sendToHandheld(); // "LM 80": no paired device, said so
+        handheld = static_cast<bool>(buttons.sendToLinkEngine);
+        return frmSetoutOrder::ExportChoice{};
+    };
+    window.btnDone_Click();
+    EXPECT_EQ(asked, "Nikon 400|*.400|Nikon 500/700|*.xyz|Geodi Area|*.are");
+    EXPECT_TRUE(handheld);
+    EXPECT_TRUE(shell.fileCalls.empty());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "Could not find any paired Devices");
 }
 
 TEST_F(SetoutTransferHandlerTest, ControllerGetsEveryPointInListOrderOrNothing) {

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -37,8 +38,13 @@ namespace {
 // Fills a table widget from a grid: fixed rows become the header.
 void ShowGrid(QTableWidget& table, const vn::grid::Grid& grid, int headerRow, const bool* hidden = nullptr) {
     const int fixed = grid.FixedRows();
+    if (grid.Rows() <= headerRow) { // an empty copy (no source loaded)
+        table.setRowCount(0);
+        table.setColumnCount(0);
+        return;
+    }
     table.setColumnCount(grid.Cols());
-    table.setRowCount(grid.Rows() - fixed);
+    table.setRowCount(std::max(0, grid.Rows() - fixed));
     QStringList headers;
     for (int c = 0; c < grid.Cols(); ++c) {
         QString title = QString::fromStdString(grid.TextMatrix(headerRow, c));
@@ -239,9 +245,15 @@ public:
         design_->setEditable(true);
         design_->setMinimumWidth(220);
         sources->addWidget(design_);
+        auto* searchDesign = new QPushButton("..", this);
+        searchDesign->setObjectName("btnSearchDesign");
+        searchDesign->setMaximumWidth(30);
+        searchDesign->setToolTip("Linked projects");
+        sources->addWidget(searchDesign);
         designSummary_ = new QLabel(this);
         sources->addWidget(designSummary_);
         layout->addLayout(sources);
+        layout->addWidget(SourceGrids());
 
         opts_ = new QGroupBox("As-Built Comparison Options", this);
         opts_->setObjectName("fraOpts");
@@ -299,6 +311,8 @@ public:
         table_->hide();
         layout->addWidget(table_, 1);
 
+        connect(searchDesign, &QPushButton::clicked, this,
+                [this] { w_.btnSearchDesign_Click([this] { Refresh(); }); });
         connect(compare, &QPushButton::clicked, this, [this] { compareNow(); });
         connect(optsButton, &QPushButton::clicked, this, [this] { opts_->show(), table_->hide(); });
         connect(optsDone, &QPushButton::clicked, this, [this] { readOptions(), opts_->hide(); });
@@ -374,9 +388,17 @@ public:
         vectors_->setChecked(o.errVectors);
         ShowGrid(*table_, w_.gridCompare, 1, w_.hiddenColumns);
         if (w_.gridCompare.Rows() > kCompareHeaderRows) table_->show();
+        if (sources_->isVisible()) showSources();
     }
 
 protected:
+    // A double-click on the window's background shows or hides the two source grids.
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        sources_->setVisible(!sources_->isVisible());
+        if (sources_->isVisible()) showSources();
+        QDialog::mouseDoubleClickEvent(e);
+    }
+
     void closeEvent(QCloseEvent* e) override {
         readOptions();
         w_.Form_Unload();
@@ -384,6 +406,26 @@ protected:
     }
 
 private:
+    // The copies of the as-built survey and of the design, hidden until asked for.
+    QWidget* SourceGrids() {
+        sources_ = new QWidget(this);
+        sources_->setObjectName("sourceGrids");
+        auto* row = new QHBoxLayout(sources_);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (QTableWidget** grid : {&asBuiltGrid_, &designGrid_}) {
+            *grid = new QTableWidget(sources_);
+            (*grid)->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            row->addWidget(*grid);
+        }
+        asBuiltGrid_->setObjectName("gridAsBuilt");
+        designGrid_->setObjectName("gridDesign");
+        sources_->hide();
+        return sources_;
+    }
+    void showSources() {
+        ShowGrid(*asBuiltGrid_, w_.gridAsBuilt, 0);
+        ShowGrid(*designGrid_, w_.gridDesign, 0);
+    }
     void readOptions() {
         CompareOptions& o = w_.options;
         o.match = byCad_->isChecked()       ? CompareOptions::Match::ByCAD
@@ -422,6 +464,8 @@ private:
     QRadioButton *byId_, *byClosest_, *byCad_;
     QCheckBox *unmated_, *tol3d_, *oot_, *vectors_;
     QTableWidget* table_;
+    QWidget* sources_;
+    QTableWidget *asBuiltGrid_, *designGrid_;
     CadViewsPort* views_; // null: a cell click does not move the view
 };
 
@@ -493,17 +537,18 @@ void RefreshView(QDialog* view) {
     if (auto* asBuilt = dynamic_cast<AsBuiltView*>(view)) asBuilt->Refresh();
 }
 
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
-                            compute::frmExternalCoords* externalCoords,
-                            std::function<std::string()> selectFeature, PlanTextFunction planText,
-                            cad::AfterDrawOverlays* overlays) {
+std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
+                                             compute::frmExternalCoords* externalCoords,
+                                             std::function<std::string()> selectFeature,
+                                             PlanTextFunction planText, cad::AfterDrawOverlays* overlays,
+                                             SetoutShellHooks hooks) {
     auto inputBox = [](const std::string& prompt) {
         std::string defaultText;
         return VN5::myInputBox(prompt, defaultText, false);
     };
-    RegisterSetoutCommands(table, cad,
-                           owner ? std::make_shared<QtSetoutWindows>(owner, cad.Views()) : nullptr, inputBox,
-                           externalCoords, std::move(selectFeature), std::move(planText), overlays);
+    return RegisterSetoutCommands(
+        table, cad, owner ? std::make_shared<QtSetoutWindows>(owner, cad.Views()) : nullptr, inputBox,
+        externalCoords, std::move(selectFeature), std::move(planText), overlays, std::move(hooks));
 }
 
 } // namespace vn::setout

@@ -30,10 +30,12 @@ void RefreshView(QDialog* view);
 
 // selectFeature: the main window's feature pop-up for the room setting-out
 // pane's code box (null: none); planText: the as-built table's texts for the
-// plan in the report window (null: the command feedback).
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
-                            compute::frmExternalCoords* externalCoords = nullptr,
-                            std::function<std::string()> selectFeature = {}, PlanTextFunction planText = {},
-                            cad::AfterDrawOverlays* overlays = nullptr);
+// plan in the report window (null: the command feedback). Returns what closes
+// the order window with the project.
+std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
+                                             compute::frmExternalCoords* externalCoords = nullptr,
+                                             std::function<std::string()> selectFeature = {},
+                                             PlanTextFunction planText = {},
+                                             cad::AfterDrawOverlays* overlays = nullptr);
 
 } // namespace vn::setout

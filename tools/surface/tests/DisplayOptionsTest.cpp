@@ -159,6 +159,25 @@ TEST_F(DisplayOptionsTest, DifferenceModelResetAndColourSteps) {
 namespace vn::surface::test {
 namespace {
 
+// The toolbar's banding switches: banding turned off ends the single-datum
+// display "vol" leaves (the contours come back at their intervals).
+TEST_F(DisplayOptionsTest, BandingToolsOffEndTheSingleDatum) {
+    CommandKeywordTable table;
+    const std::shared_ptr<SurfaceModelTools> shared(tools.get(), [](SurfaceModelTools*) {});
+    RegisterDisplayCommands(table, shared, {});
+    ModelSettings& m = Settings();
+    for (const char* keyword : {"toolshading", "toolshadingoff", "toolmaterialon"}) {
+        m.bBanding = m.bSingleDatum = true;
+        table.Find(keyword)->run("");
+        EXPECT_FALSE(m.bBanding) << keyword;
+        EXPECT_FALSE(m.bSingleDatum) << keyword;
+    }
+    m.bBanding = false;
+    m.bSingleDatum = true; // the datum feature's own display: banding already off
+    table.Find("toolmaterial")->run("");
+    EXPECT_TRUE(m.bSingleDatum);
+}
+
 // The keywords headless: the words apply in order; a refused word stops the
 // command with its reason and leaves the settings as they were.
 TEST_F(DisplayOptionsTest, KeywordsApplyWordsAndARefusalChangesNothing) {

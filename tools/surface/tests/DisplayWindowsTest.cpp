@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -146,6 +147,70 @@ TEST_F(DisplayWindowsTest, ChangedRangeRedrawsItsBandAndClosingKeepsTheControls)
     control->Advise(nullptr);
     cad.Surface().source = nullptr;
     Core().strDefaultIni = savedIni;
+}
+
+// After "Volume to Datum" the display is banded about the datum and its
+// contours are the datum's alone; unticking "Banding" in the window brings
+// "Full Banding" back and the contours at their intervals (drawn lines read
+// back from the drawing control's view along the slope).
+TEST_F(DisplayWindowsTest, BandingUntickedAfterAVolumeBringsTheContoursBack) {
+    Triangulate(GridPoints(11, 11, 10.0, [](double x, double) { return x / 10.0; })); // z 0 to 10
+    ModelSettings& m = App().ProjectSettings.ModelSettings;
+    cad::SurfaceEventSink sink{cad.Surface()};
+    cad::SurfaceControlSource source{[this] { return control; }};
+    control->Advise(&sink);
+    cad.Surface().source = &source;
+    cad.Surface().keepGoing = [] { return true; };
+    m.bTRI = false;
+    m.bCont = true;
+    m.iContMethod = 1;
+    m.dMajContour = 5;
+    m.dMinContour = 1;
+    m.lMajColor = 5;
+    m.lMinColor = 5;
+    m.iSurface = 0;
+    m.bBanding = m.bSingleDatum = true; // as "vol" leaves it
+    m.dSingleDatum = 4.5;
+    cad.resize(400, 300);
+    cad.Views().ZoomWindow(0, 0, 100, 100);
+    // Contour lines crossed along the middle of the view, west to east (the
+    // model fills it).
+    const auto linesCrossed = [this] {
+        const QImage drawn = cad.View().grab().toImage();
+        const QColor want = PaletteColour(5);
+        int lines = 0;
+        bool on = false;
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor seen = drawn.pixelColor(x, drawn.height() / 3);
+            const bool line = std::abs(seen.red() - want.red()) + std::abs(seen.green() - want.green()) +
+                                  std::abs(seen.blue() - want.blue()) <
+                              90; // a line drawn smooth is not quite its colour
+            lines += line && !on;
+            on = line;
+        }
+        return lines;
+    };
+    const int datumOnly = linesCrossed();
+    EXPECT_LE(datumOnly, 3) << "the datum's contour at its multiples: 0, 4.5 and 9";
+    EXPECT_TRUE(cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-datum-only.png"));
+
+    auto opts = std::make_shared<frmTriOpts>(*tools);
+    opts->colourRgb = [this](int index) {
+        return entities.VdColorIndexToRGB(static_cast<std::int16_t>(index));
+    };
+    opts->Load();
+    frmTriOptsView view(opts, nullptr);
+    Show(view);
+    EXPECT_TRUE(view.optSingle->isChecked());
+    QTest::mouseClick(view.chkBanding, Qt::LeftButton);
+    EXPECT_FALSE(m.bBanding);
+    EXPECT_FALSE(m.bSingleDatum);
+    EXPECT_TRUE(view.optFull->isChecked());
+    EXPECT_GE(linesCrossed(), 9) << "every metre from 1 to 9";
+    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-banding-off.png"));
+    EXPECT_TRUE(cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-contours-back.png"));
+    control->Advise(nullptr);
+    cad.Surface().source = nullptr;
 }
 
 TEST_F(DisplayWindowsTest, BatterWindowPreviewsAndAccepts) {

@@ -34,7 +34,7 @@ std::string WriteDump(const std::string& base, const std::vector<DumpPoint>& poi
     int n = 0;
     for (const DumpPoint& p : points)
         out << '"' << p.code << "\"," << vb::FormatFixed(p.x, 3) << ',' << vb::FormatFixed(p.y, 3) << ','
-            << vb::FormatFixed(p.z, 3) << ',' << ++n << ",P,0,0\r\n";
+            << vb::FormatFixed(p.z, 3) << ',' << ++n << (p.breakline ? ",S,0,1\r\n" : ",P,0,0\r\n");
     return path;
 }
 

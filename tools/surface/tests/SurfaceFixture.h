@@ -34,6 +34,7 @@ public:
 struct DumpPoint {
     double x, y, z;
     std::string code = "GND";
+    bool breakline = false; // a point of a string (code "<feature>#<id>") forced into the model
 };
 
 // Points on a regular grid from (0, 0), `step` apart, levelled by `level`.

@@ -52,6 +52,32 @@ TEST_F(TriangulationTest, TriWithoutAModelTriangulatesTheDumpAndListsTheDuplicat
     EXPECT_TRUE(messages.shown.empty()) << "no edits recorded: no replay question";
 }
 
+// Two breaklines that cross are listed; so is one breakline that crosses
+// itself (a string joined in the order its points were observed): its later
+// segment is not forced and the crossing is marked.
+TEST_F(TriangulationTest, CrossingBreaklinesAreCountedAStringCrossingItselfToo) {
+    struct Case {
+        const char* name;
+        std::vector<DumpPoint> strings;
+    };
+    const auto at = [](double x, double y, const char* code) {
+        return DumpPoint{x, y, Plane(x, y), code, true};
+    };
+    const Case cases[] = {
+        {"two strings", {at(15, 15, "KB#1"), at(65, 46, "KB#1"), at(15, 46, "BK#2"), at(65, 15, "BK#2")}},
+        {"one string", {at(15, 15, "KB#1"), at(65, 46, "KB#1"), at(65, 15, "KB#1"), at(15, 46, "KB#1")}},
+    };
+    for (const Case& c : cases) {
+        shell.feedback.clear();
+        std::vector<DumpPoint> points = GridPoints(9, 7, 10.0, Plane);
+        points.insert(points.end(), c.strings.begin(), c.strings.end());
+        Triangulate(points);
+        EXPECT_NE(Feedback().find("0 Duplicate Points, 1 Crossing Breaklines"), std::string::npos)
+            << c.name << ": " << Feedback() << ReadFile(Work("SURFACE1.RPT"));
+        EXPECT_NE(ReadFile(Work("SURFACE1.DUP")).find("XBL 40.000,30.500"), std::string::npos) << c.name;
+    }
+}
+
 // Markers placed after a triangulation end shown, whatever the switch was;
 // without the tool the switch leaves the layers alone.
 TEST_F(TriangulationTest, PlacedMarkersEndShown) {

@@ -289,6 +289,8 @@ void frmTriOptsView::Apply() {
     if (filling_) return;
     ReadControls();
     opts_->reApply();
+    // Banding turned off also chose "Full Banding".
+    (opts_->optSingle ? optSingle : optFull)->setChecked(true);
 }
 
 void frmTriOptsView::LeaveBox(QLineEdit* box) {

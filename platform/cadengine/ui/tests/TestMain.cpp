@@ -1,4 +1,6 @@
 // The view tests need one QApplication for the whole run (offscreen platform).
+#include "NumberLocale.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // test listing too
     QApplication app(argc, argv);
+    vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

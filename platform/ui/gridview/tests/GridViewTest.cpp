@@ -1,6 +1,8 @@
 #include "GridView.h"
 #include "WindowsColour.h"
 
+#include "NumberLocale.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -31,6 +33,7 @@ template <class Test> int CountPixels(const QImage& image, const QRect& rect, Te
 class GridViewTest : public ::testing::Test {
 protected:
     QApplication app{argc, argv};
+    bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
 
     static void Show(GridView& view, int width = 600, int height = 300) {
         view.resize(width, height);

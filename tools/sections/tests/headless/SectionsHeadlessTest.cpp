@@ -105,6 +105,7 @@ TEST(SectionsHeadlessTest, VolumesAndExportsOfCrossSections) {
     for (const char* ch : {"\r\n10.000 ", "\r\n20.000 ", "\r\n30.000 "})
         EXPECT_NE(report.find(ch), std::string::npos) << ch << report;
     EXPECT_NE(report.find("Total Vol  :"), std::string::npos) << report;
+    EXPECT_EQ(run.output.find("have no cut or fill areas"), std::string::npos) << "every section was drawn";
 
     const std::string plain = ReadAll(folder.root() + "/profiles.txt");
     const std::string withPlan = ReadAll(folder.root() + "/profiles-en.txt");
@@ -113,6 +114,23 @@ TEST(SectionsHeadlessTest, VolumesAndExportsOfCrossSections) {
     // The second format adds easting and northing: two more fields a line.
     EXPECT_EQ(std::count(withPlan.begin(), withPlan.end(), ','),
               std::count(plain.begin(), plain.end(), ',') + 2 * std::count(plain.begin(), plain.end(), '\n'));
+}
+
+// Only some cross sections drawn (No to drawing them all for the saved
+// drawing, then two shown): the report keeps its sums, and the feedback says
+// how many listed sections had no areas and so counted as 0.
+TEST(SectionsHeadlessTest, VolumesSayHowManyListedSectionsHadNoAreas) {
+    vn::test::TempAppFolder folder;
+    const std::string project = ProjectWithSurface(folder, true);
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "sections/undrawn", project);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Cross sections: 5 chainages 0.000 to 32.000"), std::string::npos)
+        << run.output;
+    EXPECT_NE(
+        run.output.find("2 of 5 listed sections have no cut or fill areas (not drawn since the chainage "
+                        "list was built) and count as 0"),
+        std::string::npos)
+        << run.output;
 }
 
 // The project's feature library with its first material (the library's

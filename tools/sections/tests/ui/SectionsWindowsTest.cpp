@@ -9,7 +9,10 @@
 #include "frmSectionsWindow.h"
 #include "tessel/Tessel.h"
 
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -17,6 +20,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
 
 namespace vn::sections::test {
 namespace {
@@ -154,6 +160,102 @@ TEST_F(SectionsWindowsTest, SettingsWindowPicksChainagesAndRebuildsTheList) {
     QTest::mouseClick(window.btnClose, Qt::LeftButton); // nothing hides it without a pane: no crash
 }
 
+// The drawing's settings of the "Settings" tab: each box and tick is there
+// with its caption and redraws the section when changed.
+TEST_F(SectionsWindowsTest, SettingsWindowDrawsTheLevelAxisShiftsToZeroAndChoosesLayerAndColour) {
+    frmSectionsWindow window(sections, nullptr);
+    window.resize(560, 820);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto caption = [&](QWidget* field) {
+        for (QFormLayout* form : window.findChildren<QFormLayout*>())
+            if (auto* label = qobject_cast<QLabel*>(form->labelForField(field))) return label->text();
+        return QString();
+    };
+    const std::pair<const char*, const char*> boxes[] = {
+        {"txtYAxisInterval", "Y-Axis Interval (0=none)"}, {"txtLayer", "Layer"}, {"txtColour", "Colour"}};
+    for (auto [name, text] : boxes) {
+        ASSERT_NE(window.Box(name), nullptr) << name;
+        EXPECT_EQ(caption(window.Box(name)), text) << name;
+    }
+    const std::pair<const char*, const char*> ticks[] = {
+        {"chkSetChZero", "Set Offset of 1st Pt of X-Section to 0"},
+        {"chkLblModel", "Dropdown at Triangle Locations"},
+        {"chkLblStrings", "Dropdown at Breakline Locations"}};
+    for (auto [name, text] : ticks) {
+        auto* tick = window.findChild<QCheckBox*>(name);
+        ASSERT_NE(tick, nullptr) << name;
+        EXPECT_EQ(tick->text(), text) << name;
+        EXPECT_TRUE(tick->isVisibleTo(&window)) << name;
+    }
+    EXPECT_EQ(window.Box("txtLayer")->text(), "0");
+    EXPECT_EQ(window.Box("txtColour")->text(), "0");
+    EXPECT_FALSE(window.findChild<QCheckBox*>("chkSetChZero")->isChecked());
+    EXPECT_TRUE(window.findChild<QCheckBox*>("chkLblModel")->isChecked());
+
+    auto type = [&](const char* name, const char* text) {
+        QLineEdit& box = *window.Box(name);
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClicks(&box, text);
+        QTest::keyClick(&box, Qt::Key_Return);
+    };
+    auto sectionTexts = [&] {
+        std::vector<std::string> texts;
+        const cadengine::Block* block = sections.VDPreview.FindBlock(sections.settings.objBlock);
+        for (size_t i = 0; block && i < block->entities.Count(); ++i)
+            if (auto* t = cadengine::As<cadengine::TextEntity>(block->entities.Item(i)))
+                texts.push_back(t->text);
+        return texts;
+    };
+    auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+
+    // The level axis: none at 0, labels every 2 m at 2.
+    type("txtYAxisInterval", "0");
+    EXPECT_EQ(sections.settings.dYAxisInterval, 0);
+    const std::vector<std::string> without = sectionTexts();
+    type("txtYAxisInterval", "2");
+    EXPECT_EQ(sections.settings.dYAxisInterval, 2);
+    const std::vector<std::string> with = sectionTexts();
+    EXPECT_GT(with.size(), without.size() + 2) << "the axis labels both sides";
+    EXPECT_FALSE(has(without, "22.0"));
+    EXPECT_TRUE(has(with, "22.0"));
+
+    // The first point of the cross section moves to offset 0; the centre line
+    // is no longer marked "CL".
+    EXPECT_TRUE(has(sectionTexts(), "CL"));
+    QTest::mouseClick(window.findChild<QCheckBox*>("chkSetChZero"), Qt::LeftButton);
+    EXPECT_TRUE(sections.controls.chkSetChZero);
+    EXPECT_EQ(sections.settings.dChZeroShift, -15);
+    ASSERT_FALSE(sections.grdDropDowns.empty());
+    EXPECT_EQ(sections.grdDropDowns.front().x, 0);
+    EXPECT_FALSE(has(sectionTexts(), "CL"));
+
+    // Without the triangle dropdowns only the ends, the regular ones and the centre remain.
+    const size_t dropDowns = sections.grdDropDowns.size();
+    QTest::mouseClick(window.findChild<QCheckBox*>("chkLblModel"), Qt::LeftButton);
+    EXPECT_FALSE(sections.controls.chkLblModel);
+    EXPECT_LT(sections.grdDropDowns.size(), dropDowns);
+
+    // The frame and table go onto the layer, and in the colour, typed.
+    type("txtLayer", "XSFRAME");
+    type("txtColour", "3");
+    EXPECT_EQ(sections.VDPreview.settings.activeLayer, "XSFRAME");
+    int framed = 0;
+    const cadengine::Block* block = sections.VDPreview.FindBlock(sections.settings.objBlock);
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < block->entities.Count(); ++i) {
+        const cadengine::Entity* e = block->entities.Item(i);
+        // The values of a source's rows keep the source's colour.
+        if (e->layer == "XSFRAME" && e->colour == 3) ++framed;
+    }
+    EXPECT_GT(framed, 3) << "drop lines, datum line and texts";
+    QTest::qWait(20);
+    Save(window, "sections_settings_drawing.png");
+}
+
 // The keywords on screen: the first section command docks the pane in
 // "barSections", "toolsectionsfly" shows and hides it, "Settings" opens the
 // settings window and "Close" closes the sections and hides the band.
@@ -173,7 +275,7 @@ TEST(SectionsOnScreenTest, KeywordsDockThePaneAndItsButtonsCloseIt) {
             main.addDockWidget(Qt::BottomDockWidgetArea, band);
             return band;
         },
-        &main);
+        &main, [](const std::string&, int&) { return std::string(); });
     auto run = [&](const std::string& line) {
         const size_t space = line.find(' ');
         table.Find(line.substr(0, space))->run(space == std::string::npos ? "" : line.substr(space + 1));
@@ -195,6 +297,68 @@ TEST(SectionsOnScreenTest, KeywordsDockThePaneAndItsButtonsCloseIt) {
     EXPECT_TRUE(settings->isVisible());
     QTest::mouseClick(pane->btnOK, Qt::LeftButton); // no sections open: nothing to close, nothing breaks
     EXPECT_TRUE(band->isVisible());
+}
+
+// The pane's "Export" and "Save" on screen go through the program's save
+// dialog: the filter chosen there is the format, and its suffix is added to
+// a name typed without it.
+TEST_F(SectionsWindowsTest, SaveDialogsChosenFilterIsTheFormatAndTheSuffix) {
+    QMainWindow main;
+    main.resize(1000, 700);
+    main.show();
+    std::vector<std::string> filters;
+    std::vector<int> offered;
+    int choose = 2;
+    std::string name = work / "road-20";
+    auto panes = std::make_shared<SectionsOnScreen>(
+        [&](QWidget& pane) {
+            auto* band = new QDockWidget("Sections View", &main);
+            band->setWidget(&pane);
+            main.addDockWidget(Qt::BottomDockWidgetArea, band);
+            return band;
+        },
+        &main,
+        [&](const std::string& filter, int& index) {
+            filters.push_back(filter);
+            offered.push_back(index);
+            index = choose;
+            return name;
+        });
+    CommandKeywordTable table;
+    cad.document.engine = &plan;
+    auto program = RegisterSectionCommands(table, cad, panes, &control->Host());
+    panes->Attach(program);
+    frmSections& shown = program->Sections();
+    std::string handle = AddPlanLine({{20, 2}, {20, 38}});
+    ASSERT_TRUE(shown.SetupBrelSections(handle, false, 1));
+    shown.Start();
+    panes->ShowPane();
+    frmSectionsView& pane = *panes->Pane();
+
+    // "P,E,N,Ch,El" chosen while the typed format is the first: five fields a line.
+    QTest::mouseClick(pane.btnExport, Qt::LeftButton);
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0], kExportFilter);
+    EXPECT_EQ(offered[0], kExportChainageLevel);
+    std::ifstream written(work / "road-20.txt");
+    ASSERT_TRUE(written) << "the filter's suffix is added";
+    std::string line;
+    ASSERT_TRUE(std::getline(written, line));
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 4) << line;
+    EXPECT_FALSE(std::filesystem::exists(work / "road-20"));
+
+    // "Save" offers DXF and DGN; the first chosen with a bare name writes a DXF.
+    choose = 1;
+    name = work / "sections";
+    QTest::mouseClick(pane.btnSave, Qt::LeftButton);
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[1], "DXF Files (*.dxf)|*.dxf|DGN Files (*.dgn)|*.dgn");
+    EXPECT_TRUE(std::filesystem::exists(work / "sections.dxf"));
+
+    // Cancelled: nothing written, nothing broken.
+    name.clear();
+    QTest::mouseClick(pane.btnExport, Qt::LeftButton);
+    EXPECT_EQ(filters.size(), 3u);
 }
 
 } // namespace

@@ -234,6 +234,22 @@ TEST_F(SurfaceHeadlessTest, TheOtherKeywordsRunHeadlessWithNothingToPick) {
     EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
 }
 
+// "triclear" clears the survey selection with the triangles': the export that
+// took only the two selected KB points takes every point after it.
+TEST_F(SurfaceHeadlessTest, TriclearLeavesNoSurveyPointSelected) {
+    fs::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "surface/triclear");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    auto lines = [&](const std::string& name) {
+        std::istringstream text(ReadAll(folder.root() + "/" + name));
+        int count = 0;
+        for (std::string line; std::getline(text, line);) count += line.find(',') != std::string::npos;
+        return count;
+    };
+    EXPECT_EQ(lines("selected.xyz"), 2) << run.output;
+    EXPECT_GT(lines("cleared.xyz"), 2) << run.output;
+}
+
 // Ground z = 10 + 0.05 x + 0.02 y; the string at 20 along y = 50 from x = 40
 // to 160. Its left-hand fill facet at 1 in 2, z = 20 - (y - 50) / 2, meets
 // the ground where 0.52 y = 35 - 0.05 x: y = 63.462 at x = 40 (z = 13.269)

@@ -1,0 +1,76 @@
+// The computations window over the morning's field data (testdata/day: the
+// control station file and the GSI raw file imported), opened by "comps" on
+// the offscreen screen: Adjust fills the traverse results, LSq the
+// least-squares tables, and the report tab builds the report. Screenshots of
+// the three pages are written beside the test output.
+#include "Messages.h"
+#include "SettingsStore.h"
+#include "ShellFixture.h"
+#include "frmAlphaView.h"
+#include "frmComputations.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using vn::test::StartedProgram;
+
+namespace {
+
+std::string DayFile(const char* name) {
+    return std::string(VN_SOURCE_TREE) + "/testdata/day/" + name;
+}
+
+TEST(ComputationsDay, AdjustAndLsqFillThePagesOfTheDaysControl) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes, vb::Yes, vb::Yes};
+    p.run("importstn " + DayFile("control.stn"));
+    p.run("import " + DayFile("site.gsi"));
+
+    QString results, lsq, report;
+    int passes = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* window = dynamic_cast<vn::compute::frmComputations*>(modal);
+        if (!window) {
+            if (modal && passes > 0) modal->close(); // the reprocess window after the run
+            return;
+        }
+        if (passes++ > 0) return;
+        const auto shot = [&](int tab, const char* name) {
+            window->SSTab1->setCurrentIndex(tab);
+            QTest::qWait(50);
+            window->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name);
+        };
+        window->btnAdjust->click();
+        results = window->wwwTravResults->toPlainText();
+        shot(6, "computations_day_results.png");
+        window->btnLsq->click();
+        lsq = window->wwwLSQ->toPlainText();
+        shot(9, "computations_day_lsq.png");
+        shot(10, "computations_day_report.png");
+        report = window->wwwReport->toPlainText();
+        window->btnCancel->click();
+    });
+    driver.start(50);
+    p.run("comps");
+    driver.stop();
+    EXPECT_EQ(passes, 1);
+    EXPECT_FALSE(results.trimmed().isEmpty()) << "the traverse results page";
+    EXPECT_TRUE(lsq.contains("Computed Coordinates and Error Ellipses")) << lsq.toStdString();
+    EXPECT_TRUE(lsq.contains("Computed Heights")) << lsq.toStdString();
+    EXPECT_TRUE(report.contains("SETTINGS")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Least Squares"));
+}
+
+} // namespace

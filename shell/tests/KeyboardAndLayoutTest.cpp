@@ -1,0 +1,138 @@
+// The main window on the offscreen screen as a user meets it: the keyboard
+// after a choice in the layer box, the pointer over the drawing, the command
+// line after a toolbar command, the menus after a rebuild, and the drawing
+// and its buttons at small window sizes. Screenshots go beside the output.
+#include "CADctrlWidget.h"
+#include "CadView.h"
+#include "ShellFixture.h"
+#include "frmAlphaView.h"
+#include "frmStatusView.h"
+#include "usrText.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using vn::test::StartedProgram;
+
+namespace {
+
+class OnScreen : public testing::Test {
+protected:
+    void Show(int width, int height) {
+        window.resize(width, height);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        QTest::qWait(600); // the general timer focuses the command line
+    }
+    QLineEdit* CommandLine() { return p.program->StatusPane()->utxtStatus().txtbox(); }
+    cadengine::CadView& Drawing() { return p.program->CAD().View(); }
+
+    StartedProgram p{true};
+    frmAlphaView& window = *p.program->Window();
+};
+
+// After a choice in the layer box the keys reach the drawing: "-" zooms out
+// and does not go into the box.
+TEST_F(OnScreen, LayerBoxChoiceHandsTheKeysBackToTheDrawing) {
+    Show(1024, 700);
+    auto* box = window.findChild<QComboBox*>("toolLayers");
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 0);
+    box->setFocus();
+    const QString chosen = box->itemText(0);
+    box->setCurrentIndex(0);
+    emit box->textActivated(chosen); // as a choice from the list ends
+    QApplication::processEvents();
+    const double size = Drawing().ViewSize();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus, {}, -1);
+    EXPECT_EQ(box->currentText(), chosen);
+    EXPECT_DOUBLE_EQ(Drawing().ViewSize(), size * 2) << "the drawing zoomed out";
+}
+
+// The pointer over the drawing gives it the keys, unless text is being typed.
+TEST_F(OnScreen, PointerOverTheDrawingTakesTheKeysUnlessTextIsTyped) {
+    Show(1024, 700);
+    QToolBar* bar = window.Toolbar("barMain");
+    ASSERT_NE(bar, nullptr);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setFocus();
+    ASSERT_TRUE(bar->hasFocus());
+    const QPointF inside(Drawing().width() / 2.0, Drawing().height() / 2.0);
+    QEnterEvent enter(inside, Drawing().mapToGlobal(inside), Drawing().mapToGlobal(inside));
+    QApplication::sendEvent(&Drawing(), &enter);
+    EXPECT_TRUE(Drawing().hasFocus());
+    CommandLine()->setFocus();
+    QApplication::sendEvent(&Drawing(), &enter);
+    EXPECT_TRUE(CommandLine()->hasFocus()) << "the command line keeps what is typed";
+}
+
+// After a toolbar command the keyword stays selected: typing replaces it.
+TEST_F(OnScreen, TypingAfterAToolbarCommandReplacesItsKeyword) {
+    Show(1024, 700);
+    QAction* zoomIn = nullptr;
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+            if (action->objectName() == "zi" && action->isVisible()) zoomIn = action;
+    ASSERT_NE(zoomIn, nullptr);
+    zoomIn->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(CommandLine()->text(), "zi ");
+    QTest::keyClicks(CommandLine(), "ze");
+    EXPECT_EQ(CommandLine()->text(), "ze");
+}
+
+// A rebuild of the bars leaves one set of menus, none behind hidden.
+TEST_F(OnScreen, MenuBarRebuildLeavesNoMenusBehind) {
+    Show(1024, 700);
+    auto menus = [&] { return window.menuBar()->findChildren<QMenu*>().size(); };
+    window.RebuildBars();
+    QApplication::processEvents();
+    const auto before = menus();
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 3; ++i) window.RebuildBars();
+    QApplication::processEvents();
+    EXPECT_EQ(menus(), before);
+    EXPECT_NE(window.Menu("mnuFile"), nullptr);
+}
+
+// Down to 1024 x 700, and at 800 x 621 with the grid pane dragged wide, the
+// drawing stays with its "Z" and "EN" buttons in sight.
+TEST_F(OnScreen, DrawingAndItsButtonsStayAtSmallWindowSizes) {
+    struct Case {
+        int width, height;
+        int gridPane; // the grid pane's width asked for, 0 as it opens
+        const char* shot;
+    };
+    for (const Case c :
+         {Case{1024, 700, 0, "VN51-1024x700.png"}, Case{800, 621, 760, "VN51-800x621-wide-grids.png"}}) {
+        Show(c.width, c.height);
+        if (QDockWidget* grids = window.Pane("barGrids"); grids && c.gridPane) {
+            grids->show();
+            window.resizeDocks({grids}, {c.gridPane}, Qt::Horizontal);
+        }
+        QApplication::processEvents();
+        cad::CADctrlWidget& cad = p.program->CAD();
+        EXPECT_GE(cad.width(), 275) << c.shot;
+        EXPECT_GE(cad.height(), 100) << c.shot;
+        for (const char* name : {"btnNewZ", "btnCoordDisplay"}) {
+            auto* button = cad.findChild<QPushButton*>(name);
+            ASSERT_NE(button, nullptr);
+            const QRect inWindow(button->mapTo(&window, QPoint()), button->size());
+            EXPECT_TRUE(window.rect().contains(inWindow)) << c.shot << " " << name;
+            EXPECT_TRUE(cad.rect().contains(QRect(button->mapTo(&cad, QPoint()), button->size())))
+                << c.shot << " " << name;
+        }
+        EXPECT_TRUE(window.grab().save(QString(VN_TEST_OUTPUT_DIR "/") + c.shot));
+    }
+}
+
+} // namespace

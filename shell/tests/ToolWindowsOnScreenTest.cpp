@@ -1,0 +1,176 @@
+// The tool windows as the started program wires them, on the offscreen
+// screen: the setting-out export's file dialog with its buttons and the type
+// chosen deciding the file, the road editor's own way to an alignment file,
+// and the as-built window's ".." and source grids. Each leaves a picture.
+#include "CompositionRoot.h"
+#include "HeadlessRun.h"
+#include "ShellFixture.h"
+#include "frmAlphaView.h"
+#include "frmRoads.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using vn::test::StartedProgram;
+using vn::test::TempAppFolder;
+using vn::test::TestDataPath;
+
+// A window shown modal that the test does not answer (the start-up splash)
+// is closed, not waited on; file dialogs and the linked files are the test's own.
+class ModalGuard {
+public:
+    ModalGuard() {
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && !qobject_cast<QFileDialog*>(modal) && modal->objectName() != "frmLinkFiles")
+                modal->close();
+        });
+        timer_.start(500);
+    }
+
+private:
+    QTimer timer_;
+};
+
+frmAlphaView& ShownWindow(StartedProgram& p) {
+    frmAlphaView& window = *p.program->Window();
+    window.resize(1024, 700);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+    return window;
+}
+
+QWidget* TopLevel(const QString& title) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowTitle() == title) return widget;
+    return nullptr;
+}
+
+std::string Picture(const char* name) {
+    return std::string(VN_TEST_OUTPUT_DIR) + "/" + name;
+}
+
+// Answers the next file dialog: the filter chosen (when given) and the path
+// typed; its picture saved first. The captions of the buttons below its file
+// list land in buttons.
+void AnswerFileDialog(const QString& filter, const std::string& path, const char* picture,
+                      QStringList* buttons = nullptr) {
+    QTimer::singleShot(300, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no file dialog was shown";
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            return;
+        }
+        if (buttons)
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->objectName().startsWith("button") && button->isVisible())
+                    *buttons << button->text();
+        if (!filter.isEmpty()) dialog->selectNameFilter(filter);
+        dialog->selectFile(QString::fromStdString(path));
+        EXPECT_TRUE(dialog->grab().save(QString::fromStdString(Picture(picture))));
+        static_cast<QDialog*>(dialog)->accept(); // as the "Save" or "Open" button does
+    });
+}
+
+// "Continue" shows the export dialog with the buttons below its file list;
+// "Day" typed with "Nikon 500/700 (*.xyz)" chosen is written as Day.xyz in
+// that format, not as the first type's Day.400.
+TEST(ToolWindowsOnScreenTest, SetoutExportDialogShowsItsButtonsAndTheChosenTypeDecidesTheFile) {
+    ModalGuard guard;
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    ShownWindow(p);
+    const std::string design = p.write("design.csv", TempAppFolder::read(TestDataPath("setout/design.csv")));
+    p.run("open " + design);
+    p.run("export");
+    QWidget* order = TopLevel("Setout Order");
+    ASSERT_NE(order, nullptr) << p.alpha().Status().FeedBack();
+    auto* done = order->findChild<QPushButton*>("btnDone");
+    ASSERT_NE(done, nullptr);
+    const std::string target = p.folder.root() + "/Day";
+    QStringList buttons;
+    AnswerFileDialog("Nikon 500/700 (*.xyz)", target, "setout-export-dialog.png", &buttons);
+    done->click();
+    for (const char* caption : {"General Comms", "Options", "LM 80"})
+        EXPECT_TRUE(buttons.contains(caption)) << caption << " in " << buttons.join(", ").toStdString();
+    EXPECT_TRUE(std::filesystem::exists(target + ".xyz")) << p.alpha().Status().FeedBack();
+    EXPECT_FALSE(std::filesystem::exists(target + ".400"));
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// "Import Alignment..." on the road editor's horizontal tab reads the plan
+// file chosen in its dialog, with the levels beside it.
+TEST(ToolWindowsOnScreenTest, RoadEditorReadsTheAlignmentChosenFromItsOwnButton) {
+    ModalGuard guard;
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = ShownWindow(p);
+    for (const char* name : {"road.xgd", "road.vgd"})
+        p.write(name, TempAppFolder::read(TestDataPath(std::string("day/") + name)));
+    p.run("roads");
+    QTest::qWait(100);
+    QPushButton* import = nullptr;
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == "Import Alignment..." && button->isVisible()) import = button;
+    ASSERT_NE(import, nullptr);
+    AnswerFileDialog({}, p.folder.root() + "/road.xgd", "road-import-dialog.png");
+    import->click();
+    const vn::roads::RoadGrids& grids = p.program->Root().Roads().Logic().grids;
+    ASSERT_GE(grids.gridHRZ.Rows(), 3) << "the two straights";
+    EXPECT_EQ(grids.gridHRZ.TextMatrix(1, vn::roads::kHrzEasting), "5012.000");
+    EXPECT_GT(grids.gridVRT.Rows(), 2) << "the levels read from road.vgd";
+    QTest::qWait(50);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(Picture("road-editor-imported.png"))));
+}
+
+// ".." beside "Design" opens the linked-projects window and refills the list
+// when it closes; a double-click on the background shows the source grids.
+TEST(ToolWindowsOnScreenTest, AsBuiltDesignSearchAndSourceGrids) {
+    ModalGuard guard;
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    ShownWindow(p);
+    p.run("asbuilt");
+    QWidget* asBuilt = TopLevel("As Built Comparison");
+    ASSERT_NE(asBuilt, nullptr);
+    auto* search = asBuilt->findChild<QPushButton*>("btnSearchDesign");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), "..");
+    search->click();
+    QTest::qWait(100);
+    QWidget* links = TopLevel("Linked Files");
+    ASSERT_NE(links, nullptr);
+    EXPECT_TRUE(links->grab().save(QString::fromStdString(Picture("asbuilt-linked-files.png"))));
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : links->findChildren<QPushButton*>())
+        if (button->text() == "&OK") ok = button;
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    QTest::qWait(50);
+    EXPECT_EQ(TopLevel("Linked Files"), nullptr);
+
+    QWidget* sources = asBuilt->findChild<QWidget*>("sourceGrids");
+    ASSERT_NE(sources, nullptr);
+    EXPECT_FALSE(sources->isVisible());
+    QTest::mouseDClick(asBuilt, Qt::LeftButton, {}, QPoint(asBuilt->width() - 5, asBuilt->height() - 5));
+    EXPECT_TRUE(sources->isVisible());
+    QTest::qWait(50);
+    EXPECT_TRUE(asBuilt->grab().save(QString::fromStdString(Picture("asbuilt-source-grids.png"))));
+    QTest::mouseDClick(asBuilt, Qt::LeftButton, {}, QPoint(asBuilt->width() - 5, asBuilt->height() - 5));
+    EXPECT_FALSE(sources->isVisible());
+}
+
+} // namespace
