@@ -262,6 +262,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         scratch.SaveGrid(temporary);
         const bool written = convertFile(temporary, file, mode);
         Qivutils::DeleteFiles(temporary);
+        if (!written) RefuseUnwritten(file);
         return written;
     });
 }
@@ -293,10 +294,10 @@ void frmExports::ExportRaw(std::string file) {
             const std::string job = file + ".job";
             if (!SaveGeodimeter(job)) return;
             RawConverter& converter = services_.converter ? *services_.converter : ConverterLibrary();
-            converter.Convert(job, file, -mode);
+            if (!converter.Convert(job, file, -mode).converted) RefuseUnwritten(file);
             return;
         }
-        convertFile(saveRawGridToWorkFolder(), file, mode);
+        if (!convertFile(saveRawGridToWorkFolder(), file, mode)) RefuseUnwritten(file);
     });
 }
 

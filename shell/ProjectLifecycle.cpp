@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,6 +57,21 @@ std::string ExtensionOf(const std::string& path) {
 
 bool IsDrawingExtension(const std::string& extension) {
     return extension == "DXF" || extension == "DWG" || extension == "VDF" || extension == "DGN";
+}
+
+// A file's present content as far as a replacement goes: the helper renames a
+// new file over the old one, so a write changes the inode or the time.
+struct FileStamp {
+    bool exists = false;
+    ino_t inode = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(Qivutils::NativePath(path).c_str(), &info) != 0) return {};
+    return {true, info.st_ino, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 bool IsOpenKindWord(const std::string& text) {
@@ -535,10 +552,9 @@ void ProjectLifecycle::PackWorkFolder(const std::string& archive) {
     VN5::FlushCommandLog(); // the archive carries the log whole
     try {
         VN5::ArchiveFolder(archive, vn::App().strWorkFolder);
-    } catch (const std::exception& failure) {
+    } catch (const std::exception& failure) { // the user's disk, not the program
         const std::string kept = fs::exists(archive) ? " The archive already there is kept as it was." : "";
-        throw std::runtime_error("The project could not be saved to " + archive + ": " + failure.what() +
-                                 kept);
+        Qivutils::RefuseWrite("The project could not be saved to " + archive + ": " + failure.what() + kept);
     }
 }
 
@@ -562,10 +578,15 @@ void ProjectLifecycle::SaveDataDown() {
 bool ProjectLifecycle::ExportDrawing(const std::string& requested) {
     std::string path = requested;
     if (!RefuseForeignDrawing(path)) return false;
-    if (ExtensionOf(path) == "JPG") {
+    const std::string extension = ExtensionOf(path);
+    if (!IsDrawingExtension(extension) && extension != "JPG")
+        Qivutils::RefuseWrite("Drawings are exported as .DXF, .DGN, .VDF or .JPG; nothing was written to " +
+                              path);
+    const FileStamp before = StampOf(path);
+    if (extension == "JPG") {
         std::string error;
-        if (!savePicture) throw std::runtime_error("pictures of the drawing cannot be made here: " + path);
-        if (!savePicture(path, error)) throw std::runtime_error(error);
+        if (!savePicture) Qivutils::RefuseWrite("Pictures of the drawing cannot be made here: " + path);
+        if (!savePicture(path, error)) Qivutils::RefuseWrite(error);
     } else {
         // The save purges unused blocks and prepares a DXF with the user's
         // drawing set aside: both drop the drawing's undo journal, so the
@@ -573,6 +594,7 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested) {
         alpha_.CAD().Files().SaveDWG(path);
         if (undoHistoryLost) undoHistoryLost();
     }
+    if (StampOf(path) == before) Qivutils::RefuseWrite("Nothing was written to " + path);
     alpha_.Status().AddFeedBack("Exported OK");
     if (alpha_.SetClickMode) alpha_.SetClickMode(99);
     return true;
@@ -703,4 +725,19 @@ void ProjectLifecycle::MergeProject(const std::string& path) {
 
 void ProjectLifecycle::ImportSurvey(const std::string& path) {
     if (importSurvey) importSurvey(path);
+}
+
+std::string WithFilterExtension(const std::string& path, const std::string& filter, int filterIndex) {
+    if (path.empty() || Qivutils::GetFileName(path).find('.') != std::string::npos) return path;
+    std::size_t start = 0;
+    for (int part = 1; part < 2 * filterIndex && start != std::string::npos; ++part) {
+        start = filter.find('|', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return path;
+    const std::string pattern = filter.substr(start, filter.find_first_of("|;", start) - start);
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0 ||
+        pattern.find_first_of("*?", 2) != std::string::npos)
+        return path;
+    return path + pattern.substr(1);
 }
