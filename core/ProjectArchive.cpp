@@ -806,7 +806,7 @@ private:
         }
     }
     [[noreturn]] void Failed() const {
-        Fail("Cannot write " + Quoted(path_) + ": " + std::strerror(errno) + ".");
+        Fail("Cannot write " + Quoted(path_) + ": " + vn::files::WriteFailureReason(errno) + ".");
     }
 
     fs::path path_;
@@ -922,8 +922,7 @@ public:
             }
             if (errno != EEXIST) break;
         }
-        Fail("Cannot make a temporary file in " + Quoted(folder) + " to save " + Quoted(target) + ": " +
-             std::strerror(errno));
+        Fail("Cannot save " + Quoted(target) + ": " + vn::files::WriteFailureReason(errno));
     }
     ~TempFileBeside() {
         std::error_code ignored;
@@ -940,6 +939,8 @@ private:
 // An empty selection gives a file of length 0.
 void PackNew(const fs::path& archive, const fs::path& folder, unsigned threads,
              const std::function<void(double)>& progress) {
+    std::error_code ec;
+    if (fs::is_directory(archive, ec)) Fail("Cannot save " + Quoted(archive) + ": it is a folder");
     TempFileBeside temp(archive);
     std::vector<PackEntry> entries;
     ListPackEntries(folder, {}, {archive, temp.path()}, entries);

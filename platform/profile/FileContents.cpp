@@ -42,11 +42,7 @@ std::string WhyUnreadable(const std::string& path) {
     return {};
 }
 
-namespace {
-
-// The system's reason in the user's words where the usual one misleads: a
-// missing folder, for instance, is reported as a missing file.
-std::string ReasonOf(int fault) {
+std::string WriteFailureReason(int fault) {
     switch (fault) {
     case ENOENT:
         return "the folder does not exist";
@@ -67,8 +63,10 @@ std::string ReasonOf(int fault) {
     }
 }
 
+namespace {
+
 bool Fail(std::string* error, const std::string& what, int fault) {
-    if (error) *error = what + ": " + ReasonOf(fault);
+    if (error) *error = what + ": " + WriteFailureReason(fault);
     return false;
 }
 
