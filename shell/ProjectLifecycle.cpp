@@ -59,6 +59,14 @@ bool IsDrawingExtension(const std::string& extension) {
     return extension == "DXF" || extension == "DWG" || extension == "VDF" || extension == "DGN";
 }
 
+// Why a file to open holds nothing to open: "File not found" for a missing
+// one, otherwise what it is (empty, a folder, not readable).
+std::string NotOpenedMessage(const std::string& path) {
+    const std::string why = vn::files::WhyUnreadable(Qivutils::ResolveFileName(path));
+    if (why.empty() || why == "the file was not found") return "File not found\r\n" + path;
+    return "Cannot open " + path + ": " + why;
+}
+
 // A file's present content as far as a replacement goes: the helper renames a
 // new file over the old one, so a write changes the inode or the time.
 struct FileStamp {
@@ -96,6 +104,15 @@ std::string MemberIn(const std::string& folder, const std::string& name) {
     return Qivutils::ResolveFileName(folder + "/" + name);
 }
 
+// A reader's reason without the scratch folder the member was unpacked into:
+// the user knows the archive and the member, not the machine's temp path.
+std::string MemberReason(const std::exception& failure, const std::string& folder) {
+    std::string text = failure.what();
+    const std::string prefix = folder + "/";
+    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
+    return text;
+}
+
 // A grid file of the project read whole; a failure names the archive and member.
 vn::grid::Grid ReadGrid(const std::string& folder, const char* member, const std::string& archive) {
     const std::string path = MemberIn(folder, member);
@@ -104,7 +121,8 @@ vn::grid::Grid ReadGrid(const std::string& folder, const char* member, const std
     try {
         grid.LoadGrid(path);
     } catch (const std::exception& failure) {
-        throw std::runtime_error(archive + ": the member " + member + " cannot be read: " + failure.what());
+        throw std::runtime_error(archive + ": the member " + member +
+                                 " cannot be read: " + MemberReason(failure, folder));
     }
     return grid;
 }
@@ -117,7 +135,7 @@ void CheckLibraryCopy(const std::string& folder, const std::string& archive) {
         ReadLibraryFile(library);
     } catch (const std::exception& failure) {
         throw std::runtime_error(archive + ": the member " + kLocalLibName +
-                                 " cannot be read: " + failure.what());
+                                 " cannot be read: " + MemberReason(failure, folder));
     }
 }
 
@@ -353,7 +371,7 @@ bool ProjectLifecycle::OpenVN5(const std::string& requested) {
         const std::string path = requested.empty() ? alpha_.SelectFile("VN5", true, "VN5FILES") : requested;
         if (path.empty()) return false;
         if (!Qivutils::FileHasData(path)) {
-            VN5::ShowMessage("File not found\r\n" + path);
+            VN5::ShowMessage(NotOpenedMessage(path));
             return false;
         }
         alpha_.Status().AddFeedBack("Opening " + path);
@@ -383,7 +401,8 @@ bool ProjectLifecycle::OpenArchive(const std::string& path) {
     try {
         cadengine::OpenDrawing(Drawing(), drawing);
     } catch (const std::exception& failure) {
-        throw std::runtime_error(path + ": the member " + kDrawing + " cannot be read: " + failure.what());
+        throw std::runtime_error(path + ": the member " + kDrawing +
+                                 " cannot be read: " + MemberReason(failure, staging.path()));
     }
     DiscardWorkFolder(false);
     StartNewProject(true);
@@ -433,7 +452,7 @@ bool ProjectLifecycle::OpenDrawingProject(const std::string& requested) {
     std::string path = requested;
     if (!RefuseForeignDrawing(path)) return false;
     if (!Qivutils::FileHasData(path)) {
-        VN5::ShowMessage("File not found\r\n" + path);
+        VN5::ShowMessage(NotOpenedMessage(path));
         return false;
     }
     alpha_.Status().AddFeedBack("Opening " + path);
