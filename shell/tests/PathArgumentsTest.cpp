@@ -61,3 +61,15 @@ TEST(DrawingExport, ANameWithoutExtensionIsRefusedWithoutTheErrorBox) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HeadlessFileChooser, NoAnswerLeftFailsTheCommandAndSaysSo) {
+    vn::test::TempAppFolder folder;
+    folder.write("s.scr", "saveas\r\n");
+    const vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script s.scr");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("no answer left, no file chosen"), std::string::npos) << run.errors;
+}
+
+} // namespace
