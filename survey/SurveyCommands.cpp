@@ -1,4 +1,5 @@
 #include "SurveyCommands.h"
+#include "QivFiles.h"
 
 #include "AppGlobals.h"
 #include "FieldCodeSelfTest.h"
@@ -92,8 +93,9 @@ void WalkRailFeatures(frmGrids& grids) {
 } // namespace
 
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
-    table.Register("importstn", vn::UndoClass::Reset,
-                   [&grids](const std::string& file) { grids.Stations().ImportStns(vb::Trim(file)); });
+    table.Register("importstn", vn::UndoClass::Reset, [&grids](const std::string& file) {
+        grids.Stations().ImportStns(Qivutils::PathArgument(file));
+    });
     table.Register("exportstn", vn::UndoClass::Undoable,
                    [&grids](const std::string&) { grids.Stations().ExportStns(); });
     table.Register("zebtestgetfeature", vn::UndoClass::Undoable, [](const std::string&) { RunSelfTest(); });
