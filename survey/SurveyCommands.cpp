@@ -1,9 +1,9 @@
 #include "SurveyCommands.h"
-#include "QivFiles.h"
 
 #include "AppGlobals.h"
 #include "FieldCodeSelfTest.h"
 #include "LibraryEditor.h"
+#include "QivFiles.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
