@@ -197,7 +197,7 @@ TEST_F(FileHelpers, AFailedWriteKeepsTheOldFileAndNamesFileAndReason) {
     } cases[] = {
         {Path("missing/out.txt"), "the folder does not exist"},
         {Path("folder.txt"), "it is a folder"},
-        {Make("plain", "a file") + "/out.txt", "a part of the folder path is a file"},
+        {Make("plain", "a file") + "/out.txt", "a part of the folder path is a file, not a folder"},
     };
     for (const auto& c : cases) {
         std::string error;

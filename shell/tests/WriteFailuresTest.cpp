@@ -76,7 +76,7 @@ std::string Script() {
 std::string RunLines(const vn::test::TempAppFolder& folder, Place place) {
     std::string lines = "cd '" + folder.root() + "'\n";
     if (NeedsMount(place)) {
-        lines += "mount -t tmpfs -o size=256k tmpfs m || exit 90\ncp earlier/* m/\n";
+        lines += "mkdir -p m && mount -t tmpfs -o size=256k tmpfs m || exit 90\ncp earlier/* m/\n";
         if (place == Place::FullDisk) lines += "dd if=/dev/zero of=m/filler bs=4096 2>/dev/null\n";
         if (place == Place::ReadOnly) lines += "mount -o remount,ro m || exit 91\n";
     }
@@ -94,6 +94,9 @@ struct Outcome {
 
 Outcome RunPlace(const vn::test::TempAppFolder& folder, Place place) {
     fs::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
+    // The raw data formats of ".rec" (through the converter) and ".pts" (through the importer).
+    folder.write("config/varnel/varnel.ini",
+                 "[exportsettings]\r\nFileTypes=rec\t3\tComma records|pts\t-101\tPoints\r\n");
     folder.write("w.scr", Script());
     for (const Writer& w : kWriters) folder.write(std::string("earlier/") + w.target, EarlierBytes(w.target));
     if (place == Place::FolderAsTarget)
@@ -136,8 +139,9 @@ TEST_P(WriteFailures, KeepTheEarlierFileFailTheRunAndSayWhy) {
         SCOPED_TRACE(std::string(w.command) + " m/" + w.target + " on a " + c.name);
         EXPECT_TRUE(NamesFileAndReason(run.said, w.target, c.reasons)) << run.said;
         if (NeedsMount(c.place))
-            EXPECT_EQ(vn::test::TempAppFolder::read(folder.root() + "/after/" + w.target),
-                      EarlierBytes(w.target));
+            EXPECT_TRUE(vn::test::TempAppFolder::read(folder.root() + "/after/" + w.target) ==
+                        EarlierBytes(w.target))
+                << "the earlier file changed";
         if (c.place == Place::FolderAsTarget) EXPECT_TRUE(fs::is_directory(folder.root() + "/m/" + w.target));
     }
     // Nothing but the earlier files (and the filler) is left in the folder.

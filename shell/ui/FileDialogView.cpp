@@ -3,6 +3,7 @@
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "Cp1252.h"
+#include "Cp1252Text.h"
 #include "RecentFiles.h"
 
 #include <QComboBox>
