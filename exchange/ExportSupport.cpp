@@ -38,7 +38,9 @@ bool WriteExportFile(const std::string& path, const std::string& text) {
 }
 
 void RefuseUnwritten(const std::string& path) {
-    throw vn::CommandRefused(Qivutils::kWriteRefused, path + " was not written", "Export");
+    const std::string why = vn::files::WhyUnwritable(Qivutils::NativePath(path));
+    throw vn::CommandRefused(Qivutils::kWriteRefused,
+                             path + " was not written" + (why.empty() ? "" : ": " + why), "Export");
 }
 
 std::string ChooseTarget(const std::string& filter, const std::string& folderKey) {

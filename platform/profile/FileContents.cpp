@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vn::files {
@@ -61,6 +62,22 @@ std::string WriteFailureReason(int fault) {
     default:
         return std::strerror(fault);
     }
+}
+
+std::string WhyUnwritable(const std::string& path) {
+    std::error_code ec;
+    const fs::path target(path);
+    if (fs::is_directory(target, ec)) return WriteFailureReason(EISDIR);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (!fs::exists(folder, ec)) return WriteFailureReason(ENOENT);
+    if (!fs::is_directory(folder, ec)) return WriteFailureReason(ENOTDIR);
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0) {
+        if (disk.f_flag & ST_RDONLY) return WriteFailureReason(EROFS);
+        if (disk.f_bavail == 0) return WriteFailureReason(ENOSPC);
+    }
+    if (::access(folder.c_str(), W_OK) != 0) return WriteFailureReason(EACCES);
+    return {};
 }
 
 namespace {
