@@ -1,6 +1,7 @@
 // The program run headless end to end: VN51 --headless --script ... as a user
 // would start it, its standard output and exit status.
 #include "HeadlessRun.h"
+#include "GridFileHeader.h"
 #include "ProgramVersion.h"
 #include "SharedUtils.h"
 #include "ShellFixture.h"
@@ -66,7 +67,7 @@ TEST_F(HeadlessRunTest, ProjectThatCannotBeOpenedFailsTheRun) {
 // A damaged member is named by the archive and the member, not by the
 // scratch folder it was unpacked into.
 TEST_F(HeadlessRunTest, ADamagedMemberIsNamedByItsArchiveNotByTheScratchFolder) {
-    folder.write("m/RAW.GRD", "not a grid");
+    folder.write("m/RAW.GRD", std::string(vn::kGridFileSignature) + "\x01garbage that is no grid");
     ASSERT_EQ(std::system(("cd '" + folder.root() + "/m' && zip -q ../Damaged.VN5 RAW.GRD").c_str()), 0);
     folder.write("ok.scr", "ze\r\n");
     const ProgramRun run = RunProgram(folder, "--headless --script ok.scr Damaged.VN5");
