@@ -1,4 +1,5 @@
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 
 #include <algorithm>
 #include <charconv>
@@ -428,7 +429,53 @@ std::optional<double> ParseNumber(std::string_view text) {
     double value = 0;
     auto res = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;
+    if (!std::isfinite(value) || std::fabs(value) > kLargestFieldNumber) return std::nullopt;
     return negative ? -value : value;
+}
+
+std::string NumberFault(std::string_view text) {
+    if (ParseNumber(text)) return {};
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return "is empty";
+    const std::string trimmed = Trim(text);
+    // A comma between digits, the rest a number with the comma as its point.
+    if (const std::size_t comma = trimmed.find(',');
+        comma != std::string::npos && comma > 0 && trimmed.find(',', comma + 1) == std::string::npos) {
+        std::string pointed = trimmed;
+        pointed[comma] = '.';
+        if (ParseNumber(pointed) && trimmed.find('.') == std::string::npos) return "has a decimal comma";
+    }
+    // Digits throughout, too large or too small for a survey value.
+    const std::size_t first = trimmed.find_first_not_of("+-");
+    if (first != std::string::npos && first < trimmed.size() &&
+        (IsDigit(trimmed[first]) || trimmed[first] == '.')) {
+        double value = 0;
+        const char* end = trimmed.data() + trimmed.size();
+        const auto res = std::from_chars(trimmed.data() + first, end, value, std::chars_format::general);
+        if (res.ptr == end &&
+            (res.ec == std::errc::result_out_of_range || std::fabs(value) > kLargestFieldNumber))
+            return "is out of range";
+    }
+    return "is not a number";
+}
+
+namespace {
+// The digits after the point of a number text (0 without a point).
+std::size_t DecimalsOf(std::string_view text) {
+    const std::string trimmed = Trim(text);
+    const std::size_t point = trimmed.find('.');
+    if (point == std::string::npos) return 0;
+    std::size_t n = 0;
+    for (std::size_t i = point + 1; i < trimmed.size() && IsDigit(trimmed[i]); ++i) ++n;
+    return n;
+}
+} // namespace
+
+bool MayBeCut(std::string_view last, std::string_view model) {
+    return ParseNumber(model) && DecimalsOf(last) < DecimalsOf(model);
+}
+
+bool EndsWithLineEnd(std::string_view bytes) {
+    return !bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r');
 }
 
 std::string NumberText(double value) {

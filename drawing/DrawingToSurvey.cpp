@@ -69,7 +69,9 @@ int DrawingToSurvey::loadCADasFeatures(bool warn) {
     cadengine::Document* doc = document();
     const bool go = vn::Guarded("loadCADasFeatures", errors::loadCADasFeatures, [&] {
         if (!doc) return false;
-        if (grids_.gridFeat.Rows() > 1 && warn && !Asked(kReplaceWarning)) return false;
+        // Raw rows without features are survey information too: asked before they go.
+        const bool holdsSurvey = grids_.gridFeat.Rows() > 1 || grids_.gridRAW.Rows() > 1;
+        if (holdsSurvey && warn && !Asked(kReplaceWarning)) return false;
         for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridFeatDepends})
             grid->VSFlexgrid().SetRows(std::min(grid->Rows(), 1));
         idColumn_ = grids_.rcol("5", true);

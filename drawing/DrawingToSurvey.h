@@ -43,7 +43,8 @@ public:
     DrawingToSurvey(frmGrids& grids, frmLib& library, CadEntitiesPort& cad, DrawingToSurveyHooks hooks);
     DrawingToSurveyHooks& Hooks() { return hooks_; }
 
-    // With warn, a project holding features asks first; declined, nothing changes.
+    // With warn, a project holding raw rows or features asks first; declined,
+    // nothing changes.
     // Returns the raw row count afterwards (0 when declined).
     int loadCADasFeatures(bool warn);
     // Polyline vertices take the model level where the model has one.

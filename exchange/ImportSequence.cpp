@@ -210,9 +210,13 @@ std::string ImportSequence::Import(const std::string& path) {
     if (host_.showTab) host_.showTab(0);
     const bool noSetup = raw.FindRow(vn::grid::GridValue(std::string(kKindSetup)), 0, 0) < 1;
     if (noSetup && raw.Rows() >= kProcessAsCADRows) {
+        // The rows stay as they came: the feature tree is built from them as
+        // for any import, only the drawing takes the quick way.
         Reprocess(kRecoordinate);
-        ProcessAsCAD();
-        if (host_.loadCADasFeatures) host_.loadCADasFeatures();
+        Feedback("Building features for " + std::to_string(raw.Rows() - rowsBefore) + " rows");
+        for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, row >= rowsBefore);
+        grids_.CreateFeatureGrid(false);
+        ProcessAsCAD(rowsBefore);
     } else {
         BuildFeaturesAndDrawing(rowsBefore, fixStations);
     }
@@ -423,20 +427,27 @@ void ImportSequence::SwapLibrary(const std::string& file) {
     grids_.Library().Reset();
 }
 
-void ImportSequence::ProcessAsCAD() {
+void ImportSequence::ProcessAsCAD(int firstRow) {
     vn::Guarded("ProcessAsCAD", 1606, [&] {
         CadEntitiesPort* cad = drawing_.entities;
         if (!cad) return;
-        if (host_.newDrawing) host_.newDrawing();
-        OrlithGrid& raw = grids_.gridRAW;
+        const OrlithGrid& raw = grids_.gridRAW;
         const int codeCol = raw.Columns().Index("4"), xyzCol = raw.Columns().Index("373839");
         if (codeCol <= 0 || xyzCol <= 0) return;
-        CommandLine("Sorting " + std::to_string(raw.Rows()) + " Rows");
-        if (raw.Rows() > 3) {
-            raw.Select_(2, codeCol, raw.Rows() - 1, codeCol);
-            raw.VSFlexgrid().Sort(vn::grid::SortStringAscending);
+        // The rows of one code together, in the grid's order: an order of its
+        // own, the grid (ids, data group, outline) is left as it is.
+        std::vector<int> order;
+        std::vector<std::string> codes(static_cast<std::size_t>(std::max(raw.Rows(), 0)));
+        for (int row = std::max(firstRow, 1); row < raw.Rows(); ++row) {
+            if (!grids_.isRAWaXYZrow(row)) continue;
+            order.push_back(row);
+            codes[static_cast<std::size_t>(row)] = raw.TextMatrix(row, codeCol);
         }
-        const vn::ProgressSteps bar("Drawing " + std::to_string(raw.Rows()) + " rows", raw.Rows());
+        std::stable_sort(order.begin(), order.end(), [&codes](int a, int b) {
+            return codes[static_cast<std::size_t>(a)] < codes[static_cast<std::size_t>(b)];
+        });
+        const std::string total = std::to_string(order.size());
+        const vn::ProgressSteps bar("Drawing " + total + " rows", static_cast<double>(order.size()));
         std::vector<std::vector<double>> pending;
         std::string previousCode, layer;
         bool first = true, stringCode = false;
@@ -445,11 +456,11 @@ void ImportSequence::ProcessAsCAD() {
             if (!pending.empty()) cad->CREATEpoly(pending, layer, 0, "", closed, "");
             pending.clear();
         };
-        for (int row = 1; row < raw.Rows(); ++row) {
-            if (row % 1000 == 0) CommandLine("Adding CAD:" + std::to_string(row));
-            bar.Step(row);
-            if (!grids_.isRAWaXYZrow(row)) continue;
-            const std::string code = raw.TextMatrix(row, codeCol);
+        for (std::size_t n = 0; n < order.size(); ++n) {
+            const int row = order[n];
+            if ((n + 1) % 1000 == 0) CommandLine("Drawing row " + std::to_string(n + 1) + " of " + total);
+            bar.Step(static_cast<double>(n + 1));
+            const std::string& code = codes[static_cast<std::size_t>(row)];
             const std::vector<std::string> xyz = Qivutils::SplitFields(raw.TextMatrix(row, xyzCol), ',');
             std::vector<double> point{0, 0, 0};
             for (std::size_t i = 0; i < 3 && i < xyz.size(); ++i) point[i] = vb::Val(xyz[i]);
@@ -466,6 +477,7 @@ void ImportSequence::ProcessAsCAD() {
                 cad->CREATEpoint(point, layer, 0);
         }
         flush();
+        CommandLine("Drew " + total + " rows");
         if (drawing_.views) drawing_.views->ZoomFactor(-1);
     });
 }

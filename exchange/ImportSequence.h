@@ -4,7 +4,9 @@
 // the check of what came back, the library offer, control shots, the field-code
 // check with the unknown codes added to the library, the computations, the
 // feature tree and the drawing. Large coordinate files (15000 rows or more and
-// no set-up) are drawn straight into a new drawing instead (ProcessAsCAD).
+// no set-up) keep their rows, ids, codes and data group and get their feature
+// tree as any import does, but are drawn straight into the drawing by code
+// (ProcessAsCAD) instead of through the survey drawing's reprocess.
 //
 // The shell's pieces it needs (questions go through the message routine, the
 // feedback through vn::App().pShell) are handed in as ImportSequenceHost, the
@@ -46,9 +48,6 @@ struct ImportSequenceHost {
     // A line in the project's command log; the recent-file tools reloaded.
     std::function<void(const std::string& text)> commandLog;
     std::function<void()> reloadRecentFiles;
-    // A new empty drawing; the drawing's entities turned into survey features.
-    std::function<void()> newDrawing;
-    std::function<void()> loadCADasFeatures;
     // The grid window shows a tab (0 raw, 1 features) / refreshes.
     std::function<void(int tab)> showTab;
     // The command line gets the focus in overwrite mode.
@@ -85,8 +84,10 @@ public:
     void DemoSwapLibrary(const std::string& name);
     // The file becomes the master library and the project's working copy.
     void SwapLibrary(const std::string& file);
-    // Draws the raw rows straight into a new drawing, by code. Error 1606.
-    void ProcessAsCAD();
+    // Draws the raw rows from firstRow on straight into the drawing, by code:
+    // the rows of one code drawn together (the grid's own order is kept), a
+    // code with digits as polylines, any other as points. Error 1606.
+    void ProcessAsCAD(int firstRow = 1);
 
     // Pieces the previous-version and LandScape project imports share with
     // the import: a new project (false when the close was refused); the

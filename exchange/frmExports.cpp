@@ -291,10 +291,25 @@ void frmExports::ExportRaw(std::string file) {
                                 " was not written",
                             vn::kInputRefused, "ExportRaw");
         if (mode >= 1 && mode <= 99) {
+            // The job the converter reads is an intermediate: it goes once read.
             const std::string job = file + ".job";
+            const auto removeJob = [&job] {
+                std::error_code ec;
+                std::filesystem::remove(job, ec);
+            };
             if (!SaveGeodimeter(job)) return;
             RawConverter& converter = services_.converter ? *services_.converter : ConverterLibrary();
+<<<<<<< HEAD
             if (!converter.Convert(job, file, -mode).converted) RefuseUnwritten(file);
+=======
+            try {
+                converter.Convert(job, file, -mode);
+            } catch (...) {
+                removeJob();
+                throw;
+            }
+            removeJob();
+>>>>>>> main
             return;
         }
         if (!convertFile(saveRawGridToWorkFolder(), file, mode)) RefuseUnwritten(file);

@@ -186,7 +186,12 @@ void frmImport::ImportOne(const std::string& file) {
     importer_->SetValue(0);
     std::string source;
     std::int32_t mode = 0;
-    if (!PrepareJob(file, copy, source, mode) || !LoadIntoRawGrid(file, source, mode)) return;
+    if (!PrepareJob(file, copy, source, mode)) return;
+    if (!LoadIntoRawGrid(file, source, mode)) {
+        // The job converted from a file that was refused is no file that came in.
+        if (source != file) RemoveFile(source);
+        return;
+    }
     // Only a file that came in is copied into the project: the copies are what a
     // reprocess imports again, and a failed file must not replace an older copy.
     Qivutils::CopyFiles(file, copy);
@@ -232,7 +237,12 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     RawConverter& converter = host_.converter ? *host_.converter : ConverterLibrary();
     const ConversionResult converted = converter.Convert(file, source, fileMode.mode);
     if (!converted.messages.empty()) Log("\r\n" + converted.messages);
-    if (converted.converted && Qivutils::FileHasData(source)) return true;
+    if (converted.converted && Qivutils::FileHasData(source)) {
+        // The converter's notes name the lines it read in part or left out.
+        for (const std::string& line : vn::files::SplitLines(converted.messages))
+            if (!vb::Trim(line).empty()) notes.push_back(file + " " + line);
+        return true;
+    }
     RemoveFile(source); // a failed conversion leaves no blank job behind
     std::string why = "the converter could not read it as raw format " + std::to_string(fileMode.mode);
     if (!converted.messages.empty()) why += ":\r\n" + converted.messages;

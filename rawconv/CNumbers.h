@@ -18,6 +18,12 @@ std::string FormatCV(const char* format, va_list args) __attribute__((format(pri
 // a value too large for a double also reads 0.
 double ParseLeadingNumber(std::string_view text);
 
+// A whole field as one number, the program's number rule for users' files
+// (vb::ParseNumber in the core, which this library does not link): blanks
+// around it allowed; a decimal comma, trailing characters, NaN, inf and values
+// beyond 1e15 in magnitude are refused (false).
+bool IsFieldNumber(std::string_view text);
+
 // The whole number at the start of a text, as C's atoi reads it: leading white space,
 // an optional sign, digits; 0 when there are none. Saturates at the int range.
 int ParseLeadingInt(std::string_view text);

@@ -8,6 +8,7 @@
 // with "*"). What each reader does with a unit digit is its own rule.
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,29 @@ inline std::string GsiSignedData(std::string_view line, std::size_t p, std::size
 // the angles 21 and 22, the slope distance 31 and the distances and coordinates 81 to 88.
 inline bool GsiWordHasUnit(int word) {
     return word == 21 || word == 22 || word == 31 || (word >= 81 && word <= 88);
+}
+
+// The decimals a unit digit sets on a measurement word, one rule for the
+// importer's and the converter's GSI readers: 3 for millimetres and feet (0, 1)
+// and for a unit that is no digit (read as the default, metres), 4 for tenths
+// of a millimetre and of a thousandth of a foot (6, 7), 5 for
+// degrees-minutes-seconds and hundredths of a millimetre (4, 8). The other
+// digits (2, 3, 5, 9) set none: the value is taken as it stands.
+inline std::optional<std::size_t> GsiUnitDecimals(char unit) {
+    switch (unit) {
+    case '0':
+    case '1':
+        return 3;
+    case '6':
+    case '7':
+        return 4;
+    case '4':
+    case '8':
+        return 5;
+    default:
+        if (unit < '0' || unit > '9') return 3;
+        return std::nullopt;
+    }
 }
 
 // Puts "." before the last `decimals` characters of the value (at the front when it

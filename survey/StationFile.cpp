@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "DocumentViewer.h"
@@ -16,6 +17,7 @@
 #include "QivText.h"
 #include "StationFiles.h"
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 #include "core/hosts/ShellServices.h"
 #include "frmGridsRawRows.h"
 
@@ -56,22 +58,32 @@ void ForgetAcceptedPositions(OrlithGrid& raw, const std::vector<StationLine>& st
 
 } // namespace
 
-std::vector<StationLine> ReadStationLines(const std::string& path, const std::string& bytes) {
+std::vector<StationLine> ReadStationLines(const std::string& path, const std::string& bytes,
+                                          std::vector<std::string>* notes) {
     std::vector<StationLine> stations;
     int number = 0;
+    std::string lastField, fieldBefore;
     for (const std::string& raw : vn::files::SplitLines(bytes)) {
         ++number;
         if (vb::Trim(raw).empty()) continue;
         std::string line = WithoutStatus(raw);
-        if (Qivutils::CountOccurrences(line, ",") < 3)
+        const int commas = Qivutils::CountOccurrences(line, ",");
+        if (commas < 3)
             throw std::runtime_error(path + ", line " + std::to_string(number) +
                                      ": a station needs a point id, easting, northing and height");
+        // More fields than id,easting,northing,height,code: coordinates written
+        // with decimal commas ("S1,5014,895,8035,583,42,980") would be misread.
+        if (commas > 4)
+            throw std::runtime_error(path + ", line " + std::to_string(number) + " has " +
+                                     std::to_string(commas + 1) +
+                                     " fields, more than id,easting,northing,height,code (decimal commas?)");
         StationLine station{number, Qivutils::GetCommaField(0, line), Qivutils::GetCommaField(1, line),
                             Qivutils::GetCommaField(2, line), Qivutils::GetCommaField(3, line)};
         for (const std::string* value : {&station.x, &station.y, &station.z})
-            if (!vb::ParseNumber(*value))
+            if (const std::string fault = vb::NumberFault(*value); !fault.empty())
                 throw std::runtime_error(path + ", line " + std::to_string(number) + ": \"" + *value +
-                                         "\" is not a coordinate");
+                                         "\" is not a coordinate: it " + fault);
+        fieldBefore = std::exchange(lastField, Qivutils::GetCommaField(commas, line));
         if (station.id.empty()) {
             INIutils::WriteLog("ImportStns: " + path + ", line " + std::to_string(number) +
                                " has no point id and is skipped");
@@ -79,6 +91,11 @@ std::vector<StationLine> ReadStationLines(const std::string& path, const std::st
         }
         stations.push_back(std::move(station));
     }
+    // A file that ends inside its last value: the height "42" of a cut "42.170".
+    if (notes && !stations.empty() && !vb::EndsWithLineEnd(bytes) && vb::MayBeCut(lastField, fieldBefore))
+        notes->push_back(path + ", line " + std::to_string(stations.back().lineNumber) +
+                         ": the file ends inside this line, its last value \"" + lastField +
+                         "\" may have been cut short");
     return stations;
 }
 
@@ -123,7 +140,10 @@ void StationFiles::ImportStns(const std::string& named) {
         if (!bytes) vn::RefuseInput("The station file " + path + " was not imported: " + fault);
         std::vector<StationLine> stations;
         try {
-            stations = ReadStationLines(path, *bytes);
+            std::vector<std::string> notes;
+            stations = ReadStationLines(path, *bytes, &notes);
+            for (const std::string& note : notes)
+                if (shell_) shell_->AddFeedBack(note);
         } catch (const std::runtime_error& bad) {
             vn::RefuseInput(std::string("The station file was not imported: ") + bad.what());
         }

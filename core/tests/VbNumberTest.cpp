@@ -1,7 +1,9 @@
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include <clocale>
@@ -57,6 +59,52 @@ TEST(VbNumber, StrictParseRefusesTrailingText) {
     EXPECT_FALSE(vb::ParseNumber("1,5"));
     for (const char* word : {"nan", "inf", "-inf", "Infinity", " NaN "})
         EXPECT_FALSE(vb::ParseNumber(word)) << word;
+}
+
+// The one number rule of the readers of users' files, each kind of field the
+// readers meet, with the fault a reader names.
+TEST(VbNumber, FieldNumberRuleRefusesEachKindNamingIt) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"42.170", 42.17, ""},
+        {" -1020.5 ", -1020.5, ""},
+        {"1e15", 1e15, ""},
+        {"-1E+15", -1e15, ""},
+        {".5", 0.5, ""},
+        {"0", 0.0, ""},
+        {"89,5510", std::nullopt, "has a decimal comma"},
+        {"180,00000", std::nullopt, "has a decimal comma"},
+        {"1,000.5", std::nullopt, "is not a number"},
+        {"NaN", std::nullopt, "is not a number"},
+        {"-inf", std::nullopt, "is not a number"},
+        {"1e308", std::nullopt, "is out of range"},
+        {"-1e16", std::nullopt, "is out of range"},
+        {"1e999", std::nullopt, "is out of range"},
+        {"1e-999", std::nullopt, "is out of range"},
+        {"1x20.000", std::nullopt, "is not a number"},
+        {"", std::nullopt, "is empty"},
+        {" \t", std::nullopt, "is empty"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vb::ParseNumber(c.text), c.value) << c.text;
+        EXPECT_EQ(vb::NumberFault(c.text), c.fault) << c.text;
+    }
+}
+
+TEST(VbNumber, LastValueOfAFileWithoutItsLineEndMayBeCut) {
+    EXPECT_TRUE(vb::MayBeCut("42", "40.125"));
+    EXPECT_TRUE(vb::MayBeCut("42.1", "40.125"));
+    EXPECT_FALSE(vb::MayBeCut("42.170", "40.125"));
+    EXPECT_FALSE(vb::MayBeCut("42", "40"));
+    EXPECT_FALSE(vb::MayBeCut("42", "STN"));
+    EXPECT_TRUE(vb::EndsWithLineEnd("a\r\n"));
+    EXPECT_TRUE(vb::EndsWithLineEnd("a\r"));
+    EXPECT_FALSE(vb::EndsWithLineEnd("a,42"));
+    EXPECT_FALSE(vb::EndsWithLineEnd(""));
 }
 
 TEST(VbNumber, ClampedIntHoldsOutsideNumbersToTheIntRange) {

@@ -105,6 +105,19 @@ TEST_F(DrawingToSurveyTest, DecliningTheWarningKeepsTheProject) {
     EXPECT_EQ(grids.gridFeat.Rows(), feat);
 }
 
+// Raw rows without a feature tree are asked about too, before they go.
+TEST_F(DrawingToSurveyTest, RawRowsWithoutFeaturesAreAskedAboutFirst) {
+    Shot("1", "GND", 0, 0, 0);
+    TwoLayers();
+    ASSERT_EQ(grids.gridFeat.Rows(), 1);
+    const vn::grid::Grid raw = grids.gridRAW.VSFlexgrid();
+    messages.answers = {vb::No};
+    EXPECT_EQ(toSurvey().loadCADasFeatures(true), 0);
+    EXPECT_EQ(messages.messages.at(0).prompt,
+              "Warning This will replace any Survey Infomation in this Project");
+    EXPECT_EQ(grids.gridRAW.VSFlexgrid(), raw);
+}
+
 TEST_F(DrawingToSurveyTest, OnlyTheSelectedEntitiesLoad) {
     const std::vector<std::string> kerbs = TwoLayers();
     cadengine::SelectionSet& click = Doc().SelectionSets().Add("Click");

@@ -27,9 +27,9 @@ TEST(ExportEndToEnd, EveryExportWritesItsFile) {
     const std::string xyz = TempAppFolder::read(folder.root() + "/site.xyz");
     EXPECT_NE(xyz.find("S3,1000.000,2000.000,50.000,STATION\r\n"), std::string::npos) << xyz;
     EXPECT_NE(xyz.find("201,1004.500,2007.794,51.500,KB#3\r\n"), std::string::npos) << xyz;
-    const std::string job = TempAppFolder::read(folder.root() + "/site.rec.job");
-    EXPECT_NE(job.find("2=S3\r\n3=1.500\r\n62=S2\r\n"), std::string::npos) << job;
     EXPECT_TRUE(Qivutils::FileHasData(folder.root() + "/site.rec")) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/site.rec.job"))
+        << "the converter's intermediate job";
     EXPECT_TRUE(Qivutils::FileHasData(folder.root() + "/site.pts")) << run.output;
     const std::vector<std::string> genio =
         vn::files::SplitLines(TempAppFolder::read(folder.root() + "/site.gio"));

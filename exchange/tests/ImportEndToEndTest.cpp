@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
 namespace {
+
+std::map<std::string, std::string> Exported(const vn::test::TempAppFolder& folder, const std::string& file);
 
 using vn::test::ProgramRun;
 using vn::test::TempAppFolder;
@@ -138,6 +141,56 @@ TEST(ImportEndToEnd, UnreadableFilesFailTheirImportAndLoseNothing) {
     const std::string saved = Unpack(folder, "Site.VN5", "saved");
     const std::map<std::string, int> expected{{"DATA", 1}, {"SETUP", 1}, {"CONTROL", 1}, {"shot", 7}};
     EXPECT_EQ(KindCounts(GridOf(saved, "RAW.GRD")), expected);
+}
+
+// A coordinate file of 20,000 rows takes the quick route of large files (drawn
+// straight by code) and keeps what it brought: the ids 1..20000 and the code
+// GND in the raw grid, under the file's data group, in the feature tree and in
+// the exported coordinates.
+TEST(ImportEndToEnd, LargeCoordinateFileKeepsItsIdsCodesAndGroup) {
+    TempAppFolder folder;
+    constexpr int kRows = 20000;
+    std::string big;
+    char line[96];
+    for (int i = 0; i < kRows; ++i) {
+        std::snprintf(line, sizeof line, "%d,%.3f,%.3f,10.0,GND\n", i + 1, 1000.0 + (i % 450) * 2,
+                      5000.0 + (i / 450) * 2);
+        big += line;
+    }
+    folder.write("big.csv", big);
+    const ProgramRun run = vn::test::RunScenario(folder, "exchange/import-large");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.errors.find("Append new"), std::string::npos) << run.errors;
+
+    const std::string saved = Unpack(folder, "Big.VN5", "saved");
+    const vn::grid::Grid raw = GridOf(saved, "RAW.GRD");
+    ASSERT_EQ(raw.Rows(), kRows + 2) << "header, DATA and the rows";
+    EXPECT_EQ(raw.TextMatrix(1, 0), "DATA");
+    EXPECT_EQ(raw.TextMatrix(1, raw.Columns().Index("5")), "big.csv");
+    const int idCol = raw.Columns().Index("5"), codeCol = raw.Columns().Index("4");
+    int kept = 0;
+    for (int i = 0; i < kRows; ++i)
+        kept +=
+            raw.TextMatrix(i + 2, idCol) == std::to_string(i + 1) && raw.TextMatrix(i + 2, codeCol) == "GND";
+    EXPECT_EQ(kept, kRows);
+
+    const vn::grid::Grid features = GridOf(saved, "FEAT.GRD");
+    int featurePoints = 0;
+    std::map<std::string, int> groups;
+    for (int row = 1; row < features.Rows(); ++row) {
+        if (features.Outline().Level(row) == 1) ++groups[features.TextMatrix(row, 0)];
+        if (features.Outline().Level(row) > 2) ++featurePoints;
+    }
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups.begin()->first.rfind("GND", 0), 0u) << groups.begin()->first;
+    EXPECT_EQ(featurePoints, kRows);
+
+    const std::map<std::string, std::string> points = Exported(folder, "big.xyz");
+    EXPECT_EQ(points.size(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(points.count("1"), 1u);
+    EXPECT_EQ(points.count("20000"), 1u);
+    EXPECT_EQ(points.count("20001"), 0u);
+    EXPECT_NE(TempAppFolder::read(folder.root() + "/big.xyz").find(",GND"), std::string::npos);
 }
 
 // The exported coordinates of the points of a run, by point id: "E,N,Z".

@@ -36,12 +36,11 @@ protected:
         ImportSequenceHost host;
         host.startImportWindow = [this, rows, codeOf](const std::string&) {
             for (int i = 0; i < rows; ++i) {
-                std::string id;
+                std::string id = std::to_string(i + 1);
                 RawRows::AddShot(grids.gridRAW, codeOf(i), {1000.0 + i, 2000.0 + i % 7, 10}, id);
             }
             return true;
         };
-        host.loadCADasFeatures = [this] { ++featuresFromDrawing; };
         return host;
     }
     // The drawing's roles as the composition root passes them: all the control.
@@ -53,7 +52,6 @@ protected:
     vn::test::RecordingCADctrl cad;
     vn::test::RecordingShellServices shell;
     vn::test::RecordingDrawingGeneration drawing;
-    int featuresFromDrawing = 0;
 };
 
 TEST_F(ImportSequenceTest, FieldCodesParsedOncePerRunAndListedOnce) {
@@ -87,7 +85,9 @@ TEST_F(ImportSequenceTest, DecliningToAddUnknownCodesKeepsTheRowsWithoutFeatures
 }
 
 // Coordinate files of 15000 rows or more (header row included) without a
-// set-up are drawn by code into a new drawing; the rest build the feature tree.
+// set-up are drawn by code into the drawing; the rest through the reprocess.
+// Both keep the rows as they came (ids, codes, order, data group) and get the
+// feature tree built from them.
 TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
     struct Case {
         int dataRows;
@@ -99,7 +99,6 @@ TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
         grids.NewGrids();
         cad.calls.clear();
         drawing.calls.clear();
-        featuresFromDrawing = 0;
         // Codes: a kerb string in two parts and trees, interleaved.
         ImportSequence sequence(grids,
                                 Host(c.dataRows,
@@ -114,17 +113,32 @@ TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
         sequence.ImportSurvey("");
         const int rows = grids.gridRAW.Rows();
         EXPECT_EQ(rows >= vn::exchange::kProcessAsCADRows, c.dataRows == 15000) << rows;
+        // The rows the window brought in are the rows the project keeps: after
+        // the header and the DATA row (or the set-up) each shot in its order.
+        ASSERT_EQ(rows, 2 + c.dataRows) << c.dataRows;
+        EXPECT_EQ(grids.gridRAW.TextMatrix(1, 0), c.setup ? "SETUP" : "DATA");
+        const int idCol = grids.gridRAW.Columns().Index("5"), codeCol = grids.gridRAW.Columns().Index("4");
+        for (int i : {0, 1, 2, c.dataRows - 1}) {
+            const int row = 2 + i;
+            EXPECT_EQ(grids.gridRAW.TextMatrix(row, idCol), std::to_string(i + 1)) << row;
+            EXPECT_EQ(grids.gridRAW.TextMatrix(row, codeCol), i % 3 == 0 ? "TREE"
+                                                              : i % 2    ? "KB1"
+                                                                         : "KB2")
+                << row;
+        }
+        EXPECT_GT(grids.gridFeat.Rows(), 1);
+        EXPECT_NE(grids.gridFeat.FindRow(vn::grid::GridValue(std::string("TREE")), 1, 0), -1);
         if (c.drawnByCode) {
             EXPECT_EQ(drawing.calls, std::vector<std::string>{"Reprocess 2"});
-            // After the sort by code each code is one run: two polylines, one point a tree.
+            // Each code drawn as one run: two polylines, one point a tree.
             EXPECT_EQ(CadCalls("CREATEpoly KB"), 2);
             EXPECT_EQ(CadCalls("CREATEpoint TREE"), (c.dataRows + 2) / 3);
-            EXPECT_EQ(featuresFromDrawing, 1);
+            // Nothing asks to replace the survey: it is not replaced.
+            for (const auto& message : messages.messages)
+                EXPECT_EQ(message.prompt.find("replace"), std::string::npos) << message.prompt;
         } else {
             EXPECT_EQ(drawing.calls, std::vector<std::string>{"Reprocess 10"}) << c.dataRows;
-            EXPECT_GT(grids.gridFeat.Rows(), 1);
             EXPECT_EQ(CadCalls("CREATEpoly KB"), 0);
-            EXPECT_EQ(featuresFromDrawing, 0);
         }
         EXPECT_EQ(shell.feedback.back(), "Import Complete!");
     }

@@ -164,8 +164,8 @@ TEST_F(ExportsTest, RawExportRoutesByTheTargetsMode) {
     VN5::VN5SetINI("exportsettings", "FileTypes", "sdr\t12\tSokkia SDR|pts\t-101\tPoints", VN5::UserLevel);
     frmExports exports = Exports();
     exports.ExportRaw(Out("x.sdr"));
-    EXPECT_TRUE(std::filesystem::exists(Out("x.sdr.job")));
     EXPECT_EQ(converter.calls, std::vector<std::string>{Out("x.sdr.job") + "|" + Out("x.sdr") + "|-12"});
+    EXPECT_FALSE(std::filesystem::exists(Out("x.sdr.job"))) << "the intermediate job goes once converted";
     // An importer mode: the work folder's raw grid converted by the importer control.
     exports.ExportRaw(Out("x.pts"));
     EXPECT_TRUE(Qivutils::FileHasData(Out("x.pts")));

@@ -377,6 +377,9 @@ TEST_F(frmImportTest, AFailedFileLeavesTheOlderCopyAndTheExchangeGridAlone) {
     EXPECT_EQ(vn::test::TempAppFolder::read(copy), copyBefore);
     EXPECT_EQ(vn::test::TempAppFolder::read(exchange), exchangeBefore);
     EXPECT_FALSE(std::filesystem::exists(exchange + "~BAK"));
+    // The job converted from the refused file goes too; the sound import's stays.
+    EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.gsi.job"));
+    EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/Site.gsi(1).job"));
 }
 
 TEST_F(frmImportTest, TrailingEmptyRowsGoButOneEmptyRowStays) {

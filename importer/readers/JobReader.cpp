@@ -5,8 +5,12 @@
 #include "GridFile.h"
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
+#include "ReaderWarnings.h"
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 #include "VnError.h"
+
+#include <fstream>
 
 namespace importer {
 
@@ -46,6 +50,21 @@ std::string WholeLine(const vn::grid::Grid& grid, int row) {
     return line;
 }
 
+bool HoldsNumber(const std::string& label);
+
+// Why a number value of a job line is refused ("" when none is): a decimal
+// comma ("7=180,00000"), NaN, inf or a value out of range reads as another
+// angle or distance than the file's.
+std::string NumberValueFault(std::string_view line) {
+    std::string fault;
+    ForEachJobPair(line, [&](const JobPair& pair) {
+        if (!fault.empty() || !HoldsNumber(pair.label)) return;
+        if (const std::string why = vb::NumberFault(pair.value); !why.empty())
+            fault = "the value " + pair.label + "=" + pair.value.substr(0, 40) + " " + why;
+    });
+    return fault;
+}
+
 // Why a line is no job line ("" when it is one, or is too short to be read):
 // a job line holds label=value pairs, the label a number, and no control
 // characters. Only the text before the first tab is the job's.
@@ -64,6 +83,55 @@ std::string JobLineFault(std::string_view line) {
     // (An empty label is the reader's to warn about, line by line.)
     if (label.find_first_not_of("0123456789.") != std::string::npos)
         return "expected a number label before \"=\", found \"" + label.substr(0, 40) + "\"";
+    return NumberValueFault(line);
+}
+
+// The labels whose values are numbers: heights of instrument and target,
+// angles, distances and coordinates.
+bool HoldsNumber(const std::string& text) {
+    const std::string label = vb::NumberText(ImporterVal(text)); // "07" is "7"
+
+    static const char* const kNumberLabels[] = {"3",  "6",  "7",  "8",  "9",  "10",
+                                                "11", "17", "18", "37", "38", "39"};
+    for (const char* number : kNumberLabels)
+        if (label == number) return true;
+    return false;
+}
+
+// The tail of a file, at most `most` bytes.
+std::string FileTail(const std::string& path, std::size_t most) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    const std::streamoff from =
+        size > static_cast<std::streamoff>(most) ? size - static_cast<std::streamoff>(most) : 0;
+    in.seekg(from);
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    return tail;
+}
+
+// A job cut inside its last value ("8=9" of "8=90.1234"): a file that ends
+// without a line end, its last number value with fewer decimals than the same
+// label's value before it. Why, "" when it is not so.
+std::string CutLastValue(const std::string& path) {
+    const std::string tail = FileTail(path, 64 * 1024);
+    if (tail.empty() || vb::EndsWithLineEnd(tail)) return {};
+    std::vector<std::string_view> lines;
+    std::string_view rest(tail);
+    for (std::size_t end; (end = rest.find_first_of("\r\n")) != std::string_view::npos;
+         rest.remove_prefix(end + 1))
+        lines.push_back(rest.substr(0, end));
+    const std::vector<JobPair> last = JobLinePairs(rest);
+    if (last.empty() || !HoldsNumber(last.back().label)) return {};
+    const std::string label = vb::NumberText(ImporterVal(last.back().label));
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        for (const JobPair& pair : JobLinePairs(*line))
+            if (vb::NumberText(ImporterVal(pair.label)) == label)
+                return vb::MayBeCut(last.back().value, pair.value)
+                           ? "the file ends inside this line: its value " + label + "=" + last.back().value +
+                                 " may have been cut short (" + label + "=" + pair.value + " before it)"
+                           : std::string();
     return {};
 }
 
@@ -138,6 +206,7 @@ void ReadJobFile(ImportContext& ctx, const std::string& path) {
             ForEachJobPair(WithoutTrailingTabs(line), [&](JobPair& pair) { WritePair(ctx, pair, r); });
             ++r;
         });
+        if (const std::string cut = CutLastValue(path); !cut.empty() && r > 0) WarnAtRow(ctx, r - 1, cut);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "FieldChecks.h"
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
 #include "Messages.h"
@@ -96,6 +97,12 @@ public:
                 std::smatch match;
                 if (!std::regex_search(text, match, station)) continue;
                 std::string name = match[1], code, east = match[2], north = match[3], height = match[4];
+                // Coordinates with decimal commas split at the wrong commas: the
+                // station is left out, named, rather than placed at a wrong point.
+                // (An unknown height, "???", is the listing's own.)
+                if (!RequireNumber(ctx_, row, "station easting", east) ||
+                    !RequireNumber(ctx_, row, "station northing", north))
+                    continue;
                 ctx_.out.AddStnInfo(name, code);
                 ctx_.out.AddCoords(east, north, height);
             }

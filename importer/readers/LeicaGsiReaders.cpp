@@ -19,23 +19,6 @@ namespace {
 constexpr std::string_view kStrip = "+0";
 constexpr std::string_view kAngleWordMark = " 21.";
 
-// Decimals that a unit digit sets; none for the other digits.
-std::optional<std::size_t> UnitDecimals(char unit) {
-    switch (unit) {
-    case '0':
-    case '1':
-        return 3;
-    case '6':
-    case '7':
-        return 4;
-    case '4':
-    case '8':
-        return 5;
-    default:
-        return std::nullopt;
-    }
-}
-
 // Where the word starts (from 0): at the line's start, or where its index follows a
 // blank or "*" with a sign six places on and data after it.
 std::size_t FindWord(std::string_view line, const std::string& index) {
@@ -75,7 +58,7 @@ public:
         if (unitNotDigit)
             WarnAtRow(ctx_, row_,
                       "word " + std::to_string(word) + " has a unit that is not a digit; its value " +
-                          Quoted(value) + " is taken as it stands");
+                          Quoted(value) + " is read in metres");
         return value;
     }
 
@@ -256,11 +239,8 @@ std::string GetLeicaField(std::string_view line, int word, int dataWidth, std::s
     if (value.empty()) return value;
     if (rawwords::GsiWordHasUnit(word)) {
         const char unit = rawwords::GsiUnitAt(line, p);
-        if (unit < '0' || unit > '9') {
-            if (unitNotDigit) *unitNotDigit = true;
-            return value;
-        }
-        if (const std::optional<std::size_t> decimals = UnitDecimals(unit))
+        if ((unit < '0' || unit > '9') && unitNotDigit) *unitNotDigit = true;
+        if (const std::optional<std::size_t> decimals = rawwords::GsiUnitDecimals(unit))
             rawwords::InsertGsiPoint(value, *decimals);
     }
     if (!strip.empty()) value = Qivutils::TrimLeadingChars(value, strip);

@@ -4,6 +4,7 @@
 #include "GridFile.h"
 #include "ImporterFixture.h"
 #include "ModeLoader.h"
+#include "VnError.h"
 #include "readers/JobReader.h"
 
 namespace importer {
@@ -88,6 +89,57 @@ TEST_F(JobReaderTest, ReadsSetupsShotsAndTextAcrossLineEnds) {
     // A value runs to the end of its line: a trolley record's tab-separated fields arrive whole.
     EXPECT_EQ(Cell(4, "0"), "Geismar:T1\t0\t1435.2\t\t-3.5");
     EXPECT_EQ(out.Warnings(), "");
+}
+
+// The number rule over each kind of bad job: the file is refused whole before
+// anything is read, naming the line; a job cut inside its last value is read
+// with a warning naming that line.
+TEST_F(JobReaderTest, BadNumbersRefuseTheJobNamingTheLine) {
+    const std::string sound = "2=S1\r\n3=1.550\r\n5=101\r\n7=180.0000\r\n8=90.1234\r\n9=40.000\r\n";
+    std::string junk(10000, '\0');
+    for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>(1 + (i * 7919) % 250);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* told;
+    } const cases[] = {
+        {"decimal comma in an angle", sound + "5=102\r\n7=180,00000\r\n",
+         "line 8 is no job line: the value 7=180,00000 has a decimal comma"},
+        {"decimal comma in a distance", "5=101\r\n9=40,000\r\n",
+         "line 2 is no job line: the value 9=40,000 has a decimal comma"},
+        {"NaN", sound + "8=NaN\r\n", "line 7 is no job line: the value 8=NaN is not a number"},
+        {"inf", sound + "38=inf\r\n", "line 7"},
+        {"1e308", sound + "9=1e308\r\n", "the value 9=1e308 is out of range"},
+        {"junk and one sound line", junk + "\r\n5=101\r\n" + junk, "line 1 is no job line"},
+        {"a 1 MB line", sound + std::string(1 << 20, 'x') + "\r\n", "line 7 is no job line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string job = Write("bad.job", c.text);
+        try {
+            CheckJobFile(job);
+            ADD_FAILURE() << "not refused";
+        } catch (const vn::CommandRefused& refused) {
+            EXPECT_NE(refused.description().find(c.told), std::string::npos) << refused.description();
+            EXPECT_NE(refused.description().find(job), std::string::npos) << refused.description();
+        }
+    }
+    EXPECT_NO_THROW(CheckJobFile(Write("sound.job", sound + "4=KERB 1,2\r\n0=a note, 1,5\r\n")));
+
+    // Cut inside the last value: "8=9" of "8=90.1234" is warned about; a last
+    // line as precise as the one before it, or ended, is not.
+    for (const auto& [tail, warned] : std::vector<std::pair<std::string, bool>>{
+             {"5=102\r\n8=9", true}, {"5=102\r\n8=90.1235", false}, {"5=102\r\n8=9\r\n", false}}) {
+        SCOPED_TRACE(tail);
+        RawGridWriter cutOut;
+        ProgressBar cutBar;
+        ImportContext ctx{grdIN, cutOut, cutBar};
+        ReadJobFile(ctx, Write("cut.job", sound + tail));
+        EXPECT_EQ(cutOut.Warnings().find("line 8: the file ends inside this line: its value 8=9 may have "
+                                         "been cut short (8=90.1234 before it)") != std::string::npos,
+                  warned)
+            << cutOut.Warnings();
+    }
 }
 
 TEST_F(JobReaderTest, AValueThatCannotBeWrittenAddsAWarningNamingItsLineAndTheReadGoesOn) {

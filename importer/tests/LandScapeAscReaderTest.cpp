@@ -93,6 +93,28 @@ TEST_F(LandScapeAscReaderTest, ListingWithoutIndexesGivesStationsOnly) {
     EXPECT_EQ(Import("plain.asc", text, 110), expected);
 }
 
+// A station whose coordinates are written with decimal commas, or are NaN or
+// 1e308, is left out and named, never put at northing 0.
+TEST_F(LandScapeAscReaderTest, AStationWhoseCoordinatesAreNoNumbersIsLeftOutAndNamed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1: STATION ST9 known,1000,500(M),2000,250(M),50,000(M),",
+         "the station easting \"1000,500\" has a decimal comma"},
+        {"1: STATION ST9 known,NaN(M),2000.250(M),50.000(M),", "the station easting \"NaN\" is not a number"},
+        {"1: STATION ST9 known,1000.500(M),1e308(M),50.000(M),",
+         "the station northing \"1e308\" is out of range"},
+    };
+    for (const auto& [line, told] : cases) {
+        SCOPED_TRACE(line);
+        const std::string text = test::JobText(
+            {"title", "==========", "1: STATION ST1 known,1.000(M),2.000(M),3.000(M),", line, "=========="});
+        const std::vector<RowCells> rows = Import("commas.asc", text, 110);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at("5"), "ST1");
+        EXPECT_NE(control.Warnings().find(std::string("commas.asc line 4: ") + told), std::string::npos)
+            << control.Warnings();
+    }
+}
+
 TEST_F(LandScapeAscReaderTest, DescriptionWithoutClosingQuoteFailsAndNamesTheLine) {
     const std::string text = test::JobText({"title", "==========", "1: OBS,PT 5,Descr \"KERB", "=========="});
     std::string grid = NewRawGrid();

@@ -5,6 +5,8 @@
 // and imported: the same raw rows.
 #include <gtest/gtest.h>
 
+#include "GsiWord.h"
+
 #include "GsiLines.h"
 #include "ImporterFixture.h"
 #include "QPLFileIn.h"
@@ -61,8 +63,23 @@ TEST(GetLeicaField, UnitsSetTheDecimalsAndTheStripSetTakesLeadingCharacters) {
         EXPECT_EQ(GetLeicaField(c.line, c.word, c.width, c.strip), c.expected);
     }
     bool notDigit = false;
-    EXPECT_EQ(GetLeicaField(Gsi8("31", "..0x", "00012345"), 31, 8, "+0", &notDigit), "+00012345");
+    EXPECT_EQ(GetLeicaField(Gsi8("31", "..0x", "00012345"), 31, 8, "+0", &notDigit), "12.345");
     EXPECT_TRUE(notDigit);
+}
+
+// Every unit a word may state, by the one decimals rule the converter shares
+// (rawwords::GsiUnitDecimals): no digit reads as metres, as the converter does.
+TEST(GetLeicaField, EveryUnitDigitByTheSharedDecimalsRule) {
+    const std::pair<char, const char*> cases[] = {
+        {'0', "12.345"}, {'1', "12.345"}, {'2', "12345"},  {'3', "12345"}, {'4', ".12345"}, {'5', "12345"},
+        {'6', "1.2345"}, {'7', "1.2345"}, {'8', ".12345"}, {'9', "12345"}, {'.', "12.345"}, {'x', "12.345"},
+    };
+    for (const auto& [unit, expected] : cases) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(GetLeicaField(Gsi8("31", std::string("..0") + unit, "00012345"), 31, 8, "+0"), expected);
+        const std::optional<std::size_t> decimals = rawwords::GsiUnitDecimals(unit);
+        EXPECT_EQ(decimals.has_value(), std::string(expected) != "12345");
+    }
 }
 
 TEST_F(LeicaGsiReadersTest, Gsi16ObservationsStationsAndCodeBlocks) {
@@ -139,9 +156,7 @@ TEST_F(LeicaGsiReadersTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
          "bad.gsi line 1: no point; the line is left out"},
         {116,
          "*" + Gsi16("11", "0001", "1001") + Gsi16("21", ".324", kAngle90) + Gsi16("31", "..0x", "12345"),
-         "bad.gsi line 1: word 31 has a unit that is not a digit; its value \"+0000000000012345\" is taken "
-         "as it "
-         "stands"},
+         "bad.gsi line 1: word 31 has a unit that is not a digit; its value \"12.345\" is read in metres"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -127,8 +127,9 @@ std::string GsiLine::Trimmed(int word, std::string_view trimSet) const {
     const std::size_t at = first_[word];
     std::string value = rawwords::GsiSignedData(text_, at, static_cast<std::size_t>(width_));
     if (rawwords::GsiWordHasUnit(word)) {
-        const char unit = rawwords::GsiUnitAt(text_, at);
-        rawwords::InsertGsiPoint(value, unit == '4' || unit == '8' ? 5 : unit == '6' ? 4 : 3);
+        if (const std::optional<std::size_t> decimals =
+                rawwords::GsiUnitDecimals(rawwords::GsiUnitAt(text_, at)))
+            rawwords::InsertGsiPoint(value, *decimals);
     }
     if (!trimSet.empty()) value.erase(0, value.find_first_not_of(trimSet));
     return value;

@@ -56,7 +56,7 @@ std::string WithoutTrailingZeros(const std::string& value) {
 
 class Sdr2xReader {
 public:
-    Sdr2xReader(RawOutput& out, int mode) : out_(out), mode_(mode) {}
+    Sdr2xReader(ConverterContext& context) : context_(context), out_(context.output), mode_(context.mode) {}
 
     void Handle(std::string_view line) {
         switch (RecordType(line)) {
@@ -107,6 +107,18 @@ private:
 
     void Coordinates(std::string_view line) {
         const rawwords::SdrCoordinates record = rawwords::SplitSdrCoordinates(line);
+        // A coordinate that is not a number leaves the record out, named, as
+        // the importer's own SDR reader does.
+        for (const auto& [name, value] :
+             {std::pair{"easting", record.east}, std::pair{"northing", record.north},
+              std::pair{"height", record.height}})
+            if (value.find_first_not_of(' ') != std::string_view::npos && !IsFieldNumber(value))
+                return context_.Note(FormatC("the %s \"%.*s\" is not a number; the line is left out", name,
+                                             static_cast<int>(value.size()), value.data()));
+        // A record cut after its easting (the file ends inside it) is no point at northing 0.
+        if (record.north.find_first_not_of(' ') == std::string_view::npos &&
+            record.east.find_first_not_of(' ') != std::string_view::npos)
+            return context_.Note("the record ends before its northing (cut short); the line is left out");
         const std::pair<const char*, std::string> labels[] = {
             {"5=", TrimLeading(TrimLeading(record.point, "0"), " ")},
             {"4=", TrimTrailing(record.code, " ")},
@@ -122,7 +134,22 @@ private:
         if (mode_ != kPointsInPlace) block_.append("\n");
     }
 
+    // Whether each named column holds a number (or nothing); the first that
+    // does not is named and the record left out.
+    bool NumbersIn(std::string_view line, std::initializer_list<std::pair<const char*, std::size_t>> fields) {
+        for (const auto& [name, start] : fields) {
+            const std::string value = Columns(line, start, 10);
+            if (value.find_first_not_of(' ') == std::string::npos || IsFieldNumber(value)) continue;
+            context_.Note(
+                FormatC("the %s \"%s\" is not a number; the line is left out", name, value.c_str()));
+            return false;
+        }
+        return true;
+    }
+
     void Observation(std::string_view line) {
+        if (!NumbersIn(line, {{"slope distance", 12}, {"vertical angle", 22}, {"horizontal angle", 32}}))
+            return;
         Write("5=", PointName(line, 8));
         height_.WriteOnce(out_);
         std::string code = TrimTrailing(Rest(line, 42), " ");
@@ -133,6 +160,7 @@ private:
         Write("9=", TrimLeading(WithoutTrailingZeros(Columns(line, 12, 10)), "0"));
     }
 
+    ConverterContext& context_;
     RawOutput& out_;
     int mode_;
     PendingHeight height_;
@@ -224,7 +252,7 @@ bool ConvertSdr(ConverterContext& context) {
         if (!ReadRawLine(context.input, line)) return true; // no header: nothing to read
     } while (!line.starts_with("00"));
     if (line.find("SDR2") != std::string::npos) {
-        Sdr2xReader reader(context.output, context.mode);
+        Sdr2xReader reader(context);
         ReadRecords(context, reader, line);
         reader.End();
     } else {

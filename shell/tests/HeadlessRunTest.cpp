@@ -108,7 +108,7 @@ TEST_F(HeadlessRunTest, CommandsThatDidNothingFailTheRunWithTheirMessageOnStanda
         {"runtestsuite afolder.dxf", 1, "it is a folder"},
         {"runtestsuite \"no list.txt\"", 1, "no list.txt cannot be used: the file was not found"},
         {"elevbaseline", 1, "Nothing was picked"},
-        {"roads loadtmp nosuch", 1, "cannot be loaded"},
+        {"roads loadtmp nosuch", 1, "was not loaded"},
         {"saveas ok.VN5", 0, ""},
     };
     for (const Case& c : cases) {

@@ -160,14 +160,6 @@ WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project, CADctrl&
         return grids.gridRAW.Rows() <= 1 &&
                std::atol(cad.Selection().GetSelectionInfo("TOTALCOUNT").c_str()) == 0;
     };
-    host.newDrawing = [&project, &cad] {
-        cadengine::Document* drawing = cad.GetVD() ? cad.GetVD()->Engine() : nullptr;
-        if (!drawing) return;
-        drawing->New();
-        if (project.drawingReplaced) project.drawingReplaced();
-    };
-    // The large file drawn straight into the drawing becomes survey features.
-    host.loadCADasFeatures = [&alpha] { alpha.RunCommand("loadcad"); };
     host.commandLog = [](const std::string& text) { VN5::QA(text); };
     host.reloadRecentFiles = [&alpha] { alpha.LoadMRU(); };
     host.showTab = [&grids](int tab) {

@@ -214,6 +214,19 @@ TEST_F(StationFileTest, BadLinesChangeNothing) {
     EXPECT_TRUE(logged);
 }
 
+// A file that ends inside its last value (no line end, fewer decimals than the
+// line before) is noted, naming the line; a sound last line is not.
+TEST_F(StationFileTest, ALastValueCutShortIsNoted) {
+    for (const char* tail : {"42", "42.17\r\n", "42.170"}) {
+        shell.feedback.clear();
+        Import(std::string("S1,5014.895,8035.583,40.125\r\nS2,5050.000,8000.000,") + tail);
+        bool noted = false;
+        for (const std::string& line : shell.feedback)
+            noted = noted || line.find("line 2: the file ends inside this line") != std::string::npos;
+        EXPECT_EQ(noted, std::string(tail) == "42") << tail;
+    }
+}
+
 // A file that cannot be taken is refused as the user's, naming it (and the
 // line), the user told once and the grids left as they were; a cancelled
 // dialog does nothing.
@@ -237,6 +250,13 @@ TEST_F(StationFileTest, UnreadableFilesAreRefusedAndCancelledDialogsDoNothing) {
         {"garbage", "hello world\r\n", true, "line 1"},
         {"truncated", "B,1,2,3\r\nC,1,", true, "line 2"},
         {"random bytes with key=value", random, true, ", line "},
+        {"decimal commas", "S1,5014,895,8035,583,42,980\r\n", true, "line 1 has 7 fields"},
+        {"NaN", "S1,NaN,8035.583,42.980\r\n", true, "\"NaN\" is not a coordinate: it is not a number"},
+        {"inf", "S1,5014.895,inf,42.980\r\n", true, "line 1"},
+        {"1e308", "S1,5014.895,8035.583,1e308\r\n", true,
+         "\"1e308\" is not a coordinate: it is out of range"},
+        {"junk and one station line", random + "\r\nS1,5014.895,8035.583,42.980\r\n", true, ", line "},
+        {"a 1 MB line", std::string(1 << 20, 'x') + "\r\nS1,5014.895,8035.583,42.980\r\n", true, "line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

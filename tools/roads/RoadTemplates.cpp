@@ -3,6 +3,7 @@
 #include "GridFile.h"
 #include "RoadGrids.h"
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,16 +37,56 @@ std::string TemplatePath(const std::string& folder, const std::string& name) {
     return folder + "/" + name + ".TPD";
 }
 
-bool LoadTemplateFile(Grid& def, const std::string& folder, const std::string& name) {
+namespace {
+
+// Why a template file's rows cannot be a template, "" when they can: the
+// headings first, then rows of no more than the four columns whose segment,
+// offset and elevation are numbers (or empty) by the number rule of users' files.
+std::string TemplateRowsFault(const Grid& loaded) {
+    static const char* const kHeadings[] = {"Seg", "Feature", "Offset", "Elevation"};
+    if (loaded.Rows() < 1) return "it holds no rows";
+    for (int col = 1; col < kDefColumns; ++col)
+        if (!vb::EqualsNoCase(vb::Trim(loaded.TextView(0, col)), kHeadings[col]))
+            return "line 1 is not the template headings (Seg,Feature,Offset,Elevation)";
+    for (int row = 1; row < loaded.Rows(); ++row) {
+        const std::string line = "line " + std::to_string(row + 1);
+        for (int col = kDefColumns; col < loaded.Cols(); ++col)
+            if (!vb::Trim(loaded.TextView(row, col)).empty())
+                return line + " has more than four fields (decimal commas?)";
+        for (int col :
+             {static_cast<int>(kDefSeg), static_cast<int>(kDefOffset), static_cast<int>(kDefElevation)}) {
+            const std::string text = vb::Trim(loaded.TextView(row, col));
+            if (const std::string fault = vb::NumberFault(text); !text.empty() && !fault.empty())
+                return line + ": the " + kHeadings[col] + " \"" + text.substr(0, 40) + "\" " + fault;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool LoadTemplateFile(Grid& def, const std::string& folder, const std::string& name, std::string* why) {
     const std::string path = TemplatePath(folder, name);
+    const auto refused = [&](const std::string& reason) {
+        if (why) *why = "The template " + path + " was not loaded: " + reason;
+        return false;
+    };
     std::error_code ec;
-    if (name.empty() || !std::filesystem::is_regular_file(path, ec) ||
-        std::filesystem::file_size(path, ec) == 0)
-        return false;
+    if (name.empty() || !std::filesystem::is_regular_file(path, ec)) return refused("the file was not found");
+    if (std::filesystem::file_size(path, ec) == 0) return refused("the file is empty");
+    // The rows are checked whole before the grid changes.
+    Grid loaded;
     try {
-        LoadCommaTextRows(def, path, false);
-    } catch (const vn::grid::GridFileError&) {
-        return false;
+        vn::grid::LoadGridFile(loaded, path, vn::grid::GridFileCommaText);
+    } catch (const vn::grid::GridFileError& failure) {
+        return refused(failure.what());
+    }
+    if (const std::string fault = TemplateRowsFault(loaded); !fault.empty()) return refused(fault);
+    def.SetRows(1);
+    for (int row = 1; row < loaded.Rows(); ++row) {
+        const int target = AppendGridRow(def, {std::to_string(row)});
+        for (int col = 1; col < std::min(def.Cols(), loaded.Cols()); ++col)
+            def.SetTextMatrix(target, col, std::string(loaded.TextView(row, col)));
     }
     return true;
 }

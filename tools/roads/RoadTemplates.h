@@ -28,8 +28,11 @@ std::optional<TemplateFeature> FindFeature(const std::vector<TemplateFeature>& f
 
 std::string TemplatePath(const std::string& folder, const std::string& name);
 // Loads a template into gridTMPdef (cut to its headings first); false, with the
-// grid unchanged, when the file is missing, empty or unreadable.
-bool LoadTemplateFile(vn::grid::Grid& gridTMPdef, const std::string& folder, const std::string& name);
+// grid unchanged and why (when given) naming the file and the line, when the
+// file is missing, empty, unreadable or not a template (no headings, more than
+// four fields, an offset or elevation that is not a number).
+bool LoadTemplateFile(vn::grid::Grid& gridTMPdef, const std::string& folder, const std::string& name,
+                      std::string* why = nullptr);
 // Saves gridTMPdef as a template, making the folder first. Throws
 // vn::grid::GridFileError naming the file when it cannot be written.
 void SaveTemplateFile(const vn::grid::Grid& gridTMPdef, const std::string& folder, const std::string& name);

@@ -69,11 +69,20 @@ bool KnownElement(std::string type, std::initializer_list<const char*> names) {
 std::string ReadAlignmentText(const Grid& grid, Grid& read, const std::string& path, bool plan) {
     if (const std::string why = vn::files::WhyUnreadable(path); !why.empty()) return path + ": " + why;
     read = grid;
+    Grid fields;
     try {
+        vn::grid::LoadGridFile(fields, path, vn::grid::GridFileCommaText);
         LoadCommaTextRows(read, path, true);
     } catch (const vn::grid::GridFileError& failure) {
         return failure.what();
     }
+    // A field past the grid's columns would be dropped, and the fields before it
+    // read in the wrong columns: decimal commas ("0,000") split every number.
+    for (int row = 1; row < fields.Rows() - 1; ++row)
+        for (int col = grid.Cols(); col < fields.Cols(); ++col)
+            if (!vb::Trim(fields.TextView(row, col)).empty())
+                return path + ", line " + std::to_string(row + 1) + ": more than " +
+                       std::to_string(grid.Cols()) + " fields (decimal commas?)";
     if (read.Rows() < 2) return path + " holds no alignment: expected a heading line and element lines";
     const int typeCol = plan ? static_cast<int>(kHrzType) : static_cast<int>(kVrtType);
     const std::vector<int> numbers = plan ? std::vector<int>{kHrzStartChain, kHrzEasting, kHrzNorthing}

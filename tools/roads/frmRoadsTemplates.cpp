@@ -3,7 +3,6 @@
 // the road sent to a field controller.
 #include "AppGlobals.h"
 #include "Document.h"
-#include "FileContents.h"
 #include "GridFile.h"
 #include "Messages.h"
 #include "RoadBatter.h"
@@ -60,16 +59,14 @@ std::vector<std::string> frmRoads::LayersStartingWith(const std::vector<std::str
 }
 
 bool frmRoads::cnoTmpDefList_Click(const std::string& name) {
-    const bool loaded = LoadTemplateFile(grids.gridTMPdef, txtTemplateFolder, name);
-    Changed();
-    if (!loaded) {
-        const std::string path = TemplatePath(txtTemplateFolder, name);
-        const std::string why = vn::files::WhyUnreadable(path);
-        LastProblem =
-            "The template " + path + " cannot be loaded: " + (why.empty() ? "it is not a template" : why);
-        VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
+    std::string why;
+    if (!LoadTemplateFile(grids.gridTMPdef, txtTemplateFolder, name, &why)) {
+        LastProblem = why;
+        VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation);
+        return false;
     }
-    return loaded;
+    Changed();
+    return true;
 }
 
 bool frmRoads::btnSaveTmp_Click(const std::string& name) {

@@ -1,6 +1,11 @@
 // The SDR reader (codes 4, 7, 29, 57, 65) and the Leica IDX reader (codes 10, 59).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "RunConverter.h"
 #include "readers/ReaderCases.h"
 
@@ -75,6 +80,57 @@ TEST(Sdr, Sdr2xLayout) {
          with({"5=12"}, shotLabels)},
     };
     ExpectReaderCases(cases);
+}
+
+// The shared fixture testdata/importer/coords.sdr through the converter: its
+// coordinate record "1x20.000" is left out and named, as the importer's own SDR
+// reader (mode 121) leaves it out, never read as 1.000.
+TEST(Sdr, ACoordinateThatIsNotANumberLeavesItsRecordOutAsTheImporterDoes) {
+    std::ifstream in(std::string(std::getenv("VN_SOURCE_DIR") ? std::getenv("VN_SOURCE_DIR") : ".") +
+                         "/testdata/importer/coords.sdr",
+                     std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string sdr((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const test::ConverterRun run = test::RunOver(FindConverter("ConvertSdr"), sdr, 1);
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(run.output.find("1x20"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("5=102"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("5=101"), std::string::npos) << run.output;
+    EXPECT_NE(std::find(run.notes.begin(), run.notes.end(),
+                        "line 6: the easting \"  1x20.000\" is not a number; the line is left out"),
+              run.notes.end());
+    const std::string values[] = {"180,000", "NaN", "inf", "1e308"};
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        const test::ConverterRun bad = test::RunOver(
+            FindConverter("ConvertSdr"),
+            test::JoinLines({kSdr2xHeader, "08KI0005" + R(value, 10) + R("2.000", 10) + R("3.000", 10)}), 1);
+        EXPECT_EQ(bad.output, "");
+        ASSERT_EQ(bad.notes.size(), 1u);
+        EXPECT_NE(bad.notes[0].find("line 2: the easting"), std::string::npos) << bad.notes[0];
+    }
+}
+
+// A coordinate record cut after its easting is left out, named.
+TEST(Sdr, ACoordinateRecordCutAfterItsEastingIsLeftOut) {
+    const test::ConverterRun run =
+        test::RunOver(FindConverter("ConvertSdr"), kSdr2xHeader + "\r\n08KI0101  1020.000  ", 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.notes,
+              std::vector<std::string>{
+                  "line 2: the record ends before its northing (cut short); the line is left out"});
+}
+
+// An observation whose angle has a decimal comma ("89,5510") is left out and
+// named, never read as 89 degrees.
+TEST(Sdr, AnObservationThatIsNotNumbersIsLeftOutAndNamed) {
+    const std::string shot = "09F100010012" + R("12.340", 10) + R("89,5510", 10) + R("0", 10) + "KERB";
+    const test::ConverterRun run =
+        test::RunOver(FindConverter("ConvertSdr"), test::JoinLines({kSdr2xHeader, shot}), 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.notes,
+              std::vector<std::string>{
+                  "line 2: the vertical angle \"   89,5510\" is not a number; the line is left out"});
 }
 
 // An SDR33 header whose coordinate order character is order.

@@ -163,5 +163,44 @@ TEST(RoadCommands, AnAlignmentsLevelFileIsFoundWhateverTheCaseOfItsExtension) {
     }
 }
 
+// An alignment file written with decimal commas, or holding NaN or 1e308, is
+// refused naming its line; the road loaded before stays.
+TEST(RoadCommands, AnAlignmentFileWithBadNumbersIsRefusedNamingTheLine) {
+    const std::string heading = "Seg,Type,StartChain,Easting,Northing,StartBrg,Radius,Origin,Length\r\n";
+    const std::string sound = "1,Straight,0.000,1000.000,2000.000,090.00'00\",,,100.000\r\n,,,,,,,,\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* told;
+    } const cases[] = {
+        {"decimal commas", "1,Straight,0,000,1000,000,2000,000,090.00'00\",,,100,000\r\n,,,,,,,,\r\n",
+         "road.xgd, line 2: more than"},
+        {"NaN", "1,Straight,0.000,NaN,2000.000,090.00'00\",,,100.000\r\n,,,,,,,,\r\n", "road.xgd, line 2"},
+        {"1e308", "1,Straight,0.000,1000.000,1e308,090.00'00\",,,100.000\r\n,,,,,,,,\r\n",
+         "road.xgd, line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vn::test::TempFolder folder;
+        vn::App().strWorkFolder = folder.path().string();
+        vn::test::RecordingMessageRoutine messages;
+        vn::test::RecordingCADctrl cad;
+        frmRoads roads(nullptr, cad);
+        vn::CommandKeywordTable table;
+        RegisterRoadCommands(table, roads);
+        roads.ShowRoadsBar();
+        std::ofstream(folder / "good.xgd", std::ios::binary) << heading << sound;
+        table.Find("roads")->run("importxgd " + folder / "good.xgd");
+        const vn::grid::Grid before = roads.grids.gridHRZ;
+        std::ofstream(folder / "road.xgd", std::ios::binary) << heading << c.text;
+        EXPECT_THROW(table.Find("roads")->run("importxgd " + folder / "road.xgd"), vn::CommandRefused);
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_NE(messages.messages.back().prompt.find(c.told), std::string::npos)
+            << messages.messages.back().prompt;
+        EXPECT_EQ(roads.grids.gridHRZ, before);
+        vn::App().strWorkFolder.clear();
+    }
+}
+
 } // namespace
 } // namespace vn::roads

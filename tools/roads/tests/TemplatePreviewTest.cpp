@@ -79,6 +79,38 @@ TEST_F(Preview, TemplatesAreSavedListedAndLoadedAndOverwriteIsAsked) {
     EXPECT_EQ(roads.grids.gridTMPdef.Rows(), 5);
 }
 
+// A file that is no template is refused naming the line, the grid unchanged.
+TEST_F(Preview, TemplateFilesThatAreNoTemplateAreRefusedNamingTheLine) {
+    ASSERT_TRUE(roads.btnSaveTmp_Click("TEMPLATE1"));
+    const std::string sound = vn::test::ReadFile(TemplatePath(roads.txtTemplateFolder, "TEMPLATE1"));
+    const std::size_t firstRowEnd = sound.find('\n') + 1;
+    std::string random(3000, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>(1 + (i * 7919) % 250);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* told;
+    } const cases[] = {
+        {"random bytes", random, "was not loaded: "},
+        {"decimal comma", sound + "6,Kerb,0,5,0,15\r\n", "has more than four fields"},
+        {"NaN", sound + "6,Kerb,NaN,0.15\r\n", "Offset \"NaN\" is not a number"},
+        {"1e308", sound + "6,Kerb,0.5,1e308\r\n", "Elevation \"1e308\" is out of range"},
+        {"junk and one sound line", random + "\r\n" + sound.substr(firstRowEnd), "was not loaded: "},
+        {"a 1 MB line", sound + std::string(1 << 20, 'x') + "\r\n", "Seg \"xxxx"},
+    };
+    const vn::grid::Grid before = roads.grids.gridTMPdef;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vn::test::WriteFile(TemplatePath(roads.txtTemplateFolder, "BAD"), c.text);
+        messages.messages.clear();
+        EXPECT_FALSE(roads.cnoTmpDefList_Click("BAD"));
+        EXPECT_NE(roads.LastProblem.find(c.told), std::string::npos) << roads.LastProblem;
+        EXPECT_NE(roads.LastProblem.find("BAD.TPD was not loaded"), std::string::npos) << roads.LastProblem;
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(roads.grids.gridTMPdef, before);
+    }
+}
+
 TEST_F(Preview, AWiderTemplateTakesOverFromItsChainageOnItsSide) {
     roads.btnSaveTmp_Click("TEMPLATE1");
     AppendGridRow(roads.grids.gridTMPdef, {"5", "Verge", "2", "0"});

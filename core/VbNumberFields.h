@@ -1,0 +1,32 @@
+#pragma once
+// The number rule of every reader of a user's file, and what a reader says
+// when a field breaks it. vb::ParseNumber (VbNumber.h) is the rule: a whole
+// field (blanks around it allowed) that is one number in the C form. It refuses
+// a decimal comma, trailing characters, "NaN", "inf", values whose magnitude
+// passes kLargestFieldNumber and values that underflow.
+#include <string>
+#include <string_view>
+
+#include "VbNumber.h"
+
+namespace vb {
+
+// The largest magnitude a number read from a user's file may have: beyond it a
+// value cannot be written back in the 15 significant digits the program keeps
+// (1e308 is no survey value).
+inline constexpr double kLargestFieldNumber = 1e15;
+
+// Why a field is refused by ParseNumber, "" when it is not: "is empty", "has a
+// decimal comma", "is out of range", "is not a number". For a reader's message
+// ("line 12: the angle \"1,5\" has a decimal comma").
+std::string NumberFault(std::string_view text);
+
+// Whether the last value of a file that ends without a line end may have been
+// cut off: it has fewer decimals than `model`, the same field of the line
+// before ("42" or "42.1" after "40.125").
+bool MayBeCut(std::string_view last, std::string_view model);
+
+// Whether the bytes end with a line end (CR or LF); a file cut short does not.
+bool EndsWithLineEnd(std::string_view bytes);
+
+} // namespace vb
