@@ -299,17 +299,15 @@ void frmExports::ExportRaw(std::string file) {
             };
             if (!SaveGeodimeter(job)) return;
             RawConverter& converter = services_.converter ? *services_.converter : ConverterLibrary();
-<<<<<<< HEAD
-            if (!converter.Convert(job, file, -mode).converted) RefuseUnwritten(file);
-=======
+            bool converted = false;
             try {
-                converter.Convert(job, file, -mode);
+                converted = converter.Convert(job, file, -mode).converted;
             } catch (...) {
                 removeJob();
                 throw;
             }
             removeJob();
->>>>>>> main
+            if (!converted) RefuseUnwritten(file);
             return;
         }
         if (!convertFile(saveRawGridToWorkFolder(), file, mode)) RefuseUnwritten(file);
