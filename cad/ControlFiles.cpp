@@ -110,27 +110,35 @@ void ControlFiles::openDWG(const std::string& file) {
 
 void ControlFiles::SaveDWG(const std::string& file) {
     vn::Guarded("SaveDWG", 1162, [&] {
-        PurgeUnusedBlocks(drawing_);
-        const cadengine::DrawingFormat format = cadengine::FormatOfPath(file);
-        if (format == cadengine::DrawingFormat::Native) {
-            const bool symbol = entities_.iDrawingType == 3;
-            if (symbol) entities_.iDrawingType = -3;
-            cadengine::SaveDrawing(drawing_, file);
-            if (symbol) entities_.iDrawingType = 3;
-        } else if (EndsWithUpper(file, ".JPG")) {
-            steps_.saveJpg(file);
-        } else if (format == cadengine::DrawingFormat::Dxf) {
-            ExportDxf(file);
-        } else if (format == cadengine::DrawingFormat::Dgn) {
-            cadengine::SaveDrawing(drawing_, file); // GDAL's DGN writer; failures raise
-        } else if (format == cadengine::DrawingFormat::Dwg) {
-            try {
-                cadengine::SaveDrawing(drawing_, file);
-            } catch (const cadengine::DrawingFileError& refused) {
-                VN5::ShowMessage(refused.what()); // the message names the format
-            }
+        try {
+            SaveByFormat(file);
+        } catch (const cadengine::DrawingFileError& refused) { // the user's disk or drawing
+            throw vn::CommandRefused(1162, refused.what(), "SaveDWG");
         }
     });
+}
+
+void ControlFiles::SaveByFormat(const std::string& file) {
+    PurgeUnusedBlocks(drawing_);
+    const cadengine::DrawingFormat format = cadengine::FormatOfPath(file);
+    if (format == cadengine::DrawingFormat::Native) {
+        const bool symbol = entities_.iDrawingType == 3;
+        if (symbol) entities_.iDrawingType = -3;
+        cadengine::SaveDrawing(drawing_, file);
+        if (symbol) entities_.iDrawingType = 3;
+    } else if (EndsWithUpper(file, ".JPG")) {
+        steps_.saveJpg(file);
+    } else if (format == cadengine::DrawingFormat::Dxf) {
+        ExportDxf(file);
+    } else if (format == cadengine::DrawingFormat::Dgn) {
+        cadengine::SaveDrawing(drawing_, file); // GDAL's DGN writer; failures raise
+    } else if (format == cadengine::DrawingFormat::Dwg) {
+        try {
+            cadengine::SaveDrawing(drawing_, file);
+        } catch (const cadengine::DrawingFileError& refused) {
+            VN5::ShowMessage(refused.what()); // the message names the format
+        }
+    }
 }
 
 // The export is prepared on a copy read back from the work folder's native

@@ -14,7 +14,9 @@
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -24,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -803,7 +806,7 @@ private:
         }
     }
     [[noreturn]] void Failed() const {
-        Fail("Cannot write " + Quoted(path_) + ": " + std::strerror(errno) + ".");
+        Fail("Cannot write " + Quoted(path_) + ": " + vn::files::WriteFailureReason(errno) + ".");
     }
 
     fs::path path_;
@@ -860,15 +863,57 @@ void AddFile(zip_t* z, const PackEntry& entry) {
         Fail("Cannot pack " + Quoted(entry.file) + ": " + ZipErrorText(z));
 }
 
+// The temporary names of a save: ".<archive name>.<pid>-<random>.tmp".
+std::string TempNamePrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".";
+}
+
+// The process id of a name of the temporary pattern, 0 when the name is not one.
+pid_t TempNameOwner(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return 0;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const std::size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || middle.find_first_not_of("0123456789") != dash ||
+        middle.find_first_not_of("0123456789abcdef", dash + 1) != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::strtol(middle.c_str(), nullptr, 10));
+}
+
+bool ProcessRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Temporary files an earlier save of this archive left when it was killed:
+// those whose process is gone (a save running meanwhile keeps its own).
+void RemoveStaleTempFiles(const fs::path& folder, const fs::path& target) {
+    const std::string prefix = TempNamePrefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t owner = TempNameOwner(it->path().filename().string(), prefix);
+        if (owner <= 0 || (owner != getpid() && ProcessRuns(owner))) continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    }
+}
+
+std::string RandomHex() {
+    static std::random_device device;
+    char text[17];
+    std::snprintf(text, sizeof text, "%08x%08x", device(), device());
+    return text;
+}
+
 // A new, empty file beside the target, removed again unless kept.
 class TempFileBeside {
 public:
     explicit TempFileBeside(const fs::path& target) {
         const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        RemoveStaleTempFiles(folder, target);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name(1, '.');
-            name.append(target.filename().string()).append(".").append(std::to_string(getpid()));
-            name.append("-").append(std::to_string(std::rand())).append(".tmp");
+            const std::string name =
+                TempNamePrefix(target) + std::to_string(getpid()) + "-" + RandomHex() + ".tmp";
             path_ = folder / name;
             const int fd = ::open(path_.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
             if (fd >= 0) {
@@ -877,7 +922,7 @@ public:
             }
             if (errno != EEXIST) break;
         }
-        Fail("Cannot make a temporary file in " + Quoted(folder) + " to save " + Quoted(target) + ".");
+        Fail("Cannot save " + Quoted(target) + ": " + vn::files::WriteFailureReason(errno));
     }
     ~TempFileBeside() {
         std::error_code ignored;
@@ -894,6 +939,8 @@ private:
 // An empty selection gives a file of length 0.
 void PackNew(const fs::path& archive, const fs::path& folder, unsigned threads,
              const std::function<void(double)>& progress) {
+    std::error_code ec;
+    if (fs::is_directory(archive, ec)) Fail("Cannot save " + Quoted(archive) + ": it is a folder");
     TempFileBeside temp(archive);
     std::vector<PackEntry> entries;
     ListPackEntries(folder, {}, {archive, temp.path()}, entries);

@@ -5,6 +5,7 @@
 #include "QivFormat.h"
 #include "SharedUtils.h"
 #include "VbNumber.h"
+#include "VnError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -377,6 +378,24 @@ bool StartProgram(const std::vector<std::string>& command) {
     if (pid < 0) return false;
     Unwaited().push_back(pid);
     return true;
+}
+
+std::string PathArgument(std::string_view argument) {
+    const std::size_t first = argument.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    argument = argument.substr(first, argument.find_last_not_of(" \t\r\n") - first + 1);
+    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
+        argument = argument.substr(1, argument.size() - 2);
+    return std::string(argument);
+}
+
+void WriteUserFile(const std::string& path, std::string_view contents) {
+    std::string reason;
+    if (!ReplaceFileContents(path, contents, &reason)) RefuseWrite(reason);
+}
+
+void RefuseWrite(const std::string& reason) {
+    vn::RefuseInput(reason, kWriteRefused, "WriteUserFile");
 }
 
 } // namespace Qivutils

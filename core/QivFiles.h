@@ -72,6 +72,11 @@ int CountFiles(const std::string& pattern, int attribute);
 // name(i).ext, i = 1, 2, ..., for which neither exists.
 std::string GetUniqueFileName(const std::string& path);
 
+// The one rule for a command's path argument: blanks around it dropped, and
+// one pair of double quotes around the whole taken off, so "a b/c d.dgn"
+// quoted and a b/c d.dgn bare name the same file.
+std::string PathArgument(std::string_view argument);
+
 // Path splitters ("\" and "/" both separate folders).
 std::string GetFileName(std::string_view path);  // after the last separator
 std::string GetFolder(std::string_view path);    // before the last separator; empty when none
@@ -89,9 +94,24 @@ std::string NativePath(std::string_view path);
 // file does.
 std::string ResolveFileName(std::string_view path);
 
-// Safe replacement of a user's file (temporary file in the same folder, renamed
-// over the old one).
+// The one way a file is written for the user: a temporary file in the same
+// folder, flushed and renamed over the old one only when whole. On failure the
+// old file stays and the error names the file and the reason ("Cannot write
+// <path>: the disk is full (No space left on device)"). Writers that make their
+// file through a library (pictures, PDF, DGN) produce the bytes in memory and
+// hand them over here.
 using vn::files::ReplaceFileContents;
+
+// Error number of a write the user's disk refused (the run-time "Path/File
+// access error").
+inline constexpr long kWriteRefused = 75;
+// ReplaceFileContents for a command: a failure refuses the command
+// (vn::CommandRefused: exit 1 headless, no program-error box) with the file and
+// the reason as its message.
+void WriteUserFile(const std::string& path, std::string_view contents);
+// Refuses the command for a write that failed: the message routine shows the
+// reason and vn::CommandRefused carries it.
+[[noreturn]] void RefuseWrite(const std::string& reason);
 
 // The program's scratch folder: private to the user, made once per run with an
 // unpredictable name under the system's temporary folder; no trailing "/".

@@ -33,10 +33,14 @@ bool WriteExportFile(const std::string& path, const std::string& text) {
     std::string reason;
     if (Qivutils::ReplaceFileContents(Qivutils::NativePath(path), text, &reason)) return true;
     const bool kept = std::filesystem::exists(Qivutils::NativePath(path));
-    VN5::ShowMessage("The export could not write " + path + ": " + reason + "." +
-                         (kept ? "\r\nThe file already there was kept as it was." : ""),
-                     vb::Exclamation, vn::kProgramTitle);
-    return false;
+    Qivutils::RefuseWrite("The export could not write " + path + ": " + reason + "." +
+                          (kept ? "\r\nThe file already there was kept as it was." : ""));
+}
+
+void RefuseUnwritten(const std::string& path) {
+    const std::string why = vn::files::WhyUnwritable(Qivutils::NativePath(path));
+    throw vn::CommandRefused(Qivutils::kWriteRefused,
+                             path + " was not written" + (why.empty() ? "" : ": " + why), "Export");
 }
 
 std::string ChooseTarget(const std::string& filter, const std::string& folderKey) {
@@ -50,9 +54,7 @@ std::string CellText(const OrlithGrid& grid, int row, int col) {
 }
 
 std::string Unquoted(const std::string& argument) {
-    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
-        return argument.substr(1, argument.size() - 2);
-    return argument;
+    return Qivutils::PathArgument(argument);
 }
 
 double XYZField(const std::string& xyz, int n) {

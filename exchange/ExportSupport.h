@@ -11,9 +11,13 @@ class frmGrids;
 
 namespace vn::exchange {
 
-// Puts the whole text in place of the file; a failure is told the user, and the
-// file already there (if any) stays as it was.
+// Puts the whole text in place of the file; true. A failure is told the user,
+// the file already there (if any) stays as it was, and the command is refused
+// (vn::CommandRefused: it counts failed, exit 1 headless).
 bool WriteExportFile(const std::string& path, const std::string& text);
+// Refuses the command for a target a converter did not write (the converter
+// has told the user why).
+[[noreturn]] void RefuseUnwritten(const std::string& path);
 
 // The save dialog with a filter ("Text Files (*.txt)|*.txt"); "" when cancelled.
 std::string ChooseTarget(const std::string& filter, const std::string& folderKey);
@@ -21,7 +25,7 @@ std::string ChooseTarget(const std::string& filter, const std::string& folderKey
 // The cell's text, or "" when the column does not exist (-1) or the row is out of range.
 std::string CellText(const OrlithGrid& grid, int row, int col);
 
-// A command argument without the double quotes around it.
+// A command's path argument by the one rule (Qivutils::PathArgument).
 std::string Unquoted(const std::string& argument);
 
 // The month abbreviations of date texts ("05-Mar-2009"), upper case.

@@ -262,6 +262,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         scratch.SaveGrid(temporary);
         const bool written = convertFile(temporary, file, mode);
         Qivutils::DeleteFiles(temporary);
+        if (!written) RefuseUnwritten(file);
         return written;
     });
 }
@@ -298,16 +299,18 @@ void frmExports::ExportRaw(std::string file) {
             };
             if (!SaveGeodimeter(job)) return;
             RawConverter& converter = services_.converter ? *services_.converter : ConverterLibrary();
+            bool converted = false;
             try {
-                converter.Convert(job, file, -mode);
+                converted = converter.Convert(job, file, -mode).converted;
             } catch (...) {
                 removeJob();
                 throw;
             }
             removeJob();
+            if (!converted) RefuseUnwritten(file);
             return;
         }
-        convertFile(saveRawGridToWorkFolder(), file, mode);
+        if (!convertFile(saveRawGridToWorkFolder(), file, mode)) RefuseUnwritten(file);
     });
 }
 

@@ -160,6 +160,13 @@ bool VN5FileImporter::ConvertFile(std::string strSource, std::string& strNewFile
         ExportContext ctx{io, *readers_, today_ ? today_() : LocalToday()};
         RunExportMode(ctx, iMode, strSource, strNewFile);
         return true;
+    } catch (const vn::CommandRefused& refused) {
+        // The user's disk refused the file: a plain message naming the file
+        // and the reason; the file already there is kept.
+        std::string entry = "ConvertFile: " + refused.description();
+        log_.WriteLog(entry);
+        VN5::ShowMessage(refused.description(), vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
+        return false;
     } catch (...) {
         ReportFailure("ConvertFile", kConvertFailedText);
         return false;

@@ -272,8 +272,9 @@ void CompositionRoot::WireProject() {
             vn::shell::ShowOptions(shell_.window, shell_.status, grids_.get(), page);
         };
         int filterIndex = 1;
-        const std::string chosen =
-            RunFileDialog(shell_.window, request, filterIndex, vn::shell::ExtraDialog::ExportDwg, actions);
+        const std::string chosen = WithFilterExtension(
+            RunFileDialog(shell_.window, request, filterIndex, vn::shell::ExtraDialog::ExportDwg, actions),
+            filter, filterIndex);
         if (!chosen.empty()) VN5::VN5SetINI("FOLDERS", "DWG", Qivutils::GetFolder(chosen), VN5::SystemLevel);
         return chosen;
     };

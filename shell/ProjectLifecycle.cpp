@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,6 +57,29 @@ std::string ExtensionOf(const std::string& path) {
 
 bool IsDrawingExtension(const std::string& extension) {
     return extension == "DXF" || extension == "DWG" || extension == "VDF" || extension == "DGN";
+}
+
+// Why a file to open holds nothing to open: "File not found" for a missing
+// one, otherwise what it is (empty, a folder, not readable).
+std::string NotOpenedMessage(const std::string& path) {
+    const std::string why = vn::files::WhyUnreadable(Qivutils::ResolveFileName(path));
+    if (why.empty() || why == "the file was not found") return "File not found\r\n" + path;
+    return "Cannot open " + path + ": " + why;
+}
+
+// A file's present content as far as a replacement goes: the helper renames a
+// new file over the old one, so a write changes the inode or the time.
+struct FileStamp {
+    bool exists = false;
+    ino_t inode = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(Qivutils::NativePath(path).c_str(), &info) != 0) return {};
+    return {true, info.st_ino, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 bool IsOpenKindWord(const std::string& text) {
@@ -85,6 +110,15 @@ std::string MemberIn(const std::string& folder, const std::string& name) {
     return Qivutils::ResolveFileName(folder + "/" + name);
 }
 
+// A reader's reason without the scratch folder the member was unpacked into:
+// the user knows the archive and the member, not the machine's temp path.
+std::string MemberReason(const std::exception& failure, const std::string& folder) {
+    std::string text = failure.what();
+    const std::string prefix = folder + "/";
+    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
+    return text;
+}
+
 // A grid file of the project read whole; a failure names the archive and member.
 vn::grid::Grid ReadGrid(const std::string& folder, const char* member, const std::string& archive) {
     const std::string path = MemberIn(folder, member);
@@ -93,7 +127,8 @@ vn::grid::Grid ReadGrid(const std::string& folder, const char* member, const std
     try {
         grid.LoadGrid(path);
     } catch (const std::exception& failure) {
-        throw std::runtime_error(archive + ": the member " + member + " cannot be read: " + failure.what());
+        throw std::runtime_error(archive + ": the member " + member +
+                                 " cannot be read: " + MemberReason(failure, folder));
     }
     return grid;
 }
@@ -106,7 +141,7 @@ void CheckLibraryCopy(const std::string& folder, const std::string& archive) {
         ReadLibraryFile(library);
     } catch (const std::exception& failure) {
         throw std::runtime_error(archive + ": the member " + kLocalLibName +
-                                 " cannot be read: " + failure.what());
+                                 " cannot be read: " + MemberReason(failure, folder));
     }
 }
 
@@ -357,7 +392,7 @@ bool ProjectLifecycle::OpenVN5(const std::string& requested) {
         const std::string path = requested.empty() ? alpha_.SelectFile("VN5", true, "VN5FILES") : requested;
         if (path.empty()) return false;
         if (!Qivutils::FileHasData(path)) {
-            VN5::ShowMessage("File not found\r\n" + path);
+            VN5::ShowMessage(NotOpenedMessage(path));
             return false;
         }
         alpha_.Status().AddFeedBack("Opening " + path);
@@ -387,7 +422,8 @@ bool ProjectLifecycle::OpenArchive(const std::string& path) {
     try {
         cadengine::OpenDrawing(Drawing(), drawing);
     } catch (const std::exception& failure) {
-        throw std::runtime_error(path + ": the member " + kDrawing + " cannot be read: " + failure.what());
+        throw std::runtime_error(path + ": the member " + kDrawing +
+                                 " cannot be read: " + MemberReason(failure, staging.path()));
     }
     DiscardWorkFolder(false);
     StartNewProject(true);
@@ -437,7 +473,7 @@ bool ProjectLifecycle::OpenDrawingProject(const std::string& requested) {
     std::string path = requested;
     if (!RefuseForeignDrawing(path)) return false;
     if (!Qivutils::FileHasData(path)) {
-        VN5::ShowMessage("File not found\r\n" + path);
+        VN5::ShowMessage(NotOpenedMessage(path));
         return false;
     }
     alpha_.Status().AddFeedBack("Opening " + path);
@@ -556,10 +592,9 @@ void ProjectLifecycle::PackWorkFolder(const std::string& archive) {
     VN5::FlushCommandLog(); // the archive carries the log whole
     try {
         VN5::ArchiveFolder(archive, vn::App().strWorkFolder);
-    } catch (const std::exception& failure) {
+    } catch (const std::exception& failure) { // the user's disk, not the program
         const std::string kept = fs::exists(archive) ? " The archive already there is kept as it was." : "";
-        throw std::runtime_error("The project could not be saved to " + archive + ": " + failure.what() +
-                                 kept);
+        Qivutils::RefuseWrite("The project could not be saved to " + archive + ": " + failure.what() + kept);
     }
 }
 
@@ -583,10 +618,15 @@ void ProjectLifecycle::SaveDataDown() {
 bool ProjectLifecycle::ExportDrawing(const std::string& requested) {
     std::string path = requested;
     if (!RefuseForeignDrawing(path)) return false;
-    if (ExtensionOf(path) == "JPG") {
+    const std::string extension = ExtensionOf(path);
+    if (!IsDrawingExtension(extension) && extension != "JPG")
+        Qivutils::RefuseWrite("Drawings are exported as .DXF, .DGN, .VDF or .JPG; nothing was written to " +
+                              path);
+    const FileStamp before = StampOf(path);
+    if (extension == "JPG") {
         std::string error;
-        if (!savePicture) throw std::runtime_error("pictures of the drawing cannot be made here: " + path);
-        if (!savePicture(path, error)) throw std::runtime_error(error);
+        if (!savePicture) Qivutils::RefuseWrite("Pictures of the drawing cannot be made here: " + path);
+        if (!savePicture(path, error)) Qivutils::RefuseWrite(error);
     } else {
         // The save purges unused blocks and prepares a DXF with the user's
         // drawing set aside: both drop the drawing's undo journal, so the
@@ -594,6 +634,7 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested) {
         alpha_.CAD().Files().SaveDWG(path);
         if (undoHistoryLost) undoHistoryLost();
     }
+    if (StampOf(path) == before) Qivutils::RefuseWrite("Nothing was written to " + path);
     alpha_.Status().AddFeedBack("Exported OK");
     if (alpha_.SetClickMode) alpha_.SetClickMode(99);
     return true;
@@ -724,4 +765,19 @@ void ProjectLifecycle::MergeProject(const std::string& path) {
 
 void ProjectLifecycle::ImportSurvey(const std::string& path) {
     if (importSurvey) importSurvey(path);
+}
+
+std::string WithFilterExtension(const std::string& path, const std::string& filter, int filterIndex) {
+    if (path.empty() || Qivutils::GetFileName(path).find('.') != std::string::npos) return path;
+    std::size_t start = 0;
+    for (int part = 1; part < 2 * filterIndex && start != std::string::npos; ++part) {
+        start = filter.find('|', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return path;
+    const std::string pattern = filter.substr(start, filter.find_first_of("|;", start) - start);
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0 ||
+        pattern.find_first_of("*?", 2) != std::string::npos)
+        return path;
+    return path + pattern.substr(1);
 }

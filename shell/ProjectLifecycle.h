@@ -96,3 +96,8 @@ private:
     // tree and the two depends tables, which a reprocess in between rewrites.
     std::vector<vn::grid::Grid> tempSavedSurvey_;
 };
+
+// A name typed without an extension takes the one of the filter the user chose
+// (filter "Name (*.a)|*.a|Other (*.b)|*.b", filterIndex from 1); a name with an
+// extension, or a filter with none ("*.*"), leaves the path as it is.
+std::string WithFilterExtension(const std::string& path, const std::string& filter, int filterIndex);

@@ -345,7 +345,8 @@ void RegisterProjectMergeCommands(CommandKeywordTable& table, ProjectFiles& proj
         {"importvn5", ""}, {"importdwg", "DWG"}, {"importdgn", "DGN"}};
     for (const auto& [keyword, kind] : commands)
         table.Register(keyword, StandingUndoClass(keyword),
-                       [&project, kind = std::string(kind)](const std::string& path) {
+                       [&project, kind = std::string(kind)](const std::string& argument) {
+                           const std::string path = Qivutils::PathArgument(argument);
                            project.MergeProject(path.empty() ? kind : path);
                        });
 }

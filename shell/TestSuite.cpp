@@ -40,15 +40,17 @@ std::string Now() {
     return text;
 }
 
-// A test step shows its own failure and returns; the run goes on.
-template <class Body> void Step(const char* name, Body&& body) {
+// A test step shows its own failure and returns false; the run goes on.
+template <class Body> bool Step(const char* name, Body&& body) {
     try {
         body();
+        return true;
     } catch (const std::exception& failure) {
         const long number =
             dynamic_cast<const VnError*>(&failure) ? static_cast<const VnError&>(failure).number() : 5;
         VN5::ShowMessage("Error " + std::to_string(number) + " (" + failure.what() + ") in procedure " +
                          name + " of Module VN5");
+        return false;
     }
 }
 
@@ -102,10 +104,13 @@ std::string TestSuite::RunTestSuite(const std::string& listPath) {
     const std::string folder = app.strMyData + "/TestSuite";
     fs::create_directories(folder);
     const std::string logPath = folder + "/TestLog.txt";
+    const std::string unreadable = vn::files::WhyUnreadable(listPath);
+    if (!unreadable.empty()) RefuseInput("The test list " + listPath + " cannot be used: " + unreadable);
     std::ifstream list(listPath, std::ios::binary);
-    if (!list || fs::file_size(listPath) == 0) return {};
     std::ofstream log(logPath, std::ios::binary | std::ios::trunc);
     log << "Test Suite Started at " << Now() << kLineEnd;
+    int tested = 0;
+    std::vector<std::string> failed;
     for (std::string line; std::getline(list, line);) {
         line = Trim(line);
         if (line.empty() || line[0] == ';') continue;
@@ -114,16 +119,32 @@ std::string TestSuite::RunTestSuite(const std::string& listPath) {
             continue;
         }
         const std::string archive = Trim(Qivutils::GetField(0, line, ","));
-        if (!fs::exists(archive)) continue;
-        Step("TestSuite_LoadData", [&] { TestSuite_LoadData(archive, log); });
-        if (Trim(Qivutils::GetField(1, line, ",")) == "1")
-            Step("TestSuite_TestCoords", [&] { TestSuite_TestCoords(archive, kCoordinateTolerance, log); });
-        if (Trim(Qivutils::GetField(2, line, ",")) == "1")
-            Step("TestSuite_Attributes", [&] { TestSuite_Attributes(archive, log); });
+        ++tested;
+        if (!Qivutils::FileHasData(archive)) {
+            log << archive << ": missing or empty" << kLineEnd;
+            failed.push_back(archive + " (missing or empty)");
+            continue;
+        }
+        bool passed = Step("TestSuite_LoadData", [&] { TestSuite_LoadData(archive, log); });
+        if (passed && Trim(Qivutils::GetField(1, line, ",")) == "1")
+            passed = Step("TestSuite_TestCoords",
+                          [&] { TestSuite_TestCoords(archive, kCoordinateTolerance, log); });
+        if (passed && Trim(Qivutils::GetField(2, line, ",")) == "1")
+            passed = Step("TestSuite_Attributes", [&] { TestSuite_Attributes(archive, log); });
+        if (!passed) failed.push_back(archive);
     }
     log << "Test Suite Ended at " << Now() << kLineEnd;
     log.close();
     Step("RunTestSuite", [&] { VN5::myNotepad(logPath); });
+    // A run that tested nothing, or could not test a listed project, is no pass.
+    if (tested == 0)
+        RefuseInput("The test list " + listPath + " names no reference project: nothing was tested");
+    if (!failed.empty()) {
+        std::string names;
+        for (const std::string& name : failed) names += "\r\n" + name;
+        RefuseInput(std::to_string(failed.size()) + " of " + std::to_string(tested) +
+                    " reference projects could not be tested (log " + logPath + "):" + names);
+    }
     return logPath;
 }
 
@@ -231,7 +252,8 @@ bool TestSuite::CompareGrids(std::string& report) {
 void RegisterTestSuiteCommands(vn::CommandKeywordTable& table, frmGrids& grids, ProjectFiles& project) {
     auto suite = std::make_shared<TestSuite>(grids, project);
     table.Register("runtestsuite", StandingUndoClass("runtestsuite"), [suite](const std::string& list) {
-        suite->RunTestSuite(Trim(list).empty() ? App().strAppPath + "/TestSuite.txt" : Trim(list));
+        const std::string path = Qivutils::PathArgument(list);
+        suite->RunTestSuite(path.empty() ? App().strAppPath + "/TestSuite.txt" : path);
     });
     table.Register("savecompare", StandingUndoClass("savecompare"),
                    [suite](const std::string&) { suite->SaveCompaisonGrids(); });

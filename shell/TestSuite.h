@@ -26,7 +26,9 @@ class TestSuite {
 public:
     TestSuite(frmGrids& grids, ProjectFiles& project) : grids_(grids), project_(project) {}
 
-    // Runs the list; the path of the log written ("" when the list is missing or empty).
+    // Runs the list; the path of the log written. A list that cannot be read,
+    // names no project, or a listed project that is missing or could not be
+    // tested refuses the command (vn::CommandRefused) after the run.
     std::string RunTestSuite(const std::string& listPath);
     void TestSuite_LoadData(const std::string& archive, std::ostream& log);
     void TestSuite_TestCoords(const std::string& archive, double tolerance, std::ostream& log);

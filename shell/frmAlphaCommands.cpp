@@ -151,13 +151,13 @@ void frmAlpha::RegisterShellCommands() {
         if (project_) project_->NewSurvey();
     });
     keywords_.Register({"open", "toolopen"}, UndoClass::Reset, [this](const std::string& a) {
-        if (project_ && !project_->OpenProject(a)) ++CommandsFailed;
+        if (project_ && !project_->OpenProject(Qivutils::PathArgument(a))) ++CommandsFailed;
     });
     keywords_.Register("save", UndoClass::Reset, [this](const std::string&) {
         if (project_ && !project_->SaveVN5(vn::App().strProjectFile)) ++CommandsFailed;
     });
     keywords_.Register("saveas", UndoClass::Reset, [this](const std::string& a) {
-        if (project_ && !project_->SaveVN5(a)) ++CommandsFailed;
+        if (project_ && !project_->SaveVN5(Qivutils::PathArgument(a))) ++CommandsFailed;
     });
     RegisterProjectCommands();
     keywords_.Register("mru", UndoClass::Reset, [this](const std::string& a) { OpenMRU(WholeNumber(a)); });
@@ -203,13 +203,13 @@ void frmAlpha::RegisterProjectCommands() {
             if (project_ && !project_->SaveVN5("")) ++CommandsFailed;
         });
     keywords_.Register("exportdwg", StandingUndoClass("exportdwg"), [this](const std::string& a) {
-        if (project_) project_->SaveDWG(a);
+        if (project_) project_->SaveDWG(Qivutils::PathArgument(a));
     });
     keywords_.Register("exportdgn", StandingUndoClass("exportdgn"), [this](const std::string& a) {
-        if (project_) project_->SaveDGN(a);
+        if (project_) project_->SaveDGN(Qivutils::PathArgument(a));
     });
     keywords_.Register("exportjpg", StandingUndoClass("exportjpg"), [this](const std::string& a) {
-        if (project_) project_->SaveJPG(a);
+        if (project_) project_->SaveJPG(Qivutils::PathArgument(a));
     });
     keywords_.Register("rescue", StandingUndoClass("rescue"), [this](const std::string&) {
         if (project_) project_->RescueProject();

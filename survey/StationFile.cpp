@@ -119,11 +119,7 @@ void StationFiles::ExportStns() {
                         rawText(rawRow, codeCol) + "\r\n";
             }
         }
-        std::string fault;
-        if (!Qivutils::ReplaceFileContents(Qivutils::NativePath(path), text, &fault)) {
-            VN5::ShowMessage("Error Opening " + path + "\n" + fault, vb::OKOnly, vn::kProgramTitle);
-            return;
-        }
+        Qivutils::WriteUserFile(Qivutils::NativePath(path), text);
         viewer_.ShowTextFile(Qivutils::NativePath(path));
     });
 }

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "FieldCodeSelfTest.h"
 #include "LibraryEditor.h"
+#include "QivFiles.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
@@ -92,8 +93,9 @@ void WalkRailFeatures(frmGrids& grids) {
 } // namespace
 
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
-    table.Register("importstn", vn::UndoClass::Reset,
-                   [&grids](const std::string& file) { grids.Stations().ImportStns(vb::Trim(file)); });
+    table.Register("importstn", vn::UndoClass::Reset, [&grids](const std::string& file) {
+        grids.Stations().ImportStns(Qivutils::PathArgument(file));
+    });
     table.Register("exportstn", vn::UndoClass::Undoable,
                    [&grids](const std::string&) { grids.Stations().ExportStns(); });
     table.Register("zebtestgetfeature", vn::UndoClass::Undoable, [](const std::string&) { RunSelfTest(); });

@@ -7,7 +7,9 @@
 #include "core/VnError.h"
 #include "platform/cadengine/ui/LayoutPrinter.h"
 #include "platform/headless/AnswerQueue.h"
+#include "platform/profile/FileContents.h"
 
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <filesystem>
@@ -99,11 +101,22 @@ PrintOutcome PrintCAD(CADctrlWidget& cad, QPrinter& printer) {
         outcome.declined = outcome.error.empty();
         return outcome;
     }
-    QPdfWriter writer(QString::fromStdString(outcome.pdfPath));
-    writer.setPageLayout(printer.pageLayout());
-    writer.setResolution(300);
-    outcome.printed = PrintCAD(cad, writer);
-    if (!outcome.printed) outcome.error = "the drawing could not be printed to " + outcome.pdfPath;
+    // Made in memory and put in place whole: a failed write keeps the earlier file.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(300);
+        outcome.printed = PrintCAD(cad, writer);
+    }
+    if (!outcome.printed)
+        outcome.error = "the drawing could not be printed to " + outcome.pdfPath;
+    else if (!vn::files::ReplaceFileContents(outcome.pdfPath,
+                                             std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                             &outcome.error))
+        outcome.printed = false;
     return outcome;
 }
 

@@ -105,7 +105,8 @@ void CadWindows::Print() {
         if (cad_.feedback) cad_.feedback("Not printed: " + outcome.pdfPath + " kept");
         return;
     }
-    if (!outcome.printed) throw vn::VnError(1299, "Print: " + outcome.error, "PrintCAD");
+    // The printer or the disk refused: the reason is the message, not the error box.
+    if (!outcome.printed) vn::RefuseInput("Print: " + outcome.error, 1299, "PrintCAD");
     if (!outcome.pdfPath.empty() && cad_.feedback) cad_.feedback("Written: " + outcome.pdfPath);
 }
 

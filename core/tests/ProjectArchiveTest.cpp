@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -175,6 +176,32 @@ TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadSetting) {
     }
     EXPECT_GT(packed[1].size(), 1000u);
     EXPECT_TRUE(packed[1] == packed[4]);
+}
+
+// A save killed half-way leaves its temporary file beside the archive; the
+// next save of that archive removes it, and only what is its own: a save still
+// running (its process alive), another archive's, and other names stay.
+TEST_F(ProjectArchiveTest, TheNextSaveRemovesTheTemporaryFileOfAKilledSave) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child); // a process that is gone
+    const std::string dead = std::to_string(child), alive = std::to_string(getppid());
+    const std::string stale = ".Proj.VN5." + dead + "-1804289383.tmp";
+    const std::vector<std::string> kept = {".Proj.VN5." + alive + "-1804289383.tmp",
+                                           ".Other.VN5." + dead + "-1.tmp", ".Proj.VN5.notes.tmp",
+                                           "Proj.VN5." + dead + "-1.tmp"};
+    WriteFile(temp / stale, "half an archive");
+    for (const std::string& name : kept) WriteFile(temp / name, "not ours to remove");
+    WriteFile(work / "RAW.GRD", "grid");
+    VN5::ArchiveFolder(archive, work.string(), "");
+    EXPECT_FALSE(fs::exists(temp / stale));
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(temp / name)) << name;
+    EXPECT_EQ(NamesOf(archive), std::set<std::string>{"RAW.GRD"});
+    std::size_t temporaries = 0;
+    for (const auto& entry : fs::directory_iterator(temp.path()))
+        temporaries += entry.path().filename().string().ends_with(".tmp");
+    EXPECT_EQ(temporaries, kept.size()); // the save left none of its own
 }
 
 TEST_F(ProjectArchiveTest, PackingOverAnArchiveStartsANewOne) {

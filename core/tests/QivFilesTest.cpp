@@ -183,3 +183,46 @@ TEST_F(FileHelpers, ProgramsGetTheirArgumentsAsAList) {
 }
 
 } // namespace
+
+namespace {
+
+// A write the disk refuses keeps the file already there, leaves no temporary
+// file, and refuses the command with the file and the reason; a full disk and
+// a read-only folder are the table test of the program's writers (shell).
+TEST_F(FileHelpers, AFailedWriteKeepsTheOldFileAndNamesFileAndReason) {
+    fs::create_directories(Path("folder.txt"));
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {Path("missing/out.txt"), "the folder does not exist"},
+        {Path("folder.txt"), "it is a folder"},
+        {Make("plain", "a file") + "/out.txt", "a part of the folder path is a file, not a folder"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ReplaceFileContents(c.path, "new", &error)) << c.path;
+        EXPECT_EQ(error, "Cannot write " + c.path + ": " + c.reason);
+        try {
+            WriteUserFile(c.path, "new");
+            ADD_FAILURE() << c.path << " written";
+        } catch (const vn::CommandRefused& refused) {
+            EXPECT_EQ(refused.number(), kWriteRefused);
+            EXPECT_EQ(std::string(refused.what()), error);
+        }
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_EQ(messages.messages.back().prompt, error);
+    }
+    EXPECT_TRUE(fs::is_directory(Path("folder.txt")));
+    EXPECT_EQ(vn::test::TempAppFolder::read(Path("plain")), "a file");
+    for (const auto& entry : fs::directory_iterator(tmp.root()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path(); // no temporary left
+}
+
+TEST_F(FileHelpers, AWriteReplacesTheFileWhole) {
+    const std::string path = Make("out.txt", "earlier");
+    WriteUserFile(path, "new contents");
+    EXPECT_EQ(vn::test::TempAppFolder::read(path), "new contents");
+}
+
+} // namespace

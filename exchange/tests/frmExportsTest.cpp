@@ -183,7 +183,8 @@ TEST_F(ExportsTest, UnwritableFolderIsToldAndNothingIsWritten) {
     MakeSurvey();
     folder.write("plainfile", "x");
     frmExports exports = Exports();
-    EXPECT_FALSE(exports.exportXYZfile(Out("plainfile/site.xyz"), false));
+    // Refused: the command counts failed, without the program-error box.
+    EXPECT_THROW(exports.exportXYZfile(Out("plainfile/site.xyz"), false), vn::CommandRefused);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_NE(messages.messages[0].prompt.find("could not write " + Out("plainfile/site.xyz")),
               std::string::npos)
@@ -219,9 +220,9 @@ TEST_F(ExportsTest, FullDiskKeepsTheEarlierFileWhole) {
     frmExports exports = Exports();
     {
         FileSizeLimit full(20);
-        EXPECT_FALSE(exports.exportXYZfile(Out("site.xyz"), false));
-        EXPECT_FALSE(exports.SaveGeodimeter(Out("site.job")));
-        EXPECT_FALSE(exports.exportGENIOfile(Out("site.gio"), vn::exchange::kGenioFixed));
+        EXPECT_THROW(exports.exportXYZfile(Out("site.xyz"), false), vn::CommandRefused);
+        EXPECT_THROW(exports.SaveGeodimeter(Out("site.job")), vn::CommandRefused);
+        EXPECT_THROW(exports.exportGENIOfile(Out("site.gio"), vn::exchange::kGenioFixed), vn::CommandRefused);
     }
     EXPECT_EQ(TempAppFolder::read(Out("site.xyz")), "earlier\r\n");
     EXPECT_EQ(TempAppFolder::read(Out("site.job")), "earlier job\r\n");

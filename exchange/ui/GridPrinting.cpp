@@ -1,5 +1,8 @@
 #include "GridPrinting.h"
 
+#include "QivFiles.h"
+
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -70,12 +73,22 @@ bool PaintGridTable(const GridPrintJob& job, QPagedPaintDevice& device) {
     return painter.end();
 }
 
-bool PrintGridTableToPdf(const GridPrintJob& job, const std::string& path) {
-    QPdfWriter writer(PrintText(path));
-    writer.setTitle(PrintText(job.title));
-    writer.setPageOrientation(Orientation(job));
-    writer.setResolution(150);
-    return PaintGridTable(job, writer);
+bool PrintGridTableToPdf(const GridPrintJob& job, const std::string& path, std::string* error) {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(PrintText(job.title));
+        writer.setPageOrientation(Orientation(job));
+        writer.setResolution(150);
+        if (!PaintGridTable(job, writer)) {
+            if (error) *error = "The report for " + path + " could not be drawn";
+            return false;
+        }
+    }
+    return Qivutils::ReplaceFileContents(
+        Qivutils::NativePath(path), std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
 }
 
 bool PrintGridTableWithDialog(const GridPrintJob& job, QWidget* owner) {

@@ -21,7 +21,9 @@ struct GridPrintJob {
 };
 
 bool PaintGridTable(const GridPrintJob& job, QPagedPaintDevice& device);
-bool PrintGridTableToPdf(const GridPrintJob& job, const std::string& path);
+// The table as a PDF put whole in place of the file at path (the earlier file
+// stays when the write fails); false with the file and the reason in error.
+bool PrintGridTableToPdf(const GridPrintJob& job, const std::string& path, std::string* error = nullptr);
 // The print dialog over the owner, then the table; false when cancelled.
 bool PrintGridTableWithDialog(const GridPrintJob& job, QWidget* owner);
 

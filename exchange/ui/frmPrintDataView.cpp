@@ -4,6 +4,7 @@
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "GridPrinting.h"
+#include "QivFiles.h"
 #include "frmGrids.h"
 
 #include <QApplication>
@@ -131,8 +132,8 @@ GridPrintJob JobOf(const frmPrintData& report) {
 }
 } // namespace
 
-bool PrintReportToPdf(const frmPrintData& report, const std::string& path) {
-    return PrintGridTableToPdf(JobOf(report), path);
+bool PrintReportToPdf(const frmPrintData& report, const std::string& path, std::string* error) {
+    return PrintGridTableToPdf(JobOf(report), path, error);
 }
 
 bool PaintReport(const frmPrintData& report, QPagedPaintDevice& writer) {
@@ -149,8 +150,8 @@ std::function<void(const std::string&)> PrintDataCommand(QWidget* window, frmGri
         if (!argument.empty() || !window) {
             const std::string target =
                 argument.empty() ? vn::App().strWorkFolder + "/" + report->DocumentName() + ".pdf" : argument;
-            if (!PrintReportToPdf(*report, target))
-                throw std::runtime_error("The report could not be printed to " + target);
+            std::string reason;
+            if (!PrintReportToPdf(*report, target, &reason)) Qivutils::RefuseWrite(reason);
             return;
         }
         auto* view = new frmPrintDataView(std::move(report), window);

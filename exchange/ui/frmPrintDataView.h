@@ -44,8 +44,9 @@ private:
 };
 
 // Paints the report's visible columns to a PDF file, page after page, with the
-// document name as its title; false when the file could not be written.
-bool PrintReportToPdf(const frmPrintData& report, const std::string& path);
+// document name as its title; false when the file could not be written, with
+// the file and the reason in error (the earlier file stays as it was).
+bool PrintReportToPdf(const frmPrintData& report, const std::string& path, std::string* error = nullptr);
 // The same onto any paged device (a printer).
 bool PaintReport(const frmPrintData& report, QPagedPaintDevice& device);
 

@@ -42,7 +42,7 @@ std::string GridText(const vn::grid::Grid& grid, char separator, int firstRow, i
 void WriteExportFile(const std::string& target, std::string_view text) {
     std::string reason;
     if (!vn::files::ReplaceFileContents(target, text, &reason))
-        vn::Raise(ErrConvertFile, target + ": the file cannot be written: " + reason);
+        throw vn::CommandRefused(ErrConvertFile, reason, "WriteExportFile"); // the user's disk
 }
 
 } // namespace importer

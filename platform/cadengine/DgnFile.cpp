@@ -9,10 +9,12 @@
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_string.h>
+#include <cpl_vsi.h>
 #include <gdal.h>
 #include <ogr_api.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -541,22 +543,20 @@ std::vector<std::string> ReadDgn(Document& doc, const std::string& path) {
 void WriteDgn(const Document& doc, const std::string& path) {
     const QuietGdal quiet;
     const Point3 origin = PlaneOrigin(doc, path);
-    namespace fs = std::filesystem;
-    const std::string partial = path + ".partial.dgn";
-    std::error_code ec;
-    fs::remove(partial, ec);
-    try {
-        WriteTo(doc, partial, origin);
-    } catch (...) {
-        fs::remove(partial, ec);
-        throw;
-    }
-    fs::rename(partial, path, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(partial, ec);
-        throw DrawingFileError(path + ": cannot be replaced: " + why);
-    }
+    // GDAL writes into memory; the bytes reach the disk through the one file
+    // helper, so a full or read-only disk keeps the earlier file and GDAL never
+    // meets a failing disk.
+    static std::atomic<unsigned> serial{0};
+    const std::string memory = "/vsimem/varnel-export-" + std::to_string(++serial) + ".dgn";
+    struct MemoryFile {
+        std::string name;
+        ~MemoryFile() { VSIUnlink(name.c_str()); }
+    } scratch{memory};
+    WriteTo(doc, memory, origin);
+    vsi_l_offset length = 0;
+    const GByte* bytes = VSIGetMemFileBuffer(memory.c_str(), &length, FALSE);
+    if (!bytes) throw DrawingFileError(path + ": cannot be written" + QuietGdal::Why());
+    ReplaceFileWith(path, std::string_view(reinterpret_cast<const char*>(bytes), std::size_t(length)));
 }
 
 } // namespace cadengine

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vn::files {
@@ -42,10 +43,47 @@ std::string WhyUnreadable(const std::string& path) {
     return {};
 }
 
+std::string WriteFailureReason(int fault) {
+    switch (fault) {
+    case ENOENT:
+        return "the folder does not exist";
+    case ENOTDIR:
+        return "a part of the folder path is a file, not a folder";
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full (No space left on device)";
+    case EROFS:
+        return "the folder is read-only (Read-only file system)";
+    case EACCES:
+    case EPERM:
+        return "no permission to write in the folder (Permission denied)";
+    case EISDIR:
+        return "it is a folder";
+    default:
+        return std::strerror(fault);
+    }
+}
+
+std::string WhyUnwritable(const std::string& path) {
+    std::error_code ec;
+    const fs::path target(path);
+    if (fs::is_directory(target, ec)) return WriteFailureReason(EISDIR);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (!fs::exists(folder, ec)) return WriteFailureReason(ENOENT);
+    if (!fs::is_directory(folder, ec)) return WriteFailureReason(ENOTDIR);
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0) {
+        if (disk.f_flag & ST_RDONLY) return WriteFailureReason(EROFS);
+        if (disk.f_bavail == 0) return WriteFailureReason(ENOSPC);
+    }
+    if (::access(folder.c_str(), W_OK) != 0) return WriteFailureReason(EACCES);
+    return {};
+}
+
 namespace {
 
-bool Fail(std::string* error, const std::string& what) {
-    if (error) *error = what + ": " + std::strerror(errno);
+bool Fail(std::string* error, const std::string& what, int fault) {
+    if (error) *error = what + ": " + WriteFailureReason(fault);
     return false;
 }
 
@@ -82,27 +120,33 @@ bool ReplaceFileContentsWith(const std::string& path, const std::function<void(c
     std::error_code ec;
     fs::path target(path);
     if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
+    if (fs::is_directory(target, ec)) {
+        if (error) *error = "Cannot write " + path + ": it is a folder";
+        return false;
+    }
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return Fail(error, "Cannot create a temporary file beside " + path);
-    bool written = true;
+    if (fd < 0) return Fail(error, "Cannot write " + path, errno);
+    int fault = 0; // the first failure's errno: a later call must not hide it
+    const auto failed = [&fault](bool ok) {
+        if (!ok && fault == 0) fault = errno ? errno : EIO;
+        return !ok;
+    };
     try {
-        produce([&](std::string_view piece) { return written = written && WriteAll(fd, piece); });
+        produce([&](std::string_view piece) { return fault == 0 && !failed(WriteAll(fd, piece)); });
     } catch (...) { // a producer that fails leaves no temporary file behind
         ::close(fd);
         ::unlink(temp.c_str());
         throw;
     }
-    if (written && flush) written = ::fsync(fd) == 0;
+    if (fault == 0 && flush) failed(::fsync(fd) == 0);
     ::fchmod(fd, ModeFor(target));
-    if (::close(fd) != 0) written = false;
-    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        Fail(error, "Cannot write " + path);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    failed(::close(fd) == 0);
+    if (fault == 0) failed(::rename(temp.c_str(), target.c_str()) == 0);
+    if (fault == 0) return true;
+    ::unlink(temp.c_str());
+    return Fail(error, "Cannot write " + path, fault);
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -18,6 +18,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
 // read (no permission)" or "the file is empty".
 std::string WhyUnreadable(const std::string& path);
 
+// Why a write failed, from its errno, in the user's words where the system's
+// misleads (a missing folder is "the folder does not exist", not a missing
+// file; a full disk says so).
+std::string WriteFailureReason(int fault);
+// The same reason found by looking, for a writer that gives none (an outside
+// library): a folder in the way, a missing folder, a read-only or full disk,
+// no permission; "" when none of these holds.
+std::string WhyUnwritable(const std::string& path);
+
 // Replaces a file's contents: writes a temporary file in the same folder and
 // renames it over the old one, so a failed write leaves the old file whole. A
 // symbolic link is followed (its target is replaced). With flush set the bytes

@@ -1,6 +1,7 @@
 // The program run headless end to end: VN51 --headless --script ... as a user
 // would start it, its standard output and exit status.
 #include "HeadlessRun.h"
+#include "GridFileHeader.h"
 #include "ProgramVersion.h"
 #include "SharedUtils.h"
 #include "ShellFixture.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 using vn::test::Occurrences;
@@ -62,12 +64,28 @@ TEST_F(HeadlessRunTest, ProjectThatCannotBeOpenedFailsTheRun) {
     EXPECT_EQ(broken.errors.find("Varnel Error"), std::string::npos) << broken.errors;
 }
 
+// A damaged member is named by the archive and the member, not by the
+// scratch folder it was unpacked into.
+TEST_F(HeadlessRunTest, ADamagedMemberIsNamedByItsArchiveNotByTheScratchFolder) {
+    folder.write("m/RAW.GRD", std::string(vn::kGridFileSignature) + "\x01garbage that is no grid");
+    ASSERT_EQ(std::system(("cd '" + folder.root() + "/m' && zip -q ../Damaged.VN5 RAW.GRD").c_str()), 0);
+    folder.write("ok.scr", "ze\r\n");
+    const ProgramRun run = RunProgram(folder, "--headless --script ok.scr Damaged.VN5");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("Damaged.VN5: the member RAW.GRD cannot be read: "), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find(folder.dataRoot()), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+}
+
 // Commands that did nothing they were asked to fail the run, and what the
 // program told the user reaches standard error; a user's bad file, opened or
 // imported, never gets the program-error box.
 TEST_F(HeadlessRunTest, CommandsThatDidNothingFailTheRunWithTheirMessageOnStandardError) {
     folder.write("notes.dxf", "this is a text file, not a drawing\r\n");
     folder.write("notes.raw", "hello world\r\nthis is not survey data\r\n");
+    folder.write("empty.VN5", "");
+    std::filesystem::create_directories(folder.root() + "/afolder.dxf");
     struct Case {
         const char* script;
         int status;
@@ -84,6 +102,13 @@ TEST_F(HeadlessRunTest, CommandsThatDidNothingFailTheRunWithTheirMessageOnStanda
         {"undo", 1, "There is nothing to undo"},
         {"redo", 1, "There is nothing to redo"},
         {"fooo", 1, ""},
+        // The user's own files and picks: the reason is the message, never the error box.
+        {"open empty.VN5", 1, "empty.VN5: the file is empty"},
+        {"open afolder.dxf", 1, "afolder.dxf: it is a folder"},
+        {"runtestsuite afolder.dxf", 1, "it is a folder"},
+        {"runtestsuite \"no list.txt\"", 1, "no list.txt cannot be used: the file was not found"},
+        {"elevbaseline", 1, "Nothing was picked"},
+        {"roads loadtmp nosuch", 1, "was not loaded"},
         {"saveas ok.VN5", 0, ""},
     };
     for (const Case& c : cases) {

@@ -278,7 +278,10 @@ TEST_F(ProjectLifecycleTest, SaveThatFailsHalfWayKeepsTheOldArchive) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1);
-    EXPECT_NE(LastError().find(archive), std::string::npos) << LastError() << "\n" << LastMessage();
+    // The user's disk: a message naming the archive and that it was kept, no error box.
+    EXPECT_NE(LastMessage().find("could not be saved to " + archive), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find("kept as it was"), std::string::npos) << LastMessage();
+    EXPECT_TRUE(p.log.errorBoxes.empty()) << LastError();
     EXPECT_TRUE(TempAppFolder::read(archive) == before);
     for (const fs::directory_entry& entry : fs::directory_iterator(jobs))
         EXPECT_EQ(entry.path().filename(), "Site.VN5"); // no temporary file left behind

@@ -79,19 +79,46 @@ TEST_F(TestSuiteTest, DoCompareRightAfterSaveCompareHasPassedAndNamesAChangedCel
     EXPECT_NE(report.find("(10.000,20.000,30.000<>10.000,20.000,31.000)"), std::string::npos) << report;
 }
 
-TEST_F(TestSuiteTest, ListWithCommentsAndMissingArchivesWritesTheLog) {
+TEST_F(TestSuiteTest, ListWithCommentsAndMissingArchivesWritesTheLogAndFails) {
     const std::string list = program.write("TestSuite.txt", "; a comment\r\n\r\n# Reference set A\r\n"
                                                             "/nowhere/Missing.VN5,1,1\r\n");
-    const std::string logPath = suite.RunTestSuite(list);
-    ASSERT_FALSE(logPath.empty());
-    std::ifstream in(logPath, std::ios::binary);
+    EXPECT_THROW(suite.RunTestSuite(list), vn::CommandRefused);
+    std::ifstream in(vn::App().strMyData + "/TestSuite/TestLog.txt", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("Test Suite Started at "), std::string::npos);
-    EXPECT_NE(text.str().find("\r\n# Reference set A\r\nTest Suite Ended at "), std::string::npos)
+    EXPECT_NE(text.str().find(
+                  "\r\n# Reference set A\r\n/nowhere/Missing.VN5: missing or empty\r\nTest Suite Ended at "),
+              std::string::npos)
         << text.str();
     EXPECT_FALSE(vn::App().bTestSuite);
-    EXPECT_EQ(suite.RunTestSuite(program.write("empty.txt", "")), "");
+}
+
+// A run that tested nothing is no pass: each list below refuses the command
+// with a message naming the list or the project.
+TEST_F(TestSuiteTest, ARunThatTestedNothingFails) {
+    const std::string folder = program.write("lists/keep", ""),
+                      lists = std::filesystem::path(folder).parent_path();
+    const struct {
+        std::string list;
+        std::string said;
+    } cases[] = {
+        {lists + "/none.txt", "the file was not found"},
+        {lists, "it is a folder"},
+        {program.write("lists/empty.txt", ""), "the file is empty"},
+        {program.write("lists/comments.txt", "; nothing\r\n# but comments\r\n"), "nothing was tested"},
+        {program.write("lists/garbage.txt",
+                       program.write("lists/Garbage.VN5", "not an archive") + ",1,1\r\n"),
+         "Garbage.VN5"},
+    };
+    for (const auto& c : cases) {
+        try {
+            suite.RunTestSuite(c.list);
+            ADD_FAILURE() << c.list << " passed";
+        } catch (const vn::CommandRefused& refused) {
+            EXPECT_NE(std::string(refused.what()).find(c.said), std::string::npos) << refused.what();
+        }
+    }
 }
 
 // End to end: two reference projects made by the program from jobs, the

@@ -3,6 +3,7 @@
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "Cp1252.h"
+#include "Cp1252Text.h"
 #include "RecentFiles.h"
 
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 namespace {
 
@@ -110,11 +113,20 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
     return dialog;
 }
 
+std::string HeadlessFileAnswer(const std::string& question) {
+    const bool answered = vn::ui::AnswerQueue::Instance().Remaining() > 0;
+    const std::string chosen = vn::ui::AnswerQueue::Instance().Take("SelectFile", question, "");
+    if (!answered)
+        std::fprintf(stderr, "VN51: file chooser [%s]: no answer left, no file chosen\n",
+                     cp1252::ToUtf8(question).c_str());
+    return chosen;
+}
+
 std::string RunFileDialog(QWidget* parent, const FileDialogRequest& request, int& filterIndex,
                           std::optional<vn::shell::ExtraDialog> extra,
                           const vn::shell::ExtraDialogActions& actions) {
     if (vn::ui::IsHeadless()) {
-        const std::string chosen = vn::ui::AnswerQueue::Instance().Take("SelectFile", request.title, "");
+        const std::string chosen = HeadlessFileAnswer(request.title);
         if (const int index = vn::shell::FilterIndexOf(request.filter, chosen); index > 0)
             filterIndex = index;
         return chosen;

@@ -31,6 +31,9 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
                                             const vn::shell::ExtraDialogActions& actions = {});
 
 // Shows the dialog (or takes the headless answer); "" when cancelled.
+// Headless, a file chooser takes the next answer; with none left it chooses
+// nothing and says so on standard error (the command then fails, not silently).
+std::string HeadlessFileAnswer(const std::string& question);
 std::string RunFileDialog(QWidget* parent, const FileDialogRequest& request, int& filterIndex,
                           std::optional<vn::shell::ExtraDialog> extra = {},
                           const vn::shell::ExtraDialogActions& actions = {});

@@ -33,7 +33,7 @@
 
 std::string ChooseFile(QWidget* parent, const std::string& question, const std::string& filter,
                        const std::string& startFolder, bool open) {
-    if (vn::ui::IsHeadless()) return vn::ui::AnswerQueue::Instance().Take("SelectFile", question, "");
+    if (vn::ui::IsHeadless()) return HeadlessFileAnswer(question);
     const QString folder = vn::ui::ToQString(startFolder);
     const QString chosen =
         open ? QFileDialog::getOpenFileName(parent, vn::ui::ToQString(question), folder, QtFilter(filter))

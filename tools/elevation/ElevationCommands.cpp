@@ -1,6 +1,7 @@
 #include "ElevationCommands.h"
 
 #include "AppGlobals.h"
+#include "Messages.h"
 #include "QivFiles.h"
 #include "QivGeometry.h"
 #include "VbNumber.h"
@@ -195,8 +196,11 @@ void PickTyped(frmElevation& pane, CADctrl& cad, int target, const std::string& 
             target == 1 ? "Select the Elevation Baseline" : "Select the Elevation Fence", at);
     cadengine::Document* plan = pane.Plan();
     cadengine::Entity* picked = plan && !handle.empty() ? plan->FindByHandle(handle) : nullptr;
-    if (!picked)
-        throw VnError(0, "No drawing entity \"" + handle + "\" to take as the elevation's line", "elevpick");
+    if (!picked) // the user's pick, not the program's fault
+        vn::RefuseInput(handle.empty()
+                            ? std::string("Nothing was picked to take as the elevation's line")
+                            : "No drawing entity \"" + handle + "\" to take as the elevation's line",
+                        vn::kInputRefused, "elevpick");
     cadengine::SelectionSet& click = plan->SelectionSets().Add("Click");
     click.Clear();
     click.Add(picked);

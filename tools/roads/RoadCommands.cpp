@@ -107,12 +107,18 @@ void RegisterRoadCommands(vn::CommandKeywordTable& table, frmRoads& roads) {
         if (argument.empty()) return roads.ShowRoadsBar();
         if (!roads.Visible) roads.ShowRoadsBar();
         roads.LastProblem.clear();
-        if (RunRoadAction(roads, argument)) return;
+        try {
+            if (RunRoadAction(roads, argument)) return;
+        } catch (const std::invalid_argument& wrong) { // the words typed: the user's, not the program's
+            vn::RefuseInput(wrong.what(), vn::kInputRefused, "roads");
+        }
         // A problem the editor named was shown to the user (a file not taken, a
-        // grid row the road cannot have): the user's, not the program's.
+        // grid row the road cannot have): the user's, not the program's. An
+        // action that answered no (nothing to select, no transfer engine) has
+        // said why itself.
         if (!roads.LastProblem.empty())
             throw vn::CommandRefused(vn::kInputRefused, roads.LastProblem, "roads");
-        throw std::runtime_error("roads " + argument + " did not complete");
+        throw vn::CommandRefused(vn::kInputRefused, "roads " + argument + " did not complete", "roads");
     };
     table.Register("roads", vn::UndoClass::Undoable, command);
     table.Register("toolroadsfly", vn::UndoClass::Reset, command);

@@ -1,8 +1,10 @@
 #include "LayoutPrinter.h"
 
+#include "FileContents.h"
 #include "QtPainter.h"
 #include "ViewLog.h"
 
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <cmath>
@@ -99,14 +101,21 @@ bool PrintLayout(const Document& doc, const Layout* layout, const PrintJob& job,
 
 bool PrintToPdf(const Document& doc, const Layout* layout, const PrintJob& job, const std::string& path,
                 const QPageSize& page, QPageLayout::Orientation orientation, int dpi, std::string& error) {
-    QPdfWriter writer(QString::fromStdString(path));
-    writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(page, orientation, QMarginsF()));
-    if (!PaintPage(doc, layout, job, writer, PaperOfPage(page, orientation, dpi), nullptr)) {
-        error = "The drawing could not be printed to " + path + " (see the program log)";
-        return false;
+    // Made in memory and put in place whole: a failed write keeps the earlier file.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(dpi);
+        writer.setPageLayout(QPageLayout(page, orientation, QMarginsF()));
+        if (!PaintPage(doc, layout, job, writer, PaperOfPage(page, orientation, dpi), nullptr)) {
+            error = "The drawing could not be printed to " + path + " (see the program log)";
+            return false;
+        }
     }
-    return true;
+    return vn::files::ReplaceFileContents(
+        path, std::string_view(bytes.constData(), std::size_t(bytes.size())), &error);
 }
 
 QImage PrintPreview(const Document& doc, const Layout* layout, const PrintJob& job, const QPageSize& page,

@@ -3,6 +3,8 @@
 #include "FileContents.h"
 #include "QtPainter.h"
 
+#include <QBuffer>
+
 #include <charconv>
 
 namespace cadengine {
@@ -65,11 +67,19 @@ bool SaveJpegWithWorldFile(const QImage& image, const ViewTransform& view, const
         error = "There is no picture to save as " + path;
         return false;
     }
-    if (!image.save(QString::fromStdString(path), "JPG", kJpegQuality)) {
-        error = "Cannot write the picture " + path;
+    // Encoded in memory and put in place whole, so a full disk keeps the earlier picture.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG", kJpegQuality)) {
+        error = "The picture for " + path + " could not be encoded";
         return false;
     }
     std::string reason;
+    if (!vn::files::ReplaceFileContents(path, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                        &reason)) {
+        error = reason;
+        return false;
+    }
     if (!vn::files::ReplaceFileContents(WorldFileName(path), WorldFileText(view), &reason, false)) {
         error = "Cannot write the world file " + WorldFileName(path) + ": " + reason;
         return false;

@@ -40,10 +40,10 @@ TEST(RoadCommands, ShowAndHideThePaneAndRunTheEditorsButtons) {
     EXPECT_TRUE(roads.Visible);
     EXPECT_EQ(roads.SSTab1, kTabVertical);
     EXPECT_THROW(table.Find("roads")->run("vrtnextstart 1"),
-                 std::runtime_error); // the empty row is incomplete
+                 vn::CommandRefused); // the empty row is incomplete
     EXPECT_EQ(messages.messages.back().prompt, "Line Incomplete");
-    EXPECT_THROW(table.Find("roads")->run("fly"), std::invalid_argument);
-    EXPECT_THROW(table.Find("roads")->run("vrtlevs"), std::invalid_argument);
+    EXPECT_THROW(table.Find("roads")->run("fly"), vn::CommandRefused);
+    EXPECT_THROW(table.Find("roads")->run("vrtlevs"), vn::CommandRefused);
     vn::App().strWorkFolder.clear();
 }
 

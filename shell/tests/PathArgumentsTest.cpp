@@ -1,0 +1,75 @@
+// Path arguments and drawing exports headless: one rule takes a path quoted or
+// bare for every writer; a drawing export that writes nothing fails the run
+// with the reason and without the program-error box.
+#include <filesystem>
+#include <string>
+
+#include "HeadlessRun.h"
+#include "ProjectLifecycle.h"
+#include "QivFiles.h"
+#include "TempAppFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PathArguments, QuotedOrBareNameTheSameFile) {
+    for (const char* argument : {"a b/c d.dgn", "\"a b/c d.dgn\"", "  \"a b/c d.dgn\" ", " a b/c d.dgn"})
+        EXPECT_EQ(Qivutils::PathArgument(argument), "a b/c d.dgn") << argument;
+    EXPECT_EQ(Qivutils::PathArgument("\""), "\"");
+    EXPECT_EQ(Qivutils::PathArgument(""), "");
+}
+
+TEST(PathArguments, EveryWriterTakesAQuotedPathWithBlanks) {
+    vn::test::TempAppFolder folder;
+    fs::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
+    fs::create_directories(folder.root() + "/a b");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "shell/quoted-paths");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    for (const char* name : {"c d.dgn", "c d.jpg", "c d.xyz", "c d.dxf", "c d.VN5", "c e.gio"})
+        EXPECT_GT(Qivutils::GetFileLen(folder.root() + "/a b/" + name), 0) << name << "\n" << run.output;
+    for (const auto& entry : fs::directory_iterator(folder.root()))
+        EXPECT_EQ(entry.path().filename().string().find('"'), std::string::npos) << entry.path();
+}
+
+TEST(DrawingExport, ANameWithoutExtensionTakesTheChosenFiltersOne) {
+    const std::string filter = "Dwg Files (*.dwg)|*.dwg|DXF Files (*.dxf)|*.dxf";
+    const struct {
+        std::string path;
+        int index;
+        std::string expected;
+    } cases[] = {
+        {"/w/Day", 2, "/w/Day.dxf"},     {"/w/Day", 1, "/w/Day.dwg"}, {"/w/Day.dxf", 1, "/w/Day.dxf"},
+        {"/w.x/Day", 2, "/w.x/Day.dxf"}, {"/w/Day", 3, "/w/Day"},     {"", 2, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithFilterExtension(c.path, filter, c.index), c.expected) << c.path << " " << c.index;
+    EXPECT_EQ(WithFilterExtension("Day", "All Files (*.*)|*.*", 1), "Day");
+}
+
+TEST(DrawingExport, ANameWithoutExtensionIsRefusedWithoutTheErrorBox) {
+    vn::test::TempAppFolder folder;
+    fs::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "shell/export-no-extension");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    const std::string said = run.output + run.errors;
+    EXPECT_NE(said.find("nothing was written to Day"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Exported OK"), std::string::npos) << said;
+    EXPECT_EQ(said.find("encountered an error"), std::string::npos) << said;
+}
+
+} // namespace
+
+namespace {
+
+TEST(HeadlessFileChooser, NoAnswerLeftFailsTheCommandAndSaysSo) {
+    vn::test::TempAppFolder folder;
+    folder.write("s.scr", "saveas\r\n");
+    const vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script s.scr");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("no answer left, no file chosen"), std::string::npos) << run.errors;
+}
+
+} // namespace
