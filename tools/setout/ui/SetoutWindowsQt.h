@@ -36,6 +36,7 @@ std::function<void()> RegisterSetoutCommands(CommandKeywordTable& table, CADctrl
                                              compute::frmExternalCoords* externalCoords = nullptr,
                                              std::function<std::string()> selectFeature = {},
                                              PlanTextFunction planText = {},
-                                             cad::AfterDrawOverlays* overlays = nullptr);
+                                             cad::AfterDrawOverlays* overlays = nullptr,
+                                             SetoutShellHooks hooks = {});
 
 } // namespace vn::setout
