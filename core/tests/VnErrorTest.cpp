@@ -51,6 +51,7 @@ TEST(ErrorConvention, EventHandlerShowsErrorBoxAndGoesOn) {
 TEST(ErrorConvention, ARefusalIsToldOnceAndIsNoProgramError) {
     vn::test::RecordingProgramLog log;
     vn::test::RecordingMessageRoutine messages;
+    vn::Err().Clear(); // an earlier test's caught error may still be pending
     const auto refuse = [] {
         return vn::Guarded("Outer", 1002, [] {
             return vn::Guarded("Inner", 1001,

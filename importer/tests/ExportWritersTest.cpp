@@ -143,14 +143,16 @@ TEST_F(ExportWritersTest, AFailedExportIsReportedAndLeavesTheOldTarget) {
         const char* name;
         std::string source, target;
         std::int32_t mode;
-        std::string named; // what the error box names
+        std::string named; // what the message names
+        const char* title; // a target the disk refuses is the user's problem: a plain message
     } const cases[] = {
-        {"missing source", app.root() + "/missing.grd", target, -102, app.root() + "/missing.grd"},
-        {"source that is no grid", Write("notes.grd", "notes"), target, -107, "notes.grd"},
+        {"missing source", app.root() + "/missing.grd", target, -102, app.root() + "/missing.grd",
+         "Varnel Error"},
+        {"source that is no grid", Write("notes.grd", "notes"), target, -107, "notes.grd", "Varnel Error"},
         {"SRT of a grid without data rows", SaveGrid(CoordinateGrid({}), "empty.grd"), target, -106,
-         "no data rows"},
+         "no data rows", "Varnel Error"},
         {"target in a missing folder", good, app.root() + "/no/such/out.400", -102,
-         app.root() + "/no/such/out.400"},
+         app.root() + "/no/such/out.400", "Orlith Varnel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +162,7 @@ TEST_F(ExportWritersTest, AFailedExportIsReportedAndLeavesTheOldTarget) {
         EXPECT_FALSE(control.ConvertFile(c.source, targetPath, mode));
         EXPECT_EQ(TempAppFolder::read(target), "old contents");
         ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_EQ(messages.messages[0].title, "Varnel Error");
+        EXPECT_EQ(messages.messages[0].title, c.title);
         EXPECT_NE(messages.messages[0].prompt.find(c.named), std::string::npos)
             << messages.messages[0].prompt;
     }

@@ -66,9 +66,11 @@ std::string Picture(const char* name) {
 // typed; its picture saved first. The captions of the buttons below its file
 // list land in buttons.
 void AnswerFileDialog(const QString& filter, const std::string& path, const char* picture,
-                      QStringList* buttons = nullptr) {
-    QTimer::singleShot(300, [=] {
+                      QStringList* buttons = nullptr, int triesLeft = 100) {
+    // Polls for the dialog: under a loaded machine it can take seconds to show.
+    QTimer::singleShot(100, [=] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog && triesLeft > 0) return AnswerFileDialog(filter, path, picture, buttons, triesLeft - 1);
         if (!dialog) {
             ADD_FAILURE() << "no file dialog was shown";
             if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
