@@ -122,8 +122,16 @@ void NewSurveyFeatures::AppendNewSurveyString() {
     RequestZ();
     const cad::DrawingStyle style = ports_.style ? ports_.style() : cad::DrawingStyle{};
     // The drawing's own polyline input: vertices until the user ends it, "" for fewer than two.
-    const std::string handle =
-        ports_.input.USERpolyline(style.layer, style.colour, style.lineStyle, false, false);
+    // While it runs the right-click menu offers "Close Poly".
+    ports_.input.PolylineInProgress = true;
+    std::string handle;
+    try {
+        handle = ports_.input.USERpolyline(style.layer, style.colour, style.lineStyle, false, false);
+    } catch (...) {
+        ports_.input.PolylineInProgress = false;
+        throw;
+    }
+    ports_.input.PolylineInProgress = false;
     if (handle.empty()) return;
     edits_.ConvertPolyToSurvey(handle, feature, false, true, false, "");
     ports_.drawing.Redraw();

@@ -13,6 +13,7 @@
 #include "LeastSquares.h"
 #include "Messages.h"
 #include "ProgramVersion.h"
+#include "QivFiles.h"
 #include "Reports.h"
 #include "StationSolving.h"
 #include "TableEditing.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/FormSettings.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -423,8 +425,13 @@ void frmComputations::PreviewReport() {
 
 // The diagram as the report's picture, 1000 by 750.
 DiagramPictureWriter frmComputations::DiagramPicture() {
+    // Encoded in memory and put in place whole: a failed write keeps an earlier picture.
     return [this](const std::string& jpg) {
-        return CAD->grab().scaled(1000, 750).save(QString::fromStdString(jpg), "JPG");
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!CAD->grab().scaled(1000, 750).save(&buffer, "JPG")) return false;
+        return Qivutils::ReplaceFileContents(jpg, std::string_view(bytes.constData(), bytes.size()));
     };
 }
 

@@ -224,11 +224,11 @@ public:
              [this] { Bracketed("Explode", [this] { cad_.Selection().doSelectionFunction(3, ""); }); },
              {}},
             {"&Paper Space",
-             OnSheetOutline(type),
+             OnSheetOutline(),
              [this] { SetPaperSpace(cad_.Selection().GetSelectionInfo("TAG")); },
              {}},
-            PlotGridEntry(type),
-            {"Delete Layout", OnSheetOutline(type), [this] { mnuDeleteLayout_Click(); }, {}},
+            PlotGridEntry(),
+            {"Delete Layout", OnSheetOutline(), [this] { mnuDeleteLayout_Click(); }, {}},
             {"User Variables",
              !cad_.Selection().GetSelectionInfo("PAPERSPACE").empty(),
              [this] {
@@ -244,10 +244,10 @@ public:
              {}},
         };
     }
-    // A title block's sheet outline: a polyline on a "$TBOUTLINE-<layout>" layer.
-    bool OnSheetOutline(const std::string& type) {
-        return type == "VDPOLYLINE" &&
-               Upper(cad_.Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE", 0) == 0;
+    // A title block's sheet outline: the selection's layer begins with
+    // "$TBOUTLINE" (the outlines lie on "$TBOUTLINE-<layout>" layers).
+    bool OnSheetOutline() {
+        return Upper(cad_.Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE", 0) == 0;
     }
     // The layout of the selected sheet outline goes, with its outline (and
     // its plot grid first, when it has one).
@@ -280,12 +280,11 @@ public:
     }
     // A sheet outline's plot grid, drawn or taken away again: the item shows
     // the grid's intervals and style and is ticked while the outline has one.
-    MenuEntry PlotGridEntry(const std::string& type) {
+    MenuEntry PlotGridEntry() {
         MenuEntry entry{
             "Plot Grid", false, [this] { Bracketed("Add Plot Grid", [this] { cad_.PlotGrid(); }); }, {}};
         entry.name = "Plot Grid";
-        entry.shown = type == "VDPOLYLINE" &&
-                      Upper(cad_.Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE-", 0) == 0;
+        entry.shown = OnSheetOutline();
         if (!entry.shown) return entry;
         entry.caption = cad_.PlotGridCaption();
         entry.checked = cad_.Selection().GetSelectionInfo("HASPLOTGRID") == "True";

@@ -222,7 +222,8 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
 // The road files the editor reads: the plan (XGD, its levels beside it as
 // VGD) or a TRD alignment.
 const char* const kAlignmentFilter =
-    "Road Alignments (*.xgd;*.trd)|*.xgd;*.trd|XGD Alignment (*.xgd)|*.xgd|TRD Alignment (*.trd)|*.trd";
+    "Road Alignments (*.xgd;*.vgd;*.trd)|*.xgd;*.vgd;*.trd|XGD Alignment (*.xgd)|*.xgd|"
+    "VGD Levels, read with their XGD (*.vgd)|*.vgd|TRD Alignment (*.trd)|*.trd";
 
 bool frmRoads::btnImport_Click() {
     ShellServices* shell = vn::App().pShell;
