@@ -65,11 +65,20 @@ std::string Picture(const char* name) {
 // Answers the next file dialog: the filter chosen (when given) and the path
 // typed; its picture saved first. The captions of the buttons below its file
 // list land in buttons.
+// The file dialog on screen: the active modal one, else any shown (a window an
+// earlier test left modal may stand on top of the stack).
+QFileDialog* ShownFileDialog() {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) return dialog;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
 void AnswerFileDialog(const QString& filter, const std::string& path, const char* picture,
                       QStringList* buttons = nullptr, int triesLeft = 100) {
     // Polls for the dialog: under a loaded machine it can take seconds to show.
     QTimer::singleShot(100, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = ShownFileDialog();
         if (!dialog && triesLeft > 0) return AnswerFileDialog(filter, path, picture, buttons, triesLeft - 1);
         if (!dialog) {
             ADD_FAILURE() << "no file dialog was shown";
