@@ -45,6 +45,8 @@ namespace {
 std::string TemplateRowsFault(const Grid& loaded) {
     static const char* const kHeadings[] = {"Seg", "Feature", "Offset", "Elevation"};
     if (loaded.Rows() < 1) return "it holds no rows";
+    if (loaded.Cols() < kDefColumns)
+        return "line 1 is not the template headings (Seg,Feature,Offset,Elevation)";
     for (int col = 1; col < kDefColumns; ++col)
         if (!vb::EqualsNoCase(vb::Trim(loaded.TextView(0, col)), kHeadings[col]))
             return "line 1 is not the template headings (Seg,Feature,Offset,Elevation)";

@@ -97,6 +97,7 @@ TEST_F(Preview, TemplateFilesThatAreNoTemplateAreRefusedNamingTheLine) {
         {"1e308", sound + "6,Kerb,0.5,1e308\r\n", "Elevation \"1e308\" is out of range"},
         {"junk and one sound line", random + "\r\n" + sound.substr(firstRowEnd), "was not loaded: "},
         {"a 1 MB line", sound + std::string(1 << 20, 'x') + "\r\n", "Seg \"xxxx"},
+        {"one column of lines", "a\r\nb\rc\n", "line 1 is not the template headings"},
     };
     const vn::grid::Grid before = roads.grids.gridTMPdef;
     for (const Case& c : cases) {
