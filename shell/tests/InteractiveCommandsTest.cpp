@@ -1220,3 +1220,26 @@ TEST_F(InteractiveInProcess, UndoAndRedoOfAPointDeleteKeepDrawingGridsAndDepends
     p.run("undo");
     EXPECT_TRUE(live());
 }
+
+// A project triangulated and closed (not saved) leaves no model behind: a point
+// deleted in the next project retriangulates nothing and shows no error.
+TEST_F(InteractiveInProcess, APointDeleteAfterAClosedTriangulatedProjectShowsNoError) {
+    p.run("tri");
+    ASSERT_FALSE(vn::App().ProjectSettings.ModelSettings.strModelFile.empty());
+    p.messages.answers = {vb::No};
+    p.run("new");
+    p.messages.answers.clear();
+    EXPECT_TRUE(vn::App().ProjectSettings.ModelSettings.strModelFile.empty());
+    Site(p).Build();
+    p.run("reprocess");
+    OrlithGrid& feat = grids.gridFeat;
+    cad::CADctrlWidget& cad = p.program->CAD();
+    const int row = PointRow(feat, "108");
+    ASSERT_GT(row, 0);
+    cad.Selection().doSelect("CLR", "");
+    cad.Click().Add(cad.Drawing().FindByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle)));
+    p.messages.messages.clear();
+    ASSERT_TRUE(p.alpha().Form_KeyDown(46, 0)); // Delete
+    EXPECT_TRUE(ItalicRow(feat, row));
+    for (const auto& message : p.messages.messages) ADD_FAILURE() << message.prompt;
+}
