@@ -1198,6 +1198,7 @@ TEST_F(InteractiveInProcess, UndoAndRedoOfAPointDeleteKeepDrawingGridsAndDepends
     const int dependsRows = grids.gridDepends.Rows();
     auto live = [&] {
         return !ItalicRow(feat, row) && !ItalicRow(grids.gridRAW, rawRow) && grids.isRAWaXYZrow(rawRow) &&
+               !grids.gridRAW.RowHidden(rawRow) &&
                cad.Drawing().FindByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle)) != nullptr;
     };
     auto deleted = [&] {
