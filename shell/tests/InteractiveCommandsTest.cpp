@@ -1227,10 +1227,19 @@ TEST_F(InteractiveInProcess, UndoAndRedoOfAPointDeleteKeepDrawingGridsAndDepends
 TEST_F(InteractiveInProcess, APointDeleteAfterAClosedTriangulatedProjectShowsNoError) {
     p.run("tri");
     ASSERT_FALSE(vn::App().ProjectSettings.ModelSettings.strModelFile.empty());
+    cad::CADctrlWidget& closing = p.program->CAD();
+    const int picked = PointRow(grids.gridFeat, "108");
+    ASSERT_GT(picked, 0);
+    closing.Selection().doSelect("CLR", "");
+    closing.Click().Add(
+        closing.Drawing().FindByHandle(grids.gridFeat.TextMatrix(picked, FieldOrder.FeatHandle)));
+    closing.Selection().ShowSelection();
+    ASSERT_FALSE(closing.Screen().Transient().grips.empty());
     p.messages.answers = {vb::No};
     p.run("new");
     p.messages.answers.clear();
     EXPECT_TRUE(vn::App().ProjectSettings.ModelSettings.strModelFile.empty());
+    EXPECT_TRUE(closing.Screen().Transient().grips.empty()) << "the closed project's grip";
     Site(p).Build();
     p.run("reprocess");
     OrlithGrid& feat = grids.gridFeat;
