@@ -428,9 +428,10 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     shell_.cad.Coordinates().modelLevel =
         surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
-    project_->projectClosed = [closeSetoutOrder, &roads = roads_->Logic()] {
+    project_->projectClosed = [closeSetoutOrder, &roads = roads_->Logic(), &cad = shell_.cad] {
         closeSetoutOrder();
         roads.ProjectClosed();
+        static_cast<CadInputPort&>(cad).ResetAllGrips(); // the closed project's selection grips
     };
     vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
     vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());

@@ -254,6 +254,9 @@ bool ProjectLifecycle::CloseSurvey(bool fullClose) {
     return vn::Guarded("CloseSurvey", 1465, [&] {
         if (!ConfirmClose()) return false;
         DiscardWorkFolder(fullClose);
+        // The closed project's surface model is no model of the next one: a point
+        // deleted there must not retriangulate it.
+        vn::App().ProjectSettings.ModelSettings.strModelFile.clear();
         if (projectClosed) projectClosed();
         return true;
     });

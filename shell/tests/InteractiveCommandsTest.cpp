@@ -1198,6 +1198,7 @@ TEST_F(InteractiveInProcess, UndoAndRedoOfAPointDeleteKeepDrawingGridsAndDepends
     const int dependsRows = grids.gridDepends.Rows();
     auto live = [&] {
         return !ItalicRow(feat, row) && !ItalicRow(grids.gridRAW, rawRow) && grids.isRAWaXYZrow(rawRow) &&
+               !grids.gridRAW.RowHidden(rawRow) &&
                cad.Drawing().FindByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle)) != nullptr;
     };
     auto deleted = [&] {
@@ -1219,4 +1220,36 @@ TEST_F(InteractiveInProcess, UndoAndRedoOfAPointDeleteKeepDrawingGridsAndDepends
     }
     p.run("undo");
     EXPECT_TRUE(live());
+}
+
+// A project triangulated and closed (not saved) leaves no model behind: a point
+// deleted in the next project retriangulates nothing and shows no error.
+TEST_F(InteractiveInProcess, APointDeleteAfterAClosedTriangulatedProjectShowsNoError) {
+    p.run("tri");
+    ASSERT_FALSE(vn::App().ProjectSettings.ModelSettings.strModelFile.empty());
+    cad::CADctrlWidget& closing = p.program->CAD();
+    const int picked = PointRow(grids.gridFeat, "108");
+    ASSERT_GT(picked, 0);
+    closing.Selection().doSelect("CLR", "");
+    closing.Click().Add(
+        closing.Drawing().FindByHandle(grids.gridFeat.TextMatrix(picked, FieldOrder.FeatHandle)));
+    closing.Selection().ShowSelection();
+    ASSERT_FALSE(closing.Screen().Transient().grips.empty());
+    p.messages.answers = {vb::No};
+    p.run("new");
+    p.messages.answers.clear();
+    EXPECT_TRUE(vn::App().ProjectSettings.ModelSettings.strModelFile.empty());
+    EXPECT_TRUE(closing.Screen().Transient().grips.empty()) << "the closed project's grip";
+    Site(p).Build();
+    p.run("reprocess");
+    OrlithGrid& feat = grids.gridFeat;
+    cad::CADctrlWidget& cad = p.program->CAD();
+    const int row = PointRow(feat, "108");
+    ASSERT_GT(row, 0);
+    cad.Selection().doSelect("CLR", "");
+    cad.Click().Add(cad.Drawing().FindByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle)));
+    p.messages.messages.clear();
+    ASSERT_TRUE(p.alpha().Form_KeyDown(46, 0)); // Delete
+    EXPECT_TRUE(ItalicRow(feat, row));
+    for (const auto& message : p.messages.messages) ADD_FAILURE() << message.prompt;
 }
