@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CNumbers.h"
+#include "GsiWord.h"
 
 namespace rawconv {
 
@@ -47,23 +48,10 @@ std::string DmsFromDegrees(double x) {
     return FormatC("%03.0f.%02d%02d", degrees, static_cast<int>(wholeMinutes), static_cast<int>(seconds));
 }
 
-// Decimals placed in a GSI word's value by its unit digit (0 for none).
+// Decimals placed in a GSI word's value by its unit digit (0 for none): the
+// rule the importer's GSI modes read by too.
 std::size_t GsiDecimals(char unit) {
-    switch (unit) {
-    case '6':
-    case '7':
-        return 4;
-    case '4':
-    case '8':
-        return 5;
-    case '2':
-    case '3':
-    case '5':
-    case '9':
-        return 0;
-    default:
-        return 3; // 0, 1 and any character that is not a digit
-    }
+    return rawwords::GsiUnitDecimals(unit).value_or(0);
 }
 
 bool GsiWordHasDecimals(int wordIndex) {
