@@ -5,19 +5,21 @@
 //    10,000, 100,000 and 900,000 uniform points and of 900,000-point corridor and
 //    clustered sets, against CGAL's Delaunay triangulation (spatially sorted
 //    insertion, one thread) of the same points; goal a ratio of 0.5 or less for
-//    900,000 uniform points and 1 or less for the corridor and clustered sets,
-//    under 250 bytes per point. The dump's chunks are parsed on the threads the
+//    900,000 uniform points and 1 or less for the corridor and clustered sets
+//    where the build may use 8 cores, processor time at most 3 times CGAL's
+//    (3.5 for the corridor and clustered sets) on any number, and under 250
+//    bytes per point. The dump's chunks are parsed on the threads the
 //    setting allows (one a core) while the points before are filed on one; the
 //    block plan is made and the duplicates found on kWorkPieces threads; a
 //    model of 131,072 points or more is meshed in kMeshBands bands on up to the
 //    setting's threads; the triangle file is written on a thread of its own while the
 //    next piece is made, and the point file, handed from the indexing to the
 //    triangulation unwritten, on another meanwhile.
-// Each model is built in a child process so that its peak memory is its own; the
-// times are the best of three runs, as other work on the machine only slows a run.
+// Each model is built in a fresh process (this program run again) so that its peak
+// memory is its own; the times are the best of three runs, as other work on the
+// machine only slows a run.
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -2,8 +2,12 @@
 // 900,000 points (rolling ground, about 40 m of relief), straight and smoothed,
 // through the control into a counting sink. Printed beside the time of a plain walk
 // that reads every triangle and its three vertices from the model files, the
-// reference; goal: each stream within 3 times the walk. Each figure is the best of
-// three rounds. The contour lines are worked out on threads ahead of the events:
+// reference; goal: each stream within 3 times the walk where the caller and each
+// contour thread have a core of their own, and on any number of cores a processor
+// time at most 4 times the walk's for straight contours and 15 times for smoothed
+// ones (each crossed triangle's fall, the turns into its three neighbours, the
+// fitted smoothing and the arcs of every level, against a read of three vertices).
+// Each figure is the best of three rounds. The contour lines are worked out on threads ahead of the events:
 // their number and the machine's load are printed, as the streams share the cores.
 #include <algorithm>
 #include <chrono>
