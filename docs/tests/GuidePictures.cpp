@@ -191,6 +191,24 @@ protected:
         vn::ui::AnswerQueue::Instance().Clear();
         QApplication::processEvents();
     }
+    // Runs a command that opens the window of the title (modal or not), lets
+    // `look` see it once, then closes it. False when the window never showed.
+    bool WhileOpen(const std::string& line, const QString& title, const std::function<void(QWidget&)>& look) {
+        bool seen = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* shown = TopLevel(title);
+            if (!shown || seen) return;
+            seen = true;
+            look(*shown);
+            shown->close();
+        });
+        driver.start(50);
+        p.run(line);
+        for (int waited = 0; !seen && waited < 3000; waited += 50) QTest::qWait(50);
+        driver.stop();
+        return seen;
+    }
     // The dock of a pane by its title; null when not docked.
     QDockWidget* Pane(const QString& title) {
         for (QDockWidget* dock : window().findChildren<QDockWidget*>())
@@ -239,6 +257,18 @@ TEST_F(GuidePictures, CodedDrawingAndLayers) {
     p.run("codes"); // each point's field code beside it
     Save(drawing(), "drawing-day.png");
     Save(window(), "main-window-day.png");
+    QDockWidget* grids = Pane("Grids");
+    ASSERT_NE(grids, nullptr);
+    grids->setFloating(true);
+    grids->resize(560, 520);
+    QTest::qWait(100);
+    Save(*grids, "raw-grid-grouped.png");
+    grids->setFloating(false);
+    EXPECT_TRUE(WhileOpen("featlib", "Feature Library", [](QWidget& library) {
+        library.resize(820, 560);
+        QTest::qWait(100);
+        Save(library, "library-editor.png");
+    }));
     p.run("layers");
     QWidget* layers = TopLevel("Visability Control");
     ASSERT_NE(layers, nullptr);
