@@ -19,6 +19,9 @@ Three checks, each naming the file and line at fault:
   left alone.
 - Files. Every file a page links or shows ([text](file), ![picture](file))
   exists.
+- Pictures. Every chapter shows at least one picture, and each picture the
+  guide shows is one the program makes (docs/tests/GuidePictures.cpp names
+  it), so that scripts/guide-screenshots remakes it when the program changes.
 """
 import os
 import pathlib
@@ -139,6 +142,22 @@ def missing_links(source, files):
     return faults
 
 
+def picture_faults(source):
+    guide = source / "docs" / "guide"
+    maker = source / "docs" / "tests" / "GuidePictures.cpp"
+    made = maker.read_text(encoding="utf-8") if maker.exists() else ""
+    faults = []
+    for page in sorted(guide.glob("[0-9]*.md")):
+        shown = re.findall(r"!\[[^\]]*\]\(([^)\s]+)\)", page.read_text(encoding="utf-8"))
+        if not shown:
+            faults.append("%s shows no picture" % page.relative_to(source))
+        for picture in shown:
+            if '"%s"' % pathlib.Path(picture).name not in made:
+                faults.append("%s shows %s, which docs/tests/GuidePictures.cpp does not make"
+                              % (page.relative_to(source), picture))
+    return faults
+
+
 def check(program, source, registered=None):
     """The faults found, one line each."""
     registered = registered if registered is not None else registered_keywords(program)
@@ -158,6 +177,7 @@ def check(program, source, registered=None):
             faults.append('"%s" is named in %s but the program shows no such caption or text'
                           % (quoted, ", ".join(where)))
     faults += missing_links(source, files)
+    faults += picture_faults(source)
     return faults
 
 
@@ -174,6 +194,7 @@ def self_check(program, source):
         shutil.copy(source / "README.md", copy / "README.md")
         shutil.copytree(source / "docs" / "guide", copy / "docs" / "guide")
         shutil.copytree(source / "docs" / "images", copy / "docs" / "images")
+        shutil.copytree(source / "docs" / "tests", copy / "docs" / "tests")
         for folder in ("core", "resources", "shell"):  # enough of the program for its texts
             shutil.copytree(source / folder, copy / folder)
         page = copy / "docs" / "guide" / "04-coded-drawing.md"
