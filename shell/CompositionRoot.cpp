@@ -676,9 +676,12 @@ void CompositionRoot::RegisterHelp(vn::CommandKeywordTable& table) {
     if (shell_.window) {
         help_->open = [](const std::string& address) {
             const QString text = QString::fromStdString(address);
-            const bool page = address.front() == '/';
-            if (page && !vn::shell::DesktopHasWebBrowser()) return false;
-            return QDesktopServices::openUrl(page ? QUrl::fromLocalFile(text) : QUrl(text));
+            const bool path = address.front() == '/';
+            // A page of this computer needs a web browser; xdg-open without
+            // one would start and fail unseen.
+            if ((path || address.rfind("file://", 0) == 0) && !vn::shell::DesktopHasWebBrowser())
+                return false;
+            return QDesktopServices::openUrl(path ? QUrl::fromLocalFile(text) : QUrl(text));
         };
         help_->view = [window = shell_.window](const std::string& page) {
             vn::shell::ShowGuideViewer(window, page);

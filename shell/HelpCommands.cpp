@@ -94,6 +94,14 @@ void HelpDesk::OpenOnline() {
     const std::string address = HelpOnlineAddress(error);
     if (address.empty())
         throw vn::CommandRefused(kHelpRefused, error.empty() ? "the user's guide is missing" : error, "Help");
+    // The guide's own page (the default address) falls back to the viewer as
+    // "helphelp" does; any other address is the desktop's to open.
+    if (open && view && address == FileAddress(HelpGuidePath())) {
+        if (open(address)) return;
+        view(HelpGuidePath());
+        if (tell) tell("Help: no web browser opened the guide; it is shown in the program's viewer");
+        return;
+    }
     Open(address);
 }
 

@@ -4,7 +4,8 @@
 //                 docs/help/index.html of the source tree the program was built
 //                 from) opened with the desktop's program for it;
 //   "helponline"  the address of the setting [Help] OnlineAddress opened, by
-//                 default the same guide; only http, https and file addresses;
+//                 default the same guide (shown as "helphelp" shows it);
+//                 only http, https and file addresses;
 //   "varbld"      a message box with the open project's version stamp.
 // On screen without a web browser the guide is shown in the program's own
 // viewer; without a screen nothing is opened: the address is written to the

@@ -79,6 +79,15 @@ TEST(HelpViewer, WithoutABrowserTheGuideIsShownInTheProgramsViewer) {
         viewers += w->isVisible() && w->windowTitle() == vn::shell::kGuideViewerTitle;
     EXPECT_EQ(viewers, 1);
     viewer->close();
+    QApplication::processEvents();
+
+    // "helponline" on its default address, the guide's own page, does the same.
+    {
+        NoBrowser none;
+        p.run("helponline");
+    }
+    EXPECT_NE(GuideViewer(), nullptr) << "helponline shows the guide in the viewer too";
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
 }
 
 TEST(HelpViewer, WhereNothingCanShowTheGuideAMessageSaysHowToOpenIt) {
