@@ -112,6 +112,15 @@ QImage DarkestOfBlocks(const QImage& large) {
     return small;
 }
 
+// The share of a picture's pixels of exactly one colour.
+double ColourShare(const QImage& image, QRgb colour) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    long count = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) count += (rgb.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return static_cast<double>(count) / (static_cast<double>(rgb.width()) * rgb.height());
+}
+
 QWidget* TopLevel(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == title) return w;
@@ -145,7 +154,6 @@ protected:
     std::string Here(const std::string& name) { return p.folder.root() + "/" + name; }
     frmAlphaView& window() { return *p.program->Window(); }
     QWidget& drawing() { return p.program->CAD(); }
-    std::string feedback() { return p.alpha().Status().FeedBack(); }
 
     // The morning: the control, the raw file with its codes added to the
     // library, and the computations, whose window `during` looks at while it
@@ -289,7 +297,11 @@ TEST_F(GuidePictures, SurfaceContoursAndSections) {
     p.run("toolshowiso");
     p.run("toolshadingon");
     p.run("ze");
-    Save(drawing(), "surface-cut-fill.png");
+    QApplication::processEvents();
+    const QImage cutAndFill = drawing().grab().toImage();
+    EXPECT_GT(ColourShare(cutAndFill, qRgb(0, 255, 0)), 0.01) << "fill (green) on the platform's low side";
+    EXPECT_GT(ColourShare(cutAndFill, qRgb(255, 0, 0)), 0.01) << "cut (red) on its high side";
+    Save(cutAndFill, "surface-cut-fill.png");
     p.run("toolshowdtm");
 
     // Cross sections along the road's centre line.
