@@ -20,7 +20,9 @@ from collections import Counter
 
 import ezdxf
 import numpy as np
+from ezdxf import bbox
 from ezdxf import path as ezpath
+from ezdxf.addons import MTextExplode
 from ezdxf.path import tools as path_tools
 
 TOLERANCE = 0.001
@@ -257,17 +259,15 @@ def check(file, drawn_file):
 
 
 def anchors(file):
-    from ezdxf.addons import MTextExplode
-    from ezdxf import bbox
     doc = ezdxf.readfile(file)
     msp = doc.modelspace()
     for mtext in list(msp.query("MTEXT")):
         at = mtext.dxf.insert.x
-        before = set(id(e) for e in msp)
+        before = set(e.dxf.handle for e in msp)
         with MTextExplode(msp) as explode:
             explode.explode(mtext)
         for line in msp.query("TEXT"):
-            if id(line) in before:
+            if line.dxf.handle in before:
                 continue
             box = bbox.extents([line], fast=False)
             across = (at - box.extmin.x) / (box.extmax.x - box.extmin.x)
