@@ -260,8 +260,9 @@ FreshRun RunProgramImport(int lines) {
     // warning accepted ("Accept All").
     folder.write("import.answers", "Yes\r\nYes\r\nNo\r\nNo\r\nNo\r\n");
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    FreshRun run = RunFresh({VN51_PROGRAM, "--headless", "--script", "import.scr", "--answers", "import.answers"},
-                            folder.root(), folder.root() + "/errors.txt");
+    FreshRun run =
+        RunFresh({VN51_PROGRAM, "--headless", "--script", "import.scr", "--answers", "import.answers"},
+                 folder.root(), folder.root() + "/errors.txt");
     if (run.output.find("Import Complete!") == std::string::npos) {
         std::printf("the program's import did not complete (status %d); its last output:\n%s\n", run.status,
                     run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0).c_str());
@@ -311,8 +312,8 @@ int main(int argc, char** argv) {
     long stagesPeak = 0;
     for (int lines : sizes) {
         vn::test::TempAppFolder folder;
-        const FreshRun run =
-            RunFresh({self, kStagesOption, std::to_string(lines)}, folder.root(), folder.root() + "/errors.txt");
+        const FreshRun run = RunFresh({self, kStagesOption, std::to_string(lines)}, folder.root(),
+                                      folder.root() + "/errors.txt");
         const std::size_t last = run.output.rfind("stages: ");
         std::fputs(run.output.substr(0, last).c_str(), stdout);
         const double total = NumberAfter(run.output, "stages: ");
@@ -338,11 +339,14 @@ int main(int argc, char** argv) {
         const FreshRun program = RunProgramImport(lines);
         const double ratio = static_cast<double>(program.peakMegabytes) / static_cast<double>(stagesPeak);
         std::printf("the program's import, headless (computations and drawing included), %d lines: %.2f s, "
-                    "peak memory %ld MB, %.2f x the stages' (limit %.1f; load %.1f)\n",
+                    "peak memory %ld MB, %.2f x the stages' (limit %.1f at 1,000,000 lines; load %.1f)\n",
                     lines, program.seconds, program.peakMegabytes, ratio, kProgramMemoryRatio,
                     vn::bench::LoadAverage());
         limits.Require("the program's import completed", program.status == 0);
-        limits.AtMost("the program's peak memory against the stages'", ratio, kProgramMemoryRatio);
+        // At small sizes the program's own start (its libraries, about 60 MB) outweighs the import.
+        if (lines == 1000000)
+            limits.AtMost("the program's peak memory against the stages' at 1,000,000 lines", ratio,
+                          kProgramMemoryRatio);
     }
     if (argc == 1) SelectedBuildAgainstFull(limits);
     return limits.ExitStatus();

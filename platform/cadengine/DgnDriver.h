@@ -29,10 +29,10 @@ struct Part {
 
 struct Element {
     int level = 0;
-    int colourIndex = 0;  // written: the index into the file's colour table
-    bool isPoint = false; // read: the element's geometry is a single point
-    std::string text;     // read: the element's text ("" for none)
-    std::string style;    // the feature's style string ("LABEL(t:...)", "PEN(c:#rrggbb)")
+    int colourIndex = 0;     // written: the index into the file's colour table
+    bool isPoint = false;    // read: the element's geometry is a single point
+    std::string text;        // read: the element's text ("" for none)
+    std::string style;       // the feature's style string ("LABEL(t:...)", "PEN(c:#rrggbb)")
     std::vector<Part> parts; // read: every part, collections flattened; written: one part
 };
 

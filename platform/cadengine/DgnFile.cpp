@@ -41,7 +41,8 @@ dgn::Driver& Driver() {
     };
     static const Loaded loaded = [] {
         static vn::SharedLibrary* const library = new vn::SharedLibrary;
-        if (!library->Open(vn::LibraryPlaces(kDgnLibrary, VN_DGN_LIBRARY))) return Loaded{nullptr, library->Error()};
+        if (!library->Open(vn::LibraryPlaces(kDgnLibrary, VN_DGN_LIBRARY)))
+            return Loaded{nullptr, library->Error()};
         const auto entry = library->Bind<dgn::DriverEntry>(dgn::kDriverSymbol);
         if (!entry) return Loaded{nullptr, library->File() + " holds no DGN driver"};
         return Loaded{entry(), ""};

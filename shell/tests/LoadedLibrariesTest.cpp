@@ -55,8 +55,8 @@ TEST_F(LoadedLibrariesTest, GdalIsLoadedWithTheFirstDgnAndNotBefore) {
         {"the README's day: a job imported and reduced, coordinates written, the project saved",
          "new\r\nimport site.job\r\nexportxyz site.xyz\r\nsaveas Site.VN5\r\n", false},
         {"a DXF opened and saved as DXF", "open TwoLines.dxf\r\nsaveas Copy.dxf\r\n", false},
-        {"a DXF exported as DGN and the DGN opened", "open TwoLines.dxf\r\nexportdgn Lines.dgn\r\nopen Lines.dgn\r\n",
-         true},
+        {"a DXF exported as DGN and the DGN opened",
+         "open TwoLines.dxf\r\nexportdgn Lines.dgn\r\nopen Lines.dgn\r\n", true},
     };
     for (const Case& c : cases) {
         ProgramRun run;

@@ -94,7 +94,8 @@ public:
     // False with GDAL's reason when the file does not open as a DGN.
     bool Open(const std::string& path, std::string& why) {
         const char* const drivers[] = {"DGN", nullptr};
-        dataset_.reset(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+        dataset_.reset(
+            GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
         if (!dataset_) {
             why = Why();
             return false;
@@ -223,8 +224,8 @@ public:
 
 private:
     GdalSink() = default;
-    QuietGdal quiet_;   // first made, last gone
-    MemoryFile file_;   // outlives the dataset written into it
+    QuietGdal quiet_; // first made, last gone
+    MemoryFile file_; // outlives the dataset written into it
     Dataset dataset_;
     OGRLayerH layer_ = nullptr;
 };
