@@ -38,9 +38,9 @@
 
 namespace {
 
-int argc = 1;
-char programName[] = "vn_survey_ui_tests";
-char* argv[] = {programName, nullptr};
+int windowsArgc = 1;
+char windowsProgram[] = "vn_survey_ui_tests";
+char* windowsArgv[] = {windowsProgram, nullptr};
 
 std::string ScreenshotPath(const char* name) {
     return std::string(VN_TEST_OUTPUT_DIR) + "/" + name;
@@ -102,7 +102,7 @@ protected:
         return -1;
     }
 
-    QApplication app{argc, argv};
+    QApplication app{windowsArgc, windowsArgv};
     bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::TempAppFolder folder;
     vn::test::RecordingProgramLog log;
