@@ -5,6 +5,7 @@
 #include "Accept.h"
 #include "AppGlobals.h"
 #include "ControlExtraction.h"
+#include "GoogleBenchLimits.h"
 #include "LeastSquares.h"
 #include "Means.h"
 #include "MensorControl.h"
@@ -16,8 +17,6 @@
 #include "Reports.h"
 #include "StationSolving.h"
 #include "TraverseSearch.h"
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
@@ -265,4 +264,14 @@ BENCHMARK(BM_TraverseSearch)->Arg(500)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    using vn::bench::MillisecondsAtMost;
+    const auto runs = vn::bench::RunGoogleBenchmarks(argc, argv);
+    // LIMITS_COMPUTE
+    MillisecondsAtMost(runs, "BM_ExtractAndMeans/5000", 2000);
+    MillisecondsAtMost(runs, "BM_SolveNetwork/2000/iterations:1", 2000);
+    MillisecondsAtMost(runs, "BM_LeastSquaresRun/2000/iterations:1", 2000);
+    MillisecondsAtMost(runs, "BM_MakeReport/200000/iterations:1", 2000);
+    MillisecondsAtMost(runs, "BM_TraverseSearch/500/iterations:1", 2000);
+    return vn::bench::RunLimits().ExitStatus();
+}

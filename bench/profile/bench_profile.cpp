@@ -1,6 +1,7 @@
 // Reading and writing a settings file of 5,000 keys (100 sections of 50 keys),
 // and loading the program settings beside them.
 #include "AppGlobals.h"
+#include "GoogleBenchLimits.h"
 #include "PrivateProfile.h"
 #include "ProgramSettings.h"
 #include "RecordingFakes.h"
@@ -8,8 +9,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
@@ -102,4 +101,12 @@ BENCHMARK(BM_LoadSettingsBeside5000Keys)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const auto runs = vn::bench::RunGoogleBenchmarks(argc, argv);
+    // Limits: LIMITS_PROFILE
+    vn::bench::MillisecondsAtMost(runs, "BM_FirstReadOf5000Keys", 5.0);
+    vn::bench::MillisecondsAtMost(runs, "BM_ReadAll5000Keys", 5.0);
+    vn::bench::MillisecondsAtMost(runs, "BM_WriteOneKeyIn5000", 5.0);
+    vn::bench::MillisecondsAtMost(runs, "BM_LoadSettingsBeside5000Keys", 5.0);
+    return vn::bench::RunLimits().ExitStatus();
+}
