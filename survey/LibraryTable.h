@@ -10,8 +10,9 @@
 // The field-code parser asks for the longest prefix (or suffix) of a text that
 // names a row: the hashes of all prefixes (suffixes) come from one pass over
 // the text, and only the lengths of the texts that start (end) with the text's
-// first (last) character are tried, so such a search costs time in proportion
-// to the text's length. Look-ups neither allocate nor copy the text.
+// first (last) character are tried, and of those only the lengths at which some
+// text also has the other end's character, so such a search costs time in
+// proportion to the text's length. Look-ups neither allocate nor copy the text.
 //
 // The table does not own its grid; the grid must outlive it and stay where it is.
 #include <algorithm>
