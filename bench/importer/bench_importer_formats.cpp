@@ -4,10 +4,10 @@
 // LoadFile into an empty raw grid, saved; and each export writer over a
 // 200,000-row setting-out grid through ConvertFile. Prints the best of three runs
 // of each (the readers each into a new control) with what it produced (rows added, bytes written) against the
-// targets: a reader under 3 s, a writer under 1 s. Beside each text reader's time stands the
-// time awk takes to read the same file and split its lines into fields (best of three,
-// same run) and the ratio of the two, which holds when the machine is loaded and the
-// seconds do not. Arguments, when given, are the modes to run
+// targets: a reader under 3 s of processor time, a writer under 1 s. Beside each text reader's time stands
+// the time awk takes to read the same file and split its lines into fields (best of three, same run) and the
+// ratio of the two, which holds when the machine is loaded and the seconds do not. Arguments, when given, are
+// the modes to run
 // ("bench_importer_formats 108 -107").
 #include "BenchLimits.h"
 #include "GridFile.h"
@@ -221,7 +221,6 @@ vn::grid::Grid SettingOutGrid() {
 
 void Report(const char* what, double seconds, const std::string& produced, double target) {
     std::printf("%-34s %7.3f s  %-28s target under %.0f s\n", what, seconds, produced.c_str(), target);
-    vn::bench::RunLimits().AtMost(std::string(what) + " seconds", seconds, target);
 }
 
 // An outside tool over the same file: awk reading every line and splitting it into fields.
@@ -272,8 +271,11 @@ int main(int argc, char** argv) {
             rows = reader->Output().grid().Rows() - 2;
         }
         Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
-        // Processor time varies less than the clock on a machine shared with other work.
+        // Processor time varies less than the clock on a machine shared with other
+        // work (at load 32 on two cores the clock gave 1.5 times it): it is what
+        // the target is checked against. On a quiet machine the two agree.
         std::printf("%-34s %7.3f s\n", "  its processor time", bestCpu);
+        limits.AtMost(std::string(name) + " processor seconds", bestCpu, kReaderTarget);
         limits.Require(std::string(name) + " added rows", rows > 0);
         return best;
     };
@@ -321,6 +323,7 @@ int main(int argc, char** argv) {
         });
         const auto bytes = std::filesystem::file_size(target);
         Report(name.c_str(), seconds, std::to_string(bytes) + " bytes", kWriterTarget);
+        limits.AtMost(name + " seconds", seconds, kWriterTarget);
         limits.Require(name + " wrote bytes", bytes > 0);
     }
     std::filesystem::remove_all(folder);
