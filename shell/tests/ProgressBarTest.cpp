@@ -302,4 +302,34 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
     vn::SetMessageRoutine(&p.messages);
 }
 
+// With the autosave timer ticking every 50 ms and an interval of one tick, a
+// drawing merge of seconds lets the timer tick many times: none of them saves
+// while the command runs; the autosave that fell due runs once it has ended.
+TEST(ProgressBarTest, NoAutosaveStartsWhileACommandRuns) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = *p.program->Window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    VN5::VN5SetINI("Autosave", "Interval", "1", VN5::SystemLevel);
+    const std::string path = LargeDxf(p, 10000);
+    std::vector<std::string> feedback;
+    p.alpha().Status().echo = [&](const std::string& line) { feedback.push_back(line); };
+    window.AutoSaveTimer().start(50);
+    p.run("importdwg " + path);
+    window.AutoSaveTimer().stop();
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    const auto at = [&](const std::string& start) {
+        return std::find_if(feedback.begin(), feedback.end(),
+                            [&](const std::string& line) { return line.rfind(start, 0) == 0; }) -
+               feedback.begin();
+    };
+    const auto merging = at("Merging "), merged = at("Merged "), saving = at("AutoSaving..");
+    ASSERT_LT(merged, static_cast<long>(feedback.size())) << p.alpha().Status().FeedBack();
+    EXPECT_LT(merging, merged);
+    ASSERT_LT(saving, static_cast<long>(feedback.size())) << "the autosave that fell due ran";
+    EXPECT_GT(saving, merged) << "no autosave while the merge ran";
+    EXPECT_EQ(std::count(feedback.begin(), feedback.end(), "AutoSave Complete"), 1);
+}
+
 } // namespace

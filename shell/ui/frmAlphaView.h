@@ -60,6 +60,8 @@ public:
     void ShowCoordinates(const std::string& text);
     void ShowProgress(bool visible, double position);
     QLabel* Coordinates() const { return coordinates_; }
+    // The autosave timer (one tick a minute; tests shorten it).
+    QTimer& AutoSaveTimer() { return timerAutoSave_; }
     QProgressBar* ProgressBar() const { return progress_; }
     // Long work runs on this thread: at most every 100 ms it gives the window
     // its turn, in which the events waiting are handled except input (paints,
