@@ -300,7 +300,7 @@ void CompositionRoot::SetSharedReferences() {
     // Long operations move the window's bar; headless they report nowhere.
     if (shell_.window) {
         frmAlphaView* window = shell_.window;
-        progress_ = std::make_unique<CadProgressBar>(shell_.cad, [window] { window->KeepPainted(); });
+        progress_ = std::make_unique<CadProgressBar>(shell_.cad, [window] { window->KeepAlive(); });
         vn::SetProgressBar(progress_.get());
     }
 }
