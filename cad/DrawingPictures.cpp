@@ -22,8 +22,10 @@ std::string Upper(std::string text) {
 
 void DrawingPictures::CopyCADToClip() {
     const std::string path = vn::App().strWorkFolder + "/CLIP.JPG";
-    std::string error = "no picture writer";
-    if (!ports_.host.savePicture || !ports_.host.savePicture(path, error))
+    if (!ports_.host.savePicture)
+        return ports_.prompts.Tell("The picture was not written: no picture writer");
+    std::string error;
+    if (!ports_.host.savePicture(path, error))
         return ports_.prompts.Tell("The picture was not written: " + error);
     if (ports_.host.setClipboardText) ports_.host.setClipboardText(path);
     ports_.prompts.Tell("Written: " + path);

@@ -9,9 +9,12 @@
 
 namespace cad::test {
 
-class HeadlessControl final : public CADcontrol {
+class HeadlessControl final : public CADcontrol, public ControlScreenHooks {
 public:
-    HeadlessControl() { SetScreen(screen); }
+    HeadlessControl() {
+        SetScreen(screen);
+        SetScreenHooks(*this);
+    }
     OffscreenScreen screen{Drawing()};
     CADUtility* utility = nullptr; // the point inputs a test answers, if any
 
