@@ -28,6 +28,7 @@
 #include "DrawingPicture.h"
 #include "DrawingPictures.h"
 #include "FileDialogView.h"
+#include "GuideViewer.h"
 #include "HelpCommands.h"
 #include "HookWiring.h"
 #include "ImportSequence.h"
@@ -679,17 +680,26 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
     });
 }
 
-// The guide opens in the desktop's program for it; headless its address is
-// written to the feedback.
+// The guide opens in the desktop's web browser; without one, in the
+// program's own guide viewer. Headless its address is written to the feedback.
 void CompositionRoot::RegisterHelp(vn::CommandKeywordTable& table) {
     help_ = std::make_shared<vn::shell::HelpDesk>();
     frmStatus* status = &shell_.status;
     help_->tell = [status](const std::string& line) { status->AddFeedBack(line); };
-    if (shell_.window)
+    if (shell_.window) {
         help_->open = [](const std::string& address) {
             const QString text = QString::fromStdString(address);
-            return QDesktopServices::openUrl(address.front() == '/' ? QUrl::fromLocalFile(text) : QUrl(text));
+            const bool path = address.front() == '/';
+            // A page of this computer needs a web browser; xdg-open without
+            // one would start and fail unseen.
+            if ((path || address.rfind("file://", 0) == 0) && !vn::shell::DesktopHasWebBrowser())
+                return false;
+            return QDesktopServices::openUrl(path ? QUrl::fromLocalFile(text) : QUrl(text));
         };
+        help_->view = [window = shell_.window](const std::string& page) {
+            vn::shell::ShowGuideViewer(window, page);
+        };
+    }
     vn::shell::RegisterHelpCommands(
         table, help_, [this]() -> const vn::grid::Grid& { return grids_->gridRAW.VSFlexgrid(); });
 }

@@ -11,11 +11,12 @@ namespace cad::test {
 
 class HeadlessControl final : public CADcontrol, public ControlScreenHooks {
 public:
-    HeadlessControl() {
+    // The screen's size in pixels (800 x 600 unless given).
+    explicit HeadlessControl(int width = 800, int height = 600) : screen(Drawing(), width, height) {
         SetScreen(screen);
         SetScreenHooks(*this);
     }
-    OffscreenScreen screen{Drawing()};
+    OffscreenScreen screen;
     CADUtility* utility = nullptr; // the point inputs a test answers, if any
 
     ContourLabels& Contours() override { throw std::logic_error("no contour labels without a screen"); }
