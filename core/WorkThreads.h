@@ -29,11 +29,16 @@ inline std::atomic<size_t>& Setting() {
 } // namespace work_threads_detail
 
 // The threads work may use at once, the caller's included: the setting, or one a
-// core while it is 0 (the start value).
-inline size_t WorkThreads() {
+// core but at most `mostByDefault` while it is 0 (the start value).
+inline size_t WorkThreads(size_t mostByDefault) {
     const size_t set = work_threads_detail::Setting().load(std::memory_order_relaxed);
     if (set > 0) return set;
-    return std::max<size_t>(1, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::max<size_t>(mostByDefault, 1));
+}
+
+// The same, one a core while the setting is 0.
+inline size_t WorkThreads() {
+    return WorkThreads(SIZE_MAX);
 }
 
 // Sets the threads work may use at once; 0 goes back to one a core.

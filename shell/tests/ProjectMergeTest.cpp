@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Shell(const std::string& command) {
+std::string RunShell(const std::string& command) {
     std::string output;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[512];
@@ -316,9 +316,9 @@ TEST_F(ProjectMergeTest, ArchivesThatCannotBeReadLeaveTheOpenProjectAsItWas) {
     const std::string good = Save("Other.VN5");
     const std::string folder = p.folder.root() + "/bad";
     fs::create_directories(folder);
-    Shell("cd '" + folder + "' && unzip -q -o '" + good + "' -d parts");
+    RunShell("cd '" + folder + "' && unzip -q -o '" + good + "' -d parts");
     const auto zipWithout = [&](const std::string& name, const std::string& member) {
-        Shell("cd '" + folder + "/parts' && zip -q -r '../" + name + "' . -x '" + member + "'");
+        RunShell("cd '" + folder + "/parts' && zip -q -r '../" + name + "' . -x '" + member + "'");
         return folder + "/" + name;
     };
     const std::string noDepends = zipWithout("NoDepends.VN5", "DEPENDS.GRD");

@@ -127,7 +127,7 @@ struct Case {
     std::vector<std::string> notes = {}; // lines the import report must hold
 };
 
-std::vector<std::string> ImportCase(Document& doc, const std::string& name) {
+std::vector<std::string> ImportCaseFile(Document& doc, const std::string& name) {
     const std::string source = TempPath(name + ".dxf");
     const auto [made, ok] = RunScript("make " + name + " '" + source + "'");
     EXPECT_TRUE(ok) << made;
@@ -218,7 +218,7 @@ TEST(DxfImport, KindsNotReadAreCountedInTheReport) {
 // native file.
 TEST(DxfImport, LinearFactorsAndMultiLineTextsSurviveWritingBack) {
     Document doc;
-    ImportCase(doc, "dimensions");
+    ImportCaseFile(doc, "dimensions");
     const std::vector<std::string> dimensions{"1250.000", "12500.000"};
     const std::vector<std::string> texts{"paragraph First\nSecond"};
     EXPECT_EQ(DrawnTexts(doc, EntityKind::Dimension), dimensions);
