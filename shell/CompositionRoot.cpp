@@ -165,7 +165,9 @@ void CompositionRoot::CreateSubsystems() {
     WireSurfaceDisplay();
     WireProject();
     roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad);
-    roads_->Logic().turnDrawingIntoFeatures = [this] { surveyDrawing_->ToSurvey().loadCADasFeatures(false); };
+    roads_->Logic().hosts.turnDrawingIntoFeatures = [this] {
+        surveyDrawing_->ToSurvey().loadCADasFeatures(false);
+    };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
     shell_.cad.PaperSpace().openTitleBlockDialog = [window = shell_.window] {
@@ -542,7 +544,7 @@ void CompositionRoot::RegisterDrawingEditCommands(vn::CommandKeywordTable& table
 // pane on a double click of a survey point.
 void CompositionRoot::WireToolPicks(vn::shell::ClickModes& clicks) {
     vn::roads::frmRoads& roads = roads_->Logic();
-    roads.setClickMode = [&clicks](int mode) {
+    roads.hosts.setClickMode = [&clicks](int mode) {
         if (mode == vn::shell::kRoadCentreLine)
             clicks.RunPickCommand(mode);
         else

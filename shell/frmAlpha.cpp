@@ -113,7 +113,7 @@ bool frmAlpha::InitialLoad() {
         bClosing = false;
         GeneralTimerTag = "1";
         view_.StartGeneralTimer();
-        AutoSaveEnabled = true;
+        AutoSave.Enabled = true;
         bIsEng = VN5::VN5GetINI("GENERAL", "ISENG") == "1";
         app.ProjectSettings.ModelSettings.bTRI = false;
         app.ProjectSettings.ModelSettings.bCont = false;
@@ -133,16 +133,16 @@ void frmAlpha::HideorShowRescue() {
 }
 
 void frmAlpha::timerAutoSave_Timer() {
-    if (!AutoSaveEnabled || !project_) return;
+    if (!AutoSave.Enabled || !project_) return;
     vn::GuardedEvent("timerAutoSave_Timer", [&] {
         std::string interval = VN5::VN5GetINI("Autosave", "Interval");
         if (interval.empty()) interval = "1";
         const double ticks = vb::Val(interval);
         if (ticks <= 0) return;
         if (autoSaveRunning_) return; // a tick while the save itself runs
-        if (++AutoSaveTickCount < ticks) return;
+        if (++AutoSave.TickCount < ticks) return;
         if (CommandDepth > 0 || view_.InWorkTurn()) {
-            AutoSaveWaiting = true;
+            AutoSave.Waiting = true;
             return;
         }
         AutoSaveNow();
@@ -150,13 +150,13 @@ void frmAlpha::timerAutoSave_Timer() {
 }
 
 void frmAlpha::RunWaitingAutoSave() {
-    if (!AutoSaveWaiting || CommandDepth > 0) return;
-    AutoSaveWaiting = false;
-    if (AutoSaveEnabled && project_) vn::GuardedEvent("timerAutoSave_Timer", [&] { AutoSaveNow(); });
+    if (!AutoSave.Waiting || CommandDepth > 0) return;
+    AutoSave.Waiting = false;
+    if (AutoSave.Enabled && project_) vn::GuardedEvent("timerAutoSave_Timer", [&] { AutoSaveNow(); });
 }
 
 void frmAlpha::AutoSaveNow() {
-    AutoSaveWaiting = false;
+    AutoSave.Waiting = false;
     if (CommandsSinceAutoSave <= 0) {
         status_.AddFeedBack("AutoSave Not Required");
     } else {
@@ -171,7 +171,7 @@ void frmAlpha::AutoSaveNow() {
         status_.AddFeedBack("AutoSave Complete");
     }
     CommandsSinceAutoSave = 0;
-    AutoSaveTickCount = 0;
+    AutoSave.TickCount = 0;
 }
 
 // The data root, its TEMP folder and this run's own work folder; work folders

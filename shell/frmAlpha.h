@@ -93,15 +93,19 @@ public:
     void RunAnyScript(const std::string& path);
     bool bInScript = false;
     std::string ScriptProjectPath;
-    bool AutoSaveEnabled = false; // the autosave timer
+    // The autosave timer's state.
+    struct AutoSaveTimer {
+        bool Enabled = false;
+        int TickCount = 0;
+        bool Waiting = false; // due while a command ran; runs when it ends
+    };
+    AutoSaveTimer AutoSave;
     // A tick of the autosave timer: every [Autosave] Interval ticks (system
     // settings, default 1; 0 or less never) the project is packed into the
     // rescue archive when a command ran since the last autosave. An autosave
     // due while a command runs (its long work lets the timer tick) waits for
     // the command to end, so no half-done work is saved.
     void timerAutoSave_Timer();
-    int AutoSaveTickCount = 0;
-    bool AutoSaveWaiting = false; // due while a command ran; runs when it ends
     // Hides the tool "rescue" when no rescue archive is there to open. Error 857.
     void HideorShowRescue();
 

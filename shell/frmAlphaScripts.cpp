@@ -27,11 +27,11 @@ class ScriptScope {
 public:
     explicit ScriptScope(frmAlpha& alpha) : alpha_(alpha) {
         alpha_.bInScript = true;
-        alpha_.AutoSaveEnabled = false;
+        alpha_.AutoSave.Enabled = false;
     }
     ~ScriptScope() {
         alpha_.bInScript = false;
-        alpha_.AutoSaveEnabled = true;
+        alpha_.AutoSave.Enabled = true;
     }
     ScriptScope(const ScriptScope&) = delete;
     ScriptScope& operator=(const ScriptScope&) = delete;

@@ -66,7 +66,7 @@ bool RunRoadAction(frmRoads& roads, const std::string& text) {
     words >> action;
     action = vb::LCase(action);
     if (action == "reload") return roads.ReloadDisplay();
-    if (action == "levchk") return !LevChk(roads, roads.ask).empty();
+    if (action == "levchk") return !LevChk(roads, roads.hosts.ask).empty();
     if (action == "reset") return roads.CompleteRoadReset(), true;
     if (action == "trimlink") return roads.btnExportTrimLink_Click();
     if (action == "build") return roads.btnBuildRoad_Click();
@@ -75,8 +75,8 @@ bool RunRoadAction(frmRoads& roads, const std::string& text) {
     if (action == "removesections") return roads.btnRemoveSecLines_Click(), true;
     if (action == "loadtmp") return roads.cnoTmpDefList_Click(TextArgument(words, action));
     if (action == "savetmp") return roads.btnSaveTmp_Click(TextArgument(words, action));
-    if (action == "chnchk") return !ChnOffCheck(roads, roads.ask).empty();
-    if (action == "encheck") return !ENCheck(roads, roads.ask).empty();
+    if (action == "chnchk") return !ChnOffCheck(roads, roads.hosts.ask).empty();
+    if (action == "encheck") return !ENCheck(roads, roads.hosts.ask).empty();
     if (action == "select") return roads.btnSelect_Click();
     if (action == "pick") return roads.GenerateHRZGeomtry(TextArgument(words, action));
     if (action == "importtrd") return roads.ImportTrdFile(TextArgument(words, action));

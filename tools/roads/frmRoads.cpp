@@ -41,21 +41,20 @@ bool HasDataRows(const Grid& grid) {
 frmRoads::frmRoads(ROADSLib::_DRoads* roads1, CADctrl& cad)
     : RoadQueries(grids.gridHRZ, [this] { return FrgPath(); }), cad_(cad) {
     SetControl(roads1);
-    ask = [](const std::string&, const std::string&) { return std::string(); };
 }
 
 void frmRoads::ShowRow(Grid& grid, int row) {
     grid.Selection().Select(row, 1);
-    if (showRow) showRow(grid, row);
+    if (hosts.showRow) hosts.showRow(grid, row);
 }
 
 void frmRoads::Changed() {
-    if (gridsChanged) gridsChanged();
+    if (hosts.gridsChanged) hosts.gridsChanged();
 }
 
 void frmRoads::ShowRoadsBar() {
     Visible = !Visible;
-    if (showPane) showPane(Visible);
+    if (hosts.showPane) hosts.showPane(Visible);
     if (Visible) Start_Form();
 }
 
@@ -153,7 +152,7 @@ void frmRoads::DrawCentreLine() {
         if (QuickGetXY(c, 0, x, y, z, b)) cad_.appendPoly(handle, {x, y, z});
         while (row + 1 < grids.gridHRZ.Rows() && c >= CellValue(grids.gridHRZ, row + 1, kHrzStartChain)) {
             ShowRow(grids.gridHRZ, ++row);
-            if (doEvents) doEvents();
+            if (hosts.doEvents) hosts.doEvents();
         }
     }
     if (QuickGetXY(e - kEndInset, 0, x, y, z, b)) cad_.appendPoly(handle, {x, y, z});
@@ -259,7 +258,7 @@ bool frmRoads::btnVrtNextStart_Click() {
 }
 
 bool frmRoads::EditLevelRow(const RowEdit& edit) {
-    const bool changed = edit(grids.gridVRT, grids.gridVRT.Selection().Row(), ask);
+    const bool changed = edit(grids.gridVRT, grids.gridVRT.Selection().Row(), hosts.ask);
     Changed();
     return changed;
 }

@@ -26,6 +26,31 @@ namespace vn::roads {
 // The tabs of SSTab1.
 enum RoadTab : int { kTabHorizontal, kTabVertical, kTabTemplates, kTabExport };
 
+// What the road editor asks of its host, each optional (unset: the editor does
+// without). Set once by the program's wiring (ask, showPane, setClickMode,
+// turnDrawingIntoFeatures) and by the window while it stands (showRow,
+// doEvents, gridsChanged); tests set those they watch.
+struct RoadEditorHosts {
+    // A question with a default; "" cancels. The editor's own default answers "".
+    AskFunction ask = [](const std::string&, const std::string&) { return std::string(); };
+    // The grid row to select and bring into view.
+    std::function<void(vn::grid::Grid& grid, int row)> showRow;
+    // A turn for the user interface during a long drawing.
+    std::function<void()> doEvents;
+    // The grids shown anew.
+    std::function<void()> gridsChanged;
+    // The editor's pane shown or hidden.
+    std::function<void(bool visible)> showPane;
+    // The main window's click mode (28: the next picked string goes to NewClick).
+    std::function<void(int mode)> setClickMode;
+    // The program's conversion of the drawing into survey features (none: no commit).
+    std::function<void()> turnDrawingIntoFeatures;
+    // The section of the model along "pe,pn,qe,qn", answering the report text;
+    // unset, the surface control of the program cuts it (no control either: the
+    // road goes without ground sections).
+    std::function<std::string(const std::string& model, const std::string& line)> surfaceSection;
+};
+
 class frmRoads : public RoadQueries {
 public:
     // The control may be null (library missing): the editor runs, its queries answer false.
@@ -50,15 +75,9 @@ public:
     // Why the last apply was refused or failed ("" after one that succeeded).
     std::string LastProblem;
 
-    // The host's side: questions with a default, the grid row to select and
-    // bring into view, a turn for the user interface, the grids shown anew.
-    AskFunction ask;
-    std::function<void(vn::grid::Grid& grid, int row)> showRow;
-    std::function<void()> doEvents;
-    std::function<void()> gridsChanged;
-    std::function<void(bool visible)> showPane;
-    // The main window's click mode (28: the next picked string goes to NewClick).
-    std::function<void(int mode)> setClickMode;
+    // The host's side (RoadEditorHosts): set by the program's wiring, the
+    // window and tests.
+    RoadEditorHosts hosts;
 
     // "roads", "toolroadsfly": shows or hides the pane; Start_Form as it shows.
     void ShowRoadsBar();
@@ -123,11 +142,9 @@ public:
     bool EditLevelRow(const RowEdit& edit);
 
     // The template tab. lstTmpCodes: the feature names of one side in the
-    // order of the build (hidden list). turnDrawingIntoFeatures: the program's
-    // conversion of the drawing into survey features (none: no commit).
+    // order of the build (hidden list).
     std::vector<std::string> lstTmpCodes;
     double previewInterval = 10.0; // m between the preview strings' vertices
-    std::function<void()> turnDrawingIntoFeatures;
     // Loads the named template into gridTMPdef; false when there is none.
     bool cnoTmpDefList_Click(const std::string& name);
     // The template tab opened: while the editor still holds the built-in
@@ -143,11 +160,7 @@ public:
     bool btnPrepareForModelling_Click();
     void btnRemoveSecLines_Click();
 
-    // "Export Road To TrimLink". surfaceSection: the section of the model along
-    // "pe,pn,qe,qn", answering the report text; unset, the surface control of
-    // the program cuts it (no control either: the road goes without ground
-    // sections).
-    std::function<std::string(const std::string& model, const std::string& line)> surfaceSection;
+    // "Export Road To TrimLink" (ground sections through hosts.surfaceSection).
     bool btnExportTrimLink_Click();
 
     // The vertical tab's buttons, on the selected row of gridVRT.

@@ -120,7 +120,7 @@ bool frmRoads::btnSelect_Click() {
     // The pick runs here (a pick command of the main window); the string it
     // picks comes back through NewClick.
     stringTaken_ = false;
-    if (setClickMode) setClickMode(kPickStringMode);
+    if (hosts.setClickMode) hosts.setClickMode(kPickStringMode);
     return stringTaken_;
 }
 
@@ -131,7 +131,7 @@ void frmRoads::NewClick(int mode, const std::string& handle, const std::string& 
     const std::filesystem::path trd = std::filesystem::path(vn::App().strWorkFolder) / (name + ".TRD");
     stringTaken_ =
         !name.empty() && NonEmptyFile(trd) ? ImportTrdFile(trd.string()) : GenerateHRZGeomtry(handle);
-    if (setClickMode) setClickMode(kPlainSelectionMode);
+    if (hosts.setClickMode) hosts.setClickMode(kPlainSelectionMode);
 }
 
 namespace {
@@ -252,7 +252,7 @@ bool frmRoads::btnCalcNextStart_Click() {
 }
 
 bool frmRoads::EditPlanRow(const RowEdit& edit) {
-    if (!edit(grids.gridHRZ, grids.gridHRZ.Selection().Row(), ask)) return false;
+    if (!edit(grids.gridHRZ, grids.gridHRZ.Selection().Row(), hosts.ask)) return false;
     return ReloadDisplay();
 }
 

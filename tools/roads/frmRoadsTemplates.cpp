@@ -233,7 +233,7 @@ void frmRoads::btnEraseRoad_Click() {
 }
 
 bool frmRoads::btnPrepareForModelling_Click() {
-    if (!turnDrawingIntoFeatures) {
+    if (!hosts.turnDrawingIntoFeatures) {
         LastProblem =
             "Turning the drawing into survey features is not available; the drawing was left as it was.";
         VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
@@ -245,7 +245,7 @@ bool frmRoads::btnPrepareForModelling_Click() {
         cad_.Layers().EraseLayer(layer);
     cad_.Layers().EraseLayer(kStartPointLayer);
     cad_.Selection().doSelect("CLR", "");
-    turnDrawingIntoFeatures();
+    hosts.turnDrawingIntoFeatures();
     return true;
 }
 
@@ -259,8 +259,8 @@ bool frmRoads::btnExportTrimLink_Click() {
                             nullptr};
     const std::string model = vn::App().ProjectSettings.ModelSettings.strModelFile;
     std::error_code ec;
-    if ((surfaceSection || vn::App().Tessel) && !model.empty() && std::filesystem::file_size(model, ec) > 0 &&
-        !ec)
+    if ((hosts.surfaceSection || vn::App().Tessel) && !model.empty() &&
+        std::filesystem::file_size(model, ec) > 0 && !ec)
         input.groundSection = [this, model](double pe, double pn, double qe, double qn) {
             cad_.CREATEline({pe, pn, 0}, {qe, qn, 0}, kSectionLinesLayer, 0);
             const std::string line = vb::FormatFixed(pe, 3) + "," + vb::FormatFixed(pn, 3) + "," +
@@ -273,7 +273,7 @@ bool frmRoads::btnExportTrimLink_Click() {
 // The hook's answer when one is set, else the surface control's: the model cut
 // along the line, its report read back ("" when it could not cut).
 std::string frmRoads::GroundSectionReport(const std::string& model, const std::string& line) {
-    if (surfaceSection) return surfaceSection(model, line);
+    if (hosts.surfaceSection) return hosts.surfaceSection(model, line);
     TesselHost* surface = vn::App().Tessel;
     if (!surface || surface->GetXsect(model, line) != 1) return {};
     std::ifstream report(std::filesystem::path(model).replace_extension("RPT"), std::ios::binary);

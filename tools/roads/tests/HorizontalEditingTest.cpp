@@ -165,7 +165,7 @@ TEST_F(HorizontalEditor, InsertedTransitionKeepsTangentPointsOnTheControlsAlignm
         roads.grids.gridHRZ.SetRows(1);
         GapBeforeArc(radius);
         roads.grids.gridHRZ.Selection().Select(2, 1);
-        roads.ask = Replies({"40"});
+        roads.hosts.ask = Replies({"40"});
         ASSERT_TRUE(roads.EditPlanRow(InsertTransition)) << roads.LastProblem;
         const Grid& h = roads.grids.gridHRZ;
         EXPECT_EQ(Row(h, 2, {kHrzType, kHrzOrigin, kHrzLength, kHrzRadius}),
@@ -191,7 +191,7 @@ TEST_F(HorizontalEditor, TransitionsNeedAStraightAndAnArcAndALongerLength) {
     };
     for (const Case& c : cases) {
         roads.grids.gridHRZ.Selection().Select(c.row, 1);
-        roads.ask = Replies({c.reply});
+        roads.hosts.ask = Replies({c.reply});
         EXPECT_FALSE(roads.EditPlanRow(InsertTransition));
         EXPECT_EQ(messages.messages.back().prompt, c.message);
         EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(2, kHrzType), "Straight");
@@ -215,7 +215,7 @@ TEST_F(HorizontalEditor, EditsMoveTheRestOfTheAlignmentAndItStillApplies) {
         roads.grids.gridHRZ.SetRows(1);
         GapBeforeArc();
         roads.grids.gridHRZ.Selection().Select(c.row, 1);
-        roads.ask = Replies({c.reply});
+        roads.hosts.ask = Replies({c.reply});
         ASSERT_TRUE(roads.EditPlanRow(c.edit)) << c.name << ": " << roads.LastProblem;
         EXPECT_DOUBLE_EQ(CellValue(roads.grids.gridHRZ, 5, kHrzStartChain), c.lastStart) << c.name;
         for (int row = 2; row <= 4; ++row) ExpectControlAgreesWithRow(row);
@@ -242,17 +242,17 @@ TEST_F(HorizontalEditor, CalcNextStartAppendsTheEndRowOrRefusesAnIncompleteRow) 
 TEST_F(HorizontalEditor, ChecksShowWhatTheControlAnswersAndFlagAMillimetre) {
     HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).End();
     ASSERT_TRUE(roads.ReloadDisplay());
-    roads.ask = Replies({"50,2"});
-    EXPECT_EQ(ChnOffCheck(roads, roads.ask),
+    roads.hosts.ask = Replies({"50,2"});
+    EXPECT_EQ(ChnOffCheck(roads, roads.hosts.ask),
               "Chn:off:\t50,2\nX,Y:\t1050.000,1998.000\nZ:\t100.000\nBrg:\t090.00'00\"");
     // A point planted a millimetre off the line and off its chainage.
-    roads.ask = Replies({"1050.001,2000.001"});
-    EXPECT_EQ(ENCheck(roads, roads.ask), "E,N:\t1050.001,2000.001\nChain:\t50.001\nOffset:\t-0.001");
-    roads.ask = Replies({"2000,0"}); // off the alignment: zeros
-    EXPECT_EQ(ChnOffCheck(roads, roads.ask),
+    roads.hosts.ask = Replies({"1050.001,2000.001"});
+    EXPECT_EQ(ENCheck(roads, roads.hosts.ask), "E,N:\t1050.001,2000.001\nChain:\t50.001\nOffset:\t-0.001");
+    roads.hosts.ask = Replies({"2000,0"}); // off the alignment: zeros
+    EXPECT_EQ(ChnOffCheck(roads, roads.hosts.ask),
               "Chn:off:\t2000,0\nX,Y:\t0.000,0.000\nZ:\t0.000\nBrg:\t000.00'00\"");
-    roads.ask = Replies({});
-    EXPECT_EQ(ENCheck(roads, roads.ask), "");
+    roads.hosts.ask = Replies({});
+    EXPECT_EQ(ENCheck(roads, roads.hosts.ask), "");
 }
 
 TEST_F(HorizontalEditor, APickedStringMustBeAPolyline) {

@@ -29,7 +29,7 @@ TEST(RoadCommands, ShowAndHideThePaneAndRunTheEditorsButtons) {
     EXPECT_EQ(table.Find("toolroadsfly")->undo, vn::UndoClass::Reset);
 
     std::vector<bool> shown;
-    roads.showPane = [&](bool visible) { shown.push_back(visible); };
+    roads.hosts.showPane = [&](bool visible) { shown.push_back(visible); };
     table.Find("roads")->run("");
     table.Find("toolroadsfly")->run("");
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));

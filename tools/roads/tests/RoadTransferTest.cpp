@@ -188,7 +188,7 @@ TEST_F(RoadTransfer, GroundSectionsAreSentAtTheIntervalAndElementStartsWithinThe
     std::ofstream(model) << "model";
     vn::App().ProjectSettings.ModelSettings.strModelFile = model;
     std::vector<std::string> lines;
-    roads.surfaceSection = [&](const std::string&, const std::string& line) {
+    roads.hosts.surfaceSection = [&](const std::string&, const std::string& line) {
         lines.push_back(line);
         // Coded points at the section line's start and 10 m along it, and one without a code.
         const auto at = [&](int n) { return Qivutils::GetCommaFieldVal(n, line); };

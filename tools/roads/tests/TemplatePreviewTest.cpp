@@ -174,7 +174,7 @@ TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
     EXPECT_FALSE(roads.btnPrepareForModelling_Click());
     EXPECT_EQ(cad.calls.size(), before); // nothing erased
     int converted = 0;
-    roads.turnDrawingIntoFeatures = [&] { ++converted; };
+    roads.hosts.turnDrawingIntoFeatures = [&] { ++converted; };
     messages.answers = {vb::Yes};
     EXPECT_TRUE(roads.btnPrepareForModelling_Click());
     EXPECT_EQ(messages.messages.back().prompt,

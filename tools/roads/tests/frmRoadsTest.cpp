@@ -60,7 +60,7 @@ TEST_F(RoadEditor, ReloadDisplayDrawsTheCentreLineAndTheStartPoints) {
     roads.Start_Form();
     HorizontalBuilder(roads.grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(25).Arc(300, 20).End();
     std::vector<int> shownRows;
-    roads.showRow = [&](vn::grid::Grid&, int row) { shownRows.push_back(row); };
+    roads.hosts.showRow = [&](vn::grid::Grid&, int row) { shownRows.push_back(row); };
     ASSERT_TRUE(roads.ReloadDisplay());
     // From 0.001: vertices at 0, 10, 20, 25 (the arc's start), 30, 40 and 44.999.
     EXPECT_EQ(Count("CREATEpoly CL-ROAD"), 1);
@@ -169,8 +169,8 @@ TEST_F(RoadEditor, VerticalButtonsWorkOnTheSelectedRow) {
     roads.grids.gridVRT.Selection().Select(1, 1);
     ASSERT_TRUE(roads.btnVrtNextStart_Click());
     EXPECT_EQ(roads.grids.gridVRT.TextMatrix(2, kVrtLevel), "101.000");
-    roads.ask = [](const std::string&, const std::string&) { return std::string("25"); };
-    EXPECT_EQ(LevChk(roads, roads.ask), "Chn:\t25\nZ:\t100.500");
+    roads.hosts.ask = [](const std::string&, const std::string&) { return std::string("25"); };
+    EXPECT_EQ(LevChk(roads, roads.hosts.ask), "Chn:\t25\nZ:\t100.500");
 }
 
 } // namespace

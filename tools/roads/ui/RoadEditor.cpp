@@ -25,7 +25,7 @@ RoadEditor::RoadEditor(CADctrl& cad) : control_(std::make_unique<AlignorControl>
         vn::GetProgramLog().WriteLog(entry);
     }
     roads_ = std::make_unique<frmRoads>(control_->Control(), cad);
-    roads_->ask = [](const std::string& prompt, const std::string& defaultText) {
+    roads_->hosts.ask = [](const std::string& prompt, const std::string& defaultText) {
         std::string text = defaultText;
         return VN5::myInputBox(prompt, text, true);
     };
@@ -39,7 +39,7 @@ void RoadEditor::Dock(const DockPane& dock) {
         return;
     }
     pane->hide();
-    roads_->showPane = [pane](bool visible) { pane->setVisible(visible); };
+    roads_->hosts.showPane = [pane](bool visible) { pane->setVisible(visible); };
 }
 
 // A pane still standing goes first: it must not call the editor once the editor is gone.

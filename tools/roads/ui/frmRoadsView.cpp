@@ -53,19 +53,19 @@ frmRoadsView::frmRoadsView(frmRoads& roads, QWidget* parent) : QWidget(parent), 
     connect(SSTab1_, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab != roads_.SSTab1) roads_.SSTab1_Click(tab);
     });
-    roads_.gridsChanged = [this] { Refresh(); };
-    roads_.showRow = [this](vn::grid::Grid& grid, int row) {
+    roads_.hosts.gridsChanged = [this] { Refresh(); };
+    roads_.hosts.showRow = [this](vn::grid::Grid& grid, int row) {
         if (auto* view = ViewOf(grid)) view->ShowCell(row, 1), view->Refresh();
     };
-    roads_.doEvents = [] { QCoreApplication::processEvents(); };
+    roads_.hosts.doEvents = [] { QCoreApplication::processEvents(); };
     Refresh();
 }
 
 // The editor outlives its pane (the main window closes first): it calls the pane no more.
 frmRoadsView::~frmRoadsView() {
-    roads_.gridsChanged = nullptr;
-    roads_.showRow = nullptr;
-    roads_.doEvents = nullptr;
+    roads_.hosts.gridsChanged = nullptr;
+    roads_.hosts.showRow = nullptr;
+    roads_.hosts.doEvents = nullptr;
 }
 
 vn::ui::GridView* frmRoadsView::ViewOf(const vn::grid::Grid& grid) const {
@@ -164,8 +164,8 @@ QWidget* frmRoadsView::HorizontalTab() {
     buttons->addWidget(AddButton(tab, "Edit Segment Length", edit(EditLength)));
     buttons->addWidget(AddButton(tab, "Edit Segment Brg", edit(EditBearing)));
     buttons->addWidget(AddButton(tab, "Re-Calc From Geometry", edit(RecalcFromGeometryEdit)));
-    buttons->addWidget(AddButton(tab, "Chn:Off Check", [this] { ChnOffCheck(roads_, roads_.ask); }));
-    buttons->addWidget(AddButton(tab, "E,N Check", [this] { ENCheck(roads_, roads_.ask); }));
+    buttons->addWidget(AddButton(tab, "Chn:Off Check", [this] { ChnOffCheck(roads_, roads_.hosts.ask); }));
+    buttons->addWidget(AddButton(tab, "E,N Check", [this] { ENCheck(roads_, roads_.hosts.ask); }));
     chkAutoCalc_ = new QCheckBox("Auto Calc Next Element", tab);
     connect(chkAutoCalc_, &QCheckBox::toggled, this, [this](bool on) { roads_.chkAutoCalc = on; });
     buttons->addWidget(chkAutoCalc_);
@@ -188,7 +188,7 @@ QWidget* frmRoadsView::VerticalTab() {
     buttons->addWidget(AddButton(tab, "Calc Next Start", [this] { roads_.btnVrtNextStart_Click(); }));
     buttons->addWidget(AddButton(tab, "Re-Calc Chainages", [this] { roads_.EditLevelRow(VrtChains); }));
     buttons->addWidget(AddButton(tab, "Re-Calc Levels", [this] { roads_.EditLevelRow(VrtLevs); }));
-    buttons->addWidget(AddButton(tab, "Check Level", [this] { LevChk(roads_, roads_.ask); }));
+    buttons->addWidget(AddButton(tab, "Check Level", [this] { LevChk(roads_, roads_.hosts.ask); }));
     buttons->addWidget(AddButton(tab, "Reload Display", [this] { roads_.ReloadDisplay(); }));
     buttons->addStretch();
     return tab;
