@@ -10,12 +10,12 @@
 #include <functional>
 #include <vector>
 
-class CADctrl;
+class CadProgressPort;
 
 class CadProgressBar final : public ProgressPort {
 public:
     // keepPainted is optional: without it only the bar's value changes.
-    explicit CadProgressBar(CADctrl& cad, std::function<void()> keepPainted = {})
+    explicit CadProgressBar(CadProgressPort& cad, std::function<void()> keepPainted = {})
         : cad_(cad), keepPainted_(std::move(keepPainted)) {}
 
     void Start(const std::string& caption, double items) override;
@@ -31,7 +31,7 @@ private:
         if (keepPainted_) keepPainted_();
     }
 
-    CADctrl& cad_;
+    CadProgressPort& cad_;
     std::function<void()> keepPainted_;
     std::vector<Operation> open_;
 };
