@@ -157,8 +157,11 @@ void StoreRoute(SearchState& s, const std::string& from, const std::string& to, 
     g.SetTextMatrix(row, RtLength, length);
 }
 
-int FindRoute(SearchState& s, const std::string& from, const std::string& to, const std::string& via,
-              double dl, const std::string& last) {
+// `via` is the route so far, one text for the whole search: each step appends
+// its station and takes it off again on the way back. (A copy a step held the
+// route once at every depth: a chain of thousands of set-ups took gigabytes.)
+int FindRoute(SearchState& s, const std::string& from, const std::string& to, std::string& via, double dl,
+              const std::string& last) {
     if ((s.allowLoops && to == from) || s.WeightOf(to) != 2) {
         StoreRoute(s, from, to, via, dl);
         return -1;
@@ -175,7 +178,11 @@ int FindRoute(SearchState& s, const std::string& from, const std::string& to, co
             if (GetReducedHA(s.c, to, last, next) == -1) continue;
             double d = UsedDistance(s.c, to, next);
             if (d <= 0) continue;
-            if (FindRoute(s, from, next, via + Quoted(to), dl + d, to) == -1) return -1;
+            const std::size_t length = via.size();
+            via += Quoted(to);
+            const int found = FindRoute(s, from, next, via, dl + d, to);
+            via.resize(length);
+            if (found == -1) return -1;
         }
     }
     return 0;
@@ -349,7 +356,8 @@ void SearchRoutes(SearchState& s, const std::vector<std::string>& order) {
             for (int t : ChildRows(ha, setup)) {
                 std::string target = ha.TextMatrix(t, HATo);
                 double d = UsedDistance(s.c, station, target);
-                if (d > 0) FindRoute(s, station, target, "", d, station);
+                std::string via;
+                if (d > 0) FindRoute(s, station, target, via, d, station);
             }
         }
     }

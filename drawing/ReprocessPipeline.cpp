@@ -1,14 +1,15 @@
 // The reprocess pipeline: the stages a ReprocessStage selects, run in order,
 // with the grids and the drawing put back as they were when a stage fails.
-#include <array>
 #include <chrono>
 #include <ctime>
 #include <optional>
+#include <vector>
 
 #include "AppGlobals.h"
 #include "ControlShots.h"
 #include "Document.h"
 #include "GenerationErrors.h"
+#include "GridSnapshot.h"
 #include "NativeFile.h"
 #include "ParallelStrings.h"
 #include "ReprocessStages.h"
@@ -41,16 +42,18 @@ bool RemovesSurveyEntities(std::int32_t stages) {
 
 // The four survey grids, the depends write position and the drawing as they
 // were before a reprocess, so that a failed run leaves nothing half done. The
-// drawing is kept in the native format, which keeps every handle.
+// grids are kept packed (a copy of a large survey's grids took more memory
+// than the drawing the run makes), the drawing in the native format, which
+// keeps every handle.
 class ReprocessSnapshot {
 public:
     ReprocessSnapshot(frmGrids& grids, DependsTable& depends, CADctrl& cad)
         : grids_(grids), depends_(depends), cad_(cad), writePosition_(depends.WritePosition()) {
-        for (std::size_t i = 0; i < kGrids; ++i) saved_[i] = grid(i).VSFlexgrid();
+        for (std::size_t i = 0; i < kGrids; ++i) saved_.emplace_back(grid(i).VSFlexgrid());
         if (cadengine::Document* doc = document()) drawing_ = cadengine::NativeDrawingBytes(*doc);
     }
     void Restore() {
-        for (std::size_t i = 0; i < kGrids; ++i) grid(i).VSFlexgrid() = saved_[i];
+        for (std::size_t i = 0; i < kGrids; ++i) saved_[i].Restore(grid(i).VSFlexgrid());
         grids_.SetFieldorder();
         depends_.RestoreWritePosition(writePosition_);
         if (cadengine::Document* doc = document(); doc && drawing_)
@@ -70,7 +73,7 @@ private:
     DependsTable& depends_;
     CADctrl& cad_;
     int writePosition_;
-    std::array<vn::grid::Grid, kGrids> saved_;
+    std::vector<vn::grid::GridSnapshot> saved_;
     std::optional<std::string> drawing_;
 };
 

@@ -1,9 +1,10 @@
-// The survey file importer over all its modes: the first byte picks the mode, the
-// rest is the source file, loaded into a fresh raw grid file.
+// The survey file importer over all its registered modes: the first byte picks
+// the mode (ImporterModes.h), the rest is the source file, loaded into a fresh
+// raw grid file.
 #include "FuzzSupport.h"
 #include "Grid.h"
 #include "GridFile.h"
-#include "ModeLoader.h"
+#include "ImporterModes.h"
 #include "QuietHost.h"
 #include "VN5FileImporter.h"
 
@@ -22,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         made->SetMessageRoutine(&quiet);
         return made;
     }();
-    constexpr int kFirstMode = importer::ModeGeodimeterJob, kModes = importer::ModeTC315 - kFirstMode + 1;
-    std::int32_t mode = kFirstMode + data[0] % kModes;
+    std::int32_t mode = fuzz::FuzzedImporterMode(data[0]);
     const std::string grid = (fuzz::Scratch() / "raw.grd").string();
     vn::grid::SaveGridFile(vn::grid::Grid(1, 1, 1, 0), grid);
     control->SetGridOutFile(grid);

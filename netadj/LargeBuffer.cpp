@@ -45,9 +45,9 @@ void LargeBuffer::Allocate(size_t count) {
     data_ = reinterpret_cast<double*>(aligned);
     count_ = count;
     // The kernel clears each page on its first touch: the threads share that out.
-    const size_t perPage = kHugePage / sizeof(double);
+    constexpr size_t perPage = kHugePage / sizeof(double);
     const int pages = static_cast<int>((count + perPage - 1) / perPage);
-    ParallelFor(pages, [this, perPage](int page) { data_[static_cast<size_t>(page) * perPage] = 0.0; });
+    ParallelFor(pages, [this](int page) { data_[static_cast<size_t>(page) * perPage] = 0.0; });
 }
 
 void LargeBuffer::Fill(double value) {

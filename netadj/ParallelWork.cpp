@@ -1,8 +1,6 @@
 #include "ParallelWork.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "core/WorkThreads.h"
 
@@ -10,19 +8,18 @@ namespace Netadj {
 
 namespace {
 
-constexpr int kMostThreads = 4;
-std::atomic<int> chosenThreads{0};
+// Unless told otherwise, the adjustment keeps to a few threads.
+constexpr size_t kMostThreads = 4;
 
 } // namespace
 
+// The library's own copy of the one thread setting (core/WorkThreads.h).
 int WorkerThreads() {
-    if (const int chosen = chosenThreads.load(); chosen > 0) return chosen;
-    const int processors = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(processors, 1, kMostThreads);
+    return static_cast<int>(vn::WorkThreads(kMostThreads));
 }
 
 void SetWorkerThreads(int threads) {
-    chosenThreads.store(std::max(threads, 0));
+    vn::SetWorkThreads(static_cast<size_t>(std::max(threads, 0)));
 }
 
 void ParallelFor(int count, const std::function<void(int)>& task) {

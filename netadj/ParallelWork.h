@@ -8,9 +8,10 @@
 
 namespace Netadj {
 
-// Threads the adjustment uses: the processor count, at most 4; at least 1.
+// Threads the adjustment uses: the thread setting (core/WorkThreads.h), or while
+// it is 0 the processor count, at most 4; at least 1.
 int WorkerThreads();
-// Sets the thread count (0: back to the default); for tests and benchmarks.
+// Sets the thread setting (0: back to the default); for tests and benchmarks.
 void SetWorkerThreads(int threads);
 
 // Runs task(0) .. task(count - 1), each once, on up to WorkerThreads() threads (the

@@ -5,15 +5,17 @@
 //     job to another format), as a function taking a ConverterContext& and returning
 //     bool, named as the code table in RawFormatCodes.cpp names it ("ConvertGsi8").
 //  2. In the same file, register it by that name:  RAWCONV_REGISTER(ConvertGsi8);
-//     The table already maps every code (and its mode) to the name, so nothing else is
-//     edited: the sources are found by folder, and the dispatcher finds the function
-//     by its name. Registering a name the table does not hold fails the code-table test.
-//  3. Read lines with ReadRawLine and write with WriteJobLabel/WriteRawLine
+//     The table already maps every code (and its mode) to the name, and the dispatcher
+//     finds the function by its name. Registering a name the table does not hold fails
+//     the code-table test.
+//  3. Add the file to RAWCONV_SOURCES in CMakeLists.txt; that line is the only other
+//     edit (scripts/check-sources names a source no list holds).
+//  4. Read lines with ReadRawLine and write with WriteJobLabel/WriteRawLine
 //     (RawHelpers.h); format and read numbers with CNumbers.h (C locale, always).
 //     The input is buffered and seekable (Peek, Tell, SeekTo, LineStart) for look-ahead.
 //     Keep all state in locals. Report bad input with context.Note("reason"), which the
 //     dispatcher shows after the run as "line N: reason"; never show or throw anything.
-//  4. Test it in tests/readers/ or tests/writers/ (files named *Test.cpp are found by
+//  5. Test it in tests/readers/ or tests/writers/ (files named *Test.cpp are found by
 //     name); test.RunOver (tests/RawconvFixtures.h) runs a converter over bytes.
 #pragma once
 

@@ -26,7 +26,9 @@
 #include "DrawingEditWiring.h"
 #include "DrawingInput.h"
 #include "DrawingPicture.h"
+#include "DrawingPictures.h"
 #include "FileDialogView.h"
+#include "GuideViewer.h"
 #include "HelpCommands.h"
 #include "HookWiring.h"
 #include "ImportSequence.h"
@@ -34,6 +36,7 @@
 #include "InputBox.h"
 #include "InteractiveCommands.h"
 #include "InteractiveWiring.h"
+#include "LayerStyleEdits.h"
 #include "LibraryFiles.h"
 #include "LinkedProjects.h"
 #include "LinkedProjectsWiring.h"
@@ -53,6 +56,7 @@
 #include "ReservedCommands.h"
 #include "RoadCommands.h"
 #include "SectionsOnScreen.h"
+#include "SelectionEdits.h"
 #include "SetoutWindowsQt.h"
 #include "SettingsStore.h"
 #include "Styles.h"
@@ -299,7 +303,7 @@ void CompositionRoot::SetSharedReferences() {
     // Long operations move the window's bar; headless they report nowhere.
     if (shell_.window) {
         frmAlphaView* window = shell_.window;
-        progress_ = std::make_unique<CadProgressBar>(shell_.cad, [window] { window->KeepPainted(); });
+        progress_ = std::make_unique<CadProgressBar>(shell_.cad, [window] { window->KeepAlive(); });
         vn::SetProgressBar(progress_.get());
     }
 }
@@ -517,10 +521,20 @@ void CompositionRoot::RegisterShellCommands(vn::CommandKeywordTable& table) {
     RegisterHelp(table);
     sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);
     vn::shell::RegisterOptionsCommands(table, shell_.alpha, *grids_, *sidebar_, shell_.window);
-    clicks_ = vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window,
-                                                     *surveyEdits_);
-    vn::shell::RegisterDrawingEditCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window, clicks_);
+    clicks_ =
+        vn::shell::WireClickModes(table, shell_.alpha, *grids_, shell_.cad, shell_.window, *surveyEdits_);
+    RegisterDrawingEditCommands(table);
     WireToolPicks(*clicks_);
+}
+
+// The CAD control's edits typed at the command line, with the steps the main
+// window's drawing menus and the survey grids take in them.
+void CompositionRoot::RegisterDrawingEditCommands(vn::CommandKeywordTable& table) {
+    const cad::DrawingEditPorts ports =
+        vn::shell::WireDrawingEditMenus(table, shell_.alpha, *grids_, shell_.cad, shell_.window, clicks_);
+    cad::RegisterSelectionEditCommands(table, std::make_shared<cad::SelectionEdits>(ports));
+    cad::RegisterLayerStyleCommands(table, std::make_shared<cad::LayerStyleEdits>(ports));
+    cad::RegisterDrawingPictureCommands(table, std::make_shared<cad::DrawingPictures>(ports));
 }
 
 // Picks for the tool windows: the road editor's centre line (mode 28, run as a
@@ -666,17 +680,26 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
     });
 }
 
-// The guide opens in the desktop's program for it; headless its address is
-// written to the feedback.
+// The guide opens in the desktop's web browser; without one, in the
+// program's own guide viewer. Headless its address is written to the feedback.
 void CompositionRoot::RegisterHelp(vn::CommandKeywordTable& table) {
     help_ = std::make_shared<vn::shell::HelpDesk>();
     frmStatus* status = &shell_.status;
     help_->tell = [status](const std::string& line) { status->AddFeedBack(line); };
-    if (shell_.window)
+    if (shell_.window) {
         help_->open = [](const std::string& address) {
             const QString text = QString::fromStdString(address);
-            return QDesktopServices::openUrl(address.front() == '/' ? QUrl::fromLocalFile(text) : QUrl(text));
+            const bool path = address.front() == '/';
+            // A page of this computer needs a web browser; xdg-open without
+            // one would start and fail unseen.
+            if ((path || address.rfind("file://", 0) == 0) && !vn::shell::DesktopHasWebBrowser())
+                return false;
+            return QDesktopServices::openUrl(path ? QUrl::fromLocalFile(text) : QUrl(text));
         };
+        help_->view = [window = shell_.window](const std::string& page) {
+            vn::shell::ShowGuideViewer(window, page);
+        };
+    }
     vn::shell::RegisterHelpCommands(
         table, help_, [this]() -> const vn::grid::Grid& { return grids_->gridRAW.VSFlexgrid(); });
 }

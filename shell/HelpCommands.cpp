@@ -27,6 +27,20 @@ std::string FileAddress(const std::string& path) {
     return "file://" + path;
 }
 
+// How to read the guide when the program cannot show it.
+std::string HowToReadTheGuide() {
+    return std::string("The user's guide is the Markdown files of docs/guide in the source folder: open ") +
+           VN_SOURCE_TREE + "/docs/guide/index.md with any text editor or viewer.";
+}
+
+// A message box (standard error headless) that says how to read the guide,
+// then the command fails with the same words.
+[[noreturn]] void RefuseGuide(const std::string& why) {
+    const std::string text = why + "\n\n" + HowToReadTheGuide();
+    VN5::ShowMessage(text, vb::OKOnly + vb::Exclamation, "Help");
+    throw vn::CommandRefused(kHelpRefused, why + ". " + HowToReadTheGuide(), "Help");
+}
+
 } // namespace
 
 std::string HelpGuidePath() {
@@ -62,11 +76,17 @@ void HelpDesk::Open(const std::string& address) {
 void HelpDesk::OpenGuide() {
     const std::string guide = HelpGuidePath();
     if (guide.empty())
-        throw vn::CommandRefused(kHelpRefused,
-                                 "the user's guide is missing: neither " + vn::ProgramFolder() +
-                                     "/help/index.html nor " + VN_SOURCE_TREE + "/docs/help/index.html",
-                                 "Help");
-    Open(guide);
+        RefuseGuide("The user's guide's page is missing: neither " + vn::ProgramFolder() +
+                    "/help/index.html nor " + VN_SOURCE_TREE + "/docs/help/index.html");
+    if (!open) {
+        if (tell) tell("Help: " + guide);
+        return;
+    }
+    if (open(guide)) return;
+    if (!view) RefuseGuide("No web browser opened the user's guide (" + guide + ")");
+    view(guide);
+    if (tell)
+        tell("Help: no web browser opened the guide; it is shown in the program's viewer (" + guide + ")");
 }
 
 void HelpDesk::OpenOnline() {
@@ -74,6 +94,14 @@ void HelpDesk::OpenOnline() {
     const std::string address = HelpOnlineAddress(error);
     if (address.empty())
         throw vn::CommandRefused(kHelpRefused, error.empty() ? "the user's guide is missing" : error, "Help");
+    // The guide's own page (the default address) falls back to the viewer as
+    // "helphelp" does; any other address is the desktop's to open.
+    if (open && view && address == FileAddress(HelpGuidePath())) {
+        if (open(address)) return;
+        view(HelpGuidePath());
+        if (tell) tell("Help: no web browser opened the guide; it is shown in the program's viewer");
+        return;
+    }
     Open(address);
 }
 

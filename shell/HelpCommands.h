@@ -4,9 +4,12 @@
 //                 docs/help/index.html of the source tree the program was built
 //                 from) opened with the desktop's program for it;
 //   "helponline"  the address of the setting [Help] OnlineAddress opened, by
-//                 default the same guide; only http, https and file addresses;
+//                 default the same guide (shown as "helphelp" shows it);
+//                 only http, https and file addresses;
 //   "varbld"      a message box with the open project's version stamp.
-// Without a screen nothing is opened: the address is written to the feedback.
+// On screen without a web browser the guide is shown in the program's own
+// viewer; without a screen nothing is opened: the address is written to the
+// feedback.
 #include "CommandKeywordTable.h"
 
 #include <functional>
@@ -31,6 +34,10 @@ public:
     // could not start. Optional: without it (headless) the address is written
     // to the feedback and the command succeeds.
     std::function<bool(const std::string& address)> open;
+    // Shows the guide's page in the program's own viewer, for when no program
+    // opened it (no web browser). Optional: without it the command fails
+    // with a message saying how to read the guide.
+    std::function<void(const std::string& guidePath)> view;
     std::function<void(const std::string& line)> tell;
 
     void OpenGuide();

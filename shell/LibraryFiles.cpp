@@ -1,15 +1,12 @@
 #include "LibraryFiles.h"
 
-#include "AppFolders.h"
+#include "SharedLibrary.h"
 
-#include <filesystem>
 #include <map>
 
 namespace vn::shell {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The build's own places for each library (set by shell/CMakeLists.txt).
 const std::map<std::string, std::string>& BuildPlaces() {
@@ -36,13 +33,9 @@ const std::map<std::string, std::string>& BuildPlaces() {
 } // namespace
 
 std::string LibraryFile(const std::string& name) {
-    const std::string file = "lib" + name + ".so";
-    std::error_code ec;
-    const fs::path program = ProgramFolder();
-    if (!program.empty() && fs::exists(program / file, ec)) return (program / file).string();
     const auto place = BuildPlaces().find(name);
-    if (place != BuildPlaces().end() && fs::exists(place->second, ec)) return place->second;
-    return file;
+    return vn::LibraryFile("lib" + name + ".so",
+                           place != BuildPlaces().end() ? place->second : std::string());
 }
 
 } // namespace vn::shell

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <sstream>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -32,24 +36,62 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kMaxFeatures = 4000;
 
-// A model's points and features, read whole: the source whose strings are carried
-// over while the other surface's triangulation is open.
+// The difference model's points as they are made, handed whole to its point file.
+using DifferencePoints = RecordFile<PointRecord>::Records;
+
+// The records of a file mapped for reading: its pages already in memory are taken
+// as they stand rather than copied. Empty when the file has no whole record.
+template <class Record> class MappedRecords {
+public:
+    MappedRecords() = default;
+    MappedRecords(const MappedRecords&) = delete;
+    MappedRecords& operator=(const MappedRecords&) = delete;
+    ~MappedRecords() {
+        if (base_) ::munmap(base_, bytes_);
+    }
+
+    bool Map(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat status {};
+        bool ok = ::fstat(fd, &status) == 0 && status.st_size >= 0;
+        if (ok) {
+            count_ = static_cast<size_t>(status.st_size) / sizeof(Record);
+            bytes_ = count_ * sizeof(Record);
+            if (bytes_ > 0) {
+                void* base = ::mmap(nullptr, bytes_, PROT_READ, MAP_PRIVATE, fd, 0);
+                ok = base != MAP_FAILED;
+                base_ = ok ? base : nullptr;
+            }
+        }
+        ::close(fd);
+        if (!ok) count_ = bytes_ = 0;
+        return ok;
+    }
+    std::span<const Record> Records() const { return {static_cast<const Record*>(base_), count_}; }
+
+private:
+    void* base_ = nullptr;
+    size_t count_ = 0, bytes_ = 0;
+};
+
+// A model's points and features, mapped whole: the source whose strings are carried
+// over while the other surface's triangulation is open. Nothing writes its files
+// meanwhile.
 struct SourceModel {
-    std::vector<PointRecord> points;
-    std::vector<FeatureRecord> features;
+    bool Map(const ModelFileSet& set) {
+        if (!pointFile.Map(set.Name("BXY")) || !featureFile.Map(set.Name("FTR"))) return false;
+        points = pointFile.Records();
+        features = featureFile.Records();
+        return true;
+    }
+    MappedRecords<PointRecord> pointFile;
+    MappedRecords<FeatureRecord> featureFile;
+    std::span<const PointRecord> points;
+    std::span<const FeatureRecord> features;
     const PointRecord& Point(int32_t pent) const { return points[static_cast<size_t>(pent - 1)]; }
     bool Has(int32_t pent) const { return pent >= 1 && pent <= static_cast<int32_t>(points.size()); }
 };
-
-template <class Record> bool ReadAll(const std::string& path, std::vector<Record>& records) {
-    RecordFile<Record> file;
-    file.KeepRecords(false);
-    if (!file.OpenExisting(path)) return false;
-    records.resize(file.Count());
-    for (size_t i = 0; i < records.size(); ++i)
-        if (!file.Read(i, records[i])) return false;
-    return file.Close();
-}
 
 template <class Record> bool WriteAll(const std::string& path, const std::vector<Record>& records) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -93,7 +135,7 @@ private:
 // Carries the strings and points of a source over onto the open (current) surface.
 class Transfer {
 public:
-    Transfer(ModelState& m, const SourceModel& source, int sign, std::vector<PointRecord>& points,
+    Transfer(ModelState& m, const SourceModel& source, int sign, DifferencePoints& points,
              std::vector<FeatureRecord>& features)
         : m_(m), finder_(m), src_(source), sign_(sign), points_(points), features_(features) {}
 
@@ -434,7 +476,7 @@ private:
     std::vector<LoneLevel> loneLevels_; // by source point number
     const SourceModel& src_;
     const int sign_;
-    std::vector<PointRecord>& points_;
+    DifferencePoints& points_;
     std::vector<FeatureRecord>& features_;
     FeatureRecord feature_;
     int32_t featureNumber_ = 0;
@@ -456,15 +498,16 @@ public:
     DifferenceResult Run() {
         SourceModel sources[2];
         for (int i = 0; i < 2; ++i)
-            if (!ReadAll(sets_[i].Name("BXY"), sources[i].points) ||
-                !ReadAll(sets_[i].Name("FTR"), sources[i].features))
-                return Fail(kSourceFilesFailed);
+            if (!sources[i].Map(sets_[i])) return Fail(kSourceFilesFailed);
         if (Stopped("\n!Files12 Reopened!\n\n")) return DifferenceResult::kStopped;
         std::ofstream report(target_.Name("RPT"), std::ios::binary | std::ios::trunc);
         if (!WriteAll<PointRecord>(target_.Name("BXY"), {}) ||
             !WriteAll<FeatureRecord>(target_.Name("FTR"), {}) || !report)
             return Fail(kTargetFilesFailed);
         if (Stopped("\n!Files3 Opened!\n\n")) return DifferenceResult::kStopped;
+        // Every point carried over alone makes one difference point: room for them,
+        // so that the points made are not moved as they grow.
+        points_.reserve(sources[0].points.size() + sources[1].points.size());
         for (int i = 0; i < 2; ++i) {
             report << "\r\ndtm" << (i + 1) << " report\r\n***********\r\n\r\n";
             std::remove(sets_[i].Name("RPT").c_str());
@@ -512,8 +555,9 @@ private:
     // The difference model's points and features, then its summary (written by the
     // opening), feature report and point dump.
     DifferenceResult WriteTarget() {
-        if (!WriteAll(target_.Name("BXY"), points_) || !WriteAll(target_.Name("FTR"), features_) ||
-            !WriteAll<TriangleRecord>(target_.Name("TRI"), {}) ||
+        // The points stay in memory as the point file's records for its opening below.
+        if (!m_.bxy.WriteWhole(target_.Name("BXY"), std::move(points_)) ||
+            !WriteAll(target_.Name("FTR"), features_) || !WriteAll<TriangleRecord>(target_.Name("TRI"), {}) ||
             !WriteAll<PointRecord>(target_.Name("FRA"), {}))
             return Fail(kTargetFilesFailed);
         if (!OpenModel(m_, target_) || !WriteFeatureReport(m_)) return Fail(kDifferenceReportFailed);
@@ -542,7 +586,7 @@ private:
     ModelState& m_;
     ModelFileSet sets_[2];
     const ModelFileSet& target_;
-    std::vector<PointRecord> points_;
+    DifferencePoints points_;
     std::vector<FeatureRecord> features_;
 };
 
@@ -555,12 +599,21 @@ DifferenceResult BuildDifferenceModel(ModelState& m, const ModelFileSet& surface
     const ModelFileSet* surfaces[2] = {&surface1, &surface2};
     const DifferenceResult failures[2] = {DifferenceResult::kBoundary1Failed,
                                           DifferenceResult::kBoundary2Failed};
-    for (int i = 0; i < 2; ++i) {
-        if (!copies.Copy(*surfaces[i], "SURFACE" + std::to_string(i + 1), bases[i])) return failures[i];
+    // The second surface is marked first: the records of the one marked last stay
+    // in memory for the merge, which opens the first surface first. A failure is
+    // still the first surface's when both fail.
+    bool failed[2] = {false, false};
+    for (int i : {1, 0}) {
+        if (!copies.Copy(*surfaces[i], "SURFACE" + std::to_string(i + 1), bases[i])) {
+            failed[i] = true;
+            continue;
+        }
         const ModelFileSet copy(bases[i] + ".TRI");
         const bool marked = OpenModel(m, copy) && MarkModelBoundary(m);
-        if (!CloseModelFiles(m) || !marked) return failures[i];
+        failed[i] = !CloseModelFiles(m) || !marked;
     }
+    for (int i = 0; i < 2; ++i)
+        if (failed[i]) return failures[i];
     if (ShowMessage(m, "ABout to twotri") == kAnswerStop) return DifferenceResult::kStopped;
     TwoTri merge(m, bases[0], bases[1], target);
     const DifferenceResult merged = merge.Run();

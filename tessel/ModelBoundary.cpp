@@ -1,5 +1,6 @@
 #include "ModelBoundary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -181,7 +182,21 @@ bool Fail(ModelState& m, FailureCode code) {
 
 } // namespace
 
+// How many points marking the boundary can add: one a hidden triangle's edge
+// toward a neighbour at most.
+size_t MostBoundaryPoints(const ModelState& m) {
+    const size_t count = std::min(m.tri.Count(), static_cast<size_t>(std::max(m.ntri, 0)));
+    size_t most = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const TriangleRecord& t = m.tri.At(k);
+        if (t.Has(kFlax)) most += (t.opp1 != 0) + (t.opp2 != 0) + (t.opp3 != 0);
+    }
+    return most;
+}
+
 bool MarkModelBoundary(ModelState& m) {
+    // Room for the points added, so that the point records are not moved as they grow.
+    if (m.bxy.IsOpen()) m.bxy.Reserve(m.bxy.Count() + MostBoundaryPoints(m));
     for (int32_t mut = 1; mut <= m.ntri; ++mut) {
         if (!ReadTriangle(m, mut)) return false;
         const TriangleRecord t = m.triangle;

@@ -24,8 +24,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -38,6 +40,18 @@
 
 namespace TESSELLib {
 
+// An allocator whose vectors leave records they grow by unset: the records
+// loaded from a file are read straight into them, without a pass of zeros first.
+template <class T> struct UnsetOnGrow : std::allocator<T> {
+    template <class U> struct rebind { using other = UnsetOnGrow<U>; };
+    UnsetOnGrow() = default;
+    template <class U> UnsetOnGrow(const UnsetOnGrow<U>&) noexcept {}
+    template <class U> void construct(U*) noexcept {}
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 using vn::files::FileIdentity;
 using vn::files::IdentifyOpenFile;
 
@@ -45,6 +59,9 @@ template <class Record> class RecordFile {
     static_assert(std::is_trivially_copyable_v<Record>);
 
 public:
+    // The records in memory.
+    using Records = std::vector<Record, UnsetOnGrow<Record>>;
+
     RecordFile() = default;
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
@@ -77,7 +94,7 @@ public:
         if (length < 0 || std::fseek(file_, 0, SEEK_SET) != 0) return Abandon();
         size_t count = static_cast<size_t>(length) / sizeof(Record);
         partialTail_ = static_cast<size_t>(length) % sizeof(Record) != 0;
-        records_.resize(count);
+        records_.resize(count); // unset until read
         if (count && std::fread(records_.data(), sizeof(Record), count, file_) != count) return Abandon();
         contentId_ = NewContentId();
         current_ = contentId_;
@@ -174,7 +191,7 @@ public:
         if (!file_ || !records_.empty()) return false;
         NoteChange();
         constexpr size_t kPiece = size_t{1} << 16;
-        if (keep_) records_.resize(count);
+        if (keep_) records_.assign(count, Record{});
         std::vector<Record> pieces[2];
         std::future<bool> writing;
         bool ok = true;
@@ -194,6 +211,25 @@ public:
         writtenThrough_ = count;
         written_ = true;
         return std::fflush(file_) == 0 && CutTo(count) && ok;
+    }
+
+    // Writes `records` as the whole file at `path`, made or emptied, and closes it;
+    // while records are kept (KeepRecords) they stay as its records for the next
+    // opening, which takes them unread. False when the file could not be written.
+    bool WriteWhole(const std::string& path, Records&& records) {
+        Close();
+        kept_ = Kept{};
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) return false;
+        bool ok = records.empty() ||
+                  std::fwrite(records.data(), sizeof(Record), records.size(), file) == records.size();
+        FileIdentity identity;
+        ok = std::fflush(file) == 0 && ok;
+        const bool identified = ok && IdentifyOpenFile(file, identity);
+        ok = std::fclose(file) == 0 && ok;
+        if (ok && identified && keep_)
+            kept_ = Kept{true, path, identity, std::move(records), false, NewContentId()};
+        return ok;
     }
 
     // Writes the changed records back, run by run of changed pages; false when a
@@ -258,7 +294,7 @@ private:
         bool valid = false;
         std::string path;
         FileIdentity identity;
-        std::vector<Record> records;
+        Records records;
         bool partialTail = false;
         uint64_t contentId = 0;
     };
@@ -281,7 +317,7 @@ private:
     }
 
     void Reset() {
-        std::vector<Record>().swap(records_);
+        Records().swap(records_);
         handedOverTo_.clear();
         dirtyPages_.clear();
         partialTail_ = false;
@@ -327,7 +363,7 @@ private:
     }
 
     std::FILE* file_ = nullptr;
-    std::vector<Record> records_;
+    Records records_;
     bool partialTail_ = false;
     bool changed_ = false;      // anything may have changed the records since loading
     bool written_ = false;      // records were written to the file since loading

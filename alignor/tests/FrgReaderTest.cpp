@@ -12,7 +12,7 @@ using alignor_test::ControlFixture;
 
 namespace {
 
-constexpr double kDegree = kPi / 180.0;
+constexpr double kOneDegree = kPi / 180.0;
 
 template <class T> T At(const std::string& bytes, size_t offset) {
     T value{};
@@ -120,7 +120,7 @@ TEST_F(FrgReading, BearingsUseTheFullValueOfPi) {
     ReadDesign("[Horizontal]\r\n1,STR,0,0,0,045.301512,10,,\r\n");
     const std::string hrz = ElementBytes("HRZ");
     ASSERT_GE(hrz.size(), 72u);
-    EXPECT_NEAR(At<double>(hrz, 32), (45 + 30 / 60.0 + 15.12 / 3600.0) * kDegree, 1e-15);
+    EXPECT_NEAR(At<double>(hrz, 32), (45 + 30 / 60.0 + 15.12 / 3600.0) * kOneDegree, 1e-15);
 }
 
 // Every fault is named by file, line and field; nothing of the design is left, so

@@ -15,7 +15,7 @@ using alignor_test::ElementSpec;
 
 namespace {
 
-constexpr double kDegree = kPi / 180.0;
+constexpr double kDegreeInRadians = kPi / 180.0;
 
 // Composite Simpson's rule; 20,000 intervals over a road transition leave errors
 // far below 1e-12 m.
@@ -54,16 +54,16 @@ HrzRecord EndRecord(double chainage, double e = kPlaceholder, double n = kPlaceh
 } // namespace
 
 TEST(Clothoid, EntryTransitionEndsAtItsRadiusAndTurn) {
-    const HrzRecord entry = Record(kTransition, 100.0, 5000.0, 7000.0, 30 * kDegree, 1500.0, 100.0);
+    const HrzRecord entry = Record(kTransition, 100.0, 5000.0, 7000.0, 30 * kDegreeInRadians, 1500.0, 100.0);
     const auto start = PointOnRecord(entry, 100.0, 0.0);
     ASSERT_TRUE(start);
     EXPECT_NEAR(start->easting, 5000.0, 1e-12);
     EXPECT_NEAR(start->northing, 7000.0, 1e-12);
-    EXPECT_NEAR(start->theta, 30 * kDegree, 1e-15);
+    EXPECT_NEAR(start->theta, 30 * kDegreeInRadians, 1e-15);
     const auto end = PointOnRecord(entry, 150.0, 0.0);
     ASSERT_TRUE(end);
     EXPECT_NEAR(end->radius, 30.0, 1e-12);
-    EXPECT_NEAR(end->theta - 30 * kDegree, 50.0 * 50.0 / 3000.0, 1e-14);
+    EXPECT_NEAR(end->theta - 30 * kDegreeInRadians, 50.0 * 50.0 / 3000.0, 1e-14);
 }
 
 TEST(Clothoid, EntryAndExitPointsMatchIntegratedFresnelIntegrals) {
@@ -72,10 +72,10 @@ TEST(Clothoid, EntryAndExitPointsMatchIntegratedFresnelIntegrals) {
         double rl, startChainage, origin, bearing;
     };
     const Case cases[] = {
-        {"entry, right", 1500.0, 100.0, 100.0, 30 * kDegree},
-        {"entry, left", -1500.0, 100.0, 100.0, 350 * kDegree},
-        {"exit, right", -1500.0, 100.0, 150.0, 200 * kDegree},
-        {"exit, left", 1500.0, 100.0, 150.0, 91 * kDegree},
+        {"entry, right", 1500.0, 100.0, 100.0, 30 * kDegreeInRadians},
+        {"entry, left", -1500.0, 100.0, 100.0, 350 * kDegreeInRadians},
+        {"exit, right", -1500.0, 100.0, 150.0, 200 * kDegreeInRadians},
+        {"exit, left", 1500.0, 100.0, 150.0, 91 * kDegreeInRadians},
     };
     const double e0 = 512345.678, n0 = 6789012.345;
     for (const Case& c : cases) {
@@ -115,7 +115,7 @@ TEST(Clothoid, EvaluationFailsWhereTheCurveTightensOrTurnsTooFar) {
 }
 
 TEST(Alignment, StraightAndArcKnownAnswers) {
-    Alignment straight({Record(kStraight, 0.0, 1000.0, 2000.0, 90 * kDegree), EndRecord(100.0)});
+    Alignment straight({Record(kStraight, 0.0, 1000.0, 2000.0, 90 * kDegreeInRadians), EndRecord(100.0)});
     double e = 0, n = 0;
     straight.ConvertToXY(10.0, 2.0, e, n);
     EXPECT_NEAR(e, 1010.0, 1e-12);
@@ -138,7 +138,7 @@ TEST(Alignment, PointAtAnArcsStartProjectsToTheStart) {
     };
     for (const Case c : {Case{"left", -250.0}, Case{"right", 250.0}, Case{"tight left", -12.5}}) {
         for (double degrees = 0.0; degrees < 360.0; degrees += 2.5) {
-            const double bearing = degrees * kDegree;
+            const double bearing = degrees * kDegreeInRadians;
             const HrzRecord arc = Record(kArc, 1455.75, 512345.678, 6123456.789, bearing, c.radius);
             Alignment a({arc, EndRecord(1545.75)});
             for (double offset : {0.0, 7.5, -3.25}) {
@@ -185,7 +185,7 @@ TEST(Alignment, TransitionThatCannotBeEvaluatedGivesZeroPointAndNoBearing) {
 
 TEST(Alignment, PointsBeforeAndBeyondTheEnds) {
     // The writer's placeholder end (-1, -1, bearing 0) closes an eastward straight.
-    Alignment a({Record(kStraight, 0.0, 1000.0, 2000.0, 90 * kDegree), EndRecord(100.0)});
+    Alignment a({Record(kStraight, 0.0, 1000.0, 2000.0, 90 * kDegreeInRadians), EndRecord(100.0)});
     ChainageOffset behind = a.ConvertToChOff(995.0, 2000.0, -1.0);
     EXPECT_NEAR(behind.chainage, -5.0, 1e-12);
     EXPECT_NEAR(behind.offset, 0.0, 1e-12);
@@ -207,7 +207,8 @@ TEST(Alignment, PointsBeforeAndBeyondTheEnds) {
 TEST(Alignment, PointOutsideACornerTakesTheNextStartAndItsDistance) {
     // Straight north, then straight east from (0, 100): the point (-10, 110) lies
     // beyond the first element's end and before the second's start.
-    Alignment a({Record(kStraight, 0.0, 0.0, 0.0, 0.0), Record(kStraight, 100.0, 0.0, 100.0, 90 * kDegree),
+    Alignment a({Record(kStraight, 0.0, 0.0, 0.0, 0.0),
+                 Record(kStraight, 100.0, 0.0, 100.0, 90 * kDegreeInRadians),
                  EndRecord(200.0, 100.0, 100.0)});
     ChainageOffset c = a.ConvertToChOff(-10.0, 110.0, -1.0);
     EXPECT_NEAR(c.chainage, 100.0, 1e-12);
@@ -220,10 +221,10 @@ TEST(Alignment, ManyCandidatesAreAllWeighed) {
     // element is a candidate. The point is on the line of the last, the twelfth.
     std::vector<ElementSpec> zigzag;
     for (int i = 0; i < 24; ++i) zigzag.push_back({kStraight, 100.0, 0.0, false});
-    auto records = ChainElements(zigzag, 0.0, 0.0, 0.0, 89 * kDegree);
+    auto records = ChainElements(zigzag, 0.0, 0.0, 0.0, 89 * kDegreeInRadians);
     for (size_t i = 1; i < records.size(); ++i) { // rebuild the chain with alternating bearings
         const HrzRecord& p = records[i - 1];
-        const double bearing = (i % 2 ? 271 : 89) * kDegree;
+        const double bearing = (i % 2 ? 271 : 89) * kDegreeInRadians;
         records[i] =
             Record(i + 1 < records.size() ? kStraight : kEnd, p.startChainage + 100.0,
                    p.startEasting + 100.0 * p.sinBearing, p.startNorthing + 100.0 * p.cosBearing, bearing);
@@ -242,7 +243,7 @@ TEST(Alignment, ManyCandidatesAreAllWeighed) {
 // bearing.
 TEST(Alignment, RoundTripsOnEveryElementAndElementsMeet) {
     const auto records =
-        ChainElements(alignor_test::MixedRoad(16), 1000.0, 512000.0, 6123000.0, 40 * kDegree);
+        ChainElements(alignor_test::MixedRoad(16), 1000.0, 512000.0, 6123000.0, 40 * kDegreeInRadians);
     Alignment a(records);
     for (size_t k = 0; k + 1 < records.size(); ++k) {
         const double from = records[k].startChainage, to = records[k + 1].startChainage;
@@ -287,7 +288,7 @@ TEST(Alignment, ARecordWithoutANextOneStartsNoElement) {
 // whichever of the two elements it is projected onto.
 TEST(Alignment, PointsAtAJointKeepTheirSide) {
     const auto records =
-        ChainElements(alignor_test::MixedRoad(16), 1000.0, 512000.0, 6123000.0, 40 * kDegree);
+        ChainElements(alignor_test::MixedRoad(16), 1000.0, 512000.0, 6123000.0, 40 * kDegreeInRadians);
     Alignment a(records);
     for (size_t k = 1; k + 1 < records.size(); ++k) {
         const double joint = records[k].startChainage;

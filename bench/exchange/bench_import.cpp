@@ -1,15 +1,25 @@
 // Importing a generated GSI-16 file into a new project (set-ups every 50 shots,
-// two control shots each, coded kerb strings and trees): the conversion to a
-// Geodimeter job by the converter library, the importer's read into the raw
-// grid (saved to the exchange file), the rows handed to the program's raw grid
-// in memory with its columns ordered and titled ("reload"), and the feature tree
-// (control shots marked, field codes checked, the tree built). The drawing is
-// left out. Runs at 250,000, 500,000 and 1,000,000 lines (or the line counts
-// given as arguments) to show the time grows in proportion to the lines; prints
-// each stage's time and share, and the rows and features produced (none fails
-// the run). Target: 1,000,000 lines under 10 s. Then, over 200,000 lines of one
-// job of 113 shots repeated, the tree built over the selected rows as the import
-// window builds it, against the full build of the same rows (target within 2x).
+// two control shots each, coded kerb strings and trees), each size in a fresh
+// process of its own (a process that ran a smaller size first would reuse the
+// heap it freed, which flattered the largest size's page faults and memory).
+//
+// The stages, timed in that process: the conversion to a Geodimeter job by the
+// converter library, the importer's read into the raw grid (saved to the
+// exchange file), the rows handed to the program's raw grid in memory with its
+// columns ordered and titled ("reload"), and the feature tree (control shots
+// marked, field codes checked, the tree built). Then the program's own import
+// of the same file, headless, in a fresh process: the whole path, with the
+// computations and the drawing that the stages leave out. Peak memory of both
+// is the peak resident set of the process (wait4's ru_maxrss).
+//
+// Runs at 250,000, 500,000 and 1,000,000 lines (or the line counts given as
+// arguments; the program's import at the largest) to show the time grows in
+// proportion to the lines; prints each stage's time and share, and the rows and
+// features produced (none fails the run). Targets: the stages at 1,000,000
+// lines under 10 s; the program's peak memory within 1.5 times the stages'.
+// Then, over 200,000 lines of one job of 113 shots repeated, the tree built
+// over the selected rows as the import window builds it, against the full
+// build of the same rows (target within 2x).
 #include "AppGlobals.h"
 #include "BenchLimits.h"
 #include "FileTypes.h"
@@ -31,12 +41,17 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kShotsPerSetup = 50;
 constexpr double kTargetSeconds = 10.0;
+constexpr double kProgramMemoryRatio = 1.5;
+constexpr const char* kStagesOption = "--stages";
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -76,9 +91,10 @@ void Shot(std::string& out, const std::string& point, const std::string& code, i
 
 // A GSI-16 file of the given number of lines; with a repeat, the same shots
 // over and over (a job appended to itself), their points and set-ups named alike.
+// Written a block at a time: the process that writes it stays small.
 void WriteGsi(const std::string& path, int lines, int repeat = 0) {
+    std::ofstream file(path, std::ios::binary);
     std::string out;
-    out.reserve(static_cast<std::size_t>(lines) * 140);
     int written = 0, setup = 1, point = 1000;
     auto name = [&](int n, int first, int period) { return repeat ? first + (n - first) % period : n; };
     while (written < lines) {
@@ -92,8 +108,9 @@ void WriteGsi(const std::string& path, int lines, int repeat = 0) {
             Shot(out, std::to_string(name(point, 1000, repeat)),
                  s % 5 == 4 ? "TREE" : "KB" + std::to_string(station % 9 + 1), name(point, 1000, repeat));
         ++setup;
+        if (out.size() > (1 << 20)) file << out, out.clear();
     }
-    std::ofstream(path, std::ios::binary) << out;
+    file << out;
 }
 
 struct Stages {
@@ -161,67 +178,176 @@ Stages RunOnce(const std::string& folder, int lines, int repeat, bool selected, 
     return s;
 }
 
-} // namespace
+// A program run in a process of its own, from `folder`: its standard output,
+// exit status, wall time and peak resident memory.
+struct FreshRun {
+    int status = -1; // -1: it did not exit normally
+    std::string output;
+    double seconds = 0;
+    long peakMegabytes = 0;
+};
 
-int main(int argc, char** argv) {
+FreshRun RunFresh(const std::vector<std::string>& arguments, const std::string& folder,
+                  const std::string& errorsFile) {
+    FreshRun run;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeEnds[1], 1);
+        const int errors = ::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errors >= 0) ::dup2(errors, 2);
+        ::close(pipeEnds[0]);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv;
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peakMegabytes = usage.ru_maxrss / 1024;
+    }
+    run.seconds = SecondsSince(start);
+    return run;
+}
+
+// The number after `label` in the text, 0 when absent.
+double NumberAfter(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    return at == std::string::npos ? 0.0 : std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// The stages at one size, in this process; prints them and a last line for the
+// run that started it ("stages: <seconds> <raw rows> <feature rows>").
+int RunStages(int lines) {
     vn::test::TempAppFolder folder;
     vn::settings::LoadSettings();
     vn::App().strWorkFolder = folder.root();
-    std::printf("GSI-16 import into a new project (convert, import, reload, feature tree; no drawing)\n");
-    double perLineFirst = 0;
+    int rawRows = 0, featureRows = 0;
+    const Stages s = RunOnce(folder.root(), lines, 0, false, rawRows, featureRows);
+    const double total = s.Total();
+    std::printf("%8d lines: %6.2f s (%.2f us a line); raw rows %d, feature rows %d\n", lines, total,
+                total / lines * 1e6, rawRows, featureRows);
+    std::printf("   convert %5.2f s (%4.1f%%)  import %5.2f s (%4.1f%%)  reload %5.2f s (%4.1f%%)  "
+                "feature tree %5.2f s (%4.1f%%)\n",
+                s.convert, 100 * s.convert / total, s.import, 100 * s.import / total, s.reload,
+                100 * s.reload / total, s.tree, 100 * s.tree / total);
+    std::printf("   (reload: rows handed over %.2f s, columns ordered and titled %.2f s; feature tree: "
+                "control shots %.2f s, field codes %.2f s, tree build %.2f s)\n",
+                s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
+    std::printf("   processor time %.2f s, page faults %ld (%.2f a line)\n", s.cpu, s.faults,
+                static_cast<double>(s.faults) / lines);
+    std::printf("stages: %.6f %d %d\n", total, rawRows, featureRows);
+    return 0;
+}
+
+// The program's own import of a GSI-16 file of that size into a new project,
+// headless: the field codes added, the computations accepted, the drawing made.
+FreshRun RunProgramImport(int lines) {
+    vn::test::TempAppFolder folder;
+    WriteGsi(folder.root() + "/Site.gsi", lines);
+    folder.write("import.scr", "new\r\nimport Site.gsi\r\n");
+    // The import options, the unknown field codes added, every computation
+    // warning accepted ("Accept All").
+    folder.write("import.answers", "Yes\r\nYes\r\nNo\r\nNo\r\nNo\r\n");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    FreshRun run =
+        RunFresh({VN51_PROGRAM, "--headless", "--script", "import.scr", "--answers", "import.answers"},
+                 folder.root(), folder.root() + "/errors.txt");
+    if (run.output.find("Import Complete!") == std::string::npos) {
+        std::printf("the program's import did not complete (status %d); its last output:\n%s\n", run.status,
+                    run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0).c_str());
+        run.status = run.status == 0 ? 1 : run.status;
+    }
+    return run;
+}
+
+// The import window's own build (the new rows selected) over a job of 113
+// shots appended to itself: strings of thousands of points, the same names
+// again and again. Against the full build of the same rows in the same run.
+void SelectedBuildAgainstFull(vn::bench::Limits& limits) {
+    vn::test::TempAppFolder folder;
+    vn::settings::LoadSettings();
+    vn::App().strWorkFolder = folder.root();
+    constexpr int kRepeatLines = 200000, kRepeat = 113;
+    constexpr double kSelectedRatio = 2.0;
+    double tree[2] = {0, 0};
+    int rawRows = 0, featureRows[2] = {0, 0};
+    for (bool selected : {false, true})
+        tree[selected] =
+            RunOnce(folder.root(), kRepeatLines, kRepeat, selected, rawRows, featureRows[selected]).build;
+    std::printf("%8d lines of %d shots repeated: tree build %.2f s for the selected rows (as the import "
+                "window builds it), %.2f s in full; feature rows %d and %d; ratio %.2f (limit %.1f)\n",
+                kRepeatLines, kRepeat, tree[1], tree[0], featureRows[1], featureRows[0], tree[1] / tree[0],
+                kSelectedRatio);
+    limits.Require("the selected build gives the full build's rows", featureRows[0] == featureRows[1]);
+    limits.AtMost("selected build against the full build", tree[1] / tree[0], kSelectedRatio);
+}
+
+} // namespace
+
+// bench_import [LINES ...]: each size in a fresh process, then the program's
+// import at the largest. bench_import --stages LINES: one size's stages in
+// this process (what the fresh process runs).
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == kStagesOption) return RunStages(std::atoi(argv[2]));
+    std::printf("GSI-16 import into a new project: the stages (convert, import, reload, feature tree) and "
+                "the program's whole import, each in a fresh process\n");
     std::vector<int> sizes{250000, 500000, 1000000}; // or the line counts given as arguments
     if (argc > 1) sizes.clear();
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     vn::bench::PrintMachine();
     vn::bench::Limits limits;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    double perLineFirst = 0;
+    long stagesPeak = 0;
     for (int lines : sizes) {
-        int rawRows = 0, featureRows = 0;
-        const Stages s = RunOnce(folder.root(), lines, 0, false, rawRows, featureRows);
-        const double total = s.Total();
+        vn::test::TempAppFolder folder;
+        const FreshRun run = RunFresh({self, kStagesOption, std::to_string(lines)}, folder.root(),
+                                      folder.root() + "/errors.txt");
+        const std::size_t last = run.output.rfind("stages: ");
+        std::fputs(run.output.substr(0, last).c_str(), stdout);
+        const double total = NumberAfter(run.output, "stages: ");
+        if (run.status != 0 || last == std::string::npos || total <= 0) {
+            limits.Require("the stages at " + std::to_string(lines) + " lines ran (status " +
+                               std::to_string(run.status) + ")",
+                           false);
+            continue;
+        }
         const double perLine = total / lines * 1e6;
         if (perLineFirst == 0) perLineFirst = perLine;
-        std::printf(
-            "%8d lines: %6.2f s (%.2f us a line, %.2f x the first size's); raw rows %d, feature rows %d\n",
-            lines, total, perLine, perLine / perLineFirst, rawRows, featureRows);
-        std::printf("   convert %5.2f s (%4.1f%%)  import %5.2f s (%4.1f%%)  reload %5.2f s (%4.1f%%)  "
-                    "feature tree %5.2f s (%4.1f%%)\n",
-                    s.convert, 100 * s.convert / total, s.import, 100 * s.import / total, s.reload,
-                    100 * s.reload / total, s.tree, 100 * s.tree / total);
-        std::printf("   (reload: rows handed over %.2f s, columns ordered and titled %.2f s; feature tree: "
-                    "control shots "
-                    "%.2f s, field codes %.2f s, tree build %.2f s)\n",
-                    s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
-        rusage r{};
-        getrusage(RUSAGE_SELF, &r);
-        std::printf("   processor time %.2f s, page faults %ld (%.2f a line), peak memory %ld MB so far\n",
-                    s.cpu, s.faults, static_cast<double>(s.faults) / lines, r.ru_maxrss / 1024);
-        if (rawRows <= 1 || featureRows <= 1) {
-            std::printf("FAILED: the import produced no raw rows or no features\n");
-            return 1;
-        }
+        stagesPeak = run.peakMegabytes;
+        std::printf("   %.2f x the first size's time a line; peak memory %ld MB (load %.1f)\n",
+                    perLine / perLineFirst, run.peakMegabytes, vn::bench::LoadAverage());
         if (lines == 1000000) {
             std::printf("target: under %.0f s at 1,000,000 lines: %s\n", kTargetSeconds,
                         total < kTargetSeconds ? "met" : "NOT met");
             limits.AtMost("1,000,000 lines seconds", total, kTargetSeconds);
         }
     }
-    // The import window's own build (the new rows selected) over a job of 113
-    // shots appended to itself: strings of thousands of points, the same names
-    // again and again. Against the full build of the same rows in the same run.
-    if (argc == 1) {
-        constexpr int kRepeatLines = 200000, kRepeat = 113;
-        constexpr double kSelectedRatio = 2.0;
-        double tree[2] = {0, 0};
-        int rawRows = 0, featureRows[2] = {0, 0};
-        for (bool selected : {false, true})
-            tree[selected] =
-                RunOnce(folder.root(), kRepeatLines, kRepeat, selected, rawRows, featureRows[selected]).build;
-        std::printf("%8d lines of %d shots repeated: tree build %.2f s for the selected rows (as the import "
-                    "window builds it), %.2f s in full; feature rows %d and %d; ratio %.2f (limit %.1f)\n",
-                    kRepeatLines, kRepeat, tree[1], tree[0], featureRows[1], featureRows[0],
-                    tree[1] / tree[0], kSelectedRatio);
-        limits.Require("the selected build gives the full build's rows", featureRows[0] == featureRows[1]);
-        limits.AtMost("selected build against the full build", tree[1] / tree[0], kSelectedRatio);
+    if (!sizes.empty() && stagesPeak > 0) {
+        const int lines = sizes.back();
+        const FreshRun program = RunProgramImport(lines);
+        const double ratio = static_cast<double>(program.peakMegabytes) / static_cast<double>(stagesPeak);
+        std::printf("the program's import, headless (computations and drawing included), %d lines: %.2f s, "
+                    "peak memory %ld MB, %.2f x the stages' (limit %.1f at 1,000,000 lines; load %.1f)\n",
+                    lines, program.seconds, program.peakMegabytes, ratio, kProgramMemoryRatio,
+                    vn::bench::LoadAverage());
+        limits.Require("the program's import completed", program.status == 0);
+        // At small sizes the program's own start (its libraries, about 60 MB) outweighs the import.
+        if (lines == 1000000)
+            limits.AtMost("the program's peak memory against the stages' at 1,000,000 lines", ratio,
+                          kProgramMemoryRatio);
     }
+    if (argc == 1) SelectedBuildAgainstFull(limits);
     return limits.ExitStatus();
 }

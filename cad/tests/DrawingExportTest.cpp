@@ -18,7 +18,7 @@ using cadengine::PolylineEntity;
 
 namespace {
 
-PolylineEntity* AddPolyline(Document& doc, std::vector<Point3> points, bool closed) {
+PolylineEntity* AddExportPolyline(Document& doc, std::vector<Point3> points, bool closed) {
     auto p = std::make_unique<PolylineEntity>();
     for (Point3 q : points) p->vertices.push_back({q, 0.0});
     p->SetClosed(closed);
@@ -37,8 +37,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(QuickExport, AClosedTriangleRepeatsItsFirstVertex) {
     Document doc;
-    AddPolyline(doc, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, true);
-    AddPolyline(doc, {{0, 0, 0}, {1, 0, 0}}, false);
+    AddExportPolyline(doc, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, true);
+    AddExportPolyline(doc, {{0, 0, 0}, {1, 0, 0}}, false);
     const auto lines = Lines(QuickExportText(doc));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "1,15.000,25.000,3.000,POLY1");
@@ -49,14 +49,14 @@ TEST(QuickExport, AClosedTriangleRepeatsItsFirstVertex) {
 TEST(QuickExport, MoreThan32767VerticesOverflow) {
     Document doc;
     std::vector<Point3> many(32768, Point3{1, 1, 1});
-    AddPolyline(doc, many, false);
+    AddExportPolyline(doc, many, false);
     EXPECT_THROW(QuickExportText(doc), QuickExportOverflow);
 }
 
 TEST(EntityList, EachKindWithItsLines) {
     Document doc;
     cadengine::SelectionSet& click = doc.SelectionSets().Add("Click");
-    click.Add(AddPolyline(doc, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true));
+    click.Add(AddExportPolyline(doc, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true));
     auto text = std::make_unique<cadengine::TextEntity>();
     text->text = "Hello", text->insertion = {1, 2, 3}, text->height = 2.5, text->layer = "T";
     click.Add(doc.Add(std::move(text)));

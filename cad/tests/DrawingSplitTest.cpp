@@ -25,20 +25,20 @@ using cadengine::PolylineEntity;
 
 namespace {
 
-void AddLine(Document& doc, Point3 a, Point3 b) {
+void AddSplitLine(Document& doc, Point3 a, Point3 b) {
     auto l = std::make_unique<cadengine::LineEntity>();
     l->start = a, l->end = b;
     doc.Add(std::move(l));
 }
 
-void AddPolyline(Document& doc, std::vector<Point3> points, bool closed = false) {
+void AddSplitPolyline(Document& doc, std::vector<Point3> points, bool closed = false) {
     auto p = std::make_unique<PolylineEntity>();
     for (Point3 q : points) p->vertices.push_back({q, 0.0});
     p->SetClosed(closed);
     doc.Add(std::move(p));
 }
 
-void AddText(Document& doc, const std::string& text, Point3 at) {
+void AddSplitText(Document& doc, const std::string& text, Point3 at) {
     auto t = std::make_unique<cadengine::TextEntity>();
     t->text = text, t->insertion = at, t->height = 20;
     doc.Add(std::move(t));
@@ -121,7 +121,7 @@ TEST(Split, ALineAcrossATileEdgeBreaksThereAndEachPartGoesToItsTile) {
         vn::ScopedWorkThreads setting(threads);
         vn::test::TempFolder folder;
         Document doc;
-        AddLine(doc, {400, 600, 0}, {700, 600, 0});
+        AddSplitLine(doc, {400, 600, 0}, {700, 600, 0});
         const SplitReport report = SplitDWG(doc, (folder.path() / "site.dxf").string(), 500);
         ASSERT_EQ(report.tilesWritten, 2);
         EXPECT_EQ(doc.Model().entities.Count(), 0u) << "every exported entity leaves the drawing";
@@ -149,12 +149,12 @@ TEST(Split, EveryTileReadsCleanInEzdxfAndTheTilesCoverTheDrawing) {
         part->end = end;
         doc.Add(std::move(part), &block.entities);
     }
-    AddLine(doc, {400, 600, 0}, {700, 600, 0});
-    AddPolyline(doc, {{100, 100, 0}, {1400, 100, 0}, {1400, 1300, 0}});
-    AddPolyline(doc, {{450, 450, 0}, {550, 450, 0}, {550, 550, 0}, {450, 550, 0}}, true);
-    AddPolyline(doc, {{600, 700, 0}, {1000, 700, 0}}); // ends exactly on a tile edge
-    AddText(doc, "T1", {495, 800, 0});                 // crosses x = 500
-    AddText(doc, "T2", {200, 200, 0});
+    AddSplitLine(doc, {400, 600, 0}, {700, 600, 0});
+    AddSplitPolyline(doc, {{100, 100, 0}, {1400, 100, 0}, {1400, 1300, 0}});
+    AddSplitPolyline(doc, {{450, 450, 0}, {550, 450, 0}, {550, 550, 0}, {450, 550, 0}}, true);
+    AddSplitPolyline(doc, {{600, 700, 0}, {1000, 700, 0}}); // ends exactly on a tile edge
+    AddSplitText(doc, "T1", {495, 800, 0});                 // crosses x = 500
+    AddSplitText(doc, "T2", {200, 200, 0});
     AddInsert(doc, "TREE", {250, 250, 0}); // inside a tile: goes whole
     AddInsert(doc, "TREE", {495, 300, 0}); // across x = 500: exploded
     auto point = std::make_unique<cadengine::PointEntity>();

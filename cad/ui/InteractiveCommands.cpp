@@ -17,7 +17,6 @@
 #include <QInputDialog>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -43,12 +42,6 @@ Current CurrentOf(CADctrl& control) {
 
 void Feedback(const std::string& line) {
     if (vn::App().pShell) vn::App().pShell->AddFeedBack(line);
-}
-
-std::string Xyz(const Vpt& p) {
-    char text[120];
-    std::snprintf(text, sizeof text, "%.3f,%.3f,%.3f", p[0], p[1], p.size() > 2 ? p[2] : 0.0);
-    return text;
 }
 
 Qivutils::pt3d Pt(const Vpt& v) {

@@ -42,8 +42,8 @@ using vn::test::ReadFile;
 // Readings from a station to its targets, with normal noise of the given seconds
 // and millimetres (none when both are 0); circle orientation o; horizontal angles
 // written to a tenth of a second or, with wholeSeconds, to the second.
-void Observe(RawBuilder& raw, const Truth& at, const std::vector<Truth>& targets, double o,
-             std::mt19937& random, double seconds, double mm, bool wholeSeconds = false) {
+void ObserveTruth(RawBuilder& raw, const Truth& at, const std::vector<Truth>& targets, double o,
+                  std::mt19937& random, double seconds, double mm, bool wholeSeconds = false) {
     std::normal_distribution<double> angleNoise(0, seconds / 206264.8063 + 1e-15),
         lengthNoise(0, mm / 1000 + 1e-15);
     raw.Setup(at.name, "1.500");
@@ -83,8 +83,10 @@ TEST_F(LeastSquares, OneFixedStationAndOneFixedBearingWriteTheGoldenDataFile) {
     RawBuilder raw;
     raw.Station("A", "1000", "2000", "50");
     std::mt19937 random(1);
-    Observe(raw, {"A", 1000, 2000, 50}, {{"B", 1000, 2100, 51}, {"C", 1080, 1940, -2.5}}, 0, random, 0, 0);
-    Observe(raw, {"B", 1000, 2100, 51}, {{"A", 1000, 2000, 50}, {"C", 1080, 1940, -2.5}}, 0.3, random, 0, 0);
+    ObserveTruth(raw, {"A", 1000, 2000, 50}, {{"B", 1000, 2100, 51}, {"C", 1080, 1940, -2.5}}, 0, random, 0,
+                 0);
+    ObserveTruth(raw, {"B", 1000, 2100, 51}, {{"A", 1000, 2000, 50}, {"C", 1080, 1940, -2.5}}, 0.3, random, 0,
+                 0);
     Computation c(raw.grid(), settings, module);
     Prepare(c);
     c.netadjPath = folder + "/no-such-library.so"; // the file is the point here, not the run
@@ -123,7 +125,7 @@ RawBuilder NetworkObservations(std::mt19937& random, bool wholeSeconds = false) 
         std::vector<Truth> targets;
         for (const Truth& t : kNetwork)
             if (t.name != at.name) targets.push_back(t);
-        Observe(raw, at, targets, o += 0.7, random, 1, 1, wholeSeconds);
+        ObserveTruth(raw, at, targets, o += 0.7, random, 1, 1, wholeSeconds);
     }
     return raw;
 }
@@ -370,8 +372,8 @@ TEST_F(LeastSquares, AListingThatIsNotOfThisRunIsNotReadBack) {
 TEST_F(LeastSquares, APlanNetworkWithoutFixedStationsIsHeldAtItsStartStation) {
     std::mt19937 random(3);
     RawBuilder raw;
-    Observe(raw, kNetwork[0], {kNetwork[1], kNetwork[2], kNetwork[3]}, 0.2, random, 1, 1);
-    Observe(raw, kNetwork[2], {kNetwork[0], kNetwork[1], kNetwork[3]}, 0.9, random, 1, 1);
+    ObserveTruth(raw, kNetwork[0], {kNetwork[1], kNetwork[2], kNetwork[3]}, 0.2, random, 1, 1);
+    ObserveTruth(raw, kNetwork[2], {kNetwork[0], kNetwork[1], kNetwork[3]}, 0.9, random, 1, 1);
     Computation c(raw.grid(), settings, module);
     Prepare(c);
     DoLeastSquares(c, kLsqPlan);

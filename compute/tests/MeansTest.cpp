@@ -26,7 +26,7 @@ using vn::grid::Grid;
 
 constexpr double kSecond = kPi / 180 / 3600;
 
-std::string Dms(double radians) {
+std::string MeansDms(double radians) {
     return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 2);
 }
 
@@ -95,11 +95,11 @@ TEST_F(Means, GeneratedSetupAgreesWithAnIndependentMean) {
             for (const Target& t : targets) {
                 double bearing = Qivutils::GetBearing(E0, N0, t.E, t.N);
                 double reading = Qivutils::NormaliseAngle(bearing - o + noise(random));
-                double shown = Qivutils::DMSToRad(Dms(reading)); // what the table will read back
+                double shown = Qivutils::DMSToRad(MeansDms(reading)); // what the table will read back
                 if (&t == &targets[0]) firstReading = shown;
                 sumDifference[t.name] += Qivutils::NormaliseAngle(shown - firstReading + kPi) - kPi;
                 double ha = face == 1 ? reading : reading + kPi;
-                raw.Control(t.name, "1.5", Dms(ha), face == 1 ? "090.00'00\"" : "270.00'00\"", "");
+                raw.Control(t.name, "1.5", MeansDms(ha), face == 1 ? "090.00'00\"" : "270.00'00\"", "");
             }
         }
     }

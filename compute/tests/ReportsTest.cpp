@@ -125,20 +125,20 @@ TEST_F(Reports, NoListingsGiveAnEmptyLeastSquaresPage) {
 }
 
 // Readings of a small network with two fixed stations.
-struct Pt {
+struct ReportPt {
     std::string name;
     double E, N, Z;
 };
 RawBuilder SmallNetwork() {
-    const std::vector<Pt> net = {
+    const std::vector<ReportPt> net = {
         {"A", 1000, 2000, 50}, {"B", 1300, 2050, 52}, {"P<1>", 1150, 2200, 51}, {"Q", 1210, 1880, 48}};
     RawBuilder raw;
     raw.Station("A", "1000", "2000", "50");
     raw.Station("B", "1300", "2050", "52");
     double o = 0.2, wobble = 0;
-    for (const Pt& at : net) {
+    for (const ReportPt& at : net) {
         raw.Setup(at.name, "1.500");
-        for (const Pt& t : net) {
+        for (const ReportPt& t : net) {
             if (t.name == at.name) continue;
             double h = Qivutils::Dist2D(at.E, at.N, t.E, t.N), dz = t.Z - at.Z;
             wobble = -wobble + 0.0007;

@@ -19,7 +19,7 @@ namespace {
 using namespace modVarnelComps;
 using vn::grid::Grid;
 
-constexpr double kSecond = Qivutils::kPi / 180 / 3600;
+constexpr double kSecondInRadians = Qivutils::kPi / 180 / 3600;
 
 struct SettingsFixture : ::testing::Test {
     vn::test::TempFolder folder;
@@ -60,8 +60,8 @@ TEST_F(SettingsFixture, MissingWorkingCopyGivesEveryDefaultAndIsSaved) {
     EXPECT_EQ(settings.StartE, 1000);
     EXPECT_EQ(settings.StartN, 2000);
     EXPECT_EQ(settings.StartZ, 50);
-    EXPECT_NEAR(settings.RedHA, kSecond, 1e-15);
-    EXPECT_NEAR(settings.RedNewRound, 3600 * kSecond, 1e-12);
+    EXPECT_NEAR(settings.RedHA, kSecondInRadians, 1e-15);
+    EXPECT_NEAR(settings.RedNewRound, 3600 * kSecondInRadians, 1e-12);
     EXPECT_TRUE(settings.StartChkUseHA);
     EXPECT_TRUE(settings.CompBalanceAngles);
     EXPECT_EQ(settings.CompTravMethod, "Transit");
@@ -102,7 +102,7 @@ TEST_F(SettingsFixture, FileWithOnlyOCGainsTheOtherGroupsAtTheEnd) {
               (std::vector<std::string>{"O-C", "Start Conditions", "Reduction Ranges", "Distance Corrections",
                                         "Computation Methods", "Standard Errors (LS)"}));
     EXPECT_EQ(again.tables.VSSettings.Rows(), comp.tables.VSSettings.Rows());
-    EXPECT_NEAR(fresh.OCBrg, 7 * 3600 * kSecond, 1e-12) << "the kept value is read, not the default";
+    EXPECT_NEAR(fresh.OCBrg, 7 * 3600 * kSecondInRadians, 1e-12) << "the kept value is read, not the default";
     EXPECT_EQ(fresh.SELevel, 1);
     EXPECT_EQ(fresh.StartN, 2000);
 }

@@ -22,7 +22,7 @@ using Qivutils::kPi;
 using test::RawBuilder;
 using vn::grid::Grid;
 
-std::string Dms(double radians) {
+std::string StationDms(double radians) {
     return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 2);
 }
 std::string Text(double value) {
@@ -35,12 +35,13 @@ struct Point {
 };
 
 // Simulated readings from a station with circle orientation o (no noise).
-void Observe(RawBuilder& raw, const Point& at, const std::vector<Point>& targets, double o, bool distances) {
+void ObserveStation(RawBuilder& raw, const Point& at, const std::vector<Point>& targets, double o,
+                    bool distances) {
     raw.Setup(at.name, "1.500");
     for (const Point& t : targets) {
         double bearing = Qivutils::GetBearing(at.E, at.N, t.E, t.N);
         double distance = Qivutils::Dist2D(at.E, at.N, t.E, t.N);
-        raw.Control(t.name, "1.500", Dms(bearing - o), "090.00'00\"", distances ? Text(distance) : "");
+        raw.Control(t.name, "1.500", StationDms(bearing - o), "090.00'00\"", distances ? Text(distance) : "");
     }
 }
 
@@ -61,8 +62,8 @@ struct Stations : ::testing::Test {
 
 TEST_F(Stations, NetworkWithoutFixedStationsStartsAtTheStartSettings) {
     RawBuilder raw;
-    Observe(raw, {"A", 0, 0}, {{"B", 0, 100}, {"C", 100, 0}}, 0.5, true);
-    Observe(raw, {"X", 0, 0}, {{"Y", 30, 40}}, 0, true); // a second, unconnected network
+    ObserveStation(raw, {"A", 0, 0}, {{"B", 0, 100}, {"C", 100, 0}}, 0.5, true);
+    ObserveStation(raw, {"X", 0, 0}, {{"Y", 30, 40}}, 0, true); // a second, unconnected network
     settings.StartChkUseHA = false;
     settings.StartBrg = kPi / 2;
     Computation c(raw.grid(), settings, module);
@@ -90,7 +91,7 @@ TEST_F(Stations, ZeroIsARealCoordinate) {
     RawBuilder raw;
     raw.Station("O", "0", "0", "0");
     raw.Station("P", "0", "100", "");
-    Observe(raw, {"O", 0, 0}, {{"P", 0, 100}, {"Q", 100, 0}}, 0.2, true);
+    ObserveStation(raw, {"O", 0, 0}, {{"P", 0, 100}, {"Q", 100, 0}}, 0.2, true);
     Computation c(raw.grid(), settings, module);
     Solve(c);
     StnInfo o = GetStnInfo(c, "O"), q = GetStnInfo(c, "Q");
@@ -165,11 +166,11 @@ TEST_F(Stations, ResectionFromThreeAnglesAndIntersectionFromTwoStations) {
     const std::vector<Point> known = {{"K1", 1000, 2600}, {"K2", 1500, 2500}, {"K3", 1300, 2000}};
     RawBuilder raw;
     for (const Point& k : known) raw.Station(k.name, Text(k.E), Text(k.N), "10");
-    Observe(raw, truth, known, 1.0, false);
+    ObserveStation(raw, truth, known, 1.0, false);
     // X is seen from K1 and K2 only (angles against a fixed backsight each).
     const Point x{"X", 1250, 2800};
-    Observe(raw, known[0], {known[1], x}, 0.3, false);
-    Observe(raw, known[1], {known[0], x}, 2.3, false);
+    ObserveStation(raw, known[0], {known[1], x}, 0.3, false);
+    ObserveStation(raw, known[1], {known[0], x}, 2.3, false);
     Computation c(raw.grid(), settings, module);
     Solve(c);
     StnInfo s = GetStnInfo(c, "S");
@@ -193,7 +194,7 @@ TEST_F(Stations, AWeakResectionPlacesTheStationWithANote) {
     }
     RawBuilder raw;
     for (const Point& k : known) raw.Station(k.name, Text(k.E), Text(k.N), "10");
-    Observe(raw, truth, known, 0.7, false);
+    ObserveStation(raw, truth, known, 0.7, false);
     Computation c(raw.grid(), settings, module);
     Solve(c);
     StnInfo s = GetStnInfo(c, "S");
@@ -219,8 +220,8 @@ TEST_F(Stations, HeightDatumOnTheFirstPlanFixedStation) {
 
 TEST_F(Stations, AnsweringNoToTheTimeQuestionEndsSolving) {
     RawBuilder raw;
-    Observe(raw, {"A", 0, 0}, {{"B", 0, 100}}, 0, true);
-    Observe(raw, {"X", 0, 0}, {{"Y", 0, 100}}, 0, true);
+    ObserveStation(raw, {"A", 0, 0}, {{"B", 0, 100}}, 0, true);
+    ObserveStation(raw, {"X", 0, 0}, {{"Y", 0, 100}}, 0, true);
     Computation c(raw.grid(), settings, module);
     c.continueQuestionAfter = std::chrono::seconds(0);
     messages.answers = {vb::No};

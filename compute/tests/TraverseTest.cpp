@@ -24,7 +24,7 @@ using namespace modVarnelComps;
 using Qivutils::kPi;
 using test::RawBuilder;
 
-constexpr double kSecond = kPi / 648000;
+constexpr double kArcSecond = kPi / 648000;
 
 using test::kChain;
 using test::kQ;
@@ -38,7 +38,7 @@ struct Traverse : ::testing::Test {
     CompSettings settings;
     CompModuleState module;
     RawBuilder raw;
-    Simulation sim{kChain, kR, kQ, 3 * kSecond, 0.003};
+    Simulation sim{kChain, kR, kQ, 3 * kArcSecond, 0.003};
 
     void Prepare(Computation& c) {
         c.strTempTrav = folder / "TempTrav.html";
@@ -127,7 +127,7 @@ TEST_F(Traverse, BalancedTransitEqualsAnIndependentComputation) {
     };
     std::vector<double> raw = legBearings(0);
     double misclosure = Qivutils::AngleDifference(Qivutils::GetBearing(1580, 1060, kQ.E, kQ.N), raw.back());
-    misclosure = std::round(misclosure / kSecond * 10) / 10 * kSecond; // as the search reports it
+    misclosure = std::round(misclosure / kArcSecond * 10) / 10 * kArcSecond; // as the search reports it
     std::vector<double> bearings = legBearings(-misclosure / 5);
     std::vector<double> dE, dN;
     double E = 1000, N = 1000, sumE = 0, sumN = 0;
@@ -243,7 +243,7 @@ TEST_F(Traverse, TransitWithoutSpreadClosesByDistanceOnTheFixedEnd) {
 
 TEST_F(Traverse, LoopWithoutControlClosesOnItself) {
     Simulation loop({{"L1", 0, 0}, {"L2", 100, 10}, {"L3", 60, 90}, {"L1", 0, 0}}, {"R", 0, 0}, {"Q", 0, 0},
-                    2 * kSecond, 0.002);
+                    2 * kArcSecond, 0.002);
     loop.Build(raw, false);
     Computation c(raw.grid(), settings, module);
     Prepare(c);

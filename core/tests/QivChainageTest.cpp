@@ -13,7 +13,7 @@ namespace {
 using Qivutils::pt3d;
 using VN5::vpt;
 
-constexpr double kE0 = 500000.0, kN0 = 6000000.0;
+constexpr double kChainageE0 = 500000.0, kChainageN0 = 6000000.0;
 
 // North 10, then east 10; heights 0, 1, 2.
 const std::vector<vpt> kBend{{0, 0, 0}, {0, 10, 1}, {10, 10, 2}};
@@ -104,9 +104,10 @@ TEST(QivChainage, PointAtAChainage) {
 }
 
 TEST(QivChainage, SurveySizeAgreesWithLongDouble) {
-    const std::vector<vpt> line{
-        {kE0 + 10.5, kN0 + 20.25, 50}, {kE0 + 410.75, kN0 + 320.5, 55}, {kE0 + 900.125, kN0 + 150.375, 60}};
-    const pt3d p{kE0 + 600.5, kN0 + 300.25, 0};
+    const std::vector<vpt> line{{kChainageE0 + 10.5, kChainageN0 + 20.25, 50},
+                                {kChainageE0 + 410.75, kChainageN0 + 320.5, 55},
+                                {kChainageE0 + 900.125, kChainageN0 + 150.375, 60}};
+    const pt3d p{kChainageE0 + 600.5, kChainageN0 + 300.25, 0};
     double chainage = 0, offset = 0, bearing = 0;
     ASSERT_TRUE(VN5::varObjFullFindChainageCalc(line, 3, p, chainage, offset, bearing));
     // Closed form in long double on the second segment.
@@ -145,8 +146,10 @@ TEST(QivChainage, PointInPolygon) {
     const std::vector<pt3d> repeated{{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0.001, 0, 0}};
     const std::vector<pt3d> farNorth{{0, 2000, 0}, {0, 2010, 0}, {10, 2010, 0}, {10, 2000, 0}};
     const double km = 5000;
-    const std::vector<pt3d> site{
-        {kE0, kN0, 0}, {kE0, kN0 + km, 0}, {kE0 + km, kN0 + km, 0}, {kE0 + km, kN0, 0}};
+    const std::vector<pt3d> site{{kChainageE0, kChainageN0, 0},
+                                 {kChainageE0, kChainageN0 + km, 0},
+                                 {kChainageE0 + km, kChainageN0 + km, 0},
+                                 {kChainageE0 + km, kChainageN0, 0}};
     const struct {
         const std::vector<pt3d>* polygon;
         pt3d p;
@@ -163,9 +166,9 @@ TEST(QivChainage, PointInPolygon) {
         {&repeated, {5, -1, 0}, false},
         {&farNorth, {5, 0, 0}, false}, // edges all far north of the point
         {&farNorth, {5, 2005, 0}, true},
-        {&site, {kE0 + km / 2, kN0 + km / 2, 0}, true}, // 2.5 km from every edge
-        {&site, {kE0 + 1, kN0 + 1, 0}, true},
-        {&site, {kE0 - 1, kN0 + km / 2, 0}, false},
+        {&site, {kChainageE0 + km / 2, kChainageN0 + km / 2, 0}, true}, // 2.5 km from every edge
+        {&site, {kChainageE0 + 1, kChainageN0 + 1, 0}, true},
+        {&site, {kChainageE0 - 1, kChainageN0 + km / 2, 0}, false},
     };
     for (const auto& c : cases) {
         const auto& v = *c.polygon;

@@ -15,7 +15,7 @@ using namespace Qivutils;
 constexpr double kE0 = 500000.0, kN0 = 6000000.0; // survey-size origin
 constexpr double kSurveyTolerance = 1e-9;         // metres
 
-long double Deg(long double d) {
+long double LongDeg(long double d) {
     return d * 3.14159265358979323846L / 180;
 }
 
@@ -49,7 +49,8 @@ TEST(QivGeometry, DistancesAndSlopes) {
 }
 
 TEST(QivGeometry, PolarPointsAgreeWithLongDouble) {
-    const long double bearing = Deg(123.456789L), zenith = Deg(87.5L), slope = 456.789L, scale = 0.9996L;
+    const long double bearing = LongDeg(123.456789L), zenith = LongDeg(87.5L), slope = 456.789L,
+                      scale = 0.9996L;
     pt3d p = PolarPt3D({kE0, kN0, 100}, static_cast<double>(bearing), static_cast<double>(zenith),
                        static_cast<double>(slope), static_cast<double>(scale));
     const long double plan = slope * std::sin(zenith) * scale;
@@ -119,8 +120,8 @@ TEST(QivGeometry, CircleThroughThreePoints) {
     // Survey size: the centre lies within 1e-9 m of the true one.
     const double r = 123.456;
     auto on = [&](double degrees) {
-        return pt3d{static_cast<double>(kE0 + 10 + r * std::sin(Deg(degrees))),
-                    static_cast<double>(kN0 + 20 + r * std::cos(Deg(degrees))), 0};
+        return pt3d{static_cast<double>(kE0 + 10 + r * std::sin(LongDeg(degrees))),
+                    static_cast<double>(kN0 + 20 + r * std::cos(LongDeg(degrees))), 0};
     };
     EXPECT_NEAR(VN5::circus(on(10), on(70), on(200), centre), r, kSurveyTolerance);
     EXPECT_NEAR(centre.x, kE0 + 10, kSurveyTolerance);

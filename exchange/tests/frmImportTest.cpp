@@ -285,6 +285,10 @@ TEST_F(frmImportTest, FirstBytesThatContradictTheExtensionAreToldAndTheUsersRowS
          "options (a comma text of point, easting, northing, height reads as \"csv\"); its first bytes look "
          "like "
          "Leica GSI-16 (.gsi, .gsi16)"},
+        // A comma record two readers claim: neither is chosen over the other.
+        {"", "../../../testdata/importer/survey.700", "Site.gsi",
+         "its extension \".gsi\" gives Leica GSI-16 (mode 61), but its first bytes look like Geodimeter Job "
+         "(.job) or Nikon 700 (.700, .70c)"},
         {"gsi\t61\tLeica GSI-16", "extra.job", "Site.gsi",
          "its extension \".gsi\" gives Leica GSI-16 (mode 61), but its first bytes look like Geodimeter Job "
          "(.job)"},

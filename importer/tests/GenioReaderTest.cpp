@@ -24,12 +24,12 @@ std::string D23(std::initializer_list<std::string> values) {
     return Fields(values, 23);
 }
 
-RowCells Point(const std::string& id, const std::string& e, const std::string& n, const std::string& h,
-               const std::string& code) {
+RowCells GenioPoint(const std::string& id, const std::string& e, const std::string& n, const std::string& h,
+                    const std::string& code) {
     return {{"5", id}, {"4", code}, {"38", e}, {"37", n}, {"39", h}};
 }
 
-std::string Lines(std::initializer_list<std::string> lines) {
+std::string GenioLines(std::initializer_list<std::string> lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
@@ -51,48 +51,51 @@ TEST_F(GenioReaderTest, StringsBecomeNumberedCoordinatePoints) {
         std::vector<RowCells> rows;
     } const cases[] = {
         {"D exponents, three values a point",
-         Lines({"001FORMAT(3D23.17)", "080,M001", D23({d100, d200, d5}), D23({d200, d100, d5}), "999"}),
-         {Point("1", "100.000", "200.000", "5.000", "M001"),
-          Point("2", "200.000", "100.000", "5.000", "M001")}},
+         GenioLines({"001FORMAT(3D23.17)", "080,M001", D23({d100, d200, d5}), D23({d200, d100, d5}), "999"}),
+         {GenioPoint("1", "100.000", "200.000", "5.000", "M001"),
+          GenioPoint("2", "200.000", "100.000", "5.000", "M001")}},
         {"two values a point take the string's default height, or -1 without one",
-         Lines({"001FORMAT(2F12.3)", "080,M001,4=12.5", Fields({"1.5", "2.5"}, 12), "080,M002",
-                Fields({"3.5", "4.5"}, 12)}),
-         {Point("1", "1.500", "2.500", "12.500", "M001"), Point("2", "3.500", "4.500", "-1.000", "M002")}},
+         GenioLines({"001FORMAT(2F12.3)", "080,M001,4=12.5", Fields({"1.5", "2.5"}, 12), "080,M002",
+                     Fields({"3.5", "4.5"}, 12)}),
+         {GenioPoint("1", "1.500", "2.500", "12.500", "M001"),
+          GenioPoint("2", "3.500", "4.500", "-1.000", "M002")}},
         {"a fixed-column header gives its label",
-         Lines({"001FORMAT(3D23.17)", "080M001 rest", D23({d100, d200, d5})}),
-         {Point("1", "100.000", "200.000", "5.000", "M001")}},
+         GenioLines({"001FORMAT(3D23.17)", "080M001 rest", D23({d100, d200, d5})}),
+         {GenioPoint("1", "100.000", "200.000", "5.000", "M001")}},
         {"values too wide for 17 decimals, as the GENIO writer gives them fewer (ExportFormatsTest)",
-         Lines({"001FORMAT(3D23.17)", "080,M001",
-                "20.0899999990000000D+066.00000050000000000D+06-0.5000000000000000D+02",
-                "0.51234567800000000D+066.12345678900000000D+069.99999000000000000D+02",
-                "0.51234567800000000D+066.12345678900000000D+0610.0000000000000000D+02",
-                "0.51234567800000000D+066.12345678900000000D+0625.0012500000000000D+02"}),
-         {Point("1", "20089999.999", "6000000.500", "-50.000", "M001"),
-          Point("2", "512345.678", "6123456.789", "999.999", "M001"),
-          Point("3", "512345.678", "6123456.789", "1000.000", "M001"),
-          Point("4", "512345.678", "6123456.789", "2500.125", "M001")}},
+         GenioLines({"001FORMAT(3D23.17)", "080,M001",
+                     "20.0899999990000000D+066.00000050000000000D+06-0.5000000000000000D+02",
+                     "0.51234567800000000D+066.12345678900000000D+069.99999000000000000D+02",
+                     "0.51234567800000000D+066.12345678900000000D+0610.0000000000000000D+02",
+                     "0.51234567800000000D+066.12345678900000000D+0625.0012500000000000D+02"}),
+         {GenioPoint("1", "20089999.999", "6000000.500", "-50.000", "M001"),
+          GenioPoint("2", "512345.678", "6123456.789", "999.999", "M001"),
+          GenioPoint("3", "512345.678", "6123456.789", "1000.000", "M001"),
+          GenioPoint("4", "512345.678", "6123456.789", "2500.125", "M001")}},
         {"a short last line holds fewer points",
-         Lines({"001FORMAT(6F10.3)", "003,ORDR,4=2", "080,M1", Fields({"1", "2", "3", "4", "5", "6"}, 10),
-                Fields({"7", "8", "9"}, 10)}),
-         {Point("1", "1.000", "2.000", "3.000", "M1"), Point("2", "4.000", "5.000", "6.000", "M1"),
-          Point("3", "7.000", "8.000", "9.000", "M1")}},
+         GenioLines({"001FORMAT(6F10.3)", "003,ORDR,4=2", "080,M1",
+                     Fields({"1", "2", "3", "4", "5", "6"}, 10), Fields({"7", "8", "9"}, 10)}),
+         {GenioPoint("1", "1.000", "2.000", "3.000", "M1"), GenioPoint("2", "4.000", "5.000", "6.000", "M1"),
+          GenioPoint("3", "7.000", "8.000", "9.000", "M1")}},
         {"strings labelled * are read and not added",
-         Lines({"001FORMAT(3F10.3)", "080,*TMP", Fields({"1", "2", "3"}, 10), "080,M2",
-                Fields({"4", "5", "6"}, 10)}),
-         {Point("1", "4.000", "5.000", "6.000", "M2")}},
+         GenioLines({"001FORMAT(3F10.3)", "080,*TMP", Fields({"1", "2", "3"}, 10), "080,M2",
+                     Fields({"4", "5", "6"}, 10)}),
+         {GenioPoint("1", "4.000", "5.000", "6.000", "M2")}},
         {"six values at one point a line are capped at three",
-         Lines({"001FORMAT(6F10.3)", "080,M1", Fields({"1", "2", "3", "9", "9", "9"}, 10)}),
-         {Point("1", "1.000", "2.000", "3.000", "M1")}},
+         GenioLines({"001FORMAT(6F10.3)", "080,M1", Fields({"1", "2", "3", "9", "9", "9"}, 10)}),
+         {GenioPoint("1", "1.000", "2.000", "3.000", "M1")}},
         {"an order record of two points and six values drops the line after each number line",
-         Lines({"001FORMAT(6F10.3)", "003,ORDR,4=2,X,Y,Z,X,Y,Z", "080,M1",
-                Fields({"1", "2", "3", "4", "5", "6"}, 10), Fields({"99", "99", "99"}, 10),
-                Fields({"7", "8", "9", "10", "11", "12"}, 10)}),
-         {Point("1", "1.000", "2.000", "3.000", "M1"), Point("2", "4.000", "5.000", "6.000", "M1"),
-          Point("3", "7.000", "8.000", "9.000", "M1"), Point("4", "10.000", "11.000", "12.000", "M1")}},
+         GenioLines({"001FORMAT(6F10.3)", "003,ORDR,4=2,X,Y,Z,X,Y,Z", "080,M1",
+                     Fields({"1", "2", "3", "4", "5", "6"}, 10), Fields({"99", "99", "99"}, 10),
+                     Fields({"7", "8", "9", "10", "11", "12"}, 10)}),
+         {GenioPoint("1", "1.000", "2.000", "3.000", "M1"), GenioPoint("2", "4.000", "5.000", "6.000", "M1"),
+          GenioPoint("3", "7.000", "8.000", "9.000", "M1"),
+          GenioPoint("4", "10.000", "11.000", "12.000", "M1")}},
         {"a / in the format drops a continuation line",
-         Lines({"001FORMAT(3F10.3/)", "080,M1", Fields({"1", "2", "3"}, 10), Fields({"99", "99", "99"}, 10),
-                Fields({"4", "5", "6"}, 10)}),
-         {Point("1", "1.000", "2.000", "3.000", "M1"), Point("2", "4.000", "5.000", "6.000", "M1")}},
+         GenioLines({"001FORMAT(3F10.3/)", "080,M1", Fields({"1", "2", "3"}, 10),
+                     Fields({"99", "99", "99"}, 10), Fields({"4", "5", "6"}, 10)}),
+         {GenioPoint("1", "1.000", "2.000", "3.000", "M1"),
+          GenioPoint("2", "4.000", "5.000", "6.000", "M1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,19 +108,19 @@ TEST_F(GenioReaderTest, StringsBecomeNumberedCoordinatePoints) {
 // counted in one warning.
 TEST_F(GenioReaderTest, PointsAtZeroOrBelowAreLeftOutCountedAndUseNoNumber) {
     const std::string file =
-        Lines({"001FORMAT(3F10.3)", "080,M1", Fields({"0", "5", "1"}, 10), Fields({"-1", "5", "1"}, 10),
-               Fields({"7", "0", "1"}, 10), Fields({"7", "8", "9"}, 10)});
+        GenioLines({"001FORMAT(3F10.3)", "080,M1", Fields({"0", "5", "1"}, 10), Fields({"-1", "5", "1"}, 10),
+                    Fields({"7", "0", "1"}, 10), Fields({"7", "8", "9"}, 10)});
     EXPECT_EQ(Import("zero.gio", file, 104),
-              (std::vector<RowCells>{Point("1", "7.000", "8.000", "9.000", "M1")}));
+              (std::vector<RowCells>{GenioPoint("1", "7.000", "8.000", "9.000", "M1")}));
     EXPECT_EQ(control.Warnings(),
               "\r\nzero.gio line 6: 3 points were left out: a point's east and north must both be above 0");
 }
 
 TEST_F(GenioReaderTest, AFormatWithoutItsFieldStopsTheReadingKeepingTheRowsBefore) {
-    const std::string file = Lines({"001FORMAT(3F10.3)", "080,M1", Fields({"1", "2", "3"}, 10),
-                                    "001FORMAT(3X10)", Fields({"4", "5", "6"}, 10)});
+    const std::string file = GenioLines({"001FORMAT(3F10.3)", "080,M1", Fields({"1", "2", "3"}, 10),
+                                         "001FORMAT(3X10)", Fields({"4", "5", "6"}, 10)});
     EXPECT_EQ(Import("stop.gio", file, 109),
-              (std::vector<RowCells>{Point("1", "1.000", "2.000", "3.000", "M1")}));
+              (std::vector<RowCells>{GenioPoint("1", "1.000", "2.000", "3.000", "M1")}));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "001 option F/D field missing");
     EXPECT_EQ(control.Warnings(),
@@ -128,24 +131,26 @@ TEST_F(GenioReaderTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
     struct Case {
         std::string file, warning;
     } const cases[] = {
-        {Lines({Fields({"1", "2", "3"}, 10), "001FORMAT(3F10.3)", "080,M1", Fields({"4", "5", "6"}, 10)}),
+        {GenioLines(
+             {Fields({"1", "2", "3"}, 10), "001FORMAT(3F10.3)", "080,M1", Fields({"4", "5", "6"}, 10)}),
          "bad.gio line 1: a number line before any format record; it is left out"},
-        {Lines({"001FORMAT(3F10.3)", "080,M1", Fields({"1", "x2", "3"}, 10), Fields({"4", "5", "6"}, 10)}),
+        {GenioLines(
+             {"001FORMAT(3F10.3)", "080,M1", Fields({"1", "x2", "3"}, 10), Fields({"4", "5", "6"}, 10)}),
          "bad.gio line 3: the value \"        x2\" is not a number; its point is left out"},
-        {Lines({"001FORMAT(3F10.3)", "003,ORDR,4=0,X", "080,M1", Fields({"4", "5", "6"}, 10)}),
+        {GenioLines({"001FORMAT(3F10.3)", "003,ORDR,4=0,X", "080,M1", Fields({"4", "5", "6"}, 10)}),
          "bad.gio line 2: the order record gives 0 points a line; it is left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
         EXPECT_EQ(Import("bad.gio", c.file, 104),
-                  (std::vector<RowCells>{Point("1", "4.000", "5.000", "6.000", "M1")}));
+                  (std::vector<RowCells>{GenioPoint("1", "4.000", "5.000", "6.000", "M1")}));
         EXPECT_EQ(control.Warnings(), "\r\n" + c.warning);
     }
 }
 
 TEST_F(GenioReaderTest, ThePublicMethodAddsPointsOnlyWithFunction1) {
     const std::string path =
-        Write("pub.gio", Lines({"001FORMAT(3F10.3)", "080,M1", Fields({"1", "2", "3"}, 10)}));
+        Write("pub.gio", GenioLines({"001FORMAT(3F10.3)", "080,M1", Fields({"1", "2", "3"}, 10)}));
     for (std::int16_t function : {0, 1}) {
         control.SetGridOutFile(NewRawGrid());
         std::int16_t handle =

@@ -11,13 +11,13 @@ using test::RowCells;
 
 class IdxSdrReadersTest : public test::ReaderFixture {};
 
-std::string Lines(std::initializer_list<std::string> lines) {
+std::string CrLfLines(std::initializer_list<std::string> lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
 }
 
-const std::string kDatabase = Lines({
+const std::string kDatabase = CrLfLines({
     "HEADER",
     "DATABASE",
     "\tPOINTS",
@@ -28,7 +28,7 @@ const std::string kDatabase = Lines({
 });
 
 TEST_F(IdxSdrReadersTest, IdxSetupsAndObservationsTakeCodesAndStationsFromTheDatabase) {
-    const std::string file = kDatabase + Lines({
+    const std::string file = kDatabase + CrLfLines({
                                              "THEODOLITE",
                                              "\tINSTRUMENT",
                                              "\tSETUP",
@@ -71,8 +71,8 @@ TEST_F(IdxSdrReadersTest, IdxSetupsAndObservationsTakeCodesAndStationsFromTheDat
 
 TEST_F(IdxSdrReadersTest, AnIdxBlockWithoutItsEndKeepsWhatWasRead) {
     const std::string file =
-        kDatabase + Lines({"THEODOLITE", "\tSLOPE", "\t\tK2,\tP9,\t\t10.0000\t89.0000\t5.000\t1.5",
-                           "\t\tK2,\t,\t\t10.0000\t89.0000\t5.000\t1.5"});
+        kDatabase + CrLfLines({"THEODOLITE", "\tSLOPE", "\t\tK2,\tP9,\t\t10.0000\t89.0000\t5.000\t1.5",
+                               "\t\tK2,\t,\t\t10.0000\t89.0000\t5.000\t1.5"});
     const std::vector<RowCells> rows = Import("cut.idx", file, 114);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("5"), "P9");
@@ -88,7 +88,7 @@ std::string Sdr08(const std::string& point, const std::string& e, const std::str
 }
 
 TEST_F(IdxSdrReadersTest, SdrCoordinateRecordsBecomePointsAndOtherRecordsNothing) {
-    const std::string file = Lines({
+    const std::string file = CrLfLines({
         "00NMSDR20 V03-05",
         "10NMJOB1            ",
         Sdr08("0001", "1000.000", "2000.000", "50.000", "KERB/TOP%X  "),

@@ -25,7 +25,7 @@ constexpr std::int32_t kOldDC = 111, kDC = 117, kDCJob = 113, kDCCsv = 120;
 class TrimbleDCTest : public test::ReaderFixture {};
 
 // An attribute record: its name in 20 characters, then the value.
-std::string Attribute(const std::string& type, const std::string& name, const std::string& value) {
+std::string DcAttribute(const std::string& type, const std::string& name, const std::string& value) {
     return type + "NM" + name + std::string(20 - name.size(), ' ') + value;
 }
 
@@ -40,7 +40,7 @@ std::vector<std::string> Survey() {
         DCRecord("E1", {"", "RO1", "", "", "90"}),
         DCRecord("77", {"1.600", "-30"}),
         DCRecord("D9", {"", "100", "10.000", "90", "45", "FENCE"}),
-        Attribute("88", "Height", "12.500"),
+        DcAttribute("88", "Height", "12.500"),
         DCRecord("D9", {"", "101", "20.000", "90", "50", "WALL"}),
         DCRecord("13", {"Deleted by user"}),
         DCRecord("D9", {"", "100", "30.000", "80", "55", "FENCE"}),
@@ -116,13 +116,13 @@ TEST_F(TrimbleDCTest, RecordRulesThatDifferByHeaderAndReader) {
            {"373839", "200.000,100.000,5.000"}}}},
         {"attribute zeros, old reader",
          kOldDC,
-         {station, Attribute("88", "Depth", "12.500"), Attribute("88", "Pipes", "2.000"),
-          Attribute("88", "Count", "300"), Attribute("88", "Empty", "")},
+         {station, DcAttribute("88", "Depth", "12.500"), DcAttribute("88", "Pipes", "2.000"),
+          DcAttribute("88", "Count", "300"), DcAttribute("88", "Empty", "")},
          {{{"kind", "SETUP"}, {"5", "ST1"}, {"6", "1.5"}, {"0", "Count:300 Pipes:2. Depth:12.5"}}}},
         {"attribute zeros, calibrated reader",
          kDC,
-         {station, Attribute("88", "Depth", "12.500"), Attribute("88", "Pipes", "2.000"),
-          Attribute("89", "Note", "by the gate"), Attribute("92", "Size", "3")},
+         {station, DcAttribute("88", "Depth", "12.500"), DcAttribute("88", "Pipes", "2.000"),
+          DcAttribute("89", "Note", "by the gate"), DcAttribute("92", "Size", "3")},
          {{{"kind", "SETUP"},
            {"5", "ST1"},
            {"6", "1.500"},

@@ -14,16 +14,17 @@ using namespace mensor::test;
 
 namespace {
 
-constexpr double kUntouched = 12345.678;
-constexpr double kSecond = kPi / 180 / 3600;
+constexpr double kUntouchedOutput = 12345.678;
+constexpr double kArcSecond = kPi / 180 / 3600;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct Outputs {
-    double x = kUntouched, y = kUntouched, z = kUntouched, herr = kUntouched, verr = kUntouched;
+struct StrengthOutputs {
+    double x = kUntouchedOutput, y = kUntouchedOutput, z = kUntouchedOutput, herr = kUntouchedOutput,
+           verr = kUntouchedOutput;
 };
 
-std::int32_t Resect(CMensorCtrl& ctrl, const std::vector<Observation>& obs, Outputs& out) {
+std::int32_t ResectInto(CMensorCtrl& ctrl, const std::vector<Observation>& obs, StrengthOutputs& out) {
     ctrl.resectReset();
     for (size_t i = 0; i < obs.size(); ++i) {
         const Observation& o = obs[i];
@@ -47,8 +48,8 @@ std::vector<Observation> RoundedObservations(const KnownStation& station,
     std::vector<Observation> obs;
     for (const Target& t : targets) {
         Observation o = station.Observe(t);
-        o.Ha = std::round(o.Ha / kSecond) * kSecond;
-        o.Va = std::round(o.Va / kSecond) * kSecond;
+        o.Ha = std::round(o.Ha / kArcSecond) * kArcSecond;
+        o.Va = std::round(o.Va / kArcSecond) * kArcSecond;
         obs.push_back(o);
     }
     return obs;
@@ -78,13 +79,13 @@ TEST(ResectionStrength, DangerCircleWithReadingsRoundedToOneSecond) {
         const Target place = OnCircle(c.radius, c.degrees, 0);
         const KnownStation station{place.x, place.y, 11.5, 0.7};
         CMensorCtrl ctrl;
-        Outputs out;
-        const std::int32_t result = Resect(ctrl, RoundedObservations(station, targets), out);
+        StrengthOutputs out;
+        const std::int32_t result = ResectInto(ctrl, RoundedObservations(station, targets), out);
         SCOPED_TRACE(testing::Message() << "radius " << c.radius << " at " << c.degrees << " degrees");
         if (!c.solved) {
             EXPECT_EQ(result, 0);
-            EXPECT_EQ(out.x, kUntouched);
-            EXPECT_EQ(out.herr, kUntouched);
+            EXPECT_EQ(out.x, kUntouchedOutput);
+            EXPECT_EQ(out.herr, kUntouchedOutput);
             continue;
         }
         ASSERT_EQ(result, 1);
@@ -106,29 +107,29 @@ TEST(ResectionStrength, TheLimitsAreSettings) {
     const KnownStation station{place.x, place.y, 11.5, 0.7};
     CMensorCtrl ctrl;
     DMensor& control = ctrl;
-    Outputs out;
-    ASSERT_EQ(Resect(ctrl, RoundedObservations(station, targets), out), 1);
+    StrengthOutputs out;
+    ASSERT_EQ(ResectInto(ctrl, RoundedObservations(station, targets), out), 1);
     const mensor::ResectionPrecision defaults;
     const double relative = out.herr / 100; // the targets stand about 100 m away
 
     ASSERT_EQ(control.varnelSetPrecision(defaults.direction, defaults.zenith, out.herr / 2,
                                          defaults.largestRelativeError),
               1);
-    Outputs weak;
-    EXPECT_EQ(Resect(ctrl, RoundedObservations(station, targets), weak), 2);
+    StrengthOutputs weak;
+    EXPECT_EQ(ResectInto(ctrl, RoundedObservations(station, targets), weak), 2);
     EXPECT_EQ(weak.x, out.x);
 
     ASSERT_EQ(
         control.varnelSetPrecision(defaults.direction, defaults.zenith, defaults.weakError, relative / 2), 1);
-    Outputs refused;
-    EXPECT_EQ(Resect(ctrl, RoundedObservations(station, targets), refused), 0);
-    EXPECT_EQ(refused.x, kUntouched);
+    StrengthOutputs refused;
+    EXPECT_EQ(ResectInto(ctrl, RoundedObservations(station, targets), refused), 0);
+    EXPECT_EQ(refused.x, kUntouchedOutput);
 
     // Coarser readings predict a larger error from the same geometry.
     ASSERT_EQ(
         control.varnelSetPrecision(defaults.direction * 4, defaults.zenith, defaults.weakError, relative * 2),
         1);
-    EXPECT_EQ(Resect(ctrl, RoundedObservations(station, targets), refused), 0);
+    EXPECT_EQ(ResectInto(ctrl, RoundedObservations(station, targets), refused), 0);
 
     for (double bad : {0.0, -1.0, kNaN, kInf}) {
         EXPECT_EQ(control.varnelSetPrecision(bad, defaults.zenith, defaults.weakError, 1e-3), 0) << bad;
@@ -164,17 +165,17 @@ TEST(ResectionStrength, ValuesThatAreNotFiniteAreRefused) {
         for (int i = 0; i < c.count; ++i) obs.push_back(station.Observe(targets[i]));
         obs[c.observation].*c.field = c.value;
         CMensorCtrl ctrl;
-        Outputs out;
-        EXPECT_EQ(Resect(ctrl, obs, out), 0) << c.what;
-        EXPECT_EQ(out.x, kUntouched) << c.what;
-        EXPECT_EQ(out.z, kUntouched) << c.what;
-        EXPECT_EQ(out.verr, kUntouched) << c.what;
+        StrengthOutputs out;
+        EXPECT_EQ(ResectInto(ctrl, obs, out), 0) << c.what;
+        EXPECT_EQ(out.x, kUntouchedOutput) << c.what;
+        EXPECT_EQ(out.z, kUntouchedOutput) << c.what;
+        EXPECT_EQ(out.verr, kUntouchedOutput) << c.what;
         const Observation& o = obs[c.observation];
         EXPECT_EQ(ctrl.varnelAddObs(c.observation, o.x, o.y, o.Z, o.Ha, o.Va, o.Sd, o.Th), 0) << c.what;
     }
 
     CMensorCtrl ctrl;
-    double x = kUntouched, y = kUntouched;
+    double x = kUntouchedOutput, y = kUntouchedOutput;
     EXPECT_EQ(ctrl.resectAddObs(0, 0, 0.5, 0), 1);
     EXPECT_EQ(ctrl.resectAddObs(100, kNaN, 5.5, 0), 0);
     EXPECT_EQ(ctrl.resectCalcIntersectionPt(x, y, 0), 0) << "a ray with a NaN";
@@ -182,8 +183,8 @@ TEST(ResectionStrength, ValuesThatAreNotFiniteAreRefused) {
     ctrl.resectAddObs(0, 0, 0.5, 0);
     ctrl.resectAddObs(100, 0, 5.5, 0);
     EXPECT_EQ(ctrl.resectCalcIntersectionPt(x, y, kInf), 0) << "an infinite turn";
-    EXPECT_EQ(x, kUntouched);
-    EXPECT_EQ(y, kUntouched);
+    EXPECT_EQ(x, kUntouchedOutput);
+    EXPECT_EQ(y, kUntouchedOutput);
 }
 
 // The station's height from zenith angles over 1 km and 2 km sights, against the
@@ -217,8 +218,8 @@ TEST(ResectionStrength, HeightsOverLongSightsAgreeWithASphere) {
         // same curvature and refraction in both.
         for (int count : {2, 3, 4}) {
             CMensorCtrl ctrl;
-            Outputs out;
-            ASSERT_EQ(Resect(ctrl, std::vector<Observation>(obs.begin(), obs.begin() + count), out), 1);
+            StrengthOutputs out;
+            ASSERT_EQ(ResectInto(ctrl, std::vector<Observation>(obs.begin(), obs.begin() + count), out), 1);
             // The closed form fits the distances, which the sphere shortens unevenly.
             const double plan = count == 2 ? 1e-3 : 1e-4;
             EXPECT_NEAR(out.x, stationX, plan);

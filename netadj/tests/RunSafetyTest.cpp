@@ -56,7 +56,7 @@ std::string MixedSetFile(int distanceOnlySet) {
     return PlanFile(known, provisional, lines);
 }
 
-const Point& Named(const std::vector<Point>& points, const std::string& name) {
+const Point& PointNamed(const std::vector<Point>& points, const std::string& name) {
     for (const Point& p : points) {
         if (p.name == name) return p;
     }
@@ -71,9 +71,9 @@ TEST(NetadjMixedSet, DistanceOnlyLineInADirectionSetAdjustsLikeASetOfItsOwn) {
     EXPECT_TRUE(mixed.messages.empty());
     RecordedRun apart = RunAdjustment(RequestFor(work, work.Write("apart.txt", MixedSetFile(2)), 2));
     ASSERT_TRUE(apart.outcome.converged) << apart.progress;
-    const Point& s = Named(mixed.points, "S");
-    EXPECT_NEAR(s.e, Named(apart.points, "S").e, 1e-9);
-    EXPECT_NEAR(s.n, Named(apart.points, "S").n, 1e-9);
+    const Point& s = PointNamed(mixed.points, "S");
+    EXPECT_NEAR(s.e, PointNamed(apart.points, "S").e, 1e-9);
+    EXPECT_NEAR(s.n, PointNamed(apart.points, "S").n, 1e-9);
     EXPECT_NEAR(s.e, kStation.e, 1e-3); // directions to 0.0001 gon
     EXPECT_NEAR(s.n, kStation.n, 1e-3);
 }
@@ -96,8 +96,8 @@ TEST(NetadjMixedSet, FixedBearingInADirectionSetAdjusts) {
         RunAdjustment(RequestFor(work, work.Write("gyro.txt", PlanFile(known, provisional, lines)), 2));
     ASSERT_EQ(run.outcome.result, 0) << run.progress;
     ASSERT_TRUE(run.outcome.converged) << run.progress;
-    EXPECT_NEAR(Named(run.points, "S").e, kStation.e, 1e-3); // directions to 0.0001 gon
-    EXPECT_NEAR(Named(run.points, "S").n, kStation.n, 1e-3);
+    EXPECT_NEAR(PointNamed(run.points, "S").e, kStation.e, 1e-3); // directions to 0.0001 gon
+    EXPECT_NEAR(PointNamed(run.points, "S").n, kStation.n, 1e-3);
 }
 
 // Two fixed points 100 m apart and one point 30 m from each: no redundancy (sigma
@@ -148,9 +148,10 @@ TEST(NetadjRunEnd, RunsThatCannotConvergeStopWithAMessageAndNoCoordinates) {
     }
 }
 
-const std::vector<std::string> kKnown = {PlanPointLine("1", 1000, 1000), PlanPointLine("2", 1000, 1300)};
-const std::vector<std::string> kProvisional = {PlanPointLine("1", 1000, 1000), PlanPointLine("2", 1000, 1300),
-                                               PlanPointLine("3", 1180, 1150)};
+const std::vector<std::string> kSafetyKnown = {PlanPointLine("1", 1000, 1000),
+                                               PlanPointLine("2", 1000, 1300)};
+const std::vector<std::string> kSafetyProvisional = {
+    PlanPointLine("1", 1000, 1000), PlanPointLine("2", 1000, 1300), PlanPointLine("3", 1180, 1150)};
 std::vector<std::string> SetUps(const std::vector<std::string>& extra) {
     std::vector<std::string> lines = {"NET",
                                       PlanHeader(),
@@ -169,11 +170,11 @@ std::vector<std::string> SetUps(const std::vector<std::string>& extra) {
 TEST(NetadjSkippedNames, LinesAndSetUpsNamingMissingPointsAreListedAndLeftOut) {
     WorkFolder work;
     RecordedRun plain = RunAdjustment(
-        RequestFor(work, work.Write("plain.txt", PlanFile(kKnown, kProvisional, SetUps({}))), 2));
+        RequestFor(work, work.Write("plain.txt", PlanFile(kSafetyKnown, kSafetyProvisional, SetUps({}))), 2));
     ASSERT_TRUE(plain.outcome.converged);
     // Line 22 names point 99; the set-up at line 23 stands on point 77 with its line 24.
     const std::string content = PlanFile(
-        kKnown, kProvisional,
+        kSafetyKnown, kSafetyProvisional,
         SetUps({DirectionLine("99", 12.0), "NET", PlanHeader(), SetUpLine("77"), DirectionLine("3", 1.0)}));
     RecordedRun run = RunAdjustment(RequestFor(work, work.Write("data.txt", content), 2));
     ASSERT_EQ(run.outcome.result, 0) << run.progress;
@@ -186,13 +187,13 @@ TEST(NetadjSkippedNames, LinesAndSetUpsNamingMissingPointsAreListedAndLeftOut) {
     EXPECT_NE(listing.find(setUp77), std::string::npos) << listing;
     EXPECT_EQ(listing.find(std::string(Texts::kSkippedLine) + "26"), std::string::npos)
         << "only the set-up is listed";
-    EXPECT_NEAR(Named(run.points, "3").e, Named(plain.points, "3").e, 1e-9);
-    EXPECT_NEAR(Named(run.points, "3").n, Named(plain.points, "3").n, 1e-9);
+    EXPECT_NEAR(PointNamed(run.points, "3").e, PointNamed(plain.points, "3").e, 1e-9);
+    EXPECT_NEAR(PointNamed(run.points, "3").n, PointNamed(plain.points, "3").n, 1e-9);
 }
 
 TEST(NetadjSettings, DecimalsBeyondAnyIntAreHeldToWhatADoubleShows) {
     WorkFolder work;
-    std::string content = PlanFile(kKnown, kProvisional, SetUps({}));
+    std::string content = PlanFile(kSafetyKnown, kSafetyProvisional, SetUps({}));
     content.replace(content.find("&_Decimals E,N: 3"), 17, "&_Decimals E,N: 1e30");
     RecordedRun run = RunAdjustment(RequestFor(work, work.Write("data.txt", content), 2));
     ASSERT_EQ(run.outcome.result, 0) << run.progress;

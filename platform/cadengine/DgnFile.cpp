@@ -1,30 +1,26 @@
 #include "DgnFile.h"
 
 #include "Colours.h"
+#include "DgnDriver.h"
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "Entities.h"
+#include "SharedLibrary.h"
 #include "VbNumber.h"
 
-#include <cpl_conv.h>
-#include <cpl_error.h>
-#include <cpl_string.h>
-#include <cpl_vsi.h>
-#include <gdal.h>
-#include <ogr_api.h>
-
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <numbers>
 #include <optional>
 #include <string_view>
+
+#ifndef VN_DGN_LIBRARY
+#define VN_DGN_LIBRARY ""
+#endif
 
 namespace cadengine {
 namespace {
@@ -34,44 +30,32 @@ constexpr double kPlaneReach = 2.0e9 / kUorPerMetre; // a margin short of the 32
 constexpr double kCurveTolerance = 0.001;
 constexpr int kHighestLevel = 63;
 
-void RegisterGdal() {
-    static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
+constexpr const char* kDgnLibrary = "libVnDgn.so";
+
+// The DGN driver, its library loaded on the first call and kept until the
+// process ends. Throws DrawingFileError when the library cannot be loaded.
+dgn::Driver& Driver() {
+    struct Loaded {
+        dgn::Driver* driver = nullptr;
+        std::string why;
+    };
+    static const Loaded loaded = [] {
+        static vn::SharedLibrary* const library = new vn::SharedLibrary;
+        if (!library->Open(vn::LibraryPlaces(kDgnLibrary, VN_DGN_LIBRARY)))
+            return Loaded{nullptr, library->Error()};
+        const auto entry = library->Bind<dgn::DriverEntry>(dgn::kDriverSymbol);
+        if (!entry) return Loaded{nullptr, library->File() + " holds no DGN driver"};
+        return Loaded{entry(), ""};
+    }();
+    if (!loaded.driver)
+        throw DrawingFileError(std::string("DGN drawings cannot be read or written: the DGN library (") +
+                               kDgnLibrary + ") could not be loaded: " + loaded.why);
+    return *loaded.driver;
 }
-
-// GDAL's messages go to its last-error text instead of standard error.
-struct QuietGdal {
-    QuietGdal() {
-        RegisterGdal();
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        CPLErrorReset();
-    }
-    ~QuietGdal() { CPLPopErrorHandler(); }
-    static std::string Why() {
-        const char* message = CPLGetLastErrorMsg();
-        return message && *message ? std::string(": ") + message : std::string();
-    }
-};
-
-struct DatasetCloser {
-    void operator()(void* dataset) const { GDALClose(dataset); }
-};
-using Dataset = std::unique_ptr<void, DatasetCloser>;
-
-struct FeatureDestroyer {
-    void operator()(OGRFeatureH feature) const { OGR_F_Destroy(feature); }
-};
-using Feature = std::unique_ptr<std::remove_pointer_t<OGRFeatureH>, FeatureDestroyer>;
 
 // ---- reading ----
 
-Point3 VertexOf(OGRGeometryH geometry, int i) {
-    double x = 0, y = 0, z = 0;
-    OGR_G_GetPoint(geometry, i, &x, &y, &z);
-    return {x, y, z};
-}
-
-// A value of an OGR style string ("LABEL(t:\"A\",s:1.5g,a:30)"), "" when absent.
+// A value of a style string ("LABEL(t:\"A\",s:1.5g,a:30)"), "" when absent.
 std::string StyleValue(std::string_view style, std::string_view key) {
     const std::string tag = std::string(key) + ":";
     for (size_t at = style.find(tag); at != std::string_view::npos; at = style.find(tag, at + 1)) {
@@ -133,26 +117,31 @@ std::vector<double> TextAnglesOf3dFile(const std::string& bytes) {
     return angles;
 }
 
+Point3 PointOf(const dgn::Xyz& p) {
+    return {p.x, p.y, p.z};
+}
+
 class DgnReader {
 public:
     // textAngle: the angle of the text element in degrees where GDAL reads none.
     DgnReader(Document& doc, std::string layer, int colour, std::optional<double> textAngle = {})
         : doc_(doc), layer_(std::move(layer)), colour_(colour), textAngle_(textAngle) {}
 
-    void Geometry(OGRGeometryH geometry, const std::string& text, std::string_view style) {
-        switch (wkbFlatten(OGR_G_GetGeometryType(geometry))) {
-        case wkbPoint:
-            return text.empty() ? AddPoint(VertexOf(geometry, 0))
-                                : AddText(VertexOf(geometry, 0), text, style);
-        case wkbLineString:
-            return AddLineString(geometry, false);
-        case wkbPolygon:
-            for (int ring = 0; ring < OGR_G_GetGeometryCount(geometry); ++ring)
-                AddLineString(OGR_G_GetGeometryRef(geometry, ring), true);
-            return;
-        default: // multi-part and collections: their parts
-            for (int part = 0; part < OGR_G_GetGeometryCount(geometry); ++part)
-                Geometry(OGR_G_GetGeometryRef(geometry, part), text, style);
+    void Add(const dgn::Element& element) {
+        for (const dgn::Part& part : element.parts) {
+            switch (part.kind) {
+            case dgn::PartKind::Point: {
+                const Point3 p = part.points.empty() ? Point3{} : PointOf(part.points.front());
+                element.text.empty() ? AddPoint(p) : AddText(p, element.text, element.style);
+                break;
+            }
+            case dgn::PartKind::Line:
+                AddLineString(part.points, false);
+                break;
+            case dgn::PartKind::Ring:
+                AddLineString(part.points, true);
+                break;
+            }
         }
     }
 
@@ -177,9 +166,9 @@ private:
         t.rotation = degrees * std::numbers::pi / 180.0;
     }
 
-    void AddLineString(OGRGeometryH line, bool closed) {
+    void AddLineString(const std::vector<dgn::Xyz>& line, bool closed) {
         std::vector<Vertex> vertices;
-        for (int i = 0; i < OGR_G_GetPointCount(line); ++i) vertices.push_back({VertexOf(line, i)});
+        for (const dgn::Xyz& p : line) vertices.push_back({PointOf(p)});
         if (closed && vertices.size() > 1 && vertices.front().point == vertices.back().point)
             vertices.pop_back();
         if (vertices.empty()) return;
@@ -223,63 +212,48 @@ void CheckElements(const std::string& path) {
     }
 }
 
-bool IsTextFeature(OGRFeatureH feature, int textField) {
-    OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
-    return geometry && wkbFlatten(OGR_G_GetGeometryType(geometry)) == wkbPoint && textField >= 0 &&
-           OGR_F_IsFieldSetAndNotNull(feature, textField) && *OGR_F_GetFieldAsString(feature, textField);
+bool IsText(const dgn::Element& element) {
+    return element.isPoint && !element.text.empty();
 }
 
 // The angles of the file's 3D text elements, one for each text GDAL lists;
 // empty when the two do not pair up (the texts then keep what GDAL reads).
-std::vector<double> PairedTextAngles(OGRLayerH elements, int textField, const std::string& path) {
+std::vector<double> PairedTextAngles(dgn::Source& elements, const std::string& path) {
     std::vector<double> angles = TextAnglesOf3dFile(ReadWholeFile(path));
     if (angles.empty()) return angles;
     size_t texts = 0;
-    OGR_L_ResetReading(elements);
-    while (Feature feature{OGR_L_GetNextFeature(elements)}) texts += IsTextFeature(feature.get(), textField);
-    OGR_L_ResetReading(elements);
+    elements.Rewind();
+    for (dgn::Element element; elements.Next(element);) texts += IsText(element);
+    elements.Rewind();
     if (texts != angles.size()) angles.clear();
     return angles;
 }
 
 void ReadInto(Document& scratch, const std::string& path) {
-    const char* const drivers[] = {"DGN", nullptr};
-    Dataset dataset(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
-    if (!dataset) {
+    bool hasElements = true;
+    std::string why;
+    const std::unique_ptr<dgn::Source> elements = Driver().Open(path, hasElements, why);
+    if (!elements && hasElements) {
         const std::string head = ReadWholeFile(path).substr(0, 8);
         if (head.size() == 8 && static_cast<unsigned char>(head[0]) == 0xD0 &&
             static_cast<unsigned char>(head[1]) == 0xCF)
             throw DrawingFileError(path +
                                    ": a DGN of version 8, which this program cannot read; save it as a "
                                    "version 7 DGN or as DXF");
-        throw DrawingFileError(path + ": not a DGN drawing this program reads" + QuietGdal::Why());
+        throw DrawingFileError(path + ": not a DGN drawing this program reads" + why);
     }
     CheckElements(path);
-    OGRLayerH elements = GDALDatasetGetLayer(dataset.get(), 0);
     if (!elements) throw DrawingFileError(path + ": the DGN holds no elements layer");
-    OGR_L_ResetReading(elements);
-    OGRFeatureDefnH definition = OGR_L_GetLayerDefn(elements);
-    const int levelField = OGR_FD_GetFieldIndex(definition, "Level");
-    const int textField = OGR_FD_GetFieldIndex(definition, "Text");
-    const std::vector<double> angles = PairedTextAngles(elements, textField, path);
+    const std::vector<double> angles = PairedTextAngles(*elements, path);
     size_t nextText = 0;
-    while (Feature feature{OGR_L_GetNextFeature(elements)}) {
-        OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
-        if (!geometry) continue; // cells' headers and other elements with nothing to draw
-        const int level = levelField >= 0 ? OGR_F_GetFieldAsInteger(feature.get(), levelField) : 0;
-        const std::string text = textField >= 0 && OGR_F_IsFieldSetAndNotNull(feature.get(), textField)
-                                     ? OGR_F_GetFieldAsString(feature.get(), textField)
-                                     : std::string();
-        const char* style = OGR_F_GetStyleString(feature.get());
-        const std::string_view styleText = style ? style : "";
-        const std::string layer = std::to_string(level);
+    for (dgn::Element element; elements->Next(element);) {
+        const std::string layer = std::to_string(element.level);
         scratch.EnsureLayer(layer);
         std::optional<double> angle;
-        if (IsTextFeature(feature.get(), textField) && nextText < angles.size()) angle = angles[nextText++];
-        DgnReader(scratch, layer, ColourOfStyle(styleText), angle).Geometry(geometry, text, styleText);
+        if (IsText(element) && nextText < angles.size()) angle = angles[nextText++];
+        DgnReader(scratch, layer, ColourOfStyle(element.style), angle).Add(element);
     }
-    if (CPLGetLastErrorType() == CE_Failure)
-        throw DrawingFileError(path + ": cannot be read" + QuietGdal::Why());
+    if (elements->Failed(why)) throw DrawingFileError(path + ": cannot be read" + why);
 }
 
 // ---- writing ----
@@ -334,47 +308,18 @@ std::string PenStyle(int colour, const Document& doc, const std::string& layer) 
     return text;
 }
 
-constexpr int kDgnColours = 256;
-
-// The colour table of the files GDAL writes, as its reader gives it back:
-// learned once by writing one element of each colour index into a scratch
-// file in GDAL's memory file system. Entries it could not learn stay black.
+// The colour table of the files GDAL writes, as its reader gives it back,
+// learned once from the driver. Entries it could not learn stay black.
 const std::vector<Rgb>& DgnColourTable() {
     static const std::vector<Rgb> table = [] {
-        std::vector<Rgb> rgb(kDgnColours, Rgb{0, 0, 0});
-        const char* const path = "/vsimem/varnel-dgn-colours.dgn";
-        GDALDriverH driver = GDALGetDriverByName("DGN");
-        if (!driver) return rgb;
-        {
-            Dataset dataset(GDALCreate(driver, path, 0, 0, 0, GDT_Unknown, nullptr));
-            OGRLayerH layer =
-                dataset ? GDALDatasetCreateLayer(dataset.get(), "elements", nullptr, wkbUnknown, nullptr)
-                        : nullptr;
-            for (int index = 0; layer && index < kDgnColours; ++index) {
-                Feature feature{OGR_F_Create(OGR_L_GetLayerDefn(layer))};
-                OGRGeometryH line = OGR_G_CreateGeometry(wkbLineString);
-                OGR_G_AddPoint_2D(line, index, 0), OGR_G_AddPoint_2D(line, index, 1);
-                OGR_F_SetGeometryDirectly(feature.get(), line);
-                OGR_F_SetFieldInteger(feature.get(), OGR_F_GetFieldIndex(feature.get(), "ColorIndex"), index);
-                if (OGR_L_CreateFeature(layer, feature.get()) != OGRERR_NONE) break;
-            }
+        const std::vector<std::string> styles = Driver().ColourStyles();
+        std::vector<Rgb> rgb(styles.size(), Rgb{0, 0, 0});
+        for (std::size_t index = 0; index < styles.size(); ++index) {
+            const std::string colour = StyleValue(styles[index], "c");
+            unsigned r = 0, g = 0, b = 0;
+            if (std::sscanf(colour.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3)
+                rgb[index] = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
         }
-        if (Dataset dataset{GDALOpenEx(path, GDAL_OF_VECTOR, nullptr, nullptr, nullptr)}) {
-            OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
-            const int field = layer ? OGR_FD_GetFieldIndex(OGR_L_GetLayerDefn(layer), "ColorIndex") : -1;
-            while (layer && field >= 0) {
-                Feature feature{OGR_L_GetNextFeature(layer)};
-                if (!feature) break;
-                const int index = OGR_F_GetFieldAsInteger(feature.get(), field);
-                const char* style = OGR_F_GetStyleString(feature.get());
-                const std::string colour = StyleValue(style ? style : "", "c");
-                unsigned r = 0, g = 0, b = 0;
-                if (index >= 0 && index < kDgnColours &&
-                    std::sscanf(colour.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3)
-                    rgb[index] = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
-            }
-        }
-        VSIUnlink(path);
         return rgb;
     }();
     return table;
@@ -409,7 +354,7 @@ std::vector<Point3> ArcPoints(Point3 centre, double radius, double start, double
 
 class DgnWriter {
 public:
-    DgnWriter(const Document& doc, OGRLayerH layer) : doc_(doc), layer_(layer), levels_(doc) {}
+    DgnWriter(const Document& doc, dgn::Sink& sink) : doc_(doc), sink_(sink), levels_(doc) {}
 
     void Entity(const cadengine::Entity& e) {
         switch (e.Kind()) {
@@ -425,9 +370,7 @@ public:
             if (points.empty()) return;
             if (!(p.flags & kPolylineClosed) || points.size() < 3) return Write(e, Line(points));
             if (!(points.front() == points.back())) points.push_back(points.front());
-            OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon25D);
-            OGR_G_AddGeometryDirectly(polygon, Line(points, wkbLinearRing));
-            return Write(e, polygon);
+            return Write(e, Line(points, dgn::PartKind::Ring));
         }
         case EntityKind::Circle: {
             const auto& c = static_cast<const CircleEntity&>(e);
@@ -439,11 +382,10 @@ public:
         }
         case EntityKind::Text: {
             const auto& t = static_cast<const TextEntity&>(e);
-            OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint25D);
-            OGR_G_SetPoint(point, 0, t.insertion.x, t.insertion.y, t.insertion.z);
+            dgn::Part point{dgn::PartKind::Point, {Xyz(t.insertion)}};
             std::string text;
             for (char c : t.text) text += c == '"' ? '\'' : c; // a quote would end the style's text
-            return Write(e, point,
+            return Write(e, std::move(point),
                          "LABEL(t:\"" + text + "\",s:" + Fixed(t.height, 4) +
                              "g,a:" + Fixed(t.rotation * 180.0 / std::numbers::pi, 4) +
                              ",c:" + PenStyle(e.colour, doc_, e.layer) + ")");
@@ -461,28 +403,28 @@ public:
     }
 
 private:
-    static OGRGeometryH Line(const std::vector<Point3>& points, OGRwkbGeometryType type = wkbLineString25D) {
-        OGRGeometryH line = OGR_G_CreateGeometry(type);
-        for (const Point3& p : points) OGR_G_AddPoint(line, p.x, p.y, p.z);
+    static dgn::Xyz Xyz(Point3 p) { return {p.x, p.y, p.z}; }
+
+    static dgn::Part Line(const std::vector<Point3>& points, dgn::PartKind kind = dgn::PartKind::Line) {
+        dgn::Part line{kind, {}};
+        line.points.reserve(points.size());
+        for (const Point3& p : points) line.points.push_back(Xyz(p));
         return line;
     }
 
-    void Write(const cadengine::Entity& e, OGRGeometryH geometry, std::string style = {}) {
-        Feature feature{OGR_F_Create(OGR_L_GetLayerDefn(layer_))};
-        OGR_F_SetGeometryDirectly(feature.get(), geometry);
-        OGR_F_SetFieldInteger(feature.get(), OGR_F_GetFieldIndex(feature.get(), "Level"),
-                              levels_.Of(e.layer));
-        OGR_F_SetFieldInteger(feature.get(), OGR_F_GetFieldIndex(feature.get(), "ColorIndex"),
-                              DgnColourIndex(e.colour, doc_, e.layer));
-        if (style.empty()) style = "PEN(c:" + PenStyle(e.colour, doc_, e.layer) + ")";
-        OGR_F_SetStyleString(feature.get(), style.c_str());
-        if (OGR_L_CreateFeature(layer_, feature.get()) != OGRERR_NONE)
-            throw DrawingFileError(std::string("a ") + e.TypeName() + " could not be written" +
-                                   QuietGdal::Why());
+    void Write(const cadengine::Entity& e, dgn::Part part, std::string style = {}) {
+        dgn::Element element;
+        element.level = levels_.Of(e.layer);
+        element.colourIndex = DgnColourIndex(e.colour, doc_, e.layer);
+        element.style = style.empty() ? "PEN(c:" + PenStyle(e.colour, doc_, e.layer) + ")" : std::move(style);
+        element.parts.push_back(std::move(part));
+        std::string why;
+        if (!sink_.Add(element, why))
+            throw DrawingFileError(std::string("a ") + e.TypeName() + " could not be written" + why);
     }
 
     const Document& doc_;
-    OGRLayerH layer_;
+    dgn::Sink& sink_;
     LevelMap levels_;
 };
 
@@ -503,36 +445,23 @@ Point3 PlaneOrigin(const Document& doc, const std::string& path) {
     return centre;
 }
 
-void WriteTo(const Document& doc, const std::string& target, Point3 origin) {
-    GDALDriverH driver = GDALGetDriverByName("DGN");
-    if (!driver) throw DrawingFileError("GDAL has no DGN driver" + QuietGdal::Why());
+// The design file's creation options: three-dimensional, working units metres
+// with 0.1 mm resolution, about the origin.
+dgn::CreationOptions CreationOptions(Point3 origin) {
     // GDAL's writer takes the origin with the opposite sign to the one its reader applies.
     const std::string originText =
         Fixed(-origin.x, 0) + "," + Fixed(-origin.y, 0) + "," + Fixed(-origin.z, 0);
-    char** options = nullptr;
-    options = CSLSetNameValue(options, "3D", "YES");
-    options = CSLSetNameValue(options, "MASTER_UNIT_NAME", "m");
-    options = CSLSetNameValue(options, "SUB_UNIT_NAME", "mm");
-    options = CSLSetNameValue(options, "SUB_UNITS_PER_MASTER_UNIT", "1000");
-    options = CSLSetNameValue(options, "UOR_PER_SUB_UNIT", "10");
-    options = CSLSetNameValue(options, "ORIGIN", originText.c_str());
-    Dataset dataset(GDALCreate(driver, target.c_str(), 0, 0, 0, GDT_Unknown, options));
-    CSLDestroy(options);
-    if (!dataset) throw DrawingFileError(target + ": cannot be written" + QuietGdal::Why());
-    OGRLayerH layer = GDALDatasetCreateLayer(dataset.get(), "elements", nullptr, wkbUnknown, nullptr);
-    if (!layer) throw DrawingFileError(target + ": cannot be written" + QuietGdal::Why());
-    DgnWriter writer(doc, layer);
-    for (const auto& e : doc.Model().entities)
-        if (e) writer.Entity(*e);
-    GDALFlushCache(dataset.get());
-    if (CPLGetLastErrorType() == CE_Failure)
-        throw DrawingFileError(target + ": cannot be written" + QuietGdal::Why());
+    return {{"3D", "YES"},
+            {"MASTER_UNIT_NAME", "m"},
+            {"SUB_UNIT_NAME", "mm"},
+            {"SUB_UNITS_PER_MASTER_UNIT", "1000"},
+            {"UOR_PER_SUB_UNIT", "10"},
+            {"ORIGIN", originText}};
 }
 
 } // namespace
 
 std::vector<std::string> ReadDgn(Document& doc, const std::string& path) {
-    const QuietGdal quiet;
     Document scratch;
     scratch.Journal().SetRecording(false);
     ReadInto(scratch, path);
@@ -540,23 +469,19 @@ std::vector<std::string> ReadDgn(Document& doc, const std::string& path) {
     return {};
 }
 
+// The driver writes into memory; the bytes reach the disk through the one file
+// helper, so a full or read-only disk keeps the earlier file and GDAL never
+// meets a failing disk.
 void WriteDgn(const Document& doc, const std::string& path) {
-    const QuietGdal quiet;
     const Point3 origin = PlaneOrigin(doc, path);
-    // GDAL writes into memory; the bytes reach the disk through the one file
-    // helper, so a full or read-only disk keeps the earlier file and GDAL never
-    // meets a failing disk.
-    static std::atomic<unsigned> serial{0};
-    const std::string memory = "/vsimem/varnel-export-" + std::to_string(++serial) + ".dgn";
-    struct MemoryFile {
-        std::string name;
-        ~MemoryFile() { VSIUnlink(name.c_str()); }
-    } scratch{memory};
-    WriteTo(doc, memory, origin);
-    vsi_l_offset length = 0;
-    const GByte* bytes = VSIGetMemFileBuffer(memory.c_str(), &length, FALSE);
-    if (!bytes) throw DrawingFileError(path + ": cannot be written" + QuietGdal::Why());
-    ReplaceFileWith(path, std::string_view(reinterpret_cast<const char*>(bytes), std::size_t(length)));
+    std::string why;
+    const std::unique_ptr<dgn::Sink> sink = Driver().Create(CreationOptions(origin), why);
+    if (!sink) throw DrawingFileError(path + ": cannot be written" + why);
+    DgnWriter writer(doc, *sink);
+    for (const auto& e : doc.Model().entities)
+        if (e) writer.Entity(*e);
+    if (!sink->Finish([&](std::string_view bytes) { ReplaceFileWith(path, bytes); }, why))
+        throw DrawingFileError(path + ": cannot be written" + why);
 }
 
 } // namespace cadengine

@@ -55,7 +55,7 @@ struct ExtendedProperty {
     std::string value; // integer as number text, or a handle text
 };
 
-class Block;
+struct Block;
 struct DimensionStyle;
 // Where inserts find their blocks and dimensions their styles (the document);
 // null for detached entities.

@@ -4,6 +4,7 @@
 #include "GridFileHeader.h"
 
 #include "Grid.h"
+#include "GridSnapshot.h"
 
 #include <algorithm>
 #include <bit>
@@ -347,6 +348,17 @@ void LoadText(Grid& grid, const std::string& path, char separator) {
 
 class GridFileWriter {
 public:
+    // Each row's identity, then the row as the file holds it (GridSnapshot).
+    static std::string PackRows(const Grid& grid) {
+        Writer w;
+        for (const auto& row : grid.rows_) {
+            w.Unsigned(row->id);
+            WriteRow(w, *row);
+        }
+        std::string bytes = std::move(w.out());
+        bytes.shrink_to_fit();
+        return bytes;
+    }
     static std::string Bytes(const Grid& grid) {
         Writer w;
         w.out().reserve(64 + static_cast<std::size_t>(grid.Rows()) * (8 + grid.Cols() * 6));
@@ -410,6 +422,35 @@ private:
 
 class GridFileReader {
 public:
+    // Everything of a grid but its rows and its change counts (GridSnapshot).
+    static void CopyFrame(const Grid& from, Grid& to) {
+        to.cols_ = from.cols_;
+        to.fixedRows_ = from.fixedRows_;
+        to.fixedCols_ = from.fixedCols_;
+        to.row_ = from.row_;
+        to.col_ = from.col_;
+        to.rowSel_ = from.rowSel_;
+        to.colSel_ = from.colSel_;
+        to.settings_ = from.settings_;
+        to.fontSize_ = from.fontSize_;
+        to.clipSeparators_ = from.clipSeparators_;
+        to.nextRowId_ = from.nextRowId_;
+    }
+    // The grid becomes the frame with the packed rows, their identities kept.
+    static void UnpackRows(Grid& grid, const Grid& frame, std::string_view bytes, std::size_t rows) {
+        Reader r(bytes, "the grid kept aside");
+        Grid scratch;
+        scratch.rows_.reserve(rows);
+        for (std::size_t i = 0; i < rows; ++i) {
+            const auto id = static_cast<std::uint32_t>(r.Unsigned());
+            ReadRow(r, scratch, INT32_MAX);
+            scratch.rows_.back()->id = id;
+        }
+        CopyFrame(frame, grid);
+        grid.rows_ = std::move(scratch.rows_);
+        grid.invalidateKeys();
+        grid.touchLayout();
+    }
     static void TakeTextRows(Grid& grid, GridRowStore&& rows, int width);
     static void NormalizeAsLoaded(Grid& grid);
     static Grid Read(std::string_view bytes, const std::string& source) {
@@ -535,6 +576,15 @@ std::string GridFileBytes(const Grid& grid) {
 
 Grid GridFromBytes(const std::string& bytes, const std::string& source) {
     return GridFileReader::Read(bytes, source);
+}
+
+GridSnapshot::GridSnapshot(const Grid& grid)
+    : rows_(GridFileWriter::PackRows(grid)), rowCount_(static_cast<std::size_t>(grid.Rows())) {
+    GridFileReader::CopyFrame(grid, frame_);
+}
+
+void GridSnapshot::Restore(Grid& grid) const {
+    GridFileReader::UnpackRows(grid, frame_, rows_, rowCount_);
 }
 
 void SaveGridFile(const Grid& grid, const std::string& path, int format) {

@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 // The standard library's regex compiler trips a false maybe-uninitialized warning
-// in g++ 12 at low optimisation levels.
+// in g++ 12 at low optimisation levels (clang has no such warning).
 #pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 
 namespace vn::grid {

@@ -72,4 +72,12 @@ std::vector<std::string> LibraryPlaces(const std::string& fileName, const std::s
     return places;
 }
 
+std::string LibraryFile(const std::string& fileName, const std::string& built) {
+    const std::vector<std::string> places = LibraryPlaces(fileName, built);
+    std::error_code ec;
+    for (size_t k = 0; k + 1 < places.size(); ++k)
+        if (std::filesystem::exists(places[k], ec)) return places[k];
+    return fileName;
+}
+
 } // namespace vn

@@ -46,6 +46,11 @@ private:
 
 // The usual places of a library file: beside the program, then `built` (where
 // the build made it) when given, then the bare file name for the system's search.
+// The one search of the program's libraries: every loader of one goes through it.
 std::vector<std::string> LibraryPlaces(const std::string& fileName, const std::string& built = {});
+
+// The first of LibraryPlaces that exists, else the bare file name (for a caller
+// that hands one file on to be opened).
+std::string LibraryFile(const std::string& fileName, const std::string& built = {});
 
 } // namespace vn

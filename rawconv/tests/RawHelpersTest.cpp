@@ -216,7 +216,7 @@ TEST(IsNumericText, AcceptsDigitsAndPointsOnly) {
     EXPECT_FALSE(IsNumericText("1 "));
 }
 
-struct GsiCase {
+struct GsiLineCase {
     const char* line;
     int word;
     const char* trim;
@@ -225,7 +225,7 @@ struct GsiCase {
 };
 
 TEST(GetGsiWord, TakesSignAndDataAndPlacesThePoint) {
-    const GsiCase cases[] = {
+    const GsiLineCase cases[] = {
         {"11....+00000A12 ", 11, "+0", 8, "A12"},
         {"*110001+00000A12 31..00+00012345", 31, "+0", 8, "12.345"},
         {"31..00+00000000", 31, "+0", 8, ".000"},
@@ -242,7 +242,7 @@ TEST(GetGsiWord, TakesSignAndDataAndPlacesThePoint) {
         {"110001+00000A12", 12, "+0", 8, ""},
         {"22.104+09000000", 22, "+", 8, "090.00000"},
     };
-    for (const GsiCase& c : cases) {
+    for (const GsiLineCase& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(GetGsiWord(c.line, c.word, c.trim, c.width), c.expected);
     }

@@ -1137,7 +1137,7 @@ TEST(Listings, StationListAndScheduleOfTheSelectedTrees) {
 
 // ---- the windows, offscreen ----
 
-void Screenshot(QWidget& w, const char* name) {
+void ScreenshotOf(QWidget& w, const char* name) {
     w.show();
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));
@@ -1155,7 +1155,7 @@ TEST(FindWindow, GoFindsTheNextLongShotAndGoesOnFromThere) {
     EXPECT_TRUE(window.findChildren<QRadioButton*>()[3]->isChecked()); // "&Current Record"
     window.Go();
     EXPECT_EQ(grids.gridRAW.Row(), 8);
-    Screenshot(window, "frmFind.png");
+    ScreenshotOf(window, "frmFind.png");
     window.SetText("zz9"); // a new text starts from the first record again
     EXPECT_TRUE(window.findChildren<QRadioButton*>()[2]->isChecked());
 }
@@ -1168,7 +1168,7 @@ TEST(SelectWindow, ShowsTheMainSetsHandles) {
     drawing.SelectionSets().Add("Click").Add(drawing.FindByHandle(handle));
     frmSelectView window(drawing);
     EXPECT_EQ(window.Logic().txtResults, handle);
-    Screenshot(window, "frmSelect.png");
+    ScreenshotOf(window, "frmSelect.png");
 }
 
 TEST(PickListWindow, CheckedItemsComeBackInListOrder) {
@@ -1177,7 +1177,7 @@ TEST(PickListWindow, CheckedItemsComeBackInListOrder) {
     frmMultiSelectView window(logic);
     window.List()->item(3)->setCheckState(Qt::Checked);
     window.List()->item(1)->setCheckState(Qt::Checked);
-    Screenshot(window, "frmMultiSelect.png");
+    ScreenshotOf(window, "frmMultiSelect.png");
     window.Accept();
     EXPECT_EQ(logic.strListResults, "TREE,0");
 }

@@ -40,7 +40,7 @@ std::string Shell(const std::string& command) {
     return output;
 }
 
-std::string Listing(const std::string& archive) {
+std::string ArchiveListing(const std::string& archive) {
     return Shell("unzip -l '" + archive + "'");
 }
 
@@ -152,7 +152,7 @@ TEST_F(ProjectLifecycleTest, SavedProjectReopensWithTheSameGridsAndDrawing) {
     p.run("saveas " + archive); // no extension: ".VN5" is added
     ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
 
-    const std::string listing = Listing(archive + ".VN5");
+    const std::string listing = ArchiveListing(archive + ".VN5");
     for (const char* member : {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB",
                                "LOCALCOPY.tol", "varnel.ini", "QivWSPH.BIN", "RawData.$$$/job.raw"})
         EXPECT_NE(listing.find(member), std::string::npos) << member << "\n" << listing;

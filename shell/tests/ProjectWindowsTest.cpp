@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The day's field file and its road's alignment files in the program's folder.
-std::string DayFile(StartedProgram& p, const std::string& name) {
+std::string ProgramDayFile(StartedProgram& p, const std::string& name) {
     const std::string target = p.folder.root() + "/" + name;
     fs::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/day/" + name, target,
                   fs::copy_options::overwrite_existing);
@@ -45,7 +45,7 @@ TEST(ProjectWindows, SetoutOrderWindowClosesWithTheProject) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
-    p.run("import " + DayFile(p, "site.gsi"));
+    p.run("import " + ProgramDayFile(p, "site.gsi"));
     p.run("export");
     QDialog* order = SetoutOrderWindow();
     ASSERT_NE(order, nullptr);
@@ -66,8 +66,8 @@ TEST(ProjectWindows, SetoutOrderWindowClosesWithTheProject) {
 
 TEST(ProjectWindows, RoadEditorKeepsNoRoadOfAClosedProject) {
     StartedProgram p;
-    DayFile(p, "road.vgd");
-    const std::string xgd = DayFile(p, "road.xgd");
+    ProgramDayFile(p, "road.vgd");
+    const std::string xgd = ProgramDayFile(p, "road.xgd");
     p.run("roads");
     p.run("roads importxgd " + xgd);
     vn::roads::frmRoads& roads = p.program->Root().Roads().Logic();

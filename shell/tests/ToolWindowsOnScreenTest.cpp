@@ -44,7 +44,7 @@ private:
     QTimer timer_;
 };
 
-frmAlphaView& ShownWindow(StartedProgram& p) {
+frmAlphaView& ShownMainWindow(StartedProgram& p) {
     frmAlphaView& window = *p.program->Window();
     window.resize(1024, 700);
     window.show();
@@ -53,7 +53,7 @@ frmAlphaView& ShownWindow(StartedProgram& p) {
     return window;
 }
 
-QWidget* TopLevel(const QString& title) {
+QWidget* TopLevelTitled(const QString& title) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->isVisible() && widget->windowTitle() == title) return widget;
     return nullptr;
@@ -104,11 +104,11 @@ TEST(ToolWindowsOnScreenTest, SetoutExportDialogShowsItsButtonsAndTheChosenTypeD
     ModalGuard guard;
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
-    ShownWindow(p);
+    ShownMainWindow(p);
     const std::string design = p.write("design.csv", TempAppFolder::read(TestDataPath("setout/design.csv")));
     p.run("open " + design);
     p.run("export");
-    QWidget* order = TopLevel("Setout Order");
+    QWidget* order = TopLevelTitled("Setout Order");
     ASSERT_NE(order, nullptr) << p.alpha().Status().FeedBack();
     auto* done = order->findChild<QPushButton*>("btnDone");
     ASSERT_NE(done, nullptr);
@@ -134,7 +134,7 @@ TEST(ToolWindowsOnScreenTest, RoadEditorReadsTheAlignmentChosenFromItsOwnButton)
     ModalGuard guard;
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
-    frmAlphaView& window = ShownWindow(p);
+    frmAlphaView& window = ShownMainWindow(p);
     for (const char* name : {"road.xgd", "road.vgd"})
         p.write(name, TempAppFolder::read(TestDataPath(std::string("day/") + name)));
     p.run("roads");
@@ -159,16 +159,16 @@ TEST(ToolWindowsOnScreenTest, AsBuiltDesignSearchAndSourceGrids) {
     ModalGuard guard;
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
-    ShownWindow(p);
+    ShownMainWindow(p);
     p.run("asbuilt");
-    QWidget* asBuilt = TopLevel("As Built Comparison");
+    QWidget* asBuilt = TopLevelTitled("As Built Comparison");
     ASSERT_NE(asBuilt, nullptr);
     auto* search = asBuilt->findChild<QPushButton*>("btnSearchDesign");
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->text(), "..");
     search->click();
     QTest::qWait(100);
-    QWidget* links = TopLevel("Linked Files");
+    QWidget* links = TopLevelTitled("Linked Files");
     ASSERT_NE(links, nullptr);
     EXPECT_TRUE(links->grab().save(QString::fromStdString(Picture("asbuilt-linked-files.png"))));
     QPushButton* ok = nullptr;
@@ -177,7 +177,7 @@ TEST(ToolWindowsOnScreenTest, AsBuiltDesignSearchAndSourceGrids) {
     ASSERT_NE(ok, nullptr);
     ok->click();
     QTest::qWait(50);
-    EXPECT_EQ(TopLevel("Linked Files"), nullptr);
+    EXPECT_EQ(TopLevelTitled("Linked Files"), nullptr);
 
     QWidget* sources = asBuilt->findChild<QWidget*>("sourceGrids");
     ASSERT_NE(sources, nullptr);

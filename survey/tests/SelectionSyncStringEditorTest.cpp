@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "FeatureFlags.h"
+#include "FeatureTreeBuilder.h"
 #include "SelectionSync.h"
 #include "StringEditor.h"
 #include "SurveyEditFixture.h"
@@ -133,6 +134,28 @@ TEST_F(DirectEditsTest, BreakThenJoinGivesTheStringBack) {
     EXPECT_EQ(portDrawing.calls, (std::vector<std::string>{"RemoveGeneratedFeaturesOf S1",
                                                            "RemoveGeneratedFeaturesOf 999", "Reprocess 16"}));
     ExpectAppPortsUntold();
+}
+
+// A break leaves two open strings of one mark ("*", a code without a string
+// number): a shot rebuilt into the tree afterwards joins the later one, in the
+// rebuild assembled aside as in the point-by-point walk.
+TEST_F(DirectEditsTest, ARebuiltShotAfterABreakJoinsTheLastOpenStringOfItsMark) {
+    for (bool inPlace : {false, true}) {
+        grids.gridFeat.SetRows(1), grids.gridRAW.SetRows(1);
+        for (const char* id : {"1", "2", "3", "4"}) Shot(id, "KB");
+        Build();
+        ASSERT_EQ(Strings(), "KERB|*|1,2,3,4, ");
+        Editor(Ports()).BreakString(PointRow("2"));
+        ASSERT_EQ(Strings(), "KERB|*|1,2, KERB|*|3,4, ");
+        const int added = Shot("9", "KB");
+        SelectionSync::ClearSelection(grids.gridRAW);
+        grids.gridRAW.SetIsSelected(added, true);
+        FeatureTreeBuilder builder(grids.gridRAW, grids.gridFeat, lib, &shell,
+                                   [](int, const std::string&) {});
+        builder.SetSelectedBuildInPlace(inPlace);
+        builder.Build(false, false);
+        EXPECT_EQ(Strings(), "KERB|*|1,2, KERB|*|3,4,9, ") << (inPlace ? "in place" : "aside");
+    }
 }
 
 TEST_F(DirectEditsTest, EditsWithoutPortsChangeTheTreeAlike) {

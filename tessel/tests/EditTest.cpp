@@ -17,7 +17,7 @@ using tessel_test::WriteBytes;
 
 namespace {
 
-double Flat(double, double) {
+double FlatGround(double, double) {
     return 5.0;
 }
 
@@ -27,7 +27,7 @@ class EditTest : public tessel_test::QueryTest {
 protected:
     void SetUp() override {
         QueryTest::SetUp();
-        model = Write("E", GridModel(4, 2, 0.0, 0.0, 1.0, Flat));
+        model = Write("E", GridModel(4, 2, 0.0, 0.0, 1.0, FlatGround));
     }
     std::vector<TriangleRecord> Triangles() const { return ReadRecords<TriangleRecord>(PathOf("E.TRI")); }
     std::vector<PointRecord> Points() const { return ReadRecords<PointRecord>(PathOf("E.BXY")); }
@@ -147,7 +147,7 @@ TEST_F(EditTest, NumberedTriangleEditsFollowTheirEdge) {
     ASSERT_EQ(control.SetTriangleProperty(model, 5, 2, "9"), 1);
     const TriangleRecord second = Triangles()[1];
     EXPECT_EQ(Script(), (Text() << "DO,5,2@" << second.pent1 << '-' << second.pent2 << ",9\r\n").str());
-    FixtureModel again = GridModel(4, 2, 0.0, 0.0, 1.0, Flat);
+    FixtureModel again = GridModel(4, 2, 0.0, 0.0, 1.0, FlatGround);
     std::reverse(again.triangles.begin(), again.triangles.end()); // triangle 2 is now 5
     const std::string other = Write("F", again);
     std::filesystem::copy_file(PathOf("E.SCR"), PathOf("F.SCR"));
@@ -197,7 +197,7 @@ TEST_F(EditTest, PointSettings) {
 // Points of two features may carry the same number: such a call cannot tell which
 // is meant and edits neither.
 TEST_F(EditTest, ANumberOfTwoFeaturesEditsNoPoint) {
-    FixtureModel twice = GridModel(4, 2, 0.0, 0.0, 1.0, Flat);
+    FixtureModel twice = GridModel(4, 2, 0.0, 0.0, 1.0, FlatGround);
     twice.AddString("WALL", {1, 2}, false);
     twice.AddString("KERB", {5, 6}, false);
     twice.points[4].pt = 1;

@@ -251,6 +251,23 @@ TEST_F(RecordKeepingTest, RecordsWrittenServeTheNextOpeningUntilTheFileChanges) 
         ASSERT_TRUE(file.Close());
     }
 
+    // Written whole from records made aside, as the difference model's points are:
+    // the next opening finds them, or what replaced them.
+    for (const ChangeCase& c : cases) {
+        RecordFile<PointRecord> file;
+        RecordFile<PointRecord>::Records records(2, one);
+        records[1].x = 3.0;
+        ASSERT_TRUE(file.WriteWhole(path, std::move(records))) << c.how;
+        EXPECT_EQ(ReadBytes(path).size(), 2 * sizeof(PointRecord)) << c.how;
+        c.change(path);
+        ASSERT_TRUE(file.OpenExisting(path)) << c.how;
+        const bool unchanged = std::string(c.how) == "unchanged";
+        EXPECT_EQ(file.At(0).x, unchanged ? 1.0 : 2.0) << c.how;
+        const size_t count = unchanged ? 2u : std::string(c.how) == "grown by a record" ? 3u : 1u;
+        EXPECT_EQ(file.Count(), count) << c.how;
+        ASSERT_TRUE(file.Close());
+    }
+
     RecordFile<PointRecord> file; // written through in pieces, as the triangles are
     ASSERT_TRUE(file.Create(path));
     ASSERT_TRUE(file.WriteThrough(3, [](size_t first, PointRecord* out, size_t n) {

@@ -16,7 +16,7 @@ using namespace TESSELLib;
 // triangles round the data, frame points without levels, the data's convex hull.
 namespace {
 
-double Plane(double x, double y) {
+double TiltedPlane(double x, double y) {
     return 0.5 * x - 0.25 * y + 20.0;
 }
 
@@ -30,7 +30,7 @@ protected:
         std::string dump = "VN5 Mass Triangulation Dump\r\n";
         auto line = [&](double x, double y, int pt) {
             dump += Text() << "\"GROUND\"," << Fixed{x, 3} << ',' << Fixed{y, 3} << ','
-                           << Fixed{Plane(x, y), 3} << ',' << pt << ",P,0,0\r\n";
+                           << Fixed{TiltedPlane(x, y), 3} << ',' << pt << ",P,0,0\r\n";
         };
         int pt = 1;
         for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}}) line(x, y, pt++);
@@ -60,7 +60,7 @@ TEST_F(TriangulatedQueryTest, QueriesOnATriangulatedModel) {
     // Inside the data: the plane's level.
     Variant info(std::string(64, ' '));
     ASSERT_EQ(control.GetTriangleInfo(model, "3.3,7.1", info), 1);
-    EXPECT_NEAR(CsvNumber(1, info.AsString()), Plane(3.3, 7.1), 0.0006);
+    EXPECT_NEAR(CsvNumber(1, info.AsString()), TiltedPlane(3.3, 7.1), 0.0006);
     // Beyond the frame: not found.
     EXPECT_EQ(control.GetTriangleInfo(model, "100,5", info), 0);
     // In the frame round the data: found in a hidden triangle.
@@ -71,7 +71,7 @@ TEST_F(TriangulatedQueryTest, QueriesOnATriangulatedModel) {
     for (const std::string& line : Report("SCATTER")) {
         if (CsvField(3, line).empty() || line.starts_with("clipped")) continue;
         // The dump holds levels to three decimals: the surface is the plane to 0.0005.
-        EXPECT_NEAR(CsvNumber(2, line), Plane(CsvNumber(0, line), CsvNumber(1, line)), 0.0006) << line;
+        EXPECT_NEAR(CsvNumber(2, line), TiltedPlane(CsvNumber(0, line), CsvNumber(1, line)), 0.0006) << line;
         ++written;
     }
     EXPECT_GT(written, 10);

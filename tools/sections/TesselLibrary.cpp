@@ -1,22 +1,18 @@
 #include "TesselLibrary.h"
 
-#include "AppGlobals.h"
 #include "tessel/Tessel.h"
-
-#include <filesystem>
 
 namespace vn::sections {
 
 namespace {
 
+// The program's search of its libraries (platform/loader), with the build's place.
 std::vector<std::string> Candidates() {
-    std::vector<std::string> out;
-    const std::string& program = App().strAppPath;
-    for (const std::string place : {"/libTessel.so", "/tessel/libTessel.so"}) {
-        if (!program.empty() && std::filesystem::exists(program + place)) out.push_back(program + place);
-    }
-    out.push_back("libTessel.so");
-    return out;
+#ifdef VN_TESSEL_BUILT
+    return LibraryPlaces("libTessel.so", VN_TESSEL_BUILT);
+#else
+    return LibraryPlaces("libTessel.so");
+#endif
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The surface model control loaded by name ("libTessel.so", found beside the
-// program, in the build tree's tessel folder, or on the library path) when the
-// program has no instance of its own yet. One instance, destroyed with this.
+// program, where the build made it, or on the library path: vn::LibraryPlaces)
+// when the program has no instance of its own yet. One instance, destroyed with this.
 #include "SharedLibrary.h"
 
 #include <string>

@@ -23,10 +23,6 @@ double Number(const std::string& text) {
     return vb::ParseNumber(vb::Trim(text)).value_or(0.0);
 }
 
-std::int16_t Flag(bool on) {
-    return on ? -1 : 0;
-}
-
 } // namespace
 
 std::vector<frmTriOpts::RangeRow> ParseRanges(const std::string& text) {

@@ -100,16 +100,17 @@ TEST(ControlViewsTest, PanStepsAnEighthOfTheViewInWholePixels) {
         std::int16_t direction;
         double dx, dy;
     };
-    // 80 x 60 units on 800 x 600 pixels: 0.1 a pixel; 100 and 75 pixels a step.
+    // 80.6 x 60.4 units on 806 x 604 pixels: 0.1 a pixel; an eighth of the view
+    // is 100.75 and 75.5 pixels, a step 101 and 76 whole pixels.
     for (const Case& c :
-         {Case{1, 0, 7.5}, Case{2, 0, -7.5}, Case{3, -10, 0}, Case{4, 10, 0}, Case{0, 0, 0}}) {
-        HeadlessControl cad;
-        cad.Views().SetScreenExtents(0, 0, 80, 60);
+         {Case{1, 0, 7.6}, Case{2, 0, -7.6}, Case{3, -10.1, 0}, Case{4, 10.1, 0}, Case{0, 0, 0}}) {
+        HeadlessControl cad(806, 604);
+        cad.Views().SetScreenExtents(0, 0, 80.6, 60.4);
         const int regens = cad.screen.regens;
         cad.Views().Pan(c.direction);
-        EXPECT_NEAR(cad.screen.ViewCentre().x, 40 + c.dx, 1e-9) << c.direction;
-        EXPECT_NEAR(cad.screen.ViewCentre().y, 30 + c.dy, 1e-9) << c.direction;
-        EXPECT_DOUBLE_EQ(cad.screen.ViewSize(), 60.0);
+        EXPECT_NEAR(cad.screen.ViewCentre().x, 40.3 + c.dx, 1e-9) << c.direction;
+        EXPECT_NEAR(cad.screen.ViewCentre().y, 30.2 + c.dy, 1e-9) << c.direction;
+        EXPECT_NEAR(cad.screen.ViewSize(), 60.4, 1e-9);
         EXPECT_EQ(cad.screen.regens, regens + 1) << c.direction; // another number only redraws
     }
 }

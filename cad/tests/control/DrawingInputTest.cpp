@@ -175,6 +175,29 @@ TEST_F(DrawingInputTest, ConstructionPointsWhereLinesCrossAndBeyondAnEnd) {
     input.entityPicks = {{square, {20, 15, 0}}, {across, {1, 0, 0}}};
     commands.doIntersectionConstructionPoint();
     EXPECT_EQ(told.back(), "Construction point 20.000,0.000,0.000");
+    // The same for the fewest sides a closed shape has, and for more than four.
+    const struct {
+        const char* shape;
+        std::vector<std::vector<double>> corners;
+        std::vector<double> pick; // on the closing side
+        const char* told;
+    } closings[] = {
+        {"triangle",
+         {{20, 10, 0}, {30, 10, 0}, {25, 20, 0}},
+         {22.5, 15, 0},
+         "Construction point 15.000,0.000,0.000"},
+        {"pentagon",
+         {{20, 10, 0}, {30, 10, 0}, {34, 16, 0}, {26, 22, 0}, {18, 16, 0}},
+         {19, 13, 0},
+         "Construction point 23.333,0.000,0.000"},
+    };
+    for (const auto& c : closings) {
+        closed = true;
+        const std::string shape = cad.CREATEpoly(c.corners, "0", 1, "", closed, "");
+        input.entityPicks = {{shape, c.pick}, {across, {1, 0, 0}}};
+        commands.doIntersectionConstructionPoint();
+        EXPECT_EQ(told.back(), c.told) << c.shape;
+    }
 
     // Beyond the end nearer the pick; a reply that is no number adds nothing.
     const struct {

@@ -9,10 +9,14 @@
 
 namespace cad::test {
 
-class HeadlessControl final : public CADcontrol {
+class HeadlessControl final : public CADcontrol, public ControlScreenHooks {
 public:
-    HeadlessControl() { SetScreen(screen); }
-    OffscreenScreen screen{Drawing()};
+    // The screen's size in pixels (800 x 600 unless given).
+    explicit HeadlessControl(int width = 800, int height = 600) : screen(Drawing(), width, height) {
+        SetScreen(screen);
+        SetScreenHooks(*this);
+    }
+    OffscreenScreen screen;
     CADUtility* utility = nullptr; // the point inputs a test answers, if any
 
     ContourLabels& Contours() override { throw std::logic_error("no contour labels without a screen"); }

@@ -37,7 +37,7 @@ InsertEntity* AddInsert(Document& doc, const char* block, Point3 at, double rota
     return doc.Add(std::move(e), list);
 }
 
-void ExpectNear(Point3 a, Point3 b, double tolerance = 1e-9) {
+void ExpectNearWithin(Point3 a, Point3 b, double tolerance = 1e-9) {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
@@ -160,10 +160,10 @@ TEST(Entities, PolylineLengthAreaAndNearestPointWithBulgesAtSurveyCoordinates) {
     size_t segment = 0;
     const Point3 top = pl->NearestPoint({E + 5, N + 20, 0}, &segment);
     EXPECT_EQ(segment, 2u);
-    ExpectNear(top, {E + 5, N + 15, 110}, 1e-6);
+    ExpectNearWithin(top, {E + 5, N + 15, 110}, 1e-6);
     const Point3 onSide = pl->NearestPoint({E + 12, N + 5, 0}, &segment);
     EXPECT_EQ(segment, 1u);
-    ExpectNear(onSide, {E + 10, N + 5, 105}, 1e-6);
+    ExpectNearWithin(onSide, {E + 10, N + 5, 105}, 1e-6);
 
     for (bool closed : {true, false}) { // reversed, the arc keeps its place
         PolylineEntity reversed = *pl;
@@ -172,7 +172,7 @@ TEST(Entities, PolylineLengthAreaAndNearestPointWithBulgesAtSurveyCoordinates) {
         reversed.Reverse();
         EXPECT_NEAR(reversed.Length(), length, 1e-6) << closed;
         EXPECT_NEAR(reversed.Bounds(nullptr).hi.y, N + 15, 1e-6) << closed;
-        ExpectNear(reversed.NearestPoint({E + 5, N + 20, 0}), {E + 5, N + 15, 110}, 1e-6);
+        ExpectNearWithin(reversed.NearestPoint({E + 5, N + 20, 0}), {E + 5, N + 15, 110}, 1e-6);
     }
 }
 
@@ -183,8 +183,8 @@ TEST(Entities, BreakPolylineKeepsTheGeometry) {
     PolylineEntity* rest = doc.BreakPolyline(*open, {E + 15, N - 6, 0}); // bottom of the half circle
     ASSERT_NE(rest, nullptr);
     EXPECT_EQ(open->vertices.size(), 3u);
-    ExpectNear(open->vertices.back().point, {E + 15, N - 5, 0}, 1e-6);
-    ExpectNear(rest->vertices.front().point, {E + 15, N - 5, 0}, 1e-6);
+    ExpectNearWithin(open->vertices.back().point, {E + 15, N - 5, 0}, 1e-6);
+    ExpectNearWithin(rest->vertices.front().point, {E + 15, N - 5, 0}, 1e-6);
     EXPECT_NEAR(open->Length() + rest->Length(), length, 1e-6);
     EXPECT_EQ(doc.Model().entities.Item(doc.Model().entities.Count() - 1), rest);
     EXPECT_EQ(doc.BreakPolyline(*open, {E - 1, N, 0}), nullptr); // at the start: nothing to break
@@ -194,8 +194,8 @@ TEST(Entities, BreakPolylineKeepsTheGeometry) {
     EXPECT_EQ(doc.BreakPolyline(*square, {E + 11, N + 4, 0}), square);
     EXPECT_FALSE(square->IsClosed());
     ASSERT_EQ(square->vertices.size(), 6u);
-    ExpectNear(square->vertices.front().point, {E + 10, N + 4, 0});
-    ExpectNear(square->vertices.back().point, {E + 10, N + 4, 0});
+    ExpectNearWithin(square->vertices.front().point, {E + 10, N + 4, 0});
+    ExpectNearWithin(square->vertices.back().point, {E + 10, N + 4, 0});
     EXPECT_NEAR(square->Length(), 40, 1e-9);
 }
 
@@ -231,17 +231,17 @@ TEST(Entities, ExplodeOfAnInsertWithNestedBlocksAppendsTransformedParts) {
     auto* nested = As<InsertEntity>(parts[0]);
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->blockName, "inner");
-    ExpectNear(nested->insertion, {E, N, 0});
+    ExpectNearWithin(nested->insertion, {E, N, 0});
     EXPECT_NEAR(nested->rotation, kPi / 2, 1e-12);
     EXPECT_NEAR(nested->xScale, 2.0, 1e-12);
-    ExpectNear(As<PointEntity>(parts[1])->position, {E - 1, N + 1, 0});
+    ExpectNearWithin(As<PointEntity>(parts[1])->position, {E - 1, N + 1, 0});
 
     std::vector<Entity*> leaves = doc.Explode(*nested, false);
     ASSERT_EQ(leaves.size(), 2u);
     auto* line = As<LineEntity>(leaves[0]);
     ASSERT_NE(line, nullptr);
-    ExpectNear(line->start, {E, N, 0});
-    ExpectNear(line->end, {E, N + 2, 0});
+    ExpectNearWithin(line->start, {E, N, 0});
+    ExpectNearWithin(line->end, {E, N + 2, 0});
     EXPECT_EQ(line->colour, kColourByBlock); // kept raw: the caller gives it the insert's colour
     EXPECT_NEAR(As<CircleEntity>(leaves[1])->radius, 1.0, 1e-12);
     EXPECT_NE(doc.FindByHandle(nested->GetHandle()), nullptr); // original kept when asked
@@ -289,10 +289,10 @@ TEST(Entities, MirrorKeepingOrDeletingTheOriginals) {
         EXPECT_EQ(doc.Model().entities.Count(), keep ? 4u : 2u) << keep;
         EXPECT_EQ(doc.FindByHandle(lineHandle) != nullptr, keep);
         auto* mirroredLine = As<LineEntity>(copies[0]);
-        ExpectNear(mirroredLine->start, {E + 9, N, 0}, 1e-8);
-        ExpectNear(mirroredLine->end, {E + 8, N + 3, 0}, 1e-8);
+        ExpectNearWithin(mirroredLine->start, {E + 9, N, 0}, 1e-8);
+        ExpectNearWithin(mirroredLine->end, {E + 8, N + 3, 0}, 1e-8);
         auto* mirroredText = As<TextEntity>(copies[1]);
-        ExpectNear(mirroredText->insertion, {E + 9, N, 0}, 1e-8);
+        ExpectNearWithin(mirroredText->insertion, {E + 9, N, 0}, 1e-8);
         EXPECT_NEAR(std::cos(mirroredText->rotation), 1.0, 1e-12); // still reads left to right
         EXPECT_EQ(mirroredText->horizontalJustify, kJustifyRight);
         doc.Undo();

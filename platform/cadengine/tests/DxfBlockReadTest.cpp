@@ -18,7 +18,7 @@ namespace {
 
 constexpr size_t kBlockSizes[] = {1, 2, 3, 7, 64};
 
-std::string Fixture(const std::string& name) {
+std::string BlockFixture(const std::string& name) {
     const char* source = std::getenv("VN_SOURCE_DIR");
     return (std::filesystem::path(source ? source : ".") / "platform/cadengine/tests/fixtures" / name)
         .string();
@@ -73,7 +73,7 @@ TEST(DxfBlockRead, EveryFileReadsTheSameWhateverTheBlockSize) {
     for (const char* name :
          {"attributes.dxf", "escapes-r2000.dxf", "minsert.dxf", "mirrored.dxf", "names-r2018.dxf",
           "release12.dxf", "tilted.dxf", "utf8-r2018.dxf", "widths.dxf"})
-        cases.push_back({name, ReadWholeFile(Fixture(name))});
+        cases.push_back({name, ReadWholeFile(BlockFixture(name))});
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

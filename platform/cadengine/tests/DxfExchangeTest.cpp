@@ -19,9 +19,9 @@ using namespace cadengine::testing;
 
 namespace {
 
-constexpr double kE0 = 512345.678, kN0 = 6123456.789;
+constexpr double kSiteE = 512345.678, kSiteN = 6123456.789;
 
-std::string Fixture(const std::string& name) {
+std::string DxfFixture(const std::string& name) {
     const char* source = std::getenv("VN_SOURCE_DIR");
     return (std::filesystem::path(source ? source : ".") / "platform/cadengine/tests/fixtures" / name)
         .string();
@@ -39,7 +39,7 @@ Point3 FirstPointOf(const Entity& e) {
     return {};
 }
 
-void ExpectNear(Point3 a, Point3 b, const std::string& what) {
+void ExpectDxfNear(Point3 a, Point3 b, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, 1e-9) << what;
     EXPECT_NEAR(a.y, b.y, 1e-9) << what;
     EXPECT_NEAR(a.z, b.z, 1e-9) << what;
@@ -52,7 +52,7 @@ std::string Exported(const Document& doc, const std::string& name) {
 }
 
 DxfImportSummary Import(Document& doc, const std::string& fixture) {
-    std::ifstream in(Fixture(fixture), std::ios::binary);
+    std::ifstream in(DxfFixture(fixture), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     return ReadDxf(doc, text, fixture);
 }
@@ -66,12 +66,12 @@ double Degrees(double radians) {
 TEST(DxfExchange, MirroredEntitiesComeInAtTheirWorldPlaces) {
     Document doc;
     Import(doc, "mirrored.dxf");
-    const IndependentReading original = RunIndependentReader("world", Fixture("mirrored.dxf"));
+    const IndependentReading original = RunIndependentReader("world", DxfFixture("mirrored.dxf"));
     ASSERT_EQ(original.worlds.size(), 6u);
     for (const auto& [handle, point] : original.worlds) {
         const Entity* e = doc.FindByHandle(ParseHandle(handle));
         ASSERT_NE(e, nullptr) << handle;
-        ExpectNear(FirstPointOf(*e), point, std::string(e->TypeName()) + " " + handle);
+        ExpectDxfNear(FirstPointOf(*e), point, std::string(e->TypeName()) + " " + handle);
     }
     // The arc stored at (-100, 50) from 0 to 90 degrees lies at (100, 50) and,
     // seen from above, runs from 90 to 180 degrees.
@@ -99,11 +99,11 @@ TEST(DxfExchange, EachFixtureGoesOutSoTheIndependentReaderFindsTheSameWorld) {
         EXPECT_EQ(audit.errors, 0);
         EXPECT_EQ(audit.fixes, 0);
         for (const auto& text : audit.errorTexts) ADD_FAILURE() << text;
-        const IndependentReading before = RunIndependentReader("world", Fixture(fixture));
+        const IndependentReading before = RunIndependentReader("world", DxfFixture(fixture));
         const IndependentReading after = RunIndependentReader("world", path);
         for (const auto& [handle, point] : before.worlds) {
             ASSERT_TRUE(after.worlds.count(handle)) << handle;
-            ExpectNear(after.worlds.at(handle), point, handle);
+            ExpectDxfNear(after.worlds.at(handle), point, handle);
         }
         EXPECT_EQ(after.attributes, before.attributes);
         std::filesystem::remove(path);
@@ -120,7 +120,7 @@ TEST(DxfExchange, AttributesAreKeptThroughTheNativeFileAndExplodeAsTexts) {
     EXPECT_EQ(spot->attributes[0].text.text, "1001");
     EXPECT_EQ(spot->attributes[1].text.text, "12.345");
     EXPECT_EQ(spot->attributes[2].text.layer, "CODES");
-    ExpectNear(spot->attributes[1].text.insertion, {kE0 + 0.3, kN0 - 0.5, 0}, "LEVEL");
+    ExpectDxfNear(spot->attributes[1].text.insertion, {kSiteE + 0.3, kSiteN - 0.5, 0}, "LEVEL");
 
     Document reopened;
     ReadNativeDrawing(reopened, NativeDrawingBytes(doc), "attributes.vdf");
@@ -148,7 +148,7 @@ TEST(DxfExchange, AnInsertArrayBecomesOneInsertPerPlace) {
     size_t i = 0;
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 3; ++column, ++i)
-            ExpectNear(places[i], {kE0 + 50 - 4.0 * row, kN0 + 5.0 * column, 0}, std::to_string(i));
+            ExpectDxfNear(places[i], {kSiteE + 50 - 4.0 * row, kSiteN + 5.0 * column, 0}, std::to_string(i));
 }
 
 TEST(DxfExchange, AnAttributesFlagWithNoAttributesLosesNothingAfterIt) {
@@ -231,7 +231,7 @@ TEST(DxfExchange, ArcsOf3DPolylinesGoOutAsVerticesWithinTheChordTolerance) {
     // A half circle of radius 10 about (E, N) rising from 0 to 6.
     Document doc;
     auto pipe = std::make_unique<PolylineEntity>();
-    pipe->vertices = {{{kE0 + 10, kN0, 0}, 1.0}, {{kE0 - 10, kN0, 6}, 0.0}};
+    pipe->vertices = {{{kSiteE + 10, kSiteN, 0}, 1.0}, {{kSiteE - 10, kSiteN, 6}, 0.0}};
     doc.Add(std::move(pipe));
     Document back;
     ReadDxf(back, DxfText(doc), "pipe.dxf");
@@ -240,15 +240,15 @@ TEST(DxfExchange, ArcsOf3DPolylinesGoOutAsVerticesWithinTheChordTolerance) {
     const auto& v = read->vertices;
     ASSERT_GT(v.size(), 20u);
     for (size_t i = 0; i < v.size(); ++i) {
-        const double angle = std::atan2(v[i].point.y - kN0, v[i].point.x - kE0);
-        EXPECT_NEAR(std::hypot(v[i].point.x - kE0, v[i].point.y - kN0), 10.0, 1e-9);
+        const double angle = std::atan2(v[i].point.y - kSiteN, v[i].point.x - kSiteE);
+        EXPECT_NEAR(std::hypot(v[i].point.x - kSiteE, v[i].point.y - kSiteN), 10.0, 1e-9);
         EXPECT_NEAR(v[i].point.z, 6.0 * angle / 3.14159265358979323846, 1e-9); // height along the arc
         if (i == 0) continue;
         const double midX = (v[i].point.x + v[i - 1].point.x) / 2,
                      midY = (v[i].point.y + v[i - 1].point.y) / 2;
-        EXPECT_LE(10.0 - std::hypot(midX - kE0, midY - kN0), 0.001 + 1e-9);
+        EXPECT_LE(10.0 - std::hypot(midX - kSiteE, midY - kSiteN), 0.001 + 1e-9);
     }
-    ExpectNear(v.back().point, {kE0 - 10, kN0, 6}, "end");
+    ExpectDxfNear(v.back().point, {kSiteE - 10, kSiteN, 6}, "end");
 }
 
 TEST(DxfExchange, ADimensionTextStandsInForItsMeasurement) {
@@ -328,7 +328,7 @@ void ArrayPlacesTakeFreshHandles(const Document& doc, const DxfImportSummary&,
     for (const auto& [handle, point] : file.worlds) {
         const Entity* e = doc.FindByHandle(ParseHandle(handle));
         ASSERT_NE(e, nullptr) << handle;
-        ExpectNear(FirstPointOf(*e), point, handle);
+        ExpectDxfNear(FirstPointOf(*e), point, handle);
         largest = std::max(largest, ParseHandle(handle));
     }
     size_t places = 0;
@@ -352,8 +352,8 @@ void TiltedCurvesFollowTheirPlane(const Document& doc, const DxfImportSummary& s
         for (const Point3& p : points)
             EXPECT_LE(DistanceToVertices(*curve, p), 0.001) << handle; // chord tolerance
         if (!curve->IsClosed()) {
-            ExpectNear(curve->vertices.front().point, points[0], "arc start");
-            ExpectNear(curve->vertices.back().point, points[1], "arc end");
+            ExpectDxfNear(curve->vertices.front().point, points[0], "arc start");
+            ExpectDxfNear(curve->vertices.back().point, points[1], "arc end");
         }
     }
     EXPECT_TRUE(Mentions(summary, "2 circles and arcs lie on tilted planes"));
@@ -372,7 +372,7 @@ TEST(DxfExchange, FilesOtherProgramsWriteComeInAsTheirReaderSeesThemAndGoOutAudi
         SCOPED_TRACE(c.fixture);
         Document doc;
         const DxfImportSummary summary = Import(doc, c.fixture);
-        c.check(doc, summary, RunIndependentReader("world", Fixture(c.fixture)));
+        c.check(doc, summary, RunIndependentReader("world", DxfFixture(c.fixture)));
         // Out again: the independent reader's audit finds nothing to mend.
         const std::string path = Exported(doc, "imported.dxf");
         const IndependentReading audit = RunIndependentReader("audit", path);
@@ -387,7 +387,7 @@ TEST(DxfExchange, PolylineWidthsGoOutSoTheIndependentReaderReadsThem) {
     Document doc;
     Import(doc, "widths.dxf");
     const std::string path = Exported(doc, "widths-out.dxf");
-    const IndependentReading before = RunIndependentReader("world", Fixture("widths.dxf"));
+    const IndependentReading before = RunIndependentReader("world", DxfFixture("widths.dxf"));
     const IndependentReading after = RunIndependentReader("world", path);
     std::filesystem::remove(path);
     for (const auto& [handle, widths] : before.widths) {

@@ -127,7 +127,7 @@ struct Case {
     std::vector<std::string> notes = {}; // lines the import report must hold
 };
 
-std::vector<std::string> ImportCase(Document& doc, const std::string& name) {
+std::vector<std::string> ImportCaseFile(Document& doc, const std::string& name) {
     const std::string source = TempPath(name + ".dxf");
     const auto [made, ok] = RunScript("make " + name + " '" + source + "'");
     EXPECT_TRUE(ok) << made;
@@ -218,7 +218,7 @@ TEST(DxfImport, KindsNotReadAreCountedInTheReport) {
 // native file.
 TEST(DxfImport, LinearFactorsAndMultiLineTextsSurviveWritingBack) {
     Document doc;
-    ImportCase(doc, "dimensions");
+    ImportCaseFile(doc, "dimensions");
     const std::vector<std::string> dimensions{"1250.000", "12500.000"};
     const std::vector<std::string> texts{"paragraph First\nSecond"};
     EXPECT_EQ(DrawnTexts(doc, EntityKind::Dimension), dimensions);
@@ -233,4 +233,58 @@ TEST(DxfImport, LinearFactorsAndMultiLineTextsSurviveWritingBack) {
     ReadNativeDrawing(reopened, NativeDrawingBytes(doc), "site.vdf");
     EXPECT_EQ(DrawnTexts(reopened, EntityKind::Dimension), dimensions);
     EXPECT_EQ(DrawnTexts(reopened, EntityKind::Text), texts);
+}
+
+// A multi-line text stands by its attachment point (1 to 9: top, middle and
+// bottom rows of left, centre and right): each of its lines lies where ezdxf lays
+// it out, read and written back. The line widths differ with the font, so
+// across a line it is where the insertion point falls along the line's box
+// (0 its left end, 1 its right end); down, the line's baseline.
+TEST(DxfImport, MultiLineTextsStandByTheirAttachmentPoints) {
+    struct Placed {
+        double across, baseline;
+    };
+    auto laidOut = [](const std::string& dxf) {
+        std::map<std::string, Placed> lines;
+        const auto [output, ok] = RunScript("anchors '" + dxf + "'");
+        EXPECT_TRUE(ok) << output;
+        std::istringstream in(output);
+        for (std::string fact, text; in >> fact >> text;) {
+            Placed& p = lines[text];
+            in >> p.across >> p.baseline;
+        }
+        return lines;
+    };
+    const std::string source = TempPath("mtext-attachments.dxf");
+    const auto [made, ok] = RunScript("make mtext-attachments '" + source + "'");
+    ASSERT_TRUE(ok) << made;
+    Document doc;
+    ReadDxf(doc, Slurp(source), source);
+    std::map<std::string, Placed> drawn;
+    for (const auto& e : doc.Model().entities) {
+        const auto* paragraph = As<TextEntity>(e.get());
+        if (!paragraph) continue;
+        for (const TextEntity& line : paragraph->Lines()) {
+            const auto box = line.OutlinePoints();
+            const double left = std::min(box[0].x, box[2].x), right = std::max(box[0].x, box[2].x);
+            drawn[line.text] = {(paragraph->insertion.x - left) / (right - left),
+                                std::min(box[0].y, box[2].y)};
+        }
+    }
+    ASSERT_EQ(drawn.size(), 18u);
+    const std::string exported = TempPath("mtext-attachments-out.dxf");
+    {
+        std::ofstream out(exported, std::ios::binary);
+        out << DxfText(doc);
+    }
+    for (const std::string& file : {source, exported}) {
+        SCOPED_TRACE(file);
+        const std::map<std::string, Placed> expected = laidOut(file);
+        ASSERT_EQ(expected.size(), drawn.size());
+        for (const auto& [text, p] : expected) {
+            EXPECT_NEAR(drawn[text].across, p.across, 0.01) << text;
+            EXPECT_NEAR(drawn[text].baseline, p.baseline, 0.001) << text;
+        }
+        fs::remove(file);
+    }
 }

@@ -11,7 +11,7 @@ using namespace cadengine::testing;
 
 namespace {
 
-void ExpectAt(Point3 actual, Point3 expected, const std::string& what) {
+void ExpectEditedAt(Point3 actual, Point3 expected, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, kAccuracy) << what;
     EXPECT_NEAR(actual.y, expected.y, kAccuracy) << what;
 }
@@ -65,8 +65,8 @@ TEST_F(EditFixture, TrimWhereTheCuttingEdgeCrossesTwice) {
         ASSERT_EQ(doc.Model().entities.Count(), before + c.pieces.size() - 1) << c.name;
         for (size_t i = 0; i < c.pieces.size(); ++i) {
             auto* piece = As<LineEntity>(i == 0 ? line : doc.Model().entities.Item(before));
-            ExpectAt(piece->start, At(c.pieces[i].first, 0), c.name);
-            ExpectAt(piece->end, At(c.pieces[i].second, 0), c.name);
+            ExpectEditedAt(piece->start, At(c.pieces[i].first, 0), c.name);
+            ExpectEditedAt(piece->end, At(c.pieces[i].second, 0), c.name);
         }
         doc.Undo();
         EXPECT_EQ(doc.Model().entities.Count(), before) << c.name;
@@ -74,7 +74,7 @@ TEST_F(EditFixture, TrimWhereTheCuttingEdgeCrossesTwice) {
     }
     LineEntity* apart = Line(At(0, 20), At(10, 20));
     EXPECT_EQ(Trim(doc, *edge, *apart, At(5, 20)), kTrimNothing);
-    ExpectAt(apart->end, At(10, 20), "untouched");
+    ExpectEditedAt(apart->end, At(10, 20), "untouched");
 }
 
 TEST_F(EditFixture, TrimACircleLeavesAnArcAndAClosedPolylineOpens) {
@@ -90,16 +90,16 @@ TEST_F(EditFixture, TrimACircleLeavesAnArcAndAClosedPolylineOpens) {
     auto* arc = As<ArcEntity>(doc.Model().entities.Item(doc.Model().entities.Count() - 1));
     ASSERT_NE(arc, nullptr);
     EXPECT_EQ(arc->layer, "RINGS");
-    ExpectAt(arc->StartPoint(), At(-4, 3), "arc start");
-    ExpectAt(arc->EndPoint(), At(4, 3), "arc end");
+    ExpectEditedAt(arc->StartPoint(), At(-4, 3), "arc start");
+    ExpectEditedAt(arc->EndPoint(), At(4, 3), "arc end");
     EXPECT_NEAR(arc->Sweep(), 2 * kPi - 2 * std::atan2(4, 3), 1e-9);
 
     PolylineEntity* square = Polyline({{At(-2, -2), 0}, {At(2, -2), 0}, {At(2, 4), 0}, {At(-2, 4), 0}},
                                       true); // crosses y = 3 twice
     EXPECT_EQ(Trim(doc, *cutter, *square, At(0, 4)), kTrimShortened);
     EXPECT_FALSE(square->IsClosed());
-    ExpectAt(square->vertices.front().point, At(-2, 3), "opened start");
-    ExpectAt(square->vertices.back().point, At(2, 3), "opened end");
+    ExpectEditedAt(square->vertices.front().point, At(-2, 3), "opened start");
+    ExpectEditedAt(square->vertices.back().point, At(2, 3), "opened end");
     EXPECT_NEAR(square->Length(), 4 + 5 + 5, 1e-9);
 }
 
@@ -108,14 +108,14 @@ TEST_F(EditFixture, ExtendToTheEdgeOrReportThatItNeverMeetsIt) {
     LineEntity* shortWall = Line(At(-3, 1), At(-3, 5)); // beside the line's path
     LineEntity* line = Line(At(0, 0), At(5, 0));
     EXPECT_EQ(Extend(doc, *wall, *line, At(4, 0)), kExtendDone);
-    ExpectAt(line->end, At(10, 0), "extended end");
+    ExpectEditedAt(line->end, At(10, 0), "extended end");
     EXPECT_EQ(Extend(doc, *shortWall, *line, At(1, 0)), kExtendNothing);
-    ExpectAt(line->start, At(0, 0), "start unchanged");
+    ExpectEditedAt(line->start, At(0, 0), "start unchanged");
     EXPECT_EQ(Extend(doc, *wall, *line, At(9, 0)), kExtendNothing); // already there: nothing ahead
 
     PolylineEntity* road = Polyline({{At(0, 0, 10), 0}, {At(2, 0, 12), 0}});
     EXPECT_EQ(Extend(doc, *wall, *road, At(2, 0)), kExtendDone);
-    ExpectAt(road->vertices.back().point, At(10, 0), "polyline end");
+    ExpectEditedAt(road->vertices.back().point, At(10, 0), "polyline end");
     EXPECT_NEAR(road->vertices.back().point.z, 20, 1e-9); // the end segment's grade continues
 
     auto arc = std::make_unique<ArcEntity>();
@@ -126,23 +126,23 @@ TEST_F(EditFixture, ExtendToTheEdgeOrReportThatItNeverMeetsIt) {
     ArcEntity* bend = doc.Add(std::move(arc));
     LineEntity* post = Line(At(-5, 20), At(-5, 40));
     EXPECT_EQ(Extend(doc, *post, *bend, At(0, 30)), kExtendDone);
-    ExpectAt(bend->EndPoint(), At(-5, 20 + 10 * std::sin(kPi * 2 / 3)), "arc end");
-    ExpectAt(bend->StartPoint(), At(10, 20), "arc start kept");
+    ExpectEditedAt(bend->EndPoint(), At(-5, 20 + 10 * std::sin(kPi * 2 / 3)), "arc end");
+    ExpectEditedAt(bend->StartPoint(), At(10, 20), "arc start kept");
 }
 
 TEST_F(EditFixture, OffsetPointListVertexForVertex) {
     const std::vector<Point3> north{At(0, 0, 5), At(0, 10, 6)};
     auto east = OffsetPointList(north, 2.5, At(1, 5));
-    ExpectAt(east[0], At(2.5, 0), "east start");
-    ExpectAt(east[1], At(2.5, 10), "east end");
+    ExpectEditedAt(east[0], At(2.5, 0), "east start");
+    ExpectEditedAt(east[1], At(2.5, 10), "east end");
     EXPECT_EQ(east[1].z, 6);
     auto west = OffsetPointList(north, -2.5, At(1, 5)); // the sign passes through
-    ExpectAt(west[0], At(-2.5, 0), "west");
+    ExpectEditedAt(west[0], At(-2.5, 0), "west");
 
     const std::vector<Point3> corner{At(0, 0), At(10, 0), At(10, 10)};
     auto inside = OffsetPointList(corner, 1, At(5, 1));
     ASSERT_EQ(inside.size(), 3u);
-    ExpectAt(inside[1], At(9, 1), "mitred corner");
+    ExpectEditedAt(inside[1], At(9, 1), "mitred corner");
 
     // A repeated point (a string that repeats its corner, or a closed one whose
     // last point already repeats its first) is offset like the point it repeats.
@@ -151,7 +151,7 @@ TEST_F(EditFixture, OffsetPointListVertexForVertex) {
     const auto outside = OffsetPointList(repeated, 1, At(5, -1));
     ASSERT_EQ(outside.size(), std::size(expected));
     for (size_t i = 0; i < outside.size(); ++i)
-        ExpectAt(outside[i], expected[i], "repeated point " + std::to_string(i));
+        ExpectEditedAt(outside[i], expected[i], "repeated point " + std::to_string(i));
 }
 
 TEST_F(EditFixture, OffsetPolylineKeepsArcsRoundsOuterCornersAndCutsLoops) {
@@ -225,7 +225,7 @@ TEST_F(EditFixture, JoinPiecesInAnyDirectionWithinTheTolerance) {
     ASSERT_EQ(chain.size(), 4u);
     const Point3 expected[] = {At(0, 0), At(10, 0), At(10, 10), At(0, 10)};
     for (size_t i = 0; i < 4; ++i)
-        ExpectAt(chain[i].point, expected[i], "joined vertex " + std::to_string(i));
+        ExpectEditedAt(chain[i].point, expected[i], "joined vertex " + std::to_string(i));
     EXPECT_EQ(joined[1]->vertices.size(), 2u);
     EXPECT_NE(doc.FindByHandle(ab->GetHandle()), nullptr); // the caller erases the pieces
 }

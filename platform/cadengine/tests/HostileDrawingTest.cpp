@@ -13,14 +13,15 @@ using namespace cadengine;
 
 namespace {
 
-InsertEntity* AddInsert(Document& doc, const std::string& block, Point3 at, EntityList* list = nullptr) {
+InsertEntity* AddHostileInsert(Document& doc, const std::string& block, Point3 at,
+                               EntityList* list = nullptr) {
     auto insert = std::make_unique<InsertEntity>();
     insert->blockName = block;
     insert->insertion = at;
     return static_cast<InsertEntity*>(doc.Add(std::move(insert), list));
 }
 
-void AddLine(Document& doc, EntityList* list, Point3 a, Point3 b) {
+void AddHostileLine(Document& doc, EntityList* list, Point3 a, Point3 b) {
     auto line = std::make_unique<LineEntity>();
     line->start = a, line->end = b;
     doc.Add(std::move(line), list);
@@ -58,9 +59,9 @@ TEST(HostileDrawing, ABlockInsertingItselfThroughOthersIsRefusedInANativeFileWit
     Document source;
     Block& a = source.Tables().AddBlock("A", {});
     Block& b = source.Tables().AddBlock("B", {});
-    AddInsert(source, "B", {1, 0, 0}, &a.entities);
-    AddInsert(source, "a", {0, 1, 0}, &b.entities); // names are found in any case
-    AddInsert(source, "A", {0, 0, 0});
+    AddHostileInsert(source, "B", {1, 0, 0}, &a.entities);
+    AddHostileInsert(source, "a", {0, 1, 0}, &b.entities); // names are found in any case
+    AddHostileInsert(source, "A", {0, 0, 0});
     const std::string bytes = NativeDrawingBytes(source); // the engine itself stays finite on it
 
     Document doc;
@@ -78,11 +79,12 @@ TEST(HostileDrawing, NestingThatDoublesAtEveryLevelMeasuresInLinearTime) {
     for (int k = 0; k < kLevels; ++k) doc.Tables().AddBlock("L" + std::to_string(k), {});
     for (int k = 0; k + 1 < kLevels; ++k) {
         EntityList& list = doc.Tables().FindBlock("L" + std::to_string(k))->entities;
-        AddInsert(doc, "L" + std::to_string(k + 1), {0, 0, 0}, &list);
-        AddInsert(doc, "L" + std::to_string(k + 1), {0, 1, 0}, &list);
+        AddHostileInsert(doc, "L" + std::to_string(k + 1), {0, 0, 0}, &list);
+        AddHostileInsert(doc, "L" + std::to_string(k + 1), {0, 1, 0}, &list);
     }
-    AddLine(doc, &doc.Tables().FindBlock("L" + std::to_string(kLevels - 1))->entities, {0, 0, 0}, {1, 0, 0});
-    AddInsert(doc, "L0", {100, 200, 0});
+    AddHostileLine(doc, &doc.Tables().FindBlock("L" + std::to_string(kLevels - 1))->entities, {0, 0, 0},
+                   {1, 0, 0});
+    AddHostileInsert(doc, "L0", {100, 200, 0});
     const Box box = doc.Extents();
     EXPECT_EQ(box.lo.x, 100.0);
     EXPECT_EQ(box.hi.x, 101.0);

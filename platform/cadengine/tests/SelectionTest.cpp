@@ -7,28 +7,28 @@ using namespace cadengine;
 namespace {
 
 // Survey-sized coordinates: the window is E 500000..500010, N 6000000..6000010.
-constexpr double E = 500000.0;
-constexpr double N = 6000000.0;
+constexpr double kWindowE = 500000.0;
+constexpr double kWindowN = 6000000.0;
 
 struct SelectionFixture : ::testing::Test {
     Document doc;
 
     Entity* Line(double x1, double y1, double x2, double y2, const char* layer = "0") {
         auto e = doc.NewEntity<LineEntity>();
-        e->start = {E + x1, N + y1, 0};
-        e->end = {E + x2, N + y2, 0};
+        e->start = {kWindowE + x1, kWindowN + y1, 0};
+        e->end = {kWindowE + x2, kWindowN + y2, 0};
         e->layer = layer;
         return doc.Add(std::move(e));
     }
     Entity* Polyline(std::vector<Point3> offsets, bool closed = false) {
         auto e = doc.NewEntity<PolylineEntity>();
-        for (Point3 p : offsets) e->vertices.push_back({{E + p.x, N + p.y, p.z}, 0.0});
+        for (Point3 p : offsets) e->vertices.push_back({{kWindowE + p.x, kWindowN + p.y, p.z}, 0.0});
         e->SetClosed(closed);
         return doc.Add(std::move(e));
     }
     Entity* Circle(double x, double y, double r) {
         auto e = doc.NewEntity<CircleEntity>();
-        e->centre = {E + x, N + y, 0};
+        e->centre = {kWindowE + x, kWindowN + y, 0};
         e->radius = r;
         return doc.Add(std::move(e));
     }
@@ -53,18 +53,18 @@ TEST_F(SelectionFixture, WindowTakesWhollyInsideCrossingAlsoTakesWhatCrosses) {
     Entity* ringInside = Circle(5, 5, 2);
 
     SelectionSet& window = doc.SelectionSets().Add("W1");
-    window.Select("W", {E, N, 0}, {E + 10, N + 10, 0});
+    window.Select("W", {kWindowE, kWindowN, 0}, {kWindowE + 10, kWindowN + 10, 0});
     EXPECT_EQ(Members(window), (std::vector<Entity*>{inside, ringInside}));
 
     SelectionSet& cross = doc.SelectionSets().Add("C1");
-    cross.Select("C", {E + 10, N + 10, 0}, {E, N, 0}); // corners in either order
+    cross.Select("C", {kWindowE + 10, kWindowN + 10, 0}, {kWindowE, kWindowN, 0}); // corners in either order
     EXPECT_EQ(Members(cross), (std::vector<Entity*>{inside, crossing, passesThrough, ringInside}));
     EXPECT_FALSE(cross.Contains(outside));
     EXPECT_FALSE(cross.Contains(besideCorner));
     EXPECT_FALSE(cross.Contains(ringAround));
 
     SelectionSet& none = doc.SelectionSets().Add("X");
-    EXPECT_EQ(none.Select("Q", {E, N, 0}, {E + 10, N + 10, 0}), 0u);
+    EXPECT_EQ(none.Select("Q", {kWindowE, kWindowN, 0}, {kWindowE + 10, kWindowN + 10, 0}), 0u);
 }
 
 TEST_F(SelectionFixture, HiddenEntitiesAndLayersThatAreOffAreNotSelected) {
@@ -74,7 +74,7 @@ TEST_F(SelectionFixture, HiddenEntitiesAndLayersThatAreOffAreNotSelected) {
     doc.Edit(*hidden, [](Entity& e) { e.visible = false; });
     doc.Layers().Find("survey-off")->on = false;
     SelectionSet& set = doc.SelectionSets().Add("S");
-    set.Select("W", {E, N, 0}, {E + 10, N + 10, 0});
+    set.Select("W", {kWindowE, kWindowN, 0}, {kWindowE + 10, kWindowN + 10, 0});
     EXPECT_EQ(Members(set), (std::vector<Entity*>{shown}));
 }
 
@@ -117,7 +117,7 @@ TEST_F(SelectionFixture, NamedSetsKeepMembersUntilClearedAndTheEngineSetStays) {
     EXPECT_TRUE(click.Add(a));
     EXPECT_FALSE(click.Add(a));
     EXPECT_EQ(Members(click), (std::vector<Entity*>{b, a}));
-    EXPECT_NEAR(click.Bounds().hi.y, N + 1, 1e-9);
+    EXPECT_NEAR(click.Bounds().hi.y, kWindowN + 1, 1e-9);
 
     doc.Delete(b);
     EXPECT_EQ(click.Count(), 2u);
@@ -134,10 +134,10 @@ TEST_F(SelectionFixture, PickAtAPointTakesTheNearestWithinTolerance) {
     Entity* far = Line(0, 0, 10, 0);
     Entity* near = Line(0, 0.3, 10, 0.3);
     Entity* arcLike = Polyline({{0, 5, 0}, {10, 5, 0}});
-    EXPECT_EQ(doc.EntityAt({E + 5, N + 0.2, 0}, 0.5), near);
-    EXPECT_EQ(doc.EntityAt({E + 5, N - 0.2, 0}, 0.5), far);
-    EXPECT_EQ(doc.EntityAt({E + 5, N + 2.5, 0}, 0.5), nullptr);
+    EXPECT_EQ(doc.EntityAt({kWindowE + 5, kWindowN + 0.2, 0}, 0.5), near);
+    EXPECT_EQ(doc.EntityAt({kWindowE + 5, kWindowN - 0.2, 0}, 0.5), far);
+    EXPECT_EQ(doc.EntityAt({kWindowE + 5, kWindowN + 2.5, 0}, 0.5), nullptr);
     SelectionSet& set = doc.SelectionSets().Add("P");
-    EXPECT_EQ(set.SelectAt({E + 5, N + 5.1, 0}, 0.5), 1u);
+    EXPECT_EQ(set.SelectAt({kWindowE + 5, kWindowN + 5.1, 0}, 0.5), 1u);
     EXPECT_EQ(set.Item(0), arcLike);
 }

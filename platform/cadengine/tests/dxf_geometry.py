@@ -2,6 +2,10 @@
 what the engine drew against ezdxf's own reading.
 
 make CASE FILE     writes the drawing of one case (see CASES).
+anchors FILE       prints "line TEXT ACROSS BASELINE" for each line of each
+                   MTEXT of FILE as ezdxf lays it out: ACROSS where the
+                   MTEXT's insertion point lies along the line's box (0 its
+                   left end, 1 its right end), BASELINE the line's baseline.
 check FILE DRAWN   compares FILE as ezdxf reads it with DRAWN, the engine's
                    drawing of it: lines "path X Y X Y ..." (a polyline in plan,
                    "loop" for a closed one) and "text TEXT" ("\\n" for a line
@@ -16,7 +20,9 @@ from collections import Counter
 
 import ezdxf
 import numpy as np
+from ezdxf import bbox
 from ezdxf import path as ezpath
+from ezdxf.addons import MTextExplode
 from ezdxf.path import tools as path_tools
 
 TOLERANCE = 0.001
@@ -89,6 +95,13 @@ def texts(msp):
         "insert": (100, 30), "char_height": 1.0, "attachment_point": 9})
 
 
+def mtext_attachments(msp):
+    # Attachment points 1 to 9, two lines each, in a row.
+    for a in range(1, 10):
+        msp.add_mtext("Kerb%d\\Pto%d" % (a, a),
+                      dxfattribs={"insert": (a * 20, 5), "char_height": 2.0, "attachment_point": a})
+
+
 def curves(msp):
     msp.add_ellipse((0, 0), major_axis=(10, 4), ratio=0.3)
     msp.add_ellipse((30, 0), major_axis=(0, 8), ratio=0.5, start_param=0.5, end_param=4.0)
@@ -136,6 +149,7 @@ CASES = {
     "hatch-polylines": ("R2018", lambda doc: hatch_polylines(doc.modelspace())),
     "texts": ("R2000", lambda doc: texts(doc.modelspace())),
     "curves": ("R2000", lambda doc: curves(doc.modelspace())),
+    "mtext-attachments": ("R2000", lambda doc: mtext_attachments(doc.modelspace())),
     "block-stretch": ("R2000", lambda doc: block_stretch(doc.modelspace(), doc)),
     "block-stretch-r12": ("R12", lambda doc: block_stretch(doc.modelspace(), doc, True)),
     "attdefs": ("R2000", lambda doc: attdefs(doc.modelspace(), doc)),
@@ -244,8 +258,26 @@ def check(file, drawn_file):
         print("fault texts differ: ezdxf %r, engine %r" % (sorted(texts), sorted(drawn_texts)))
 
 
+def anchors(file):
+    doc = ezdxf.readfile(file)
+    msp = doc.modelspace()
+    for mtext in list(msp.query("MTEXT")):
+        at = mtext.dxf.insert.x
+        before = set(e.dxf.handle for e in msp)
+        with MTextExplode(msp) as explode:
+            explode.explode(mtext)
+        for line in msp.query("TEXT"):
+            if line.dxf.handle in before:
+                continue
+            box = bbox.extents([line], fast=False)
+            across = (at - box.extmin.x) / (box.extmax.x - box.extmin.x)
+            print("line %s %.6f %.6f" % (line.dxf.text, across, line.dxf.insert.y))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "anchors":
+        anchors(sys.argv[2])
     else:
         check(sys.argv[2], sys.argv[3])

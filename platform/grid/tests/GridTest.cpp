@@ -134,6 +134,29 @@ TEST(GridValueTest, CopiesAndMovesKeepKindAndValue) {
     EXPECT_EQ(taken, copy);
 }
 
+// A flag read as a number is -1 when set and 0 when not, as stored projects
+// hold it; the text "True" is a flag but no number.
+TEST(GridValueTest, FlagsReadAsNumbersAndTextReadAsAFlag) {
+    const struct {
+        GridValue value;
+        double number;
+        std::int64_t integer;
+        bool flag;
+        const char* text;
+    } cases[] = {
+        {GridValue(true), -1.0, -1, true, "True"}, {GridValue(false), 0.0, 0, false, "False"},
+        {GridValue("True"), 0.0, 0, true, "True"}, {GridValue(" true "), 0.0, 0, true, " true "},
+        {GridValue("-1"), -1.0, -1, true, "-1"},   {GridValue("False"), 0.0, 0, false, "False"},
+        {GridValue(0.0), 0.0, 0, false, "0"},      {GridValue(), 0.0, 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value.AsNumber(), c.number) << c.text;
+        EXPECT_EQ(c.value.AsInteger(), c.integer) << c.text;
+        EXPECT_EQ(c.value.AsBoolean(), c.flag) << c.text;
+        EXPECT_EQ(c.value.Text(), c.text);
+    }
+}
+
 TEST(Grid, AddItemSplitsAtTheClipSeparatorAndInsertsOrAppends) {
     Grid grid = Numbered(3, 3);
     grid.AddItem("a\tb\tc\textra dropped");

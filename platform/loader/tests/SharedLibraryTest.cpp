@@ -47,4 +47,14 @@ TEST(SharedLibrary, PlacesAreBesideTheProgramThenTheBuildThenTheSearch) {
     EXPECT_EQ(vn::LibraryPlaces("libX.so").size(), 2u);
 }
 
+// The one file a caller hands on: the first place that exists, else the bare name.
+TEST(SharedLibrary, FileIsTheFirstPlaceThatExistsElseTheBareName) {
+    const std::string thisProgram = vn::LibraryPlaces("x").front();
+    const std::string beside = thisProgram.substr(0, thisProgram.size() - 1) + "loader_tests";
+    EXPECT_EQ(vn::LibraryFile("loader_tests", "/no/such/libX.so"), beside);
+    EXPECT_EQ(vn::LibraryFile("libNoSuch.so", beside), beside);
+    EXPECT_EQ(vn::LibraryFile("libNoSuch.so", "/no/such/libX.so"), "libNoSuch.so");
+    EXPECT_EQ(vn::LibraryFile("libNoSuch.so"), "libNoSuch.so");
+}
+
 } // namespace

@@ -19,13 +19,13 @@
 
 namespace {
 
-int argc = 1;
-char programName[] = "vn_survey_ui_tests";
-char* argv[] = {programName, nullptr};
+int choosersArgc = 1;
+char choosersProgram[] = "vn_survey_ui_tests";
+char* choosersArgv[] = {choosersProgram, nullptr};
 
 class StyleChoosers : public ::testing::Test {
 protected:
-    QApplication app{argc, argv};
+    QApplication app{choosersArgc, choosersArgv};
     bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
 };
 

@@ -38,11 +38,11 @@
 
 namespace {
 
-int argc = 1;
-char programName[] = "vn_survey_ui_tests";
-char* argv[] = {programName, nullptr};
+int windowsArgc = 1;
+char windowsProgram[] = "vn_survey_ui_tests";
+char* windowsArgv[] = {windowsProgram, nullptr};
 
-std::string Shot(const char* name) {
+std::string ScreenshotPath(const char* name) {
     return std::string(VN_TEST_OUTPUT_DIR) + "/" + name;
 }
 
@@ -102,7 +102,7 @@ protected:
         return -1;
     }
 
-    QApplication app{argc, argv};
+    QApplication app{windowsArgc, windowsArgv};
     bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::TempAppFolder folder;
     vn::test::RecordingProgramLog log;
@@ -117,12 +117,12 @@ TEST_F(SurveyWindows, RawGridInItsThreeViews) {
     view.Form_Start();
     view.resize(620, 300);
     view.show();
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("raw-grid-grouped.png"))));
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("raw-grid-grouped.png"))));
 
     QTest::mouseClick(&view.XyzView(), Qt::LeftButton);
     EXPECT_TRUE(view.RawScreen().chkXYZ);
     EXPECT_TRUE(grids.gridRAW.Columns().Hidden(grids.gridRAW.Columns().Index("6")));
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("raw-grid-xyz.png"))));
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("raw-grid-xyz.png"))));
     QTest::mouseClick(&view.XyzView(), Qt::LeftButton);
     EXPECT_FALSE(grids.gridRAW.Columns().Hidden(grids.gridRAW.Columns().Index("6")));
 
@@ -132,7 +132,7 @@ TEST_F(SurveyWindows, RawGridInItsThreeViews) {
     int shown = 0;
     for (int row = 1; row < grids.gridRAW.Rows(); ++row) shown += !grids.gridRAW.RowHidden(row);
     EXPECT_EQ(shown, 2);
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("raw-grid-stn.png"))));
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("raw-grid-stn.png"))));
     QTest::mouseClick(&view.StnView(), Qt::LeftButton);
     EXPECT_TRUE(view.Grouped().isEnabled());
 
@@ -160,7 +160,7 @@ TEST_F(SurveyWindows, SurveyPropertiesPaneShowsAndWritesThePoint) {
     EXPECT_EQ(view.cboFeats().currentText(), "KERB");
     EXPECT_EQ(pane.RawRow(), 3);
     EXPECT_EQ(pane.txtXYZ.text, "1010.000,2002.000,50.000");
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("survey-properties.png"))));
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("survey-properties.png"))));
 
     ASSERT_TRUE(view.chkSuppSym().isEnabled());
     QTest::mouseClick(&view.chkSuppSym(), Qt::LeftButton, {}, QPoint(6, view.chkSuppSym().height() / 2));
@@ -220,7 +220,7 @@ TEST_F(SurveyWindows, LibraryEditorAndItsVisualisationEditor) {
     view.Open();
     EXPECT_TRUE(lib.Visible);
     view.Advanced().click();
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("library-editor.png"))));
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("library-editor.png"))));
 
     view.SelectRow(lib.Table().Find("KERB"));
     EXPECT_EQ(lib.ShownPane(), LibPane::Feature);
@@ -229,7 +229,7 @@ TEST_F(SurveyWindows, LibraryEditorAndItsVisualisationEditor) {
     delete menu;
     EXPECT_EQ(lib.gridVis.TextMatrix(lib.gridVis.Rows() - 1, 0), "+");
     view.Refresh();
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("visualisation-editor.png"))));
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("visualisation-editor.png"))));
 
     QMenu* tree = view.TreeMenu();
     EXPECT_EQ(tree->actions().size(), 5);

@@ -29,9 +29,9 @@ struct ScratchSettings {
     vn::test::TempAppFolder folder;
 };
 
-int argc = 1;
-char programName[] = "vn_survey_ui_tests";
-char* argv[] = {programName, nullptr};
+int gridsArgc = 1;
+char gridsProgram[] = "vn_survey_ui_tests";
+char* gridsArgv[] = {gridsProgram, nullptr};
 
 TEST(GridsWindowTest, GridFontSettingBelowOneIsTheDefault) {
     ScratchSettings settings;
@@ -108,7 +108,7 @@ TEST(GridsWindowTest, PrintScaleAsksAndRefusesEmptyOrNonPositiveAnswers) {
 }
 
 TEST(GridsWindowTest, TabsShowTheirGridsAndCopyTakesTheShownGrid) {
-    QApplication app{argc, argv};
+    QApplication app{gridsArgc, gridsArgv};
     vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
     vn::test::TempAppFolder folder;
     frmLib library;

@@ -12,13 +12,13 @@
 
 namespace {
 
-int argc = 1;
-char programName[] = "vn_survey_ui_tests";
-char* argv[] = {programName, nullptr};
+int textArgc = 1;
+char textProgram[] = "vn_survey_ui_tests";
+char* textArgv[] = {textProgram, nullptr};
 
 class CommandBoxTest : public ::testing::Test {
 protected:
-    QApplication app{argc, argv};
+    QApplication app{textArgc, textArgv};
     bool cNumbers_ = (vn::KeepNumbersInCForm(), true); // as the program does: numbers in the C form
     vn::test::RecordingRecentCommandsMenu menu;
     vn::test::RecordingProgramLog programLog;

@@ -9,7 +9,7 @@
 namespace vn::roads {
 namespace {
 
-std::string Row(const vn::grid::Grid& grid, int row) {
+std::string GridRow(const vn::grid::Grid& grid, int row) {
     std::string text;
     for (int col = 0; col < grid.Cols(); ++col) text += (col ? "|" : "") + grid.TextMatrix(row, col);
     return text;
@@ -17,15 +17,15 @@ std::string Row(const vn::grid::Grid& grid, int row) {
 
 TEST(RoadGrids, FreshGridsHaveOneEmptyRowAndTheTemplateItsFourDefaultRows) {
     RoadGrids grids;
-    EXPECT_EQ(Row(grids.gridHRZ, 0),
+    EXPECT_EQ(GridRow(grids.gridHRZ, 0),
               "Seg|Type|Start Chain|Easting|Northing|StartBrg|Radius/RL|Origin|Length");
-    EXPECT_EQ(Row(grids.gridVRT, 0), "Seg|Type|Start Chain|Level|Gradient|Radius|b Value|Length");
+    EXPECT_EQ(GridRow(grids.gridVRT, 0), "Seg|Type|Start Chain|Level|Gradient|Radius|b Value|Length");
     EXPECT_EQ(grids.gridHRZ.Columns().ComboList(1), "Straight|Arc|Transition|End");
     for (const vn::grid::Grid* grid : {&grids.gridHRZ, &grids.gridVRT, &grids.gridTMP})
         EXPECT_EQ(grid->Rows(), 2);
     ASSERT_EQ(grids.gridTMPdef.Rows(), 5);
-    EXPECT_EQ(Row(grids.gridTMPdef, 1), "1|BottomKerb|2.000|-0.010");
-    EXPECT_EQ(Row(grids.gridTMPdef, 4), "4|Batter|10.000|10.00");
+    EXPECT_EQ(GridRow(grids.gridTMPdef, 1), "1|BottomKerb|2.000|-0.010");
+    EXPECT_EQ(GridRow(grids.gridTMPdef, 4), "4|Batter|10.000|10.00");
 }
 
 TEST(RoadGrids, DefaultRowsSpanTheHorizontalAlignment) {
@@ -36,14 +36,14 @@ TEST(RoadGrids, DefaultRowsSpanTheHorizontalAlignment) {
     ApplyDefaultVerticalRows(grids);
     ApplyDefaultTemplateRows(grids);
     ASSERT_EQ(grids.gridVRT.Rows(), 3);
-    EXPECT_EQ(Row(grids.gridVRT, 1), "1|Straight|0.000|100.000|0|||");
-    EXPECT_EQ(Row(grids.gridVRT, 2), "2|End|250.000|100.000|0|||");
-    EXPECT_EQ(Row(grids.gridTMP, 2), "2|250.000|TEMPLATE1|TEMPLATE1");
+    EXPECT_EQ(GridRow(grids.gridVRT, 1), "1|Straight|0.000|100.000|0|||");
+    EXPECT_EQ(GridRow(grids.gridVRT, 2), "2|End|250.000|100.000|0|||");
+    EXPECT_EQ(GridRow(grids.gridTMP, 2), "2|250.000|TEMPLATE1|TEMPLATE1");
     // With two rows standing only their start chainages follow; more rows are the user's.
     grids.gridVRT.SetTextMatrix(1, kVrtLevel, "57.5");
     grids.gridHRZ.SetTextMatrix(2, kHrzStartChain, "300");
     ApplyDefaultVerticalRows(grids);
-    EXPECT_EQ(Row(grids.gridVRT, 1), "1|Straight|0.000|57.5|0|||");
+    EXPECT_EQ(GridRow(grids.gridVRT, 1), "1|Straight|0.000|57.5|0|||");
     EXPECT_EQ(grids.gridVRT.TextMatrix(2, kVrtStartChain), "300.000");
     AppendGridRow(grids.gridVRT, {"3", "End", "400"});
     ApplyDefaultVerticalRows(grids);

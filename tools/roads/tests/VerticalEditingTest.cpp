@@ -34,7 +34,7 @@ public:
     std::vector<double> asked;
 };
 
-std::string Row(const vn::grid::Grid& grid, int row) {
+std::string VerticalRow(const vn::grid::Grid& grid, int row) {
     std::string text;
     for (int col = 0; col < grid.Cols(); ++col) text += (col ? "|" : "") + grid.TextMatrix(row, col);
     return text;
@@ -55,12 +55,12 @@ TEST_F(Vertical, CalcNextStartAddsTheEndRowAMillimetreBeforeTheEnd) {
     ASSERT_TRUE(VrtNextStart(grid, 1, apply, queries));
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(queries.asked, std::vector<double>{49.999});
-    EXPECT_EQ(Row(grid, 2), "2|End|49.999|101.000|2.000000|||");
+    EXPECT_EQ(VerticalRow(grid, 2), "2|End|49.999|101.000|2.000000|||");
     // On a row with one after it, only that row's level and gradient change.
     grid.SetTextMatrix(2, kVrtStartChain, "50");
     grid.SetTextMatrix(2, kVrtLevel, "0");
     ASSERT_TRUE(VrtNextStart(grid, 1, apply, queries));
-    EXPECT_EQ(Row(grid, 2), "2|End|50|101.000|2.000000|||");
+    EXPECT_EQ(VerticalRow(grid, 2), "2|End|50|101.000|2.000000|||");
 }
 
 TEST_F(Vertical, CalcNextStartRefusesAnIncompleteRow) {
@@ -109,10 +109,10 @@ TEST_F(Vertical, IntersectionPointsBecomeStraightsAndCurves) {
     AppendGridRow(grid, {"3", "Straight", "400", "100"});
     ConvertVipsToElements(grid);
     ASSERT_EQ(grid.Rows(), 5);
-    EXPECT_EQ(Row(grid, 1), "1|Straight|0|100|2.000000|||150.000");
-    EXPECT_EQ(Row(grid, 2), "2|Parabolic|150.000|103.000|2.000000|1|-0.000200|100.000");
-    EXPECT_EQ(Row(grid, 3), "3|Straight|250.000|103.000|-2.000000|||150.000");
-    EXPECT_EQ(Row(grid, 4), "4|End|400|100||||");
+    EXPECT_EQ(VerticalRow(grid, 1), "1|Straight|0|100|2.000000|||150.000");
+    EXPECT_EQ(VerticalRow(grid, 2), "2|Parabolic|150.000|103.000|2.000000|1|-0.000200|100.000");
+    EXPECT_EQ(VerticalRow(grid, 3), "3|Straight|250.000|103.000|-2.000000|||150.000");
+    EXPECT_EQ(VerticalRow(grid, 4), "4|End|400|100||||");
 }
 
 // The converted elements pass through every intersection point: the design

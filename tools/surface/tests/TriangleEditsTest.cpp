@@ -10,13 +10,13 @@
 namespace vn::surface::test {
 namespace {
 
-double Ground(double x, double y) {
+double EditGround(double x, double y) {
     return 10 + 0.05 * x + 0.02 * y;
 }
 
 class TriangleEditsTest : public SurfaceTest {
 protected:
-    void SetUp() override { Triangulate(GridPoints(5, 4, 10.0, Ground)); }
+    void SetUp() override { Triangulate(GridPoints(5, 4, 10.0, EditGround)); }
     int Visible() {
         int visible = 0;
         for (const ModelTriangle& t : ReadModelTriangles(App().strSurfaceFile)) visible += t.hidden ? 0 : 1;

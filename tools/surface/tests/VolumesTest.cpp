@@ -14,7 +14,7 @@ namespace vn::surface::test {
 namespace {
 
 // z = 10 + 0.05 x + 0.02 y: mean level 13 over the rectangle, 10 to 16.
-double Ground(double x, double y) {
+double VolumeGround(double x, double y) {
     return 10 + 0.05 * x + 0.02 * y;
 }
 constexpr double kArea = 100.0 * 50.0;
@@ -22,7 +22,7 @@ constexpr double kMeanLevel = 13.0;
 
 class VolumesTest : public SurfaceTest {
 protected:
-    void SetUp() override { Triangulate(GridPoints(11, 6, 10.0, Ground)); }
+    void SetUp() override { Triangulate(GridPoints(11, 6, 10.0, VolumeGround)); }
     double Volume(const std::string& model, double datum) { return control->doCalcVolToDatum2(model, datum); }
 };
 

@@ -134,7 +134,7 @@ frmBattersView::frmBattersView(std::shared_ptr<frmBatters> batters, SurfaceModel
     connect(chkLeft, &QCheckBox::clicked, this, autoPreview);
     connect(chkRight, &QCheckBox::clicked, this, autoPreview);
     for (auto [bar, box] : {std::pair{VScrollCut, txtCut}, std::pair{VScrollFill, txtFill}})
-        connect(bar, &QScrollBar::valueChanged, this, [this, bar = bar, box = box](int position) {
+        connect(bar, &QScrollBar::valueChanged, this, [this, box = box](int position) {
             if (position >= kRatioMax) return;
             box->setText(QString::fromStdString(vb::NumberText((kRatioMax - position) / 2.0)));
             box->setProperty("edited", QString("*"));

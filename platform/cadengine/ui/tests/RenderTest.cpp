@@ -15,7 +15,8 @@ using namespace cadengine::testing;
 
 namespace {
 
-LineEntity* AddLine(Document& doc, Point3 a, Point3 b, const char* layer = "0", int colour = kColourByLayer) {
+LineEntity* AddRenderedLine(Document& doc, Point3 a, Point3 b, const char* layer = "0",
+                            int colour = kColourByLayer) {
     auto line = doc.NewEntity<LineEntity>();
     line->start = a, line->end = b, line->layer = layer, line->colour = colour;
     return doc.Add(std::move(line));
@@ -38,11 +39,11 @@ protected:
 };
 
 TEST_F(RenderTest, LineTakesItsColourAndAnOffLayerDrawsNothing) {
-    AddLine(doc, {10, 10.06, 0}, {90, 10.06, 0}, "0", 1); // red
+    AddRenderedLine(doc, {10, 10.06, 0}, {90, 10.06, 0}, "0", 1); // red
     doc.EnsureLayer("OFF").on = false;
-    AddLine(doc, {10, 20.06, 0}, {90, 20.06, 0}, "OFF", 5);
+    AddRenderedLine(doc, {10, 20.06, 0}, {90, 20.06, 0}, "OFF", 5);
     doc.EnsureLayer("GREEN").colour = 3;
-    AddLine(doc, {10, 30.06, 0}, {90, 30.06, 0}, "GREEN"); // by layer
+    AddRenderedLine(doc, {10, 30.06, 0}, {90, 30.06, 0}, "GREEN"); // by layer
     const QImage image = Render();
     ASSERT_EQ(image.size(), QSize(800, 600));
     EXPECT_TRUE(ColourNear(image, Col(50), Row(10.06), PaletteRgb(1)));
@@ -51,7 +52,7 @@ TEST_F(RenderTest, LineTakesItsColourAndAnOffLayerDrawsNothing) {
 }
 
 TEST_F(RenderTest, DashedLineLeavesItsGapsBlank) {
-    LineEntity* line = AddLine(doc, {10, 40.06, 0}, {90, 40.06, 0}, "0", 1);
+    LineEntity* line = AddRenderedLine(doc, {10, 40.06, 0}, {90, 40.06, 0}, "0", 1);
     line->lineType = 102;      // DASHED: dash 0.5, gap 0.25
     line->lineTypeScale = 8.0; // dash 4 m (32 px), gap 2 m (16 px)
     doc.Update(*line);
@@ -142,11 +143,11 @@ TEST_F(RenderTest, BlockPartsByBlockTakeTheInsertsColour) {
 TEST_F(RenderTest, NonFiniteCoordinateIsSkippedWithOneLogLine) {
     vn::test::RecordingProgramLog log;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    AddLine(doc, {10, 10, 0}, {nan, 20, 0}, "0", 1);
+    AddRenderedLine(doc, {10, 10, 0}, {nan, 20, 0}, "0", 1);
     auto pl = doc.NewEntity<PolylineEntity>();
     pl->vertices = {{{10, 30, 0}, 0.0}, {{20, nan, 0}, 0.0}, {{30, 30, 0}, 0.0}};
     doc.Add(std::move(pl));
-    AddLine(doc, {10, 60.06, 0}, {90, 60.06, 0}, "0", 5);
+    AddRenderedLine(doc, {10, 60.06, 0}, {90, 60.06, 0}, "0", 5);
     RenderStats stats;
     const QImage image = Render(nullptr, &stats);
     EXPECT_EQ(stats.skipped, 2u);
@@ -156,8 +157,8 @@ TEST_F(RenderTest, NonFiniteCoordinateIsSkippedWithOneLogLine) {
 }
 
 TEST_F(RenderTest, HooksRunInOrderAndTheEntityHookCanLeaveAnEntityOut) {
-    AddLine(doc, {10, 10, 0}, {90, 10, 0}, "0", 1);
-    const Handle skipped = AddLine(doc, {10, 20, 0}, {90, 20, 0}, "0", 1)->GetHandle();
+    AddRenderedLine(doc, {10, 10, 0}, {90, 10, 0}, "0", 1);
+    const Handle skipped = AddRenderedLine(doc, {10, 20, 0}, {90, 20, 0}, "0", 1)->GetHandle();
     std::vector<std::string> calls;
     DrawHooks hooks;
     hooks.beforeDraw = [&](Painter& p) {
@@ -187,8 +188,8 @@ TEST_F(RenderTest, HooksRunInOrderAndTheEntityHookCanLeaveAnEntityOut) {
 // layer's colour, whether drawn whole or, below a pixel, as a dot.
 TEST_F(RenderTest, EntityHookCanMoveAnEntityToAnotherLayer) {
     doc.EnsureLayer("RED").colour = 1;
-    AddLine(doc, {10, 10, 0}, {90, 10, 0});
-    AddLine(doc, {20, 20, 0}, {20.05, 20, 0}); // below a pixel
+    AddRenderedLine(doc, {10, 10, 0}, {90, 10, 0});
+    AddRenderedLine(doc, {20, 20, 0}, {20.05, 20, 0}); // below a pixel
     DrawHooks hooks;
     hooks.perEntity = [](Entity& e, Painter&, bool&) { e.layer = "RED"; };
     const QImage image = Render(&hooks);
@@ -201,7 +202,7 @@ TEST_F(RenderTest, ViewportShowsModelSpaceAtItsScaleWithoutItsFrozenLayers) {
     circle->centre = {1000, 2000, 0}, circle->radius = 5, circle->colour = 1;
     doc.Add(std::move(circle));
     doc.EnsureLayer("NOTES");
-    AddLine(doc, {990, 1990, 0}, {1010, 1990, 0}, "NOTES", 5);
+    AddRenderedLine(doc, {990, 1990, 0}, {1010, 1990, 0}, "NOTES", 5);
     Layout& sheet = doc.Tables().AddLayout("Sheet");
     auto vp = std::make_unique<ViewportEntity>();
     vp->centre = {50, 37.5, 0}, vp->width = 60, vp->height = 40;
@@ -217,8 +218,9 @@ TEST_F(RenderTest, ViewportShowsModelSpaceAtItsScaleWithoutItsFrozenLayers) {
 // A narrow view finds its entities through the spatial index: they still draw
 // in list order, the later over the earlier, past a few thousand entities.
 TEST_F(RenderTest, NarrowViewDrawsInListOrder) {
-    AddLine(doc, {-5000, -5000, 0}, {-4999, -5000, 0}); // far away: the window shows a sliver of the extents
-    for (int i = 0; i < 5000; ++i) AddLine(doc, {40, 37.5, 0}, {60, 37.5, 0}, "0", 1 + i % 7);
+    AddRenderedLine(doc, {-5000, -5000, 0},
+                    {-4999, -5000, 0}); // far away: the window shows a sliver of the extents
+    for (int i = 0; i < 5000; ++i) AddRenderedLine(doc, {40, 37.5, 0}, {60, 37.5, 0}, "0", 1 + i % 7);
     RenderStats stats;
     const QImage image = Render(nullptr, &stats);
     EXPECT_EQ(stats.drawn, 5000u);
@@ -482,8 +484,8 @@ TEST_F(RenderTest, PatternPartsBelowAPixelPaintWhatEachPaintsByItself) {
             const double x = x0 + i * 0.4;
             tick(x, y, i % 9 == 8 ? 3 : kColourByLayer);
             if (i == 12 && run % 3 == 0) {
-                AddLine(doc, {x, y - 3.0, 0}, {x, y + 3.0, 0}, "0", 5); // over the tick just drawn
-                tick(x, y, kColourByLayer);                             // and the tick again over the line
+                AddRenderedLine(doc, {x, y - 3.0, 0}, {x, y + 3.0, 0}, "0", 5); // over the tick just drawn
+                tick(x, y, kColourByLayer); // and the tick again over the line
             }
         }
     }

@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen"); // test listing too
     QApplication app(argc, argv);
     vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
