@@ -1,4 +1,5 @@
 #include "RightClickMenu.h"
+
 #include "VbNumber.h"
 
 #include <algorithm>

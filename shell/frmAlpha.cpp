@@ -113,7 +113,7 @@ bool frmAlpha::InitialLoad() {
         bClosing = false;
         GeneralTimerTag = "1";
         view_.StartGeneralTimer();
-        AutoSave.Enabled = true;
+        AutoSaveEnabled = true;
         bIsEng = VN5::VN5GetINI("GENERAL", "ISENG") == "1";
         app.ProjectSettings.ModelSettings.bTRI = false;
         app.ProjectSettings.ModelSettings.bCont = false;
@@ -133,16 +133,16 @@ void frmAlpha::HideorShowRescue() {
 }
 
 void frmAlpha::timerAutoSave_Timer() {
-    if (!AutoSave.Enabled || !project_) return;
+    if (!AutoSaveEnabled || !project_) return;
     vn::GuardedEvent("timerAutoSave_Timer", [&] {
         std::string interval = VN5::VN5GetINI("Autosave", "Interval");
         if (interval.empty()) interval = "1";
         const double ticks = vb::Val(interval);
         if (ticks <= 0) return;
         if (autoSaveRunning_) return; // a tick while the save itself runs
-        if (++AutoSave.TickCount < ticks) return;
+        if (++autoSaveTicks_ < ticks) return;
         if (CommandDepth > 0 || view_.InWorkTurn()) {
-            AutoSave.Waiting = true;
+            autoSaveWaiting_ = true;
             return;
         }
         AutoSaveNow();
@@ -150,13 +150,13 @@ void frmAlpha::timerAutoSave_Timer() {
 }
 
 void frmAlpha::RunWaitingAutoSave() {
-    if (!AutoSave.Waiting || CommandDepth > 0) return;
-    AutoSave.Waiting = false;
-    if (AutoSave.Enabled && project_) vn::GuardedEvent("timerAutoSave_Timer", [&] { AutoSaveNow(); });
+    if (!autoSaveWaiting_ || CommandDepth > 0) return;
+    autoSaveWaiting_ = false;
+    if (AutoSaveEnabled && project_) vn::GuardedEvent("timerAutoSave_Timer", [&] { AutoSaveNow(); });
 }
 
 void frmAlpha::AutoSaveNow() {
-    AutoSave.Waiting = false;
+    autoSaveWaiting_ = false;
     if (CommandsSinceAutoSave <= 0) {
         status_.AddFeedBack("AutoSave Not Required");
     } else {
@@ -171,7 +171,7 @@ void frmAlpha::AutoSaveNow() {
         status_.AddFeedBack("AutoSave Complete");
     }
     CommandsSinceAutoSave = 0;
-    AutoSave.TickCount = 0;
+    autoSaveTicks_ = 0;
 }
 
 // The data root, its TEMP folder and this run's own work folder; work folders

@@ -93,13 +93,7 @@ public:
     void RunAnyScript(const std::string& path);
     bool bInScript = false;
     std::string ScriptProjectPath;
-    // The autosave timer's state.
-    struct AutoSaveTimer {
-        bool Enabled = false;
-        int TickCount = 0;
-        bool Waiting = false; // due while a command ran; runs when it ends
-    };
-    AutoSaveTimer AutoSave;
+    bool AutoSaveEnabled = false; // the autosave timer
     // A tick of the autosave timer: every [Autosave] Interval ticks (system
     // settings, default 1; 0 or less never) the project is packed into the
     // rescue archive when a command ran since the last autosave. An autosave
@@ -179,6 +173,8 @@ private:
     MainWindowView& view_;
     ProjectFiles* project_ = nullptr;
     CommandUndoBracket* undo_ = &commandUndo_;
+    int autoSaveTicks_ = 0;
+    bool autoSaveWaiting_ = false; // due while a command ran; runs when it ends
     bool autoSaveRunning_ = false;
     vn::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};

@@ -27,11 +27,11 @@ class ScriptScope {
 public:
     explicit ScriptScope(frmAlpha& alpha) : alpha_(alpha) {
         alpha_.bInScript = true;
-        alpha_.AutoSave.Enabled = false;
+        alpha_.AutoSaveEnabled = false;
     }
     ~ScriptScope() {
         alpha_.bInScript = false;
-        alpha_.AutoSave.Enabled = true;
+        alpha_.AutoSaveEnabled = true;
     }
     ScriptScope(const ScriptScope&) = delete;
     ScriptScope& operator=(const ScriptScope&) = delete;

@@ -30,14 +30,14 @@ TEST(ScriptTest, CommentsAndStopAndWhatIsNotAComment) {
     EXPECT_NE(log.rfind("Command Executed : ze\r\n"), std::string::npos);
     EXPECT_EQ(log.find("Command Executed : zi"), std::string::npos);
     EXPECT_FALSE(p.alpha().bInScript);
-    EXPECT_TRUE(p.alpha().AutoSave.Enabled);
+    EXPECT_TRUE(p.alpha().AutoSaveEnabled);
 }
 
 TEST(ScriptTest, FlagsAreSetWhileRunningAndPutBackWhenTheRunFails) {
     StartedProgram p;
     std::vector<std::pair<bool, bool>> seen; // bInScript, autosave
     p.alpha().Keywords().Register("look", UndoClass::NoUndo, [&](const std::string&) {
-        seen.emplace_back(p.alpha().bInScript, p.alpha().AutoSave.Enabled);
+        seen.emplace_back(p.alpha().bInScript, p.alpha().AutoSaveEnabled);
     });
     p.alpha().Keywords().Register("crash", UndoClass::NoUndo,
                                   [](const std::string&) { throw std::runtime_error("untrapped"); });
@@ -47,7 +47,7 @@ TEST(ScriptTest, FlagsAreSetWhileRunningAndPutBackWhenTheRunFails) {
     vn::SetDebugFlag(false);
     EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, false}}));
     EXPECT_FALSE(p.alpha().bInScript);
-    EXPECT_TRUE(p.alpha().AutoSave.Enabled);
+    EXPECT_TRUE(p.alpha().AutoSaveEnabled);
 
     std::string empty = p.write("empty.scr", "");
     p.alpha().RunScript(empty);
