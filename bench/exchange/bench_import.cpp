@@ -124,8 +124,9 @@ void WriteGsi(const std::string& path, int lines, int repeat = 0) {
 struct Stages {
     double convert = 0, import = 0, reload = 0, tree = 0, draw = 0;
     double load = 0, formatting = 0, controlShots = 0, fieldCodes = 0, build = 0; // parts of reload and tree
-    double cpu = 0;  // processor time of the four stages (the drawing left out)
-    long faults = 0; // page faults of the four stages
+    double cpu = 0;             // processor time of the four stages (the drawing left out)
+    long faults = 0;            // page faults of the four stages
+    long peakBeforeDrawing = 0; // peak resident memory (KB) of the process before the drawing
     double Total() const { return convert + import + reload + tree; }
 };
 
@@ -201,6 +202,9 @@ Stages RunOnce(const std::string& folder, int lines, int repeat, bool selected, 
     rawRows = grids.gridRAW.Rows();
     featureRows = grids.gridFeat.Rows();
     if (draw) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        s.peakBeforeDrawing = usage.ru_maxrss;
         start = std::chrono::steady_clock::now();
         Draw(grids, library);
         s.draw = SecondsSince(start);
@@ -281,8 +285,9 @@ int RunStages(int lines) {
                 s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
     std::printf("   processor time %.2f s, page faults %ld (%.2f a line)\n", s.cpu, s.faults,
                 static_cast<double>(s.faults) / lines);
-    std::printf("   then the drawing %.2f s (features re-coordinated and drawn; not in the time above)\n",
-                s.draw);
+    std::printf("   then the drawing %.2f s (features re-coordinated and drawn; not in the time above); peak "
+                "memory before it %ld MB\n",
+                s.draw, s.peakBeforeDrawing / 1024);
     std::printf("stages: %.6f %d %d\n", total, rawRows, featureRows);
     return 0;
 }
