@@ -4,13 +4,16 @@
 #include "DMensor.h"
 #include "Means.h"
 #include "Messages.h"
+#include "ProgressSteps.h"
 #include "QivAngles.h"
 #include "ReducedValues.h"
 #include "TableCells.h"
 #include "TraverseSearch.h"
 #include "VbNumber.h"
 #include "VnError.h"
+#include "core/hosts/ProgressPort.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -142,6 +145,12 @@ Resected ResectFrom(Computation& c, const StnInfo& station, int first, const Obs
     return weak;
 }
 
+// A pass over the stations takes seconds on a large job: the window takes its
+// turn between stations (the port paces it).
+void KeepWindowAlive() {
+    if (ProgressPort* port = vn::ProgressBar()) port->KeepAlive();
+}
+
 int StationRowsCountingUnk(const Grid& stations) {
     int count = 0;
     for (int r = 1; r < stations.Rows(); ++r)
@@ -264,6 +273,7 @@ int ComputeHangingLegs(Computation& c) {
         int computed = 0;
         if (ha.Rows() <= 3) return computed;
         for (int setup : TopRows(ha)) {
+            KeepWindowAlive();
             StnInfo station = GetStnInfo(c, ha.TextMatrix(setup, HAFrom));
             if (!IsPlaced(Without(station.status, "(LSQ)"))) continue;
             for (int t : ChildRows(ha, setup)) {
@@ -337,6 +347,7 @@ int ComputeInterResections(Computation& c) {
     return Guarded("ComputeInterResections", 1716, [&] {
         const Grid& stations = c.tables.STNGrid;
         for (int r = 1; r < stations.Rows(); ++r) {
+            KeepWindowAlive();
             std::string status = stations.TextMatrix(r, StnStatus);
             if (!status.empty() && status != "FIX-Z") continue;
             StnInfo station = GetStnInfo(c, stations.TextMatrix(r, StnName));
@@ -360,11 +371,18 @@ int ComputeArbitraryCoords(Computation& c) {
 void ComputeUnknownStations(Computation& c) {
     Guarded("ComputeUnknownStations", 1714, [&] {
         auto clock = std::chrono::steady_clock::now();
+        // The bar counts the stations placed; each pass places one or more.
+        int placed = 0;
+        for (int r = 1; r < c.tables.STNGrid.Rows(); ++r)
+            if (IsPlaced(c.tables.STNGrid.TextMatrix(r, StnStatus))) ++placed;
+        const vn::ProgressSteps bar("Computing stations", std::max(c.tables.STNGrid.Rows() - 1, 1));
         for (;;) {
             int count = ComputeHangingLegs(c);
             if (count == 0) count = ComputeInterResections(c);
             if (count == 0) count = ComputeArbitraryCoords(c);
             if (count <= 0) break;
+            placed += count;
+            bar.Step(placed);
             if (std::chrono::steady_clock::now() - clock < c.continueQuestionAfter) continue;
             int answer = VN5::ShowMessage(
                 "Computing the stations is taking a lot of time\r\nDo you want to continue ?",

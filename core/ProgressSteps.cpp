@@ -32,4 +32,8 @@ void ProgressSteps::Step(double item) const {
     if (port_) port_->Step(item);
 }
 
+void ProgressSteps::KeepAlive() const {
+    if (port_) port_->KeepAlive();
+}
+
 } // namespace vn

@@ -27,6 +27,8 @@ public:
     void Step(double item) const;
     // The share done, 0 to 1, for work that knows only that.
     void Fraction(double done) const { Step(done * items_); }
+    // The window's turn without moving the bar (ProgressPort::KeepAlive).
+    void KeepAlive() const;
 
 private:
     ProgressPort* port_;

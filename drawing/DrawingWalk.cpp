@@ -15,6 +15,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ProgressPort.h"
 #include "core/hosts/ShellServices.h"
 #include "frmLib.h"
 
@@ -170,6 +171,8 @@ void DrawingWalk::drawFeature(int groupRow, bool all) {
 }
 
 void DrawingWalk::progress(const std::string& text, int done, int of, bool all) {
+    // Between the bar's steps (one a feature) the window still takes its turn.
+    if (ProgressPort* port = vn::ProgressBar()) port->KeepAlive();
     const auto now = std::chrono::steady_clock::now();
     if (now - lastReport_ < kReportInterval) return;
     lastReport_ = now;

@@ -40,4 +40,7 @@ public:
     virtual void StartGeneralTimer() = 0;
     // Every window unloaded; the program ends.
     virtual void UnloadAllForms() = 0;
+    // True while long work on the window's thread gives the window its turn:
+    // a timer firing now has interrupted that work.
+    virtual bool InWorkTurn() const { return false; }
 };

@@ -5,14 +5,14 @@
 void CadProgressBar::Start(const std::string&, double items) {
     open_.push_back({items > 0.0 ? items : 1.0, 0.0});
     cad_.ProgressBarMax(open_.back().items);
-    KeepPainted();
+    KeepAlive();
 }
 
 void CadProgressBar::Step(double item) {
     if (open_.empty() || item <= 0.0) return; // 0 would end the bar
     open_.back().at = item;
     cad_.ProgressBarPercent(item);
-    KeepPainted();
+    KeepAlive();
 }
 
 void CadProgressBar::Finish() {

@@ -4,7 +4,7 @@
 // line under the drawing follows. Nested operations are kept on a stack, so
 // the bar returns to an import's own count once the drawing it ran is done.
 // The work runs on the window's thread: each report also gives the window its
-// chance to paint (keepPainted, which paints at most every 100 ms).
+// turn (keepAlive: paints, a resize, timers, never input; at most every 100 ms).
 #include "core/hosts/ProgressPort.h"
 
 #include <functional>
@@ -14,24 +14,24 @@ class CADctrl;
 
 class CadProgressBar final : public ProgressPort {
 public:
-    // keepPainted is optional: without it only the bar's value changes.
-    explicit CadProgressBar(CADctrl& cad, std::function<void()> keepPainted = {})
-        : cad_(cad), keepPainted_(std::move(keepPainted)) {}
+    // keepAlive is optional: without it only the bar's value changes.
+    explicit CadProgressBar(CADctrl& cad, std::function<void()> keepAlive = {})
+        : cad_(cad), keepAlive_(std::move(keepAlive)) {}
 
     void Start(const std::string& caption, double items) override;
     void Step(double item) override;
     void Finish() override;
+    void KeepAlive() override {
+        if (keepAlive_) keepAlive_();
+    }
 
 private:
     struct Operation {
         double items = 1.0;
         double at = 0.0;
     };
-    void KeepPainted() {
-        if (keepPainted_) keepPainted_();
-    }
 
     CADctrl& cad_;
-    std::function<void()> keepPainted_;
+    std::function<void()> keepAlive_;
     std::vector<Operation> open_;
 };

@@ -4,13 +4,13 @@
 #include "CommandLog.h"
 #include "Document.h"
 #include "DrawingFiles.h"
+#include "DrawingRead.h"
 #include "Grid.h"
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProjectArchive.h"
 #include "ProjectMerge.h"
 #include "QivFiles.h"
-#include "ReadProgress.h"
 #include "RecentFiles.h"
 #include "SettingsStore.h"
 #include "SharedUtils.h"
@@ -483,7 +483,8 @@ bool ProjectLifecycle::OpenDrawingProject(const std::string& requested) {
     // Read whole before the user is asked to save the project it replaces.
     cadengine::Document incoming;
     incoming.Journal().SetRecording(false);
-    const std::vector<std::string> notes = ReadDrawingWithProgress(incoming, Qivutils::ResolveFileName(path));
+    const std::vector<std::string> notes =
+        vn::shell::ReadDrawingWithProgress(alpha_.CAD(), incoming, Qivutils::ResolveFileName(path));
     if (!ConfirmClose()) return false;
     Drawing().TakeDrawingOf(incoming);
     DiscardWorkFolder(false);
@@ -493,22 +494,6 @@ bool ProjectLifecycle::OpenDrawingProject(const std::string& requested) {
     for (const std::string& note : notes) alpha_.Status().AddFeedBack(note);
     FinishOpen(path);
     return true;
-}
-
-std::vector<std::string> ProjectLifecycle::ReadDrawingWithProgress(cadengine::Document& doc,
-                                                                   const std::string& path) {
-    constexpr double kSteps = 1000.0;
-    CADctrl& cad = alpha_.CAD();
-    cad.ProgressBarMax(kSteps);
-    struct EndBar { // the bar goes at the end, read or not
-        CADctrl& cad;
-        ~EndBar() { cad.ProgressBarPercent(0); }
-    } endBar{cad};
-    const cadengine::ReadProgressListener listener(
-        [&cad](double fraction) { cad.ProgressBarPercent(std::max(1.0, fraction * kSteps)); });
-    std::vector<std::string> notes = cadengine::OpenDrawing(doc, path);
-    cad.ProgressBarPercent(kSteps); // the whole file is read
-    return notes;
 }
 
 // DWG cannot be read or written here: the user hears so, naming the format,

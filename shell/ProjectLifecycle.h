@@ -75,8 +75,6 @@ private:
     bool OpenDrawingProject(const std::string& path);
     bool OpenUserFile(const std::string& path, const std::function<bool()>& open);
     bool ImportUserFile(const std::string& path);
-    // Reads a drawing file with the progress bar following the read.
-    std::vector<std::string> ReadDrawingWithProgress(cadengine::Document& doc, const std::string& path);
     bool OpenArchive(const std::string& path);
     void LoadDataUP(const std::string& folder);
     void FinishOpen(const std::string& path);

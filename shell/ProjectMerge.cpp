@@ -4,6 +4,7 @@
 #include "CommandKeywordTable.h"
 #include "Document.h"
 #include "DrawingFiles.h"
+#include "DrawingRead.h"
 #include "FileContents.h"
 #include "MergeIntoLayout.h"
 #include "Messages.h"
@@ -302,7 +303,8 @@ MergeCounts ProjectMerge::MergeArchive(const std::string& path) {
 int ProjectMerge::MergeDrawingFile(const std::string& path) {
     cadengine::Document scratch;
     try {
-        for (const std::string& note : cadengine::OpenDrawing(scratch, Qivutils::ResolveFileName(path)))
+        for (const std::string& note :
+             vn::shell::ReadDrawingWithProgress(alpha_.CAD(), scratch, Qivutils::ResolveFileName(path)))
             alpha_.Status().AddFeedBack(note);
     } catch (const std::exception& failure) {
         vn::RefuseInput("The drawing " + path + " cannot be read: " + failure.what());
@@ -324,7 +326,8 @@ int ProjectMerge::MergeDrawingFile(const std::string& path) {
 void ProjectMerge::OpenAsProjectDrawing(const std::string& path) {
     cadengine::Document scratch;
     try {
-        for (const std::string& note : cadengine::OpenDrawing(scratch, Qivutils::ResolveFileName(path)))
+        for (const std::string& note :
+             vn::shell::ReadDrawingWithProgress(alpha_.CAD(), scratch, Qivutils::ResolveFileName(path)))
             alpha_.Status().AddFeedBack(note);
     } catch (const std::exception& failure) {
         vn::RefuseInput("The drawing " + path + " cannot be read: " + failure.what());

@@ -139,17 +139,39 @@ void frmAlpha::timerAutoSave_Timer() {
         if (interval.empty()) interval = "1";
         const double ticks = vb::Val(interval);
         if (ticks <= 0) return;
+        if (autoSaveRunning_) return; // a tick while the save itself runs
         if (++AutoSaveTickCount < ticks) return;
-        if (CommandsSinceAutoSave <= 0) {
-            status_.AddFeedBack("AutoSave Not Required");
-        } else {
-            status_.AddFeedBack("AutoSaving..");
-            project_->AutoSave("1");
-            status_.AddFeedBack("AutoSave Complete");
+        if (CommandDepth > 0 || view_.InWorkTurn()) {
+            AutoSaveWaiting = true;
+            return;
         }
-        CommandsSinceAutoSave = 0;
-        AutoSaveTickCount = 0;
+        AutoSaveNow();
     });
+}
+
+void frmAlpha::RunWaitingAutoSave() {
+    if (!AutoSaveWaiting || CommandDepth > 0) return;
+    AutoSaveWaiting = false;
+    if (AutoSaveEnabled && project_) vn::GuardedEvent("timerAutoSave_Timer", [&] { AutoSaveNow(); });
+}
+
+void frmAlpha::AutoSaveNow() {
+    AutoSaveWaiting = false;
+    if (CommandsSinceAutoSave <= 0) {
+        status_.AddFeedBack("AutoSave Not Required");
+    } else {
+        // The save lets the timer tick (ProgressPort): a tick meanwhile waits.
+        struct Running {
+            bool& flag;
+            explicit Running(bool& f) : flag(f) { flag = true; }
+            ~Running() { flag = false; }
+        } running(autoSaveRunning_);
+        status_.AddFeedBack("AutoSaving..");
+        project_->AutoSave("1");
+        status_.AddFeedBack("AutoSave Complete");
+    }
+    CommandsSinceAutoSave = 0;
+    AutoSaveTickCount = 0;
 }
 
 // The data root, its TEMP folder and this run's own work folder; work folders

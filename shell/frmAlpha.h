@@ -96,9 +96,12 @@ public:
     bool AutoSaveEnabled = false; // the autosave timer
     // A tick of the autosave timer: every [Autosave] Interval ticks (system
     // settings, default 1; 0 or less never) the project is packed into the
-    // rescue archive when a command ran since the last autosave.
+    // rescue archive when a command ran since the last autosave. An autosave
+    // due while a command runs (its long work lets the timer tick) waits for
+    // the command to end, so no half-done work is saved.
     void timerAutoSave_Timer();
     int AutoSaveTickCount = 0;
+    bool AutoSaveWaiting = false; // due while a command ran; runs when it ends
     // Hides the tool "rescue" when no rescue archive is there to open. Error 857.
     void HideorShowRescue();
 
@@ -164,12 +167,15 @@ private:
     void RunScriptLines(const std::string& text);
     void OpenStartupFile(const std::string& path);
     void OfferRescue();
+    void AutoSaveNow();
+    void RunWaitingAutoSave();
 
     CADctrl& cad_;
     frmStatus& status_;
     MainWindowView& view_;
     ProjectFiles* project_ = nullptr;
     CommandUndoBracket* undo_ = &commandUndo_;
+    bool autoSaveRunning_ = false;
     vn::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};
     vn::shell::FileKinds fileKinds_;

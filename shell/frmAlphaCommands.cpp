@@ -133,6 +133,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         CommandDepth = depthBefore;
         if (undo) undo->EndCommandUndo(keyword);
     }
+    RunWaitingAutoSave(); // one that fell due while the command ran
 }
 
 // "exit" ends the dispatch at once: the program goes, or (refused) the depth

@@ -213,7 +213,7 @@ bool AsideTreeStore::Seed(const vn::grid::Grid& grid) {
             strings_[string].gridRow = row;
             strings_[string].markChanged = false;
         } else if (r.level == kPointLevel && string >= 0) {
-            strings_[string].points.push_back({row, nullptr});
+            ++strings_[string].seededPoints; // a string's points follow its row
         } else {
             *this = AsideTreeStore();
             return false;
@@ -281,11 +281,15 @@ std::string_view AsideTreeStore::PointText(const Point& point, int col) const {
     return col < static_cast<int>(cells.size()) ? std::string_view(cells[col].text) : std::string_view();
 }
 
+std::string_view AsideTreeStore::PointText(const String& string, int index, int col) const {
+    if (index < string.seededPoints) return seeded_->TextView(string.gridRow + 1 + index, col);
+    return PointText(string.points[static_cast<std::size_t>(index - string.seededPoints)], col);
+}
+
 std::string AsideTreeStore::PointMethod(int string, int back) {
-    const auto& points = strings_[string].points;
-    return back < static_cast<int>(points.size())
-               ? std::string(PointText(points[points.size() - 1 - back], FieldOrder.FeatMethod))
-               : std::string();
+    const int count = PointCount(string);
+    return back < count ? std::string(PointText(strings_[string], count - 1 - back, FieldOrder.FeatMethod))
+                        : std::string();
 }
 
 // A point's row is made whole as it comes; WriteInto only hands it to the grid.
@@ -302,7 +306,7 @@ bool AsideTreeStore::HasPoint(int string, const std::string& id) {
     String& s = strings_[string];
     if (!s.ids) {
         s.ids = std::make_unique<std::unordered_set<std::string>>();
-        for (const Point& point : s.points) s.ids->emplace(PointText(point, 0));
+        for (int index = 0; index < PointCount(string); ++index) s.ids->emplace(PointText(s, index, 0));
     }
     return s.ids->count(id) > 0;
 }
@@ -374,8 +378,14 @@ void AsideTreeStore::WriteSeeded(vn::grid::Grid& g) {
                 stringRow->cells[FieldOrder.FeatModel2].text = std::move(s.mark);
             }
             place(s.gridRow, std::move(stringRow));
+            for (int index = 0; index < s.seededPoints; ++index) place(s.gridRow + 1 + index, nullptr);
             for (Point& point : s.points) place(point.gridRow, std::move(point.made));
         }
     }
-    g.PermuteRows(g.FixedRows(), order);
+    // Rows that keep their places (all those before the first group changed) are not moved.
+    const int first = g.FixedRows();
+    std::size_t kept = 0;
+    while (kept < order.size() && order[kept] == first + static_cast<int>(kept)) ++kept;
+    if (kept == order.size()) return;
+    g.PermuteRows(first + static_cast<int>(kept), std::vector<int>(order.begin() + kept, order.end()));
 }

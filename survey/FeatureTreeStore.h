@@ -97,7 +97,9 @@ public:
                   const std::string& mark) override;
     std::string Mark(int string) override { return strings_[string].mark; }
     void SetMark(int string, const std::string& mark) override;
-    int PointCount(int string) override { return static_cast<int>(strings_[string].points.size()); }
+    int PointCount(int string) override {
+        return strings_[string].seededPoints + static_cast<int>(strings_[string].points.size());
+    }
     std::string PointMethod(int string, int back) override;
     bool HasPoint(int string, const std::string& id) override; // asked for stations only
     int AddPoint(int string, TreePoint point) override;
@@ -124,6 +126,9 @@ private:
         int gridRow = -1;
         std::string name, key, mark;
         bool markChanged = false;
+        // A string the grid held keeps its points' rows where they are (the rows
+        // right below its own); only the points added to it are held here.
+        int seededPoints = 0;
         std::vector<Point> points;
         // The point ids, kept from the first HasPoint on (station strings ask for
         // each station, and a big job has tens of thousands).
@@ -133,6 +138,7 @@ private:
     std::unique_ptr<vn::grid::GridRow> NodeRow(int level, std::string text, std::string key,
                                                int cells = -1) const;
     std::string_view PointText(const Point& point, int col) const;
+    std::string_view PointText(const String& string, int index, int col) const; // index from its first
     void WriteSeeded(vn::grid::Grid& grid);
 
     int cellCount_ = 0; // cells of a row: up to the last feature-grid column written

@@ -61,7 +61,8 @@ int LibraryTable::probe(std::string_view text, std::uint32_t rawHash) const {
 int LibraryTable::Find(std::string_view text) const {
     refresh();
     if (text.empty()) return emptyText_ ? probe(text, RawHash(text)) : -1;
-    if ((lengthsByFirst_[UpperByte(text.front())] & LengthBit(text.size())) == 0 || text.size() > longest_)
+    if ((lengthsByEnds_[EndsIndex(UpperByte(text.front()), text.back())] & LengthBit(text.size())) == 0 ||
+        text.size() > longest_)
         return -1;
     return probe(text, RawHash(text));
 }
@@ -115,6 +116,7 @@ void LibraryTable::rebuild() const {
     lengthsByFirst_.fill(0);
     lengthsByLast_.fill(0);
     globalLengthsByLast_.fill(0);
+    lengthsByEnds_.assign(kEndsSlots, 0);
     for (int row = 0; grid.Cols() > 0 && row < grid.Rows(); ++row) {
         std::string_view text = grid.TextView(row, 0);
         std::uint32_t mixed = Mixed(RawHash(text));
@@ -131,6 +133,7 @@ void LibraryTable::rebuild() const {
         }
         lengthsByFirst_[UpperByte(text.front())] |= LengthBit(text.size());
         lengthsByLast_[UpperByte(text.back())] |= LengthBit(text.size());
+        lengthsByEnds_[EndsIndex(UpperByte(text.front()), text.back())] |= LengthBit(text.size());
     }
     // Parents by the grid's outline rule: a node row's parent is the nearest node
     // row above at a lower level, a data row's the nearest node row above.

@@ -10,8 +10,9 @@
 // The field-code parser asks for the longest prefix (or suffix) of a text that
 // names a row: the hashes of all prefixes (suffixes) come from one pass over
 // the text, and only the lengths of the texts that start (end) with the text's
-// first (last) character are tried, so such a search costs time in proportion
-// to the text's length. Look-ups neither allocate nor copy the text.
+// first (last) character are tried, and of those only the lengths at which some
+// text also has the other end's character, so such a search costs time in
+// proportion to the text's length. Look-ups neither allocate nor copy the text.
 //
 // The table does not own its grid; the grid must outlive it and stay where it is.
 #include <algorithm>
@@ -72,6 +73,24 @@ private:
     // Text lengths as bits of a mask: bit n for n characters, bit 63 for 63 or more.
     static constexpr std::size_t kLongBit = 63;
     static std::uint64_t LengthBit(std::size_t n) { return std::uint64_t{1} << std::min(n, kLongBit); }
+    // Lengths of the texts by a hash of their first and last bytes (upper case):
+    // a prefix or suffix whose ends no text of its length has is not looked up.
+    static constexpr std::size_t kEndsSlots = 4096;
+    static std::size_t EndsIndex(unsigned char first, char last) {
+        return (std::size_t{first} << 4 ^ UpperByte(last)) & (kEndsSlots - 1);
+    }
+    // The lengths of the mask (up to the text's size) that some text with the ends
+    // endsAt(n) has; lengths of 63 or more are all kept.
+    template <class EndsAt>
+    std::uint64_t narrowed(std::uint64_t lengths, std::size_t size, EndsAt&& endsAt) const {
+        std::uint64_t kept = lengths & LengthBit(kLongBit);
+        for (std::uint64_t shorter = lengths & ~LengthBit(kLongBit); shorter != 0; shorter &= shorter - 1) {
+            const auto n = static_cast<std::size_t>(std::countr_zero(shorter));
+            if (n > size) break;
+            if (lengthsByEnds_[endsAt(n)] & LengthBit(n)) kept |= LengthBit(n);
+        }
+        return kept;
+    }
     void refresh() const {
         if (builtRows_ != grid_->Rows() || builtAt_ != grid_->ChangeCount()) rebuild();
     }
@@ -105,6 +124,7 @@ private:
     mutable LengthsByByte lengthsByFirst_{};
     mutable LengthsByByte globalLengthsByLast_{};
     mutable LengthsByByte lengthsByLast_{};
+    mutable std::vector<std::uint64_t> lengthsByEnds_;
     mutable bool emptyText_ = false; // some row's column 0 is empty
     mutable std::size_t longest_ = 0;
     mutable std::vector<std::uint32_t> scratch_; // hashes of prefixes or suffixes, by length
@@ -137,7 +157,9 @@ template <class Accept>
 std::pair<int, std::size_t> LibraryTable::LongestPrefix(std::string_view text, Accept&& accept) const {
     if (text.empty()) return {-1, 0};
     refresh();
-    std::uint64_t lengths = lengthsByFirst_[UpperByte(text.front())];
+    const unsigned char first = UpperByte(text.front());
+    const std::uint64_t lengths = narrowed(lengthsByFirst_[first], text.size(),
+                                           [&](std::size_t n) { return EndsIndex(first, text[n - 1]); });
     auto prefix = [text](std::size_t n) { return text.substr(0, n); };
     return longestOf(lengths, prefixHashes(text, lengths), prefix, accept);
 }
@@ -157,7 +179,10 @@ std::pair<int, std::size_t> LibraryTable::longestSuffixOf(std::string_view text,
                                                           Accept&& accept) const {
     if (text.empty()) return {-1, 0};
     refresh();
-    std::uint64_t lengths = byLast[UpperByte(text.back())];
+    const unsigned char last = UpperByte(text.back());
+    const std::uint64_t lengths = narrowed(byLast[last], text.size(), [&](std::size_t n) {
+        return EndsIndex(UpperByte(text[text.size() - n]), static_cast<char>(last));
+    });
     auto suffix = [text](std::size_t n) { return text.substr(text.size() - n); };
     return longestOf(lengths, suffixHashes(text, lengths), suffix, accept);
 }

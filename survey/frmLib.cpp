@@ -367,8 +367,31 @@ void frmLib::ValidateLibrary() {
 
 // Text items: an empty style takes the first text style; a style the text-style
 // table lacks is added, copied from its first entry; "@" positions are listed.
+// The cell of one item of a visualisation table's text, "" past its end.
+static std::string_view ItemCell(std::string_view item, int col) {
+    for (; col > 0; --col) {
+        const std::size_t tab = item.find('\t');
+        if (tab == std::string_view::npos) return {};
+        item.remove_prefix(tab + 1);
+    }
+    return item.substr(0, item.find('\t'));
+}
+
+// Calls visit with each item (CR-separated row) of a visualisation table's text.
+template <class Visit> static void ForEachItem(std::string_view table, Visit visit) {
+    while (true) {
+        const std::size_t cr = table.find('\r');
+        visit(table.substr(0, cr));
+        if (cr == std::string_view::npos) return;
+        table.remove_prefix(cr + 1);
+    }
+}
+
+// Every text item names a text style (the first one when it names none), each
+// style named exists, and each "@" position is listed once. A table is split
+// into cells only when one of its text items takes the first style.
 void frmLib::validateTextItems() {
-    auto hasTextStyle = [&](const std::string& name) {
+    auto hasTextStyle = [&](std::string_view name) {
         for (int r = 1; r < grdTextStyles.Rows(); ++r)
             if (vb::EqualsNoCase(grdTextStyles.TextView(r, 0), name)) return true;
         return false;
@@ -380,24 +403,34 @@ void frmLib::validateTextItems() {
         for (int c = 1; c < grdTextStyles.Cols(); ++c)
             grdTextStyles.SetTextMatrix(last, c, grdTextStyles.TextMatrix(1, c));
     };
+    auto checkItem = [&](std::string_view style, std::string_view position) {
+        if (!position.empty() && position[0] == '@' &&
+            std::find(textOffsets.begin(), textOffsets.end(), position) == textOffsets.end())
+            textOffsets.emplace_back(position);
+        if (!hasTextStyle(style) && grdTextStyles.Rows() > 1) addTextStyle(std::string(style));
+    };
     for (int row = 1; row < gridLib.Rows(); ++row) {
-        if (gridLib.Outline().Level(row) != 1 || gridLib.TextView(row, 5).empty()) continue;
-        styles::Table vis = styles::SplitTable(gridLib.TextView(row, 5));
-        bool changed = false;
+        if (gridLib.Outline().Level(row) != 1) continue;
+        const std::string_view table = gridLib.TextView(row, 5);
+        if (table.empty()) continue;
+        bool takesFirstStyle = false;
+        ForEachItem(table, [&](std::string_view item) {
+            takesFirstStyle = takesFirstStyle || (ItemCell(item, 0) == styles::kTextItem &&
+                                                  ItemCell(item, 2).empty() && grdTextStyles.Rows() > 1);
+        });
+        if (!takesFirstStyle) {
+            ForEachItem(table, [&](std::string_view item) {
+                if (ItemCell(item, 0) == styles::kTextItem) checkItem(ItemCell(item, 2), ItemCell(item, 3));
+            });
+            continue;
+        }
+        styles::Table vis = styles::SplitTable(table);
         for (auto& item : vis) {
             if (styles::CellOf(item, 0) != styles::kTextItem) continue;
-            std::string style = styles::CellOf(item, 2);
-            if (style.empty() && grdTextStyles.Rows() > 1) {
-                styles::SetCellOf(item, 2, grdTextStyles.TextMatrix(1, 0));
-                changed = true;
-            }
-            const std::string& position = styles::CellOf(item, 3);
-            if (!position.empty() && position[0] == '@' &&
-                std::find(textOffsets.begin(), textOffsets.end(), position) == textOffsets.end())
-                textOffsets.push_back(position);
-            if (!hasTextStyle(style) && grdTextStyles.Rows() > 1) addTextStyle(style);
+            if (styles::CellOf(item, 2).empty()) styles::SetCellOf(item, 2, grdTextStyles.TextMatrix(1, 0));
+            checkItem(styles::CellOf(item, 2), styles::CellOf(item, 3));
         }
-        if (changed) gridLib.SetTextMatrix(row, 5, styles::JoinTable(vis));
+        gridLib.SetTextMatrix(row, 5, styles::JoinTable(vis));
     }
 }
 

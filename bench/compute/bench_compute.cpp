@@ -5,6 +5,7 @@
 #include "Accept.h"
 #include "AppGlobals.h"
 #include "ControlExtraction.h"
+#include "GoogleBenchLimits.h"
 #include "LeastSquares.h"
 #include "Means.h"
 #include "MensorControl.h"
@@ -16,8 +17,6 @@
 #include "Reports.h"
 #include "StationSolving.h"
 #include "TraverseSearch.h"
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
@@ -265,4 +264,24 @@ BENCHMARK(BM_TraverseSearch)->Arg(500)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Limits: about one and a half times the figures measured on two cores at load
+// 20-22 (docs/benchmarks.md), and the time a raw row takes may not grow with the
+// number of set-ups.
+int main(int argc, char** argv) {
+    using vn::bench::MillisecondsAtMost;
+    const auto runs = vn::bench::RunGoogleBenchmarks(argc, argv);
+    MillisecondsAtMost(runs, "BM_ExtractAndMeans/5000", 8000);
+    MillisecondsAtMost(runs, "BM_SolveNetwork/500/iterations:1", 100);
+    MillisecondsAtMost(runs, "BM_SolveNetwork/2000/iterations:1", 200);
+    MillisecondsAtMost(runs, "BM_LeastSquaresRun/2000/iterations:1", 1500);
+    MillisecondsAtMost(runs, "BM_MakeReport/200000/iterations:1", 1000);
+    MillisecondsAtMost(runs, "BM_TraverseSearch/500/iterations:1", 2000);
+    const auto* small = vn::bench::FindRun(runs, "BM_ExtractAndMeans/1250");
+    const auto* large = vn::bench::FindRun(runs, "BM_ExtractAndMeans/5000");
+    if (small && large) {
+        const double growth = large->counters.at("us_per_row") / small->counters.at("us_per_row");
+        std::printf("time a raw row at 5,000 set-ups against 1,250: %.2f (limit 1.5)\n", growth);
+        vn::bench::RunLimits().AtMost("extraction time a row, 5,000 set-ups against 1,250", growth, 1.5);
+    }
+    return vn::bench::RunLimits().ExitStatus();
+}

@@ -3,7 +3,10 @@
 // SaveGrid plus LoadGrid, AddItem of every row with undo recording on, and FindRow.
 // First, text loading: a 10 MB comma file on one line and 1,000,000 lines of
 // coordinates, with the peak memory the load took as a multiple of the file size
-// (goal: a small multiple) and the cells it loaded.
+// (goal: a small multiple) and the cells it loaded. Limits: the peaks as
+// multiples of the file; the keyed access at 200,000 rows against 20,000; the
+// times at about one and a half times those measured on two cores at load 22.
+#include "BenchLimits.h"
 #include "Grid.h"
 #include "GridFile.h"
 #include "OrlithGrid.h"
@@ -82,7 +85,7 @@ long MemoryKb(const char* field) {
 
 // Loads a text file into a fresh grid: the time, the cells loaded, and the peak
 // memory above what the process held before, over the file's size.
-bool TextLoad(const char* what, const std::string& path) {
+bool TextLoad(const char* what, const std::string& path, double peakLimit) {
     std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
     const long before = MemoryKb("VmRSS:");
     auto start = std::chrono::steady_clock::now();
@@ -99,6 +102,8 @@ bool TextLoad(const char* what, const std::string& path) {
     std::printf("text load, %s: %.3f s, %zu cells, file %.1f MB, peak %.1f MB = %.1fx the file\n", what,
                 seconds, cells, file / 1e6, peak / 1e6, peak / file);
     std::filesystem::remove(path);
+    vn::bench::RunLimits().AtMost(std::string("text load peak over the file, ") + what, peak / file,
+                                  peakLimit);
     return cells > 0;
 }
 
@@ -119,16 +124,15 @@ bool TextLoads() {
             out << "P" << i << "," << 500000 + i * 0.013 << "," << 200000 + i * 0.007 << ","
                 << 45 + i % 100 * 0.1 << ",KERB\r\n";
     }
-    return TextLoad("10 MB on one line", oneLine) & TextLoad("1,000,000 lines of 5 fields", lines);
+    return TextLoad("10 MB on one line", oneLine, 8.0) & TextLoad("1,000,000 lines of 5 fields", lines, 12.0);
 }
 
 } // namespace
 
 int main() {
-    if (!TextLoads()) {
-        std::printf("FAILED: a text load gave no cells\n");
-        return 1;
-    }
+    vn::bench::PrintMachine();
+    auto& limits = vn::bench::RunLimits();
+    if (!limits.Require("a text load gave cells", TextLoads())) return limits.ExitStatus();
     std::printf("grid of %d rows x %d keyed columns\n", kRows, kCols);
 
     // AddItem of every row, one by one, with undo recording on.
@@ -137,18 +141,23 @@ int main() {
     raw.History().StartUndoGroup(1);
     auto start = std::chrono::steady_clock::now();
     for (int r = 0; r < kRows; ++r) raw.AddItem(RowText(r));
-    std::printf("AddItem x %d with undo recording: %.3f s (undo table %d rows)\n", kRows, SecondsSince(start),
+    const double addItems = SecondsSince(start);
+    std::printf("AddItem x %d with undo recording: %.3f s (undo table %d rows)\n", kRows, addItems,
                 raw.History().UndoTable().Rows());
+    limits.AtMost("AddItem with undo recording, seconds", addItems, 10.0);
     vn::grid::Grid& grid = raw.VSFlexgrid();
 
     vn::grid::Grid small;
     KeyColumns(small);
     for (int r = 0; r < kRows / 10; ++r) small.AddItem(RowText(r));
     for (bool fewRows : {false, true}) {
+        const double smallNanos = NanosPerKeyedAccess(small, fewRows),
+                     largeNanos = NanosPerKeyedAccess(grid, fewRows);
         std::printf("cell read + write by row and key, %s: %.1f ns at %d rows, %.1f ns at %d rows\n",
-                    fewRows ? "1000 rows spread over the grid" : "any row",
-                    NanosPerKeyedAccess(small, fewRows), small.Rows(), NanosPerKeyedAccess(grid, fewRows),
-                    grid.Rows());
+                    fewRows ? "1000 rows spread over the grid" : "any row", smallNanos, small.Rows(),
+                    largeNanos, grid.Rows());
+        // The same rows at both sizes: the look-up by key may not grow with the grid.
+        if (fewRows) limits.AtMost("keyed access, 200,000 rows against 20,000", largeNanos / smallNanos, 2.0);
     }
 
     const std::string path =
@@ -170,6 +179,8 @@ int main() {
     std::printf("SaveGrid %.3f s + LoadGrid %.3f s = %.3f s (file %.1f MB, loaded %s; best of 3)\n", save,
                 load, save + load, std::filesystem::file_size(path) / 1e6,
                 identical ? "identical" : "DIFFERENT");
+    limits.Require("the loaded grid identical to the saved one", identical);
+    limits.AtMost("SaveGrid + LoadGrid seconds", save + load, 8.0);
     std::filesystem::remove(path);
 
     std::size_t columnBytes = 0;
@@ -186,6 +197,7 @@ int main() {
     for (int i = 0; i < kScans; ++i) found += grid.FindRow("NO SUCH TEXT", -1, 20, false, false);
     scan = SecondsSince(start) / kScans;
     std::printf("FindRow without case, part match: %.2f ms\n", scan * 1e3);
+    limits.AtMost("FindRow without case, milliseconds", scan * 1e3, 40.0);
 
     // A feature tree: points added as the last child of one of 200 strings in turn,
     // so most rows go into the middle of the grid.
@@ -202,6 +214,8 @@ int main() {
     start = std::chrono::steady_clock::now();
     for (int p = 0; p < kPoints; ++p)
         strings[(p * 7919) % strings.size()].AddNode(vn::grid::NodeLastChild, "P", "");
-    std::printf("AddNode of %d points under 200 strings, recorded: %.3f s\n", kPoints, SecondsSince(start));
-    return 0;
+    const double addNodes = SecondsSince(start);
+    std::printf("AddNode of %d points under 200 strings, recorded: %.3f s\n", kPoints, addNodes);
+    limits.AtMost("AddNode under 200 strings, seconds", addNodes, 20.0);
+    return limits.ExitStatus();
 }

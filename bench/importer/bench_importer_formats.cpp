@@ -4,10 +4,10 @@
 // LoadFile into an empty raw grid, saved; and each export writer over a
 // 200,000-row setting-out grid through ConvertFile. Prints the best of three runs
 // of each (the readers each into a new control) with what it produced (rows added, bytes written) against the
-// targets: a reader under 3 s, a writer under 1 s. Beside each text reader's time stands the
-// time awk takes to read the same file and split its lines into fields (best of three,
-// same run) and the ratio of the two, which holds when the machine is loaded and the
-// seconds do not. Arguments, when given, are the modes to run
+// targets: a reader under 3 s of processor time, a writer under 1 s. Beside each text reader's time stands
+// the time awk takes to read the same file and split its lines into fields (best of three, same run) and the
+// ratio of the two, which holds when the machine is loaded and the seconds do not. Arguments, when given, are
+// the modes to run
 // ("bench_importer_formats 108 -107").
 #include "BenchLimits.h"
 #include "GridFile.h"
@@ -219,13 +219,8 @@ vn::grid::Grid SettingOutGrid() {
     return grid;
 }
 
-bool allMet = true;
-
 void Report(const char* what, double seconds, const std::string& produced, double target) {
-    const bool met = seconds < target;
-    allMet = allMet && met;
-    std::printf("%-34s %7.3f s  %-28s target under %.0f s: %s\n", what, seconds, produced.c_str(), target,
-                met ? "met" : "NOT MET");
+    std::printf("%-34s %7.3f s  %-28s target under %.0f s\n", what, seconds, produced.c_str(), target);
 }
 
 // An outside tool over the same file: awk reading every line and splitting it into fields.
@@ -256,7 +251,7 @@ int main(int argc, char** argv) {
     // yield would sleep, which is not the readers' time.
     Qivutils::SetUiYield([] {});
     VN5FileImporter control;
-    bool ok = true;
+    auto& limits = vn::bench::RunLimits();
 
     // Each run reads into a new control with an empty raw grid, as the first file of
     // an import does; making and dropping the control and its grids is not timed.
@@ -270,15 +265,18 @@ int main(int argc, char** argv) {
             std::int32_t m = mode;
             auto start = std::chrono::steady_clock::now();
             const std::clock_t cpuStart = std::clock();
-            ok = reader->LoadFile(source, m) && ok;
+            limits.Require(std::string(name) + " read", reader->LoadFile(source, m));
             best = std::min(best, importer::bench::SecondsSince(start));
             bestCpu = std::min(bestCpu, static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
             rows = reader->Output().grid().Rows() - 2;
         }
         Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
-        // Processor time varies less than the clock on a machine shared with other work.
+        // Processor time varies less than the clock on a machine shared with other
+        // work (at load 32 on two cores the clock gave 1.5 times it): it is what
+        // the target is checked against. On a quiet machine the two agree.
         std::printf("%-34s %7.3f s\n", "  its processor time", bestCpu);
-        if (rows <= 0) ok = false, std::printf("  FAILED: %s added no rows\n", name);
+        limits.AtMost(std::string(name) + " processor seconds", bestCpu, kReaderTarget);
+        limits.Require(std::string(name) + " added rows", rows > 0);
         return best;
     };
     const Reader readers[] = {{"XYZ text (101), 1,000,000 lines", 101, XYZLine},
@@ -314,18 +312,20 @@ int main(int argc, char** argv) {
                                                             {"SRT (-106)", -106},
                                                             {"comma records (-107)", -107},
                                                             {"raw grid for a script (-108)", -108}};
-    for (const auto& [name, mode] : writers) {
+    for (const auto& writer : writers) {
+        const std::string name = writer.first;
+        const std::int32_t mode = writer.second;
         if (!runs(mode)) continue;
         std::string target = folder + "/export.out";
         double seconds = BestOfThree([&] {
             std::int32_t m = mode;
-            ok = control.ConvertFile(setout, target, m) && ok;
+            limits.Require(name + " written", control.ConvertFile(setout, target, m));
         });
         const auto bytes = std::filesystem::file_size(target);
-        Report(name, seconds, std::to_string(bytes) + " bytes", kWriterTarget);
-        if (bytes == 0) ok = false, std::printf("  FAILED: %s wrote nothing\n", name);
+        Report(name.c_str(), seconds, std::to_string(bytes) + " bytes", kWriterTarget);
+        limits.AtMost(name + " seconds", seconds, kWriterTarget);
+        limits.Require(name + " wrote bytes", bytes > 0);
     }
-    std::printf("all targets: %s\n", allMet && ok ? "met" : "NOT MET");
     std::filesystem::remove_all(folder);
-    return ok && allMet ? 0 : 1;
+    return limits.ExitStatus();
 }

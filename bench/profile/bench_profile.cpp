@@ -1,6 +1,7 @@
 // Reading and writing a settings file of 5,000 keys (100 sections of 50 keys),
 // and loading the program settings beside them.
 #include "AppGlobals.h"
+#include "GoogleBenchLimits.h"
 #include "PrivateProfile.h"
 #include "ProgramSettings.h"
 #include "RecordingFakes.h"
@@ -8,8 +9,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
@@ -102,4 +101,13 @@ BENCHMARK(BM_LoadSettingsBeside5000Keys)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Limits: about twice the figures measured on two cores at load 20-25 (docs/benchmarks.md).
+int main(int argc, char** argv) {
+    using vn::bench::MillisecondsAtMost;
+    const auto runs = vn::bench::RunGoogleBenchmarks(argc, argv);
+    MillisecondsAtMost(runs, "BM_FirstReadOf5000Keys", 20.0);
+    MillisecondsAtMost(runs, "BM_ReadAll5000Keys", 30.0);
+    MillisecondsAtMost(runs, "BM_WriteOneKeyIn5000", 10.0);
+    MillisecondsAtMost(runs, "BM_LoadSettingsBeside5000Keys", 5.0);
+    return vn::bench::RunLimits().ExitStatus();
+}

@@ -187,21 +187,31 @@ int main(int argc, char** argv) {
         Library lib;
         MakeLibrary(lib, size);
         std::vector<std::string> codes = MakeCodes(lib, kCodes, 100);
+        // The reference is timed between the parser's passes, so that a burst of
+        // other work on a shared machine falls on both alike; each figure is the
+        // best of its passes.
         double reference = 1e9;
-        for (int pass = 0; pass < kPasses; ++pass)
-            reference = std::min(reference, ReferenceSeconds(lib, codes));
-        std::printf("  %5zu codes: reference %.1f ns\n", lib.codes.size(), reference * 1e9 / kCodes);
         std::vector<double> times;
+        std::vector<double> references;
         for (int style : {1, 2}) {
             for (bool spaces : {true, false}) {
-                double best = 1e9;
-                for (int pass = 0; pass < kPasses; ++pass)
+                double best = 1e9, bestReference = 1e9;
+                for (int pass = 0; pass < kPasses; ++pass) {
+                    bestReference = std::min(bestReference, ReferenceSeconds(lib, codes));
                     best = std::min(best, ParserSeconds(lib, codes, style, spaces));
+                }
+                reference = std::min(reference, bestReference);
                 times.push_back(best);
-                std::printf("    style %d, spaces %-3s: %.1f ns, ratio %.2f\n", style, spaces ? "on" : "off",
-                            best * 1e9 / kCodes, best / reference);
-                vn::bench::RunLimits().AtMost("parser against the reference", best / reference, 10.0);
+                references.push_back(bestReference);
             }
+        }
+        std::printf("  %5zu codes: reference %.1f ns\n", lib.codes.size(), reference * 1e9 / kCodes);
+        for (std::size_t setting = 0; setting < times.size(); ++setting) {
+            const double best = times[setting], against = references[setting];
+            std::printf("    style %d, spaces %-3s: %.1f ns, reference %.1f ns, ratio %.2f\n",
+                        setting < 2 ? 1 : 2, setting % 2 == 0 ? "on" : "off", best * 1e9 / kCodes,
+                        against * 1e9 / kCodes, best / against);
+            vn::bench::RunLimits().AtMost("parser against the reference", best / against, 10.0);
         }
         perSize.push_back(times);
         // For comparison: codes drawn from the whole library, so that every parse

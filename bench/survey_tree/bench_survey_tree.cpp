@@ -4,7 +4,8 @@
 // run: one pass reading each shot's code and id, parsing the code and adding one
 // row per shot to an empty grid. Prints the build time, the ratio to the
 // reference (target at most 3 at 100,000) and time(100,000) / time(10,000)
-// (target at most 12). Each of reference and build is the best of three runs.
+// (target at most 12). Then the rebuild of one feature's 1,000 shots, selected,
+// against the full build (target at most 0.2). Each figure is the best of three runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
                     build * 1e3, grids.gridFeat.Rows(), reference * 1e3, build / reference);
         if (shots == 100000)
             vn::bench::RunLimits().AtMost("build against the reference", build / reference, 3.0);
-        double selected = SelectedRebuildSeconds(grids);
+        double selected = 1e9;
+        for (int run = 0; run < 3; ++run) selected = std::min(selected, SelectedRebuildSeconds(grids));
         std::printf("        selected rebuild of one feature's 1,000 shots: %.1f ms, %.2f of the full build "
                     "(target at most 0.2)\n",
                     selected * 1e3, selected / build);

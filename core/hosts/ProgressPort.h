@@ -7,6 +7,9 @@
 //
 // Operations may nest (an import draws the survey): the bar follows the
 // innermost one and returns to the outer one when it ends.
+//
+// The work runs on the window's thread: each report also gives the window its
+// turn (paints, a resize, timers; never input), paced by the port.
 #include <string>
 
 class ProgressPort {
@@ -18,4 +21,7 @@ public:
     virtual void Step(double item) = 0;
     // The innermost operation ended, done or not.
     virtual void Finish() = 0;
+    // The window's turn without a step: for work between steps, or of no
+    // known length (a file read by another library).
+    virtual void KeepAlive() {}
 };

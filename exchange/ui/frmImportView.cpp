@@ -1,7 +1,8 @@
 #include "frmImportView.h"
+#include "ProgressSteps.h"
 #include "core/TwipRect.h"
+#include "core/hosts/ProgressPort.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -37,16 +38,22 @@ void frmImportView::Attach(ImportWindowHost& host) {
         messages_->verticalScrollBar()->setValue(messages_->verticalScrollBar()->maximum());
         messages_->repaint();
     };
+    // The read runs on the window's thread: each report gives the windows their
+    // turn through the program's progress port (never input).
     host.progress = [this](float percent) {
         progress_->setValue(static_cast<int>(percent));
-        QApplication::processEvents();
+        KeepAlive();
     };
+}
+
+void frmImportView::KeepAlive() {
+    if (ProgressPort* bar = vn::ProgressBar()) bar->KeepAlive();
 }
 
 void frmImportView::Show(bool visible) {
     if (visible && parentWidget()) move(parentWidget()->geometry().center() - rect().center());
     setVisible(visible);
-    if (visible) QApplication::processEvents();
+    if (visible) KeepAlive();
 }
 
 void frmImportView::resizeEvent(QResizeEvent*) {

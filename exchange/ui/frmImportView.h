@@ -27,6 +27,7 @@ protected:
 
 private:
     void Show(bool visible);
+    void KeepAlive();
 
     QPlainTextEdit* messages_;
     QProgressBar* progress_;

@@ -6,18 +6,25 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "Entities.h"
+#include "MessageBoxRoutine.h"
 #include "Messages.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
 #include "frmAlphaView.h"
+#include "frmStatus.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -166,6 +173,163 @@ TEST(ProgressBarTest, OpenOfALargeDrawingKeepsTheWindowPaintingAndFillsTheBar) {
                                      << seconds(longestFrom - start) << " s in; the read took "
                                      << seconds(full - start) << " s of " << seconds(end - start) << " s";
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-large-open.png"));
+}
+
+} // namespace
+
+namespace {
+
+// Calls a function with every event of the application.
+class EventWatch final : public QObject {
+public:
+    explicit EventWatch(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen)) {
+        qApp->installEventFilter(this);
+    }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        seen_(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> seen_;
+};
+
+// A command's stage, told by the feedback lines that begin and end it.
+struct Stage {
+    const char* begins;
+    const char* ends;
+    bool Running(const std::string& feedback) const {
+        const std::size_t begun = feedback.rfind(begins);
+        return begun != std::string::npos && feedback.find(ends, begun) == std::string::npos;
+    }
+};
+
+// Coded shots in a coordinate file: kerb strings and trees.
+std::string LargeCoordinateFile(StartedProgram& p, int rows) {
+    std::string csv;
+    for (int i = 0; i < rows; ++i)
+        csv += std::to_string(i + 1) + "," + std::to_string(i % 200) + ".000," + std::to_string(i / 200) +
+               ".000,10.000," + (i % 5 == 4 ? "TREE" : "KB" + std::to_string(i / 400 % 9 + 1)) + "\r\n";
+    return p.write("data/large.csv", csv);
+}
+
+std::string LargeDxf(StartedProgram& p, int lines) {
+    cadengine::Document doc;
+    doc.Journal().SetRecording(false);
+    for (int i = 0; i < lines; ++i) {
+        auto line = doc.NewEntity<cadengine::LineEntity>();
+        line->start = {(i % 200) * 2.0, (i / 200) * 2.0, 0},
+        line->end = {(i % 200) * 2.0 + 1.5, (i / 200) * 2.0, 0};
+        doc.Add(std::move(line));
+    }
+    const std::string path = p.folder.root() + "/Large.dxf";
+    cadengine::SaveDrawing(doc, path);
+    return path;
+}
+
+// While a long stage runs on the window's thread, a timer of the event loop
+// (it fires only when the work gives the window its turn) widens and narrows
+// the window: the drawing in the middle follows each resize, and the window
+// paints, before the stage ends. The import's questions are real message
+// boxes, answered from the timer: once answered, the window is painted over
+// the box before the work goes on.
+TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = *p.program->Window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    vn::ui::MessageBoxRoutine boxes;
+    vn::SetMessageRoutine(&boxes);
+
+    struct Case {
+        const char* name;
+        std::string command;
+        Stage stage;
+    };
+    const Case cases[] = {
+        {"drawing merge", "importdwg " + LargeDxf(p, 10000), {"Merging ", "Merged "}},
+        {"feature tree",
+         "import " + LargeCoordinateFile(p, 5000),
+         {"Creating Features...", "Features Created in"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string& feedback = p.alpha().Status().FeedBack();
+        int ticks = 0, relaid = 0, askedAt = -1, boxesAnswered = 0;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                (yes ? yes : static_cast<QAbstractButton*>(box->defaultButton()))->click();
+                ++boxesAnswered;
+                return;
+            }
+            if (!c.stage.Running(feedback)) return;
+            ++ticks;
+            const int drawingWidth = window.centralWidget()->width();
+            if (askedAt >= 0 && drawingWidth == askedAt) return; // not laid out yet
+            if (askedAt >= 0) ++relaid;
+            window.resize(window.width() + (relaid % 2 ? -24 : 24), window.height());
+            askedAt = drawingWidth;
+        });
+        // The window's own paints in the stage, and after each box went.
+        int paintsInStage = 0, boxesGone = 0, paintedAfterBox = 0;
+        EventWatch watch([&](QObject* watched, QEvent* event) {
+            if (event->type() == QEvent::Hide && qobject_cast<QMessageBox*>(watched)) ++boxesGone;
+            if (event->type() != QEvent::Paint || watched != &window) return;
+            if (c.stage.Running(feedback)) ++paintsInStage;
+            if (boxesGone > paintedAfterBox && p.alpha().CommandDepth > 0) paintedAfterBox = boxesGone;
+        });
+        timer.start();
+        p.run(c.command);
+        timer.stop();
+        EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
+        EXPECT_FALSE(c.stage.Running(feedback)) << "the stage ended";
+        EXPECT_GE(ticks, 5) << "the event loop's timer fired while the stage ran";
+        EXPECT_GE(relaid, 2) << "the window was laid out anew after a resize";
+        EXPECT_GE(paintsInStage, 1) << "the window painted while the stage ran";
+        EXPECT_EQ(paintedAfterBox, boxesGone) << "each answered box was painted over at once";
+        std::printf("%s: %d ticks, %d resizes laid out, %d paints in the stage, %d boxes answered\n", c.name,
+                    ticks, relaid, paintsInStage, boxesAnswered);
+    }
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-long-stages.png"));
+    vn::SetMessageRoutine(&p.messages);
+}
+
+// With the autosave timer ticking every 50 ms and an interval of one tick, a
+// drawing merge of seconds lets the timer tick many times: none of them saves
+// while the command runs; the autosave that fell due runs once it has ended.
+TEST(ProgressBarTest, NoAutosaveStartsWhileACommandRuns) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = *p.program->Window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    VN5::VN5SetINI("Autosave", "Interval", "1", VN5::SystemLevel);
+    const std::string path = LargeDxf(p, 10000);
+    std::vector<std::string> feedback;
+    p.alpha().Status().echo = [&](const std::string& line) { feedback.push_back(line); };
+    window.AutoSaveTimer().start(50);
+    p.run("importdwg " + path);
+    window.AutoSaveTimer().stop();
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    const auto at = [&](const std::string& start) {
+        return std::find_if(feedback.begin(), feedback.end(),
+                            [&](const std::string& line) { return line.rfind(start, 0) == 0; }) -
+               feedback.begin();
+    };
+    const auto merging = at("Merging "), merged = at("Merged "), saving = at("AutoSaving..");
+    ASSERT_LT(merged, static_cast<long>(feedback.size())) << p.alpha().Status().FeedBack();
+    EXPECT_LT(merging, merged);
+    ASSERT_LT(saving, static_cast<long>(feedback.size())) << "the autosave that fell due ran";
+    EXPECT_GT(saving, merged) << "no autosave while the merge ran";
+    EXPECT_EQ(std::count(feedback.begin(), feedback.end(), "AutoSave Complete"), 1);
 }
 
 } // namespace

@@ -401,15 +401,26 @@ TEST_F(ProjectMergeTest, DrawingsMergeByExtension) {
     p.run("importdwg " + many);
     ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
     EXPECT_EQ(drawing().Model().entities.Count(), before.entities.size() + 602);
-    // Set to 0, then forward in more than one step to the whole, then back to 0.
+    // Set to 0, then forward to the whole, then back to 0: once as the file is
+    // read, once as its entities are copied (in more than one step).
     ASSERT_GE(bar.size(), 5u);
     EXPECT_EQ(bar.front(), 0.0);
-    const std::vector<double> moving(bar.begin() + 1, bar.end() - 1);
-    EXPECT_TRUE(std::is_sorted(moving.begin(), moving.end()));
-    EXPECT_GT(moving.front(), 0.0);
-    EXPECT_LT(moving.front(), 1.0);
-    EXPECT_DOUBLE_EQ(moving.back(), 1.0);
     EXPECT_EQ(bar.back(), 0.0);
+    std::vector<std::vector<double>> runs;
+    for (double at : bar) {
+        if (at == 0.0) {
+            if (runs.empty() || !runs.back().empty()) runs.emplace_back();
+            continue;
+        }
+        runs.back().push_back(at);
+    }
+    if (runs.back().empty()) runs.pop_back();
+    ASSERT_EQ(runs.size(), 2u) << "the read, then the copy";
+    for (const std::vector<double>& moving : runs) {
+        EXPECT_TRUE(std::is_sorted(moving.begin(), moving.end()));
+        EXPECT_DOUBLE_EQ(moving.back(), 1.0);
+    }
+    EXPECT_LT(runs[1].front(), 1.0) << "the copy moves in more than one step";
 
     const std::string vdf = jobs + "/One.VDF";
     {

@@ -256,19 +256,28 @@ void frmAlphaView::ShowProgress(bool visible, double position) {
     // showing and its end are painted at once.
     if (shown || value == progress_->maximum()) {
         paintPacer_.Painted();
-        PaintWaiting();
+        TakeTurn();
     } else {
-        KeepPainted();
+        KeepAlive();
     }
 }
 
-void frmAlphaView::KeepPainted() {
-    if (paintPacer_.Due()) PaintWaiting();
+void frmAlphaView::KeepAlive() {
+    if (paintPacer_.Due()) TakeTurn();
 }
 
-void frmAlphaView::PaintWaiting() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+void frmAlphaView::TakeTurn() {
+    if (inTurn_) return; // a paint or a timer of this turn reported progress
+    inTurn_ = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    inTurn_ = false;
     if (progress_->isVisible()) progress_->repaint();
+}
+
+void frmAlphaView::RepaintUnder(const QWidget& dialog) {
+    if (!logic_ || logic_->CommandDepth <= 0 || !isVisible() || &dialog == this) return;
+    repaint();
+    paintPacer_.Painted();
 }
 
 void frmAlphaView::SetCaption(const std::string& caption) {
@@ -310,6 +319,11 @@ void frmAlphaView::UnloadAllForms() {
 // taken only where it edits nothing: the drawing has the focus, or the
 // command line is empty (there it would delete typed text).
 bool frmAlphaView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->windowType() == Qt::Dialog) RepaintUnder(*widget);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !logic_ || !isActiveWindow()) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
@@ -326,6 +340,12 @@ bool frmAlphaView::eventFilter(QObject* watched, QEvent* event) {
 
 void frmAlphaView::closeEvent(QCloseEvent* event) {
     if (unloading_ || !logic_) return event->accept();
+    if (inTurn_) { // the close box was pressed while long work runs
+        event->ignore();
+        Beep();
+        logic_->Status().AddFeedBack("command still active!");
+        return;
+    }
     if (logic_->activebar_QueryUnload())
         event->ignore();
     else

@@ -41,6 +41,7 @@ public:
     void Beep() override;
     void StartGeneralTimer() override;
     void UnloadAllForms() override;
+    bool InWorkTurn() const override { return inTurn_; }
 
     QDockWidget* barStatus() const { return Pane("barStatus"); }
     // Hosts a window of the program in the docked band of that name (a
@@ -59,12 +60,14 @@ public:
     void ShowCoordinates(const std::string& text);
     void ShowProgress(bool visible, double position);
     QLabel* Coordinates() const { return coordinates_; }
+    // The autosave timer (one tick a minute; tests shorten it).
+    QTimer& AutoSaveTimer() { return timerAutoSave_; }
     QProgressBar* ProgressBar() const { return progress_; }
-    // Long work runs on this thread: the paints waiting (the bar, the drawing's
-    // status line, any window marked for repainting) are done now, at most every
-    // 100 ms. Only paint requests are handled; input waits for the event loop, so
-    // no other command can start while the work runs.
-    void KeepPainted();
+    // Long work runs on this thread: at most every 100 ms it gives the window
+    // its turn, in which the events waiting are handled except input (paints,
+    // exposes, a resize or move, timers). Input waits for the event loop, so no
+    // other command can start while the work runs; the close box is refused.
+    void KeepAlive();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,7 +76,10 @@ protected:
 private:
     QAction* MakeAction(QWidget* owner, const vn::shell::Tool& tool);
     void FillMenu(QMenu& menu, const vn::shell::Band& band, int depth);
-    void PaintWaiting();
+    void TakeTurn();
+    // A dialog answered while a command runs: the window is painted over it at
+    // once, before the work the answer starts.
+    void RepaintUnder(const QWidget& dialog);
 
     frmAlpha* logic_ = nullptr;
     std::vector<QToolBar*> toolbars_;
@@ -86,6 +92,7 @@ private:
     QLabel* coordinates_ = nullptr;
     QProgressBar* progress_ = nullptr;
     vn::shell::PaintPacer paintPacer_;
+    bool inTurn_ = false; // the window's turn is being taken (TakeTurn)
 };
 
 // The file dialog of the program: the --answers line when headless (the

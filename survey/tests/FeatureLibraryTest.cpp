@@ -109,18 +109,24 @@ TEST_F(FeatureLibraryTest, TextItemsGetTheirStylesOnLoad) {
     int row = Feature("SIGN", "0");
     lib.gridLib.SetTextMatrix(
         row, 5, "T\t1\tHuge\t@2,0\t0\tx\t\t5\rT\t1\t\tA\t0\ty\t\t5\rT\t1\tDim\t@2,0\t0\tz\t\t5");
+    // A table whose text items all name a style is read without being rewritten.
+    const std::string kept = "/\t1\tvnSolid\rT\t1\tTall\t@1,1\t0\tq\t\t5\rT\t1\tDim\t@2,0\t0\tz\t\t5";
+    const int post = Feature("POST", "0");
+    lib.gridLib.SetTextMatrix(post, 5, kept);
     lib.SaveGridNow();
     lib.Reset();
-    // "Huge" is made from the first entry; the empty style takes the first entry's name.
+    // "Huge" and "Tall" are made from the first entry; the empty style takes the first entry's name.
     const auto& styles = lib.grdTextStyles;
-    ASSERT_EQ(styles.Rows(), 1 + 4 + 1 + 1);
-    EXPECT_EQ(styles.TextMatrix(5, 0), "Huge");
-    EXPECT_EQ(styles.TextMatrix(5, 1), "Arial");
-    EXPECT_EQ(styles.TextMatrix(5, 2), "2");
-    EXPECT_EQ(styles.TextMatrix(6, 0), ""); // the empty last row stays last
+    ASSERT_EQ(styles.Rows(), 1 + 4 + 2 + 1);
+    EXPECT_EQ(styles.TextMatrix(5, 0), "Tall"); // "POST" comes first once the sections are sorted
+    EXPECT_EQ(styles.TextMatrix(6, 0), "Huge");
+    EXPECT_EQ(styles.TextMatrix(6, 1), "Arial");
+    EXPECT_EQ(styles.TextMatrix(6, 2), "2");
+    EXPECT_EQ(styles.TextMatrix(7, 0), ""); // the empty last row stays last
     auto vis = LibraryStyles::SplitTable(lib.gridLib.TextMatrix(lib.Table().Find("SIGN"), 5));
     EXPECT_EQ(vis[1][2], "2mm Arial");
-    EXPECT_EQ(lib.textOffsets, std::vector<std::string>{"@2,0"});
+    EXPECT_EQ(lib.gridLib.TextMatrix(lib.Table().Find("POST"), 5), kept);
+    EXPECT_EQ(lib.textOffsets, (std::vector<std::string>{"@1,1", "@2,0"}));
     lib.SaveGridNow();
     EXPECT_NE(lib.gridLib.TextMatrix(0, GlobalTextStyles).find("Huge\tArial\t2\t-1\t1\r"), std::string::npos);
 }
