@@ -16,7 +16,7 @@ namespace vn::shell {
 
 namespace {
 
-std::string Lower(std::string text) {
+std::string LowerName(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -49,8 +49,9 @@ Band& EnsureBand(ToolbarLayout& layout, const char* name, const char* caption, i
 Band& SnapBand(ToolbarLayout& layout) {
     Band& band = EnsureBand(layout, kSnapBand, "Object Snap", kToolbar);
     for (const SnapTool& snap : kSnapTools) {
-        const bool present = std::any_of(band.tools.begin(), band.tools.end(),
-                                         [&](const Tool& t) { return Lower(t.name) == Lower(snap.name); });
+        const bool present = std::any_of(band.tools.begin(), band.tools.end(), [&](const Tool& t) {
+            return LowerName(t.name) == LowerName(snap.name);
+        });
         if (present) continue;
         Tool tool;
         tool.id = layout.GetUniqueToolID();
@@ -120,13 +121,13 @@ int DrawingToolbar::SetColorBox(int index) {
 // ---- object snap ----
 
 void DrawingToolbar::SetSnapMode(const std::string& command) {
-    const std::string name = Lower(command);
+    const std::string name = LowerName(command);
     Band& band = SnapBand(layout_);
     if (name == "snapoff") {
         for (Tool& tool : band.tools) tool.ticked = false;
     } else {
         auto it = std::find_if(band.tools.begin(), band.tools.end(),
-                               [&](const Tool& t) { return Lower(t.name) == name; });
+                               [&](const Tool& t) { return LowerName(t.name) == name; });
         if (it == band.tools.end()) return Tell(command + " is not a snap; the snaps are unchanged");
         if (name == "snapsurvey" && !it->ticked)
             for (Tool& tool : band.tools) tool.ticked = false;
@@ -142,7 +143,7 @@ std::int32_t DrawingToolbar::SnapFlags() const {
     if (!band) return 0;
     for (const Tool& tool : band->tools)
         for (const SnapTool& snap : kSnapTools)
-            if (tool.ticked && Lower(tool.name) == Lower(snap.name)) flags += snap.flag;
+            if (tool.ticked && LowerName(tool.name) == LowerName(snap.name)) flags += snap.flag;
     return flags;
 }
 
