@@ -16,11 +16,6 @@ namespace vn::shell {
 
 namespace {
 
-std::string LowerName(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The box rule shared by the layer, line-style and text-style boxes.
 std::string SetBox(std::string& current, const std::string& name) {
     if (name.empty() || name == "-1") return current;
@@ -50,7 +45,7 @@ Band& SnapBand(ToolbarLayout& layout) {
     Band& band = EnsureBand(layout, kSnapBand, "Object Snap", kToolbar);
     for (const SnapTool& snap : kSnapTools) {
         const bool present = std::any_of(band.tools.begin(), band.tools.end(), [&](const Tool& t) {
-            return LowerName(t.name) == LowerName(snap.name);
+            return vb::LCase(t.name) == vb::LCase(snap.name);
         });
         if (present) continue;
         Tool tool;
@@ -121,13 +116,13 @@ int DrawingToolbar::SetColorBox(int index) {
 // ---- object snap ----
 
 void DrawingToolbar::SetSnapMode(const std::string& command) {
-    const std::string name = LowerName(command);
+    const std::string name = vb::LCase(command);
     Band& band = SnapBand(layout_);
     if (name == "snapoff") {
         for (Tool& tool : band.tools) tool.ticked = false;
     } else {
         auto it = std::find_if(band.tools.begin(), band.tools.end(),
-                               [&](const Tool& t) { return LowerName(t.name) == name; });
+                               [&](const Tool& t) { return vb::LCase(t.name) == name; });
         if (it == band.tools.end()) return Tell(command + " is not a snap; the snaps are unchanged");
         if (name == "snapsurvey" && !it->ticked)
             for (Tool& tool : band.tools) tool.ticked = false;
@@ -143,7 +138,7 @@ std::int32_t DrawingToolbar::SnapFlags() const {
     if (!band) return 0;
     for (const Tool& tool : band->tools)
         for (const SnapTool& snap : kSnapTools)
-            if (tool.ticked && LowerName(tool.name) == LowerName(snap.name)) flags += snap.flag;
+            if (tool.ticked && vb::LCase(tool.name) == vb::LCase(snap.name)) flags += snap.flag;
     return flags;
 }
 
