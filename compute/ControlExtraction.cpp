@@ -168,11 +168,7 @@ private:
             row_->cells.resize(static_cast<std::size_t>(col) + 1);
         return row_->cells[static_cast<std::size_t>(col)];
     }
-    CellProps& props(int col) {
-        auto& props = reach(col).props;
-        if (!props) props = std::make_unique<CellProps>();
-        return *props;
-    }
+    CellProps& props(int col) { return reach(col).props.Mutable(); }
     std::unique_ptr<vn::grid::GridRow> row_ = std::make_unique<vn::grid::GridRow>();
 };
 

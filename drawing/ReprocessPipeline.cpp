@@ -42,14 +42,16 @@ bool RemovesSurveyEntities(std::int32_t stages) {
 
 // The four survey grids, the depends write position and the drawing as they
 // were before a reprocess, so that a failed run leaves nothing half done. The
-// grids are kept packed (a copy of a large survey's grids took more memory
-// than the drawing the run makes), the drawing in the native format, which
+// grids are kept packed in unnamed files of the project's work folder (a copy
+// of a large survey's grids took more memory than the drawing the run makes;
+// packed in memory, a fifth of it), the drawing in the native format, which
 // keeps every handle.
 class ReprocessSnapshot {
 public:
     ReprocessSnapshot(frmGrids& grids, DependsTable& depends, CADctrl& cad)
         : grids_(grids), depends_(depends), cad_(cad), writePosition_(depends.WritePosition()) {
-        for (std::size_t i = 0; i < kGrids; ++i) saved_.emplace_back(grid(i).VSFlexgrid());
+        for (std::size_t i = 0; i < kGrids; ++i)
+            saved_.emplace_back(grid(i).VSFlexgrid(), vn::App().strWorkFolder);
         if (cadengine::Document* doc = document()) drawing_ = cadengine::NativeDrawingBytes(*doc);
     }
     void Restore() {

@@ -50,8 +50,7 @@ void WritePointCells(vn::grid::GridRow& row, TreePoint& p) {
     put(FieldOrder.FeatAttribute, p.attribute);
     put(FieldOrder.FeatRaw, p.raw);
     if (!p.methodData.empty()) {
-        cells[FieldOrder.FeatMethod].props = std::make_unique<vn::grid::CellProps>();
-        cells[FieldOrder.FeatMethod].props->data = GridValue(std::move(p.methodData));
+        cells[FieldOrder.FeatMethod].props.Mutable().data = GridValue(std::move(p.methodData));
     }
 }
 

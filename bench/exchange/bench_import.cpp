@@ -7,31 +7,38 @@
 // converter library, the importer's read into the raw grid (saved to the
 // exchange file), the rows handed to the program's raw grid in memory with its
 // columns ordered and titled ("reload"), and the feature tree (control shots
-// marked, field codes checked, the tree built). Then the program's own import
-// of the same file, headless, in a fresh process: the whole path, with the
-// computations and the drawing that the stages leave out. Peak memory of both
-// is the peak resident set of the process (wait4's ru_maxrss).
+// marked, field codes checked, the tree built), then the drawing made as the
+// import makes it (every feature re-coordinated and drawn into the drawing
+// control, which is never shown). Then the program's own import of the same
+// file, headless, in a fresh process: the whole path, the computations too.
+// Peak memory of both is the peak resident set of the process (wait4's
+// ru_maxrss).
 //
 // Runs at 250,000, 500,000 and 1,000,000 lines (or the line counts given as
 // arguments; the program's import at the largest) to show the time grows in
 // proportion to the lines; prints each stage's time and share, and the rows and
-// features produced (none fails the run). Targets: the stages at 1,000,000
-// lines under 10 s; the program's peak memory within 1.5 times the stages'.
+// features produced (none fails the run). Targets: the stages up to the
+// feature tree at 1,000,000 lines under 10 s; the program's peak memory within
+// 1.5 times the stages' (the drawing included).
 // Then, over 200,000 lines of one job of 113 shots repeated, the tree built
 // over the selected rows as the import window builds it, against the full
 // build of the same rows (target within 2x).
 #include "AppGlobals.h"
 #include "BenchLimits.h"
+#include "CADctrlWidget.h"
 #include "FileTypes.h"
 #include "ImportSequence.h"
 #include "LoadedLibraries.h"
 #include "ProgramSettings.h"
 #include "SettingsStore.h"
+#include "SurveyDrawing.h"
 #include "TempAppFolder.h"
 #include "frmGrids.h"
 #include "frmImport.h"
 #include "frmLib.h"
 #include "importer/DVN5FileImporter.h"
+
+#include <QApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -52,6 +59,7 @@ constexpr int kShotsPerSetup = 50;
 constexpr double kTargetSeconds = 10.0;
 constexpr double kProgramMemoryRatio = 1.5;
 constexpr const char* kStagesOption = "--stages";
+constexpr std::int32_t kRecoordinateAndRedraw = 10; // the reprocess stages a new import runs
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -114,16 +122,34 @@ void WriteGsi(const std::string& path, int lines, int repeat = 0) {
 }
 
 struct Stages {
-    double convert = 0, import = 0, reload = 0, tree = 0;
+    double convert = 0, import = 0, reload = 0, tree = 0, draw = 0;
     double load = 0, formatting = 0, controlShots = 0, fieldCodes = 0, build = 0; // parts of reload and tree
-    double cpu = 0;  // processor time of the four stages
-    long faults = 0; // page faults of the four stages
+    double cpu = 0;             // processor time of the four stages (the drawing left out)
+    long faults = 0;            // page faults of the four stages
+    long peakBeforeDrawing = 0; // peak resident memory (KB) of the process before the drawing
     double Total() const { return convert + import + reload + tree; }
 };
 
+// The drawing of a new import: every raw row selected, the features
+// re-coordinated and drawn into a drawing control that is never shown, through
+// the drawing generation the program makes.
+void Draw(frmGrids& grids, frmLib& library) {
+    cad::CADctrlWidget cad;
+    vn::App().pCAD = &cad;
+    drawing::SurveyDrawing drawing(grids, library, cad);
+    cad.patternPainter = &drawing.Paint();
+    cad.Edits().offsetFormulas = &drawing.Parallels();
+    grids.SetDrawing(&drawing);
+    for (int row = 1; row < grids.gridRAW.Rows(); ++row) grids.gridRAW.SetIsSelected(row, true);
+    ReprocessStage stage;
+    drawing.Reprocess(kRecoordinateAndRedraw, stage);
+    grids.SetDrawing(nullptr);
+    vn::App().pCAD = nullptr;
+}
+
 // selected: the tree built as the import window builds it, over the new rows
 // selected (into the empty tree of a new project), instead of in full.
-Stages RunOnce(const std::string& folder, int lines, int repeat, bool selected, int& rawRows,
+Stages RunOnce(const std::string& folder, int lines, int repeat, bool selected, bool draw, int& rawRows,
                int& featureRows) {
     const std::string gsi = folder + "/Site.gsi", job = folder + "/Site.gsi.job",
                       grid = folder + "/rawgrid.grd";
@@ -175,6 +201,14 @@ Stages RunOnce(const std::string& folder, int lines, int repeat, bool selected, 
     s.faults = after.faults - before.faults;
     rawRows = grids.gridRAW.Rows();
     featureRows = grids.gridFeat.Rows();
+    if (draw) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        s.peakBeforeDrawing = usage.ru_maxrss;
+        start = std::chrono::steady_clock::now();
+        Draw(grids, library);
+        s.draw = SecondsSince(start);
+    }
     return s;
 }
 
@@ -229,11 +263,16 @@ double NumberAfter(const std::string& text, const std::string& label) {
 // The stages at one size, in this process; prints them and a last line for the
 // run that started it ("stages: <seconds> <raw rows> <feature rows>").
 int RunStages(int lines) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "bench_import";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv); // the drawing control is a widget
     vn::test::TempAppFolder folder;
     vn::settings::LoadSettings();
     vn::App().strWorkFolder = folder.root();
     int rawRows = 0, featureRows = 0;
-    const Stages s = RunOnce(folder.root(), lines, 0, false, rawRows, featureRows);
+    const Stages s = RunOnce(folder.root(), lines, 0, false, true, rawRows, featureRows);
     const double total = s.Total();
     std::printf("%8d lines: %6.2f s (%.2f us a line); raw rows %d, feature rows %d\n", lines, total,
                 total / lines * 1e6, rawRows, featureRows);
@@ -246,6 +285,9 @@ int RunStages(int lines) {
                 s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
     std::printf("   processor time %.2f s, page faults %ld (%.2f a line)\n", s.cpu, s.faults,
                 static_cast<double>(s.faults) / lines);
+    std::printf("   then the drawing %.2f s (features re-coordinated and drawn; not in the time above); peak "
+                "memory before it %ld MB\n",
+                s.draw, s.peakBeforeDrawing / 1024);
     std::printf("stages: %.6f %d %d\n", total, rawRows, featureRows);
     return 0;
 }
@@ -284,7 +326,8 @@ void SelectedBuildAgainstFull(vn::bench::Limits& limits) {
     int rawRows = 0, featureRows[2] = {0, 0};
     for (bool selected : {false, true})
         tree[selected] =
-            RunOnce(folder.root(), kRepeatLines, kRepeat, selected, rawRows, featureRows[selected]).build;
+            RunOnce(folder.root(), kRepeatLines, kRepeat, selected, false, rawRows, featureRows[selected])
+                .build;
     std::printf("%8d lines of %d shots repeated: tree build %.2f s for the selected rows (as the import "
                 "window builds it), %.2f s in full; feature rows %d and %d; ratio %.2f (limit %.1f)\n",
                 kRepeatLines, kRepeat, tree[1], tree[0], featureRows[1], featureRows[0], tree[1] / tree[0],
@@ -300,8 +343,9 @@ void SelectedBuildAgainstFull(vn::bench::Limits& limits) {
 // this process (what the fresh process runs).
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == kStagesOption) return RunStages(std::atoi(argv[2]));
-    std::printf("GSI-16 import into a new project: the stages (convert, import, reload, feature tree) and "
-                "the program's whole import, each in a fresh process\n");
+    std::printf(
+        "GSI-16 import into a new project: the stages (convert, import, reload, feature tree, drawing) and "
+        "the program's whole import, each in a fresh process\n");
     std::vector<int> sizes{250000, 500000, 1000000}; // or the line counts given as arguments
     if (argc > 1) sizes.clear();
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using cadengine::EntityKind;
@@ -60,7 +62,15 @@ TEST_F(ReprocessTest, RebuildFromRawDrawsTheSurveyAndKeepsPureCad) {
     EXPECT_EQ(On("POINTS", EntityKind::Point).size(), 3u);
 }
 
+// The grids are kept aside in the project's work folder, as the program runs.
 TEST_F(ReprocessTest, FailedRunLeavesGridsAndDrawingAsTheyWereAndNamesTheRow) {
+    const std::string workFolder = folder.root() + "/work";
+    std::filesystem::create_directories(workFolder);
+    struct WorkFolder {
+        std::string before = vn::App().strWorkFolder;
+        ~WorkFolder() { vn::App().strWorkFolder = before; }
+    } restored;
+    vn::App().strWorkFolder = workFolder;
     ThreeKerbs();
     Draw();
     const vn::grid::Grid featBefore = grids.gridFeat.VSFlexgrid();
@@ -97,6 +107,7 @@ TEST_F(ReprocessTest, FailedRunLeavesGridsAndDrawingAsTheyWereAndNamesTheRow) {
     }
     EXPECT_EQ(Entities(), drawingBefore);
     EXPECT_EQ(drawing.Walk().State().rowAtWork, -1);
+    EXPECT_TRUE(std::filesystem::is_empty(workFolder)) << "the grids kept aside leave no file behind";
 }
 
 // A library row whose colour is no colour number stops the run: the grids and

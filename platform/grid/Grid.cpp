@@ -135,10 +135,16 @@ GridCell& Grid::cellRef(int row, int col) {
     return cells[col];
 }
 
+CellProps& SharedCellProps::Mutable() {
+    if (!block_)
+        block_ = new Block{{1}, CellProps{}};
+    else if (block_->holders.load(std::memory_order_acquire) > 1)
+        *this = SharedCellProps(block_->value);
+    return block_->value;
+}
+
 CellProps& Grid::propsRef(int row, int col) {
-    auto& cell = cellRef(row, col);
-    if (!cell.props) cell.props = std::make_unique<CellProps>();
-    return *cell.props;
+    return cellRef(row, col).props.Mutable();
 }
 
 void Grid::SetRows(int rows) {
@@ -239,37 +245,62 @@ void Grid::SetCell(CellSetting setting, int row1, int col1, int row2, int col2, 
     checkCell(row2, col2);
     if (row1 > row2) std::swap(row1, row2);
     if (col1 > col2) std::swap(col1, col2);
+    auto change = [&](CellProps& props) {
+        switch (setting) {
+        case CellSetting::Checked:
+            props.checked = static_cast<std::int16_t>(value.AsInteger());
+            break;
+        case CellSetting::BackColor:
+            props.backColor = static_cast<std::int32_t>(value.AsInteger());
+            break;
+        case CellSetting::ForeColor:
+            props.foreColor = static_cast<std::int32_t>(value.AsInteger());
+            break;
+        case CellSetting::FontBold:
+            props.bold = value.AsBoolean();
+            break;
+        case CellSetting::FontItalic:
+            props.italic = value.AsBoolean();
+            break;
+        case CellSetting::Data:
+            props.data = Normalized(value);
+            break;
+        default:
+            throw std::invalid_argument("cell setting " + std::to_string(static_cast<int>(setting)) +
+                                        " is not supported");
+        }
+    };
+    // Cells that held the same properties hold the same after the change, one
+    // block among them: the cells that had none (a colour over a whole grid is
+    // one block), and a run of cells that had the same.
+    std::optional<SharedCellProps> plainAfter;
+    std::optional<CellProps> lastBefore;
+    SharedCellProps lastAfter;
     for (int r = row1; r <= row2; ++r) {
         for (int c = col1; c <= col2; ++c) {
             if (setting == CellSetting::Text) {
                 SetTextMatrix(r, c, value.Text());
                 continue;
             }
-            auto& props = propsRef(r, c);
-            switch (setting) {
-            case CellSetting::Checked:
-                props.checked = static_cast<std::int16_t>(value.AsInteger());
-                break;
-            case CellSetting::BackColor:
-                props.backColor = static_cast<std::int32_t>(value.AsInteger());
-                break;
-            case CellSetting::ForeColor:
-                props.foreColor = static_cast<std::int32_t>(value.AsInteger());
-                break;
-            case CellSetting::FontBold:
-                props.bold = value.AsBoolean();
-                break;
-            case CellSetting::FontItalic:
-                props.italic = value.AsBoolean();
-                break;
-            case CellSetting::Data:
-                props.data = Normalized(value);
-                break;
-            default:
-                throw std::invalid_argument("cell setting " + std::to_string(static_cast<int>(setting)) +
-                                            " is not supported");
+            SharedCellProps& shared = cellRef(r, c).props;
+            if (!shared || shared->IsDefault()) {
+                if (!plainAfter) {
+                    SharedCellProps made;
+                    change(made.Mutable());
+                    if (made->IsDefault()) made.reset();
+                    plainAfter = std::move(made);
+                }
+                shared = *plainAfter;
+                continue;
             }
-            if (props.IsDefault()) rows_[r]->cells[c].props.reset();
+            if (lastBefore && *lastBefore == *shared) {
+                shared = lastAfter;
+                continue;
+            }
+            lastBefore = *shared;
+            change(shared.Mutable());
+            if (shared->IsDefault()) shared.reset();
+            lastAfter = shared;
         }
     }
 }
@@ -387,7 +418,8 @@ void Grid::InsertRow(int at, std::unique_ptr<GridRow> row) {
     if (static_cast<int>(cells.size()) > Cols()) cells.resize(Cols());
     for (GridCell& cell : cells) {
         if (!cell.props) continue;
-        cell.props->data = Normalized(std::move(cell.props->data));
+        if (const GridValue& data = cell.props->data; data.TextPtr() && data.TextPtr()->empty())
+            cell.props.Mutable().data = GridValue();
         if (cell.props->IsDefault()) cell.props.reset();
     }
     while (!cells.empty() && cells.back().text.empty() && !cells.back().props) cells.pop_back();

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -47,6 +48,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vn::grid {
@@ -141,20 +143,57 @@ struct CellProps {
     bool operator==(const CellProps&) const = default;
 };
 
+// A cell's properties, shared by the cells that hold the same (a colour set
+// over a range of cells, the cells of a copied grid) and copied out before
+// one of them changes. Null while every property has its default.
+class SharedCellProps {
+public:
+    SharedCellProps() = default;
+    explicit SharedCellProps(CellProps value) : block_(new Block{{1}, std::move(value)}) {}
+    SharedCellProps(const SharedCellProps& other) noexcept : block_(other.block_) { Hold(); }
+    SharedCellProps(SharedCellProps&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+    SharedCellProps& operator=(const SharedCellProps& other) noexcept {
+        if (block_ != other.block_) SharedCellProps(other).Swap(*this);
+        return *this;
+    }
+    SharedCellProps& operator=(SharedCellProps&& other) noexcept {
+        SharedCellProps(std::move(other)).Swap(*this);
+        return *this;
+    }
+    ~SharedCellProps() { Release(); }
+
+    explicit operator bool() const { return block_ != nullptr; }
+    const CellProps* get() const { return block_ ? &block_->value : nullptr; }
+    const CellProps& operator*() const { return block_->value; }
+    const CellProps* operator->() const { return &block_->value; }
+    // The properties to change, this cell's own: made when absent, copied
+    // when another cell shares them.
+    CellProps& Mutable();
+    void reset() { SharedCellProps().Swap(*this); }
+    bool SharesWith(const SharedCellProps& other) const { return block_ == other.block_; }
+
+private:
+    struct Block {
+        std::atomic<std::uint32_t> holders;
+        CellProps value;
+    };
+    void Hold() const {
+        if (block_) block_->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    void Release() {
+        if (block_ && block_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block_;
+        block_ = nullptr;
+    }
+    void Swap(SharedCellProps& other) noexcept { std::swap(block_, other.block_); }
+    Block* block_ = nullptr;
+};
+
 struct GridCell {
     std::string text;
-    std::unique_ptr<CellProps> props; // null while every property has its default
+    SharedCellProps props;
 
     GridCell() = default;
     explicit GridCell(std::string t) : text(std::move(t)) {}
-    GridCell(const GridCell& other)
-        : text(other.text), props(other.props ? new CellProps(*other.props) : nullptr) {}
-    GridCell(GridCell&&) noexcept = default;
-    GridCell& operator=(const GridCell& other) {
-        if (this != &other) *this = GridCell(other);
-        return *this;
-    }
-    GridCell& operator=(GridCell&&) noexcept = default;
     bool operator==(const GridCell& other) const {
         return text == other.text &&
                (props ? *props : CellProps{}) == (other.props ? *other.props : CellProps{});

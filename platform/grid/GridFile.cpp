@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -348,7 +349,17 @@ void LoadText(Grid& grid, const std::string& path, char separator) {
 
 class GridFileWriter {
 public:
-    // Each row's identity, then the row as the file holds it (GridSnapshot).
+    // Each row's identity, then the row as the file holds it (GridSnapshot),
+    // handed to the sink a block at a time.
+    static void PackRows(const Grid& grid, const vn::files::ContentSink& sink) {
+        Writer w(&sink);
+        for (const auto& row : grid.rows_) {
+            w.Unsigned(row->id);
+            WriteRow(w, *row);
+            w.FlushIfFull();
+        }
+        w.Flush();
+    }
     static std::string PackRows(const Grid& grid) {
         Writer w;
         for (const auto& row : grid.rows_) {
@@ -441,9 +452,10 @@ public:
         Reader r(bytes, "the grid kept aside");
         Grid scratch;
         scratch.rows_.reserve(rows);
+        SharedCellProps lastProps;
         for (std::size_t i = 0; i < rows; ++i) {
             const auto id = static_cast<std::uint32_t>(r.Unsigned());
-            ReadRow(r, scratch, INT32_MAX);
+            ReadRow(r, scratch, INT32_MAX, lastProps);
             scratch.rows_.back()->id = id;
         }
         CopyFrame(frame, grid);
@@ -480,7 +492,8 @@ public:
             if (!(col == GridColumn{})) grid.cols_.Ref(c) = std::move(col);
         }
         grid.rows_.reserve(rows);
-        for (int i = 0; i < rows; ++i) ReadRow(r, grid, cols);
+        SharedCellProps lastProps; // cells with the same properties as the last read share its block
+        for (int i = 0; i < rows; ++i) ReadRow(r, grid, cols, lastProps);
         if (r.Bytes(kEnd.size()) != kEnd || r.Left() != 0)
             r.Fail("the grid file does not end where it should");
         grid.fixedRows_ = fixedRows;
@@ -489,7 +502,7 @@ public:
     }
 
 private:
-    static void ReadRow(Reader& r, Grid& grid, int cols) {
+    static void ReadRow(Reader& r, Grid& grid, int cols, SharedCellProps& lastProps) {
         auto made = std::make_unique<GridRow>(grid.newRow());
         GridRow& row = *made;
         unsigned flags = r.Byte();
@@ -510,17 +523,18 @@ private:
         for (int i = 0; i < withProps; ++i) {
             int col = r.Count("a cell property's column", used > 0 ? used - 1 : 0);
             if (used == 0) r.Fail("cell properties on a row without cells");
-            auto props = std::make_unique<CellProps>();
+            CellProps props;
             unsigned bits = r.Byte();
-            props->bold = bits & PropBold;
-            props->italic = bits & PropItalic;
-            if (bits & PropBack) props->backColor = r.Int32("a cell colour");
-            if (bits & PropFore) props->foreColor = r.Int32("a cell colour");
+            props.bold = bits & PropBold;
+            props.italic = bits & PropItalic;
+            if (bits & PropBack) props.backColor = r.Int32("a cell colour");
+            if (bits & PropFore) props.foreColor = r.Int32("a cell colour");
             int checked = r.Int32("a check-box state");
             if (checked < INT16_MIN || checked > INT16_MAX) r.Fail("a check-box state is out of range");
-            props->checked = static_cast<std::int16_t>(checked);
-            props->data = r.Value();
-            row.cells[col].props = std::move(props);
+            props.checked = static_cast<std::int16_t>(checked);
+            props.data = r.Value();
+            if (!lastProps || !(*lastProps == props)) lastProps = SharedCellProps(std::move(props));
+            row.cells[col].props = lastProps;
         }
         grid.rows_.push_back(std::move(made));
     }
@@ -579,12 +593,56 @@ Grid GridFromBytes(const std::string& bytes, const std::string& source) {
 }
 
 GridSnapshot::GridSnapshot(const Grid& grid)
-    : rows_(GridFileWriter::PackRows(grid)), rowCount_(static_cast<std::size_t>(grid.Rows())) {
+    : rows_(GridFileWriter::PackRows(grid)), packedBytes_(rows_.size()),
+      rowCount_(static_cast<std::size_t>(grid.Rows())) {
     GridFileReader::CopyFrame(grid, frame_);
 }
 
+namespace {
+
+// A file of the folder's that no other name reaches: unnamed where the file
+// system allows, otherwise removed from the folder as soon as it is made.
+std::FILE* UnnamedFile(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::string name = folder + "/snapshot-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) ::unlink(name.c_str());
+    }
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (!file) ::close(fd);
+    return file;
+}
+
+} // namespace
+
+GridSnapshot::GridSnapshot(const Grid& grid, const std::string& folder)
+    : rowCount_(static_cast<std::size_t>(grid.Rows())) {
+    GridFileReader::CopyFrame(grid, frame_);
+    if (std::FILE* file = folder.empty() ? nullptr : UnnamedFile(folder)) {
+        file_.reset(file);
+        bool written = true;
+        GridFileWriter::PackRows(grid, [&](std::string_view piece) {
+            written = written && std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+            packedBytes_ += piece.size();
+            return written;
+        });
+        if (written && std::fflush(file) == 0) return;
+        file_.reset();
+    }
+    rows_ = GridFileWriter::PackRows(grid);
+    packedBytes_ = rows_.size();
+}
+
 void GridSnapshot::Restore(Grid& grid) const {
-    GridFileReader::UnpackRows(grid, frame_, rows_, rowCount_);
+    if (!file_) return GridFileReader::UnpackRows(grid, frame_, rows_, rowCount_);
+    std::string rows(packedBytes_, '\0');
+    if (std::fseek(file_.get(), 0, SEEK_SET) != 0 ||
+        std::fread(rows.data(), 1, rows.size(), file_.get()) != rows.size())
+        throw GridFileError("the grid kept aside could not be read back: " +
+                            std::string(std::strerror(errno)));
+    GridFileReader::UnpackRows(grid, frame_, rows, rowCount_);
 }
 
 void SaveGridFile(const Grid& grid, const std::string& path, int format) {

@@ -328,3 +328,45 @@ TEST(GridFileDamage, HandMadeDamagedFilesAreRefusedWithTheGridFileError) {
     for (const Case& c : cases)
         EXPECT_THROW(GridFromBytes(Bytes(c.file), "damaged.grd"), GridFileError) << c.what;
 }
+
+// A property set over a range puts one block on the cells that held the same
+// before (a colour over a whole grid is one block, not one a cell). The grid,
+// its file and every later change read as if each cell had its own: a change
+// to one cell, or to a copy of the grid, leaves the cells that shared it alone.
+TEST_F(GridFileTest, ARangeOfCellsSharesItsPropertiesAndEachCellStillChangesAlone) {
+    Grid ranged = EveryProperty();
+    Grid cellByCell = ranged;
+    ranged.SetCell(CellSetting::ForeColor, 1, 1, 4, 3, 0);
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 3; ++c) cellByCell.SetCell(CellSetting::ForeColor, r, c, -1, -1, 0);
+    EXPECT_EQ(ranged, cellByCell);
+    EXPECT_EQ(GridFileBytes(ranged), GridFileBytes(cellByCell));
+    ASSERT_NE(ranged.CellPropsAt(1, 3), nullptr);
+    EXPECT_EQ(ranged.CellPropsAt(1, 3), ranged.CellPropsAt(4, 3)) << "cells without properties share one";
+    EXPECT_NE(ranged.CellPropsAt(1, 2), ranged.CellPropsAt(2, 2)) << "different data, different blocks";
+
+    const Grid copy = ranged;
+    for (Grid* grid : {&ranged, &cellByCell}) {
+        grid->SetCell(CellSetting::BackColor, 4, 2, -1, -1, 0xff);
+        grid->SetCell(CellSetting::Data, 1, 3, -1, -1, GridValue("only here"));
+    }
+    EXPECT_EQ(ranged, cellByCell);
+    EXPECT_EQ(GridFileBytes(ranged), GridFileBytes(cellByCell));
+    EXPECT_EQ(ranged.Cell(CellSetting::BackColor, 4, 3).AsInteger(), 0);
+    EXPECT_EQ(ranged.Cell(CellSetting::Data, 4, 3).Text(), "");
+    EXPECT_EQ(copy.Cell(CellSetting::BackColor, 4, 2).AsInteger(), 0) << "the copy keeps its own";
+    EXPECT_EQ(copy.Cell(CellSetting::Data, 1, 3).Text(), "");
+
+    // Loaded, cells that follow one another with the same properties share them again.
+    Grid plain(3, 3, 1, 1);
+    plain.SetCell(CellSetting::ForeColor, 1, 1, 2, 2, 0);
+    plain.SaveGrid(Path("plain.grd"));
+    Grid loaded;
+    loaded.LoadGrid(Path("plain.grd"));
+    EXPECT_EQ(loaded, plain);
+    EXPECT_EQ(loaded.CellPropsAt(1, 1), loaded.CellPropsAt(2, 2));
+    loaded.SetCell(CellSetting::FontBold, 1, 1, -1, -1, true);
+    EXPECT_FALSE(loaded.Cell(CellSetting::FontBold, 2, 2).AsBoolean());
+    plain.SetCell(CellSetting::FontBold, 1, 1, -1, -1, true);
+    EXPECT_EQ(GridFileBytes(loaded), GridFileBytes(plain));
+}

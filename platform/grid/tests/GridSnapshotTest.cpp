@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 using namespace vn::grid;
 
@@ -42,15 +45,11 @@ Grid Survey() {
     return grid;
 }
 
-TEST(GridSnapshot, PutsBackEveryPartOfTheGridAndItsRowIdentities) {
-    Grid grid = Survey();
-    const Grid before = grid;
-    GridNode node(grid, 20);
-    const std::string nodeText = grid.TextMatrix(20, 0);
-    const GridSnapshot kept(grid);
-
-    // A run that goes half way: rows and columns added and removed, cells,
-    // formats, outline, cursor and settings changed.
+// A run that goes half way (rows and columns added and removed, cells,
+// formats, outline, cursor and settings changed), then the grid put back as
+// it was kept.
+void PutsBackAfterAHalfDoneRun(Grid& grid, const Grid& before, const GridNode& node,
+                               const std::string& nodeText, const GridSnapshot& kept) {
     const std::uint64_t changes = grid.ChangeCount();
     for (int i = 0; i < 10; ++i) grid.RemoveItem(1);
     grid.AddItem("new\trow");
@@ -78,6 +77,30 @@ TEST(GridSnapshot, PutsBackEveryPartOfTheGridAndItsRowIdentities) {
 
     // Packed, the rows take a fraction of what they take in the grid.
     EXPECT_LT(kept.PackedBytes(), sizeof(GridRow) * static_cast<std::size_t>(before.Rows()));
+}
+
+// Kept in memory, in a file of a folder (which shows no file, during or
+// after), and in memory where the folder cannot take the file.
+TEST(GridSnapshot, PutsBackEveryPartOfTheGridAndItsRowIdentities) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vn_grid_snapshot_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const struct {
+        std::string folder;
+        bool inFile;
+    } cases[] = {{"", false}, {folder.string(), true}, {(folder / "missing").string(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kept in \"" + c.folder + "\"");
+        Grid grid = Survey();
+        const Grid before = grid;
+        GridNode node(grid, 20);
+        const std::string nodeText = grid.TextMatrix(20, 0);
+        const GridSnapshot kept = c.folder.empty() ? GridSnapshot(grid) : GridSnapshot(grid, c.folder);
+        EXPECT_EQ(kept.InFile(), c.inFile);
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the kept file has no name in the folder";
+        PutsBackAfterAHalfDoneRun(grid, before, node, nodeText, kept);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(GridSnapshot, AnEmptyGridComesBackEmpty) {

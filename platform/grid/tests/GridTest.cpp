@@ -189,9 +189,8 @@ TEST(Grid, AppendRowEqualsTheRowTheSettersMake) {
     GridRow row;
     row.cells.resize(5); // past the last column: dropped
     row.cells[0].text = "7";
-    row.cells[1].props = std::make_unique<CellProps>();
-    row.cells[1].props->data = GridValue("ZGEN:1 ");
-    row.cells[2].props = std::make_unique<CellProps>(); // default properties: none kept
+    row.cells[1].props.Mutable().data = GridValue("ZGEN:1 ");
+    row.cells[2].props.Mutable(); // default properties: none kept
     row.cells[4].text = "dropped";
     row.data = GridValue(""); // an empty text is no data, as SetRowData keeps it
     row.level = 3;
