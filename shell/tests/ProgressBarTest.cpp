@@ -216,6 +216,26 @@ std::string LargeCoordinateFile(StartedProgram& p, int rows) {
     return p.write("data/large.csv", csv);
 }
 
+// A job of a traverse: each set-up observes the stations before and after it
+// (50 m apart along the easting) and some coded shots.
+std::string LargeTraverseJob(StartedProgram& p, int setups, int shotsEach) {
+    std::string job;
+    auto observe = [&job](const std::string& label, const std::string& point, const char* angle,
+                          const char* distance) {
+        job += label + "=" + point + "\r\n4=" + (label == "62" ? "STN" : "KB1") +
+               "\r\n6=1.500\r\n7=" + angle + "\r\n8=90.0000\r\n9=" + distance + "\r\n";
+    };
+    for (int i = 0; i < setups; ++i) {
+        job += "2=T" + std::to_string(i) + "\r\n3=1.450\r\n";
+        if (i > 0) observe("62", "T" + std::to_string(i - 1), "270.0000", "50.000");
+        if (i + 1 < setups) observe("62", "T" + std::to_string(i + 1), "90.0000", "50.000");
+        for (int shot = 0; shot < shotsEach; ++shot)
+            observe("5", std::to_string(i * shotsEach + shot + 1), shot % 2 ? "45.0000" : "135.0000",
+                    "10.000");
+    }
+    return p.write("data/traverse.job", job);
+}
+
 std::string LargeDxf(StartedProgram& p, int lines) {
     cadengine::Document doc;
     doc.Journal().SetRecording(false);
@@ -256,6 +276,8 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
         {"feature tree",
          "import " + LargeCoordinateFile(p, 5000),
          {"Creating Features...", "Features Created in"}},
+        {"raw grid load", "import " + LargeCoordinateFile(p, 5000), {"Importing ", "Imported in"}},
+        {"computation", "import " + LargeTraverseJob(p, 12, 2), {"Processing Control...", "Control OK"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
