@@ -272,12 +272,12 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
         Stage stage;
     };
     const Case cases[] = {
+        {"computation", "import " + LargeTraverseJob(p, 12, 2), {"Processing Control...", "Control OK"}},
         {"drawing merge", "importdwg " + LargeDxf(p, 10000), {"Merging ", "Merged "}},
         {"feature tree",
          "import " + LargeCoordinateFile(p, 5000),
          {"Creating Features...", "Features Created in"}},
         {"raw grid load", "import " + LargeCoordinateFile(p, 5000), {"Importing ", "Imported in"}},
-        {"computation", "import " + LargeTraverseJob(p, 12, 2), {"Processing Control...", "Control OK"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,7 +309,10 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
             if (boxesGone > paintedAfterBox && p.alpha().CommandDepth > 0) paintedAfterBox = boxesGone;
         });
         timer.start();
+        const auto started = std::chrono::steady_clock::now();
         p.run(c.command);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         timer.stop();
         EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
         EXPECT_FALSE(c.stage.Running(feedback)) << "the stage ended";
@@ -317,8 +320,8 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
         EXPECT_GE(relaid, 2) << "the window was laid out anew after a resize";
         EXPECT_GE(paintsInStage, 1) << "the window painted while the stage ran";
         EXPECT_EQ(paintedAfterBox, boxesGone) << "each answered box was painted over at once";
-        std::printf("%s: %d ticks, %d resizes laid out, %d paints in the stage, %d boxes answered\n", c.name,
-                    ticks, relaid, paintsInStage, boxesAnswered);
+        std::printf("%s: %d ticks, %d resizes laid out, %d paints in the stage, %d boxes answered, %.1f s\n",
+                    c.name, ticks, relaid, paintsInStage, boxesAnswered, seconds);
     }
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-long-stages.png"));
     vn::SetMessageRoutine(&p.messages);
