@@ -10,8 +10,9 @@
 // calls (core/hosts/CADctrl.h) and hands the concerns out, except what needs
 // a person at the screen (picks, rubber bands, interactive drawing commands,
 // menus, dialogs and painting): that stays abstract here, or behind a
-// protected hook, and the widget (cad/ui/CADctrlWidget.h) implements it. The
-// screen is reached through a port (ControlScreen.h). Tests drive this class
+// port, and the widget (cad/ui/CADctrlWidget.h) implements it. The screen is
+// reached through two ports: the view (ControlScreen.h) and the widget's hooks
+// (ControlScreenHooks.h). Tests drive this class
 // with no Qt linked (cad_control_tests).
 #include "ControlEdits.h"
 #include "ControlFiles.h"
@@ -19,6 +20,7 @@
 #include "ControlLayers.h"
 #include "ControlPaperSpace.h"
 #include "ControlScreen.h"
+#include "ControlScreenHooks.h"
 #include "ControlSelection.h"
 #include "ControlStyles.h"
 #include "ControlViews.h"
@@ -154,14 +156,6 @@ public:
     // colours, layers, styles, the layer box and the plan view.
     void AfterOpenReInit();
 
-protected:
-    // The drawing was set up anew: the screen shows its first picture again
-    // once the draw pass has run.
-    virtual void ReInitialised() = 0;
-    // Ends an interactive input that waits for a pick (the plan view and a new
-    // selection end it).
-    virtual void EndInteractiveInput() = 0;
-
 public:
     // ---- plot grid and screen grid (CADcontrolGrids.cpp) ----
     // Toggles the plot grid of the sheet outline first in the selection "Click".
@@ -170,10 +164,6 @@ public:
     std::string PlotGridCaption();
     void ToggleScreenGrid() final; // the command "grid"
     bool ScreenGridOn = false;
-
-protected:
-    // From now on the screen grid is drawn after every draw pass while it is on.
-    virtual void DrawScreenGridAfterEachPass() = 0;
 
 public:
     // ---- selection (ControlSelection.h) ----
@@ -185,11 +175,6 @@ public:
     // The feedback log of the main window.
     std::function<void(const std::string& line)> feedback;
 
-protected:
-    // The menu of survey points: the 1-based number of the chosen text (the
-    // first when the menu is dismissed).
-    virtual std::size_t ChooseSurveyPoint(const std::vector<std::string>& texts) = 0;
-
 public:
     // One property of an entity or of the selection (ControlFunctions.h).
     void ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
@@ -198,25 +183,17 @@ public:
     }
 
 protected:
-    // The user's typed answer to a prompt; empty when cancelled (the input box).
-    virtual std::string InputText(const std::string& prompt) = 0;
-    // The shell's command line.
-    virtual void CommandLine(const std::string& text) = 0;
-
-protected:
     // The "User Variables" window itself (the widget's); here only the
     // layout's texts are filled.
     virtual void RunUserVariablesWindow();
-    // The rubber-band shape a title-block sheet is placed with (the widget's input).
-    virtual bool SetupDynamic(std::int16_t kind, const std::string& text) = 0;
-    virtual DynamicShape& Shape() = 0;
 
-protected:
-    // The view at 3200 pixels wide, with its world file (rendered by the widget).
-    virtual void SaveJpg(const std::string& file) = 0;
-
-protected:
     void SetScreen(ControlScreen& screen) { screen_ = &screen; }
+    // The widget's hooks (or a test's), set once with the screen.
+    void SetScreenHooks(ControlScreenHooks& hooks) { hooks_ = &hooks; }
+    ControlScreenHooks& Hooks() {
+        assert(hooks_ && "the widget or test sets the screen hooks first");
+        return *hooks_;
+    }
     cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer,
                              std::int16_t colour);
     std::string Created(cadengine::Entity* e);
@@ -231,6 +208,7 @@ private:
     std::string symbolFile(const std::string& symbol);
 
     ControlScreen* screen_ = nullptr;
+    ControlScreenHooks* hooks_ = nullptr;
     std::unordered_map<std::string, std::string> symbolFiles_; // a symbol's file as named -> as found
 
     bool markSet_ = false;                     // the temporary-graphics mark
@@ -248,19 +226,20 @@ private:
             [this](const std::string& name, bool deleteOriginals, bool withOrigin) {
                 return CREATEsymboldef(name, deleteOriginals, withOrigin);
             }}};
-    ControlSelection selection_{
-        main_.document, screen_, functions_,
-        SelectionSteps{[this] { EndInteractiveInput(); },
-                       [this](const std::vector<std::string>& texts) { return ChooseSurveyPoint(texts); },
-                       [this](const std::string& line) { Feedback(line); }}};
-    ControlViews views_{main_.document, screen_, undo_, *this, [this] { EndInteractiveInput(); }};
+    ControlSelection selection_{main_.document, screen_, functions_,
+                                SelectionSteps{[this] { Hooks().EndInteractiveInput(); },
+                                               [this](const std::vector<std::string>& texts) {
+                                                   return Hooks().ChooseSurveyPoint(texts);
+                                               },
+                                               [this](const std::string& line) { Feedback(line); }}};
+    ControlViews views_{main_.document, screen_, undo_, *this, [this] { Hooks().EndInteractiveInput(); }};
     ControlEdits edits_{main_.document,
                         *this,
                         views_,
                         *this,
                         *this,
-                        EditPrompts{[this](const std::string& prompt) { return InputText(prompt); },
-                                    [this](const std::string& text) { CommandLine(text); },
+                        EditPrompts{[this](const std::string& prompt) { return Hooks().InputText(prompt); },
+                                    [this](const std::string& text) { Hooks().CommandLine(text); },
                                     [this](const std::string& line) { Feedback(line); },
                                     [this] { return PixelSize(); }}};
     ControlFiles files_{main_.document,
@@ -269,19 +248,21 @@ private:
                         layers_,
                         edits_,
                         FileSteps{[this] { AfterOpenReInit(); },
-                                  [this](const std::string& file) { SaveJpg(file); },
+                                  [this](const std::string& file) { Hooks().SaveJpg(file); },
                                   [this](int mode) { views_.SetInvisibleLines(mode); },
                                   [this](const std::string& line) { Feedback(line); }}};
-    ControlPaperSpace paperSpace_{
-        main_.document,
-        scratch_.document,
-        screen_,
-        views_,
-        *this,
-        *this,
-        PaperSteps{[this](std::int16_t kind, const std::string& text) { return SetupDynamic(kind, text); },
-                   [this]() -> DynamicShape& { return Shape(); }, [this] { RunUserVariablesWindow(); },
-                   [this](double scale) { return Rescale(scale); }}};
+    ControlPaperSpace paperSpace_{main_.document,
+                                  scratch_.document,
+                                  screen_,
+                                  views_,
+                                  *this,
+                                  *this,
+                                  PaperSteps{[this](std::int16_t kind, const std::string& text) {
+                                                 return Hooks().SetupDynamic(kind, text);
+                                             },
+                                             [this]() -> DynamicShape& { return Hooks().Shape(); },
+                                             [this] { RunUserVariablesWindow(); },
+                                             [this](double scale) { return Rescale(scale); }}};
 };
 
 } // namespace cad

@@ -70,7 +70,7 @@ void CADcontrol::AfterOpenReInit() {
     layers_.SetLayerBox(LayerBoxNames(doc), true);
     if (vn::App().pCAD) views_.Go3D(0);
     paperSpace_.ForgetLastLayout();
-    ReInitialised();
+    Hooks().ReInitialised();
 }
 
 // With no screen the layout's texts are filled and stay empty where no value is known.

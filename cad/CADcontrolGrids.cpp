@@ -47,7 +47,7 @@ void CADcontrol::ToggleScreenGrid() {
     ScreenGridOn = !ScreenGridOn;
     vn::GridSettings& settings = vn::App().UserSettings.ScreenGrid;
     settings.bDoGrid = settings.bDoText = ScreenGridOn;
-    DrawScreenGridAfterEachPass();
+    Hooks().DrawScreenGridAfterEachPass();
     Redraw();
 }
 

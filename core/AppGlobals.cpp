@@ -1,5 +1,7 @@
 #include "AppGlobals.h"
 
+#include "core/hosts/CADctrl.h"
+
 namespace vn {
 
 AppGlobals& App() {
@@ -15,6 +17,14 @@ CoreValues& Core() {
 void ResetAppState() {
     App() = AppGlobals{};
     Core() = CoreValues{};
+}
+
+CadEntitiesPort* AppGlobals::CadEntities() const {
+    return pCAD;
+}
+
+CadInputPort* AppGlobals::CadInput() const {
+    return pCAD;
 }
 
 } // namespace vn

@@ -14,6 +14,8 @@
 #include "VnError.h"
 
 class CADctrl;
+class CadEntitiesPort;
+class CadInputPort;
 class Computations;
 class frmGrids;
 class TesselHost;
@@ -139,6 +141,11 @@ struct AppGlobals {
     TesselHost* Tessel = nullptr;    // the surface model control
     Computations* pComps = nullptr;  // the survey computations
     ShellServices* pShell = nullptr; // the main window's services (core/hosts/ShellServices.h)
+
+    // The CAD control's entities and input roles, for callers that need one of
+    // them (core/hosts/CadEntitiesPort.h, CadInputPort.h); null while pCAD is.
+    CadEntitiesPort* CadEntities() const;
+    CadInputPort* CadInput() const;
 
     bool operator==(const AppGlobals&) const = default;
 };

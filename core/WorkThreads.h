@@ -1,12 +1,14 @@
 #pragma once
 // The one way work is spread over threads, and the one setting of how many may
-// run at once. Header only and standard library only, so that the libraries
-// loaded by name build it in as the core does; each binary then keeps a setting
-// of its own, which its host sets.
+// run at once. Header only, the standard library and the C library only, so that
+// the libraries loaded by name build it in as the core does; each binary then
+// keeps a setting of its own, which its host sets.
 //
 // Whatever the setting, a result never depends on which thread did a piece of
 // work: pieces are cut by the work alone and their results placed by their
 // number. A setting of 1 starts no thread at all.
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -26,14 +28,26 @@ inline std::atomic<size_t>& Setting() {
     static std::atomic<size_t> setting{0};
     return setting;
 }
+
+// The cores this process may run on (its affinity mask, as taskset or a
+// container sets it), not the machine's count: on two usable cores of eight,
+// eight threads would only take turns.
+inline size_t UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<size_t>(CPU_COUNT(&set));
+    return std::max<size_t>(1, std::thread::hardware_concurrency());
+}
 } // namespace work_threads_detail
 
 // The threads work may use at once, the caller's included: the setting, or one a
-// core but at most `mostByDefault` while it is 0 (the start value).
+// core the process may use but at most `mostByDefault` while it is 0 (the start
+// value).
 inline size_t WorkThreads(size_t mostByDefault) {
     const size_t set = work_threads_detail::Setting().load(std::memory_order_relaxed);
     if (set > 0) return set;
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::max<size_t>(mostByDefault, 1));
+    return std::clamp<size_t>(work_threads_detail::UsableCores(), 1, std::max<size_t>(mostByDefault, 1));
 }
 
 // The same, one a core while the setting is 0.

@@ -22,6 +22,7 @@
 #include "StringPoints.h"
 #include "SymbolGeneration.h"
 
+class CADctrl;
 class frmLib;
 
 namespace drawing {

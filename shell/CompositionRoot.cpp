@@ -26,6 +26,7 @@
 #include "DrawingEditWiring.h"
 #include "DrawingInput.h"
 #include "DrawingPicture.h"
+#include "DrawingPictures.h"
 #include "FileDialogView.h"
 #include "GuideViewer.h"
 #include "HelpCommands.h"
@@ -35,6 +36,7 @@
 #include "InputBox.h"
 #include "InteractiveCommands.h"
 #include "InteractiveWiring.h"
+#include "LayerStyleEdits.h"
 #include "LibraryFiles.h"
 #include "LinkedProjects.h"
 #include "LinkedProjectsWiring.h"
@@ -54,6 +56,7 @@
 #include "ReservedCommands.h"
 #include "RoadCommands.h"
 #include "SectionsOnScreen.h"
+#include "SelectionEdits.h"
 #include "SetoutWindowsQt.h"
 #include "SettingsStore.h"
 #include "Styles.h"
@@ -518,10 +521,20 @@ void CompositionRoot::RegisterShellCommands(vn::CommandKeywordTable& table) {
     RegisterHelp(table);
     sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);
     vn::shell::RegisterOptionsCommands(table, shell_.alpha, *grids_, *sidebar_, shell_.window);
-    clicks_ = vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window,
-                                                     *surveyEdits_);
-    vn::shell::RegisterDrawingEditCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window, clicks_);
+    clicks_ =
+        vn::shell::WireClickModes(table, shell_.alpha, *grids_, shell_.cad, shell_.window, *surveyEdits_);
+    RegisterDrawingEditCommands(table);
     WireToolPicks(*clicks_);
+}
+
+// The CAD control's edits typed at the command line, with the steps the main
+// window's drawing menus and the survey grids take in them.
+void CompositionRoot::RegisterDrawingEditCommands(vn::CommandKeywordTable& table) {
+    const cad::DrawingEditPorts ports =
+        vn::shell::WireDrawingEditMenus(table, shell_.alpha, *grids_, shell_.cad, shell_.window, clicks_);
+    cad::RegisterSelectionEditCommands(table, std::make_shared<cad::SelectionEdits>(ports));
+    cad::RegisterLayerStyleCommands(table, std::make_shared<cad::LayerStyleEdits>(ports));
+    cad::RegisterDrawingPictureCommands(table, std::make_shared<cad::DrawingPictures>(ports));
 }
 
 // Picks for the tool windows: the road editor's centre line (mode 28, run as a

@@ -116,6 +116,7 @@ private:
     void RegisterComputeCommands(vn::CommandKeywordTable& table);
     void RegisterExchangeCommands(vn::CommandKeywordTable& table);
     void RegisterShellCommands(vn::CommandKeywordTable& table);
+    void RegisterDrawingEditCommands(vn::CommandKeywordTable& table);
     // What the surface tools use of the program (tools/surface/SurfaceModelTools.h).
     vn::surface::SurfaceHosts SurfaceToolHosts();
     // What the setting-out windows use of the shell (tools/setout/SetoutCommands.h).

@@ -4,6 +4,7 @@
 #include "FolderListing.h"
 #include "QivFiles.h"
 #include "SettingsStore.h"
+#include "VbNumber.h"
 #include "WildcardMatch.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@
 namespace vn::shell {
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -45,7 +41,7 @@ std::string SettingsFolder(ExtraDialog dialog) {
 std::vector<std::string> FilesEndingIn(const std::string& folder, const std::string& extension, bool titles) {
     std::vector<std::string> names;
     for (const vn::FolderEntry& e : vn::ListFolder(folder)) {
-        const std::string lower = Lower(e.name);
+        const std::string lower = vb::LCase(e.name);
         if (e.isFolder || lower.size() <= extension.size() ||
             lower.compare(lower.size() - extension.size(), extension.size(), extension) != 0)
             continue;
@@ -57,7 +53,7 @@ std::vector<std::string> FilesEndingIn(const std::string& folder, const std::str
 
 int IndexOfAnyCase(const std::vector<std::string>& entries, const std::string& sought) {
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (Lower(entries[i]) == Lower(sought)) return static_cast<int>(i);
+        if (vb::LCase(entries[i]) == vb::LCase(sought)) return static_cast<int>(i);
     return -1;
 }
 
@@ -87,14 +83,14 @@ void FillSettingsCombo(ExtraDialog dialog, ExtraControls& controls) {
 
 Places PlacesBarEntries(const Places& settings, const std::string& dataRoot) {
     const bool namesDataRoot = std::any_of(settings.begin(), settings.end(),
-                                           [](const std::string& s) { return Lower(s) == "myvarnel"; });
+                                           [](const std::string& s) { return vb::LCase(s) == "myvarnel"; });
     std::vector<std::string> fillers = {dataRoot, kPlaceDocuments, kPlaceDesktop, kPlaceRecent,
                                         kPlaceComputer};
     if (namesDataRoot) fillers.erase(fillers.begin());
     std::size_t next = 0;
     Places places;
     for (std::size_t i = 0; i < places.size(); ++i) {
-        const std::string word = Lower(settings[i]);
+        const std::string word = vb::LCase(settings[i]);
         if (word == "downloads")
             places[i] = dataRoot + "/Downloads";
         else if (word == "myvarnel")
@@ -116,7 +112,7 @@ Places PlacesBarFromSettings() {
 
 int FilterIndexOf(const std::string& filter, const std::string& path) {
     const std::vector<std::string> parts = Split(filter, '|');
-    const std::string name = Lower(Qivutils::GetFileName(path));
+    const std::string name = vb::LCase(Qivutils::GetFileName(path));
     for (std::size_t i = 1; i < parts.size(); i += 2)
         for (const std::string& pattern : Split(parts[i], ';'))
             if (!pattern.empty() && vn::MatchesWildcard(name, pattern)) return static_cast<int>(i / 2 + 1);

@@ -1,6 +1,6 @@
 #include "ProgressBarPort.h"
 
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadProgressPort.h"
 
 void CadProgressBar::Start(const std::string&, double items) {
     open_.push_back({items > 0.0 ? items : 1.0, 0.0});

@@ -10,12 +10,12 @@
 #include <functional>
 #include <vector>
 
-class CADctrl;
+class CadProgressPort;
 
 class CadProgressBar final : public ProgressPort {
 public:
     // keepAlive is optional: without it only the bar's value changes.
-    explicit CadProgressBar(CADctrl& cad, std::function<void()> keepAlive = {})
+    explicit CadProgressBar(CadProgressPort& cad, std::function<void()> keepAlive = {})
         : cad_(cad), keepAlive_(std::move(keepAlive)) {}
 
     void Start(const std::string& caption, double items) override;
@@ -31,7 +31,7 @@ private:
         double at = 0.0;
     };
 
-    CADctrl& cad_;
+    CadProgressPort& cad_;
     std::function<void()> keepAlive_;
     std::vector<Operation> open_;
 };

@@ -1,18 +1,11 @@
 #include "RightClickMenu.h"
 
+#include "VbNumber.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace vn::shell {
-
-namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-} // namespace
 
 std::string PlainCaption(const std::string& caption) {
     std::string plain;
@@ -28,11 +21,11 @@ std::string PlainCaption(const std::string& caption) {
 // The menu's own entries are searched before its sub-menus, so that an entry
 // of the menu wins over one of the same caption in a sub-menu ("&Keep").
 const MenuEntry* FindShownEntry(const std::vector<MenuEntry>& menu, const std::string& caption) {
-    const std::string wanted = Lower(caption);
+    const std::string wanted = vb::LCase(caption);
     for (const MenuEntry& entry : menu)
         if (entry.shown && entry.children.empty() &&
-            (Lower(PlainCaption(entry.caption)) == wanted ||
-             (!entry.name.empty() && Lower(entry.name) == wanted)))
+            (vb::LCase(PlainCaption(entry.caption)) == wanted ||
+             (!entry.name.empty() && vb::LCase(entry.name) == wanted)))
             return &entry;
     for (const MenuEntry& entry : menu)
         if (entry.shown)

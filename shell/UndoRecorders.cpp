@@ -1,7 +1,7 @@
 #include "UndoRecorders.h"
 
 #include "OrlithGrid.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 
 void CadUndoRecorder::StartUndoGroup(std::int32_t id) {
     cad_.StartUndoGroup(id);

@@ -5,7 +5,7 @@
 // framework treats them alike.
 #include <cstdint>
 
-class CADctrl;
+class CadEntitiesPort;
 class OrlithGrid;
 
 class UndoRecorder {
@@ -22,7 +22,7 @@ public:
 
 class CadUndoRecorder final : public UndoRecorder {
 public:
-    explicit CadUndoRecorder(CADctrl& cad) : cad_(cad) {}
+    explicit CadUndoRecorder(CadEntitiesPort& cad) : cad_(cad) {}
     void StartUndoGroup(std::int32_t id) override;
     void Undo(std::int32_t id) override;
     void Redo(std::int32_t id) override;
@@ -31,7 +31,7 @@ public:
     void SetRecording(bool) override {}
 
 private:
-    CADctrl& cad_;
+    CadEntitiesPort& cad_;
 };
 
 class GridUndoRecorder final : public UndoRecorder {

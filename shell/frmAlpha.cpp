@@ -140,9 +140,9 @@ void frmAlpha::timerAutoSave_Timer() {
         const double ticks = vb::Val(interval);
         if (ticks <= 0) return;
         if (autoSaveRunning_) return; // a tick while the save itself runs
-        if (++AutoSaveTickCount < ticks) return;
+        if (++autoSaveTicks_ < ticks) return;
         if (CommandDepth > 0 || view_.InWorkTurn()) {
-            AutoSaveWaiting = true;
+            autoSaveWaiting_ = true;
             return;
         }
         AutoSaveNow();
@@ -150,13 +150,13 @@ void frmAlpha::timerAutoSave_Timer() {
 }
 
 void frmAlpha::RunWaitingAutoSave() {
-    if (!AutoSaveWaiting || CommandDepth > 0) return;
-    AutoSaveWaiting = false;
+    if (!autoSaveWaiting_ || CommandDepth > 0) return;
+    autoSaveWaiting_ = false;
     if (AutoSaveEnabled && project_) vn::GuardedEvent("timerAutoSave_Timer", [&] { AutoSaveNow(); });
 }
 
 void frmAlpha::AutoSaveNow() {
-    AutoSaveWaiting = false;
+    autoSaveWaiting_ = false;
     if (CommandsSinceAutoSave <= 0) {
         status_.AddFeedBack("AutoSave Not Required");
     } else {
@@ -171,7 +171,7 @@ void frmAlpha::AutoSaveNow() {
         status_.AddFeedBack("AutoSave Complete");
     }
     CommandsSinceAutoSave = 0;
-    AutoSaveTickCount = 0;
+    autoSaveTicks_ = 0;
 }
 
 // The data root, its TEMP folder and this run's own work folder; work folders

@@ -100,8 +100,6 @@ public:
     // due while a command runs (its long work lets the timer tick) waits for
     // the command to end, so no half-done work is saved.
     void timerAutoSave_Timer();
-    int AutoSaveTickCount = 0;
-    bool AutoSaveWaiting = false; // due while a command ran; runs when it ends
     // Hides the tool "rescue" when no rescue archive is there to open. Error 857.
     void HideorShowRescue();
 
@@ -175,6 +173,8 @@ private:
     MainWindowView& view_;
     ProjectFiles* project_ = nullptr;
     CommandUndoBracket* undo_ = &commandUndo_;
+    int autoSaveTicks_ = 0;
+    bool autoSaveWaiting_ = false; // due while a command ran; runs when it ends
     bool autoSaveRunning_ = false;
     vn::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};

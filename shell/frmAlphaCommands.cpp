@@ -26,11 +26,6 @@ using vn::shell::StandingUndoClass;
 
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 std::string Trim(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
@@ -81,7 +76,7 @@ void frmAlpha::Dispatch(const std::string& line) {
         return;
     }
     if (StartsWith(line, "snap")) {
-        if (SetSnapMode) SetSnapMode(Lower(Trim(line)));
+        if (SetSnapMode) SetSnapMode(vb::LCase(Trim(line)));
         return;
     }
     const vn::CommandLineParts parts = vn::SplitCommandLine(line);

@@ -8,7 +8,7 @@
 #include "QivFiles.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"
 #include "survey/hosts/DrawingGeneration.h"

@@ -13,7 +13,7 @@
 #include "SharedUtils.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
@@ -31,7 +31,7 @@ std::string InWorkFolder(const char* name) {
 }
 
 cadengine::Document* ProjectDrawing() {
-    CADctrl* cad = vn::App().pCAD;
+    CadEntitiesPort* cad = vn::App().CadEntities();
     CADDocument* document = cad ? cad->GetVD() : nullptr;
     return document ? document->Engine() : nullptr;
 }
@@ -151,7 +151,7 @@ bool LibraryEditor::ValidateGlobalGridEntry(vn::grid::Grid& table, int row, int 
 // A valid line-style edit refills the drawing's line-style box and, for an
 // entry (row -1: one was removed), writes its sample drawing.
 void LibraryEditor::lineStyleEdited(int row) {
-    if (CADctrl* cad = vn::App().pCAD) cad->Styles().UpdateLineStyleDropDown();
+    if (CadEntitiesPort* cad = vn::App().CadEntities()) cad->Styles().UpdateLineStyleDropDown();
     if (row >= 1 && row < lib_.grdLineStyles.Rows() - 1) WriteLineStyleSample(row);
 }
 
@@ -260,7 +260,7 @@ bool LibraryEditor::txtDefaultDecimalPlaces_Validate(const std::string& text) {
     if (lib_.gridLib.TextMatrix(0, GlobalDecimals) == text) return true;
     lib_.gridLib.SetTextMatrix(0, GlobalDecimals, text);
     if (DrawingGeneration* drawing = grids_.Drawing()) drawing->UpdateTextFormulas();
-    if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
+    if (CadEntitiesPort* cad = vn::App().CadEntities()) cad->Redraw();
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include "SelectionSync.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"

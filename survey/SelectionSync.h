@@ -28,7 +28,7 @@
 #include "QivPoints.h"
 #include "frmGridsRawRows.h"
 
-class CADctrl;
+class CadEntitiesPort;
 class DrawingGeneration;
 class ShellServices;
 class frmLib;
@@ -36,7 +36,7 @@ class frmLib;
 // What the selection and the string edits tell outside the grids, read from the
 // application when an operation starts; a null port is told nothing.
 struct SurveyPorts {
-    CADctrl* cad = nullptr;               // the drawing's selection, stale entities, redraws
+    CadEntitiesPort* cad = nullptr;       // the drawing's selection, stale entities, redraws
     DrawingGeneration* drawing = nullptr; // strings deleted and drawn again
     ShellServices* shell = nullptr;       // feedback, the properties pane, a string's closing
 };

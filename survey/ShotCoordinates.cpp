@@ -18,7 +18,7 @@
 #include "ShotCoordinates.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"
 
@@ -233,7 +233,7 @@ void ShotCoordinator::UpdateXYZStatus(int featureRow) {
         std::string xyz = raw_.TextMatrix(rawRow, rawCol("373839"));
         if (surface->SetPointSetting2(model, featureRow, TesselHost::kPointPosition, xyz) != 0)
             surface->BatchTriangulate(model, 0);
-        else if (CADctrl* cad = surface_.cad)
+        else if (CadEntitiesPort* cad = surface_.cad)
             cad->Redraw();
     });
 }

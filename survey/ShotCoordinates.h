@@ -15,7 +15,7 @@
 #include "QivPoints.h"
 #include "frmGridsRawRows.h"
 
-class CADctrl;
+class CadEntitiesPort;
 class ShellServices;
 class TesselHost;
 
@@ -23,9 +23,9 @@ class ShotCoordinator {
 public:
     struct SurfaceLink {
         TesselHost* surface = nullptr;
-        CADctrl* cad = nullptr;  // redrawn when a point moves without a new triangulation
-        std::string surfaceFile; // the model a moved point is written to
-        std::string modelFile;   // the model whose point states follow the model marks
+        CadEntitiesPort* cad = nullptr; // redrawn when a point moves without a new triangulation
+        std::string surfaceFile;        // the model a moved point is written to
+        std::string modelFile;          // the model whose point states follow the model marks
     };
     ShotCoordinator(OrlithGrid& raw, OrlithGrid& feat, ShellServices* shell, SurfaceLink surface);
 

@@ -8,7 +8,7 @@
 #include "Messages.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"
 #include "frmLib.h"
@@ -40,7 +40,7 @@ bool Asked(const std::string& prompt) {
 // however it ends.
 class ConstructionHidden {
 public:
-    explicit ConstructionHidden(CADctrl* cad) : cad_(cad) {
+    explicit ConstructionHidden(CadEntitiesPort* cad) : cad_(cad) {
         if (cad_) cad_->TempHideConstruction();
     }
     ~ConstructionHidden() {
@@ -50,7 +50,7 @@ public:
     ConstructionHidden& operator=(const ConstructionHidden&) = delete;
 
 private:
-    CADctrl* cad_;
+    CadEntitiesPort* cad_;
 };
 
 } // namespace

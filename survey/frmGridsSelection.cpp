@@ -1,9 +1,15 @@
-// frmGrids' selection, string edits and feature flags: SelectionSync,
-// StringEditor and FeatureFlags over this window's grids, its library, its
-// drawing generation and surface tools, and the CAD control, shell and surface
-// model in force at the call.
+// frmGrids' ports and its selection, string edits and feature flags:
+// SelectionSync, StringEditor and FeatureFlags over this window's grids, its
+// library, its drawing generation and surface tools, and the CAD control's
+// entities, shell and surface model in force at the call.
 #include "AppGlobals.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
+
+ShotCoordinator::SurfaceLink frmGrids::surfaceLink() const {
+    const vn::AppGlobals& app = vn::App();
+    return {app.Tessel, app.pCAD, app.strSurfaceFile, app.ProjectSettings.ModelSettings.strModelFile};
+}
 
 SurveyPorts frmGrids::ports() const {
     return {vn::App().pCAD, drawing_, vn::App().pShell};

@@ -3,11 +3,6 @@
 #include "AppGlobals.h"
 #include "frmGrids.h"
 
-ShotCoordinator::SurfaceLink frmGrids::surfaceLink() const {
-    const vn::AppGlobals& app = vn::App();
-    return {app.Tessel, app.pCAD, app.strSurfaceFile, app.ProjectSettings.ModelSettings.strModelFile};
-}
-
 ShotCoordinator frmGrids::Shots() {
     return ShotCoordinator(gridRAW, gridFeat, vn::App().pShell, surfaceLink());
 }

@@ -7,7 +7,7 @@
 #include "LibraryStyles.h"
 #include "QivText.h"
 #include "VbNumber.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmLib.h"
 
 namespace styles = LibraryStyles;
@@ -142,7 +142,7 @@ void frmLib::PreLoadSymbolsForFeature(const std::string& codeOrName) {
     if (gridLib.Outline().Level(row) >= 2) row = Table().ParentRow(row);
     if (row < 0) return;
     MakeCurrent(row);
-    CADctrl* cad = vn::App().pCAD;
+    CadEntitiesPort* cad = vn::App().CadEntities();
     if (!cad || pane_ != LibPane::Feature) return;
     for (int item = 1; item < gridVis.Rows(); ++item) {
         if (gridVis.TextView(item, 0) != styles::kSymbolItem) continue;

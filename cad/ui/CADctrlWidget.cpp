@@ -74,6 +74,7 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
       }),
       coordinates_(*this, ModelFileUsable) {
     SetScreen(screen_);
+    SetScreenHooks(*this);
     Trace("pCAD Initilise1");
     view_->SetDocument(&main_.document);
     Trace("pCAD Initilise2");

@@ -61,10 +61,11 @@ private:
 };
 
 // The widget shows the control's drawing and takes its input: painting,
-// mouse and keys, picks, rubber bands, menus and dialogs. The members of the
+// mouse and keys, picks, rubber bands, menus and dialogs. It answers the
+// control's screen hooks (ControlScreenHooks.h). The members of the
 // control's ports it implements (CADctrl and its role ports) are private
 // here: callers reach them through the port.
-class CADctrlWidget : public QWidget, public CADcontrol {
+class CADctrlWidget : public QWidget, public CADcontrol, private ControlScreenHooks {
 public:
     explicit CADctrlWidget(QWidget* parent = nullptr); // the start-up sequence
     ~CADctrlWidget() override;
@@ -187,7 +188,7 @@ private:
     void USERunerase() override;
     void DrawCadCircle(std::int16_t mode) override;
 
-    // ---- the control's hooks into the screen ----
+    // ---- the control's hooks into the screen (ControlScreenHooks.h) ----
     // The survey-point menu at the cursor (headless: the answer queue's
     // number, or the first).
     std::size_t ChooseSurveyPoint(const std::vector<std::string>& texts) override;

@@ -4,7 +4,7 @@
 #include "QivFormat.h"
 #include "QivGeometry.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadInputPort.h"
 #include "frmGeneralView.h"
 
 namespace VN5 {
@@ -14,7 +14,7 @@ constexpr long kRubberBandLine = 1;
 
 // The plan distance the user measures in the drawing; false when the pick is abandoned.
 bool MeasureDistance(std::string& distance) {
-    CADctrl* cad = vn::App().pCAD;
+    CadInputPort* cad = vn::App().CadInput();
     std::vector<double> first, second;
     if (!cad || !cad->getLine(first, second, "Select 2pts", kRubberBandLine, false)) return false;
     distance =

@@ -3,7 +3,7 @@
 #include "AnswerQueue.h"
 #include "QivFiles.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadInputPort.h"
 
 #include <QDockWidget>
 #include <QFrame>
@@ -182,7 +182,7 @@ void SceneView::wheelEvent(QWheelEvent* event) {
     update();
 }
 
-frmIEView::frmIEView(frmIE& scene, CADctrl& cad, QWidget* parent)
+frmIEView::frmIEView(frmIE& scene, CadInputPort& cad, QWidget* parent)
     : QWidget(parent), scene_(scene), cad_(cad), www_(new SceneView(this)), vrmlButtons_(new QFrame(this)),
       buttons_(new QFrame(this)), copy_(new QPushButton("Add To Plan", vrmlButtons_)),
       refresh_(new QPushButton("Refresh", vrmlButtons_)) {
@@ -246,7 +246,7 @@ std::string frmIEView::btnCopy_Click() {
     return file;
 }
 
-ScenePane ScenePaneFor(DockScenePane dock, CADctrl& cad) {
+ScenePane ScenePaneFor(DockScenePane dock, CadInputPort& cad) {
     if (!dock || vn::ui::IsHeadless()) return {};
     auto pane = std::make_shared<QPointer<frmIEView>>();
     return {[dock, &cad, pane](frmIE& scene) {

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include <QDockWidget>
+class CadInputPort;
 class QFrame;
 class QPushButton;
 
@@ -56,7 +57,7 @@ constexpr int kTwipsPerPixel = 15;
 
 class frmIEView final : public QWidget {
 public:
-    frmIEView(frmIE& scene, CADctrl& cad, QWidget* parent = nullptr);
+    frmIEView(frmIE& scene, CadInputPort& cad, QWidget* parent = nullptr);
 
     // Mode 0 shows the empty frame fraButtons, 1 the scene buttons fraVRMLButtons.
     void SetUp(int mode);
@@ -82,7 +83,7 @@ protected:
 
 private:
     frmIE& scene_;
-    CADctrl& cad_;
+    CadInputPort& cad_;
     SceneView* www_;
     QFrame* vrmlButtons_;
     QFrame* buttons_;
@@ -95,6 +96,6 @@ using DockScenePane = std::function<QDockWidget*(QWidget& pane)>;
 
 // The pane on screen: made at the first "vr", shown in its band, sized to 90%
 // of the screen when the band is low; empty (headless) without a dock.
-ScenePane ScenePaneFor(DockScenePane dock, CADctrl& cad);
+ScenePane ScenePaneFor(DockScenePane dock, CadInputPort& cad);
 
 } // namespace vn::exchange

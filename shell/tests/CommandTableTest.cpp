@@ -7,9 +7,12 @@
 #include "CadCommands.h"
 #include "DrawingEditCommands.h"
 #include "DrawingInput.h"
+#include "DrawingPictures.h"
 #include "InteractiveCommands.h"
+#include "LayerStyleEdits.h"
 #include "RecordingSurveyEditDialogs.h"
 #include "ReservedCommands.h"
+#include "SelectionEdits.h"
 #include "ShellFixture.h"
 #include "SurveyCommands.h"
 #include "SurveyEditCommands.h"
@@ -74,6 +77,11 @@ TEST(CommandTable, RowsNameTheSubsystemThatRegistersThem) {
              cad::RegisterDrawingInputCommands(
                  table,
                  std::make_shared<cad::DrawingInput>(cad::DrawingInputPorts{control, control, {}, {}, {}}));
+             const cad::DrawingEditPorts edits{control.Drawing(), control, control.Selection(),
+                                               control.Views(), control};
+             cad::RegisterSelectionEditCommands(table, std::make_shared<cad::SelectionEdits>(edits));
+             cad::RegisterLayerStyleCommands(table, std::make_shared<cad::LayerStyleEdits>(edits));
+             cad::RegisterDrawingPictureCommands(table, std::make_shared<cad::DrawingPictures>(edits));
          }},
         {vn::CommandOwner::Survey,
          [&](vn::CommandKeywordTable& table) {

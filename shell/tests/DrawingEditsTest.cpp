@@ -4,13 +4,13 @@
 // report window and About box (logic and offscreen screenshots), the e-mail
 // bundle, the handlers' rules, and one end-to-end script whose bundle is read
 // back by Python's own e-mail parser.
-#include "DrawingEdits.h"
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "ClickModes.h"
 #include "Document.h"
 #include "DrawingFiles.h"
+#include "DrawingToolbar.h"
 #include "Entities.h"
 #include "HeadlessRun.h"
 #include "PickQueue.h"
@@ -388,7 +388,7 @@ TEST(PaperSpaceDropDown, NumbersFollowTheLastMatchingLayout) {
     StartedProgram p;
     vn::shell::ToolbarLayout layout;
     vn::shell::EditState state;
-    vn::shell::DrawingEdits edits(p.program->CAD(), state, layout);
+    vn::shell::DrawingToolbar edits(p.program->CAD(), state, layout);
     EXPECT_EQ(edits.AddPaperSpaceDropDown("", false), "");
     EXPECT_EQ(edits.AddPaperSpaceDropDown("Layout", true), "Layout01"); // no match
     EXPECT_EQ(edits.AddPaperSpaceDropDown("Site Plan", false), "Site Plan");

@@ -7,7 +7,7 @@
 #include "AnswerQueue.h"
 #include "CADctrlWidget.h"
 #include "CadView.h"
-#include "DrawingEdits.h"
+#include "DrawingToolbar.h"
 #include "GridView.h"
 #include "MessageBoxRoutine.h"
 #include "Messages.h"

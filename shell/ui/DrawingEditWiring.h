@@ -1,14 +1,15 @@
 #pragma once
-// The main window's edits of the drawing hooked into the program: the toolbar
-// boxes ("clayer", "clinestyle", "ccolor", "color", "toolcolor"), the
-// selection edits ("cadmove", "cadcopy", "cadmirror", "cadrot", "cadscale",
-// "cadexplode"), "qz", "grid", "squarescreen", "hiddenshow", "annoshow",
-// "zeb", paper space ("ps", "toolpaper", the layouts' drop-down), the typed
-// "snap..." commands, the right-click "Move", "Erase", "Keep", "Unerase" and
-// "Explode" (with "keep", "qkeep"), "ptalign", "carve", "mksym", "cadvn5",
-// "copysp" and "pastesp". It also hooks in the small
-// windows and handlers (ShellWindowsWiring.h).
+// The main window's side of the drawing's edits: the drawing toolbar
+// (DrawingToolbar.h: the current layer, line style and colour boxes, the
+// typed "snap..." commands, the layouts' drop-down and the paper-space tool),
+// the right-click "Move", "Erase", "Keep", "Unerase", "Explode" and layout
+// entries, and the small windows and handlers (ShellWindowsWiring.h). It
+// returns the ports of the CAD control's edits typed at the command line
+// (cad/SelectionEdits.h, cad/LayerStyleEdits.h, cad/DrawingPictures.h) with
+// the steps the survey grids and the main window take in them; the
+// composition root registers those edits with them.
 #include "CommandKeywordTable.h"
+#include "DrawingEditPorts.h"
 
 #include <memory>
 
@@ -24,8 +25,8 @@ namespace vn::shell {
 
 class ClickModes;
 
-void RegisterDrawingEditCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
-                                 cad::CADctrlWidget& cad, frmAlphaView* window,
-                                 std::shared_ptr<ClickModes> clicks);
+cad::DrawingEditPorts WireDrawingEditMenus(CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
+                                           cad::CADctrlWidget& cad, frmAlphaView* window,
+                                           std::shared_ptr<ClickModes> clicks);
 
 } // namespace vn::shell

@@ -478,10 +478,9 @@ void RegisterListingAndMenuCommands(CommandKeywordTable& table, const Context& c
 
 } // namespace
 
-std::shared_ptr<ClickModes> RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha,
-                                                        frmGrids& grids, cad::CADctrlWidget& cad,
-                                                        QWidget* window,
-                                                        survey::SurveyEditCommands& surveyEdits) {
+std::shared_ptr<ClickModes> WireClickModes(CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
+                                           cad::CADctrlWidget& cad, QWidget* window,
+                                           survey::SurveyEditCommands& surveyEdits) {
     auto c = std::make_shared<Interactive>(alpha, grids, cad, window, surveyEdits);
     alpha.SetClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
     cad.selectionChnage = [c](std::string& handle) { c->clicks.CAD_selectionChnage(handle); };

@@ -29,9 +29,8 @@ namespace vn::shell {
 class ClickModes;
 
 // Returns the click modes (with the edit state) the other drawing commands share.
-std::shared_ptr<ClickModes> RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha,
-                                                        frmGrids& grids, cad::CADctrlWidget& cad,
-                                                        QWidget* window,
-                                                        survey::SurveyEditCommands& surveyEdits);
+std::shared_ptr<ClickModes> WireClickModes(CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
+                                           cad::CADctrlWidget& cad, QWidget* window,
+                                           survey::SurveyEditCommands& surveyEdits);
 
 } // namespace vn::shell

@@ -8,7 +8,7 @@
 #include "ReservedCommands.h"
 #include "Resources.h"
 #include "SettingsStore.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
 #include "frmEditTools.h"
@@ -44,7 +44,7 @@ std::string ImporterModes(bool import) {
 // The current drawing's layers in the drawing's order.
 std::vector<std::string> DrawingLayers() {
     std::vector<std::string> names;
-    CADctrl* cad = vn::App().pCAD;
+    CadEntitiesPort* cad = vn::App().CadEntities();
     cadengine::Document* drawing = cad && cad->GetVD() ? cad->GetVD()->Engine() : nullptr;
     if (drawing)
         for (const auto& layer : drawing->Layers()) names.push_back(layer->name);
@@ -72,7 +72,7 @@ void WireOptions(frmOptions& options, QWidget* window, frmGrids* grids) {
     // text follows "Display Scale".
     options.loadSettings = [] {
         vn::settings::LoadSettings();
-        if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
+        if (CadEntitiesPort* cad = vn::App().CadEntities()) cad->Redraw();
     };
     if (grids) {
         options.resetGridFontSizes = [grids] { GridsWindow::ResetGridFontSizes(*grids); };

@@ -3,7 +3,7 @@
 #include "CADctrlWidget.h"
 #include "CadView.h"
 #include "Cp1252.h"
-#include "DrawingEdits.h"
+#include "DrawingToolbar.h"
 #include "frmAlphaView.h"
 
 #include <QComboBox>
@@ -16,7 +16,7 @@ namespace vn::shell {
 
 namespace {
 
-using Setter = std::string (DrawingEdits::*)(const std::string&);
+using Setter = std::string (DrawingToolbar::*)(const std::string&);
 
 struct StyleBox {
     const char* name;
@@ -25,16 +25,16 @@ struct StyleBox {
 };
 
 constexpr StyleBox kBoxes[] = {
-    {"toolLayers", "Current layer", &DrawingEdits::SetLayerBox},
-    {"toolStyles", "Current line style", &DrawingEdits::SetStyleBox},
-    {"toolTextStyle", "Current text style", &DrawingEdits::SetTextStyleBox},
+    {"toolLayers", "Current layer", &DrawingToolbar::SetLayerBox},
+    {"toolStyles", "Current line style", &DrawingToolbar::SetStyleBox},
+    {"toolTextStyle", "Current text style", &DrawingToolbar::SetTextStyleBox},
 };
 
 // The layer box takes a typed name: Enter makes it current, a new one after
-// the question (DrawingEdits::EnterLayerName); the box then shows the current
+// the question (DrawingToolbar::EnterLayerName); the box then shows the current
 // layer, the new one or the one kept. (Qt may report one Enter twice; the
 // second finds the name already current.)
-void MakeLayerBoxEditable(QComboBox& box, DrawingEdits& edits, QWidget& drawing) {
+void MakeLayerBoxEditable(QComboBox& box, DrawingToolbar& edits, QWidget& drawing) {
     box.setEditable(true);
     box.setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(box.lineEdit(), &QLineEdit::returnPressed, &box, [&box, &edits, &drawing] {
@@ -46,7 +46,7 @@ void MakeLayerBoxEditable(QComboBox& box, DrawingEdits& edits, QWidget& drawing)
 
 // A box chosen from hands the keyboard back to the drawing, so that its keys
 // ("-", "=", the arrows) zoom and pan instead of typing into the box.
-QToolBar* MakeBand(frmAlphaView& window, DrawingEdits& edits, QWidget& drawing) {
+QToolBar* MakeBand(frmAlphaView& window, DrawingToolbar& edits, QWidget& drawing) {
     auto* band = new QToolBar("Layers", &window);
     band->setObjectName("barLayers");
     for (const StyleBox& spec : kBoxes) {
@@ -69,8 +69,8 @@ QToolBar* MakeBand(frmAlphaView& window, DrawingEdits& edits, QWidget& drawing) 
 
 // Refills one box (no choice event). The drawing state keeps a current value
 // the user chose; the proposed entry becomes current only when it has none.
-void Refill(QToolBar* band, const StyleBox& spec, DrawingEdits& edits, const std::vector<std::string>& names,
-            const std::string& proposed) {
+void Refill(QToolBar* band, const StyleBox& spec, DrawingToolbar& edits,
+            const std::vector<std::string>& names, const std::string& proposed) {
     std::string current = (edits.*spec.set)("");
     if (current.empty() && !proposed.empty()) {
         (edits.*spec.set)(proposed);
@@ -95,7 +95,7 @@ std::vector<std::string> LineStyleNames(const cad::StyleRows& rows) {
 
 } // namespace
 
-void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingEdits& edits, frmAlphaView* window) {
+void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingToolbar& edits, frmAlphaView* window) {
     QPointer<QToolBar> band = window ? MakeBand(*window, edits, cad.View()) : nullptr;
     cad.Layers().layerBoxChanged = [band, &edits](const std::vector<std::string>& names,
                                                   const std::string& current) {

@@ -14,8 +14,8 @@ class CADctrlWidget;
 
 namespace vn::shell {
 
-class DrawingEdits;
+class DrawingToolbar;
 
-void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingEdits& edits, frmAlphaView* window);
+void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingToolbar& edits, frmAlphaView* window);
 
 } // namespace vn::shell

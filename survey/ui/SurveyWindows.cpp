@@ -2,7 +2,7 @@
 
 #include "AppGlobals.h"
 #include "InputBox.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 #include "frmGridsView.h"
 #include "frmLibView.h"
@@ -15,7 +15,7 @@ SurveyWindows::SurveyWindows(frmGrids& grids, QWidget* mainWindow)
     : grids_(grids), mainWindow_(mainWindow), editor_(grids.Library(), grids), vis_(editor_), edits_(grids),
       properties_(grids, edits_) {
     editor_.drawingReplaced = [] {
-        if (CADctrl* cad = vn::App().pCAD) cad->Regen();
+        if (CadEntitiesPort* cad = vn::App().CadEntities()) cad->Regen();
     };
     if (!mainWindow_) return;
     libraryView_ = new frmLibView(editor_, vis_, mainWindow_);

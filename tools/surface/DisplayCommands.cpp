@@ -7,7 +7,7 @@
 #include "SurfaceModelTools.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmTriOpts.h"
 
 #include <map>
@@ -132,7 +132,7 @@ void RegisterDisplayCommands(CommandKeywordTable& table, const std::shared_ptr<S
         const int mode = std::string(keyword) == "toolcontopts" ? 2 : 1;
         table.Register(keyword, UndoOf(keyword), [tools, window, mode](const std::string& words) {
             auto opts = std::make_shared<frmTriOpts>(*tools);
-            CADctrl* cad = &tools->Cad();
+            CadEntitiesPort* cad = &tools->Entities();
             opts->colourRgb = [cad](int index) {
                 return cad->VdColorIndexToRGB(static_cast<std::int16_t>(index));
             };

@@ -12,7 +12,8 @@
 #include "SurfaceErrors.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadInputPort.h"
 #include "tessel/Tessel.h"
 
 #include <cmath>
@@ -75,7 +76,7 @@ void SurfaceModelTools::AddContourAnno(const std::vector<double>& p1, const std:
     if (hosts_.addContourAnno) return hosts_.addContourAnno(p1, p2, create);
     if (create) {
         bool closed = false;
-        Cad().CREATEpoly({p1, p2}, kLabelLineLayer, kByLayer, "", closed, "");
+        Entities().CREATEpoly({p1, p2}, kLabelLineLayer, kByLayer, "", closed, "");
     }
     const double interval = ContourInterval();
     if (App().ProjectSettings.ModelSettings.iSurface == kAllModels || interval <= 0) return;
@@ -91,8 +92,9 @@ void SurfaceModelTools::AddContourAnno(const std::vector<double>& p1, const std:
             const double t = (level - a.z) / (b.z - a.z);
             double height = kLabelHeight;
             std::string position = "E";
-            Cad().CREATEtext({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), level}, vb::FormatFixed(level, 2),
-                             height, rotation, position, "", kLabelLayer, kByLayer, "", false, "");
+            Entities().CREATEtext({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), level},
+                                  vb::FormatFixed(level, 2), height, rotation, position, "", kLabelLayer,
+                                  kByLayer, "", false, "");
         }
     }
 }
@@ -100,14 +102,15 @@ void SurfaceModelTools::AddContourAnno(const std::vector<double>& p1, const std:
 void SurfaceModelTools::doContourAnno() {
     Guarded("doContourAnno", kErrDoContourAnno, [&] {
         std::vector<double> a, b;
-        while (Cad().getLine(a, b, "Select Line To Annotate", kRubberLine, false)) AddContourAnno(a, b, true);
+        while (Input().getLine(a, b, "Select Line To Annotate", kRubberLine, false))
+            AddContourAnno(a, b, true);
     });
 }
 
 void SurfaceModelTools::redoContourLabels() {
     Guarded("redoContourAnno", kErrRedoContourAnno, [&] {
-        Cad().Layers().EraseLayer(kLabelLayer);
-        CADDocument* document = Cad().GetVD();
+        Entities().Layers().EraseLayer(kLabelLayer);
+        CADDocument* document = Entities().GetVD();
         cadengine::Document* engine = document ? document->Engine() : nullptr;
         if (!engine) return;
         std::vector<std::pair<std::vector<double>, std::vector<double>>> lines;
@@ -127,7 +130,7 @@ void SurfaceModelTools::GetTadpolePoints() {
     Guarded("GetTadpolePoints", kErrGetTadpolePoints, [&] {
         if (!HasData(App().strSurfaceFile)) return;
         std::vector<double> a, b;
-        while (Cad().getLine(a, b, "Select Tadpole Line", kRubberLine, false)) {
+        while (Input().getLine(a, b, "Select Tadpole Line", kRubberLine, false)) {
             Feedback(PointText(a) + " to " + PointText(b));
             const double za = CalcModelZ(a[0], a[1]), zb = CalcModelZ(b[0], b[1]);
             if (!(za > -9999) || !(zb > -9999)) {
@@ -141,7 +144,7 @@ void SurfaceModelTools::GetTadpolePoints() {
             // The symbol points from the lower end to the higher one.
             if (za > zb) bearing = std::fmod(bearing + std::numbers::pi, 2 * std::numbers::pi);
             mid[2] = CalcModelZ(mid[0], mid[1]);
-            Cad().CREATEsymbol(mid, "TADPOLE", d, bearing, d, kTadpoleLayer, 0, false);
+            Entities().CREATEsymbol(mid, "TADPOLE", d, bearing, d, kTadpoleLayer, 0, false);
         }
     });
 }
@@ -150,11 +153,11 @@ void SurfaceModelTools::ToggleXBLS() {
     bool* ticked = hosts_.toolTick ? hosts_.toolTick("xbls") : nullptr;
     if (!ticked) return;
     *ticked = !*ticked;
-    CADDocument* document = Cad().GetVD();
+    CADDocument* document = Entities().GetVD();
     for (const char* layer : {"$DTM-Crossing Breaklines", "$DTM-Duplicate Points"}) {
         if (!document || !document->HasLayer(layer)) continue;
         std::string visible = *ticked ? "T" : "F";
-        Cad().Layers().setLayer("VIS", layer, visible);
+        Entities().Layers().setLayer("VIS", layer, visible);
     }
     Redraw();
 }

@@ -17,11 +17,17 @@
 
 namespace vn::surface {
 
-namespace {} // namespace
-
 CADctrl& SurfaceModelTools::Cad() {
     if (!hosts_.cad) Raise(kErrFullTriangulation, "No drawing is open");
     return *hosts_.cad;
+}
+
+CadEntitiesPort& SurfaceModelTools::Entities() {
+    return Cad();
+}
+
+CadInputPort& SurfaceModelTools::Input() {
+    return Cad();
 }
 
 TESSELLib::_DTessel& SurfaceModelTools::Surface() {

@@ -19,6 +19,8 @@
 #include <vector>
 
 class CADctrl;
+class CadEntitiesPort;
+class CadInputPort;
 namespace vn {
 class ProgressSteps;
 }
@@ -165,6 +167,9 @@ public:
 
     // The shared pieces the commands use.
     CADctrl& Cad();
+    // The control's entities and input roles alone, for the tools that need no more.
+    CadEntitiesPort& Entities();
+    CadInputPort& Input();
     TESSELLib::_DTessel& Surface();
     void Feedback(const std::string& text);
     std::string Ask(const std::string& prompt, std::string defaultText, bool ruler);

@@ -6,7 +6,7 @@
 #include "SurfaceFiles.h"
 #include "SurfaceModelTools.h"
 #include "VbNumber.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "tessel/Tessel.h"
 
 #include <algorithm>
@@ -115,7 +115,7 @@ std::string frmBatters::ReferenceModel() {
 
 void frmBatters::DeletePreviews() {
     for (std::string* handle : {&previewLeft, &previewRight}) {
-        if (!handle->empty()) tools_.Cad().DeletebyHandle(*handle);
+        if (!handle->empty()) tools_.Entities().DeletebyHandle(*handle);
         handle->clear();
     }
 }
@@ -140,11 +140,12 @@ std::string frmBatters::PreviewSide(const std::vector<Vertex>& vertices, bool re
     const std::vector<Vertex> points = ReadInterceptPoints(report);
     if (points.empty()) return {};
     bool closed = false;
-    return tools_.Cad().CREATEpoly(points, "CAD", 0, "", closed, "");
+    return tools_.Entities().CREATEpoly(points, "CAD", 0, "", closed, "");
 }
 
 void frmBatters::PreviewBatterString(const std::string& handle) {
-    std::vector<Vertex> raw = handle.empty() ? std::vector<Vertex>{} : PolylineVertices(tools_.Cad(), handle);
+    std::vector<Vertex> raw =
+        handle.empty() ? std::vector<Vertex>{} : PolylineVertices(tools_.Entities(), handle);
     if (raw.empty()) {
         VN5::ShowMessage("Not a String!");
         return;
@@ -172,7 +173,7 @@ void frmBatters::VScrollLevel(int position) {
     if (txtStr.empty()) return;
     const double delta = (position - levelTag) / -10.0;
     if (delta == 0) return;
-    tools_.Cad().ChangeProperty(txtStr, "ADDZ", vb::NumberText(vb::RoundSignificant(delta)), false);
+    tools_.Entities().ChangeProperty(txtStr, "ADDZ", vb::NumberText(vb::RoundSignificant(delta)), false);
     lblAdjusted = vb::NumberText(vb::RoundSignificant((kLevelMiddle - position) * 0.1));
     levelTag = position;
     if (chkAutoPreview) PreviewBatterString(txtStr);
@@ -187,12 +188,12 @@ void frmBatters::AdjustLevelBy(const std::string& reply) {
 bool frmBatters::QuickVolume(double& volume) {
     const std::string line = previewLeft.empty() ? previewRight : previewLeft;
     if (previewLeft.empty() == previewRight.empty()) return false;
-    const std::vector<Vertex> source = PolylineVertices(tools_.Cad(), txtStr);
+    const std::vector<Vertex> source = PolylineVertices(tools_.Entities(), txtStr);
     if (source.empty()) {
         VN5::ShowMessage("Not a String1 !");
         return false;
     }
-    const std::vector<Vertex> batter = PolylineVertices(tools_.Cad(), line);
+    const std::vector<Vertex> batter = PolylineVertices(tools_.Entities(), line);
     if (batter.empty()) {
         VN5::ShowMessage("Not a String2!");
         return false;

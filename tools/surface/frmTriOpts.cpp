@@ -8,7 +8,7 @@
 #include "SurfaceModelTools.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "tessel/Tessel.h"
 
 #include <algorithm>
@@ -167,7 +167,7 @@ void frmTriOpts::reApply(bool) {
     TESSELLib::Variant margin(m.dMargin);
     tools_.Surface().SetSetting(2, margin);
     tools_.Redraw();
-    CADDocument* document = tools_.Cad().GetVD();
+    CADDocument* document = tools_.Entities().GetVD();
     if (document && document->HasLayer(kLabelLineLayer)) tools_.redoContourLabels();
 }
 

@@ -9,11 +9,12 @@
 
 namespace cad::test {
 
-class HeadlessControl final : public CADcontrol {
+class HeadlessControl final : public CADcontrol, public ControlScreenHooks {
 public:
     // The screen's size in pixels (800 x 600 unless given).
     explicit HeadlessControl(int width = 800, int height = 600) : screen(Drawing(), width, height) {
         SetScreen(screen);
+        SetScreenHooks(*this);
     }
     OffscreenScreen screen;
     CADUtility* utility = nullptr; // the point inputs a test answers, if any

@@ -1,19 +1,13 @@
 #pragma once
-// The main window's edits of the drawing itself: the toolbar boxes that give
-// new entities their layer, line style, text style and colour; move, copy,
-// mirror, rotate, scale and explode of the CAD selection; the quadrant zoom;
-// object snap; the screen grid switch and the paper-space drop-down.
-//
-// The geometric work is the CAD control's (its selection functions on the set
-// "Click": 3 explode, 5 scale, 6 rotate, 7 move, 8 mirror, 9 copy and move).
-// These edits never touch the survey grids: a survey point moved this way
-// keeps its row, so rotate and scale first warn when a surface model exists
-// (AcceptCadModifyWarning). A cancelled pick or prompt ends any edit with
-// nothing changed.
+// The main window's drawing tools: the toolbar boxes that give new entities
+// their layer, line style, text style and colour; object snap; the screen
+// grid switch and the paper-space drop-down. The edits of the drawing typed at
+// the command line are the CAD control's (cad/SelectionEdits.h,
+// cad/LayerStyleEdits.h, cad/DrawingPictures.h); the boxes here are what they
+// read and set as the current style.
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 class CADctrl;
 
@@ -25,7 +19,6 @@ class ToolbarLayout;
 // Band and tool names the edits keep up to date.
 inline constexpr const char* kSnapBand = "barSnap";
 inline constexpr const char* kPaperSpaceBand = "subPaperSpaces";
-inline constexpr const char* kNothingSelected = "Nothing Selected!";
 
 // The snap tools of band "barSnap" and the drawing engine's object-snap flag
 // each stands for (the flags the engine's snap mode adds up).
@@ -38,13 +31,11 @@ inline constexpr SnapTool kSnapTools[] = {
     {"snapnear", 512}, {"snapInter", 32}, {"snapIns", 64}, {"snapQuad", 16},  {"snapTan", 256},
 };
 
-class DrawingEdits {
+class DrawingToolbar {
 public:
-    DrawingEdits(CADctrl& cad, EditState& state, ToolbarLayout& layout)
+    DrawingToolbar(CADctrl& cad, EditState& state, ToolbarLayout& layout)
         : cad_(cad), state_(state), layout_(layout) {}
 
-    // The command line's question (frmStatus::UserResponce); false when unanswered.
-    std::function<bool(const std::string& prompt, std::string& value)> askLine;
     std::function<void(const std::string&)> feedback;
     // The tool states changed (the window re-ticks its tools and boxes).
     std::function<void()> toolStatesChanged;
@@ -62,25 +53,6 @@ public:
     bool EnterLayerName(const std::string& name);
     // -1 returns the current colour; any other index becomes current; 1.
     int SetColorBox(int index);
-
-    // ---- edits of the CAD selection ----
-    void doCadMove() { MoveOrCopy(7); }
-    void doCadCopy() { MoveOrCopy(9); }
-    void doCadMirror();
-    void doCadRotate();
-    // "x,y,z,factor" scales without a pick; otherwise base point and factor are asked.
-    void doCadScale(const std::string& argument);
-    void doCadExplode();
-    // True when no surface model exists or the user accepts that CAD edits do
-    // not move survey positions.
-    bool AcceptCadModifyWarning();
-
-    // ---- view ----
-    // "n,d": zooms to cell n of a d by d division (d 0 or less: 2) of the
-    // extents taken at the first quadrant zoom, counted from the lower left.
-    void QuadrantZoom(const std::string& argument);
-    // The extents the quadrant zooms divide: "llx,lly,urx,ury", taken once.
-    std::string QuadrantExtents;
 
     // ---- object snap ----
     // A typed "snap..." command: "snapoff" clears every snap, "snapsurvey"
@@ -100,8 +72,6 @@ public:
     void RemovePaperSpaceDropDown(const std::string& name);
 
 private:
-    void MoveOrCopy(int function);
-    bool HasSelection();
     void Tell(const std::string& line) const;
     void ToolStatesChanged() const;
     void SetToolCaption(const char* tool, const std::string& text);
@@ -110,8 +80,5 @@ private:
     EditState& state_;
     ToolbarLayout& layout_;
 };
-
-// "x,y,z" of a picked point, each "0.000".
-std::string PointCsv(const std::vector<double>& p);
 
 } // namespace vn::shell

@@ -1,0 +1,110 @@
+#include "LayerStyleEdits.h"
+
+#include "AppGlobals.h"
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "Entity.h"
+#include "VbNumber.h"
+#include "core/hosts/CadEntitiesPort.h"
+
+#include <cctype>
+#include <filesystem>
+#include <optional>
+
+namespace cad {
+
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void ResetColours(const std::string& path) {
+    cadengine::Document doc;
+    cadengine::OpenDrawing(doc, path);
+    for (size_t i = 0; i < doc.Tables().Layouts().Count(); ++i)
+        for (const auto& e : doc.Tables().Layouts().Item(i).entities)
+            if (e) doc.Edit(*e, [](cadengine::Entity& x) { x.colour = cadengine::kColourByLayer; });
+    cadengine::SaveDrawing(doc, path);
+}
+
+} // namespace
+
+void LayerStyleEdits::SetLayer(const std::string& name) {
+    const CurrentStyleBoxes& boxes = ports_.boxes;
+    if (!boxes.layer) return;
+    if (name.empty()) return ports_.prompts.Tell("Current layer: " + boxes.layer(""));
+    boxes.layer(name);
+    if (!ports_.drawing.Layers().Find(name)) ports_.entities.Layers().SafeLayer(name);
+    ports_.drawing.SetActiveLayer(name);
+}
+
+void LayerStyleEdits::SetLineStyle(const std::string& name) {
+    const CurrentStyleBoxes& boxes = ports_.boxes;
+    if (!boxes.lineStyle) return;
+    if (name.empty()) return ports_.prompts.Tell("Current line style: " + boxes.lineStyle(""));
+    boxes.lineStyle(name);
+}
+
+void LayerStyleEdits::SetColour(const std::string& argument) {
+    const CurrentStyleBoxes& boxes = ports_.boxes;
+    if (!boxes.colour) return;
+    if (argument.empty()) return ports_.prompts.Tell("Current colour: " + std::to_string(boxes.colour(-1)));
+    const std::optional<double> index = vb::ParseNumber(argument);
+    if (!index || *index < 0 || *index > 256)
+        return ports_.prompts.Tell("The colour is not an index from 0 to 256: \"" + argument +
+                                   "\"; nothing changed");
+    boxes.colour(int(*index));
+}
+
+void LayerStyleEdits::SetCurrentColor() {
+    if (!ports_.boxes.colour || !ports_.prompts.inputBox) return;
+    const std::string reply = ports_.prompts.inputBox("Enter Colour Number (0 to 256, 256 By Layer)",
+                                                      std::to_string(ports_.boxes.colour(-1)));
+    if (!reply.empty()) SetColour(reply);
+}
+
+void LayerStyleEdits::ShowHiddenText(const std::string& argument) {
+    const bool texts = !argument.empty() && (argument[0] == 'A' || argument[0] == 'a');
+    const std::string flag = texts ? argument.substr(1) : argument;
+    if (flag != "0" && flag != "1")
+        return ports_.prompts.Tell("hiddenshow and annoshow take 1 (hide) or 0 (show)");
+    const std::string marker = texts ? "-TEXT" : "-HIDE";
+    int changed = 0;
+    for (const auto& layer : ports_.drawing.Layers())
+        if (Upper(layer->name).find(marker) != std::string::npos) {
+            layer->on = flag == "0";
+            ++changed;
+        }
+    ports_.prompts.Tell(std::to_string(changed) + (flag == "0" ? " layers shown" : " layers hidden"));
+    ports_.entities.Regen();
+}
+
+void LayerStyleEdits::ResetLineStyleColours(const std::string& argument) {
+    if (argument != "1") return;
+    const std::string folder = vn::App().UserSettings.strLStylesFolder;
+    std::error_code ec;
+    int done = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file() || Upper(it->path().extension().string()) != ".VDF") continue;
+        ResetColours(it->path().string());
+        ++done;
+    }
+    ports_.prompts.Tell(std::to_string(done) + " line-style drawings set to colour by layer");
+}
+
+void RegisterLayerStyleCommands(vn::CommandKeywordTable& table, std::shared_ptr<LayerStyleEdits> edits) {
+    const auto& e = edits;
+    RegisterEdit(table, "clayer", [e](const std::string& name) { e->SetLayer(name); });
+    RegisterEdit(table, "clinestyle", [e](const std::string& name) { e->SetLineStyle(name); });
+    RegisterEdit(table, "ccolor", [e](const std::string& argument) { e->SetColour(argument); });
+    for (const char* keyword : {"color", "toolcolor"})
+        RegisterEdit(table, keyword, [e](const std::string&) { e->SetCurrentColor(); });
+    RegisterEdit(table, "hiddenshow", [e](const std::string& argument) { e->ShowHiddenText(argument); });
+    RegisterEdit(table, "annoshow", [e](const std::string& argument) { e->ShowHiddenText("A" + argument); });
+    RegisterEdit(table, "zeb", [e](const std::string& argument) { e->ResetLineStyleColours(argument); });
+}
+
+} // namespace cad

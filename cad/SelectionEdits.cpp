@@ -1,0 +1,217 @@
+#include "SelectionEdits.h"
+
+#include "AppGlobals.h"
+#include "BlockFiles.h"
+#include "Messages.h"
+#include "QivFiles.h"
+#include "QivText.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadInputPort.h"
+#include "core/hosts/CadSelectionPort.h"
+#include "core/hosts/CadViewsPort.h"
+
+#include <filesystem>
+
+namespace cad {
+
+std::string PointCsv(const std::vector<double>& p) {
+    auto at = [&](size_t i) { return vb::FormatFixed(i < p.size() ? p[i] : 0.0, 3); };
+    return at(0) + "," + at(1) + "," + at(2);
+}
+
+bool SelectionEdits::HasSelection() {
+    if (vb::Val(ports_.selection.GetSelectionInfo("COUNT")) > 0) return true;
+    VN5::ShowMessage(kNothingSelected);
+    return false;
+}
+
+void SelectionEdits::MoveOrCopy(int function) {
+    vn::Guarded(function == 7 ? "doCadMove" : "doCadCopy", function == 7 ? 1180 : 1181, [&] {
+        if (!HasSelection()) return;
+        std::vector<double> from, to;
+        if (!ports_.input.getLine(from, to, "Select From/To Points", 1, false)) return;
+        from.resize(3), to.resize(3);
+        ports_.selection.doSelectionFunction(function, vb::FormatFixed(to[0] - from[0], 3) + "," +
+                                                           vb::FormatFixed(to[1] - from[1], 3) + "," +
+                                                           vb::FormatFixed(to[2] - from[2], 3));
+    });
+}
+
+void SelectionEdits::doCadMirror() {
+    vn::Guarded("doCadMirror", 1182, [&] {
+        if (!HasSelection()) return;
+        std::vector<double> a, b;
+        if (!ports_.input.getLine(a, b, "Select Mirror Line", 1, false)) return;
+        std::string answer;
+        if (!ports_.prompts.Ask("Delete Original Objects (Y/N)?  <Y>", answer)) return;
+        if (answer.empty()) answer = "YES";
+        const std::string keep = vb::UCase(answer).find('Y') != std::string::npos ? "Y" : "N";
+        ports_.selection.doSelectionFunction(8, PointCsv(a) + "," + PointCsv(b) + "," + keep);
+    });
+}
+
+void SelectionEdits::doCadRotate() {
+    vn::Guarded("doCadRotate", 1183, [&] {
+        if (!AcceptCadModifyWarning() || !HasSelection()) return;
+        std::vector<double> base;
+        if (!ports_.input.getPoint(base, "Select Rotate BasePoint")) return;
+        std::string angle;
+        if (!ports_.prompts.Ask("Enter Rotation Angle", angle) || angle.empty()) return;
+        ports_.selection.doSelectionFunction(6, PointCsv(base) + "," + angle);
+    });
+}
+
+void SelectionEdits::doCadScale(const std::string& argument) {
+    vn::Guarded("doCadScale", 1184, [&] {
+        if (!AcceptCadModifyWarning()) return;
+        CadSelectionPort& selection = ports_.selection;
+        if (vb::Val(selection.GetSelectionInfo("COUNT")) <= 0) selection.doSelect("ALL", "");
+        if (argument.find(',') != std::string::npos) return selection.doSelectionFunction(5, argument);
+        std::vector<double> base;
+        if (!ports_.input.getPoint(base, "Select Scale BasePoint")) return;
+        std::string factor;
+        if (!ports_.prompts.Ask("Enter Scale factor", factor) || factor.empty()) return;
+        if (!vb::ParseNumber(factor))
+            return ports_.prompts.Tell("The scale factor is not a number: \"" + factor + "\"");
+        selection.doSelectionFunction(5, PointCsv(base) + "," + factor);
+    });
+}
+
+void SelectionEdits::doCadExplode() {
+    vn::Guarded("doCadExplode", 1185, [&] {
+        if (vb::Val(ports_.selection.GetSelectionInfo("COUNT")) <= 0) {
+            if (VN5::ShowMessage("Explode ALL Drawing", vb::YesNo) != vb::Yes) return;
+            ports_.selection.doSelect("ALLBARTEXT", "");
+        }
+        ports_.selection.doSelectionFunction(3, "");
+        ports_.input.ResetAllGrips();
+        ports_.entities.Redraw();
+    });
+}
+
+bool SelectionEdits::AcceptCadModifyWarning() {
+    std::error_code ec;
+    const std::string& model = vn::App().strSurfaceFile;
+    if (model.empty() || !std::filesystem::exists(model, ec) || std::filesystem::file_size(model, ec) == 0)
+        return true;
+    return VN5::ShowMessage("Warning! CAD modifications will not update SURVEY positions\nContinue?",
+                            vb::YesNo) == vb::Yes;
+}
+
+void SelectionEdits::MakeSymbol(const std::string& typed) {
+    const std::string name = vb::Trim(typed);
+    if (name.empty()) return ports_.prompts.Tell("mksym needs a block name");
+    if (!ports_.makeBlock || !ports_.makeBlock(name, true, false))
+        return ports_.prompts.Tell("Nothing selected; no block made");
+    ports_.prompts.Tell("Block " + name + " made");
+}
+
+void SelectionEdits::QuadrantZoom(const std::string& argument) {
+    vn::Guarded("QuadrantZoom", 1186, [&] {
+        const int n = int(Qivutils::GetCommaFieldVal(0, argument));
+        int d = int(Qivutils::GetCommaFieldVal(1, argument));
+        if (d <= 0) d = 2;
+        if (QuadrantExtents.empty()) QuadrantExtents = ports_.views.GetExtentsString();
+        const double llx = Qivutils::GetCommaFieldVal(0, QuadrantExtents);
+        const double lly = Qivutils::GetCommaFieldVal(1, QuadrantExtents);
+        const double w = (Qivutils::GetCommaFieldVal(2, QuadrantExtents) - llx) / d;
+        const double h = (Qivutils::GetCommaFieldVal(3, QuadrantExtents) - lly) / d;
+        const int column = n % d, row = n / d;
+        ports_.views.ZoomWindow(llx + column * w, lly + row * h, llx + (column + 1) * w, lly + (row + 1) * h);
+    });
+}
+
+void SelectionEdits::CarveSegement(const std::string& argument) {
+    vn::Guarded("CarveSegement", 1189, [&] {
+        const DrawingEditPrompts& prompts = ports_.prompts;
+        CadEntitiesPort& entities = ports_.entities;
+        CadSelectionPort& selection = ports_.selection;
+        const std::string name = vb::Trim(Qivutils::GetCommaField(0, argument));
+        if (name.empty()) return prompts.Tell("carve needs a name: carve <name>,<cell>,<division>");
+        // The segment stays in the project's own folder.
+        if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+            return prompts.Tell("The segment name \"" + name + "\" names a folder; nothing carved");
+        entities.SETREDRAW(false);
+        QuadrantZoom(Qivutils::GetFieldsAfter(0, argument, ","));
+        if (ports_.host.enterCadMode) ports_.host.enterCadMode();
+        prompts.Tell("Carving");
+        const std::string view = ViewCorners();
+        if (selection.doSelect("XWINDOW", view) > 0) {
+            prompts.Tell("Exploding Crosses");
+            selection.doSelectionFunction(3, "");
+        }
+        prompts.Tell("Selecting Window");
+        if (selection.doSelect("WINDOW", view) <= 0)
+            return prompts.Tell("Nothing inside the segment; nothing carved");
+        entities.SETREDRAW(true);
+        ports_.views.ZoomFactor(0.5);
+        entities.SETREDRAW(false);
+        const std::string project = vn::App().strProjectFile;
+        const std::string folder = project.substr(0, project.find_last_of('.'));
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const std::string file = folder + "/" + name + ".VDF";
+        const std::string block = Qivutils::GetFileTitle(file) + "CARVE";
+        prompts.Tell("Creating Symbol");
+        if (!ports_.makeBlock || !ports_.makeBlock(block, false, false)) return;
+        prompts.Tell("Writing Segment");
+        cadengine::WriteBlockFile(ports_.drawing, block, {0, 0, 0}, file);
+        prompts.Tell("Erasing");
+        selection.doSelectionFunction(12, "");
+        entities.DeleteSymbolDef(block);
+        prompts.Tell("done: " + file);
+    });
+}
+
+std::string SelectionEdits::ViewCorners() {
+    double llx = 0, lly = 0, urx = 0, ury = 0;
+    ports_.views.GetScreenExtents(llx, lly, urx, ury);
+    return vb::FormatFixed(llx, 3) + "," + vb::FormatFixed(lly, 3) + ",0.00," + vb::FormatFixed(urx, 3) +
+           "," + vb::FormatFixed(ury, 3) + ",0.00";
+}
+
+void SelectionEdits::KeepScreen() {
+    const std::string corners = ViewCorners();
+    const DrawingEditHost& host = ports_.host;
+    if (!host.cadMode || host.cadMode()) {
+        ports_.selection.doSelect("WINDOW", corners);
+        ports_.selection.doSelect("INVERSE", "");
+    } else if (host.selectSurveyOutside) {
+        host.selectSurveyOutside(corners);
+    }
+    if (host.eraseSelection) host.eraseSelection();
+}
+
+void SelectionEdits::KeepSelectedShots() {
+    if (ports_.host.keepSelectedShots) ports_.host.keepSelectedShots();
+}
+
+void SelectionEdits::ptAlign() {
+    std::vector<double> at;
+    const std::string handle = ports_.input.gethandleFromPick("Select Alignment Feature", at);
+    if (handle.empty() || !ports_.host.alignPointsToString) return;
+    ports_.host.alignPointsToString(handle);
+}
+
+void RegisterSelectionEditCommands(vn::CommandKeywordTable& table, std::shared_ptr<SelectionEdits> edits) {
+    const auto& e = edits;
+    RegisterEdit(table, "cadmove", [e](const std::string&) { e->doCadMove(); });
+    RegisterEdit(table, "cadcopy", [e](const std::string&) { e->doCadCopy(); });
+    RegisterEdit(table, "cadmirror", [e](const std::string&) { e->doCadMirror(); });
+    RegisterEdit(table, "cadrot", [e](const std::string&) { e->doCadRotate(); });
+    RegisterEdit(table, "cadscale", [e](const std::string& argument) { e->doCadScale(argument); });
+    RegisterEdit(table, "cadexplode", [e](const std::string&) { e->doCadExplode(); });
+    RegisterEdit(table, "mksym", [e](const std::string& name) { e->MakeSymbol(name); });
+    RegisterEdit(table, "qz", [e](const std::string& argument) { e->QuadrantZoom(argument); });
+    RegisterEdit(table, "carve", [e](const std::string& argument) { e->CarveSegement(argument); });
+    RegisterEdit(table, "keep", [e](const std::string&) { e->KeepScreen(); });
+    RegisterEdit(table, "qkeep", [e](const std::string&) { e->KeepSelectedShots(); });
+    // Typed, "erase" is accepted and does nothing: the right-click "Erase" and
+    // the Delete key erase the selection.
+    RegisterEdit(table, "erase", [](const std::string&) {});
+    RegisterEdit(table, "ptalign", [e](const std::string&) { e->ptAlign(); });
+}
+
+} // namespace cad
