@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "Messages.h"
+#include "ProgressSteps.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
 #include "SlopeReduction.h"
@@ -152,6 +153,7 @@ bool CheckObservations(Computation& c) {
     double lastSetup = -99;
     std::unordered_map<double, double> circleOf;
     for (int r = 1; r < g.Rows(); ++r) {
+        vn::KeepWindowAlive();
         std::string from = g.TextMatrix(r, CtlFrom), to = g.TextMatrix(r, CtlTo);
         if (from.empty() || to.empty()) continue;
         std::string HA = g.TextMatrix(r, CtlHA), VA = g.TextMatrix(r, CtlVA), SD = g.TextMatrix(r, CtlSD);
@@ -221,6 +223,7 @@ void WriteObservations(Computation& c) {
     const Grid& g = c.tables.gridCONTROL;
     int haPlus = EnsureColumn(raw, "HA+");
     for (int i = 1; i < g.Rows(); ++i) {
+        vn::KeepWindowAlive();
         int r = static_cast<int>(g.RowData(i).AsInteger());
         if (r < raw.FixedRows() || r >= raw.Rows()) continue;
         std::string kind = raw.TextMatrix(r, 0);
@@ -258,6 +261,7 @@ void WriteCoordinates(Computation& c) {
     for (int r = raw.FixedRows(); r < raw.Rows(); ++r) rowsOf[raw.TextMatrix(r, nameCol)].push_back(r);
     const Grid& s = c.tables.STNGrid;
     for (int st = 1; st < s.Rows(); ++st) {
+        vn::KeepWindowAlive();
         auto at = rowsOf.find(s.TextMatrix(st, StnName));
         if (at == rowsOf.end()) continue;
         auto fixed3 = [&](int col) { return vb::FormatFixed(CellNumber(s, st, col), 3); };

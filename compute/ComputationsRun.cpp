@@ -7,6 +7,7 @@
 #include "LeastSquares.h"
 #include "Messages.h"
 #include "ProgramLog.h"
+#include "ProgressSteps.h"
 #include "Reports.h"
 #include "SettingsStore.h"
 #include "StationSolving.h"
@@ -67,22 +68,32 @@ void ComputationsRun::Prepare(Computation& c) {
         INIutils::WriteLog(mensor_.Error());
 }
 
+// The stages on the status bar: the control read and meaned, the stations
+// solved (a bar of its own), the traverses, the least squares, the report and
+// the coordinates accepted into the survey.
 void ComputationsRun::Run(Computation& c) {
+    const vn::ProgressSteps bar("Computing the control", 6);
     GetSettings(c, true);
     GetRawData(c);
+    bar.Step(1);
     // The reset empties the traverse, least-squares and report pages the last
     // run left in the work folder (and resets the stations), so this run's
     // report lists only its own traverses.
     btnReset_Click_Handler(c);
+    bar.Step(2);
     if (c.run.bAutoAdjustTraverse) btnAdjust_Click_Handler(c);
+    bar.Step(3);
     if (c.run.bAdjustLSQ) btnLsq_Click_Handler(c);
+    bar.Step(4);
     LoadReports(c);
     std::string report; // the data root's "Report.html"
     if (MakeReport(c, report)) {
         lastReport_ = report;
         if (reportWritten) reportWritten(report);
     }
+    bar.Step(5);
     btnAccept_Click_Handler(c);
+    bar.Step(6);
 }
 
 } // namespace vn::compute

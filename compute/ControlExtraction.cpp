@@ -2,6 +2,7 @@
 
 #include "Means.h"
 #include "Messages.h"
+#include "ProgressSteps.h"
 #include "QivAngles.h"
 #include "SlopeReduction.h"
 #include "StationSolving.h"
@@ -270,6 +271,7 @@ std::vector<Observation> ControlTablePass(Computation& c) {
     std::vector<Observation> observations;
     observations.reserve(raw.Rows()); // at most one a raw row: never moved while growing
     for (int row = 1; row < raw.Rows(); ++row) {
+        vn::KeepWindowAlive();
         if (IsRowItalic(raw, row)) continue;
         std::string_view kind = raw.TextView(row, 0);
         if (kind == "SETUP") {

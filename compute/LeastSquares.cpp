@@ -2,6 +2,7 @@
 
 #include "ComputationsDiagram.h"
 #include "Means.h"
+#include "ProgressSteps.h"
 #include "Reports.h"
 
 #include "Messages.h"
@@ -258,6 +259,7 @@ private:
         double lastSetup = 0;
         int lastRound = 0;
         for (int i = 1; i < g.Rows(); ++i) {
+            vn::KeepWindowAlive();
             std::string HA = g.TextMatrix(i, CtlHA), VA = g.TextMatrix(i, CtlVA), SD = g.TextMatrix(i, CtlSD);
             std::string from = g.TextMatrix(i, CtlFrom), to = g.TextMatrix(i, CtlTo);
             if (HA.empty() && VA.empty() && SD.empty()) continue;
@@ -348,6 +350,7 @@ private:
     void BuildLevelLines() {
         const Grid& book = c_.tables.VSLevel;
         for (int r = 1; r < book.Rows(); ++r) {
+            vn::KeepWindowAlive();
             int f = StationRow(c_, book.TextMatrix(r, LvPoint));
             if (f < 0) continue;
             auto reading = [&](int col) {
@@ -368,6 +371,7 @@ private:
     void BuildPoints() {
         const Grid& g = c_.tables.STNGrid;
         for (int r = 1; r < g.Rows(); ++r) {
+            vn::KeepWindowAlive();
             if (!used_.Has(r)) continue;
             std::string status = TextWithout(g.TextMatrix(r, StnStatus), "(LSQ)");
             StnInfo s = GetStnInfo(c_, g.TextMatrix(r, StnName));

@@ -1,6 +1,7 @@
 #include "Means.h"
 
 #include "CellValues.h"
+#include "ProgressSteps.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
 #include "SlopeReduction.h"
@@ -51,6 +52,7 @@ double ReducedDirection(const Grid& g, int row) {
 template <class Visit> void ForEachTopRow(const Grid& g, Visit visit) {
     bool seenNode = false;
     for (int row = g.FixedRows(); row < g.Rows();) {
+        vn::KeepWindowAlive();
         if (!g.Outline().IsSubTotal(row)) {
             if (!seenNode) visit(row);
             ++row;

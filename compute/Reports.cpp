@@ -5,6 +5,7 @@
 #include "HtmlLines.h"
 #include "Messages.h"
 #include "ProgramVersion.h"
+#include "ProgressSteps.h"
 #include "QivFiles.h"
 #include "QivText.h"
 #include "StationTable.h"
@@ -524,6 +525,7 @@ void FixedStations(Computation& c, HtmlPage& page) {
     const Grid& stations = c.tables.STNGrid;
     std::string rows;
     for (int row = 1; row < stations.Rows(); ++row) {
+        vn::KeepWindowAlive();
         const std::string status = stations.TextMatrix(row, StnStatus);
         if (status.find("FIX") == std::string::npos) continue;
         const std::string name = stations.TextMatrix(row, StnName);

@@ -11,7 +11,6 @@
 #include "TraverseSearch.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/ProgressPort.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,12 +144,6 @@ Resected ResectFrom(Computation& c, const StnInfo& station, int first, const Obs
     return weak;
 }
 
-// A pass over the stations takes seconds on a large job: the window takes its
-// turn between stations (the port paces it).
-void KeepWindowAlive() {
-    if (ProgressPort* port = vn::ProgressBar()) port->KeepAlive();
-}
-
 int StationRowsCountingUnk(const Grid& stations) {
     int count = 0;
     for (int r = 1; r < stations.Rows(); ++r)
@@ -273,7 +266,7 @@ int ComputeHangingLegs(Computation& c) {
         int computed = 0;
         if (ha.Rows() <= 3) return computed;
         for (int setup : TopRows(ha)) {
-            KeepWindowAlive();
+            vn::KeepWindowAlive(); // seconds on a large job: the window's turn between stations
             StnInfo station = GetStnInfo(c, ha.TextMatrix(setup, HAFrom));
             if (!IsPlaced(Without(station.status, "(LSQ)"))) continue;
             for (int t : ChildRows(ha, setup)) {
@@ -347,7 +340,7 @@ int ComputeInterResections(Computation& c) {
     return Guarded("ComputeInterResections", 1716, [&] {
         const Grid& stations = c.tables.STNGrid;
         for (int r = 1; r < stations.Rows(); ++r) {
-            KeepWindowAlive();
+            vn::KeepWindowAlive(); // seconds on a large job: the window's turn between stations
             std::string status = stations.TextMatrix(r, StnStatus);
             if (!status.empty() && status != "FIX-Z") continue;
             StnInfo station = GetStnInfo(c, stations.TextMatrix(r, StnName));

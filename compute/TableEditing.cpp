@@ -4,6 +4,7 @@
 #include "ComputationsDiagram.h"
 #include "ControlExtraction.h"
 #include "Means.h"
+#include "ProgressSteps.h"
 #include "QivAngles.h"
 #include "StationSolving.h"
 #include "StationTable.h"
@@ -455,9 +456,11 @@ std::optional<std::string> ObservationTooltip(ObservationTable table, int row, i
 void btnReset_Click_Handler(Computation& c) {
     vn::Guarded("btnReset_Click_Handler", 1737, [&] {
         Grid& control = c.tables.gridCONTROL;
-        for (int r = 1; r < control.Rows(); ++r)
+        for (int r = 1; r < control.Rows(); ++r) {
+            vn::KeepWindowAlive();
             if (control.TextMatrix(r, CtlBearing).find("(Assumed)", 1) != std::string::npos)
                 control.SetTextMatrix(r, CtlBearing, "");
+        }
         Grid& stations = c.tables.STNGrid;
         for (int r = 1; r < stations.Rows(); ++r) {
             stations.SetTextMatrix(r, StnHandle, "");

@@ -16,6 +16,10 @@ void SetProgressBar(ProgressPort* port) {
     bar = port;
 }
 
+void KeepWindowAlive() {
+    if (bar) bar->KeepAlive();
+}
+
 ProgressSteps::ProgressSteps(const std::string& caption, double items)
     : ProgressSteps(ProgressBar(), caption, items) {}
 

@@ -12,6 +12,10 @@ namespace vn {
 // by the composition root (null: none, the default).
 ProgressPort* ProgressBar();
 void SetProgressBar(ProgressPort* port);
+// The window's turn for work inside an operation that has no step to report
+// (a pass over rows): ProgressBar()'s KeepAlive, paced by the port, so it is
+// cheap enough to call once a row.
+void KeepWindowAlive();
 
 class ProgressSteps {
 public:

@@ -36,6 +36,8 @@ namespace vn::exchange {
 namespace {
 
 // Reprocess stages of the import.
+// The field-code check moves the bar (and gives the window its turn) every so many rows.
+constexpr int kRowsAStep = 512;
 constexpr int kRecoordinate = 2;
 constexpr int kRecoordinateAndRedraw = 10;
 constexpr int kRebuildSelectedFeatures = 20;
@@ -323,7 +325,9 @@ std::string ImportSequence::ParseFieldCodes() {
         std::map<std::string, std::string> warningPoints;
         std::string previous;
         bool havePrevious = false;
+        const vn::ProgressSteps bar("Checking the field codes", raw.Rows());
         for (int row = 1; codeCol > 0 && row < raw.Rows(); ++row) {
+            if (row % kRowsAStep == 0) bar.Step(row);
             if (!grids_.isRAWaXYZrow(row)) continue;
             const std::string codes = ReplaceAll(raw.TextMatrix(row, codeCol), separator, ",");
             if (havePrevious && codes == previous) continue;

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "OrlithGrid.h"
 #include "ProgramLog.h"
+#include "ProgressSteps.h"
 #include "QivFiles.h"
 #include "QivText.h"
 #include "SettingsStore.h"
@@ -279,11 +280,17 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     const std::string work = vn::App().strWorkFolder.empty() ? gstrTempFolder : vn::App().strWorkFolder;
     const std::string exchange = work + "/" + kExchangeGrid;
     ExchangeGridKept kept(exchange);
+    // The stages on the status bar: the project's rows handed to the importer,
+    // the file read (the import window's bar follows the reader), the rows taken.
+    const vn::ProgressSteps bar("Reading " + Qivutils::GetFileName(file), 3);
     raw_.SaveGrid(exchange);
+    bar.KeepAlive();
     importer_->SetGridOutFile(exchange);
+    bar.Step(1);
     const int rowsBefore = raw_.Rows();
     std::int32_t importerMode = mode;
     const bool read = importer_->LoadFile(source, importerMode);
+    bar.Step(2);
     const std::string warnings = importer_->Warnings();
     Log(warnings);
     for (const std::string& line : vn::files::SplitLines(warnings))
@@ -301,6 +308,7 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
         Fail(file, "the importer's result " + exchange + " could not be read");
         return false;
     }
+    bar.Step(3);
     if (SurveyRowsFrom(loaded, rowsBefore) == 0) {
         Fail(file, "no survey data was found in it: it is not in the format its extension gives (mode " +
                        std::to_string(mode) + ")");

@@ -18,6 +18,11 @@ public:
     // Held inside the range, then shown (the callback hears it).
     void SetValue(float value);
     void SetCallback(std::function<void(float)> callback) { callback_ = std::move(callback); }
+    // The value shown again: the host's window takes its turn (the host paces
+    // it) during work that has no step of its own, a pass over a file's lines.
+    void KeepAlive() const {
+        if (callback_) callback_(value_);
+    }
 
 private:
     float min_ = 0;

@@ -8,9 +8,11 @@
 #include "Grid.h"
 #include "Messages.h"
 #include "ProgramSettings.h"
+#include "ProgressSteps.h"
 #include "ProjectArchive.h"
 #include "ProjectMerge.h"
 #include "QivFiles.h"
+#include "ReadProgress.h"
 #include "RecentFiles.h"
 #include "SettingsStore.h"
 #include "SharedUtils.h"
@@ -586,14 +588,27 @@ void ProjectLifecycle::PackWorkFolder(const std::string& archive) {
     }
 }
 
+// The grids and the drawing into the work folder, on the status bar: the
+// drawing, most of the time on a large job, moves the bar as it is written.
 void ProjectLifecycle::SaveDataDown() {
     vn::Guarded("SaveDataDown", 1631, [&] {
+        constexpr double kGridSteps = 4.0, kSteps = 10.0;
+        const vn::ProgressSteps bar("Saving the survey", kSteps);
         grids_.Library().SaveGridNow();
+        bar.Step(1);
         vn::shell::WriteVersionStamp(grids_.gridRAW.VSFlexgrid(), vn::shell::RunningVersionStamp());
         grids_.gridRAW.SaveGrid(WorkFile(kRawGrid));
+        bar.Step(2);
         grids_.gridFeat.SaveGrid(WorkFile(kFeatureGrid));
+        bar.Step(3);
         grids_.gridDepends.SaveGrid(WorkFile(kDependsGrid));
-        cadengine::SaveDrawing(Drawing(), WorkFile(kDrawing));
+        bar.Step(kGridSteps);
+        {
+            const cadengine::ReadProgressListener listener(
+                [&bar](double fraction) { bar.Step(kGridSteps + fraction * (kSteps - kGridSteps)); });
+            cadengine::SaveDrawing(Drawing(), WorkFile(kDrawing));
+        }
+        bar.Step(kSteps);
         vn::settings::SaveSettings();
         VN5::VN5SetINI("RESCUE", "LASTTEMP", vn::App().strWorkFolder, VN5::SystemLevel);
     });

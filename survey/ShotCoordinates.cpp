@@ -8,6 +8,7 @@
 
 #include "AttributeLine.h"
 #include "FieldOrder.h"
+#include "ProgressSteps.h"
 #include "QivAngles.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
@@ -90,7 +91,12 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
         StationSetup setup;
         int provisional = 0;
         std::string text; // the coordinate text of one row, its buffer kept between rows
+        // A walk over all rows takes seconds on a large survey: the bar moves (and
+        // the window takes its turn) every few hundred rows. One row needs none.
+        std::optional<vn::ProgressSteps> bar;
+        if (!single) bar.emplace("Coordinating the shots", raw_.Rows());
         for (int row = start; row < raw_.Rows(); ++row) {
+            if (bar && row % 512 == 0) bar->Step(row);
             std::string_view kind = raw_.VSFlexgrid().TextView(row, 0);
             if (kind.empty() && raw_.RowOutlineLevel(row) == 0) { // a shot, deleted ones included
                 std::string_view height = rawView(row, c.height);

@@ -15,6 +15,9 @@ namespace importer {
 
 namespace {
 
+// The passes over a job's lines give the host's window its turn every so many lines.
+constexpr std::size_t kLinesAKeepAlive = 1024;
+
 // The end of a pair's value when another pair follows: before the last blank of
 // the text up to the next "=", or one character short of it when it has none.
 std::size_t ValueLength(std::string_view between) {
@@ -164,11 +167,11 @@ void Job2VN5(ImportContext& ctx) {
     });
 }
 
-void CheckJobFile(const std::string& path) {
+void CheckJobFile(const std::string& path, const ProgressBar* bar) {
     std::string fault;
     std::size_t faultLine = 0, counted = 0;
     vn::grid::ForEachTextLine(path, '\r', [&](std::string_view line) {
-        ++counted;
+        if (++counted % kLinesAKeepAlive == 0 && bar) bar->KeepAlive();
         if (fault.empty() && !(fault = JobLineFault(line)).empty()) faultLine = counted;
     });
     if (!fault.empty())
@@ -181,7 +184,10 @@ void CheckJobFile(const std::string& path) {
 void ReadJobFile(ImportContext& ctx, const std::string& path) {
     // A first pass counts the lines for the progress bar (and meets an unreadable
     // file before anything is written); the second reads them.
-    const std::size_t lines = vn::grid::ForEachTextLine(path, '\r', [](std::string_view) {});
+    std::size_t counting = 0;
+    const std::size_t lines = vn::grid::ForEachTextLine(path, '\r', [&](std::string_view) {
+        if (++counting % kLinesAKeepAlive == 0) ctx.bar.KeepAlive();
+    });
     ctx.grdIN.SetRows(0);
     ctx.grdIN.SetCols(0);
     vn::Guarded("Job2VN5", ErrJob2VN5, [&] {
@@ -207,7 +213,7 @@ void ReadJobMode(ModeRun& run) {
         run.readers.ReadVarnelCEJobFile(run.ctx, file.handle());
         return;
     }
-    CheckJobFile(run.source);
+    CheckJobFile(run.source, &run.ctx.bar);
     ReadJobFile(run.ctx, run.source);
 }
 

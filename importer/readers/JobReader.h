@@ -36,8 +36,9 @@ void Job2VN5(ImportContext& ctx);
 void ReadJobFile(ImportContext& ctx, const std::string& path);
 // The import's check of a job file, whole, before anything is read into the
 // grid: a line that is no job line (binary bytes, no "=", a label that is no
-// number) throws vn::CommandRefused naming the file and the line.
-void CheckJobFile(const std::string& path);
+// number) throws vn::CommandRefused naming the file and the line. A bar, when
+// given, lets the host's window take its turn during the pass.
+void CheckJobFile(const std::string& path, const ProgressBar* bar = nullptr);
 
 namespace detail {
 // One pair from the front of rest; rest keeps what follows it (empty after the last).

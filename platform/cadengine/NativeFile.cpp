@@ -168,9 +168,16 @@ template <class T> void WriteTable(Writer& w, const NamedTable<T>& table) {
     for (const auto& item : table) w(*item);
 }
 
-void WriteEntities(Writer& w, const EntityList& list) {
+// The entities written of the drawing's total, for the progress bar of a save.
+struct WriteCount {
+    size_t done = 0;
+    size_t total = 0;
+};
+
+void WriteEntities(Writer& w, const EntityList& list, WriteCount& count) {
     w.Count(list.Count());
     for (const auto& e : list) {
+        if ((++count.done & 0x1FFF) == 0) ReportReadProgress(count.done, count.total);
         w(static_cast<std::uint8_t>(e->Kind()));
         w(static_cast<std::uint64_t>(e->GetHandle()));
         CommonFields(w, *e);
@@ -485,7 +492,8 @@ void Apply(Document& doc, LoadedDrawing& d) {
 
 std::string NativeDrawingBytes(const Document& doc) {
     std::string out;
-    out.reserve(4096 + EntityTotal(doc) * 120);
+    WriteCount count{0, EntityTotal(doc)};
+    out.reserve(4096 + count.total * 120);
     Writer w(out);
     w.Raw(kSignature, sizeof kSignature);
     w(kNativeFormatVersion);
@@ -501,18 +509,18 @@ std::string NativeDrawingBytes(const Document& doc) {
     w.Count(doc.Tables().Blocks().Count());
     for (const auto& block : doc.Tables().Blocks()) {
         w(block->name), w(block->basePoint), w(block->isXref), w(block->xrefFile);
-        WriteEntities(w, block->entities);
+        WriteEntities(w, block->entities, count);
     }
     w.Count(doc.Tables().Layouts().Count());
     for (const auto& layout : doc.Tables().Layouts()) {
         w(layout->name), w(layout->backgroundColour), w(layout->printer);
         w(static_cast<std::uint64_t>(layout->activeViewport));
         w(layout->viewCentreX), w(layout->viewCentreY), w(layout->viewHeight), w(layout->clipPlanes);
-        WriteEntities(w, layout->entities);
+        WriteEntities(w, layout->entities, count);
     }
     w(doc.ActiveLayout().name);
     w.Raw(kEndMark, sizeof kEndMark);
-    w(static_cast<std::uint64_t>(EntityTotal(doc)));
+    w(static_cast<std::uint64_t>(count.total));
     return out;
 }
 

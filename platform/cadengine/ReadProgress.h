@@ -2,7 +2,8 @@
 // How far the reading of a drawing file has got, for the progress bar of the
 // window that opens it. Whoever opens a file installs a listener for the
 // duration of the read; the readers report the fraction of the file they have
-// worked through. Without a listener reporting costs one test.
+// worked through. The native writer reports the same way, so a save can move a
+// bar too. Without a listener reporting costs one test.
 #include <cstddef>
 #include <functional>
 

@@ -216,6 +216,26 @@ std::string LargeCoordinateFile(StartedProgram& p, int rows) {
     return p.write("data/large.csv", csv);
 }
 
+// A job of a traverse: each set-up observes the stations before and after it
+// (50 m apart along the easting) and some coded shots.
+std::string LargeTraverseJob(StartedProgram& p, int setups, int shotsEach) {
+    std::string job;
+    auto observe = [&job](const std::string& label, const std::string& point, const char* angle,
+                          const char* distance) {
+        job += label + "=" + point + "\r\n4=" + (label == "62" ? "STN" : "KB1") +
+               "\r\n6=1.500\r\n7=" + angle + "\r\n8=90.0000\r\n9=" + distance + "\r\n";
+    };
+    for (int i = 0; i < setups; ++i) {
+        job += "2=T" + std::to_string(i) + "\r\n3=1.450\r\n";
+        if (i > 0) observe("62", "T" + std::to_string(i - 1), "270.0000", "50.000");
+        if (i + 1 < setups) observe("62", "T" + std::to_string(i + 1), "90.0000", "50.000");
+        for (int shot = 0; shot < shotsEach; ++shot)
+            observe("5", std::to_string(i * shotsEach + shot + 1), shot % 2 ? "45.0000" : "135.0000",
+                    "10.000");
+    }
+    return p.write("data/traverse.job", job);
+}
+
 std::string LargeDxf(StartedProgram& p, int lines) {
     cadengine::Document doc;
     doc.Journal().SetRecording(false);
@@ -252,10 +272,12 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
         Stage stage;
     };
     const Case cases[] = {
+        {"computation", "import " + LargeTraverseJob(p, 12, 2), {"Processing Control...", "Control OK"}},
         {"drawing merge", "importdwg " + LargeDxf(p, 10000), {"Merging ", "Merged "}},
         {"feature tree",
          "import " + LargeCoordinateFile(p, 5000),
          {"Creating Features...", "Features Created in"}},
+        {"raw grid load", "import " + LargeCoordinateFile(p, 5000), {"Importing ", "Imported in"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +309,10 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
             if (boxesGone > paintedAfterBox && p.alpha().CommandDepth > 0) paintedAfterBox = boxesGone;
         });
         timer.start();
+        const auto started = std::chrono::steady_clock::now();
         p.run(c.command);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         timer.stop();
         EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
         EXPECT_FALSE(c.stage.Running(feedback)) << "the stage ended";
@@ -295,8 +320,8 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
         EXPECT_GE(relaid, 2) << "the window was laid out anew after a resize";
         EXPECT_GE(paintsInStage, 1) << "the window painted while the stage ran";
         EXPECT_EQ(paintedAfterBox, boxesGone) << "each answered box was painted over at once";
-        std::printf("%s: %d ticks, %d resizes laid out, %d paints in the stage, %d boxes answered\n", c.name,
-                    ticks, relaid, paintsInStage, boxesAnswered);
+        std::printf("%s: %d ticks, %d resizes laid out, %d paints in the stage, %d boxes answered, %.1f s\n",
+                    c.name, ticks, relaid, paintsInStage, boxesAnswered, seconds);
     }
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-long-stages.png"));
     vn::SetMessageRoutine(&p.messages);
