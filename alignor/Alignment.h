@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Clothoid.h"
-#include "Records.h"
+#include "ElementRecords.h"
 
 namespace ROADSLib {
 

@@ -10,7 +10,7 @@
 #include "Alignment.h"
 #include "CodeTable.h"
 #include "ElementCache.h"
-#include "Records.h"
+#include "ElementRecords.h"
 #include "Roads.h"
 #include "Templates.h"
 #include "Vertical.h"

@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "ElementFiles.h"
-#include "FileIdentity.h"
+#include "platform/fileidentity/FileIdentity.h"
 
 namespace ROADSLib {
 

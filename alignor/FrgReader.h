@@ -12,7 +12,7 @@
 
 #include "CodeTable.h"
 #include "ElementFiles.h"
-#include "Records.h"
+#include "ElementRecords.h"
 
 namespace ROADSLib {
 

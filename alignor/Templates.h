@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ElementFiles.h"
-#include "Records.h"
+#include "ElementRecords.h"
 
 namespace ROADSLib {
 

@@ -4,7 +4,7 @@
 // exact circle through the start point with the start gradient.
 #include <vector>
 
-#include "Records.h"
+#include "ElementRecords.h"
 
 namespace ROADSLib {
 

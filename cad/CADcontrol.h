@@ -35,8 +35,8 @@
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/OffsetFormulas.h"
 
-#include "Document.h"
-#include "Entities.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
 
 #include <cassert>
 #include <functional>

@@ -2,17 +2,17 @@
 // the creating members that drawing generation calls once per point, label and
 // symbol (no redraw per call), the symbol library as blocks, external
 // references and the temporary-graphics mark.
-#include "AppGlobals.h"
-#include "BlockFiles.h"
 #include "CADcontrol.h"
-#include "DrawingFiles.h"
 #include "DrawingKind.h"
 #include "EntityLocation.h"
 #include "MemberLog.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
 #include "TitleBlocks.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/VnError.h"
+#include "platform/cadengine/BlockFiles.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <algorithm>
 #include <cmath>

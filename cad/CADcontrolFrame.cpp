@@ -1,13 +1,13 @@
 // The CAD control's set-up after every new or opened drawing: point display,
 // the drawing kind from the project file's folder (grid, snap, limits),
 // colours, the layers that kind needs, styles, the layer box and the plan view.
-#include "AppGlobals.h"
 #include "CADcontrol.h"
 #include "DrawingKind.h"
 #include "LayerRules.h"
 #include "MemberLog.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 #include "core/hosts/ShellServices.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "CadCommands.h"
 
-#include "AppGlobals.h"
-#include "Document.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
+#include "platform/cadengine/Document.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // selection emptied ("cadselectclr"). The composition root calls this once with
 // the program's CAD control, and registers the interactive drawing commands
 // (ui/InteractiveCommands.h), which need the screen, beside it.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 

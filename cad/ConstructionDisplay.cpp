@@ -1,10 +1,10 @@
 #include "ConstructionDisplay.h"
 
-#include "Document.h"
-#include "Entities.h"
-#include "Painter.h"
 #include "SurfaceDisplay.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/Painter.h"
 
 #include <cmath>
 

@@ -10,8 +10,8 @@
 // 64 remarks, 128 control shots (the computation graphics layer).
 #include "core/hosts/CADctrl.h"
 
-#include "AppGlobals.h"
-#include "Geometry.h"
+#include "core/AppGlobals.h"
+#include "platform/cadengine/Geometry.h"
 
 #include <cstdint>
 #include <functional>

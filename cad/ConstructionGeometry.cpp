@@ -1,7 +1,7 @@
 #include "ConstructionGeometry.h"
 
-#include "Entities.h"
-#include "Entity.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/Entity.h"
 
 #include <cmath>
 #include <limits>

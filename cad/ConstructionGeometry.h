@@ -4,7 +4,7 @@
 // nearest the pick ("conex"). A picked line is a line entity or the segment of
 // a polyline nearest the pick; lines are taken as extended without limit.
 // Plan geometry (x, y); heights are carried from the nearer end.
-#include "Geometry.h"
+#include "platform/cadengine/Geometry.h"
 
 #include <optional>
 #include <utility>

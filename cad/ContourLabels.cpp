@@ -1,12 +1,12 @@
 #include "ContourLabels.h"
 
-#include "Document.h"
-#include "Entities.h"
-#include "GeometryEdits.h"
 #include "LayerRules.h"
-#include "Painter.h"
-#include "Tables.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/GeometryEdits.h"
+#include "platform/cadengine/Painter.h"
+#include "platform/cadengine/Tables.h"
 
 #include <algorithm>
 #include <sstream>

@@ -2,9 +2,9 @@
 #include "ControlEdits.h"
 #include "GeometricEdits.h"
 #include "Intersections.h"
-#include "Messages.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <cmath>
 

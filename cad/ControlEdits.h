@@ -11,8 +11,8 @@
 #include "core/hosts/CadViewsPort.h"
 #include "core/hosts/OffsetFormulas.h"
 
-#include "Document.h"
-#include "Entities.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
 
 #include <cstdint>
 #include <functional>

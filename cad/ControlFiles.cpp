@@ -3,20 +3,20 @@
 // refused with a message naming the format), the DXF conversion of a file, the quick polyline
 // export, the entity list, the drawing split and the block files.
 #include "ControlFiles.h"
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "BlockFiles.h"
 #include "DrawingExport.h"
-#include "DrawingFiles.h"
 #include "DrawingSplit.h"
 #include "GeometricEdits.h"
 #include "MemberLog.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
-#include "SharedUtils.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/ProgramLog.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/SharedUtils.h"
+#include "core/VnError.h"
+#include "platform/cadengine/BlockFiles.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <chrono>
 #include <filesystem>

@@ -10,7 +10,7 @@
 #include "core/hosts/CadFilesPort.h"
 #include "core/hosts/CadViewsPort.h"
 
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <functional>
 #include <string>

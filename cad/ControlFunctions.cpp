@@ -2,14 +2,14 @@
 // operations on every entity of "Click", one named property of an entity or of
 // the selection, moving the selection, a clipboard block, and drawing order.
 #include "ControlFunctions.h"
-#include "AppGlobals.h"
 #include "EntityLocation.h"
 #include "MemberLog.h"
-#include "QivAngles.h"
-#include "QivFiles.h"
-#include "QivText.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/QivAngles.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <chrono>

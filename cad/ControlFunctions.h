@@ -9,8 +9,8 @@
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
 
-#include "Document.h"
-#include "Entities.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
 
 #include <cstdint>
 #include <functional>

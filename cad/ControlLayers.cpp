@@ -2,9 +2,9 @@
 // layers, the layer box of the main window and the hiding of label entities.
 #include "ControlLayers.h"
 #include "LayerRules.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <cctype>
 #include <cmath>

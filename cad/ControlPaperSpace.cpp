@@ -1,6 +1,4 @@
 #include "ControlPaperSpace.h"
-#include "DocumentCopy.h"
-#include "DrawingFiles.h"
 #include "MemberLog.h"
 #include "PaperSpace.h"
 #include "PointInput.h"
@@ -12,6 +10,8 @@
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
+#include "platform/cadengine/DocumentCopy.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <cmath>
 #include <filesystem>

@@ -12,7 +12,7 @@
 #include "core/hosts/CadInputPort.h"
 #include "core/hosts/CadPaperSpacePort.h"
 
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <cstdint>
 #include <functional>

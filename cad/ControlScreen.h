@@ -4,9 +4,9 @@
 // drawing), the overlays drawn over the drawing and the size of the view. The
 // widget answers through the Qt view (cad/ui/CadViewScreen.h); tests answer
 // without any screen.
-#include "Geometry.h"
-#include "TransientGraphics.h"
-#include "ViewTransform.h"
+#include "platform/cadengine/Geometry.h"
+#include "platform/cadengine/TransientGraphics.h"
+#include "platform/cadengine/ViewTransform.h"
 
 #include <string_view>
 

@@ -3,9 +3,9 @@
 #include "EntityLocation.h"
 #include "LayerRules.h"
 #include "MemberLog.h"
-#include "QivText.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <cmath>

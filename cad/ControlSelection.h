@@ -8,8 +8,8 @@
 #include "ControlScreen.h"
 #include "core/hosts/CadSelectionPort.h"
 
-#include "Document.h"
-#include "Entities.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadStylesPort.h"
 
-#include "Document.h"
-#include "Entities.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "ControlViews.h"
-#include "Hatching.h"
 #include "MemberLog.h"
-#include "SettingsStore.h"
-#include "VnError.h"
+#include "core/SettingsStore.h"
+#include "core/VnError.h"
+#include "platform/cadengine/Hatching.h"
 
 #include <cmath>
 

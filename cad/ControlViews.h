@@ -11,7 +11,7 @@
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadViewsPort.h"
 
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <cassert>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "CoordinateGrids.h"
 
-#include "Predicates.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Predicates.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // the same on every sheet; it lies on the outline's layer + "_GRIDLINE" and
 // "_GRIDTEXT", so it shows only in that sheet's main viewport. The screen grid
 // is drawn over the model view only, sized in pixels.
-#include "Document.h"
 #include "core/AppGlobals.h"
+#include "platform/cadengine/Document.h"
 
 #include <string>
 #include <vector>

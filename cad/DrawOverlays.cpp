@@ -1,7 +1,7 @@
 #include "DrawOverlays.h"
 
-#include "Document.h"
-#include "Entities.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
 
 #include <algorithm>
 

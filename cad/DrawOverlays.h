@@ -5,7 +5,7 @@
 // reference marks, ...), and the mask drawn under each contour label so that
 // the contour line stops behind its text. Overlays are screen graphics of the
 // pass only: nothing is added to the drawing.
-#include "Painter.h"
+#include "platform/cadengine/Painter.h"
 
 #include <functional>
 #include <string>

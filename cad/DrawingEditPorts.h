@@ -4,7 +4,7 @@
 // the questions they put to the person at the screen, and the few steps that
 // belong to the survey data or to the main window. Every step is optional: an
 // unset question is a cancelled one, an unset step does nothing.
-#include "CommandTable.h"
+#include "core/CommandTable.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "DrawingExport.h"
 
-#include "DrawingFiles.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <algorithm>
 #include <cmath>

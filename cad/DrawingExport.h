@@ -3,7 +3,7 @@
 // drawing, without a screen: the quick polyline export, the entity list, the
 // JPG world file, flattening and colours by layer for export, the layer map
 // file of the export, and the patch of an exported DXF file.
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <functional>
 #include <stdexcept>

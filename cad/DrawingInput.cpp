@@ -1,10 +1,10 @@
 #include "DrawingInput.h"
 
 #include "ConstructionGeometry.h"
-#include "Document.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
+#include "platform/cadengine/Document.h"
 
 #include <cmath>
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "CommandKeywordTable.h"
 #include "DrawingStyle.h"
-#include "Geometry.h"
-#include "QivPoints.h"
+#include "core/CommandKeywordTable.h"
+#include "core/QivPoints.h"
+#include "platform/cadengine/Geometry.h"
 
 class CadEntitiesPort;
 class CadInputPort;

@@ -1,9 +1,9 @@
 #include "DrawingPictures.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "ProjectArchive.h"
-#include "QivFiles.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProjectArchive.h"
+#include "core/QivFiles.h"
 #include "core/hosts/CadInputPort.h"
 
 #include <cctype>

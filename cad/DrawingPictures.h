@@ -6,7 +6,7 @@
 // drawing as a block; "squarescreen" makes the drawing's window square.
 #include "DrawingEditPorts.h"
 
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <memory>
 #include <string>

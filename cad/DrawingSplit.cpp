@@ -1,11 +1,11 @@
 #include "DrawingSplit.h"
 
-#include "BlockFiles.h"
-#include "DrawingFiles.h"
 #include "GeometricEdits.h"
-#include "GeometryEdits.h"
-#include "QivFiles.h"
+#include "core/QivFiles.h"
 #include "core/WorkThreads.h"
+#include "platform/cadengine/BlockFiles.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/GeometryEdits.h"
 
 #include <algorithm>
 #include <charconv>

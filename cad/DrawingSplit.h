@@ -10,7 +10,7 @@
 //
 // Also the block files: a named block written as a drawing of its own, and the
 // nested blocks of a loaded symbol given names of their own.
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <functional>
 #include <string>

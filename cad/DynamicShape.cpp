@@ -1,8 +1,8 @@
 #include "DynamicShape.h"
 
-#include "QivGeometry.h"
-#include "Utilities.h"
-#include "VbNumber.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Utilities.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 // Outline points are relative to the anchor, before scale and rotation. The
 // rotation is a whole-circle bearing (radians, clockwise from north); a point
 // (gx, gy) is placed at (x + cos r gx + sin r gy, y + cos r gy - sin r gx).
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Where an entity is, for the members that need one point of it.
-#include "Entities.h"
+#include "platform/cadengine/Entities.h"
 
 #include <optional>
 

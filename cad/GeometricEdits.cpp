@@ -1,8 +1,8 @@
 #include "GeometricEdits.h"
 
-#include "GeometryEdits.h"
-#include "QivChainage.h"
-#include "VbNumber.h"
+#include "core/QivChainage.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/GeometryEdits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 // three decimals (their "0.000" texts are equal); a polyline closes when its ends
 // lie less than 0.01 apart in plan; the join of a chain accepts ends 0.001 apart
 // (what agreement to three decimals allows).
-#include "Document.h"
 #include "core/hosts/OffsetFormulas.h"
+#include "platform/cadengine/Document.h"
 
 #include <functional>
 #include <string>

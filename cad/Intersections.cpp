@@ -1,7 +1,7 @@
 #include "Intersections.h"
 
-#include "GeometryEdits.h"
-#include "QivChainage.h"
+#include "core/QivChainage.h"
+#include "platform/cadengine/GeometryEdits.h"
 
 #include <algorithm>
 #include <cmath>

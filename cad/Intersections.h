@@ -7,7 +7,7 @@
 // the document's spatial index: each line meets only the lines whose boxes
 // overlap its own, not every other line (bench/cadedits measures it against the
 // all-pairs walk).
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <functional>
 #include <string>

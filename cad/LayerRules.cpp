@@ -1,6 +1,6 @@
 #include "LayerRules.h"
 
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
 #include "LayerStyleEdits.h"
 
-#include "AppGlobals.h"
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "Entity.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entity.h"
 
 #include <cctype>
 #include <filesystem>

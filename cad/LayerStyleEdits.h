@@ -7,7 +7,7 @@
 // line-style drawings the colour by layer.
 #include "DrawingEditPorts.h"
 
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "PaperSpace.h"
 
-#include "Predicates.h"
-#include "QivChainage.h"
-#include "VbNumber.h"
+#include "core/QivChainage.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Predicates.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 // A sheet's outline lies in model space on the layer "$TBOUTLINE-<layout>";
 // the main viewport carries the tag "PRIMARY" and the handle of that outline in
 // its extended property "POLYHANDLE".
-#include "Document.h"
 #include "TemplateVars.h"
+#include "platform/cadengine/Document.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "ControlPaperSpace.h"
 #include "ControlStyles.h"
 #include "PaperSpace.h"
-#include "VbNumber.h"
 #include "cad/hosts/ControlKeywordsHost.h"
+#include "core/VbNumber.h"
 
 namespace cad {
 

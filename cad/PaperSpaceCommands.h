@@ -5,8 +5,8 @@
 // outline, or of the last layout's sheet when nothing is selected). The composition root calls this once with
 // the program's CAD control and the feature library's line-style and text-style tables, which the control's
 // styles read.
-#include "CommandKeywordTable.h"
 #include "Styles.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "PatternLineStyle.h"
 
-#include "Colours.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Colours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,8 +15,8 @@
 // under the polyline. The polyline keeps its geometry, takes the invisible
 // line type and remembers the style and width in its property "FLUFFSTYLE"
 // ("name,width"), so that the pattern can be laid again after an edit.
-#include "Document.h"
 #include "core/hosts/PatternPainter.h"
+#include "platform/cadengine/Document.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "PointInput.h"
-#include "QivText.h"
+#include "core/QivText.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 // - "U", "D", "L" or "R" (either case) and a distance: the last picked point
 //   moved up (+y), down (-y), left (-x) or right (+x); z is not changed;
 // - anything else ends the pick as taken with the caller's point unchanged.
-#include "Geometry.h"
+#include "platform/cadengine/Geometry.h"
 
 #include <cstdint>
 #include <functional>

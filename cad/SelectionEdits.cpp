@@ -1,16 +1,16 @@
 #include "SelectionEdits.h"
 
-#include "AppGlobals.h"
-#include "BlockFiles.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "QivText.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
 #include "core/hosts/CadSelectionPort.h"
 #include "core/hosts/CadViewsPort.h"
+#include "platform/cadengine/BlockFiles.h"
 
 #include <filesystem>
 

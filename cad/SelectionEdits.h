@@ -13,7 +13,7 @@
 // nothing changed.
 #include "DrawingEditPorts.h"
 
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #include "Styles.h"
 
-#include "Colours.h"
-#include "Hatching.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Colours.h"
+#include "platform/cadengine/Hatching.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // the printing scale and an optional fixed colour), the hatch patterns of the
 // settings and the invisible line type. Plain functions over a document, so
 // the control, the drawing generation and the tests share them.
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "SurfaceDisplay.h"
 
-#include "Document.h"
-#include "Entities.h"
-#include "Painter.h"
-#include "ProgramLog.h"
-#include "QivAngles.h"
-#include "QivChainage.h"
-#include "VbNumber.h"
+#include "core/ProgramLog.h"
+#include "core/QivAngles.h"
+#include "core/QivChainage.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/Painter.h"
 
 #include <cmath>
 #include <sstream>

@@ -12,8 +12,8 @@
 // whole multiple of the major interval is major, every other level minor.
 #include "core/hosts/CADctrl.h"
 
-#include "AppGlobals.h"
-#include "Geometry.h"
+#include "core/AppGlobals.h"
+#include "platform/cadengine/Geometry.h"
 
 #include <cstdint>
 #include <functional>

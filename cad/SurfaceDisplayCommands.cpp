@@ -2,8 +2,8 @@
 
 #include "ConstructionDisplay.h"
 #include "ContourLabels.h"
-#include "Painter.h"
 #include "cad/hosts/ControlKeywordsHost.h"
+#include "platform/cadengine/Painter.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 // "codes", "shots", "remarks", "togglecontrolshots"). The labels themselves
 // ("canno", "redocontanno") are the surface tools' commands over
 // Contours().AddContourAnno.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 namespace cad {
 

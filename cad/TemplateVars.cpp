@@ -1,6 +1,6 @@
 #include "TemplateVars.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <cctype>
 #include <cmath>

@@ -4,7 +4,7 @@
 // unit clear of the texts: (-1, 1), (-1, -1.2 n - 1), (w + 1, -1.2 n - 1),
 // (w + 1, 1), n lines and w the largest right-hand x of the texts as a whole
 // number. Three lines give a frame bottom of -4.6.
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "TextPosition.h"
 
-#include "QivFormat.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // keeps the label it came from, the offsets applied and the caller's
 // over-writing value ("label,dx,dy,over"), so a later code can take the old
 // offsets off again.
-#include "Entities.h"
+#include "platform/cadengine/Entities.h"
 
 #include <functional>
 #include <string>

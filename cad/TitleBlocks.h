@@ -1,7 +1,7 @@
 #pragma once
 // Small rules of title-block placement: the print scale a drawing scale rounds
 // up to, and the insertion point of one sheet of an array of frames.
-#include "Geometry.h"
+#include "platform/cadengine/Geometry.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "UndoGroups.h"
 
-#include "Document.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "platform/cadengine/Document.h"
 
 #include <string>
 

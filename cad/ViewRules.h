@@ -3,7 +3,7 @@
 // from a view centre and size, the extents text, the best view height for a
 // window's shape, the clipping planes of the plan window and the standard 3D
 // views by number.
-#include "Geometry.h"
+#include "platform/cadengine/Geometry.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
 #include "ViewTexts.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <cmath>
 

@@ -1,15 +1,15 @@
 #include "Accept.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "ProgressSteps.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
 #include "SlopeReduction.h"
 #include "StationTable.h"
 #include "TableCells.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProgressSteps.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <cmath>
 #include <unordered_map>

@@ -1,8 +1,8 @@
 #pragma once
 // A computation table's cell read as a number or as an angle in radians.
-#include "Grid.h"
-#include "QivAngles.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/VbNumber.h"
+#include "platform/grid/Grid.h"
 
 namespace vn::compute {
 

@@ -3,7 +3,7 @@
 // "L5", "C50,2", "T30,40", "@10,-5", ">90.0000,25", "1234.5,678"), the
 // connection report between two points and its edits, and the radius analysis
 // of a run of points. No Qt here.
-#include "QivPoints.h"
+#include "core/QivPoints.h"
 
 #include <string>
 #include <string_view>

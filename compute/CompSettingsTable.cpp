@@ -1,11 +1,11 @@
 #include "CompSettingsTable.h"
 
-#include "Messages.h"
-#include "QivAngles.h"
-#include "SettingsStore.h"
 #include "TableCells.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/QivAngles.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <array>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // grid-wide settings they are built with.
 #include "Computation.h"
 
-#include "clsGeodesy.h"
+#include "core/clsGeodesy.h"
 
 #include <initializer_list>
 #include <utility>

@@ -4,9 +4,9 @@
 // outside things the run reads and writes (the raw-data grid, the settings record,
 // the geodesy object). Procedures of the computation module take it as their first
 // argument; nothing of a run lives in globals.
-#include "CompSettings.h"
-#include "Grid.h"
 #include "RowKeyIndex.h"
+#include "core/CompSettings.h"
+#include "platform/grid/Grid.h"
 
 #include <chrono>
 #include <functional>

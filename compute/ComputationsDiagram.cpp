@@ -1,12 +1,12 @@
 #include "ComputationsDiagram.h"
 
-#include "AppGlobals.h"
-#include "QivAngles.h"
 #include "StationTable.h"
 #include "TableCells.h"
 #include "TraverseSearch.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/QivAngles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 

@@ -1,20 +1,20 @@
 #include "ComputationsRun.h"
 
 #include "Accept.h"
-#include "AppGlobals.h"
 #include "CompSettingsTable.h"
 #include "ControlExtraction.h"
 #include "LeastSquares.h"
-#include "Messages.h"
-#include "ProgramLog.h"
-#include "ProgressSteps.h"
 #include "Reports.h"
-#include "SettingsStore.h"
 #include "StationSolving.h"
 #include "TableEditing.h"
 #include "TraverseAdjustment.h"
-#include "VnError.h"
-#include "clsGeodesy.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProgramLog.h"
+#include "core/ProgressSteps.h"
+#include "core/SettingsStore.h"
+#include "core/VnError.h"
+#include "core/clsGeodesy.h"
 
 namespace vn::compute {
 

@@ -1,15 +1,15 @@
 #include "ControlExtraction.h"
 
 #include "Means.h"
-#include "Messages.h"
-#include "ProgressSteps.h"
-#include "QivAngles.h"
 #include "SlopeReduction.h"
 #include "StationSolving.h"
 #include "StationTable.h"
 #include "TableCells.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/ProgressSteps.h"
+#include "core/QivAngles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "HtmlLines.h"
 
-#include "QivText.h"
+#include "core/QivText.h"
 
 #include <fstream>
 #include <stdexcept>

@@ -2,18 +2,18 @@
 
 #include "ComputationsDiagram.h"
 #include "Means.h"
-#include "ProgressSteps.h"
 #include "Reports.h"
+#include "core/ProgressSteps.h"
 
-#include "Messages.h"
 #include "NetadjLibrary.h"
-#include "QivAngles.h"
-#include "QivFiles.h"
-#include "QivGeometry.h"
 #include "StationTable.h"
 #include "TableCells.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/QivAngles.h"
+#include "core/QivFiles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,14 +1,14 @@
 #include "Means.h"
 
 #include "CellValues.h"
-#include "ProgressSteps.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
 #include "SlopeReduction.h"
 #include "StationTable.h"
 #include "TableCells.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/ProgressSteps.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <cmath>

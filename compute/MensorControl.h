@@ -2,8 +2,8 @@
 // The resection control, loaded by name from its library at first use, as the
 // computations window holds it. Without the library the computations still run:
 // resection and intersection then never succeed, and Error() says why.
-#include "DMensor.h"
-#include "SharedLibrary.h"
+#include "mensor/DMensor.h"
+#include "platform/loader/SharedLibrary.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "NetadjLibrary.h"
 
-#include "Messages.h"
+#include "core/Messages.h"
 
 #include <chrono>
 #include <map>

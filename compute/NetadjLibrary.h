@@ -2,7 +2,7 @@
 // The network adjustment library, bound by name at its first call as the
 // computations window binds it. Its progress lines go to a text the window may
 // show (the hidden progress box), its message boxes to the message routine.
-#include "SharedLibrary.h"
+#include "platform/loader/SharedLibrary.h"
 
 #include <string>
 

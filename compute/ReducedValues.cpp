@@ -1,8 +1,8 @@
 #include "ReducedValues.h"
 
-#include "QivAngles.h"
 #include "TableCells.h"
-#include "VnError.h"
+#include "core/QivAngles.h"
+#include "core/VnError.h"
 
 namespace vn::compute::modVarnelComps {
 

@@ -1,17 +1,17 @@
 #include "Reports.h"
 
-#include "FileContents.h"
-#include "GridNumberFormat.h"
 #include "HtmlLines.h"
-#include "Messages.h"
-#include "ProgramVersion.h"
-#include "ProgressSteps.h"
-#include "QivFiles.h"
-#include "QivText.h"
 #include "StationTable.h"
 #include "TableCells.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/ProgramVersion.h"
+#include "core/ProgressSteps.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "platform/grid/GridNumberFormat.h"
+#include "platform/profile/FileContents.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // above a remembered one only move it; a hit is checked against the row's key and
 // the index rebuilds itself when the table changed under it (rows removed, keys
 // rewritten, rows added by a writer that did not note them).
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <array>
 #include <cstdint>

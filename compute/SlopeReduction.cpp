@@ -1,7 +1,7 @@
 #include "SlopeReduction.h"
 
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <cmath>
 

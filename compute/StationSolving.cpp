@@ -1,16 +1,16 @@
 #include "StationSolving.h"
 
 #include "ComputationsDiagram.h"
-#include "DMensor.h"
 #include "Means.h"
-#include "Messages.h"
-#include "ProgressSteps.h"
-#include "QivAngles.h"
 #include "ReducedValues.h"
 #include "TableCells.h"
 #include "TraverseSearch.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/ProgressSteps.h"
+#include "core/QivAngles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "mensor/DMensor.h"
 
 #include <algorithm>
 #include <cmath>

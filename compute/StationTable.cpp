@@ -1,11 +1,11 @@
 #include "StationTable.h"
 
 #include "ComputationsDiagram.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
 #include "TableCells.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "SurveyPointWriteBack.h"
 
-#include "Grid.h"
-#include "QivAngles.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "platform/grid/Grid.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "Computation.h"
 
-#include "QivAngles.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Small cell helpers shared by the computations' tables: use boxes, italics, text
 // colours, numbers as cell text, and the outline walk of the observation tables.
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <string>
 #include <string_view>

@@ -4,13 +4,13 @@
 #include "ComputationsDiagram.h"
 #include "ControlExtraction.h"
 #include "Means.h"
-#include "ProgressSteps.h"
-#include "QivAngles.h"
 #include "StationSolving.h"
 #include "StationTable.h"
 #include "TableCells.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/ProgressSteps.h"
+#include "core/QivAngles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <cmath>

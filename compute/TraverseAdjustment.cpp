@@ -1,14 +1,14 @@
 #include "TraverseAdjustment.h"
 
 #include "HtmlLines.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
 #include "ReducedValues.h"
 #include "StationSolving.h"
 #include "TableCells.h"
 #include "TraverseSearch.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,15 +1,15 @@
 #include "TraverseSearch.h"
 
-#include "AppFolders.h"
 #include "ComputationsDiagram.h"
-#include "Messages.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
 #include "ReducedValues.h"
 #include "StationSolving.h"
 #include "TableCells.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppFolders.h"
+#include "core/Messages.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "frmATS.h"
-#include "QivText.h"
+#include "core/QivText.h"
 
-#include "ProgramLog.h"
-#include "QivAngles.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
-#include "QivGeometry.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/ProgramLog.h"
+#include "core/QivAngles.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <vector>
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "QivPoints.h"
+#include "core/QivPoints.h"
 
 namespace vn::compute {
 

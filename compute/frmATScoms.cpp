@@ -1,10 +1,10 @@
 #include "frmATScoms.h"
 
-#include "AppFolders.h"
-#include "ProgramLog.h"
-#include "QivAngles.h"
-#include "QivFormat.h"
-#include "VnError.h"
+#include "core/AppFolders.h"
+#include "core/ProgramLog.h"
+#include "core/QivAngles.h"
+#include "core/QivFormat.h"
+#include "core/VnError.h"
 
 #include <chrono>
 #include <ctime>

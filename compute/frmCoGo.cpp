@@ -1,9 +1,9 @@
 #include "frmCoGo.h"
 
-#include "QivAngles.h"
-#include "QivFormat.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
 
 namespace vn::compute {
 

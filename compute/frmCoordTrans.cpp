@@ -1,10 +1,10 @@
 #include "frmCoordTrans.h"
 
 #include "CogoGeometry.h"
-#include "QivAngles.h"
-#include "QivFormat.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "frmExternalCoords.h"
 
-#include "QivFiles.h"
-#include "QivText.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 
 #include <fcntl.h>
 #include <fstream>

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineMatrix.h"
+#include "platform/cadengine/EngineMatrix.h"
 
 namespace vn::compute {
 

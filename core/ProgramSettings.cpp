@@ -2,13 +2,13 @@
 
 #include "AppFolders.h"
 #include "AppGlobals.h"
-#include "PrivateProfile.h"
 #include "ProgramLog.h"
 #include "QivFiles.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/TesselHost.h"
+#include "platform/profile/PrivateProfile.h"
 
 #include <algorithm>
 #include <cmath>

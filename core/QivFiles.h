@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FileContents.h"
+#include "platform/profile/FileContents.h"
 
 namespace Qivutils {
 

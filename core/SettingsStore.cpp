@@ -1,9 +1,9 @@
 #include "SettingsStore.h"
 
 #include "AppGlobals.h"
-#include "PrivateProfile.h"
 #include "ProgramLog.h"
 #include "QivFiles.h"
+#include "platform/profile/PrivateProfile.h"
 
 namespace INIutils {
 namespace {

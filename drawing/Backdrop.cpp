@@ -1,12 +1,12 @@
 #include "Backdrop.h"
 
-#include "Document.h"
-#include "Entities.h"
-#include "FileContents.h"
-#include "QivFiles.h"
-#include "QivText.h"
-#include "VbNumber.h"
-#include "clsGeodesy.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/clsGeodesy.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/profile/FileContents.h"
 
 #include <charconv>
 #include <cmath>

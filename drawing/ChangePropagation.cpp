@@ -4,11 +4,11 @@
 
 #include "DrawingWalk.h"
 #include "GenerationErrors.h"
-#include "Messages.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
-#include "frmGrids.h"
+#include "survey/frmGrids.h"
 
 namespace drawing {
 

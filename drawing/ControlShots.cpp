@@ -5,15 +5,15 @@
 #include <set>
 #include <vector>
 
-#include "AppGlobals.h"
 #include "GenerationContext.h"
 #include "GenerationErrors.h"
-#include "QivFiles.h"
-#include "QivText.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
-#include "frmGrids.h"
+#include "survey/frmGrids.h"
 
 namespace drawing {
 

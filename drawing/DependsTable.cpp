@@ -4,14 +4,14 @@
 #include <cctype>
 #include <optional>
 
-#include "AttributeLine.h"
-#include "Document.h"
 #include "GenerationErrors.h"
-#include "QivText.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
-#include "frmGrids.h"
+#include "platform/cadengine/Document.h"
+#include "survey/AttributeLine.h"
+#include "survey/frmGrids.h"
 
 namespace drawing {
 

@@ -25,7 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "OrlithGrid.h"
+#include "survey/OrlithGrid.h"
 
 class CadEntitiesPort;
 class frmGrids;

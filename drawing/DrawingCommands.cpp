@@ -3,13 +3,13 @@
 #include <cmath>
 #include <filesystem>
 
-#include "AppGlobals.h"
 #include "SurveyDrawing.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "frmChainSyms.h"
-#include "frmGrids.h"
 #include "frmReprocess.h"
+#include "survey/frmGrids.h"
 
 namespace drawing {
 

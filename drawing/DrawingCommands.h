@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 namespace drawing {
 

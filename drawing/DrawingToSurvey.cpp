@@ -4,19 +4,19 @@
 #include <cmath>
 #include <filesystem>
 
-#include "AppGlobals.h"
-#include "Document.h"
-#include "FeatureTreeStore.h"
 #include "GenerationErrors.h"
-#include "Messages.h"
-#include "QivPoints.h"
-#include "QivText.h"
-#include "Utilities.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivPoints.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Utilities.h"
+#include "survey/FeatureTreeStore.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 namespace drawing {
 

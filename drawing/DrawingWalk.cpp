@@ -4,20 +4,20 @@
 #include <cstdio>
 #include <optional>
 
-#include "AppGlobals.h"
-#include "Document.h"
 #include "FeatureArrays.h"
 #include "GenerationErrors.h"
-#include "LibraryStyles.h"
 #include "PlanGeometry.h"
-#include "ProgramLog.h"
-#include "ProgressSteps.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/ProgramLog.h"
+#include "core/ProgressSteps.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ProgressPort.h"
 #include "core/hosts/ShellServices.h"
-#include "frmLib.h"
+#include "platform/cadengine/Document.h"
+#include "survey/LibraryStyles.h"
+#include "survey/frmLib.h"
 
 namespace drawing {
 

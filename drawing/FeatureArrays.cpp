@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "CurveFitting.h"
 #include "GenerationErrors.h"
-#include "GeometryEdits.h"
-#include "QivGeometry.h"
-#include "VnError.h"
+#include "core/CurveFitting.h"
+#include "core/QivGeometry.h"
+#include "core/VnError.h"
+#include "platform/cadengine/GeometryEdits.h"
 
 namespace drawing {
 

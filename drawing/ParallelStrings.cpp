@@ -4,18 +4,18 @@
 #include <array>
 #include <cmath>
 
-#include "AttributeLine.h"
 #include "DependsTable.h"
 #include "DrawingWalk.h"
 #include "FeatureArrays.h"
 #include "GenerationErrors.h"
-#include "Messages.h"
-#include "QivText.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "survey/AttributeLine.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 namespace drawing {
 

@@ -4,8 +4,8 @@
 // positive to the right of the direction of travel.
 #include <cmath>
 
-#include "QivGeometry.h"
 #include "SurveyRows.h"
+#include "core/QivGeometry.h"
 
 namespace drawing {
 

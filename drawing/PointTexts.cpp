@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "AttributeLine.h"
 #include "GenerationErrors.h"
 #include "PlanGeometry.h"
-#include "ProgramLog.h"
-#include "QivText.h"
-#include "VbNumber.h"
-#include "VnError.h"
-#include "clsMathParse.h"
+#include "core/ProgramLog.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "core/clsMathParse.h"
 #include "core/hosts/CadEntitiesPort.h"
-#include "frmGrids.h"
+#include "survey/AttributeLine.h"
+#include "survey/frmGrids.h"
 
 namespace drawing {
 

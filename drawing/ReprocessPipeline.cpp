@@ -5,19 +5,19 @@
 #include <optional>
 #include <vector>
 
-#include "AppGlobals.h"
 #include "ControlShots.h"
-#include "Document.h"
 #include "GenerationErrors.h"
-#include "GridSnapshot.h"
-#include "NativeFile.h"
 #include "ParallelStrings.h"
 #include "ReprocessStages.h"
 #include "SurveyDrawing.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "frmGrids.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/NativeFile.h"
+#include "platform/grid/GridSnapshot.h"
+#include "survey/frmGrids.h"
 
 namespace drawing {
 

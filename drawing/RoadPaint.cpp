@@ -3,17 +3,17 @@
 #include <cmath>
 
 #include "DependsTable.h"
-#include "Document.h"
 #include "GenerationErrors.h"
-#include "Messages.h"
 #include "PlanGeometry.h"
-#include "ProgramLog.h"
-#include "QivChainage.h"
 #include "StringPoints.h"
 #include "SymbolGeneration.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/ProgramLog.h"
+#include "core/QivChainage.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
-#include "frmGrids.h"
+#include "platform/cadengine/Document.h"
+#include "survey/frmGrids.h"
 
 namespace drawing {
 

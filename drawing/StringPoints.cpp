@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "AttributeLine.h"
 #include "FeatureArrays.h"
 #include "GenerationErrors.h"
-#include "Messages.h"
 #include "PlanGeometry.h"
-#include "QivGeometry.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "survey/AttributeLine.h"
 
 namespace drawing {
 

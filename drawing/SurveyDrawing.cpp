@@ -2,12 +2,12 @@
 
 #include <unordered_set>
 
-#include "Document.h"
 #include "GenerationErrors.h"
 #include "ReprocessStages.h"
-#include "VnError.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "frmGrids.h"
+#include "platform/cadengine/Document.h"
+#include "survey/frmGrids.h"
 
 namespace drawing {
 

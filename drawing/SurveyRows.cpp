@@ -1,7 +1,7 @@
 #include "SurveyRows.h"
 
-#include "QivPoints.h"
-#include "VbNumber.h"
+#include "core/QivPoints.h"
+#include "core/VbNumber.h"
 
 namespace drawing {
 

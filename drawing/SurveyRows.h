@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "FieldOrder.h"
-#include "frmGrids.h"
+#include "survey/FieldOrder.h"
+#include "survey/frmGrids.h"
 
 namespace drawing {
 

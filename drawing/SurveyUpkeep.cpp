@@ -1,18 +1,18 @@
 #include "SurveyUpkeep.h"
 
-#include "AttributeLine.h"
-#include "Document.h"
 #include "DrawingWalk.h"
 #include "GenerationErrors.h"
 #include "PlanGeometry.h"
-#include "ProgramLog.h"
-#include "QivChainage.h"
-#include "QivText.h"
-#include "SelectionSet.h"
-#include "VbNumber.h"
-#include "VnError.h"
-#include "frmGrids.h"
-#include "frmGridsRawRows.h"
+#include "core/ProgramLog.h"
+#include "core/QivChainage.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/SelectionSet.h"
+#include "survey/AttributeLine.h"
+#include "survey/frmGrids.h"
+#include "survey/frmGridsRawRows.h"
 
 namespace drawing {
 

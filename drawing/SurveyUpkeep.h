@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "DependsTable.h"
-#include "Geometry.h"
 #include "SurveyRows.h"
 #include "core/hosts/CADctrl.h"
+#include "platform/cadengine/Geometry.h"
 
 namespace cadengine {
 class Document;

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AttributeLine.h"
 #include "ControlShots.h"
-#include "Document.h"
 #include "GenerationErrors.h"
 #include "PlanGeometry.h"
-#include "QivText.h"
 #include "StringPoints.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "platform/cadengine/Document.h"
+#include "survey/AttributeLine.h"
 
 namespace drawing {
 

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "AppGlobals.h"
 #include "GenerationContext.h"
 #include "GenerationErrors.h"
-#include "Messages.h"
-#include "QivText.h"
 #include "StringPoints.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
 

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <filesystem>
 
-#include "AppGlobals.h"
-#include "Document.h"
 #include "GenerationErrors.h"
-#include "Messages.h"
 #include "PlanGeometry.h"
-#include "QivChainage.h"
-#include "QivGeometry.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivChainage.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "frmGrids.h"
+#include "platform/cadengine/Document.h"
+#include "survey/frmGrids.h"
 
 namespace drawing {
 

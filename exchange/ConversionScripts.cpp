@@ -1,8 +1,8 @@
 #include "ConversionScripts.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "QivFiles.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
 
 #include <cstdlib>
 #include <filesystem>

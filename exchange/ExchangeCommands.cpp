@@ -1,9 +1,9 @@
 #include "ExchangeCommands.h"
 
-#include "AppGlobals.h"
 #include "ExportSupport.h"
 #include "ImportSequence.h"
 #include "LinkEngine.h"
+#include "core/AppGlobals.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "frmExports.h"
 

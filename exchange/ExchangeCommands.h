@@ -5,7 +5,7 @@
 // data-transfer engine), and the exports "exportxyz" (coordinates), "exportraw"
 // (raw data by the target's extension) and "exportgenio" (GENIO), and "printdata" (the printed data report);
 // each export takes its target as the argument, or lets the user choose one.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 #include <string>

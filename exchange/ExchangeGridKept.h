@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QivFiles.h"
+#include "core/QivFiles.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #include "ExportFormats.h"
 
-#include "OrlithGrid.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "survey/OrlithGrid.h"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
 #include "ExportSupport.h"
 #include "survey/FeatureLevels.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "OrlithGrid.h"
-#include "QivFiles.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
 #include "core/hosts/ShellServices.h"
-#include "frmGrids.h"
+#include "survey/OrlithGrid.h"
+#include "survey/frmGrids.h"
 
 #include <filesystem>
 

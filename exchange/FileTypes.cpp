@@ -1,9 +1,9 @@
 #include "FileTypes.h"
 
 #include "LoadedLibraries.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <array>

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "rawwords/FileKinds.h"
+#include "rawwords/ReaderFileKinds.h"
 
 namespace VN5 {
 

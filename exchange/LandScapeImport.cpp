@@ -1,15 +1,15 @@
 #include "LandScapeImport.h"
 
-#include "FileContents.h"
 #include "ImportSequence.h"
-#include "Messages.h"
 #include "OldLibraryImport.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
-#include "VnError.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "platform/profile/FileContents.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 #include <filesystem>
 #include <set>

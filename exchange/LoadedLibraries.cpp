@@ -1,10 +1,10 @@
 #include "LoadedLibraries.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "ProgramLog.h"
-#include "SharedLibrary.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProgramLog.h"
 #include "importer/DVN5FileImporter.h"
+#include "platform/loader/SharedLibrary.h"
 #include "rawconv/QPLFileIn.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "OldLibraryFormats.h"
-#include "QivText.h"
+#include "core/QivText.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 #include "platform/cadengine/Colours.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // creates its text; on screen the window then shows them, headless (or with a
 // file named as the argument) the text is saved at once, to the argument or to
 // the file the save dialog gives.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,10 @@
 #pragma once
 // The readers of survey files as the importer and the converter declare them
-// (rawwords/FileKinds.h): which extensions each is the default reader of, the
+// (rawwords/ReaderFileKinds.h): which extensions each is the default reader of, the
 // name the open dialog shows, and whether its format shows in a file's first
 // bytes. The file-type table defaults from these declarations; the checks below
 // tell a file whose first bytes contradict its extension.
-#include "rawwords/FileKinds.h"
+#include "rawwords/ReaderFileKinds.h"
 
 #include <optional>
 #include <span>

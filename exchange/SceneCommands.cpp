@@ -1,14 +1,14 @@
 #include "SceneCommands.h"
 
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
 #include "ExportSupport.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/ShellServices.h"
-#include "frmLib.h"
+#include "platform/headless/AnswerQueue.h"
+#include "survey/frmLib.h"
 
 #include <filesystem>
 #include <system_error>

@@ -3,8 +3,8 @@
 // 3D view pane (headless the scene is only written), "exportvrml [file]"
 // builds it without showing it, copies it to a ".wrl" file (the argument, or
 // the one the save dialog gives) and offers to open it.
-#include "CommandKeywordTable.h"
 #include "SceneExport.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "clsOptimal.h"
 
-#include "AttributeLine.h"
-#include "QivFormat.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "survey/AttributeLine.h"
 
 #include <charconv>
 #include <cmath>

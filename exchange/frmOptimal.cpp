@@ -1,14 +1,14 @@
 #include "frmOptimal.h"
 
 #include "ExportSupport.h"
-#include "Messages.h"
-#include "OrlithGrid.h"
-#include "QivFormat.h"
-#include "QivGeometry.h"
-#include "QivText.h"
-#include "VbNumber.h"
 #include "clsOptimal.h"
-#include "frmGrids.h"
+#include "core/Messages.h"
+#include "core/QivFormat.h"
+#include "core/QivGeometry.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "survey/OrlithGrid.h"
+#include "survey/frmGrids.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 #include "frmPrint.h"
 
-#include "AppGlobals.h"
-#include "FolderListing.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/FolderListing.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <cmath>

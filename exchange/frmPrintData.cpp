@@ -1,13 +1,13 @@
 #include "frmPrintData.h"
-#include "QivText.h"
+#include "core/QivText.h"
 #include "survey/FeatureLevels.h"
 
-#include "AppGlobals.h"
-#include "FileContents.h"
-#include "GridFile.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "frmGrids.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "platform/grid/GridFile.h"
+#include "platform/profile/FileContents.h"
+#include "survey/frmGrids.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 class frmGrids;
 

@@ -1,12 +1,12 @@
 #include "frmSANDSProfileExport.h"
 
 #include "ExportSupport.h"
-#include "OrlithGrid.h"
-#include "QivAngles.h"
-#include "QivFormat.h"
-#include "QivGeometry.h"
-#include "VbNumber.h"
-#include "frmGrids.h"
+#include "core/QivAngles.h"
+#include "core/QivFormat.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "survey/OrlithGrid.h"
+#include "survey/frmGrids.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,14 +2,14 @@
 // for the station table (read, or refused with a reason; every point a station
 // row) and the least-squares report page built from it. The first byte picks a
 // plan or a level listing; failures are not trapped, so a fault shows as a crash.
-#include "Computation.h"
-#include "FileContents.h"
 #include "FuzzSupport.h"
-#include "Grid.h"
-#include "LeastSquares.h"
 #include "QuietSetup.h"
-#include "Reports.h"
-#include "VnError.h"
+#include "compute/Computation.h"
+#include "compute/LeastSquares.h"
+#include "compute/Reports.h"
+#include "core/VnError.h"
+#include "platform/grid/Grid.h"
+#include "platform/profile/FileContents.h"
 
 #include <filesystem>
 

@@ -3,9 +3,9 @@
 // one of them replaced by the input (its first byte picks which), then every
 // query of the control. Answers or "no answer", never a crash or a hang.
 // With VN_FUZZ_SEED_OUT set, the sound design's files are written there as seeds.
-#include "CRoadsCtrl.h"
-#include "ElementFiles.h"
 #include "FuzzSupport.h"
+#include "alignor/CRoadsCtrl.h"
+#include "alignor/ElementFiles.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Project archives: a restore either unpacks or fails leaving the work folder as
 // it was, and never writes outside it; a single member comes out the same way.
 #include "FuzzSupport.h"
-#include "ProjectArchive.h"
+#include "core/ProjectArchive.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
 // The batter definition file and the triangle edit script of a surface model: read
 // or refused with a reason, never a crash.
-#include "BatterFile.h"
-#include "EditScript.h"
 #include "FuzzSupport.h"
+#include "tessel/BatterFile.h"
+#include "tessel/EditScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

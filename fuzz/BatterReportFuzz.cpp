@@ -2,7 +2,7 @@
 // other line passed over.
 #include "FuzzSupport.h"
 #include "QuietSetup.h"
-#include "frmBatters.h"
+#include "tools/surface/frmBatters.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // The room set-out block list ("block,description" lines): read into rows and
 // matched against a drawing's blocks, never a crash.
-#include "Document.h"
 #include "FuzzSupport.h"
 #include "QuietSetup.h"
-#include "SetoutPoints.h"
+#include "platform/cadengine/Document.h"
+#include "tools/setout/SetoutPoints.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::QuietProgram();

@@ -4,12 +4,12 @@
 // number, math(...) expressions). A script line never holds a line end, a remark
 // or "STOP"; a keyword is lower case without a blank; an argument is trimmed; a
 // keyword the vocabulary knows is found in the table.
-#include "CommandKeywordTable.h"
-#include "CommandScript.h"
 #include "FuzzSupport.h"
-#include "ReservedCommands.h"
-#include "VbNumber.h"
-#include "clsMathParse.h"
+#include "core/CommandKeywordTable.h"
+#include "core/CommandScript.h"
+#include "core/VbNumber.h"
+#include "core/clsMathParse.h"
+#include "shell/ReservedCommands.h"
 
 #include <cctype>
 

@@ -1,10 +1,10 @@
 // The raw data converter over all its format codes: the first byte picks the code
 // (and whether the job is folded after), the rest is the raw file. A conversion
 // either succeeds or fails with a message; nothing is written outside its files.
-#include "ConversionMessages.h"
 #include "FuzzSupport.h"
-#include "RawFormatCodes.h"
-#include "RunConverter.h"
+#include "rawconv/ConversionMessages.h"
+#include "rawconv/RawFormatCodes.h"
+#include "rawconv/RunConverter.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Drawings, native and DXF: a refused file leaves the open drawing as it was; a
 // drawing that was read saves, opens and saves again to the same bytes.
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "DxfReader.h"
-#include "DxfWriter.h"
 #include "FuzzSupport.h"
-#include "NativeFile.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/DxfReader.h"
+#include "platform/cadengine/DxfWriter.h"
+#include "platform/cadengine/NativeFile.h"
 
 using namespace cadengine;
 

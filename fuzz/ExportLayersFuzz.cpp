@@ -4,7 +4,7 @@
 #include "../shell/ExportLayerTables.h"
 #include "FuzzSupport.h"
 #include "QuietSetup.h"
-#include "VnError.h"
+#include "core/VnError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::QuietProgram();

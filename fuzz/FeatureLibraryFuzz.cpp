@@ -1,11 +1,11 @@
 // The feature library file: refused naming the fault, or read into a table the
 // field-code parser can look codes up in.
 #include "FuzzSupport.h"
-#include "LibraryTable.h"
 #include "QuietHost.h"
-#include "VnError.h"
-#include "frmLib.h"
-#include "modMyGetFeature.h"
+#include "core/VnError.h"
+#include "survey/LibraryTable.h"
+#include "survey/frmLib.h"
+#include "survey/modMyGetFeature.h"
 
 #include <stdexcept>
 

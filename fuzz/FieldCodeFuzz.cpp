@@ -1,12 +1,12 @@
 // The field-code parser against the self-test library: the first byte picks the
 // numbering style and global-spaces option, the rest is the code as typed. A code
 // is read or refused through the error convention, never a crash.
-#include "FieldCodeSelfTest.h"
 #include "FuzzSupport.h"
 #include "QuietHost.h"
-#include "VnError.h"
-#include "frmLib.h"
-#include "modMyGetFeature.h"
+#include "core/VnError.h"
+#include "survey/FieldCodeSelfTest.h"
+#include "survey/frmLib.h"
+#include "survey/modMyGetFeature.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -1,6 +1,6 @@
 // The FRG road design reader: a design or an error naming where the text is wrong.
-#include "FrgReader.h"
 #include "FuzzSupport.h"
+#include "alignor/FrgReader.h"
 
 #include <variant>
 

@@ -1,8 +1,8 @@
 // Grid files: any bytes are read or refused with the grid file error; a grid that
 // was read saves, reads back and saves again to the same bytes.
 #include "FuzzSupport.h"
-#include "Grid.h"
-#include "GridFile.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

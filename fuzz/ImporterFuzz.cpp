@@ -2,11 +2,11 @@
 // the mode (ImporterModes.h), the rest is the source file, loaded into a fresh
 // raw grid file.
 #include "FuzzSupport.h"
-#include "Grid.h"
-#include "GridFile.h"
 #include "ImporterModes.h"
 #include "QuietHost.h"
-#include "VN5FileImporter.h"
+#include "importer/VN5FileImporter.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFile.h"
 
 #include <cstdlib>
 

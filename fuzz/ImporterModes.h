@@ -4,7 +4,7 @@
 // reader registers gives the next one that does. Every registered mode, a reader
 // added later too, is fuzzed, and a seed's first byte (its mode less the first
 // mode) keeps its mode.
-#include "ModeRegistry.h"
+#include "importer/ModeRegistry.h"
 
 #include <algorithm>
 #include <cstdint>

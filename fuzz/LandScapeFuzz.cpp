@@ -2,10 +2,10 @@
 // code list walked into a feature library; a bad listing is refused with an
 // error, never a crash or a hang.
 #include "FuzzSupport.h"
-#include "LandScapeImport.h"
 #include "QuietSetup.h"
-#include "VnError.h"
-#include "frmLib.h"
+#include "core/VnError.h"
+#include "exchange/LandScapeImport.h"
+#include "survey/frmLib.h"
 
 #include <stdexcept>
 

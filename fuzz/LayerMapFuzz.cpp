@@ -1,8 +1,8 @@
 // The CAD layer map of a drawing export ("pattern,new name" lines): read and
 // applied to a few layer names.
-#include "DrawingExport.h"
 #include "FuzzSupport.h"
 #include "QuietSetup.h"
+#include "cad/DrawingExport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::QuietProgram();

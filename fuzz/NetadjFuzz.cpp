@@ -1,7 +1,7 @@
 // Adjustment data files: any bytes give a run that ends, with a listing or a
 // failure, never a crash or a hang.
 #include "FuzzSupport.h"
-#include "Netadj.h"
+#include "netadj/Netadj.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {

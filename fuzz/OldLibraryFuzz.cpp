@@ -2,8 +2,8 @@
 // symbols and field codes, each from the same input. A line that cannot be read
 // is left out and named; the sound ones are kept.
 #include "FuzzSupport.h"
-#include "OldLibraryFormats.h"
 #include "QuietSetup.h"
+#include "exchange/OldLibraryFormats.h"
 
 #include <string>
 #include <vector>

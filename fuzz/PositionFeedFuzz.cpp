@@ -3,7 +3,7 @@
 // the boxes and through the transformation, never a crash.
 #include "FuzzSupport.h"
 #include "QuietSetup.h"
-#include "frmExternalCoords.h"
+#include "compute/frmExternalCoords.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,10 +2,10 @@
 // observation grid member made readable and loaded (any other first byte).
 // Refused with an error naming the project, never a crash.
 #include "FuzzSupport.h"
-#include "Grid.h"
-#include "OldProjectImports.h"
 #include "QuietSetup.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "exchange/OldProjectImports.h"
+#include "platform/grid/Grid.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 // Settings files: any bytes list their sections and keys and read values.
 #include "FuzzSupport.h"
-#include "PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path =

@@ -1,8 +1,8 @@
 #pragma once
 // A message routine that answers every box with its default button and shows
 // nothing, for the readers that tell the user about a bad file.
-#include "Messages.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VnError.h"
 
 namespace fuzz {
 

@@ -3,13 +3,13 @@
 // into elements), a road template, and the road folder's grid files. The first
 // byte picks the file; read, or refused naming the file, never a crash.
 #include "FuzzSupport.h"
-#include "GridFile.h"
-#include "HorizontalEditing.h"
 #include "QuietSetup.h"
-#include "RoadGrids.h"
-#include "RoadTemplates.h"
-#include "VerticalEditing.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "platform/grid/GridFile.h"
+#include "tools/roads/HorizontalEditing.h"
+#include "tools/roads/RoadGrids.h"
+#include "tools/roads/RoadTemplates.h"
+#include "tools/roads/VerticalEditing.h"
 
 #include <filesystem>
 

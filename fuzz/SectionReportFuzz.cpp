@@ -3,8 +3,8 @@
 // level that is not a number is refused naming the line, never a crash.
 #include "FuzzSupport.h"
 #include "QuietSetup.h"
-#include "SectionPointFile.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "tools/sections/SectionPointFile.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
 // Writes seed inputs for the fuzz targets whose formats no fixture holds as a
 // file: a grid file, a native drawing, a point dump, project archives, and the
 // small texts the tests of the other readers hold inline. Usage: fuzz_seed_maker FOLDER
-#include "Document.h"
-#include "Grid.h"
-#include "GridFile.h"
-#include "NativeFile.h"
-#include "ProjectArchive.h"
+#include "core/ProjectArchive.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/NativeFile.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFile.h"
 
 #include <filesystem>
 #include <fstream>

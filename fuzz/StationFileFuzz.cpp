@@ -2,8 +2,8 @@
 // every station read has a point id and three numeric coordinates.
 #include "FuzzSupport.h"
 #include "QuietSetup.h"
-#include "StationFiles.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "survey/StationFiles.h"
 
 #include <stdexcept>
 

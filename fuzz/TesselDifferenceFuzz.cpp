@@ -5,8 +5,8 @@
 // tilted grid. The difference model is built, triangulated, cleaned and measured
 // or refused with a code, never a crash or a hang.
 #include "FuzzSupport.h"
-#include "Tessel.h"
-#include "TesselVariant.h"
+#include "tessel/Tessel.h"
+#include "tessel/TesselVariant.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Point dumps through the surface control: any bytes are indexed and
 // triangulated, or refused with a code; never a crash or a hang.
 #include "FuzzSupport.h"
-#include "Tessel.h"
-#include "TesselVariant.h"
+#include "tessel/Tessel.h"
+#include "tessel/TesselVariant.h"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
 // Numbers, angles and expressions typed by users or read from files.
 #include "FuzzSupport.h"
-#include "QivAngles.h"
-#include "VbNumber.h"
-#include "VnError.h"
-#include "clsMathParse.h"
+#include "core/QivAngles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "core/clsMathParse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,11 +1,11 @@
 // The tolerance file: the project's working copy of the computation settings,
 // read into the settings table and the settings the computations use, or refused
 // through the error convention.
-#include "CompSettingsTable.h"
-#include "Computation.h"
 #include "FuzzSupport.h"
 #include "QuietHost.h"
-#include "VnError.h"
+#include "compute/CompSettingsTable.h"
+#include "compute/Computation.h"
+#include "core/VnError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::QuietMessages quiet;

@@ -1,7 +1,7 @@
 // The toolbar layout reader: a layout loads, or fails with a reason and leaves the
 // layout it had; a loaded one saves and loads again to the same bands.
 #include "FuzzSupport.h"
-#include "ToolbarLayout.h"
+#include "shell/ToolbarLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path =

@@ -1,10 +1,10 @@
 // A backdrop's world file and the site calibration of the online map: read, or
 // refused with an error naming the file; a calibration read converts a position
 // both ways without a crash.
-#include "Backdrop.h"
 #include "FuzzSupport.h"
 #include "QuietSetup.h"
-#include "clsGeodesy.h"
+#include "core/clsGeodesy.h"
+#include "drawing/Backdrop.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::QuietProgram();

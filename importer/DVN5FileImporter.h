@@ -119,7 +119,7 @@ public:
 extern "C" {
 using VN5FileImporterCreateFn = DVN5FileImporter* (*)();
 using VN5FileImporterDestroyFn = void (*)(DVN5FileImporter*);
-// The files each read mode declares, in the text of rawwords/FileKinds.h; the
+// The files each read mode declares, in the text of rawwords/ReaderFileKinds.h; the
 // text stays valid while the library is loaded.
 using VN5FileImporterFileKindsFn = const char* (*)();
 // Whether a file's first bytes are in a read mode's format: 1 yes, 0 no, -1 when

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "ReaderWarnings.h"
-#include "VbNumber.h"
-#include "VbNumberFields.h"
+#include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 
 namespace importer {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 namespace importer {
 

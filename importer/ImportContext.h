@@ -5,9 +5,9 @@
 // gave on this file (ReaderWarnings.h keeps it).
 #include <string>
 
-#include "Grid.h"
 #include "ProgressBar.h"
 #include "RawGridWriter.h"
+#include "platform/grid/Grid.h"
 
 namespace importer {
 

@@ -2,8 +2,8 @@
 
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
-#include "QivAngles.h"
-#include "VnError.h"
+#include "core/QivAngles.h"
+#include "core/VnError.h"
 
 namespace importer {
 

@@ -1,7 +1,7 @@
 #include "ImporterLog.h"
 
-#include "AppFolders.h"
-#include "VnError.h"
+#include "core/AppFolders.h"
+#include "core/VnError.h"
 
 #include <exception>
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ProgramLog.h"
+#include "core/ProgramLog.h"
 
 namespace importer {
 

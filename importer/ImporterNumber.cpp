@@ -1,6 +1,6 @@
 #include "ImporterNumber.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 namespace importer {
 

@@ -1,7 +1,7 @@
 #include "ModeConverter.h"
 
-#include "GridFile.h"
 #include "ModeLoader.h"
+#include "platform/grid/GridFile.h"
 #include "writers/ExportText.h"
 #include "writers/GridExports.h"
 #include "writers/RecordWriter.h"

@@ -1,6 +1,6 @@
 #include "ModeLoader.h"
 
-#include "GridFile.h"
+#include "platform/grid/GridFile.h"
 
 namespace importer {
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "FileKinds.h"
 #include "ImportContext.h"
 #include "ModeReaders.h"
+#include "rawwords/ReaderFileKinds.h"
 #include "readers/Leica1200Folder.h"
 
 namespace importer {

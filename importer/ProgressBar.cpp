@@ -1,6 +1,6 @@
 #include "ProgressBar.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 
 #include "ImporterAngles.h"
 #include "ImporterErrors.h"
-#include "QivAngles.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivAngles.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 

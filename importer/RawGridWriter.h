@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 namespace importer {
 

@@ -1,7 +1,7 @@
 #include "ReaderWarnings.h"
 
-#include "ProgramLog.h"
-#include "QivFiles.h"
+#include "core/ProgramLog.h"
+#include "core/QivFiles.h"
 
 namespace importer {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ImporterErrors.h"
-#include "QivFiles.h"
-#include "VnError.h"
+#include "core/QivFiles.h"
+#include "core/VnError.h"
 
 namespace importer {
 

@@ -1,15 +1,15 @@
 #include "VN5FileImporter.h"
 
-#include "GridFile.h"
 #include "ImporterErrors.h"
 #include "ImporterLog.h"
-#include "Messages.h"
 #include "ModeConverter.h"
 #include "ModeLoader.h"
 #include "ModeNames.h"
-#include "QivFiles.h"
 #include "ReaderWarnings.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/VnError.h"
+#include "platform/grid/GridFile.h"
 
 #include <ctime>
 

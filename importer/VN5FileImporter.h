@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "DVN5FileImporter.h"
-#include "Grid.h"
 #include "ModeReaders.h"
-#include "ProgramLog.h"
 #include "ProgressBar.h"
 #include "RawGridWriter.h"
+#include "core/ProgramLog.h"
+#include "platform/grid/Grid.h"
 #include "readers/Leica1200Folder.h"
 
 class VN5FileImporter final : public DVN5FileImporter {

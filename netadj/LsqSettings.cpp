@@ -8,7 +8,7 @@
 
 #include "LsqText.h"
 #include "NetadjConstants.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 namespace Netadj {
 

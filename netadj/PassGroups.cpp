@@ -11,7 +11,7 @@
 #include "NetadjTexts.h"
 #include "NetworkAdjustment.h"
 #include "PassSupport.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 namespace Netadj {
 

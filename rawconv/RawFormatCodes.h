@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FileKinds.h"
+#include "rawwords/ReaderFileKinds.h"
 
 namespace rawconv {
 

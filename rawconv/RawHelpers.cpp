@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "CNumbers.h"
-#include "GsiWord.h"
+#include "rawwords/GsiWord.h"
 
 namespace rawconv {
 

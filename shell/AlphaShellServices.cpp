@@ -1,6 +1,6 @@
 #include "AlphaShellServices.h"
 
-#include "SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "frmAlpha.h"
 #include "frmStatus.h"
 

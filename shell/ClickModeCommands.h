@@ -4,7 +4,7 @@
 // "ninsert", the label toggles ...), and the two that switch between selecting
 // drawing entities and survey points ("cadselect", "toolcadselect"). Each is
 // one row of the table below and one call on the main window's click modes.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <memory>
 

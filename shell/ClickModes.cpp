@@ -1,12 +1,12 @@
 #include "ClickModes.h"
 
-#include "FieldOrder.h"
-#include "QivFormat.h"
-#include "QivGeometry.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivFormat.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "frmGrids.h"
+#include "survey/FieldOrder.h"
+#include "survey/frmGrids.h"
 
 #include <cmath>
 #include <limits>

@@ -15,8 +15,8 @@
 #include <functional>
 #include <string>
 
-#include "QivPoints.h"
 #include "RightClickMenu.h"
+#include "core/QivPoints.h"
 
 class CADctrl;
 class frmGrids;

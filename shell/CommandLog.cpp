@@ -1,10 +1,10 @@
 #include "CommandLog.h"
 
-#include "AppFolders.h"
-#include "AppGlobals.h"
-#include "QivFiles.h"
-#include "SharedUtils.h"
-#include "VnError.h"
+#include "core/AppFolders.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/SharedUtils.h"
+#include "core/VnError.h"
 
 #include <cstdio>
 #include <filesystem>

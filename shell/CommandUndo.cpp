@@ -1,9 +1,9 @@
 #include "CommandUndo.h"
 
-#include "Messages.h"
 #include "ReservedCommands.h"
 #include "UndoRecorders.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <string_view>

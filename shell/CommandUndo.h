@@ -17,8 +17,8 @@
 // A command that clears the history clears it when it ends, so one refused
 // before it changed anything (a file that could not be imported) leaves the
 // history, and a waiting redo, as they were.
-#include "CommandKeywordTable.h"
 #include "CommandUndoBracket.h"
+#include "core/CommandKeywordTable.h"
 
 #include <cstdint>
 #include <functional>

@@ -21,7 +21,7 @@
 // A new subsystem, command family or window is hooked in here and nowhere else:
 // its object in CreateSubsystems, one Register<Area>Commands call in its
 // subsystem's part of RegisterCommands, its pane in DockWindows.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,7 +30,7 @@
 #include <functional>
 #include <memory>
 
-#include "RoadEditor.h"
+#include "tools/roads/ui/RoadEditor.h"
 
 class AlphaShellServices;
 class CadProgressBar;

@@ -1,7 +1,7 @@
 #include "ConstructionTicks.h"
 
-#include "ConstructionDisplay.h"
 #include "ToolbarLayout.h"
+#include "cad/ConstructionDisplay.h"
 
 namespace vn::shell {
 

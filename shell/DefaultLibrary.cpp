@@ -1,9 +1,9 @@
 #include "DefaultLibrary.h"
 
-#include "AppGlobals.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "survey/frmLib.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #include "DrawingRead.h"
 
-#include "DrawingFiles.h"
-#include "ReadProgress.h"
 #include "core/hosts/CadProgressPort.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/ReadProgress.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "DrawingToolbar.h"
 
-#include "AppGlobals.h"
 #include "ClickModes.h"
-#include "Messages.h"
-#include "QivText.h"
 #include "ToolbarLayout.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 #include "ExportLayerTables.h"
 
-#include "AppGlobals.h"
-#include "FileContents.h"
-#include "Messages.h"
-#include "ProgramLog.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
-#include "VnError.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProgramLog.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "platform/profile/FileContents.h"
+#include "survey/frmLib.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
 #include "FileDialogs.h"
 
-#include "AppGlobals.h"
-#include "FolderListing.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
-#include "WildcardMatch.h"
+#include "core/AppGlobals.h"
+#include "core/FolderListing.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/WildcardMatch.h"
 
 #include <algorithm>
 #include <cctype>

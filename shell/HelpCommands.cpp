@@ -1,11 +1,11 @@
 #include "HelpCommands.h"
 
-#include "AppFolders.h"
-#include "Grid.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
 #include "VersionStamp.h"
+#include "core/AppFolders.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "platform/grid/Grid.h"
 
 #include <cctype>
 #include <filesystem>

@@ -10,7 +10,7 @@
 // On screen without a web browser the guide is shown in the program's own
 // viewer; without a screen nothing is opened: the address is written to the
 // feedback.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "LibraryFiles.h"
 
-#include "SharedLibrary.h"
+#include "platform/loader/SharedLibrary.h"
 
 #include <map>
 

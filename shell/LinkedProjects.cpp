@@ -1,16 +1,16 @@
 #include "LinkedProjects.h"
 
-#include "AppGlobals.h"
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "FileContents.h"
-#include "Messages.h"
-#include "ProjectArchive.h"
-#include "QivFiles.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProjectArchive.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "frmGrids.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/profile/FileContents.h"
+#include "survey/frmGrids.h"
 
 #include <filesystem>
 #include <stdexcept>

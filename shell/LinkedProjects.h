@@ -9,7 +9,7 @@
 // Table: row 0 the header; row 1 the current project (its file title, both
 // boxes "-1", refilled by Start); rows 2 and on one linked file each: column 0
 // the full path, column 1 show ("-1" ticked, "0" not), column 2 linked project.
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <functional>
 #include <string>

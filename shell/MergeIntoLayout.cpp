@@ -1,7 +1,7 @@
 #include "MergeIntoLayout.h"
 
-#include "Document.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "platform/cadengine/Document.h"
 
 namespace modMerge {
 

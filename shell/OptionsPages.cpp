@@ -1,6 +1,6 @@
 #include "OptionsPages.h"
 
-#include "SettingsStore.h"
+#include "core/SettingsStore.h"
 
 namespace vn::shell {
 

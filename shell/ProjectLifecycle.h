@@ -6,8 +6,8 @@
 // and the ".VN5" archive. Every replacement of the user's work happens only
 // after the new content was read whole: an archive or drawing that cannot be
 // read leaves the open project as it was and says which file and member failed.
-#include "Grid.h"
 #include "ProjectFiles.h"
+#include "platform/grid/Grid.h"
 
 #include <functional>
 #include <string>

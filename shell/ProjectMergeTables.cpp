@@ -1,5 +1,5 @@
 #include "ProjectMergeTables.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <cctype>

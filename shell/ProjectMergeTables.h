@@ -10,8 +10,8 @@
 // and formats such as the italic mark of a deleted raw row), so that nothing
 // the other project held is lost. The functions work on grids the caller owns,
 // so the open project changes only when the caller hands the results over.
-#include "Grid.h"
 #include "platform/cadengine/Entity.h"
+#include "platform/grid/Grid.h"
 
 #include <initializer_list>
 #include <string>

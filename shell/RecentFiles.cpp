@@ -1,9 +1,9 @@
 #include "RecentFiles.h"
 
-#include "AppGlobals.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "ReservedCommands.h"
 
-#include "CommandTable.h"
+#include "core/CommandTable.h"
 
 namespace vn::shell {
 

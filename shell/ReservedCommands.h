@@ -3,7 +3,7 @@
 // may run, with its standing undo class. Keywords whose subsystem has not
 // registered a handler are reserved: the dispatcher knows them (they are not
 // "not recognized") and says that the command is not available yet.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <string>
 #include <vector>

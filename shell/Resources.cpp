@@ -1,6 +1,6 @@
 #include "Resources.h"
 
-#include "AppFolders.h"
+#include "core/AppFolders.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "RightClickMenu.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <cctype>

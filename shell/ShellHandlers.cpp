@@ -1,12 +1,12 @@
 #include "ShellHandlers.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
-#include "DrawingFiles.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "QivText.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/VnError.h"
 #include "frmSend.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "SurfaceControlHost.h"
 
-#include "CADctrlWidget.h"
-#include "Messages.h"
-#include "SurfaceControlSource.h"
-#include "SurfaceEventSink.h"
+#include "cad/SurfaceControlSource.h"
+#include "cad/SurfaceEventSink.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/Messages.h"
 #include "tessel/Tessel.h"
 
 SurfaceControlHost::SurfaceControlHost(cad::CADctrlWidget& drawing)

@@ -5,7 +5,7 @@
 // the control back through this host. The control serves as vn::App().Tessel.
 #include <QPointer>
 
-#include "SharedLibrary.h"
+#include "platform/loader/SharedLibrary.h"
 
 #include <functional>
 #include <memory>

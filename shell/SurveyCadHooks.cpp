@@ -1,11 +1,11 @@
 #include "SurveyCadHooks.h"
 
-#include "CADcontrol.h"
-#include "SurveyDrawing.h"
-#include "VbNumber.h"
-#include "frmGrids.h"
-#include "frmGridsRawRows.h"
-#include "frmLib.h"
+#include "cad/CADcontrol.h"
+#include "core/VbNumber.h"
+#include "drawing/SurveyDrawing.h"
+#include "survey/frmGrids.h"
+#include "survey/frmGridsRawRows.h"
+#include "survey/frmLib.h"
 
 #include <algorithm>
 

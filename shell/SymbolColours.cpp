@@ -1,8 +1,8 @@
 #include "SymbolColours.h"
 
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <algorithm>
 #include <filesystem>

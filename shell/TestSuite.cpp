@@ -8,18 +8,18 @@
 #include <memory>
 #include <vector>
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "ProjectArchive.h"
 #include "ProjectFiles.h"
-#include "QivFiles.h"
-#include "QivText.h"
 #include "ReservedCommands.h"
-#include "SharedUtils.h"
-#include "VbNumber.h"
-#include "VnError.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProjectArchive.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/SharedUtils.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 namespace vn::shell {
 

@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 class frmGrids;
 class ProjectFiles;

@@ -1,8 +1,8 @@
 #include "ToolbarLayout.h"
 
-#include "QivFiles.h"
 #include "RightClickMenu.h"
-#include "VnError.h"
+#include "core/QivFiles.h"
+#include "core/VnError.h"
 
 #include <pugixml.hpp>
 

@@ -1,7 +1,7 @@
 #include "UndoRecorders.h"
 
-#include "OrlithGrid.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "survey/OrlithGrid.h"
 
 void CadUndoRecorder::StartUndoGroup(std::int32_t id) {
     cad_.StartUndoGroup(id);

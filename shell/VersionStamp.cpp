@@ -1,9 +1,9 @@
 #include "VersionStamp.h"
 
-#include "Document.h"
-#include "Entity.h"
-#include "Grid.h"
-#include "ProgramVersion.h"
+#include "core/ProgramVersion.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entity.h"
+#include "platform/grid/Grid.h"
 
 #include <cmath>
 #include <string>

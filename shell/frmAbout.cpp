@@ -1,9 +1,9 @@
 #include "frmAbout.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "ProgramVersion.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProgramVersion.h"
+#include "core/VnError.h"
 
 void frmAbout::Form_Load() {
     lblVersion = "Version " + std::to_string(vn::kVersionMajor) + "." + std::to_string(vn::kVersionMinor) +

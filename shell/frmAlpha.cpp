@@ -1,25 +1,25 @@
 // Start-up and shut-down of the main window, the caption and the version lines.
 #include "frmAlpha.h"
 
-#include "AppGlobals.h"
 #include "CommandLog.h"
 #include "MainWindowView.h"
-#include "Messages.h"
-#include "ProgramLog.h"
-#include "ProgramSettings.h"
-#include "ProgramVersion.h"
 #include "ProjectFiles.h"
-#include "QivFiles.h"
-#include "RegistrySettings.h"
 #include "ReservedCommands.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
 #include "WorkFolders.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProgramLog.h"
+#include "core/ProgramSettings.h"
+#include "core/ProgramVersion.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "frmStatus.h"
+#include "platform/registry/RegistrySettings.h"
 
-#include "AnswerQueue.h"
-#include "OrlithGrid.h"
+#include "platform/headless/AnswerQueue.h"
+#include "survey/OrlithGrid.h"
 
 #include <unistd.h>
 

@@ -4,11 +4,11 @@
 // Qt main window (ui/frmAlphaView) shows it; the headless run drives it without
 // a screen. The shell registers its own keywords here; every subsystem registers
 // its keywords in Keywords() from the composition root (CompositionRoot.h).
-#include "CommandKeywordTable.h"
 #include "CommandUndo.h"
-#include "FileKinds.h"
+#include "FileDialogKinds.h"
 #include "RecentCommands.h"
 #include "ToolbarLayout.h"
+#include "core/CommandKeywordTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -178,5 +178,5 @@ private:
     bool autoSaveRunning_ = false;
     vn::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};
-    vn::shell::FileKinds fileKinds_;
+    vn::shell::FileDialogKinds fileKinds_;
 };

@@ -2,17 +2,17 @@
 // dispatcher, as if typed.
 #include "frmAlpha.h"
 
-#include "AppGlobals.h"
 #include "CommandLog.h"
-#include "CommandScript.h"
 #include "MainWindowView.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "RegistrySettings.h"
 #include "Resources.h"
-#include "SharedUtils.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/CommandScript.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/SharedUtils.h"
+#include "core/VnError.h"
 #include "frmStatus.h"
+#include "platform/registry/RegistrySettings.h"
 
 #include <cstring>
 #include <fstream>
@@ -73,7 +73,7 @@ std::string frmAlpha::SelectFile(const std::string& kindOrFilter, bool open, con
             throw;
         }
         INIutils::RestorePlacesBar();
-        vn::shell::FileKinds::Remember(setup, chosen, filterIndex);
+        vn::shell::FileDialogKinds::Remember(setup, chosen, filterIndex);
         return chosen;
     });
 }

@@ -1,17 +1,17 @@
 // The toolbar layout of the main window: loading and merging it, the fixed
 // zooms, tool clicks, the undo list's tools and saving the layout.
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 #include "frmAlpha.h"
 
-#include "AppGlobals.h"
 #include "MainWindowView.h"
-#include "Messages.h"
-#include "ProgramLog.h"
-#include "QivFiles.h"
-#include "QivText.h"
 #include "Resources.h"
-#include "SettingsStore.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProgramLog.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/SettingsStore.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmStatus.h"
 

@@ -1,7 +1,7 @@
 #include "frmEditTools.h"
 
-#include "FileContents.h"
-#include "ProgramLog.h"
+#include "core/ProgramLog.h"
+#include "platform/profile/FileContents.h"
 
 namespace {
 

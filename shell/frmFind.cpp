@@ -1,8 +1,8 @@
 #include "frmFind.h"
 
-#include "FieldOrder.h"
-#include "VbNumber.h"
-#include "frmGrids.h"
+#include "core/VbNumber.h"
+#include "survey/FieldOrder.h"
+#include "survey/frmGrids.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "frmMultiSelect.h"
-#include "QivText.h"
+#include "core/QivText.h"
 
-#include "VnError.h"
+#include "core/VnError.h"
 
 #include <sstream>
 

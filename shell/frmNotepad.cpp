@@ -1,10 +1,10 @@
 #include "frmNotepad.h"
 
-#include "AppFolders.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
-#include "VnError.h"
+#include "core/AppFolders.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "frmOptions.h"
 
-#include "AppGlobals.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <cctype>

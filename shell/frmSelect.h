@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 class frmSelect {
 public:

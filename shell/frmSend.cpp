@@ -1,10 +1,10 @@
 #include "frmSend.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "QivText.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/VnError.h"
 
 #include <chrono>
 #include <ctime>

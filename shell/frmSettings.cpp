@@ -1,9 +1,9 @@
 #include "frmSettings.h"
 
-#include "FileContents.h"
-#include "ProgramLog.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/ProgramLog.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "platform/profile/FileContents.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "frmStatus.h"
 
-#include "AnswerQueue.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "platform/headless/AnswerQueue.h"
 
 void frmStatus::SetView(StatusPaneView* view) {
     view_ = view;

@@ -6,7 +6,7 @@
 // attach through StatusPaneView. Without widgets (headless) the command line is
 // a text held here, UserResponce takes the next --answers line, and every
 // feedback line is also handed to the echo (standard output).
-#include "CommandLineHistory.h"
+#include "survey/CommandLineHistory.h"
 
 #include <cstddef>
 #include <functional>

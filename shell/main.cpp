@@ -1,5 +1,5 @@
 // The program VN51.
-#include "VN51Program.h"
+#include "shell/ui/VN51Program.h"
 
 int main(int argc, char** argv) {
     return VN5::Main(argc, argv);

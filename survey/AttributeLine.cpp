@@ -1,7 +1,7 @@
 #include "AttributeLine.h"
 
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
 
 namespace AttributeLine {
 

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "AppGlobals.h"
-#include "QivText.h"
-#include "SettingsStore.h"
-#include "TwipRect.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/QivText.h"
+#include "core/SettingsStore.h"
+#include "core/TwipRect.h"
+#include "core/VbNumber.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "survey/hosts/Computations.h"

@@ -1,7 +1,7 @@
 #include "DocumentViewer.h"
 
-#include "QivFiles.h"
-#include "SharedUtils.h"
+#include "core/QivFiles.h"
+#include "core/SharedUtils.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "FeatureDefinition.h"
 
-#include "VnError.h"
+#include "core/VnError.h"
 
 namespace VN5 {
 

@@ -2,9 +2,9 @@
 #include "FeatureGridScreen.h"
 #include "FeatureLevels.h"
 
-#include "AppGlobals.h"
-#include "SharedUtils.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/SharedUtils.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"

@@ -3,8 +3,8 @@
 #include "FeatureLevels.h"
 #include <charconv>
 
-#include "AppGlobals.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/VbNumber.h"
 #include "frmGrids.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 class OrlithGrid;
 

@@ -3,8 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Messages.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VnError.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
 

@@ -1,7 +1,7 @@
 #include "GridUndoHistory.h"
 
 #include "GridUndoText.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <stdexcept>
 

@@ -13,8 +13,8 @@
 // Changes that the undo rows cannot express set CannotUndo, which tells the shell
 // to drop the whole undo history. A replay that the grid refuses throws to the
 // caller.
-#include "Grid.h"
 #include "GridUndoMethod.h"
+#include "platform/grid/Grid.h"
 
 #include <cstdint>
 #include <map>

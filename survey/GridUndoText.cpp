@@ -1,6 +1,6 @@
 #include "GridUndoText.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 namespace gridundo {
 

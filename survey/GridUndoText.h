@@ -6,7 +6,7 @@
 // the grid's own clip separators, with a backslash, tab or CR inside a cell
 // written "\\", "\t" or "\r", so that every text comes back whole. The recording
 // setters and the history's replay both use these, so the two always agree.
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "LibraryStyles.h"
 
-#include "Colours.h"
+#include "platform/cadengine/Colours.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 namespace LibraryStyles {
 

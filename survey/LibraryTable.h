@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 class LibraryTable {
 public:

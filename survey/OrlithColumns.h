@@ -3,8 +3,8 @@
 // data types, combo lists and positions, each setter changing the inner grid and
 // recording its undo code in the grid's history (fitting widths is not recorded).
 // Held by the recording grid and handed out by Columns().
-#include "Grid.h"
 #include "GridUndoHistory.h"
+#include "platform/grid/Grid.h"
 
 #include <cstdint>
 #include <string>

@@ -13,12 +13,12 @@
 // Nothing here traps errors: an index out of range, a column key that no column
 // has or a node operation the inner grid refuses throws to the caller. The Cell
 // getter alone gives an empty value instead.
-#include "Grid.h"
 #include "GridUndoHistory.h"
 #include "GridUndoMethod.h"
 #include "OrlithColumns.h"
 #include "OrlithScreenLink.h"
 #include "OrlithSettings.h"
+#include "platform/grid/Grid.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 // The wrapper does not own its grid: the survey grids live as long as the program.
 // A wrapper whose inner node is empty (getNode of a row that is no outline item)
 // throws std::logic_error on any use but ParentGrid and FlexNode.
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 // the view reports back (the edit text, the mouse position). Without a screen the
 // calls do nothing, and Copy keeps the text in LastCopy. Held by the recording
 // grid and handed out by Screen().
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <string>
 

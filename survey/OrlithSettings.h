@@ -3,8 +3,8 @@
 // inner grid and records its undo code in the grid's history (the sheet border
 // alone is not recorded). Held by the recording grid and handed out by
 // Settings().
-#include "Grid.h"
 #include "GridUndoHistory.h"
+#include "platform/grid/Grid.h"
 
 #include <cstdint>
 

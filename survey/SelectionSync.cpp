@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "FieldOrder.h"
-#include "Messages.h"
-#include "QivFormat.h"
-#include "QivText.h"
 #include "SelectionSync.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "frmLib.h"

@@ -25,7 +25,7 @@
 #include "FeatureTreeBuilder.h"
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
-#include "QivPoints.h"
+#include "core/QivPoints.h"
 #include "frmGridsRawRows.h"
 
 class CadEntitiesPort;

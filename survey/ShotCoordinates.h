@@ -12,7 +12,7 @@
 #include <string>
 
 #include "OrlithGrid.h"
-#include "QivPoints.h"
+#include "core/QivPoints.h"
 #include "frmGridsRawRows.h"
 
 class CadEntitiesPort;

@@ -10,16 +10,16 @@
 
 #include "DocumentViewer.h"
 #include "FieldOrder.h"
-#include "FileContents.h"
-#include "Messages.h"
-#include "ProgramLog.h"
-#include "QivFiles.h"
-#include "QivText.h"
 #include "StationFiles.h"
-#include "VbNumber.h"
-#include "VbNumberFields.h"
+#include "core/Messages.h"
+#include "core/ProgramLog.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/hosts/ShellServices.h"
 #include "frmGridsRawRows.h"
+#include "platform/profile/FileContents.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "AttributeLine.h"
 #include "FieldOrder.h"
-#include "Messages.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"

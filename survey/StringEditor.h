@@ -22,9 +22,9 @@
 #include "FeatureTreeBuilder.h"
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
-#include "QivPoints.h"
 #include "SelectionSync.h"
 #include "ShotCoordinates.h"
+#include "core/QivPoints.h"
 
 class StringEditor {
 public:

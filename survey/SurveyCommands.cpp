@@ -1,10 +1,10 @@
 #include "SurveyCommands.h"
 
-#include "AppGlobals.h"
 #include "FieldCodeSelfTest.h"
 #include "LibraryEditor.h"
-#include "QivFiles.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
 #include "frmGrids.h"

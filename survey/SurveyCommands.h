@@ -5,7 +5,7 @@
 // computations over the raw grid ("comps", "trav") and the walk over the rail
 // features ("radivovavovida", which changes nothing). The composition root calls
 // this once with the project's survey grids.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 

@@ -1,14 +1,14 @@
 #include "SurveyEditCommands.h"
 
-#include "Document.h"
-#include "QivFormat.h"
-#include "SelectionSet.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
+#include "core/QivFormat.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
 #include "frmGrids.h"
 #include "frmLib.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/SelectionSet.h"
 #include "survey/hosts/SurveyEditDialogs.h"
 
 #include <cctype>

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "CommandKeywordTable.h"
-#include "QivPoints.h"
 #include "SurveyEdits.h"
 #include "cad/DrawingStyle.h"
+#include "core/CommandKeywordTable.h"
+#include "core/QivPoints.h"
 
 class CadEntitiesPort;
 class CadInputPort;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "QivPoints.h"
+#include "core/QivPoints.h"
 
 class CADctrl;
 class frmGrids;

@@ -3,10 +3,10 @@
 
 #include "AttributeLine.h"
 #include "FieldOrder.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "frmGrids.h"
 
 #include <fstream>

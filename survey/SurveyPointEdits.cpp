@@ -1,12 +1,12 @@
 #include "SurveyPointEdits.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include "FeatureLevels.h"
 #include "FieldOrder.h"
-#include "QivChainage.h"
-#include "QivText.h"
-#include "VnError.h"
+#include "core/QivChainage.h"
+#include "core/QivText.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"

@@ -5,17 +5,17 @@
 // survey grids is off meanwhile, so the preview leaves no undo step behind.
 #include "VisualisationEditor.h"
 
-#include "AppGlobals.h"
-#include "Document.h"
-#include "DocumentCopy.h"
-#include "Entity.h"
 #include "LibraryEditor.h"
 #include "LibraryStyles.h"
-#include "QivPoints.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/QivPoints.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 #include "frmLib.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DocumentCopy.h"
+#include "platform/cadengine/Entity.h"
 #include "survey/hosts/DrawingGeneration.h"
 
 #include <filesystem>

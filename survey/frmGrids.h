@@ -25,11 +25,11 @@
 #include "FieldOrder.h"
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
-#include "QivPoints.h"
 #include "SelectionSync.h"
 #include "ShotCoordinates.h"
 #include "StationFiles.h"
 #include "StringEditor.h"
+#include "core/QivPoints.h"
 #include "frmGridsRawRows.h"
 
 class Computations;

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "FieldOrder.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/ShellServices.h"
 #include "frmGridsRawRows.h"
 

@@ -1,8 +1,8 @@
 // frmGrids' feature tree: FeatureTreeBuilder over this window's grids, its
 // library and the shell in force at the call.
-#include "AppGlobals.h"
-#include "ProgressSteps.h"
-#include "SettingsStore.h"
+#include "core/AppGlobals.h"
+#include "core/ProgressSteps.h"
+#include "core/SettingsStore.h"
 #include "frmGrids.h"
 
 FeatureTreeBuilder frmGrids::FeatureTree() {

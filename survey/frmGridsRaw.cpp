@@ -2,12 +2,12 @@
 // feature tree that the raw grid's operations need.
 #include <stdexcept>
 
-#include "AppGlobals.h"
 #include "AttributeLine.h"
 #include "DocumentViewer.h"
 #include "LibraryChoices.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
 #include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmLib.h"

@@ -10,7 +10,7 @@
 
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
-#include "QivPoints.h"
+#include "core/QivPoints.h"
 
 class ShellServices;
 

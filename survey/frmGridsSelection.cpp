@@ -2,7 +2,7 @@
 // SelectionSync, StringEditor and FeatureFlags over this window's grids, its
 // library, its drawing generation and surface tools, and the CAD control's
 // entities, shell and surface model in force at the call.
-#include "AppGlobals.h"
+#include "core/AppGlobals.h"
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 

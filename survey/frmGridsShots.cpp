@@ -1,6 +1,6 @@
 // frmGrids' shot coordinates: ShotCoordinator over this window's grids, the
 // shell and the surface model in force at the call.
-#include "AppGlobals.h"
+#include "core/AppGlobals.h"
 #include "frmGrids.h"
 
 ShotCoordinator frmGrids::Shots() {

@@ -1,6 +1,6 @@
 // frmGrids' station file: StationFiles over this window's grids, its viewer
 // and the shell in force at the call.
-#include "AppGlobals.h"
+#include "core/AppGlobals.h"
 #include "frmGrids.h"
 
 StationFiles frmGrids::Stations() {

@@ -1,8 +1,8 @@
 #include "frmGridsWindow.h"
 
-#include "SettingsStore.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 

@@ -5,19 +5,19 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "AppGlobals.h"
 #include "DocumentViewer.h"
-#include "GridFile.h"
 #include "LibraryChoices.h"
 #include "LibraryStyles.h"
-#include "Messages.h"
-#include "ProgramLog.h"
-#include "ProgramVersion.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProgramLog.h"
+#include "core/ProgramVersion.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
+#include "platform/grid/GridFile.h"
 #include "survey/hosts/ImportVN4Stuff.h"
 
 using LibraryChoices::l2s;

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "FieldControllerLibrary.h"
-#include "Grid.h"
 #include "LibraryTable.h"
+#include "platform/grid/Grid.h"
 
 class DocumentViewer;
 class ImportVN4Stuff;

@@ -2,11 +2,11 @@
 // lists, the current visualisation table and its override list, symbol loading.
 #include <stdexcept>
 
-#include "AppGlobals.h"
 #include "LibraryChoices.h"
 #include "LibraryStyles.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "frmLib.h"
 

@@ -5,16 +5,16 @@
 #include <set>
 #include <stdexcept>
 
-#include "AppGlobals.h"
 #include "DocumentViewer.h"
 #include "LibraryChoices.h"
 #include "LibraryStyles.h"
-#include "Messages.h"
-#include "ProgramLog.h"
-#include "QivFiles.h"
-#include "QivText.h"
-#include "SharedUtils.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/ProgramLog.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/SharedUtils.h"
+#include "core/VbNumber.h"
 #include "frmLib.h"
 
 namespace choices = LibraryChoices;

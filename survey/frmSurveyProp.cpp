@@ -2,13 +2,13 @@
 // edit back into the grids, followed by the reprocess of the point or string.
 #include "frmSurveyProp.h"
 
-#include "AppGlobals.h"
 #include "AttributeLine.h"
-#include "Messages.h"
-#include "QivText.h"
 #include "SurveyEdits.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 #include "frmLib.h"

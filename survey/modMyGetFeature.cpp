@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "vn5enum.h"
 
 namespace modMyGetFeature {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Messages.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 namespace vn5enum {
 

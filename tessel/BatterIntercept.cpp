@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "ModelFiles.h"
+#include "ModelRecords.h"
 #include "ModelState.h"
 #include "PointLocation.h"
-#include "Records.h"
 #include "Sections.h"
 #include "SharedRoutines.h"
 #include "TextFormat.h"

@@ -6,7 +6,7 @@
 
 #include "Knitting.h"
 #include "Mesh.h"
-#include "Records.h"
+#include "ModelRecords.h"
 
 namespace TESSELLib {
 

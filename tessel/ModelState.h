@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ModelRecords.h"
 #include "RecordFile.h"
-#include "Records.h"
 #include "ReportFile.h"
 #include "TriangleCells.h"
 #include "Walking.h"

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "Mesh.h"
-#include "Records.h"
+#include "ModelRecords.h"
 #include "TesselTolerances.h"
 #include "Walking.h"
 

@@ -35,8 +35,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FileIdentity.h"
 #include "core/WorkThreads.h"
+#include "platform/fileidentity/FileIdentity.h"
 
 namespace TESSELLib {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Records.h"
+#include "ModelRecords.h"
 #include "TesselVariant.h"
 
 namespace TESSELLib {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Records.h"
+#include "ModelRecords.h"
 
 namespace TESSELLib {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Messages.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VnError.h"
 
 namespace vn::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "NationalGridTransformation.h"
+#include "core/NationalGridTransformation.h"
 
 namespace vn::test {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Document.h"
 #include "core/hosts/PatternPainter.h"
+#include "platform/cadengine/Document.h"
 
 namespace vn::test {
 

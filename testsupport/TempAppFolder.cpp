@@ -1,8 +1,8 @@
 #include "TempAppFolder.h"
 
-#include "AppGlobals.h"
-#include "FileContents.h"
-#include "PrivateProfile.h"
+#include "core/AppGlobals.h"
+#include "platform/profile/FileContents.h"
+#include "platform/profile/PrivateProfile.h"
 
 #include <cstdlib>
 #include <filesystem>

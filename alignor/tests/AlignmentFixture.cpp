@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Alignment.h"
-#include "Constants.h"
+#include "alignor/Alignment.h"
+#include "alignor/Constants.h"
 
 using namespace ROADSLib;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Records.h"
+#include "alignor/ElementRecords.h"
 
 namespace alignor_test {
 

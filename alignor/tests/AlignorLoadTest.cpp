@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "Roads.h"
+#include "alignor/Roads.h"
 
 // The host loads the control by name and makes it through the factory; nothing
 // but the factory is exported.

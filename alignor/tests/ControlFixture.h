@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CRoadsCtrl.h"
+#include "alignor/CRoadsCtrl.h"
 
 namespace alignor_test {
 

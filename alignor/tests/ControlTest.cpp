@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AlignmentFixture.h"
-#include "Constants.h"
 #include "ControlFixture.h"
+#include "alignor/Constants.h"
 
 using namespace ROADSLib;
 using alignor_test::ControlFixture;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "ElementCache.h"
+#include "alignor/ElementCache.h"
 
 using namespace ROADSLib;
 namespace fs = std::filesystem;

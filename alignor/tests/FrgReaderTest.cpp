@@ -3,9 +3,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "Constants.h"
 #include "ControlFixture.h"
-#include "FrgReader.h"
+#include "alignor/Constants.h"
+#include "alignor/FrgReader.h"
 
 using namespace ROADSLib;
 using alignor_test::ControlFixture;

@@ -4,10 +4,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "Alignment.h"
 #include "AlignmentFixture.h"
-#include "Clothoid.h"
-#include "Constants.h"
+#include "alignor/Alignment.h"
+#include "alignor/Clothoid.h"
+#include "alignor/Constants.h"
 
 using namespace ROADSLib;
 using alignor_test::ChainElements;

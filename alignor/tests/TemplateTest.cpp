@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlFixture.h"
-#include "Templates.h"
+#include "alignor/Templates.h"
 
 using namespace ROADSLib;
 using alignor_test::ControlFixture;

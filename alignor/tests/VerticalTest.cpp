@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlFixture.h"
-#include "Vertical.h"
+#include "alignor/Vertical.h"
 
 using namespace ROADSLib;
 using alignor_test::ControlFixture;

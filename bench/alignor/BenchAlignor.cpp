@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "Alignment.h"
-#include "AlignmentFixture.h"
-#include "BenchLimits.h"
-#include "Constants.h"
-#include "ElementFiles.h"
-#include "FileIdentity.h"
-#include "Roads.h"
+#include "alignor/Alignment.h"
+#include "alignor/Constants.h"
+#include "alignor/ElementFiles.h"
+#include "alignor/Roads.h"
+#include "alignor/tests/AlignmentFixture.h"
+#include "bench/common/BenchLimits.h"
+#include "platform/fileidentity/FileIdentity.h"
 
 using namespace ROADSLib;
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <thread>
 
-#include "BenchLimits.h"
-#include "ProjectArchive.h"
+#include "bench/common/BenchLimits.h"
+#include "core/ProjectArchive.h"
 
 namespace fs = std::filesystem;
 

@@ -7,10 +7,10 @@
 // GetXYZbyhandle on the result; doSelect "INVERSE" and MatchVDGridSelection
 // on a 1,000,000-entity drawing with a 500,000-entity selection (target under
 // 1 s each: linear, not quadratic).
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "CADctrlWidget.h"
-#include "DrawingFiles.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <QApplication>
 

@@ -3,9 +3,9 @@
 // under 1 s), with the all-pairs walk on 5,000 lines scaled to 100,000 as the
 // reference; and SplitDWG of a 1,000,000-entity drawing into 100 tiles written
 // as DXF (target under 5 s). Each run prints what it produced beside its time.
-#include "BenchLimits.h"
-#include "DrawingSplit.h"
-#include "Intersections.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/DrawingSplit.h"
+#include "cad/Intersections.h"
 
 #include <unistd.h>
 

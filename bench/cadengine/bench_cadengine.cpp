@@ -1,8 +1,8 @@
 // Timed run of the drawing engine's document model on a generated drawing of
 // 1,000,000 entities (points, 2-vertex lines and 20-vertex polylines on 50
 // layers) spread over 10 km x 10 km at survey coordinates.
-#include "BenchLimits.h"
-#include "Document.h"
+#include "bench/common/BenchLimits.h"
+#include "platform/cadengine/Document.h"
 
 #include <chrono>
 #include <cstdio>

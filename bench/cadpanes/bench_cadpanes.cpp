@@ -4,13 +4,13 @@
 // the picture cache), the layer window listing 5,000 layers (target under
 // 0.2 s), and the overview picture of a 1,000,000-entity drawing (target
 // under 0.3 s a refresh).
-#include "BenchLimits.h"
-#include "CADctrlWidget.h"
-#include "DrawingFiles.h"
-#include "LayerControl.h"
-#include "SymbolPage.h"
-#include "SymbolThumbnails.h"
-#include "frmOverviewView.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/LayerControl.h"
+#include "cad/SymbolPage.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "cad/ui/SymbolThumbnails.h"
+#include "cad/ui/frmOverviewView.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <QApplication>
 

@@ -6,8 +6,8 @@
 // and a survey's, where every shot has a point, a label and a symbol insert.
 // Each figure is the median of seven passes, as elapsed time and as this
 // thread's processor time (the latter is less disturbed by a busy machine).
-#include "BenchLimits.h"
-#include "PictureExport.h"
+#include "bench/common/BenchLimits.h"
+#include "platform/cadengine/ui/PictureExport.h"
 
 #include <QGuiApplication>
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "AppGlobals.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "survey/frmLib.h"
 
 namespace survey_bench {
 

@@ -2,21 +2,21 @@
 // observing the previous and next station and a side station on two faces and six
 // rounds, with three detail shots; 40 raw rows a set-up. Run at several sizes, the
 // time per row shows whether the work grows linearly (BigO below).
-#include "Accept.h"
-#include "AppGlobals.h"
-#include "ControlExtraction.h"
-#include "GoogleBenchLimits.h"
-#include "LeastSquares.h"
-#include "Means.h"
-#include "MensorControl.h"
-#include "NetadjLibrary.h"
-#include "QivAngles.h"
-#include "QivFiles.h"
-#include "QivGeometry.h"
-#include "RawFixture.h"
-#include "Reports.h"
-#include "StationSolving.h"
-#include "TraverseSearch.h"
+#include "bench/common/GoogleBenchLimits.h"
+#include "compute/Accept.h"
+#include "compute/ControlExtraction.h"
+#include "compute/LeastSquares.h"
+#include "compute/Means.h"
+#include "compute/MensorControl.h"
+#include "compute/NetadjLibrary.h"
+#include "compute/Reports.h"
+#include "compute/StationSolving.h"
+#include "compute/TraverseSearch.h"
+#include "compute/tests/RawFixture.h"
+#include "core/AppGlobals.h"
+#include "core/QivAngles.h"
+#include "core/QivFiles.h"
+#include "core/QivGeometry.h"
 
 #include <chrono>
 #include <cmath>

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "AppGlobals.h"
-#include "DrawingFiles.h"
-#include "LibraryStyles.h"
-#include "ProgramLog.h"
-#include "QivPoints.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "core/ProgramLog.h"
+#include "core/QivPoints.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "survey/LibraryStyles.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 namespace drawing_bench {
 

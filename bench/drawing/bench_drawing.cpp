@@ -14,18 +14,18 @@
 #include <filesystem>
 #include <string>
 
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "CADctrlWidget.h"
 #include "DrawingBenchData.h"
-#include "DrawingFiles.h"
-#include "LibraryStyles.h"
-#include "ProgramLog.h"
-#include "QivPoints.h"
-#include "SurveyDrawing.h"
-#include "VbNumber.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "core/ProgramLog.h"
+#include "core/QivPoints.h"
+#include "core/VbNumber.h"
+#include "drawing/SurveyDrawing.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "survey/LibraryStyles.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <fstream>
 
-#include "BenchLimits.h"
-#include "CADctrlWidget.h"
 #include "DrawingBenchData.h"
-#include "ReprocessStages.h"
-#include "SurveyDrawing.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "drawing/ReprocessStages.h"
+#include "drawing/SurveyDrawing.h"
 
 using namespace drawing_bench;
 

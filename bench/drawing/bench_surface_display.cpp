@@ -7,11 +7,11 @@
 // redraw of the same view with the surface off and the ratio to it. Best of
 // three; what was drawn or made is printed beside each time, with the first pass
 // over each view (over a small view it files the model's triangles by cells).
-#include "BenchLimits.h"
-#include "CADctrlWidget.h"
-#include "Painter.h"
-#include "SurfaceControlSource.h"
-#include "SurfaceEventSink.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/SurfaceControlSource.h"
+#include "cad/SurfaceEventSink.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/cadengine/Painter.h"
 #include "tessel/Tessel.h"
 
 #include <QApplication>

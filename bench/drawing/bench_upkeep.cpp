@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "BenchLimits.h"
-#include "CADctrlWidget.h"
 #include "DrawingBenchData.h"
-#include "SurveyDrawing.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "drawing/SurveyDrawing.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // 400 bytes an entity. Prints the figures and the ratios, and the peak resident
 // memory of a fresh process that only opens the file, per entity (target at most
 // 450 bytes: the drawing and a bounded read buffer, not the whole file besides).
-#include "BenchLimits.h"
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "EntityPool.h"
+#include "bench/common/BenchLimits.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/EntityPool.h"
 
 #include <unistd.h>
 

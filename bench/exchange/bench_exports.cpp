@@ -10,16 +10,16 @@
 #include <filesystem>
 #include <string>
 
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "ExportFormats.h"
-#include "FileContents.h"
-#include "ProgramLog.h"
-#include "ProgramSettings.h"
-#include "SurveyBenchData.h"
-#include "frmExports.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "bench/common/BenchLimits.h"
+#include "bench/common/SurveyBenchData.h"
+#include "core/AppGlobals.h"
+#include "core/ProgramLog.h"
+#include "core/ProgramSettings.h"
+#include "exchange/ExportFormats.h"
+#include "exchange/frmExports.h"
+#include "platform/profile/FileContents.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 namespace {
 

@@ -23,20 +23,20 @@
 // Then, over 200,000 lines of one job of 113 shots repeated, the tree built
 // over the selected rows as the import window builds it, against the full
 // build of the same rows (target within 2x).
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "CADctrlWidget.h"
-#include "FileTypes.h"
-#include "ImportSequence.h"
-#include "LoadedLibraries.h"
-#include "ProgramSettings.h"
-#include "SettingsStore.h"
-#include "SurveyDrawing.h"
-#include "TempAppFolder.h"
-#include "frmGrids.h"
-#include "frmImport.h"
-#include "frmLib.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "core/ProgramSettings.h"
+#include "core/SettingsStore.h"
+#include "drawing/SurveyDrawing.h"
+#include "exchange/FileTypes.h"
+#include "exchange/ImportSequence.h"
+#include "exchange/LoadedLibraries.h"
+#include "exchange/frmImport.h"
 #include "importer/DVN5FileImporter.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <QApplication>
 

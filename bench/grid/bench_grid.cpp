@@ -6,11 +6,11 @@
 // (goal: a small multiple) and the cells it loaded. Limits: the peaks as
 // multiples of the file; the keyed access at 200,000 rows against 20,000; the
 // times at about one and a half times those measured on two cores at load 22.
-#include "BenchLimits.h"
-#include "Grid.h"
-#include "GridFile.h"
-#include "OrlithGrid.h"
-#include "OrlithNode.h"
+#include "bench/common/BenchLimits.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFile.h"
+#include "survey/OrlithGrid.h"
+#include "survey/OrlithNode.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,8 +4,8 @@
 // the end and after a page scroll (target: under 16 ms each), and of ShowCell to
 // row 150,000, collapse-all and expand-all with the paint that follows (target:
 // under 100 ms each). Each figure is the median of several runs.
-#include "BenchLimits.h"
-#include "GridView.h"
+#include "bench/common/BenchLimits.h"
+#include "platform/ui/gridview/GridView.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,10 +3,10 @@
 // coordinates) into an empty raw grid, saved; against the grid's own tab-text
 // load of the same file in the same run. Prints the best of three runs of each,
 // their ratio, and the peak memory the process reached during the loads.
-#include "BenchLimits.h"
-#include "GridFile.h"
 #include "ImporterBenchTiming.h"
-#include "VN5FileImporter.h"
+#include "bench/common/BenchLimits.h"
+#include "importer/VN5FileImporter.h"
+#include "platform/grid/GridFile.h"
 
 #include <sys/resource.h>
 

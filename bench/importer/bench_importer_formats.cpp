@@ -9,11 +9,11 @@
 // ratio of the two, which holds when the machine is loaded and the seconds do not. Arguments, when given, are
 // the modes to run
 // ("bench_importer_formats 108 -107").
-#include "BenchLimits.h"
-#include "GridFile.h"
 #include "ImporterBenchTiming.h"
-#include "QivFormat.h"
-#include "VN5FileImporter.h"
+#include "bench/common/BenchLimits.h"
+#include "core/QivFormat.h"
+#include "importer/VN5FileImporter.h"
+#include "platform/grid/GridFile.h"
 
 #include <algorithm>
 #include <chrono>

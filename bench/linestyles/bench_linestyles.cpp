@@ -8,13 +8,13 @@
 // are redrawn in turns, so that the machine's load weighs on both alike.
 // Target: the patterned drawing within 2x of the plain one. Prints the
 // entities of each, the times, the ratio and the load average.
-#include "BenchLimits.h"
-#include "CADctrlWidget.h"
-#include "PictureExport.h"
-#include "Styles.h"
-#include "SurveyDrawing.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/Styles.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "drawing/SurveyDrawing.h"
+#include "platform/cadengine/ui/PictureExport.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 #include <QApplication>
 

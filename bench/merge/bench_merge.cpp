@@ -9,20 +9,20 @@
 // of the merge to it, which holds on a loaded machine where seconds do not.
 //
 // bench_merge [rows] [entities]
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "CADctrlWidget.h"
-#include "Document.h"
-#include "Entities.h"
-#include "Grid.h"
-#include "MessageBoxRoutine.h"
-#include "TempAppFolder.h"
-#include "VN51Program.h"
-#include "WorkFolders.h"
-#include "frmAlpha.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/grid/Grid.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/ui/MessageBoxRoutine.h"
+#include "shell/WorkFolders.h"
+#include "shell/frmAlpha.h"
+#include "shell/ui/VN51Program.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <QApplication>
 

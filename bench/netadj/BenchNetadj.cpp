@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "AdjustmentRun.h"
-#include "BenchLimits.h"
-#include "NetadjTexts.h"
-#include "ParallelWork.h"
+#include "bench/common/BenchLimits.h"
+#include "netadj/AdjustmentRun.h"
+#include "netadj/NetadjTexts.h"
+#include "netadj/ParallelWork.h"
 
 namespace {
 

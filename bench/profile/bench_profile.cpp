@@ -1,10 +1,10 @@
 // Reading and writing a settings file of 5,000 keys (100 sections of 50 keys),
 // and loading the program settings beside them.
-#include "AppGlobals.h"
-#include "GoogleBenchLimits.h"
-#include "PrivateProfile.h"
-#include "ProgramSettings.h"
-#include "RecordingFakes.h"
+#include "bench/common/GoogleBenchLimits.h"
+#include "core/AppGlobals.h"
+#include "core/ProgramSettings.h"
+#include "platform/profile/PrivateProfile.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <unistd.h>
 

@@ -5,22 +5,22 @@
 // each), both archive sizes (target: ours no larger) and the machine's load.
 //
 // bench_project [rows] [entities]
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "CADctrlWidget.h"
-#include "Document.h"
-#include "Entities.h"
-#include "Grid.h"
-#include "MessageBoxRoutine.h"
-#include "ProjectArchive.h"
-#include "ProjectLifecycle.h"
-#include "TempAppFolder.h"
-#include "VN51Program.h"
-#include "WorkFolders.h"
-#include "frmAlpha.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "bench/common/BenchLimits.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "core/ProjectArchive.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/grid/Grid.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/ui/MessageBoxRoutine.h"
+#include "shell/ProjectLifecycle.h"
+#include "shell/WorkFolders.h"
+#include "shell/frmAlpha.h"
+#include "shell/ui/VN51Program.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <QApplication>
 

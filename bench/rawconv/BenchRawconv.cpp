@@ -15,8 +15,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "BenchLimits.h"
-#include "RunConverter.h"
+#include "bench/common/BenchLimits.h"
+#include "rawconv/RunConverter.h"
 
 namespace {
 

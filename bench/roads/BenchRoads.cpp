@@ -3,14 +3,14 @@
 // Goal: under 2 s. Printed with the template points and batter points made;
 // the figure is the best of three runs, as other work on the machine only
 // slows a run.
-#include "AlignorControl.h"
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
-#include "RoadFixture.h"
-#include "frmRoads.h"
+#include "bench/common/BenchLimits.h"
+#include "core/AppGlobals.h"
 #include "tessel/Tessel.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "tools/roads/AlignorControl.h"
+#include "tools/roads/frmRoads.h"
+#include "tools/roads/tests/RoadFixture.h"
 
 #include <unistd.h>
 

@@ -3,11 +3,11 @@
 // (target: under 1 s for the 1,000), then sections redrawn from the cache
 // (target: under 20 ms each), and a fly-through of 1,000 sections, each cut and
 // drawn (target: under 20 ms each). Prints what was made beside the times.
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "ModelFixture.h"
-#include "frmSections.h"
+#include "bench/common/BenchLimits.h"
+#include "core/AppGlobals.h"
 #include "tessel/Tessel.h"
+#include "tessel/tests/ModelFixture.h"
+#include "tools/sections/frmSections.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,12 +3,12 @@
 // against a design drawing of 1,000,000 lines, each point snapped to the nearest
 // intersection or perpendicular foot within 0.5 m (target under 1 s). Prints
 // what each produced beside its time.
-#include "AsBuiltCompare.h"
-#include "BenchLimits.h"
-#include "Document.h"
-#include "Entities.h"
-#include "NearestNextOrder.h"
-#include "SetoutList.h"
+#include "bench/common/BenchLimits.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "tools/setout/AsBuiltCompare.h"
+#include "tools/setout/NearestNextOrder.h"
+#include "tools/setout/SetoutList.h"
 
 #include <chrono>
 #include <cstdio>

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "BenchLimits.h"
+#include "bench/common/BenchLimits.h"
 
 namespace fs = std::filesystem;
 

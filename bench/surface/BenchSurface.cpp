@@ -7,19 +7,19 @@
 //  - "vol" (volume to a datum) on that model; goal under 0.5 s;
 //  - a 1,000 x 1,000 DTM grid over the model; goal under 1 s.
 // Each figure is the best of three runs, as other work on the machine only slows a run.
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "ModelTriangles.h"
-#include "QivPoints.h"
-#include "RecordingCADctrl.h"
-#include "RecordingShellServices.h"
-#include "SurfaceCommands.h"
-#include "SurfaceModelTools.h"
-#include "SurveyDrawing.h"
-#include "frmDTMgrid.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "bench/common/BenchLimits.h"
+#include "core/AppGlobals.h"
+#include "core/QivPoints.h"
+#include "drawing/SurveyDrawing.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 #include "tessel/Tessel.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingShellServices.h"
+#include "tools/surface/ModelTriangles.h"
+#include "tools/surface/SurfaceCommands.h"
+#include "tools/surface/SurfaceModelTools.h"
+#include "tools/surface/frmDTMgrid.h"
 
 #include <chrono>
 #include <cmath>

@@ -18,14 +18,14 @@
 
 #include <time.h>
 
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "FeatureDefinition.h"
-#include "Grid.h"
-#include "LibraryTable.h"
-#include "VnError.h"
-#include "frmLib.h"
-#include "modMyGetFeature.h"
+#include "bench/common/BenchLimits.h"
+#include "core/AppGlobals.h"
+#include "core/VnError.h"
+#include "platform/grid/Grid.h"
+#include "survey/FeatureDefinition.h"
+#include "survey/LibraryTable.h"
+#include "survey/frmLib.h"
+#include "survey/modMyGetFeature.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "Grid.h"
-#include "LibraryTable.h"
-#include "ProgramVersion.h"
-#include "VnError.h"
-#include "frmLib.h"
+#include "bench/common/BenchLimits.h"
+#include "core/AppGlobals.h"
+#include "core/ProgramVersion.h"
+#include "core/VnError.h"
+#include "platform/grid/Grid.h"
+#include "survey/LibraryTable.h"
+#include "survey/frmLib.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "FileContents.h"
-#include "VnError.h"
+#include "bench/common/BenchLimits.h"
+#include "core/AppGlobals.h"
+#include "core/VnError.h"
 #include "core/hosts/ShellServices.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "platform/profile/FileContents.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "QivPoints.h"
-#include "SurveyBenchData.h"
-#include "VbNumber.h"
-#include "VnError.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "bench/common/BenchLimits.h"
+#include "bench/common/SurveyBenchData.h"
+#include "core/AppGlobals.h"
+#include "core/QivPoints.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 namespace {
 

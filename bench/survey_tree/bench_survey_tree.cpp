@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "AppGlobals.h"
-#include "BenchLimits.h"
-#include "SurveyBenchData.h"
-#include "VnError.h"
-#include "frmGrids.h"
-#include "frmLib.h"
-#include "modMyGetFeature.h"
+#include "bench/common/BenchLimits.h"
+#include "bench/common/SurveyBenchData.h"
+#include "core/AppGlobals.h"
+#include "core/VnError.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
+#include "survey/modMyGetFeature.h"
 
 namespace {
 

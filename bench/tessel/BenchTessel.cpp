@@ -35,13 +35,13 @@
 #include <thread>
 #include <vector>
 
-#include "BandMesh.h"
-#include "BenchLimits.h"
-#include "CTesselCtrl.h"
-#include "ModelFileSet.h"
-#include "ModelState.h"
-#include "PointDump.h"
-#include "WorkPieces.h"
+#include "bench/common/BenchLimits.h"
+#include "tessel/BandMesh.h"
+#include "tessel/CTesselCtrl.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelState.h"
+#include "tessel/PointDump.h"
+#include "tessel/WorkPieces.h"
 
 namespace {
 

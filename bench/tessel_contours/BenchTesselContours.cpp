@@ -24,12 +24,12 @@
 #include <thread>
 #include <unistd.h>
 
-#include "BenchLimits.h"
-#include "CTesselCtrl.h"
-#include "DrawingStream.h"
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "ModelState.h"
+#include "bench/common/BenchLimits.h"
+#include "tessel/CTesselCtrl.h"
+#include "tessel/DrawingStream.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/ModelState.h"
 
 namespace {
 

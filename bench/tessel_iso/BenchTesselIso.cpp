@@ -14,8 +14,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "BenchLimits.h"
-#include "CTesselCtrl.h"
+#include "bench/common/BenchLimits.h"
+#include "tessel/CTesselCtrl.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include <random>
 #include <string>
 
-#include "BenchLimits.h"
-#include "CTesselCtrl.h"
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "ModelFixture.h"
-#include "ModelState.h"
-#include "PointLocation.h"
-#include "SurfaceSets.h"
-#include "TextFormat.h"
-#include "Volumes.h"
+#include "bench/common/BenchLimits.h"
+#include "tessel/CTesselCtrl.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/ModelState.h"
+#include "tessel/PointLocation.h"
+#include "tessel/TextFormat.h"
+#include "tessel/Volumes.h"
+#include "tessel/tests/ModelFixture.h"
+#include "tessel/tests/SurfaceSets.h"
 
 using namespace TESSELLib;
 

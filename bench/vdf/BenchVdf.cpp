@@ -1,9 +1,9 @@
 // Saves and opens a generated drawing of 1,000,000 entities in the native drawing
 // format (target: under 3 seconds each) and, for comparison, exports and imports
 // it as DXF. Prints the figures.
-#include "BenchLimits.h"
-#include "Document.h"
-#include "DrawingFiles.h"
+#include "bench/common/BenchLimits.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <unistd.h>
 

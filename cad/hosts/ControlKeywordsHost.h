@@ -3,7 +3,7 @@
 // SurfaceDisplayCommands) call on the CAD control: its drawing, the selection
 // "Click", the contour labels and construction display, paper space and the
 // grids. The control's widget implements it; tests may stand in for it.
-#include "CoordinateGrids.h"
+#include "cad/CoordinateGrids.h"
 
 #include <string>
 

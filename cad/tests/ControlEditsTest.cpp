@@ -1,9 +1,9 @@
 // The control's edit members as the keywords call them: the interactive
 // parallel with a signed offset and with a picked side, and the construction
 // points through handles.
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "PickQueue.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The interactive drawing commands on screen (offscreen, synthetic events and
 // typed coordinates): text editing with the in-command keys, a text aligned to
 // a picked segment, a symbol modified in place.
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
 #include "PickDriver.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QApplication>
 #include <QTest>

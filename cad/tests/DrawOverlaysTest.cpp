@@ -3,11 +3,11 @@
 // the mask under contour labels, and the coordinate read-out's "EN"/"ChOff"
 // switch with its button. The control's tests write screenshots beside the
 // test output.
-#include "DrawOverlays.h"
-#include "CADctrlWidget.h"
-#include "CadWindows.h"
-#include "CoordinateDisplay.h"
-#include "Entities.h"
+#include "cad/DrawOverlays.h"
+#include "cad/CoordinateDisplay.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "cad/ui/CadWindows.h"
+#include "platform/cadengine/Entities.h"
 
 #include <QPushButton>
 #include <QTest>

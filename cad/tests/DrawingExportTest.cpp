@@ -1,8 +1,8 @@
 // Export preparation and the drawing's small text outputs: the quick polyline
 // export, the entity list, the layer map, colours by layer and
 // flattening, and the patch of an exported DXF.
-#include "DrawingExport.h"
-#include "TempFolder.h"
+#include "cad/DrawingExport.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

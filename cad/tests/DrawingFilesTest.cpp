@@ -1,10 +1,10 @@
 // The control's drawing files: a DXF save prepares a copy for the other CAD
 // system and leaves the drawing as it was; DWG is refused and writes nothing;
 // the split keyword's member writes tiles and takes the file title.
-#include "DrawingFiles.h"
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "TempFolder.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/headless/AnswerQueue.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // tile edge, and a whole split whose tiles are read back by ezdxf (an
 // independent reader): every tile reads clean, keeps its linework inside its
 // tile, and the tiles together hold all the original linework, texts and points.
-#include "DrawingSplit.h"
-#include "BlockFiles.h"
-#include "DrawingFiles.h"
-#include "TempFolder.h"
+#include "cad/DrawingSplit.h"
 #include "core/WorkThreads.h"
+#include "platform/cadengine/BlockFiles.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

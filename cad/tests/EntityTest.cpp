@@ -2,13 +2,13 @@
 // codes and tags, symbols from the symbol folder, read-back members, the
 // temporary-graphics mark, title-block scales, and a drawing made through
 // these calls that an independent DXF reader audits clean.
-#include "AppGlobals.h"
-#include "BlockFiles.h"
-#include "CADctrlWidget.h"
-#include "DrawingFiles.h"
-#include "RecordingFakes.h"
-#include "TempFolder.h"
-#include "TitleBlocks.h"
+#include "cad/TitleBlocks.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "platform/cadengine/BlockFiles.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

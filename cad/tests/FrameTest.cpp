@@ -1,12 +1,12 @@
 // The control frame: the drawing kind from the file's folder, the progress
 // bar's one-per-cent rule, the colour index, freezing and the headless inputs.
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "DrawingKind.h"
-#include "PickQueue.h"
-#include "ProgressRelay.h"
-#include "RecordingFakes.h"
+#include "cad/DrawingKind.h"
+#include "cad/ProgressRelay.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Selection functions and property changes: the numbered operations on the
 // selection, the named property changes, moving every kind of entity, the
 // clipboard block and drawing order.
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "PickQueue.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
 
 #include <gtest/gtest.h>
 

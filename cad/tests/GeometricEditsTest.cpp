@@ -3,8 +3,8 @@
 // polylines, the extension construction, the contour join, the damage outline,
 // parallels, plan intersections with and without extension, crossing lines
 // through the spatial index, and the outline tests.
-#include "GeometricEdits.h"
-#include "Intersections.h"
+#include "cad/GeometricEdits.h"
+#include "cad/Intersections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The rules under the drawing's input: typed coordinates, the drag and corner
 // rules of the view, the rubber-band shapes and the text block's frame.
-#include "ClickRouting.h"
-#include "DynamicShape.h"
-#include "PointInput.h"
-#include "TextBlock.h"
+#include "cad/ClickRouting.h"
+#include "cad/DynamicShape.h"
+#include "cad/PointInput.h"
+#include "cad/TextBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Layers: the layer box, "-OFF" layers, the main window's current layer kept
 // when a layer is made, setLayer, emptying and deleting, and the hiding of
 // label texts with their point's symbol.
-#include "CADctrlWidget.h"
-#include "LayerRules.h"
+#include "cad/LayerRules.h"
+#include "cad/ui/CADctrlWidget.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // property pane (filtered properties, viewport scale, insertion point), the
 // symbol page (tabs, choice), the print plan and page grid, the layer tree
 // and its visibility sets, and the overview's mapping, clicks and drags.
-#include "LayerControl.h"
-#include "Overview.h"
-#include "PrintLayout.h"
-#include "PropertyPane.h"
-#include "SymbolPage.h"
-#include "TempFolder.h"
+#include "cad/LayerControl.h"
+#include "cad/Overview.h"
+#include "cad/PrintLayout.h"
+#include "cad/PropertyPane.h"
+#include "cad/SymbolPage.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

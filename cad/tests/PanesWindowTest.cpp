@@ -4,20 +4,20 @@
 // scale typed in), the layer window (unticking a group), the symbol page
 // (pictures of real drawings; a click chooses), the page preview and a
 // printed page as PDF.
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "CadPrinting.h"
-#include "CadWindows.h"
-#include "DrawingFiles.h"
-#include "LayerControl.h"
-#include "LayerPropertiesDialog.h"
-#include "TempFolder.h"
-#include "frmLayerControlView.h"
-#include "frmOverviewView.h"
-#include "frmPreviewView.h"
-#include "frmPropView.h"
-#include "frmSymPageView.h"
-#include "frmTextView.h"
+#include "cad/LayerControl.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "cad/ui/CadPrinting.h"
+#include "cad/ui/CadWindows.h"
+#include "cad/ui/LayerPropertiesDialog.h"
+#include "cad/ui/frmLayerControlView.h"
+#include "cad/ui/frmOverviewView.h"
+#include "cad/ui/frmPreviewView.h"
+#include "cad/ui/frmPropView.h"
+#include "cad/ui/frmSymPageView.h"
+#include "cad/ui/frmTextView.h"
+#include "core/AppGlobals.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "testsupport/TempFolder.h"
 
 #include <QDockWidget>
 #include <QFocusEvent>

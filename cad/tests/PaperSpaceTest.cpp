@@ -1,9 +1,9 @@
 // Paper layouts without a screen: template variables, the main viewport set
 // up on its sheet, north points and sheet-aligned items, the outline layers;
 // and the plot and screen grids.
-#include "PaperSpace.h"
-#include "CoordinateGrids.h"
-#include "TemplateVars.h"
+#include "cad/PaperSpace.h"
+#include "cad/CoordinateGrids.h"
+#include "cad/TemplateVars.h"
 
 #include <gtest/gtest.h>
 

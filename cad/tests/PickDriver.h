@@ -2,7 +2,7 @@
 // Drives a pick of the CAD control from a test: each step runs once a pick
 // waits; a step that ends the pick (a click, a key, typed text) waits for the
 // next pick before the next step runs.
-#include "CADctrlWidget.h"
+#include "cad/ui/CADctrlWidget.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,11 +1,11 @@
 // The drawing view on screen (offscreen, synthetic events): the drag and corner
 // gestures, picks with typed coordinates, swallowed picks, zooms and right
 // clicks during a pick, and the interactive polyline with its rubber band.
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
 #include "PickDriver.h"
-#include "PickQueue.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

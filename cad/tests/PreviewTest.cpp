@@ -1,6 +1,6 @@
 // The preview control: corner clicks, the right-button timer that must stop on
 // release, the zoom menu of a held button, and DrawAfter after each redraw.
-#include "CADpreview.h"
+#include "cad/ui/CADpreview.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

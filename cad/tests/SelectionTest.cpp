@@ -1,8 +1,8 @@
 // Selection: doSelect by keyword, the pick box, triangle selection, the point
 // menu, single-object acceptance, the listing and the selection queries.
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "RecordingFakes.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/headless/AnswerQueue.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

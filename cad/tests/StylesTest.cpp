@@ -1,10 +1,10 @@
 // Styles without a screen: plain line styles from the library table, hatch
 // names, hatch patterns from the settings, text styles at the printing scale,
 // colours, and pattern line styles laid along polylines.
-#include "Styles.h"
-#include "Hatching.h"
-#include "PatternLineStyle.h"
-#include "RecordingPatternPainter.h"
+#include "cad/Styles.h"
+#include "cad/PatternLineStyle.h"
+#include "platform/cadengine/Hatching.h"
+#include "testsupport/RecordingPatternPainter.h"
 
 #include <gtest/gtest.h>
 

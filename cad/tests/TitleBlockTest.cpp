@@ -2,14 +2,14 @@
 // from a title-block archive becomes a paper layout looking at the picked place
 // at the plot scale, its variables filled; a plot grid inside its outline; the
 // layout printed to PDF and checked with the PDF tools.
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "DrawingFiles.h"
-#include "LayoutPrinter.h"
 #include "PickDriver.h"
-#include "ProjectArchive.h"
-#include "TempAppFolder.h"
-#include "frmPaperSpaceVarsView.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "cad/ui/frmPaperSpaceVarsView.h"
+#include "core/AppGlobals.h"
+#include "core/ProjectArchive.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/ui/LayoutPrinter.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <QPageSize>
 #include <gtest/gtest.h>

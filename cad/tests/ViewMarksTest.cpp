@@ -1,11 +1,11 @@
 // The marks over the drawing view: the four corner zoom icons where a click
 // zooms, and the texts at the top of the model shown and of the scale, as the
 // user setting "Display Scale" chooses; none of them in a 3D render mode.
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "Painter.h"
-#include "TempFolder.h"
-#include "ViewTexts.h"
+#include "cad/ViewTexts.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "platform/cadengine/Painter.h"
+#include "testsupport/TempFolder.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Views and drawing undo: the visible window, extents text, zoom factors, the
 // 3D modes and standard views, and undo groups keyed by the application's id.
-#include "CADctrlWidget.h"
-#include "RecordingFakes.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <QTest>
 #include <QTimer>

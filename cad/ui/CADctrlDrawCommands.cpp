@@ -3,17 +3,17 @@
 // references drawn by hand, text editing, and erase and unerase of the
 // selection. Each dialogue is built from picks and rubber-band shapes; a
 // cancelled pick ends it without an entity and without an error.
-#include "AppGlobals.h"
 #include "CADctrlWidget.h"
-#include "InputBox.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "QivGeometry.h"
-#include "QivPoints.h"
-#include "QivText.h"
-#include "TextBlock.h"
-#include "Utilities.h"
-#include "VbNumber.h"
+#include "cad/TextBlock.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/QivGeometry.h"
+#include "core/QivPoints.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/ui/InputBox.h"
+#include "platform/cadengine/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

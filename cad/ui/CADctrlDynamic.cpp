@@ -4,10 +4,10 @@
 // button, scaled with Shift and turned with Ctrl. Nothing of it enters the
 // drawing while it moves.
 #include "CADctrlWidget.h"
-#include "DrawingFiles.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "VbNumber.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The widget's part of the geometric edits: the input box that asks for a
 // parallel's offset (the edits themselves are CADcontrol's).
 #include "CADctrlWidget.h"
-#include "InputBox.h"
+#include "core/ui/InputBox.h"
 
 namespace cad {
 

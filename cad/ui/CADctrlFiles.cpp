@@ -1,8 +1,8 @@
 // The widget's part of the drawing files: the JPG save, which renders the
 // view through Qt (the other files are CADcontrol's).
 #include "CADctrlWidget.h"
-#include "PictureExport.h"
-#include "ViewTransform.h"
+#include "platform/cadengine/ViewTransform.h"
+#include "platform/cadengine/ui/PictureExport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The screen grid painted over the model view after each draw pass.
 #include "CADctrlWidget.h"
-#include "Painter.h"
 #include "core/AppGlobals.h"
+#include "platform/cadengine/Painter.h"
 
 namespace cad {
 

@@ -4,10 +4,10 @@
 // picked points to the tool windows that swallow them. A pick of the point
 // picking members runs on top of these events and cooperates through the
 // flags set here (a zoom during a pick makes the pick start again).
-#include "AppGlobals.h"
 #include "CADctrlWidget.h"
-#include "Messages.h"
-#include "QivPoints.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivPoints.h"
 
 #include <QApplication>
 #include <QCursor>

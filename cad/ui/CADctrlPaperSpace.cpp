@@ -1,7 +1,7 @@
 // The widget's part of paper space: the modal "User Variables" window shown
 // when a layout lacks a value (the switching and placement are CADcontrol's).
 #include "CADctrlWidget.h"
-#include "PaperSpace.h"
+#include "cad/PaperSpace.h"
 #include "core/SettingsStore.h"
 #include "frmPaperSpaceVarsView.h"
 

@@ -8,13 +8,13 @@
 // arrive; a zoom or a drag that happened meanwhile starts a new pass, and so
 // does a point that a tool window swallowed. Headless, the input takes the
 // next pick of the pick queue and no pass waits.
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
 #include "CADctrlWidget.h"
-#include "Messages.h"
-#include "QivGeometry.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
 #include "core/hosts/ShellServices.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

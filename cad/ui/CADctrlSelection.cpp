@@ -1,8 +1,8 @@
 // The widget's side of the selection: the survey-point menu at the cursor, and
 // the end of the view's interactive input when a selection starts.
-#include "AnswerQueue.h"
 #include "CADctrlWidget.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -4,10 +4,10 @@
 // long draw.
 #include "CADctrlWidget.h"
 
-#include "DrawingKind.h"
-#include "Messages.h"
-#include "Painter.h"
-#include "ProgramVersion.h"
+#include "cad/DrawingKind.h"
+#include "core/Messages.h"
+#include "core/ProgramVersion.h"
+#include "platform/cadengine/Painter.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -5,10 +5,10 @@
 // texts of the surface model shown and of the scale.
 #include "CADctrlWidget.h"
 
-#include "AppGlobals.h"
-#include "Painter.h"
-#include "QivFiles.h"
-#include "ViewTexts.h"
+#include "cad/ViewTexts.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "platform/cadengine/Painter.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "CADctrlWidget.h"
-#include "AppGlobals.h"
-#include "MemberLog.h"
+#include "cad/MemberLog.h"
+#include "core/AppGlobals.h"
 
-#include "VnError.h"
+#include "core/VnError.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>

@@ -6,7 +6,7 @@
 // to a window, click a corner square to zoom (top left in, bottom left out,
 // bottom right extents, top right previous), and hold the right button for
 // the zoom menu. After every redraw the host may draw over it (DrawAfter).
-#include "CadView.h"
+#include "platform/cadengine/ui/CadView.h"
 
 #include <QMenu>
 #include <QTimer>

@@ -5,7 +5,7 @@
 // (none installed, or run headless) is replaced by a PDF file named after the
 // layout in the project's folder (the data root when no project is open), so
 // a print is never lost silently.
-#include "PrintLayout.h"
+#include "cad/PrintLayout.h"
 
 #include <string>
 

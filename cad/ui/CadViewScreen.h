@@ -1,7 +1,7 @@
 #pragma once
 // The CAD control's screen on the Qt view.
-#include "CadView.h"
-#include "ControlScreen.h"
+#include "cad/ControlScreen.h"
+#include "platform/cadengine/ui/CadView.h"
 
 namespace cad {
 

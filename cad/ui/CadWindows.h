@@ -7,8 +7,8 @@
 // "toollayer", "viewover" and "coorddisplay". The windows live as long as the drawing
 // control; headless the panes are not made, the layer window's logic still
 // runs and printing writes a PDF into the work folder.
-#include "CommandKeywordTable.h"
-#include "LayerControl.h"
+#include "cad/LayerControl.h"
+#include "core/CommandKeywordTable.h"
 
 #include <QObject>
 #include <QPointer>

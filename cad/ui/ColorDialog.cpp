@@ -1,6 +1,6 @@
 #include "ColorDialog.h"
-#include "Colours.h"
-#include "MemberLog.h"
+#include "cad/MemberLog.h"
+#include "platform/cadengine/Colours.h"
 
 #include <QColorDialog>
 #include <QWidget>

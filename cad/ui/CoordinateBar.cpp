@@ -1,9 +1,9 @@
 #include "CoordinateBar.h"
-#include "AnswerQueue.h"
-#include "InputBox.h"
-#include "Messages.h"
-#include "PointInput.h"
-#include "VbNumber.h"
+#include "cad/PointInput.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/ui/InputBox.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QInputDialog>
 #include <QPushButton>

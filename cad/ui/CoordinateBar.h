@@ -3,8 +3,8 @@
 // buttons, "Z" (the active Z level that picked points and the read-out take)
 // and the "EN" / "ChOff" switch (CoordinateDisplay.h). The buttons are
 // children of the widget that holds the bar, which places them.
-#include "CoordinateDisplay.h"
-#include "Geometry.h"
+#include "cad/CoordinateDisplay.h"
+#include "platform/cadengine/Geometry.h"
 
 #include <QObject>
 

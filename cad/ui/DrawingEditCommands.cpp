@@ -1,11 +1,11 @@
 #include "DrawingEditCommands.h"
 
-#include "AppGlobals.h"
 #include "CADctrlWidget.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
 
 namespace cad {
 

@@ -5,7 +5,7 @@
 // "splitdwg", "write" and "writesel". Each keyword is registered once in the
 // program: one already taken throws. The composition root calls this once
 // with the program's CAD control.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 namespace cad {
 

@@ -1,16 +1,16 @@
 #include "InteractiveCommands.h"
 
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "Document.h"
-#include "InputBox.h"
-#include "QivFiles.h"
-#include "QivGeometry.h"
-#include "QivPoints.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/QivGeometry.h"
+#include "core/QivPoints.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
+#include "core/ui/InputBox.h"
 #include "frmSymPageView.h"
+#include "platform/cadengine/Document.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -7,8 +7,8 @@
 // "steps", a flight with its step lines across it); "line"
 // and the rectangles are the main window's click commands. They draw on the drawing's current
 // layer with its current colour and text style. Each is one step of undo.
-#include "CommandKeywordTable.h"
-#include "QivGeometry.h"
+#include "core/CommandKeywordTable.h"
+#include "core/QivGeometry.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "LayerPropertiesDialog.h"
 
-#include "Colours.h"
+#include "platform/cadengine/Colours.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 // layer with its colour (a palette index, its swatch beside the name), line
 // type and line weight. OK writes the rows back to the drawing and redraws it;
 // Cancel leaves the drawing as it was. Its logic is LayerProperties.h.
-#include "LayerProperties.h"
+#include "cad/LayerProperties.h"
 
 #include <QDialog>
 

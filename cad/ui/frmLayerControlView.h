@@ -3,7 +3,7 @@
 // visibility tick per layer or group, its pop-up menu (new, all on, all off,
 // isolate, erase layer data, remove layer) and the visibility shortcuts.
 // Its logic is frmLayerControl.
-#include "LayerControl.h"
+#include "cad/LayerControl.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 // rectangle that follows every draw pass, a click to centre the main view and
 // a drag to zoom it to the dragged window; the right button refits the
 // picture. Its logic is frmOverview.
-#include "Overview.h"
+#include "cad/Overview.h"
 
 #include <QImage>
 #include <QWidget>

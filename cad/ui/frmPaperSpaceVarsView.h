@@ -2,7 +2,7 @@
 // The "User Variables" window: a label and a text box per user variable, the
 // "Update ALL Layouts" box and OK. Shown modally; true when OK was pressed
 // (the entries then hold the typed values).
-#include "PaperSpaceVars.h"
+#include "cad/PaperSpaceVars.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 // drawing cut into printer pages, one shown at a time with "< Previous" and
 // "Next >", and a pop-up menu on the right button ("Setup Printer", "Print
 // It", "Auto resize"). Its logic is frmPreview.
-#include "PrintLayout.h"
+#include "cad/PrintLayout.h"
 
 #include <QWidget>
 

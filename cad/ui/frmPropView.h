@@ -4,7 +4,7 @@
 // Front" below it, and for a single paper-space viewport a frame with its
 // scale 1:n (editable), its view centre and an "activate" button. Its logic
 // is frmProp.
-#include "PropertyPane.h"
+#include "cad/PropertyPane.h"
 
 #include <QWidget>
 

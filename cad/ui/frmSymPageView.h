@@ -4,7 +4,7 @@
 // mouse over the list or Enter accepts the selected item; the close box
 // leaves the choice empty. Placement is kept in the settings section
 // "frmSymPage". Its logic is frmSymPage.
-#include "SymbolPage.h"
+#include "cad/SymbolPage.h"
 
 #include <QDialog>
 #include <QImage>

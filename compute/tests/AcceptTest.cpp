@@ -1,18 +1,18 @@
 // Accepting a computation: the tolerance summary, the checks against the station
 // coordinates with the warning dialog, and the write-back into the raw grid.
-#include "Accept.h"
-#include "CompSettingsTable.h"
-#include "ControlExtraction.h"
-#include "Means.h"
-#include "MensorControl.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
+#include "compute/Accept.h"
 #include "RawFixture.h"
-#include "RecordingFakes.h"
-#include "StationSolving.h"
-#include "TableCells.h"
-#include "TempFolder.h"
-#include "VbNumber.h"
+#include "compute/CompSettingsTable.h"
+#include "compute/ControlExtraction.h"
+#include "compute/Means.h"
+#include "compute/MensorControl.h"
+#include "compute/StationSolving.h"
+#include "compute/TableCells.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include <map>
 #include <numbers>
 
-#include "AtsMessages.h"
 #include "AtsMessagesTest.h"
-#include "QivAngles.h"
-#include "TempAppFolder.h"
-#include "frmATS.h"
+#include "compute/AtsMessages.h"
+#include "compute/frmATS.h"
+#include "core/QivAngles.h"
+#include "testsupport/TempAppFolder.h"
 
 namespace vn::compute {
 namespace {

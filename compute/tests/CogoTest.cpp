@@ -1,7 +1,7 @@
 // The COGO entries, the connection report and the radius analysis.
-#include "CogoGeometry.h"
-#include "QivAngles.h"
-#include "frmCoGo.h"
+#include "compute/CogoGeometry.h"
+#include "compute/frmCoGo.h"
+#include "core/QivAngles.h"
 
 #include <gtest/gtest.h>
 

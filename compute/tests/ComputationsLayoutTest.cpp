@@ -1,9 +1,9 @@
 // The computations window's layout arithmetic in twips, and the column widths
 // that ResizeGrids gives the tables.
-#include "ComputationsLayout.h"
+#include "compute/ComputationsLayout.h"
 #include "RawFixture.h"
-#include "RecordingFakes.h"
-#include "TableEditing.h"
+#include "compute/TableEditing.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The coordinate transformation fit and the window's table behaviour.
-#include "HelmertFit.h"
-#include "frmCoordTrans.h"
+#include "compute/HelmertFit.h"
+#include "compute/frmCoordTrans.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The station symbols and measured legs on the computations diagram.
-#include "AppGlobals.h"
-#include "ComputationsDiagram.h"
-#include "ControlExtraction.h"
-#include "QivAngles.h"
 #include "RawFixture.h"
-#include "RecordingFakes.h"
-#include "StationTable.h"
-#include "TableCells.h"
+#include "compute/ComputationsDiagram.h"
+#include "compute/ControlExtraction.h"
+#include "compute/StationTable.h"
+#include "compute/TableCells.h"
+#include "core/AppGlobals.h"
+#include "core/QivAngles.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

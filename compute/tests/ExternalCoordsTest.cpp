@@ -7,10 +7,10 @@
 
 #include <unistd.h>
 
-#include "ProgramSettings.h"
-#include "SettingsStore.h"
-#include "TempAppFolder.h"
-#include "frmExternalCoords.h"
+#include "compute/frmExternalCoords.h"
+#include "core/ProgramSettings.h"
+#include "core/SettingsStore.h"
+#include "testsupport/TempAppFolder.h"
 
 namespace vn::compute {
 namespace {

@@ -1,15 +1,15 @@
 // Extraction of control observations into the control, angle, distance, height
 // and levelling tables.
-#include "ControlExtraction.h"
-#include "Means.h"
-#include "QivAngles.h"
 #include "RawFixture.h"
-#include "RecordingFakes.h"
-#include "ReducedValues.h"
-#include "RowKeyIndex.h"
-#include "StationTable.h"
-#include "TableCells.h"
-#include "VnError.h"
+#include "compute/ControlExtraction.h"
+#include "compute/Means.h"
+#include "compute/ReducedValues.h"
+#include "compute/RowKeyIndex.h"
+#include "compute/StationTable.h"
+#include "compute/TableCells.h"
+#include "core/QivAngles.h"
+#include "core/VnError.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

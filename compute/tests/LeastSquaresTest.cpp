@@ -1,16 +1,16 @@
 // The least-squares run: the data file byte for byte, the library called by name,
 // the listing read back, and the failures that leave the tables as they were.
-#include "LeastSquares.h"
-#include "ControlExtraction.h"
-#include "MensorControl.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
+#include "compute/LeastSquares.h"
 #include "RawFixture.h"
-#include "RecordingFakes.h"
-#include "StationSolving.h"
-#include "TableCells.h"
-#include "TempFolder.h"
-#include "VbNumber.h"
+#include "compute/ControlExtraction.h"
+#include "compute/MensorControl.h"
+#include "compute/StationSolving.h"
+#include "compute/TableCells.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

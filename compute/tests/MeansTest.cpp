@@ -1,14 +1,14 @@
 // Means, ranges, O-C and the reduced-value queries.
-#include "Means.h"
-#include "ControlExtraction.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
+#include "compute/Means.h"
 #include "RawFixture.h"
-#include "RecordingFakes.h"
-#include "ReducedValues.h"
-#include "StationTable.h"
-#include "TableCells.h"
-#include "VbNumber.h"
+#include "compute/ControlExtraction.h"
+#include "compute/ReducedValues.h"
+#include "compute/StationTable.h"
+#include "compute/TableCells.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

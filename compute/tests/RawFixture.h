@@ -7,7 +7,7 @@
 // line is one raw row: the row kind, then the cells. A kind written "*KIND" marks
 // the row deleted (italic). A key "@rowdata" takes the row data instead of a cell,
 // and "@data:KEY" the cell data of the column with key KEY.
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <string>
 #include <vector>

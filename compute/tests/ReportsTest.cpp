@@ -1,19 +1,19 @@
 // The computation reports: the table writer's marks, the combined report's
 // sections and file handling, and the least-squares page from real listings,
 // checked by tidy.
-#include "Reports.h"
-#include "CompSettingsTable.h"
-#include "ControlExtraction.h"
-#include "LeastSquares.h"
-#include "MensorControl.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
+#include "compute/Reports.h"
 #include "RawFixture.h"
-#include "RecordingFakes.h"
-#include "StationSolving.h"
-#include "TableCells.h"
-#include "TempFolder.h"
-#include "VbNumber.h"
+#include "compute/CompSettingsTable.h"
+#include "compute/ControlExtraction.h"
+#include "compute/LeastSquares.h"
+#include "compute/MensorControl.h"
+#include "compute/StationSolving.h"
+#include "compute/TableCells.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The settings table and tolerance file: defaults, missing groups, value
 // conversion, edit validation, tooltips, import and export.
-#include "CompSettingsTable.h"
-#include "QivAngles.h"
-#include "RecordingFakes.h"
-#include "TableCells.h"
-#include "TempAppFolder.h"
-#include "TempFolder.h"
-#include "VnError.h"
+#include "compute/CompSettingsTable.h"
+#include "compute/TableCells.h"
+#include "core/QivAngles.h"
+#include "core/VnError.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The station table and station solving: status rules, hanging legs, resection and
 // intersection through the resection library, the assumed start and heights.
-#include "ControlExtraction.h"
-#include "MensorControl.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
 #include "RawFixture.h"
-#include "RecordingFakes.h"
-#include "StationSolving.h"
-#include "TableCells.h"
-#include "VbNumber.h"
+#include "compute/ControlExtraction.h"
+#include "compute/MensorControl.h"
+#include "compute/StationSolving.h"
+#include "compute/TableCells.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

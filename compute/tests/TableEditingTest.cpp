@@ -1,12 +1,12 @@
 // Editing on the computations window: refused and rewritten edits, From/To moves
 // and the station table, the Use boxes across tables, the copy keys, the jump to a
 // control row, reset and the order pair UnSortGrid/ReSortGrid.
-#include "TableEditing.h"
-#include "ControlExtraction.h"
+#include "compute/TableEditing.h"
 #include "RawFixture.h"
-#include "RecordingFakes.h"
-#include "StationSolving.h"
-#include "TableCells.h"
+#include "compute/ControlExtraction.h"
+#include "compute/StationSolving.h"
+#include "compute/TableCells.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

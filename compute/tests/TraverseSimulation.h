@@ -1,9 +1,9 @@
 #pragma once
 // Traverses simulated from known truth, as raw rows, for the computations' tests.
-#include "QivAngles.h"
-#include "QivGeometry.h"
 #include "RawFixture.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
 
 #include <cmath>
 #include <map>

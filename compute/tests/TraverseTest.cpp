@@ -1,15 +1,15 @@
 // Traverse search and adjustment on traverses simulated from known truth.
-#include "ControlExtraction.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
 #include "RawFixture.h"
-#include "RecordingFakes.h"
-#include "StationSolving.h"
-#include "TempFolder.h"
-#include "TraverseAdjustment.h"
-#include "TraverseSearch.h"
 #include "TraverseSimulation.h"
-#include "VbNumber.h"
+#include "compute/ControlExtraction.h"
+#include "compute/StationSolving.h"
+#include "compute/TraverseAdjustment.h"
+#include "compute/TraverseSearch.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

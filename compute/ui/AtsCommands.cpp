@@ -1,10 +1,10 @@
 #include "AtsCommands.h"
 
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "SettingsStore.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
 #include "core/hosts/ShellServices.h"
 #include "frmATSWindow.h"
+#include "platform/headless/AnswerQueue.h"
 
 namespace vn::compute {
 

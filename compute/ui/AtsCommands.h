@@ -6,8 +6,8 @@
 // simulated position and, with both trigger files present, saves the run.
 #include <functional>
 
-#include "CommandKeywordTable.h"
-#include "frmATS.h"
+#include "compute/frmATS.h"
+#include "core/CommandKeywordTable.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #include "ComputationsPreview.h"
 
-#include "CADpreview.h"
-#include "Document.h"
-#include "Painter.h"
+#include "cad/ui/CADpreview.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Painter.h"
 
 namespace vn::compute {
 

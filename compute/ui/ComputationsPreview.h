@@ -3,7 +3,7 @@
 // symbols and measured legs into the preview's own drawing (PreviewDiagram), and
 // the selected route is drawn over every finished redraw through the preview's
 // render object (PainterRender).
-#include "ComputationsDiagram.h"
+#include "compute/ComputationsDiagram.h"
 
 #include <QTimer>
 

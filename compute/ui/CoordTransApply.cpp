@@ -1,9 +1,9 @@
 #include "CoordTransApply.h"
 
-#include "Document.h"
-#include "EngineMatrix.h"
-#include "Entities.h"
-#include "PaperSpace.h"
+#include "cad/PaperSpace.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/EngineMatrix.h"
+#include "platform/cadengine/Entities.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // Apply of the coordinate transformation: moves the active layout's entities
 // that the filter keeps by the transformation, reports each survey point moved,
 // so its raw row can follow, and moves the paper layouts' views with the drawing.
-#include "frmCoordTrans.h"
+#include "compute/frmCoordTrans.h"
 
 #include <functional>
 #include <string>

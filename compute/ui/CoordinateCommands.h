@@ -3,7 +3,7 @@
 // transformation window), "transform2sym" (the drawing into a unit symbol) and
 // "cogo" (the COGO input window) and "toolruler" (the same window as the
 // connection report between two points).
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 #include <string>

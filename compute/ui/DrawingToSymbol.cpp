@@ -1,8 +1,8 @@
 #include "DrawingToSymbol.h"
 
-#include "Document.h"
-#include "EngineMatrix.h"
-#include "QivGeometry.h"
+#include "core/QivGeometry.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/EngineMatrix.h"
 
 #include <algorithm>
 #include <cmath>

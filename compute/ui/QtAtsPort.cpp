@@ -1,6 +1,6 @@
 #include "QtAtsPort.h"
 
-#include "SettingsStore.h"
+#include "core/SettingsStore.h"
 
 namespace vn::compute {
 

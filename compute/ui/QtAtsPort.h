@@ -4,7 +4,7 @@
 // 1 stop bit.
 #include <QSerialPort>
 
-#include "frmATScoms.h"
+#include "compute/frmATScoms.h"
 
 namespace vn::compute {
 

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Cp1252.h"
-#include "ProgramLog.h"
 #include "QtAtsPort.h"
+#include "core/ProgramLog.h"
 #include "frmATScomsWindow.h"
+#include "platform/ui/Cp1252.h"
 
 namespace vn::compute {
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "frmATS.h"
+#include "compute/frmATS.h"
 
 class QLabel;
 class QLineEdit;

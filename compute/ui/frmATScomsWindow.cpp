@@ -1,5 +1,5 @@
 #include "frmATScomsWindow.h"
-#include "WindowHelpers.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "Cp1252.h"
+#include "platform/ui/Cp1252.h"
 
 namespace vn::compute {
 

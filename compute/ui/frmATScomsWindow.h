@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "frmATScoms.h"
+#include "compute/frmATScoms.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,7 +1,7 @@
 #pragma once
 // "COGO Input": the Create, Report and Radius tabs and the "Select COGO Mode"
 // frame over the window's logic (frmCoGo).
-#include "frmCoGo.h"
+#include "compute/frmCoGo.h"
 
 #include <QWidget>
 

@@ -5,8 +5,8 @@
 // and the buttons Reset, Adjust, LSq, Accept and Cancel. Shown modally for one
 // pass; it closes only through Accept or Cancel. The tables' events go to the
 // editing handlers of the computation module.
-#include "Computation.h"
-#include "Reports.h"
+#include "compute/Computation.h"
+#include "compute/Reports.h"
 
 #include <QDialog>
 

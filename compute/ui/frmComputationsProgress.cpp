@@ -1,8 +1,8 @@
 #include "frmComputationsProgress.h"
 
-#include "AnswerQueue.h"
-#include "VnError.h"
-#include "WindowHelpers.h"
+#include "core/VnError.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -3,7 +3,7 @@
 // showing its status lines and progress, with a Stop button that asks whether to
 // go on while traverses are being chained; it closes itself when the search ends
 // and stays open (after the error box) when the search failed.
-#include "TraverseSearch.h"
+#include "compute/TraverseSearch.h"
 
 #include <QDialog>
 

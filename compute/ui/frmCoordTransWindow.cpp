@@ -1,6 +1,6 @@
 #include "frmCoordTransWindow.h"
 
-#include "Messages.h"
+#include "core/Messages.h"
 
 #include <QCheckBox>
 #include <QClipboard>

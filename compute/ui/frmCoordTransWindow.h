@@ -2,7 +2,7 @@
 // "Coordinate Transformations": the pair table, the Translation, Rotation and
 // Scale boxes with their Fix ticks, "2D Transformation", "Compute" and "Apply"
 // over the window's logic (frmCoordTrans).
-#include "frmCoordTrans.h"
+#include "compute/frmCoordTrans.h"
 
 #include <QWidget>
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "CADctrlWidget.h"
-#include "Cp1252.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/ui/Cp1252.h"
 
 #include <numbers>
 

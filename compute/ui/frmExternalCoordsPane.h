@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "frmExternalCoords.h"
+#include "compute/frmExternalCoords.h"
 
 class QCheckBox;
 class QLineEdit;

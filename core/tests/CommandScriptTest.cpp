@@ -1,4 +1,4 @@
-#include "CommandScript.h"
+#include "core/CommandScript.h"
 
 #include <gtest/gtest.h>
 

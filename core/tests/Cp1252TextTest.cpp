@@ -1,4 +1,4 @@
-#include "Cp1252Text.h"
+#include "core/Cp1252Text.h"
 
 #include <gtest/gtest.h>
 

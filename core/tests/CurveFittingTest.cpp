@@ -1,11 +1,11 @@
-#include "CurveFitting.h"
+#include "core/CurveFitting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "ErrorNumber.h"
-#include "RecordingFakes.h"
+#include "testsupport/RecordingFakes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The number of the VnError a call raises, 0 when it raises none.
-#include "VnError.h"
+#include "core/VnError.h"
 
 namespace vn::test {
 

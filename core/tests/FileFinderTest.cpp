@@ -1,6 +1,6 @@
-#include "TempFolder.h"
-#include "WildcardMatch.h"
-#include "clsFileFinder.h"
+#include "core/WildcardMatch.h"
+#include "core/clsFileFinder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

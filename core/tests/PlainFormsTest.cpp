@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "QivAngles.h"
-#include "QivPoints.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/QivPoints.h"
+#include "core/VbNumber.h"
 
 namespace {
 

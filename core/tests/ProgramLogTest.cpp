@@ -1,7 +1,7 @@
-#include "ProgramLog.h"
-#include "FileContents.h"
-#include "RecordingFakes.h"
-#include "TempAppFolder.h"
+#include "core/ProgramLog.h"
+#include "platform/profile/FileContents.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ProgramSettings.h"
-#include "AppGlobals.h"
-#include "PrivateProfile.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
-#include "RecordingTesselHost.h"
-#include "TempAppFolder.h"
+#include "core/ProgramSettings.h"
+#include "core/AppGlobals.h"
+#include "platform/profile/PrivateProfile.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/RecordingTesselHost.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

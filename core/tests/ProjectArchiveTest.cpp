@@ -1,9 +1,9 @@
-#include "ProjectArchive.h"
-#include "AppGlobals.h"
-#include "GridFileHeader.h"
-#include "RecordingFakes.h"
-#include "TempFolder.h"
-#include "WorkThreads.h"
+#include "core/ProjectArchive.h"
+#include "core/AppGlobals.h"
+#include "core/GridFileHeader.h"
+#include "core/WorkThreads.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

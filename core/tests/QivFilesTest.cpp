@@ -1,7 +1,7 @@
-#include "QivFiles.h"
-#include "RecordingFakes.h"
-#include "SharedUtils.h"
-#include "TempAppFolder.h"
+#include "core/QivFiles.h"
+#include "core/SharedUtils.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "QivFormat.h"
+#include "core/QivFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "RecordingFakes.h"
+#include "testsupport/RecordingFakes.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "QivGeometry.h"
+#include "core/QivGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "ErrorNumber.h"
-#include "QivAngles.h"
-#include "RecordingFakes.h"
+#include "core/QivAngles.h"
+#include "testsupport/RecordingFakes.h"
 
 namespace {
 

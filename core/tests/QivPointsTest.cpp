@@ -1,9 +1,9 @@
-#include "QivPoints.h"
+#include "core/QivPoints.h"
 
 #include <gtest/gtest.h>
 
 #include "ErrorNumber.h"
-#include "RecordingFakes.h"
+#include "testsupport/RecordingFakes.h"
 
 namespace {
 

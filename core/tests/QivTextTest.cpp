@@ -1,8 +1,8 @@
-#include "QivText.h"
+#include "core/QivText.h"
 
 #include <gtest/gtest.h>
 
-#include "VnError.h"
+#include "core/VnError.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "SettingsStore.h"
-#include "AppGlobals.h"
-#include "PrivateProfile.h"
-#include "ProgramSettings.h"
-#include "RecordingFakes.h"
-#include "TempAppFolder.h"
+#include "core/SettingsStore.h"
+#include "core/AppGlobals.h"
+#include "core/ProgramSettings.h"
+#include "platform/profile/PrivateProfile.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

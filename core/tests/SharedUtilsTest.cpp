@@ -1,8 +1,8 @@
-#include "SharedUtils.h"
-#include "AppGlobals.h"
-#include "RecordingFakes.h"
-#include "SettingsStore.h"
-#include "TempAppFolder.h"
+#include "core/SharedUtils.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

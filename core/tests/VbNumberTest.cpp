@@ -1,5 +1,5 @@
-#include "VbNumber.h"
-#include "VbNumberFields.h"
+#include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 
 #include <gtest/gtest.h>
 

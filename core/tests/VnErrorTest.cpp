@@ -1,6 +1,6 @@
-#include "VnError.h"
-#include "Messages.h"
-#include "RecordingFakes.h"
+#include "core/VnError.h"
+#include "core/Messages.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WorkThreads.h"
+#include "core/WorkThreads.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 
 #include "CalibrationRecords.h"
 #include "ProjTool.h"
-#include "RecordingFakes.h"
-#include "clsGeodesy.h"
+#include "core/clsGeodesy.h"
+#include "testsupport/RecordingFakes.h"
 
 using namespace vn::test;
 

@@ -1,4 +1,4 @@
-#include "clsGeodesy.h"
+#include "core/clsGeodesy.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "CalibrationRecords.h"
-#include "EllipsoidCoordinates.h"
-#include "NationalGridUnavailable.h"
-#include "RecordingFakes.h"
-#include "RecordingNationalGrid.h"
+#include "core/EllipsoidCoordinates.h"
+#include "core/NationalGridUnavailable.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/RecordingNationalGrid.h"
 
 using namespace vn::test;
 

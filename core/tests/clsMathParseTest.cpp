@@ -1,8 +1,8 @@
-#include "clsMathParse.h"
+#include "core/clsMathParse.h"
 
 #include <gtest/gtest.h>
 
-#include "VnError.h"
+#include "core/VnError.h"
 
 namespace {
 

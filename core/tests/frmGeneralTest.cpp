@@ -1,5 +1,5 @@
-#include "frmGeneral.h"
-#include "RecordingFakes.h"
+#include "core/frmGeneral.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

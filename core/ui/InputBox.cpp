@@ -1,9 +1,9 @@
 #include "InputBox.h"
 
-#include "AppGlobals.h"
-#include "QivFormat.h"
-#include "QivGeometry.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/QivFormat.h"
+#include "core/QivGeometry.h"
+#include "core/VnError.h"
 #include "core/hosts/CadInputPort.h"
 #include "frmGeneralView.h"
 

@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include "AnswerQueue.h"
-#include "Cp1252.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/ui/Cp1252.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "frmGeneral.h"
+#include "core/frmGeneral.h"
 
 class QCheckBox;
 class QComboBox;

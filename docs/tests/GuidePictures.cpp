@@ -6,21 +6,21 @@
 // width and written with a palette (small files) into VN_GUIDE_PICTURES when
 // that is set (scripts/guide-screenshots sets it to docs/images), else beside
 // the test output.
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "CompositionRoot.h"
-#include "FileDialogView.h"
-#include "FileDialogs.h"
-#include "Messages.h"
-#include "NumberLocale.h"
-#include "PickQueue.h"
-#include "SettingsStore.h"
-#include "ShellFixture.h"
-#include "frmAlphaView.h"
-#include "frmComputations.h"
-#include "frmImport.h"
-#include "frmStatusView.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "compute/ui/frmComputations.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/NumberLocale.h"
+#include "core/SettingsStore.h"
+#include "exchange/frmImport.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
+#include "shell/CompositionRoot.h"
+#include "shell/FileDialogs.h"
+#include "shell/tests/ShellFixture.h"
+#include "shell/ui/FileDialogView.h"
+#include "shell/ui/frmAlphaView.h"
+#include "shell/ui/frmStatusView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

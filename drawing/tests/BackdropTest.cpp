@@ -3,22 +3,22 @@
 // checked), the tile fetcher against a loopback server (a cached tile is not
 // fetched again; a source that is not http or https fetches nothing) and the
 // calibration's inverse.
-#include "AppGlobals.h"
-#include "BackdropCommands.h"
-#include "BackdropDraw.h"
-#include "BackdropTiles.h"
-#include "CADctrlWidget.h"
-#include "CommandKeywordTable.h"
-#include "Document.h"
-#include "Entities.h"
-#include "HeadlessRun.h"
-#include "PrivateProfile.h"
-#include "QtPainter.h"
-#include "RecordingFakes.h"
-#include "SettingsStore.h"
-#include "TempAppFolder.h"
-#include "ViewTransform.h"
-#include "clsGeodesy.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "core/CommandKeywordTable.h"
+#include "core/SettingsStore.h"
+#include "core/clsGeodesy.h"
+#include "drawing/ui/BackdropCommands.h"
+#include "drawing/ui/BackdropDraw.h"
+#include "drawing/ui/BackdropTiles.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/ViewTransform.h"
+#include "platform/cadengine/ui/QtPainter.h"
+#include "platform/profile/PrivateProfile.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,10 +2,10 @@
 // the gap, stretched to it), with the automatic interval, on a single string,
 // as tadpoles turned towards the lower side, and the window on screen.
 #include "DrawingFixture.h"
-#include "RecordingFakes.h"
-#include "TempFolder.h"
-#include "frmChainSymsView.h"
-#include "frmSymPageView.h"
+#include "cad/ui/frmSymPageView.h"
+#include "drawing/ui/frmChainSymsView.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // The construction display: its flags and their toggle commands, the stacking
 // of point labels, the window they are drawn in, capture onto the
 // "$CONSTRUCTION_" layers, shot lines, and Escape during a long pass.
-#include "ConstructionDisplay.h"
-#include "CADctrlWidget.h"
-#include "CommandKeywordTable.h"
-#include "Entities.h"
-#include "Painter.h"
-#include "SurfaceDisplayCommands.h"
+#include "cad/ConstructionDisplay.h"
+#include "cad/SurfaceDisplayCommands.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/CommandKeywordTable.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/Painter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // of a triangulation's check file.
 #include <fstream>
 
-#include "ControlShots.h"
 #include "DrawingFixture.h"
+#include "drawing/ControlShots.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // recursive deletion, selective deletion, renumbering after a removed
 // visualisation row, and the feature depends rows.
 #include "DrawingFixture.h"
-#include "SurveyEdits.h"
-#include "frmSurveyProp.h"
+#include "survey/SurveyEdits.h"
+#include "survey/frmSurveyProp.h"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "CADctrlWidget.h"
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "LibraryStyles.h"
-#include "QivPoints.h"
-#include "RawGridFixture.h"
-#include "SurveyDrawing.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/QivPoints.h"
+#include "drawing/SurveyDrawing.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "survey/LibraryStyles.h"
+#include "survey/tests/RawGridFixture.h"
 
 namespace vn::test {
 

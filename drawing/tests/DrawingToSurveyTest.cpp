@@ -2,7 +2,7 @@
 // round trip back through "rebuild", the selection limit and the refusal that
 // keeps the project; level texts made points, arcs approximated, placeholders.
 #include "DrawingFixture.h"
-#include "RecordingFakes.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // the larger priority number is hidden on its "-HIDE" layer (equal
 // priorities: the smaller text); two texts of priority 0 are both kept; and
 // the show command brings back every hidden text.
-#include "CADctrlWidget.h"
-#include "Entities.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/cadengine/Entities.h"
 
 #include <gtest/gtest.h>
 

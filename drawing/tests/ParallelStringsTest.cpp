@@ -1,6 +1,6 @@
 // Parallel strings made survey data, step lines in a steps symbol and the
 // offset lists of formula offsets.
-#include "ParallelStrings.h"
+#include "drawing/ParallelStrings.h"
 #include "DrawingFixture.h"
 
 #include <gtest/gtest.h>

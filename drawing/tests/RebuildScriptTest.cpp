@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "HeadlessRun.h"
-#include "NativeFile.h"
-#include "ProjectArchive.h"
+#include "core/ProjectArchive.h"
+#include "platform/cadengine/NativeFile.h"
+#include "testsupport/HeadlessRun.h"
 
 namespace {
 

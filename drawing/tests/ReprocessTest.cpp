@@ -1,10 +1,10 @@
 // The reprocess pipeline: what a run of each kind draws, the wizard's stage
 // arithmetic, and a failed run leaving the grids and the drawing as they were.
 #include "DrawingFixture.h"
-#include "ReprocessStages.h"
-#include "VnError.h"
-#include "frmReprocess.h"
-#include "frmReprocessView.h"
+#include "core/VnError.h"
+#include "drawing/ReprocessStages.h"
+#include "drawing/frmReprocess.h"
+#include "drawing/ui/frmReprocessView.h"
 
 #include <QAbstractButton>
 

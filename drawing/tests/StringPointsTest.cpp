@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FeatureArrays.h"
-#include "StringPoints.h"
+#include "drawing/FeatureArrays.h"
+#include "drawing/StringPoints.h"
 
 namespace {
 

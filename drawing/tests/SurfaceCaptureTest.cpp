@@ -1,10 +1,10 @@
 // The surface display captured into the drawing: triangles and contours on the
 // "$DTM-" layers with the major/minor rule, contour labels along a picked
 // line, contours broken under their labels, and the band and label rules.
-#include "SurfaceFixture.h"
+#include "DrawnSurfaceFixture.h"
 
-#include "Entities.h"
-#include "Painter.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/Painter.h"
 
 #include <cmath>
 #include <set>

@@ -2,8 +2,8 @@
 // contours, labels along the view's diagonal and flow arrows, rendered by the
 // CAD control's own view offscreen, written as a PNG beside the test output
 // and compared with the reference picture by tolerance.
+#include "DrawnSurfaceFixture.h"
 #include "ImageCompare.h"
-#include "SurfaceFixture.h"
 
 #include <QCoreApplication>
 #include <QImage>

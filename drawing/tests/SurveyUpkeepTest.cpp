@@ -3,7 +3,7 @@
 // again after their points moved, the nearest string node, selection links, and
 // library and survey changes passed on to exactly the entities they concern.
 #include "DrawingFixture.h"
-#include "RecordingFakes.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The drawing tests draw into the CAD control, which needs one QApplication
 // for the whole run (offscreen platform).
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

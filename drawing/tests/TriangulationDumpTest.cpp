@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "DrawingFixture.h"
-#include "TriangulationDump.h"
+#include "drawing/TriangulationDump.h"
 
 #include <gtest/gtest.h>
 

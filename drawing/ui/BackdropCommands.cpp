@@ -1,13 +1,13 @@
 #include "BackdropCommands.h"
 
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "CadView.h"
-#include "Document.h"
-#include "NationalGridUnavailable.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
-#include "clsGeodesy.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "core/NationalGridUnavailable.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/clsGeodesy.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/ui/CadView.h"
 
 namespace drawing {
 

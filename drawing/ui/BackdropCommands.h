@@ -10,7 +10,7 @@
 #include <string>
 
 #include "BackdropDraw.h"
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 namespace cad {
 class CADctrlWidget;

@@ -1,12 +1,12 @@
 #include "BackdropDraw.h"
 
 #include "BackdropTiles.h"
-#include "CadView.h"
-#include "Messages.h"
-#include "Painter.h"
-#include "ProgramLog.h"
-#include "QivFiles.h"
-#include "ViewTransform.h"
+#include "core/Messages.h"
+#include "core/ProgramLog.h"
+#include "core/QivFiles.h"
+#include "platform/cadengine/Painter.h"
+#include "platform/cadengine/ViewTransform.h"
+#include "platform/cadengine/ui/CadView.h"
 
 #include <QImageReader>
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "AppGlobals.h"
-#include "Backdrop.h"
+#include "core/AppGlobals.h"
+#include "drawing/Backdrop.h"
 
 namespace cadengine {
 class Painter;

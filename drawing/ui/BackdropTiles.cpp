@@ -1,9 +1,9 @@
 #include "BackdropTiles.h"
 
-#include "AppGlobals.h"
-#include "FileContents.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "platform/profile/FileContents.h"
 
 #include <QEventLoop>
 #include <QImage>

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "Backdrop.h"
+#include "drawing/Backdrop.h"
 
 namespace drawing {
 

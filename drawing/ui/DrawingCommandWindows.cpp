@@ -1,9 +1,9 @@
 #include "DrawingCommandWindows.h"
 
-#include "InputBox.h"
+#include "core/frmGeneral.h"
+#include "core/ui/InputBox.h"
+#include "core/ui/frmGeneralView.h"
 #include "frmChainSymsView.h"
-#include "frmGeneral.h"
-#include "frmGeneralView.h"
 #include "frmReprocessView.h"
 
 namespace drawing {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "DrawingCommands.h"
+#include "drawing/DrawingCommands.h"
 
 class QWidget;
 

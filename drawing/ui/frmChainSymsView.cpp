@@ -1,6 +1,6 @@
 #include "frmChainSymsView.h"
 
-#include "frmSymPageView.h"
+#include "cad/ui/frmSymPageView.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 #include <QDialog>
 #include <memory>
 
-#include "DrawingCommands.h"
-#include "frmChainSyms.h"
+#include "drawing/DrawingCommands.h"
+#include "drawing/frmChainSyms.h"
 
 class QCheckBox;
 class QGroupBox;

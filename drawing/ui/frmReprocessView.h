@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "frmReprocess.h"
+#include "drawing/frmReprocess.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -2,10 +2,10 @@
 // an argument list (no shell sees the paths), the clear messages when the
 // interpreter or the script is missing, and an import through a script row of
 // the file-type table.
-#include "ConversionScripts.h"
+#include "exchange/ConversionScripts.h"
 #include "ImportFixture.h"
-#include "TempFolder.h"
-#include "frmImport.h"
+#include "exchange/frmImport.h"
+#include "testsupport/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // The program run headless: a job imported, then each export written by its
 // command; the files checked.
-#include "HeadlessRun.h"
-#include "QivFiles.h"
-#include "TempAppFolder.h"
+#include "core/QivFiles.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

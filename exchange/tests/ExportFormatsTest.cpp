@@ -1,5 +1,5 @@
 // The exports' text forms: coordinate lines, GENIO labels and records.
-#include "ExportFormats.h"
+#include "exchange/ExportFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The file-type mode table: defaults per direction (on import, the extensions
 // the readers declare), user rows that override them for their whole extension,
 // and the import dialog's filter list.
-#include "FileTypes.h"
+#include "exchange/FileTypes.h"
 
 #include <gtest/gtest.h>
 

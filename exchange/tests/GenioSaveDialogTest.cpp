@@ -3,10 +3,10 @@
 // another is what the export then labels its strings by. Written as a PNG
 // beside the test output.
 #include "ExportFixture.h"
-#include "FileDialogView.h"
-#include "FileDialogs.h"
-#include "TempFolder.h"
-#include "frmExports.h"
+#include "exchange/frmExports.h"
+#include "shell/FileDialogs.h"
+#include "shell/ui/FileDialogView.h"
+#include "testsupport/TempFolder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,12 +2,12 @@
 // side shots imported through the converter and the importer, a job appended,
 // the project saved; the saved grids and drawing checked, and the archive
 // reopened and saved again gives the same grids.
-#include "HeadlessRun.h"
-#include "ProjectArchive.h"
-#include "TempAppFolder.h"
+#include "core/ProjectArchive.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/grid/Grid.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

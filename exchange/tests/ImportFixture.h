@@ -2,14 +2,14 @@
 // A scratch application folder with the settings loaded, a work folder, the
 // project's grids over a new library, and a recording message routine: the
 // ground the import tests run on. Files come from tests/data.
-#include "AppGlobals.h"
-#include "ProgramSettings.h"
-#include "QivFiles.h"
-#include "RecordingFakes.h"
-#include "SettingsStore.h"
-#include "TempAppFolder.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "core/ProgramSettings.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The import command's sequence on the survey grids: the field-code check, the
 // refusal to add unknown codes, the library offer on a first import, and the
 // large-file rule that draws coordinate files straight into the drawing.
-#include "ImportSequence.h"
+#include "exchange/ImportSequence.h"
 #include "ImportFixture.h"
-#include "RecordingCADctrl.h"
-#include "RecordingDrawingGeneration.h"
-#include "RecordingShellServices.h"
-#include "TempFolder.h"
-#include "VnError.h"
+#include "core/VnError.h"
 #include "core/hosts/CadSelectionPort.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingDrawingGeneration.h"
+#include "testsupport/RecordingShellServices.h"
+#include "testsupport/TempFolder.h"
 
 #include <algorithm>
 #include <chrono>

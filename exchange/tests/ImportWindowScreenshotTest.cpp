@@ -2,12 +2,12 @@
 // controls below it, the import filter list) and the import window (running
 // log over the progress bar), offscreen, each written as a PNG beside the test
 // output.
-#include "FileDialogView.h"
-#include "FileDialogs.h"
 #include "ImportFixture.h"
-#include "TempFolder.h"
-#include "frmImport.h"
-#include "frmImportView.h"
+#include "exchange/frmImport.h"
+#include "exchange/ui/frmImportView.h"
+#include "shell/FileDialogs.h"
+#include "shell/ui/FileDialogView.h"
+#include "testsupport/TempFolder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,12 +2,12 @@
 // (testdata/exchange/landscape/site.asc, a listing written by hand in the
 // package's layout), the refusals of files that cannot be converted, and a
 // master file through a converter named in the settings.
-#include "LandScapeImport.h"
-#include "HeadlessRun.h"
+#include "exchange/LandScapeImport.h"
 #include "ImportFixture.h"
-#include "ImportSequence.h"
-#include "LibraryStyles.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "exchange/ImportSequence.h"
+#include "survey/LibraryStyles.h"
+#include "testsupport/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "AnswerQueue.h"
-#include "LeicaImportDialog.h"
+#include "exchange/ui/LeicaImportDialog.h"
+#include "platform/headless/AnswerQueue.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The data-transfer engine seam: absent by default, and, with a recording
 // engine installed, the fetch's job redirection, the version text and the
 // surface upload's faces and extents.
-#include "LinkEngine.h"
-#include "RecordingFakes.h"
-#include "TempFolder.h"
-#include "TrimLink.h"
-#include "frmImport.h"
+#include "exchange/LinkEngine.h"
+#include "exchange/TrimLink.h"
+#include "exchange/frmImport.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

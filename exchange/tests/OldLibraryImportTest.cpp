@@ -1,18 +1,18 @@
 // The previous version's library set into the feature library: the set in
 // testdata/exchange/oldlib (written by hand from the old formats; the symbol
 // file built byte by byte) and small broken files made here.
-#include "OldLibraryImport.h"
-#include "HeadlessRun.h"
+#include "exchange/OldLibraryImport.h"
 #include "ImportFixture.h"
-#include "ImportSequence.h"
-#include "LibraryStyles.h"
-#include "OldLibraryFormats.h"
-#include "OldProjectImports.h"
-#include "RecordingShellServices.h"
+#include "exchange/ImportSequence.h"
+#include "exchange/OldLibraryFormats.h"
+#include "exchange/OldProjectImports.h"
 #include "platform/cadengine/BlockFiles.h"
 #include "platform/cadengine/Colours.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
+#include "survey/LibraryStyles.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/RecordingShellServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The program run headless opening other programs' projects: a previous
 // version's ".GEO" (its members from testdata/exchange/oldlib packed as a zip
 // archive), such projects that cannot be read, and a LandScape listing.
-#include "HeadlessRun.h"
-#include "LibraryStyles.h"
-#include "ProjectArchive.h"
-#include "TempAppFolder.h"
+#include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
+#include "survey/LibraryStyles.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

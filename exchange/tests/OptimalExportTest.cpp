@@ -1,8 +1,8 @@
 // The pole-and-line export: the record class's columns, the table of poles and
 // their spans' details, and the whole file compared with one written by hand.
 #include "ExportFixture.h"
-#include "clsOptimal.h"
-#include "frmOptimal.h"
+#include "exchange/clsOptimal.h"
+#include "exchange/frmOptimal.h"
 
 #include <gtest/gtest.h>
 

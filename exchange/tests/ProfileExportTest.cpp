@@ -2,7 +2,7 @@
 // rows, shots to stations, the bearing and chainages of a profile, and the text
 // compared with one written by hand.
 #include "ExportFixture.h"
-#include "frmSANDSProfileExport.h"
+#include "exchange/frmSANDSProfileExport.h"
 
 #include <gtest/gtest.h>
 

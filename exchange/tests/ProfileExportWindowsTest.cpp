@@ -2,7 +2,7 @@
 // tick cleared by a synthetic click making its rows italic, "Create" writing
 // the text anew; each window leaves a screenshot beside the test output.
 #include "ExportFixture.h"
-#include "ProfileExportViews.h"
+#include "exchange/ui/ProfileExportViews.h"
 
 #include <QApplication>
 #include <QHeaderView>

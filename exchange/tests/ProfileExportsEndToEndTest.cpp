@@ -1,7 +1,7 @@
 // The profile exports run headless: surveys imported into new projects, then
 // "sands" and "optimal" write their files, compared with files written by hand.
-#include "HeadlessRun.h"
-#include "TempAppFolder.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The readers the built libraries declare, loaded by name as the program loads
 // them: each kind opens by the open dialog's filter and by its extension alone
 // with the same reader, and the first-bytes rules tell the formats apart.
-#include "ReaderKinds.h"
-#include "FileTypes.h"
-#include "LoadedLibraries.h"
+#include "exchange/ReaderKinds.h"
+#include "exchange/FileTypes.h"
+#include "exchange/LoadedLibraries.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 // only, places the symbols that have a model, and leaves the drawing as it
 // was, also when the scene file cannot be written. The view pane shows the
 // same triangles (screenshot) and "Add To Plan" makes unique pictures.
-#include "AnswerQueue.h"
-#include "ProjectArchive.h"
-#include "SceneCommands.h"
-#include "SurfaceFixture.h"
 #include "VrmlGrammar.h"
-#include "frmIEView.h"
+#include "core/ProjectArchive.h"
+#include "drawing/tests/DrawnSurfaceFixture.h"
+#include "exchange/SceneCommands.h"
+#include "exchange/ui/frmIEView.h"
 #include "platform/cadengine/Colours.h"
 #include "platform/cadengine/DrawingFiles.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QDir>
 

@@ -3,10 +3,10 @@
 // 200 m by 100 m): "vrml" writes the scene with the surface's triangles, and
 // "exportvrml" copies it to the file named, which a strict VRML 2.0 reader
 // takes.
-#include "HeadlessRun.h"
-#include "TempAppFolder.h"
-#include "TempFolder.h"
 #include "VrmlGrammar.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // plot scale chosen by Start, the array test, and the window driven by
 // synthetic clicks and keys, each change sending its reason to the pick.
 #include "ImportFixture.h"
-#include "frmPrint.h"
-#include "frmPrintView.h"
+#include "exchange/frmPrint.h"
+#include "exchange/ui/frmPrintView.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The coordinate, raw-data, Geodimeter job and GENIO exports over a small survey.
-#include "frmExports.h"
+#include "exchange/frmExports.h"
 #include "ExportFixture.h"
-#include "ExportFormats.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "exchange/ExportFormats.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 

@@ -3,7 +3,7 @@
 // library, the importer appending rows, and bad files told once and kept out of
 // the raw grid. The converter and the importer are the built libraries, loaded
 // by name as the program loads them.
-#include "frmImport.h"
+#include "exchange/frmImport.h"
 #include "ImportFixture.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The printed data report: its coordinate and raw tables, the send-to files,
 // the HTML page (checked by tidy), the window and the report printed as PDF.
-#include "frmPrintData.h"
+#include "exchange/frmPrintData.h"
 #include "ExportFixture.h"
-#include "frmPrintDataView.h"
+#include "exchange/ui/frmPrintDataView.h"
 
 #include <QApplication>
 #include <QPushButton>

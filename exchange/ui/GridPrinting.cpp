@@ -1,6 +1,6 @@
 #include "GridPrinting.h"
 
-#include "QivFiles.h"
+#include "core/QivFiles.h"
 
 #include <QBuffer>
 #include <QFont>

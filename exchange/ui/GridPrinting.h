@@ -2,7 +2,7 @@
 // A grid printed as a table: a title line, then its rows in ruled cells, only
 // the shown columns, the header rows repeated at the top of every page. The
 // printed data report and the as-built results table print through it.
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <functional>
 #include <string>

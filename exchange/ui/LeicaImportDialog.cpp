@@ -6,8 +6,8 @@
 
 #include <sstream>
 
-#include "AnswerQueue.h"
-#include "Cp1252.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/ui/Cp1252.h"
 
 namespace vn::exchange {
 

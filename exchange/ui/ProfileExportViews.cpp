@@ -1,7 +1,7 @@
 #include "ProfileExportViews.h"
 
-#include "Cp1252.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "ProfileExportCommands.h"
+#include "exchange/ProfileExportCommands.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,9 +1,9 @@
 #include "frmIEView.h"
 
-#include "AnswerQueue.h"
-#include "QivFiles.h"
-#include "VnError.h"
+#include "core/QivFiles.h"
+#include "core/VnError.h"
 #include "core/hosts/CadInputPort.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QDockWidget>
 #include <QFrame>

@@ -6,7 +6,7 @@
 // view placed into the drawing) and "Refresh" (the scene built again). The
 // scene file itself is the exported VRML; this view reads the same shapes
 // from the scene logic.
-#include "SceneCommands.h"
+#include "exchange/SceneCommands.h"
 
 #include <QPointer>
 #include <QWidget>

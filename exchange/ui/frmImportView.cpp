@@ -1,5 +1,5 @@
 #include "frmImportView.h"
-#include "ProgressSteps.h"
+#include "core/ProgressSteps.h"
 #include "core/TwipRect.h"
 #include "core/hosts/ProgressPort.h"
 

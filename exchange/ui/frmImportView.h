@@ -5,7 +5,7 @@
 // the bar. Not modal; owned by the main window and centred on it.
 #include <QWidget>
 
-#include "frmImport.h"
+#include "exchange/frmImport.h"
 
 class QPlainTextEdit;
 class QProgressBar;

@@ -1,11 +1,11 @@
 #include "frmPrintDataView.h"
 #include "core/TwipRect.h"
 
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
 #include "GridPrinting.h"
-#include "QivFiles.h"
-#include "frmGrids.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "platform/headless/AnswerQueue.h"
+#include "survey/frmGrids.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "frmPrintData.h"
+#include "exchange/frmPrintData.h"
 
 class QPagedPaintDevice;
 class QPushButton;

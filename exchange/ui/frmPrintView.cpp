@@ -1,9 +1,9 @@
 #include "frmPrintView.h"
 #include "core/TwipRect.h"
 
-#include "Cp1252.h"
-#include "VnError.h"
-#include "WindowHelpers.h"
+#include "core/VnError.h"
+#include "platform/ui/Cp1252.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "frmPrint.h"
+#include "exchange/frmPrint.h"
 
 class QCheckBox;
 class QComboBox;

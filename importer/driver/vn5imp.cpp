@@ -14,11 +14,11 @@
 //                                    the radians kept as cell data
 // Messages and error boxes go to standard error. Exit status 1 on failure: an
 // unknown mode, or a file that yields no observation by the mode asked for.
-#include "DVN5FileImporter.h"
-#include "FileContents.h"
-#include "Grid.h"
-#include "GridFile.h"
-#include "Messages.h"
+#include "core/Messages.h"
+#include "importer/DVN5FileImporter.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFile.h"
+#include "platform/profile/FileContents.h"
 
 #include <charconv>
 #include <chrono>

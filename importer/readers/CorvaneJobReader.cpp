@@ -4,17 +4,17 @@
 #include <optional>
 #include <vector>
 
-#include "FieldChecks.h"
 #include "HandleLines.h"
-#include "ImporterErrors.h"
-#include "ImporterNumber.h"
-#include "QivAngles.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
-#include "QivText.h"
-#include "ReaderWarnings.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivAngles.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/FieldChecks.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ImporterNumber.h"
+#include "importer/ReaderWarnings.h"
 
 namespace importer {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
-#include "GridCells.h"
-#include "ModeLoader.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/GridCells.h"
+#include "importer/ModeLoader.h"
 
 namespace importer {
 

@@ -6,7 +6,7 @@
 // column "5", and loses the "GPS" prefix of its kind whether or not the point was
 // found. Rows of other kinds are left as they are; on return the current output
 // row is last.
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

@@ -1,18 +1,18 @@
 #include "DwyLines.h"
-#include "ModeLoader.h"
+#include "importer/ModeLoader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "GridCells.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
-#include "QivGeometry.h"
-#include "QivText.h"
-#include "SharedUtils.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/QivGeometry.h"
+#include "core/QivText.h"
+#include "core/SharedUtils.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/GridCells.h"
 
 namespace importer {
 

@@ -11,7 +11,7 @@
 // number, a "String" attribute that is not a whole number, a section of no length.
 #include <string>
 
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

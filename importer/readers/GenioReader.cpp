@@ -1,20 +1,20 @@
 #include "GenioReader.h"
-#include "ModeLoader.h"
-#include "SourceFile.h"
+#include "importer/ModeLoader.h"
+#include "importer/SourceFile.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "HandleLines.h"
-#include "ImporterErrors.h"
-#include "ImporterNumber.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
-#include "QivText.h"
-#include "ReaderWarnings.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ImporterNumber.h"
+#include "importer/ReaderWarnings.h"
 
 namespace importer {
 

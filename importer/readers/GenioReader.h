@@ -15,7 +15,7 @@
 // that is not a number, and an order record of no points are left out.
 #include <string>
 
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

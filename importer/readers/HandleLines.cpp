@@ -1,6 +1,6 @@
 #include "HandleLines.h"
 
-#include "QivFiles.h"
+#include "core/QivFiles.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
 #include "IdxSdrReaders.h"
-#include "ModeLoader.h"
+#include "importer/ModeLoader.h"
 
 #include <algorithm>
 
-#include "FieldChecks.h"
-#include "GridCells.h"
-#include "ImporterErrors.h"
-#include "ReaderWarnings.h"
-#include "SdrRecord.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/FieldChecks.h"
+#include "importer/GridCells.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ReaderWarnings.h"
+#include "rawwords/SdrRecord.h"
 
 namespace importer {
 

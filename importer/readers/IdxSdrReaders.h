@@ -18,7 +18,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

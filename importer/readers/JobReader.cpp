@@ -1,15 +1,15 @@
 #include "JobReader.h"
-#include "ModeLoader.h"
-#include "SourceFile.h"
+#include "importer/ModeLoader.h"
+#include "importer/SourceFile.h"
 
-#include "FieldChecks.h"
-#include "GridFile.h"
-#include "ImporterErrors.h"
-#include "ImporterNumber.h"
-#include "ReaderWarnings.h"
-#include "VbNumber.h"
-#include "VbNumberFields.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
+#include "core/VnError.h"
+#include "importer/FieldChecks.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ImporterNumber.h"
+#include "importer/ReaderWarnings.h"
+#include "platform/grid/GridFile.h"
 
 namespace importer {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

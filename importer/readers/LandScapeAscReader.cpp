@@ -1,5 +1,5 @@
 #include "LandScapeAscReader.h"
-#include "QivText.h"
+#include "core/QivText.h"
 
 #include <cmath>
 #include <optional>
@@ -7,13 +7,13 @@
 #include <set>
 #include <unordered_map>
 
-#include "FieldChecks.h"
-#include "ImporterErrors.h"
-#include "ImporterNumber.h"
-#include "Messages.h"
-#include "ModeLoader.h"
-#include "ReaderWarnings.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VnError.h"
+#include "importer/FieldChecks.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ImporterNumber.h"
+#include "importer/ModeLoader.h"
+#include "importer/ReaderWarnings.h"
 
 namespace importer {
 

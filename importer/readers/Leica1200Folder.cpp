@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "AppFolders.h"
-#include "Messages.h"
-#include "ModeLoader.h"
-#include "QivFiles.h"
+#include "core/AppFolders.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "importer/ModeLoader.h"
 
 namespace importer {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "DVN5FileImporter.h"
-#include "ImportContext.h"
+#include "importer/DVN5FileImporter.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

@@ -1,17 +1,17 @@
 #include "LeicaGsiReaders.h"
-#include "ModeLoader.h"
+#include "importer/ModeLoader.h"
 
 #include <optional>
 #include <vector>
 
-#include "FieldChecks.h"
-#include "GridCells.h"
-#include "GsiWord.h"
-#include "ImporterErrors.h"
-#include "QivText.h"
-#include "ReaderWarnings.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/FieldChecks.h"
+#include "importer/GridCells.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ReaderWarnings.h"
+#include "rawwords/GsiWord.h"
 
 namespace importer {
 

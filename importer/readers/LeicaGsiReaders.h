@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

@@ -1,15 +1,15 @@
 #include "Nikon400Reader.h"
-#include "ModeLoader.h"
+#include "importer/ModeLoader.h"
 
-#include "FieldChecks.h"
-#include "GridCells.h"
-#include "ImporterErrors.h"
-#include "ImporterNumber.h"
-#include "QivAngles.h"
-#include "QivFormat.h"
-#include "ReaderWarnings.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivAngles.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/FieldChecks.h"
+#include "importer/GridCells.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ImporterNumber.h"
+#include "importer/ReaderWarnings.h"
 
 #include <algorithm>
 

@@ -21,7 +21,7 @@
 // fields it cannot do without (cut short), and coordinates that are not numbers
 // leave the record out; an angle, distance or height that is not a number is left
 // out of its row (a set-up keeps its station without the height).
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

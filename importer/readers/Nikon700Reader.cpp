@@ -1,17 +1,17 @@
 #include "Nikon700Reader.h"
-#include "ModeLoader.h"
+#include "importer/ModeLoader.h"
 
 #include <algorithm>
 
-#include "FieldChecks.h"
-#include "GridCells.h"
-#include "ImporterErrors.h"
-#include "ImporterNumber.h"
-#include "QivAngles.h"
-#include "QivText.h"
-#include "ReaderWarnings.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivAngles.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/FieldChecks.h"
+#include "importer/GridCells.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ImporterNumber.h"
+#include "importer/ReaderWarnings.h"
 
 namespace importer {
 

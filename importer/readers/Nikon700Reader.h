@@ -21,7 +21,7 @@
 // number but is not is left out of its row. Unknown record kinds are passed over.
 #include <string>
 
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

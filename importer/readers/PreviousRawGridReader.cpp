@@ -1,12 +1,12 @@
 #include "PreviousRawGridReader.h"
-#include "GridFile.h"
-#include "ModeLoader.h"
+#include "importer/ModeLoader.h"
+#include "platform/grid/GridFile.h"
 
-#include "GridCells.h"
-#include "ImporterErrors.h"
-#include "ReaderWarnings.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/GridCells.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ReaderWarnings.h"
 
 #include <algorithm>
 #include <utility>

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

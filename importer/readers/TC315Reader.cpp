@@ -1,13 +1,13 @@
 #include "TC315Reader.h"
-#include "ModeLoader.h"
+#include "importer/ModeLoader.h"
 
-#include "FieldChecks.h"
-#include "ImporterErrors.h"
-#include "ImporterNumber.h"
-#include "QivFormat.h"
-#include "ReaderWarnings.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/FieldChecks.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ImporterNumber.h"
+#include "importer/ReaderWarnings.h"
 
 namespace importer {
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

@@ -1,20 +1,20 @@
 #include "TrimbleDCReader.h"
-#include "ModeLoader.h"
+#include "importer/ModeLoader.h"
 
 #include <map>
 #include <set>
 #include <vector>
 
-#include "FieldChecks.h"
-#include "ImporterAngles.h"
-#include "ImporterNumber.h"
-#include "NationalGridUnavailable.h"
-#include "QivAngles.h"
-#include "QivFormat.h"
-#include "ReaderWarnings.h"
-#include "VbNumber.h"
-#include "VnError.h"
-#include "clsGeodesy.h"
+#include "core/NationalGridUnavailable.h"
+#include "core/QivAngles.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "core/clsGeodesy.h"
+#include "importer/FieldChecks.h"
+#include "importer/ImporterAngles.h"
+#include "importer/ImporterNumber.h"
+#include "importer/ReaderWarnings.h"
 
 namespace importer {
 

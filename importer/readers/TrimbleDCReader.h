@@ -19,7 +19,7 @@
 // coordinates.
 #include <string>
 
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

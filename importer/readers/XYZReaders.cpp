@@ -1,11 +1,11 @@
 #include "XYZReaders.h"
-#include "ModeLoader.h"
+#include "importer/ModeLoader.h"
 
-#include "FieldChecks.h"
-#include "GridCells.h"
-#include "ImporterErrors.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/FieldChecks.h"
+#include "importer/GridCells.h"
+#include "importer/ImporterErrors.h"
 
 #include <algorithm>
 

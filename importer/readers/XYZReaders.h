@@ -16,7 +16,7 @@
 // coordinates, or with one that is not a number, is left out with a warning
 // naming the file and line; a height that is not a number is left out of its
 // line with a warning. Other fields are written as they stand.
-#include "ImportContext.h"
+#include "importer/ImportContext.h"
 
 namespace importer {
 

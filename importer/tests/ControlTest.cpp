@@ -5,7 +5,7 @@
 #include <set>
 
 #include "ImporterFixture.h"
-#include "VN5FileImporter.h"
+#include "importer/VN5FileImporter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ImporterFixture.h"
-#include "readers/CorvaneJobReader.h"
+#include "importer/readers/CorvaneJobReader.h"
 
 namespace importer {
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "ImporterFixture.h"
-#include "TempAppFolder.h"
-#include "readers/DwyLines.h"
+#include "importer/readers/DwyLines.h"
+#include "testsupport/TempAppFolder.h"
 
 namespace importer {
 namespace {

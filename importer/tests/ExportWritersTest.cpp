@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ImporterFixture.h"
-#include "writers/RecordWriter.h"
-#include "writers/UploadWriters.h"
+#include "importer/writers/RecordWriter.h"
+#include "importer/writers/UploadWriters.h"
 
 namespace importer {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ImporterFixture.h"
-#include "QivFiles.h"
-#include "readers/GenioReader.h"
+#include "core/QivFiles.h"
+#include "importer/readers/GenioReader.h"
 
 namespace importer {
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <map>
 
-#include "Grid.h"
-#include "HeadlessRun.h"
-#include "ProjectArchive.h"
-#include "TempAppFolder.h"
+#include "core/ProjectArchive.h"
+#include "platform/grid/Grid.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Grid.h"
-#include "GridFile.h"
-#include "RecordingFakes.h"
-#include "TempAppFolder.h"
-#include "VN5FileImporter.h"
+#include "importer/VN5FileImporter.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFile.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 namespace importer::test {
 

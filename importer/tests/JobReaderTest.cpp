@@ -1,11 +1,11 @@
 // The Geodimeter job reader: pairs of a line, and a job read into the raw grid.
 #include <gtest/gtest.h>
 
-#include "GridFile.h"
 #include "ImporterFixture.h"
-#include "ModeLoader.h"
-#include "VnError.h"
-#include "readers/JobReader.h"
+#include "core/VnError.h"
+#include "importer/ModeLoader.h"
+#include "importer/readers/JobReader.h"
+#include "platform/grid/GridFile.h"
 
 namespace importer {
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "HeadlessRun.h"
 #include "ImporterFixture.h"
-#include "readers/LandScapeAscReader.h"
+#include "importer/readers/LandScapeAscReader.h"
+#include "testsupport/HeadlessRun.h"
 
 namespace importer {
 namespace {

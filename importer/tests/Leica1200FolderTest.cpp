@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "HeadlessRun.h"
 #include "ImporterFixture.h"
-#include "ModeLoader.h"
-#include "readers/Leica1200Folder.h"
+#include "importer/ModeLoader.h"
+#include "importer/readers/Leica1200Folder.h"
+#include "testsupport/HeadlessRun.h"
 
 namespace importer {
 namespace {

@@ -5,12 +5,12 @@
 // and imported: the same raw rows.
 #include <gtest/gtest.h>
 
-#include "GsiWord.h"
+#include "rawwords/GsiWord.h"
 
 #include "GsiLines.h"
 #include "ImporterFixture.h"
-#include "QPLFileIn.h"
-#include "readers/LeicaGsiReaders.h"
+#include "importer/readers/LeicaGsiReaders.h"
+#include "rawconv/QPLFileIn.h"
 
 namespace importer {
 namespace {

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <sys/wait.h>
 
-#include "DVN5FileImporter.h"
-#include "Grid.h"
-#include "GridFile.h"
-#include "HeadlessRun.h"
-#include "RecordingFakes.h"
-#include "TempAppFolder.h"
+#include "importer/DVN5FileImporter.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFile.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 namespace {
 

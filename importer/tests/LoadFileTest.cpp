@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "ImporterFixture.h"
-#include "ModeLoader.h"
-#include "VN5FileImporter.h"
+#include "importer/ModeLoader.h"
+#include "importer/VN5FileImporter.h"
 
 namespace importer {
 namespace {

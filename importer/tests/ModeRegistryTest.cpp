@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "ModeLoader.h"
-#include "ModeNames.h"
-#include "ModeRegistry.h"
+#include "importer/ModeLoader.h"
+#include "importer/ModeNames.h"
+#include "importer/ModeRegistry.h"
 
 namespace importer {
 namespace {

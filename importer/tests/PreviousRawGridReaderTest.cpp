@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ImporterFixture.h"
-#include "readers/PreviousRawGridReader.h"
+#include "importer/readers/PreviousRawGridReader.h"
 
 namespace importer {
 namespace {

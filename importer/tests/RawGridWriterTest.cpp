@@ -5,11 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "ImporterAngles.h"
-#include "ImporterErrors.h"
-#include "RawGridWriter.h"
-#include "RecordingFakes.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "importer/ImporterAngles.h"
+#include "importer/ImporterErrors.h"
+#include "importer/RawGridWriter.h"
+#include "testsupport/RecordingFakes.h"
 
 namespace importer {
 namespace {

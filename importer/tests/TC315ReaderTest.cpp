@@ -4,7 +4,7 @@
 
 #include "ImporterFixture.h"
 #include "TC315Lines.h"
-#include "readers/TC315Reader.h"
+#include "importer/readers/TC315Reader.h"
 
 namespace importer {
 namespace {

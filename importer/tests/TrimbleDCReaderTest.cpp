@@ -9,8 +9,8 @@
 #include "../../core/tests/CalibrationRecords.h"
 #include "DCLines.h"
 #include "ImporterFixture.h"
-#include "readers/DCSecondParts.h"
-#include "readers/TrimbleDCReader.h"
+#include "importer/readers/DCSecondParts.h"
+#include "importer/readers/TrimbleDCReader.h"
 
 namespace importer {
 namespace {

@@ -1,8 +1,8 @@
 #include "ExportText.h"
 
-#include "FileContents.h"
-#include "ImporterErrors.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "importer/ImporterErrors.h"
+#include "platform/profile/FileContents.h"
 
 namespace importer {
 

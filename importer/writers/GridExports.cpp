@@ -1,10 +1,10 @@
 #include "GridExports.h"
 
-#include "GridCells.h"
-#include "ImporterErrors.h"
-#include "ImporterNumber.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "importer/GridCells.h"
+#include "importer/ImporterErrors.h"
+#include "importer/ImporterNumber.h"
 
 #include <algorithm>
 

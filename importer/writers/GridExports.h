@@ -8,9 +8,9 @@
 // (the setting-out order grid is laid out this way).
 #include <string>
 
-#include "Grid.h"
-#include "ProgressBar.h"
-#include "writers/ExportText.h"
+#include "importer/ProgressBar.h"
+#include "importer/writers/ExportText.h"
+#include "platform/grid/Grid.h"
 
 namespace importer {
 

@@ -1,10 +1,10 @@
 #include "RecordWriter.h"
 
-#include "GridCells.h"
-#include "ImporterNumber.h"
-#include "QivFiles.h"
-#include "VbNumber.h"
-#include "writers/ExportText.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
+#include "importer/GridCells.h"
+#include "importer/ImporterNumber.h"
+#include "importer/writers/ExportText.h"
 
 #include <algorithm>
 #include <cstdio>

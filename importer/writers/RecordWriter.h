@@ -17,7 +17,7 @@
 #include <chrono>
 #include <string>
 
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 namespace importer {
 

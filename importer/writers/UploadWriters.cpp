@@ -1,9 +1,9 @@
 #include "UploadWriters.h"
 
-#include "GridCells.h"
-#include "ImporterErrors.h"
-#include "VnError.h"
-#include "writers/ExportText.h"
+#include "core/VnError.h"
+#include "importer/GridCells.h"
+#include "importer/ImporterErrors.h"
+#include "importer/writers/ExportText.h"
 
 namespace importer {
 

@@ -1,4 +1,4 @@
-#include "CMensorCtrl.h"
+#include "mensor/CMensorCtrl.h"
 
 #include <gtest/gtest.h>
 

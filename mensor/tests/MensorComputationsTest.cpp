@@ -1,4 +1,4 @@
-#include "MensorComputations.h"
+#include "mensor/MensorComputations.h"
 
 #include <gtest/gtest.h>
 

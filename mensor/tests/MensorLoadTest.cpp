@@ -1,7 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "DMensor.h"
+#include "mensor/DMensor.h"
 
 // The host loads the control by name and makes it through the factory.
 TEST(MensorLibrary, LoadsAndItsFactoryMakesAWorkingControl) {

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "CMensorCtrl.h"
 #include "SurveyFixture.h"
+#include "mensor/CMensorCtrl.h"
 
 using namespace mensor::test;
 

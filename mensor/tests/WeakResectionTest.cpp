@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "CMensorCtrl.h"
 #include "SurveyFixture.h"
+#include "mensor/CMensorCtrl.h"
 
 using namespace mensor::test;
 

@@ -1,9 +1,9 @@
 // Malformed data files and the adjustment's edge cases.
 #include <gtest/gtest.h>
 
-#include "LsqDataFile.h"
 #include "NetadjTestSupport.h"
-#include "NetadjTexts.h"
+#include "netadj/LsqDataFile.h"
+#include "netadj/NetadjTexts.h"
 
 namespace Netadj {
 namespace {

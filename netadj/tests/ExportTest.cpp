@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Netadj.h"
 #include "NetadjTestSupport.h"
+#include "netadj/Netadj.h"
 
 namespace Netadj {
 namespace {

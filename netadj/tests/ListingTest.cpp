@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "LsqDataFile.h"
-#include "LsqListing.h"
 #include "NetadjTestSupport.h"
-#include "NetadjTexts.h"
-#include "ParallelWork.h"
+#include "netadj/LsqDataFile.h"
+#include "netadj/LsqListing.h"
+#include "netadj/NetadjTexts.h"
+#include "netadj/ParallelWork.h"
 
 namespace Netadj {
 namespace {

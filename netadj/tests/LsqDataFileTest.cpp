@@ -4,8 +4,8 @@
 #include <fstream>
 #include <memory>
 
-#include "LsqDataFile.h"
-#include "LsqText.h"
+#include "netadj/LsqDataFile.h"
+#include "netadj/LsqText.h"
 
 namespace Netadj {
 namespace {

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "AdjustmentRun.h"
+#include "netadj/AdjustmentRun.h"
 
 namespace Netadj::Testing {
 

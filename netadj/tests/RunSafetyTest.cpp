@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "NetadjTestSupport.h"
-#include "NetadjTexts.h"
+#include "netadj/NetadjTexts.h"
 
 namespace Netadj {
 namespace {

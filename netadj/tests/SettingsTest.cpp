@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "LsqSettings.h"
+#include "netadj/LsqSettings.h"
 
 namespace Netadj {
 namespace {

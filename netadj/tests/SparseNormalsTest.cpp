@@ -6,8 +6,8 @@
 #include <Eigen/SparseCholesky>
 #include <random>
 
-#include "ParallelWork.h"
-#include "SparseNormals.h"
+#include "netadj/ParallelWork.h"
+#include "netadj/SparseNormals.h"
 
 namespace Netadj {
 namespace {

@@ -5,8 +5,8 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "Entities.h"
-#include "SharedLibrary.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "platform/loader/SharedLibrary.h"
 
 #include <algorithm>
 #include <charconv>

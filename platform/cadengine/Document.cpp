@@ -3,7 +3,7 @@
 #include "DocumentCopy.h"
 
 #include "Paths.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <cmath>

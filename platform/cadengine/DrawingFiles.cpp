@@ -1,6 +1,6 @@
 #include "DrawingFiles.h"
 
-#include "FileContents.h"
+#include "platform/profile/FileContents.h"
 
 #include "DgnFile.h"
 #include "Document.h"
@@ -8,7 +8,7 @@
 #include "DxfWriter.h"
 #include "LargeBuffers.h"
 #include "NativeFile.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <cerrno>
 #include <cstdio>

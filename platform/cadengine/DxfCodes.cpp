@@ -1,7 +1,7 @@
 #include "DxfCodes.h"
 
 #include "Document.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <cstdlib>
 #include <iterator>

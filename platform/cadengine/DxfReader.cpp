@@ -2,7 +2,6 @@
 
 #include "BlockNesting.h"
 #include "BlockPlacement.h"
-#include "Cp1252Text.h"
 #include "CurveFlattening.h"
 #include "Document.h"
 #include "DrawingFiles.h"
@@ -13,7 +12,8 @@
 #include "NativeFile.h"
 #include "ObjectFrame.h"
 #include "ReadProgress.h"
-#include "VbNumber.h"
+#include "core/Cp1252Text.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include "EntityVisit.h"
 #include "Hatching.h"
 #include "ObjectFrame.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,7 +5,7 @@
 
 #include "Paths.h"
 #include "Tables.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Entity.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <charconv>

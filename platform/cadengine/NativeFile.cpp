@@ -5,7 +5,7 @@
 #include "DrawingFiles.h"
 #include "EntityVisit.h"
 #include "ReadProgress.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <bit>

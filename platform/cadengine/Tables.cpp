@@ -1,7 +1,7 @@
 #include "Tables.h"
 
 #include "SpatialIndex.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 namespace cadengine {
 

@@ -1,7 +1,7 @@
 #include "ViewTransform.h"
 
 #include "ViewLog.h"
-#include "VnError.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "GridFile.h"
 
-#include "FileContents.h"
-#include "GridFileHeader.h"
+#include "core/GridFileHeader.h"
+#include "platform/profile/FileContents.h"
 
 #include "Grid.h"
 #include "GridSnapshot.h"

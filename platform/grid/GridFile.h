@@ -21,7 +21,7 @@
 //
 // Every write goes to a temporary file in the target's folder and is renamed over
 // the target, so a failed write leaves the old file.
-#include "GridFileHeader.h"
+#include "core/GridFileHeader.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "GridNumberFormat.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 // Finding rows by cell text or a regular expression, and sorting rows and nodes.
 #include "Grid.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "GridValue.h"
 
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 namespace vn::grid {
 

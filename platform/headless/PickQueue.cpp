@@ -1,7 +1,7 @@
 #include "PickQueue.h"
 
-#include "FileContents.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "platform/profile/FileContents.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "Registry.h"
 
-#include "FileContents.h"
+#include "platform/profile/FileContents.h"
 
-#include "AppFolders.h"
+#include "core/AppFolders.h"
 
 #include <fcntl.h>
 #include <unistd.h>

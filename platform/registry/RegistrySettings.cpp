@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/VnError.h"
 
 namespace INIutils {
 namespace {

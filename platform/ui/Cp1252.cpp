@@ -1,6 +1,6 @@
 #include "Cp1252.h"
 
-#include "Cp1252Text.h"
+#include "core/Cp1252Text.h"
 
 namespace vn::ui {
 

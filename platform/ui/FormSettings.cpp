@@ -16,9 +16,9 @@
 #include <optional>
 
 #include "Cp1252.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 namespace INIutils {
 namespace {

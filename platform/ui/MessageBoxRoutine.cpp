@@ -1,9 +1,9 @@
 #include "MessageBoxRoutine.h"
 
-#include "AnswerQueue.h"
 #include "Cp1252.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QApplication>
 #include <QMessageBox>

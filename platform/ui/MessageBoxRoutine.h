@@ -2,7 +2,7 @@
 // The program's message routine: a Qt message box with a screen, the answer
 // queue when headless (see AnswerQueue.h). Install it once at start-up; every
 // VN5::ShowMessage then goes through it.
-#include "Messages.h"
+#include "core/Messages.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "WindowHelpers.h"
 
-#include "AnswerQueue.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -17,9 +17,9 @@
 #include <string>
 #include <strings.h>
 
-#include "JobObservations.h"
-#include "QPLFileIn.h"
 #include "platform/loader/SharedLibrary.h"
+#include "rawconv/JobObservations.h"
+#include "rawconv/QPLFileIn.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 //   48 ConvertFramedCoordinates  STX/ETX framed "+" / "_+" records with digit groups
 #include <string>
 
-#include "RawConverter.h"
-#include "readers/FieldText.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/readers/FieldText.h"
 
 namespace rawconv {
 

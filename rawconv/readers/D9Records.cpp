@@ -3,7 +3,7 @@
 // turned.
 #include <optional>
 
-#include "RawConverter.h"
+#include "rawconv/RawConverter.h"
 
 namespace rawconv {
 

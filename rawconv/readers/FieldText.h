@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "CNumbers.h"
-#include "RawHelpers.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/RawHelpers.h"
 
 namespace rawconv::fieldtext {
 

@@ -1,6 +1,6 @@
 // Rules of the GSI readers that collect a code from blocks and carry it to the next
 // measurement.
-#include "readers/GsiRules.h"
+#include "rawconv/readers/GsiRules.h"
 
 namespace rawconv {
 

@@ -1,7 +1,7 @@
 // Rules of the GSI readers whose code blocks are written when they come.
-#include "readers/GsiRules.h"
+#include "rawconv/readers/GsiRules.h"
 
-#include "CNumbers.h"
+#include "rawconv/CNumbers.h"
 
 namespace rawconv {
 

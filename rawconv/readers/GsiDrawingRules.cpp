@@ -1,9 +1,9 @@
 // Rules of the GSI reader with drawing commands: code blocks of nine kinds set a feature
 // code, a string name, modifier words, dimensions and heights that each measurement
 // writes.
-#include "readers/GsiRules.h"
+#include "rawconv/readers/GsiRules.h"
 
-#include "CNumbers.h"
+#include "rawconv/CNumbers.h"
 
 namespace rawconv {
 

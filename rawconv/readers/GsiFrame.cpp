@@ -1,8 +1,8 @@
 // The GSI reader frame.
-#include "readers/GsiFrame.h"
+#include "rawconv/readers/GsiFrame.h"
 
-#include "CNumbers.h"
-#include "GsiWord.h"
+#include "rawconv/CNumbers.h"
+#include "rawwords/GsiWord.h"
 
 namespace rawconv {
 

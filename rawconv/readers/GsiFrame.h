@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "RawConverter.h"
-#include "readers/GsiWords.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/readers/GsiWords.h"
 
 namespace rawconv {
 

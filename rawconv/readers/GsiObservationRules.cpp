@@ -1,9 +1,9 @@
 // Rules of the GSI observation readers whose every record is a line of its own, and of
 // the GSI coordinate lists.
-#include "readers/GsiRules.h"
+#include "rawconv/readers/GsiRules.h"
 
-#include "CNumbers.h"
-#include "JobLines.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/JobLines.h"
 
 namespace rawconv {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "GsiWord.h"
-#include "RawFormatCodes.h"
-#include "readers/GsiRules.h"
+#include "rawconv/RawFormatCodes.h"
+#include "rawconv/readers/GsiRules.h"
+#include "rawwords/GsiWord.h"
 
 namespace rawconv {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "readers/GsiFrame.h"
+#include "rawconv/readers/GsiFrame.h"
 
 namespace rawconv {
 

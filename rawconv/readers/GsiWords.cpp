@@ -1,12 +1,12 @@
 // GSI word values and unit conversion.
-#include "readers/GsiWords.h"
+#include "rawconv/readers/GsiWords.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "CNumbers.h"
-#include "GsiWord.h"
+#include "rawconv/CNumbers.h"
+#include "rawwords/GsiWord.h"
 
 namespace rawconv {
 

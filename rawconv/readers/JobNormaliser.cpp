@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "CNumbers.h"
-#include "JobLines.h"
-#include "RawHelpers.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/JobLines.h"
+#include "rawconv/RawHelpers.h"
 
 namespace rawconv {
 

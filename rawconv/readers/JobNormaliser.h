@@ -3,7 +3,7 @@
 // into one code line (the post-processor, and code 46).
 #pragma once
 
-#include "RawConverter.h"
+#include "rawconv/RawConverter.h"
 
 namespace rawconv {
 

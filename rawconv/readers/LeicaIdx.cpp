@@ -3,9 +3,9 @@
 // when the section is missing or the file ends inside it.
 #include <array>
 
-#include "JobLines.h"
-#include "RawConverter.h"
-#include "readers/GsiWords.h"
+#include "rawconv/JobLines.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/readers/GsiWords.h"
 
 namespace rawconv {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "CNumbers.h"
-#include "RawConverter.h"
-#include "RawFormatCodes.h"
-#include "readers/FieldText.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/RawFormatCodes.h"
+#include "rawconv/readers/FieldText.h"
 
 namespace rawconv {
 

@@ -5,8 +5,8 @@
 // records ("NEZ": northing first); without one, field 4 is taken as the easting.
 #include <string>
 
-#include "RawConverter.h"
-#include "readers/FieldText.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/readers/FieldText.h"
 
 namespace rawconv {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <span>
 
-#include "CNumbers.h"
-#include "RawConverter.h"
-#include "RawFormatCodes.h"
-#include "SdrRecord.h"
-#include "readers/GsiWords.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/RawFormatCodes.h"
+#include "rawconv/readers/GsiWords.h"
+#include "rawwords/SdrRecord.h"
 
 namespace rawconv {
 

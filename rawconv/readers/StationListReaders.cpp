@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
-#include "CNumbers.h"
-#include "JobLines.h"
-#include "RawConverter.h"
-#include "RawFormatCodes.h"
-#include "readers/FieldText.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/JobLines.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/RawFormatCodes.h"
+#include "rawconv/readers/FieldText.h"
 
 namespace rawconv {
 

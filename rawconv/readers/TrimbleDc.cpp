@@ -1,7 +1,7 @@
 // Trimble DC files to a job (codes 12 and 47), in the V10-70 layout and the earlier one.
-#include "CNumbers.h"
-#include "RawConverter.h"
-#include "readers/TrimbleDcRecords.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/readers/TrimbleDcRecords.h"
 
 namespace rawconv {
 

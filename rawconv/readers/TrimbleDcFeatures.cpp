@@ -1,10 +1,10 @@
 // Trimble DC files whose observations carry feature attribute records (code 49): the
 // attribute block after each observation sets the feature, string, dimensions, offset
 // and remark, and builds the point's code from the link, text and join flags.
-#include "CNumbers.h"
-#include "RawConverter.h"
-#include "readers/GsiWords.h"
-#include "readers/TrimbleDcRecords.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/readers/GsiWords.h"
+#include "rawconv/readers/TrimbleDcRecords.h"
 
 namespace rawconv {
 

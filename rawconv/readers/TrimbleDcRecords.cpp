@@ -1,8 +1,8 @@
 // The Trimble DC record layout.
-#include "readers/TrimbleDcRecords.h"
+#include "rawconv/readers/TrimbleDcRecords.h"
 
-#include "CNumbers.h"
-#include "readers/GsiWords.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/readers/GsiWords.h"
 
 namespace rawconv::dc {
 

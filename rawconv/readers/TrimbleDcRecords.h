@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "RawConverter.h"
+#include "rawconv/RawConverter.h"
 
 namespace rawconv::dc {
 

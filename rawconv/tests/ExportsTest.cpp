@@ -6,8 +6,8 @@
 #include <dlfcn.h>
 #include <sys/wait.h>
 
-#include "QPLFileIn.h"
 #include "RawconvFixtures.h"
+#include "rawconv/QPLFileIn.h"
 
 namespace rawconv {
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <strings.h>
 
-#include "RawFormatDialog.h"
 #include "RawconvFixtures.h"
+#include "rawconv/RawFormatDialog.h"
 
 namespace rawconv {
 namespace {

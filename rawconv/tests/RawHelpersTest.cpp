@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "CNumbers.h"
-#include "RawHelpers.h"
 #include "RawconvFixtures.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/RawHelpers.h"
 
 namespace rawconv {
 namespace {

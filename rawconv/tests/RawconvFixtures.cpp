@@ -6,8 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "ConversionMessages.h"
-#include "RawFiles.h"
+#include "rawconv/ConversionMessages.h"
+#include "rawconv/RawFiles.h"
 
 namespace rawconv::test {
 

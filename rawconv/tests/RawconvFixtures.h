@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "RawConverter.h"
+#include "rawconv/RawConverter.h"
 
 namespace rawconv::test {
 

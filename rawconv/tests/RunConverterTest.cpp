@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "RawConverter.h"
-#include "RawFormatCodes.h"
 #include "RawconvFixtures.h"
-#include "RunConverter.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/RawFormatCodes.h"
+#include "rawconv/RunConverter.h"
 
 namespace rawconv {
 namespace {

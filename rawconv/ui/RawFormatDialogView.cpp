@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "RawFormatDialog.h"
 #include "RawFormatDialogWindow.h"
+#include "rawconv/RawFormatDialog.h"
 
 namespace rawconv {
 

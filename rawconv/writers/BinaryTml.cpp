@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "RawConverter.h"
+#include "rawconv/RawConverter.h"
 
 namespace rawconv {
 

@@ -5,10 +5,10 @@
 // records are put in front of the pending record as their lines come.
 #include <string>
 
-#include "CNumbers.h"
-#include "JobLines.h"
-#include "RawConverter.h"
-#include "readers/FieldText.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/JobLines.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/readers/FieldText.h"
 
 namespace rawconv {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ConversionMessages.h"
-#include "JobLines.h"
-#include "RawConverter.h"
+#include "rawconv/ConversionMessages.h"
+#include "rawconv/JobLines.h"
+#include "rawconv/RawConverter.h"
 
 namespace rawconv {
 

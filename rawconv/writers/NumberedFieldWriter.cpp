@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "CNumbers.h"
-#include "JobLines.h"
-#include "RawConverter.h"
-#include "readers/FieldText.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/JobLines.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/readers/FieldText.h"
 
 namespace rawconv {
 

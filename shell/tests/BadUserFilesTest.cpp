@@ -3,11 +3,11 @@
 // bytes with one "key=value" line: each is refused (the run fails), the user
 // hears which file, never the program-error box, and the project saved after
 // the refusals holds exactly what it held before.
-#include "HeadlessRun.h"
-#include "SharedUtils.h"
 #include "ShellFixture.h"
-#include "TempAppFolder.h"
-#include "frmLib.h"
+#include "core/SharedUtils.h"
+#include "survey/frmLib.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,20 +2,20 @@
 // registers: every handler has a row, with the row's undo class; every row of a
 // subsystem has a handler; the rows nobody builds yet are exactly the reserved
 // keywords (`VN51 --list-unbuilt`).
-#include "CommandTable.h"
-#include "CADctrlWidget.h"
-#include "CadCommands.h"
-#include "DrawingEditCommands.h"
-#include "DrawingInput.h"
-#include "DrawingPictures.h"
-#include "InteractiveCommands.h"
-#include "LayerStyleEdits.h"
-#include "RecordingSurveyEditDialogs.h"
-#include "ReservedCommands.h"
-#include "SelectionEdits.h"
+#include "core/CommandTable.h"
 #include "ShellFixture.h"
-#include "SurveyCommands.h"
-#include "SurveyEditCommands.h"
+#include "cad/CadCommands.h"
+#include "cad/DrawingInput.h"
+#include "cad/DrawingPictures.h"
+#include "cad/LayerStyleEdits.h"
+#include "cad/SelectionEdits.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "cad/ui/DrawingEditCommands.h"
+#include "cad/ui/InteractiveCommands.h"
+#include "shell/ReservedCommands.h"
+#include "survey/SurveyCommands.h"
+#include "survey/SurveyEditCommands.h"
+#include "testsupport/RecordingSurveyEditDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // the offscreen screen: Adjust fills the traverse results, LSq the
 // least-squares tables, and the report tab builds the report. Screenshots of
 // the three pages are written beside the test output.
-#include "Messages.h"
-#include "SettingsStore.h"
 #include "ShellFixture.h"
-#include "frmAlphaView.h"
-#include "frmComputations.h"
+#include "compute/ui/frmComputations.h"
+#include "core/Messages.h"
+#include "core/SettingsStore.h"
+#include "shell/ui/frmAlphaView.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -2,11 +2,11 @@
 // start the survey points are shown and ticked, the labels not; each toggle
 // ticks or unticks its item as it switches its flag, in the layout and in the
 // menu as the user opens it.
-#include "CADctrlWidget.h"
-#include "ConstructionDisplay.h"
 #include "ShellFixture.h"
-#include "frmAlpha.h"
-#include "frmAlphaView.h"
+#include "cad/ConstructionDisplay.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "shell/frmAlpha.h"
+#include "shell/ui/frmAlphaView.h"
 
 #include <QApplication>
 #include <QMenu>

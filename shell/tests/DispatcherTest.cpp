@@ -1,10 +1,10 @@
 // The command dispatcher: keyword and argument, the bypasses, counters, the
 // command log, failures and "exit"; and the keyword table it reads.
-#include "CommandUndoBracket.h"
-#include "SharedUtils.h"
 #include "ShellFixture.h"
-#include "VnError.h"
-#include "frmStatus.h"
+#include "core/SharedUtils.h"
+#include "core/VnError.h"
+#include "shell/CommandUndoBracket.h"
+#include "shell/frmStatus.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

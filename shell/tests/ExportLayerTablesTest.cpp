@@ -1,12 +1,12 @@
 // The export layer tables: ".MXT" and ".txt" layer files, the file buttons,
 // the editing rule, the right-click menu and leaving the DWG table.
-#include "ExportLayerTables.h"
-#include "AppGlobals.h"
-#include "PrivateProfile.h"
-#include "RecordingFakes.h"
-#include "SettingsStore.h"
-#include "TempAppFolder.h"
-#include "frmLib.h"
+#include "shell/ExportLayerTables.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
+#include "platform/profile/PrivateProfile.h"
+#include "survey/frmLib.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

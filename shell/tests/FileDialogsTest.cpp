@@ -1,13 +1,13 @@
 // The file dialogs beyond the file list: the places bar, the filter a chosen
 // file belongs to and its remembered index, and the dialogs with extra
 // controls (their buttons, combo box and what those do), shown offscreen.
-#include "FileDialogs.h"
-#include "AnswerQueue.h"
-#include "FileDialogView.h"
-#include "Registry.h"
-#include "RegistrySettings.h"
-#include "SettingsStore.h"
+#include "shell/FileDialogs.h"
 #include "ShellFixture.h"
+#include "core/SettingsStore.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistrySettings.h"
+#include "shell/ui/FileDialogView.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,22 +4,22 @@
 // the right-drag pan, the keys the main window takes, and the progress bar of
 // a long open. Screenshots of the window and its menus are written beside the
 // test output.
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "CadView.h"
-#include "DrawingToolbar.h"
-#include "GridView.h"
-#include "MessageBoxRoutine.h"
-#include "Messages.h"
-#include "OrlithGridView.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
 #include "ShellFixture.h"
-#include "ToolbarLayout.h"
-#include "frmAlphaView.h"
-#include "frmGridsView.h"
-#include "frmStatusView.h"
-#include "usrText.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "platform/cadengine/ui/CadView.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/ui/MessageBoxRoutine.h"
+#include "platform/ui/gridview/GridView.h"
+#include "shell/DrawingToolbar.h"
+#include "shell/ToolbarLayout.h"
+#include "shell/ui/frmAlphaView.h"
+#include "shell/ui/frmStatusView.h"
+#include "survey/ui/OrlithGridView.h"
+#include "survey/ui/frmGridsView.h"
+#include "survey/ui/usrText.h"
 
 #include <QAbstractButton>
 #include <QApplication>

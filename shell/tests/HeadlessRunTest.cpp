@@ -1,12 +1,12 @@
 // The program run headless end to end: VN51 --headless --script ... as a user
 // would start it, its standard output and exit status.
-#include "HeadlessRun.h"
-#include "GridFileHeader.h"
-#include "ProgramVersion.h"
-#include "SharedUtils.h"
+#include "testsupport/HeadlessRun.h"
 #include "ShellFixture.h"
-#include "TempAppFolder.h"
-#include "frmLib.h"
+#include "core/GridFileHeader.h"
+#include "core/ProgramVersion.h"
+#include "core/SharedUtils.h"
+#include "survey/frmLib.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // the program's own viewer, pictures and chapters included, never only as a
 // line in the feedback; and where neither a browser nor the viewer can show
 // it, a message says how to open the guide's Markdown files.
-#include "CompositionRoot.h"
-#include "GuideViewer.h"
-#include "HelpCommands.h"
 #include "ShellFixture.h"
-#include "frmAlphaView.h"
+#include "shell/CompositionRoot.h"
+#include "shell/HelpCommands.h"
+#include "shell/ui/GuideViewer.h"
+#include "shell/ui/frmAlphaView.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,12 +2,12 @@
 // after a choice in the layer box, the pointer over the drawing, the command
 // line after a toolbar command, the menus after a rebuild, and the drawing
 // and its buttons at small window sizes. Screenshots go beside the output.
-#include "CADctrlWidget.h"
-#include "CadView.h"
 #include "ShellFixture.h"
-#include "frmAlphaView.h"
-#include "frmStatusView.h"
-#include "usrText.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/cadengine/ui/CadView.h"
+#include "shell/ui/frmAlphaView.h"
+#include "shell/ui/frmStatusView.h"
+#include "survey/ui/usrText.h"
 
 #include <QApplication>
 #include <QComboBox>

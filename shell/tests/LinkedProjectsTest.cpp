@@ -1,17 +1,17 @@
 // Linked files: the links table, the external references on "$LINK" that its
 // show boxes put into the drawing, what the table refuses, the list kept with
 // the project and refreshed when it is reopened, and the window "Linked Files".
-#include "LinkedProjects.h"
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "Entities.h"
-#include "LinkedProjectsWiring.h"
-#include "ProjectArchive.h"
+#include "shell/LinkedProjects.h"
 #include "ShellFixture.h"
-#include "frmGrids.h"
-#include "frmLinkFilesView.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/ProjectArchive.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/headless/AnswerQueue.h"
+#include "shell/ui/LinkedProjectsWiring.h"
+#include "shell/ui/frmLinkFilesView.h"
+#include "survey/frmGrids.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // The shared libraries a headless run of the program loads, as the dynamic
 // loader itself reports them (LD_DEBUG=files): GDAL, which only DGN drawings
 // need, comes in with the first DGN and not at start-up.
-#include "HeadlessRun.h"
 #include "ShellFixture.h"
-#include "TempAppFolder.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The main window on the offscreen screen: a command typed into the command
 // line runs and its feedback shows; a screenshot of the started window is
 // written beside the test output.
-#include "CADctrlWidget.h"
-#include "Cp1252.h"
 #include "ShellFixture.h"
-#include "frmAlphaView.h"
-#include "frmStatusView.h"
-#include "usrText.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/ui/Cp1252.h"
+#include "shell/ui/frmAlphaView.h"
+#include "shell/ui/frmStatusView.h"
+#include "survey/ui/usrText.h"
 
 #include <QApplication>
 #include <QDockWidget>

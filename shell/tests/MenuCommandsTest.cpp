@@ -2,16 +2,16 @@
 // yet", and the menu items built last do their work from a script (the
 // drawing's housekeeping, the help and window items, the contour labels'
 // switch, the texts to the grid) and in the program itself.
-#include "CADctrlWidget.h"
-#include "Document.h"
-#include "DxfReader.h"
-#include "Entities.h"
-#include "HeadlessRun.h"
-#include "HelpCommands.h"
-#include "PickQueue.h"
-#include "ReservedCommands.h"
 #include "ShellFixture.h"
-#include "VersionStamp.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DxfReader.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/headless/PickQueue.h"
+#include "shell/HelpCommands.h"
+#include "shell/ReservedCommands.h"
+#include "shell/VersionStamp.h"
+#include "testsupport/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // every prompt dialog by cancelling it (its labels are kept) and ends every
 // pick the drawing waits for. Screenshots of the window and of the connection
 // report are written beside the test output.
-#include "CADctrlWidget.h"
-#include "CompositionRoot.h"
-#include "HelpCommands.h"
 #include "ShellFixture.h"
-#include "VersionStamp.h"
-#include "frmAlphaView.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "shell/CompositionRoot.h"
+#include "shell/HelpCommands.h"
+#include "shell/VersionStamp.h"
+#include "shell/ui/frmAlphaView.h"
 
 #include <QApplication>
 #include <QDialog>

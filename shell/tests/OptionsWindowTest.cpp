@@ -2,15 +2,15 @@
 // back at the page's level, the value conversions, the page list and
 // ShowOptions' captions, the file-type tables; on screen, the window's widgets
 // carry the same values and it is photographed.
-#include "AppGlobals.h"
-#include "HeadlessRun.h"
-#include "OptionsPages.h"
-#include "PrivateProfile.h"
-#include "RecordingFakes.h"
-#include "SettingsStore.h"
-#include "TempAppFolder.h"
-#include "frmOptions.h"
-#include "frmOptionsView.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
+#include "platform/profile/PrivateProfile.h"
+#include "shell/OptionsPages.h"
+#include "shell/frmOptions.h"
+#include "shell/ui/frmOptionsView.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

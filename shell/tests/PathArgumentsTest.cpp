@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "HeadlessRun.h"
-#include "ProjectLifecycle.h"
-#include "QivFiles.h"
-#include "TempAppFolder.h"
+#include "core/QivFiles.h"
+#include "shell/ProjectLifecycle.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

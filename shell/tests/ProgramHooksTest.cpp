@@ -3,19 +3,19 @@
 // its declaration says "optional". The declarations are read from the headers,
 // so a hook added later without wiring (or without the mark) fails here; the
 // values are read from the started program.
-#include "AlphaShellServices.h"
-#include "CADctrlWidget.h"
-#include "ClickModes.h"
-#include "CompositionRoot.h"
-#include "FeatureGridScreen.h"
-#include "Messages.h"
-#include "RawGridScreen.h"
 #include "ShellFixture.h"
-#include "frmAboutView.h"
-#include "frmAlphaView.h"
-#include "frmFind.h"
-#include "frmFindView.h"
-#include "frmGridsView.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/Messages.h"
+#include "shell/AlphaShellServices.h"
+#include "shell/ClickModes.h"
+#include "shell/CompositionRoot.h"
+#include "shell/frmFind.h"
+#include "shell/ui/frmAboutView.h"
+#include "shell/ui/frmAlphaView.h"
+#include "shell/ui/frmFindView.h"
+#include "survey/FeatureGridScreen.h"
+#include "survey/RawGridScreen.h"
+#include "survey/ui/frmGridsView.h"
 
 #include <QApplication>
 #include <QComboBox>

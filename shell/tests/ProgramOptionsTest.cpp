@@ -1,5 +1,5 @@
 // The program's command line.
-#include "ProgramOptions.h"
+#include "shell/ProgramOptions.h"
 
 #include <gtest/gtest.h>
 

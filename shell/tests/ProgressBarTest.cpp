@@ -2,16 +2,16 @@
 // project of several members, importing a coordinate file and opening a large
 // drawing. The bar shows while the work runs, only moves forward within an
 // operation, and goes when it ends; the window keeps painting meanwhile.
-#include "AppGlobals.h"
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "Entities.h"
-#include "MessageBoxRoutine.h"
-#include "Messages.h"
-#include "SettingsStore.h"
 #include "ShellFixture.h"
-#include "frmAlphaView.h"
-#include "frmStatus.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/SettingsStore.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/ui/MessageBoxRoutine.h"
+#include "shell/frmStatus.h"
+#include "shell/ui/frmAlphaView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

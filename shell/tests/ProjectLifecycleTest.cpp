@@ -1,20 +1,20 @@
 // The project's life through the commands: save, reopen, revert, rescue,
 // autosave, drawing exports, and archives or saves that fail without losing
 // the project the user has open.
-#include "ProjectLifecycle.h"
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "Entities.h"
-#include "Grid.h"
-#include "QivFiles.h"
-#include "RecentFiles.h"
-#include "SettingsStore.h"
+#include "shell/ProjectLifecycle.h"
 #include "ShellFixture.h"
-#include "WorkFolders.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/grid/Grid.h"
+#include "platform/headless/AnswerQueue.h"
+#include "shell/RecentFiles.h"
+#include "shell/WorkFolders.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 #include <gtest/gtest.h>
 

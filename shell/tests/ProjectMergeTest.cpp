@@ -2,20 +2,20 @@
 // references moved, the drawing copied with new handles and every reference to
 // them rewritten, groups of the same feature folded, and archives that cannot
 // be read refused without touching the open project.
-#include "ProjectMerge.h"
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "Entities.h"
-#include "Grid.h"
-#include "HeadlessRun.h"
-#include "NativeFile.h"
-#include "ProjectArchive.h"
-#include "ProjectLifecycle.h"
-#include "QivFiles.h"
+#include "shell/ProjectMerge.h"
 #include "ShellFixture.h"
-#include "frmGrids.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/ProjectArchive.h"
+#include "core/QivFiles.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/NativeFile.h"
+#include "platform/grid/Grid.h"
+#include "platform/headless/AnswerQueue.h"
+#include "shell/ProjectLifecycle.h"
+#include "survey/frmGrids.h"
+#include "testsupport/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Windows that show the project's data follow it: the setting-out order window
 // closes when the project closes, and the road editor shows no road of a
 // closed project.
-#include "CompositionRoot.h"
-#include "SettingsStore.h"
 #include "ShellFixture.h"
-#include "frmAlphaView.h"
-#include "frmRoads.h"
-#include "frmSetoutOrder.h"
+#include "core/SettingsStore.h"
+#include "shell/CompositionRoot.h"
+#include "shell/ui/frmAlphaView.h"
+#include "tools/roads/frmRoads.h"
+#include "tools/setout/frmSetoutOrder.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,9 +1,9 @@
 // The recent-file lists: order, length, dead entries, and the "mru" command.
-#include "RecentFiles.h"
-#include "ProjectArchive.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
+#include "shell/RecentFiles.h"
 #include "ShellFixture.h"
+#include "core/ProjectArchive.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // colour changed back and reprocessed: the drawing is the first one again,
 // entity by entity, the import's own drawing gone. A reprocess clears the undo
 // history, so an undo after it finds nothing to undo.
-#include "CADctrlWidget.h"
-#include "Document.h"
-#include "HeadlessRun.h"
-#include "LibraryStyles.h"
 #include "ShellFixture.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/cadengine/Document.h"
+#include "survey/LibraryStyles.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
+#include "testsupport/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The ways in that start-up wires: a right click on a survey grid row opens
 // the drawing's right-click menu, the menu's paper-space, layout, text-loop
 // and property-pane entries, and the find window's switch to the raw tab.
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "Document.h"
-#include "FeatureGridScreen.h"
-#include "PickQueue.h"
-#include "RawGridScreen.h"
 #include "ShellFixture.h"
-#include "frmAlphaView.h"
-#include "frmFindView.h"
-#include "frmGrids.h"
-#include "frmGridsView.h"
-#include "usrTab.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/cadengine/Document.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
+#include "shell/ui/frmAlphaView.h"
+#include "shell/ui/frmFindView.h"
+#include "survey/FeatureGridScreen.h"
+#include "survey/RawGridScreen.h"
+#include "survey/frmGrids.h"
+#include "survey/ui/frmGridsView.h"
+#include "survey/ui/usrTab.h"
 
 #include <QApplication>
 #include <QDockWidget>

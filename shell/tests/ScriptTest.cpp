@@ -1,11 +1,11 @@
 // Command scripts: comments, STOP, nesting, the flags around a run, and the
 // start-up script that runs only when the user agrees.
-#include "AnswerQueue.h"
-#include "Messages.h"
-#include "Resources.h"
 #include "ShellFixture.h"
-#include "VnError.h"
-#include "frmStatus.h"
+#include "core/Messages.h"
+#include "core/VnError.h"
+#include "platform/headless/AnswerQueue.h"
+#include "shell/Resources.h"
+#include "shell/frmStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The settings editor's logic: the three files merged into one outline, the
 // remarks, the cascading save, the popup menu's commands and broken lines.
-#include "RecordingFakes.h"
-#include "TempAppFolder.h"
-#include "frmSettings.h"
-#include "frmSettingsView.h"
+#include "shell/frmSettings.h"
+#include "shell/ui/frmSettingsView.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <QTreeWidget>
 

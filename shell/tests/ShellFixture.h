@@ -3,13 +3,13 @@
 // a master feature library named in the system settings, the program put
 // together without a screen (or with one, offscreen), start-up run, and the
 // message routine recording questions.
-#include "AppGlobals.h"
-#include "CommandLog.h"
-#include "RecordingFakes.h"
-#include "TempAppFolder.h"
-#include "VN51Program.h"
-#include "frmAlpha.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "shell/CommandLog.h"
+#include "shell/frmAlpha.h"
+#include "shell/ui/VN51Program.h"
+#include "survey/frmLib.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,11 +1,11 @@
 // The side-bar palette: where "sidebar.txt" puts its entries, the accordion of
 // tabs, pinning, and a click on a link; on screen it is photographed.
-#include "FileContents.h"
-#include "RecordingFakes.h"
-#include "Resources.h"
-#include "TempAppFolder.h"
-#include "frmEditTools.h"
-#include "frmEditToolsView.h"
+#include "platform/profile/FileContents.h"
+#include "shell/Resources.h"
+#include "shell/frmEditTools.h"
+#include "shell/ui/frmEditToolsView.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <QLabel>
 

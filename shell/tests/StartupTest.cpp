@@ -1,16 +1,16 @@
 // Start-up and its folders: the master-library loop, the version lines, the
 // work folders of programs running side by side.
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "MessageBoxRoutine.h"
-#include "Messages.h"
-#include "ProgramVersion.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
 #include "ShellFixture.h"
-#include "VersionStamp.h"
-#include "WorkFolders.h"
-#include "frmStatus.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/Messages.h"
+#include "core/ProgramVersion.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/ui/MessageBoxRoutine.h"
+#include "shell/VersionStamp.h"
+#include "shell/WorkFolders.h"
+#include "shell/frmStatus.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

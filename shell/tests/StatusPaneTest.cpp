@@ -1,7 +1,7 @@
 // The command-line pane's logic: the feedback log's trimming and the typed
 // answers of UserResponce.
-#include "AnswerQueue.h"
-#include "frmStatus.h"
+#include "platform/headless/AnswerQueue.h"
+#include "shell/frmStatus.h"
 
 #include <gtest/gtest.h>
 

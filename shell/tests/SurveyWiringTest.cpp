@@ -1,18 +1,18 @@
 // The program and the survey data model put together: the shell's services
 // reach the survey side, the survey grids undo with the commands, and the grid
 // window is docked in band "barGrids".
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "OrlithGridView.h"
-#include "SettingsStore.h"
 #include "ShellFixture.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
 #include "core/hosts/ShellServices.h"
-#include "frmAlphaView.h"
-#include "frmGrids.h"
-#include "frmGridsView.h"
-#include "frmStatus.h"
-#include "usrTab.h"
+#include "platform/headless/AnswerQueue.h"
+#include "shell/frmStatus.h"
+#include "shell/ui/frmAlphaView.h"
+#include "survey/frmGrids.h"
+#include "survey/ui/OrlithGridView.h"
+#include "survey/ui/frmGridsView.h"
+#include "survey/ui/usrTab.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,12 +4,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "HeadlessRun.h"
-#include "ProjectArchive.h"
 #include "ShellFixture.h"
-#include "TestSuite.h"
-#include "VbNumber.h"
-#include "frmGrids.h"
+#include "core/ProjectArchive.h"
+#include "core/VbNumber.h"
+#include "shell/TestSuite.h"
+#include "survey/frmGrids.h"
+#include "testsupport/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 

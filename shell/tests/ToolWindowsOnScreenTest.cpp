@@ -2,11 +2,11 @@
 // screen: the setting-out export's file dialog with its buttons and the type
 // chosen deciding the file, the road editor's own way to an alignment file,
 // and the as-built window's ".." and source grids. Each leaves a picture.
-#include "CompositionRoot.h"
-#include "HeadlessRun.h"
 #include "ShellFixture.h"
-#include "frmAlphaView.h"
-#include "frmRoads.h"
+#include "shell/CompositionRoot.h"
+#include "shell/ui/frmAlphaView.h"
+#include "testsupport/HeadlessRun.h"
+#include "tools/roads/frmRoads.h"
 
 #include <QApplication>
 #include <QComboBox>

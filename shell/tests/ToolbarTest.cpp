@@ -1,12 +1,12 @@
 // The toolbar layout: the system layout against the command vocabulary, the
 // merge of a user's layout, bad layout files, saving, and tool clicks.
-#include "AnswerQueue.h"
-#include "RecordingFakes.h"
-#include "ReservedCommands.h"
-#include "SettingsStore.h"
 #include "ShellFixture.h"
-#include "ToolbarLayout.h"
-#include "frmStatus.h"
+#include "core/SettingsStore.h"
+#include "platform/headless/AnswerQueue.h"
+#include "shell/ReservedCommands.h"
+#include "shell/ToolbarLayout.h"
+#include "shell/frmStatus.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The tools' ways into the shared windows: reports in the report window and
 // the main window's pop-up list (the feature pop-up of the room setting-out
 // pane's code box).
-#include "ToolsHookWiring.h"
-#include "AnswerQueue.h"
-#include "HeadlessRun.h"
-#include "PopupList.h"
-#include "RecordingFakes.h"
-#include "TempAppFolder.h"
-#include "frmNotepad.h"
-#include "frmNotepadView.h"
+#include "shell/ui/ToolsHookWiring.h"
+#include "platform/headless/AnswerQueue.h"
+#include "shell/frmNotepad.h"
+#include "shell/ui/PopupList.h"
+#include "shell/ui/frmNotepadView.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,11 +1,11 @@
 // The undo framework through the dispatcher: the undo list after undo and
 // redo, commands that change no data, reset commands, undoing an older entry,
 // and the drawing really going back.
-#include "CADctrlWidget.h"
-#include "Document.h"
 #include "ShellFixture.h"
-#include "UndoRecorders.h"
-#include "VnError.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/VnError.h"
+#include "platform/cadengine/Document.h"
+#include "shell/UndoRecorders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Opening an older project brings its drawing and feature grid up to date by
 // the stamp it was saved with, and leaves the running program's stamp.
-#include "VersionStamp.h"
-#include "Document.h"
-#include "Entities.h"
-#include "Grid.h"
+#include "shell/VersionStamp.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/grid/Grid.h"
 
 #include <gtest/gtest.h>
 

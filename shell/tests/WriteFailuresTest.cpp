@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessRun.h"
-#include "TempAppFolder.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "AtsWiring.h"
-#include "WindowHelpers.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,12 +7,12 @@
 
 #include <filesystem>
 
-#include "AnswerQueue.h"
-#include "AtsCommands.h"
-#include "CADctrlWidget.h"
-#include "ProjectLifecycle.h"
-#include "ReprocessStages.h"
-#include "frmGrids.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "compute/ui/AtsCommands.h"
+#include "drawing/ReprocessStages.h"
+#include "platform/headless/AnswerQueue.h"
+#include "shell/ProjectLifecycle.h"
+#include "survey/frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 
 namespace {

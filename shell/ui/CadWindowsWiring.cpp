@@ -1,10 +1,10 @@
 #include "CadWindowsWiring.h"
 
-#include "CADctrlWidget.h"
-#include "CadWindows.h"
-#include "frmAlpha.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "cad/ui/CadWindows.h"
 #include "frmAlphaView.h"
-#include "frmGrids.h"
+#include "shell/frmAlpha.h"
+#include "survey/frmGrids.h"
 
 #include <QDockWidget>
 

@@ -8,8 +8,8 @@
 // (cad/SelectionEdits.h, cad/LayerStyleEdits.h, cad/DrawingPictures.h) with
 // the steps the survey grids and the main window take in them; the
 // composition root registers those edits with them.
-#include "CommandKeywordTable.h"
-#include "DrawingEditPorts.h"
+#include "cad/DrawingEditPorts.h"
+#include "core/CommandKeywordTable.h"
 
 #include <memory>
 

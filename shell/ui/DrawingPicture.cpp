@@ -1,8 +1,8 @@
 #include "DrawingPicture.h"
 
-#include "Document.h"
-#include "PictureExport.h"
-#include "ViewTransform.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/ViewTransform.h"
+#include "platform/cadengine/ui/PictureExport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "FileDialogView.h"
 
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "Cp1252.h"
-#include "Cp1252Text.h"
-#include "RecentFiles.h"
+#include "core/AppGlobals.h"
+#include "core/Cp1252Text.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/ui/Cp1252.h"
+#include "shell/RecentFiles.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,8 +4,8 @@
 // and for the four dialogs with extra controls their buttons and combo box
 // below the file list. Headless, the path is the next --answers line (the
 // question logged) and the filter index follows the chosen file's name.
-#include "FileDialogs.h"
-#include "MainWindowView.h"
+#include "shell/FileDialogs.h"
+#include "shell/MainWindowView.h"
 
 #include <QFileDialog>
 #include <QList>

@@ -1,15 +1,15 @@
 #include "HookWiring.h"
 
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "ClickModes.h"
-#include "FeatureGridScreen.h"
-#include "InputBox.h"
-#include "RawGridScreen.h"
-#include "SurveyWindows.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "cad/ui/frmSymPageView.h"
+#include "core/AppGlobals.h"
 #include "core/hosts/ShellServices.h"
-#include "frmGridsView.h"
-#include "frmSymPageView.h"
+#include "core/ui/InputBox.h"
+#include "shell/ClickModes.h"
+#include "survey/FeatureGridScreen.h"
+#include "survey/RawGridScreen.h"
+#include "survey/ui/SurveyWindows.h"
+#include "survey/ui/frmGridsView.h"
 
 void WireProgramHooks(const ProgramHookParts& parts) {
     SurveyWindows* survey = &parts.survey;

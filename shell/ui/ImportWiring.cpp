@@ -1,30 +1,30 @@
 #include "ImportWiring.h"
 
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "CommandLog.h"
-#include "Cp1252.h"
-#include "ExchangeCommands.h"
 #include "FileDialogView.h"
-#include "FileKinds.h"
-#include "ImportSequence.h"
-#include "LeicaImportDialog.h"
-#include "LinkEngine.h"
-#include "OldProjectImports.h"
 #include "OptionsWiring.h"
-#include "ProjectLifecycle.h"
-#include "QivFiles.h"
-#include "RecentFiles.h"
-#include "TrimLink.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
 #include "core/hosts/CADctrl.h"
-#include "frmAlpha.h"
-#include "frmGrids.h"
-#include "frmImport.h"
-#include "frmImportView.h"
-#include "frmLib.h"
-#include "frmPrintDataView.h"
-#include "frmStatus.h"
+#include "exchange/ExchangeCommands.h"
+#include "exchange/ImportSequence.h"
+#include "exchange/LinkEngine.h"
+#include "exchange/OldProjectImports.h"
+#include "exchange/TrimLink.h"
+#include "exchange/frmImport.h"
+#include "exchange/ui/LeicaImportDialog.h"
+#include "exchange/ui/frmImportView.h"
+#include "exchange/ui/frmPrintDataView.h"
 #include "platform/cadengine/Document.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/ui/Cp1252.h"
+#include "shell/CommandLog.h"
+#include "shell/FileDialogKinds.h"
+#include "shell/ProjectLifecycle.h"
+#include "shell/RecentFiles.h"
+#include "shell/frmAlpha.h"
+#include "shell/frmStatus.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 #include <QFileDialog>
 
@@ -86,7 +86,7 @@ ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const Impor
 // the key as by the program's other file dialogs.
 std::string RunGenioSaveDialog(QWidget* window, frmAlpha& alpha, const std::string& filter,
                                const std::string& folderKey) {
-    const vn::shell::FileDialogSetup setup = vn::shell::FileKinds().Prepare(filter, false, folderKey);
+    const vn::shell::FileDialogSetup setup = vn::shell::FileDialogKinds().Prepare(filter, false, folderKey);
     FileDialogRequest request{setup.title,
                               setup.filter,
                               setup.folder,
@@ -101,7 +101,7 @@ std::string RunGenioSaveDialog(QWidget* window, frmAlpha& alpha, const std::stri
     int filterIndex = setup.filterIndex;
     const std::string chosen =
         RunFileDialog(window, request, filterIndex, vn::shell::ExtraDialog::ExportGenio, actions);
-    vn::shell::FileKinds::Remember(setup, chosen, filterIndex);
+    vn::shell::FileDialogKinds::Remember(setup, chosen, filterIndex);
     return chosen;
 }
 

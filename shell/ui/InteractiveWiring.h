@@ -9,7 +9,7 @@
 // One keyword is a script hook for what a user reaches with the mouse:
 // "rclick <entry>" runs an entry of the drawing's right-click menu by its caption
 // (without "&", e.g. "rclick Adjust Level").
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <memory>
 

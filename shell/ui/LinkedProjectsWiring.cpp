@@ -1,17 +1,17 @@
 #include "LinkedProjectsWiring.h"
 
-#include "AnswerQueue.h"
-#include "CommandKeywordTable.h"
-#include "LinkedProjects.h"
-#include "ProjectLifecycle.h"
-#include "ReservedCommands.h"
-#include "SharedUtils.h"
-#include "VnError.h"
-#include "frmAlpha.h"
+#include "core/CommandKeywordTable.h"
+#include "core/SharedUtils.h"
+#include "core/VnError.h"
 #include "frmLinkFilesView.h"
-#include "frmMultiSelect.h"
 #include "frmMultiSelectView.h"
-#include "frmStatus.h"
+#include "platform/headless/AnswerQueue.h"
+#include "shell/LinkedProjects.h"
+#include "shell/ProjectLifecycle.h"
+#include "shell/ReservedCommands.h"
+#include "shell/frmAlpha.h"
+#include "shell/frmMultiSelect.h"
+#include "shell/frmStatus.h"
 
 #include <QEvent>
 

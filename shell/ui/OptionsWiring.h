@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 class QWidget;
 class frmAlpha;

@@ -1,10 +1,10 @@
 #include "PopupList.h"
 
-#include "AnswerQueue.h"
-#include "Messages.h"
-#include "QivText.h"
-#include "VbNumber.h"
-#include "frmLib.h"
+#include "core/Messages.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "platform/headless/AnswerQueue.h"
+#include "survey/frmLib.h"
 
 #include <QCursor>
 #include <QMenu>

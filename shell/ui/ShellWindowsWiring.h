@@ -5,7 +5,7 @@
 // views "togglegrid", "gridson", "gridsoff", the window's size ("resize",
 // "vga" 640 x 480, "size" 1024 x 768), the 3D scene keywords
 // and the provoked error "err".
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <memory>
 

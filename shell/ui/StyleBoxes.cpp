@@ -1,10 +1,10 @@
 #include "StyleBoxes.h"
 
-#include "CADctrlWidget.h"
-#include "CadView.h"
-#include "Cp1252.h"
-#include "DrawingToolbar.h"
+#include "cad/ui/CADctrlWidget.h"
 #include "frmAlphaView.h"
+#include "platform/cadengine/ui/CadView.h"
+#include "platform/ui/Cp1252.h"
+#include "shell/DrawingToolbar.h"
 
 #include <QComboBox>
 #include <QLineEdit>

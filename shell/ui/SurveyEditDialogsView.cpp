@@ -1,10 +1,10 @@
 #include "SurveyEditDialogsView.h"
 
-#include "AppGlobals.h"
-#include "InputBox.h"
 #include "PopupList.h"
-#include "frmGeneral.h"
-#include "frmGeneralView.h"
+#include "core/AppGlobals.h"
+#include "core/frmGeneral.h"
+#include "core/ui/InputBox.h"
+#include "core/ui/frmGeneralView.h"
 
 namespace vn::shell {
 

@@ -4,8 +4,8 @@
 // else (each subsystem's objects, the shared references, the libraries loaded
 // by name, the subsystems' commands and windows) is put together by the
 // composition root (shell/CompositionRoot.h). VN5::Main is the program's entry.
-#include "ProgramOptions.h"
-#include "frmStatus.h"
+#include "shell/ProgramOptions.h"
+#include "shell/frmStatus.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "frmAbout.h"
+#include "shell/frmAbout.h"
 
 class frmAboutView : public QDialog {
 public:

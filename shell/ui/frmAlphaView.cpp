@@ -2,12 +2,12 @@
 
 #include "FileDialogView.h"
 
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "Cp1252.h"
-#include "FormSettings.h"
-#include "frmAlpha.h"
+#include "core/AppGlobals.h"
 #include "frmStatusView.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/ui/Cp1252.h"
+#include "platform/ui/FormSettings.h"
+#include "shell/frmAlpha.h"
 
 #include <QApplication>
 #include <QClipboard>

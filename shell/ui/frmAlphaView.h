@@ -2,8 +2,8 @@
 // The main window on screen: the drawing in the middle, the command line with
 // its feedback docked below (band "barStatus"), the caption, placement, the
 // general timer and the close box. Its logic is frmAlpha.
-#include "MainWindowView.h"
-#include "PaintPacer.h"
+#include "shell/MainWindowView.h"
+#include "shell/PaintPacer.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "frmEditToolsView.h"
 
-#include "Cp1252.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QDockWidget>
 #include <QLabel>

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "frmEditTools.h"
+#include "shell/frmEditTools.h"
 
 class QDockWidget;
 class QLabel;

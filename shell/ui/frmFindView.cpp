@@ -1,6 +1,6 @@
 #include "frmFindView.h"
 
-#include "Messages.h"
+#include "core/Messages.h"
 
 #include <QComboBox>
 #include <QFormLayout>

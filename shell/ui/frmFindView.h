@@ -4,7 +4,7 @@
 // main window, not modal; "Go" moves the raw grid's current row.
 #include <QDialog>
 
-#include "frmFind.h"
+#include "shell/frmFind.h"
 
 class QComboBox;
 class QLineEdit;

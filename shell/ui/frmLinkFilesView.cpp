@@ -1,7 +1,7 @@
 #include "frmLinkFilesView.h"
 
-#include "LinkedProjects.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "shell/LinkedProjects.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // along the bottom right.
 #include <QDialog>
 
-#include "frmMultiSelect.h"
+#include "shell/frmMultiSelect.h"
 
 class QListWidget;
 

@@ -1,6 +1,6 @@
 #include "frmNotepadView.h"
 
-#include "Cp1252.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QCloseEvent>
 #include <QFont>

@@ -5,7 +5,7 @@
 // twips (15 twips a pixel). Not modal; owned by the main window.
 #include <QDialog>
 
-#include "frmNotepad.h"
+#include "shell/frmNotepad.h"
 
 class QPlainTextEdit;
 class QPushButton;

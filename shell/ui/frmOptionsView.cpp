@@ -1,11 +1,11 @@
 #include "frmOptionsView.h"
 
-#include "AppGlobals.h"
-#include "Colours.h"
-#include "Cp1252.h"
-#include "FileContents.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "platform/cadengine/Colours.h"
+#include "platform/profile/FileContents.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QApplication>
 

@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "frmOptions.h"
+#include "shell/frmOptions.h"
 
 class QListWidget;
 class QTableWidget;

@@ -5,7 +5,7 @@
 // pick that is waiting.
 #include <QDialog>
 
-#include "frmSelect.h"
+#include "shell/frmSelect.h"
 
 class QComboBox;
 class QPlainTextEdit;

@@ -1,8 +1,8 @@
 #include "frmSettingsView.h"
 
-#include "AppGlobals.h"
-#include "Cp1252.h"
-#include "SharedUtils.h"
+#include "core/AppGlobals.h"
+#include "core/SharedUtils.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -6,7 +6,7 @@
 // outside text editor.
 #include <QDialog>
 
-#include "frmSettings.h"
+#include "shell/frmSettings.h"
 
 class QLabel;
 class QPlainTextEdit;

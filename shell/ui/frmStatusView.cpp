@@ -1,7 +1,7 @@
 #include "frmStatusView.h"
 
-#include "Cp1252.h"
-#include "usrText.h"
+#include "platform/ui/Cp1252.h"
+#include "survey/ui/usrText.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -2,7 +2,7 @@
 // The command-line pane on screen: the feedback log above, the command line
 // (usrText) below, both on the pane's grey. Enter and Esc of the command line go
 // to the pane's logic (frmStatus); a double click on the feedback empties it.
-#include "frmStatus.h"
+#include "shell/frmStatus.h"
 
 #include <QPlainTextEdit>
 #include <QWidget>

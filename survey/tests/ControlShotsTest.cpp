@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "QivText.h"
 #include "RawGridFixture.h"
-#include "RecordingComputations.h"
-#include "RecordingDocumentViewer.h"
-#include "SettingsStore.h"
-#include "TempFolder.h"
+#include "core/QivText.h"
+#include "core/SettingsStore.h"
+#include "testsupport/RecordingComputations.h"
+#include "testsupport/RecordingDocumentViewer.h"
+#include "testsupport/TempFolder.h"
 
 namespace vn::test {
 namespace {

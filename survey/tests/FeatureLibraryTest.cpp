@@ -5,16 +5,16 @@
 
 #include <filesystem>
 
-#include "GridFile.h"
-#include "LibraryChoices.h"
 #include "LibraryFixture.h"
-#include "LibraryStyles.h"
-#include "ProgramVersion.h"
-#include "QivFiles.h"
-#include "RecordingCADctrl.h"
-#include "RecordingImportVN4Stuff.h"
-#include "SettingsStore.h"
-#include "TempFolder.h"
+#include "core/ProgramVersion.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "platform/grid/GridFile.h"
+#include "survey/LibraryChoices.h"
+#include "survey/LibraryStyles.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingImportVN4Stuff.h"
+#include "testsupport/TempFolder.h"
 
 namespace vn::test {
 namespace {

@@ -6,12 +6,12 @@
 #include <random>
 #include <regex>
 
-#include "AttributeLine.h"
-#include "FeatureTreeBuilder.h"
-#include "ProgressSteps.h"
 #include "RawGridFixture.h"
-#include "VnError.h"
+#include "core/ProgressSteps.h"
+#include "core/VnError.h"
 #include "core/hosts/ProgressPort.h"
+#include "survey/AttributeLine.h"
+#include "survey/FeatureTreeBuilder.h"
 
 namespace vn::test {
 namespace {

@@ -3,9 +3,9 @@
 // codes that are not what a surveyor types.
 #include <gtest/gtest.h>
 
-#include "FieldCodeSelfTest.h"
 #include "LibraryFixture.h"
-#include "modMyGetFeature.h"
+#include "survey/FieldCodeSelfTest.h"
+#include "survey/modMyGetFeature.h"
 
 namespace vn::test {
 namespace {

@@ -1,6 +1,6 @@
-#include "GridUndoHistory.h"
-#include "GridUndoText.h"
-#include "OrlithGrid.h"
+#include "survey/GridUndoHistory.h"
+#include "survey/GridUndoText.h"
+#include "survey/OrlithGrid.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "Entities.h"
-#include "LibraryEditor.h"
-#include "LibraryStyles.h"
 #include "SurveyEditFixture.h"
-#include "VisualisationEditor.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
+#include "survey/LibraryEditor.h"
+#include "survey/LibraryStyles.h"
+#include "survey/VisualisationEditor.h"
 
 namespace vn::test {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <utility>
 
-#include "AppGlobals.h"
-#include "RecordingFakes.h"
-#include "RecordingShellServices.h"
-#include "TempAppFolder.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "survey/frmLib.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/RecordingShellServices.h"
+#include "testsupport/TempAppFolder.h"
 
 namespace vn::test {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "LibraryTable.h"
-#include "frmLib.h"
+#include "survey/LibraryTable.h"
+#include "survey/frmLib.h"
 
 namespace vn::test {
 namespace {

@@ -1,5 +1,5 @@
 // The library editor's layout arithmetic in twips.
-#include "LibraryLayout.h"
+#include "survey/LibraryLayout.h"
 
 #include <gtest/gtest.h>
 

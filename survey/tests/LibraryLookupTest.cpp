@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LibraryFixture.h"
-#include "vn5enum.h"
+#include "survey/vn5enum.h"
 
 namespace vn::test {
 namespace {

@@ -2,9 +2,9 @@
 // the current visualisation table, override lists and symbol loading.
 #include <gtest/gtest.h>
 
-#include "LibraryChoices.h"
 #include "LibraryFixture.h"
-#include "RecordingCADctrl.h"
+#include "survey/LibraryChoices.h"
+#include "testsupport/RecordingCADctrl.h"
 
 namespace vn::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "LibraryFixture.h"
-#include "QivFiles.h"
-#include "RecordingDocumentViewer.h"
-#include "RecordingFieldControllerLibrary.h"
-#include "TempFolder.h"
+#include "core/QivFiles.h"
+#include "testsupport/RecordingDocumentViewer.h"
+#include "testsupport/RecordingFieldControllerLibrary.h"
+#include "testsupport/TempFolder.h"
 
 namespace vn::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "OrlithGrid.h"
+#include "survey/OrlithGrid.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "OrlithNode.h"
-#include "OrlithGrid.h"
+#include "survey/OrlithNode.h"
+#include "survey/OrlithGrid.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "LibraryFixture.h"
-#include "frmGrids.h"
+#include "survey/frmGrids.h"
 
 namespace vn::test {
 

@@ -2,9 +2,9 @@
 // changes that move shots, row insert and delete, and the three views.
 #include <gtest/gtest.h>
 
-#include "FeatureGridScreen.h"
-#include "RawGridScreen.h"
 #include "SurveyEditFixture.h"
+#include "survey/FeatureGridScreen.h"
+#include "survey/RawGridScreen.h"
 
 namespace vn::test {
 namespace {

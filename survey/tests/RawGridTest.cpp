@@ -1,8 +1,8 @@
 // The raw grid's columns, rows and cells, and attribute lines.
 #include <gtest/gtest.h>
 
-#include "AttributeLine.h"
 #include "RawGridFixture.h"
+#include "survey/AttributeLine.h"
 
 namespace vn::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <functional>
 
-#include "FeatureFlags.h"
-#include "FeatureTreeBuilder.h"
-#include "SelectionSync.h"
-#include "StringEditor.h"
 #include "SurveyEditFixture.h"
+#include "survey/FeatureFlags.h"
+#include "survey/FeatureTreeBuilder.h"
+#include "survey/SelectionSync.h"
+#include "survey/StringEditor.h"
 
 namespace vn::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "RawGridFixture.h"
-#include "RecordingCADctrl.h"
-#include "RecordingTesselHost.h"
-#include "TempFolder.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingTesselHost.h"
+#include "testsupport/TempFolder.h"
 
 namespace vn::test {
 namespace {

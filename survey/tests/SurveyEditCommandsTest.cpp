@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "RecordingSurveyEditDialogs.h"
-#include "SettingsStore.h"
-#include "SurveyEditCommands.h"
 #include "SurveyEditFixture.h"
+#include "core/SettingsStore.h"
+#include "survey/SurveyEditCommands.h"
+#include "testsupport/RecordingSurveyEditDialogs.h"
 
 namespace vn::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "RawGridFixture.h"
-#include "RecordingCADctrl.h"
-#include "RecordingDrawingGeneration.h"
-#include "RecordingTesselHost.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingDrawingGeneration.h"
+#include "testsupport/RecordingTesselHost.h"
 
 namespace vn::test {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "SurveyEditFixture.h"
-#include "SurveyEdits.h"
-#include "frmSurveyProp.h"
+#include "survey/SurveyEdits.h"
+#include "survey/frmSurveyProp.h"
 
 namespace vn::test {
 namespace {

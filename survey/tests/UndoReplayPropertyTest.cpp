@@ -3,8 +3,8 @@
 // Added nodes are undone by finding them through the outline, which a removed row
 // (restored with its texts only) no longer gives: the node edits run in a second
 // mix without removals.
-#include "OrlithGrid.h"
-#include "OrlithNode.h"
+#include "survey/OrlithGrid.h"
+#include "survey/OrlithNode.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "OrlithGridView.h"
 
-#include "Cp1252.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,8 +5,8 @@
 // MouseRow, MouseCol and EditText of the grid follow the view before any event is
 // raised, so a handler reads them current. A committed edit writes the inner grid
 // directly: no recording setter is involved.
-#include "GridView.h"
-#include "OrlithGrid.h"
+#include "platform/ui/gridview/GridView.h"
+#include "survey/OrlithGrid.h"
 
 #include <QWidget>
 

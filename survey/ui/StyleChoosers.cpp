@@ -1,6 +1,6 @@
 #include "StyleChoosers.h"
 
-#include "Colours.h"
+#include "platform/cadengine/Colours.h"
 
 #include <QColorDialog>
 #include <QDialog>

@@ -1,12 +1,12 @@
 #include "SurveyWindows.h"
 
-#include "AppGlobals.h"
-#include "InputBox.h"
+#include "core/AppGlobals.h"
 #include "core/hosts/CadEntitiesPort.h"
-#include "frmGrids.h"
+#include "core/ui/InputBox.h"
 #include "frmGridsView.h"
 #include "frmLibView.h"
 #include "frmSurveyPropView.h"
+#include "survey/frmGrids.h"
 
 #include <QDockWidget>
 #include <QWidget>

@@ -7,12 +7,12 @@
 #include <functional>
 #include <memory>
 
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
-#include "LibraryEditor.h"
-#include "SurveyEdits.h"
-#include "VisualisationEditor.h"
-#include "frmSurveyProp.h"
+#include "survey/LibraryEditor.h"
+#include "survey/SurveyEdits.h"
+#include "survey/VisualisationEditor.h"
+#include "survey/frmSurveyProp.h"
 
 class QDockWidget;
 class QWidget;

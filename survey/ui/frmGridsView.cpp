@@ -1,9 +1,9 @@
 #include "frmGridsView.h"
 
-#include "Cp1252.h"
 #include "OrlithGridView.h"
-#include "VnError.h"
-#include "frmGrids.h"
+#include "core/VnError.h"
+#include "platform/ui/Cp1252.h"
+#include "survey/frmGrids.h"
 #include "usrTab.h"
 
 #include <QCheckBox>

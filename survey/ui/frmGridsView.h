@@ -7,9 +7,9 @@
 // grids' events go to their screen logic (RawGridScreen, FeatureGridScreen),
 // whose hooks the program sets; the raw grid's right click on the kind column
 // opens its pop-up menu (KindMenu).
-#include "FeatureGridScreen.h"
-#include "RawGridScreen.h"
-#include "frmGridsWindow.h"
+#include "survey/FeatureGridScreen.h"
+#include "survey/RawGridScreen.h"
+#include "survey/frmGridsWindow.h"
 
 #include <QWidget>
 

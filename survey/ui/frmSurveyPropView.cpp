@@ -1,7 +1,7 @@
 #include "frmSurveyPropView.h"
 
-#include "Cp1252.h"
-#include "frmSurveyProp.h"
+#include "platform/ui/Cp1252.h"
+#include "survey/frmSurveyProp.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "usrTab.h"
 
-#include "Cp1252.h"
-#include "VnError.h"
-#include "WindowsColour.h"
+#include "core/VnError.h"
+#include "platform/ui/Cp1252.h"
+#include "platform/ui/gridview/WindowsColour.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "usrText.h"
 
-#include "AppGlobals.h"
-#include "Cp1252.h"
-#include "VnError.h"
-#include "WindowsColour.h"
+#include "core/AppGlobals.h"
+#include "core/VnError.h"
+#include "platform/ui/Cp1252.h"
+#include "platform/ui/gridview/WindowsColour.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

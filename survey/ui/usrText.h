@@ -5,7 +5,7 @@
 // typed, keeps the last-command menu in step, and tells its host when Enter or Esc
 // is pressed. While its text box has the focus the box shows the focus colour and
 // App().bCommandLineFocus is true.
-#include "CommandLineHistory.h"
+#include "survey/CommandLineHistory.h"
 
 #include <QWidget>
 #include <functional>

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "CTesselCtrl.h"
-#include "ModelState.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
+#include "tessel/CTesselCtrl.h"
+#include "tessel/ModelState.h"
 
 using namespace TESSELLib;
 using namespace tessel_test;

@@ -7,14 +7,14 @@
 #include <functional>
 #include <random>
 
-#include "BatterFile.h"
-#include "BatterIntercept.h"
-#include "FailureCodes.h"
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "ModelState.h"
 #include "QueryFixture.h"
 #include "TesselFixtures.h"
+#include "tessel/BatterFile.h"
+#include "tessel/BatterIntercept.h"
+#include "tessel/FailureCodes.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/ModelState.h"
 
 using namespace TESSELLib;
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "ModelBoundary.h"
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
 #include "QueryFixture.h"
+#include "tessel/ModelBoundary.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
 
 using namespace TESSELLib;
 using tessel_test::FixtureModel;

@@ -6,9 +6,9 @@
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <gtest/gtest.h>
 
-#include "CTesselCtrl.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
+#include "tessel/CTesselCtrl.h"
 
 using namespace TESSELLib;
 using namespace tessel_test;

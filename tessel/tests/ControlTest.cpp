@@ -9,12 +9,12 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
-#include "CTesselCtrl.h"
-#include "FailureCodes.h"
-#include "ModelFiles.h"
 #include "RecordingEvents.h"
-#include "SharedRoutines.h"
 #include "TesselFixtures.h"
+#include "tessel/CTesselCtrl.h"
+#include "tessel/FailureCodes.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/SharedRoutines.h"
 
 using namespace TESSELLib;
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <functional>
 
-#include "FailureCodes.h"
 #include "QueryFixture.h"
 #include "SurfaceSets.h"
+#include "tessel/FailureCodes.h"
 
 using namespace TESSELLib;
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "DrawingStream.h"
-#include "FailureCodes.h"
 #include "QueryFixture.h"
+#include "tessel/DrawingStream.h"
+#include "tessel/FailureCodes.h"
 
 using namespace TESSELLib;
 using tessel_test::GridModel;

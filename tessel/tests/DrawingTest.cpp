@@ -15,14 +15,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ContourSmoothing.h"
-#include "DrawingStream.h"
-#include "FailureCodes.h"
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "ModelState.h"
 #include "QueryFixture.h"
-#include "TesselConstants.h"
+#include "tessel/ContourSmoothing.h"
+#include "tessel/DrawingStream.h"
+#include "tessel/FailureCodes.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/ModelState.h"
+#include "tessel/TesselConstants.h"
 
 using namespace TESSELLib;
 using tessel_test::FixtureModel;

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "FailureCodes.h"
 #include "QueryFixture.h"
 #include "SurfaceSets.h"
-#include "TextFormat.h"
+#include "tessel/FailureCodes.h"
+#include "tessel/TextFormat.h"
 
 using namespace TESSELLib;
 using tessel_test::FixtureModel;

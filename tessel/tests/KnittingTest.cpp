@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Knitting.h"
+#include "tessel/Knitting.h"
 
 using namespace TESSELLib;
 

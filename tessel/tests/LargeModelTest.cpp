@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CTesselCtrl.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
+#include "tessel/CTesselCtrl.h"
 
 using namespace TESSELLib;
 using namespace tessel_test;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <random>
 
-#include "FailureCodes.h"
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "PointLocation.h"
 #include "QueryFixture.h"
-#include "SharedRoutines.h"
+#include "tessel/FailureCodes.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/PointLocation.h"
+#include "tessel/SharedRoutines.h"
 
 using namespace TESSELLib;
 using tessel_test::FixtureModel;

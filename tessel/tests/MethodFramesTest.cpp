@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "FailureCodes.h"
 #include "QueryFixture.h"
 #include "RecordingEvents.h"
+#include "tessel/FailureCodes.h"
 
 using namespace TESSELLib;
 using tessel_test::GridModel;

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "CTesselCtrl.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
+#include "tessel/CTesselCtrl.h"
 
 using namespace TESSELLib;
 using namespace tessel_test;

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "CTesselCtrl.h"
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "ModelState.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
+#include "tessel/CTesselCtrl.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/ModelState.h"
 
 using namespace TESSELLib;
 using tessel_test::WriteBytes;

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "RecordFile.h"
+#include "tessel/RecordFile.h"
 
 using namespace TESSELLib;
 

@@ -6,11 +6,11 @@
 #include <numeric>
 #include <random>
 
-#include "FailureCodes.h"
-#include "ModelState.h"
-#include "PointDump.h"
-#include "Records.h"
 #include "TesselFixtures.h"
+#include "tessel/FailureCodes.h"
+#include "tessel/ModelRecords.h"
+#include "tessel/ModelState.h"
+#include "tessel/PointDump.h"
 
 using namespace TESSELLib;
 using tessel_test::ReadBytes;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "CTesselCtrl.h"
 #include "ModelFixture.h"
-#include "ModelState.h"
 #include "TesselFixtures.h"
+#include "tessel/CTesselCtrl.h"
+#include "tessel/ModelState.h"
 
 namespace tessel_test {
 

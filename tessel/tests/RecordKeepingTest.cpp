@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "PointLocation.h"
 #include "QueryFixture.h"
-#include "SharedRoutines.h"
-#include "TextFormat.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/PointLocation.h"
+#include "tessel/SharedRoutines.h"
+#include "tessel/TextFormat.h"
 
 using namespace TESSELLib;
 using tessel_test::FixtureModel;

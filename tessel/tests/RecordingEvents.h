@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Tessel.h"
+#include "tessel/Tessel.h"
 
 namespace tessel_test {
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "FailureCodes.h"
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "PointLocation.h"
 #include "QueryFixture.h"
-#include "Sections.h"
-#include "SharedRoutines.h"
+#include "tessel/FailureCodes.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/PointLocation.h"
+#include "tessel/Sections.h"
+#include "tessel/SharedRoutines.h"
 
 using namespace TESSELLib;
 using tessel_test::FixtureModel;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Records.h"
+#include "tessel/ModelRecords.h"
 
 namespace tessel_test {
 

@@ -8,9 +8,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "PointDump.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/PointDump.h"
 
 namespace tessel_test {
 

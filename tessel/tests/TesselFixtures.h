@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ModelState.h"
-#include "Records.h"
+#include "tessel/ModelRecords.h"
+#include "tessel/ModelState.h"
 
 namespace tessel_test {
 

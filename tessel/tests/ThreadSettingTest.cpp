@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "CTesselCtrl.h"
-#include "ModelFiles.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
-#include "WorkPieces.h"
+#include "tessel/CTesselCtrl.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/WorkPieces.h"
 
 using namespace TESSELLib;
 using namespace tessel_test;

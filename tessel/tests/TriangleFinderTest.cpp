@@ -10,11 +10,11 @@
 #include <cstring>
 #include <random>
 
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "ModelState.h"
 #include "QueryFixture.h"
-#include "TriangleFinder.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/ModelState.h"
+#include "tessel/TriangleFinder.h"
 
 using namespace TESSELLib;
 

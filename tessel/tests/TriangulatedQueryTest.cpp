@@ -3,12 +3,12 @@
 #include <cmath>
 #include <random>
 
-#include "ModelFileSet.h"
-#include "ModelFiles.h"
-#include "PointLocation.h"
 #include "QueryFixture.h"
-#include "SharedRoutines.h"
-#include "TextFormat.h"
+#include "tessel/ModelFileSet.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/PointLocation.h"
+#include "tessel/SharedRoutines.h"
+#include "tessel/TextFormat.h"
 
 using namespace TESSELLib;
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <random>
 
-#include "CTesselCtrl.h"
-#include "FailureCodes.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
-#include "TextFormat.h"
+#include "tessel/CTesselCtrl.h"
+#include "tessel/FailureCodes.h"
+#include "tessel/TextFormat.h"
 
 using namespace TESSELLib;
 using namespace tessel_test;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "FailureCodes.h"
+#include "tessel/FailureCodes.h"
 #include <random>
 
 #include "QueryFixture.h"
 #include "SurfaceSets.h"
-#include "TextFormat.h"
-#include "Volumes.h"
+#include "tessel/TextFormat.h"
+#include "tessel/Volumes.h"
 
 using namespace TESSELLib;
 using tessel_test::FixtureModel;

@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "CTesselCtrl.h"
-#include "ModelFiles.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
-#include "Walking.h"
+#include "tessel/CTesselCtrl.h"
+#include "tessel/ModelFiles.h"
+#include "tessel/Walking.h"
 
 using namespace TESSELLib;
 using namespace tessel_test;

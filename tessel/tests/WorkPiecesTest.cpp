@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "WorkPieces.h"
+#include "tessel/WorkPieces.h"
 
 using namespace TESSELLib;
 

@@ -1,14 +1,14 @@
 #include "ElevationCommands.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "QivGeometry.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
-#include "frmGrids.h"
+#include "survey/frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 
 #include <cmath>

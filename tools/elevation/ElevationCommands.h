@@ -7,7 +7,7 @@
 // pane's buttons typed: "elevbaseline [handle]" and "elevfence [handle]"
 // (the polyline of the handle, or the one at the next pick), "elevplan"
 // ("Add To Plan") and "elevexport" ("Export To New VN5 File").
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 #include "frmElevation.h"
 
 #include <functional>

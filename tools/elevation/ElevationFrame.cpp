@@ -1,7 +1,7 @@
 #include "ElevationFrame.h"
 
-#include "SettingsStore.h"
-#include "VbNumber.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 #include "platform/cadengine/Entities.h"
 
 #include <cmath>

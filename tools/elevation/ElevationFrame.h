@@ -14,7 +14,7 @@
 // direction; across comes from Pythagoras, so it loses precision for points
 // very near the line far from the origin (relative error about 1e-8 of the
 // distance from the origin).
-#include "QivPoints.h"
+#include "core/QivPoints.h"
 
 #include <string>
 

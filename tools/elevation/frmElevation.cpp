@@ -1,7 +1,7 @@
 #include "frmElevation.h"
 
-#include "AppGlobals.h"
-#include "QivGeometry.h"
+#include "core/AppGlobals.h"
+#include "core/QivGeometry.h"
 #include "core/hosts/CADctrl.h"
 
 #include <cmath>

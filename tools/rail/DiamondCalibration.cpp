@@ -1,9 +1,9 @@
 #include "DiamondCalibration.h"
 
-#include "FieldOrder.h"
-#include "QivGeometry.h"
-#include "VbNumber.h"
-#include "frmGrids.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "survey/FieldOrder.h"
+#include "survey/frmGrids.h"
 
 #include <limits>
 

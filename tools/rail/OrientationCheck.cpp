@@ -1,15 +1,15 @@
 #include "OrientationCheck.h"
 
-#include "FieldOrder.h"
-#include "Messages.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
 #include "RailConstants.h"
-#include "ReprocessStages.h"
-#include "VbNumber.h"
+#include "core/Messages.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "drawing/ReprocessStages.h"
 #include "frmDiamond.h"
-#include "frmGrids.h"
+#include "survey/FieldOrder.h"
+#include "survey/frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 
 #include <cmath>

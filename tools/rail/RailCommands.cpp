@@ -1,15 +1,15 @@
 #include "RailCommands.h"
 
-#include "AppGlobals.h"
 #include "DiamondCalibration.h"
-#include "Messages.h"
-#include "SharedUtils.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/SharedUtils.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
 #include "frmDiamond.h"
-#include "frmGrids.h"
+#include "survey/frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 
 #include <sstream>

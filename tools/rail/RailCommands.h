@@ -9,7 +9,7 @@
 //     calibration picks (DiamondCalibration.h).
 //   "calibdiamond" has nothing to calibrate and says so.
 // The status box's new lines go to the command feedback.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <memory>
 

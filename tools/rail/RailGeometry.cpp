@@ -1,8 +1,8 @@
 #include "RailGeometry.h"
 
-#include "QivAngles.h"
-#include "QivGeometry.h"
 #include "RailConstants.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
 
 #include <cmath>
 #include <numbers>

@@ -9,7 +9,7 @@
 //   tL = sin a * a + cos a * h, tR = tL + g sin a.
 // Exact to rounding; checked against the level-track figures (cant 0) and a
 // rotation of the trolley frame worked by hand in the tests.
-#include "QivPoints.h"
+#include "core/QivPoints.h"
 
 #include <vector>
 

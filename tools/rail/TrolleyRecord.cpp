@@ -1,8 +1,8 @@
 #include "TrolleyRecord.h"
 
-#include "AttributeLine.h"
 #include "RailConstants.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "survey/AttributeLine.h"
 
 namespace vn::rail {
 

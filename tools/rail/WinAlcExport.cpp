@@ -1,10 +1,10 @@
 #include "WinAlcExport.h"
 
-#include "AlignmentQueries.h"
 #include "RailConstants.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "frmDiamond.h"
+#include "tools/roads/AlignmentQueries.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,17 +1,17 @@
 #include "frmDiamond.h"
 
-#include "AlignmentQueries.h"
-#include "FieldOrder.h"
 #include "OrientationCheck.h"
-#include "QivGeometry.h"
 #include "RailConstants.h"
 #include "RailGeometry.h"
 #include "TrolleyRecord.h"
-#include "VbNumber.h"
-#include "VnError.h"
 #include "WinAlcExport.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
-#include "frmGrids.h"
+#include "survey/FieldOrder.h"
+#include "survey/frmGrids.h"
+#include "tools/roads/AlignmentQueries.h"
 
 #include <cmath>
 #include <numbers>

@@ -11,8 +11,8 @@
 // ControlRow: the raw-grid row of the set-up ("SETUP") that observed the point.
 // grdDiamond: 21 columns, column 0 fixed, row 0 the header, one data row per
 // trolley point; points are "x,y,z" texts with three decimals.
-#include "Grid.h"
-#include "QivPoints.h"
+#include "core/QivPoints.h"
+#include "platform/grid/Grid.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "AlignorControl.h"
 
-#include "SharedLibrary.h"
+#include "platform/loader/SharedLibrary.h"
 
 #include <filesystem>
 #include <vector>

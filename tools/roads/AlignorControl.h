@@ -3,8 +3,8 @@
 // beside the program, else where the build made it, else the usual search) and
 // made through its factory, as the road editor holds one instance. Without the
 // library the editor still runs: its queries answer false and Error() says why.
-#include "Roads.h"
-#include "SharedLibrary.h"
+#include "alignor/Roads.h"
+#include "platform/loader/SharedLibrary.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "FrgWriter.h"
 
 #include "RoadTolerances.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "GridChecks.h"
 
 #include "GridGeometry.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <cmath>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "GridGeometry.h"
 
-#include "QivAngles.h"
 #include "RoadGrids.h"
 #include "RoadTolerances.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/VbNumber.h"
 
 #include <array>
 #include <cctype>

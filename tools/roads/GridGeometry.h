@@ -16,7 +16,7 @@
 //
 // Units: metres, bearings in radians whole circle clockwise from grid north,
 // gradients as fractions; offsets positive to the right of increasing chainage.
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <optional>
 #include <string>

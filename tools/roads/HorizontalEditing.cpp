@@ -1,13 +1,13 @@
 #include "HorizontalEditing.h"
 
-#include "FileContents.h"
 #include "GridGeometry.h"
-#include "Messages.h"
-#include "QivAngles.h"
-#include "QivText.h"
 #include "RoadTolerances.h"
-#include "VbNumber.h"
-#include "VbNumberFields.h"
+#include "core/Messages.h"
+#include "core/QivAngles.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
+#include "platform/profile/FileContents.h"
 
 #include <cmath>
 #include <filesystem>

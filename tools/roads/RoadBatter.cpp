@@ -1,8 +1,8 @@
 #include "RoadBatter.h"
 
-#include "SurfaceFiles.h"
 #include "core/hosts/TesselHost.h"
-#include "frmBatters.h"
+#include "tools/surface/SurfaceFiles.h"
+#include "tools/surface/frmBatters.h"
 
 #include <algorithm>
 #include <cmath>

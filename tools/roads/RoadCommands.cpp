@@ -1,8 +1,8 @@
 #include "RoadCommands.h"
 
-#include "Messages.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "frmRoads.h"
 
 #include <functional>

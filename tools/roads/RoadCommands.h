@@ -13,7 +13,7 @@
 //   roads import            "Import Alignment": the file chosen in the dialog
 // An action that does not complete (a refused grid, a cancelled question) fails
 // the command, so a headless run ends non-zero.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 namespace vn::roads {
 

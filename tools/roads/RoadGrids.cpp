@@ -1,8 +1,8 @@
 #include "RoadGrids.h"
 
-#include "GridFile.h"
-#include "QivFiles.h"
-#include "VbNumber.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
+#include "platform/grid/GridFile.h"
 
 #include <filesystem>
 #include <vector>

@@ -5,7 +5,7 @@
 // every other cell is text as the user typed it or a command wrote it. Fresh
 // grids, the default vertical and template rows, and the grid files the road
 // folder keeps them in ("HRZ.GRD", "VRT.GRD", "TMP.GRD", "TMPDEF.GRD").
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "GridGeometry.h"
 #include "RoadGrids.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
 
 #include <cmath>
 

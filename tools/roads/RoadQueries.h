@@ -4,8 +4,8 @@
 // read from the horizontal grid itself. Each query opens and reads the control's
 // element files again, so it answers for the files as they are.
 #include "AlignmentQueries.h"
-#include "Grid.h"
-#include "Roads.h"
+#include "alignor/Roads.h"
+#include "platform/grid/Grid.h"
 
 #include <functional>
 #include <string>

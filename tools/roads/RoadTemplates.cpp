@@ -1,9 +1,9 @@
 #include "RoadTemplates.h"
 
-#include "GridFile.h"
 #include "RoadGrids.h"
-#include "VbNumber.h"
-#include "VbNumberFields.h"
+#include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
+#include "platform/grid/GridFile.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // offsets and elevations as increments from the feature before (the first from
 // the centre line and its design level). A template is kept as "<name>.TPD" in
 // the template folder, in comma-text form with the headings first.
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
 #include "RoadTransfer.h"
 
 #include "GridGeometry.h"
-#include "Messages.h"
-#include "QivText.h"
 #include "RoadGrids.h"
 #include "RoadTolerances.h"
-#include "TrimLink.h"
-#include "VbNumber.h"
+#include "core/Messages.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "exchange/TrimLink.h"
 #include "frmRoads.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 // controller file instead (the sequence runs again with the send flag off).
 // Without an engine the user is told so and nothing is sent.
 #include "AlignmentQueries.h"
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <functional>
 #include <string>

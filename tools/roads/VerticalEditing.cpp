@@ -1,9 +1,9 @@
 #include "VerticalEditing.h"
 
-#include "Messages.h"
 #include "RoadGrids.h"
 #include "RoadTolerances.h"
-#include "VbNumber.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 // here with six. Questions go through the ask function (an empty reply cancels);
 // messages through the message routine, titled "Orlith Varnel".
 #include "AlignmentQueries.h"
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <functional>
 #include <string>

@@ -1,15 +1,15 @@
 #include "frmRoads.h"
 
-#include "AppGlobals.h"
 #include "FrgWriter.h"
-#include "GridFile.h"
-#include "Messages.h"
-#include "QivAngles.h"
-#include "QivFiles.h"
 #include "RoadTolerances.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivAngles.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
+#include "platform/grid/GridFile.h"
 
 #include <algorithm>
 #include <cmath>

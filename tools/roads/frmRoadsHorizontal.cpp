@@ -1,17 +1,17 @@
 // The road editor's horizontal tab: taking an alignment from the drawing or an
 // imported file, and the construction and check buttons over gridHRZ.
-#include "AppGlobals.h"
-#include "Document.h"
-#include "Entities.h"
-#include "FileContents.h"
-#include "GridFile.h"
 #include "HorizontalEditing.h"
-#include "Messages.h"
 #include "RoadTemplates.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
 #include "frmRoads.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/grid/GridFile.h"
+#include "platform/profile/FileContents.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,18 +1,18 @@
 // The road editor's template and export tabs: the template files, the road preview strung
 // along the alignment on "L-" and "R-" layers, committing it for modelling, and
 // the road sent to a field controller.
-#include "AppGlobals.h"
-#include "Document.h"
-#include "GridFile.h"
-#include "Messages.h"
 #include "RoadBatter.h"
 #include "RoadTemplates.h"
 #include "RoadTolerances.h"
 #include "RoadTransfer.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/TesselHost.h"
 #include "frmRoads.h"
+#include "platform/cadengine/Document.h"
+#include "platform/grid/GridFile.h"
 
 #include <algorithm>
 #include <cmath>

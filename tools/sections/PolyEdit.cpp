@@ -1,7 +1,7 @@
 #include "PolyEdit.h"
 
 #include "SectionErrors.h"
-#include "VnError.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <cctype>

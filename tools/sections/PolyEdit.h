@@ -4,7 +4,7 @@
 // line; the space bar during a pick switches to the next mode. The edited
 // polyline is the member of the selection set "Click", highlighted with its
 // grips while it is edited.
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <functional>
 #include <string>

@@ -12,7 +12,7 @@
 // (the sections view shown or hidden) and "polyedit [mode] [edits]" (the
 // polyline node editor, started in a mode and, for scripts, ended after a
 // number of edits).
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 #include <memory>

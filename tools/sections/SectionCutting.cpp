@@ -2,16 +2,16 @@
 // the profiles drawn as polylines into the section block.
 #include "frmSections.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "QivChainage.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
 #include "SectionErrors.h"
 #include "SectionGeometry.h"
 #include "SectionPointFile.h"
-#include "SharedUtils.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivChainage.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/SharedUtils.h"
+#include "core/VbNumber.h"
 #include "core/hosts/TesselHost.h"
 
 #include <algorithm>

@@ -3,14 +3,14 @@
 // over the view, and the default styles of a new set of sections.
 #include "frmSections.h"
 
-#include "GeometryEdits.h"
-#include "QivChainage.h"
-#include "QivFormat.h"
 #include "SectionErrors.h"
 #include "SectionGeometry.h"
 #include "SectionPointFile.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivChainage.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "platform/cadengine/GeometryEdits.h"
 
 #include <algorithm>
 #include <cmath>

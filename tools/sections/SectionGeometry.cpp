@@ -1,7 +1,7 @@
 #include "SectionGeometry.h"
 
-#include "GeometryEdits.h"
 #include "SectionPointFile.h"
+#include "platform/cadengine/GeometryEdits.h"
 
 #include <algorithm>
 #include <cmath>

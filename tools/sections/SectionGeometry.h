@@ -6,8 +6,8 @@
 // Accuracy: exact up to double rounding; levels on a vertical are interpolated
 // along the straight segment that first meets it, crossings come from the
 // engine's segment intersection (its distance tolerance).
-#include "Entities.h"
-#include "Geometry.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/Geometry.h"
 
 #include <string>
 #include <vector>

@@ -4,12 +4,12 @@
 // its area added into the chainage list for the volume report.
 #include "frmSections.h"
 
-#include "QivFormat.h"
 #include "SectionErrors.h"
 #include "SectionGeometry.h"
 #include "SectionPointFile.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 namespace vn::sections {
 

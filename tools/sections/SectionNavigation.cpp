@@ -3,7 +3,7 @@
 #include "SectionNavigation.h"
 
 #include "SectionErrors.h"
-#include "VnError.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,9 +3,9 @@
 // the chainage list picked, and the fly-through. It reads the chainage list,
 // moves the chainage on show in the settings and asks for the section at it to
 // be shown; it holds the scroll bar, the current row and the flying flag.
-#include "Grid.h"
 #include "SectionServices.h"
 #include "SectionSettings.h"
+#include "platform/grid/Grid.h"
 
 #include <functional>
 

@@ -4,12 +4,12 @@
 // going down the sheet, in chainage order left to right.
 #include "frmSections.h"
 
-#include "AppGlobals.h"
-#include "DrawingFiles.h"
-#include "Messages.h"
 #include "SectionErrors.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "SectionPointFile.h"
 
-#include "Messages.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
-#include "QivGeometry.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <cmath>
 #include <fstream>

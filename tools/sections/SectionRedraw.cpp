@@ -4,12 +4,12 @@
 // clear the view drawing; and the closing of a set of sections.
 #include "frmSections.h"
 
-#include "QivChainage.h"
-#include "QivFormat.h"
-#include "QivText.h"
 #include "SectionErrors.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivChainage.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 namespace vn::sections {
 

@@ -7,8 +7,8 @@
 #include "SectionErrors.h"
 #include "SectionGeometry.h"
 #include "SectionPointFile.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <cmath>
 #include <numbers>

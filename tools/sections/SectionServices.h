@@ -1,7 +1,7 @@
 #pragma once
 // The services the sections take from the rest of the program, and the
 // records those services carry.
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <array>
 #include <functional>

@@ -2,14 +2,14 @@
 // source table, the settings read from the window's boxes and the chainage list.
 #include "frmSections.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "QivChainage.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
-#include "QivText.h"
 #include "SectionErrors.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivChainage.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // (the cut and fill areas between two sources).
 #include "SectionTableEdits.h"
 
-#include "Messages.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <utility>

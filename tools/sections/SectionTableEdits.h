@@ -2,9 +2,9 @@
 // Editing the rows table (the bands drawn under a section) and the areas
 // table (the cut and fill areas between two sources). The last row of each
 // table stays empty for a new entry.
-#include "Document.h"
-#include "Grid.h"
 #include "SectionSettings.h"
+#include "platform/cadengine/Document.h"
+#include "platform/grid/Grid.h"
 
 #include <functional>
 #include <string>

@@ -9,16 +9,16 @@
 // overstates by interval^2/12 times the area's second derivative per slice.
 #include "frmSections.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
-#include "QivText.h"
 #include "SectionErrors.h"
 #include "SectionOutputFiles.h"
 #include "SectionPointFile.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The settings window's buttons that close the sections or the window, and
 // the hidden cross-section toggle.
 #include "SectionErrors.h"
-#include "VnError.h"
+#include "core/VnError.h"
 #include "frmSections.h"
 
 namespace vn::sections {

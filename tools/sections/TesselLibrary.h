@@ -2,7 +2,7 @@
 // The surface model control loaded by name ("libTessel.so", found beside the
 // program, where the build made it, or on the library path: vn::LibraryPlaces)
 // when the program has no instance of its own yet. One instance, destroyed with this.
-#include "SharedLibrary.h"
+#include "platform/loader/SharedLibrary.h"
 
 #include <string>
 

@@ -9,13 +9,13 @@
 // Levels: the profiles are drawn in true levels, then DrawDropLines turns them
 // into picture y = datum + (z - datum) x exaggeration; ExaggerateZ and
 // UnexaggerateZ are exact inverses up to rounding (exaggeration not 0).
-#include "Document.h"
-#include "Grid.h"
 #include "SectionFileCache.h"
 #include "SectionNavigation.h"
 #include "SectionServices.h"
 #include "SectionSettings.h"
 #include "SectionTableEdits.h"
+#include "platform/cadengine/Document.h"
+#include "platform/grid/Grid.h"
 
 #include <map>
 #include <optional>

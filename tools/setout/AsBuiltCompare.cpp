@@ -1,11 +1,11 @@
 #include "AsBuiltCompare.h"
 
-#include "Document.h"
-#include "DocumentCopy.h"
-#include "QivFormat.h"
 #include "RawCoordinates.h"
-#include "Utilities.h"
-#include "VbNumber.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DocumentCopy.h"
+#include "platform/cadengine/Utilities.h"
 
 #include <cmath>
 #include <sstream>

@@ -4,7 +4,7 @@
 // distance, or by the nearest intersection or perpendicular foot on the design
 // drawing's linework), and the result table of both positions and their
 // differences, rows beyond the setting-out tolerance flagged.
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <array>
 #include <functional>

@@ -2,7 +2,7 @@
 // The coordinate text "E,N,Z" of a raw-grid row: the coordinate column
 // ("373839"), or, while a coordinate shot has not been computed yet (that
 // column empty), its own easting, northing and height cells ("38", "37", "39").
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
 #include "RoomFit.h"
 
-#include "QivFormat.h"
-#include "VbNumber.h"
-#include "frmCoordTrans.h"
+#include "compute/frmCoordTrans.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
 
 #include <cmath>
 

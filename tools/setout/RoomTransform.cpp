@@ -1,7 +1,7 @@
 #include "RoomTransform.h"
 
-#include "QivFormat.h"
-#include "QivText.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 //
 // Accuracy: closed forms in double precision; forward then inverse returns a
 // point within 1e-9 m at room sizes (checked in RoomFitTest).
-#include "EngineMatrix.h"
+#include "platform/cadengine/EngineMatrix.h"
 
 #include <array>
 #include <string>

@@ -1,16 +1,16 @@
 #include "RovaskCommands.h"
 
-#include "AppGlobals.h"
-#include "Document.h"
 #include "SetoutCommands.h"
-#include "SettingsStore.h"
 #include "SiteControllerLink.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
-#include "frmGrids.h"
 #include "frmRovask.h"
+#include "platform/cadengine/Document.h"
+#include "survey/frmGrids.h"
 
 #include <sstream>
 

@@ -10,7 +10,7 @@
 //   explode, setout, send
 // Rows count from 1. The block list is "block list.csv" in the program folder,
 // or the file named by the setting "BlockListFile" of section "Rovask".
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 #include <memory>

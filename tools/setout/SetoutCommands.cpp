@@ -1,16 +1,16 @@
 #include "SetoutCommands.h"
 
-#include "AppGlobals.h"
-#include "Document.h"
-#include "DrawOverlays.h"
-#include "Messages.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "cad/DrawOverlays.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
 #include "frmAsBuilt.h"
-#include "frmGrids.h"
 #include "frmSetoutOrder.h"
+#include "platform/cadengine/Document.h"
+#include "survey/frmGrids.h"
 
 #include <cmath>
 #include <sstream>

@@ -12,8 +12,8 @@
 //     tol=<metres>, 3d, unmatched, oot, vectors, compare, save, table,
 //     error=<row>, close
 // "rovask" is the room setting-out wizard (RovaskCommands.h).
-#include "CommandKeywordTable.h"
 #include "RovaskCommands.h"
+#include "core/CommandKeywordTable.h"
 #include "frmSetoutOrder.h"
 
 #include <memory>

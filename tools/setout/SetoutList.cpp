@@ -1,7 +1,7 @@
 #include "SetoutList.h"
 
-#include "QivFormat.h"
-#include "VbNumber.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 // height (three decimals) and the code again. The list is reordered by column
 // sorts, the closest-next-point chain and code grouping, and measured as the
 // plan length of the walk through it in list order.
-#include "Grid.h"
 #include "NearestNextOrder.h"
+#include "platform/grid/Grid.h"
 
 #include <string>
 #include <vector>

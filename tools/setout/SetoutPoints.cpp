@@ -1,9 +1,9 @@
 #include "SetoutPoints.h"
 
-#include "Entities.h"
-#include "QivFormat.h"
-#include "QivText.h"
-#include "VbNumber.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Entities.h"
 
 #include <cmath>
 #include <fstream>

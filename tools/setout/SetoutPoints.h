@@ -8,8 +8,8 @@
 //   BLOCK,<block name>,<description>,<mark x offset mm>,<mark y offset mm>,<level mm>
 //   LAYER,<layer name>,<description>,<inset mm>,<second offset mm>,<level mm>
 // The first line is a header: scanned for blocks and layers, never matched.
-#include "Document.h"
 #include "RoomFit.h"
+#include "platform/cadengine/Document.h"
 
 #include <string>
 #include <vector>

@@ -1,14 +1,14 @@
 #include "SetoutTransfer.h"
 
-#include "AppGlobals.h"
-#include "DrawingFiles.h"
-#include "FileTypes.h"
-#include "LoadedLibraries.h"
-#include "QivFiles.h"
-#include "SharedUtils.h"
-#include "TrimLink.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/SharedUtils.h"
+#include "core/VbNumber.h"
+#include "exchange/FileTypes.h"
+#include "exchange/LoadedLibraries.h"
+#include "exchange/TrimLink.h"
 #include "importer/DVN5FileImporter.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <algorithm>
 #include <cstdlib>

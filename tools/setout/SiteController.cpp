@@ -1,9 +1,9 @@
 #include "SiteController.h"
 
-#include "QivFiles.h"
-#include "QivFormat.h"
 #include "SetoutPoints.h"
-#include "SettingsStore.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/SettingsStore.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // program's touch points are reached on Linux). The link uses the program's one
 // pane when it is given, its own otherwise (tests, headless runs).
 #include "ExternalCoordsPort.h"
-#include "frmExternalCoords.h"
+#include "compute/frmExternalCoords.h"
 
 namespace vn::setout {
 

@@ -1,11 +1,11 @@
 #include "StationReport.h"
 
-#include "QivAngles.h"
-#include "QivFormat.h"
-#include "QivGeometry.h"
-#include "QivText.h"
 #include "RawCoordinates.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/QivFormat.h"
+#include "core/QivGeometry.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,15 +1,15 @@
 #include "frmRovask.h"
 
-#include "BlockFiles.h"
-#include "DrawingFiles.h"
-#include "Messages.h"
-#include "QivFiles.h"
-#include "QivFormat.h"
-#include "QivText.h"
-#include "SettingsStore.h"
 #include "SiteController.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/QivFormat.h"
+#include "core/QivText.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "platform/cadengine/BlockFiles.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <algorithm>
 #include <filesystem>

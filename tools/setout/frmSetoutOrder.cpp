@@ -1,18 +1,18 @@
 #include "frmSetoutOrder.h"
 
-#include "AppGlobals.h"
-#include "FieldOrder.h"
-#include "Messages.h"
-#include "Painter.h"
-#include "QivFiles.h"
 #include "RawCoordinates.h"
-#include "SettingsStore.h"
-#include "SharedUtils.h"
 #include "StationReport.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
+#include "core/SharedUtils.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/ShellServices.h"
-#include "frmGrids.h"
+#include "platform/cadengine/Painter.h"
+#include "survey/FieldOrder.h"
+#include "survey/frmGrids.h"
 
 #include <filesystem>
 #include <sstream>

@@ -1,12 +1,12 @@
 // "batters": the batter intercepts window on screen; headless its words.
-#include "AppGlobals.h"
 #include "DisplayCommands.h"
-#include "Messages.h"
 #include "SurfaceErrors.h"
 #include "SurfaceFiles.h"
 #include "SurfaceModelTools.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmBatters.h"
 

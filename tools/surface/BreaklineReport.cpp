@@ -1,8 +1,8 @@
 #include "BreaklineReport.h"
 
-#include "QivFiles.h"
 #include "SurfaceErrors.h"
-#include "VnError.h"
+#include "core/QivFiles.h"
+#include "core/VnError.h"
 
 #include <algorithm>
 #include <cctype>

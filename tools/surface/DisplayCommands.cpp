@@ -1,12 +1,12 @@
 #include "DisplayCommands.h"
 #include "ProjectModel.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
 #include "SurfaceErrors.h"
 #include "SurfaceModelTools.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "frmTriOpts.h"
 

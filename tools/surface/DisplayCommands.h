@@ -14,7 +14,7 @@
 //       right=on|off corners=standard|filleted|rounded level=DZ feature=NAME
 //       vol accept
 // A refused word stops the command with the reason; nothing is changed then.
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <functional>
 #include <memory>

@@ -4,16 +4,16 @@
 #include "ProjectModel.h"
 #include "SurfaceModelTools.h"
 
-#include "AppGlobals.h"
-#include "Document.h"
-#include "Entities.h"
 #include "ModelTriangles.h"
-#include "QivFiles.h"
 #include "SurfaceErrors.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
 #include "tessel/Tessel.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "ModelTriangles.h"
 
-#include "QivFiles.h"
 #include "SurfaceFiles.h"
-#include "tessel/Records.h"
+#include "core/QivFiles.h"
+#include "tessel/ModelRecords.h"
 
 #include <algorithm>
 #include <cmath>

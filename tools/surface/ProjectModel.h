@@ -1,7 +1,7 @@
 #pragma once
 // The open project's surface model settings: the triangulation, contour and
 // display options the surface commands and windows read and change.
-#include "AppGlobals.h"
+#include "core/AppGlobals.h"
 
 namespace vn::surface {
 

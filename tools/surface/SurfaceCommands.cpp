@@ -1,12 +1,12 @@
 #include "SurfaceCommands.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
 #include "ModelTriangles.h"
-#include "QivFiles.h"
 #include "SurfaceErrors.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmDTMgrid.h"
 

@@ -14,9 +14,9 @@
 // take one boundary polyline per pick until the picks end. "dtmgrid" opens
 // its window on screen; headless it applies its words, writes the grid file
 // and says what it wrote.
-#include "CommandKeywordTable.h"
 #include "DisplayCommands.h"
 #include "SurfaceModelTools.h"
+#include "core/CommandKeywordTable.h"
 
 #include <memory>
 

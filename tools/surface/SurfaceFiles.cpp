@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "AppGlobals.h"
-#include "QivFiles.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
 
 namespace vn::surface {
 

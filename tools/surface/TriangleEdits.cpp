@@ -3,11 +3,11 @@
 // the model's edit script, which the triangulation replays.
 #include "SurfaceModelTools.h"
 
-#include "AppGlobals.h"
-#include "QivFormat.h"
 #include "SurfaceErrors.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "tessel/Tessel.h"
 

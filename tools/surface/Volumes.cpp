@@ -5,14 +5,14 @@
 #include "ProjectModel.h"
 #include "SurfaceModelTools.h"
 
-#include "AppGlobals.h"
-#include "Document.h"
-#include "Messages.h"
-#include "QivFiles.h"
 #include "SurfaceErrors.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "platform/cadengine/Document.h"
 #include "tessel/Tessel.h"
 
 #include <cmath>

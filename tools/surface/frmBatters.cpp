@@ -1,11 +1,11 @@
 #include "frmBatters.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "QivFiles.h"
 #include "SurfaceFiles.h"
 #include "SurfaceModelTools.h"
-#include "VbNumber.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "tessel/Tessel.h"
 

@@ -1,9 +1,9 @@
 #include "frmDTMgrid.h"
 
-#include "QivFiles.h"
 #include "SurfaceErrors.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 
 #include <cmath>
 #include <vector>

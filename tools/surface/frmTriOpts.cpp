@@ -1,13 +1,13 @@
 #include "frmTriOpts.h"
 #include "ProjectModel.h"
 
-#include "AppGlobals.h"
-#include "Messages.h"
 #include "SurfaceErrors.h"
 #include "SurfaceFiles.h"
 #include "SurfaceModelTools.h"
-#include "VbNumber.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "tessel/Tessel.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "DriverCalls.h"
-#include "Roads.h"
+#include "alignor/Roads.h"
+#include "testsupport/DriverCalls.h"
 
 using namespace ROADSLib;
 

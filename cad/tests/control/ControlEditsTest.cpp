@@ -3,7 +3,7 @@
 // extension bits on, a per-vertex offset list moves each vertex by its own
 // value, and the parallel command asks for its offset and gives up cleanly.
 #include "HeadlessControl.h"
-#include "Intersections.h"
+#include "cad/Intersections.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // a file that cannot be read leaving the drawing as it was, each save format
 // going its own way (the JPG to the widget's renderer), the split's tiles and
 // its refusal, and the block files.
-#include "DrawingFiles.h"
 #include "HeadlessControl.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // deleted, the active layer survives a delete, and only the changes that show
 // (colour, visibility, emptied layers) ask the screen for a regen.
 #include "HeadlessControl.h"
-#include "LayerRules.h"
+#include "cad/LayerRules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // steps the shell fills in get what the keyword gives them, a step left unset
 // does nothing, and the current-style keywords read and set the boxes.
 #include "HeadlessControl.h"
-#include "LayerStyleEdits.h"
-#include "SelectionEdits.h"
+#include "cad/LayerStyleEdits.h"
+#include "cad/SelectionEdits.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // a side and an offset to either side, drawn in the current style; construction
 // points where picked lines cross and beyond a line's end; and the cancelled
 // picks and bad replies that draw nothing.
-#include "DrawingInput.h"
+#include "cad/DrawingInput.h"
 #include "HeadlessControl.h"
 
-#include "Entities.h"
+#include "platform/cadengine/Entities.h"
 
 #include <gtest/gtest.h>
 

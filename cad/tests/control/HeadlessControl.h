@@ -2,8 +2,8 @@
 // The CAD control with no screen at all: what needs a view (picks, zooms,
 // redraws, menus) does nothing and answers "nothing picked", so tests drive
 // the control's logic with no Qt linked. The screen counts its draws.
-#include "CADcontrol.h"
 #include "OffscreenScreen.h"
+#include "cad/CADcontrol.h"
 
 #include <stdexcept>
 

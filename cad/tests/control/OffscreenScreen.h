@@ -1,8 +1,8 @@
 #pragma once
 // A screen with no window: an 800 x 600 pixel view of the document with the
 // engine's view maths and history; draws are counted, nothing is painted.
-#include "ControlScreen.h"
-#include "Document.h"
+#include "cad/ControlScreen.h"
+#include "platform/cadengine/Document.h"
 
 namespace cad::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program log's lines, kept while an instance lives, for tests that check
 // what a refusal wrote.
-#include "VnError.h"
+#include "core/VnError.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 // The interactive drawing commands run headless end to end: the picks come
 // from --picks, the typed texts and the chosen picture from --answers, and the
 // saved project's drawing is read back.
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "HeadlessRun.h"
-#include "ProjectArchive.h"
-#include "TempAppFolder.h"
-#include "TempFolder.h"
+#include "core/ProjectArchive.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

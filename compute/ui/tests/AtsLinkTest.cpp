@@ -18,16 +18,16 @@
 #include <filesystem>
 #include <thread>
 
-#include "AtsMessagesTest.h"
-#include "CADctrlWidget.h"
-#include "Grid.h"
-#include "HeadlessRun.h"
-#include "ProjectArchive.h"
-#include "QtAtsPort.h"
-#include "TempAppFolder.h"
-#include "frmATSWindow.h"
-#include "frmATScomsWindow.h"
-#include "frmExternalCoordsPane.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "compute/tests/AtsMessagesTest.h"
+#include "compute/ui/QtAtsPort.h"
+#include "compute/ui/frmATSWindow.h"
+#include "compute/ui/frmATScomsWindow.h"
+#include "compute/ui/frmExternalCoordsPane.h"
+#include "core/ProjectArchive.h"
+#include "platform/grid/Grid.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 namespace vn::compute {
 namespace {

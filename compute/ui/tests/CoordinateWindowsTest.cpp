@@ -1,21 +1,21 @@
 // The coordinate transformation and COGO windows offscreen (synthetic clicks
 // and typing, a screenshot of each beside the test output), Apply on a drawing,
 // and the commands run headless end to end.
-#include "CADctrlWidget.h"
-#include "ClickRouting.h"
-#include "CoordTransApply.h"
-#include "CoordinateCommands.h"
-#include "Document.h"
-#include "DrawingToSymbol.h"
-#include "Entities.h"
-#include "HeadlessRun.h"
-#include "ProjectArchive.h"
-#include "QivAngles.h"
-#include "RawFixture.h"
-#include "SurveyPointWriteBack.h"
-#include "TempAppFolder.h"
-#include "frmCoGoWindow.h"
-#include "frmCoordTransWindow.h"
+#include "cad/ClickRouting.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "compute/SurveyPointWriteBack.h"
+#include "compute/tests/RawFixture.h"
+#include "compute/ui/CoordTransApply.h"
+#include "compute/ui/CoordinateCommands.h"
+#include "compute/ui/DrawingToSymbol.h"
+#include "compute/ui/frmCoGoWindow.h"
+#include "compute/ui/frmCoordTransWindow.h"
+#include "core/ProjectArchive.h"
+#include "core/QivAngles.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "InputBox.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
-#include "frmGeneralView.h"
+#include "core/AppGlobals.h"
+#include "core/ui/InputBox.h"
+#include "core/ui/frmGeneralView.h"
+#include "platform/headless/AnswerQueue.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
 
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <QCheckBox>

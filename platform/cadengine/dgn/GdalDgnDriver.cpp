@@ -1,6 +1,6 @@
 // GDAL's DGN driver (version 7 design files) behind the engine's DGN interface.
 // This library alone links GDAL; the engine loads it on the first DGN.
-#include "DgnDriver.h"
+#include "platform/cadengine/DgnDriver.h"
 
 #include <cpl_conv.h>
 #include <cpl_error.h>

@@ -1,8 +1,8 @@
-#include "BlockFiles.h"
-#include "DrawingFiles.h"
-#include "NativeFile.h"
+#include "platform/cadengine/BlockFiles.h"
 #include "SampleDrawing.h"
 #include "TempFiles.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/NativeFile.h"
 
 #include <gtest/gtest.h>
 

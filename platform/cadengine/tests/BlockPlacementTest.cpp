@@ -2,7 +2,7 @@
 // lands where the inserts' matrices, composed here by hand, put it, whether
 // exploded or hit; circles become the ellipses those matrices make of them and
 // texts take the stretch in their height and width factor.
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <gtest/gtest.h>
 

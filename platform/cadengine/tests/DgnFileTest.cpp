@@ -1,10 +1,10 @@
 // DGN files against GDAL's own tools: a DGN we write is listed by ogrinfo with
 // the same elements, levels and coordinates (to 1 mm), and a DGN that ogr2ogr
 // makes from a DXF opens with the same entities.
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "Entities.h"
 #include "TempFiles.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The DXF reader takes its file through a buffer of a fixed size: whatever the
 // size, and wherever a block boundary splits a group code, a value or a CR LF,
 // a file reads the same, and a damaged one fails at the same line.
-#include "DrawingFiles.h"
-#include "DxfReader.h"
-#include "DxfWriter.h"
 #include "SampleDrawing.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/DxfReader.h"
+#include "platform/cadengine/DxfWriter.h"
 
 #include <gtest/gtest.h>
 

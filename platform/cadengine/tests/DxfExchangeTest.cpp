@@ -1,13 +1,13 @@
 // Drawings exchanged with other programs: files written by an independent writer
 // (fixtures/, made by fixtures/make_fixtures.py with ezdxf) come in where that
 // writer's own reader places them, and go out again so that it reads the same.
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "DxfReader.h"
-#include "DxfWriter.h"
 #include "IndependentDxfReader.h"
-#include "NativeFile.h"
 #include "TempFiles.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/DxfReader.h"
+#include "platform/cadengine/DxfWriter.h"
+#include "platform/cadengine/NativeFile.h"
 
 #include <gtest/gtest.h>
 

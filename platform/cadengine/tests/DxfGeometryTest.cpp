@@ -2,14 +2,14 @@
 // writer (ezdxf, tests/dxf_geometry.py), read here, and what the engine draws
 // of it is checked against that writer's own reading (to 1 mm, texts as plain
 // text); the drawing written out again must read back clean and the same.
-#include "BlockPlacement.h"
-#include "Cp1252Text.h"
-#include "Document.h"
-#include "DxfReader.h"
-#include "DxfWriter.h"
-#include "Hatching.h"
-#include "NativeFile.h"
 #include "TempFiles.h"
+#include "core/Cp1252Text.h"
+#include "platform/cadengine/BlockPlacement.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DxfReader.h"
+#include "platform/cadengine/DxfWriter.h"
+#include "platform/cadengine/Hatching.h"
+#include "platform/cadengine/NativeFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "DrawingFiles.h"
-#include "DxfCodes.h"
-#include "DxfReader.h"
-#include "DxfWriter.h"
 #include "IndependentDxfReader.h"
-#include "NativeFile.h"
 #include "SampleDrawing.h"
 #include "TempFiles.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/DxfCodes.h"
+#include "platform/cadengine/DxfReader.h"
+#include "platform/cadengine/DxfWriter.h"
+#include "platform/cadengine/NativeFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "GeometryEdits.h"
+#include "platform/cadengine/GeometryEdits.h"
 
 #include "SurveyCoordinates.h"
 

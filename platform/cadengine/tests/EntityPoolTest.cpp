@@ -1,4 +1,4 @@
-#include "EntityPool.h"
+#include "platform/cadengine/EntityPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Colours.h"
-#include "EngineMatrix.h"
+#include "platform/cadengine/Colours.h"
+#include "platform/cadengine/EngineMatrix.h"
 
 #include <gtest/gtest.h>
 

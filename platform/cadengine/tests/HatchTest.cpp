@@ -1,12 +1,12 @@
 // Hatch fills: pattern lines clipped to figures, and fills through DXF (read
 // back by us and by the independent reader) and the native file.
-#include "Document.h"
-#include "DxfReader.h"
-#include "DxfWriter.h"
-#include "Hatching.h"
 #include "IndependentDxfReader.h"
-#include "NativeFile.h"
 #include "TempFiles.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DxfReader.h"
+#include "platform/cadengine/DxfWriter.h"
+#include "platform/cadengine/Hatching.h"
+#include "platform/cadengine/NativeFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Drawings made to hurt the reader: blocks that insert themselves, nesting that
 // doubles at every level, a handle counter that cannot be right.
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "DxfReader.h"
-#include "NativeFile.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/DxfReader.h"
+#include "platform/cadengine/NativeFile.h"
 
 #include <gtest/gtest.h>
 

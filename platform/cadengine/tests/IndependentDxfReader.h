@@ -1,7 +1,7 @@
 #pragma once
 // The independent DXF reader of the tests (ezdxf through tests/dxf_check.py, run
 // by Debian's python3) and what it found in a file.
-#include "Geometry.h"
+#include "platform/cadengine/Geometry.h"
 
 #include <gtest/gtest.h>
 

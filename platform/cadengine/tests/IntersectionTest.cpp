@@ -1,5 +1,5 @@
-#include "GeometryEdits.h"
-#include "Utilities.h"
+#include "platform/cadengine/GeometryEdits.h"
+#include "platform/cadengine/Utilities.h"
 
 #include "SurveyCoordinates.h"
 

@@ -1,7 +1,7 @@
-#include "NativeFile.h"
-#include "DrawingFiles.h"
+#include "platform/cadengine/NativeFile.h"
 #include "SampleDrawing.h"
 #include "TempFiles.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A small drawing with every entity kind, every table and non-default settings,
 // at survey coordinates: the fixture of the file tests.
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 namespace cadengine::testing {
 

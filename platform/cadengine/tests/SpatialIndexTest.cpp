@@ -1,5 +1,5 @@
-#include "Document.h"
 #include "SurveyCoordinates.h"
+#include "platform/cadengine/Document.h"
 
 #include <gtest/gtest.h>
 

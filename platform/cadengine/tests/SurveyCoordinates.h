@@ -1,6 +1,6 @@
 #pragma once
 // Test cases run at survey coordinates (E 500000, N 6000000) and must keep 1e-6 m.
-#include "Geometry.h"
+#include "platform/cadengine/Geometry.h"
 
 namespace cadengine::testing {
 

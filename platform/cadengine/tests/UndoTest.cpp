@@ -1,4 +1,4 @@
-#include "Document.h"
+#include "platform/cadengine/Document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "CadView.h"
 
-#include "AnswerQueue.h"
 #include "QtPainter.h"
-#include "ViewLog.h"
+#include "platform/cadengine/ViewLog.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 // operation changes the document.
 #include "DocumentRenderer.h"
 #include "InteractiveInput.h"
-#include "TransientGraphics.h"
+#include "platform/cadengine/TransientGraphics.h"
 
 #include <QImage>
 #include <QWidget>

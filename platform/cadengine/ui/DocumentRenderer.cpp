@@ -1,9 +1,9 @@
 #include "DocumentRenderer.h"
 
-#include "BlockPlacement.h"
-#include "EntityVisit.h"
-#include "Hatching.h"
-#include "ViewLog.h"
+#include "platform/cadengine/BlockPlacement.h"
+#include "platform/cadengine/EntityVisit.h"
+#include "platform/cadengine/Hatching.h"
+#include "platform/cadengine/ViewLog.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 // entities with a non-finite coordinate (one log line per pass), draws block
 // inserts through their blocks and paper-space viewports through their view of
 // model space, and calls the draw hooks.
-#include "Document.h"
-#include "Painter.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Painter.h"
 
 #include <functional>
 #include <optional>

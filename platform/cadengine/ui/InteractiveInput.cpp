@@ -1,7 +1,7 @@
 #include "InteractiveInput.h"
 
-#include "AnswerQueue.h"
-#include "PickQueue.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
 
 #include <QEventLoop>
 

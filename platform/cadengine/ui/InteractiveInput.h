@@ -8,7 +8,7 @@
 // Headless (vn::ui::IsHeadless(): no screen, or run by scripts and tests) an
 // input takes the next pick of the pick queue and returns at once; with the
 // queue empty it returns cancelled, never waiting.
-#include "Geometry.h"
+#include "platform/cadengine/Geometry.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "LayoutPrinter.h"
 
-#include "FileContents.h"
 #include "QtPainter.h"
-#include "ViewLog.h"
+#include "platform/cadengine/ViewLog.h"
+#include "platform/profile/FileContents.h"
 
 #include <QBuffer>
 #include <QPdfWriter>

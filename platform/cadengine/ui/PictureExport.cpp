@@ -1,7 +1,7 @@
 #include "PictureExport.h"
 
-#include "FileContents.h"
 #include "QtPainter.h"
+#include "platform/profile/FileContents.h"
 
 #include <QBuffer>
 

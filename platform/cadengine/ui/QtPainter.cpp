@@ -1,6 +1,6 @@
 #include "QtPainter.h"
 
-#include "Cp1252.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QFontMetricsF>
 #include <QPolygonF>

@@ -2,7 +2,7 @@
 // The painter over a QPainter: the screen view, QImage pictures, printers and
 // PDF all draw through it. Into a QImage it writes single pixels straight into
 // the image (a drawing of a million survey points is mostly such pixels).
-#include "Painter.h"
+#include "platform/cadengine/Painter.h"
 
 #include <QImage>
 #include <QPainter>

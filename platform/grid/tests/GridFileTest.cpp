@@ -1,5 +1,5 @@
-#include "GridFile.h"
-#include "Grid.h"
+#include "platform/grid/GridFile.h"
+#include "platform/grid/Grid.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <functional>
 #include <gtest/gtest.h>

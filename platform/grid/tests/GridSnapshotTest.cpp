@@ -1,8 +1,8 @@
 // A grid kept aside and put back: everything the grid held comes back, the row
 // identities included (a node made before finds its row again), whatever was
 // done to the grid in between.
-#include "GridSnapshot.h"
-#include "Grid.h"
+#include "platform/grid/GridSnapshot.h"
+#include "platform/grid/Grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Grid.h"
-#include "GridNumberFormat.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridNumberFormat.h"
 
 #include <gtest/gtest.h>
 

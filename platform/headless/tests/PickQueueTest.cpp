@@ -1,8 +1,8 @@
 // The pick queue of the headless mode: the pick file's lines, bad lines named
 // by number with the queue kept, and an empty queue answering "no pick".
-#include "PickQueue.h"
-#include "RecordingFakes.h"
-#include "TempFolder.h"
+#include "platform/headless/PickQueue.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

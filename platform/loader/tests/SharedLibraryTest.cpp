@@ -1,4 +1,4 @@
-#include "SharedLibrary.h"
+#include "platform/loader/SharedLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "PrivateProfile.h"
-#include "FileContents.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/profile/FileContents.h"
 
 #include <gtest/gtest.h>
 

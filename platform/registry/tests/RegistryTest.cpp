@@ -1,7 +1,7 @@
-#include "Registry.h"
-#include "RecordingFakes.h"
-#include "RegistrySettings.h"
-#include "TempAppFolder.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistrySettings.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

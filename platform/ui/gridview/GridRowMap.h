@@ -9,7 +9,7 @@
 // collapsed (the outline rules of Grid.h). Depth counts the outline items above a
 // row (0 for a top-level item); siblings are counted among shown rows only, so the
 // tree lines end at the last sibling the user can see.
-#include "Grid.h"
+#include "platform/grid/Grid.h"
 
 #include <cstdint>
 #include <vector>

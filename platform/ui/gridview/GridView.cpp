@@ -2,7 +2,7 @@
 // where, the scroll bars, ShowCell, Refresh and Copy.
 #include "GridView.h"
 
-#include "Cp1252.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QApplication>
 #include <QClipboard>

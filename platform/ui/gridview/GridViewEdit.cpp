@@ -2,8 +2,8 @@
 // combo list. StartEdit may refuse it, ChangeEdit follows every change, Enter
 // commits through ValidateEdit, Escape cancels; a commit writes the grid's cell.
 #include "ComboList.h"
-#include "Cp1252.h"
 #include "GridView.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 // The grid view's mouse and keyboard: events to the host first, then selection,
 // cursor moves, outline boxes, column resizing, check boxes, search and editing.
-#include "Cp1252.h"
 #include "GridView.h"
 #include "WindowsInput.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -2,10 +2,10 @@
 // bar, grid lines, the selection and the focus rectangle. Only rows on screen are
 // touched; tree lines come from the row map's shapes of those rows.
 #include "ComboList.h"
-#include "Cp1252.h"
-#include "GridNumberFormat.h"
 #include "GridView.h"
 #include "WindowsColour.h"
+#include "platform/grid/GridNumberFormat.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QPaintEvent>
 #include <QPainter>

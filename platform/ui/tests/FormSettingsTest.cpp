@@ -1,10 +1,10 @@
-#include "FormSettings.h"
-#include "SettingsStore.h"
-#include "TempAppFolder.h"
-#include "VnError.h"
-#include "WindowHelpers.h"
+#include "platform/ui/FormSettings.h"
+#include "core/SettingsStore.h"
+#include "core/VnError.h"
+#include "platform/ui/WindowHelpers.h"
+#include "testsupport/TempAppFolder.h"
 
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,14 +1,14 @@
-#include "MessageBoxRoutine.h"
-#include "AnswerQueue.h"
-#include "Cp1252.h"
-#include "FileContents.h"
-#include "ProgramLog.h"
-#include "RecordingFakes.h"
-#include "TempAppFolder.h"
+#include "platform/ui/MessageBoxRoutine.h"
+#include "core/ProgramLog.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/profile/FileContents.h"
+#include "platform/ui/Cp1252.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 #include <QAbstractButton>
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // (51) and Nikon AP700 (1).
 #include <gtest/gtest.h>
 
-#include "readers/ReaderFixtures.h"
+#include "rawconv/tests/readers/ReaderFixtures.h"
 
 namespace rawconv {
 namespace {

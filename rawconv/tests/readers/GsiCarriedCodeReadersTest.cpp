@@ -2,7 +2,7 @@
 // 54, 56).
 #include <gtest/gtest.h>
 
-#include "readers/GsiTestWords.h"
+#include "rawconv/tests/readers/GsiTestWords.h"
 
 namespace rawconv {
 namespace {

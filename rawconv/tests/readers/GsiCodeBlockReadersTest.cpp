@@ -2,7 +2,7 @@
 // 35, 36, 41, 50, 66).
 #include <gtest/gtest.h>
 
-#include "readers/GsiTestWords.h"
+#include "rawconv/tests/readers/GsiTestWords.h"
 
 namespace rawconv {
 namespace {

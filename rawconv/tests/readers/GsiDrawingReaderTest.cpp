@@ -1,7 +1,7 @@
 // The GSI reader with drawing commands (code 24).
 #include <gtest/gtest.h>
 
-#include "readers/GsiTestWords.h"
+#include "rawconv/tests/readers/GsiTestWords.h"
 
 namespace rawconv {
 namespace {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "CNumbers.h"
-#include "RunConverter.h"
-#include "readers/GsiTestWords.h"
+#include "rawconv/CNumbers.h"
+#include "rawconv/RunConverter.h"
+#include "rawconv/tests/readers/GsiTestWords.h"
 
 namespace rawconv {
 namespace {

@@ -2,7 +2,7 @@
 // 61, 63, 64), the GSI coordinate lists (30, 58) and the frame they share.
 #include <gtest/gtest.h>
 
-#include "readers/GsiTestWords.h"
+#include "rawconv/tests/readers/GsiTestWords.h"
 
 namespace rawconv {
 namespace {

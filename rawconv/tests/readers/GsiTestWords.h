@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "RawConverter.h"
-#include "RawconvFixtures.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/tests/RawconvFixtures.h"
 
 namespace rawconv::test {
 

@@ -1,8 +1,8 @@
 // GSI word value forms and the conversion of words to the job's units.
 #include <gtest/gtest.h>
 
-#include "readers/GsiTestWords.h"
-#include "readers/GsiWords.h"
+#include "rawconv/readers/GsiWords.h"
+#include "rawconv/tests/readers/GsiTestWords.h"
 
 namespace rawconv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "readers/ReaderFixtures.h"
+#include "rawconv/tests/readers/ReaderFixtures.h"
 
 namespace rawconv {
 namespace {

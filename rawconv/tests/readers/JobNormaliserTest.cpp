@@ -1,9 +1,9 @@
 // The job normaliser and the two folds.
 #include <gtest/gtest.h>
 
-#include "JobLines.h"
-#include "RawconvFixtures.h"
-#include "readers/JobNormaliser.h"
+#include "rawconv/JobLines.h"
+#include "rawconv/readers/JobNormaliser.h"
+#include "rawconv/tests/RawconvFixtures.h"
 
 namespace rawconv {
 namespace {

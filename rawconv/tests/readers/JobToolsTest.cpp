@@ -2,9 +2,9 @@
 // 2, 13, 23, 62 and -4.
 #include <gtest/gtest.h>
 
-#include "RawConverter.h"
-#include "RawconvFixtures.h"
-#include "readers/ReaderFixtures.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/tests/RawconvFixtures.h"
+#include "rawconv/tests/readers/ReaderFixtures.h"
 
 namespace rawconv {
 namespace {

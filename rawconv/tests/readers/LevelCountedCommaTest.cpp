@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "readers/ReaderFixtures.h"
+#include "rawconv/tests/readers/ReaderFixtures.h"
 
 namespace rawconv {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "RawConverter.h"
-#include "readers/ReaderFixtures.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/tests/readers/ReaderFixtures.h"
 
 namespace rawconv {
 namespace {

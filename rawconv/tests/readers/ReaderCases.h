@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RawconvFixtures.h"
+#include "rawconv/tests/RawconvFixtures.h"
 
 namespace rawconv::test {
 

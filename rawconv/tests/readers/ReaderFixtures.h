@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "RawconvFixtures.h"
+#include "rawconv/tests/RawconvFixtures.h"
 
 namespace rawconv::test {
 

@@ -2,8 +2,8 @@
 // sdr, idx), each converted by the dispatcher to the job beside it, byte for byte.
 #include <gtest/gtest.h>
 
-#include "RawconvFixtures.h"
-#include "RunConverter.h"
+#include "rawconv/RunConverter.h"
+#include "rawconv/tests/RawconvFixtures.h"
 
 namespace rawconv {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "RunConverter.h"
-#include "readers/ReaderCases.h"
+#include "rawconv/RunConverter.h"
+#include "rawconv/tests/readers/ReaderCases.h"
 
 namespace rawconv {
 namespace {

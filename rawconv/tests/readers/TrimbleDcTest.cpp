@@ -1,7 +1,7 @@
 // Trimble DC readers (codes 12 and 47; code 49) and the D9/A1/A7 record reader (52).
 #include <gtest/gtest.h>
 
-#include "readers/ReaderCases.h"
+#include "rawconv/tests/readers/ReaderCases.h"
 
 namespace rawconv {
 namespace {

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "RawFormatDialog.h"
-#include "RawconvFixtures.h"
-#include "ui/RawFormatDialogWindow.h"
+#include "rawconv/RawFormatDialog.h"
+#include "rawconv/tests/RawconvFixtures.h"
+#include "rawconv/ui/RawFormatDialogWindow.h"
 
 namespace rawconv {
 namespace {

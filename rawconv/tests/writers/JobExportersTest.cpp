@@ -7,10 +7,10 @@
 #include <iterator>
 #include <pugixml.hpp>
 
-#include "RawConverter.h"
-#include "RawconvFixtures.h"
-#include "RunConverter.h"
-#include "readers/ReaderFixtures.h"
+#include "rawconv/RawConverter.h"
+#include "rawconv/RunConverter.h"
+#include "rawconv/tests/RawconvFixtures.h"
+#include "rawconv/tests/readers/ReaderFixtures.h"
 
 namespace rawconv {
 namespace {

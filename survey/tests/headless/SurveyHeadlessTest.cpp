@@ -1,6 +1,6 @@
 // The survey windows' commands run headless end to end.
-#include "HeadlessRun.h"
-#include "TempAppFolder.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

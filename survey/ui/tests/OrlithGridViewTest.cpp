@@ -1,6 +1,6 @@
-#include "OrlithGridView.h"
+#include "survey/ui/OrlithGridView.h"
 
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <QClipboard>

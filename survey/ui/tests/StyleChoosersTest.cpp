@@ -1,11 +1,11 @@
 // The library's choosers on screen: the palette colour dialog answers the
 // palette index of the colour chosen, -1 for its by-layer button and nothing
 // when cancelled; the name list answers the name chosen. Screenshots of both.
-#include "StyleChoosers.h"
+#include "survey/ui/StyleChoosers.h"
 
-#include "Colours.h"
+#include "platform/cadengine/Colours.h"
 
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,15 +1,15 @@
 // The survey grid window: the grid font setting, the column menu, the layout
 // in twips, tabs and copying.
-#include "frmGridsView.h"
-#include "AppGlobals.h"
-#include "OrlithGridView.h"
-#include "SettingsStore.h"
-#include "TempAppFolder.h"
-#include "frmGrids.h"
-#include "frmLib.h"
-#include "usrTab.h"
+#include "survey/ui/frmGridsView.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
+#include "survey/ui/OrlithGridView.h"
+#include "survey/ui/usrTab.h"
+#include "testsupport/TempAppFolder.h"
 
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "usrTab.h"
-#include "RecordingFakes.h"
-#include "VnError.h"
+#include "survey/ui/usrTab.h"
+#include "core/VnError.h"
+#include "testsupport/RecordingFakes.h"
 
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "usrText.h"
-#include "AppGlobals.h"
-#include "RecordingFakes.h"
-#include "RecordingRecentCommandsMenu.h"
+#include "survey/ui/usrText.h"
+#include "core/AppGlobals.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/RecordingRecentCommandsMenu.h"
 
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <QLineEdit>

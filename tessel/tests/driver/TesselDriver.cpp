@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "DriverCalls.h"
-#include "Tessel.h"
+#include "tessel/Tessel.h"
+#include "testsupport/DriverCalls.h"
 
 using namespace TESSELLib;
 

@@ -2,11 +2,11 @@
 // shots ("viewelev", nothing without two), the reprocess as elevation with
 // its stage flags (selected rows only from two selected rows on), the new
 // project's unique "-elev.VN5" name, and the export of the pane's points.
-#include "ElevationCommands.h"
-#include "RawGridFixture.h"
-#include "RecordingCADctrl.h"
-#include "RecordingDrawingGeneration.h"
-#include "SettingsStore.h"
+#include "tools/elevation/ElevationCommands.h"
+#include "core/SettingsStore.h"
+#include "survey/tests/RawGridFixture.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingDrawingGeneration.h"
 
 #include <filesystem>
 

@@ -1,11 +1,11 @@
 // The elevation frame's known answers, worked by hand: along and across of
 // points against reference lines, the fence's even-odd rule, and the
 // definition file's keys as the survey's reprocess reads them.
-#include "ElevationFrame.h"
-#include "SettingsStore.h"
-#include "TempFolder.h"
-#include "VbNumber.h"
+#include "tools/elevation/ElevationFrame.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 #include "platform/cadengine/Entities.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

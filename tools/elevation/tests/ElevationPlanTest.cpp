@@ -3,16 +3,16 @@
 // hand-computed (along, height, across) positions, what lies outside the
 // fence is dropped (texts excepted), the plan itself is untouched. Then the
 // elevation goes into the plan as a block, and the pane shows it (screenshot).
-#include "AnswerQueue.h"
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "CADpreview.h"
-#include "ElevationCommands.h"
-#include "SettingsStore.h"
-#include "TempFolder.h"
-#include "frmElevationView.h"
-#include "frmGrids.h"
-#include "frmLib.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "cad/ui/CADpreview.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
+#include "platform/headless/AnswerQueue.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
+#include "testsupport/TempFolder.h"
+#include "tools/elevation/ElevationCommands.h"
+#include "tools/elevation/ui/frmElevationView.h"
 
 #include <QMainWindow>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "frmElevationView.h"
 
-#include "AnswerQueue.h"
-#include "CADctrlWidget.h"
-#include "CADpreview.h"
-#include "VnError.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "cad/ui/CADpreview.h"
+#include "core/VnError.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QDockWidget>
 #include <QFrame>

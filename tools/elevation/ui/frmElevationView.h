@@ -4,7 +4,7 @@
 // Line: ...", "Elevation Boundary: ...", "Export To New VN5 File" and "Add To
 // Plan". The buttons call the pane's logic (frmElevation) and the commands
 // of ElevationCommands.h.
-#include "ElevationCommands.h"
+#include "tools/elevation/ElevationCommands.h"
 
 #include <QPointer>
 #include <QWidget>

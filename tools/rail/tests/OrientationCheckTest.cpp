@@ -1,13 +1,13 @@
 // The orientation check between two set-ups that observed an overlapping
 // stretch of the fixture track, one of them with its orientation 20" out.
-#include "OrientationCheck.h"
-#include "AppGlobals.h"
-#include "QivAngles.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
+#include "tools/rail/OrientationCheck.h"
 #include "TrackFixture.h"
-#include "frmDiamond.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "core/QivAngles.h"
+#include "survey/frmLib.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "tools/rail/frmDiamond.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The rail keywords without a screen: what they register, the words a script
 // gives "diamond", and the calibration picks.
-#include "RailCommands.h"
-#include "AppGlobals.h"
-#include "DiamondCalibration.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
-#include "RecordingShellServices.h"
+#include "tools/rail/RailCommands.h"
 #include "TrackFixture.h"
-#include "VnError.h"
-#include "frmDiamond.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "core/VnError.h"
+#include "survey/frmLib.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/RecordingShellServices.h"
+#include "tools/rail/DiamondCalibration.h"
+#include "tools/rail/frmDiamond.h"
 
 #include <gtest/gtest.h>
 

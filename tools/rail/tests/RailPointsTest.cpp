@@ -1,16 +1,16 @@
 // Rail points of trolley readings: the cross-section, the track bearing, the
 // rows of the trolley grid and the rail points against a fixture track.
-#include "AppGlobals.h"
-#include "FieldOrder.h"
-#include "RailConstants.h"
-#include "RailGeometry.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
 #include "TrackFixture.h"
-#include "TrolleyRecord.h"
-#include "VbNumber.h"
-#include "frmDiamond.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "core/VbNumber.h"
+#include "survey/FieldOrder.h"
+#include "survey/frmLib.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "tools/rail/RailConstants.h"
+#include "tools/rail/RailGeometry.h"
+#include "tools/rail/TrolleyRecord.h"
+#include "tools/rail/frmDiamond.h"
 
 #include <gtest/gtest.h>
 

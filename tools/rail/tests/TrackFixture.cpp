@@ -1,10 +1,10 @@
 #include "TrackFixture.h"
 
-#include "FieldOrder.h"
-#include "QivAngles.h"
-#include "QivGeometry.h"
-#include "RailGeometry.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/QivGeometry.h"
+#include "core/VbNumber.h"
+#include "survey/FieldOrder.h"
+#include "tools/rail/RailGeometry.h"
 
 #include <cmath>
 #include <numbers>

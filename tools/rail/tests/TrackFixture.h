@@ -5,9 +5,9 @@
 // independently of the road alignment control; and trolley points planted on
 // it with known centre-line offsets and lifts, observed from set-ups of the
 // survey grids.
-#include "AlignmentQueries.h"
-#include "QivPoints.h"
-#include "frmGrids.h"
+#include "core/QivPoints.h"
+#include "survey/frmGrids.h"
+#include "tools/roads/AlignmentQueries.h"
 
 #include <string>
 #include <vector>

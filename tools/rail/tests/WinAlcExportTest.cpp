@@ -1,10 +1,10 @@
 // The track-machine file: the record layout and the station walk, against
 // records built by hand from the format's rules.
-#include "WinAlcExport.h"
-#include "TempFolder.h"
+#include "tools/rail/WinAlcExport.h"
 #include "TrackFixture.h"
-#include "VbNumber.h"
-#include "frmDiamond.h"
+#include "core/VbNumber.h"
+#include "testsupport/TempFolder.h"
+#include "tools/rail/frmDiamond.h"
 
 #include <gtest/gtest.h>
 

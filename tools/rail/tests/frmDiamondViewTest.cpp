@@ -1,14 +1,14 @@
 // The trolley window on screen (offscreen platform): it shows the grid and the
 // status box, its buttons run the window's actions, the right click offers
 // its three items, and it leaves a screenshot of itself beside the test output.
-#include "frmDiamondView.h"
-#include "AppGlobals.h"
-#include "FieldOrder.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
+#include "tools/rail/ui/frmDiamondView.h"
 #include "TrackFixture.h"
-#include "frmDiamond.h"
-#include "frmLib.h"
+#include "core/AppGlobals.h"
+#include "survey/FieldOrder.h"
+#include "survey/frmLib.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "tools/rail/frmDiamond.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #include "frmDiamondView.h"
 
-#include "VnError.h"
-#include "frmDiamond.h"
+#include "core/VnError.h"
+#include "tools/rail/frmDiamond.h"
 
 #include <QHeaderView>
 #include <QMenu>

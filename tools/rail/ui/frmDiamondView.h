@@ -4,8 +4,8 @@
 // LayoutDiamond says; a right click on the grid opens "Set Offset", "Smooth In"
 // and "Smooth Out", which do nothing yet. The window holds no logic: each
 // button calls frmDiamond and shows the result.
-#include "CommandKeywordTable.h"
-#include "RailCommands.h"
+#include "core/CommandKeywordTable.h"
+#include "tools/rail/RailCommands.h"
 
 #include <QDialog>
 

@@ -1,14 +1,14 @@
 // A road entered in the grids, written as FRG and read by the road alignment
 // control (loaded by name, as the program loads it): the control's coordinates,
 // bearings and levels along it agree with the grids' own geometry.
-#include "AlignorControl.h"
-#include "AppGlobals.h"
-#include "GridGeometry.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
 #include "RoadFixture.h"
-#include "TempFolder.h"
-#include "frmRoads.h"
+#include "core/AppGlobals.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
+#include "tools/roads/AlignorControl.h"
+#include "tools/roads/GridGeometry.h"
+#include "tools/roads/frmRoads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The FRG file written from the grids, and the grids it refuses to write.
-#include "FrgWriter.h"
+#include "tools/roads/FrgWriter.h"
 #include "RoadFixture.h"
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

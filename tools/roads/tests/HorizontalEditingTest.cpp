@@ -1,14 +1,14 @@
 // The horizontal tab's construction commands and checks, on the grids and
 // against the real road alignment control.
-#include "HorizontalEditing.h"
-#include "AlignorControl.h"
-#include "AppGlobals.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
+#include "tools/roads/HorizontalEditing.h"
 #include "RoadFixture.h"
-#include "TempFolder.h"
-#include "VbNumber.h"
-#include "frmRoads.h"
+#include "core/AppGlobals.h"
+#include "core/VbNumber.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
+#include "tools/roads/AlignorControl.h"
+#include "tools/roads/frmRoads.h"
 
 #include <gtest/gtest.h>
 

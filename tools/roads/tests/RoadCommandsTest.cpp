@@ -1,11 +1,11 @@
 // The road editor's keywords and the script actions of "roads".
-#include "RoadCommands.h"
-#include "AppGlobals.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
-#include "RoadGrids.h"
-#include "TempFolder.h"
-#include "frmRoads.h"
+#include "tools/roads/RoadCommands.h"
+#include "core/AppGlobals.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
+#include "tools/roads/RoadGrids.h"
+#include "tools/roads/frmRoads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "RoadFixture.h"
 
-#include "GridGeometry.h"
-#include "QivAngles.h"
-#include "VbNumber.h"
+#include "core/QivAngles.h"
+#include "core/VbNumber.h"
+#include "tools/roads/GridGeometry.h"
 
 #include <numbers>
 

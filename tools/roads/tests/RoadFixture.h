@@ -2,7 +2,7 @@
 // Roads for the tests, entered in the editor's grids as a user would: each
 // horizontal element's start (chainage, point, bearing) follows from the element
 // before by the grids' own geometry, so consecutive elements meet.
-#include "RoadGrids.h"
+#include "tools/roads/RoadGrids.h"
 
 #include <string>
 

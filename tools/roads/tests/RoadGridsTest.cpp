@@ -1,8 +1,8 @@
 // The editor's grids: fresh grids, the default vertical and template rows, and
 // the grid files they are kept in.
-#include "RoadGrids.h"
-#include "GridFile.h"
-#include "TempFolder.h"
+#include "tools/roads/RoadGrids.h"
+#include "platform/grid/GridFile.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The alignment queries over a recording stand-in of the road control: which
 // control calls each query makes, what it does with "no answer", and the
 // answers read from the horizontal grid itself.
-#include "RoadQueries.h"
+#include "tools/roads/RoadQueries.h"
 #include "RoadFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The road editor end to end: the program started headless on a project that
 // holds a road, running the scripts under testdata/roads/.
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "Entities.h"
-#include "HeadlessRun.h"
-#include "PictureExport.h"
-#include "ProjectArchive.h"
 #include "RoadFixture.h"
-#include "RoadTemplates.h"
-#include "TempAppFolder.h"
+#include "core/ProjectArchive.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/ui/PictureExport.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
+#include "tools/roads/RoadTemplates.h"
 
 #include <gtest/gtest.h>
 

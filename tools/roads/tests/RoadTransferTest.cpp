@@ -1,17 +1,17 @@
 // The road sent to a field controller: the calls the data-transfer engine
 // receives, delivery failing into a controller file, and no engine at all.
-#include "RoadTransfer.h"
-#include "AlignorControl.h"
-#include "AppGlobals.h"
-#include "QivText.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
-#include "RecordingTesselHost.h"
+#include "tools/roads/RoadTransfer.h"
 #include "RoadFixture.h"
-#include "TempFolder.h"
-#include "TrimLink.h"
-#include "VbNumber.h"
-#include "frmRoads.h"
+#include "core/AppGlobals.h"
+#include "core/QivText.h"
+#include "core/VbNumber.h"
+#include "exchange/TrimLink.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/RecordingTesselHost.h"
+#include "testsupport/TempFolder.h"
+#include "tools/roads/AlignorControl.h"
+#include "tools/roads/frmRoads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Road templates, their files and the preview build's strings, against a
 // recording drawing control and the real road alignment control.
-#include "AlignorControl.h"
-#include "AppGlobals.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
-#include "RoadBatter.h"
 #include "RoadFixture.h"
-#include "RoadTemplates.h"
-#include "TempFolder.h"
+#include "core/AppGlobals.h"
 #include "core/hosts/TesselHost.h"
-#include "frmRoads.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
+#include "tools/roads/AlignorControl.h"
+#include "tools/roads/RoadBatter.h"
+#include "tools/roads/RoadTemplates.h"
+#include "tools/roads/frmRoads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The vertical tab's commands and the conversion of intersection points.
-#include "VerticalEditing.h"
-#include "GridChecks.h"
-#include "GridGeometry.h"
-#include "RecordingFakes.h"
+#include "tools/roads/VerticalEditing.h"
 #include "RoadFixture.h"
+#include "testsupport/RecordingFakes.h"
+#include "tools/roads/GridChecks.h"
+#include "tools/roads/GridGeometry.h"
 
 #include <algorithm>
 #include <cmath>

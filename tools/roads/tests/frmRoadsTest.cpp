@@ -1,13 +1,13 @@
 // The road editor's logic against a recording drawing control and the real
 // road alignment control: opening, applying, drawing, and the grid editing.
-#include "frmRoads.h"
-#include "AlignorControl.h"
-#include "AppGlobals.h"
-#include "FrgWriter.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
+#include "tools/roads/frmRoads.h"
 #include "RoadFixture.h"
-#include "TempFolder.h"
+#include "core/AppGlobals.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
+#include "tools/roads/AlignorControl.h"
+#include "tools/roads/FrgWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "RoadEditor.h"
 
-#include "AlignorControl.h"
-#include "InputBox.h"
-#include "Messages.h"
-#include "VnError.h"
-#include "frmRoads.h"
+#include "core/Messages.h"
+#include "core/VnError.h"
+#include "core/ui/InputBox.h"
 #include "frmRoadsView.h"
+#include "tools/roads/AlignorControl.h"
+#include "tools/roads/frmRoads.h"
 
 #include <QDockWidget>
 

@@ -4,8 +4,8 @@
 // "bandRoads" (hidden until asked for). The program makes one at start-up,
 // registers its keywords (RegisterRoadCommands on Logic()) and keeps it for its
 // whole run; other tools ask their alignment questions through Queries().
-#include "AlignmentQueries.h"
 #include "frmRoadsView.h"
+#include "tools/roads/AlignmentQueries.h"
 
 #include <QPointer>
 

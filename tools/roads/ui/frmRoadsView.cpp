@@ -1,7 +1,7 @@
 #include "frmRoadsView.h"
 
-#include "GridView.h"
-#include "frmRoads.h"
+#include "platform/ui/gridview/GridView.h"
+#include "tools/roads/frmRoads.h"
 
 #include <QCheckBox>
 #include <QComboBox>

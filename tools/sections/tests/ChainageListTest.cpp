@@ -1,7 +1,7 @@
 // The set-up of a set of sections and its chainage list.
 #include "SectionsFixture.h"
 
-#include "VnError.h"
+#include "core/VnError.h"
 
 namespace vn::sections::test {
 namespace {

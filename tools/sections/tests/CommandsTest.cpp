@@ -1,7 +1,7 @@
-#include "SectionCommands.h"
+#include "tools/sections/SectionCommands.h"
 
-#include "RecordingCADctrl.h"
-#include "SectionOutputFiles.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "tools/sections/SectionOutputFiles.h"
 
 #include <gtest/gtest.h>
 

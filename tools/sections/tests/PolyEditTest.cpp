@@ -1,6 +1,6 @@
 // The polyline node editor: which node a click works on, what each mode does,
 // the space bar's mode order, switching polylines and undo.
-#include "PolyEdit.h"
+#include "tools/sections/PolyEdit.h"
 
 #include <gtest/gtest.h>
 

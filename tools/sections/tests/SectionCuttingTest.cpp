@@ -2,9 +2,9 @@
 // profiles drawn into the section block.
 #include "SectionsFixture.h"
 
-#include "ModelFixture.h"
-#include "SectionPointFile.h"
 #include "tessel/Tessel.h"
+#include "tessel/tests/ModelFixture.h"
+#include "tools/sections/SectionPointFile.h"
 
 #include <cmath>
 #include <memory>

@@ -2,7 +2,7 @@
 // and the chainage caption over the view.
 #include "SectionsFixture.h"
 
-#include "SectionPointFile.h"
+#include "tools/sections/SectionPointFile.h"
 
 #include <algorithm>
 

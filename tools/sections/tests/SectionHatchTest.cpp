@@ -3,7 +3,7 @@
 // entities and areas of a drawn section, and the values each row kind writes.
 #include "SectionsFixture.h"
 
-#include "SectionGeometry.h"
+#include "tools/sections/SectionGeometry.h"
 
 #include <cmath>
 #include <map>

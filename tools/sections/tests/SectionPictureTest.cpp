@@ -3,12 +3,12 @@
 // test output.
 #include "SectionsFixture.h"
 
-#include "Colours.h"
-#include "ModelFixture.h"
-#include "SectionPicture.h"
+#include "platform/cadengine/Colours.h"
 #include "tessel/Tessel.h"
+#include "tessel/tests/ModelFixture.h"
+#include "tools/sections/ui/SectionPicture.h"
 
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // drawing "XS<tick>.vdf" that reads back with its blocks.
 #include "SectionsFixture.h"
 
-#include "DrawingFiles.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <algorithm>
 #include <cmath>

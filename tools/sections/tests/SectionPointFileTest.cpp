@@ -1,8 +1,8 @@
 // The section report converted into section point files (known answers under data/).
 #include "SectionsFixture.h"
 
-#include "SectionPointFile.h"
-#include "VnError.h"
+#include "core/VnError.h"
+#include "tools/sections/SectionPointFile.h"
 
 #include <filesystem>
 

@@ -4,11 +4,11 @@
 // profile lines in both formats.
 #include "SectionsFixture.h"
 
-#include "ModelFixture.h"
-#include "QivFormat.h"
-#include "TempFolder.h"
-#include "VbNumber.h"
+#include "core/QivFormat.h"
+#include "core/VbNumber.h"
 #include "tessel/Tessel.h"
+#include "tessel/tests/ModelFixture.h"
+#include "testsupport/TempFolder.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "SectionsFixture.h"
 
-#include "SectionPointFile.h"
-#include "SharedUtils.h"
+#include "core/SharedUtils.h"
+#include "tools/sections/SectionPointFile.h"
 
 namespace vn::sections::test {
 

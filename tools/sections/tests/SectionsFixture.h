@@ -1,11 +1,11 @@
 #pragma once
 // A set of sections over a scratch work folder: the project drawing, a surface
 // control that answers with a written report, and the messages shown.
-#include "AppGlobals.h"
-#include "Messages.h"
-#include "TempFolder.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/hosts/TesselHost.h"
-#include "frmSections.h"
+#include "testsupport/TempFolder.h"
+#include "tools/sections/frmSections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "SectionPicture.h"
 
-#include "Colours.h"
-#include "PictureExport.h"
-#include "frmSections.h"
+#include "platform/cadengine/Colours.h"
+#include "platform/cadengine/ui/PictureExport.h"
+#include "tools/sections/frmSections.h"
 
 #include <algorithm>
 #include <cmath>

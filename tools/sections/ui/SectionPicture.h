@@ -3,7 +3,7 @@
 // tenth more round it, as the view shows a new section) and then by the user's
 // wheel, drawn through the drawing engine on the project drawing's background
 // with the chainage caption painted over it after the draw.
-#include "DocumentRenderer.h"
+#include "platform/cadengine/ui/DocumentRenderer.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #include "SectionsOnScreen.h"
 
-#include "Cp1252.h"
 #include "frmSectionsView.h"
 #include "frmSectionsWindow.h"
+#include "platform/ui/Cp1252.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>

@@ -3,9 +3,9 @@
 // in the band "barSections" (made at the first section command or
 // "toolsectionsfly") and the settings window "Section Settings" owned by the
 // main window. Without a dock (headless) the keywords run without windows.
-#include "SectionCommands.h"
 #include "frmSectionsView.h"
 #include "frmSectionsWindow.h"
+#include "tools/sections/SectionCommands.h"
 
 #include <QPointer>
 

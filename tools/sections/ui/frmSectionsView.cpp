@@ -1,9 +1,9 @@
 #include "frmSectionsView.h"
 
-#include "SectionCommands.h"
 #include "SectionPicture.h"
-#include "VnError.h"
-#include "frmSections.h"
+#include "core/VnError.h"
+#include "tools/sections/SectionCommands.h"
+#include "tools/sections/frmSections.h"
 
 #include <QMouseEvent>
 #include <QPainter>

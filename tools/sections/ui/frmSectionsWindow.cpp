@@ -1,8 +1,8 @@
 #include "frmSectionsWindow.h"
 
-#include "Cp1252.h"
-#include "Grid.h"
-#include "frmSections.h"
+#include "platform/grid/Grid.h"
+#include "platform/ui/Cp1252.h"
+#include "tools/sections/frmSections.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,10 +1,10 @@
 // The as-built comparison: matching by id, by nearest point and against the
 // design drawing's linework; the differences, flags and the table's outputs.
-#include "AsBuiltCompare.h"
-#include "Document.h"
-#include "Entities.h"
+#include "tools/setout/AsBuiltCompare.h"
 #include "SetoutFixture.h"
-#include "frmAsBuilt.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "tools/setout/frmAsBuilt.h"
 
 using namespace vn::setout;
 using Match = CompareOptions::Match;

@@ -3,7 +3,7 @@
 // lines of a DXF file as an independent reader (ezdxf, through
 // testdata/setout/bg_lines.py and Debian's python3) sees them, one a line:
 // "LINE <layer> x1 y1 x2 y2".
-#include "HeadlessRun.h"
+#include "testsupport/HeadlessRun.h"
 
 #include <cstdio>
 #include <string>

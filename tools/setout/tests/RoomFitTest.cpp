@@ -1,7 +1,7 @@
 // The room fits: the rigid corner fit against an independent closed-form
 // least-squares fit, the transformation both ways and as the pane's matrices,
 // the floor fit, the corner survey loop and the step checks with red rows.
-#include "RoomFit.h"
+#include "tools/setout/RoomFit.h"
 #include "RoomFixture.h"
 
 #include <cmath>

@@ -2,13 +2,13 @@
 // The room setting-out wizard under test: a drawing document, a scripted
 // instrument (positions in order, running or not), queued drawing picks and
 // input-box answers, and the site controller's data root in the scratch folder.
-#include "Document.h"
-#include "Entities.h"
-#include "HeadlessRun.h"
 #include "SetoutFixture.h"
-#include "SettingsStore.h"
-#include "SiteControllerLink.h"
-#include "frmRovask.h"
+#include "core/SettingsStore.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "testsupport/HeadlessRun.h"
+#include "tools/setout/SiteControllerLink.h"
+#include "tools/setout/frmRovask.h"
 
 #include <deque>
 #include <iomanip>

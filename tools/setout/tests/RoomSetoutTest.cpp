@@ -4,10 +4,10 @@
 // its LAYER row, a 5 m skirting line inset 0.3 m at each end), the site and
 // work-order settings, points.csv and the background drawing as an
 // independent DXF reader (ezdxf) sees it.
-#include "Entities.h"
 #include "IndependentDxfLines.h"
 #include "RoomFixture.h"
-#include "SiteController.h"
+#include "platform/cadengine/Entities.h"
+#include "tools/setout/SiteController.h"
 
 #include <cmath>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // written as a picture beside the test output, driven by its buttons where a
 // step can be reached that way; a corner outside the tolerance shows red.
 #include "RoomFixture.h"
-#include "RovaskPane.h"
+#include "tools/setout/ui/RovaskPane.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #pragma once
 // A scratch application folder with the settings loaded, a work folder, the
 // shell's recording services and a recording message routine.
-#include "AppGlobals.h"
-#include "ProgramSettings.h"
-#include "RecordingFakes.h"
-#include "RecordingShellServices.h"
-#include "SettingsStore.h"
-#include "TempAppFolder.h"
+#include "core/AppGlobals.h"
+#include "core/ProgramSettings.h"
+#include "core/SettingsStore.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/RecordingShellServices.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

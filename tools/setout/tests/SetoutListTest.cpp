@@ -1,11 +1,11 @@
 // The setting-out list: its route length, the closest-next-point chain, code
 // grouping and header sorts.
-#include "SetoutList.h"
-#include "DrawOverlays.h"
-#include "Painter.h"
-#include "RecordingCADctrl.h"
-#include "SetoutCommands.h"
-#include "frmSetoutOrder.h"
+#include "tools/setout/SetoutList.h"
+#include "cad/DrawOverlays.h"
+#include "platform/cadengine/Painter.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "tools/setout/SetoutCommands.h"
+#include "tools/setout/frmSetoutOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // What leaves the setting-out list: the export dialog's filter and grid file,
 // the controller transfer through the data-transfer engine, the handhelds' files.
-#include "SetoutTransfer.h"
-#include "Document.h"
-#include "Entities.h"
+#include "tools/setout/SetoutTransfer.h"
 #include "SetoutFixture.h"
-#include "TrimLink.h"
-#include "frmSetoutOrder.h"
+#include "exchange/TrimLink.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "tools/setout/frmSetoutOrder.h"
 
 using namespace vn::setout;
 

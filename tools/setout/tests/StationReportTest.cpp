@@ -1,9 +1,9 @@
 // The points file and the manual setting-out report from a set-up station.
-#include "StationReport.h"
+#include "tools/setout/StationReport.h"
 #include "SetoutFixture.h"
-#include "frmGrids.h"
-#include "frmLib.h"
-#include "frmSetoutOrder.h"
+#include "survey/frmGrids.h"
+#include "survey/frmLib.h"
+#include "tools/setout/frmSetoutOrder.h"
 
 using namespace vn::setout;
 

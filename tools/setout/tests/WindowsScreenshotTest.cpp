@@ -1,10 +1,10 @@
 // The two windows offscreen: driven by their buttons, their pictures written
 // beside the test output.
-#include "RecordingCADctrl.h"
 #include "SetoutFixture.h"
-#include "SetoutWindowsQt.h"
-#include "frmAsBuilt.h"
-#include "frmSetoutOrder.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "tools/setout/frmAsBuilt.h"
+#include "tools/setout/frmSetoutOrder.h"
+#include "tools/setout/ui/SetoutWindowsQt.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "RovaskPane.h"
 
-#include "frmRovask.h"
+#include "tools/setout/frmRovask.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,14 +1,14 @@
 #include "SetoutWindowsQt.h"
 
-#include "AppGlobals.h"
-#include "GridPrinting.h"
-#include "InputBox.h"
 #include "RovaskPane.h"
-#include "VnError.h"
+#include "core/AppGlobals.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "frmAsBuilt.h"
-#include "frmRovask.h"
-#include "frmSetoutOrder.h"
+#include "core/ui/InputBox.h"
+#include "exchange/ui/GridPrinting.h"
+#include "tools/setout/frmAsBuilt.h"
+#include "tools/setout/frmRovask.h"
+#include "tools/setout/frmSetoutOrder.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 // "Setout Order" (the list, its options and the route drawn over a plan of the
 // points) and "As Built Comparison" (sources, options and the result table).
 // Without an owner window (headless) no window is made.
-#include "CommandKeywordTable.h"
-#include "GridPrinting.h"
-#include "SetoutCommands.h"
+#include "core/CommandKeywordTable.h"
+#include "exchange/ui/GridPrinting.h"
+#include "tools/setout/SetoutCommands.h"
 
 #include <QDialog>
 

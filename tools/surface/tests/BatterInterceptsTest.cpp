@@ -1,9 +1,9 @@
 // The batter intercepts: the source string's closing vertices, the mode, the
 // definition file, and the toe lines checked against a hand-worked plane.
-#include "AppGlobals.h"
-#include "SurfaceFiles.h"
 #include "SurfaceFixture.h"
-#include "frmBatters.h"
+#include "core/AppGlobals.h"
+#include "tools/surface/SurfaceFiles.h"
+#include "tools/surface/frmBatters.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // closed polylines.
 #include "SurfaceFixture.h"
 
-#include "QivFiles.h"
+#include "core/QivFiles.h"
 #include "tessel/Tessel.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
 // The duplicate-and-crossing list read from a triangulation report.
-#include "BreaklineReport.h"
+#include "tools/surface/BreaklineReport.h"
 #include "SurfaceFixture.h"
 
 #include <fstream>

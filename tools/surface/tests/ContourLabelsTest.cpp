@@ -2,8 +2,8 @@
 // z = 10.5 + 0.05 x along y = 25, so the 1 m contours cross at x = 10, 30, ... 90.
 #include "SurfaceFixture.h"
 
-#include "Document.h"
-#include "Entities.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
 
 #include <map>
 

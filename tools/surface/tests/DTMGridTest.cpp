@@ -1,8 +1,8 @@
 // The DTM grid window's linked boxes, the grid it lays over the extents and
 // the levels it samples, checked node by node against the control's point query.
-#include "ModelTriangles.h"
 #include "SurfaceFixture.h"
-#include "frmDTMgrid.h"
+#include "tools/surface/ModelTriangles.h"
+#include "tools/surface/frmDTMgrid.h"
 
 #include "tessel/Tessel.h"
 

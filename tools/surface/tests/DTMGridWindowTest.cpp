@@ -2,8 +2,8 @@
 // brings the others in line, "&Go" writes the grid of the triangulated model
 // and asks about a second instance. Leaves a screenshot of itself.
 #include "SurfaceFixture.h"
-#include "frmDTMgrid.h"
-#include "frmDTMgridView.h"
+#include "tools/surface/frmDTMgrid.h"
+#include "tools/surface/ui/frmDTMgridView.h"
 
 #include <QLabel>
 #include <QLineEdit>

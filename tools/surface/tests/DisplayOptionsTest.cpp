@@ -1,10 +1,10 @@
 // The DTM display options: loading and applying the fields, refused numbers,
 // the frame factor, the single datum keys and the range table's reset.
-#include "AppGlobals.h"
-#include "DisplayCommands.h"
 #include "SurfaceFixture.h"
-#include "VnError.h"
-#include "frmTriOpts.h"
+#include "core/AppGlobals.h"
+#include "core/VnError.h"
+#include "tools/surface/DisplayCommands.h"
+#include "tools/surface/frmTriOpts.h"
 
 #include <array>
 

@@ -1,17 +1,17 @@
 // The "DTM Display" and "Batter Intercepts" windows on screen (offscreen):
 // typed numbers apply when the box is left, refused ones are put back with the
 // reason shown, options apply at once; each leaves a screenshot of itself.
-#include "AppGlobals.h"
-#include "CadView.h"
-#include "Colours.h"
-#include "SettingsStore.h"
-#include "SurfaceControlSource.h"
-#include "SurfaceEventSink.h"
 #include "SurfaceFixture.h"
-#include "frmBatters.h"
-#include "frmBattersView.h"
-#include "frmTriOpts.h"
-#include "frmTriOptsView.h"
+#include "cad/SurfaceControlSource.h"
+#include "cad/SurfaceEventSink.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
+#include "platform/cadengine/Colours.h"
+#include "platform/cadengine/ui/CadView.h"
+#include "tools/surface/frmBatters.h"
+#include "tools/surface/frmTriOpts.h"
+#include "tools/surface/ui/frmBattersView.h"
+#include "tools/surface/ui/frmTriOptsView.h"
 
 #include <QCheckBox>
 #include <QFrame>

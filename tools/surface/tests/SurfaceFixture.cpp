@@ -1,8 +1,8 @@
 #include "SurfaceFixture.h"
 
-#include "AnswerQueue.h"
-#include "PickQueue.h"
-#include "VbNumber.h"
+#include "core/VbNumber.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
 #include "tessel/Tessel.h"
 
 #include <fstream>

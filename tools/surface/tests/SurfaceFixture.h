@@ -2,12 +2,12 @@
 // The surface tools over a scratch work folder: the real surface control, a
 // drawing control, the messages, input-box replies and picks a test queues,
 // and the command feedback.
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "Messages.h"
-#include "RecordingShellServices.h"
-#include "SurfaceModelTools.h"
-#include "TempFolder.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "testsupport/RecordingShellServices.h"
+#include "testsupport/TempFolder.h"
+#include "tools/surface/SurfaceModelTools.h"
 
 #include <gtest/gtest.h>
 

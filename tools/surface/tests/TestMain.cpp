@@ -1,5 +1,5 @@
 // The drawing control in these tests needs one QApplication for the whole run (offscreen).
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // pick queue, the edits recorded in the model's edit script.
 #include "SurfaceFixture.h"
 
-#include "ModelTriangles.h"
 #include "tessel/Tessel.h"
+#include "tools/surface/ModelTriangles.h"
 
 #include <filesystem>
 

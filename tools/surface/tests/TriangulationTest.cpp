@@ -3,11 +3,11 @@
 // control's report, and the deletion of the model files.
 #include "SurfaceFixture.h"
 
-#include "ModelTriangles.h"
-#include "QivFiles.h"
-#include "SurfaceErrors.h"
-#include "VbNumber.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
 #include "tessel/Tessel.h"
+#include "tools/surface/ModelTriangles.h"
+#include "tools/surface/SurfaceErrors.h"
 
 #include <filesystem>
 

@@ -4,8 +4,8 @@
 // agree with the integrals to rounding (1e-6 relative).
 #include "SurfaceFixture.h"
 
-#include "QivFiles.h"
-#include "VbNumber.h"
+#include "core/QivFiles.h"
+#include "core/VbNumber.h"
 #include "tessel/Tessel.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "SurfaceWindows.h"
 
-#include "frmBatters.h"
 #include "frmBattersView.h"
 #include "frmDTMgridView.h"
-#include "frmTriOpts.h"
 #include "frmTriOptsView.h"
+#include "tools/surface/frmBatters.h"
+#include "tools/surface/frmTriOpts.h"
 
 namespace vn::surface {
 

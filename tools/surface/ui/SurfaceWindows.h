@@ -1,6 +1,6 @@
 #pragma once
 // The surface tools' windows on screen, for the command registration.
-#include "SurfaceCommands.h"
+#include "tools/surface/SurfaceCommands.h"
 
 class QWidget;
 

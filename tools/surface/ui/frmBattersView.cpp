@@ -1,10 +1,10 @@
 #include "frmBattersView.h"
 
-#include "DisplayCommands.h"
-#include "Messages.h"
-#include "SurfaceModelTools.h"
-#include "VbNumber.h"
-#include "frmBatters.h"
+#include "core/Messages.h"
+#include "core/VbNumber.h"
+#include "tools/surface/DisplayCommands.h"
+#include "tools/surface/SurfaceModelTools.h"
+#include "tools/surface/frmBatters.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

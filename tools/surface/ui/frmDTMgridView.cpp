@@ -1,9 +1,9 @@
 #include "frmDTMgridView.h"
 
-#include "Messages.h"
-#include "VnError.h"
+#include "core/Messages.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "frmDTMgrid.h"
+#include "tools/surface/frmDTMgrid.h"
 
 #include <QCoreApplication>
 #include <QEvent>

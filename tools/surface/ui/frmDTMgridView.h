@@ -4,7 +4,7 @@
 // marks it; leaving a marked box brings the other two in line. "&Go" writes
 // the file, showing its progress in the button's caption, then offers to open
 // the file in a second instance of the program.
-#include "SurfaceCommands.h"
+#include "tools/surface/SurfaceCommands.h"
 
 #include <QDialog>
 

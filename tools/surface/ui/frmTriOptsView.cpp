@@ -1,9 +1,9 @@
 #include "frmTriOptsView.h"
 
-#include "FormSettings.h"
-#include "SettingsStore.h"
-#include "VbNumber.h"
-#include "frmTriOpts.h"
+#include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "platform/ui/FormSettings.h"
+#include "tools/surface/frmTriOpts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 // Pixel probes for rendered pictures, and the drawing most render tests use:
 // an 800 x 600 window over 0,0 - 100,75 (8 pixels a metre) on white.
-#include "DocumentRenderer.h"
-#include "PictureExport.h"
+#include "platform/cadengine/ui/DocumentRenderer.h"
+#include "platform/cadengine/ui/PictureExport.h"
 
 #include <QImage>
 #include <cmath>

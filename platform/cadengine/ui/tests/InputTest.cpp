@@ -1,10 +1,10 @@
 // Interactive inputs: a click answers with its drawing point; Escape, the right
 // button and the in-command keys end the input with their reasons; an end from
 // outside returns; headless, inputs take the pick queue and never wait.
-#include "AnswerQueue.h"
-#include "CadView.h"
-#include "PickQueue.h"
-#include "RecordingFakes.h"
+#include "platform/cadengine/ui/CadView.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <QTest>
 #include <QTimer>

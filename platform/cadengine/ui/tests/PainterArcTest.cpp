@@ -1,7 +1,7 @@
 // Arcs far larger than the picture (a long road curve seen close up): drawing
 // finishes with a bounded number of points, what is drawn lies on the circle,
 // and every part of the arc inside the picture is drawn.
-#include "Painter.h"
+#include "platform/cadengine/Painter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the page (checked with pdftoppm at 300 dpi), refused scales, the JPEG's world
 // file written with full precision, and the print preview.
 #include "ImageProbe.h"
-#include "LayoutPrinter.h"
-#include "RecordingFakes.h"
+#include "platform/cadengine/ui/LayoutPrinter.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

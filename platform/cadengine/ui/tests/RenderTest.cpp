@@ -1,10 +1,10 @@
 // Rendering a document into a picture: colours by layer and by block, layers
 // switched off, dash patterns, text boxes, non-finite coordinates, hooks,
 // paper-space viewports, and the survey screenshot kept for a person to see.
-#include "Hatching.h"
 #include "ImageProbe.h"
-#include "QtPainter.h"
-#include "RecordingFakes.h"
+#include "platform/cadengine/Hatching.h"
+#include "platform/cadengine/ui/QtPainter.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

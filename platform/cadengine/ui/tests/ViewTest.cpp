@@ -1,7 +1,7 @@
 // View maths and zoom commands: world <-> pixel at survey coordinates, the zoom
 // window cases, "P" and the refusals that keep the view from dividing by zero.
-#include "RecordingFakes.h"
-#include "ViewTransform.h"
+#include "platform/cadengine/ViewTransform.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "GridRowMap.h"
-#include "ComboList.h"
+#include "platform/ui/gridview/GridRowMap.h"
+#include "platform/ui/gridview/ComboList.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,7 +1,7 @@
-#include "GridView.h"
-#include "WindowsColour.h"
+#include "platform/ui/gridview/GridView.h"
+#include "platform/ui/gridview/WindowsColour.h"
 
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <QClipboard>

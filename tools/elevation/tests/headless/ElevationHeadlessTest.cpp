@@ -4,13 +4,13 @@
 // line and a fence are picked, the elevation goes into the plan as a block,
 // "viewelev" takes the frame due east from the first shot and "procelev"
 // writes the survey in that frame as the new project "Job-elev.VN5".
-#include "HeadlessRun.h"
-#include "ProjectArchive.h"
-#include "SettingsStore.h"
-#include "TempAppFolder.h"
-#include "TempFolder.h"
+#include "core/ProjectArchive.h"
+#include "core/SettingsStore.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

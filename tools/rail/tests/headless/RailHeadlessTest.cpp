@@ -1,12 +1,12 @@
 // The rail tools end to end: the program started headless on a project that
 // holds a trolley survey from two set-ups, running testdata/rail/rail.scr.
-#include "HeadlessRun.h"
-#include "ProjectArchive.h"
-#include "RoadFixture.h"
-#include "RoadGrids.h"
-#include "TempAppFolder.h"
-#include "TrackFixture.h"
-#include "frmLib.h"
+#include "core/ProjectArchive.h"
+#include "survey/frmLib.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
+#include "tools/rail/tests/TrackFixture.h"
+#include "tools/roads/RoadGrids.h"
+#include "tools/roads/tests/RoadFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The road editor's pane offscreen, driven by synthetic clicks, over the real
 // road alignment control: each tab leaves a screenshot beside the test output.
-#include "frmRoadsView.h"
-#include "AppGlobals.h"
-#include "GridView.h"
-#include "RecordingCADctrl.h"
-#include "RecordingFakes.h"
-#include "RoadCommands.h"
-#include "RoadEditor.h"
-#include "RoadFixture.h"
-#include "TempFolder.h"
-#include "frmRoads.h"
+#include "tools/roads/ui/frmRoadsView.h"
+#include "core/AppGlobals.h"
+#include "platform/ui/gridview/GridView.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "testsupport/RecordingFakes.h"
+#include "testsupport/TempFolder.h"
+#include "tools/roads/RoadCommands.h"
+#include "tools/roads/frmRoads.h"
+#include "tools/roads/tests/RoadFixture.h"
+#include "tools/roads/ui/RoadEditor.h"
 
-#include "CommandKeywordTable.h"
+#include "core/CommandKeywordTable.h"
 
 #include <QApplication>
 #include <QDockWidget>

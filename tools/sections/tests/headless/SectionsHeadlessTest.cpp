@@ -1,13 +1,13 @@
 // The section commands run headless end to end on a project with a surface:
 // a long section along a picked line, then cross sections along a drawn polyline.
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "Grid.h"
-#include "HeadlessRun.h"
-#include "ModelFixture.h"
-#include "ProjectArchive.h"
-#include "TempAppFolder.h"
-#include "TempFolder.h"
+#include "core/ProjectArchive.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/grid/Grid.h"
+#include "tessel/tests/ModelFixture.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The polyline node editor on the drawing view on screen (offscreen, synthetic
 // keys and typed points): the space bar during a pick switches the mode, as
 // the menu item "CAD Polyedit" starts it without a mode word.
-#include "AppGlobals.h"
-#include "CADctrlWidget.h"
-#include "PickDriver.h"
-#include "RecordingShellServices.h"
-#include "SectionCommands.h"
+#include "cad/tests/PickDriver.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "testsupport/RecordingShellServices.h"
+#include "tools/sections/SectionCommands.h"
 
 #include <QTest>
 

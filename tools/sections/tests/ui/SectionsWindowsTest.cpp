@@ -1,13 +1,13 @@
 // The sections view pane and the "Section Settings" window offscreen, driven
 // by synthetic clicks and keys, each writing a screenshot beside the test output.
-#include "ModelFixture.h"
-#include "RecordingCADctrl.h"
-#include "SectionCommands.h"
-#include "SectionsFixture.h"
-#include "SectionsOnScreen.h"
-#include "frmSectionsView.h"
-#include "frmSectionsWindow.h"
 #include "tessel/Tessel.h"
+#include "tessel/tests/ModelFixture.h"
+#include "testsupport/RecordingCADctrl.h"
+#include "tools/sections/SectionCommands.h"
+#include "tools/sections/tests/SectionsFixture.h"
+#include "tools/sections/ui/SectionsOnScreen.h"
+#include "tools/sections/ui/frmSectionsView.h"
+#include "tools/sections/ui/frmSectionsWindow.h"
 
 #include <QCheckBox>
 #include <QDockWidget>

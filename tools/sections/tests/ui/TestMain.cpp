@@ -1,5 +1,5 @@
 // The window tests need one QApplication for the whole run (offscreen platform).
-#include "NumberLocale.h"
+#include "core/NumberLocale.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

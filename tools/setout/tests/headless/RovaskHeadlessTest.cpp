@@ -6,8 +6,8 @@
 // hand with that turn and shift, and the walls of bg.dxf lie on the corners,
 // even after a drawing that cannot be read was opened and the send repeated.
 #include "../IndependentDxfLines.h"
-#include "HeadlessRun.h"
-#include "TempAppFolder.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The program run headless on testdata/setout/setout.scr: a design ordered
 // closest-next, written as a points file and to the paired handheld, then an
 // as-built survey compared with it by id and the table saved.
-#include "HeadlessRun.h"
-#include "TempAppFolder.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // a project made by the program itself from testdata/surface/ground.csv: a
 // plane z = 10 + 0.05 x + 0.02 y shot every 20 m over 200 m by 100 m, with one
 // shot repeated at the same place and level (a duplicate point).
-#include "Document.h"
-#include "DrawingFiles.h"
-#include "Entities.h"
-#include "Grid.h"
-#include "HeadlessRun.h"
-#include "ProjectArchive.h"
-#include "TempAppFolder.h"
-#include "TempFolder.h"
+#include "core/ProjectArchive.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/grid/Grid.h"
+#include "testsupport/HeadlessRun.h"
+#include "testsupport/TempAppFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

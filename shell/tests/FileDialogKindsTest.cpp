@@ -1,12 +1,12 @@
 // The file dialog's kinds, folders and remembered folders; headless answers.
-#include "FileKinds.h"
-#include "AnswerQueue.h"
-#include "SettingsStore.h"
+#include "shell/FileDialogKinds.h"
 #include "ShellFixture.h"
+#include "core/SettingsStore.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <gtest/gtest.h>
 
-using vn::shell::FileKinds;
+using vn::shell::FileDialogKinds;
 using vn::test::StartedProgram;
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 TEST(FileKindsTest, KindsFiltersAndFolders) {
     StartedProgram p;
     VN5::VN5SetINI("FOLDERS", "VN5FILES", "/data/jobs", VN5::SystemLevel);
-    FileKinds kinds;
+    FileDialogKinds kinds;
     struct Case {
         const char* kind;
         bool open;

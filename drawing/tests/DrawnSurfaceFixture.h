@@ -7,11 +7,11 @@
 // plane z = 0.5 x + 0.1, so no vertex lies on a contour level. Each of its 8
 // triangles spans 5 m of level: with 0.5 m contours it holds ten straight
 // contour lines, one of them on a multiple of 5 m (major).
-#include "CADctrlWidget.h"
-#include "SurfaceControlSource.h"
-#include "SurfaceEventSink.h"
-#include "TempFolder.h"
+#include "cad/SurfaceControlSource.h"
+#include "cad/SurfaceEventSink.h"
+#include "cad/ui/CADctrlWidget.h"
 #include "tessel/Tessel.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "FileKinds.h"
+#include "FileDialogKinds.h"
 
-#include "AppGlobals.h"
-#include "QivFiles.h"
-#include "SettingsStore.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,8 +49,8 @@ bool IsFolderPath(const std::string& text) {
 
 } // namespace
 
-FileDialogSetup FileKinds::Prepare(const std::string& kindOrFilter, bool open,
-                                   const std::string& folderOrKey) {
+FileDialogSetup FileDialogKinds::Prepare(const std::string& kindOrFilter, bool open,
+                                         const std::string& folderOrKey) {
     FileDialogSetup setup;
     setup.title = open ? "Select File" : "Save File";
     std::string folderArgument = folderOrKey;
@@ -76,7 +76,7 @@ FileDialogSetup FileKinds::Prepare(const std::string& kindOrFilter, bool open,
     return setup;
 }
 
-void FileKinds::Remember(const FileDialogSetup& setup, const std::string& chosen, int filterIndex) {
+void FileDialogKinds::Remember(const FileDialogSetup& setup, const std::string& chosen, int filterIndex) {
     if (setup.key.empty() || chosen.empty()) return;
     VN5::VN5SetINI("FOLDERS", setup.key, Qivutils::GetFolder(chosen), VN5::SystemLevel);
     VN5::VN5SetINI("FOLDERS", "INDEX" + setup.key, std::to_string(std::max(1, filterIndex)),

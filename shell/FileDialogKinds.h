@@ -17,7 +17,7 @@ struct FileDialogSetup {
     int filterIndex = 1; // 1-based; remembered under "INDEX" + key
 };
 
-class FileKinds {
+class FileDialogKinds {
 public:
     // The dialog's set-up; a kind word not in the table keeps the filter of the previous call.
     FileDialogSetup Prepare(const std::string& kindOrFilter, bool open, const std::string& folderOrKey);
