@@ -86,12 +86,22 @@ void ControlFiles::newDWG() {
         drawing_.New();
         Trace("VD Newed");
         const std::string templ = projectDrawing ? Setting("option", "Template") : "";
-        if (!templ.empty() && Qivutils::FileHasData(templ)) cadengine::OpenDrawing(drawing_, templ);
+        if (!templ.empty() && Qivutils::FileHasData(templ)) OpenTemplate(templ);
         steps_.afterOpenReInit();
         Trace("VD Reinited");
         Trace("VD textstylesloaded");
         entities_.Redraw();
     });
+}
+
+// A template that cannot be read is told and the new drawing stays empty.
+void ControlFiles::OpenTemplate(const std::string& templ) {
+    try {
+        cadengine::OpenDrawing(drawing_, templ);
+    } catch (const cadengine::DrawingFileError& refused) {
+        drawing_.New();
+        VN5::ShowMessage("The template drawing " + templ + " was not used: " + refused.what());
+    }
 }
 
 void ControlFiles::openDWG(const std::string& file) {

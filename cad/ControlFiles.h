@@ -56,6 +56,7 @@ public:
     void ShowText(const std::string& path);
 
 private:
+    void OpenTemplate(const std::string& templ);
     void SaveByFormat(const std::string& file);
     void ExportDxf(const std::string& file); // prepared on a copy; the drawing stays as it was
     void Feedback(const std::string& line) { steps_.feedback(line); }
