@@ -195,6 +195,7 @@ void ControlFiles::PrepareDrawingForDWGExport(std::string& target) {
         const bool make2D = Setting("DWGExportOptions", "bMake2D") == "1";
         const bool byLayer = Setting("DWGExportOptions", "ColourByLayer") == "1";
         const bool join = Setting("DWGExportOptions", "bJoinContours") == "1";
+        const bool breakAtLabels = Setting("DWGExportOptions", "bBreakContours") == "1";
         drawing_.Tables().SetActiveLayout("Model");
         Feedback("Relayering");
         steps_.setInvisibleLines(-1);
@@ -206,6 +207,7 @@ void ControlFiles::PrepareDrawingForDWGExport(std::string& target) {
             Feedback("Joining Contours");
             edits_.JoinAllTouchingLines("$DTM-CONTOUR");
         }
+        if (breakAtLabels && steps_.breakContoursAtLabels) steps_.breakContoursAtLabels();
         Feedback("Purging");
         drawing_.Purge();
         ExportImagesForDWG(target);

@@ -23,6 +23,7 @@ struct FileSteps {
     std::function<void(const std::string& file)> saveJpg; // the view with its world file
     std::function<void(int mode)> setInvisibleLines;      // see ControlViews::SetInvisibleLines
     std::function<void(const std::string& line)> feedback;
+    std::function<void()> breakContoursAtLabels; // see ContourLabels::breakContAnno
 };
 
 class ControlFiles final : public CadFilesPort {
