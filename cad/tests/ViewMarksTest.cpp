@@ -142,6 +142,9 @@ TEST_F(ViewMarksTest, CornerIconsAndTopTextsOverThePlainView) {
     EXPECT_TRUE(differs(2, 2, 22, 22));
     EXPECT_TRUE(differs(int(width) - 24, int(height) - 24, 22, 22));
     EXPECT_TRUE(differs(int(width / 2) - 20, 10, 40, 16)) << "the scale text";
+    // The model text ends short of the top-right icon: a clear band between them.
+    EXPECT_TRUE(differs(int(width) - 90, 10, 55, 16)) << "the model text";
+    EXPECT_FALSE(differs(int(width) - 31, 2, 5, 30)) << "the model text touches the corner icon";
 
     // A 3D render mode shows none of them.
     cad.Drawing().settings.renderMode = 0;
