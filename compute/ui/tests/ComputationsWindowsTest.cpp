@@ -26,11 +26,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextTable>
+#include <QUrl>
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -347,6 +350,14 @@ TEST_F(ComputationsWindows, ReturnToComputationsFromAnImportsRunOpensTheWindow) 
     EXPECT_EQ(AcceptedPositions(raw.grid()), before) << "nothing accepted";
 }
 
+// A picture the page shows, as its browser loads it.
+QImage PictureOf(const QTextDocument& page, const QString& name) {
+    const QVariant picture = page.resource(QTextDocument::ImageResource, QUrl(name));
+    return picture.canConvert<QImage>() && !picture.value<QImage>().isNull()
+               ? picture.value<QImage>()
+               : QImage::fromData(picture.toByteArray());
+}
+
 // The report tab: its text zoom held within its five levels, Print opening the
 // print preview, Save writing the combined report where the user says.
 TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
@@ -385,13 +396,30 @@ TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
     vn::test::RecordingShellServices shell;
     ShellServices* before = vn::App().pShell;
     vn::App().pShell = &shell;
-    shell.fileAnswers = {"", c.workFolder + "/Saved"}; // cancelled first: nothing written
+    QDir(work.path()).mkdir("elsewhere");
+    const QString folder = work.path() + "/elsewhere";
+    QFile photo(folder + "/Saved.jpg"); // a picture of the user's that happens to share the name
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write("not the diagram");
+    photo.close();
+    shell.fileAnswers = {"", folder.toStdString() + "/Saved"}; // cancelled first: nothing written
     window.btnSave->click();
-    EXPECT_FALSE(QFile::exists(work.path() + "/Saved.html"));
+    EXPECT_FALSE(QFile::exists(folder + "/Saved.html"));
     window.btnSave->click();
     vn::App().pShell = before;
-    EXPECT_TRUE(QFile::exists(work.path() + "/Saved.html"));
-    EXPECT_TRUE(QFile::exists(work.path() + "/Saved.html.jpg")) << "the diagram beside it";
+    EXPECT_TRUE(QFile::exists(folder + "/Saved.html"));
+    EXPECT_TRUE(QFile::exists(folder + "/Saved.html.jpg")) << "the diagram beside it";
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(photo.readAll(), "not the diagram") << "the user's picture is left alone";
+    // The saved report names its picture as written beside it and shows it
+    // opened from there, as the window's report page does.
+    QFile page(folder + "/Saved.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("<IMG SRC=\"Saved.html.jpg\""));
+    QTextBrowser opened;
+    opened.setSource(QUrl::fromLocalFile(folder + "/Saved.html"));
+    for (const QTextBrowser* browser : {&opened, static_cast<const QTextBrowser*>(window.wwwReport)})
+        EXPECT_FALSE(PictureOf(*browser->document(), "Saved.html.jpg").isNull());
     EXPECT_TRUE(window.wwwReport->toPlainText().contains("Varnel Computations"));
     window.btnCancel->click();
 }

@@ -9,10 +9,24 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace vn::sections {
+
+namespace {
+
+// A band floated out of the dock keeps the strip it had there; as a window of
+// its own it takes at least two thirds of the main window's width and half its
+// height, where the section can be read.
+void EnlargeFloatingBand(QDockWidget& band, const QWidget* owner) {
+    if (!band.isFloating() || !owner) return;
+    const QSize wanted = band.size().expandedTo(QSize(owner->width() * 2 / 3, owner->height() / 2));
+    if (wanted != band.size()) band.resize(wanted);
+}
+
+} // namespace
 
 void SectionsOnScreen::MakePane() {
     if (pane_ || !buttons_) return;
@@ -27,6 +41,12 @@ void SectionsOnScreen::MakePane() {
     // A new band takes a third of the main window's height.
     if (auto* main = qobject_cast<QMainWindow*>(owner_))
         main->resizeDocks({band_.data()}, {std::max(main->height() / 3, 150)}, Qt::Vertical);
+    QDockWidget* band = band_.data();
+    const QPointer<QWidget> owner = owner_;
+    QObject::connect(band, &QDockWidget::topLevelChanged, band, [band, owner](bool floating) {
+        // Once the window system has placed the floating window.
+        if (floating) QTimer::singleShot(0, band, [band, owner] { EnlargeFloatingBand(*band, owner); });
+    });
 }
 
 // A pane shown beside the command line takes two thirds of the width: the
