@@ -11,7 +11,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 using namespace cad;
 
@@ -142,9 +144,22 @@ TEST_F(ViewMarksTest, CornerIconsAndTopTextsOverThePlainView) {
     EXPECT_TRUE(differs(2, 2, 22, 22));
     EXPECT_TRUE(differs(int(width) - 24, int(height) - 24, 22, 22));
     EXPECT_TRUE(differs(int(width / 2) - 20, 10, 40, 16)) << "the scale text";
-    // The model text ends short of the top-right icon: a clear band between them.
-    EXPECT_TRUE(differs(int(width) - 90, 10, 55, 16)) << "the model text";
-    EXPECT_FALSE(differs(int(width) - 31, 2, 5, 30)) << "the model text touches the corner icon";
+    // The model text ends short of the top-right icon, whose frame stands 25
+    // pixels in from the right: its own colour (the commonest in it) stops a
+    // few pixels before.
+    std::map<QRgb, int> colours;
+    for (int y = 10; y < 26; ++y)
+        for (int x = int(width) - 90; x < int(width) - 40; ++x)
+            if (shot.pixelColor(x, y) != background) ++colours[shot.pixel(x, y)];
+    ASSERT_FALSE(colours.empty()) << "the model text";
+    const QRgb text = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
+                          return a.second < b.second;
+                      })->first;
+    int textEnd = -1;
+    for (int y = 4; y < 32; ++y)
+        for (int x = int(width) / 2; x < int(width) - 25; ++x)
+            if (shot.pixel(x, y) == text) textEnd = std::max(textEnd, x);
+    EXPECT_LT(textEnd, int(width) - 25 - 3) << "the model text touches the corner icon";
 
     // A 3D render mode shows none of them.
     cad.Drawing().settings.renderMode = 0;

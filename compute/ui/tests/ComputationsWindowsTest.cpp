@@ -418,7 +418,7 @@ TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
     EXPECT_TRUE(page.readAll().contains("<IMG SRC=\"Saved.html.jpg\""));
     QTextBrowser opened;
     opened.setSource(QUrl::fromLocalFile(folder + "/Saved.html"));
-    for (const QTextBrowser* browser : {&opened, static_cast<const QTextBrowser*>(window.wwwReport)})
+    for (QTextBrowser* browser : {&opened, window.wwwReport})
         EXPECT_FALSE(PictureOf(*browser->document(), "Saved.html.jpg").isNull());
     EXPECT_TRUE(window.wwwReport->toPlainText().contains("Varnel Computations"));
     window.btnCancel->click();
