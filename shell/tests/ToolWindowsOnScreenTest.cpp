@@ -119,7 +119,7 @@ TEST(ToolWindowsOnScreenTest, SetoutExportDialogShowsItsButtonsAndTheChosenTypeD
     QString title;
     AnswerFileDialog("Nikon 500/700 (*.xyz)", target, "setout-export-dialog.png", &buttons, &title);
     done->click();
-    EXPECT_EQ(title, "Save Setting-Out Data") << "the title says what is saved";
+    EXPECT_EQ(title.toStdString(), "Save Setting-Out Data") << "the title says what is saved";
     for (const char* caption : {"General Comms", "Options", "LM 80"})
         EXPECT_TRUE(buttons.contains(caption)) << caption << " in " << buttons.join(", ").toStdString();
     EXPECT_TRUE(std::filesystem::exists(target + ".xyz")) << p.alpha().Status().FeedBack();
