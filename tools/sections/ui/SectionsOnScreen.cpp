@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -19,11 +20,21 @@ namespace {
 
 // A band floated out of the dock keeps the strip it had there; as a window of
 // its own it takes at least two thirds of the main window's width and half its
-// height, where the section can be read.
+// height, where the section can be read, and stays on the screen.
 void EnlargeFloatingBand(QDockWidget& band, const QWidget* owner) {
     if (!band.isFloating() || !owner) return;
     const QSize wanted = band.size().expandedTo(QSize(owner->width() * 2 / 3, owner->height() / 2));
-    if (wanted != band.size()) band.resize(wanted);
+    if (wanted == band.size()) return;
+    band.resize(wanted);
+    const QScreen* screen = band.screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    QRect frame = band.frameGeometry();
+    if (frame.right() > room.right()) frame.moveRight(room.right());
+    if (frame.bottom() > room.bottom()) frame.moveBottom(room.bottom());
+    if (frame.left() < room.left()) frame.moveLeft(room.left());
+    if (frame.top() < room.top()) frame.moveTop(room.top());
+    if (frame.topLeft() != band.frameGeometry().topLeft()) band.move(frame.topLeft());
 }
 
 } // namespace

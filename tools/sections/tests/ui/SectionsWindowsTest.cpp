@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -110,7 +111,7 @@ TEST_F(SectionsWindowsTest, PaneScrollsThroughTheChainagesAndTogglesCrossSection
 TEST_F(SectionsWindowsTest, AFloatedPaneTakesAWindowOfItsOwnSize) {
     QMainWindow main;
     main.setCentralWidget(new QWidget); // the drawing: the docked band is a strip under it
-    main.resize(1200, 800);
+    main.setGeometry(20, 20, 760, 560); // within the offscreen screen of 800 by 600
     main.show();
     SectionsOnScreen panes(
         [&](QWidget& pane) {
@@ -135,6 +136,7 @@ TEST_F(SectionsWindowsTest, AFloatedPaneTakesAWindowOfItsOwnSize) {
     EXPECT_GE(band->width(), main.width() * 2 / 3);
     EXPECT_GE(band->height(), main.height() / 2);
     EXPECT_GT(panes.Pane()->VDPreview->height(), dockedPicture * 3 / 2) << "the picture grows with it";
+    EXPECT_TRUE(band->screen()->availableGeometry().contains(band->frameGeometry())) << "on the screen";
     Save(*band, "sections_view_floated.png");
 }
 
