@@ -33,19 +33,14 @@
 
 namespace {
 
+using vn::bench::ProcessorSeconds;
+
 // The most processor time of the straight and the smoothed stream against the walk's.
 constexpr double kMostWork[2] = {4.0, 15.0};
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// The processor time of this process so far, every thread's.
-double ProcessorSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // A time and the processor time it took.
