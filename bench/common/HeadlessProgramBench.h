@@ -9,6 +9,7 @@
 
 #include "platform/headless/AnswerQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
+#include "shell/frmAlpha.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/frmLib.h"
 #include "testsupport/TempAppFolder.h"
