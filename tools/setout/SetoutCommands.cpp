@@ -13,6 +13,7 @@
 #include "survey/frmGrids.h"
 
 #include <cmath>
+#include <exception>
 #include <sstream>
 
 namespace vn::setout {
@@ -83,12 +84,12 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
         else if (word == "lm80")
             window.SendToLM80(0);
         else if (word == "csv")
-            window.mnuSaveXYZ_Click();
+            window.SaveXYZ();
         else if (name == "row" && grids) {
             grids->currentTab = 0;
             grids->gridRAW.SetRow(vb::ClampedInt(vb::Val(ValueOf(word))));
         } else if (word == "report" && grids)
-            window.mnuSaveReport_Click(*grids);
+            window.SaveReport(*grids);
         else if (word == "close")
             window.Unload();
         else
@@ -122,7 +123,7 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
         else if (word == "compare")
             window.btnCompare_Click();
         else if (word == "save")
-            window.mnuSaveas_Click();
+            window.SaveAs();
         else if (word == "table")
             window.mnuAdd_Click();
         else if (name == "error")
@@ -159,11 +160,21 @@ RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr
         if (!grids) return;
         if (matchSelection && grids->currentTab == 0) grids->Selection().MatchRawGridSelectionInFeatGrid();
         order->Form_Load(*grids);
-        GuardedEvent("export", [&] { RunOrderWords(*order, argument); });
+        // A refused word or file fails the command (the dispatcher's refusal)
+        // once the window is shown; a program fault shows the error box.
+        std::exception_ptr refusal;
+        GuardedEvent("export", [&] {
+            try {
+                RunOrderWords(*order, argument);
+            } catch (const CommandRefused&) {
+                refusal = std::current_exception();
+            }
+        });
         if (windows) order->loaded ? windows->ShowOrder(*order) : windows->Closed();
         if (App().pShell)
             App().pShell->AddFeedBack("Setout order: " + std::to_string(order->list.DataRows()) +
                                       " points, " + order->lblWalk + " to walk");
+        if (refusal) std::rethrow_exception(refusal);
     };
     table.Register("export", UndoClass::NoUndo, [openOrder](const std::string& a) { openOrder(true, a); });
     table.Register("trimsend", UndoClass::Undoable,

@@ -214,45 +214,43 @@ std::string frmSetoutOrder::SelectFile(int kind) {
 
 void frmSetoutOrder::FormatGridForReport(const std::string& path) {
     Guarded("FormatGridForReport", 0, [&] {
-        if (!WriteLines(path, PointsFileLines(list))) {
-            VN5::ShowMessage("Error Opening " + path);
-            return;
-        }
+        WriteLines(path, PointsFileLines(list));
         VN5::myNotepad(path);
     });
+}
+
+void frmSetoutOrder::SaveXYZ() {
+    const std::string path = SelectFile(1);
+    if (!path.empty()) FormatGridForReport(path);
 }
 
 void frmSetoutOrder::mnuSaveXYZ_Click() {
-    GuardedEvent("mnuSaveXYZ_Click", [&] {
-        const std::string path = SelectFile(1);
-        if (!path.empty()) FormatGridForReport(path);
-    });
+    GuardedEvent("mnuSaveXYZ_Click", [&] { SaveXYZ(); });
+}
+
+void frmSetoutOrder::SaveReport(frmGrids& grids) {
+    grids.SetFieldorder();
+    const int raw = CurrentRawRow(grids);
+    if (raw < 1 || raw >= grids.gridRAW.Rows() || grids.gridRAW.TextMatrix(raw, 0) != kKindSetup) {
+        VN5::ShowMessage("SETUP Station not Selected");
+        return;
+    }
+    auto cell = [&](int col) { return col < 0 ? std::string() : grids.gridRAW.TextMatrix(raw, col); };
+    const Station station =
+        StationFromCells(cell(FieldOrder.RawPtID), RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw),
+                         cell(FieldOrder.RawCode));
+    if (VN5::ShowMessage("Generate a Manual Setout Report based on Station " + station.id, vb::YesNo) !=
+        vb::Yes)
+        return;
+    const std::string path = SelectFile(2);
+    if (path.empty()) return;
+    WriteLines(path, StationReportLines(list, station));
+    Feedback("Setout report from station " + station.id + " written to " + path);
+    VN5::myNotepad(path);
 }
 
 void frmSetoutOrder::mnuSaveReport_Click(frmGrids& grids) {
-    GuardedEvent("mnuSaveReport_Click", [&] {
-        grids.SetFieldorder();
-        const int raw = CurrentRawRow(grids);
-        if (raw < 1 || raw >= grids.gridRAW.Rows() || grids.gridRAW.TextMatrix(raw, 0) != kKindSetup) {
-            VN5::ShowMessage("SETUP Station not Selected");
-            return;
-        }
-        auto cell = [&](int col) { return col < 0 ? std::string() : grids.gridRAW.TextMatrix(raw, col); };
-        const Station station =
-            StationFromCells(cell(FieldOrder.RawPtID), RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw),
-                             cell(FieldOrder.RawCode));
-        if (VN5::ShowMessage("Generate a Manual Setout Report based on Station " + station.id, vb::YesNo) !=
-            vb::Yes)
-            return;
-        const std::string path = SelectFile(2);
-        if (path.empty()) return;
-        if (!WriteLines(path, StationReportLines(list, station))) {
-            VN5::ShowMessage("Error Opening " + path);
-            return;
-        }
-        Feedback("Setout report from station " + station.id + " written to " + path);
-        VN5::myNotepad(path);
-    });
+    GuardedEvent("mnuSaveReport_Click", [&] { SaveReport(grids); });
 }
 
 } // namespace vn::setout
