@@ -58,6 +58,12 @@ void Refused(const std::string& word) {
     vn::RefuseInput("\"" + word + "\" is no action of this window");
 }
 
+// A file word that wrote nothing (no file chosen, the question declined) fails
+// the command; what stopped it was told where it happened.
+void NothingWritten(const std::string& word) {
+    throw vn::CommandRefused(vn::kInputRefused, "\"" + word + "\" wrote no file", "RunOrderWords");
+}
+
 } // namespace
 
 void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
@@ -83,14 +89,14 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
             window.SendToLinkEngine(0);
         else if (word == "lm80")
             window.SendToLM80(0);
-        else if (word == "csv")
-            window.SaveXYZ();
-        else if (name == "row" && grids) {
+        else if (word == "csv") {
+            if (!window.SaveXYZ()) NothingWritten(word);
+        } else if (name == "row" && grids) {
             grids->currentTab = 0;
             grids->gridRAW.SetRow(vb::ClampedInt(vb::Val(ValueOf(word))));
-        } else if (word == "report" && grids)
-            window.SaveReport(*grids);
-        else if (word == "close")
+        } else if (word == "report" && grids) {
+            if (!window.SaveReport(*grids)) NothingWritten(word);
+        } else if (word == "close")
             window.Unload();
         else
             Refused(word);

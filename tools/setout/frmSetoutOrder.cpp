@@ -219,21 +219,23 @@ void frmSetoutOrder::FormatGridForReport(const std::string& path) {
     });
 }
 
-void frmSetoutOrder::SaveXYZ() {
+bool frmSetoutOrder::SaveXYZ() {
     const std::string path = SelectFile(1);
-    if (!path.empty()) FormatGridForReport(path);
+    if (path.empty()) return false;
+    FormatGridForReport(path);
+    return true;
 }
 
 void frmSetoutOrder::mnuSaveXYZ_Click() {
     GuardedEvent("mnuSaveXYZ_Click", [&] { SaveXYZ(); });
 }
 
-void frmSetoutOrder::SaveReport(frmGrids& grids) {
+bool frmSetoutOrder::SaveReport(frmGrids& grids) {
     grids.SetFieldorder();
     const int raw = CurrentRawRow(grids);
     if (raw < 1 || raw >= grids.gridRAW.Rows() || grids.gridRAW.TextMatrix(raw, 0) != kKindSetup) {
         VN5::ShowMessage("SETUP Station not Selected");
-        return;
+        return false;
     }
     auto cell = [&](int col) { return col < 0 ? std::string() : grids.gridRAW.TextMatrix(raw, col); };
     const Station station =
@@ -241,12 +243,13 @@ void frmSetoutOrder::SaveReport(frmGrids& grids) {
                          cell(FieldOrder.RawCode));
     if (VN5::ShowMessage("Generate a Manual Setout Report based on Station " + station.id, vb::YesNo) !=
         vb::Yes)
-        return;
+        return false;
     const std::string path = SelectFile(2);
-    if (path.empty()) return;
+    if (path.empty()) return false;
     WriteLines(path, StationReportLines(list, station));
     Feedback("Setout report from station " + station.id + " written to " + path);
     VN5::myNotepad(path);
+    return true;
 }
 
 void frmSetoutOrder::mnuSaveReport_Click(frmGrids& grids) {

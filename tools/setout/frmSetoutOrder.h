@@ -82,13 +82,13 @@ public:
     void mnuLM80_Click(const PairedDevice& device);
 
     // The setting-out files. SaveXYZ and SaveReport ask for the file and write
-    // it whole; a file that cannot be written refuses the command
-    // (vn::CommandRefused) with the file and the reason told. The menu items
-    // run them as events: the refusal ends there, the user having been told.
+    // it whole, true when written; a file that cannot be written refuses the
+    // command (vn::CommandRefused) with the file and the reason told. The menu
+    // items run them as events: the refusal ends there, the user having been told.
     std::string SelectFile(int kind);
     void FormatGridForReport(const std::string& path);
-    void SaveXYZ();
-    void SaveReport(frmGrids& grids);
+    bool SaveXYZ();
+    bool SaveReport(frmGrids& grids);
     void mnuSaveXYZ_Click();
     void mnuSaveReport_Click(frmGrids& grids);
 
