@@ -61,7 +61,7 @@ void Refused(const std::string& word) {
 // A file word that wrote nothing (no file chosen, the question declined) fails
 // the command; what stopped it was told where it happened.
 void NothingWritten(const std::string& word) {
-    throw vn::CommandRefused(vn::kInputRefused, "\"" + word + "\" wrote no file", "RunOrderWords");
+    throw vn::CommandRefused(vn::kInputRefused, "\"" + word + "\" wrote no file", "SetoutCommands");
 }
 
 } // namespace
@@ -128,9 +128,9 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
             o.errVectors = true;
         else if (word == "compare")
             window.btnCompare_Click();
-        else if (word == "save")
-            window.SaveAs();
-        else if (word == "table")
+        else if (word == "save") {
+            if (!window.SaveAs()) NothingWritten(word);
+        } else if (word == "table")
             window.mnuAdd_Click();
         else if (name == "error")
             window.mnuAddErr_Click(vb::ClampedInt(vb::Val(value)));

@@ -280,18 +280,19 @@ void frmAsBuilt::SaveTable(const std::string& path) const {
     Qivutils::WriteUserFile(path, text);
 }
 
-void frmAsBuilt::SaveAs() {
+bool frmAsBuilt::SaveAs() {
     ShellServices* shell = App().pShell;
-    if (!shell) return;
+    if (!shell) return false;
     const std::string path = shell->SelectFile("As Built Report File(*.CSV)|*.CSV", false,
                                                VN5::VN5GetINI("FOLDERS", "DEFAULTGEO"));
-    if (path.empty()) return;
+    if (path.empty()) return false;
     if (std::filesystem::exists(path) &&
         VN5::ShowMessage("Warning! File Exists. OK to Overwrite?", vb::YesNo) != vb::Yes)
-        return;
+        return false;
     SaveTable(path);
     AsBuiltFeedback("As built table written to " + path);
     VN5::myNotepad(path);
+    return true;
 }
 
 void frmAsBuilt::mnuSaveas_Click() {

@@ -48,10 +48,10 @@ public:
     // The table's outputs.
     std::string CopyText() const; // the selected rows (every data row when none), visible cells
     void mnuCopy_Click();
-    // Asks for the file and writes the table whole; a file that cannot be
-    // written refuses the command (vn::CommandRefused) with the file and the
-    // reason told. The menu item runs it as an event.
-    void SaveAs();
+    // Asks for the file and writes the table whole, true when written; a file
+    // that cannot be written refuses the command (vn::CommandRefused) with the
+    // file and the reason told. The menu item runs it as an event.
+    bool SaveAs();
     void mnuSaveas_Click();
     void SaveTable(const std::string& path) const; // comma-separated, every cell; refused as SaveAs
     std::string TextTable() const;                 // visible cells padded to 10, title row on
