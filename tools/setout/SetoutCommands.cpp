@@ -88,7 +88,7 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
         else if (word == "send")
             window.SendToLinkEngine(0);
         else if (word == "lm80")
-            window.SendToLM80(0);
+            window.SendToHandheld();
         else if (word == "csv") {
             if (!window.SaveXYZ()) NothingWritten(word);
         } else if (name == "row" && grids) {

@@ -182,20 +182,24 @@ void frmSetoutOrder::SendToLinkEngine(std::int64_t panel) {
 }
 
 void frmSetoutOrder::SendToLM80(std::int64_t) {
-    // Stops silently on any error, as the transfer to a device always has.
+    // Stops silently on any error, as the transfer to a device always has (a
+    // file that could not be written has been told).
     try {
-        const std::vector<PairedDevice> devices =
-            PairedDevices(VN5::VN5GetINI("LM80", "Partners"), DocumentsFolder());
-        if (devices.empty()) {
-            VN5::ShowMessage("Could not find any paired Devices");
-            return;
-        }
-        if (devices.size() == 1) return mnuLM80_Click(devices[0]);
-        const int chosen = host.chooseDevice ? host.chooseDevice(devices) : 0;
-        if (chosen >= 0 && chosen < static_cast<int>(devices.size()))
-            GuardedEvent("mnuLM80_Click", [&] { mnuLM80_Click(devices[chosen]); });
+        SendToHandheld();
     } catch (...) {
     }
+}
+
+void frmSetoutOrder::SendToHandheld() {
+    const std::vector<PairedDevice> devices =
+        PairedDevices(VN5::VN5GetINI("LM80", "Partners"), DocumentsFolder());
+    if (devices.empty()) {
+        VN5::ShowMessage("Could not find any paired Devices");
+        return;
+    }
+    if (devices.size() == 1) return mnuLM80_Click(devices[0]);
+    const int chosen = host.chooseDevice ? host.chooseDevice(devices) : 0;
+    if (chosen >= 0 && chosen < static_cast<int>(devices.size())) mnuLM80_Click(devices[chosen]);
 }
 
 void frmSetoutOrder::mnuLM80_Click(const PairedDevice& device) {

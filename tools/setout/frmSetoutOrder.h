@@ -79,6 +79,10 @@ public:
     std::string ExportFilterText() const;
     void SendToLinkEngine(std::int64_t panel);
     void SendToLM80(std::int64_t panel);
+    // The files for the paired handheld (the one paired, or the one chosen); a
+    // file that cannot be written refuses the command. SendToLM80, the
+    // button's, ends every failure there.
+    void SendToHandheld();
     void mnuLM80_Click(const PairedDevice& device);
 
     // The setting-out files. SaveXYZ and SaveReport ask for the file and write
