@@ -11,6 +11,7 @@
 #include "compute/NetadjLibrary.h"
 #include "compute/Reports.h"
 #include "compute/StationSolving.h"
+#include "compute/TraverseAdjustment.h"
 #include "compute/TraverseSearch.h"
 #include "compute/tests/RawFixture.h"
 #include "core/AppGlobals.h"
@@ -261,6 +262,83 @@ void BM_TraverseSearch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TraverseSearch)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+namespace {
+
+// One traverse of `setups` set-ups between two fixed stations, each end with a
+// fixed backsight, every set-up observing the stations before and after it on two
+// faces; the line wanders so that no two legs share a bearing.
+vn::grid::Grid LongTraverse(int setups) {
+    RawBuilder raw;
+    auto name = [](int i) { return "T" + std::to_string(i); };
+    auto E = [](int i) { return i * 95.0 + (i % 3) * 11.0; };
+    auto N = [](int i) { return (i % 4) * 23.0 + i * 7.0; };
+    const int last = setups - 1;
+    for (int i : {0, last}) {
+        raw.Station(name(i), std::to_string(E(i)), std::to_string(N(i)), "10");
+        raw.Station("B" + name(i), std::to_string(E(i)), std::to_string(N(i) + 400), "10");
+    }
+    for (int i = 0; i < setups; ++i) {
+        raw.Setup(name(i), "1.5");
+        std::vector<std::pair<std::string, std::pair<double, double>>> targets;
+        if (i == 0 || i == last) targets.push_back({"B" + name(i), {E(i), N(i) + 400}});
+        if (i > 0) targets.push_back({name(i - 1), {E(i - 1), N(i - 1)}});
+        if (i < last) targets.push_back({name(i + 1), {E(i + 1), N(i + 1)}});
+        const double orientation = 0.37 * i;
+        for (int face = 0; face < 2; ++face)
+            for (const auto& [t, p] : targets) {
+                double bearing = Qivutils::GetBearing(E(i), N(i), p.first, p.second);
+                double d = std::hypot(p.first - E(i), p.second - N(i));
+                raw.Control(t, "1.5", Dms(bearing - orientation + face * Qivutils::kPi),
+                            face ? "270.00'00\"" : "090.00'00\"", std::to_string(d));
+            }
+    }
+    return std::move(raw.grid());
+}
+
+// The station computation of one long traverse: the stations reset and solved,
+// the traverse found and adjusted. "us_per_setup" may not grow with the set-ups.
+void BM_StationsOfATraverse(benchmark::State& state) {
+    const int setups = static_cast<int>(state.range(0));
+    vn::grid::Grid raw = LongTraverse(setups);
+    vn::CompSettings settings;
+    vn::compute::CompModuleState module;
+    vn::compute::MensorControl mensor;
+    mensor.Load(VN_MENSOR_LIBRARY);
+    using namespace vn::compute::modVarnelComps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<vn::compute::Computation>(raw, settings, module);
+        c->mensor = mensor.Control();
+        GetRawData(*c);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        ResetStations(*c, false);
+        const auto t1 = std::chrono::steady_clock::now();
+        btnAdjust_Click_Handler(*c);
+        const auto t2 = std::chrono::steady_clock::now();
+        state.counters["reset_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        state.counters["adjust_ms"] = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        state.counters["stations"] = c->tables.STNGrid.Rows() - 1;
+        state.counters["traverses"] = c->routeList.size();
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+    state.counters["us_per_setup"] =
+        benchmark::Counter(static_cast<double>(setups),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::OneK::kIs1000);
+}
+BENCHMARK(BM_StationsOfATraverse)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
