@@ -305,8 +305,7 @@ bool ImportSequence::ExternalLoadRaw(const std::string& path) {
         grids_.gridRAW.Columns().SetWidth(0, kRawKindColumnWidth);
         grids_.SetFieldorder();
         const double waited = host_.secondsWaitingForUser ? host_.secondsWaitingForUser() : 0.0;
-        const double seconds = std::max(
-            0.0, std::chrono::duration<double>(now() - started).count() - waited);
+        const double seconds = std::max(0.0, std::chrono::duration<double>(now() - started).count() - waited);
         char elapsed[32];
         std::snprintf(elapsed, sizeof elapsed, "%.3f", seconds);
         Feedback(std::string("Imported in ") + elapsed + "secs !");
