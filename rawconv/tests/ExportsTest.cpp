@@ -110,7 +110,8 @@ TEST_F(LoadedLibrary, ConversionWithProgressTellsHowFarItIsAndWritesTheSameJob) 
     EXPECT_EQ(convertWithProgress(folder.Path("nosuch.gsi").c_str(), folder.Path("none.job").c_str(), 61,
                                   record, &told),
               0);
-    EXPECT_TRUE(messages.empty() || messages.back().find("nosuch.gsi") != std::string::npos);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Conversion Message: Import File Failed <" + folder.Path("nosuch.gsi") + ">");
 }
 
 // The format chooser offers every reader; one that yields nothing from the
