@@ -11,6 +11,7 @@
 #include "compute/NetadjLibrary.h"
 #include "compute/Reports.h"
 #include "compute/StationSolving.h"
+#include "compute/TableEditing.h"
 #include "compute/TraverseAdjustment.h"
 #include "compute/TraverseSearch.h"
 #include "compute/tests/RawFixture.h"
@@ -270,20 +271,21 @@ namespace {
 // One traverse of `setups` set-ups between two fixed stations, each end with a
 // fixed backsight, every set-up observing the stations before and after it on two
 // faces; the line wanders so that no two legs share a bearing.
-vn::grid::Grid LongTraverse(int setups) {
+vn::grid::Grid LongTraverse(int setups, bool fixedEnds) {
     RawBuilder raw;
     auto name = [](int i) { return "T" + std::to_string(i); };
     auto E = [](int i) { return i * 95.0 + (i % 3) * 11.0; };
     auto N = [](int i) { return (i % 4) * 23.0 + i * 7.0; };
     const int last = setups - 1;
     for (int i : {0, last}) {
+        if (!fixedEnds) break;
         raw.Station(name(i), std::to_string(E(i)), std::to_string(N(i)), "10");
         raw.Station("B" + name(i), std::to_string(E(i)), std::to_string(N(i) + 400), "10");
     }
     for (int i = 0; i < setups; ++i) {
         raw.Setup(name(i), "1.5");
         std::vector<std::pair<std::string, std::pair<double, double>>> targets;
-        if (i == 0 || i == last) targets.push_back({"B" + name(i), {E(i), N(i) + 400}});
+        if (fixedEnds && (i == 0 || i == last)) targets.push_back({"B" + name(i), {E(i), N(i) + 400}});
         if (i > 0) targets.push_back({name(i - 1), {E(i - 1), N(i - 1)}});
         if (i < last) targets.push_back({name(i + 1), {E(i + 1), N(i + 1)}});
         const double orientation = 0.37 * i;
@@ -298,29 +300,46 @@ vn::grid::Grid LongTraverse(int setups) {
     return std::move(raw.grid());
 }
 
-// The station computation of one long traverse: the stations reset and solved,
-// the traverse found and adjusted. "us_per_setup" may not grow with the set-ups.
+// The computation of one long traverse as the program runs it: the control read
+// and meaned, the stations reset and solved, the traverse adjusted, the least
+// squares, the report and the accept. "us_per_setup" may not grow with the set-ups.
 void BM_StationsOfATraverse(benchmark::State& state) {
     const int setups = static_cast<int>(state.range(0));
-    vn::grid::Grid raw = LongTraverse(setups);
+    vn::grid::Grid raw = LongTraverse(setups, state.range(1) != 0);
     vn::CompSettings settings;
     vn::compute::CompModuleState module;
     vn::compute::MensorControl mensor;
     mensor.Load(VN_MENSOR_LIBRARY);
+    vn::App().bTestSuite = true; // the accept step asks nothing
+    const std::string folder = Qivutils::FindTempFolder();
     using namespace vn::compute::modVarnelComps;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         state.PauseTiming();
-        auto c = std::make_unique<vn::compute::Computation>(raw, settings, module);
+        vn::grid::Grid copy = raw;
+        auto c = std::make_unique<vn::compute::Computation>(copy, settings, module);
         c->mensor = mensor.Control();
-        GetRawData(*c);
+        c->workFolder = folder;
+        c->netadjPath = VN_NETADJ_LIBRARY;
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        ResetStations(*c, false);
-        const auto t1 = std::chrono::steady_clock::now();
+        std::vector<Clock::time_point> at{Clock::now()};
+        GetRawData(*c);
+        at.push_back(Clock::now());
+        btnReset_Click_Handler(*c);
+        at.push_back(Clock::now());
         btnAdjust_Click_Handler(*c);
-        const auto t2 = std::chrono::steady_clock::now();
-        state.counters["reset_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
-        state.counters["adjust_ms"] = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        at.push_back(Clock::now());
+        btnLsq_Click_Handler(*c);
+        at.push_back(Clock::now());
+        LoadReports(*c);
+        std::string report;
+        MakeReport(*c, report);
+        at.push_back(Clock::now());
+        btnAccept_Click_Handler(*c);
+        at.push_back(Clock::now());
+        const char* names[] = {"read_ms", "reset_ms", "adjust_ms", "lsq_ms", "report_ms", "accept_ms"};
+        for (std::size_t k = 0; k + 1 < at.size(); ++k)
+            state.counters[names[k]] = std::chrono::duration<double, std::milli>(at[k + 1] - at[k]).count();
         state.counters["stations"] = c->tables.STNGrid.Rows() - 1;
         state.counters["traverses"] = c->routeList.size();
         state.PauseTiming();
@@ -333,10 +352,7 @@ void BM_StationsOfATraverse(benchmark::State& state) {
                            benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(BM_StationsOfATraverse)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
+    ->ArgsProduct({{50, 100, 200, 400}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
