@@ -21,6 +21,7 @@
 #include "core/QivGeometry.h"
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -277,27 +278,37 @@ vn::grid::Grid LongTraverse(int setups, bool fixedEnds) {
     auto E = [](int i) { return i * 95.0 + (i % 3) * 11.0; };
     auto N = [](int i) { return (i % 4) * 23.0 + i * 7.0; };
     const int last = setups - 1;
+    auto fixed = [&](int i) { return fixedEnds && (i == 0 || i == last); };
     for (int i : {0, last}) {
-        if (!fixedEnds) break;
+        if (!fixed(i)) continue;
         raw.Station(name(i), std::to_string(E(i)), std::to_string(N(i)), "10");
-        raw.Station("B" + name(i), std::to_string(E(i)), std::to_string(N(i) + 400), "10");
+        raw.Station("B" + name(i), std::to_string(E(i)), std::to_string(N(i) + 500), "10");
     }
     for (int i = 0; i < setups; ++i) {
         raw.Setup(name(i), "1.5");
         std::vector<std::pair<std::string, std::pair<double, double>>> targets;
-        if (fixedEnds && (i == 0 || i == last)) targets.push_back({"B" + name(i), {E(i), N(i) + 400}});
+        if (fixed(i)) targets.push_back({"B" + name(i), {E(i), N(i) + 500}});
         if (i > 0) targets.push_back({name(i - 1), {E(i - 1), N(i - 1)}});
         if (i < last) targets.push_back({name(i + 1), {E(i + 1), N(i + 1)}});
-        const double orientation = 0.37 * i;
-        for (int face = 0; face < 2; ++face)
-            for (const auto& [t, p] : targets) {
-                double bearing = Qivutils::GetBearing(E(i), N(i), p.first, p.second);
-                double d = std::hypot(p.first - E(i), p.second - N(i));
-                raw.Control(t, "1.5", Dms(bearing - orientation + face * Qivutils::kPi),
-                            face ? "270.00'00\"" : "090.00'00\"", std::to_string(d));
-            }
+        for (const auto& [t, p] : targets) {
+            const double bearing = Qivutils::GetBearing(E(i), N(i), p.first, p.second);
+            const bool backsight = t[0] == 'B';
+            const double d = std::hypot(p.first - E(i), p.second - N(i));
+            raw.Control(t, "1.5", Dms(bearing - 0.3 * i), "090.00'00\"", backsight ? "" : std::to_string(d));
+        }
+        for (int shot = 0; shot < 2; ++shot)
+            raw.Control(std::to_string(i * 2 + shot + 1), "1.5", shot ? "045.00'00\"" : "135.00'00\"",
+                        "090.00'00\"", "10.000", "DATA");
     }
     return std::move(raw.grid());
+}
+
+// Processor time of the whole process (the adjustment's threads included): the
+// growth limit reads it, as the wall time of the files written follows the load.
+double ProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
 // The computation of one long traverse as the program runs it: the control read
@@ -322,6 +333,7 @@ void BM_StationsOfATraverse(benchmark::State& state) {
         c->workFolder = folder;
         c->netadjPath = VN_NETADJ_LIBRARY;
         state.ResumeTiming();
+        const double cpuBefore = ProcessorSeconds();
         std::vector<Clock::time_point> at{Clock::now()};
         GetRawData(*c);
         at.push_back(Clock::now());
@@ -337,11 +349,13 @@ void BM_StationsOfATraverse(benchmark::State& state) {
         at.push_back(Clock::now());
         btnAccept_Click_Handler(*c);
         at.push_back(Clock::now());
+        state.counters["cpu_ms"] = (ProcessorSeconds() - cpuBefore) * 1e3;
         const char* names[] = {"read_ms", "reset_ms", "adjust_ms", "lsq_ms", "report_ms", "accept_ms"};
         for (std::size_t k = 0; k + 1 < at.size(); ++k)
             state.counters[names[k]] = std::chrono::duration<double, std::milli>(at[k + 1] - at[k]).count();
         state.counters["stations"] = c->tables.STNGrid.Rows() - 1;
         state.counters["traverses"] = c->routeList.size();
+        state.counters["routes"] = c->tables.VSRoutes.Rows() - 1;
         state.PauseTiming();
         c.reset();
         state.ResumeTiming();
@@ -352,7 +366,7 @@ void BM_StationsOfATraverse(benchmark::State& state) {
                            benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(BM_StationsOfATraverse)
-    ->ArgsProduct({{50, 100, 200, 400}, {0, 1}})
+    ->ArgsProduct({{5, 10, 20, 50, 100, 200, 400}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
