@@ -21,9 +21,9 @@
 #include "core/QivGeometry.h"
 
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -366,7 +366,7 @@ void BM_StationsOfATraverse(benchmark::State& state) {
                            benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(BM_StationsOfATraverse)
-    ->ArgsProduct({{5, 10, 20, 50, 100, 200, 400}, {0, 1}})
+    ->ArgsProduct({{1600, 6400}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
