@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vn::compute::modVarnelComps {
@@ -559,11 +561,12 @@ void ApplyCircleCorrections(Computation& c, const std::vector<std::string>& line
 void RefreshLevelColumn(Computation& c) {
     Grid& stations = c.tables.STNGrid;
     Grid& book = c.tables.VSLevel;
+    // The book's rows by point, looked up once a station (the points are not written here).
+    std::unordered_map<std::string, std::vector<int>> bookRows;
+    for (int b = 1; b < book.Rows(); ++b) bookRows[book.TextMatrix(b, LvPoint)].push_back(b);
     for (int r = 1; r < stations.Rows(); ++r) {
-        std::string name = stations.TextMatrix(r, StnName);
-        for (int b = 1; b < book.Rows(); ++b)
-            if (book.TextView(b, LvPoint) == name)
-                book.SetTextMatrix(b, LvLevel, stations.TextMatrix(r, StnZ));
+        if (auto at = bookRows.find(stations.TextMatrix(r, StnName)); at != bookRows.end())
+            for (int b : at->second) book.SetTextMatrix(b, LvLevel, stations.TextMatrix(r, StnZ));
         if (stations.TextView(r, StnStatus) == "Temp") stations.SetRowHidden(r, !vn::DebugFlag());
     }
 }
