@@ -366,7 +366,7 @@ void BM_StationsOfATraverse(benchmark::State& state) {
                            benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(BM_StationsOfATraverse)
-    ->ArgsProduct({{1600, 6400}, {0, 1}})
+    ->ArgsProduct({{100, 400, 1600, 6400}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -390,6 +390,29 @@ int main(int argc, char** argv) {
         const double growth = large->counters.at("us_per_row") / small->counters.at("us_per_row");
         std::printf("time a raw row at 5,000 set-ups against 1,250: %.2f (limit 1.5)\n", growth);
         vn::bench::RunLimits().AtMost("extraction time a row, 5,000 set-ups against 1,250", growth, 1.5);
+    }
+    // A set-up's processor time in the whole computation of one traverse may not grow
+    // with the set-ups (the resections read the whole control table for each
+    // station: 7.8 times the time for 4 times the set-ups, 1,600 to 6,400).
+    const struct {
+        int small, large;
+        const char* ends;
+        double limit;
+    } growth[] = {{100, 400, "0", 1.5}, {1600, 6400, "0", 1.5}, {1600, 6400, "1", 2.0}};
+    for (const auto& g : growth) {
+        const std::string name = "BM_StationsOfATraverse/";
+        const auto* small =
+            vn::bench::FindRun(runs, name + std::to_string(g.small) + "/" + g.ends + "/iterations:1");
+        const auto* large =
+            vn::bench::FindRun(runs, name + std::to_string(g.large) + "/" + g.ends + "/iterations:1");
+        if (!small || !large) continue;
+        const double ratio =
+            (large->counters.at("cpu_ms") / g.large) / (small->counters.at("cpu_ms") / g.small);
+        const std::string what = std::string("traverse processor time a set-up, ") + std::to_string(g.large) +
+                                 " against " + std::to_string(g.small) +
+                                 (g.ends[0] == '1' ? " set-ups, fixed ends" : " set-ups, free");
+        std::printf("%s: %.2f (limit %.1f)\n", what.c_str(), ratio, g.limit);
+        vn::bench::RunLimits().AtMost(what, ratio, g.limit);
     }
     return vn::bench::RunLimits().ExitStatus();
 }
