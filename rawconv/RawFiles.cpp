@@ -80,6 +80,8 @@ bool RawInput::Open(const std::string& path) {
     }
     fd_ = fd;
     path_ = path;
+    struct stat st {};
+    fileSize_ = fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
     if (!buffer_) buffer_ = TakeBlock(kInputBlock);
     pos_ = size_ = 0;
     blockStart_ = 0;
@@ -103,6 +105,7 @@ bool RawInput::Fill() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         size_ = static_cast<std::size_t>(n);
+        if (progress_) progress_->Read(blockStart_ + n, fileSize_);
         return true;
     }
 }
@@ -198,6 +201,7 @@ void RawOutput::Flush() {
         left -= static_cast<std::size_t>(n);
     }
     used_ = 0;
+    if (progress_) progress_->Wrote();
 }
 
 void RawOutput::WriteSlowly(std::string_view bytes) {

@@ -41,12 +41,19 @@ bool RefuseSameFile(const std::string& inputPath, const std::string& outputPath)
     return true;
 }
 
-bool ConvertDirect(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes) {
+// The share of a run with post-processing that its conversion takes; the fold of
+// the job takes the rest.
+constexpr double kConvertShare = 0.8;
+
+bool ConvertDirect(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes,
+                   ConversionProgress& progress) {
     RawOutput output;
     if (!output.Create(outputPath)) {
         ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
+    output.ReportTo(&progress);
+    progress.Stage(0.0, 1.0);
     WaitCursor wait;
     const bool result = RunCode(code, input, output, notes);
     input.Close();
@@ -58,7 +65,8 @@ bool ConvertDirect(RawInput& input, const std::string& outputPath, int code, Con
 }
 
 // Folds the job at jobPath into the output.
-bool FoldInto(const std::string& jobPath, const std::string& outputPath, ConversionNotes& notes) {
+bool FoldInto(const std::string& jobPath, const std::string& outputPath, ConversionNotes& notes,
+              ConversionProgress& progress) {
     RawInput job;
     if (!job.Open(jobPath)) {
         ShowConversionMessage("Temporary File Failed <%s>", jobPath.c_str());
@@ -69,6 +77,9 @@ bool FoldInto(const std::string& jobPath, const std::string& outputPath, Convers
         ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
+    job.ReportTo(&progress);
+    output.ReportTo(&progress);
+    progress.Stage(kConvertShare, 1.0);
     ConverterContext context{job, output, 0, notes};
     const bool result = FoldJobCodes(context);
     if (!output.Close()) {
@@ -78,11 +89,12 @@ bool FoldInto(const std::string& jobPath, const std::string& outputPath, Convers
     return result;
 }
 
-bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes) {
+bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes,
+                    ConversionProgress& progress) {
     if (code == 0) { // the input already is a job
         WaitCursor wait;
         input.Close();
-        return FoldInto(input.Path(), outputPath, notes);
+        return FoldInto(input.Path(), outputPath, notes, progress);
     }
     // The temporary job sits beside the output under a name of its own, so it can never
     // be the output or the input.
@@ -91,6 +103,8 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
         ShowFileFailure("Temp File Failed", outputPath + ".tmp", job.FailureReason());
         return false;
     }
+    job.ReportTo(&progress);
+    progress.Stage(0.0, kConvertShare);
     WaitCursor wait;
     const bool converted = RunCode(code, input, job, notes);
     input.Close();
@@ -99,23 +113,27 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
     if (!written)
         ShowFileFailure("Temp File Failed", job.Path(), job.FailureReason());
     else
-        folded = FoldInto(job.Path(), outputPath, notes);
+        folded = FoldInto(job.Path(), outputPath, notes, progress);
     RemoveFile(job.Path());
     return converted && folded;
 }
 
 } // namespace
 
-bool RunConverter(const std::string& inputPath, const std::string& outputPath, int code, bool postProcess) {
+bool RunConverter(const std::string& inputPath, const std::string& outputPath, int code, bool postProcess,
+                  ConversionProgress* progress) {
     RawInput input;
     if (!input.Open(inputPath)) {
         ShowConversionMessage("Import File Failed <%s>", inputPath.c_str());
         return false;
     }
     if (RefuseSameFile(inputPath, outputPath)) return false;
+    ConversionProgress silent;
+    ConversionProgress& told = progress ? *progress : silent;
+    input.ReportTo(&told);
     ConversionNotes notes;
-    const bool result = postProcess ? ConvertAndFold(input, outputPath, code, notes)
-                                    : ConvertDirect(input, outputPath, code, notes);
+    const bool result = postProcess ? ConvertAndFold(input, outputPath, code, notes, told)
+                                    : ConvertDirect(input, outputPath, code, notes, told);
     ShowNotes(inputPath, notes);
     return result;
 }
