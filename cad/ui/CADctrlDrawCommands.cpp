@@ -57,7 +57,7 @@ std::string Xyz(Point3 p) {
 void CADctrlWidget::ApplyStyle(Entity& e, std::int16_t colour, const std::string& style) {
     e.colour = colour;
     if (style.empty()) return;
-    for (const cadengine::LineType& type : main_.document.Tables().LineTypes())
+    for (const cadengine::LineType& type : Drawing().Tables().LineTypes())
         if (NamesEqual(type.name, style)) e.lineType = type.number;
 }
 
@@ -78,10 +78,10 @@ std::string CADctrlWidget::USERpolyline(const std::string& layer, std::int16_t c
         if (!myGetPoint(next, kRubberLine, &previous, true, only2D)) break;
         vertices.push_back(Vpt(next));
         if (handle.empty()) {
-            Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
+            Layers().SafeActiveLayer(layer.empty() ? Drawing().settings.activeLayer : layer);
             bool close = closed;
             handle = CREATEpoly(vertices, layer, colour, style, close, "");
-            if (Entity* e = main_.document.FindByHandle(handle)) ApplyStyle(*e, colour, style);
+            if (Entity* e = Drawing().FindByHandle(handle)) ApplyStyle(*e, colour, style);
         } else {
             appendPoly(handle, Vpt(next));
         }
@@ -91,10 +91,10 @@ std::string CADctrlWidget::USERpolyline(const std::string& layer, std::int16_t c
     }
     if (!handle.empty()) QA("PolyLine Added (" + VN5::vptArraytostr(vertices) + ")");
     Feedback("poly fin");
-    auto* pl = cadengine::As<cadengine::PolylineEntity>(main_.document.FindByHandle(handle));
+    auto* pl = cadengine::As<cadengine::PolylineEntity>(Drawing().FindByHandle(handle));
     if (pl && polylineForce_ == 1)
-        main_.document.EditAs<cadengine::PolylineEntity>(
-            *pl, [](cadengine::PolylineEntity& x) { x.SetClosed(true); });
+        Drawing().EditAs<cadengine::PolylineEntity>(*pl,
+                                                    [](cadengine::PolylineEntity& x) { x.SetClosed(true); });
     if (pl) view_->Redraw();
     CommandLine("");
     return handle;
@@ -124,11 +124,11 @@ std::int16_t CADctrlWidget::USERarc(std::int16_t mode, const std::string& layer,
         radius = std::abs(radius);
         GetArcAngles(centre, InputPointOf(p1), InputPointOf(p2), start, end);
     }
-    Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
-    auto arc = main_.document.NewEntity<cadengine::ArcEntity>();
+    Layers().SafeActiveLayer(layer.empty() ? Drawing().settings.activeLayer : layer);
+    auto arc = Drawing().NewEntity<cadengine::ArcEntity>();
     arc->centre = centre, arc->radius = radius, arc->startAngle = start, arc->endAngle = end;
     ApplyStyle(*arc, colour, style);
-    main_.document.Add(std::move(arc));
+    Drawing().Add(std::move(arc));
     view_->Redraw();
     return 0;
 }
@@ -165,7 +165,7 @@ void CADctrlWidget::DrawCadCircle(std::int16_t mode) {
     }
     if (r == 0.0) return;
     lastCircleRadius_ = r;
-    const cadengine::DocumentSettings& current = main_.document.settings;
+    const cadengine::DocumentSettings& current = Drawing().settings;
     CREATEcircle(Vpt(centre), r, current.activeLayer, std::int16_t(current.currentColour));
     view_->Redraw();
 }
@@ -187,23 +187,23 @@ void CADctrlWidget::USERdimension(std::int16_t type, const std::string& layer, s
     Point3 position = InputPointOf(p2); // where the dimension line runs: picked like the engine's "USER"
     const Point3 from = InputPointOf(p2);
     if (!myGetPoint(position, kRubberLine, &from, true, false)) return;
-    Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
-    auto dim = main_.document.NewEntity<cadengine::DimensionEntity>();
+    Layers().SafeActiveLayer(layer.empty() ? Drawing().settings.activeLayer : layer);
+    auto dim = Drawing().NewEntity<cadengine::DimensionEntity>();
     dim->dimensionType = type;
     if (type == cadengine::kDimensionAngular) dim->points.push_back(InputPointOf(apex));
     dim->points.insert(dim->points.end(), {InputPointOf(p1), InputPointOf(p2), position});
     dim->rotation = rotation;
     ApplyStyle(*dim, colour, style);
-    main_.document.Add(std::move(dim));
+    Drawing().Add(std::move(dim));
     view_->Redraw();
 }
 
 std::string CADctrlWidget::USERviewport() {
-    if (main_.document.ActiveLayout().name == "Model")
+    if (Drawing().ActiveLayout().name == "Model")
         VN5::ShowMessage("WARNING View Port Will Only Work in Paper Space");
     std::vector<double> a{0, 0, 0}, b{0, 0, 0};
     if (!getLine(a, b, "Select Viewport Corners", kRubberRectangle, false)) return "";
-    auto vp = main_.document.NewEntity<cadengine::ViewportEntity>();
+    auto vp = Drawing().NewEntity<cadengine::ViewportEntity>();
     vp->centre = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0};
     vp->width = std::abs(b[0] - a[0]);
     vp->height = std::abs(b[1] - a[1]);
@@ -215,7 +215,7 @@ std::string CADctrlWidget::USERviewport() {
     vp->viewHeight = extent(3) - extent(1);
     vp->layer = Layers().SafeLayer(kCadLayer);
     vp->on = 1;
-    main_.document.Add(std::move(vp));
+    Drawing().Add(std::move(vp));
     view_->Redraw();
     return "";
 }
@@ -224,19 +224,18 @@ std::string CADctrlWidget::USERviewport() {
 
 std::string CADctrlWidget::PlaceTextAtShape(const std::string& text, double height, const std::string& style,
                                             const std::string& layer, std::int16_t colour) {
-    auto t = main_.document.NewEntity<cadengine::TextEntity>();
+    auto t = Drawing().NewEntity<cadengine::TextEntity>();
     t->text = text;
     t->insertion = shape_.lastPosition;
     t->rotation = kHalfPi - shape_.rotation;
     t->horizontalJustify = cadengine::kJustifyLeft;
     t->verticalJustify = cadengine::kJustifyMiddle;
-    if (const cadengine::TextStyle* s = main_.document.Tables().TextStyles().Find(style))
-        t->styleName = s->name;
+    if (const cadengine::TextStyle* s = Drawing().Tables().TextStyles().Find(style)) t->styleName = s->name;
     t->height = height * shape_.scale;
-    t->layer = Layers().SafeLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
+    t->layer = Layers().SafeLayer(layer.empty() ? Drawing().settings.activeLayer : layer);
     t->colour = colour;
     QA("Text Added (" + text + "," + VN5::vpttostr(Vpt(t->insertion)) + ")");
-    return main_.document.Add(std::move(t))->HandleString();
+    return Drawing().Add(std::move(t))->HandleString();
 }
 
 // "Click Segment To Align To": the shape turns along the picked segment.
@@ -258,21 +257,21 @@ std::int16_t CADctrlWidget::USERtext(const std::string& text, std::int16_t colou
         content = VN5::myInputBox("Enter Text", defaultText, false);
         if (content.empty()) return 0;
     }
-    auto temp = main_.document.NewEntity<cadengine::TextEntity>();
+    auto temp = Drawing().NewEntity<cadengine::TextEntity>();
     temp->text = content;
     temp->insertion = {1, 1, 0};
     temp->height = 1.0;
-    if (const cadengine::TextStyle* s = main_.document.Tables().TextStyles().Find(style))
+    if (const cadengine::TextStyle* s = Drawing().Tables().TextStyles().Find(style))
         temp->styleName = s->name;
     temp->horizontalJustify = cadengine::kJustifyCentre;
     temp->verticalJustify = cadengine::kJustifyMiddle;
     const double height = temp->height;
-    Entity* placed = main_.document.Add(std::move(temp));
+    Entity* placed = Drawing().Add(std::move(temp));
     shape_.kind = kDynamicText, shape_.scale = 1.0, shape_.rotation = kHalfPi;
     shape_.lastPosition = kUnsetPosition;
     shape_.entity = placed->GetHandle();
     const bool armed = SetupDynamic(kDynamicTextBox, "");
-    main_.document.Delete(placed);
+    Drawing().Delete(placed);
     shape_.entity = 0;
     if (!armed) return 0;
     for (;;) {
@@ -288,10 +287,10 @@ std::int16_t CADctrlWidget::USERtext(const std::string& text, std::int16_t colou
 }
 
 bool CADctrlWidget::EditText(bool fullEdit) {
-    cadengine::SelectionSet* click = main_.document.SelectionSets().Find(kClick);
+    cadengine::SelectionSet* click = Drawing().SelectionSets().Find(kClick);
     Entity* first = click && click->Count() ? click->Item(0) : nullptr;
     if (auto* insert = cadengine::As<cadengine::InsertEntity>(first)) {
-        const cadengine::Block* block = main_.document.FindBlock(insert->blockName);
+        const cadengine::Block* block = Drawing().FindBlock(insert->blockName);
         std::string joined;
         if (block)
             for (const auto& e : block->entities)
@@ -302,7 +301,7 @@ bool CADctrlWidget::EditText(bool fullEdit) {
     }
     auto* text = cadengine::As<cadengine::TextEntity>(first);
     if (!text) return false;
-    cadengine::Document& doc = main_.document;
+    cadengine::Document& doc = Drawing();
     if (fullEdit) {
         std::string current = text->text;
         const std::string answer = VN5::myInputBox("Edit Text", current, false);
@@ -353,10 +352,10 @@ bool CADctrlWidget::EditText(bool fullEdit) {
 
 std::int16_t CADctrlWidget::USERtextblock(const std::string& text, std::string& old,
                                           const std::string& layer) {
-    Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
-    if (!main_.document.Tables().TextStyles().Find(kFixedTextStyle))
+    Layers().SafeActiveLayer(layer.empty() ? Drawing().settings.activeLayer : layer);
+    if (!Drawing().Tables().TextStyles().Find(kFixedTextStyle))
         VN5::ShowMessage("Warning! No 'Fixed' Font Setup");
-    std::string name = MakeTextBlock(main_.document, TextBlockName(), TextBlockLines(text)).name;
+    std::string name = MakeTextBlock(Drawing(), TextBlockName(), TextBlockLines(text)).name;
     std::optional<Point3> leaderTo;
     if (std::count(old.begin(), old.end(), ',') == 2) {
         leaderTo = PointFromCommaText(old);
@@ -364,7 +363,7 @@ std::int16_t CADctrlWidget::USERtextblock(const std::string& text, std::string& 
     }
     if (!USERSymbol(name, kCadLayer, 0, false, false)) return 0;
     if (!old.empty())
-        if (Entity* e = main_.document.FindByHandle(old)) main_.document.Delete(e);
+        if (Entity* e = Drawing().FindByHandle(old)) Drawing().Delete(e);
     if (leaderTo && (leaderTo->x != 0.0 || leaderTo->y != 0.0)) {
         bool closed = false;
         CREATEpoly({Vpt(shape_.lastPosition), Vpt(*leaderTo)}, "", 0, "", closed, "");
@@ -379,7 +378,7 @@ bool CADctrlWidget::USERSymbol(std::string& name, const std::string& layer, std:
     cadengine::InsertEntity* modified = nullptr;
     if (name == "$$DUPLICATE$$") {
         modified = cadengine::As<cadengine::InsertEntity>(
-            main_.document.FindByHandle(Selection().GetSelectionInfo("HANDLE")));
+            Drawing().FindByHandle(Selection().GetSelectionInfo("HANDLE")));
         if (!modified) return false;
         name = modified->blockName;
     }
@@ -395,7 +394,7 @@ bool CADctrlWidget::USERSymbol(std::string& name, const std::string& layer, std:
     if (!getPoint(p, "Position " + name)) return false;
     const DynamicShape s = shape_;
     if (modified) {
-        main_.document.EditAs<cadengine::InsertEntity>(*modified, [&](cadengine::InsertEntity& insert) {
+        Drawing().EditAs<cadengine::InsertEntity>(*modified, [&](cadengine::InsertEntity& insert) {
             insert.rotation = -s.rotation;
             insert.xScale = insert.yScale = s.scale;
             insert.insertion = s.lastPosition;
@@ -406,9 +405,9 @@ bool CADctrlWidget::USERSymbol(std::string& name, const std::string& layer, std:
     }
     const std::string handle = CREATEsymbol(Vpt(s.lastPosition), isPath ? file : name, s.scale, s.rotation,
                                             0.0, layer, colour, false);
-    Entity* insert = main_.document.FindByHandle(handle);
+    Entity* insert = Drawing().FindByHandle(handle);
     if (!insert) return false;
-    if (explode) main_.document.Explode(*insert, true);
+    if (explode) Drawing().Explode(*insert, true);
     QA("SYMBOL Added (" + Qivutils::GetFileTitle(name) + "," + VN5::vpttostr(Vpt(s.lastPosition)) + ")");
     view_->Redraw();
     return true;
@@ -419,7 +418,7 @@ std::string CADctrlWidget::USERImage(const std::string& file, std::int32_t w, st
     if (!SetupDynamic(kDynamicImage, std::to_string(w) + "," + std::to_string(h))) return "";
     std::vector<double> p{0, 0, 0};
     if (!getPoint(p, "Position Image <Shift>-Scale")) return "";
-    auto image = main_.document.NewEntity<cadengine::ImageEntity>();
+    auto image = Drawing().NewEntity<cadengine::ImageEntity>();
     image->fileName = file;
     image->imageDefinition = Qivutils::GetFileTitle(file);
     image->insertion = shape_.lastPosition;
@@ -427,14 +426,14 @@ std::string CADctrlWidget::USERImage(const std::string& file, std::int32_t w, st
     image->width = shape_.scale * w;
     image->layer = Layers().SafeLayer(kCadLayer);
     image->colour = kImageColour;
-    main_.document.Add(std::move(image));
+    Drawing().Add(std::move(image));
     view_->Redraw();
     return "";
 }
 
 std::string CADctrlWidget::USERResizeImage() {
-    auto* image = cadengine::As<cadengine::ImageEntity>(
-        main_.document.FindByHandle(Selection().GetSelectionInfo("HANDLE")));
+    auto* image =
+        cadengine::As<cadengine::ImageEntity>(Drawing().FindByHandle(Selection().GetSelectionInfo("HANDLE")));
     if (!image) return "";
     if (!SetupDynamic(kDynamicImage,
                       std::to_string(image->pixelWidth) + "," + std::to_string(image->pixelHeight)))
@@ -443,7 +442,7 @@ std::string CADctrlWidget::USERResizeImage() {
     std::vector<double> p{0, 0, 0};
     if (!getPoint(p, "Position Image <Shift>-Scale")) return "";
     const DynamicShape s = shape_;
-    main_.document.EditAs<cadengine::ImageEntity>(*image, [&](cadengine::ImageEntity& x) {
+    Drawing().EditAs<cadengine::ImageEntity>(*image, [&](cadengine::ImageEntity& x) {
         x.insertion = s.lastPosition;
         x.width = s.scale * x.pixelWidth;
     });
@@ -458,10 +457,10 @@ void CADctrlWidget::USERxref(const std::string& file) {
     const DynamicShape s = shape_;
     Layers().SafeActiveLayer(kCadLayer);
     CREATExref(file, s.lastPosition.x, s.lastPosition.y, s.lastPosition.z, kCadLayer);
-    const cadengine::EntityList& model = main_.document.ActiveLayout().entities;
+    const cadengine::EntityList& model = Drawing().ActiveLayout().entities;
     if (auto* insert =
             cadengine::As<cadengine::InsertEntity>(model.Count() ? model.Item(model.Count() - 1) : nullptr))
-        main_.document.EditAs<cadengine::InsertEntity>(*insert, [&](cadengine::InsertEntity& x) {
+        Drawing().EditAs<cadengine::InsertEntity>(*insert, [&](cadengine::InsertEntity& x) {
             x.insertion = s.lastPosition;
             x.xScale = x.yScale = x.zScale = s.scale;
             x.rotation = -s.rotation;
@@ -473,7 +472,7 @@ void CADctrlWidget::USERxref(const std::string& file) {
 // ---- erase and unerase ----
 
 void CADctrlWidget::USERerase(bool cadMode) {
-    cadengine::SelectionSet* click = main_.document.SelectionSets().Find(kClick);
+    cadengine::SelectionSet* click = Drawing().SelectionSets().Find(kClick);
     if (!click) return;
     if (cadMode || !eraseSurveyEntities) {
         Functions().ChangeSelectionProperties(*click, "DEL", "");
@@ -483,7 +482,7 @@ void CADctrlWidget::USERerase(bool cadMode) {
             if (const Entity* e = click->Item(i)) handles.push_back(e->HandleString());
         eraseSurveyEntities(handles);
     }
-    ClearSelection(true);
+    Selection().ClearSelection(true);
 }
 
 void CADctrlWidget::USERunerase() {

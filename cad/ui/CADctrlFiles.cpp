@@ -27,10 +27,10 @@ void CADctrlWidget::SaveJpg(const std::string& file) {
     state.target = {(llx + urx) / 2, (lly + ury) / 2, 0};
     state.height = height;
     view.SetView(state);
-    const int background = main_.document.ActiveLayout().backgroundColour;
-    main_.document.ActiveLayout().backgroundColour = kLibraryFileBackground;
-    const QImage image = cadengine::RenderToImage(main_.document, nullptr, view, cadengine::RenderOptions{});
-    main_.document.ActiveLayout().backgroundColour = background;
+    const int background = Drawing().ActiveLayout().backgroundColour;
+    Drawing().ActiveLayout().backgroundColour = kLibraryFileBackground;
+    const QImage image = cadengine::RenderToImage(Drawing(), nullptr, view, cadengine::RenderOptions{});
+    Drawing().ActiveLayout().backgroundColour = background;
     // Its world file keeps every digit of the pixel size: at three decimals
     // the far edge of a 3200-pixel picture could move by more than a pixel's
     // worth of ground.

@@ -178,7 +178,7 @@ bool CADctrlWidget::isSegmentSelectionMethod() const {
 }
 
 void CADctrlWidget::VDClick(int shift, double x, double y) {
-    if (shift == 0) ClearSelection(false);
+    if (shift == 0) Selection().ClearSelection(false);
     cadengine::SelectionSet& click = Click();
     const size_t before = click.Count();
     const double d = kPickBoxPixels * view_->PixelSize();
@@ -221,12 +221,12 @@ std::string CADctrlWidget::setSwallowMethod(std::int16_t method) {
 }
 
 void CADctrlWidget::snap(std::int32_t mode) {
-    main_.document.settings.objectSnapFlags = mode & 0xFFFF;
+    Drawing().settings.objectSnapFlags = mode & 0xFFFF;
 }
 
 void CADctrlWidget::ResetAllGrips() {
-    for (size_t i = 0; i < main_.document.SelectionSets().Count(); ++i)
-        main_.document.SelectionSets().At(i).gripsShown = false;
+    for (size_t i = 0; i < Drawing().SelectionSets().Count(); ++i)
+        Drawing().SelectionSets().At(i).gripsShown = false;
     view_->Transient().grips.clear();
     view_->ShowTransient();
 }

@@ -7,24 +7,24 @@
 
 namespace cad {
 
-void CADctrlWidget::RunUserVariablesWindow() {
-    if (!isVisible()) return CADcontrol::RunUserVariablesWindow();
+bool CADctrlWidget::UserVariablesWindow() {
+    if (!isVisible()) return false;
     frmPaperSpaceVars window;
-    window.Form_Load(PaperSpace().UpdateUserVars(main_.document.ActiveLayout().name));
+    window.Form_Load(PaperSpace().UpdateUserVars(Drawing().ActiveLayout().name));
     PaperSpace().userVariablesVisible = true;
     const bool ok = RunPaperSpaceVarsDialog(window, this);
     PaperSpace().userVariablesVisible = false;
-    if (!ok) return;
+    if (!ok) return true;
     window.btnGo_Click(
         [](const std::string& name, const std::string& value) {
             VN5::VN5SetINI("USERVARS", name, value, VN5::ProjectLevel);
         },
         [this](bool all) {
-            if (!all) return void(PaperSpace().UpdateUserVars(main_.document.ActiveLayout().name));
-            for (const std::string& name : PaperLayoutNames(main_.document))
-                PaperSpace().UpdateUserVars(name);
+            if (!all) return void(PaperSpace().UpdateUserVars(Drawing().ActiveLayout().name));
+            for (const std::string& name : PaperLayoutNames(Drawing())) PaperSpace().UpdateUserVars(name);
         });
     Redraw();
+    return true;
 }
 
 } // namespace cad

@@ -235,8 +235,8 @@ std::string CADctrlWidget::gethandleFromPick(const std::string& prompt, std::vec
     const bool taken = myGetPoint(p, kRubberNone, nullptr, false, false);
     Feedback("");
     if (!taken) return "";
-    const double tolerance = main_.document.settings.pickBoxSize * view_->PixelSize();
-    const cadengine::Entity* e = main_.document.EntityAt(p, tolerance);
+    const double tolerance = Drawing().settings.pickBoxSize * view_->PixelSize();
+    const cadengine::Entity* e = Drawing().EntityAt(p, tolerance);
     if (!e) return "";
     Hand(p, point);
     return e->HandleString();
@@ -246,8 +246,8 @@ bool CADctrlWidget::getBearing(double& bearing, const std::string& prompt, bool 
     std::vector<double> picked{0, 0, 0};
     if (!getPoint(picked, prompt)) return CommandLine(""), false;
     const Point3 p = PickPointOf(picked);
-    const double tolerance = main_.document.settings.pickBoxSize * view_->PixelSize();
-    const cadengine::Entity* e = main_.document.EntityAt(p, tolerance);
+    const double tolerance = Drawing().settings.pickBoxSize * view_->PixelSize();
+    const cadengine::Entity* e = Drawing().EntityAt(p, tolerance);
     if (!e) {
         Feedback(prompt);
         std::vector<double> second{0, 0, 0};
@@ -298,7 +298,7 @@ void CADctrlWidget::ShowCrossHairs(bool on) {
         size = vn::App().UserSettings.iCursorCrossSize;
         if (size == -1) size = 2 * std::max(view_->width(), view_->height());
     }
-    main_.document.settings.crossHairSize = size;
+    Drawing().settings.crossHairSize = size;
 }
 
 } // namespace cad

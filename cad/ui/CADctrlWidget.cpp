@@ -66,17 +66,11 @@ bool ViewUtility::GetDistance(const std::vector<double>& base, const std::string
 // ---- start-up ----
 
 CADctrlWidget::CADctrlWidget(QWidget* parent)
-    : QWidget(parent), view_(new cadengine::CadView(this)), screen_(*view_), utility_(*view_),
-      progress_([this](double position) {
-          view_->SetProgress(position);
-          // The status line's bar runs from a caller's first item to its final 0.
-          if (progressShown) progressShown(position > 0.0, position);
-      }),
+    : QWidget(parent), CADcontrol(ControlPorts{screen_, *this, *this, this}),
+      view_(new cadengine::CadView(this)), screen_(*view_), utility_(*view_),
       coordinates_(*this, ModelFileUsable) {
-    SetScreen(screen_);
-    SetScreenHooks(*this);
     Trace("pCAD Initilise1");
-    view_->SetDocument(&main_.document);
+    view_->SetDocument(&Drawing());
     Trace("pCAD Initilise2");
     view_->hooks.afterDraw = [this](cadengine::Painter& render) {
         if (render.renderState == 0) redrawTimer_.start(); // re-armed after each draw pass
@@ -142,7 +136,7 @@ void CADctrlWidget::OnRedrawFinished() {
         redrawTimerTag_.clear();
         view_->Repaint();
     }
-    if (main_.document.settings.renderMode != cadengine::kRenderWire2D) return;
+    if (Drawing().settings.renderMode != cadengine::kRenderWire2D) return;
     if (redrawFinished) redrawFinished();
 }
 
@@ -155,15 +149,12 @@ void CADctrlWidget::resizeEvent(QResizeEvent* event) {
     Regen();
 }
 
-// ---- frame members ----
+// ---- the frame ----
 
-std::int32_t CADctrlWidget::VdColorIndexToRGB(std::int16_t index) {
-    const cadengine::Rgb rgb = cadengine::PaletteRgb(index);
-    return rgb.r | (rgb.g << 8) | (rgb.b << 16);
-}
-
-std::string CADctrlWidget::Version() {
-    return "Varnel drawing engine 1.0";
+void CADctrlWidget::ShowProgress(double position) {
+    view_->SetProgress(position);
+    // The status line's bar runs from a caller's first item to its final 0.
+    if (progressShown) progressShown(position > 0.0, position);
 }
 
 } // namespace cad

@@ -119,7 +119,7 @@ TEST_F(ParallelStringsTest, AddPStrCopiesTheCurrentStringUnderTheAnsweredFeature
         {"201", true, "Not a String Feature"},
     };
     for (const auto& r : refusals) {
-        cad.ClearSelection(false);
+        cad.Selection().ClearSelection(false);
         if (r.selection) cad.Click().Add(Doc().FindByHandle(HandleOf("101")));
         grids.gridFeat.SetRow(FeatRow(r.row));
         drawing.Parallels().AddPStr(ask);

@@ -276,7 +276,7 @@ public:
             for (size_t i = 0; i < click->Count(); ++i)
                 if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
         cad_.eraseSurveyEntities(handles);
-        cad_.ClearSelection(true);
+        cad_.Selection().ClearSelection(true);
     }
     // "qkeep": every live shot not selected is removed and the project rebuilt.
     void mnuKeep_Click() {
