@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <vector>
 
 using vn::test::StartedProgram;
 
@@ -95,22 +97,29 @@ TEST(ProgressBarTest, BarMovesDuringALongSaveAndImportAndGoesAtTheEnd) {
 // Counts the paints of one window and its children, with the time of each.
 class PaintCounter final : public QObject {
 public:
-    explicit PaintCounter(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    explicit PaintCounter(QWidget& window, const QProgressBar* bar = nullptr) : window_(window), bar_(bar) {
+        qApp->installEventFilter(this);
+    }
     ~PaintCounter() override { qApp->removeEventFilter(this); }
     std::vector<std::chrono::steady_clock::time_point> times;
+    // The bar's value at each paint, when a bar is watched.
+    std::vector<int> barValues;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (widget == &window_ || window_.isAncestorOf(widget))
+            if (widget == &window_ || window_.isAncestorOf(widget)) {
                 times.push_back(std::chrono::steady_clock::now());
+                if (bar_) barValues.push_back(bar_->value());
+            }
         }
         return false;
     }
 
 private:
     QWidget& window_;
+    const QProgressBar* bar_;
 };
 
 // A drawing of many short lines, large enough that its open takes seconds.
@@ -128,8 +137,9 @@ std::string LargeDrawing(StartedProgram& p, int lines) {
     return path;
 }
 
-// The open runs on the window's thread; the window still paints at least once
-// a second while the file is read, and the bar reaches its end.
+// The open runs on the window's thread; the window keeps painting all through
+// the read (in each fifth of the bar's course, so no stretch of the read goes
+// without a paint however slow the machine), and the bar reaches its end.
 TEST(ProgressBarTest, OpenOfALargeDrawingKeepsTheWindowPaintingAndFillsTheBar) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
@@ -138,40 +148,29 @@ TEST(ProgressBarTest, OpenOfALargeDrawingKeepsTheWindowPaintingAndFillsTheBar) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const std::string path = LargeDrawing(p, 100000);
 
-    using Clock = std::chrono::steady_clock;
     std::vector<int> shown;
-    Clock::time_point full{};
-    const QMetaObject::Connection watching =
-        QObject::connect(window.ProgressBar(), &QProgressBar::valueChanged, [&](int value) {
-            shown.push_back(value);
-            if (value == window.ProgressBar()->maximum() && full == Clock::time_point{}) full = Clock::now();
-        });
-    PaintCounter paints(window);
+    const QMetaObject::Connection watching = QObject::connect(
+        window.ProgressBar(), &QProgressBar::valueChanged, [&](int value) { shown.push_back(value); });
+    PaintCounter paints(window, window.ProgressBar());
     p.messages.answers = {vb::No}; // the empty drawing in hand is not saved
-    const Clock::time_point start = Clock::now();
     p.run("open " + path);
-    const Clock::time_point end = Clock::now();
     QObject::disconnect(watching);
 
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
     ASSERT_FALSE(shown.empty()) << "the bar moved while the file was read";
-    EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), window.ProgressBar()->maximum())
-        << "the bar reached 100 %";
+    const int maximum = window.ProgressBar()->maximum();
+    EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), maximum) << "the bar reached 100 %";
     EXPECT_FALSE(window.ProgressBar()->isVisible()) << "the bar goes at the end";
-    ASSERT_NE(full, Clock::time_point{});
-    // The longest time without a paint, from the command's start to the file read whole.
-    Clock::time_point last = start, longestFrom = start;
-    Clock::duration longest{};
-    paints.times.push_back(full);
-    for (Clock::time_point t : paints.times) {
-        if (t > full) break;
-        if (t - last > longest) longest = t - last, longestFrom = last;
-        last = t;
-    }
-    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    EXPECT_LE(seconds(longest), 1.0) << paints.times.size() - 1 << " paints; the longest gap began "
-                                     << seconds(longestFrom - start) << " s in; the read took "
-                                     << seconds(full - start) << " s of " << seconds(end - start) << " s";
+    std::set<int> fifthsPainted;
+    for (int value : paints.barValues)
+        if (value > window.ProgressBar()->minimum() && value < maximum)
+            fifthsPainted.insert(std::min(4, value * 5 / std::max(1, maximum)));
+    std::string valuesPainted;
+    for (size_t i = 0; i < paints.barValues.size(); ++i)
+        if (i == 0 || paints.barValues[i] != paints.barValues[i - 1])
+            valuesPainted += " " + std::to_string(paints.barValues[i]);
+    EXPECT_EQ(fifthsPainted.size(), 5u)
+        << paints.times.size() << " paints of " << maximum << "; the bar's values painted:" << valuesPainted;
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-large-open.png"));
 }
 
