@@ -1,8 +1,8 @@
 #pragma once
 // What the CAD control asks of the frame it is shown in: the interactive
 // inputs of the view (the utility object) and the progress bar under the
-// view. The widget implements it (cad/ui/CADctrlWidget.h); a control without
-// a frame has no utility object and shows no progress.
+// view. The widget implements it (cad/ui/CADctrlWidget.h); a test's frame may
+// have no utility object and show no progress.
 class CADUtility;
 
 namespace cad {

@@ -29,7 +29,7 @@ double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-void LayerCalls(cad::CADctrlWidget& cad) {
+void LayerCalls(cad::CADcontrol& cad) {
     constexpr int kLayers = 5000, kBatch = 500;
     std::vector<double> perBatchUs;
     for (int batch = 0; batch < kLayers / kBatch; ++batch) {
@@ -49,7 +49,7 @@ void LayerCalls(cad::CADctrlWidget& cad) {
                 MsSince(t) * 1000.0 / kLookups);
 }
 
-void Toggles(cad::CADctrlWidget& cad) {
+void Toggles(cad::CADcontrol& cad) {
     cadengine::Document& doc = cad.Drawing();
     doc.Journal().SetRecording(false);
     std::vector<std::string> layers;
@@ -82,7 +82,7 @@ void Toggles(cad::CADctrlWidget& cad) {
     vn::bench::RunLimits().AtMost("visibleLayerToggle slowest ms", ms.back(), 50.0);
 }
 
-void Selection(cad::CADctrlWidget& cad) {
+void Selection(cad::CADcontrol& cad) {
     cadengine::Document& doc = cad.Drawing();
     cad.Selection().doSelect("CLR", "");
     cadengine::SelectionSet& click = cad.Click();
@@ -109,7 +109,8 @@ void Selection(cad::CADctrlWidget& cad) {
 }
 
 void Creation() {
-    cad::CADctrlWidget cad;
+    cad::CADctrlWidget widget;
+    cad::CADcontrol& cad = widget.Control();
     const std::string folder = "/tmp/bench_cadctrl_symbols";
     std::filesystem::create_directories(folder);
     cadengine::Document symbol;
@@ -152,7 +153,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    cad::CADctrlWidget cad;
+    cad::CADctrlWidget widget;
+    cad::CADcontrol& cad = widget.Control();
     LayerCalls(cad);
     Toggles(cad);
     Creation();

@@ -10,20 +10,22 @@ namespace cad {
 bool CADctrlWidget::UserVariablesWindow() {
     if (!isVisible()) return false;
     frmPaperSpaceVars window;
-    window.Form_Load(PaperSpace().UpdateUserVars(Drawing().ActiveLayout().name));
-    PaperSpace().userVariablesVisible = true;
+    window.Form_Load(control_.PaperSpace().UpdateUserVars(control_.Drawing().ActiveLayout().name));
+    control_.PaperSpace().userVariablesVisible = true;
     const bool ok = RunPaperSpaceVarsDialog(window, this);
-    PaperSpace().userVariablesVisible = false;
+    control_.PaperSpace().userVariablesVisible = false;
     if (!ok) return true;
     window.btnGo_Click(
         [](const std::string& name, const std::string& value) {
             VN5::VN5SetINI("USERVARS", name, value, VN5::ProjectLevel);
         },
         [this](bool all) {
-            if (!all) return void(PaperSpace().UpdateUserVars(Drawing().ActiveLayout().name));
-            for (const std::string& name : PaperLayoutNames(Drawing())) PaperSpace().UpdateUserVars(name);
+            if (!all)
+                return void(control_.PaperSpace().UpdateUserVars(control_.Drawing().ActiveLayout().name));
+            for (const std::string& name : PaperLayoutNames(control_.Drawing()))
+                control_.PaperSpace().UpdateUserVars(name);
         });
-    Redraw();
+    control_.Redraw();
     return true;
 }
 

@@ -50,7 +50,7 @@ void CADctrlWidget::WireOverlays() {
     view_->hooks.beforeDraw = [this](cadengine::Painter& render) {
         // The labels' masks cost a call for every entity drawn: only while
         // the drawing has the contour labels' text style.
-        const bool labels = Drawing().Tables().TextStyles().Find(kContourTextStyle) != nullptr;
+        const bool labels = control_.Drawing().Tables().TextStyles().Find(kContourTextStyle) != nullptr;
         if (labels != static_cast<bool>(view_->hooks.perEntity))
             view_->hooks.perEntity = labels ? maskContourLabels_ : nullptr;
         DrawSurface(render);
@@ -58,32 +58,34 @@ void CADctrlWidget::WireOverlays() {
     auto afterDraw = view_->hooks.afterDraw;
     view_->hooks.afterDraw = [this, afterDraw](cadengine::Painter& render) {
         if (render.renderState == 0) DrawEmptyDrawingTitle(render);
-        if (render.renderState == 0 && Construction().ConstructionFlags > 0 && !overlayPassRunning_) {
+        if (render.renderState == 0 && control_.Construction().ConstructionFlags > 0 &&
+            !overlayPassRunning_) {
             overlayPassRunning_ = true;
-            Construction().DisplayConstructionInfo(render);
+            control_.Construction().DisplayConstructionInfo(render);
             PassEnded();
         }
         if (render.renderState == 0) {
             const cadengine::Rgb pen = cadengine::DrawnColour(7, view_->renderOptions.background);
-            overlays_.Draw(render, !PaperSpace().InPaperSpace(), pen,
-                           [this](const std::string& line) { Feedback(line); });
-            if (iDrawingType == kSymbolDrawing) DrawSymbolFrame(render);
+            overlays_.Draw(render, !control_.PaperSpace().InPaperSpace(), pen,
+                           [this](const std::string& line) { control_.Feedback(line); });
+            if (control_.iDrawingType == kSymbolDrawing) DrawSymbolFrame(render);
         }
         if (afterDraw) afterDraw(render);
     };
     // Contour labels hide the contour line behind them.
     maskContourLabels_ = [this](cadengine::Entity& entity, cadengine::Painter& render, bool&) {
         if (render.renderState == 0)
-            MaskContourLabel(entity, render, view_->renderOptions.background, Drawing());
+            MaskContourLabel(entity, render, view_->renderOptions.background, control_.Drawing());
     };
-    Surface().keepGoing = Construction().keepGoing = [this] { return KeepDrawing(); };
-    Surface().feedback = Construction().feedback = [this](const std::string& line) { Feedback(line); };
-    if (!Functions().survey.eraseTriangleContours)
-        Functions().survey.eraseTriangleContours = [this](const std::string& n) {
-            Surface().EraseSingleTriangleContours(n);
+    control_.Surface().keepGoing = control_.Construction().keepGoing = [this] { return KeepDrawing(); };
+    control_.Surface().feedback =
+        control_.Construction().feedback = [this](const std::string& line) { control_.Feedback(line); };
+    if (!control_.Functions().survey.eraseTriangleContours)
+        control_.Functions().survey.eraseTriangleContours = [this](const std::string& n) {
+            control_.Surface().EraseSingleTriangleContours(n);
         };
-    Construction().pointStyle = [this](int style) {
-        Drawing().settings.pointDisplayMode = style;
+    control_.Construction().pointStyle = [this](int style) {
+        control_.Drawing().settings.pointDisplayMode = style;
         view_->Regen();
     };
 }
@@ -91,15 +93,16 @@ void CADctrlWidget::WireOverlays() {
 // A pass runs only in plan wire-frame and only when not already running (the
 // yield of a long pass may deliver a paint of its own).
 void CADctrlWidget::DrawSurface(cadengine::Painter& render) {
-    Surface().bSelTrisDrawn = false;
+    control_.Surface().bSelTrisDrawn = false;
     if (render.renderState != 0 || overlayPassRunning_) return;
-    if (Drawing().settings.renderMode != cadengine::kRenderWire2D) return;
+    if (control_.Drawing().settings.renderMode != cadengine::kRenderWire2D) return;
     overlayPassRunning_ = true;
     escapePending_ = false;
     try {
-        Surface().SurfacePass(render, !cadengine::NamesEqual(Drawing().ActiveLayout().name, "Model"));
+        control_.Surface().SurfacePass(
+            render, !cadengine::NamesEqual(control_.Drawing().ActiveLayout().name, "Model"));
     } catch (const std::exception& e) {
-        Feedback(std::string("The surface could not be drawn: ") + e.what());
+        control_.Feedback(std::string("The surface could not be drawn: ") + e.what());
     }
     PassEnded();
 }
@@ -107,7 +110,7 @@ void CADctrlWidget::DrawSurface(cadengine::Painter& render) {
 // On a drawing with no entity: the program's name and version centred in the
 // view at a 25th of its width, and its build at half that height below.
 void CADctrlWidget::DrawEmptyDrawingTitle(cadengine::Painter& render) {
-    const cadengine::Document& doc = Drawing();
+    const cadengine::Document& doc = control_.Drawing();
     for (std::size_t i = 0; i < doc.Tables().Layouts().Count(); ++i)
         if (doc.Tables().Layouts().Item(i).entities.Count() > 0) return;
     const cadengine::ViewTransform& view = render.View();
@@ -153,7 +156,7 @@ bool CADctrlWidget::KeepDrawing() {
 
 void CADctrlWidget::EscapeDrawing() {
     escapePending_ = true;
-    Construction().Escape();
+    control_.Construction().Escape();
 }
 
 // The capture passes run over the control: the view's own passes wait.

@@ -66,18 +66,17 @@ bool ViewUtility::GetDistance(const std::vector<double>& base, const std::string
 // ---- start-up ----
 
 CADctrlWidget::CADctrlWidget(QWidget* parent)
-    : QWidget(parent), CADcontrol(ControlPorts{screen_, *this, *this, this}),
-      view_(new cadengine::CadView(this)), screen_(*view_), utility_(*view_),
+    : QWidget(parent), view_(new cadengine::CadView(this)), screen_(*view_), utility_(*view_),
       coordinates_(*this, ModelFileUsable) {
     Trace("pCAD Initilise1");
-    view_->SetDocument(&Drawing());
+    view_->SetDocument(&control_.Drawing());
     Trace("pCAD Initilise2");
     view_->hooks.afterDraw = [this](cadengine::Painter& render) {
         if (render.renderState == 0) redrawTimer_.start(); // re-armed after each draw pass
     };
     WireOverlays();
     view_->onDoubleClick = [this](int, int, Point3 p) {
-        if (DblClick && DoubleClickRaisesEvent(p)) DblClick();
+        if (control_.DblClick && DoubleClickRaisesEvent(p)) control_.DblClick();
     };
     view_->onStatusText = [this](Point3 p) { return coordinates_.CursorMoved(p); };
     WireInput();
@@ -91,7 +90,7 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
     connect(&redrawTimer_, &QTimer::timeout, this, [this] { OnRedrawFinished(); });
     Trace("pCAD Initilise4");
     Trace("pCAD Initilise5");
-    AfterOpenReInit();
+    control_.AfterOpenReInit();
     Trace("pCAD Initilise6");
     Trace("pCAD Initilise7");
     Trace("pCAD Initilise8");
@@ -136,7 +135,7 @@ void CADctrlWidget::OnRedrawFinished() {
         redrawTimerTag_.clear();
         view_->Repaint();
     }
-    if (Drawing().settings.renderMode != cadengine::kRenderWire2D) return;
+    if (control_.Drawing().settings.renderMode != cadengine::kRenderWire2D) return;
     if (redrawFinished) redrawFinished();
 }
 
@@ -146,7 +145,7 @@ void CADctrlWidget::resizeEvent(QResizeEvent* event) {
     // no layout would run).
     view_->setGeometry(rect().adjusted(kFramePixels, kFramePixels, -kFramePixels, -kFramePixels));
     coordinates_.Place(kFramePixels, height() - kFramePixels);
-    Regen();
+    control_.Regen();
 }
 
 // ---- the frame ----

@@ -58,18 +58,19 @@ private:
     cadengine::InputExit lastExit_ = cadengine::InputExit::Cancelled;
 };
 
-// The widget shows the control's drawing and takes its input: painting,
-// mouse and keys, picks, rubber bands, menus and dialogs. It implements the
-// control's screen ports (ControlScreenHooks.h, ControlFrame.h,
+// The widget holds the control and shows its drawing and takes its input:
+// painting, mouse and keys, picks, rubber bands, menus and dialogs. It
+// implements the control's screen ports (ControlScreenHooks.h, ControlFrame.h,
 // ScreenInput.h) privately: callers reach them through the control.
-class CADctrlWidget : public QWidget,
-                      public CADcontrol,
-                      private ControlScreenHooks,
-                      private ControlFrame,
-                      private ScreenInput {
+class CADctrlWidget : public QWidget, private ControlScreenHooks, private ControlFrame, private ScreenInput {
 public:
     explicit CADctrlWidget(QWidget* parent = nullptr); // the start-up sequence
     ~CADctrlWidget() override;
+
+    // The control shown: its drawing, its concerns and the ports the program
+    // calls (core/hosts/CADctrl.h and its role ports).
+    CADcontrol& Control() { return control_; }
+    const CADcontrol& Control() const { return control_; }
 
     cadengine::CadView& View() { return *view_; }
     // The coordinate read-out and its buttons at the foot of the view.
@@ -262,6 +263,7 @@ private:
 
     cadengine::CadView* view_;
     CadViewScreen screen_;
+    CADcontrol control_{ControlPorts{screen_, *this, *this, this}};
     ViewUtility utility_;
     CoordinateBar coordinates_;
     QTimer redrawTimer_;
