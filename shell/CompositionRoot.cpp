@@ -133,7 +133,7 @@ CompositionRoot::~CompositionRoot() {
     if (cadWidget_) shell_.cad.Control().Construction().flagsChanged = nullptr;
     if (cadWidget_ && surveyDrawing_ && shell_.cad.Control().surveyUpkeep == &surveyDrawing_->Upkeep())
         shell_.cad.Control().surveyUpkeep = nullptr;
-    if (app.pCAD == &shell_.cad.Control()) app.pCAD = nullptr;
+    if (sharedCad_ && app.pCAD == sharedCad_) app.pCAD = nullptr;
     if (app.pGrids == grids_.get()) app.pGrids = nullptr;
     if (app.pComps == computations_.get()) app.pComps = nullptr;
     if (surface_ && app.Tessel == surface_->Host()) app.Tessel = nullptr;
@@ -297,7 +297,7 @@ void CompositionRoot::WireProject() {
 
 void CompositionRoot::SetSharedReferences() {
     vn::AppGlobals& app = vn::App();
-    app.pCAD = &shell_.cad.Control();
+    app.pCAD = sharedCad_ = &shell_.cad.Control();
     app.pGrids = grids_.get();
     app.pComps = computations_.get();
     app.pShell = services_.get();
