@@ -5,18 +5,22 @@
 // (core/hosts/Cad*Port.h): the layers (ControlLayers.h), the styles
 // (ControlStyles.h), the selection (ControlSelection.h) and the functions on
 // it (ControlFunctions.h), the views (ControlViews.h), paper space
-// (ControlPaperSpace.h), the drawing files (ControlFiles.h) and the geometric
-// edits (ControlEdits.h). It implements the rest of the interface the program
-// calls (core/hosts/CADctrl.h) and hands the concerns out, except what needs
-// a person at the screen (picks, rubber bands, interactive drawing commands,
-// menus, dialogs and painting): that stays abstract here, or behind a
-// port, and the widget (cad/ui/CADctrlWidget.h) implements it. The screen is
-// reached through two ports: the view (ControlScreen.h) and the widget's hooks
-// (ControlScreenHooks.h). Tests drive this class
-// with no Qt linked (cad_control_tests).
+// (ControlPaperSpace.h), the drawing files (ControlFiles.h), the geometric
+// edits (ControlEdits.h) and the displays drawn over the drawing (the surface
+// model, its contour labels, the construction display). It implements the
+// whole interface the program calls (core/hosts/CADctrl.h) and hands the
+// concerns out. What needs a person at the screen is reached through ports
+// handed in at construction (ControlPorts): the view (ControlScreen.h), the
+// screen's hooks (ControlScreenHooks.h), the frame's utility object and
+// progress bar (ControlFrame.h) and the picks and interactive drawing
+// commands (ScreenInput.h). The widget (cad/ui/CADctrlWidget.h) holds a
+// control and implements those ports; tests drive this class with no Qt
+// linked (cad_control_tests).
+#include "ConstructionDisplay.h"
 #include "ContourLabels.h"
 #include "ControlEdits.h"
 #include "ControlFiles.h"
+#include "ControlFrame.h"
 #include "ControlFunctions.h"
 #include "ControlLayers.h"
 #include "ControlPaperSpace.h"
@@ -28,7 +32,10 @@
 #include "CoordinateGrids.h"
 #include "DynamicShape.h"
 #include "PaperSpace.h"
+#include "ProgressRelay.h"
+#include "ScreenInput.h"
 #include "Styles.h"
+#include "SurfaceDisplay.h"
 #include "TextPosition.h"
 #include "UndoGroups.h"
 #include "ViewRules.h"
@@ -58,8 +65,21 @@ public:
     std::string supportPath;
 };
 
+// The ports a control reaches its screen through. The screen, its hooks and
+// the frame are needed; without a screen input nothing is picked and the
+// interactive drawing commands draw nothing.
+struct ControlPorts {
+    ControlScreen& screen;
+    ControlScreenHooks& hooks;
+    ControlFrame& frame;
+    ScreenInput* input = nullptr;
+};
+
 class CADcontrol : public CADctrl, public ControlKeywordsHost {
 public:
+    // The ports are only kept here: they may be set up after the control.
+    explicit CADcontrol(const ControlPorts& ports);
+
     cadengine::Document& Drawing() final { return main_.document; }
     cadengine::Document& Scratch() { return scratch_.document; }
     CADDocument* GetVD() final { return &main_; }
@@ -67,15 +87,9 @@ public:
     // The size of one screen pixel in drawing units (negative text heights
     // are given in pixels).
     double PixelSize() const { return Screen().PixelSize(); }
-    // The screen the drawing is shown on (set by the widget, or by a test).
-    ControlScreen& Screen() {
-        assert(screen_ && "the widget or test sets the screen first");
-        return *screen_;
-    }
-    const ControlScreen& Screen() const {
-        assert(screen_ && "the widget or test sets the screen first");
-        return *screen_;
-    }
+    // The screen the drawing is shown on (the widget's, or a test's).
+    ControlScreen& Screen() { return *screen_; }
+    const ControlScreen& Screen() const { return *screen_; }
 
     // ---- undo ----
     void StartUndoGroup(std::int32_t& id) final { undo_.StartUndoGroup(id); }
@@ -96,6 +110,11 @@ public:
     ControlFiles& Files() final { return files_; }
     ControlPaperSpace& PaperSpace() final { return paperSpace_; }
     ControlEdits& Edits() { return edits_; }
+    // The displays drawn over every redraw: the surface model, its contour
+    // labels and the construction display.
+    SurfaceDisplay& Surface() { return surface_; }
+    ContourLabels& Contours() final { return contours_; }
+    ConstructionDisplay& Construction() final { return construction_; }
 
     // ---- entities by handle (CADcontrolEntities.cpp) ----
     std::string CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
@@ -130,10 +149,6 @@ public:
     // Makes the block from the selection "Click": its insertion point becomes
     // the block's origin when asked; the selected entities are deleted when asked.
     bool CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin);
-    void AddTag(const std::string& handle, const std::string& tag);
-    // The first print scale of the setting "DefaultPrintScales" ("General") not
-    // below the scale (title-block placement).
-    double Rescale(double scale);
     // The "@" size formulas of text positions (the feature grid's formulas);
     // plain numbers when not registered.
     SizeFormula sizeFormula;
@@ -169,8 +184,6 @@ public:
 public:
     // ---- selection (ControlSelection.h) ----
     cadengine::SelectionSet& Click() final { return selection_.Click(); }
-    // The widget and the shell's right-click erase call it by name.
-    void ClearSelection(bool redraw) { selection_.ClearSelection(redraw); }
     // The feedback hook when set, else the shell's feedback.
     void Feedback(const std::string& line) final;
     // The feedback log of the main window.
@@ -183,18 +196,68 @@ public:
         functions_.ChangeProperty(handle, change, value, additionDependancy);
     }
 
-protected:
-    // The "User Variables" window itself (the widget's); here only the
-    // layout's texts are filled.
-    virtual void RunUserVariablesWindow();
+private:
+    // ---- the frame (ControlFrame.h) ----
+    CADUtility* GetVDUtility() final { return frame_.Utility(); }
+    std::int32_t VdColorIndexToRGB(std::int16_t index) final;
+    std::string Version() final { return "Varnel drawing engine 1.0"; }
+    void ProgressBarMax(double steps) final { progress_.SetMax(steps); }
+    void ProgressBarPercent(double step) final { progress_.SetStep(step); }
+    void EnableProgressBar(bool on) final { frame_.ProgressBarVisible(on); }
 
-    void SetScreen(ControlScreen& screen) { screen_ = &screen; }
-    // The widget's hooks (or a test's), set once with the screen.
-    void SetScreenHooks(ControlScreenHooks& hooks) { hooks_ = &hooks; }
-    ControlScreenHooks& Hooks() {
-        assert(hooks_ && "the widget or test sets the screen hooks first");
-        return *hooks_;
-    }
+    // ---- the displays over the drawing ----
+    // 1, 2 and 99 capture the surface display (99 the construction labels too)
+    // in one pass over the view; -1 erases the captured triangles and contours.
+    void Explode(std::int16_t what, const std::string& argument) final;
+    void TempHideConstruction() final { construction_.TempHideConstruction(); }
+    void TempRestoreConstruction() final { construction_.TempRestoreConstruction(); }
+
+    // ---- the person at the screen (ScreenInput.h; CADcontrolInput.cpp) ----
+    bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
+                 long rubberMode, bool only2D) override;
+    bool getPoint(std::vector<double>& point, const std::string& prompt) override;
+    bool get3rdPt(const std::vector<double>& p1, const std::vector<double>& p2, std::vector<double>& p3,
+                  const std::string& prompt, std::int16_t trail) override;
+    std::string gethandleFromPick(const std::string& prompt, std::vector<double>& point) override;
+    bool getBearing(double& bearing, const std::string& prompt, bool justify) override;
+    void commandline(const std::string& text) override;
+    void InteruptGetPoint(const std::string& message) override;
+    std::int16_t getLastExitReason() override;
+    bool OKtoQuit() override;
+    void SetInitialReferencePoint(const std::string& xyz) override;
+    std::string SetActiveZ(const std::string& z) override;
+    void ShowActiveZDialog() override;
+    std::string setSwallowMethod(std::int16_t method) override;
+    void SetTrailMode(std::int16_t mode, const std::string& point) override;
+    void snap(std::int32_t mode) override;
+    void ResetAllGrips() override;
+    std::string USERpolyline(const std::string& layer, std::int16_t colour, const std::string& style,
+                             bool closed, bool only2D) override;
+    void USERpolylineForce(std::int16_t value) override;
+    std::int16_t USERarc(std::int16_t mode, const std::string& layer, std::int16_t colour,
+                         const std::string& style) override;
+    void USERdimension(std::int16_t type, const std::string& layer, std::int16_t colour,
+                       const std::string& style) override;
+    std::string USERviewport() override;
+    std::int16_t USERtext(const std::string& text, std::int16_t colour, const std::string& layer,
+                          const std::string& style) override;
+    bool EditText(bool fullEdit) override;
+    std::int16_t USERtextblock(const std::string& text, std::string& old, const std::string& layer) override;
+    bool USERSymbol(std::string& name, const std::string& layer, std::int16_t colour, bool explode,
+                    bool reCentre) override;
+    std::string USERImage(const std::string& file, std::int32_t w, std::int32_t h) override;
+    std::string USERResizeImage() override;
+    void USERxref(const std::string& file) override;
+    void USERerase(bool cadMode) override;
+    void USERunerase() override;
+    void DrawCadCircle(std::int16_t mode) override;
+
+    // The "User Variables" window, or with no screen shown only the layout's texts.
+    void RunUserVariablesWindow();
+    // The first print scale of the setting "DefaultPrintScales" ("General") not
+    // below the scale (title-block placement).
+    double Rescale(double scale);
+    ControlScreenHooks& Hooks() { return hooks_; }
     cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer,
                              std::int16_t colour);
     std::string Created(cadengine::Entity* e);
@@ -205,11 +268,13 @@ protected:
     EngineDocument scratch_;
     UndoGroups undo_{main_.document};
 
-private:
     std::string symbolFile(const std::string& symbol);
 
-    ControlScreen* screen_ = nullptr;
-    ControlScreenHooks* hooks_ = nullptr;
+    ControlScreen* screen_; // a pointer: the concerns below keep a reference to it
+    ControlScreenHooks& hooks_;
+    ControlFrame& frame_;
+    ScreenInput* input_;
+    ProgressRelay progress_{[this](double position) { frame_.ShowProgress(position); }};
     std::unordered_map<std::string, std::string> symbolFiles_; // a symbol's file as named -> as found
 
     bool markSet_ = false;                     // the temporary-graphics mark
@@ -265,6 +330,9 @@ private:
                                              [this]() -> DynamicShape& { return Hooks().Shape(); },
                                              [this] { RunUserVariablesWindow(); },
                                              [this](double scale) { return Rescale(scale); }}};
+    SurfaceDisplay surface_{*this, main_.document};
+    ContourLabels contours_{*this, main_.document, surface_};
+    ConstructionDisplay construction_{*this, main_.document};
 };
 
 } // namespace cad

@@ -307,10 +307,6 @@ std::string CADcontrol::EntityInfo(std::int16_t what, const std::string& handle)
     return std::string(e->TypeName()) + " on " + e->layer;
 }
 
-void CADcontrol::AddTag(const std::string& handle, const std::string& tag) {
-    if (Entity* e = Lookup("AddTag", handle)) main_.document.Edit(*e, [&](Entity& x) { x.tag = tag; });
-}
-
 double CADcontrol::Rescale(double scale) {
     const std::string list = VN5::VN5GetINI("General", "DefaultPrintScales");
     return list.empty() ? cad::Rescale(scale) : cad::Rescale(scale, list);

@@ -73,8 +73,10 @@ void CADcontrol::AfterOpenReInit() {
     Hooks().ReInitialised();
 }
 
-// With no screen the layout's texts are filled and stay empty where no value is known.
+// With no screen shown the layout's texts are filled and stay empty where no
+// value is known.
 void CADcontrol::RunUserVariablesWindow() {
+    if (Hooks().UserVariablesWindow()) return;
     paperSpace_.UpdateUserVars(main_.document.ActiveLayout().name);
     Log("User Variables", "no screen: the layout keeps its empty variables");
 }

@@ -28,12 +28,12 @@ namespace {
 constexpr double kExplodeStep = 0.25; // drawing units along an exploded arc or circle
 constexpr int kMostExplodeParts = 20;
 
-double Field(const std::string& arg, int n) {
+double NumberField(const std::string& arg, int n) {
     return Qivutils::GetCommaFieldVal(n, arg);
 }
 
 Point3 BasePoint(const std::string& arg) {
-    return {Field(arg, 0), Field(arg, 1), Field(arg, 2)};
+    return {NumberField(arg, 0), NumberField(arg, 1), NumberField(arg, 2)};
 }
 
 // The members of a set as entities (deleted members left out), so a walk can
@@ -110,7 +110,7 @@ void ControlFunctions::doSelectionFunction(std::int32_t function, const std::str
     if (!click) return;
     if (function == 16) entities_.Layers().SafeLayer(arg);
     if (function == 8) {
-        const Point3 a = BasePoint(arg), b{Field(arg, 3), Field(arg, 4), Field(arg, 5)};
+        const Point3 a = BasePoint(arg), b{NumberField(arg, 3), NumberField(arg, 4), NumberField(arg, 5)};
         doc.Mirror(Members(*click), a, b, Qivutils::GetCommaField(6, arg) != "Y");
         Regen();
         return;
@@ -157,7 +157,7 @@ void ControlFunctions::ApplyFunction(std::int32_t function, const std::string& a
         });
         break;
     case 5:
-        doc.Scale(e, base, Field(arg, 3));
+        doc.Scale(e, base, NumberField(arg, 3));
         break;
     case 6: {
         const double angle = Qivutils::DMSToRad(Qivutils::GetCommaField(3, arg));
@@ -182,7 +182,7 @@ void ControlFunctions::ApplyFunction(std::int32_t function, const std::string& a
         break;
     case 13: {
         cadengine::EngineMatrix m;
-        m.Scale(Field(arg, 3), 1.0, 1.0);
+        m.Scale(NumberField(arg, 3), 1.0, 1.0);
         doc.Transform(e, m);
         break;
     }
@@ -261,7 +261,7 @@ void ControlFunctions::ChangeOne(Entity& e, const std::string& handle, const std
             styles_.UpdateLStyle(*polyline, ""); // the pattern follows the moved line
         }
     } else if (change == "MOVE" && (text || insert || e.Kind() == cadengine::EntityKind::Point)) {
-        doc.Move(e, {Field(value, 0), Field(value, 1), Field(value, 2)});
+        doc.Move(e, {NumberField(value, 0), NumberField(value, 1), NumberField(value, 2)});
         if (text) doc.EditAs<cadengine::TextEntity>(*text, [&](auto& t) { RefreshDollarZ(t); });
         if (insert && follow && entities_.surveyUpkeep)
             entities_.surveyUpkeep->redoSymbolGenerationMethod(e.HandleString());

@@ -2,8 +2,9 @@
 // What the CAD control asks of the widget that shows it, beyond the view
 // itself (ControlScreen.h): the person at the screen (the survey-point menu,
 // the input box, the command line), the rubber-band shape a sheet is placed
-// with, a picture of the view, and the screen's own upkeep (a drawing set up
-// anew, an input that waits ended, the screen grid drawn after each pass).
+// with, a picture of the view, the "User Variables" window, and the screen's
+// own upkeep (a drawing set up anew, an input that waits ended, the screen
+// grid drawn after each pass, its own passes held back during a capture).
 // The widget implements it (cad/ui/CADctrlWidget.h); tests answer without a
 // screen.
 #include <cstddef>
@@ -28,6 +29,9 @@ public:
     virtual void EndInteractiveInput() = 0;
     // From now on the screen grid is drawn after every draw pass while it is on.
     virtual void DrawScreenGridAfterEachPass() = 0;
+    // A capture of the surface display runs (true) or has ended (false): the
+    // screen draws no surface or construction pass of its own meanwhile.
+    virtual void CaptureRunning(bool running) = 0;
 
     // ---- the person at the screen ----
     // The menu of survey points: the 1-based number of the chosen text (the
@@ -37,6 +41,9 @@ public:
     virtual std::string InputText(const std::string& prompt) = 0;
     // The shell's command line.
     virtual void CommandLine(const std::string& text) = 0;
+    // The modal "User Variables" window over the active layout; false when no
+    // screen is shown (the control then fills the layout's texts itself).
+    virtual bool UserVariablesWindow() = 0;
 
     // ---- the rubber band and the picture ----
     // Sets up the rubber-band shape a title-block sheet is placed with.

@@ -128,12 +128,12 @@ CompositionRoot::~CompositionRoot() {
     undo.RemoveRecorder(drawingUndo_.get());
     for (auto& recorder : gridUndo_) undo.RemoveRecorder(recorder.get());
     vn::AppGlobals& app = vn::App();
-    if (cadWidget_ && shell_.cad.Construction().source == constructionPoints_.get())
-        shell_.cad.Construction().source = nullptr;
-    if (cadWidget_) shell_.cad.Construction().flagsChanged = nullptr;
-    if (cadWidget_ && surveyDrawing_ && shell_.cad.surveyUpkeep == &surveyDrawing_->Upkeep())
-        shell_.cad.surveyUpkeep = nullptr;
-    if (app.pCAD == &shell_.cad) app.pCAD = nullptr;
+    if (cadWidget_ && shell_.cad.Control().Construction().source == constructionPoints_.get())
+        shell_.cad.Control().Construction().source = nullptr;
+    if (cadWidget_) shell_.cad.Control().Construction().flagsChanged = nullptr;
+    if (cadWidget_ && surveyDrawing_ && shell_.cad.Control().surveyUpkeep == &surveyDrawing_->Upkeep())
+        shell_.cad.Control().surveyUpkeep = nullptr;
+    if (sharedCad_ && app.pCAD == sharedCad_) app.pCAD = nullptr;
     if (app.pGrids == grids_.get()) app.pGrids = nullptr;
     if (app.pComps == computations_.get()) app.pComps = nullptr;
     if (surface_ && app.Tessel == surface_->Host()) app.Tessel = nullptr;
@@ -164,13 +164,13 @@ void CompositionRoot::CreateSubsystems() {
     WireSurveyDrawing();
     WireSurfaceDisplay();
     WireProject();
-    roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad);
+    roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad.Control());
     roads_->Logic().hosts.turnDrawingIntoFeatures = [this] {
         surveyDrawing_->ToSurvey().loadCADasFeatures(false);
     };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
-    shell_.cad.PaperSpace().openTitleBlockDialog = [window = shell_.window] {
+    shell_.cad.Control().PaperSpace().openTitleBlockDialog = [window = shell_.window] {
         return vn::exchange::OpenTitleBlockDialog(window);
     };
 }
@@ -196,11 +196,11 @@ void CompositionRoot::CreateComputations() {
 void CompositionRoot::WireDrawing() {
     cad::CADctrlWidget* cad = &shell_.cad;
     frmStatus* status = &shell_.status;
-    drawingUndo_ = std::make_unique<CadUndoRecorder>(*cad);
+    drawingUndo_ = std::make_unique<CadUndoRecorder>(cad->Control());
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
     // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).
-    CadInputPort* input = cad;
+    CadInputPort* input = &cad->Control();
     shell_.alpha.typedCoordinates = [cad, input, status](const std::string& text) {
         if (!cad->PickActive()) return status->AddFeedBack("No point is asked for: XYZ:" + text);
         input->commandline(text);
@@ -211,19 +211,20 @@ void CompositionRoot::WireSurfaceDisplay() {
     constructionPoints_ = std::make_unique<drawing::ConstructionPoints>(*grids_);
     cadWidget_ = &shell_.cad;
     frmStatus* status = &shell_.status;
-    if (!shell_.cad.feedback)
-        shell_.cad.feedback = [status](const std::string& line) { status->AddFeedBack(line); };
-    shell_.cad.Construction().source = constructionPoints_.get();
+    if (!shell_.cad.Control().feedback)
+        shell_.cad.Control().feedback = [status](const std::string& line) { status->AddFeedBack(line); };
+    shell_.cad.Control().Construction().source = constructionPoints_.get();
     // The "Construction Display" menu's ticks follow the display's flags.
-    shell_.cad.Construction().flagsChanged = [this] {
-        vn::shell::TickConstructionTools(shell_.alpha.Layout, shell_.cad.Construction().ConstructionFlags);
+    shell_.cad.Control().Construction().flagsChanged = [this] {
+        vn::shell::TickConstructionTools(shell_.alpha.Layout,
+                                         shell_.cad.Control().Construction().ConstructionFlags);
         if (shell_.alpha.toolStatesChanged) shell_.alpha.toolStatesChanged();
     };
     shell_.alpha.constructionReset = [this] {
-        vn::shell::ConstructionReset(shell_.cad.Construction(), shell_.alpha.Layout);
+        vn::shell::ConstructionReset(shell_.cad.Control().Construction(), shell_.alpha.Layout);
     };
     frmLib* library = library_.get();
-    cad::SurfaceDisplay& surface = shell_.cad.Surface();
+    cad::SurfaceDisplay& surface = shell_.cad.Control().Surface();
     surface.materialRows = [library] { return library->grdMaterials.Rows(); };
     surface.materialCell = [library](int row, int column) {
         return std::string(library->grdMaterials.TextView(row, column));
@@ -232,24 +233,22 @@ void CompositionRoot::WireSurfaceDisplay() {
 
 // The drawing generation over the grids, the library and the drawing control.
 void CompositionRoot::WireSurveyDrawing() {
-    surveyDrawing_ = std::make_unique<drawing::SurveyDrawing>(*grids_, *library_, shell_.cad);
+    surveyDrawing_ = std::make_unique<drawing::SurveyDrawing>(*grids_, *library_, shell_.cad.Control());
     grids_->SetDrawing(surveyDrawing_.get());
     drawing::SurveyDrawing* drawing = surveyDrawing_.get();
-    shell_.cad.surveyUpkeep = &drawing->Upkeep();
-    shell_.cad.patternPainter = &drawing->Paint();
+    shell_.cad.Control().surveyUpkeep = &drawing->Upkeep();
+    shell_.cad.Control().patternPainter = &drawing->Paint();
     // Parallels of line rows: laid by the drawing control, formulas resolved on the strings.
-    shell_.cad.Edits().offsetFormulas = &drawing->Parallels();
+    shell_.cad.Control().Edits().offsetFormulas = &drawing->Parallels();
     cad::CADctrlWidget* cad = &shell_.cad;
     drawing->Walk().offsetPoly = [cad](const std::string& h, const std::string& o, const std::string& m) {
-        cad->Edits().offsetPoly(h, o, m);
+        cad->Control().Edits().offsetPoly(h, o, m);
     };
-    shell_.cad.Functions().survey.textFormula = [drawing](const std::string& h, const std::string& f) {
-        return drawing->TextFormulaByHandle(h, f);
-    };
-    shell_.cad.Functions().survey.sizeOfFormula = [drawing](const std::string& h, const std::string& f) {
-        return drawing->ReSpecifySize(h, f);
-    };
-    WireSurveyCadHooks(shell_.cad, *grids_, *library_, *drawing);
+    shell_.cad.Control().Functions().survey.textFormula =
+        [drawing](const std::string& h, const std::string& f) { return drawing->TextFormulaByHandle(h, f); };
+    shell_.cad.Control().Functions().survey.sizeOfFormula =
+        [drawing](const std::string& h, const std::string& f) { return drawing->ReSpecifySize(h, f); };
+    WireSurveyCadHooks(shell_.cad.Control(), *grids_, *library_, *drawing);
 }
 
 // The project operations over the grids, the drawing and the library; the
@@ -259,10 +258,10 @@ void CompositionRoot::WireProject() {
     shell_.alpha.SetProject(project_.get());
     cad::CADctrlWidget* cad = &shell_.cad;
     // Switching to paper space saves a rescue copy first.
-    shell_.cad.PaperSpace().autoSave = [project = project_.get()] { project->AutoSave("1"); };
+    shell_.cad.Control().PaperSpace().autoSave = [project = project_.get()] { project->AutoSave("1"); };
     project_->drawingReplaced = [cad] {
-        cad->AfterOpenReInit();
-        cad->Views().ZoomFactor(-1);
+        cad->Control().AfterOpenReInit();
+        cad->Control().Views().ZoomFactor(-1);
     };
     project_->undoHistoryLost = [this] { shell_.alpha.Undo().ResetAllUndo(); };
     // The DWG export dialog: the export settings below the file list.
@@ -286,11 +285,11 @@ void CompositionRoot::WireProject() {
     };
     // A DWG or DXF export moves each layer's entities where the feature library says.
     frmLib* library = library_.get();
-    cad->Files().layerOverrides = [library](const std::string& layer) {
+    cad->Control().Files().layerOverrides = [library](const std::string& layer) {
         return library->GetLayerOverrides(layer);
     };
     project_->savePicture = [cad](const std::string& path, std::string& error) {
-        return vn::shell::SaveDrawingPicture(cad->Drawing(), path, error);
+        return vn::shell::SaveDrawingPicture(cad->Control().Drawing(), path, error);
     };
 }
 
@@ -298,7 +297,7 @@ void CompositionRoot::WireProject() {
 
 void CompositionRoot::SetSharedReferences() {
     vn::AppGlobals& app = vn::App();
-    app.pCAD = &shell_.cad;
+    app.pCAD = sharedCad_ = &shell_.cad.Control();
     app.pGrids = grids_.get();
     app.pComps = computations_.get();
     app.pShell = services_.get();
@@ -306,7 +305,7 @@ void CompositionRoot::SetSharedReferences() {
     if (shell_.window) {
         frmAlphaView* window = shell_.window;
         progress_ = std::make_unique<CadProgressBar>(
-            shell_.cad, [window] { window->KeepAlive(); },
+            shell_.cad.Control(), [window] { window->KeepAlive(); },
             [window](const std::string& caption) { window->ShowStage(caption); });
         vn::SetProgressBar(progress_.get());
     }
@@ -362,8 +361,8 @@ void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
 void CompositionRoot::RegisterSurveyEditCommands(vn::CommandKeywordTable& table) {
     auto tell = [this](const std::string& line) { shell_.status.AddFeedBack(line); };
     surveyDialogs_ = std::make_unique<vn::shell::SurveyEditDialogsView>(shell_.window, tell);
-    survey::SurveyEditPorts ports{shell_.cad,
-                                  shell_.cad,
+    survey::SurveyEditPorts ports{shell_.cad.Control(),
+                                  shell_.cad.Control(),
                                   *surveyDialogs_,
                                   tell,
                                   [this] { return CurrentDrawingStyle(*clicks_); },
@@ -374,12 +373,12 @@ void CompositionRoot::RegisterSurveyEditCommands(vn::CommandKeywordTable& table)
 }
 
 void CompositionRoot::RegisterCadCommands(vn::CommandKeywordTable& table) {
-    cad::RegisterCadCommands(table, shell_.cad, [this] { shell_.alpha.Undo().ResetAllUndo(); });
-    cad::RegisterInteractiveCommands(table, shell_.cad);
-    cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
+    cad::RegisterCadCommands(table, shell_.cad.Control(), [this] { shell_.alpha.Undo().ResetAllUndo(); });
+    cad::RegisterInteractiveCommands(table, shell_.cad.Control());
+    cad::RegisterSurfaceDisplayCommands(table, shell_.cad.Control());
     WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     cad::RegisterPaperSpaceCommands(
-        table, shell_.cad, [this] { return cad::StyleRowsOf(library_->grdLineStyles); },
+        table, shell_.cad.Control(), [this] { return cad::StyleRowsOf(library_->grdLineStyles); },
         [this] { return cad::StyleRowsOf(library_->grdTextStyles); });
     cad::RegisterDrawingEditCommands(table, shell_.cad);
     RegisterDrawingInputCommands(table);
@@ -389,7 +388,7 @@ void CompositionRoot::RegisterCadCommands(vn::CommandKeywordTable& table) {
 // style (the click modes are made with the shell's commands, before any
 // command runs).
 void CompositionRoot::RegisterDrawingInputCommands(vn::CommandKeywordTable& table) {
-    cad::DrawingInputPorts ports{shell_.cad, shell_.cad,
+    cad::DrawingInputPorts ports{shell_.cad.Control(), shell_.cad.Control(),
                                  [this](const std::string& line) { shell_.status.AddFeedBack(line); },
                                  [this] { return CurrentDrawingStyle(*clicks_); },
                                  [](const std::string& prompt) {
@@ -402,10 +401,11 @@ void CompositionRoot::RegisterDrawingInputCommands(vn::CommandKeywordTable& tabl
 // Sections, setting-out, the surface tools, roads, rail and elevations.
 void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     const vn::shell::ToolHookParts toolHooks{
-        *services_, *library_,     *grids_,
-        shell_.cad, shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); }};
+        *services_,    *library_,
+        *grids_,       shell_.cad.Control(),
+        shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); }};
     const auto sectionButtons = vn::sections::RegisterSectionCommands(
-        table, shell_.cad,
+        table, shell_.cad.Control(),
         shell_.window ? vn::sections::DockSectionsPane([this](QWidget& pane) {
             return shell_.window->AddPane("barSections", "Sections View", pane, Qt::BottomDockWidgetArea);
         })
@@ -417,7 +417,7 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
         });
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     const auto closeSetoutOrder = vn::setout::RegisterSetoutCommands(
-        table, shell_.cad, shell_.window, externalCoords_.get(),
+        table, shell_.cad.Control(), shell_.window, externalCoords_.get(),
         [this] {
             return vn::shell::SelectFeature(*library_, -1, shell_.window, [this](const std::string& line) {
                 shell_.status.AddFeedBack(line);
@@ -438,12 +438,12 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     shell_.cad.Coordinates().modelLevel =
         surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
-    project_->projectClosed = [closeSetoutOrder, &roads = roads_->Logic(), &cad = shell_.cad] {
+    project_->projectClosed = [closeSetoutOrder, &roads = roads_->Logic(), &cad = shell_.cad.Control()] {
         closeSetoutOrder();
         roads.ProjectClosed();
         static_cast<CadInputPort&>(cad).ResetAllGrips(); // the closed project's selection grips
     };
-    vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
+    vn::rail::RegisterRailCommands(table, shell_.cad.Control(), roads_->Queries(), shell_.window);
     vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());
     vn::elevation::RegisterElevationCommands(
         table, shell_.cad, *grids_,
@@ -496,7 +496,7 @@ void CompositionRoot::RegisterComputeCommands(vn::CommandKeywordTable& table) {
 
 // Imports, the survey file transfers, profile exports and the 3D scene.
 void CompositionRoot::RegisterExchangeCommands(vn::CommandKeywordTable& table) {
-    import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.cad, shell_.window);
+    import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.cad.Control(), shell_.window);
     WireAts(table, *grids_, *project_, shell_.cad, shell_.window);
     vn::exchange::RegisterProfileExportCommands(
         table, *grids_,
@@ -508,10 +508,10 @@ void CompositionRoot::RegisterExchangeCommands(vn::CommandKeywordTable& table) {
          [this](const std::string& handle) { return roads_->Logic().GenerateHRZGeomtry(handle); }},
         vn::exchange::ProfileExportWindowsFor(shell_.window));
     vn::exchange::RegisterSceneCommands(
-        table, shell_.cad,
+        table, shell_.cad.Control(),
         vn::exchange::SceneSourcesFor(*library_,
                                       [this] {
-                                          frmLinkFiles links(shell_.cad);
+                                          frmLinkFiles links(shell_.cad.Control());
                                           links.Start();
                                           return links.LinkedProjects();
                                       }),
@@ -520,7 +520,7 @@ void CompositionRoot::RegisterExchangeCommands(vn::CommandKeywordTable& table) {
                                                                      Qt::RightDockWidgetArea);
                                    })
                                                  : nullptr,
-                                   shell_.cad));
+                                   shell_.cad.Control()));
 }
 
 // The shell's own keywords: tests, merges, linked projects, the grid window,
@@ -563,7 +563,7 @@ void CompositionRoot::WireToolPicks(vn::shell::ClickModes& clicks) {
     clicks.stringPicked = [&roads](int mode, const std::string& handle, const std::string& stringId) {
         roads.NewClick(mode, handle, stringId);
     };
-    shell_.cad.DblClick = [this] { surveyWindows_->ShowSurveyProperties(); };
+    shell_.cad.Control().DblClick = [this] { surveyWindows_->ShowSurveyProperties(); };
     // What the drawing's right-click menu runs of the survey and surface tools.
     clicks.showSurveyProperties = [this] { surveyWindows_->ShowSurveyProperties(); };
     clicks.reprocessParallel = [this] { surveyDrawing_->Parallels().AppendParStrs(true); };
@@ -602,7 +602,7 @@ vn::setout::SetoutShellHooks CompositionRoot::SetoutHooks() {
 
 vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
     vn::surface::SurfaceHosts hosts;
-    hosts.cad = &shell_.cad;
+    hosts.cad = &shell_.cad.Control();
     hosts.surface = [this] { return surface_->Control(); };
     hosts.prepareDump = [this] { return surveyDrawing_->Dump().BatchTriangulationPreparation(); };
     hosts.featureRows = [this] { return grids_->gridFeat.Rows(); };
@@ -615,8 +615,8 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
     };
     hosts.addContourAnno = [this](const std::vector<double>& p1, const std::vector<double>& p2, bool create) {
         cadengine::CountingPainter render(shell_.cad.View().Transform());
-        shell_.cad.Contours().AddContourAnno({p1[0], p1[1], 0}, {p2[0], p2[1], 0}, create, render);
-        shell_.cad.Redraw();
+        shell_.cad.Control().Contours().AddContourAnno({p1[0], p1[1], 0}, {p2[0], p2[1], 0}, create, render);
+        shell_.cad.Control().Redraw();
     };
     hosts.inputBox = [](const std::string& prompt, std::string& text, bool ruler) {
         return VN5::myInputBox(prompt, text, ruler);
@@ -679,15 +679,16 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
             return VN5::myInputBox(prompt, defaultText, false);
         };
         GridsWindow::SetPrintScale(
-            scale, cad->PaperSpace().SetPrintingScale(-1), ask, [this, cad](double newScale) {
-                cad->PaperSpace().SetPrintingScale(newScale);
+            scale, cad->Control().PaperSpace().SetPrintingScale(-1), ask, [this, cad](double newScale) {
+                cad->Control().PaperSpace().SetPrintingScale(newScale);
                 ReprocessStage stage;
                 surveyDrawing_->Reprocess(drawing::RedrawAll | drawing::KeepFeatureCoordinates, stage);
-                const cadengine::TextStyle* style = cad->Drawing().Tables().TextStyles().Find("Contour");
+                const cadengine::TextStyle* style =
+                    cad->Control().Drawing().Tables().TextStyles().Find("Contour");
                 if (style && !style->tag.empty())
-                    cad->Contours().UpdateContourLabels(
+                    cad->Control().Contours().UpdateContourLabels(
                         cad::PrintedHeight(Qivutils::GetCommaFieldVal(0, style->tag), newScale));
-                cad->Redraw();
+                cad->Control().Redraw();
             });
     });
 }

@@ -140,7 +140,8 @@ private:
     std::unique_ptr<drawing::SurveyDrawing> surveyDrawing_;
     std::function<void()> reprocessAfterComputations_; // on screen: the wizard after "comps" and "trav"
     std::unique_ptr<drawing::ConstructionPoints> constructionPoints_;
-    QPointer<QWidget> cadWidget_; // the drawing control, which a window may delete first
+    QPointer<QWidget> cadWidget_;  // the drawing control, which a window may delete first
+    CADctrl* sharedCad_ = nullptr; // the control the program shares: its address outlives a deleted widget
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<CadProgressBar> progress_; // on screen only

@@ -7,11 +7,12 @@
 #include "tessel/Tessel.h"
 
 SurfaceControlHost::SurfaceControlHost(cad::CADctrlWidget& drawing)
-    : drawing_(&drawing), sink_(std::make_unique<cad::SurfaceEventSink>(drawing.Surface())),
+    : drawing_(&drawing), sink_(std::make_unique<cad::SurfaceEventSink>(drawing.Control().Surface())),
       source_(std::make_unique<cad::SurfaceControlSource>([this] { return control_; })) {}
 
 SurfaceControlHost::~SurfaceControlHost() {
-    if (drawing_ && drawing_->Surface().source == source_.get()) drawing_->Surface().source = nullptr;
+    if (drawing_ && drawing_->Control().Surface().source == source_.get())
+        drawing_->Control().Surface().source = nullptr;
     if (control_) {
         control_->Advise(nullptr);
         destroy_(control_);
@@ -31,7 +32,7 @@ bool SurfaceControlHost::Load(const std::string& libraryFile) {
         return false;
     }
     control_->Advise(sink_.get());
-    if (drawing_) drawing_->Surface().source = source_.get();
+    if (drawing_) drawing_->Control().Surface().source = source_.get();
     control_->SetMessageBox([](const std::string& text) {
         return VN5::ShowMessage(text, vb::YesNo, vn::kProgramTitle) == vb::Yes;
     });

@@ -30,7 +30,7 @@ double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-void LayerCalls(cad::CADctrlWidget& cad) {
+void LayerCalls(cad::CADcontrol& cad) {
     constexpr int kLayers = 5000, kBatch = 500;
     std::vector<double> perBatchUs;
     for (int batch = 0; batch < kLayers / kBatch; ++batch) {
@@ -50,7 +50,7 @@ void LayerCalls(cad::CADctrlWidget& cad) {
                 MsSince(t) * 1000.0 / kLookups);
 }
 
-void Toggles(cad::CADctrlWidget& cad) {
+void Toggles(cad::CADcontrol& cad) {
     cadengine::Document& doc = cad.Drawing();
     doc.Journal().SetRecording(false);
     std::vector<std::string> layers;
@@ -83,7 +83,7 @@ void Toggles(cad::CADctrlWidget& cad) {
     vn::bench::RunLimits().AtMost("visibleLayerToggle slowest ms", ms.back(), 50.0);
 }
 
-void Selection(cad::CADctrlWidget& cad) {
+void Selection(cad::CADcontrol& cad) {
     cadengine::Document& doc = cad.Drawing();
     cad.Selection().doSelect("CLR", "");
     cadengine::SelectionSet& click = cad.Click();
@@ -110,7 +110,8 @@ void Selection(cad::CADctrlWidget& cad) {
 }
 
 void Creation() {
-    cad::CADctrlWidget cad;
+    cad::CADctrlWidget widget;
+    cad::CADcontrol& cad = widget.Control();
     const std::string folder = vn::bench::MakeSymbolFolder("bench_cadctrl_symbols");
 
     std::vector<std::string> handles;
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    cad::CADctrlWidget cad;
+    cad::CADctrlWidget widget;
+    cad::CADcontrol& cad = widget.Control();
     LayerCalls(cad);
     Toggles(cad);
     Creation();

@@ -91,7 +91,8 @@ void LayerWindow() {
 }
 
 void Overview() {
-    cad::CADctrlWidget cad;
+    cad::CADctrlWidget widget;
+    cad::CADcontrol& cad = widget.Control();
     cadengine::Document& doc = cad.Drawing();
     doc.Journal().SetRecording(false);
     for (int i = 0; i < 1000000; ++i) {
@@ -100,7 +101,7 @@ void Overview() {
         line->start = {x, y, 0}, line->end = {x + 1.5, y + 1.0, 0};
         doc.Add(std::move(line));
     }
-    cad::frmOverviewView overview(cad);
+    cad::frmOverviewView overview(widget);
     overview.resize(300, 200);
     overview.RefreshOverview(); // the first pass warms the caches
     constexpr int kRuns = 5;

@@ -39,7 +39,8 @@ struct Result {
 Result DrawSurvey(frmGrids& grids, frmLib& lib) {
     Result best;
     for (int run = 0; run < 3; ++run) {
-        cad::CADctrlWidget cad;
+        cad::CADctrlWidget widget;
+        cad::CADcontrol& cad = widget.Control();
         cad.PaperSpace().SetPrintingScale(500);
         drawing::SurveyDrawing drawing(grids, lib, cad);
         drawing.Walk().SetFeedback([](const std::string&) {});

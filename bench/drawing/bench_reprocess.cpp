@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     std::size_t entities = 0;
     int lines = 0;
     for (int run = 0; run < 3; ++run) {
-        cad::CADctrlWidget cad;
+        cad::CADctrlWidget widget;
+        cad::CADcontrol& cad = widget.Control();
         cad.PaperSpace().SetPrintingScale(500);
         drawing::SurveyDrawing drawing(grids, lib, cad);
         drawing.Walk().SetFeedback([](const std::string&) {});

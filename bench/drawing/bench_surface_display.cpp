@@ -71,7 +71,7 @@ double Redraw(cad::CADctrlWidget& cad) {
 
 size_t ContourLinesDrawn(cad::CADctrlWidget& cad) {
     cadengine::CountingPainter counter(cad.View().Transform());
-    cad.Surface().SurfacePass(counter, false);
+    cad.Control().Surface().SurfacePass(counter, false);
     return counter.polylines;
 }
 
@@ -106,12 +106,12 @@ int main(int argc, char** argv) {
     model.dMajContour = 1.0;
     model.lMajColor = 1;
     model.lMinColor = 3;
-    cad.Surface().settings = &model;
-    cad::SurfaceEventSink sink(cad.Surface());
+    cad.Control().Surface().settings = &model;
+    cad::SurfaceEventSink sink(cad.Control().Surface());
     cad::SurfaceControlSource source([control] { return control; });
     control->Advise(&sink);
-    cad.Surface().source = &source;
-    cad.Surface().keepGoing = [] { return true; };
+    cad.Control().Surface().source = &source;
+    cad.Control().Surface().keepGoing = [] { return true; };
 
     const double x0 = 400000.0, y0 = 300000.0, size = (kSide - 1) * kSpacing;
     struct View {
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         {"1 % view", x0 + size / 2, y0 + size / 2, x0 + size / 2 + side, y0 + size / 2 + side, 0.05}};
     vn::bench::Limits limits;
     for (const View& v : views) {
-        cad.Views().ZoomWindow(v.x1, v.y1, v.x2, v.y2);
+        cad.Control().Views().ZoomWindow(v.x1, v.y1, v.x2, v.y2);
         model.bCont = false;
         const double off = Redraw(cad);
         model.bCont = true;
@@ -143,11 +143,11 @@ int main(int argc, char** argv) {
     // Capture of the 1 % view's contours into entities.
     size_t entities = 0;
     const double capture = Best(3, [&] {
-        cad.Drawing().New();
-        static_cast<CadEntitiesPort&>(cad).Explode(1, "");
-        entities = cad.Drawing().Model().entities.Count();
+        cad.Control().Drawing().New();
+        static_cast<CadEntitiesPort&>(cad.Control()).Explode(1, "");
+        entities = cad.Control().Drawing().Model().entities.Count();
     });
-    cad.Drawing().New();
+    cad.Control().Drawing().New();
     model.bCont = false;
     const double off = Redraw(cad);
     std::printf("capture    contours of the 1 %% view into entities: %.3f s (best of 3, goal under 3 s), %zu "

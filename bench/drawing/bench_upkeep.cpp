@@ -58,7 +58,8 @@ void MakeDrawing(cadengine::Document& doc, drawing::DependsTable& depends) {
 }
 
 void ColourChange(frmGrids& grids, frmLib& lib) {
-    cad::CADctrlWidget cad;
+    cad::CADctrlWidget widget;
+    cad::CADcontrol& cad = widget.Control();
     drawing::SurveyDrawing drawing(grids, lib, cad);
     MakeDrawing(cad.Drawing(), drawing.Depends());
     double best = 1e9;
@@ -90,7 +91,8 @@ void RoadPaint(frmGrids& grids, frmLib& lib) {
     double best = 1e9, length = 0;
     int made = 0;
     for (int run = 0; run < 3; ++run) {
-        cad::CADctrlWidget cad;
+        cad::CADctrlWidget widget;
+        cad::CADcontrol& cad = widget.Control();
         drawing::SurveyDrawing drawing(grids, lib, cad);
         drawing.Depends().AddDepends("", "", "");
         bool closed = false;

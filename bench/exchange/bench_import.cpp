@@ -134,7 +134,8 @@ struct Stages {
 // re-coordinated and drawn into a drawing control that is never shown, through
 // the drawing generation the program makes.
 void Draw(frmGrids& grids, frmLib& library) {
-    cad::CADctrlWidget cad;
+    cad::CADctrlWidget widget;
+    cad::CADcontrol& cad = widget.Control();
     vn::App().pCAD = &cad;
     drawing::SurveyDrawing drawing(grids, library, cad);
     cad.patternPainter = &drawing.Paint();

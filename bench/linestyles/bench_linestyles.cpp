@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
 
     frmLib lib;
     frmGrids grids(lib);
-    cad::CADctrlWidget control;
+    cad::CADctrlWidget widget;
+    cad::CADcontrol& control = widget.Control();
     drawing::SurveyDrawing generation(grids, lib, control);
     control.patternPainter = &generation.Paint();
     generation.Depends().AddDepends("", "", "");

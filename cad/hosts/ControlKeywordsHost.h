@@ -2,7 +2,7 @@
 // What the drawing's sheet and surface-display keywords (PaperSpaceCommands,
 // SurfaceDisplayCommands) call on the CAD control: its drawing, the selection
 // "Click", the contour labels and construction display, paper space and the
-// grids. The control's widget implements it; tests may stand in for it.
+// grids. The control (cad/CADcontrol.h) implements it; tests may stand in for it.
 #include "cad/CoordinateGrids.h"
 
 #include <string>

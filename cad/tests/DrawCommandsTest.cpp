@@ -25,19 +25,19 @@ protected:
         vn::ResetAppState();
         cad.resize(800, 600);
         cad.show();
-        cad.feedback = [](const std::string&) {};
+        cad.Control().feedback = [](const std::string&) {};
     }
     void TearDown() override { vn::ResetAppState(); }
     cadengine::TextEntity* AddText(const std::string& s) {
-        auto t = cad.Drawing().NewEntity<cadengine::TextEntity>();
+        auto t = cad.Control().Drawing().NewEntity<cadengine::TextEntity>();
         t->text = s;
         t->insertion = {1000, 1000, 0};
         t->height = 2.0;
-        return cad.Drawing().Add(std::move(t));
+        return cad.Control().Drawing().Add(std::move(t));
     }
-    void Select(cadengine::Entity* e) { cad.Click().Add(e); }
+    void Select(cadengine::Entity* e) { cad.Control().Click().Add(e); }
     CADctrlWidget cad;
-    CadInputPort& input = cad; // the picks and drawing commands, as callers reach them
+    CadInputPort& input = cad.Control(); // the picks and drawing commands, as callers reach them
 };
 
 TEST_F(DrawCommandsTest, BackspaceAtTheLocationPromptDeletesTheText) {
@@ -47,7 +47,7 @@ TEST_F(DrawCommandsTest, BackspaceAtTheLocationPromptDeletesTheText) {
     PickDriver steps(cad);
     steps.Then([&] { QTest::keyClick(&cad.View(), Qt::Key_Backspace); });
     EXPECT_TRUE(input.EditText(false));
-    EXPECT_EQ(cad.Drawing().FindByHandle(handle), nullptr);
+    EXPECT_EQ(cad.Control().Drawing().FindByHandle(handle), nullptr);
 }
 
 TEST_F(DrawCommandsTest, EditedTextMovesToThePickWithItsHeight) {
@@ -65,7 +65,7 @@ TEST_F(DrawCommandsTest, EditedTextMovesToThePickWithItsHeight) {
 
 TEST_F(DrawCommandsTest, TextAlignedToAPickedSegmentReadsFromTheLeft) {
     bool closed = false;
-    cad.CREATEpoly({{1000, 1000, 0}, {990, 990, 0}}, "", 7, "", closed, ""); // runs south-west
+    cad.Control().CREATEpoly({{1000, 1000, 0}, {990, 990, 0}}, "", 7, "", closed, ""); // runs south-west
     PickDriver steps(cad);
     steps.Then([&] { QTest::keyClick(&cad.View(), Qt::Key_A); });
     steps.Then([&] { input.commandline("995,995"); }); // on the segment
@@ -73,7 +73,7 @@ TEST_F(DrawCommandsTest, TextAlignedToAPickedSegmentReadsFromTheLeft) {
     vn::ui::AnswerQueue::Instance().Clear();
     input.USERtext("Fence", 7, "TEXT", "");
     const cadengine::TextEntity* placed = nullptr;
-    for (const auto& e : cad.Drawing().Model().entities)
+    for (const auto& e : cad.Control().Drawing().Model().entities)
         if (auto* t = cadengine::As<cadengine::TextEntity>(e.get())) placed = t;
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->text, "Fence");
@@ -83,15 +83,15 @@ TEST_F(DrawCommandsTest, TextAlignedToAPickedSegmentReadsFromTheLeft) {
 }
 
 TEST_F(DrawCommandsTest, ModifySymbolStartsAtTheInsertsTurnAndKeepsItsRatio) {
-    cadengine::Block& block = cad.Drawing().Tables().AddBlock("TREE", {0, 0, 0});
-    auto circle = cad.Drawing().NewEntity<cadengine::CircleEntity>();
+    cadengine::Block& block = cad.Control().Drawing().Tables().AddBlock("TREE", {0, 0, 0});
+    auto circle = cad.Control().Drawing().NewEntity<cadengine::CircleEntity>();
     circle->radius = 1;
-    cad.Drawing().Add(std::move(circle), &block.entities);
-    auto insert = cad.Drawing().NewEntity<cadengine::InsertEntity>();
+    cad.Control().Drawing().Add(std::move(circle), &block.entities);
+    auto insert = cad.Control().Drawing().NewEntity<cadengine::InsertEntity>();
     insert->blockName = "TREE";
     insert->rotation = 0.5;
     insert->xScale = 2, insert->yScale = 3;
-    cadengine::InsertEntity* placed = cad.Drawing().Add(std::move(insert));
+    cadengine::InsertEntity* placed = cad.Control().Drawing().Add(std::move(insert));
     Select(placed);
     double startRotation = 0, startFactor = 0;
     PickDriver steps(cad);
@@ -111,11 +111,11 @@ TEST_F(DrawCommandsTest, ModifySymbolStartsAtTheInsertsTurnAndKeepsItsRatio) {
 }
 
 TEST_F(DrawCommandsTest, BearingOfALineIsRefusedOfAPolylineSegmentGiven) {
-    auto line = cad.Drawing().NewEntity<cadengine::LineEntity>();
+    auto line = cad.Control().Drawing().NewEntity<cadengine::LineEntity>();
     line->start = {1000, 1000, 0}, line->end = {1010, 1000, 0};
-    cad.Drawing().Add(std::move(line));
+    cad.Control().Drawing().Add(std::move(line));
     bool closed = false;
-    cad.CREATEpoly({{1000, 1100, 0}, {1000, 1110, 0}, {1010, 1110, 0}}, "", 7, "", closed, "");
+    cad.Control().CREATEpoly({{1000, 1100, 0}, {1000, 1110, 0}, {1010, 1110, 0}}, "", 7, "", closed, "");
     PickDriver steps(cad);
     steps.Then([&] { input.commandline("1005,1000"); });
     steps.Then([&] { input.commandline("1006,1110"); });
@@ -126,14 +126,14 @@ TEST_F(DrawCommandsTest, BearingOfALineIsRefusedOfAPolylineSegmentGiven) {
 }
 
 TEST_F(DrawCommandsTest, ViewportShowsTheLastTitleBlocksExtents) {
-    cad.PaperSpace().TitleBlockExtents = "1000,2000,1100,2050";
+    cad.Control().PaperSpace().TitleBlockExtents = "1000,2000,1100,2050";
     vn::ui::AnswerQueue::Instance().Clear();
     PickDriver steps(cad);
     steps.Then([&] { input.commandline("10,20"); });
     steps.Then([&] { input.commandline("210,120"); });
     input.USERviewport();
     const cadengine::ViewportEntity* vp = nullptr;
-    for (const auto& e : cad.Drawing().ActiveLayout().entities)
+    for (const auto& e : cad.Control().Drawing().ActiveLayout().entities)
         if (auto* v = cadengine::As<cadengine::ViewportEntity>(e.get())) vp = v;
     ASSERT_NE(vp, nullptr);
     EXPECT_EQ(vp->centre, (Point3{110, 70, 0}));

@@ -79,11 +79,11 @@ TEST(DrawOverlaysTest, ContourLabelsMaskTheirLineAndOverlaysDrawOverThePass) {
     CADctrlWidget cad;
     cad.resize(500, 360);
     cad.show();
-    cadengine::Document& doc = cad.Drawing();
+    cadengine::Document& doc = cad.Control().Drawing();
     doc.Model().backgroundColour = 7;
     doc.Tables().TextStyles().Ensure(kContourTextStyle);
     bool closed = false;
-    cad.CREATEpoly({{0, 50, 0}, {100, 50, 0}}, "CONTOURS", 1, "", closed, "");
+    cad.Control().CREATEpoly({{0, 50, 0}, {100, 50, 0}}, "CONTOURS", 1, "", closed, "");
     AddText(doc, "123.5", {60, 50, 0}, kContourTextStyle);
     AddText(doc, "123.5", {15, 50, 0}, "STANDARD");
     int overlayPasses = 0;
@@ -92,7 +92,7 @@ TEST(DrawOverlaysTest, ContourLabelsMaskTheirLineAndOverlaysDrawOverThePass) {
         render.SetPenIndex(1);
         render.Polygon({{90, 40, 0}, {90, 60, 0}, {95, 60, 0}}, cadengine::kPolygonOpen);
     });
-    cad.Views().ZoomFactor(-1);
+    cad.Control().Views().ZoomFactor(-1);
     const QImage shot = cad.View().Grab();
     EXPECT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/cad_overlays.png"));
 
@@ -136,7 +136,7 @@ TEST(CoordinateDisplayTest, ButtonAndKeywordSwitchTheReadOut) {
     cad.show();
     std::vector<std::string> shown, feedback;
     cad.Coordinates().coordinatesShown = [&](const std::string& text) { shown.push_back(text); };
-    cad.feedback = [&](const std::string& line) { feedback.push_back(line); };
+    cad.Control().feedback = [&](const std::string& line) { feedback.push_back(line); };
     cad.Coordinates().CoordDisplay().alignmentLoaded = [] { return true; };
     cad.Coordinates().CoordDisplay().chainageOffset = [](double x, double y, double& c, double& o) {
         c = x * 2, o = y;

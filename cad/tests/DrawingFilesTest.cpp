@@ -16,11 +16,11 @@ TEST(DrawingFilesOnTheControl, ADxfSaveLeavesTheDrawingAsItWasAndDwgIsRefused) {
     vn::ui::SetHeadless(true); // the refusal's message box takes its default
     vn::test::TempFolder folder;
     CADctrlWidget cad;
-    const std::string handle = cad.CREATEline({0, 0, 5}, {10, 0, 5}, "L", 3);
+    const std::string handle = cad.Control().CREATEline({0, 0, 5}, {10, 0, 5}, "L", 3);
     const std::string dxf = (folder.path() / "out.dxf").string();
-    cad.Files().SaveDWG(dxf);
+    cad.Control().Files().SaveDWG(dxf);
     ASSERT_TRUE(std::filesystem::exists(dxf));
-    const auto* line = cadengine::As<cadengine::LineEntity>(cad.Drawing().FindByHandle(handle));
+    const auto* line = cadengine::As<cadengine::LineEntity>(cad.Control().Drawing().FindByHandle(handle));
     ASSERT_NE(line, nullptr) << "the drawing is the one before the preparation";
     EXPECT_EQ(line->colour, 3);
     EXPECT_EQ(line->start.z, 5.0);
@@ -29,7 +29,7 @@ TEST(DrawingFilesOnTheControl, ADxfSaveLeavesTheDrawingAsItWasAndDwgIsRefused) {
     EXPECT_EQ(back.Model().entities.Count(), 1u);
 
     const std::string dwg = (folder.path() / "out.dwg").string();
-    cad.Files().SaveDWG(dwg);
+    cad.Control().Files().SaveDWG(dwg);
     EXPECT_FALSE(std::filesystem::exists(dwg));
     vn::ui::SetHeadless(false);
 }
@@ -58,27 +58,27 @@ TEST(DrawingFilesOnTheControl, ADxfExportLeavesTheConstructionLabelsOut) {
     vn::ui::SetHeadless(true);
     vn::test::TempFolder folder;
     CADctrlWidget cad;
-    cad.CREATEline({0, 0, 5}, {10, 0, 5}, "L", 3);
+    cad.Control().CREATEline({0, 0, 5}, {10, 0, 5}, "L", 3);
     OnePoint points;
-    cad.Construction().source = &points;
+    cad.Control().Construction().source = &points;
     std::int16_t ids = kConstructionReplace + 4;
-    cad.Construction().SetConstruction(ids, true);
+    cad.Control().Construction().SetConstruction(ids, true);
     const std::string dxf = (folder.path() / "out.dxf").string();
-    cad.Files().SaveDWG(dxf);
+    cad.Control().Files().SaveDWG(dxf);
     cadengine::Document back;
     cadengine::OpenDrawing(back, dxf);
     EXPECT_EQ(back.Model().entities.Count(), 1u);
     for (const auto& layer : back.Layers()) EXPECT_EQ(layer->name.find("CONSTRUCTION"), std::string::npos);
-    EXPECT_EQ(cad.Construction().ConstructionFlags, 4);
+    EXPECT_EQ(cad.Control().Construction().ConstructionFlags, 4);
     vn::ui::SetHeadless(false);
 }
 
 TEST(DrawingFilesOnTheControl, SplitTakesTheFileTitleAndWritesTiles) {
     vn::test::TempFolder folder;
     CADctrlWidget cad;
-    cad.CREATEline({400, 600, 0}, {700, 600, 0}, "L", 1);
+    cad.Control().CREATEline({400, 600, 0}, {700, 600, 0}, "L", 1);
     std::string name = (folder.path() / "tiles" / "site").string();
-    cad.Files().SplitDWG(name, 500);
+    cad.Control().Files().SplitDWG(name, 500);
     EXPECT_EQ(name, "site");
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "tiles" / "site0500.dxf"));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "tiles" / "site500500.dxf"));
@@ -87,10 +87,10 @@ TEST(DrawingFilesOnTheControl, SplitTakesTheFileTitleAndWritesTiles) {
 TEST(DrawingFilesOnTheControl, AJpgSaveWritesThePictureAndItsWorldFile) {
     vn::test::TempFolder folder;
     CADctrlWidget cad;
-    cad.CREATEline({0, 0, 0}, {100, 50, 0}, "L", 1);
-    cad.Views().ZoomFactor(-1);
+    cad.Control().CREATEline({0, 0, 0}, {100, 50, 0}, "L", 1);
+    cad.Control().Views().ZoomFactor(-1);
     const std::string jpg = (folder.path() / "plan.jpg").string();
-    cad.Files().SaveDWG(jpg);
+    cad.Control().Files().SaveDWG(jpg);
     EXPECT_TRUE(std::filesystem::exists(jpg));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "plan.jgw"));
 }

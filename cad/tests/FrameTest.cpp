@@ -49,11 +49,11 @@ TEST(DrawingKindTest, ReinitialisationGivesASymbolDrawingItsGridAndLimits) {
     vn::App().UserSettings.strSymbolsFolder = "/data/Symbols";
     vn::App().strProjectFile = "/data/SYMBOLS/Trees/oak.vdf";
     CADctrlWidget cad;
-    EXPECT_EQ(cad.iDrawingType, 3);
-    EXPECT_DOUBLE_EQ(cad.Drawing().settings.gridX, 0.1);
-    EXPECT_DOUBLE_EQ(cad.Drawing().settings.snapX, 0.025);
-    EXPECT_EQ(cad.Drawing().settings.limitsLow, (cadengine::Point3{-2, -2, 0}));
-    EXPECT_EQ(cad.Drawing().Model().backgroundColour, 255);
+    EXPECT_EQ(cad.Control().iDrawingType, 3);
+    EXPECT_DOUBLE_EQ(cad.Control().Drawing().settings.gridX, 0.1);
+    EXPECT_DOUBLE_EQ(cad.Control().Drawing().settings.snapX, 0.025);
+    EXPECT_EQ(cad.Control().Drawing().settings.limitsLow, (cadengine::Point3{-2, -2, 0}));
+    EXPECT_EQ(cad.Control().Drawing().Model().backgroundColour, 255);
     vn::ResetAppState();
 }
 
@@ -61,11 +61,11 @@ TEST(DrawingKindTest, EmptyDrawingIsShownAroundTheDefaultWindow) {
     CADctrlWidget cad;
     cad.resize(800, 600);
     double llx, lly, urx, ury;
-    cad.Views().GetScreenExtents(llx, lly, urx, ury);
+    cad.Control().Views().GetScreenExtents(llx, lly, urx, ury);
     EXPECT_NEAR((llx + urx) / 2, 1050, 1e-9);
     EXPECT_NEAR((lly + ury) / 2, 1050, 1e-9);
-    EXPECT_EQ(cad.iDrawingType, 0);
-    EXPECT_TRUE(cad.Drawing().Layers().Find("POINTS"));
+    EXPECT_EQ(cad.Control().iDrawingType, 0);
+    EXPECT_TRUE(cad.Control().Drawing().Layers().Find("POINTS"));
 }
 
 TEST(ProgressTest, EngineHearsOnlyMovesOfMoreThanOnePerCentAndTheLastItem) {
@@ -92,24 +92,24 @@ TEST(ProgressTest, EngineHearsOnlyMovesOfMoreThanOnePerCentAndTheLastItem) {
 
 TEST(FrameTest, ColourIndexFreezeAndInvisibleLines) {
     CADctrlWidget cad;
-    CadEntitiesPort& entities = cad;
+    CadEntitiesPort& entities = cad.Control();
     EXPECT_EQ(entities.VdColorIndexToRGB(1), 0x0000FF); // red as blue-green-red
     EXPECT_EQ(entities.VdColorIndexToRGB(5), 0xFF0000);
-    EXPECT_EQ(cad.SETREDRAW(false), 0);
+    EXPECT_EQ(cad.Control().SETREDRAW(false), 0);
     EXPECT_TRUE(cad.View().Frozen());
-    cad.SETREDRAW(true);
+    cad.Control().SETREDRAW(true);
     EXPECT_FALSE(cad.View().Frozen());
 
-    cadengine::Document& doc = cad.Drawing();
+    cadengine::Document& doc = cad.Control().Drawing();
     auto hidden = doc.NewEntity<cadengine::LineEntity>();
     hidden->lineType = 120;
     const cadengine::Handle h = doc.Add(std::move(hidden))->GetHandle();
     doc.Add(doc.NewEntity<cadengine::PolylineEntity>());
-    cad.Views().SetInvisibleLines(1);
+    cad.Control().Views().SetInvisibleLines(1);
     EXPECT_EQ(doc.FindByHandle(h)->plotState, 2);
-    cad.Views().SetInvisibleLines(0);
+    cad.Control().Views().SetInvisibleLines(0);
     EXPECT_EQ(doc.FindByHandle(h)->plotState, 0);
-    cad.Views().SetInvisibleLines(-1);
+    cad.Control().Views().SetInvisibleLines(-1);
     EXPECT_EQ(doc.FindByHandle(h), nullptr);
     for (const auto& e : doc.Model().entities) {
         if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get())) {
@@ -121,7 +121,7 @@ TEST(FrameTest, ColourIndexFreezeAndInvisibleLines) {
 TEST(FrameTest, HeadlessLineTakesTwoPicksAndAnEmptyQueueIsNoLine) {
     vn::test::RecordingProgramLog log;
     CADctrlWidget cad;
-    CadInputPort& input = cad;
+    CadInputPort& input = cad.Control();
     vn::ui::SetHeadless(true);
     vn::ui::PickQueue::Instance().Set({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     std::vector<double> a, b;
@@ -141,7 +141,7 @@ TEST(FrameTest, CoordinateReadOutStartsWith65Blanks) {
     cad::CADctrlWidget cad;
     cad.resize(400, 300);
     cad.show();
-    cad.Views().SetScreenExtents(0, 0, 40, 30);
+    cad.Control().Views().SetScreenExtents(0, 0, 40, 30);
     QTest::mouseMove(&cad.View(), QPoint(10, 10));
     EXPECT_EQ(cad.View().StatusText(), std::string(65, ' '));
     QTest::mouseMove(&cad.View(), QPoint(200, 150));
@@ -160,20 +160,20 @@ TEST(FrameTest, ScreenshotOfTheControlWithASurveyDrawing) {
     cad::CADctrlWidget cad;
     cad.resize(640, 480);
     cad.show();
-    cad.Drawing().Model().backgroundColour = 7;
+    cad.Control().Drawing().Model().backgroundColour = 7;
     bool closed = false;
-    cad.CREATEpoly({{0, 0, 0}, {40, 5, 0}, {60, 30, 0}, {20, 40, 0}}, "KERB", 1, "", closed, "");
+    cad.Control().CREATEpoly({{0, 0, 0}, {40, 5, 0}, {60, 30, 0}, {20, 40, 0}}, "KERB", 1, "", closed, "");
     for (int i = 0; i < 4; ++i) {
         const double x = i * 15.0 + 5, y = i * 8.0 + 5;
-        cad.CREATEpoint({x, y, 10.0 + i}, "POINTS", 7);
+        cad.Control().CREATEpoint({x, y, 10.0 + i}, "POINTS", 7);
         double height = 1.5;
         std::string code = "C";
-        cad.CREATEtext({x, y}, "P" + std::to_string(i + 1), height, 0, code, "", "POINTS-Text", 5, "", false,
-                       "");
+        cad.Control().CREATEtext({x, y}, "P" + std::to_string(i + 1), height, 0, code, "", "POINTS-Text", 5,
+                                 "", false, "");
     }
-    cad.CREATEcircle({30, 20}, 3, "TREES", 3);
-    cad.Views().ZoomFactor(-1);
-    cad.Selection().doSelect("LAYER", ",TREES,");
+    cad.Control().CREATEcircle({30, 20}, 3, "TREES", 3);
+    cad.Control().Views().ZoomFactor(-1);
+    cad.Control().Selection().doSelect("LAYER", ",TREES,");
     const QImage shot = cad.grab().toImage();
     ASSERT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/cad_control.png"));
     int inked = 0;
@@ -188,8 +188,8 @@ TEST(FrameTest, EmptyDrawingShowsTheProgramNameUntilItHoldsAnEntity) {
     cad::CADctrlWidget cad;
     cad.resize(640, 480);
     cad.show();
-    cad.Drawing().Model().backgroundColour = 7;
-    cad.Views().ZoomFactor(-1);
+    cad.Control().Drawing().Model().backgroundColour = 7;
+    cad.Control().Views().ZoomFactor(-1);
     auto inkedInMiddle = [&](const char* name) {
         const QImage shot = cad.grab().toImage();
         EXPECT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));
@@ -200,8 +200,8 @@ TEST(FrameTest, EmptyDrawingShowsTheProgramNameUntilItHoldsAnEntity) {
         return inked;
     };
     EXPECT_GT(inkedInMiddle("cad_empty_drawing.png"), 200);
-    cad.CREATEpoint({1000, 1000, 0}, "POINTS", 7);
-    cad.Redraw();
+    cad.Control().CREATEpoint({1000, 1000, 0}, "POINTS", 7);
+    cad.Control().Redraw();
     EXPECT_EQ(inkedInMiddle("cad_drawing_with_a_point.png"), 0);
 }
 

@@ -16,19 +16,19 @@ namespace {
 
 class FunctionTest : public ::testing::Test {
 protected:
-    cadengine::Entity* At(const std::string& h) { return cad.Drawing().FindByHandle(h); }
+    cadengine::Entity* At(const std::string& h) { return cad.Control().Drawing().FindByHandle(h); }
     template <class T> T* As(const std::string& h) { return cadengine::As<T>(At(h)); }
     void Select(const std::vector<std::string>& handles) {
-        cad.Selection().doSelect("CLR", "");
-        for (const std::string& h : handles) cad.Click().Add(At(h));
+        cad.Control().Selection().doSelect("CLR", "");
+        for (const std::string& h : handles) cad.Control().Click().Add(At(h));
     }
     CADctrlWidget cad;
 };
 
 TEST_F(FunctionTest, RotateClockwiseByDegreesMinutesSeconds) {
-    const std::string p = cad.CREATEpoint({110, 200}, "P", 1);
+    const std::string p = cad.Control().CREATEpoint({110, 200}, "P", 1);
     Select({p});
-    cad.Selection().doSelectionFunction(6, "100,200,0,90.3000");
+    cad.Control().Selection().doSelectionFunction(6, "100,200,0,90.3000");
     const double a = -(90.5 * cadengine::kPi / 180.0); // 90 degrees 30 minutes, clockwise
     const Point3 got = As<cadengine::PointEntity>(p)->position;
     EXPECT_NEAR(got.x, 100 + 10 * std::cos(a), 1e-9);
@@ -36,25 +36,26 @@ TEST_F(FunctionTest, RotateClockwiseByDegreesMinutesSeconds) {
 }
 
 TEST_F(FunctionTest, CopyMirrorEmptyDeleteAndExplode) {
-    const std::string line = cad.CREATEline({0, 0}, {1, 0}, "L", 1);
+    const std::string line = cad.Control().CREATEline({0, 0}, {1, 0}, "L", 1);
     Select({line});
-    cad.Selection().doSelectionFunction(9, "5,0,0");
+    cad.Control().Selection().doSelectionFunction(9, "5,0,0");
     EXPECT_EQ(As<cadengine::LineEntity>(line)->start, (Point3{0, 0, 0}));
-    EXPECT_EQ(cad.Drawing().Model().entities.Count(), 2u);
-    auto* copy = cadengine::As<cadengine::LineEntity>(cad.Drawing().Model().entities.Item(1));
+    EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), 2u);
+    auto* copy = cadengine::As<cadengine::LineEntity>(cad.Control().Drawing().Model().entities.Item(1));
     EXPECT_EQ(copy->start, (Point3{5, 0, 0}));
 
     Select({line});
-    cad.Selection().doSelectionFunction(8, "0,10,0,1,10,0,N"); // mirror about y = 10, keeping the original
-    EXPECT_EQ(cad.Drawing().Model().entities.Count(), 3u);
+    cad.Control().Selection().doSelectionFunction(
+        8, "0,10,0,1,10,0,N"); // mirror about y = 10, keeping the original
+    EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), 3u);
     EXPECT_NE(At(line), nullptr);
 
-    cad.Selection().doSelectionFunction(11, "");
-    EXPECT_EQ(cad.Click().Count(), 0u);
-    EXPECT_EQ(cad.Drawing().Model().entities.Count(), 3u);
+    cad.Control().Selection().doSelectionFunction(11, "");
+    EXPECT_EQ(cad.Control().Click().Count(), 0u);
+    EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), 3u);
 
     Select({line});
-    cad.Selection().doSelectionFunction(12, "");
+    cad.Control().Selection().doSelectionFunction(12, "");
     EXPECT_EQ(At(line), nullptr);
 
     struct Case {
@@ -62,13 +63,14 @@ TEST_F(FunctionTest, CopyMirrorEmptyDeleteAndExplode) {
         size_t vertices;
     };
     for (const Case& c : {Case{100 / (2 * cadengine::kPi), 21}, Case{1 / (2 * cadengine::kPi), 5}}) {
-        const std::string circle = cad.CREATEcircle({0, 0}, c.radius, "C", 3);
+        const std::string circle = cad.Control().CREATEcircle({0, 0}, c.radius, "C", 3);
         Select({circle});
-        const size_t before = cad.Drawing().Model().entities.Count();
-        cad.Selection().doSelectionFunction(3, "");
+        const size_t before = cad.Control().Drawing().Model().entities.Count();
+        cad.Control().Selection().doSelectionFunction(3, "");
         EXPECT_EQ(At(circle), nullptr);
-        ASSERT_EQ(cad.Drawing().Model().entities.Count(), before);
-        auto* pl = cadengine::As<cadengine::PolylineEntity>(cad.Drawing().Model().entities.Item(before - 1));
+        ASSERT_EQ(cad.Control().Drawing().Model().entities.Count(), before);
+        auto* pl = cadengine::As<cadengine::PolylineEntity>(
+            cad.Control().Drawing().Model().entities.Item(before - 1));
         ASSERT_NE(pl, nullptr);
         EXPECT_EQ(pl->vertices.size(), c.vertices) << c.radius;
     }
@@ -76,65 +78,67 @@ TEST_F(FunctionTest, CopyMirrorEmptyDeleteAndExplode) {
 
 TEST_F(FunctionTest, ColourLayerAndTriangleCodes) {
     const std::string face = [&] {
-        auto f = cad.Drawing().NewEntity<cadengine::Face3DEntity>();
+        auto f = cad.Control().Drawing().NewEntity<cadengine::Face3DEntity>();
         f->tag = "17";
-        return cad.Drawing().Add(std::move(f))->HandleString();
+        return cad.Control().Drawing().Add(std::move(f))->HandleString();
     }();
     std::vector<std::pair<int, int>> events;
-    cad.TriangleChange = [&](std::int16_t& code, std::int32_t& triangle) {
+    cad.Control().TriangleChange = [&](std::int16_t& code, std::int32_t& triangle) {
         events.emplace_back(code, triangle);
     };
     Select({face});
-    cad.Selection().doSelectionFunction(1, "");
+    cad.Control().Selection().doSelectionFunction(1, "");
     EXPECT_EQ(At(face)->layer, "$DTM-OFF");
-    EXPECT_FALSE(cad.Drawing().Layers().Find("$DTM-OFF")->on);
-    cad.Selection().doSelectionFunction(2, "");
+    EXPECT_FALSE(cad.Control().Drawing().Layers().Find("$DTM-OFF")->on);
+    cad.Control().Selection().doSelectionFunction(2, "");
     EXPECT_EQ(At(face)->layer, "$DTM-ON");
     EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{1, 17}, {2, 17}}));
-    cad.Selection().doSelectionFunction(15, "4");
+    cad.Control().Selection().doSelectionFunction(15, "4");
     EXPECT_EQ(At(face)->colour, 4);
-    cad.Selection().doSelectionFunction(16, "SURFACE");
+    cad.Control().Selection().doSelectionFunction(16, "SURFACE");
     EXPECT_EQ(At(face)->layer, "SURFACE");
-    cad.Functions().survey.materialColour = [](int material) { return material + 100; };
-    cad.Selection().doSelectionFunction(4, "3");
+    cad.Control().Functions().survey.materialColour = [](int material) { return material + 100; };
+    cad.Control().Selection().doSelectionFunction(4, "3");
     EXPECT_EQ(At(face)->colour, 103);
     EXPECT_EQ(At(face)->FindXData("VRML-MATERIAL")->value, "3");
 }
 
 TEST_F(FunctionTest, PropertyChangesByHandleAndOverTheSelection) {
-    cad.Drawing().Tables().TextStyles().Ensure("RED").tag = "2.5,1";
+    cad.Control().Drawing().Tables().TextStyles().Ensure("RED").tag = "2.5,1";
     double height = 1;
     std::string code = "E";
     const std::string text =
-        cad.CREATEtext({0, 0, 10}, "10.00", height, 0, code, "RED", "T", 5, "$Z", false, "");
+        cad.Control().CREATEtext({0, 0, 10}, "10.00", height, 0, code, "RED", "T", 5, "$Z", false, "");
     bool closed = false;
-    const std::string poly = cad.CREATEpoly({{0, 0, 1}, {5, 0, 2}}, "S", 2, "", closed, "");
+    const std::string poly = cad.Control().CREATEpoly({{0, 0, 1}, {5, 0, 2}}, "S", 2, "", closed, "");
     Select({text, poly});
-    cad.ChangeProperty("SELSET", "COL", "3", false);
+    cad.Control().ChangeProperty("SELSET", "COL", "3", false);
     EXPECT_EQ(At(text)->colour, 5); // its style has a colour of its own
     EXPECT_EQ(At(poly)->colour, 3);
 
-    cad.Functions().survey.textFormula = [](const std::string&, const std::string&) {
+    cad.Control().Functions().survey.textFormula = [](const std::string&, const std::string&) {
         return std::string("12.50");
     };
-    cad.ChangeProperty(text, "SETZ", "12.5", false);
+    cad.Control().ChangeProperty(text, "SETZ", "12.5", false);
     EXPECT_EQ(As<cadengine::TextEntity>(text)->insertion.z, 12.5);
     EXPECT_EQ(As<cadengine::TextEntity>(text)->text, "12.50");
-    cad.ChangeProperty("SELSET", "ADDZ", "1", false);
+    cad.Control().ChangeProperty("SELSET", "ADDZ", "1", false);
     EXPECT_EQ(As<cadengine::PolylineEntity>(poly)->vertices[1].point.z, 3);
 
     const std::string symbolLike = [&] {
-        auto i = cad.Drawing().NewEntity<cadengine::InsertEntity>();
-        return cad.Drawing().Add(std::move(i))->HandleString();
+        auto i = cad.Control().Drawing().NewEntity<cadengine::InsertEntity>();
+        return cad.Control().Drawing().Add(std::move(i))->HandleString();
     }();
-    cad.ChangeProperty(symbolLike, "ORIEN", "1.5708", false);
+    cad.Control().ChangeProperty(symbolLike, "ORIEN", "1.5708", false);
     EXPECT_DOUBLE_EQ(As<cadengine::InsertEntity>(symbolLike)->rotation, 1.5708);
-    cad.Functions().survey.sizeOfFormula = [](const std::string&, const std::string&) { return -1.0; };
-    cad.ChangeProperty(symbolLike, "SIZE", "F", false);
+    cad.Control().Functions().survey.sizeOfFormula = [](const std::string&, const std::string&) {
+        return -1.0;
+    };
+    cad.Control().ChangeProperty(symbolLike, "SIZE", "F", false);
     EXPECT_DOUBLE_EQ(As<cadengine::InsertEntity>(symbolLike)->xScale, 1.0);
-    cad.ChangeProperty(poly, "TXT", "nothing", false); // wrong type: unchanged
-    cad.ChangeProperty("FFFF", "DEL", "", false);      // no entity: nothing
-    cad.ChangeProperty(poly, "DEL", "", false);
+    cad.Control().ChangeProperty(poly, "TXT", "nothing", false); // wrong type: unchanged
+    cad.Control().ChangeProperty("FFFF", "DEL", "", false);      // no entity: nothing
+    cad.Control().ChangeProperty(poly, "DEL", "", false);
     EXPECT_EQ(At(poly), nullptr);
 }
 
@@ -142,27 +146,27 @@ TEST_F(FunctionTest, PropertyChangesByHandleAndOverTheSelection) {
 // the survey side cannot find keeps its vertices.
 TEST_F(FunctionTest, MovedPolylineFollowsItsStringOrStaysWhenNoneIsFound) {
     bool closed = false;
-    const std::string poly = cad.CREATEpoly({{0, 0, 1}, {5, 0, 2}}, "S", 2, "", closed, "");
+    const std::string poly = cad.Control().CREATEpoly({{0, 0, 1}, {5, 0, 2}}, "S", 2, "", closed, "");
     std::vector<Point3> string;
-    cad.Functions().survey.stringVertices = [&](const std::string&) { return string; };
-    cad.ChangeProperty(poly, "MOVE", "", false);
+    cad.Control().Functions().survey.stringVertices = [&](const std::string&) { return string; };
+    cad.Control().ChangeProperty(poly, "MOVE", "", false);
     ASSERT_EQ(As<cadengine::PolylineEntity>(poly)->vertices.size(), 2u);
     EXPECT_EQ(As<cadengine::PolylineEntity>(poly)->vertices[1].point, (Point3{5, 0, 2}));
     string = {{1, 1, 1}, {2, 2, 2}, {3, 1, 0}};
-    cad.ChangeProperty(poly, "MOVE", "", false);
+    cad.Control().ChangeProperty(poly, "MOVE", "", false);
     ASSERT_EQ(As<cadengine::PolylineEntity>(poly)->vertices.size(), 3u);
     EXPECT_EQ(As<cadengine::PolylineEntity>(poly)->vertices[2].point, (Point3{3, 1, 0}));
 }
 
 TEST_F(FunctionTest, MoveSelectionMovesEveryKind) {
-    const std::string line = cad.CREATEline({0, 0}, {1, 0}, "L", 1);
-    const std::string point = cad.CREATEpoint({2, 2}, "P", 1);
-    const std::string circle = cad.CREATEcircle({3, 3}, 1, "C", 1);
-    auto arc = cad.Drawing().NewEntity<cadengine::ArcEntity>();
+    const std::string line = cad.Control().CREATEline({0, 0}, {1, 0}, "L", 1);
+    const std::string point = cad.Control().CREATEpoint({2, 2}, "P", 1);
+    const std::string circle = cad.Control().CREATEcircle({3, 3}, 1, "C", 1);
+    auto arc = cad.Control().Drawing().NewEntity<cadengine::ArcEntity>();
     arc->centre = {4, 4, 0}, arc->radius = 1, arc->endAngle = 1;
-    const std::string arcHandle = cad.Drawing().Add(std::move(arc))->HandleString();
+    const std::string arcHandle = cad.Control().Drawing().Add(std::move(arc))->HandleString();
     Select({line, point, circle, arcHandle});
-    cad.Selection().MoveSelection(10, 20);
+    cad.Control().Selection().MoveSelection(10, 20);
     EXPECT_EQ(As<cadengine::LineEntity>(line)->end, (Point3{11, 20, 0}));
     EXPECT_EQ(As<cadengine::PointEntity>(point)->position, (Point3{12, 22, 0}));
     EXPECT_EQ(As<cadengine::CircleEntity>(circle)->centre, (Point3{13, 23, 0}));
@@ -171,27 +175,27 @@ TEST_F(FunctionTest, MoveSelectionMovesEveryKind) {
 
 TEST_F(FunctionTest, CopyPasteThroughAClipboardBlockAndDrawingOrder) {
     vn::ui::SetHeadless(true);
-    cad.Selection().Paste("0", false); // before any copy: nothing
-    EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
-    const std::string a = cad.CREATEpoint({1, 1}, "P", 1);
-    const std::string b = cad.CREATEline({1, 1}, {2, 2}, "P", 1);
+    cad.Control().Selection().Paste("0", false); // before any copy: nothing
+    EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), 0u);
+    const std::string a = cad.Control().CREATEpoint({1, 1}, "P", 1);
+    const std::string b = cad.Control().CREATEline({1, 1}, {2, 2}, "P", 1);
     Select({a, b});
-    cad.Selection().Copy(true); // cut
+    cad.Control().Selection().Copy(true); // cut
     EXPECT_EQ(At(a), nullptr);
-    ASSERT_FALSE(cad.Functions().ClipboardBlockName().empty());
+    ASSERT_FALSE(cad.Control().Functions().ClipboardBlockName().empty());
     vn::ui::PickQueue::Instance().Set({{50, 60, 0}});
-    cad.Selection().Paste("PASTED", false);
-    ASSERT_EQ(cad.Drawing().Model().entities.Count(), 1u);
-    auto* insert = cadengine::As<cadengine::InsertEntity>(cad.Drawing().Model().entities.Item(0));
+    cad.Control().Selection().Paste("PASTED", false);
+    ASSERT_EQ(cad.Control().Drawing().Model().entities.Count(), 1u);
+    auto* insert = cadengine::As<cadengine::InsertEntity>(cad.Control().Drawing().Model().entities.Item(0));
     ASSERT_NE(insert, nullptr);
     EXPECT_EQ(insert->insertion, (Point3{50, 60, 0}));
     EXPECT_EQ(insert->layer, "PASTED");
     vn::ui::SetHeadless(false);
 
-    const std::string c = cad.CREATEpoint({0, 0}, "P", 1);
+    const std::string c = cad.Control().CREATEpoint({0, 0}, "P", 1);
     Select({c});
-    cad.Selection().ToBack(true);
-    EXPECT_EQ(cad.Drawing().Model().entities.Item(0)->HandleString(), c);
+    cad.Control().Selection().ToBack(true);
+    EXPECT_EQ(cad.Control().Drawing().Model().entities.Item(0)->HandleString(), c);
 }
 
 } // namespace

@@ -52,14 +52,15 @@ void Save(QWidget& window, const char* name) {
 // A small site: a kerb, a building and some points on their layers.
 void DrawSite(CADctrlWidget& cad) {
     bool closed = true;
-    cad.CREATEpoly({{0, 0, 0}, {300, 0, 0}, {300, 200, 0}, {0, 200, 0}}, "BOUNDARY", 1, "", closed, "");
+    cad.Control().CREATEpoly({{0, 0, 0}, {300, 0, 0}, {300, 200, 0}, {0, 200, 0}}, "BOUNDARY", 1, "", closed,
+                             "");
     closed = false;
-    cad.CREATEpoly({{20, 20, 0}, {150, 60, 0}, {280, 40, 0}}, "ROAD-KERB", 3, "", closed, "");
-    cad.CREATEcircle({200, 150}, 25, "TREES", 3);
-    cad.CREATEline({40, 180}, {120, 120}, "ROAD-CL", 5);
+    cad.Control().CREATEpoly({{20, 20, 0}, {150, 60, 0}, {280, 40, 0}}, "ROAD-KERB", 3, "", closed, "");
+    cad.Control().CREATEcircle({200, 150}, 25, "TREES", 3);
+    cad.Control().CREATEline({40, 180}, {120, 120}, "ROAD-CL", 5);
     double height = 6;
     std::string code = "C";
-    cad.CREATEtext({150, 100}, "SITE", height, 0, code, "", "ROAD-Text", 7, "", false, "");
+    cad.Control().CREATEtext({150, 100}, "SITE", height, 0, code, "", "ROAD-Text", 7, "", false, "");
 }
 
 class PanesWindowTest : public ::testing::Test {
@@ -68,7 +69,7 @@ protected:
         cad.resize(600, 400);
         cad.show();
         DrawSite(cad);
-        cad.Views().ZoomFactor(-1);
+        cad.Control().Views().ZoomFactor(-1);
     }
     CADctrlWidget cad;
 };
@@ -79,19 +80,19 @@ TEST_F(PanesWindowTest, OverviewShowsTheDrawingAndAClickCentresTheView) {
     overview.show();
     overview.Form_Start();
     overview.RefreshOverview();
-    cad.Views().ZoomWindow(100, 50, 160, 90);
+    cad.Control().Views().ZoomWindow(100, 50, 160, 90);
     overview.ShowWindowOnOverview();
     ASSERT_TRUE(overview.Logic().OverviewReady);
     ASSERT_TRUE(overview.Logic().ShownWindow());
     Save(overview, "overview.png");
 
     double before[4];
-    cad.Views().GetScreenExtents(before[0], before[1], before[2], before[3]);
+    cad.Control().Views().GetScreenExtents(before[0], before[1], before[2], before[3]);
     const TwipPoint target = overview.Logic().MToOver(250, 60);
     const QPoint at(static_cast<int>(target.x / 15), static_cast<int>(target.y / 15));
     QTest::mouseClick(&overview, Qt::LeftButton, {}, at);
     double after[4];
-    cad.Views().GetScreenExtents(after[0], after[1], after[2], after[3]);
+    cad.Control().Views().GetScreenExtents(after[0], after[1], after[2], after[3]);
     EXPECT_NEAR((after[0] + after[2]) / 2, 250, 1.5); // a pixel of the overview
     EXPECT_NEAR((after[1] + after[3]) / 2, 60, 1.5);
     EXPECT_NEAR(after[3] - after[1], before[3] - before[1], 1e-6); // same size
@@ -99,19 +100,19 @@ TEST_F(PanesWindowTest, OverviewShowsTheDrawingAndAClickCentresTheView) {
     QTest::mousePress(&overview, Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseMove(&overview, QPoint(120, 90));
     QTest::mouseRelease(&overview, Qt::LeftButton, {}, QPoint(120, 90));
-    cad.Views().GetScreenExtents(after[0], after[1], after[2], after[3]);
+    cad.Control().Views().GetScreenExtents(after[0], after[1], after[2], after[3]);
     const TwipPoint middle = overview.Logic().OverToM(70 * 15, 55 * 15); // the dragged window's centre
     EXPECT_NEAR((after[0] + after[2]) / 2, middle.x, 1e-6);
     EXPECT_NEAR((after[1] + after[3]) / 2, middle.y, 1e-6);
 }
 
 TEST_F(PanesWindowTest, PropertyPaneEditsAViewportsScale) {
-    cadengine::Document& doc = cad.Drawing();
+    cadengine::Document& doc = cad.Control().Drawing();
     auto vp = doc.NewEntity<cadengine::ViewportEntity>();
     vp->centre = {150, 100, 0}, vp->width = 200, vp->height = 150;
     vp->viewCentre = {150, 100, 0}, vp->viewHeight = 75;
     auto* viewport = doc.Add(std::move(vp), &doc.Tables().AddLayout("A3").entities);
-    cad.Click().Add(viewport);
+    cad.Control().Click().Add(viewport);
 
     frmPropView pane(cad);
     pane.resize(320, 420);
@@ -133,8 +134,8 @@ TEST_F(PanesWindowTest, PropertyPaneEditsAViewportsScale) {
 }
 
 TEST_F(PanesWindowTest, LayerWindowUntickingAGroupSwitchesItsLayersOff) {
-    frmLayerControl logic(cad.Drawing(),
-                          {[this] { cad.Redraw(); }, nullptr, nullptr, nullptr, nullptr, nullptr});
+    frmLayerControl logic(cad.Control().Drawing(),
+                          {[this] { cad.Control().Redraw(); }, nullptr, nullptr, nullptr, nullptr, nullptr});
     logic.LoadLayerList();
     frmLayerControlView window(logic);
     window.show();
@@ -144,9 +145,9 @@ TEST_F(PanesWindowTest, LayerWindowUntickingAGroupSwitchesItsLayersOff) {
     road->setExpanded(true);
     road->setCheckState(1, Qt::Unchecked);
     QApplication::processEvents();
-    EXPECT_FALSE(cad.Drawing().Layers().Find("ROAD-KERB")->on);
-    EXPECT_FALSE(cad.Drawing().Layers().Find("ROAD-Text")->on);
-    EXPECT_TRUE(cad.Drawing().Layers().Find("TREES")->on);
+    EXPECT_FALSE(cad.Control().Drawing().Layers().Find("ROAD-KERB")->on);
+    EXPECT_FALSE(cad.Control().Drawing().Layers().Find("ROAD-Text")->on);
+    EXPECT_TRUE(cad.Control().Drawing().Layers().Find("TREES")->on);
     window.ItemOfRow(logic.FindRow("ROAD"))->setExpanded(true);
     Save(window, "layer_window.png");
 }
@@ -155,10 +156,10 @@ TEST_F(PanesWindowTest, LayerWindowUntickingAGroupSwitchesItsLayersOff) {
 // reaches the drawing on screen (an entity coloured by layer turns red) and
 // the saved file; Cancel changes nothing.
 TEST_F(PanesWindowTest, LayerDialogFromAdvancedChangesALayersColour) {
-    cad.CREATEline({20, 180, 0}, {280, 180, 0}, "WALLS", cadengine::kColourByLayer);
-    cad.Redraw();
-    frmLayerControl logic(cad.Drawing(),
-                          {[this] { cad.Redraw(); }, nullptr, nullptr, nullptr, nullptr, nullptr});
+    cad.Control().CREATEline({20, 180, 0}, {280, 180, 0}, "WALLS", cadengine::kColourByLayer);
+    cad.Control().Redraw();
+    frmLayerControl logic(cad.Control().Drawing(),
+                          {[this] { cad.Control().Redraw(); }, nullptr, nullptr, nullptr, nullptr, nullptr});
     logic.LoadLayerList();
     frmLayerControlView window(logic);
     window.show();
@@ -185,9 +186,9 @@ TEST_F(PanesWindowTest, LayerDialogFromAdvancedChangesALayersColour) {
         return shown;
     };
     EXPECT_TRUE(edit("5", "cmdCancel"));
-    EXPECT_EQ(cad.Drawing().Layers().Find("WALLS")->colour, 7);
+    EXPECT_EQ(cad.Control().Drawing().Layers().Find("WALLS")->colour, 7);
     EXPECT_TRUE(edit("1", "cmdOK"));
-    EXPECT_EQ(cad.Drawing().Layers().Find("WALLS")->colour, 1);
+    EXPECT_EQ(cad.Control().Drawing().Layers().Find("WALLS")->colour, 1);
 
     QApplication::processEvents();
     const QImage shot = cad.grab().toImage();
@@ -203,7 +204,7 @@ TEST_F(PanesWindowTest, LayerDialogFromAdvancedChangesALayersColour) {
 
     vn::test::TempFolder folder;
     const std::string saved = (folder.path() / "site.dxf").string();
-    cad.Files().SaveDWG(saved);
+    cad.Control().Files().SaveDWG(saved);
     cadengine::Document reopened;
     cadengine::OpenDrawing(reopened, saved);
     ASSERT_NE(reopened.Layers().Find("WALLS"), nullptr);
@@ -256,7 +257,7 @@ TEST_F(PanesWindowTest, PagePreviewCutsTheDrawingIntoPages) {
     frmPreviewView preview(printer);
     preview.resize(7305 / 15, 9765 / 15);
     preview.show();
-    preview.setVD(cad.Drawing());
+    preview.setVD(cad.Control().Drawing());
     preview.UpdateViewMultiPages();
     EXPECT_EQ(preview.Logic().MaxPages, 6); // 300 by 200 drawing units on A4
     EXPECT_TRUE(preview.cmdNext()->isEnabled());
@@ -290,12 +291,12 @@ QImage PrintedPage(CADctrlWidget& cad, const std::string& name) {
 }
 
 TEST_F(PanesWindowTest, PrintLeavesOutTheInvisibleLineTypeAndRestoresIt) {
-    cad.PaperSpace().SetPrintingScale(1000);
-    EXPECT_DOUBLE_EQ(cad.PaperSpace().SetPrintingScale(-1), 1000);
+    cad.Control().PaperSpace().SetPrintingScale(1000);
+    EXPECT_DOUBLE_EQ(cad.Control().PaperSpace().SetPrintingScale(-1), 1000);
     const QImage plain = PrintedPage(cad, "printed_page_plain");
-    auto hidden = cad.Drawing().NewEntity<cadengine::LineEntity>();
+    auto hidden = cad.Control().Drawing().NewEntity<cadengine::LineEntity>();
     hidden->start = {0, 0, 0}, hidden->end = {300, 200, 0}, hidden->lineType = 120;
-    cadengine::Entity* line = cad.Drawing().Add(std::move(hidden));
+    cadengine::Entity* line = cad.Control().Drawing().Add(std::move(hidden));
     const QImage page = PrintedPage(cad, "printed_page");
     EXPECT_EQ(line->plotState, 0); // shown again after printing
     if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
@@ -319,8 +320,8 @@ TEST_F(PanesWindowTest, WindowCommandsAreRegisteredAndTheLayerSetRunsWithoutTheW
     for (const char* keyword : {"print", "printersetup", "layers", "toollayer", "viewover"})
         EXPECT_TRUE(table.Find(keyword)) << keyword;
     cad.layerQuickVis(2, false);
-    EXPECT_FALSE(cad.Drawing().Layers().Find("ROAD-Text")->on);
-    EXPECT_TRUE(cad.Drawing().Layers().Find("ROAD-KERB")->on);
+    EXPECT_FALSE(cad.Control().Drawing().Layers().Find("ROAD-Text")->on);
+    EXPECT_TRUE(cad.Control().Drawing().Layers().Find("ROAD-KERB")->on);
     EXPECT_EQ(windows.Overview(), nullptr); // no main window: no panes
 }
 
@@ -350,7 +351,7 @@ TEST(DockedPanesTest, ViewoverShowsTheOverviewAndThePropertiesFollowTheSelection
     main.resize(900, 500);
     main.show();
     DrawSite(*cad);
-    cad->Views().ZoomFactor(-1);
+    cad->Control().Views().ZoomFactor(-1);
     ASSERT_EQ(docks.size(), 2u);
     EXPECT_FALSE(docks["barOverview"]->isVisible());
 
@@ -360,8 +361,8 @@ TEST(DockedPanesTest, ViewoverShowsTheOverviewAndThePropertiesFollowTheSelection
     EXPECT_TRUE(windows.Overview()->Logic().OverviewReady);
 
     cad->showPropertyPane();
-    cad->Selection().doSelect("LAYER", ",TREES,");
-    cad->Redraw();
+    cad->Control().Selection().doSelect("LAYER", ",TREES,");
+    cad->Control().Redraw();
     // The draw pass ends on the control's timer, and the pane fills then.
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows.Properties()->Row("Radius") != nullptr; }, 10000));
     EXPECT_EQ(windows.Properties()->Row("Radius")->text(1), "25");

@@ -42,7 +42,7 @@ protected:
         vn::ResetAppState();
         cad.resize(800, 600);
         cad.show();
-        cad.feedback = [this](const std::string& line) { fed.push_back(line); };
+        cad.Control().feedback = [this](const std::string& line) { fed.push_back(line); };
         view = &cad.View();
     }
     void TearDown() override { vn::ResetAppState(); }
@@ -52,12 +52,12 @@ protected:
     }
     bool Fed(const std::string& line) const { return std::find(fed.begin(), fed.end(), line) != fed.end(); }
     void AddLine(Point3 a, Point3 b) {
-        auto line = cad.Drawing().NewEntity<cadengine::LineEntity>();
+        auto line = cad.Control().Drawing().NewEntity<cadengine::LineEntity>();
         line->start = a, line->end = b;
-        cad.Drawing().Add(std::move(line));
+        cad.Control().Drawing().Add(std::move(line));
     }
     CADctrlWidget cad;
-    CadInputPort& input = cad; // the picks and drawing commands, as callers reach them
+    CadInputPort& input = cad.Control(); // the picks and drawing commands, as callers reach them
     cadengine::CadView* view = nullptr;
     std::vector<std::string> fed;
 };
@@ -81,18 +81,18 @@ TEST_F(PickingTest, ALeftDragOfTenPixelsStartsNoZoomWindowElevenDoes) {
 
 TEST_F(PickingTest, BottomRightCornerClickZoomsToExtentsAndSelectsNothing) {
     const Point3 corner = view->PixelToWorld(785, 585);
-    auto point = cad.Drawing().NewEntity<cadengine::PointEntity>();
+    auto point = cad.Control().Drawing().NewEntity<cadengine::PointEntity>();
     point->position = corner;
-    cad.Drawing().Add(std::move(point));
+    cad.Control().Drawing().Add(std::move(point));
     AddLine({0, 0, 0}, {10, 10, 0});
     std::string selected = "none raised";
-    cad.selectionChnage = [&](std::string& h) { selected = h; };
+    cad.Control().selectionChnage = [&](std::string& h) { selected = h; };
     Click(view, {785, 585});
     EXPECT_EQ(selected, "none raised");
-    const cadengine::SelectionSet* click = cad.Drawing().SelectionSets().Find("Click");
+    const cadengine::SelectionSet* click = cad.Control().Drawing().SelectionSets().Find("Click");
     EXPECT_TRUE(!click || click->Count() == 0);
     double llx, lly, urx, ury;
-    cad.Views().GetScreenExtents(llx, lly, urx, ury);
+    cad.Control().Views().GetScreenExtents(llx, lly, urx, ury);
     EXPECT_LE(llx, 0.0);
     EXPECT_GE(urx, corner.x);
     EXPECT_LE(lly, 0.0);
@@ -153,7 +153,7 @@ TEST_F(PickingTest, SwallowMethodOneFeedsTheReceiverAndThePickKeepsWaiting) {
 
 TEST_F(PickingTest, CornerZoomDuringAPickSkipsAndRightClickEndsItWithRclick) {
     int rclicks = 0;
-    cad.Rclick = [&] { ++rclicks; };
+    cad.Control().Rclick = [&] { ++rclicks; };
     const double height = view->ViewSize();
     PickDriver driver(cad);
     driver.Then([&] { Click(view, {10, 10}); }); // top left: zoom in, the pick goes on
@@ -203,7 +203,7 @@ TEST_F(PickingTest, RubberBandPolylineInProgressThenClosePoly) {
     driver.Then([&] { QTest::keyClick(view, Qt::Key_Escape); });
     const std::string handle = input.USERpolyline("WALLS", 2, "", false, false);
     ASSERT_FALSE(handle.empty());
-    auto* pl = cadengine::As<cadengine::PolylineEntity>(cad.Drawing().FindByHandle(handle));
+    auto* pl = cadengine::As<cadengine::PolylineEntity>(cad.Control().Drawing().FindByHandle(handle));
     ASSERT_NE(pl, nullptr);
     EXPECT_EQ(pl->vertices.size(), 2u);
     EXPECT_TRUE(pl->IsClosed());
@@ -228,7 +228,7 @@ namespace {
 
 TEST_F(PickingTest, RightClickRaisesRclickARightDragPansInstead) {
     int rclicks = 0;
-    cad.Rclick = [&] { ++rclicks; };
+    cad.Control().Rclick = [&] { ++rclicks; };
     Click(view, {400, 300}, Qt::RightButton);
     EXPECT_EQ(rclicks, 1);
     const Point3 centre = view->ViewCentre();
@@ -347,11 +347,11 @@ TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
 // the view before the turn.
 TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
     AddLine({0, 0, 0}, {10, 10, 5});
-    cad.Views().ZoomFactor(-1);
+    cad.Control().Views().ZoomFactor(-1);
     bool activeDuring = false, quitRefused = false;
     cadengine::ViewState before;
     QTimer::singleShot(50, [&] {
-        activeDuring = cad.Views().Rotate3DActive;
+        activeDuring = cad.Control().Views().Rotate3DActive;
         quitRefused = !input.OKtoQuit();
         before = view->Transform().View();
         Mouse(view, QEvent::MouseButtonPress, {400, 300}, Qt::LeftButton, Qt::LeftButton);
@@ -359,12 +359,12 @@ TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
         Mouse(view, QEvent::MouseButtonRelease, {460, 260}, Qt::LeftButton, Qt::NoButton);
         QTest::keyClick(view, Qt::Key_Return);
     });
-    cad.Views().Go3D(1); // returns when the rotation ends
+    cad.Control().Views().Go3D(1); // returns when the rotation ends
     EXPECT_TRUE(activeDuring);
     EXPECT_TRUE(quitRefused);
-    EXPECT_FALSE(cad.Views().Rotate3DActive);
+    EXPECT_FALSE(cad.Control().Views().Rotate3DActive);
     EXPECT_TRUE(input.OKtoQuit());
-    EXPECT_EQ(cad.Drawing().settings.renderMode, cadengine::kRenderShaded);
+    EXPECT_EQ(cad.Control().Drawing().settings.renderMode, cadengine::kRenderShaded);
     // From plan (azimuth 0, elevation clamped from 90): 60 px right turns -30
     // degrees, 40 px up tilts -20 degrees.
     const double deg = std::numbers::pi / 180.0;

@@ -68,8 +68,8 @@ protected:
         archive = MakeTitleBlockArchive();
         cad.resize(800, 600);
         cad.show();
-        cad.feedback = [](const std::string&) {};
-        cad.PaperSpace().openTitleBlockDialog = [this] {
+        cad.Control().feedback = [](const std::string&) {};
+        cad.Control().PaperSpace().openTitleBlockDialog = [this] {
             return std::make_unique<FakeTitleBlockWindow>(archive, calls);
         };
         DrawSite();
@@ -104,16 +104,16 @@ protected:
     }
     void DrawSite() {
         bool closed = false;
-        cad.CREATEpoly({{1000, 1000, 0}, {1300, 1000, 0}, {1300, 1200, 0}, {1000, 1200, 0}}, "SITE", 3, "",
-                       closed, "");
-        cad.CREATEpoly({{1050, 1050, 0}, {1150, 1150, 0}, {1100, 1050, 0}, {1050, 1050, 0}}, "POND", 5, "",
-                       closed, "Fill4");
+        cad.Control().CREATEpoly({{1000, 1000, 0}, {1300, 1000, 0}, {1300, 1200, 0}, {1000, 1200, 0}}, "SITE",
+                                 3, "", closed, "");
+        cad.Control().CREATEpoly({{1050, 1050, 0}, {1150, 1150, 0}, {1100, 1050, 0}, {1050, 1050, 0}}, "POND",
+                                 5, "", closed, "Fill4");
     }
     vn::test::TempAppFolder folder;
     std::string archive;
     WindowCalls calls;
     CADctrlWidget cad;
-    CadInputPort& input = cad;
+    CadInputPort& input = cad.Control();
 };
 
 const std::string kOutputFolder = VN_TEST_OUTPUT_DIR;
@@ -121,15 +121,15 @@ const std::string kOutputFolder = VN_TEST_OUTPUT_DIR;
 } // namespace
 
 TEST_F(TitleBlockPlacementTest, PlacedSheetBecomesAPaperLayoutAtThePlotScale) {
-    cad.PaperSpace().SetPrintingScale(500);
+    cad.Control().PaperSpace().SetPrintingScale(500);
     PickDriver steps(cad);
     steps.Then([&] { input.commandline("1150,1100"); });
-    ASSERT_TRUE(cad.PaperSpace().AddTitleBlock());
+    ASSERT_TRUE(cad.Control().PaperSpace().AddTitleBlock());
     EXPECT_EQ(calls.started, (std::vector<double>{500}));
     EXPECT_EQ(calls.closed, 1);
 
-    cadengine::Document& doc = cad.Drawing();
-    EXPECT_TRUE(cad.PaperSpace().InPaperSpace());
+    cadengine::Document& doc = cad.Control().Drawing();
+    EXPECT_TRUE(cad.Control().PaperSpace().InPaperSpace());
     EXPECT_EQ(doc.ActiveLayout().name, "Site 1");
     cadengine::ViewportEntity* main = cad::GetBiggestViewportOnLayout(doc.ActiveLayout());
     ASSERT_NE(main, nullptr);
@@ -153,16 +153,16 @@ TEST_F(TitleBlockPlacementTest, PlacedSheetBecomesAPaperLayoutAtThePlotScale) {
               30); // the active sheet's outline stands out
 
     // A second placement while in paper space is refused.
-    EXPECT_FALSE(cad.PaperSpace().AddTitleBlock());
+    EXPECT_FALSE(cad.Control().PaperSpace().AddTitleBlock());
 }
 
 TEST_F(TitleBlockPlacementTest, SheetWithAPlotGridPrintsToPdf) {
     vn::App().ProjectSettings.PlotGrid = {true, 2, 10, 15, 5, true, 50, 0, 1};
-    cad.PaperSpace().SetPrintingScale(500);
+    cad.Control().PaperSpace().SetPrintingScale(500);
     PickDriver steps(cad);
     steps.Then([&] { input.commandline("1150,1100"); });
-    ASSERT_TRUE(cad.PaperSpace().AddTitleBlock());
-    const PlotGridResult grid = cad.PlotGrid(); // nothing selected: the last layout's sheet
+    ASSERT_TRUE(cad.Control().PaperSpace().AddTitleBlock());
+    const PlotGridResult grid = cad.Control().PlotGrid(); // nothing selected: the last layout's sheet
     EXPECT_FALSE(grid.removed);
     EXPECT_EQ(grid.lines,
               3u + 3u); // eastings 1100..1200 and northings 1050..1150 inside 1055..1245 x 1035..1165
@@ -173,8 +173,8 @@ TEST_F(TitleBlockPlacementTest, SheetWithAPlotGridPrintsToPdf) {
     std::string error;
     cadengine::PrintJob job;
     job.paperUnits = 1.0, job.drawingUnits = 1.0, job.window = cadengine::Box::Of({0, 0, 0}, {420, 297, 0});
-    ASSERT_TRUE(cadengine::PrintToPdf(cad.Drawing(), &cad.Drawing().ActiveLayout(), job, pdf,
-                                      QPageSize(QPageSize::A3), QPageLayout::Landscape, 150, error))
+    ASSERT_TRUE(cadengine::PrintToPdf(cad.Control().Drawing(), &cad.Control().Drawing().ActiveLayout(), job,
+                                      pdf, QPageSize(QPageSize::A3), QPageLayout::Landscape, 150, error))
         << error;
     const std::string info = Shell("pdfinfo '" + pdf + "'");
     EXPECT_NE(info.find("x 842 pts (A3)"), std::string::npos) << info; // 420 x 297 mm
@@ -187,7 +187,7 @@ TEST_F(TitleBlockPlacementTest, SheetWithAPlotGridPrintsToPdf) {
     EXPECT_TRUE(fs::exists(png + ".png"));
 
     // Run again on the same sheet, the grid goes.
-    EXPECT_TRUE(cad.PlotGrid().removed);
+    EXPECT_TRUE(cad.Control().PlotGrid().removed);
 }
 
 TEST(PaperSpaceVarsTest, EntriesOfTheFillResultAndOkStoresThem) {

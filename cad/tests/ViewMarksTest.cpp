@@ -81,8 +81,8 @@ protected:
     void SetUp() override {
         cad.resize(600, 400);
         cad.show();
-        cad.CREATEline({0, 0, 0}, {300, 200, 0}, "0", 3);
-        cad.Views().ZoomFactor(-1);
+        cad.Control().CREATEline({0, 0, 0}, {300, 200, 0}, "0", 3);
+        cad.Control().Views().ZoomFactor(-1);
         QApplication::processEvents();
     }
     void TearDown() override { vn::ResetAppState(); }
@@ -130,7 +130,7 @@ TEST_F(ViewMarksTest, CornerIconsAndTopTextsOverThePlainView) {
     // On screen: the icons and the text in the view's picture.
     vn::App().UserSettings.iShowScale = kShowScale;
     settings.bTRI = true;
-    cad.Redraw();
+    cad.Control().Redraw();
     QApplication::processEvents();
     const QImage shot = cad.View().grab().toImage();
     ASSERT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/view_marks.png"));
@@ -156,7 +156,7 @@ TEST_F(ViewMarksTest, CornerIconsAndTopTextsOverThePlainView) {
     EXPECT_LT(textEnd, int(width) - 25 - 6) << "the model text touches the corner icon";
 
     // A 3D render mode shows none of them.
-    cad.Drawing().settings.renderMode = 0;
+    cad.Control().Drawing().settings.renderMode = 0;
     RecordingPainter shaded = Overlays();
     EXPECT_FALSE(Touched(shaded, 1, 1));
     EXPECT_TRUE(shaded.texts.empty());

@@ -19,79 +19,79 @@ protected:
         cad.show(); // offscreen: the view takes its size
     }
     cadengine::Handle AddLine(double x1, double y1, double x2, double y2) {
-        auto line = cad.Drawing().NewEntity<cadengine::LineEntity>();
+        auto line = cad.Control().Drawing().NewEntity<cadengine::LineEntity>();
         line->start = {x1, y1, 0}, line->end = {x2, y2, 0};
-        return cad.Drawing().Add(std::move(line))->GetHandle();
+        return cad.Control().Drawing().Add(std::move(line))->GetHandle();
     }
     Window2D Screen() {
         Window2D w;
-        cad.Views().GetScreenExtents(w.llx, w.lly, w.urx, w.ury);
+        cad.Control().Views().GetScreenExtents(w.llx, w.lly, w.urx, w.ury);
         return w;
     }
     CADctrlWidget cad;
 };
 
 TEST_F(ViewTest, ScreenExtentsSetAndReadBack) {
-    cad.Views().SetScreenExtents(0, 0, 10, 10);
+    cad.Control().Views().SetScreenExtents(0, 0, 10, 10);
     EXPECT_EQ(cad.View().ViewCentre(), (cadengine::Point3{5, 5, 0}));
     EXPECT_DOUBLE_EQ(cad.View().ViewSize(), 10.0);
     const Window2D w = Screen();
     EXPECT_NEAR(w.lly, 0.0, 1e-9);
     EXPECT_NEAR(w.ury, 10.0, 1e-9);
     EXPECT_NEAR(w.urx - w.llx, cad.View().Transform().ViewWidth(), 1e-9);
-    cad.Views().SetScreenExtents(0, 5, 0, 9); // both x 0: nothing
-    cad.Views().SetScreenExtents(2, 5, 8, 5); // no height: refused, nothing divides by zero
+    cad.Control().Views().SetScreenExtents(0, 5, 0, 9); // both x 0: nothing
+    cad.Control().Views().SetScreenExtents(2, 5, 8, 5); // no height: refused, nothing divides by zero
     EXPECT_DOUBLE_EQ(cad.View().ViewSize(), 10.0);
     EXPECT_EQ(cad.View().ViewCentre(), (cadengine::Point3{5, 5, 0}));
 }
 
 TEST_F(ViewTest, ExtentsTextAndZoomFactors) {
     AddLine(1000, 2000, 1100.5, 2050.25);
-    EXPECT_EQ(cad.Views().GetExtentsString(), "1000.000,2000.000,1100.500,2050.250");
-    cad.Views().ZoomFactor(-1);
+    EXPECT_EQ(cad.Control().Views().GetExtentsString(), "1000.000,2000.000,1100.500,2050.250");
+    cad.Control().Views().ZoomFactor(-1);
     EXPECT_NEAR(cad.View().ViewCentre().x, 1050.25, 1e-9);
     const double extentsHeight = cad.View().ViewSize();
-    cad.Views().ZoomFactor(2);
+    cad.Control().Views().ZoomFactor(2);
     EXPECT_NEAR(cad.View().ViewSize(), extentsHeight / 2, 1e-9);
-    cad.Views().ZoomFactor(-500);
+    cad.Control().Views().ZoomFactor(-500);
     EXPECT_NEAR(cad.View().ViewSize(), cad.View().width() / double(cad.View().logicalDpiX()) / 39.37 * 500,
                 1e-9);
-    EXPECT_TRUE(cad.UndoGroupOpen());
-    cad.Views().ZoomFactor(0); // refused with a log line; the view stays
+    EXPECT_TRUE(cad.Control().UndoGroupOpen());
+    cad.Control().Views().ZoomFactor(0); // refused with a log line; the view stays
     EXPECT_GT(cad.View().ViewSize(), 0.0);
 }
 
 TEST_F(ViewTest, ThreeDModesAndStandardViews) {
-    auto text = cad.Drawing().NewEntity<cadengine::TextEntity>();
+    auto text = cad.Control().Drawing().NewEntity<cadengine::TextEntity>();
     text->text = "A";
-    auto* t = cad.Drawing().Add(std::move(text));
+    auto* t = cad.Control().Drawing().Add(std::move(text));
     const Window2D before = Screen();
     // Each change into 3D ends in the interactive rotation; Escape ends it here.
     QTimer escape;
     QObject::connect(&escape, &QTimer::timeout, [&] {
-        if (cad.Views().Rotate3DActive) QTest::keyClick(&cad.View(), Qt::Key_Escape);
+        if (cad.Control().Views().Rotate3DActive) QTest::keyClick(&cad.View(), Qt::Key_Escape);
     });
     escape.start(20);
-    cad.Views().Go3D(0); // no 3D entry yet: the window stays
+    cad.Control().Views().Go3D(0); // no 3D entry yet: the window stays
     EXPECT_NEAR(Screen().llx, before.llx, 1e-9);
-    cad.Views().Go3D(1);
-    EXPECT_EQ(cad.Drawing().settings.renderMode, 32);
-    EXPECT_EQ(cad.Drawing().Model().clipPlanes.size(), 4u);
-    EXPECT_EQ(cad.Drawing().Model().clipPlanes[0].name, "Clip1");
-    cad.Views().Go3D(2);
-    EXPECT_EQ(cad.Drawing().settings.renderMode, 40);
+    cad.Control().Views().Go3D(1);
+    EXPECT_EQ(cad.Control().Drawing().settings.renderMode, 32);
+    EXPECT_EQ(cad.Control().Drawing().Model().clipPlanes.size(), 4u);
+    EXPECT_EQ(cad.Control().Drawing().Model().clipPlanes[0].name, "Clip1");
+    cad.Control().Views().Go3D(2);
+    EXPECT_EQ(cad.Control().Drawing().settings.renderMode, 40);
     const Window2D in3D = Screen();
-    cad.Views().Go3D(1); // already in 3D: nothing is captured or clipped again
+    cad.Control().Views().Go3D(1); // already in 3D: nothing is captured or clipped again
     EXPECT_NEAR(Screen().llx, in3D.llx, 1e-9);
-    cad.Views().Go3D(0);
-    EXPECT_EQ(cad.Drawing().settings.renderMode, 4);
-    EXPECT_TRUE(cad.Drawing().Model().clipPlanes.empty());
+    cad.Control().Views().Go3D(0);
+    EXPECT_EQ(cad.Control().Drawing().settings.renderMode, 4);
+    EXPECT_TRUE(cad.Control().Drawing().Model().clipPlanes.empty());
     EXPECT_NEAR(Screen().lly, before.lly, 1e-9);
-    cad.Views().GoView(7);
+    cad.Control().Views().GoView(7);
     EXPECT_EQ(t->extrusion, (cadengine::Point3{-0.5, -0.5, 0.5}));
-    cad.Views().GoView(8);
+    cad.Control().Views().GoView(8);
     EXPECT_EQ(t->extrusion, (cadengine::Point3{0.5, -0.5, 0.5}));
-    cad.Views().GoView(11); // only redraws
+    cad.Control().Views().GoView(11); // only redraws
     EXPECT_EQ(t->extrusion, (cadengine::Point3{0.5, -0.5, 0.5}));
 }
 
@@ -100,13 +100,15 @@ TEST_F(ViewTest, ThreeDModesAndStandardViews) {
 // (an eighth is 100.75 and 75.5).
 TEST_F(ViewTest, PanMovesAnEighthOfTheViewInWholePixels) {
     // The widget's frame around the view stays as it is.
-    cad.resize(cad.width() + 806 - cad.Views().ViewWidthPixels(),
-               cad.height() + 604 - cad.Views().ViewHeightPixels());
+    cad.resize(cad.width() + 806 - cad.Control().Views().ViewWidthPixels(),
+               cad.height() + 604 - cad.Control().Views().ViewHeightPixels());
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return cad.Views().ViewWidthPixels() == 806 && cad.Views().ViewHeightPixels() == 604;
-    })) << cad.Views().ViewWidthPixels()
-        << " x " << cad.Views().ViewHeightPixels() << " in " << cad.width() << " x " << cad.height();
-    cad.Views().SetScreenExtents(0, 0, 80.6, 60.4);
+        return cad.Control().Views().ViewWidthPixels() == 806 &&
+               cad.Control().Views().ViewHeightPixels() == 604;
+    })) << cad.Control().Views().ViewWidthPixels()
+        << " x " << cad.Control().Views().ViewHeightPixels() << " in " << cad.width() << " x "
+        << cad.height();
+    cad.Control().Views().SetScreenExtents(0, 0, 80.6, 60.4);
     struct Case {
         std::int16_t direction;
         double dxPixels, dyPixels;
@@ -114,7 +116,7 @@ TEST_F(ViewTest, PanMovesAnEighthOfTheViewInWholePixels) {
     for (const Case c : {Case{1, 0, 76}, Case{2, 0, -76}, Case{3, -101, 0}, Case{4, 101, 0}, Case{9, 0, 0}}) {
         const cadengine::Point3 before = cad.View().ViewCentre();
         const double pixel = cad.View().PixelSize();
-        cad.Views().Pan(c.direction);
+        cad.Control().Views().Pan(c.direction);
         EXPECT_NEAR((cad.View().ViewCentre().x - before.x) / pixel, c.dxPixels, 1e-6) << c.direction;
         EXPECT_NEAR((cad.View().ViewCentre().y - before.y) / pixel, c.dyPixels, 1e-6) << c.direction;
     }
@@ -122,55 +124,55 @@ TEST_F(ViewTest, PanMovesAnEighthOfTheViewInWholePixels) {
 
 TEST_F(ViewTest, UndoOfACommandWithTwoZoomsAndRedoOfAllOfThem) {
     std::int32_t id = 7;
-    cad.StartUndoGroup(id);
+    cad.Control().StartUndoGroup(id);
     const cadengine::ViewState view0 = cad.View().Transform().View();
     const cadengine::Handle line = AddLine(0, 0, 100, 50); // the command
-    cad.Views().ZoomFactor(-1);                            // two zooms, under the same id
-    cad.Views().ZoomFactor(2);
+    cad.Control().Views().ZoomFactor(-1);                  // two zooms, under the same id
+    cad.Control().Views().ZoomFactor(2);
     const cadengine::ViewState zoomed = cad.View().Transform().View();
-    EXPECT_EQ(cad.UndoStack().Rows(), 4u); // base row, command, two zooms
+    EXPECT_EQ(cad.Control().UndoStack().Rows(), 4u); // base row, command, two zooms
 
-    cad.Undo(7);
-    EXPECT_EQ(cad.Drawing().FindByHandle(line), nullptr);
-    EXPECT_EQ(cad.UndoStack().LastEngineSteps(), 1); // only the command changed the drawing
+    cad.Control().Undo(7);
+    EXPECT_EQ(cad.Control().Drawing().FindByHandle(line), nullptr);
+    EXPECT_EQ(cad.Control().UndoStack().LastEngineSteps(), 1); // only the command changed the drawing
     EXPECT_EQ(cad.View().Transform().View(), view0);
 
-    cad.Redo(7);
-    EXPECT_NE(cad.Drawing().FindByHandle(line), nullptr);
+    cad.Control().Redo(7);
+    EXPECT_NE(cad.Control().Drawing().FindByHandle(line), nullptr);
     EXPECT_EQ(cad.View().Transform().View(), zoomed); // every row of the id, zooms included
-    EXPECT_FALSE(cad.CannotUndo());
+    EXPECT_FALSE(cad.Control().CannotUndo());
 }
 
 TEST_F(ViewTest, GroupThatRecordedNothingNeverUndoesAnOlderChange) {
     std::int32_t first = 1, second = 2;
-    cad.StartUndoGroup(first);
+    cad.Control().StartUndoGroup(first);
     const cadengine::Handle line = AddLine(0, 0, 1, 1);
-    cad.StartUndoGroup(second); // a command that changes nothing in the drawing
-    cad.Undo(2);
-    EXPECT_NE(cad.Drawing().FindByHandle(line), nullptr);
-    EXPECT_EQ(cad.UndoStack().LastEngineSteps(), 0);
-    cad.Undo(1);
-    EXPECT_EQ(cad.Drawing().FindByHandle(line), nullptr);
-    cad.Undo(42); // no row: only closes the open group
-    EXPECT_FALSE(cad.UndoGroupOpen());
+    cad.Control().StartUndoGroup(second); // a command that changes nothing in the drawing
+    cad.Control().Undo(2);
+    EXPECT_NE(cad.Control().Drawing().FindByHandle(line), nullptr);
+    EXPECT_EQ(cad.Control().UndoStack().LastEngineSteps(), 0);
+    cad.Control().Undo(1);
+    EXPECT_EQ(cad.Control().Drawing().FindByHandle(line), nullptr);
+    cad.Control().Undo(42); // no row: only closes the open group
+    EXPECT_FALSE(cad.Control().UndoGroupOpen());
 }
 
 TEST_F(ViewTest, CannotUndoTellsWhenTheHistoryNoLongerMatches) {
     vn::test::RecordingProgramLog log;
     std::int32_t id = 0;
-    cad.StartUndoGroup(id); // before any id: records 0 and writes 0 back
+    cad.Control().StartUndoGroup(id); // before any id: records 0 and writes 0 back
     EXPECT_EQ(id, 0);
     id = 5;
-    cad.StartUndoGroup(id);
+    cad.Control().StartUndoGroup(id);
     const cadengine::Handle mine = AddLine(0, 0, 1, 1);
-    cad.Undo(5);
+    cad.Control().Undo(5);
     const cadengine::Handle outside = AddLine(5, 5, 6, 6); // a change made under no group
-    cad.Redo(5);
-    EXPECT_TRUE(cad.CannotUndo());
-    EXPECT_EQ(cad.Drawing().FindByHandle(mine), nullptr);
-    EXPECT_NE(cad.Drawing().FindByHandle(outside), nullptr);
-    cad.ResetUndo();
-    EXPECT_FALSE(cad.CannotUndo());
+    cad.Control().Redo(5);
+    EXPECT_TRUE(cad.Control().CannotUndo());
+    EXPECT_EQ(cad.Control().Drawing().FindByHandle(mine), nullptr);
+    EXPECT_NE(cad.Control().Drawing().FindByHandle(outside), nullptr);
+    cad.Control().ResetUndo();
+    EXPECT_FALSE(cad.Control().CannotUndo());
 }
 
 } // namespace

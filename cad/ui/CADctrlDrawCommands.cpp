@@ -57,7 +57,7 @@ std::string Xyz(Point3 p) {
 void CADctrlWidget::ApplyStyle(Entity& e, std::int16_t colour, const std::string& style) {
     e.colour = colour;
     if (style.empty()) return;
-    for (const cadengine::LineType& type : main_.document.Tables().LineTypes())
+    for (const cadengine::LineType& type : control_.Drawing().Tables().LineTypes())
         if (NamesEqual(type.name, style)) e.lineType = type.number;
 }
 
@@ -66,34 +66,35 @@ void CADctrlWidget::ApplyStyle(Entity& e, std::int16_t colour, const std::string
 std::string CADctrlWidget::USERpolyline(const std::string& layer, std::int16_t colour,
                                         const std::string& style, bool closed, bool only2D) {
     if (!OKtoQuit()) return "";
-    Feedback("poly start");
+    control_.Feedback("poly start");
     polylineForce_ = 0;
     std::string handle;
     Point3 previous;
     bool havePoint = myGetPoint(previous, kRubberNone, nullptr, true, only2D);
-    if (havePoint) Feedback("Coord:" + Xyz(previous));
+    if (havePoint) control_.Feedback("Coord:" + Xyz(previous));
     std::vector<std::vector<double>> vertices{Vpt(previous)};
     while (havePoint) {
         Point3 next = previous;
         if (!myGetPoint(next, kRubberLine, &previous, true, only2D)) break;
         vertices.push_back(Vpt(next));
         if (handle.empty()) {
-            Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
+            control_.Layers().SafeActiveLayer(layer.empty() ? control_.Drawing().settings.activeLayer
+                                                            : layer);
             bool close = closed;
-            handle = CREATEpoly(vertices, layer, colour, style, close, "");
-            if (Entity* e = main_.document.FindByHandle(handle)) ApplyStyle(*e, colour, style);
+            handle = control_.CREATEpoly(vertices, layer, colour, style, close, "");
+            if (Entity* e = control_.Drawing().FindByHandle(handle)) ApplyStyle(*e, colour, style);
         } else {
-            appendPoly(handle, Vpt(next));
+            control_.appendPoly(handle, Vpt(next));
         }
         view_->Redraw(); // the polyline so far under the next rubber line
-        Feedback("Coord:" + Xyz(next));
+        control_.Feedback("Coord:" + Xyz(next));
         previous = next;
     }
     if (!handle.empty()) QA("PolyLine Added (" + VN5::vptArraytostr(vertices) + ")");
-    Feedback("poly fin");
-    auto* pl = cadengine::As<cadengine::PolylineEntity>(main_.document.FindByHandle(handle));
+    control_.Feedback("poly fin");
+    auto* pl = cadengine::As<cadengine::PolylineEntity>(control_.Drawing().FindByHandle(handle));
     if (pl && polylineForce_ == 1)
-        main_.document.EditAs<cadengine::PolylineEntity>(
+        control_.Drawing().EditAs<cadengine::PolylineEntity>(
             *pl, [](cadengine::PolylineEntity& x) { x.SetClosed(true); });
     if (pl) view_->Redraw();
     CommandLine("");
@@ -124,11 +125,11 @@ std::int16_t CADctrlWidget::USERarc(std::int16_t mode, const std::string& layer,
         radius = std::abs(radius);
         GetArcAngles(centre, InputPointOf(p1), InputPointOf(p2), start, end);
     }
-    Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
-    auto arc = main_.document.NewEntity<cadengine::ArcEntity>();
+    control_.Layers().SafeActiveLayer(layer.empty() ? control_.Drawing().settings.activeLayer : layer);
+    auto arc = control_.Drawing().NewEntity<cadengine::ArcEntity>();
     arc->centre = centre, arc->radius = radius, arc->startAngle = start, arc->endAngle = end;
     ApplyStyle(*arc, colour, style);
-    main_.document.Add(std::move(arc));
+    control_.Drawing().Add(std::move(arc));
     view_->Redraw();
     return 0;
 }
@@ -165,8 +166,8 @@ void CADctrlWidget::DrawCadCircle(std::int16_t mode) {
     }
     if (r == 0.0) return;
     lastCircleRadius_ = r;
-    const cadengine::DocumentSettings& current = main_.document.settings;
-    CREATEcircle(Vpt(centre), r, current.activeLayer, std::int16_t(current.currentColour));
+    const cadengine::DocumentSettings& current = control_.Drawing().settings;
+    control_.CREATEcircle(Vpt(centre), r, current.activeLayer, std::int16_t(current.currentColour));
     view_->Redraw();
 }
 
@@ -187,35 +188,35 @@ void CADctrlWidget::USERdimension(std::int16_t type, const std::string& layer, s
     Point3 position = InputPointOf(p2); // where the dimension line runs: picked like the engine's "USER"
     const Point3 from = InputPointOf(p2);
     if (!myGetPoint(position, kRubberLine, &from, true, false)) return;
-    Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
-    auto dim = main_.document.NewEntity<cadengine::DimensionEntity>();
+    control_.Layers().SafeActiveLayer(layer.empty() ? control_.Drawing().settings.activeLayer : layer);
+    auto dim = control_.Drawing().NewEntity<cadengine::DimensionEntity>();
     dim->dimensionType = type;
     if (type == cadengine::kDimensionAngular) dim->points.push_back(InputPointOf(apex));
     dim->points.insert(dim->points.end(), {InputPointOf(p1), InputPointOf(p2), position});
     dim->rotation = rotation;
     ApplyStyle(*dim, colour, style);
-    main_.document.Add(std::move(dim));
+    control_.Drawing().Add(std::move(dim));
     view_->Redraw();
 }
 
 std::string CADctrlWidget::USERviewport() {
-    if (main_.document.ActiveLayout().name == "Model")
+    if (control_.Drawing().ActiveLayout().name == "Model")
         VN5::ShowMessage("WARNING View Port Will Only Work in Paper Space");
     std::vector<double> a{0, 0, 0}, b{0, 0, 0};
     if (!getLine(a, b, "Select Viewport Corners", kRubberRectangle, false)) return "";
-    auto vp = main_.document.NewEntity<cadengine::ViewportEntity>();
+    auto vp = control_.Drawing().NewEntity<cadengine::ViewportEntity>();
     vp->centre = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0};
     vp->width = std::abs(b[0] - a[0]);
     vp->height = std::abs(b[1] - a[1]);
     // The extents of the last title block: lower-left x, y, upper-right x, y.
     auto extent = [this](int field) {
-        return Qivutils::GetCommaFieldVal(field, PaperSpace().TitleBlockExtents);
+        return Qivutils::GetCommaFieldVal(field, control_.PaperSpace().TitleBlockExtents);
     };
     vp->viewCentre = {(extent(0) + extent(2)) / 2, (extent(1) + extent(3)) / 2, 0};
     vp->viewHeight = extent(3) - extent(1);
-    vp->layer = Layers().SafeLayer(kCadLayer);
+    vp->layer = control_.Layers().SafeLayer(kCadLayer);
     vp->on = 1;
-    main_.document.Add(std::move(vp));
+    control_.Drawing().Add(std::move(vp));
     view_->Redraw();
     return "";
 }
@@ -224,19 +225,19 @@ std::string CADctrlWidget::USERviewport() {
 
 std::string CADctrlWidget::PlaceTextAtShape(const std::string& text, double height, const std::string& style,
                                             const std::string& layer, std::int16_t colour) {
-    auto t = main_.document.NewEntity<cadengine::TextEntity>();
+    auto t = control_.Drawing().NewEntity<cadengine::TextEntity>();
     t->text = text;
     t->insertion = shape_.lastPosition;
     t->rotation = kHalfPi - shape_.rotation;
     t->horizontalJustify = cadengine::kJustifyLeft;
     t->verticalJustify = cadengine::kJustifyMiddle;
-    if (const cadengine::TextStyle* s = main_.document.Tables().TextStyles().Find(style))
+    if (const cadengine::TextStyle* s = control_.Drawing().Tables().TextStyles().Find(style))
         t->styleName = s->name;
     t->height = height * shape_.scale;
-    t->layer = Layers().SafeLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
+    t->layer = control_.Layers().SafeLayer(layer.empty() ? control_.Drawing().settings.activeLayer : layer);
     t->colour = colour;
     QA("Text Added (" + text + "," + VN5::vpttostr(Vpt(t->insertion)) + ")");
-    return main_.document.Add(std::move(t))->HandleString();
+    return control_.Drawing().Add(std::move(t))->HandleString();
 }
 
 // "Click Segment To Align To": the shape turns along the picked segment.
@@ -258,21 +259,21 @@ std::int16_t CADctrlWidget::USERtext(const std::string& text, std::int16_t colou
         content = VN5::myInputBox("Enter Text", defaultText, false);
         if (content.empty()) return 0;
     }
-    auto temp = main_.document.NewEntity<cadengine::TextEntity>();
+    auto temp = control_.Drawing().NewEntity<cadengine::TextEntity>();
     temp->text = content;
     temp->insertion = {1, 1, 0};
     temp->height = 1.0;
-    if (const cadengine::TextStyle* s = main_.document.Tables().TextStyles().Find(style))
+    if (const cadengine::TextStyle* s = control_.Drawing().Tables().TextStyles().Find(style))
         temp->styleName = s->name;
     temp->horizontalJustify = cadengine::kJustifyCentre;
     temp->verticalJustify = cadengine::kJustifyMiddle;
     const double height = temp->height;
-    Entity* placed = main_.document.Add(std::move(temp));
+    Entity* placed = control_.Drawing().Add(std::move(temp));
     shape_.kind = kDynamicText, shape_.scale = 1.0, shape_.rotation = kHalfPi;
     shape_.lastPosition = kUnsetPosition;
     shape_.entity = placed->GetHandle();
     const bool armed = SetupDynamic(kDynamicTextBox, "");
-    main_.document.Delete(placed);
+    control_.Drawing().Delete(placed);
     shape_.entity = 0;
     if (!armed) return 0;
     for (;;) {
@@ -288,10 +289,10 @@ std::int16_t CADctrlWidget::USERtext(const std::string& text, std::int16_t colou
 }
 
 bool CADctrlWidget::EditText(bool fullEdit) {
-    cadengine::SelectionSet* click = main_.document.SelectionSets().Find(kClick);
+    cadengine::SelectionSet* click = control_.Drawing().SelectionSets().Find(kClick);
     Entity* first = click && click->Count() ? click->Item(0) : nullptr;
     if (auto* insert = cadengine::As<cadengine::InsertEntity>(first)) {
-        const cadengine::Block* block = main_.document.FindBlock(insert->blockName);
+        const cadengine::Block* block = control_.Drawing().FindBlock(insert->blockName);
         std::string joined;
         if (block)
             for (const auto& e : block->entities)
@@ -302,7 +303,7 @@ bool CADctrlWidget::EditText(bool fullEdit) {
     }
     auto* text = cadengine::As<cadengine::TextEntity>(first);
     if (!text) return false;
-    cadengine::Document& doc = main_.document;
+    cadengine::Document& doc = control_.Drawing();
     if (fullEdit) {
         std::string current = text->text;
         const std::string answer = VN5::myInputBox("Edit Text", current, false);
@@ -353,10 +354,10 @@ bool CADctrlWidget::EditText(bool fullEdit) {
 
 std::int16_t CADctrlWidget::USERtextblock(const std::string& text, std::string& old,
                                           const std::string& layer) {
-    Layers().SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
-    if (!main_.document.Tables().TextStyles().Find(kFixedTextStyle))
+    control_.Layers().SafeActiveLayer(layer.empty() ? control_.Drawing().settings.activeLayer : layer);
+    if (!control_.Drawing().Tables().TextStyles().Find(kFixedTextStyle))
         VN5::ShowMessage("Warning! No 'Fixed' Font Setup");
-    std::string name = MakeTextBlock(main_.document, TextBlockName(), TextBlockLines(text)).name;
+    std::string name = MakeTextBlock(control_.Drawing(), TextBlockName(), TextBlockLines(text)).name;
     std::optional<Point3> leaderTo;
     if (std::count(old.begin(), old.end(), ',') == 2) {
         leaderTo = PointFromCommaText(old);
@@ -364,10 +365,10 @@ std::int16_t CADctrlWidget::USERtextblock(const std::string& text, std::string& 
     }
     if (!USERSymbol(name, kCadLayer, 0, false, false)) return 0;
     if (!old.empty())
-        if (Entity* e = main_.document.FindByHandle(old)) main_.document.Delete(e);
+        if (Entity* e = control_.Drawing().FindByHandle(old)) control_.Drawing().Delete(e);
     if (leaderTo && (leaderTo->x != 0.0 || leaderTo->y != 0.0)) {
         bool closed = false;
-        CREATEpoly({Vpt(shape_.lastPosition), Vpt(*leaderTo)}, "", 0, "", closed, "");
+        control_.CREATEpoly({Vpt(shape_.lastPosition), Vpt(*leaderTo)}, "", 0, "", closed, "");
     }
     return 0;
 }
@@ -379,13 +380,13 @@ bool CADctrlWidget::USERSymbol(std::string& name, const std::string& layer, std:
     cadengine::InsertEntity* modified = nullptr;
     if (name == "$$DUPLICATE$$") {
         modified = cadengine::As<cadengine::InsertEntity>(
-            main_.document.FindByHandle(Selection().GetSelectionInfo("HANDLE")));
+            control_.Drawing().FindByHandle(control_.Selection().GetSelectionInfo("HANDLE")));
         if (!modified) return false;
         name = modified->blockName;
     }
     const bool isPath = name.find(':') != std::string::npos || name.find('/') != std::string::npos;
     const std::string file = isPath ? name : vn::App().UserSettings.strSymbolsFolder + "/" + name + ".VDF";
-    if (!LoadSymbol(file, reCentre) || !SetupDynamic(kDynamicBlock, name)) return false;
+    if (!control_.LoadSymbol(file, reCentre) || !SetupDynamic(kDynamicBlock, name)) return false;
     if (modified) {
         shape_.rotation = -modified->rotation;
         shape_.scale = modified->xScale;
@@ -395,7 +396,7 @@ bool CADctrlWidget::USERSymbol(std::string& name, const std::string& layer, std:
     if (!getPoint(p, "Position " + name)) return false;
     const DynamicShape s = shape_;
     if (modified) {
-        main_.document.EditAs<cadengine::InsertEntity>(*modified, [&](cadengine::InsertEntity& insert) {
+        control_.Drawing().EditAs<cadengine::InsertEntity>(*modified, [&](cadengine::InsertEntity& insert) {
             insert.rotation = -s.rotation;
             insert.xScale = insert.yScale = s.scale;
             insert.insertion = s.lastPosition;
@@ -404,11 +405,11 @@ bool CADctrlWidget::USERSymbol(std::string& name, const std::string& layer, std:
         view_->Redraw();
         return true;
     }
-    const std::string handle = CREATEsymbol(Vpt(s.lastPosition), isPath ? file : name, s.scale, s.rotation,
-                                            0.0, layer, colour, false);
-    Entity* insert = main_.document.FindByHandle(handle);
+    const std::string handle = control_.CREATEsymbol(Vpt(s.lastPosition), isPath ? file : name, s.scale,
+                                                     s.rotation, 0.0, layer, colour, false);
+    Entity* insert = control_.Drawing().FindByHandle(handle);
     if (!insert) return false;
-    if (explode) main_.document.Explode(*insert, true);
+    if (explode) control_.Drawing().Explode(*insert, true);
     QA("SYMBOL Added (" + Qivutils::GetFileTitle(name) + "," + VN5::vpttostr(Vpt(s.lastPosition)) + ")");
     view_->Redraw();
     return true;
@@ -419,22 +420,22 @@ std::string CADctrlWidget::USERImage(const std::string& file, std::int32_t w, st
     if (!SetupDynamic(kDynamicImage, std::to_string(w) + "," + std::to_string(h))) return "";
     std::vector<double> p{0, 0, 0};
     if (!getPoint(p, "Position Image <Shift>-Scale")) return "";
-    auto image = main_.document.NewEntity<cadengine::ImageEntity>();
+    auto image = control_.Drawing().NewEntity<cadengine::ImageEntity>();
     image->fileName = file;
     image->imageDefinition = Qivutils::GetFileTitle(file);
     image->insertion = shape_.lastPosition;
     image->pixelWidth = w, image->pixelHeight = h;
     image->width = shape_.scale * w;
-    image->layer = Layers().SafeLayer(kCadLayer);
+    image->layer = control_.Layers().SafeLayer(kCadLayer);
     image->colour = kImageColour;
-    main_.document.Add(std::move(image));
+    control_.Drawing().Add(std::move(image));
     view_->Redraw();
     return "";
 }
 
 std::string CADctrlWidget::USERResizeImage() {
     auto* image = cadengine::As<cadengine::ImageEntity>(
-        main_.document.FindByHandle(Selection().GetSelectionInfo("HANDLE")));
+        control_.Drawing().FindByHandle(control_.Selection().GetSelectionInfo("HANDLE")));
     if (!image) return "";
     if (!SetupDynamic(kDynamicImage,
                       std::to_string(image->pixelWidth) + "," + std::to_string(image->pixelHeight)))
@@ -443,7 +444,7 @@ std::string CADctrlWidget::USERResizeImage() {
     std::vector<double> p{0, 0, 0};
     if (!getPoint(p, "Position Image <Shift>-Scale")) return "";
     const DynamicShape s = shape_;
-    main_.document.EditAs<cadengine::ImageEntity>(*image, [&](cadengine::ImageEntity& x) {
+    control_.Drawing().EditAs<cadengine::ImageEntity>(*image, [&](cadengine::ImageEntity& x) {
         x.insertion = s.lastPosition;
         x.width = s.scale * x.pixelWidth;
     });
@@ -456,12 +457,12 @@ void CADctrlWidget::USERxref(const std::string& file) {
     std::vector<double> p{0, 0, 0};
     if (!getPoint(p, "Position Xref")) return;
     const DynamicShape s = shape_;
-    Layers().SafeActiveLayer(kCadLayer);
-    CREATExref(file, s.lastPosition.x, s.lastPosition.y, s.lastPosition.z, kCadLayer);
-    const cadengine::EntityList& model = main_.document.ActiveLayout().entities;
+    control_.Layers().SafeActiveLayer(kCadLayer);
+    control_.CREATExref(file, s.lastPosition.x, s.lastPosition.y, s.lastPosition.z, kCadLayer);
+    const cadengine::EntityList& model = control_.Drawing().ActiveLayout().entities;
     if (auto* insert =
             cadengine::As<cadengine::InsertEntity>(model.Count() ? model.Item(model.Count() - 1) : nullptr))
-        main_.document.EditAs<cadengine::InsertEntity>(*insert, [&](cadengine::InsertEntity& x) {
+        control_.Drawing().EditAs<cadengine::InsertEntity>(*insert, [&](cadengine::InsertEntity& x) {
             x.insertion = s.lastPosition;
             x.xScale = x.yScale = x.zScale = s.scale;
             x.rotation = -s.rotation;
@@ -473,17 +474,17 @@ void CADctrlWidget::USERxref(const std::string& file) {
 // ---- erase and unerase ----
 
 void CADctrlWidget::USERerase(bool cadMode) {
-    cadengine::SelectionSet* click = main_.document.SelectionSets().Find(kClick);
+    cadengine::SelectionSet* click = control_.Drawing().SelectionSets().Find(kClick);
     if (!click) return;
     if (cadMode || !eraseSurveyEntities) {
-        Functions().ChangeSelectionProperties(*click, "DEL", "");
+        control_.Functions().ChangeSelectionProperties(*click, "DEL", "");
     } else {
         std::vector<std::string> handles;
         for (size_t i = 0; i < click->Count(); ++i)
             if (const Entity* e = click->Item(i)) handles.push_back(e->HandleString());
         eraseSurveyEntities(handles);
     }
-    ClearSelection(true);
+    control_.Selection().ClearSelection(true);
 }
 
 void CADctrlWidget::USERunerase() {

@@ -41,7 +41,7 @@ bool CADctrlWidget::SetupDynamic(std::int16_t kind, const std::string& text) {
     switch (kind) {
     case kDynamicTitleFrame: {
         const cadengine::ViewportEntity* largest = nullptr;
-        for (const auto& e : scratch_.document.ActiveLayout().entities)
+        for (const auto& e : control_.Scratch().ActiveLayout().entities)
             if (auto* vp = cadengine::As<cadengine::ViewportEntity>(e.get()))
                 if (!largest || vp->SizeValue() > largest->SizeValue()) largest = vp;
         if (!largest) {
@@ -55,9 +55,9 @@ bool CADctrlWidget::SetupDynamic(std::int16_t kind, const std::string& text) {
     }
     case kDynamicBlock: {
         shape_.scale = 1.0, shape_.rotation = 0.0;
-        const cadengine::Block* block = main_.document.FindBlock(Qivutils::GetFileTitle(text));
+        const cadengine::Block* block = control_.Drawing().FindBlock(Qivutils::GetFileTitle(text));
         if (!block) return false;
-        for (const std::string& type : OutlineOfBlock(main_.document, *block, shape_))
+        for (const std::string& type : OutlineOfBlock(control_.Drawing(), *block, shape_))
             VN5::ShowMessage("Unknown Type " + type);
         break;
     }
@@ -65,21 +65,21 @@ bool CADctrlWidget::SetupDynamic(std::int16_t kind, const std::string& text) {
         ImageFrame(shape_, std::max(1, int(CommaNumber(text, 0))), std::max(1, int(CommaNumber(text, 1))));
         break;
     case kDynamicTextBox: {
-        const cadengine::Entity* e = main_.document.FindByHandle(shape_.entity);
+        const cadengine::Entity* e = control_.Drawing().FindByHandle(shape_.entity);
         if (!e) return false;
-        const cadengine::Box box = e->Bounds(&main_.document);
+        const cadengine::Box box = e->Bounds(&control_.Drawing());
         TextBox(shape_, box.hi.x - box.lo.x, box.hi.y - box.lo.y);
         break;
     }
     case kDynamicExtents: {
         try {
-            cadengine::OpenDrawing(scratch_.document, text);
+            cadengine::OpenDrawing(control_.Scratch(), text);
         } catch (const std::exception& error) {
             VN5::ShowMessage(error.what());
             return false;
         }
         shape_.scale = 1.0, shape_.rotation = 0.0;
-        const cadengine::Box box = scratch_.document.Extents();
+        const cadengine::Box box = control_.Scratch().Extents();
         shape_.ClearOutline();
         shape_.AddRectangle(box.lo.x, box.lo.y, box.hi.x, box.hi.y);
         break;
@@ -111,7 +111,7 @@ void CADctrlWidget::DrawShapeAt(Point3 cursor, int shift) {
     const double zoom = MoveShape(shape_, cursorAnchor_, shift, cursor, pixelDy);
     if (zoom != 0.0) view_->ZoomScale(zoom);
     if (shape_.kind == kDynamicTitleFrame && (shift & 3) == cadengine::kShiftKey)
-        Feedback("Position Block @ 1:" + std::to_string(long(shape_.scale)));
+        control_.Feedback("Position Block @ 1:" + std::to_string(long(shape_.scale)));
     cadengine::TransientGraphics& shown = view_->Transient();
     shown.lines.clear();
     shown.arcs.clear();
@@ -148,7 +148,8 @@ void CADctrlWidget::DrawShapeAt(Point3 cursor, int shift) {
     }
     case kDynamicText:
     case kDynamicTextOnly:
-        if (auto* text = cadengine::As<cadengine::TextEntity>(main_.document.FindByHandle(shape_.entity))) {
+        if (auto* text =
+                cadengine::As<cadengine::TextEntity>(control_.Drawing().FindByHandle(shape_.entity))) {
             cadengine::TextEntity moved = *text;
             moved.insertion = {a.x, a.y, 0};
             moved.rotation = cadengine::kPi / 2 - shape_.rotation;
@@ -169,8 +170,8 @@ void CADctrlWidget::drawDynamicShape(double x, double y, bool cross) {
     const bool frame = shape_.kind == kDynamicTitleFrame || shape_.kind == kDynamicImage;
     shown.colour =
         frame ? kFrameColour
-              : (main_.document.ActiveLayout().backgroundColour == kLibraryBackground ? kDarkOutline
-                                                                                      : kLightOutline);
+              : (control_.Drawing().ActiveLayout().backgroundColour == kLibraryBackground ? kDarkOutline
+                                                                                          : kLightOutline);
     for (size_t s = 0; s < shape_.ShapeCount(); ++s) {
         const std::vector<Point3> placed = shape_.Placed(s, x, y, true);
         for (size_t i = 1; i < placed.size(); ++i) shown.lines.push_back({placed[i - 1], placed[i]});
@@ -184,14 +185,14 @@ void CADctrlWidget::drawDynamicShape(double x, double y, bool cross) {
 
 std::string CADctrlWidget::appendDynamicShape(double x, double y, int shapes) {
     std::string handle;
-    const std::string layer = "$TBOUTLINE-" + main_.document.ActiveLayout().name;
+    const std::string layer = "$TBOUTLINE-" + control_.Drawing().ActiveLayout().name;
     const double yFactor = shape_.yFactor;
     shape_.yFactor = 0.0;
     for (size_t s = 0; s < shape_.ShapeCount() && int(s) < shapes; ++s) {
         std::vector<std::vector<double>> points;
         for (Point3 p : shape_.Placed(s, x, y, false)) points.push_back({p.x, p.y, 0.0});
         bool closed = false;
-        handle = CREATEpoly(points, layer, 0, "", closed, "");
+        handle = control_.CREATEpoly(points, layer, 0, "", closed, "");
     }
     shape_.yFactor = yFactor;
     return handle;

@@ -19,7 +19,7 @@ constexpr int kLibraryFileBackground = 255;
 
 void CADctrlWidget::SaveJpg(const std::string& file) {
     double llx, lly, urx, ury;
-    Views().GetScreenExtents(llx, lly, urx, ury);
+    control_.Views().GetScreenExtents(llx, lly, urx, ury);
     cadengine::ViewTransform view;
     const double width = std::max(urx - llx, 1e-9), height = std::max(ury - lly, 1e-9);
     view.SetPixelSize(kJpgPixels, std::max(1, int(std::lround(kJpgPixels * height / width))));
@@ -27,10 +27,11 @@ void CADctrlWidget::SaveJpg(const std::string& file) {
     state.target = {(llx + urx) / 2, (lly + ury) / 2, 0};
     state.height = height;
     view.SetView(state);
-    const int background = main_.document.ActiveLayout().backgroundColour;
-    main_.document.ActiveLayout().backgroundColour = kLibraryFileBackground;
-    const QImage image = cadengine::RenderToImage(main_.document, nullptr, view, cadengine::RenderOptions{});
-    main_.document.ActiveLayout().backgroundColour = background;
+    const int background = control_.Drawing().ActiveLayout().backgroundColour;
+    control_.Drawing().ActiveLayout().backgroundColour = kLibraryFileBackground;
+    const QImage image =
+        cadengine::RenderToImage(control_.Drawing(), nullptr, view, cadengine::RenderOptions{});
+    control_.Drawing().ActiveLayout().backgroundColour = background;
     // Its world file keeps every digit of the pixel size: at three decimals
     // the far edge of a 3200-pixel picture could move by more than a pixel's
     // worth of ground.

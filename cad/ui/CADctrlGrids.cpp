@@ -6,10 +6,10 @@
 namespace cad {
 
 void CADctrlWidget::DisplayGrid(cadengine::Painter& render) {
-    if (PaperSpace().InPaperSpace() || render.renderState != 0) return;
+    if (control_.PaperSpace().InPaperSpace() || render.renderState != 0) return;
     const vn::GridSettings& settings = vn::App().UserSettings.ScreenGrid;
     double llx = 0, lly = 0, urx = 0, ury = 0;
-    Views().GetScreenExtents(llx, lly, urx, ury);
+    control_.Views().GetScreenExtents(llx, lly, urx, ury);
     const ScreenGridPicture grid =
         ScreenGrid(cadengine::Box::Of({llx, lly, 0}, {urx, ury, 0}), render.PixelSize(), settings);
     render.SetPenIndex(settings.iColour);
@@ -25,7 +25,7 @@ void CADctrlWidget::DrawScreenGridAfterEachPass() {
     overlays_.Register(
         "screen grid",
         [this](cadengine::Painter& render) {
-            if (ScreenGridOn) DisplayGrid(render);
+            if (control_.ScreenGridOn) DisplayGrid(render);
         },
         OverlaySpace::Model);
 }

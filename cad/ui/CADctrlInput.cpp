@@ -90,7 +90,7 @@ void CADctrlWidget::MouseUp(int button, int shift, Point3 p) {
         ZoomedDuringPick();
         zoomDragActive_ = false;
         view_->Transient().lines.clear();
-        Views().ZoomWindow(downPoint_.x, downPoint_.y, p.x, p.y);
+        control_.Views().ZoomWindow(downPoint_.x, downPoint_.y, p.x, p.y);
         return;
     }
     const Pixel px = WholePixel(*view_, p);
@@ -105,8 +105,8 @@ void CADctrlWidget::MouseUp(int button, int shift, Point3 p) {
     }
     if (button == cadengine::kButtonLeft)
         VDClick(shift, p.x, p.y);
-    else if (button == cadengine::kButtonRight && Rclick)
-        Rclick();
+    else if (button == cadengine::kButtonRight && control_.Rclick)
+        control_.Rclick();
 }
 
 // A zoom while a pick runs makes the pick start again: its input ends.
@@ -119,16 +119,16 @@ void CADctrlWidget::ZoomedDuringPick() {
 void CADctrlWidget::ZoomCorner(CornerZone zone) {
     switch (zone) {
     case CornerZone::TopLeft:
-        Views().ZoomFactor(2);
+        control_.Views().ZoomFactor(2);
         break;
     case CornerZone::BottomLeft:
-        Views().ZoomFactor(0.5);
+        control_.Views().ZoomFactor(0.5);
         break;
     case CornerZone::BottomRight:
-        Views().ZoomFactor(-1);
+        control_.Views().ZoomFactor(-1);
         break;
     case CornerZone::TopRight:
-        Views().ZoomPrevious();
+        control_.Views().ZoomPrevious();
         break;
     case CornerZone::None:
         break;
@@ -140,10 +140,10 @@ void CADctrlWidget::ShowZoomMenu() {
     holdTimer_.stop();
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction("Zoom &In", this, [this] { Views().ZoomFactor(2); });
-    menu->addAction("Zoom &Out", this, [this] { Views().ZoomFactor(0.5); });
-    menu->addAction("Zoom &Previous", this, [this] { Views().ZoomPrevious(); });
-    menu->addAction("Zoom &Extents", this, [this] { Views().ZoomFactor(-1); });
+    menu->addAction("Zoom &In", this, [this] { control_.Views().ZoomFactor(2); });
+    menu->addAction("Zoom &Out", this, [this] { control_.Views().ZoomFactor(0.5); });
+    menu->addAction("Zoom &Previous", this, [this] { control_.Views().ZoomPrevious(); });
+    menu->addAction("Zoom &Extents", this, [this] { control_.Views().ZoomFactor(-1); });
     menu->setObjectName("zoomMenu");
     menu->popup(QCursor::pos());
 }
@@ -160,7 +160,7 @@ void CADctrlWidget::DragEffect(Point3 p) {
 // ---- the click selection ----
 
 bool CADctrlWidget::isaCADSelectMode() const {
-    return Selection().cadSelectMode || IsCadSelectMode(clickMode ? clickMode() : 0);
+    return control_.Selection().cadSelectMode || IsCadSelectMode(clickMode ? clickMode() : 0);
 }
 
 bool CADctrlWidget::DoubleClickRaisesEvent(Point3 p) {
@@ -169,7 +169,7 @@ bool CADctrlWidget::DoubleClickRaisesEvent(Point3 p) {
     if (px.x <= kEdgePixels || px.y <= kEdgePixels || px.x >= view_->width() - kEdgePixels ||
         px.y >= view_->height() - kEdgePixels)
         return false;
-    cadengine::SelectionSet& click = Click();
+    cadengine::SelectionSet& click = control_.Click();
     return click.Count() == 1 && click.Item(0) && click.Item(0)->Kind() == cadengine::EntityKind::Point;
 }
 
@@ -178,8 +178,8 @@ bool CADctrlWidget::isSegmentSelectionMethod() const {
 }
 
 void CADctrlWidget::VDClick(int shift, double x, double y) {
-    if (shift == 0) ClearSelection(false);
-    cadengine::SelectionSet& click = Click();
+    if (shift == 0) control_.Selection().ClearSelection(false);
+    cadengine::SelectionSet& click = control_.Click();
     const size_t before = click.Count();
     const double d = kPickBoxPixels * view_->PixelSize();
     if (isaCADSelectMode())
@@ -188,16 +188,17 @@ void CADctrlWidget::VDClick(int shift, double x, double y) {
         click.Select("C", {x - d, y - d, 0}, {x + d, y + d, 0});
     if (!isaCADSelectMode() && shift != 3) {
         // Only survey points stay: those the hit strings, labels and symbols stand for.
-        if (surveyUpkeep) surveyUpkeep->AddClosestSurveyPoint(click, x, y, isSegmentSelectionMethod());
+        if (control_.surveyUpkeep)
+            control_.surveyUpkeep->AddClosestSurveyPoint(click, x, y, isSegmentSelectionMethod());
         ControlSelection::RemoveAllNonSurveyPoints(click);
-        if (click.Count() > 1 && shift == 0) Selection().MultiSelectMenu(click);
+        if (click.Count() > 1 && shift == 0) control_.Selection().MultiSelectMenu(click);
     } else if (shift != 2) {
-        Selection().AcceptSingleObject(click);
+        control_.Selection().AcceptSingleObject(click);
     }
-    Selection().ShowSelection();
-    Selection().ListSelection(click);
+    control_.Selection().ShowSelection();
+    control_.Selection().ListSelection(click);
     std::string added = click.Count() > before ? click.Item(before)->HandleString() : "";
-    if (selectionChnage) selectionChnage(added);
+    if (control_.selectionChnage) control_.selectionChnage(added);
     if (swallowMethod_ > 0) {
         Point3 p{x, y, 0};
         if (auto* point = click.Count() ? cadengine::As<cadengine::PointEntity>(click.Item(0)) : nullptr)
@@ -221,12 +222,12 @@ std::string CADctrlWidget::setSwallowMethod(std::int16_t method) {
 }
 
 void CADctrlWidget::snap(std::int32_t mode) {
-    main_.document.settings.objectSnapFlags = mode & 0xFFFF;
+    control_.Drawing().settings.objectSnapFlags = mode & 0xFFFF;
 }
 
 void CADctrlWidget::ResetAllGrips() {
-    for (size_t i = 0; i < main_.document.SelectionSets().Count(); ++i)
-        main_.document.SelectionSets().At(i).gripsShown = false;
+    for (size_t i = 0; i < control_.Drawing().SelectionSets().Count(); ++i)
+        control_.Drawing().SelectionSets().At(i).gripsShown = false;
     view_->Transient().grips.clear();
     view_->ShowTransient();
 }
@@ -239,19 +240,19 @@ void CADctrlWidget::KeyDown(int key, int) {
     if (key == kKeyShift || key == kKeyControl || vn::App().bCommandLineFocus) return;
     switch (key) {
     case Qt::Key_Up:
-        Views().Pan(1);
+        control_.Views().Pan(1);
         break;
     case Qt::Key_Down:
-        Views().Pan(2);
+        control_.Views().Pan(2);
         break;
     case Qt::Key_Left:
-        Views().Pan(3);
+        control_.Views().Pan(3);
         break;
     case Qt::Key_Right:
-        Views().Pan(4);
+        control_.Views().Pan(4);
         break;
     case Qt::Key_Home:
-        Views().ZoomFactor(-1);
+        control_.Views().ZoomFactor(-1);
         break;
     case Qt::Key_F12:
         VN5::ShowMessage("Delete (CAD)");
@@ -265,9 +266,9 @@ void CADctrlWidget::KeyPress(const std::string& text) {
     if (text.empty() || vn::App().bCommandLineFocus) return;
     const int code = static_cast<unsigned char>(text[0]);
     if (text == "=")
-        Views().ZoomFactor(2);
+        control_.Views().ZoomFactor(2);
     else if (text == "-")
-        Views().ZoomFactor(0.5);
+        control_.Views().ZoomFactor(0.5);
     else if (code == 27 && setClickMode)
         setClickMode(kClickModeEscape);
 }

@@ -7,24 +7,26 @@
 
 namespace cad {
 
-void CADctrlWidget::RunUserVariablesWindow() {
-    if (!isVisible()) return CADcontrol::RunUserVariablesWindow();
+bool CADctrlWidget::UserVariablesWindow() {
+    if (!isVisible()) return false;
     frmPaperSpaceVars window;
-    window.Form_Load(PaperSpace().UpdateUserVars(main_.document.ActiveLayout().name));
-    PaperSpace().userVariablesVisible = true;
+    window.Form_Load(control_.PaperSpace().UpdateUserVars(control_.Drawing().ActiveLayout().name));
+    control_.PaperSpace().userVariablesVisible = true;
     const bool ok = RunPaperSpaceVarsDialog(window, this);
-    PaperSpace().userVariablesVisible = false;
-    if (!ok) return;
+    control_.PaperSpace().userVariablesVisible = false;
+    if (!ok) return true;
     window.btnGo_Click(
         [](const std::string& name, const std::string& value) {
             VN5::VN5SetINI("USERVARS", name, value, VN5::ProjectLevel);
         },
         [this](bool all) {
-            if (!all) return void(PaperSpace().UpdateUserVars(main_.document.ActiveLayout().name));
-            for (const std::string& name : PaperLayoutNames(main_.document))
-                PaperSpace().UpdateUserVars(name);
+            if (!all)
+                return void(control_.PaperSpace().UpdateUserVars(control_.Drawing().ActiveLayout().name));
+            for (const std::string& name : PaperLayoutNames(control_.Drawing()))
+                control_.PaperSpace().UpdateUserVars(name);
         });
-    Redraw();
+    control_.Redraw();
+    return true;
 }
 
 } // namespace cad

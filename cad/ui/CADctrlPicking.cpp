@@ -127,11 +127,11 @@ bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* b
     const cadengine::InputResult r = EngineInput(rubberMode, base);
     if (!vn::ui::IsHeadless()) YieldUntilReleased();
     if (buttonDown_) {
-        Feedback("drag");
+        control_.Feedback("drag");
         return false;
     }
     if (zoomedDuringPick_) {
-        Feedback("skip");
+        control_.Feedback("skip");
         return false;
     }
     if (!typedText_.empty()) {
@@ -164,7 +164,7 @@ void CADctrlWidget::EndPick(bool crossHairs) {
     view_->Repaint();
     shape_.kind = kDynamicNone;
     pickActive_ = false;
-    if (rightClickDuringPick_ && Rclick) Rclick();
+    if (rightClickDuringPick_ && control_.Rclick) control_.Rclick();
 }
 
 bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* base, bool crossHairs,
@@ -178,9 +178,9 @@ bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* bas
 }
 
 bool CADctrlWidget::OKtoQuit() {
-    if (!pickActive_ && !Views().Rotate3DActive && !view_->Input().Waiting()) return true;
+    if (!pickActive_ && !control_.Views().Rotate3DActive && !view_->Input().Waiting()) return true;
     QApplication::beep();
-    Feedback("command still active!");
+    control_.Feedback("command still active!");
     return false;
 }
 
@@ -188,10 +188,10 @@ bool CADctrlWidget::OKtoQuit() {
 
 bool CADctrlWidget::getPoint(std::vector<double>& point, const std::string& prompt) {
     if (!OKtoQuit()) return false;
-    Feedback(prompt);
+    control_.Feedback(prompt);
     Point3 p = PickPointOf(point);
     const bool taken = myGetPoint(p, kRubberNone, nullptr, true, false);
-    if (taken) Hand(p, point), Feedback("Point Got");
+    if (taken) Hand(p, point), control_.Feedback("Point Got");
     CommandLine("");
     return taken;
 }
@@ -199,7 +199,7 @@ bool CADctrlWidget::getPoint(std::vector<double>& point, const std::string& prom
 bool CADctrlWidget::getLine(std::vector<double>& first, std::vector<double>& second,
                             const std::string& prompt, long rubberMode, bool only2D) {
     if (!OKtoQuit()) return false;
-    Feedback(prompt);
+    control_.Feedback(prompt);
     Point3 p1 = PickPointOf(first);
     if (rubberMode != kRubberGivenBase) {
         if (!myGetPoint(p1, kRubberNone, nullptr, true, only2D)) return CommandLine(""), false;
@@ -207,7 +207,7 @@ bool CADctrlWidget::getLine(std::vector<double>& first, std::vector<double>& sec
     }
     Point3 p2 = PickPointOf(second);
     const bool taken = myGetPoint(p2, rubberMode, &p1, true, only2D);
-    if (taken) Hand(p2, second), Feedback("");
+    if (taken) Hand(p2, second), control_.Feedback("");
     CommandLine("");
     return taken;
 }
@@ -220,7 +220,7 @@ bool CADctrlWidget::get3rdPt(const std::vector<double>& p1, const std::vector<do
         shape_.kind = kDynamicFixedLine;
     else if (trail == 2)
         shape_.kind = kDynamicArc;
-    Feedback(prompt);
+    control_.Feedback(prompt);
     const Point3 base = PickPointOf(p2);
     Point3 p = PickPointOf(p3);
     const bool taken = myGetPoint(p, kRubberGivenBase, &base, true, false);
@@ -230,13 +230,13 @@ bool CADctrlWidget::get3rdPt(const std::vector<double>& p1, const std::vector<do
 }
 
 std::string CADctrlWidget::gethandleFromPick(const std::string& prompt, std::vector<double>& point) {
-    Feedback(prompt);
+    control_.Feedback(prompt);
     Point3 p = PickPointOf(point);
     const bool taken = myGetPoint(p, kRubberNone, nullptr, false, false);
-    Feedback("");
+    control_.Feedback("");
     if (!taken) return "";
-    const double tolerance = main_.document.settings.pickBoxSize * view_->PixelSize();
-    const cadengine::Entity* e = main_.document.EntityAt(p, tolerance);
+    const double tolerance = control_.Drawing().settings.pickBoxSize * view_->PixelSize();
+    const cadengine::Entity* e = control_.Drawing().EntityAt(p, tolerance);
     if (!e) return "";
     Hand(p, point);
     return e->HandleString();
@@ -246,10 +246,10 @@ bool CADctrlWidget::getBearing(double& bearing, const std::string& prompt, bool 
     std::vector<double> picked{0, 0, 0};
     if (!getPoint(picked, prompt)) return CommandLine(""), false;
     const Point3 p = PickPointOf(picked);
-    const double tolerance = main_.document.settings.pickBoxSize * view_->PixelSize();
-    const cadengine::Entity* e = main_.document.EntityAt(p, tolerance);
+    const double tolerance = control_.Drawing().settings.pickBoxSize * view_->PixelSize();
+    const cadengine::Entity* e = control_.Drawing().EntityAt(p, tolerance);
     if (!e) {
-        Feedback(prompt);
+        control_.Feedback(prompt);
         std::vector<double> second{0, 0, 0};
         if (!getLine(picked, second, "Select 2nd Line Pt", kRubberGivenBase, false))
             return CommandLine(""), false;
@@ -298,7 +298,7 @@ void CADctrlWidget::ShowCrossHairs(bool on) {
         size = vn::App().UserSettings.iCursorCrossSize;
         if (size == -1) size = 2 * std::max(view_->width(), view_->height());
     }
-    main_.document.settings.crossHairSize = size;
+    control_.Drawing().settings.crossHairSize = size;
 }
 
 } // namespace cad

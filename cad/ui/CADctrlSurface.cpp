@@ -1,7 +1,7 @@
 // The CAD control's overlays: the surface model drawn before the drawing on
 // every redraw, the contour labels' masks with it, the construction display and
-// the registered overlays after it, the capture passes, and Escape stopping a
-// long draw.
+// the registered overlays after it, its passes held back while the control
+// captures the surface display, and Escape stopping a long draw.
 #include "CADctrlWidget.h"
 
 #include "cad/DrawingKind.h"
@@ -50,7 +50,7 @@ void CADctrlWidget::WireOverlays() {
     view_->hooks.beforeDraw = [this](cadengine::Painter& render) {
         // The labels' masks cost a call for every entity drawn: only while
         // the drawing has the contour labels' text style.
-        const bool labels = main_.document.Tables().TextStyles().Find(kContourTextStyle) != nullptr;
+        const bool labels = control_.Drawing().Tables().TextStyles().Find(kContourTextStyle) != nullptr;
         if (labels != static_cast<bool>(view_->hooks.perEntity))
             view_->hooks.perEntity = labels ? maskContourLabels_ : nullptr;
         DrawSurface(render);
@@ -58,32 +58,34 @@ void CADctrlWidget::WireOverlays() {
     auto afterDraw = view_->hooks.afterDraw;
     view_->hooks.afterDraw = [this, afterDraw](cadengine::Painter& render) {
         if (render.renderState == 0) DrawEmptyDrawingTitle(render);
-        if (render.renderState == 0 && construction_.ConstructionFlags > 0 && !overlayPassRunning_) {
+        if (render.renderState == 0 && control_.Construction().ConstructionFlags > 0 &&
+            !overlayPassRunning_) {
             overlayPassRunning_ = true;
-            construction_.DisplayConstructionInfo(render);
+            control_.Construction().DisplayConstructionInfo(render);
             PassEnded();
         }
         if (render.renderState == 0) {
             const cadengine::Rgb pen = cadengine::DrawnColour(7, view_->renderOptions.background);
-            overlays_.Draw(render, !PaperSpace().InPaperSpace(), pen,
-                           [this](const std::string& line) { Feedback(line); });
-            if (iDrawingType == kSymbolDrawing) DrawSymbolFrame(render);
+            overlays_.Draw(render, !control_.PaperSpace().InPaperSpace(), pen,
+                           [this](const std::string& line) { control_.Feedback(line); });
+            if (control_.iDrawingType == kSymbolDrawing) DrawSymbolFrame(render);
         }
         if (afterDraw) afterDraw(render);
     };
     // Contour labels hide the contour line behind them.
     maskContourLabels_ = [this](cadengine::Entity& entity, cadengine::Painter& render, bool&) {
         if (render.renderState == 0)
-            MaskContourLabel(entity, render, view_->renderOptions.background, main_.document);
+            MaskContourLabel(entity, render, view_->renderOptions.background, control_.Drawing());
     };
-    surface_.keepGoing = construction_.keepGoing = [this] { return KeepDrawing(); };
-    surface_.feedback = construction_.feedback = [this](const std::string& line) { Feedback(line); };
-    if (!Functions().survey.eraseTriangleContours)
-        Functions().survey.eraseTriangleContours = [this](const std::string& n) {
-            surface_.EraseSingleTriangleContours(n);
+    control_.Surface().keepGoing = control_.Construction().keepGoing = [this] { return KeepDrawing(); };
+    control_.Surface().feedback =
+        control_.Construction().feedback = [this](const std::string& line) { control_.Feedback(line); };
+    if (!control_.Functions().survey.eraseTriangleContours)
+        control_.Functions().survey.eraseTriangleContours = [this](const std::string& n) {
+            control_.Surface().EraseSingleTriangleContours(n);
         };
-    construction_.pointStyle = [this](int style) {
-        main_.document.settings.pointDisplayMode = style;
+    control_.Construction().pointStyle = [this](int style) {
+        control_.Drawing().settings.pointDisplayMode = style;
         view_->Regen();
     };
 }
@@ -91,15 +93,16 @@ void CADctrlWidget::WireOverlays() {
 // A pass runs only in plan wire-frame and only when not already running (the
 // yield of a long pass may deliver a paint of its own).
 void CADctrlWidget::DrawSurface(cadengine::Painter& render) {
-    surface_.bSelTrisDrawn = false;
+    control_.Surface().bSelTrisDrawn = false;
     if (render.renderState != 0 || overlayPassRunning_) return;
-    if (main_.document.settings.renderMode != cadengine::kRenderWire2D) return;
+    if (control_.Drawing().settings.renderMode != cadengine::kRenderWire2D) return;
     overlayPassRunning_ = true;
     escapePending_ = false;
     try {
-        surface_.SurfacePass(render, !cadengine::NamesEqual(main_.document.ActiveLayout().name, "Model"));
+        control_.Surface().SurfacePass(
+            render, !cadengine::NamesEqual(control_.Drawing().ActiveLayout().name, "Model"));
     } catch (const std::exception& e) {
-        Feedback(std::string("The surface could not be drawn: ") + e.what());
+        control_.Feedback(std::string("The surface could not be drawn: ") + e.what());
     }
     PassEnded();
 }
@@ -107,7 +110,7 @@ void CADctrlWidget::DrawSurface(cadengine::Painter& render) {
 // On a drawing with no entity: the program's name and version centred in the
 // view at a 25th of its width, and its build at half that height below.
 void CADctrlWidget::DrawEmptyDrawingTitle(cadengine::Painter& render) {
-    const cadengine::Document& doc = main_.document;
+    const cadengine::Document& doc = control_.Drawing();
     for (std::size_t i = 0; i < doc.Tables().Layouts().Count(); ++i)
         if (doc.Tables().Layouts().Item(i).entities.Count() > 0) return;
     const cadengine::ViewTransform& view = render.View();
@@ -153,24 +156,13 @@ bool CADctrlWidget::KeepDrawing() {
 
 void CADctrlWidget::EscapeDrawing() {
     escapePending_ = true;
-    construction_.Escape();
+    control_.Construction().Escape();
 }
 
-void CADctrlWidget::Explode(std::int16_t what, const std::string& argument) {
-    cadengine::CountingPainter render(view_->Transform());
-    if (what == kCaptureSelection) view_->ZoomExtents();
-    overlayPassRunning_ = true;
-    escapePending_ = false;
-    try {
-        surface_.Explode(what, argument, render);
-        if (what == kCaptureEverything && construction_.ConstructionFlags > 0)
-            construction_.DisplayConstructionInfo(render, true);
-    } catch (...) {
-        overlayPassRunning_ = false;
-        throw;
-    }
-    overlayPassRunning_ = false;
-    Redraw();
+// The capture passes run over the control: the view's own passes wait.
+void CADctrlWidget::CaptureRunning(bool running) {
+    overlayPassRunning_ = running;
+    if (running) escapePending_ = false;
 }
 
 } // namespace cad

@@ -74,7 +74,7 @@ void DrawIcon(cadengine::Painter& render, Icon icon, double left, double bottom)
 
 void CADctrlWidget::DrawViewMarksAfterEachPass() {
     overlays_.Register("view marks", [this](cadengine::Painter& render) {
-        if (main_.document.settings.renderMode != cadengine::kRenderWire2D) return;
+        if (control_.Drawing().settings.renderMode != cadengine::kRenderWire2D) return;
         DrawZoomIcons(render);
         DrawViewTexts(render);
     });

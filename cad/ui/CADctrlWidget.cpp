@@ -67,23 +67,16 @@ bool ViewUtility::GetDistance(const std::vector<double>& base, const std::string
 
 CADctrlWidget::CADctrlWidget(QWidget* parent)
     : QWidget(parent), view_(new cadengine::CadView(this)), screen_(*view_), utility_(*view_),
-      progress_([this](double position) {
-          view_->SetProgress(position);
-          // The status line's bar runs from a caller's first item to its final 0.
-          if (progressShown) progressShown(position > 0.0, position);
-      }),
       coordinates_(*this, ModelFileUsable) {
-    SetScreen(screen_);
-    SetScreenHooks(*this);
     Trace("pCAD Initilise1");
-    view_->SetDocument(&main_.document);
+    view_->SetDocument(&control_.Drawing());
     Trace("pCAD Initilise2");
     view_->hooks.afterDraw = [this](cadengine::Painter& render) {
         if (render.renderState == 0) redrawTimer_.start(); // re-armed after each draw pass
     };
     WireOverlays();
     view_->onDoubleClick = [this](int, int, Point3 p) {
-        if (DblClick && DoubleClickRaisesEvent(p)) DblClick();
+        if (control_.DblClick && DoubleClickRaisesEvent(p)) control_.DblClick();
     };
     view_->onStatusText = [this](Point3 p) { return coordinates_.CursorMoved(p); };
     WireInput();
@@ -97,7 +90,7 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
     connect(&redrawTimer_, &QTimer::timeout, this, [this] { OnRedrawFinished(); });
     Trace("pCAD Initilise4");
     Trace("pCAD Initilise5");
-    AfterOpenReInit();
+    control_.AfterOpenReInit();
     Trace("pCAD Initilise6");
     Trace("pCAD Initilise7");
     Trace("pCAD Initilise8");
@@ -142,7 +135,7 @@ void CADctrlWidget::OnRedrawFinished() {
         redrawTimerTag_.clear();
         view_->Repaint();
     }
-    if (main_.document.settings.renderMode != cadengine::kRenderWire2D) return;
+    if (control_.Drawing().settings.renderMode != cadengine::kRenderWire2D) return;
     if (redrawFinished) redrawFinished();
 }
 
@@ -152,18 +145,15 @@ void CADctrlWidget::resizeEvent(QResizeEvent* event) {
     // no layout would run).
     view_->setGeometry(rect().adjusted(kFramePixels, kFramePixels, -kFramePixels, -kFramePixels));
     coordinates_.Place(kFramePixels, height() - kFramePixels);
-    Regen();
+    control_.Regen();
 }
 
-// ---- frame members ----
+// ---- the frame ----
 
-std::int32_t CADctrlWidget::VdColorIndexToRGB(std::int16_t index) {
-    const cadengine::Rgb rgb = cadengine::PaletteRgb(index);
-    return rgb.r | (rgb.g << 8) | (rgb.b << 16);
-}
-
-std::string CADctrlWidget::Version() {
-    return "Varnel drawing engine 1.0";
+void CADctrlWidget::ShowProgress(double position) {
+    view_->SetProgress(position);
+    // The status line's bar runs from a caller's first item to its final 0.
+    if (progressShown) progressShown(position > 0.0, position);
 }
 
 } // namespace cad

@@ -1,10 +1,9 @@
 #pragma once
 // The CAD drawing control on the main window: the view of the project
 // drawing, its mouse and key input, picks and rubber bands, the displays drawn
-// over each pass, menus and dialogs. It completes the control's
-// implementation of the interface the rest of the program calls
-// (core/hosts/CADctrl.h); without a screen it runs on the offscreen platform
-// and its inputs take the pick queue.
+// over each pass, menus and dialogs. It implements the ports the control
+// reaches its screen through (cad/CADcontrol.h: ControlPorts); without a
+// screen it runs on the offscreen platform and its inputs take the pick queue.
 #include "CadViewScreen.h"
 #include "CoordinateBar.h"
 #include "cad/CADcontrol.h"
@@ -16,7 +15,6 @@
 #include "cad/DynamicShape.h"
 #include "cad/PaperSpace.h"
 #include "cad/PointInput.h"
-#include "cad/ProgressRelay.h"
 #include "cad/Styles.h"
 #include "cad/SurfaceDisplay.h"
 #include "cad/TextPosition.h"
@@ -60,15 +58,19 @@ private:
     cadengine::InputExit lastExit_ = cadengine::InputExit::Cancelled;
 };
 
-// The widget shows the control's drawing and takes its input: painting,
-// mouse and keys, picks, rubber bands, menus and dialogs. It answers the
-// control's screen hooks (ControlScreenHooks.h). The members of the
-// control's ports it implements (CADctrl and its role ports) are private
-// here: callers reach them through the port.
-class CADctrlWidget : public QWidget, public CADcontrol, private ControlScreenHooks {
+// The widget holds the control and shows its drawing and takes its input:
+// painting, mouse and keys, picks, rubber bands, menus and dialogs. It
+// implements the control's screen ports (ControlScreenHooks.h, ControlFrame.h,
+// ScreenInput.h) privately: callers reach them through the control.
+class CADctrlWidget : public QWidget, private ControlScreenHooks, private ControlFrame, private ScreenInput {
 public:
     explicit CADctrlWidget(QWidget* parent = nullptr); // the start-up sequence
     ~CADctrlWidget() override;
+
+    // The control shown: its drawing, its concerns and the ports the program
+    // calls (core/hosts/CADctrl.h and its role ports).
+    CADcontrol& Control() { return control_; }
+    const CADcontrol& Control() const { return control_; }
 
     cadengine::CadView& View() { return *view_; }
     // The coordinate read-out and its buttons at the foot of the view.
@@ -87,9 +89,6 @@ public:
     std::function<void(int set, bool on)> layerQuickVis;
 
     // ---- the surface model and the construction display over every redraw ----
-    SurfaceDisplay& Surface() { return surface_; }
-    ContourLabels& Contours() override { return contours_; }
-    ConstructionDisplay& Construction() override { return construction_; }
     // What the tools draw over the drawing after each pass (DrawOverlays.h).
     AfterDrawOverlays& Overlays() { return overlays_; }
     // The texts at the top of the view for a view of this size (ViewTexts.h).
@@ -131,22 +130,12 @@ public:
     std::function<void(const std::string& text, const std::string& insertHandle)> editTextBlock;
 
 private:
-    // ---- the ports' members: the frame ----
-    CADUtility* GetVDUtility() override { return &utility_; }
-    std::int32_t VdColorIndexToRGB(std::int16_t index) override;
-    std::string Version() override;
-    void ProgressBarMax(double steps) override { progress_.SetMax(steps); }
-    void ProgressBarPercent(double step) override { progress_.SetStep(step); }
-    void EnableProgressBar(bool on) override { view_->SetProgressVisible(on); }
+    // ---- the frame (ControlFrame.h) ----
+    CADUtility* Utility() override { return &utility_; }
+    void ShowProgress(double position) override;
+    void ProgressBarVisible(bool on) override { view_->SetProgressVisible(on); }
 
-    // ---- the ports' members: the surface and construction displays ----
-    // 1, 2 and 99 capture the surface display (99 the construction labels too)
-    // in one pass over the view; -1 erases the captured triangles and contours.
-    void Explode(std::int16_t what, const std::string& argument) override;
-    void TempHideConstruction() override { construction_.TempHideConstruction(); }
-    void TempRestoreConstruction() override { construction_.TempRestoreConstruction(); }
-
-    // ---- the ports' members: input ----
+    // ---- the person at the screen (ScreenInput.h): picks ----
     std::string setSwallowMethod(std::int16_t method) override;
     void snap(std::int32_t mode) override;
     void ResetAllGrips() override;
@@ -166,7 +155,7 @@ private:
     void ShowActiveZDialog() override { coordinates_.ShowActiveZDialog(); }
     void SetTrailMode(std::int16_t mode, const std::string& point) override;
 
-    // ---- the ports' members: the interactive drawing commands ----
+    // ---- the person at the screen (ScreenInput.h): interactive drawing ----
     std::string USERpolyline(const std::string& layer, std::int16_t colour, const std::string& style,
                              bool closed, bool only2D) override;
     void USERpolylineForce(std::int16_t value) override { polylineForce_ = value; }
@@ -195,11 +184,12 @@ private:
     void EndInteractiveInput() override;
     std::string InputText(const std::string& prompt) override; // the input box
     void SaveJpg(const std::string& file) override;            // renders through Qt
-    void RunUserVariablesWindow() override;                    // the modal "User Variables" window
+    bool UserVariablesWindow() override;                       // the modal "User Variables" window
     // Sets up the rubber-band shape (a title-block sheet is placed with it).
     bool SetupDynamic(std::int16_t kind, const std::string& text) override;
     void CommandLine(const std::string& text) override;
     void DrawScreenGridAfterEachPass() override;
+    void CaptureRunning(bool running) override;
     void ReInitialised() override;
 
     // ---- Qt events ----
@@ -273,8 +263,8 @@ private:
 
     cadengine::CadView* view_;
     CadViewScreen screen_;
+    CADcontrol control_{ControlPorts{screen_, *this, *this, this}};
     ViewUtility utility_;
-    ProgressRelay progress_;
     CoordinateBar coordinates_;
     QTimer redrawTimer_;
     std::string redrawTimerTag_;
@@ -290,9 +280,6 @@ private:
     void DrawSurface(cadengine::Painter& render);
     bool KeepDrawing();
     void PassEnded(); // a paint held back during the pass is asked for again
-    SurfaceDisplay surface_{*this, main_.document};
-    ContourLabels contours_{*this, main_.document, surface_};
-    ConstructionDisplay construction_{*this, main_.document};
     bool escapePending_ = false;
     bool overlayPassRunning_ = false;
     QObject* escapeFilter_ = nullptr;

@@ -31,21 +31,22 @@ cadengine::PrintJob JobOf(const PrintPlan& plan) {
 
 PrintPlan CurrentPlan(CADctrlWidget& cad) {
     std::array<double, 4> screen{};
-    cad.Views().GetScreenExtents(screen[0], screen[1], screen[2], screen[3]);
-    return PlanPrint(cad.Drawing().ActiveLayout().name, cad.PaperSpace().SetPrintingScale(-1), screen);
+    cad.Control().Views().GetScreenExtents(screen[0], screen[1], screen[2], screen[3]);
+    return PlanPrint(cad.Control().Drawing().ActiveLayout().name,
+                     cad.Control().PaperSpace().SetPrintingScale(-1), screen);
 }
 
 // Entities on the invisible line type are hidden while the body prints.
 template <class Body> bool WithoutInvisibleLines(CADctrlWidget& cad, Body&& body) {
-    cad.Views().SetInvisibleLines(1);
+    cad.Control().Views().SetInvisibleLines(1);
     bool ok = false;
     try {
         ok = body();
     } catch (...) {
-        cad.Views().SetInvisibleLines(0);
+        cad.Control().Views().SetInvisibleLines(0);
         throw;
     }
-    cad.Views().SetInvisibleLines(0);
+    cad.Control().Views().SetInvisibleLines(0);
     return ok;
 }
 
@@ -83,7 +84,8 @@ bool PrintCAD(CADctrlWidget& cad, QPagedPaintDevice& device) {
     return vn::Guarded("PrintCAD", 1299, [&] {
         const PrintPlan plan = CurrentPlan(cad);
         return WithoutInvisibleLines(cad, [&] {
-            return cadengine::PrintLayout(cad.Drawing(), &cad.Drawing().ActiveLayout(), JobOf(plan), device);
+            return cadengine::PrintLayout(cad.Control().Drawing(), &cad.Control().Drawing().ActiveLayout(),
+                                          JobOf(plan), device);
         });
     });
 }
@@ -96,7 +98,7 @@ PrintOutcome PrintCAD(CADctrlWidget& cad, QPrinter& printer) {
         if (!outcome.printed) outcome.error = "the printer could not print the drawing";
         return outcome;
     }
-    outcome.pdfPath = PrintPdfPath(cad.Drawing().ActiveLayout().name);
+    outcome.pdfPath = PrintPdfPath(cad.Control().Drawing().ActiveLayout().name);
     if (!MayWritePdf(outcome.pdfPath, outcome.error)) {
         outcome.declined = outcome.error.empty();
         return outcome;

@@ -22,13 +22,13 @@ using vn::UndoClass;
 
 CadWindows::CadWindows(CADctrlWidget& cad, PaneHost host) : QObject(&cad), cad_(cad), host_(std::move(host)) {
     LayerControlActions actions;
-    actions.redraw = [&cad] { cad.Redraw(); };
-    actions.eraseLayer = [&cad](const std::string& layer) { cad.Layers().EraseLayer(layer); };
-    actions.deleteLayer = [&cad](const std::string& layer) { cad.Layers().DeleteLayer(layer); };
+    actions.redraw = [&cad] { cad.Control().Redraw(); };
+    actions.eraseLayer = [&cad](const std::string& layer) { cad.Control().Layers().EraseLayer(layer); };
+    actions.deleteLayer = [&cad](const std::string& layer) { cad.Control().Layers().DeleteLayer(layer); };
     actions.featurePoints = host_.featurePoints;
-    layers_ = std::make_unique<frmLayerControl>(cad.Drawing(), std::move(actions));
+    layers_ = std::make_unique<frmLayerControl>(cad.Control().Drawing(), std::move(actions));
     Dock();
-    cad.Layers().layerWindow = [this](bool show) { LayerControl(show); };
+    cad.Control().Layers().layerWindow = [this](bool show) { LayerControl(show); };
     cad.showPropertyPane = [this] { ShowPropertyPane(); };
     cad.layerQuickVis = [this](int set, bool on) {
         layers_->LoadLayerList();
@@ -77,7 +77,7 @@ void CadWindows::Register(vn::CommandKeywordTable& table) {
     table.Register("print", UndoClass::NoUndo, [this](const std::string&) { Print(); });
     table.Register("printersetup", UndoClass::NoUndo, [this](const std::string&) { PrinterSetup(); });
     table.Register({"layers", "toollayer"}, UndoClass::NoUndo,
-                   [this](const std::string&) { cad_.Layers().LayerControl(true); });
+                   [this](const std::string&) { cad_.Control().Layers().LayerControl(true); });
     table.Register("viewover", UndoClass::NoUndo, [this](const std::string&) { ViewOverview(); });
     table.Register("coorddisplay", UndoClass::NoUndo,
                    [this](const std::string& argument) { CoordDisplay(argument); });
@@ -88,26 +88,28 @@ void CadWindows::Register(vn::CommandKeywordTable& table) {
 void CadWindows::CoordDisplay(const std::string& argument) {
     if (argument.empty()) {
         const std::string caption = cad_.Coordinates().btnCoordDisplay_Click();
-        if (cad_.feedback) cad_.feedback("Coordinate display: " + caption);
+        if (cad_.Control().feedback) cad_.Control().feedback("Coordinate display: " + caption);
         return;
     }
     const std::string x = Qivutils::GetCommaField(0, argument), y = Qivutils::GetCommaField(1, argument);
     if (!Qivutils::IsNumericText(x) || !Qivutils::IsNumericText(y))
         vn::RefuseInput("coorddisplay: \"" + argument + "\" is not a position x,y");
     const std::string readOut = cad_.Coordinates().ReadOutAt({vb::Val(x), vb::Val(y), 0.0});
-    if (cad_.feedback)
-        cad_.feedback("Coordinates: " + (readOut.empty() ? std::string("(off the alignment)") : readOut));
+    if (cad_.Control().feedback)
+        cad_.Control().feedback("Coordinates: " +
+                                (readOut.empty() ? std::string("(off the alignment)") : readOut));
 }
 
 void CadWindows::Print() {
     const PrintOutcome outcome = PrintCAD(cad_, printer_);
     if (outcome.declined) {
-        if (cad_.feedback) cad_.feedback("Not printed: " + outcome.pdfPath + " kept");
+        if (cad_.Control().feedback) cad_.Control().feedback("Not printed: " + outcome.pdfPath + " kept");
         return;
     }
     // The printer or the disk refused: the reason is the message, not the error box.
     if (!outcome.printed) vn::RefuseInput("Print: " + outcome.error, 1299, "PrintCAD");
-    if (!outcome.pdfPath.empty() && cad_.feedback) cad_.feedback("Written: " + outcome.pdfPath);
+    if (!outcome.pdfPath.empty() && cad_.Control().feedback)
+        cad_.Control().feedback("Written: " + outcome.pdfPath);
 }
 
 CadWindows::LazyPrinter::operator QPrinter&() {
@@ -128,9 +130,9 @@ void CadWindows::LayerControl(bool show) {
     layers_->LoadLayerList();
     if (!show) return;
     if (vn::ui::IsHeadless()) {
-        if (cad_.feedback)
+        if (cad_.Control().feedback)
             for (const LayerRow& row : layers_->Rows())
-                cad_.feedback((row.level ? "  " : "") + row.name + (row.visible ? " on" : " off"));
+                cad_.Control().feedback((row.level ? "  " : "") + row.name + (row.visible ? " on" : " off"));
         return;
     }
     if (!layerView_) {
@@ -142,7 +144,7 @@ void CadWindows::LayerControl(bool show) {
         };
         layerView_->onOK = [this] {
             std::int16_t query = -1;
-            cad_.Construction().SetConstruction(query, false);
+            cad_.Control().Construction().SetConstruction(query, false);
             if (query > 2) layers_->HideShowPoints();
         };
     }
@@ -163,13 +165,13 @@ void CadWindows::ShowPropertyPane() {
     if (host_.showBand) host_.showBand("barProp");
     if (!properties_) return;
     properties_->Form_Start();
-    if (cad_.Click().Count() > 0) properties_->RefreshNewSelection();
+    if (cad_.Control().Click().Count() > 0) properties_->RefreshNewSelection();
 }
 
 void CadWindows::AfterDrawPass() {
     if (PaneShown(overview_)) {
         std::array<double, 4> e{};
-        cad_.Views().GETEXTENTS(e[0], e[1], e[2], e[3]);
+        cad_.Control().Views().GETEXTENTS(e[0], e[1], e[2], e[3]);
         if (e != overviewExtents_ || overview_->Picture().isNull()) {
             overviewExtents_ = e;
             overview_->RefreshOverview();
@@ -178,7 +180,7 @@ void CadWindows::AfterDrawPass() {
     }
     if (PaneShown(properties_)) {
         std::vector<std::uint64_t> selection;
-        const cadengine::SelectionSet& click = cad_.Click();
+        const cadengine::SelectionSet& click = cad_.Control().Click();
         for (size_t i = 0; i < click.Count(); ++i) selection.push_back(click.ItemHandle(i));
         if (selection != shownSelection_) {
             shownSelection_ = selection;

@@ -23,14 +23,14 @@ void Register(vn::CommandKeywordTable& table, const char* keyword, Handler run) 
 // Trim or extend: the boundary is the selection; each pick edits until one is cancelled.
 void RepeatEdit(CADctrlWidget& cad, const char* noBoundary, const char* prompt,
                 std::int32_t (ControlEdits::*edit)(const std::vector<double>&)) {
-    const cadengine::SelectionSet* click = cad.Drawing().SelectionSets().Find("Click");
+    const cadengine::SelectionSet* click = cad.Control().Drawing().SelectionSets().Find("Click");
     if (!click || click->Count() == 0) {
         VN5::ShowMessage(noBoundary);
         return;
     }
-    CadInputPort& input = cad;
-    for (std::vector<double> p{0, 0, 0}; input.getPoint(p, prompt);) (cad.Edits().*edit)(p);
-    cad.Redraw();
+    CadInputPort& input = cad.Control();
+    for (std::vector<double> p{0, 0, 0}; input.getPoint(p, prompt);) (cad.Control().Edits().*edit)(p);
+    cad.Control().Redraw();
 }
 
 // "splitdwg name[,size]": nothing without a name; tiles of 500 without a size.
@@ -38,12 +38,12 @@ void Split(CADctrlWidget& cad, const std::string& argument) {
     std::string name = Qivutils::GetCommaField(0, argument);
     if (name.empty()) return;
     const std::string size = Qivutils::GetCommaField(1, argument);
-    cad.Files().SplitDWG(name, size.empty() ? kDefaultTileSize : vb::Val(size));
+    cad.Control().Files().SplitDWG(name, size.empty() ? kDefaultTileSize : vb::Val(size));
 }
 
 void WriteSelection(CADctrlWidget& cad, const std::string& file) {
-    cad.Files().WritePart("CARVE" + Qivutils::GetFileTitle(file), 0, 0, file);
-    cad.Selection().doSelectionFunction(12, "");
+    cad.Control().Files().WritePart("CARVE" + Qivutils::GetFileTitle(file), 0, 0, file);
+    cad.Control().Selection().doSelectionFunction(12, "");
 }
 
 void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
@@ -56,17 +56,19 @@ void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
                    &ControlEdits::ExtendEnts);
     });
     Register(table, "cadexplodesyms", [&cad](const std::string&) {
-        cad.Selection().doSelect("ENTTYPES", ",INSERT,");
-        cad.Redraw();
-        cad.Selection().doSelectionFunction(3, "");
+        cad.Control().Selection().doSelect("ENTTYPES", ",INSERT,");
+        cad.Control().Redraw();
+        cad.Control().Selection().doSelectionFunction(3, "");
     });
-    Register(table, "parfig", [&cad](const std::string&) { cad.Edits().AddPfig(); });
-    Register(table, "autojoin", [&cad](const std::string&) { cad.Edits().JoinAllTouchingLines(""); });
-    Register(table, "seljoin", [&cad](const std::string&) { cad.Edits().JoinAllTouchingLines("SELECT"); });
-    Register(table, "pfill", [&cad](const std::string&) { cad.Edits().PolyFiller(); });
-    Register(table, "damage", [&cad](const std::string&) { cad.Edits().Damage(); });
+    Register(table, "parfig", [&cad](const std::string&) { cad.Control().Edits().AddPfig(); });
+    Register(table, "autojoin",
+             [&cad](const std::string&) { cad.Control().Edits().JoinAllTouchingLines(""); });
+    Register(table, "seljoin",
+             [&cad](const std::string&) { cad.Control().Edits().JoinAllTouchingLines("SELECT"); });
+    Register(table, "pfill", [&cad](const std::string&) { cad.Control().Edits().PolyFiller(); });
+    Register(table, "damage", [&cad](const std::string&) { cad.Control().Edits().Damage(); });
     Register(table, "to2d", [](const std::string&) {}); // kept for old scripts: it changes nothing
-    Register(table, "cadfindint", [&cad](const std::string&) { cad.Edits().FindAllIntersects(); });
+    Register(table, "cadfindint", [&cad](const std::string&) { cad.Control().Edits().FindAllIntersects(); });
 }
 
 void RegisterFiles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
@@ -74,12 +76,12 @@ void RegisterFiles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
         if (vn::App().strProjectFile.empty())
             VN5::ShowMessage("The project has no file yet: save it first, the export goes beside it");
         else
-            cad.Files().QuickExport(vn::App().strProjectFile);
+            cad.Control().Files().QuickExport(vn::App().strProjectFile);
     });
-    Register(table, "list", [&cad](const std::string&) { cad.Files().ListEntities(); });
+    Register(table, "list", [&cad](const std::string&) { cad.Control().Files().ListEntities(); });
     Register(table, "splitdwg", [&cad](const std::string& argument) { Split(cad, argument); });
     Register(table, "write", [&cad](const std::string& file) {
-        cad.Files().WritePart(Qivutils::GetFileTitle(file), 0, 0, file);
+        cad.Control().Files().WritePart(Qivutils::GetFileTitle(file), 0, 0, file);
     });
     Register(table, "writesel", [&cad](const std::string& file) { WriteSelection(cad, file); });
 }

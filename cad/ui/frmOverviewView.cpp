@@ -46,7 +46,7 @@ void frmOverviewView::RefreshOverview() {
     vn::Guarded("RefreshOverview", 1150, [&] {
         if (width() * kTwipsAsDouble < 100 || height() * kTwipsAsDouble < 100) return;
         double llx = 0, lly = 0, urx = 0, ury = 0;
-        cad_.Views().GETEXTENTS(llx, lly, urx, ury);
+        cad_.Control().Views().GETEXTENTS(llx, lly, urx, ury);
         logic_.NewPic(width() * kTwipsAsDouble, height() * kTwipsAsDouble, {llx, lly, urx, ury});
         const DrawingWindow& e = logic_.OverviewExtents();
         cadengine::ViewTransform view;
@@ -60,7 +60,7 @@ void frmOverviewView::RefreshOverview() {
         options.background = {static_cast<std::uint8_t>(ground.red()),
                               static_cast<std::uint8_t>(ground.green()),
                               static_cast<std::uint8_t>(ground.blue())};
-        picture_ = cadengine::RenderToImage(cad_.Drawing(), nullptr, view, options);
+        picture_ = cadengine::RenderToImage(cad_.Control().Drawing(), nullptr, view, options);
         update();
     });
 }
@@ -68,7 +68,7 @@ void frmOverviewView::RefreshOverview() {
 void frmOverviewView::ShowWindowOnOverview() {
     if (!isVisible()) return;
     double llx = 0, lly = 0, urx = 0, ury = 0;
-    cad_.Views().GetScreenExtents(llx, lly, urx, ury);
+    cad_.Control().Views().GetScreenExtents(llx, lly, urx, ury);
     if (logic_.ShowWindowOnOverview(llx, lly, urx, ury)) update();
 }
 
@@ -116,9 +116,9 @@ void frmOverviewView::mouseReleaseEvent(QMouseEvent* event) {
             return;
         }
         if (zoom->centre)
-            cad_.Views().ZoomCentre(zoom->x1, zoom->y1, 0.0);
+            cad_.Control().Views().ZoomCentre(zoom->x1, zoom->y1, 0.0);
         else
-            cad_.Views().ZoomWindow(zoom->x1, zoom->y1, zoom->x2, zoom->y2);
+            cad_.Control().Views().ZoomWindow(zoom->x1, zoom->y1, zoom->x2, zoom->y2);
         ShowWindowOnOverview();
     });
 }

@@ -46,10 +46,12 @@ frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
     frontBack->addWidget(toBack);
     frontBack->addWidget(toFront);
     frontBack->addStretch(1);
-    connect(toBack, &QPushButton::clicked, this,
-            [this] { vn::GuardedEvent("btnToBack_Click", [&] { cad_.Selection().ToBack(true); }); });
-    connect(toFront, &QPushButton::clicked, this,
-            [this] { vn::GuardedEvent("btnToFront_Click", [&] { cad_.Selection().ToBack(false); }); });
+    connect(toBack, &QPushButton::clicked, this, [this] {
+        vn::GuardedEvent("btnToBack_Click", [&] { cad_.Control().Selection().ToBack(true); });
+    });
+    connect(toFront, &QPushButton::clicked, this, [this] {
+        vn::GuardedEvent("btnToFront_Click", [&] { cad_.Control().Selection().ToBack(false); });
+    });
 
     auto* frame = new QGridLayout(fraViewPort_);
     chkActivate_->setCheckable(true);
@@ -71,7 +73,7 @@ frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
         vn::GuardedEvent("chkActivate_Click", [&] {
             logic_.chkActivate_Click(pressed);
             ShowViewportFrame();
-            cad_.Redraw();
+            cad_.Control().Redraw();
         });
     });
     Form_Resize();
@@ -79,14 +81,14 @@ frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
 
 void frmPropView::Form_Start() {
     vn::Guarded("Form_Start", 357, [&] {
-        cadengine::SelectionSet none(cad_.Drawing(), "");
-        logic_.RefreshNewSelection(&cad_.Drawing(), &none);
+        cadengine::SelectionSet none(cad_.Control().Drawing(), "");
+        logic_.RefreshNewSelection(&cad_.Control().Drawing(), &none);
         ShowRows();
     });
 }
 
 void frmPropView::RefreshNewSelection() {
-    logic_.RefreshNewSelection(&cad_.Drawing(), &cad_.Click());
+    logic_.RefreshNewSelection(&cad_.Control().Drawing(), &cad_.Control().Click());
     ShowRows();
     ShowViewportFrame();
     Form_Resize();
@@ -137,7 +139,7 @@ bool frmPropView::eventFilter(QObject* watched, QEvent* event) {
             logic_.ShowSimpleStuff();
             ShowViewportFrame();
             ShowRows();
-            cad_.Redraw();
+            cad_.Control().Redraw();
         });
     return QWidget::eventFilter(watched, event);
 }
@@ -146,7 +148,7 @@ void frmPropView::ValueEdited(QTreeWidgetItem* item, int column) {
     if (filling_ || column != 1) return;
     vn::GuardedEvent("vdProp_Change", [&] {
         logic_.EditProperty(item->text(0).toStdString(), item->text(1).toStdString());
-        cad_.Redraw();
+        cad_.Control().Redraw();
     });
     QMetaObject::invokeMethod(
         this, [this] { ShowRows(); }, Qt::QueuedConnection);
@@ -162,7 +164,7 @@ void frmPropView::EditRequested(QTreeWidgetItem* item) {
                                });
         if (!handled) return;
         ShowRows();
-        cad_.Redraw();
+        cad_.Control().Redraw();
     });
 }
 

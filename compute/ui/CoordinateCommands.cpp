@@ -37,7 +37,7 @@ bool OnScreen(QWidget* owner) {
 
 // The drawing's picks and swallow methods, through the control's input port.
 CadInputPort& Input(cad::CADctrlWidget& cad) {
-    return cad;
+    return cad.Control();
 }
 
 // Every pick of the drawing goes to `receive` until the user ends picking (or,
@@ -73,23 +73,23 @@ std::string SwallowPicks(cad::CADctrlWidget& cad, QWidget& window, std::int16_t 
 // points clears them.
 void DrawRadius(cad::CADctrlWidget& cad, const std::vector<pt2d>& points, const std::string& centre,
                 double radius) {
-    cad.group(-1);
+    cad.Control().group(-1);
     if (!points.empty()) {
-        cad.group(1);
+        cad.Control().group(1);
         auto label = [&cad](double x, double y, const std::string& text) {
             double height = -10; // screen pixels
             std::string centred = "E";
-            cad.CREATEtext({x, y, 0}, text, height, 0, centred, "", "", 0, "", false, "");
+            cad.Control().CREATEtext({x, y, 0}, text, height, 0, centred, "", "", 0, "", false, "");
         };
         for (std::size_t i = 0; i < points.size(); ++i)
             label(points[i].x, points[i].y, "P" + std::to_string(i + 1));
         if (!centre.empty()) {
             const double x = Qivutils::GetCommaFieldVal(0, centre), y = Qivutils::GetCommaFieldVal(1, centre);
             label(x, y, "CEN");
-            cad.CREATEcircle({x, y, 0}, radius, "", 0);
+            cad.Control().CREATEcircle({x, y, 0}, radius, "", 0);
         }
     }
-    cad.Redraw();
+    cad.Control().Redraw();
 }
 
 void ApplyToDrawing(cad::CADctrlWidget& cad, const frmCoordTrans& logic, const std::string& filter,
@@ -100,10 +100,10 @@ void ApplyToDrawing(cad::CADctrlWidget& cad, const frmCoordTrans& logic, const s
                                                             double z) {
             WriteMovedSurveyPoint(survey.rawGrid(), survey.rawRowOfPoint(handle), e, n, z, theta);
         };
-    const int moved =
-        ApplyTransformation(cad.Drawing(), logic.Params(), logic.chk2D, TransformFilter{filter}, writeBack);
-    cad.Views().ZoomFactor(-1);
-    cad.Redraw();
+    const int moved = ApplyTransformation(cad.Control().Drawing(), logic.Params(), logic.chk2D,
+                                          TransformFilter{filter}, writeBack);
+    cad.Control().Views().ZoomFactor(-1);
+    cad.Control().Redraw();
     TellUser("Transformed " + std::to_string(moved) + " entities");
 }
 
@@ -156,9 +156,9 @@ void MarkReferences(cad::CADctrlWidget& cad, frmCoGoWindow& window) {
     });
     QObject::connect(&window, &QObject::destroyed, &cad, [&cad, name] {
         cad.Overlays().Unregister(name);
-        cad.Redraw();
+        cad.Control().Redraw();
     });
-    window.Logic().redraw = [&cad] { cad.Redraw(); };
+    window.Logic().redraw = [&cad] { cad.Control().Redraw(); };
 }
 
 // The COGO window, modeless over the owner, its picks routed to it while it is open.
@@ -177,7 +177,7 @@ frmCoGoWindow* OpenCogoWindow(cad::CADctrlWidget& cad, QWidget* owner,
     if (!window->Logic().strInitialRefs.empty()) window->Logic().SetupInitials();
     window->ShowState();
     window->show();
-    cad.Redraw();
+    cad.Control().Redraw();
     return window;
 }
 
@@ -243,14 +243,14 @@ void DrawingToSymbol(cad::CADctrlWidget& cad) {
     constexpr int kYesNo = 68, kYes = 6;
     bool done = false;
     if (VN5::ShowMessage("Transform into 1pt Symbol", kYesNo) == kYes) {
-        done = TransformToOnePointSymbol(cad.Drawing());
+        done = TransformToOnePointSymbol(cad.Control().Drawing());
     } else if (VN5::ShowMessage("Transform into 2pt Symbol", kYesNo) == kYes) {
         CADUtility* input = Input(cad).GetVDUtility();
         std::vector<double> a, b;
         if (!input || !input->GetPoint("Select 2pt Insertion Points", a) ||
             !input->GetPointFrom(a, "Select 2pt Insertion Points", b))
             return;
-        done = TransformToTwoPointSymbol(cad.Drawing(), {a[0], a[1], 0}, {b[0], b[1], 0});
+        done = TransformToTwoPointSymbol(cad.Control().Drawing(), {a[0], a[1], 0}, {b[0], b[1], 0});
     } else if (VN5::ShowMessage("Transform into 3pt Symbol", kYesNo) == kYes) {
         CADUtility* input = Input(cad).GetVDUtility();
         const std::string prompt = "Select 3pt Insertion Points";
@@ -258,12 +258,13 @@ void DrawingToSymbol(cad::CADctrlWidget& cad) {
         if (!input || !input->GetPoint(prompt, a) || !input->GetPointFrom(a, prompt, b) ||
             !input->GetPointFrom(b, prompt, c))
             return;
-        done = TransformToThreePointSymbol(cad.Drawing(), {a[0], a[1], 0}, {b[0], b[1], 0}, {c[0], c[1], 0});
+        done = TransformToThreePointSymbol(cad.Control().Drawing(), {a[0], a[1], 0}, {b[0], b[1], 0},
+                                           {c[0], c[1], 0});
     }
     if (!done) return;
-    cad.iDrawingType = 3;
-    cad.Views().ZoomFactor(-1);
-    cad.Redraw();
+    cad.Control().iDrawingType = 3;
+    cad.Control().Views().ZoomFactor(-1);
+    cad.Control().Redraw();
     TellUser("The drawing is now a symbol");
 }
 

@@ -168,7 +168,7 @@ protected:
     }
     std::string Here(const std::string& name) { return p.folder.root() + "/" + name; }
     frmAlphaView& window() { return *p.program->Window(); }
-    QWidget& drawing() { return p.program->CAD(); }
+    QWidget& drawing() { return p.program->CadWidget(); }
 
     // The morning: the control, the raw file with its codes added to the
     // library, and the computations, whose window `during` looks at while it
@@ -334,7 +334,7 @@ TEST_F(GuidePictures, RoadReadOutAndSetout) {
     SaveFloating(*roads, {900, 380}, "road-editor-day.png");
     p.run("coorddisplay");
     p.run("ze");
-    QWidget& view = p.program->CAD().View();
+    QWidget& view = p.program->CadWidget().View();
     QTest::mouseMove(&view, view.rect().center());
     QTest::mouseMove(&view, view.rect().center() + QPoint(5, 5));
     QApplication::processEvents();

@@ -28,12 +28,13 @@ class ChainSymbolsTest : public vn::test::DrawingFixture {
 protected:
     std::string Poly(const drawing::PointArray& points) {
         bool closed = false;
-        return cad.CREATEpoly(points, "STRINGS", 1, "", closed, "");
+        return cad.Control().CREATEpoly(points, "STRINGS", 1, "", closed, "");
     }
     std::unique_ptr<drawing::frmChainSyms> Form(const std::string& symbol, const std::string& master,
                                                 const std::string& align) {
         auto form = std::make_unique<drawing::frmChainSyms>(
-            grids, cad, cad, drawing::ChainSymsHooks{{}, [](double, double y) { return -y; }, {}, {}, {}});
+            grids, cad.Control(), cad.Control(),
+            drawing::ChainSymsHooks{{}, [](double, double y) { return -y; }, {}, {}, {}});
         form->txtSym = symbol;
         form->Form_Activate();
         form->NewClick("M", master);
@@ -123,7 +124,7 @@ TEST_F(ChainSymbolsTest, TadpolesTurnTowardsTheLowerString) {
 
 TEST_F(ChainSymbolsTest, TheWindowOnScreen) {
     const std::string master = Poly({{0, 0, 0}, {10, 0, 0}}), align = Poly({{0, 3, 0}, {10, 3, 0}});
-    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad, cad);
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad.Control(), cad.Control());
     form->txtSym = "KB";
     drawing::frmChainSymsView view(form);
     form->NewClick("KERB#1", master);
@@ -138,7 +139,7 @@ TEST_F(ChainSymbolsTest, TheWindowOnScreen) {
 // The window provides the symbol browser, the focus and its closing; Cancel
 // closes it, and once it is gone the form holds none of them.
 TEST_F(ChainSymbolsTest, TheWindowsOwnPartsAndCancel) {
-    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad, cad);
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad.Control(), cad.Control());
     {
         drawing::frmChainSymsView view(form);
         view.show();
@@ -168,7 +169,7 @@ TEST_F(ChainSymbolsTest, TheSymbolButtonOpensTheSymbolBrowser) {
         cadengine::SaveDrawing(doc, (root / (std::string(name) + ".VDF")).string());
     }
     vn::App().UserSettings.strSymbolsFolder = root.string();
-    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad, cad);
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad.Control(), cad.Control());
     form->txtSym = "BANK";
     drawing::frmChainSymsView view(form);
     view.show();
@@ -212,16 +213,16 @@ TEST_F(ChainSymbolsTest, DrawingPicksFillTheBoxesWhileTheWindowIsOpen) {
               kerb2 = drawing.Walk().Rows().StringOf(FeatRow("4"));
     const auto handleOf = [&](int row) { return grids.gridFeat.TextMatrix(row, FieldOrder.FeatHandle); };
     std::vector<std::string> seen;
-    cad.selectionChnage = [&](std::string& h) { seen.push_back(h); };
-    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad, cad);
+    cad.Control().selectionChnage = [&](std::string& h) { seen.push_back(h); };
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad.Control(), cad.Control());
     form->txtSym = "KB";
     {
         drawing::frmChainSymsView view(form);
         form->Form_Activate();
         std::string first = handleOf(kerb1), second = HandleOf("4"), symbol = "FFFF";
-        cad.selectionChnage(first);  // the string's polyline
-        cad.selectionChnage(symbol); // nothing of a string: ignored
-        cad.selectionChnage(second); // a point of the second string
+        cad.Control().selectionChnage(first);  // the string's polyline
+        cad.Control().selectionChnage(symbol); // nothing of a string: ignored
+        cad.Control().selectionChnage(second); // a point of the second string
         EXPECT_EQ(form->txtMaster, grids.mkStringId(kerb1, false));
         EXPECT_EQ(form->txtMasterToolTip, first);
         EXPECT_EQ(form->txtAlign, grids.mkStringId(kerb2, false));
@@ -230,7 +231,7 @@ TEST_F(ChainSymbolsTest, DrawingPicksFillTheBoxesWhileTheWindowIsOpen) {
         EXPECT_EQ(view.Go(), 11);
     }
     std::string again = handleOf(kerb1);
-    cad.selectionChnage(again); // the window is gone: only the drawing's handler
+    cad.Control().selectionChnage(again); // the window is gone: only the drawing's handler
     EXPECT_EQ(seen.size(), 4u);
     EXPECT_EQ(form->txtAlignToolTip, handleOf(kerb2));
 }

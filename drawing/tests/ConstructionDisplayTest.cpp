@@ -42,8 +42,8 @@ class ConstructionDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cad.resize(800, 600);
-        cad.Views().ZoomWindow(0, 0, 100, 100);
-        cad.Layers().SafeLayer("KERB");
+        cad.Control().Views().ZoomWindow(0, 0, 100, 100);
+        cad.Control().Layers().SafeLayer("KERB");
         display.source = &points;
         display.user = &user;
         user.iConstructionTextSize = 8;
@@ -59,7 +59,7 @@ protected:
         cadengine::CountingPainter render(cad.View().Transform());
         display.DisplayConstructionInfo(render, true);
         std::map<std::string, const cadengine::TextEntity*> texts;
-        for (const auto& e : cad.Drawing().Model().entities)
+        for (const auto& e : cad.Control().Drawing().Model().entities)
             if (const auto* t = cadengine::As<cadengine::TextEntity>(e.get()))
                 texts[t->layer + ":" + t->text] = t;
         return texts;
@@ -71,8 +71,8 @@ protected:
     }
 
     cad::CADctrlWidget cad;
-    CadEntitiesPort& entities = cad; // the port the drawing side calls
-    cad::ConstructionDisplay& display = cad.Construction();
+    CadEntitiesPort& entities = cad.Control(); // the port the drawing side calls
+    cad::ConstructionDisplay& display = cad.Control().Construction();
     vn::UserSettings user;
     FixedPoints points;
 };
@@ -88,10 +88,10 @@ TEST_F(ConstructionDisplayTest, SetConstructionReadsReplacesAndSwitchesBits) {
     std::int16_t points = 2;
     display.SetConstruction(points, true);
     EXPECT_EQ(display.ConstructionFlags, 14);
-    EXPECT_EQ(cad.Drawing().settings.pointDisplayMode, 34) << "the survey point style";
+    EXPECT_EQ(cad.Control().Drawing().settings.pointDisplayMode, 34) << "the survey point style";
     display.SetConstruction(points, false);
     EXPECT_EQ(display.ConstructionFlags, 12);
-    EXPECT_EQ(cad.Drawing().settings.pointDisplayMode, 1);
+    EXPECT_EQ(cad.Control().Drawing().settings.pointDisplayMode, 1);
 
     entities.TempHideConstruction();
     EXPECT_EQ(display.ConstructionFlags, 0);
@@ -101,7 +101,7 @@ TEST_F(ConstructionDisplayTest, SetConstructionReadsReplacesAndSwitchesBits) {
 
 TEST_F(ConstructionDisplayTest, ToggleCommandsInvertTheirFlag) {
     vn::CommandKeywordTable table;
-    cad::RegisterSurfaceDisplayCommands(table, cad);
+    cad::RegisterSurfaceDisplayCommands(table, cad.Control());
     for (const cad::ConstructionToggle& toggle : cad::kConstructionToggles) {
         const vn::CommandEntry* entry = table.Find(toggle.keyword);
         ASSERT_NE(entry, nullptr) << toggle.keyword;
@@ -111,11 +111,11 @@ TEST_F(ConstructionDisplayTest, ToggleCommandsInvertTheirFlag) {
         EXPECT_EQ(display.ConstructionFlags, 0) << toggle.keyword;
     }
     // The control shots flag switches the computation graphics layer.
-    cad.Layers().SafeLayer(cad::kLayerComputations);
+    cad.Control().Layers().SafeLayer(cad::kLayerComputations);
     table.Find("togglecontrolshots")->run("");
-    EXPECT_TRUE(cad.Drawing().Layers().Find(cad::kLayerComputations)->on);
+    EXPECT_TRUE(cad.Control().Drawing().Layers().Find(cad::kLayerComputations)->on);
     table.Find("togglecontrolshots")->run("");
-    EXPECT_FALSE(cad.Drawing().Layers().Find(cad::kLayerComputations)->on);
+    EXPECT_FALSE(cad.Control().Drawing().Layers().Find(cad::kLayerComputations)->on);
 }
 
 TEST_F(ConstructionDisplayTest, LabelsStackOnTheRightOfThePoint) {
@@ -139,8 +139,8 @@ TEST_F(ConstructionDisplayTest, LabelsStackOnTheRightOfThePoint) {
           {"$CONSTRUCTION_KERB_REM:fence", 2 * s}}},
     };
     for (const Case& c : cases) {
-        cad.Drawing().New();
-        cad.Layers().SafeLayer("KERB");
+        cad.Control().Drawing().New();
+        cad.Control().Layers().SafeLayer("KERB");
         Flags(c.flags);
         const auto texts = Captured();
         ASSERT_EQ(texts.size(), c.offsets.size()) << c.flags;
@@ -157,8 +157,8 @@ TEST_F(ConstructionDisplayTest, LabelsStackOnTheRightOfThePoint) {
 }
 
 TEST_F(ConstructionDisplayTest, OnlyPointsAroundTheViewAndOnShownFeaturesAreLabelled) {
-    cad.Layers().SafeLayer("WALL");
-    cad.Drawing().Layers().Find("WALL")->on = false;
+    cad.Control().Layers().SafeLayer("WALL");
+    cad.Control().Drawing().Layers().Find("WALL")->on = false;
     const cadengine::Box view = cad.View().Transform().VisibleBox();
     const double widen = (view.hi.x - view.lo.x) / 10;
     points.points = {PointAt(view.hi.x + widen * 0.5, 50, "near"),
@@ -186,7 +186,7 @@ TEST_F(ConstructionDisplayTest, ShotLinesAndEscapeAtTheNextCheck) {
     EXPECT_GE(whole.polylines, 2000u) << "a line from each shot to its station";
 
     std::string said;
-    cad.feedback = [&](const std::string& line) { said = line; };
+    cad.Control().feedback = [&](const std::string& line) { said = line; };
     display.keepGoing = [] { return false; }; // Escape pressed
     cadengine::CountingPainter stopped(cad.View().Transform());
     display.DisplayConstructionInfo(stopped);

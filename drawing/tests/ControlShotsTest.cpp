@@ -44,7 +44,7 @@ TEST_F(ControlShotsTest, EachStationGetsOneEllipseAndEachLegOneLineEachWay) {
     drawing.Control().AddControlShots();
     EXPECT_EQ(On(drawing::kComputationsLayer, EntityKind::Insert).size(), 2u);
     drawing.Walk().State().asElevation = true;
-    cad.Layers().EraseLayer(drawing::kComputationsLayer);
+    cad.Control().Layers().EraseLayer(drawing::kComputationsLayer);
     drawing.Control().AddControlShots();
     EXPECT_TRUE(On(drawing::kComputationsLayer, EntityKind::Insert).empty());
 }

@@ -13,7 +13,7 @@ class DependsTableTest : public vn::test::DrawingFixture {
 protected:
     drawing::DependsTable& table() { return drawing.Depends(); }
     vn::grid::Grid& grid() { return grids.gridDepends.VSFlexgrid(); }
-    std::string Point(double x) { return cad.CREATEpoint({x, 0, 0}, "POINTS", 0); }
+    std::string Point(double x) { return cad.Control().CREATEpoint({x, 0, 0}, "POINTS", 0); }
 };
 
 TEST_F(DependsTableTest, WritesGrowByAHundredAndACutDropsTheBlankRows) {

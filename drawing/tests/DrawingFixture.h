@@ -20,23 +20,23 @@ namespace vn::test {
 
 class DrawingFixture : public RawGridFixture {
 protected:
-    DrawingFixture() : drawing(grids, lib, cad) {
+    DrawingFixture() : drawing(grids, lib, cad.Control()) {
         grids.rcol("6", true);
         grids.rcol("99", true);
         grids.rcol("373839", true);
-        App().pCAD = &cad;
+        App().pCAD = &cad.Control();
         App().UserSettings.strSymbolsFolder = folder.root() + "/symbols";
         std::filesystem::create_directories(App().UserSettings.strSymbolsFolder);
         Symbol("KB");
         Symbol("TREE");
-        cad.PaperSpace().SetPrintingScale(500);
+        cad.Control().PaperSpace().SetPrintingScale(500);
         drawing.Walk().SetFeedback([this](const std::string& line) { feedback.push_back(line); });
-        cad.patternPainter = &drawing.Paint();
-        cad.Edits().offsetFormulas = &drawing.Parallels();
+        cad.Control().patternPainter = &drawing.Paint();
+        cad.Control().Edits().offsetFormulas = &drawing.Parallels();
         drawing.Walk().offsetPoly = [this](const std::string& h, const std::string& o, const std::string& m) {
-            cad.Edits().offsetPoly(h, o, m);
+            cad.Control().Edits().offsetPoly(h, o, m);
         };
-        cad.Styles().lineStyleRows = [this] { return cad::StyleRowsOf(lib.grdLineStyles); };
+        cad.Control().Styles().lineStyleRows = [this] { return cad::StyleRowsOf(lib.grdLineStyles); };
     }
     ~DrawingFixture() override { App().pCAD = nullptr; }
 
@@ -85,7 +85,7 @@ protected:
         drawing.Rebuild();
     }
 
-    cadengine::Document& Doc() { return cad.Drawing(); }
+    cadengine::Document& Doc() { return cad.Control().Drawing(); }
     // The entities of a layer, by kind name ("VDPOINT", "VDPOLYLINE", ...).
     std::vector<cadengine::Entity*> On(const std::string& layer, cadengine::EntityKind kind) {
         std::vector<cadengine::Entity*> found;

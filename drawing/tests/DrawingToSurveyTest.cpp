@@ -19,7 +19,7 @@ protected:
     std::string Poly(const std::vector<std::vector<double>>& points, const std::string& layer,
                      bool close = false) {
         bool closed = close;
-        const std::string h = cad.CREATEpoly(points, layer, 1, "", closed, "");
+        const std::string h = cad.Control().CREATEpoly(points, layer, 1, "", closed, "");
         if (close)
             Doc().EditAs<PolylineEntity>(As<PolylineEntity>(h),
                                          [](PolylineEntity& pl) { pl.SetClosed(true); });
@@ -30,8 +30,8 @@ protected:
         std::vector<std::string> kerbs{Poly({{0, 0, 1}, {10, 0, 2}}, "Kerb"),
                                        Poly({{0, 5, 1}, {10, 5, 2}, {20, 8, 3}}, "Kerb"),
                                        Poly({{30, 0, 0}, {40, 0, 0}, {35, 9, 0}}, "Kerb", true)};
-        cad.CREATEpoint({1, 1, 7}, "Trees", 0);
-        cad.CREATEpoint({2, 2, 8}, "Trees", 0);
+        cad.Control().CREATEpoint({1, 1, 7}, "Trees", 0);
+        cad.Control().CREATEpoint({2, 2, 8}, "Trees", 0);
         return kerbs;
     }
     std::string RawCell(int row, const std::string& key) {
@@ -137,7 +137,7 @@ TEST_F(DrawingToSurveyTest, NumericTextsBecomePointsAtTheirLevel) {
         Doc().New();
         double height = 1;
         std::string position = "A";
-        cad.CREATEtext({4, 5, 0}, c.text, height, 0, position, "", "T", 0, "", false, "");
+        cad.Control().CREATEtext({4, 5, 0}, c.text, height, 0, position, "", "T", 0, "", false, "");
         EXPECT_EQ(toSurvey().textto3D(), c.point ? 1 : 0) << c.text;
         const auto points = On("0", EntityKind::Point);
         if (c.point && points.size() == 1) {

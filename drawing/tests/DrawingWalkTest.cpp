@@ -79,7 +79,7 @@ TEST_F(DrawingWalkTest, RebuildReplacesTheSurveyEntitiesAndKeepsPureCad) {
     Kerb();
     Shot("1", "KERB", 0, 0, 0);
     Shot("2", "KERB", 10, 0, 0);
-    const std::string own = cad.CREATEline({0, 0, 0}, {1, 1, 0}, "MINE", 1);
+    const std::string own = cad.Control().CREATEline({0, 0, 0}, {1, 1, 0}, "MINE", 1);
     Draw();
     drawing.Rebuild();
     EXPECT_EQ(On("POINTS", EntityKind::Point).size(), 2u);
@@ -260,7 +260,7 @@ TEST_F(DrawingWalkTest, ScreenshotOfTheDrawnFixture) {
     drawing.Rebuild();
     cad.resize(900, 600);
     cad.show();
-    cad.Views().ZoomFactor(-1);
+    cad.Control().Views().ZoomFactor(-1);
     const QImage shot = cad.grab().toImage();
     ASSERT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/drawn_survey.png"));
     EXPECT_EQ(On("KERB", EntityKind::Polyline).size(), 2u);

@@ -41,8 +41,8 @@ protected:
     void SetUp() override {
         control = CreateTesselCtrl();
         control->Advise(&sink);
-        cad.Surface().source = &source;
-        cad.Surface().settings = &model;
+        cad.Control().Surface().source = &source;
+        cad.Control().Surface().settings = &model;
         model.bTRI = true;
         model.bCont = true;
         model.iContMethod = 1;
@@ -65,22 +65,23 @@ protected:
         ASSERT_EQ(control->BatchTriangulate(file, silently), 1);
         model.strModelFile = folder / "SURFACE1.TRI";
         cad.resize(800, 600);
-        cad.Views().ZoomWindow(x1, y1, x2, y2);
+        cad.Control().Views().ZoomWindow(x1, y1, x2, y2);
     }
     void KnownModel() {
         MakeModel(PlaneDump(3, 10.0, [](double x, double) { return 0.5 * x + 0.1; }), -5, -5, 25, 25);
     }
     size_t CountOn(const std::string& layer, cadengine::EntityKind kind) {
         size_t n = 0;
-        for (const auto& e : cad.Drawing().Model().entities) n += e->layer == layer && e->Kind() == kind;
+        for (const auto& e : cad.Control().Drawing().Model().entities)
+            n += e->layer == layer && e->Kind() == kind;
         return n;
     }
 
     vn::test::TempFolder folder;
     vn::ModelSettings model;
     cad::CADctrlWidget cad;
-    CadEntitiesPort& entities = cad; // the port the drawing side calls
-    cad::SurfaceEventSink sink{cad.Surface()};
+    CadEntitiesPort& entities = cad.Control(); // the port the drawing side calls
+    cad::SurfaceEventSink sink{cad.Control().Surface()};
     TESSELLib::_DTessel* control = nullptr;
     cad::SurfaceControlSource source{[this] { return control; }};
 };

@@ -21,10 +21,11 @@ class OverwritingTextTest : public ::testing::Test {
 protected:
     std::string Text(double x, const char* over, double height) {
         std::string position = "F";
-        return cad.CREATEtext({x, 0, 0}, "LABEL", height, 0.0, position, "", "KERB-Text", 7, "", false, over);
+        return cad.Control().CREATEtext({x, 0, 0}, "LABEL", height, 0.0, position, "", "KERB-Text", 7, "",
+                                        false, over);
     }
     const std::string& LayerOf(const std::string& handle) {
-        return cad.Drawing().FindByHandle(handle)->layer;
+        return cad.Control().Drawing().FindByHandle(handle)->layer;
     }
 
     cad::CADctrlWidget cad;
@@ -36,17 +37,17 @@ TEST_F(OverwritingTextTest, PriorityAndSizeDecideWhichTextIsHidden) {
         {"3", 1.0, "3", 0.5, 2}, {"3", 0.5, "3", 1.0, 1}, {"", 1.0, "1", 1.0, 2},
     };
     for (const Pair& p : pairs) {
-        cad.Drawing().New();
+        cad.Control().Drawing().New();
         const std::string a = Text(0, p.over1, p.height1), b = Text(1, p.over2, p.height2);
         const std::string apart = Text(500, "9", 1.0); // overlaps nothing
-        cad.Contours().HideOverWritingText({});
+        cad.Control().Contours().HideOverWritingText({});
         EXPECT_EQ(LayerOf(a), p.hidden == 1 ? "KERB-Text-HIDE" : "KERB-Text") << p.over1 << " " << p.over2;
         EXPECT_EQ(LayerOf(b), p.hidden == 2 ? "KERB-Text-HIDE" : "KERB-Text") << p.over1 << " " << p.over2;
         EXPECT_EQ(LayerOf(apart), "KERB-Text");
         // One entity selected: every hidden text is shown again.
-        cad.Selection().doSelect("CLR", "");
-        cad.Click().Add(cad.Drawing().FindByHandle(apart));
-        cad.Contours().ShowAllOverWritingText({});
+        cad.Control().Selection().doSelect("CLR", "");
+        cad.Control().Click().Add(cad.Control().Drawing().FindByHandle(apart));
+        cad.Control().Contours().ShowAllOverWritingText({});
         EXPECT_EQ(LayerOf(a), "KERB-Text");
         EXPECT_EQ(LayerOf(b), "KERB-Text");
     }

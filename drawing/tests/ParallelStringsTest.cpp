@@ -119,8 +119,8 @@ TEST_F(ParallelStringsTest, AddPStrCopiesTheCurrentStringUnderTheAnsweredFeature
         {"201", true, "Not a String Feature"},
     };
     for (const auto& r : refusals) {
-        cad.ClearSelection(false);
-        if (r.selection) cad.Click().Add(Doc().FindByHandle(HandleOf("101")));
+        cad.Control().Selection().ClearSelection(false);
+        if (r.selection) cad.Control().Click().Add(Doc().FindByHandle(HandleOf("101")));
         grids.gridFeat.SetRow(FeatRow(r.row));
         drawing.Parallels().AddPStr(ask);
         ASSERT_FALSE(messages.messages.empty());

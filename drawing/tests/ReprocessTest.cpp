@@ -51,7 +51,7 @@ TEST_F(ReprocessTest, StageZeroWritesTheNoteAndDrawsNothing) {
 TEST_F(ReprocessTest, RebuildFromRawDrawsTheSurveyAndKeepsPureCad) {
     ThreeKerbs();
     bool closed = false;
-    const std::string own = cad.CREATEpoly({{0, 0, 0}, {1, 1, 0}}, "MINE", 0, "", closed, "");
+    const std::string own = cad.Control().CREATEpoly({{0, 0, 0}, {1, 1, 0}}, "MINE", 0, "", closed, "");
     Reprocess(drawing::RebuildFeatures + drawing::RedrawAll);
     EXPECT_EQ(On("POINTS", EntityKind::Point).size(), 3u);
     EXPECT_EQ(On("KERB", EntityKind::Polyline).size(), 1u);

@@ -22,7 +22,7 @@ protected:
     }
     drawing::PaintMaster Master(const drawing::PointArray& vertices) {
         bool closed = false;
-        return {cad.CREATEpoly(vertices, "KERB", 1, "", closed, ""), vertices};
+        return {cad.Control().CREATEpoly(vertices, "KERB", 1, "", closed, ""), vertices};
     }
     std::vector<PolylineEntity*> Paint() {
         std::vector<PolylineEntity*> found;
@@ -161,10 +161,10 @@ TEST_F(RoadPaintTest, APatternStyleThroughTheControlLaysItsPartsOnTheFluffLayer)
     EXPECT_NEAR(Paint()[0]->vertices.front().point.x, 0.501, 1e-9);
     EXPECT_EQ(fluffRows(), 5u);
 
-    cad.ChangeProperty(line, "LSTYLE", "", false); // laid again, the old parts gone
+    cad.Control().ChangeProperty(line, "LSTYLE", "", false); // laid again, the old parts gone
     EXPECT_EQ(Paint().size(), 5u);
     EXPECT_EQ(fluffRows(), 5u);
-    cad.ChangeProperty(line, "DEL", "", false);
+    cad.Control().ChangeProperty(line, "DEL", "", false);
     EXPECT_TRUE(Paint().empty());
     EXPECT_EQ(fluffRows(), 0u);
 }

@@ -30,7 +30,7 @@ TEST_F(SurfaceFixture, Capture99PutsTrianglesAndContoursOnTheirLayers) {
     EXPECT_EQ(CountOn(cad::kLayerContourMinor, EntityKind::Polyline), kMinorLines);
     EXPECT_EQ(CountOn(cad::kLayerContourAnno, EntityKind::Text), 0u) << "labels are off";
     std::set<double> majorLevels;
-    for (const auto& e : cad.Drawing().Model().entities) {
+    for (const auto& e : cad.Control().Drawing().Model().entities) {
         if (const auto* line = cadengine::As<cadengine::PolylineEntity>(e.get())) {
             const double z = line->vertices.front().point.z;
             if (line->layer == cad::kLayerContourMajor) majorLevels.insert(z);
@@ -44,7 +44,7 @@ TEST_F(SurfaceFixture, Capture99PutsTrianglesAndContoursOnTheirLayers) {
         }
     }
     EXPECT_EQ(majorLevels, (std::set<double>{5.0, 10.0}));
-    EXPECT_EQ(cad.Surface().iCaptureMode, 0) << "the mode goes back after its pass";
+    EXPECT_EQ(cad.Control().Surface().iCaptureMode, 0) << "the mode goes back after its pass";
 
     entities.Explode(-1, "");
     EXPECT_EQ(CountOn(cad::kLayerDtmOn, EntityKind::Face3D) +
@@ -55,11 +55,13 @@ TEST_F(SurfaceFixture, Capture99PutsTrianglesAndContoursOnTheirLayers) {
 TEST_F(SurfaceFixture, CaptureModesKeepWhatTheirPartsSay) {
     KnownModel();
     model.bMaterialView = true;
-    cad.Surface().materialRows = [] { return 3; };
-    cad.Surface().materialCell = [](int row, int column) { return std::to_string(row * 10 + column); };
+    cad.Control().Surface().materialRows = [] { return 3; };
+    cad.Control().Surface().materialCell = [](int row, int column) {
+        return std::to_string(row * 10 + column);
+    };
     entities.Explode(1, "");
     EXPECT_EQ(CountOn(cad::kLayerDtmOn, EntityKind::Face3D), kTriangles);
-    for (const auto& e : cad.Drawing().Model().entities)
+    for (const auto& e : cad.Control().Drawing().Model().entities)
         if (const auto* face = cadengine::As<cadengine::Face3DEntity>(e.get())) {
             EXPECT_EQ(face->colour, 15) << "material 0: the display colour of row 1";
             ASSERT_NE(face->FindXData("VRML-MATERIAL"), nullptr);
@@ -70,21 +72,21 @@ TEST_F(SurfaceFixture, CaptureModesKeepWhatTheirPartsSay) {
     model.bTRI = model.bCont = false;
     model.bBanding = true;
     entities.Explode(99, "");
-    EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
+    EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), 0u);
 }
 
 TEST_F(SurfaceFixture, SelectionCaptureTakesTheTrianglesInsideAPolygon) {
     KnownModel();
     bool closed = false;
     const std::string square =
-        cad.CREATEpoly({{0, 0}, {10.5, 0}, {10.5, 10.5}, {0, 10.5}}, "AREA", 0, "", closed, "");
+        cad.Control().CREATEpoly({{0, 0}, {10.5, 0}, {10.5, 10.5}, {0, 10.5}}, "AREA", 0, "", closed, "");
     entities.Explode(2, square);
     // The two triangles of the lower-left square, three decimals each.
-    EXPECT_EQ(
-        std::count(cad.Surface().strCaptureCentroids.begin(), cad.Surface().strCaptureCentroids.end(), ','),
-        4)
-        << cad.Surface().strCaptureCentroids;
-    EXPECT_EQ(cad.Drawing().Model().entities.Count(), 1u) << "nothing is created";
+    EXPECT_EQ(std::count(cad.Control().Surface().strCaptureCentroids.begin(),
+                         cad.Control().Surface().strCaptureCentroids.end(), ','),
+              4)
+        << cad.Control().Surface().strCaptureCentroids;
+    EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), 1u) << "nothing is created";
 }
 
 // Contour labels along a line: one at each crossing, on "$DTM-CONTOUR-LABEL",
@@ -93,10 +95,10 @@ TEST_F(SurfaceFixture, LabelsAlongALineAndContoursBrokenUnderThem) {
     KnownModel();
     entities.Explode(99, "");
     cadengine::CountingPainter render(cad.View().Transform());
-    cad.Contours().AddContourAnno({2, 5, 0}, {18, 5, 0}, true, render);
+    cad.Control().Contours().AddContourAnno({2, 5, 0}, {18, 5, 0}, true, render);
     // z runs from 1.1 to 9.1 along the line: the levels 1.5 to 9.0.
     std::vector<const cadengine::TextEntity*> labels;
-    for (const auto& e : cad.Drawing().Model().entities)
+    for (const auto& e : cad.Control().Drawing().Model().entities)
         if (const auto* t = cadengine::As<cadengine::TextEntity>(e.get()))
             if (t->layer == cad::kLayerContourLabel) labels.push_back(t);
     ASSERT_EQ(labels.size(), 16u);
@@ -108,13 +110,13 @@ TEST_F(SurfaceFixture, LabelsAlongALineAndContoursBrokenUnderThem) {
         EXPECT_EQ(t->styleName, "Contour");
     }
     EXPECT_EQ(CountOn(cad::kLayerAnnotationLines, EntityKind::Polyline), 1u);
-    EXPECT_FALSE(cad.Drawing().Layers().Find(cad::kLayerAnnotationLines)->on);
+    EXPECT_FALSE(cad.Control().Drawing().Layers().Find(cad::kLayerAnnotationLines)->on);
     EXPECT_EQ(CountOn(cad::kLayerContourMajor, EntityKind::Polyline) +
                   CountOn(cad::kLayerContourMinor, EntityKind::Polyline),
               kMajorLines + kMinorLines)
         << "the label pass makes no contour";
 
-    cad.Contours().breakContAnno();
+    cad.Control().Contours().breakContAnno();
     // A contour through a label is cut in two, one ending inside the box is shortened.
     EXPECT_GT(CountOn(cad::kLayerContourMajor, EntityKind::Polyline) +
                   CountOn(cad::kLayerContourMinor, EntityKind::Polyline),
@@ -125,17 +127,17 @@ TEST_F(SurfaceFixture, LabelsAlongALineAndContoursBrokenUnderThem) {
         cadengine::Box box;
         for (const auto& c : t->OutlinePoints()) box.Add(c);
         const cadengine::Box inner = box.Grown(-0.05);
-        for (const auto& e : cad.Drawing().Model().entities) {
+        for (const auto& e : cad.Control().Drawing().Model().entities) {
             if (e->layer == cad::kLayerContourMajor || e->layer == cad::kLayerContourMinor) {
-                EXPECT_FALSE(e->TouchesBox(inner, &cad.Drawing())) << "under " << t->text;
+                EXPECT_FALSE(e->TouchesBox(inner, &cad.Control().Drawing())) << "under " << t->text;
             }
         }
     }
 
     // Redone after the model changed: the labels along lines are made again.
-    cad.Contours().RedoContourAnno(render);
+    cad.Control().Contours().RedoContourAnno(render);
     EXPECT_EQ(CountOn(cad::kLayerContourLabel, EntityKind::Text), 16u);
-    cad.Contours().DeleteContourLabels();
+    cad.Control().Contours().DeleteContourLabels();
     EXPECT_EQ(CountOn(cad::kLayerContourLabel, EntityKind::Text) +
                   CountOn(cad::kLayerAnnotationLines, EntityKind::Polyline),
               0u);
@@ -177,11 +179,11 @@ TEST_F(SurfaceFixture, DxfExportBreaksContoursAtLabelsWhenAsked) {
 TEST_F(SurfaceFixture, LineCrossingNoContourMakesTheLineOnly) {
     KnownModel();
     cadengine::CountingPainter render(cad.View().Transform());
-    cad.Contours().AddContourAnno({2.1, 1, 0}, {2.2, 9, 0}, true, render); // levels 1.15 to 1.2
+    cad.Control().Contours().AddContourAnno({2.1, 1, 0}, {2.2, 9, 0}, true, render); // levels 1.15 to 1.2
     EXPECT_EQ(CountOn(cad::kLayerContourLabel, EntityKind::Text), 0u);
     EXPECT_EQ(CountOn(cad::kLayerAnnotationLines, EntityKind::Polyline), 1u);
     model.iSurface = -1; // all models shown: no labels
-    cad.Contours().AddContourAnno({2, 5, 0}, {18, 5, 0}, true, render);
+    cad.Control().Contours().AddContourAnno({2, 5, 0}, {18, 5, 0}, true, render);
     EXPECT_EQ(CountOn(cad::kLayerContourLabel, EntityKind::Text), 0u);
 }
 
@@ -194,17 +196,17 @@ TEST_F(SurfaceFixture, MajorAndMinorBandsAndLabelDecimals) {
     };
     for (const Level& c : {Level{10.0, true}, Level{10.00005, true}, Level{10.5, false}, Level{-5.0, true},
                            Level{9.9999, true}, Level{7.5, false}})
-        EXPECT_EQ(cad.Surface().IsMajor(c.z), c.major) << c.z;
+        EXPECT_EQ(cad.Control().Surface().IsMajor(c.z), c.major) << c.z;
 
     model.iNumContourBands = 3;
     model.strRanges = "0\t5|10\t6|20\t7";
-    cad.Surface().SetupContourBands();
+    cad.Control().Surface().SetupContourBands();
     struct Band {
         double z;
         int colour;
     };
     for (const Band& b : {Band{-3, 5}, Band{0, 5}, Band{9.99, 5}, Band{10, 6}, Band{25, 7}})
-        EXPECT_EQ(cad.Surface().CalcBandColor(b.z), b.colour) << b.z;
+        EXPECT_EQ(cad.Control().Surface().CalcBandColor(b.z), b.colour) << b.z;
 
     struct Decimals {
         double interval;
@@ -212,13 +214,13 @@ TEST_F(SurfaceFixture, MajorAndMinorBandsAndLabelDecimals) {
     };
     for (const Decimals& d : {Decimals{0.25, 2}, Decimals{1, 0}, Decimals{0.5, 1}}) {
         model.dMinContour = d.interval;
-        cad.Surface().source = &source;
-        cad.Surface().SetTriangleDisplaySettings();
-        EXPECT_EQ(cad.Surface().iLabelDecimals, d.decimals) << d.interval;
+        cad.Control().Surface().source = &source;
+        cad.Control().Surface().SetTriangleDisplaySettings();
+        EXPECT_EQ(cad.Control().Surface().iLabelDecimals, d.decimals) << d.interval;
     }
     model.iNumContourBands = 0;
-    cad.Surface().SetupContourBands();
-    EXPECT_THROW(cad.Surface().CalcBandColor(1.0), vn::VnError) << "a band table of no rows";
+    cad.Control().Surface().SetupContourBands();
+    EXPECT_THROW(cad.Control().Surface().CalcBandColor(1.0), vn::VnError) << "a band table of no rows";
 }
 
 } // namespace

@@ -43,7 +43,7 @@ protected:
                   0, 0, 100, 100);
     }
     QImage Render() {
-        cad.Surface().keepGoing = [] { return true; };
+        cad.Control().Surface().keepGoing = [] { return true; };
         return cad.View().grab().toImage();
     }
 };
@@ -78,7 +78,7 @@ TEST_F(SurfaceRenderTest, BandsContoursLabelsAndArrowsMatchTheReference) {
 // the stream is let go, no half contour is kept for the next draw, and the
 // next draw is whole again.
 TEST_F(SurfaceRenderTest, EscapeStopsTheSurfaceDrawCleanly) {
-    cad::SurfaceDisplay& surface = cad.Surface();
+    cad::SurfaceDisplay& surface = cad.Control().Surface();
     std::string said;
     surface.feedback = [&](const std::string& line) { said = line; };
     surface.keepGoing = [] { return false; }; // Escape at the first poll
@@ -103,7 +103,7 @@ TEST_F(SurfaceRenderTest, RedrawOnScreenYieldsWithoutBreakingThePicture) {
     cad.View().repaint();
     const QImage picture = cad.View().grab().toImage();
     picture.save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/surface_render_on_screen.png"));
-    cad.Surface().keepGoing = [] { return true; };
+    cad.Control().Surface().keepGoing = [] { return true; };
     const QImage without = cad.View().grab().toImage();
     without.save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/surface_render_no_yield.png"));
     EXPECT_LT(PictureDifference(picture, without), kTolerance);
@@ -111,8 +111,8 @@ TEST_F(SurfaceRenderTest, RedrawOnScreenYieldsWithoutBreakingThePicture) {
     // Escape pressed while the view redraws: the pass handles the key at its
     // next poll and stops.
     std::string said;
-    cad.feedback = [&](const std::string& line) { said = line; };
-    cad.Surface().keepGoing = cad.Construction().keepGoing; // the control's own poll
+    cad.Control().feedback = [&](const std::string& line) { said = line; };
+    cad.Control().Surface().keepGoing = cad.Control().Construction().keepGoing; // the control's own poll
     QCoreApplication::postEvent(&cad.View(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     cad.View().Regen();
     cad.View().repaint();

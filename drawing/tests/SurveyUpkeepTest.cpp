@@ -14,7 +14,7 @@ using cadengine::PolylineEntity;
 
 class SurveyUpkeepTest : public vn::test::DrawingFixture {
 protected:
-    SurveyUpkeepTest() { cad.surveyUpkeep = &drawing.Upkeep(); }
+    SurveyUpkeepTest() { cad.Control().surveyUpkeep = &drawing.Upkeep(); }
     // The rows written (the table grows in blocks of blank rows).
     std::vector<std::string> Written() {
         std::vector<std::string> rows;
@@ -48,7 +48,7 @@ TEST_F(SurveyUpkeepTest, DeletingAPointRemovesItsTextSymbolAndRows) {
     const std::string point = HandleOf("1"), other = HandleOf("2");
     ASSERT_EQ(RowsNaming(point), 2u);
     const auto dependants = drawing.Depends().DependantsOf(point);
-    cad.DeletePointCAD(point); // through the control, as the survey edits call it
+    cad.Control().DeletePointCAD(point); // through the control, as the survey edits call it
     EXPECT_FALSE(Exists(point));
     for (const std::string& h : dependants) EXPECT_FALSE(Exists(h));
     EXPECT_EQ(RowsNaming(point), 0u);
@@ -60,11 +60,11 @@ TEST_F(SurveyUpkeepTest, DeletingAPointRemovesItsTextSymbolAndRows) {
 // each entity once and says so in the program log.
 TEST_F(SurveyUpkeepTest, ACycleInTheDependsTableEndsAndIsLogged) {
     vn::test::RecordingProgramLog log;
-    const std::string point = cad.CREATEpoint({0, 0, 0}, "POINTS", 0);
+    const std::string point = cad.Control().CREATEpoint({0, 0, 0}, "POINTS", 0);
     bool closed = false;
-    const std::string a = cad.CREATEpoly({{0, 0, 0}, {1, 0, 0}}, "X", 1, "", closed, "");
-    const std::string b = cad.CREATEpoly({{0, 1, 0}, {1, 1, 0}}, "X", 1, "", closed, "");
-    const std::string keep = cad.CREATEpoint({5, 5, 0}, "POINTS", 0);
+    const std::string a = cad.Control().CREATEpoly({{0, 0, 0}, {1, 0, 0}}, "X", 1, "", closed, "");
+    const std::string b = cad.Control().CREATEpoly({{0, 1, 0}, {1, 1, 0}}, "X", 1, "", closed, "");
+    const std::string keep = cad.Control().CREATEpoint({5, 5, 0}, "POINTS", 0);
     drawing::DependsTable& table = drawing.Depends();
     table.AddDepends("", "", "");
     table.AddDepends(point, a, "STR,X,LINE1");
@@ -82,11 +82,13 @@ TEST_F(SurveyUpkeepTest, ACycleInTheDependsTableEndsAndIsLogged) {
 }
 
 TEST_F(SurveyUpkeepTest, FeatureDeletionFollowsParallelsAndTheFilterKeepsOtherDependants) {
-    const std::string point = cad.CREATEpoint({0, 0, 0}, "POINTS", 0);
+    const std::string point = cad.Control().CREATEpoint({0, 0, 0}, "POINTS", 0);
     bool closed = false;
-    const auto poly = [&] { return cad.CREATEpoly({{0, 0, 0}, {1, 0, 0}}, "X", 1, "", closed, ""); };
+    const auto poly = [&] {
+        return cad.Control().CREATEpoly({{0, 0, 0}, {1, 0, 0}}, "X", 1, "", closed, "");
+    };
     const std::string string = poly(), parallel = poly(), fluff = poly(), ofParallel = poly();
-    const std::string text = cad.CREATEpoint({3, 3, 0}, "X", 0);
+    const std::string text = cad.Control().CREATEpoint({3, 3, 0}, "X", 0);
     drawing::DependsTable& table = drawing.Depends();
     const auto fill = [&] {
         table.AddDepends("", "", "");
@@ -170,8 +172,9 @@ TEST_F(SurveyUpkeepTest, ClickedStringsAndLabelsAddTheirSurveyPoints) {
     std::vector<std::pair<double, double>> roadClicks;
     upkeep().roadCentreLineClicked = [&](double x, double y) { roadClicks.emplace_back(x, y); };
     bool closed = false;
-    const std::string centre = cad.CREATEpoly({{0, 50, 0}, {20, 50, 0}}, "CL-ROAD", 1, "", closed, "");
-    const std::string loose = cad.CREATEline({0, 60}, {1, 60}, "X", 1);
+    const std::string centre =
+        cad.Control().CREATEpoly({{0, 50, 0}, {20, 50, 0}}, "CL-ROAD", 1, "", closed, "");
+    const std::string loose = cad.Control().CREATEline({0, 60}, {1, 60}, "X", 1);
     cadengine::SelectionSet set(Doc(), "Test");
     for (const std::string& h : {label, centre, loose}) set.Add(Doc().FindByHandle(h));
     upkeep().AddClosestSurveyPoint(set, 7, 50, false);
@@ -184,18 +187,18 @@ TEST_F(SurveyUpkeepTest, ClickedStringsAndLabelsAddTheirSurveyPoints) {
 }
 
 TEST_F(SurveyUpkeepTest, FeatureGridSelectionSelectsTheEntitiesOfTheRows) {
-    cad.MatchFeatGridSelection(); // only the header row: nothing
+    cad.Control().MatchFeatGridSelection(); // only the header row: nothing
     const cadengine::SelectionSet* click = Doc().SelectionSets().Find("Click");
     EXPECT_TRUE(!click || click->Count() == 0);
     KerbString();
     grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(FeatRow("1"), true);
     grids.gridFeat.VSFlexgrid().Selection().SetIsSelected(FeatRow("3"), true);
-    cad.MatchFeatGridSelection();
+    cad.Control().MatchFeatGridSelection();
     click = Doc().SelectionSets().Find("Click");
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->Count(), 2u);
     EXPECT_TRUE(click->Contains(Doc().FindByHandle(HandleOf("3"))));
-    cad.SelectFeature(HandleOf("2"));
+    cad.Control().SelectFeature(HandleOf("2"));
     click = Doc().SelectionSets().Find("Click"); // a cleared selection is a new set
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->Count(), 1u);
@@ -204,17 +207,17 @@ TEST_F(SurveyUpkeepTest, FeatureGridSelectionSelectsTheEntitiesOfTheRows) {
 
 TEST_F(SurveyUpkeepTest, ZoomToFeatureCentresOnlyWhenOffTheViewOrForced) {
     KerbString();
-    cad.Views().SetScreenExtents(-5, -5, 25, 5);
+    cad.Control().Views().SetScreenExtents(-5, -5, 25, 5);
     double llx = 0, lly = 0, urx = 0, ury = 0;
     upkeep().ZoomToFeature(HandleOf("2"), false); // in view: nothing
-    cad.Views().GetScreenExtents(llx, lly, urx, ury);
+    cad.Control().Views().GetScreenExtents(llx, lly, urx, ury);
     EXPECT_NEAR((llx + urx) / 2, 10, 1e-6);
     upkeep().ZoomToFeature(HandleOf("1"), true);
-    cad.Views().GetScreenExtents(llx, lly, urx, ury);
+    cad.Control().Views().GetScreenExtents(llx, lly, urx, ury);
     EXPECT_NEAR((llx + urx) / 2, 0, 1e-6);
-    cad.Views().SetScreenExtents(100, 100, 110, 110);
+    cad.Control().Views().SetScreenExtents(100, 100, 110, 110);
     upkeep().ZoomToFeature(HandleOf("KERB"), false); // a polyline: its first vertex
-    cad.Views().GetScreenExtents(llx, lly, urx, ury);
+    cad.Control().Views().GetScreenExtents(llx, lly, urx, ury);
     EXPECT_NEAR((llx + urx) / 2, 0, 1e-6);
     EXPECT_NEAR((lly + ury) / 2, 0, 1e-6);
 }
@@ -267,8 +270,8 @@ TEST_F(SurveyUpkeepTest, ASurveyMoveTakesTheDependantsButNeverStepLines) {
     Draw();
     const std::string point = HandleOf("1");
     const std::string symbol = drawing.Depends().FirstDependant(point);
-    const std::string step = cad.CREATEline({0, 0, 0}, {1, 0, 0}, "X", 1);
-    const std::string stepAsPoint = cad.CREATEpoint({7, 7, 0}, "X", 1);
+    const std::string step = cad.Control().CREATEline({0, 0, 0}, {1, 0, 0}, "X", 1);
+    const std::string stepAsPoint = cad.Control().CREATEpoint({7, 7, 0}, "X", 1);
     drawing.Depends().AddDepends(point, stepAsPoint, "STEPLINE");
     (void)step;
     propagation().SURVEYUPDATE(point, "MOVE", "1,2,0");
@@ -320,9 +323,9 @@ TEST_F(SurveyUpkeepTest, The3DViewAddsTheSymbolsIn3DAndPlanRemovesThem) {
             n += cadengine::As<cadengine::InsertEntity>(e)->blockName == "KB3D";
         return n;
     };
-    cad.Views().Go3D(1);
+    cad.Control().Views().Go3D(1);
     EXPECT_EQ(in3D(), 3u); // one per kerb symbol
-    cad.Views().Go3D(0);
+    cad.Control().Views().Go3D(0);
     EXPECT_EQ(in3D(), 0u);
     EXPECT_EQ(On("KERB", EntityKind::Insert).size(), 3u);
 }

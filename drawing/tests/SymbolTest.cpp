@@ -39,9 +39,9 @@ TEST_F(SymbolTest, SizeFormulasAtThePrintingScale) {
                  {1000, "", true, 2},      {1000, "", false, -999.999}, {500, "$DIA$", false, 0.6},
                  {500, "DIA:", true, 0.6}, {500, "$GIR$", true, 1}};
     for (const Case& c : cases) {
-        cad.PaperSpace().SetPrintingScale(c.scale);
+        cad.Control().PaperSpace().SetPrintingScale(c.scale);
         drawing.Walk().CreateDrawing(false); // takes up the scale
-        drawing::GenerationContext probe{drawing.Walk().Rows(), cad, drawing.Depends(),
+        drawing::GenerationContext probe{drawing.Walk().Rows(), cad.Control(), drawing.Depends(),
                                          drawing.Walk().State()};
         probe.printScale = c.scale;
         drawing::SymbolGeneration symbols(probe);
@@ -177,12 +177,12 @@ TEST_F(SymbolTest, ASurveyMoveGeneratesATwoPointSymbolAgain) {
     SetMethod("1", "10");
     SetMethod("2", "10");
     drawing.Rebuild();
-    cad.surveyUpkeep = &drawing.Upkeep();
+    cad.Control().surveyUpkeep = &drawing.Upkeep();
     const std::string gate = OnlySymbol("GATE").HandleString();
     drawing.Propagation().SURVEYUPDATE(HandleOf("2"), "MOVE", "0,3,0");
     EXPECT_DOUBLE_EQ(OnlySymbol("GATE").insertion.y, 2); // laid again between the points
     EXPECT_DOUBLE_EQ(OnlySymbol("GATE").xScale, 4);
-    cad.ChangeProperty(gate, "MOVE", "0,3,0", false); // without the flag: shifted only
+    cad.Control().ChangeProperty(gate, "MOVE", "0,3,0", false); // without the flag: shifted only
     EXPECT_DOUBLE_EQ(OnlySymbol("GATE").insertion.y, 5);
 }
 

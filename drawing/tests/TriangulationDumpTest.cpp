@@ -88,7 +88,7 @@ TEST_F(TriangulationDumpTest, DeletedAndLevellessPointsAreLeftOutAndUnmodelledOn
 
 TEST_F(TriangulationDumpTest, OnScreenModelTakesOnlyThePointsNearTheView) {
     Wall({{0, 0, 1}, {10, 0, 2}, {5000, 5000, 3}});
-    cad.Views().SetScreenExtents(-10, -10, 20, 20); // widened by 15 on every side
+    cad.Control().Views().SetScreenExtents(-10, -10, 20, 20); // widened by 15 on every side
     vn::App().ProjectSettings.ModelSettings.iModelMethod = 1;
     const std::vector<std::string> lines = Dump();
     vn::App().ProjectSettings.ModelSettings.iModelMethod = 0;

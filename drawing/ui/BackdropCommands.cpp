@@ -37,10 +37,10 @@ void TextLatLongToGrid(cad::CADctrlWidget& cad) {
                                  "TextLatLongToGrid");
     std::optional<int> moved;
     if (LoadCalibration(calibration, file, error))
-        moved = drawing::TextLatLongToGrid(cad.Drawing(), calibration, error);
+        moved = drawing::TextLatLongToGrid(cad.Control().Drawing(), calibration, error);
     if (!moved) throw vn::CommandRefused(kRefused, error, "TextLatLongToGrid");
-    cad.Redraw();
-    if (cad.feedback) cad.feedback(std::to_string(*moved) + " texts moved to the grid");
+    cad.Control().Redraw();
+    if (cad.Control().feedback) cad.Control().feedback(std::to_string(*moved) + " texts moved to the grid");
 }
 
 } // namespace
@@ -50,13 +50,13 @@ std::shared_ptr<BackdropDraw> RegisterBackdropCommands(vn::CommandKeywordTable& 
     auto draw = std::make_shared<BackdropDraw>();
     cad::CADctrlWidget* control = &cad;
     draw->feedback = [control](const std::string& line) {
-        if (control->feedback) control->feedback(line);
+        if (control->Control().feedback) control->Control().feedback(line);
     };
     draw->gridToWgs84 = CentreToWgs84;
     cadengine::CadView& view = cad.View();
     auto surfacePass = view.hooks.beforeDraw;
     view.hooks.beforeDraw = [draw, control, surfacePass](cadengine::Painter& render) {
-        const cadengine::Document& drawing = control->Drawing();
+        const cadengine::Document& drawing = control->Control().Drawing();
         draw->DoFullBackgroundDraw(render, drawing.settings.renderMode,
                                    !cadengine::NamesEqual(drawing.ActiveLayout().name, "Model"), surfacePass);
     };

@@ -39,34 +39,34 @@ protected:
         vn::test::WriteFile(data / "VRML/BUSH.wrl", ""); // empty: left out
     }
     std::string Build() {
-        vn::exchange::frmIE scene(cad, sources);
+        vn::exchange::frmIE scene(cad.Control(), sources);
         const std::string file = scene.MakeVRML(false);
         return vn::test::ReadFile(file);
     }
     std::string AddFace(cadengine::Point3 a, cadengine::Point3 b, cadengine::Point3 c, const char* material) {
-        auto face = cad.Drawing().NewEntity<cadengine::Face3DEntity>();
+        auto face = cad.Control().Drawing().NewEntity<cadengine::Face3DEntity>();
         face->corners = {a, b, c, c};
         face->layer = "HAND";
         if (material) face->SetXData("VRML-MATERIAL", 1070, material);
-        return cad.Drawing().Add(std::move(face))->HandleString();
+        return cad.Control().Drawing().Add(std::move(face))->HandleString();
     }
     void Insert(const std::string& block, cadengine::Point3 at, double rotation) {
-        if (!cad.Drawing().FindBlock(block)) {
-            cadengine::Block& b = cad.Drawing().Tables().AddBlock(block, {0, 0, 0});
-            auto point = cad.Drawing().NewEntity<cadengine::PointEntity>();
-            cad.Drawing().Add(std::move(point), &b.entities);
+        if (!cad.Control().Drawing().FindBlock(block)) {
+            cadengine::Block& b = cad.Control().Drawing().Tables().AddBlock(block, {0, 0, 0});
+            auto point = cad.Control().Drawing().NewEntity<cadengine::PointEntity>();
+            cad.Control().Drawing().Add(std::move(point), &b.entities);
         }
-        auto insert = cad.Drawing().NewEntity<cadengine::InsertEntity>();
+        auto insert = cad.Control().Drawing().NewEntity<cadengine::InsertEntity>();
         insert->blockName = block;
         insert->insertion = at;
         insert->rotation = rotation;
         insert->xScale = 2;
         insert->yScale = 3;
-        cad.Drawing().Add(std::move(insert));
+        cad.Control().Drawing().Add(std::move(insert));
     }
     size_t Faces() {
         size_t n = 0;
-        for (const auto& e : cad.Drawing().Model().entities) n += e->Kind() == EntityKind::Face3D;
+        for (const auto& e : cad.Control().Drawing().Model().entities) n += e->Kind() == EntityKind::Face3D;
         return n;
     }
     // The point and index lines of each shape, as the file has them.
@@ -94,8 +94,8 @@ protected:
 TEST_F(SceneExport, SurfaceGivesOneFaceSetPerMaterialWithTheModelsTriangles) {
     KnownModel();
     model.bMaterialView = true; // every triangle of the model is material 1
-    cad.Surface().materialRows = [] { return 4; };
-    cad.Surface().materialCell = [](int, int) { return "1"; };
+    cad.Control().Surface().materialRows = [] { return 4; };
+    cad.Control().Surface().materialCell = [](int, int) { return "1"; };
     const std::string text = Build();
     EXPECT_NE(text.find("\r\n"), std::string::npos);
     EXPECT_EQ(text.find("\n", text.find("\r\n") + 2), text.find("\r\n", text.find("\r\n") + 2) + 1)
@@ -179,11 +179,11 @@ TEST_F(SceneExport, LinkedProjectsAddSeeThroughShapesOfTheirFaces) {
 TEST_F(SceneExport, AFailedWriteLeavesTheDrawingAsItWas) {
     KnownModel();
     model.bMaterialView = true;
-    cad.Surface().materialRows = [] { return 4; };
-    cad.Surface().materialCell = [](int, int) { return "1"; };
+    cad.Control().Surface().materialRows = [] { return 4; };
+    cad.Control().Surface().materialCell = [](int, int) { return "1"; };
     AddFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, "1");
     vn::test::WriteFile(work / "vrml", "a file where the folder belongs");
-    vn::exchange::frmIE scene(cad, sources);
+    vn::exchange::frmIE scene(cad.Control(), sources);
     EXPECT_THROW(scene.MakeVRML(false), vn::VnError);
     EXPECT_EQ(Faces(), 1u) << "the captured faces are gone, the drawing's own face stays";
 }
@@ -191,11 +191,11 @@ TEST_F(SceneExport, AFailedWriteLeavesTheDrawingAsItWas) {
 TEST_F(SceneExport, ViewPaneShowsTheTrianglesAndAddsUniquePictures) {
     KnownModel();
     model.bMaterialView = true;
-    cad.Surface().materialRows = [] { return 4; };
-    cad.Surface().materialCell = [](int, int) { return "3"; };
+    cad.Control().Surface().materialRows = [] { return 4; };
+    cad.Control().Surface().materialCell = [](int, int) { return "3"; };
     Insert("TREE", {10, 10, 5}, 0);
-    vn::exchange::frmIE scene(cad, sources);
-    vn::exchange::frmIEView pane(scene, cad);
+    vn::exchange::frmIE scene(cad.Control(), sources);
+    vn::exchange::frmIEView pane(scene, cad.Control());
     pane.resize(640, 480);
     pane.show();
     scene.MakeVRML(true);

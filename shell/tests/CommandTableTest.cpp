@@ -62,7 +62,7 @@ TEST(CommandTable, EveryHandlerHasARowAndEveryBuiltRowAHandler) {
 TEST(CommandTable, RowsNameTheSubsystemThatRegistersThem) {
     StartedProgram p;
     ASSERT_TRUE(p.started);
-    cad::CADctrlWidget& control = p.program->CAD();
+    cad::CADctrlWidget& control = p.program->CadWidget();
     frmGrids& grids = p.program->Grids();
     vn::test::RecordingSurveyEditDialogs dialogs;
     const struct {
@@ -71,14 +71,21 @@ TEST(CommandTable, RowsNameTheSubsystemThatRegistersThem) {
     } subsystems[] = {
         {vn::CommandOwner::Cad,
          [&](vn::CommandKeywordTable& table) {
-             cad::RegisterCadCommands(table, control);
-             cad::RegisterInteractiveCommands(table, control);
+             cad::RegisterCadCommands(table, control.Control());
+             cad::RegisterInteractiveCommands(table, control.Control());
              cad::RegisterDrawingEditCommands(table, control);
              cad::RegisterDrawingInputCommands(
-                 table,
-                 std::make_shared<cad::DrawingInput>(cad::DrawingInputPorts{control, control, {}, {}, {}}));
-             const cad::DrawingEditPorts edits{
-                 control.Drawing(), control, control.Selection(), control.Views(), control, {}, {}, {}, {}};
+                 table, std::make_shared<cad::DrawingInput>(
+                            cad::DrawingInputPorts{control.Control(), control.Control(), {}, {}, {}}));
+             const cad::DrawingEditPorts edits{control.Control().Drawing(),
+                                               control.Control(),
+                                               control.Control().Selection(),
+                                               control.Control().Views(),
+                                               control.Control(),
+                                               {},
+                                               {},
+                                               {},
+                                               {}};
              cad::RegisterSelectionEditCommands(table, std::make_shared<cad::SelectionEdits>(edits));
              cad::RegisterLayerStyleCommands(table, std::make_shared<cad::LayerStyleEdits>(edits));
              cad::RegisterDrawingPictureCommands(table, std::make_shared<cad::DrawingPictures>(edits));
@@ -88,7 +95,8 @@ TEST(CommandTable, RowsNameTheSubsystemThatRegistersThem) {
              survey::RegisterSurveyCommands(table, grids);
              survey::RegisterSurveyEditCommands(
                  table, std::make_shared<survey::SurveyEditCommands>(
-                            grids, survey::SurveyEditPorts{control, control, dialogs, {}, {}, {}}));
+                            grids, survey::SurveyEditPorts{
+                                       control.Control(), control.Control(), dialogs, {}, {}, {}}));
          }},
     };
     for (const auto& subsystem : subsystems) {
@@ -112,7 +120,7 @@ TEST(CommandTable, AKeywordRegisteredTwiceIsRefused) {
     for (const char* taken : {"trimto", "writesel"}) {
         vn::CommandKeywordTable table;
         table.Register(taken, vn::UndoClass::Undoable, [](const std::string&) {});
-        EXPECT_THROW(cad::RegisterDrawingEditCommands(table, p.program->CAD()), std::invalid_argument)
+        EXPECT_THROW(cad::RegisterDrawingEditCommands(table, p.program->CadWidget()), std::invalid_argument)
             << taken;
     }
 }

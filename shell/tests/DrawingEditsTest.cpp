@@ -54,9 +54,9 @@ struct Headless {
 // The program with one line (1,1)-(4,5) in its drawing, selected.
 class SelectionEdits : public testing::Test {
 protected:
-    SelectionEdits() : cad(p.program->CAD()) {
-        handle = cad.CREATEline({1, 1, 0}, {4, 5, 0}, "0", 7);
-        cad.Selection().doSelect("ALL", "");
+    SelectionEdits() : cad(p.program->CadWidget()) {
+        handle = cad.Control().CREATEline({1, 1, 0}, {4, 5, 0}, "0", 7);
+        cad.Control().Selection().doSelect("ALL", "");
     }
     void Picks(std::vector<vn::ui::Pick> picks) { vn::ui::PickQueue::Instance().Set(std::move(picks)); }
     void Answers(std::vector<std::string> answers) {
@@ -65,7 +65,7 @@ protected:
     // The drawing's lines as "x1,y1-x2,y2" texts, in drawing order.
     std::vector<std::string> Lines() {
         std::vector<std::string> lines;
-        for (const auto& e : cad.Drawing().Model().entities)
+        for (const auto& e : cad.Control().Drawing().Model().entities)
             if (auto* line = cadengine::As<cadengine::LineEntity>(e.get())) {
                 auto t = [](double v) { return std::to_string(int(std::lround(v))); };
                 lines.push_back(t(line->start.x) + "," + t(line->start.y) + "-" + t(line->end.x) + "," +
@@ -105,13 +105,13 @@ TEST_F(SelectionEdits, EachEditChangesTheSelectionAsItsPicksAndAnswersSay) {
         EXPECT_EQ(Lines(), c.lines);
         p.run("undo");
         EXPECT_EQ(Lines(), std::vector<std::string>{"1,1-4,5"}) << "one undo step restores the drawing";
-        cad.Selection().doSelect("ALL", "");
+        cad.Control().Selection().doSelect("ALL", "");
     }
     EXPECT_TRUE(p.messages.messages.empty());
 }
 
 TEST_F(SelectionEdits, NothingSelectedIsSaidAndNoPickIsTaken) {
-    cad.Selection().doSelectionFunction(11, ""); // clears the selection
+    cad.Control().Selection().doSelectionFunction(11, ""); // clears the selection
     for (const char* command : {"cadmove", "cadcopy", "cadmirror", "cadrot"}) {
         SCOPED_TRACE(command);
         p.messages.messages.clear();
@@ -146,7 +146,7 @@ TEST_F(SelectionEdits, RotateAndScaleWarnWhileASurfaceModelExists) {
 }
 
 TEST_F(SelectionEdits, ExplodeWithoutSelectionAsksAndKeepsTheDrawingOnNo) {
-    cad.Selection().doSelectionFunction(11, "");
+    cad.Control().Selection().doSelectionFunction(11, "");
     p.messages.answers = {vb::No};
     p.run("cadexplode");
     ASSERT_EQ(p.messages.messages.size(), 1u);
@@ -157,18 +157,18 @@ TEST_F(SelectionEdits, ExplodeWithoutSelectionAsksAndKeepsTheDrawingOnNo) {
 // The view's centre after a quadrant zoom.
 std::pair<double, double> ViewCentre(cad::CADctrlWidget& cad) {
     double llx = 0, lly = 0, urx = 0, ury = 0;
-    cad.Views().GetScreenExtents(llx, lly, urx, ury);
+    cad.Control().Views().GetScreenExtents(llx, lly, urx, ury);
     return {(llx + urx) / 2, (lly + ury) / 2};
 }
 
 TEST_F(SelectionEdits, QuadrantZoomDividesTheExtentsOfItsFirstCall) {
-    cad.CREATEline({0, 0, 0}, {90, 90, 0}, "0", 7);
+    cad.Control().CREATEline({0, 0, 0}, {90, 90, 0}, "0", 7);
     p.run("qz 5,3"); // column 5 mod 3 = 2, row 5 div 3 = 1: the cell 60,30 - 90,60
     auto [x, y] = ViewCentre(cad);
     EXPECT_NEAR(x, 75, 1e-6);
     EXPECT_NEAR(y, 45, 1e-6);
-    cad.CREATEline({0, 0, 0}, {900, 900, 0}, "0", 7); // the extents grow; the division does not
-    p.run("qz 0");                                    // a division of 0 or less is 2
+    cad.Control().CREATEline({0, 0, 0}, {900, 900, 0}, "0", 7); // the extents grow; the division does not
+    p.run("qz 0");                                              // a division of 0 or less is 2
     std::tie(x, y) = ViewCentre(cad);
     EXPECT_NEAR(x, 22.5, 1e-6);
     EXPECT_NEAR(y, 22.5, 1e-6);
@@ -183,7 +183,7 @@ TEST_F(SelectionEdits, SnapSurveyClearsTheOtherSnapsAndSnapOffClearsAll) {
                           {"snapsurvey", 1}, {"snapcentre", 5}, {"snapoff", 0},    {"snapnothing", 0}};
     for (const Step& s : steps) {
         p.run(s.command);
-        EXPECT_EQ(cad.Drawing().settings.objectSnapFlags, s.flags) << s.command;
+        EXPECT_EQ(cad.Control().Drawing().settings.objectSnapFlags, s.flags) << s.command;
     }
     EXPECT_NE(p.alpha().Status().FeedBack().find("snapnothing is not a snap"), std::string::npos);
 }
@@ -198,7 +198,7 @@ TEST_F(SelectionEdits, ToolbarBoxesGiveAndTakeTheCurrentValues) {
     EXPECT_NE(feedback.find("Current layer: KERBS"), std::string::npos) << feedback;
     EXPECT_NE(feedback.find("Current colour: 3"), std::string::npos) << feedback;
     EXPECT_NE(feedback.find("not an index from 0 to 256: \"300\""), std::string::npos) << feedback;
-    EXPECT_EQ(cad.Drawing().settings.activeLayer, "KERBS");
+    EXPECT_EQ(cad.Control().Drawing().settings.activeLayer, "KERBS");
 }
 
 TEST_F(SelectionEdits, SnapshotCopiedAndPastedAsAnImage) {
@@ -212,13 +212,13 @@ TEST_F(SelectionEdits, SnapshotCopiedAndPastedAsAnImage) {
     Picks({{100, 100}});
     p.run("pastesp");
     EXPECT_TRUE(std::filesystem::exists(vn::App().strWorkFolder + "/CLIP(1).JPG"));
-    const cadengine::EntityList& model = cad.Drawing().Model().entities;
+    const cadengine::EntityList& model = cad.Control().Drawing().Model().entities;
     EXPECT_EQ(std::string(model.Item(model.Count() - 1)->TypeName()), "VDIMAGE");
 }
 
 TEST_F(SelectionEdits, SelectionBecomesABlockInPlace) {
     p.run("mksym KERBSET");
-    EXPECT_NE(cad.Drawing().Tables().Blocks().Find("KERBSET"), nullptr);
+    EXPECT_NE(cad.Control().Drawing().Tables().Blocks().Find("KERBSET"), nullptr);
     EXPECT_TRUE(Lines().empty()) << "the selected entities are deleted";
     p.run("mksym");
     EXPECT_NE(p.alpha().Status().FeedBack().find("mksym needs a block name"), std::string::npos);
@@ -227,25 +227,26 @@ TEST_F(SelectionEdits, SelectionBecomesABlockInPlace) {
 // The drawing from 1,1 to 100,100: cell 0 of a 2 by 2 division holds the
 // selected line and a short one; the far line stays.
 TEST_F(SelectionEdits, CarveWritesTheCellAndTakesItOut) {
-    cad.CREATEline({1.5, 1.5, 0}, {2, 2, 0}, "0", 7);
-    cad.CREATEline({90, 90, 0}, {100, 100, 0}, "0", 7);
+    cad.Control().CREATEline({1.5, 1.5, 0}, {2, 2, 0}, "0", 7);
+    cad.Control().CREATEline({90, 90, 0}, {100, 100, 0}, "0", 7);
     vn::App().strProjectFile = p.folder.root() + "/job.VN5";
     p.run("carve seg1,0,2");
     EXPECT_EQ(Lines(), std::vector<std::string>{"90,90-100,100"}) << p.alpha().Status().FeedBack();
     cadengine::Document segment;
     cadengine::OpenDrawing(segment, p.folder.root() + "/job/seg1.VDF");
     EXPECT_EQ(segment.Model().entities.Count(), 2u);
-    EXPECT_EQ(cad.Drawing().Tables().Blocks().Find("seg1CARVE"), nullptr) << "the carving block is removed";
+    EXPECT_EQ(cad.Control().Drawing().Tables().Blocks().Find("seg1CARVE"), nullptr)
+        << "the carving block is removed";
     p.run("carve ../seg2,0,2");
     EXPECT_NE(p.alpha().Status().FeedBack().find("names a folder; nothing carved"), std::string::npos);
     EXPECT_EQ(Lines(), std::vector<std::string>{"90,90-100,100"});
-    cad.SETREDRAW(true);
+    cad.Control().SETREDRAW(true);
 }
 
 TEST_F(SelectionEdits, KeepErasesWhatLiesOutsideTheView) {
-    cad.CREATEline({500, 500, 0}, {600, 600, 0}, "0", 7);
+    cad.Control().CREATEline({500, 500, 0}, {600, 600, 0}, "0", 7);
     p.run("cadselect");
-    cad.Views().ZoomWindow(0, 0, 10, 10);
+    cad.Control().Views().ZoomWindow(0, 0, 10, 10);
     p.run("keep");
     EXPECT_EQ(Lines(), std::vector<std::string>{"1,1-4,5"});
 }
@@ -256,15 +257,15 @@ TEST_F(SelectionEdits, AnotherProjectsDrawingPlacedAsABlock) {
     Answers({p.folder.root() + "/Other.VN5"});
     Picks({{200, 300}});
     p.run("cadvn5");
-    const cadengine::EntityList& model = cad.Drawing().Model().entities;
+    const cadengine::EntityList& model = cad.Control().Drawing().Model().entities;
     EXPECT_EQ(std::string(model.Item(model.Count() - 1)->TypeName()), "VDINSERT")
         << p.alpha().Status().FeedBack();
 }
 
 TEST_F(SelectionEdits, HiddenAndAnnotationLayersSwitchedByName) {
-    cad.CREATEline({0, 0, 0}, {1, 1, 0}, "KB-HIDE", 7);
-    cad.CREATEline({0, 0, 0}, {1, 1, 0}, "Levels-Text", 7);
-    auto on = [&](const char* layer) { return cad.Drawing().Layers().Find(layer)->on; };
+    cad.Control().CREATEline({0, 0, 0}, {1, 1, 0}, "KB-HIDE", 7);
+    cad.Control().CREATEline({0, 0, 0}, {1, 1, 0}, "Levels-Text", 7);
+    auto on = [&](const char* layer) { return cad.Control().Drawing().Layers().Find(layer)->on; };
     struct Step {
         const char* command;
         bool hideOn, textOn;
@@ -285,21 +286,22 @@ TEST_F(SelectionEdits, LineStyleDrawingsTakeTheColourByLayer) {
     const std::string folder = vn::App().UserSettings.strLStylesFolder + "/kerbs";
     std::filesystem::create_directories(folder);
     const std::string style = folder + "/dash.vdf";
-    cadengine::SaveDrawing(cad.Drawing(), style); // the one line, colour 7
-    p.run("zeb 0");                               // only "1" does anything
+    cadengine::SaveDrawing(cad.Control().Drawing(), style); // the one line, colour 7
+    p.run("zeb 0");                                         // only "1" does anything
     p.run("zeb 1");
     cadengine::Document changed;
     cadengine::OpenDrawing(changed, style);
     ASSERT_EQ(changed.Model().entities.Count(), 1u);
     EXPECT_EQ(changed.Model().entities.Item(0)->colour, cadengine::kColourByLayer);
-    EXPECT_EQ(cad.Drawing().Model().entities.Item(0)->colour, 7) << "the project's drawing is left alone";
+    EXPECT_EQ(cad.Control().Drawing().Model().entities.Item(0)->colour, 7)
+        << "the project's drawing is left alone";
 }
 
 TEST_F(SelectionEdits, ConstructionPointsAtCrossingsAndBeyondEnds) {
     bool closed = false;
-    cad.CREATEpoly({{10, 0, 0}, {10, 4, 0}, {20, 4, 0}}, "0", 7, "", closed, "");
+    cad.Control().CREATEpoly({{10, 0, 0}, {10, 4, 0}, {20, 4, 0}}, "0", 7, "", closed, "");
     auto lastPoint = [&] {
-        const cadengine::EntityList& model = cad.Drawing().Model().entities;
+        const cadengine::EntityList& model = cad.Control().Drawing().Model().entities;
         const auto* point = cadengine::As<cadengine::PointEntity>(model.Item(model.Count() - 1));
         return point ? std::to_string(std::lround(point->position.x)) + "," +
                            std::to_string(std::lround(point->position.y)) + " " + point->layer
@@ -318,10 +320,10 @@ TEST_F(SelectionEdits, ConstructionPointsAtCrossingsAndBeyondEnds) {
     Answers({"5"});
     p.run("conex");
     EXPECT_EQ(lastPoint(), "7,9 $CONSTRUCTION");
-    const size_t before = cad.Drawing().Model().entities.Count();
+    const size_t before = cad.Control().Drawing().Model().entities.Count();
     Picks({{30, 30}}); // nothing under the pick
     p.run("conint");
-    EXPECT_EQ(cad.Drawing().Model().entities.Count(), before);
+    EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), before);
 }
 
 TEST_F(SelectionEdits, PaperSpaceLayoutsOfAnOpenedDrawing) {
@@ -349,16 +351,16 @@ TEST_F(SelectionEdits, RightClickEntriesFollowTheSelectionType) {
     double height = 2.0;
     std::string position = "1";
     const std::string text =
-        cad.CREATEtext({10, 10, 0}, "OLD", height, 0.0, position, "", "0", 7, "", false, "");
-    cad.Selection().doSelectionFunction(11, "");
-    cad.Click().Add(cad.Drawing().FindByHandle(text));
+        cad.Control().CREATEtext({10, 10, 0}, "OLD", height, 0.0, position, "", "0", 7, "", false, "");
+    cad.Control().Selection().doSelectionFunction(11, "");
+    cad.Control().Click().Add(cad.Control().Drawing().FindByHandle(text));
     Answers({"NEW"});
     p.run("rclick Text Edit"); // the text asked for; the placement pick ends at once
-    auto* edited = cadengine::As<cadengine::TextEntity>(cad.Drawing().FindByHandle(text));
+    auto* edited = cadengine::As<cadengine::TextEntity>(cad.Control().Drawing().FindByHandle(text));
     ASSERT_NE(edited, nullptr);
     EXPECT_EQ(edited->text, "NEW");
     p.run("undo");
-    EXPECT_EQ(cadengine::As<cadengine::TextEntity>(cad.Drawing().FindByHandle(text))->text, "OLD");
+    EXPECT_EQ(cadengine::As<cadengine::TextEntity>(cad.Control().Drawing().FindByHandle(text))->text, "OLD");
 }
 
 // A sheet outline's "Plot Grid" item carries the grid's intervals and style;
@@ -366,19 +368,20 @@ TEST_F(SelectionEdits, RightClickEntriesFollowTheSelectionType) {
 TEST_F(SelectionEdits, PlotGridItemNamesItsIntervalsAndToggles) {
     p.run("cadselect");
     bool closed = true;
-    const std::string outline = cad.CREATEpoly({{10, 10, 0}, {610, 10, 0}, {610, 410, 0}, {10, 410, 0}},
-                                               "$TBOUTLINE-Site 01", 7, "", closed, "");
-    cad.Selection().doSelectionFunction(11, "");
-    cad.Click().Add(cad.Drawing().FindByHandle(outline));
+    const std::string outline = cad.Control().CREATEpoly(
+        {{10, 10, 0}, {610, 10, 0}, {610, 410, 0}, {10, 410, 0}}, "$TBOUTLINE-Site 01", 7, "", closed, "");
+    cad.Control().Selection().doSelectionFunction(11, "");
+    cad.Control().Click().Add(cad.Control().Drawing().FindByHandle(outline));
     auto gridLines = [&] {
         size_t n = 0;
-        for (const auto& e : cad.Drawing().Model().entities) n += e->layer == "$TBOUTLINE-Site 01_GRIDLINE";
+        for (const auto& e : cad.Control().Drawing().Model().entities)
+            n += e->layer == "$TBOUTLINE-Site 01_GRIDLINE";
         return n;
     };
-    EXPECT_EQ(cad.PlotGridCaption(), "200x200 Full Plot Grid");
+    EXPECT_EQ(cad.Control().PlotGridCaption(), "200x200 Full Plot Grid");
     p.run("rclick 200x200 Full Plot Grid");
     EXPECT_EQ(gridLines(), 5u); // eastings 200, 400, 600 and northings 200, 400
-    EXPECT_EQ(cad.Selection().GetSelectionInfo("HASPLOTGRID"), "True");
+    EXPECT_EQ(cad.Control().Selection().GetSelectionInfo("HASPLOTGRID"), "True");
     p.run("rclick Plot Grid");
     EXPECT_EQ(gridLines(), 0u);
 }

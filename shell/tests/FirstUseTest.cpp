@@ -364,7 +364,7 @@ TEST(FirstUseTest, MainWindowPlacementSurvivesARestart) {
 TEST(FirstUseTest, ReadOutShowsTheCursorAndARightDragPansByTheDraggedDistance) {
     StartedProgram p(true);
     frmAlphaView& window = ShownWindow(p);
-    cadengine::CadView& view = p.program->CAD().View();
+    cadengine::CadView& view = p.program->CadWidget().View();
     const QPoint at(300, 200);
     Mouse(&view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); // the first answer only sizes the field
     Mouse(&view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
@@ -390,7 +390,7 @@ TEST(FirstUseTest, DeleteErasesAndArrowKeysPanTheDrawing) {
     int erased = 0;
     p.alpha().mnuErase_Click = [&] { ++erased; };
     QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
-    cadengine::CadView& view = p.program->CAD().View();
+    cadengine::CadView& view = p.program->CadWidget().View();
     line->setFocus();
     line->setText("zi 2");
     line->setCursorPosition(0);
@@ -468,7 +468,7 @@ TEST(FirstUseTest, ProgressBarMovesDuringALongOpenAndTheWindowShowsTheDrawing) {
     EXPECT_TRUE(visible.front());
     EXPECT_FALSE(window.ProgressBar()->isVisible()) << "the bar goes at the end";
     EXPECT_NE(p.alpha().Status().FeedBack().find("Opened OK"), std::string::npos);
-    cadengine::CadView& view = p.program->CAD().View();
+    cadengine::CadView& view = p.program->CadWidget().View();
     Mouse(&view, QEvent::MouseMove, {500, 250}, Qt::NoButton, Qt::NoButton);
     Mouse(&view, QEvent::MouseMove, {520, 260}, Qt::NoButton, Qt::NoButton);
     QApplication::processEvents();

@@ -383,12 +383,12 @@ protected:
 // A selected polyline becomes a string of its own: its rows carry the code and
 // "#" with the raw row count before them, and the polyline is gone.
 TEST_F(InteractiveInProcess, PolylineBecomesASurveyString) {
-    cad::CADctrlWidget& cad = p.program->CAD();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
     bool closed = false;
     const std::string handle =
-        cad.CREATEpoly({{1100, 2100, 5}, {1110, 2100, 6}, {1110, 2110, 7}}, "0", 1, "", closed, "");
-    cad.Selection().doSelect("CLR", "");
-    cad.Click().Add(cad.Drawing().FindByHandle(handle));
+        cad.Control().CREATEpoly({{1100, 2100, 5}, {1110, 2100, 6}, {1110, 2110, 7}}, "0", 1, "", closed, "");
+    cad.Control().Selection().doSelect("CLR", "");
+    cad.Control().Click().Add(cad.Control().Drawing().FindByHandle(handle));
     const int rowsBefore = grids.gridRAW.Rows();
     Answers({"KERB"});
     p.run("polytostring");
@@ -396,7 +396,7 @@ TEST_F(InteractiveInProcess, PolylineBecomesASurveyString) {
     for (int row = rowsBefore; row < rowsBefore + 3; ++row)
         EXPECT_EQ(grids.gridRAW.TextMatrix(row, FieldOrder.RawCode), "KB#" + std::to_string(rowsBefore));
     EXPECT_EQ(grids.gridRAW.TextMatrix(rowsBefore + 2, FieldOrder.RawXYZ), "1110.000,2110.000,7.000");
-    EXPECT_EQ(cad.Drawing().FindByHandle(handle), nullptr);
+    EXPECT_EQ(cad.Control().Drawing().FindByHandle(handle), nullptr);
 }
 
 TEST_F(InteractiveInProcess, CloseOptionsMarkTheCurrentString) {
@@ -618,10 +618,10 @@ TEST_F(InteractiveInProcess, DtmLevelAdjustTakesTheModelLevel) {
 // polyline's vertices become the road's horizontal grid and the mode goes back
 // to survey selection.
 TEST_F(InteractiveInProcess, RoadSelectTakesThePickedPolyline) {
-    cad::CADctrlWidget& cad = p.program->CAD();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
     bool closed = false;
     const std::string handle =
-        cad.CREATEpoly({{1100, 2100, 0}, {1200, 2100, 0}, {1300, 2200, 0}}, "0", 1, "", closed, "");
+        cad.Control().CREATEpoly({{1100, 2100, 0}, {1200, 2100, 0}, {1300, 2200, 0}}, "0", 1, "", closed, "");
     Picks({{1150, 2100, 0}});
     p.run("roads select");
     const vn::roads::frmRoads& roads = p.program->Root().Roads().Logic();
@@ -678,8 +678,8 @@ TEST_F(InteractiveInProcess, SurveyMoveGoesThroughTheRawRowAndItsString) {
     EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ),
               "1020.000,2005.000," + Qivutils::GetCommaField(2, before));
     // The point's entity, drawn again, stands at the new position.
-    cad::CADctrlWidget& cad = p.program->CAD();
-    const std::string xyz = cad.GetXYZbyhandle(feat.TextMatrix(row, FieldOrder.FeatHandle));
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    const std::string xyz = cad.Control().GetXYZbyhandle(feat.TextMatrix(row, FieldOrder.FeatHandle));
     EXPECT_EQ(xyz.substr(0, xyz.find(',', xyz.find(',') + 1)), "1020.000,2005.000") << xyz;
     p.run("undo");
     EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ), before);
@@ -722,13 +722,13 @@ TEST_F(InteractiveInProcess, QuickKeepRemovesTheUnselectedShots) {
 // 1010,2010, bearing east) and KERB#2 along x 1012 (2 from it, bearing north).
 TEST_F(InteractiveInProcess, PointsTurnToTheNearestSegmentOfTheMatchingStrings) {
     OrlithGrid& feat = grids.gridFeat;
-    cad::CADctrlWidget& cad = p.program->CAD();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
     bool closed = false;
     auto string = [&](const std::string& id, std::vector<std::vector<double>> vertices) {
         for (int r = 1; r < feat.Rows(); ++r)
             if (feat.RowOutlineLevel(r) == 2 && grids.mkStringId(r, false) == id)
                 feat.SetTextMatrix(r, FieldOrder.FeatHandle,
-                                   cad.CREATEpoly(vertices, "0", 7, "", closed, ""));
+                                   cad.Control().CREATEpoly(vertices, "0", 7, "", closed, ""));
     };
     string("KERB#5", {{990, 2013, 0}, {1030, 2013, 0}});
     string("KERB#2", {{1012, 1990, 0}, {1012, 2030, 0}});
@@ -748,7 +748,7 @@ TEST_F(InteractiveInProcess, PointsTurnToTheNearestSegmentOfTheMatchingStrings) 
         for (int r = 1; r < feat.Rows(); ++r) feat.SetIsSelected(r, r == PointRow(feat, c.point));
         std::vector<std::string> turned;
         const int aligned = survey::AlignSelectedpointsToString(
-            grids, cad, c.code, [&](const std::string& handle, const std::string& bearing) {
+            grids, cad.Control(), c.code, [&](const std::string& handle, const std::string& bearing) {
                 turned.push_back(handle + " " + bearing);
             });
         EXPECT_EQ(aligned, *c.bearing ? 1 : 0);
@@ -762,7 +762,7 @@ TEST_F(InteractiveInProcess, PointsTurnToTheNearestSegmentOfTheMatchingStrings) 
 // A 2-corner rectangle picked at heights 10 and 12 lies flat at 11; a 3-point
 // rectangle stands off its base line by the third pick's offset.
 TEST_F(InteractiveInProcess, RectanglesFromPicks) {
-    cad::CADctrlWidget& cad = p.program->CAD();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
     struct Case {
         const char* command;
         std::vector<vn::ui::Pick> picks;
@@ -776,8 +776,9 @@ TEST_F(InteractiveInProcess, RectanglesFromPicks) {
         Picks(c.picks);
         p.run(c.command);
         std::vector<std::vector<double>> nodes;
-        const cadengine::EntityList& entities = cad.Drawing().Model().entities;
-        const int count = cad.GetPolyListByHandle(entities.Item(entities.Count() - 1)->HandleString(), nodes);
+        const cadengine::EntityList& entities = cad.Control().Drawing().Model().entities;
+        const int count =
+            cad.Control().GetPolyListByHandle(entities.Item(entities.Count() - 1)->HandleString(), nodes);
         std::string corners;
         for (int i = 0; i < count; ++i)
             for (int k = 0; k < 3; ++k)
@@ -800,7 +801,7 @@ void MouseAt(QWidget* view, QEvent::Type type, QPointF at, Qt::MouseButton butto
 // clicks are synthetic mouse events on the drawing view at drawing points.
 class ClickModesOnScreen : public testing::Test {
 protected:
-    ClickModesOnScreen() : p(true), grids(p.program->Grids()), cad(p.program->CAD()) {
+    ClickModesOnScreen() : p(true), grids(p.program->Grids()), cad(p.program->CadWidget()) {
         Site(p).Build();
         p.run("reprocess 14"); // on screen the bare word opens the wizard
         p.program->Window()->resize(1000, 800);
@@ -846,7 +847,7 @@ TEST_F(ClickModesOnScreen, ClicksOnTheDrawingRunTheClickModes) {
     EXPECT_EQ(StringsOf(grids.gridFeat), "S1,|103,102,101,|104,105,106,|107,108,109,110,|");
     bool closed = false;
     const std::string handle =
-        cad.CREATEpoly({{1005, 2025, 0}, {1025, 2025, 0}, {1030, 2028, 0}}, "0", 1, "", closed, "");
+        cad.Control().CREATEpoly({{1005, 2025, 0}, {1025, 2025, 0}, {1030, 2028, 0}}, "0", 1, "", closed, "");
     RunClicking("roads select", {{1012, 2025, 0}});
     EXPECT_EQ(p.program->Root().Roads().Logic().RoadName, handle);
     EXPECT_EQ(cad.clickMode(), 99);
@@ -959,11 +960,11 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
          {survey + "&Triangles", survey + "&Triangles/&Each", survey + "&Triangles/&Within Closed String"},
          {"Triangle &Properties"}},
         {"triangles selected",
-         [&] { cad.Selection().HasSelectedTriangles = true; },
+         [&] { cad.Control().Selection().HasSelectedTriangles = true; },
          {"Triangle &Properties", "Triangle &Properties/&Hide", "Triangle &Properties/A&djust Smoothness",
           "Triangle &Properties/&Assign Material"},
          {}},
-        {"a polyline being drawn", [&] { cad.PolylineInProgress = true; }, {"&Close Poly"}, {}},
+        {"a polyline being drawn", [&] { cad.Control().PolylineInProgress = true; }, {"&Close Poly"}, {}},
         {"recent commands",
          [&] {
              ShiftLastCommandMenu(p.alpha().LastCommands, "ze");
@@ -973,7 +974,7 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
          {}},
         {"CAD selection",
          [&] {
-             cad.PolylineInProgress = false;
+             cad.Control().PolylineInProgress = false;
              p.run("cadselect");
          },
          {"Select (CAD)", "Select (CAD)/&All CAD", "Select (CAD)/&Layer", "Select (CAD)/&Clear Selection"},
@@ -990,7 +991,7 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
             EXPECT_FALSE(entries.contains(entry)) << c.condition << ": " << entry.toStdString() << " shown";
     }
     // The order of the menu: the survey's entries around the drawing edits'.
-    cad.Selection().HasSelectedTriangles = true;
+    cad.Control().Selection().HasSelectedTriangles = true;
     const QStringList all = PopUpMenu();
     const QStringList order = {"Triangle &Properties",
                                "Survey &Properties",
@@ -1030,18 +1031,18 @@ TEST_F(RightClickOnScreen, ClosePolyClosesThePolylineBeingDrawn) {
         RightClick(1025, 2008);
     });
     timer.start(5);
-    const std::size_t before = cad.Drawing().Model().entities.Count();
+    const std::size_t before = cad.Control().Drawing().Model().entities.Count();
     p.run("poly");
     timer.stop();
     Stop(poll);
     EXPECT_TRUE(entries.contains("&Close Poly")) << entries.join("|").toStdString();
-    ASSERT_EQ(cad.Drawing().Model().entities.Count(), before + 1);
-    const cadengine::EntityList& list = cad.Drawing().Model().entities;
+    ASSERT_EQ(cad.Control().Drawing().Model().entities.Count(), before + 1);
+    const cadengine::EntityList& list = cad.Control().Drawing().Model().entities;
     auto* pl = cadengine::As<cadengine::PolylineEntity>(list.Item(list.Count() - 1));
     ASSERT_NE(pl, nullptr);
     EXPECT_EQ(pl->vertices.size(), 3u);
     EXPECT_TRUE(pl->IsClosed());
-    EXPECT_FALSE(cad.PolylineInProgress);
+    EXPECT_FALSE(cad.Control().PolylineInProgress);
 }
 
 TEST(SelectWindowLogic, AddRemoveAndIntersect) {
@@ -1189,24 +1190,24 @@ TEST(PickListWindow, CheckedItemsComeBackInListOrder) {
 // deletes it again in all of them, and a second undo restores it again.
 TEST_F(InteractiveInProcess, UndoAndRedoOfAPointDeleteKeepDrawingGridsAndDependsInStep) {
     OrlithGrid& feat = grids.gridFeat;
-    cad::CADctrlWidget& cad = p.program->CAD();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
     const int row = PointRow(feat, "108");
     ASSERT_GT(row, 0);
     const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
     const std::string handle = feat.TextMatrix(row, FieldOrder.FeatHandle);
-    ASSERT_NE(cad.Drawing().FindByHandle(handle), nullptr);
+    ASSERT_NE(cad.Control().Drawing().FindByHandle(handle), nullptr);
     const int dependsRows = grids.gridDepends.Rows();
     auto live = [&] {
         return !ItalicRow(feat, row) && !ItalicRow(grids.gridRAW, rawRow) && grids.isRAWaXYZrow(rawRow) &&
                !grids.gridRAW.RowHidden(rawRow) &&
-               cad.Drawing().FindByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle)) != nullptr;
+               cad.Control().Drawing().FindByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle)) != nullptr;
     };
     auto deleted = [&] {
         return ItalicRow(feat, row) && ItalicRow(grids.gridRAW, rawRow) && !grids.isRAWaXYZrow(rawRow) &&
-               cad.Drawing().FindByHandle(handle) == nullptr;
+               cad.Control().Drawing().FindByHandle(handle) == nullptr;
     };
-    cad.Selection().doSelect("CLR", "");
-    cad.Click().Add(cad.Drawing().FindByHandle(handle));
+    cad.Control().Selection().doSelect("CLR", "");
+    cad.Control().Click().Add(cad.Control().Drawing().FindByHandle(handle));
     ASSERT_TRUE(p.alpha().Form_KeyDown(46, 0)); // Delete
     EXPECT_TRUE(deleted());
     for (int round = 0; round < 2; ++round) {
@@ -1227,27 +1228,28 @@ TEST_F(InteractiveInProcess, UndoAndRedoOfAPointDeleteKeepDrawingGridsAndDepends
 TEST_F(InteractiveInProcess, APointDeleteAfterAClosedTriangulatedProjectShowsNoError) {
     p.run("tri");
     ASSERT_FALSE(vn::App().ProjectSettings.ModelSettings.strModelFile.empty());
-    cad::CADctrlWidget& closing = p.program->CAD();
+    cad::CADctrlWidget& closing = p.program->CadWidget();
     const int picked = PointRow(grids.gridFeat, "108");
     ASSERT_GT(picked, 0);
-    closing.Selection().doSelect("CLR", "");
-    closing.Click().Add(
-        closing.Drawing().FindByHandle(grids.gridFeat.TextMatrix(picked, FieldOrder.FeatHandle)));
-    closing.Selection().ShowSelection();
-    ASSERT_FALSE(closing.Screen().Transient().grips.empty());
+    closing.Control().Selection().doSelect("CLR", "");
+    closing.Control().Click().Add(
+        closing.Control().Drawing().FindByHandle(grids.gridFeat.TextMatrix(picked, FieldOrder.FeatHandle)));
+    closing.Control().Selection().ShowSelection();
+    ASSERT_FALSE(closing.Control().Screen().Transient().grips.empty());
     p.messages.answers = {vb::No};
     p.run("new");
     p.messages.answers.clear();
     EXPECT_TRUE(vn::App().ProjectSettings.ModelSettings.strModelFile.empty());
-    EXPECT_TRUE(closing.Screen().Transient().grips.empty()) << "the closed project's grip";
+    EXPECT_TRUE(closing.Control().Screen().Transient().grips.empty()) << "the closed project's grip";
     Site(p).Build();
     p.run("reprocess");
     OrlithGrid& feat = grids.gridFeat;
-    cad::CADctrlWidget& cad = p.program->CAD();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
     const int row = PointRow(feat, "108");
     ASSERT_GT(row, 0);
-    cad.Selection().doSelect("CLR", "");
-    cad.Click().Add(cad.Drawing().FindByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle)));
+    cad.Control().Selection().doSelect("CLR", "");
+    cad.Control().Click().Add(
+        cad.Control().Drawing().FindByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle)));
     p.messages.messages.clear();
     ASSERT_TRUE(p.alpha().Form_KeyDown(46, 0)); // Delete
     EXPECT_TRUE(ItalicRow(feat, row));

@@ -34,7 +34,7 @@ protected:
         QTest::qWait(600); // the general timer focuses the command line
     }
     QLineEdit* CommandLine() { return p.program->StatusPane()->utxtStatus().txtbox(); }
-    cadengine::CadView& Drawing() { return p.program->CAD().View(); }
+    cadengine::CadView& Drawing() { return p.program->CadWidget().View(); }
 
     StartedProgram p{true};
     frmAlphaView& window = *p.program->Window();
@@ -120,7 +120,7 @@ TEST_F(OnScreen, DrawingAndItsButtonsStayAtSmallWindowSizes) {
             window.resizeDocks({grids}, {c.gridPane}, Qt::Horizontal);
         }
         QApplication::processEvents();
-        cad::CADctrlWidget& cad = p.program->CAD();
+        cad::CADctrlWidget& cad = p.program->CadWidget();
         EXPECT_GE(cad.width(), 275) << c.shot;
         EXPECT_GE(cad.height(), 100) << c.shot;
         for (const char* name : {"btnNewZ", "btnCoordDisplay"}) {

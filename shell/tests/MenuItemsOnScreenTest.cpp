@@ -72,9 +72,9 @@ TEST(MenuItemsOnScreen, EachItemOpensWhatItsKeywordDoes) {
         opened.push_back(address);
         return true;
     };
-    cad::CADctrlWidget& cad = p.program->CAD();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
     bool closed = false;
-    cad.CREATEpoly({{0, 0}, {10, 10}}, "0", 1, "", closed, "");
+    cad.Control().CREATEpoly({{0, 0}, {10, 10}}, "0", 1, "", closed, "");
     MenuUser user(cad);
     const auto pick = [&](const char* tool) {
         QApplication::processEvents(); // menus rebuilt after a layout change
@@ -94,7 +94,7 @@ TEST(MenuItemsOnScreen, EachItemOpensWhatItsKeywordDoes) {
     pick("ras");
     p.run("select ALL");
     pick("cadselectclr");
-    EXPECT_EQ(cad.Click().Count(), 0u);
+    EXPECT_EQ(cad.Control().Click().Count(), 0u);
     EXPECT_NE(feedback().find("Selection cleared: 1 entities deselected"), std::string::npos) << feedback();
     const bool annotated = vn::App().ProjectSettings.ModelSettings.bContAnno;
     pick("toolcontanno");

@@ -397,7 +397,7 @@ TEST_F(ProjectMergeTest, DrawingsMergeByExtension) {
         cadengine::SaveDrawing(lines, many);
     }
     std::vector<double> bar;
-    p.program->CAD().progressShown = [&bar](bool, double position) { bar.push_back(position); };
+    p.program->CadWidget().progressShown = [&bar](bool, double position) { bar.push_back(position); };
     p.run("importdwg " + many);
     ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
     EXPECT_EQ(drawing().Model().entities.Count(), before.entities.size() + 602);

@@ -88,15 +88,16 @@ TEST(RightClickWiring, CadPropertiesShowsThePropertyPane) {
     QDockWidget* pane = window.Pane("barProp");
     ASSERT_NE(pane, nullptr);
     EXPECT_FALSE(pane->isVisible());
-    cad::CADctrlWidget& cad = p.program->CAD();
-    const std::string line = cad.CREATEline({0, 0, 0}, {10, 5, 0}, "0", 3);
-    cad.Click().Add(cad.Drawing().FindByHandle(line));
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    const std::string line = cad.Control().CREATEline({0, 0, 0}, {10, 5, 0}, "0", 3);
+    cad.Control().Click().Add(cad.Control().Drawing().FindByHandle(line));
     p.run("rclick CAD Properties");
     EXPECT_TRUE(pane->isVisible());
     EXPECT_TRUE(p.alpha().Layout.GetBarVis("barProp"));
     QTest::qWait(50);
     window.grab().save(QString::fromStdString(Shot("property-pane-from-right-click.png")));
-    const QStringList entries = PopUpEntries([&] { cad.Rclick(); }, "right-click-properties-ticked.png");
+    const QStringList entries =
+        PopUpEntries([&] { cad.Control().Rclick(); }, "right-click-properties-ticked.png");
     EXPECT_TRUE(entries.contains("CAD P&roperties"));
 }
 
@@ -107,17 +108,17 @@ TEST(RightClickWiring, CadPropertiesShowsThePropertyPane) {
 TEST(RightClickWiring, SheetOutlineAndTextEntries) {
     vn::ui::SetHeadless(true);
     StartedProgram p;
-    cad::CADctrlWidget& cad = p.program->CAD();
-    cadengine::Document& drawing = cad.Drawing();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    cadengine::Document& drawing = cad.Control().Drawing();
     drawing.Tables().AddLayout("Sheet1");
     bool closed = true;
-    const std::string outline = cad.CREATEpoly({{0, 0, 0}, {100, 0, 0}, {100, 70, 0}, {0, 70, 0}},
-                                               "$TBOUTLINE-Sheet1", 7, "", closed, "");
+    const std::string outline = cad.Control().CREATEpoly({{0, 0, 0}, {100, 0, 0}, {100, 70, 0}, {0, 70, 0}},
+                                                         "$TBOUTLINE-Sheet1", 7, "", closed, "");
     drawing.Edit(*drawing.FindByHandle(outline), [](cadengine::Entity& e) { e.tag = "Sheet1"; });
     p.run("cadselect");
     auto select = [&](const std::string& handle) {
-        cad.Selection().doSelectionFunction(11, "");
-        cad.Click().Add(drawing.FindByHandle(handle));
+        cad.Control().Selection().doSelectionFunction(11, "");
+        cad.Control().Click().Add(drawing.FindByHandle(handle));
     };
     auto told = [&](const std::string& text) {
         return p.alpha().Status().FeedBack().find(text) != std::string::npos;
@@ -139,7 +140,7 @@ TEST(RightClickWiring, SheetOutlineAndTextEntries) {
     double height = 2.0;
     std::string position = "1";
     const std::string text =
-        cad.CREATEtext({5, 5, 0}, "LABEL", height, 0.0, position, "", "0", 7, "", false, "");
+        cad.Control().CREATEtext({5, 5, 0}, "LABEL", height, 0.0, position, "", "0", 7, "", false, "");
     select(text);
     // The entry runs "textloop", which starts the text move loop on the text.
     const int failedBefore = p.alpha().CommandsFailed;
@@ -158,7 +159,7 @@ TEST(RightClickWiring, SheetOutlineAndTextEntries) {
     EXPECT_EQ(refusals("CAD Polyedit"), 1) << "a text selected";
     p.run("rclick Test Fancy Style");
     EXPECT_EQ(refusals("Test Fancy Style"), 0) << p.alpha().Status().FeedBack();
-    const std::string line = cad.CREATEpoly({{0, 0, 0}, {10, 0, 0}}, "0", 7, "", closed, "");
+    const std::string line = cad.Control().CREATEpoly({{0, 0, 0}, {10, 0, 0}}, "0", 7, "", closed, "");
     select(line);
     p.run("rclick CAD Polyedit");
     EXPECT_EQ(refusals("CAD Polyedit"), 1) << p.alpha().Status().FeedBack();

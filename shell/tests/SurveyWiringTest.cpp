@@ -78,15 +78,15 @@ TEST(SurveyWiringTest, HeadlessCopyCommandCopiesTheRawGrid) {
 // given scale at once, and leaves the drawing alone for a refused answer.
 TEST(SurveyWiringTest, PrintScaleCommandSetsTheDrawingsScale) {
     StartedProgram p;
-    cad::CADctrlWidget& cad = p.program->CAD();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
     vn::ui::SetHeadless(true);
     p.run("printscale 500");
-    EXPECT_EQ(cad.PaperSpace().SetPrintingScale(-1), 500);
+    EXPECT_EQ(cad.Control().PaperSpace().SetPrintingScale(-1), 500);
     vn::ui::AnswerQueue::Instance().Set({"0", "250"});
     p.run("printscale");
-    EXPECT_EQ(cad.PaperSpace().SetPrintingScale(-1), 500);
+    EXPECT_EQ(cad.Control().PaperSpace().SetPrintingScale(-1), 500);
     p.run("printscale");
-    EXPECT_EQ(cad.PaperSpace().SetPrintingScale(-1), 250);
+    EXPECT_EQ(cad.Control().PaperSpace().SetPrintingScale(-1), 250);
     EXPECT_EQ(VN5::VN5GetINI("GENERAL", "PRINTSCALE"), "250");
     vn::ui::SetHeadless(false);
 }

@@ -31,19 +31,19 @@ vn::compute::AtsRecorderHost RecorderHost(frmGrids& grids, ProjectLifecycle& pro
     };
     host.createPolyline = [&cad](const Qivutils::pt3d& p) {
         bool closed = false;
-        return cad.CREATEpoly({{p.x, p.y, p.z}}, "CAD", 256, "", closed, "");
+        return cad.Control().CREATEpoly({{p.x, p.y, p.z}}, "CAD", 256, "", closed, "");
     };
     host.appendVertex = [&cad](const std::string& handle, const Qivutils::pt3d& p) {
-        cad.appendPoly(handle, {p.x, p.y, p.z});
+        cad.Control().appendPoly(handle, {p.x, p.y, p.z});
     };
-    host.centreView = [&cad](const Qivutils::pt3d& p) { cad.Views().ZoomCentre(p.x, p.y, p.z); };
+    host.centreView = [&cad](const Qivutils::pt3d& p) { cad.Control().Views().ZoomCentre(p.x, p.y, p.z); };
     host.reprocessAndZoom = [&grids, &cad] {
         if (DrawingGeneration* drawing = grids.Drawing()) {
             ReprocessStage stage;
             drawing->Reprocess(drawing::RecoordinateShots | drawing::RebuildFeatures | drawing::RedrawAll,
                                stage);
         }
-        cad.Views().ZoomFactor(-1);
+        cad.Control().Views().ZoomFactor(-1);
     };
     host.saveProject = [&project](const std::string& path) {
         project.SaveVN5(path);
@@ -52,7 +52,7 @@ vn::compute::AtsRecorderHost RecorderHost(frmGrids& grids, ProjectLifecycle& pro
     host.showMainWindow = [window](bool shown) {
         if (window && !vn::ui::IsHeadless()) window->setVisible(shown);
     };
-    host.regen = [&cad] { cad.Regen(); };
+    host.regen = [&cad] { cad.Control().Regen(); };
     host.wait = Qivutils::WaitYielding;
     host.beep = [] {
         if (!vn::ui::IsHeadless()) QApplication::beep();

@@ -54,8 +54,8 @@ class Context {
 public:
     Context(frmAlpha& alpha, frmGrids& grids, cad::CADctrlWidget& cad, frmAlphaView* window,
             std::shared_ptr<ClickModes> clicks)
-        : alpha_(alpha), grids_(grids), cad_(cad), input_(cad), window_(window), clicks_(std::move(clicks)),
-          toolbar(cad, clicks_->State, alpha.Layout) {
+        : alpha_(alpha), grids_(grids), cad_(cad), input_(cad.Control()), window_(window),
+          clicks_(std::move(clicks)), toolbar(cad.Control(), clicks_->State, alpha.Layout) {
         toolbar.feedback = [this](const std::string& line) { Tell(line); };
         toolbar.toolStatesChanged = [this] {
             if (alpha_.toolStatesChanged) alpha_.toolStatesChanged();
@@ -63,7 +63,7 @@ public:
         WireErase();
         WireStyleBoxes(cad_, toolbar, window_);
         // The paper-space tool shows whether the drawing is on a layout.
-        cad_.PaperSpace().paperToolChanged = [this](bool paper) {
+        cad_.Control().PaperSpace().paperToolChanged = [this](bool paper) {
             if (Tool* tool = alpha_.Layout.findtool("toolpaper")) tool->ticked = paper;
             toolbar.toolStatesChanged();
         };
@@ -74,16 +74,16 @@ public:
     // ---- paper space ----
     void SetPaperSpace(const std::string& name) {
         const std::string layout = vb::Trim(name);
-        if (!cad_.Drawing().Tables().SetActiveLayout(layout))
+        if (!cad_.Control().Drawing().Tables().SetActiveLayout(layout))
             return Tell("The drawing has no layout \"" + layout + "\"; nothing changed");
         if (Tool* paper = alpha_.Layout.findtool("toolpaper")) paper->ticked = Upper(layout) != "MODEL";
         toolbar.toolStatesChanged();
-        cad_.Regen();
+        cad_.Control().Regen();
     }
     void TogglePaperSpace() {
         Tool* paper = alpha_.Layout.findtool("toolpaper");
         if (paper && paper->ticked) return SetPaperSpace("Model");
-        const auto& layouts = cad_.Drawing().Tables().Layouts();
+        const auto& layouts = cad_.Control().Drawing().Tables().Layouts();
         for (size_t i = layouts.Count(); i-- > 0;)
             if (Upper(layouts.Item(i).name) != "MODEL") return SetPaperSpace(layouts.Item(i).name);
         Tell("The drawing has no paper-space layout yet; add a title block first");
@@ -91,7 +91,7 @@ public:
     // The drop-down follows the drawing's layouts.
     void SyncPaperSpaces() {
         toolbar.AddPaperSpaceDropDown("", false);
-        const auto& layouts = cad_.Drawing().Tables().Layouts();
+        const auto& layouts = cad_.Control().Drawing().Tables().Layouts();
         for (size_t i = 0; i < layouts.Count(); ++i)
             if (Upper(layouts.Item(i).name) != "MODEL")
                 toolbar.AddPaperSpaceDropDown(layouts.Item(i).name, false);
@@ -101,13 +101,13 @@ public:
     void WireErase() {
         cad_.eraseSurveyEntities = [this](const std::vector<std::string>& handles) {
             survey::EraseSurveyEntities(grids_, handles, [this](const std::string& handle) {
-                const cadengine::Entity* e = cad_.Drawing().FindByHandle(handle);
+                const cadengine::Entity* e = cad_.Control().Drawing().FindByHandle(handle);
                 return e && e->Kind() == cadengine::EntityKind::Point;
             });
         };
         cad_.uneraseSurveyRows = [this] { return survey::UneraseSurveyRows(grids_); };
         // A layout made by a title block joins the layout drop-down.
-        cad_.PaperSpace().addPaperSpaceDropDown = [this](const std::string& name) {
+        cad_.Control().PaperSpace().addPaperSpaceDropDown = [this](const std::string& name) {
             return toolbar.AddPaperSpaceDropDown(name, true);
         };
         clicks_->editMenuEntries = [this] { return EditMenuEntries(); };
@@ -125,8 +125,8 @@ public:
         return props && props->italic;
     }
     std::vector<MenuEntry> EditMenuEntries() {
-        const std::string type = cad_.Selection().GetSelectionInfo("TYPE");
-        const bool selected = vb::Val(cad_.Selection().GetSelectionInfo("COUNT")) > 0;
+        const std::string type = cad_.Control().Selection().GetSelectionInfo("TYPE");
+        const bool selected = vb::Val(cad_.Control().Selection().GetSelectionInfo("COUNT")) > 0;
         const bool erased =
             Italic(grids_.gridFeat, grids_.gridFeat.Row()) || Italic(grids_.gridRAW, grids_.gridRAW.Row());
         return {
@@ -145,32 +145,34 @@ public:
             {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
             {"&Unerase", erased, [this] { input_.USERunerase(); }, {}},
             // The pattern line style laid along the selected polylines.
-            {"&Test Fancy Style", true, [this] { cad_.Styles().MakeFancy(); }, {}},
+            {"&Test Fancy Style", true, [this] { cad_.Control().Styles().MakeFancy(); }, {}},
             {"CAD P&olyedit",
              type == "VDPOLYLINE",
              [this] { Bracketed("PolyLine Edit", [this] { alpha_.RunCommand("polyedit"); }); },
              {}},
             {"E&xplode",
              type == "VDINSERT",
-             [this] { Bracketed("Explode", [this] { cad_.Selection().doSelectionFunction(3, ""); }); },
+             [this] {
+                 Bracketed("Explode", [this] { cad_.Control().Selection().doSelectionFunction(3, ""); });
+             },
              {}},
             {"&Paper Space",
              OnSheetOutline(),
-             [this] { SetPaperSpace(cad_.Selection().GetSelectionInfo("TAG")); },
+             [this] { SetPaperSpace(cad_.Control().Selection().GetSelectionInfo("TAG")); },
              {}},
             PlotGridEntry(),
             {"Delete Layout", OnSheetOutline(), [this] { mnuDeleteLayout_Click(); }, {}},
             {"User Variables",
-             !cad_.Selection().GetSelectionInfo("PAPERSPACE").empty(),
+             !cad_.Control().Selection().GetSelectionInfo("PAPERSPACE").empty(),
              [this] {
-                 cad_.PaperSpace().ShowUserVariables();
-                 cad_.Regen();
+                 cad_.Control().PaperSpace().ShowUserVariables();
+                 cad_.Control().Regen();
              },
              {}},
             {"Activate &ViewPort", type == "VDVIEWPORT", [this] { ViewportQuery("ACTIVATEVP"); }, {}},
             PropertiesEntry(),
             {"De-activate &ViewPort",
-             !cad_.Selection().GetSelectionInfo("ACTIVEVIEW").empty(),
+             !cad_.Control().Selection().GetSelectionInfo("ACTIVEVIEW").empty(),
              [this] { ViewportQuery("CLEARVP"); },
              {}},
         };
@@ -178,28 +180,31 @@ public:
     // A title block's sheet outline: the selection's layer begins with
     // "$TBOUTLINE" (the outlines lie on "$TBOUTLINE-<layout>" layers).
     bool OnSheetOutline() {
-        return Upper(cad_.Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE", 0) == 0;
+        return Upper(cad_.Control().Selection().GetSelectionInfo("LAYER")).rfind("$TBOUTLINE", 0) == 0;
     }
     // The layout of the selected sheet outline goes, with its outline (and
     // its plot grid first, when it has one).
     void mnuDeleteLayout_Click() {
-        const std::string layout = cad_.Selection().GetSelectionInfo("TAG");
-        const std::string outline = cad_.Selection().GetSelectionInfo("HANDLE");
+        const std::string layout = cad_.Control().Selection().GetSelectionInfo("TAG");
+        const std::string outline = cad_.Control().Selection().GetSelectionInfo("HANDLE");
         if (layout.empty() || vb::EqualsNoCase(layout, "Model"))
             return Tell("The selected outline names no layout; nothing deleted");
         Bracketed("Delete Layout", [&] {
-            if (cad_.Selection().GetSelectionInfo("HASPLOTGRID") == "True") cad_.PlotGrid();
-            if (vb::EqualsNoCase(cad_.Drawing().ActiveLayout().name, layout)) SetPaperSpace("Model");
+            if (cad_.Control().Selection().GetSelectionInfo("HASPLOTGRID") == "True")
+                cad_.Control().PlotGrid();
+            if (vb::EqualsNoCase(cad_.Control().Drawing().ActiveLayout().name, layout))
+                SetPaperSpace("Model");
             toolbar.RemovePaperSpaceDropDown(layout);
-            if (!cad_.Drawing().RemoveLayout(layout)) Tell("The drawing has no layout \"" + layout + "\"");
-            cad_.DeletebyHandle(outline);
+            if (!cad_.Control().Drawing().RemoveLayout(layout))
+                Tell("The drawing has no layout \"" + layout + "\"");
+            cad_.Control().DeletebyHandle(outline);
         });
-        cad_.Regen();
+        cad_.Control().Regen();
     }
     // "ACTIVATEVP" makes the selected viewport the active one, "CLEARVP" releases it.
     void ViewportQuery(const std::string& query) {
-        cad_.Selection().GetSelectionInfo(query);
-        cad_.Regen();
+        cad_.Control().Selection().GetSelectionInfo(query);
+        cad_.Control().Regen();
     }
     // The property pane, ticked while its band shows.
     MenuEntry PropertiesEntry() {
@@ -212,20 +217,22 @@ public:
     // A sheet outline's plot grid, drawn or taken away again: the item shows
     // the grid's intervals and style and is ticked while the outline has one.
     MenuEntry PlotGridEntry() {
-        MenuEntry entry{
-            "Plot Grid", false, [this] { Bracketed("Add Plot Grid", [this] { cad_.PlotGrid(); }); }, {}};
+        MenuEntry entry{"Plot Grid",
+                        false,
+                        [this] { Bracketed("Add Plot Grid", [this] { cad_.Control().PlotGrid(); }); },
+                        {}};
         entry.name = "Plot Grid";
         entry.shown = OnSheetOutline();
         if (!entry.shown) return entry;
-        entry.caption = cad_.PlotGridCaption();
-        entry.checked = cad_.Selection().GetSelectionInfo("HASPLOTGRID") == "True";
+        entry.caption = cad_.Control().PlotGridCaption();
+        entry.checked = cad_.Control().Selection().GetSelectionInfo("HASPLOTGRID") == "True";
         return entry;
     }
     // The selected symbol dragged again for a new scale and rotation.
     void mnuSymScaleRot_Click() {
         Bracketed("Modify Symbol", [this] {
             std::string duplicate = "$$DUPLICATE$$";
-            if (input_.USERSymbol(duplicate, "CAD", 0, false, false)) cad_.Redraw();
+            if (input_.USERSymbol(duplicate, "CAD", 0, false, false)) cad_.Control().Redraw();
         });
     }
     void mnuMove_Click() {
@@ -233,24 +240,25 @@ public:
         const int row = grids_.GetHightlightedHandle(0, type, handle);
         if (type == "I" && !handle.empty() && !CadMode()) return SurveyMove(row, handle);
         std::vector<double> from, to;
-        if (!cad_.Selection().GetSelectionInsertionPoint(from)) return;
+        if (!cad_.Control().Selection().GetSelectionInsertionPoint(from)) return;
         from.resize(3);
         auto& input = static_cast<cad::ViewUtility&>(*input_.GetVDUtility());
         if (!input.GetPointFrom(from, "CAD Move To (Hit <Space> to Select From)", to)) {
             if (input.LastExit() != cadengine::InputExit::SpaceKey) return;
             if (!input_.getLine(from, to, "CAD Move From/To", 1, false)) return;
         }
-        Bracketed("Move", [&] { cad_.Selection().MoveSelection(to[0] - from[0], to[1] - from[1]); });
+        Bracketed("Move",
+                  [&] { cad_.Control().Selection().MoveSelection(to[0] - from[0], to[1] - from[1]); });
     }
     void SurveyMove(int row, const std::string& handle) {
-        const std::string xyz = cad_.GetXYZbyhandle(handle);
+        const std::string xyz = cad_.Control().GetXYZbyhandle(handle);
         std::vector<double> from{vb::Val(Qivutils::GetCommaField(0, xyz)),
                                  vb::Val(Qivutils::GetCommaField(1, xyz)),
                                  vb::Val(Qivutils::GetCommaField(2, xyz))};
         std::vector<double> to;
         if (!input_.GetVDUtility()->GetPointFrom(from, "SURVEY Move To", to)) return;
         Bracketed("Move", [&] { survey::MoveSurveyPoint(grids_, row, to[0], to[1]); });
-        cad_.Redraw();
+        cad_.Control().Redraw();
     }
     void mnuErase_Click() {
         OrlithGrid& feat = grids_.gridFeat;
@@ -272,11 +280,11 @@ public:
         for (int r = 1; r < feat.Rows(); ++r)
             if (feat.IsSelected(r) && feat.RowOutlineLevel(r) == 3)
                 handles.push_back(feat.TextMatrix(r, FieldOrder.FeatHandle));
-        if (const cadengine::SelectionSet* click = cad_.Drawing().SelectionSets().Find("Click"))
+        if (const cadengine::SelectionSet* click = cad_.Control().Drawing().SelectionSets().Find("Click"))
             for (size_t i = 0; i < click->Count(); ++i)
                 if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
         cad_.eraseSurveyEntities(handles);
-        cad_.ClearSelection(true);
+        cad_.Control().Selection().ClearSelection(true);
     }
     // "qkeep": every live shot not selected is removed and the project rebuilt.
     void mnuKeep_Click() {
@@ -301,13 +309,13 @@ public:
         dialog.Form_Load();
         dialog.AlignSelectedpointsToString = [this](const std::string& code) {
             Tell(std::to_string(survey::AlignSelectedpointsToString(
-                     grids_, cad_, code,
+                     grids_, cad_.Control(), code,
                      [this](const std::string& handle, const std::string& bearing) {
-                         cad_.ChangeProperty(handle, "ORIEN", bearing, true);
+                         cad_.Control().ChangeProperty(handle, "ORIEN", bearing, true);
                      })) +
                  " points aligned to " + code);
             clicks_->SetClickMode(kSurveySelect);
-            cad_.Redraw();
+            cad_.Control().Redraw();
         };
         dialog.Configure(4, "", id);
         frmGeneralView::ShowModal(dialog, window_);
@@ -336,7 +344,7 @@ cad::DrawingEditHost EditHost(const std::shared_ptr<Context>& c) {
     host.cadMode = [c] { return c->CadMode(); };
     host.enterCadMode = [c] { c->clicks_->SetClickMode(kCadSelect); };
     host.selectSurveyOutside = [c](const std::string& corners) {
-        SelectSurveyOutside(c->grids_, c->cad_, corners);
+        SelectSurveyOutside(c->grids_, c->cad_.Control(), corners);
     };
     host.eraseSelection = [c] { c->mnuErase_Click(); };
     host.keepSelectedShots = [c] { c->mnuKeep_Click(); };
@@ -347,7 +355,7 @@ cad::DrawingEditHost EditHost(const std::shared_ptr<Context>& c) {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(vn::ui::ToQString(text));
     };
     host.savePicture = [c](const std::string& path, std::string& error) {
-        return SaveDrawingPicture(c->cad_.Drawing(), path, error);
+        return SaveDrawingPicture(c->cad_.Control().Drawing(), path, error);
     };
     host.imageSize = [](const std::string& path, int& width, int& height) {
         return cad::GetImageSize(path, width, height);
@@ -376,7 +384,7 @@ cad::DrawingEditPorts WireDrawingEditMenus(CommandKeywordTable& table, frmAlpha&
         };
     }
     RegisterShellWindowCommands(table, alpha, cad, window, c->clicks_);
-    CadInputPort& input = cad;
+    CadInputPort& input = cad.Control();
     cad::DrawingEditPrompts prompts{[c](const std::string& prompt, std::string& value) {
                                         return c->alpha_.Status().UserResponce(prompt, value);
                                     },
@@ -388,13 +396,13 @@ cad::DrawingEditPorts WireDrawingEditMenus(CommandKeywordTable& table, frmAlpha&
     cad::CurrentStyleBoxes boxes{[c](const std::string& name) { return c->toolbar.SetLayerBox(name); },
                                  [c](const std::string& name) { return c->toolbar.SetStyleBox(name); },
                                  [c](int index) { return c->toolbar.SetColorBox(index); }};
-    return cad::DrawingEditPorts{cad.Drawing(),
-                                 cad,
-                                 cad.Selection(),
-                                 cad.Views(),
+    return cad::DrawingEditPorts{cad.Control().Drawing(),
+                                 cad.Control(),
+                                 cad.Control().Selection(),
+                                 cad.Control().Views(),
                                  input,
                                  [&cad](const std::string& name, bool deleteOriginals, bool withOrigin) {
-                                     return cad.CREATEsymboldef(name, deleteOriginals, withOrigin);
+                                     return cad.Control().CREATEsymboldef(name, deleteOriginals, withOrigin);
                                  },
                                  std::move(prompts),
                                  EditHost(c),

@@ -22,7 +22,7 @@ void WireProgramHooks(const ProgramHookParts& parts) {
     // A right click on a grid row opens the drawing's menu over the rows it matched.
     cad::CADctrlWidget* cad = &parts.cad;
     auto drawingMenu = [cad] {
-        if (cad->Rclick) cad->Rclick();
+        if (cad->Control().Rclick) cad->Control().Rclick();
     };
     parts.gridsView->RawScreen().hooks.drawingMenu = drawingMenu;
     parts.gridsView->FeatureScreen().hooks.drawingMenu = drawingMenu;

@@ -60,8 +60,8 @@ class Interactive {
 public:
     Interactive(frmAlpha& alpha, frmGrids& grids, cad::CADctrlWidget& cad, QWidget* window,
                 survey::SurveyEditCommands& surveyEdits)
-        : alpha_(alpha), grids_(grids), cad_(cad), input_(cad), window_(window), survey_(surveyEdits),
-          clicks(grids, cad) {
+        : alpha_(alpha), grids_(grids), cad_(cad), input_(cad.Control()), window_(window),
+          survey_(surveyEdits), clicks(grids, cad.Control()) {
         clicks.feedback = [this](const std::string& line) { Tell(line); };
         clicks.pickTolerance = [this] { return 5.0 * cad_.View().PixelSize(); };
     }
@@ -77,17 +77,17 @@ public:
             corners = PointText(Pt(a)) + "," + PointText(Pt(b));
         } else {
             double llx = 0, lly = 0, urx = 0, ury = 0;
-            cad_.Views().GetScreenExtents(llx, lly, urx, ury);
+            cad_.Control().Views().GetScreenExtents(llx, lly, urx, ury);
             corners = vb::FormatFixed(llx, 3) + "," + vb::FormatFixed(lly, 3) + ",0.00," +
                       vb::FormatFixed(urx, 3) + "," + vb::FormatFixed(ury, 3) + ",0.00";
         }
         int count = 0;
         if (clicks.ClickMode == kCadSelect) {
             const char* keyword = kind <= 2 ? "WINDOW" : kind == 3 ? "JUSTWINDOW" : "XWINDOW";
-            count = cad_.Selection().doSelect(keyword, corners);
+            count = cad_.Control().Selection().doSelect(keyword, corners);
         } else {
             count = grids_.doSelect("WINDOW", corners, true);
-            cad_.MatchFeatGridSelection();
+            cad_.Control().MatchFeatGridSelection();
         }
         Tell(std::to_string(count) +
              (clicks.ClickMode == kCadSelect ? " entities selected" : " points selected"));
@@ -95,7 +95,7 @@ public:
     }
     void SelectFromCheckList(const std::string& list, const char* keyword) {
         frmMultiSelect form;
-        form.layerNames = [this] { return cad_.Layers().LayerBox(); };
+        form.layerNames = [this] { return cad_.Control().Layers().LayerBox(); };
         form.LoadList(list);
         if (vn::ui::IsHeadless() || !window_) {
             form.CheckNamed(vn::ui::AnswerQueue::Instance().Take(frmMultiSelect::kCaption, list, ""));
@@ -104,7 +104,7 @@ public:
             frmMultiSelectView::ShowModal(form, window_);
         }
         if (form.strListResults.empty()) return;
-        Tell(std::to_string(cad_.Selection().doSelect(keyword, "," + form.strListResults + ",")) +
+        Tell(std::to_string(cad_.Control().Selection().doSelect(keyword, "," + form.strListResults + ",")) +
              " entities selected");
     }
     // A fence of picked corners (until the user ends the picking): the survey
@@ -136,16 +136,16 @@ public:
             ++added;
         }
         grids_.MatchFeatGridSelectionInRawGrid();
-        cad_.MatchFeatGridSelection();
+        cad_.Control().MatchFeatGridSelection();
         Tell(std::to_string(added) + " points added to the selection");
     }
     void SelectSurvey(const std::string& function, const std::string& value) {
         Tell(std::to_string(grids_.doSelect(function, value, true)) + " points selected");
-        cad_.MatchFeatGridSelection();
+        cad_.Control().MatchFeatGridSelection();
     }
     void SelectInverse() {
         if (clicks.ClickMode == kCadSelect) {
-            Tell(std::to_string(cad_.Selection().doSelect("INVERSE", "")) + " entities selected");
+            Tell(std::to_string(cad_.Control().Selection().doSelect("INVERSE", "")) + " entities selected");
             return;
         }
         SelectSurvey("INVERSE", "");
@@ -187,7 +187,7 @@ public:
     bool OpenSelectWindow() {
         if (vn::ui::IsHeadless() || !window_) return false;
         if (!selectWindow_) {
-            selectWindow_ = new frmSelectView(cad_.Drawing(), window_);
+            selectWindow_ = new frmSelectView(cad_.Control().Drawing(), window_);
             selectWindow_->setAttribute(Qt::WA_DeleteOnClose);
             frmSelect& logic = selectWindow_->Logic();
             logic.pickBox = [this](cadengine::Point3& a, cadengine::Point3& b) {
@@ -199,14 +199,14 @@ public:
             logic.pickEntity = [this](std::string& handle) {
                 std::vector<double> p;
                 if (!input_.GetVDUtility()->GetPoint("Select Window", p)) return false;
-                cadengine::SelectionSet& probe = cad_.Drawing().SelectionSets().Add("SelectPick");
+                cadengine::SelectionSet& probe = cad_.Control().Drawing().SelectionSets().Add("SelectPick");
                 probe.Clear();
                 probe.SelectAt({p[0], p[1], 0}, 5.0 * cad_.View().PixelSize());
                 handle = probe.Count() && probe.Item(0) ? probe.Item(0)->HandleString() : std::string();
-                cad_.Drawing().SelectionSets().Remove("SelectPick");
+                cad_.Control().Drawing().SelectionSets().Remove("SelectPick");
                 return true;
             };
-            logic.redraw = [this] { cad_.Redraw(); };
+            logic.redraw = [this] { cad_.Control().Redraw(); };
             selectWindow_->escapeCommandLine = [this] { cad_.View().Input().EndInput(); };
         }
         selectWindow_->show();
@@ -258,7 +258,7 @@ public:
     // Built anew at each right click: every entry with the condition that
     // shows it, in menu order. Selection type, layer and count are those of
     // the drawing's click selection (the set "Click").
-    std::string Query(const char* what) { return cad_.Selection().GetSelectionInfo(what); }
+    std::string Query(const char* what) { return cad_.Control().Selection().GetSelectionInfo(what); }
     void Run(const char* keyword) { alpha_.RunCommand(keyword); }
     static void RunHook(const std::function<void()>& hook) {
         if (hook) hook();
@@ -283,7 +283,9 @@ public:
             {"&All Survey", !cadMode, [this] { SelectSurvey("ALL", ""); }, {}},
             {"&All CAD",
              cadMode,
-             [this] { Tell(std::to_string(cad_.Selection().doSelect("ALL", "")) + " entities selected"); },
+             [this] {
+                 Tell(std::to_string(cad_.Control().Selection().doSelect("ALL", "")) + " entities selected");
+             },
              {}},
             {"&Window", true, [this] { ScreenWindow(1); }, {}},
             {"&Fence", !cadMode, [this] { SelectFence(); }, {}},
@@ -483,10 +485,10 @@ std::shared_ptr<ClickModes> WireClickModes(CommandKeywordTable& table, frmAlpha&
                                            survey::SurveyEditCommands& surveyEdits) {
     auto c = std::make_shared<Interactive>(alpha, grids, cad, window, surveyEdits);
     alpha.SetClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
-    cad.selectionChnage = [c](std::string& handle) { c->clicks.CAD_selectionChnage(handle); };
+    cad.Control().selectionChnage = [c](std::string& handle) { c->clicks.CAD_selectionChnage(handle); };
     cad.clickMode = [c] { return int(c->clicks.ClickMode); };
     cad.setClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
-    cad.Rclick = [c] { c->PopUpMenu(); };
+    cad.Control().Rclick = [c] { c->PopUpMenu(); };
     alpha.mnuErase_Click = [c] { c->Erase(); };
     if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell)) {
         services->closeOption = [c](int option) { c->survey_.Edits().setCloseoption(option); };

@@ -44,7 +44,7 @@ class ShellWindows {
 public:
     ShellWindows(frmAlpha& alpha, cad::CADctrlWidget& cad, frmAlphaView* window,
                  std::shared_ptr<ClickModes> clicks)
-        : alpha_(alpha), cad_(cad), input_(cad), window_(window), clicks_(std::move(clicks)) {
+        : alpha_(alpha), cad_(cad), input_(cad.Control()), window_(window), clicks_(std::move(clicks)) {
         send.userInfo = [this] { return alpha_.GetUserInfo(); };
         send.feedback = [this](const std::string& line) { Tell(line); };
         if (OnScreen(window_)) send.openBundle = [](const std::string& path) { OfferToOpen(path); };
@@ -60,7 +60,7 @@ public:
         };
         notepad.addToPlan = [this](const std::string& text, std::string& tag) {
             input_.USERtextblock(text, tag, clicks_->State.CurrentLayer);
-            cad_.Redraw();
+            cad_.Control().Redraw();
         };
         notepad.show = [this] { ShowNotepad(); };
         // A text block's texts in the report window; "Add To Plan" puts the

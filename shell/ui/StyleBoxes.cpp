@@ -97,17 +97,17 @@ std::vector<std::string> LineStyleNames(const cad::StyleRows& rows) {
 
 void WireStyleBoxes(cad::CADctrlWidget& cad, DrawingToolbar& edits, frmAlphaView* window) {
     QPointer<QToolBar> band = window ? MakeBand(*window, edits, cad.View()) : nullptr;
-    cad.Layers().layerBoxChanged = [band, &edits](const std::vector<std::string>& names,
-                                                  const std::string& current) {
+    cad.Control().Layers().layerBoxChanged = [band, &edits](const std::vector<std::string>& names,
+                                                            const std::string& current) {
         Refill(band, kBoxes[0], edits, names, current);
     };
-    cad.Styles().lineStyleDropDownRefill = [band, &edits, &cad] {
-        if (!cad.Styles().lineStyleRows) return; // no library yet
-        const std::vector<std::string> names = LineStyleNames(cad.Styles().lineStyleRows());
+    cad.Control().Styles().lineStyleDropDownRefill = [band, &edits, &cad] {
+        if (!cad.Control().Styles().lineStyleRows) return; // no library yet
+        const std::vector<std::string> names = LineStyleNames(cad.Control().Styles().lineStyleRows());
         Refill(band, kBoxes[1], edits, names, names.empty() ? std::string() : names.front());
     };
-    cad.Styles().textStyleBoxChanged = [band, &edits](const std::vector<std::string>& names,
-                                                      const std::string& current) {
+    cad.Control().Styles().textStyleBoxChanged = [band, &edits](const std::vector<std::string>& names,
+                                                                const std::string& current) {
         Refill(band, kBoxes[2], edits, names, current);
     };
 }

@@ -96,13 +96,13 @@ bool AdjustStringLevels(frmGrids& grids, const std::string& handle, double dz) {
 }
 
 std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad) {
-    cadengine::Document& drawing = cad.Drawing();
+    cadengine::Document& drawing = cad.Control().Drawing();
     std::set<std::string> before;
     for (const auto& entity : drawing.Model().entities)
         if (entity) before.insert(entity->HandleString());
-    CadEntitiesPort& entities = cad;
+    CadEntitiesPort& entities = cad.Control();
     entities.Explode(cad::kCaptureEverything, "");
-    cad.Edits().JoinAllTouchingLines("");
+    cad.Control().Edits().JoinAllTouchingLines("");
     // Only the surface display's own layers: joining may also have renewed the
     // user's touching lines, which are no part of the display.
     std::vector<std::string> added;

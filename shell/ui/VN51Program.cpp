@@ -61,7 +61,7 @@ VN51Program::VN51Program(bool onScreen) {
         window_ = std::make_unique<frmAlphaView>();
         cad_ = new cad::CADctrlWidget(window_.get());
         statusPane_ = new frmStatusView(status_, window_.get());
-        alpha_ = std::make_unique<frmAlpha>(*cad_, status_, *window_);
+        alpha_ = std::make_unique<frmAlpha>(cad_->Control(), status_, *window_);
         window_->Attach(*alpha_, *cad_, *statusPane_);
         cad_->Coordinates().coordinatesShown = [this](const std::string& text) {
             window_->ShowCoordinates(text);
@@ -73,7 +73,7 @@ VN51Program::VN51Program(bool onScreen) {
         headless_ = std::make_unique<HeadlessWindow>();
         headlessCad_ = std::make_unique<cad::CADctrlWidget>();
         cad_ = headlessCad_.get();
-        alpha_ = std::make_unique<frmAlpha>(*cad_, status_, *headless_);
+        alpha_ = std::make_unique<frmAlpha>(cad_->Control(), status_, *headless_);
     }
     root_ = std::make_unique<CompositionRoot>(CompositionRoot::Shell{*alpha_, status_, *cad_, window_.get()});
 }
@@ -83,6 +83,10 @@ VN51Program::~VN51Program() {
     // goes before the subsystems whose data it shows.
     window_.reset();
     root_.reset();
+}
+
+cad::CADcontrol& VN51Program::CAD() {
+    return cad_->Control();
 }
 
 frmLib& VN51Program::Library() {

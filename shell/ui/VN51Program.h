@@ -10,8 +10,9 @@
 #include <memory>
 
 namespace cad {
+class CADcontrol;
 class CADctrlWidget;
-}
+} // namespace cad
 class CompositionRoot;
 class frmAlpha;
 class frmGrids;
@@ -32,7 +33,9 @@ public:
 
     frmAlpha& Alpha() { return *alpha_; }
     frmStatus& Status() { return status_; }
-    cad::CADctrlWidget& CAD() { return *cad_; }
+    // The drawing control, and the widget that shows it (painting and input).
+    cad::CADcontrol& CAD();
+    cad::CADctrlWidget& CadWidget() { return *cad_; }
     frmAlphaView* Window() { return window_.get(); }
     frmStatusView* StatusPane() { return statusPane_; }
     // The survey data: the feature library and the project's four grids.

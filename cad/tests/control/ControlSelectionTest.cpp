@@ -53,7 +53,7 @@ TEST_F(ControlSelectionTest, SelectionShowsOnTheScreenOverlayAndClearsFromIt) {
     EXPECT_EQ(Handles(cad.Click()), (std::vector<std::string>{point, line}));
 
     const int regensShown = cad.screen.regens;
-    cad.ClearSelection(false);
+    cad.Selection().ClearSelection(false);
     EXPECT_EQ(cad.Click().Count(), 0u);
     EXPECT_TRUE(cad.screen.Transient().highlighted.empty());
     EXPECT_TRUE(cad.screen.Transient().grips.empty());

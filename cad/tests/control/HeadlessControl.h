@@ -5,24 +5,16 @@
 #include "OffscreenScreen.h"
 #include "cad/CADcontrol.h"
 
-#include <stdexcept>
-
 namespace cad::test {
 
-class HeadlessControl final : public CADcontrol, public ControlScreenHooks {
+class HeadlessControl final : public CADcontrol, public ControlScreenHooks, public ControlFrame {
 public:
     // The screen's size in pixels (800 x 600 unless given).
-    explicit HeadlessControl(int width = 800, int height = 600) : screen(Drawing(), width, height) {
-        SetScreen(screen);
-        SetScreenHooks(*this);
-    }
+    explicit HeadlessControl(int width = 800, int height = 600)
+        : CADcontrol(ControlPorts{screen, *this, *this}), screen(Drawing(), width, height) {}
     OffscreenScreen screen;
     CADUtility* utility = nullptr; // the point inputs a test answers, if any
 
-    ContourLabels& Contours() override { throw std::logic_error("no contour labels without a screen"); }
-    ConstructionDisplay& Construction() override {
-        throw std::logic_error("no construction display without a screen");
-    }
     // The survey-point menu takes menuChoice (1-based) and keeps what it offered.
     std::size_t menuChoice = 1;
     std::vector<std::string> menuOffered;
@@ -31,16 +23,10 @@ public:
         return menuChoice;
     }
 
-    // ---- what the widget still implements: nothing happens ----
-    bool getLine(std::vector<double>&, std::vector<double>&, const std::string&, long, bool) override {
-        return {};
-    }
-    CADUtility* GetVDUtility() override { return utility; }
-    std::int32_t VdColorIndexToRGB(std::int16_t) override { return {}; }
-    std::string Version() override { return {}; }
-    void ProgressBarMax(double) override {}
-    void ProgressBarPercent(double) override {}
-    void EnableProgressBar(bool) override {}
+    // ---- the frame: the test's point inputs; no progress bar ----
+    CADUtility* Utility() override { return utility; }
+    void ShowProgress(double) override {}
+    void ProgressBarVisible(bool) override {}
     // ---- the widget's input, windows and rendering, answered here ----
     // The input box takes the typed answers in order (empty: cancelled); the
     // command line keeps its last text.
@@ -60,6 +46,8 @@ public:
     // No screen to render a picture of: the JPG's file name is kept.
     std::string jpgAsked;
     void SaveJpg(const std::string& file) override { jpgAsked = file; }
+    // No screen shown: the control fills the layout's texts itself.
+    bool UserVariablesWindow() override { return false; }
     // The drawings set up anew (after each new or opened drawing), the
     // interactive inputs ended and the screen grid's hookings.
     int reinits = 0, inputsEnded = 0, gridHooks = 0;
@@ -68,6 +56,7 @@ protected:
     // ---- the screen's own hooks: no input waits, no pass is drawn ----
     void EndInteractiveInput() override { ++inputsEnded; }
     void DrawScreenGridAfterEachPass() override { ++gridHooks; }
+    void CaptureRunning(bool) override {}
     void ReInitialised() override { ++reinits; }
 };
 

@@ -227,7 +227,7 @@ TEST(CoordinateCommands, OnScreenTheDrawingsPicksGoToTheOpenWindow) {
         cad.doSendtoSwallower({x, y, 0});
     std::vector<std::string> texts;
     double circleRadius = 0;
-    for (const auto& e : cad.Drawing().ActiveLayout().entities) {
+    for (const auto& e : cad.Control().Drawing().ActiveLayout().entities) {
         if (auto* text = cadengine::As<cadengine::TextEntity>(e.get())) texts.push_back(text->text);
         if (auto* circle = cadengine::As<cadengine::CircleEntity>(e.get())) circleRadius = circle->radius;
     }
@@ -267,10 +267,10 @@ TEST(CoordinateCommands, CogoReferencesAreMarkedOverTheDrawing) {
     cad::CADctrlWidget cad;
     cad.resize(500, 360);
     cad.show();
-    cad.Drawing().Model().backgroundColour = 7;
+    cad.Control().Drawing().Model().backgroundColour = 7;
     bool closed = false;
-    cad.CREATEpoly({{0, 0, 0}, {100, 60, 0}}, "LINES", 3, "", closed, "");
-    cad.Views().ZoomFactor(-1);
+    cad.Control().CREATEpoly({{0, 0, 0}, {100, 60, 0}}, "LINES", 3, "", closed, "");
+    cad.Control().Views().ZoomFactor(-1);
     QWidget owner;
     CommandKeywordTable table;
     RegisterCoordinateCommands(
@@ -289,7 +289,7 @@ TEST(CoordinateCommands, CogoReferencesAreMarkedOverTheDrawing) {
     EXPECT_GT(RedNear(shot, pt2, 12), 5);
 
     cogo->Logic().tabFunc_Click(2); // the radius tab marks nothing
-    cad.Redraw();
+    cad.Control().Redraw();
     shot = cad.View().Grab();
     EXPECT_EQ(RedNear(shot, pt1, 12), 0);
     cogo->Logic().tabFunc_Click(1);

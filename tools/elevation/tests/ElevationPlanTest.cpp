@@ -48,9 +48,9 @@ protected:
     void TearDown() override { vn::ui::SetHeadless(false); }
 
     template <class T, class F> std::string Add(F fill) {
-        auto e = cad.Drawing().NewEntity<T>();
+        auto e = cad.Control().Drawing().NewEntity<T>();
         fill(*e);
-        return cad.Drawing().Add(std::move(e))->HandleString();
+        return cad.Control().Drawing().Add(std::move(e))->HandleString();
     }
     std::string Poly(std::vector<Point3> points, bool closed = false) {
         return Add<cadengine::PolylineEntity>([&](auto& e) {
@@ -61,9 +61,9 @@ protected:
     // The plan click that picks an entity for the pane.
     void Click(const std::string& handle, int target) {
         (target == 1 ? pane.btnSelectBaseline_Click() : pane.btnSelectFence_Click());
-        cadengine::SelectionSet& click = cad.Drawing().SelectionSets().Add("Click");
+        cadengine::SelectionSet& click = cad.Control().Drawing().SelectionSets().Add("Click");
         click.Clear();
-        click.Add(cad.Drawing().FindByHandle(handle));
+        click.Add(cad.Control().Drawing().FindByHandle(handle));
         pane.ClickHandler();
     }
     // The elevation copies by kind, in the plan's order.
@@ -81,7 +81,7 @@ protected:
 
     vn::test::TempFolder folder;
     cad::CADctrlWidget cad;
-    vn::elevation::frmElevation pane{cad, cad};
+    vn::elevation::frmElevation pane{cad.Control(), cad.Control()};
     std::string line, fence, point, outsidePoint, threeVertices, twoVertices, halfLine, wholeLine,
         outsideText;
 };
@@ -113,9 +113,10 @@ TEST_F(ElevationPlan, CopiesInsideTheFenceMoveIntoTheFrame) {
     EXPECT_EQ(INIutils::ReadINI("ELEVDEF", "BRG", pane.definitionFile), "1.570796");
     EXPECT_EQ(INIutils::ReadINI("ELEVDEF", "OX", pane.definitionFile), "100.000");
     // The plan keeps its own entities where they were.
-    const auto* planPoint = cadengine::As<cadengine::PointEntity>(cad.Drawing().FindByHandle(point));
+    const auto* planPoint =
+        cadengine::As<cadengine::PointEntity>(cad.Control().Drawing().FindByHandle(point));
     ExpectAt(planPoint->position, {105, 197, 12}, "the plan's point");
-    EXPECT_NE(cad.Drawing().SelectionSets().Find("Elevation"), nullptr);
+    EXPECT_NE(cad.Control().Drawing().SelectionSets().Find("Elevation"), nullptr);
 }
 
 TEST_F(ElevationPlan, APickThatIsNoPolylineIsIgnored) {
@@ -133,7 +134,7 @@ TEST_F(ElevationPlan, AddToPlanRefillsOneBlockOfTheElevation) {
     const std::string name = pane.btnAddAsBlock_Click(10, 5);
     EXPECT_EQ(name, "Elevation_" + line + fence);
     pane.btnAddAsBlock_Click(10, 5); // again: refilled, not doubled
-    const cadengine::Block* block = cad.Drawing().FindBlock(name);
+    const cadengine::Block* block = cad.Control().Drawing().FindBlock(name);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->entities.Count(), pane.elevation.Model().entities.Count());
     EXPECT_EQ(block->basePoint.x, 10);
@@ -172,8 +173,9 @@ TEST_F(ElevationPlan, PaneShowsTheElevationAndItsPicks) {
     // A click routed to the elevation reaches the pane's logic.
     view->btnSelectBaseline()->click();
     EXPECT_EQ(cad.SwallowMethod(), 4);
-    cad.Drawing().SelectionSets().Add("Click").Clear();
-    cad.Drawing().SelectionSets().Add("Click").Add(cad.Drawing().FindByHandle(threeVertices));
+    cad.Control().Drawing().SelectionSets().Add("Click").Clear();
+    cad.Control().Drawing().SelectionSets().Add("Click").Add(
+        cad.Control().Drawing().FindByHandle(threeVertices));
     cad.pickReceiver(4, {0, 0, 0});
     EXPECT_EQ(logic->strRefLineHandle, threeVertices);
     EXPECT_EQ(cad.SwallowMethod(), 0);

@@ -51,7 +51,7 @@ frmElevationView::frmElevationView(frmElevation& logic, cad::CADctrlWidget& cad,
     });
     connect(export_, &QPushButton::clicked, this, [this, &grids, project] {
         vn::GuardedEvent("btnExportSection_Click",
-                         [&] { btnExportSection_Click(logic_, cad_, grids, project); });
+                         [&] { btnExportSection_Click(logic_, cad_.Control(), grids, project); });
     });
     Refresh();
     resize(700, 400);
@@ -136,7 +136,8 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
     std::shared_ptr<ElevationOnScreen> onScreen;
     if (dock && !vn::ui::IsHeadless())
         onScreen = std::make_shared<ElevationOnScreen>(dock, cad, grids, project);
-    auto logic = RegisterElevationCommands(table, static_cast<CADctrl&>(cad), grids, project, onScreen);
+    auto logic =
+        RegisterElevationCommands(table, static_cast<CADctrl&>(cad.Control()), grids, project, onScreen);
     if (onScreen) onScreen->Attach(logic);
     // Clicks routed to the elevation reach the pane; other routes go where they went.
     auto previous = cad.pickReceiver;

@@ -38,7 +38,7 @@ protected:
     }
     std::vector<Vertex> Line(const std::string& handle) {
         std::vector<Vertex> v;
-        v = PolylineVertices(cad, handle);
+        v = PolylineVertices(cad.Control(), handle);
         return v;
     }
     std::string source;

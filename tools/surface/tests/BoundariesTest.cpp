@@ -27,9 +27,9 @@ TEST_F(BoundariesTest, AClosedThreeVertexPolylineWritesFourVertexLines) {
 }
 
 TEST_F(BoundariesTest, SelbndRefusesWhatIsNoPolyline) {
-    const std::string line = cad.CREATEline({0, 0, 0}, {10, 0, 0}, "0", 256);
-    cad.Selection().doSelect("CLR", "");
-    cad.Selection().cadSelect({5, 0, 0}, "");
+    const std::string line = cad.Control().CREATEline({0, 0, 0}, {10, 0, 0}, "0", 256);
+    cad.Control().Selection().doSelect("CLR", "");
+    cad.Control().Selection().cadSelect({5, 0, 0}, "");
     tools->ExtractBoundaryFromPolygon();
     EXPECT_EQ(messages.shown, std::vector<std::string>{"No PolyLine Selected"});
     EXPECT_FALSE(std::filesystem::exists(Work("SURFACE2.SRT")));
@@ -40,8 +40,8 @@ TEST_F(BoundariesTest, SelbndSpansThePolygonAndHidesWhatLiesOutside) {
     // An L: the notch 50..100 x 50..100 lies outside it but inside its hull.
     const std::string handle =
         AddPolyline({{0, 0, 5}, {100, 0, 5}, {100, 50, 5}, {50, 50, 5}, {50, 100, 5}, {0, 100, 5}}, true);
-    cad.Selection().doSelect("CLR", "");
-    ASSERT_GT(cad.Selection().cadSelect({100, 25, 0}, "VDPOLYLINE"), 0);
+    cad.Control().Selection().doSelect("CLR", "");
+    ASSERT_GT(cad.Control().Selection().cadSelect({100, 25, 0}, "VDPOLYLINE"), 0);
     tools->ExtractBoundaryFromPolygon();
     const ModelSettings& model = App().ProjectSettings.ModelSettings;
     EXPECT_EQ(model.strBoundary, "Polygon(" + handle + ")");

@@ -19,7 +19,7 @@ protected:
     // The labels in the drawing: text -> easting.
     std::map<std::string, double> Labels() {
         std::map<std::string, double> labels;
-        for (const auto& entity : cad.Drawing().Model().entities) {
+        for (const auto& entity : cad.Control().Drawing().Model().entities) {
             const auto* text = entity ? cadengine::As<cadengine::TextEntity>(entity.get()) : nullptr;
             if (text && text->layer == "$DTM-CONTOUR-LABEL") labels[text->text] = text->insertion.x;
         }
@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(ContourLabelsTest, ALabelLineLabelsEveryContourItCrossesAndIsKept) {
-    cad.Views().ZoomWindow(0, 0, 100, 50);
+    cad.Control().Views().ZoomWindow(0, 0, 100, 50);
     Pick({{5, 25}, {95, 25}});
     tools->doContourAnno();
     const std::map<std::string, double> labels = Labels();
@@ -39,10 +39,10 @@ TEST_F(ContourLabelsTest, ALabelLineLabelsEveryContourItCrossesAndIsKept) {
         ASSERT_TRUE(labels.count(text)) << text;
         EXPECT_NEAR(labels.at(text), x, 1e-3) << text;
     }
-    EXPECT_TRUE(cad.GetVD()->HasLayer("$DTM-CONTOURANNOLINE-OFF"));
+    EXPECT_TRUE(cad.Control().GetVD()->HasLayer("$DTM-CONTOURANNOLINE-OFF"));
 
     // Redone from the kept line after the labels were lost.
-    cad.Layers().EraseLayer("$DTM-CONTOUR-LABEL");
+    cad.Control().Layers().EraseLayer("$DTM-CONTOUR-LABEL");
     tools->redoContourLabels();
     EXPECT_EQ(Labels().size(), 5u);
 }
@@ -50,7 +50,8 @@ TEST_F(ContourLabelsTest, ALabelLineLabelsEveryContourItCrossesAndIsKept) {
 TEST_F(ContourLabelsTest, RedoWithoutLabelLinesOnlyEmptiesTheLabelLayer) {
     double height = 1;
     std::string position = "E";
-    cad.CREATEtext({1, 1, 0}, "old", height, 0, position, "", "$DTM-CONTOUR-LABEL", 256, "", false, "");
+    cad.Control().CREATEtext({1, 1, 0}, "old", height, 0, position, "", "$DTM-CONTOUR-LABEL", 256, "", false,
+                             "");
     tools->redoContourLabels();
     EXPECT_TRUE(Labels().empty());
 }

@@ -20,9 +20,9 @@ using DTMGridWindowTest = SurfaceTest;
 
 TEST_F(DTMGridWindowTest, TypingLinksTheBoxesAndGoWritesTheGrid) {
     Triangulate(GridPoints(21, 11, 10.0, [](double x, double y) { return 10 + 0.05 * x + 0.02 * y; }));
-    cad.CREATEline({0, 0, 0}, {200, 100, 0}, "0", 256); // the drawing's extents: 200 m by 100 m
+    cad.Control().CREATEline({0, 0, 0}, {200, 100, 0}, "0", 256); // the drawing's extents: 200 m by 100 m
     auto grid = std::make_shared<frmDTMgrid>();
-    grid->Load(cad.Views().GetExtentsString(), Work("Site.VN5"));
+    grid->Load(cad.Control().Views().GetExtentsString(), Work("Site.VN5"));
     frmDTMgridView view(grid, *tools, nullptr);
     view.setAttribute(Qt::WA_DeleteOnClose, false);
     view.show();

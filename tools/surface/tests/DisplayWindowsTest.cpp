@@ -100,11 +100,11 @@ TEST_F(DisplayWindowsTest, ChangedRangeRedrawsItsBandAndClosingKeepsTheControls)
     Core().strDefaultIni = Work("varnel.ini");
     Triangulate(GridPoints(11, 11, 10.0, [](double x, double) { return x / 10.0; })); // z 0 to 10
     ModelSettings& m = App().ProjectSettings.ModelSettings;
-    cad::SurfaceEventSink sink{cad.Surface()};
+    cad::SurfaceEventSink sink{cad.Control().Surface()};
     cad::SurfaceControlSource source{[this] { return control; }};
     control->Advise(&sink);
-    cad.Surface().source = &source;
-    cad.Surface().keepGoing = [] { return true; };
+    cad.Control().Surface().source = &source;
+    cad.Control().Surface().keepGoing = [] { return true; };
     m.bTRI = false;
     m.bCont = true;
     m.dMajContour = 5;
@@ -115,7 +115,7 @@ TEST_F(DisplayWindowsTest, ChangedRangeRedrawsItsBandAndClosingKeepsTheControls)
     m.lMajColor = 5;
     m.strRanges = "0\t1\r4\t3\r7\t5";
     cad.resize(400, 300);
-    cad.Views().ZoomWindow(0, 0, 100, 100);
+    cad.Control().Views().ZoomWindow(0, 0, 100, 100);
     const auto pixel = [this](double x, double y) {
         const QImage drawn = cad.View().grab().toImage(); // drawn first: the view then knows its size
         const cadengine::PixelPoint at = cad.View().WorldToPixel({x, y, 0});
@@ -145,7 +145,7 @@ TEST_F(DisplayWindowsTest, ChangedRangeRedrawsItsBandAndClosingKeepsTheControls)
     EXPECT_EQ(INIutils::GetOption("optRange"), "True");
     EXPECT_EQ(INIutils::GetOption("txtBands"), "3");
     control->Advise(nullptr);
-    cad.Surface().source = nullptr;
+    cad.Control().Surface().source = nullptr;
     Core().strDefaultIni = savedIni;
 }
 
@@ -156,11 +156,11 @@ TEST_F(DisplayWindowsTest, ChangedRangeRedrawsItsBandAndClosingKeepsTheControls)
 TEST_F(DisplayWindowsTest, BandingUntickedAfterAVolumeBringsTheContoursBack) {
     Triangulate(GridPoints(11, 11, 10.0, [](double x, double) { return x / 10.0; })); // z 0 to 10
     ModelSettings& m = App().ProjectSettings.ModelSettings;
-    cad::SurfaceEventSink sink{cad.Surface()};
+    cad::SurfaceEventSink sink{cad.Control().Surface()};
     cad::SurfaceControlSource source{[this] { return control; }};
     control->Advise(&sink);
-    cad.Surface().source = &source;
-    cad.Surface().keepGoing = [] { return true; };
+    cad.Control().Surface().source = &source;
+    cad.Control().Surface().keepGoing = [] { return true; };
     m.bTRI = false;
     m.bCont = true;
     m.iContMethod = 1;
@@ -172,7 +172,7 @@ TEST_F(DisplayWindowsTest, BandingUntickedAfterAVolumeBringsTheContoursBack) {
     m.bBanding = m.bSingleDatum = true; // as "vol" leaves it
     m.dSingleDatum = 4.5;
     cad.resize(400, 300);
-    cad.Views().ZoomWindow(0, 0, 100, 100);
+    cad.Control().Views().ZoomWindow(0, 0, 100, 100);
     // Contour lines crossed along the middle of the view, west to east (the
     // model fills it).
     const auto linesCrossed = [this] {
@@ -210,7 +210,7 @@ TEST_F(DisplayWindowsTest, BandingUntickedAfterAVolumeBringsTheContoursBack) {
     EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-banding-off.png"));
     EXPECT_TRUE(cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-contours-back.png"));
     control->Advise(nullptr);
-    cad.Surface().source = nullptr;
+    cad.Control().Surface().source = nullptr;
 }
 
 TEST_F(DisplayWindowsTest, BatterWindowPreviewsAndAccepts) {

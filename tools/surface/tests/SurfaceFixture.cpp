@@ -50,7 +50,7 @@ SurfaceTest::SurfaceTest() {
     vn::ui::PickQueue::Instance().Clear();
     control = CreateTesselCtrl();
     SurfaceHosts hosts;
-    hosts.cad = &cad;
+    hosts.cad = &cad.Control();
     hosts.surface = [this] { return control; };
     hosts.prepareDump = [this] {
         ++dumpsWritten;
@@ -88,7 +88,7 @@ void SurfaceTest::Triangulate(const std::vector<DumpPoint>& points) {
 }
 
 std::string SurfaceTest::AddPolyline(const std::vector<std::vector<double>>& points, bool closed) {
-    return cad.CREATEpoly(points, "0", 256, "", closed, "");
+    return cad.Control().CREATEpoly(points, "0", 256, "", closed, "");
 }
 
 std::string SurfaceTest::Feedback() const {

@@ -59,7 +59,7 @@ protected:
 
     vn::test::TempFolder work;
     cad::CADctrlWidget cad;
-    CadEntitiesPort& entities = cad; // the port the drawing side calls
+    CadEntitiesPort& entities = cad.Control(); // the port the drawing side calls
     QueuedMessages messages;
     vn::test::RecordingShellServices shell;
     TESSELLib::_DTessel* control = nullptr;

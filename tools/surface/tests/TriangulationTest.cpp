@@ -87,16 +87,16 @@ TEST_F(TriangulationTest, PlacedMarkersEndShown) {
     };
     for (const Case& c : {Case{true, true, "T"}, Case{true, false, "T"}, Case{false, false, "F"}}) {
         for (const char* layer : {"$DTM-Duplicate Points", "$DTM-Crossing Breaklines"}) {
-            cad.Layers().SafeLayer(layer);
+            cad.Control().Layers().SafeLayer(layer);
             std::string off = "F";
-            cad.Layers().setLayer("VIS", layer, off);
+            cad.Control().Layers().setLayer("VIS", layer, off);
         }
         xblsPresent = c.present;
         xblsTicked = c.ticked;
         markersPlaced = 2;
         Triangulate(GridPoints(3, 3, 10.0, Plane));
         std::string visible;
-        cad.Layers().setLayer("GETVIS", "$DTM-Duplicate Points", visible);
+        cad.Control().Layers().setLayer("GETVIS", "$DTM-Duplicate Points", visible);
         EXPECT_EQ(visible, c.visible) << c.present << c.ticked;
         if (c.present) EXPECT_TRUE(xblsTicked);
     }

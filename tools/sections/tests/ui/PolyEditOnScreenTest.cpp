@@ -25,11 +25,12 @@ TEST(PolyEditOnScreenTest, SpaceBarSwitchesTheModesAndTheLastOneEdits) {
     cad.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cad));
     bool closed = false;
-    const std::string handle = cad.CREATEpoly({{0, 0}, {100, 0}, {100, 100}}, "0", 1, "", closed, "");
+    const std::string handle =
+        cad.Control().CREATEpoly({{0, 0}, {100, 0}, {100, 100}}, "0", 1, "", closed, "");
     CommandKeywordTable table;
-    RegisterSectionCommands(table, cad);
+    RegisterSectionCommands(table, cad.Control());
 
-    CadInputPort& input = cad; // typed points, as the command line passes them
+    CadInputPort& input = cad.Control(); // typed points, as the command line passes them
     cad::PickDriver driver(cad);
     QWidget* view = &cad.View();
     auto key = [view](Qt::Key k) { return [view, k] { QTest::keyClick(view, k); }; };
@@ -47,7 +48,7 @@ TEST(PolyEditOnScreenTest, SpaceBarSwitchesTheModesAndTheLastOneEdits) {
     modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
     EXPECT_EQ(modes, (std::vector<std::string>{"Move Node", "Insert Node", "Move Line", "Append Node",
                                                "Delete Node"}));
-    auto* poly = cadengine::As<cadengine::PolylineEntity>(cad.Drawing().FindByHandle(handle));
+    auto* poly = cadengine::As<cadengine::PolylineEntity>(cad.Control().Drawing().FindByHandle(handle));
     ASSERT_NE(poly, nullptr);
     EXPECT_EQ(poly->vertices.size(), 2u) << "the node at 100,100 deleted";
     EXPECT_NE(std::find(shell.feedback.begin(), shell.feedback.end(), "Polyline nodes edited: 1"),
