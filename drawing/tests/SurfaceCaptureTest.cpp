@@ -149,14 +149,14 @@ TEST_F(SurfaceFixture, DxfExportBreaksContoursAtLabelsWhenAsked) {
     KnownModel();
     entities.Explode(99, "");
     cadengine::CountingPainter render(cad.View().Transform());
-    cad.Contours().AddContourAnno({2, 5, 0}, {18, 5, 0}, true, render);
+    cad.Control().Contours().AddContourAnno({2, 5, 0}, {18, 5, 0}, true, render);
     const size_t inDrawing = CountOn(cad::kLayerContourMajor, EntityKind::Polyline) +
                              CountOn(cad::kLayerContourMinor, EntityKind::Polyline);
     const std::string systemIni = std::exchange(vn::App().strSystemIni, folder / "Varnel.ini");
     auto exportedContours = [&](const char* breakAtLabels) {
         VN5::VN5SetINI("DWGExportOptions", "bBreakContours", breakAtLabels, VN5::SystemLevel);
         const std::string file = folder / (std::string("Break") + breakAtLabels + ".dxf");
-        cad.Files().SaveDWG(file);
+        cad.Control().Files().SaveDWG(file);
         cadengine::Document exported;
         cadengine::OpenDrawing(exported, file);
         size_t contours = 0;
