@@ -1,7 +1,5 @@
 #include "AppFolders.h"
 
-#include "QivFiles.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -27,7 +25,7 @@ std::string AppFolder() {
 }
 
 std::string StylesFolder(const std::string& dataRoot) {
-    return Qivutils::ResolveFileName(dataRoot + "/STYLES");
+    return dataRoot + "/STYLES";
 }
 
 std::vector<std::string> LibraryFolders(const std::string& dataRoot) {

@@ -14,8 +14,8 @@ std::string AppFolder();
 // The folder of the running executable (read-only resources live beside it).
 std::string ProgramFolder();
 
-// The feature libraries' folder of a data root, "<dataRoot>/STYLES" (made
-// there); where only another case of that name exists, that folder.
+// The feature libraries' folder of a data root, "<dataRoot>/STYLES": where the
+// program makes its libraries and tolerance file and its dialogs start.
 std::string StylesFolder(const std::string& dataRoot);
 // The library folders libraries are read from: "STYLES" first, then any other
 // case of that name an older installation has ("styles"); existing ones only.

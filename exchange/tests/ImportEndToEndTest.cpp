@@ -199,7 +199,7 @@ std::map<std::string, int> DrawingKinds(const std::string& unpacked) {
     EXPECT_TRUE(cadengine::OpenDrawing(drawing, unpacked + "/DRAWING.VDF").empty());
     std::map<std::string, int> kinds;
     for (const auto& entity : drawing.Model().entities)
-        if (entity) ++kinds[entity->TypeName() + " " + entity->layer];
+        if (entity) ++kinds[std::string(entity->TypeName()) + " " + entity->layer];
     return kinds;
 }
 

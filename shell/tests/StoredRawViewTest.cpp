@@ -7,6 +7,7 @@
 #include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
 #include "shell/ProjectFiles.h"
+#include "shell/WorkFolders.h"
 #include "shell/frmAlpha.h"
 #include "survey/RawGridScreen.h"
 #include "survey/frmGrids.h"
@@ -50,6 +51,11 @@ TEST(StoredRawView, AutosaveWritesTheRawGridWithoutTheScreensView) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view);
         grids.NewGrids();
+        // The screen's boxes as a new project shows them.
+        screen.chkSTNview = screen.chkXYZ = false;
+        screen.chkRAWgrouped = true;
+        screen.chkRAWgrouped_Click();
+        RawRows::Column(grids.gridRAW, grids.gridFeat, "6", true); // a column the coordinates view hides
         for (const char* code : {"KB1", "KB1", "TREE"}) {
             std::string id;
             RawRows::AddShot(grids.gridRAW, code, {1000, 2000, 10}, id);
@@ -63,8 +69,7 @@ TEST(StoredRawView, AutosaveWritesTheRawGridWithoutTheScreensView) {
 
         p.alpha().Project()->AutoSave("1");
 
-        const std::string work = vn::App().strWorkFolder;
-        const std::string rescue = std::filesystem::path(work).parent_path().string() + "/RESCUE.VN5";
+        const std::string rescue = vn::shell::RescueArchivePath(vn::App().strWorkFolder);
         const std::string unpacked = p.folder.root() + "/rescued";
         std::filesystem::remove_all(unpacked);
         std::filesystem::create_directories(unpacked);
@@ -76,8 +81,6 @@ TEST(StoredRawView, AutosaveWritesTheRawGridWithoutTheScreensView) {
         // The screen keeps the view it showed, box and all.
         EXPECT_EQ(screen.*c.box, c.ticked);
         EXPECT_EQ(HiddenParts(grids.gridRAW.VSFlexgrid()), shown);
-        screen.*c.box = !c.ticked;
-        (screen.*c.click)();
     }
 }
 
