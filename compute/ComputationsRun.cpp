@@ -35,10 +35,13 @@ bool ComputationsRun::StartComputations(bool& interact) {
         Computation c(rawGrid_(), vn::App().CompSettings, module_, &scale);
         Prepare(c);
         c.run.bInteract = interact || ImportSetting("ManualTraverse");
-        if (c.run.bInteract && window)
+        if (c.run.bInteract && window) {
             window(c);
-        else
+        } else {
             Run(c);
+            // "Return to Computations" at the accept step: the run goes on in the window.
+            if (!c.run.bDone && c.run.bInteract && window) window(c);
+        }
     } catch (...) {
         if (vn::DebugFlag()) throw;
         vn::RecordPendingError(std::current_exception(), "StartComputations");

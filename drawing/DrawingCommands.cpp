@@ -15,8 +15,8 @@ namespace drawing {
 
 namespace {
 
-// Wizard modes of the keywords.
-constexpr int kRebuildFromRaw = 2, kRedrawFromFeatures = 3;
+// Wizard modes of the keywords and of the computations.
+constexpr int kAfterComputations = 1, kRebuildFromRaw = 2, kRedrawFromFeatures = 3;
 // Every stage bit (1023): larger numbers are no stage set.
 constexpr double kAllStages = 1023;
 
@@ -131,6 +131,10 @@ void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawi
 }
 
 } // namespace
+
+void ShowReprocessAfterComputations(SurveyDrawing& drawing, const DrawingCommandWindows& windows) {
+    RunReprocess(drawing, windows, kAfterComputations, "");
+}
 
 void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
                              DrawingCommandWindows windows) {

@@ -50,4 +50,8 @@ struct DrawingCommandWindows {
 void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
                              DrawingCommandWindows windows = {});
 
+// The reprocess wizard preset to re-coordinate and redraw from the features,
+// as the control computations leave the survey: shown over its window.
+void ShowReprocessAfterComputations(SurveyDrawing& drawing, const DrawingCommandWindows& windows);
+
 } // namespace drawing

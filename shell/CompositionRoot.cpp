@@ -338,7 +338,9 @@ void CompositionRoot::RegisterCommands() {
 }
 
 void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
-    survey::RegisterSurveyCommands(table, *grids_);
+    survey::RegisterSurveyCommands(table, *grids_, [this] {
+        if (reprocessAfterComputations_) reprocessAfterComputations_();
+    });
     surveyWindows_ = std::make_unique<SurveyWindows>(*grids_, shell_.window);
     survey::RegisterLibraryCommands(table, surveyWindows_->Editor(),
                                     [this] { return surveyWindows_->ShowLibrary(); });
@@ -459,6 +461,12 @@ void CompositionRoot::RegisterDrawingCommands(vn::CommandKeywordTable& table) {
     drawing::DrawingCommandWindows drawingWindows = drawing::DrawingCommandWindowsFor(
         shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     drawingWindows.setClickMode = [this](int mode) { clicks_->SetClickMode(mode); };
+    // On screen the computations end with the reprocess wizard; headless the
+    // script says when to reprocess.
+    if (drawingWindows.reprocessWizard)
+        reprocessAfterComputations_ = [this, windows = drawingWindows] {
+            drawing::ShowReprocessAfterComputations(*surveyDrawing_, windows);
+        };
     drawing::RegisterDrawingCommands(table, *surveyDrawing_, std::move(drawingWindows));
     backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
                                                   {[this](const std::string& name) {

@@ -130,7 +130,8 @@ ExtraControls ControlsOf(ExtraDialog dialog, const ExtraDialogActions& actions) 
     switch (dialog) {
     case ExtraDialog::Import:
     case ExtraDialog::SetoutExport:
-        controls.caption = dialog == ExtraDialog::Import ? "Import Data" : "ImportData";
+        // The setting-out export saves a file: its title says so.
+        controls.caption = dialog == ExtraDialog::Import ? "Import Data" : "Save Setting-Out Data";
         controls.buttons = {{kLinkEngineButton, "Trimble Link Engine", actions.linkEngineInstalled},
                             {kGeneralCommsButton, "General Comms"},
                             options,

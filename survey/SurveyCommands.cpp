@@ -92,7 +92,8 @@ void WalkRailFeatures(frmGrids& grids) {
 
 } // namespace
 
-void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
+void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
+                            std::function<void()> afterComputations) {
     table.Register("importstn", vn::UndoClass::Reset, [&grids](const std::string& file) {
         grids.Stations().ImportStns(Qivutils::PathArgument(file));
     });
@@ -102,11 +103,13 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
     table.Register("aslong", vn::UndoClass::Undoable,
                    [&grids](const std::string&) { grids.handlestolongs(); });
     table.Register("select", vn::UndoClass::Undoable, [&grids](const std::string& a) { Select(grids, a); });
-    // The control computations on the raw grid; the reprocess window that
-    // follows a run on screen comes with drawing generation.
-    table.Register("comps", vn::UndoClass::Undoable,
-                   [&grids](const std::string&) { grids.ExternalComps(true); });
-    table.Register("trav", vn::UndoClass::Reset, [&grids](const std::string&) { grids.ExternalComps(true); });
+    // The control computations on the raw grid, then what follows a run (the
+    // accepted control moves the detail shots only when they are reprocessed).
+    auto computations = [&grids, afterComputations](const std::string&) {
+        if (grids.ExternalComps(true) && afterComputations) afterComputations();
+    };
+    table.Register("comps", vn::UndoClass::Undoable, computations);
+    table.Register("trav", vn::UndoClass::Reset, computations);
     table.Register("radivovavovida", vn::UndoClass::Reset,
                    [&grids](const std::string&) { WalkRailFeatures(grids); });
 }

@@ -22,7 +22,10 @@ namespace survey {
 // selection keyword (CLR, WINDOW, JUSTWINDOW, XWINDOW, INVERSE, ALL,
 // ALLBARTEXT, LAYER, ENTTYPES) with its argument. The count goes to the
 // command feedback.
-void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids);
+// "comps" and "trav" end, when the computations ran, with afterComputations
+// (optional: on screen the reprocess wizard that moves the detail shots).
+void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
+                            std::function<void()> afterComputations = {});
 
 // "lib" and "featlib" open the library editor: showWindow opens its window and
 // answers false when there is no screen; headless the editor is opened and

@@ -11,7 +11,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 using namespace cad;
 
@@ -142,6 +144,16 @@ TEST_F(ViewMarksTest, CornerIconsAndTopTextsOverThePlainView) {
     EXPECT_TRUE(differs(2, 2, 22, 22));
     EXPECT_TRUE(differs(int(width) - 24, int(height) - 24, 22, 22));
     EXPECT_TRUE(differs(int(width / 2) - 20, 10, 40, 16)) << "the scale text";
+    // The model text (teal, its edges blended into the background) ends a few
+    // pixels short of the top-right icon, whose frame stands 25 pixels in
+    // from the right; the green of the drawn line and the white icon are not it.
+    auto teal = [](const QColor& c) { return c.blue() > 60 && c.green() > c.red() + 20 && c.red() < 90; };
+    int textEnd = -1;
+    for (int y = 4; y < 32; ++y)
+        for (int x = int(width) / 2; x < int(width) - 25; ++x)
+            if (teal(shot.pixelColor(x, y))) textEnd = std::max(textEnd, x);
+    EXPECT_GT(textEnd, int(width) - 60) << "the model text";
+    EXPECT_LT(textEnd, int(width) - 25 - 6) << "the model text touches the corner icon";
 
     // A 3D render mode shows none of them.
     cad.Drawing().settings.renderMode = 0;

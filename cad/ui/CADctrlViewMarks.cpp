@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kIconPixels = 24;
 constexpr double kTextTopPixels = 18, kTextHeightPixels = 20, kTextSidePixels = 25;
+// The model text ends this far left of the top-right icon, clear of its frame.
+constexpr double kTextIconGapPixels = 8;
 constexpr int kTextColour = 126;
 constexpr double kInchesPerMetre = 39.37;
 constexpr double kPi = 3.14159265358979;
@@ -98,8 +100,9 @@ ViewTopTexts CADctrlWidget::TopTexts(const cadengine::ViewTransform& view) const
             ScaleText(app.UserSettings.iShowScale, view.ViewWidth(), screenMetres)};
 }
 
-// 18 pixels below the top, 20 pixels high: the model at the right, the scale
-// in the middle (the mode help is the label at the left).
+// 18 pixels below the top, 20 pixels high: the model at the right, a gap
+// short of the corner icon, the scale in the middle (the mode help is the
+// label at the left).
 void CADctrlWidget::DrawViewTexts(cadengine::Painter& render) {
     const cadengine::ViewTransform& view = render.View();
     const ViewTopTexts texts = TopTexts(view);
@@ -107,8 +110,9 @@ void CADctrlWidget::DrawViewTexts(cadengine::Painter& render) {
     render.SetPenIndex(kTextColour);
     if (!texts.model.empty())
         render.Text(texts.model,
-                    render.PixelToWorld(view.PixelLeft() + view.PixelWidth() - kTextSidePixels, y), height, 0,
-                    cadengine::kJustifyRight, cadengine::kJustifyMiddle);
+                    render.PixelToWorld(
+                        view.PixelLeft() + view.PixelWidth() - kTextSidePixels - kTextIconGapPixels, y),
+                    height, 0, cadengine::kJustifyRight, cadengine::kJustifyMiddle);
     if (!texts.scale.empty())
         render.Text(texts.scale, render.PixelToWorld(view.PixelLeft() + view.PixelWidth() / 2, y), height, 0,
                     cadengine::kJustifyCentre, cadengine::kJustifyMiddle);

@@ -30,6 +30,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +39,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -63,10 +65,33 @@ QWidget* Page(std::initializer_list<QWidget*> widgets) {
 using vn::ui::PlaceInTwips;
 using vn::ui::TwipsToPixels;
 
+// A table's footer moved to the table's end. The pages write it right after
+// the head, where a web browser takes it to the bottom; the window's browser
+// would show it where it stands, a second header row under the first.
+QString FootersAtTableEnds(QString html) {
+    static const QRegularExpression footer("<TFOOT>.*</TFOOT>\\s*",
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption |
+                                               QRegularExpression::InvertedGreedinessOption);
+    static const QRegularExpression tableEnd("</TABLE>", QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch found = footer.match(html, from);
+        if (!found.hasMatch()) return html;
+        const qsizetype end = html.indexOf(tableEnd, found.capturedEnd());
+        if (end < 0) return html;
+        const QString moved = found.captured().trimmed();
+        html.insert(end, moved);
+        html.remove(found.capturedStart(), found.capturedLength());
+        from = end - found.capturedLength() + moved.size() + 8; // past the table's end
+    }
+}
+
+// The page file in its browser; its picture is looked for beside it.
 void ShowPage(QTextBrowser* browser, const std::string& path) {
     QFile file(QString::fromStdString(path));
-    browser->setHtml(!path.empty() && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
-                                                                     : QString());
+    const bool read = !path.empty() && file.open(QIODevice::ReadOnly);
+    if (read) browser->setSearchPaths({QFileInfo(file).absolutePath()});
+    browser->setHtml(read ? FootersAtTableEnds(QString::fromUtf8(file.readAll())) : QString());
 }
 
 } // namespace
@@ -192,12 +217,20 @@ void frmComputations::PlaceParts() {
         LayOutComputations(width() * kTwipsPerPixel, (height() + decoration) * kTwipsPerPixel);
     PlaceInTwips(SSTab1, l.tab);
     const QPoint inPage(3, 3);
+    // The tables as high as the layout says, but short enough to leave each
+    // page's "Include In Report" box its own height below them (the pages
+    // all take the current one's size).
+    const int boxHeight = chkInclude[0]->sizeHint().height();
+    const int pageHeight = SSTab1->currentWidget()->height();
+    int tableHeight = TwipsToPixels(l.tableHeight);
+    if (pageHeight > inPage.y() + boxHeight)
+        tableHeight = std::min(tableHeight, pageHeight - inPage.y() - boxHeight - 2);
+    const int shortTableHeight = std::min(TwipsToPixels(l.shortTableHeight), tableHeight);
     for (QWidget* w : std::initializer_list<QWidget*>{gridCONTROL, VSHDist, VSVDist, VSHA, VSLevel, STNGrid,
                                                       wwwTravResults, wwwLSQ, CAD})
-        w->setGeometry(inPage.x(), inPage.y(), TwipsToPixels(l.tableWidth), TwipsToPixels(l.tableHeight));
+        w->setGeometry(inPage.x(), inPage.y(), TwipsToPixels(l.tableWidth), tableHeight);
     for (QWidget* w : {static_cast<QWidget*>(VSSettings), static_cast<QWidget*>(wwwReport)})
-        w->setGeometry(inPage.x(), inPage.y(), TwipsToPixels(l.tableWidth),
-                       TwipsToPixels(l.shortTableHeight));
+        w->setGeometry(inPage.x(), inPage.y(), TwipsToPixels(l.tableWidth), shortTableHeight);
     // Save 100 to the left of Print, the zoom buttons on to the left in turn.
     const QPoint page = btnPrint->parentWidget()->mapTo(SSTab1, QPoint());
     TwipRect at = l.print;
@@ -212,10 +245,11 @@ void frmComputations::PlaceParts() {
         PlaceInTwips(b, at, settingsPage);
         at.left -= at.width + 100;
     }
-    // Each "Include In Report" box just under its page's table.
+    // Each "Include In Report" box at its own size just under its page's table.
     for (int tab = 0; tab < static_cast<int>(chkInclude.size()); ++tab) {
-        const int below = tab == 0 ? l.shortTableHeight : l.tableHeight;
-        chkInclude[tab]->setGeometry(inPage.x(), inPage.y() + TwipsToPixels(below) + 4, 160, 22);
+        const QSize size = chkInclude[tab]->sizeHint();
+        const int below = inPage.y() + (tab == 0 ? shortTableHeight : tableHeight) + 1;
+        chkInclude[tab]->setGeometry(inPage.x(), below, size.width(), size.height());
     }
     PlaceInTwips(frame_, l.frame);
     PlaceInTwips(lstRoutes, l.list);
@@ -310,13 +344,16 @@ void frmComputations::RouteTableEvents() {
     });
 }
 
-// The settings table: the traverse method edits through its drop-down list,
-// every value is checked before it is stored, and a stored change is saved to
-// the tolerance file and recomputes what depends on it; the tooltips name the
-// group's purpose.
+// The settings table: only the settings' values edit (the traverse method
+// through its drop-down list), every value is checked before it is stored,
+// and a stored change is saved to the tolerance file and recomputes what
+// depends on it; the tooltips name the group's purpose.
 void frmComputations::RouteSettingsEvents() {
-    VSSettings->events.StartEdit = [this](int row, int col, bool&) {
-        c_.tables.VSSettings.Columns().SetComboList(col, SettingsEditList(c_, row, col));
+    VSSettings->events.StartEdit = [this](int row, int col, bool& cancel) {
+        // Only a setting's value takes an edit: the group headings and the captions are read-only.
+        const vn::grid::Grid& table = c_.tables.VSSettings;
+        cancel = col != 2 || table.Outline().GetNodeRow(row, vn::grid::NodeParent) < 0;
+        if (!cancel) c_.tables.VSSettings.Columns().SetComboList(col, SettingsEditList(c_, row, col));
     };
     VSSettings->events.ValidateEdit = [this](int row, int col, bool& cancel) {
         const std::optional<std::string> value = ValidateSettingsEdit(c_, row, col, VSSettings->EditText());

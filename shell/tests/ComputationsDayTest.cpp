@@ -7,9 +7,11 @@
 #include "compute/ui/frmComputations.h"
 #include "core/Messages.h"
 #include "core/SettingsStore.h"
+#include "drawing/ui/frmReprocessView.h"
 #include "shell/ui/frmAlphaView.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -71,6 +73,48 @@ TEST(ComputationsDay, AdjustAndLsqFillThePagesOfTheDaysControl) {
     EXPECT_TRUE(lsq.contains("Computed Heights")) << lsq.toStdString();
     EXPECT_TRUE(report.contains("SETTINGS")) << report.toStdString();
     EXPECT_TRUE(report.contains("Least Squares"));
+}
+
+// Accept in the window ends "comps" with the reprocess wizard, preset to
+// re-coordinate the shots from the accepted control and redraw them from the
+// features: its Go runs that reprocess.
+TEST(ComputationsDay, AcceptEndsWithTheReprocessWizardPresetToMoveTheShots) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes, vb::Yes, vb::Yes};
+    p.run("importstn " + DayFile("control.stn"));
+    p.run("import " + DayFile("site.gsi"));
+
+    int passes = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* window = dynamic_cast<vn::compute::frmComputations*>(QApplication::activeModalWidget());
+        if (!window || passes++ > 0) return;
+        p.messages.answers = {vb::Yes, vb::Yes}; // "Accept" the tolerance summary
+        window->btnAccept->click();
+    });
+    driver.start(50);
+    p.run("comps");
+    driver.stop();
+    EXPECT_EQ(passes, 1);
+    drawing::frmReprocessView* wizard = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* shown = dynamic_cast<drawing::frmReprocessView*>(top); shown && shown->isVisible())
+            wizard = shown;
+    ASSERT_NE(wizard, nullptr) << "the reprocess wizard follows the accepted computations";
+    EXPECT_TRUE(wizard->Form().chkReCoord) << "the shots re-coordinated from the accepted control";
+    EXPECT_EQ(wizard->Form().source, drawing::frmReprocess::Source::Features);
+    wizard->resize(620, 220);
+    QTest::qWait(50);
+    EXPECT_TRUE(wizard->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/computations_day_reprocess_wizard.png"));
+    const QPointer<drawing::frmReprocessView> open(wizard);
+    for (int question = 0; question < 3; ++question) wizard->Next(); // the presets, then Go
+    EXPECT_TRUE(open.isNull() || !open->isVisible()) << "Go closes the wizard";
+    const std::string log = p.commandLog();
+    const std::size_t comps = log.find("Command Executed : comps");
+    ASSERT_NE(comps, std::string::npos) << log;
+    EXPECT_NE(log.find("Command Executed : reprocess", comps), std::string::npos) << log;
 }
 
 } // namespace

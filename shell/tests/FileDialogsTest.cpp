@@ -88,6 +88,7 @@ protected:
 TEST_F(ExtraDialogTest, CombosListTheirFilesWithTheCurrentOneSelected) {
     const vn::shell::ExtraControls dwg = vn::shell::ControlsOf(ExtraDialog::ExportDwg, actions);
     EXPECT_EQ(dwg.caption, "Export DWG");
+    EXPECT_EQ(vn::shell::ControlsOf(ExtraDialog::SetoutExport, actions).caption, "Save Setting-Out Data");
     EXPECT_EQ(dwg.comboLabel, "Export Options");
     EXPECT_EQ(dwg.comboEntries, (std::vector<std::string>{"Coarse", "Fine"}));
     EXPECT_EQ(dwg.comboSelected, 1); // "fine.txt" in another case

@@ -76,16 +76,18 @@ QFileDialog* ShownFileDialog() {
 }
 
 void AnswerFileDialog(const QString& filter, const std::string& path, const char* picture,
-                      QStringList* buttons = nullptr, int triesLeft = 100) {
+                      QStringList* buttons = nullptr, QString* title = nullptr, int triesLeft = 100) {
     // Polls for the dialog: under a loaded machine it can take seconds to show.
     QTimer::singleShot(100, [=] {
         auto* dialog = ShownFileDialog();
-        if (!dialog && triesLeft > 0) return AnswerFileDialog(filter, path, picture, buttons, triesLeft - 1);
+        if (!dialog && triesLeft > 0)
+            return AnswerFileDialog(filter, path, picture, buttons, title, triesLeft - 1);
         if (!dialog) {
             ADD_FAILURE() << "no file dialog was shown";
             if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
             return;
         }
+        if (title) *title = dialog->windowTitle();
         if (buttons)
             for (QPushButton* button : dialog->findChildren<QPushButton*>())
                 if (button->objectName().startsWith("button") && button->isVisible())
@@ -114,8 +116,10 @@ TEST(ToolWindowsOnScreenTest, SetoutExportDialogShowsItsButtonsAndTheChosenTypeD
     ASSERT_NE(done, nullptr);
     const std::string target = p.folder.root() + "/Day";
     QStringList buttons;
-    AnswerFileDialog("Nikon 500/700 (*.xyz)", target, "setout-export-dialog.png", &buttons);
+    QString title;
+    AnswerFileDialog("Nikon 500/700 (*.xyz)", target, "setout-export-dialog.png", &buttons, &title);
     done->click();
+    EXPECT_EQ(title.toStdString(), "Save Setting-Out Data") << "the title says what is saved";
     for (const char* caption : {"General Comms", "Options", "LM 80"})
         EXPECT_TRUE(buttons.contains(caption)) << caption << " in " << buttons.join(", ").toStdString();
     EXPECT_TRUE(std::filesystem::exists(target + ".xyz")) << p.alpha().Status().FeedBack();

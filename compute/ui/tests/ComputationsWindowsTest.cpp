@@ -4,6 +4,7 @@
 #include "cad/ui/CADpreview.h"
 #include "compute/Accept.h"
 #include "compute/CompSettingsTable.h"
+#include "compute/ComputationsRun.h"
 #include "compute/ControlExtraction.h"
 #include "compute/StationSolving.h"
 #include "compute/TableEditing.h"
@@ -25,10 +26,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextTable>
+#include <QUrl>
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -315,6 +320,44 @@ TEST_F(ComputationsWindows, TheWindowsAdjustAndAcceptGiveTheAutomaticRunsCoordin
     EXPECT_EQ(AcceptedPositions(raw.grid()), expected);
 }
 
+// An import's automatic run sent back from the warning box ("Return to
+// Computations") goes on in the window, as a run begun in the window does;
+// nothing is accepted into the raw grid until the window says so.
+TEST_F(ComputationsWindows, ReturnToComputationsFromAnImportsRunOpensTheWindow) {
+    QTemporaryDir work;
+    vn::App().strWorkFolder = vn::App().strMyData = work.path().toStdString();
+    ComputationsRun run([this]() -> vn::grid::Grid& { return raw.grid(); }, "", VN_NETADJ_LIBRARY);
+    InstallComputationsWindow(run, nullptr);
+    const std::vector<std::string> before = AcceptedPositions(raw.grid());
+    int passes = 0;
+    std::function<void()> drive = [&] {
+        auto* window = dynamic_cast<frmComputations*>(QApplication::activeModalWidget());
+        if (!window) return QTimer::singleShot(20, drive);
+        ++passes;
+        EXPECT_EQ(window->SSTab1->currentIndex(), 8) << "the pass starts on the diagram";
+        EXPECT_TRUE(
+            window->grab().save(QString::fromStdString(Shot("computations_returned_from_import.png"))));
+        window->btnCancel->click();
+    };
+    QTimer::singleShot(0, drive);
+    messages.messages.clear();
+    messages.answers = {vb::Cancel}; // the summary's "Cancel: Return to Computations"
+    bool interact = false;           // as an import asks
+    run.StartComputations(interact);
+    EXPECT_EQ(passes, 1) << "the window opened once";
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_NE(messages.messages[0].prompt.find("Cancel: Return to Computations"), std::string::npos);
+    EXPECT_EQ(AcceptedPositions(raw.grid()), before) << "nothing accepted";
+}
+
+// A picture the page shows, as its browser loads it.
+QImage PictureOf(const QTextDocument& page, const QString& name) {
+    const QVariant picture = page.resource(QTextDocument::ImageResource, QUrl(name));
+    return picture.canConvert<QImage>() && !picture.value<QImage>().isNull()
+               ? picture.value<QImage>()
+               : QImage::fromData(picture.toByteArray());
+}
+
 // The report tab: its text zoom held within its five levels, Print opening the
 // print preview, Save writing the combined report where the user says.
 TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
@@ -353,13 +396,30 @@ TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
     vn::test::RecordingShellServices shell;
     ShellServices* before = vn::App().pShell;
     vn::App().pShell = &shell;
-    shell.fileAnswers = {"", c.workFolder + "/Saved"}; // cancelled first: nothing written
+    QDir(work.path()).mkdir("elsewhere");
+    const QString folder = work.path() + "/elsewhere";
+    QFile photo(folder + "/Saved.jpg"); // a picture of the user's that happens to share the name
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write("not the diagram");
+    photo.close();
+    shell.fileAnswers = {"", folder.toStdString() + "/Saved"}; // cancelled first: nothing written
     window.btnSave->click();
-    EXPECT_FALSE(QFile::exists(work.path() + "/Saved.html"));
+    EXPECT_FALSE(QFile::exists(folder + "/Saved.html"));
     window.btnSave->click();
     vn::App().pShell = before;
-    EXPECT_TRUE(QFile::exists(work.path() + "/Saved.html"));
-    EXPECT_TRUE(QFile::exists(work.path() + "/Saved.html.jpg")) << "the diagram beside it";
+    EXPECT_TRUE(QFile::exists(folder + "/Saved.html"));
+    EXPECT_TRUE(QFile::exists(folder + "/Saved.html.jpg")) << "the diagram beside it";
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(photo.readAll(), "not the diagram") << "the user's picture is left alone";
+    // The saved report names its picture as written beside it and shows it
+    // opened from there, as the window's report page does.
+    QFile page(folder + "/Saved.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("<IMG SRC=\"Saved.html.jpg\""));
+    QTextBrowser opened;
+    opened.setSource(QUrl::fromLocalFile(folder + "/Saved.html"));
+    for (QTextBrowser* browser : {&opened, window.wwwReport})
+        EXPECT_FALSE(PictureOf(*browser->document(), "Saved.html.jpg").isNull());
     EXPECT_TRUE(window.wwwReport->toPlainText().contains("Varnel Computations"));
     window.btnCancel->click();
 }
@@ -393,6 +453,25 @@ TEST_F(ComputationsWindows, SettingsEditsAreCheckedSavedAndUsedByTheRun) {
     vn::grid::Grid& table = c.tables.VSSettings;
     table.Outline().CollapseToLevel(2); // every group open
     window.VSSettings->Refresh();
+    // A key typed on a group heading or a caption opens no editor; on a value it does.
+    int heading = -1;
+    for (int r = 1; r < table.Rows() && heading < 0; ++r)
+        if (table.Outline().IsSubTotal(r)) heading = r;
+    ASSERT_GT(heading, 0);
+    struct Typed {
+        int row, col;
+        bool edits;
+    };
+    messages.messages.clear();
+    for (const Typed& k :
+         {Typed{heading, 1, false}, Typed{heading, 2, false}, Typed{SettingsRow(table, "O-CHA"), 1, false},
+          Typed{SettingsRow(table, "O-CHA"), 2, true}}) {
+        table.Selection().Select(k.row, k.col);
+        QTest::keyClick(window.VSSettings->viewport(), Qt::Key_9);
+        EXPECT_EQ(window.VSSettings->IsEditing(), k.edits) << "row " << k.row << ", column " << k.col;
+        window.VSSettings->CancelEdit();
+    }
+    EXPECT_TRUE(messages.messages.empty()) << "a heading refuses quietly, with no \"Invalid Entry\"";
     auto type = [&](const std::string& key, const char* typed) {
         const int row = SettingsRow(table, key);
         table.Selection().Select(row, 2);
@@ -453,6 +532,19 @@ TEST_F(ComputationsWindows, SettingsEditsAreCheckedSavedAndUsedByTheRun) {
     window.btnCancel->click();
 }
 
+const QTextTable* FirstTable(const QTextDocument& page) {
+    for (QTextFrame* frame : page.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame)) return table;
+    return nullptr;
+}
+
+QString CellText(const QTextTable& table, int row, int col) {
+    const QTextTableCell cell = table.cellAt(row, col);
+    QTextCursor text = cell.firstCursorPosition();
+    text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return text.selectedText().trimmed();
+}
+
 // Adjust and LSq fill the results and least-squares pages; selecting "Report"
 // builds the report of the sections whose "Include In Report" box is ticked.
 TEST_F(ComputationsWindows, AdjustAndLsqFillTheirPagesAndTheReportTabBuildsTheReport) {
@@ -475,6 +567,13 @@ TEST_F(ComputationsWindows, AdjustAndLsqFillTheirPagesAndTheReportTabBuildsTheRe
     window.SSTab1->setCurrentIndex(6);
     QTest::qWait(50);
     EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_results.png"))));
+    // The results table's heading row at its top and, as a footer, at its end: never twice at the top.
+    const QTextTable* results = FirstTable(*window.wwwTravResults->document());
+    ASSERT_NE(results, nullptr);
+    ASSERT_GT(results->rows(), 3);
+    EXPECT_EQ(CellText(*results, 0, 0), "Station");
+    EXPECT_NE(CellText(*results, 1, 0), "Station") << "the heading row repeated under itself";
+    EXPECT_EQ(CellText(*results, results->rows() - 1, 0), "Station");
     window.btnLsq->click();
     for (const auto& m : messages.messages) ADD_FAILURE() << "message: " << m.prompt;
     EXPECT_TRUE(window.wwwLSQ->toPlainText().contains("Computed Coordinates and Error Ellipses"));
@@ -659,6 +758,21 @@ TEST_F(ComputationsWindows, EveryButtonIsInsideTheWindowAtItsOpeningSize) {
                 << window.SSTab1->width() << "x" << window.SSTab1->height();
         }
     }
+    // Each page's "Include In Report" box whole on its page, below its table.
+    for (int tab = 0; tab < static_cast<int>(window.chkInclude.size()); ++tab) {
+        window.SSTab1->setCurrentIndex(tab);
+        QTest::qWait(20);
+        const QCheckBox* box = window.chkInclude[tab];
+        const QWidget* page = window.SSTab1->widget(tab);
+        const QWidget* table = tab == 0 ? static_cast<QWidget*>(window.VSSettings) : window.gridCONTROL;
+        EXPECT_TRUE(page->rect().contains(box->geometry()))
+            << "tab " << tab << ": the box at " << box->y() << "+" << box->height() << " on a page "
+            << page->height() << " high";
+        EXPECT_GE(box->y(), table->geometry().bottom()) << "tab " << tab;
+        EXPECT_GE(box->width(), box->sizeHint().width()) << "tab " << tab;
+    }
+    window.SSTab1->setCurrentIndex(8);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_include_box.png"))));
     window.SSTab1->setCurrentIndex(10);
     EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_report_buttons.png"))));
 }

@@ -8,11 +8,36 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QScreen>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace vn::sections {
+
+namespace {
+
+// A band floated out of the dock keeps the strip it had there; as a window of
+// its own it takes at least two thirds of the main window's width and half its
+// height, where the section can be read, and stays on the screen.
+void EnlargeFloatingBand(QDockWidget& band, const QWidget* owner) {
+    if (!band.isFloating() || !owner) return;
+    const QSize wanted = band.size().expandedTo(QSize(owner->width() * 2 / 3, owner->height() / 2));
+    if (wanted == band.size()) return;
+    band.resize(wanted);
+    const QScreen* screen = band.screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    QRect frame = band.frameGeometry();
+    if (frame.right() > room.right()) frame.moveRight(room.right());
+    if (frame.bottom() > room.bottom()) frame.moveBottom(room.bottom());
+    if (frame.left() < room.left()) frame.moveLeft(room.left());
+    if (frame.top() < room.top()) frame.moveTop(room.top());
+    if (frame.topLeft() != band.frameGeometry().topLeft()) band.move(frame.topLeft());
+}
+
+} // namespace
 
 void SectionsOnScreen::MakePane() {
     if (pane_ || !buttons_) return;
@@ -27,6 +52,12 @@ void SectionsOnScreen::MakePane() {
     // A new band takes a third of the main window's height.
     if (auto* main = qobject_cast<QMainWindow*>(owner_))
         main->resizeDocks({band_.data()}, {std::max(main->height() / 3, 150)}, Qt::Vertical);
+    QDockWidget* band = band_.data();
+    const QPointer<QWidget> owner = owner_;
+    QObject::connect(band, &QDockWidget::topLevelChanged, band, [band, owner](bool floating) {
+        // Once the window system has placed the floating window.
+        if (floating) QTimer::singleShot(0, band, [band, owner] { EnlargeFloatingBand(*band, owner); });
+    });
 }
 
 // A pane shown beside the command line takes two thirds of the width: the

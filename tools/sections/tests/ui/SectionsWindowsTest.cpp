@@ -9,6 +9,7 @@
 #include "tools/sections/ui/frmSectionsView.h"
 #include "tools/sections/ui/frmSectionsWindow.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QFormLayout>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -102,6 +104,40 @@ TEST_F(SectionsWindowsTest, PaneScrollsThroughTheChainagesAndTogglesCrossSection
     const QRect okButton = pane.btnOK->geometry();
     pane.resize(250, 100);
     EXPECT_EQ(pane.btnOK->geometry(), okButton);
+}
+
+// The band floated by its title's float button leaves the strip it had
+// docked under the drawing for a window where the section can be read.
+TEST_F(SectionsWindowsTest, AFloatedPaneTakesAWindowOfItsOwnSize) {
+    QMainWindow main;
+    main.setCentralWidget(new QWidget); // the drawing: the docked band is a strip under it
+    main.setGeometry(20, 20, 760, 560); // within the offscreen screen of 800 by 600
+    main.show();
+    SectionsOnScreen panes(
+        [&](QWidget& pane) {
+            auto* band = new QDockWidget("Sections View", &main);
+            band->setWidget(&pane);
+            main.addDockWidget(Qt::BottomDockWidgetArea, band);
+            return band;
+        },
+        &main, [](const std::string&, int&) { return std::string(); });
+    panes.Attach(std::shared_ptr<SectionViewButtons>(&buttons, [](SectionViewButtons*) {}));
+    panes.ShowPane();
+    auto* band = main.findChild<QDockWidget*>();
+    ASSERT_NE(band, nullptr);
+    QTest::qWait(50);
+    const int dockedPicture = panes.Pane()->VDPreview->height();
+    ASSERT_LT(band->height(), main.height() / 2) << "docked, a strip";
+    auto* floatButton = band->findChild<QAbstractButton*>("qt_dockwidget_floatbutton");
+    ASSERT_NE(floatButton, nullptr);
+    QTest::mouseClick(floatButton, Qt::LeftButton);
+    QTest::qWait(50);
+    ASSERT_TRUE(band->isFloating());
+    EXPECT_GE(band->width(), main.width() * 2 / 3);
+    EXPECT_GE(band->height(), main.height() / 2);
+    EXPECT_GT(panes.Pane()->VDPreview->height(), dockedPicture * 3 / 2) << "the picture grows with it";
+    EXPECT_TRUE(band->screen()->availableGeometry().contains(band->frameGeometry())) << "on the screen";
+    Save(*band, "sections_view_floated.png");
 }
 
 TEST_F(SectionsWindowsTest, PaneButtonsCallTheSectionsWindow) {
