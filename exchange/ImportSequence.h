@@ -56,9 +56,10 @@ struct ImportSequenceHost {
 
 // The CAD control's roles the import uses, set by the composition root. Each is
 // optional: without a selection every import appends, without views the
-// drawing keeps its view, without entities the large-file path draws nothing.
+// drawing keeps its view. The import draws nothing itself (the survey drawing
+// draws the features), so it does not use the entities role.
 struct ImportDrawingPorts {
-    CadEntitiesPort* entities = nullptr;   // the large-file path draws points and strings
+    CadEntitiesPort* entities = nullptr;   // not used by the import
     CadSelectionPort* selection = nullptr; // whether the drawing has anything (append or new)
     CadViewsPort* views = nullptr;         // zooms to the extents after the import
 };
