@@ -1,5 +1,7 @@
 #include "AppFolders.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +22,26 @@ std::string AppFolder() {
     std::error_code ec;
     fs::create_directories(folder, ec);
     return folder.string();
+}
+
+std::string StylesFolder(const std::string& dataRoot) {
+    return dataRoot + "/STYLES";
+}
+
+std::vector<std::string> LibraryFolders(const std::string& dataRoot) {
+    std::vector<std::string> folders;
+    std::error_code ec;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dataRoot, ec)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "STYLES" && entry.is_directory(ec)) folders.push_back(entry.path().string());
+    }
+    // "STYLES" itself first, the others in name order.
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+        const bool aExact = a.ends_with("/STYLES"), bExact = b.ends_with("/STYLES");
+        return aExact != bExact ? aExact : a < b;
+    });
+    return folders;
 }
 
 std::string ProgramFolder() {

@@ -1,6 +1,7 @@
 #include "ImportSequence.h"
 
 #include "ImportCommandText.h"
+#include "core/AppFolders.h"
 #include "core/AppGlobals.h"
 #include "core/CommandKeywordTable.h"
 #include "core/Messages.h"
@@ -9,6 +10,7 @@
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
+#include "core/SharedUtils.h"
 #include "core/TwipRect.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -40,13 +42,9 @@ namespace {
 constexpr int kRowsAStep = 512;
 constexpr int kRecoordinate = 2;
 constexpr int kRecoordinateAndRedraw = 10;
+constexpr int kRedrawAll = 8;
 constexpr int kRebuildSelectedFeatures = 20;
 constexpr int kRawKindColumnWidth = 2000 / vn::kTwipsPerPixel; // the grid counts pixels
-
-std::string UserName() {
-    const char* user = std::getenv("USER");
-    return user ? user : "";
-}
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
@@ -62,6 +60,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 constexpr long kImportRefused = 1597;
+constexpr const char* kRawCopyFolder = "RawData.$$$";
 
 // The import window's command text puts each file between double quotes, so a
 // path that holds one would name another file: why it is refused, "" when it is not.
@@ -72,10 +71,6 @@ std::string QuotedPathRefusal(const std::string& path) {
 
 void RefuseQuotedPath(const std::string& path) {
     if (const std::string why = QuotedPathRefusal(path); !why.empty()) vn::Raise(kImportRefused, why);
-}
-
-bool HasDigit(const std::string& text) {
-    return text.find_first_of("0123456789") != std::string::npos;
 }
 
 // The code without digits and ":" (a layer name or a feature name).
@@ -107,6 +102,47 @@ std::string OnlyLibraryIn(const std::string& folder) {
         found = entry.path().string();
     }
     return found;
+}
+
+} // namespace
+
+// The folder an import into a new project reads in: beside the work folder
+// (a close empties the work folder), made empty, and removed with what is left.
+struct ImportSequence::StagingFolder {
+    explicit StagingFolder(bool wanted) {
+        if (!wanted) return;
+        path = vn::App().strWorkFolder + ".import";
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        std::filesystem::create_directories(path, ignored);
+    }
+    ~StagingFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+    std::string path;
+};
+
+namespace {
+
+// The import window's copies of a folder moved into another's "RawData.$$$".
+void MoveCopies(const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    const std::filesystem::path source = std::filesystem::path(from) / kRawCopyFolder;
+    const std::filesystem::path target = std::filesystem::path(to) / kRawCopyFolder;
+    std::error_code ec;
+    std::filesystem::create_directories(target, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(source, ec)) {
+        std::error_code moved;
+        std::filesystem::rename(entry.path(), target / entry.path().filename(), moved);
+        if (moved)
+            std::filesystem::copy(entry.path(), target / entry.path().filename(),
+                                  std::filesystem::copy_options::overwrite_existing |
+                                      std::filesystem::copy_options::recursive,
+                                  moved);
+    }
 }
 
 } // namespace
@@ -146,7 +182,12 @@ void ImportSequence::ImportSurvey(const std::string& path) {
 // close's save question sees the project as it was), and the new project
 // takes the imported rows only: nothing the user had goes until the file has
 // been read.
-bool ImportSequence::StartNewProjectWith(const vn::grid::Grid& before, int rowsBefore) {
+// The import window copies each file it reads into "RawData.$$$" beside its
+// grid file. For a new project it works in a folder beside the work folder, so
+// that the open project (and its archive, should the close save it) keeps only
+// its own copies; the copies move into the new project once it has started.
+bool ImportSequence::StartNewProjectWith(const vn::grid::Grid& before, int rowsBefore,
+                                         const std::string& staging) {
     OrlithGrid& raw = grids_.gridRAW;
     vn::grid::Grid imported = raw.VSFlexgrid();
     vn::grid::Grid restored = before;
@@ -155,6 +196,7 @@ bool ImportSequence::StartNewProjectWith(const vn::grid::Grid& before, int rowsB
     for (int row = rowsBefore - 1; row >= 1; --row) imported.RemoveItem(row);
     raw.VSFlexgrid().TakeContentsOf(std::move(imported));
     raw.Columns().SetWidth(0, kRawKindColumnWidth);
+    MoveCopies(staging, vn::App().strWorkFolder);
     return true;
 }
 
@@ -176,7 +218,8 @@ std::string ImportSequence::Import(const std::string& path) {
     int rowsBefore = raw.Rows();
     // The stages below: read, codes checked, computed, drawn.
     const vn::ProgressSteps bar("Importing " + path, 4);
-    ExternalLoadRaw(path);
+    const StagingFolder staging(target == Target::NewProject);
+    LoadRaw(path, staging.path.empty() ? vn::App().strWorkFolder : staging.path);
     bar.Step(1);
     const std::vector<std::string> failures =
         host_.importFailures ? host_.importFailures() : std::vector<std::string>();
@@ -192,12 +235,12 @@ std::string ImportSequence::Import(const std::string& path) {
         return JoinLines(failures);
     }
     if (target == Target::NewProject) {
-        if (!StartNewProjectWith(before, rowsBefore)) return {};
+        if (!StartNewProjectWith(before, rowsBefore, staging.path)) return {};
         vn::App().ProjectSettings.strRawFile = path;
         rowsBefore = 1;
     }
     for (const std::string& failure : failures) Feedback(failure);
-    if (host_.commandLog) host_.commandLog("Data Imported by " + UserName() + " (" + path + ")");
+    if (host_.commandLog) host_.commandLog("Data Imported by " + VN5::userID() + " (" + path + ")");
     if (host_.reloadRecentFiles) host_.reloadRecentFiles();
     if (raw.Rows() > 1) {
         const std::string name = raw.RowOutlineLevel(1) == 1 ? raw.TextMatrix(1, 1) : path;
@@ -212,8 +255,9 @@ std::string ImportSequence::Import(const std::string& path) {
     if (host_.showTab) host_.showTab(0);
     const bool noSetup = raw.FindRow(vn::grid::GridValue(std::string(kKindSetup)), 0, 0) < 1;
     if (noSetup && raw.Rows() >= kProcessAsCADRows) {
-        // The rows stay as they came: the feature tree is built from them as
-        // for any import, only the drawing takes the quick way.
+        // The rows stay as they came (ids, codes, data group): the feature
+        // tree is built from the new rows once, and the drawing is drawn from
+        // those features, so that it belongs to them and a rebuild draws the same.
         Reprocess(kRecoordinate);
         Feedback("Building features for " + std::to_string(raw.Rows() - rowsBefore) + " rows");
         for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, row >= rowsBefore);
@@ -234,7 +278,7 @@ std::string ImportSequence::Import(const std::string& path) {
 bool ImportSequence::AddUnknownCodes() {
     const std::string list = ParseFieldCodes();
     if (list.empty()) return true;
-    const std::string shown = list.substr(1, list.size() - 2); // without the list's outer commas
+    const std::string shown = list.substr(1); // without its first comma: "KB3,TREE,"
     if (!vn::App().bTestSuite && !Asks("The following Field Codes were not recognized:\r\n\r\n" + shown +
                                            "\r\n\r\nAdd to Library and continue?",
                                        "Unrecognised Field Codes"))
@@ -290,11 +334,15 @@ void ImportSequence::Reprocess(int stages) {
 }
 
 bool ImportSequence::ExternalLoadRaw(const std::string& path) {
+    return LoadRaw(path, vn::App().strWorkFolder);
+}
+
+bool ImportSequence::LoadRaw(const std::string& path, const std::string& folder) {
     return vn::Guarded("ExternalLoadRaw", 1587, [&] {
         RefuseQuotedPath(path);
         Feedback("Importing " + path + "...");
         vn::App().ProjectSettings.strRawFile = path;
-        const std::string gridFile = vn::App().strWorkFolder + "/RAW.GRD";
+        const std::string gridFile = folder + "/RAW.GRD";
         grids_.gridRAW.SaveGrid(gridFile);
         const auto now = [this] { return host_.now ? host_.now() : std::chrono::steady_clock::now(); };
         const auto started = now();
@@ -396,7 +444,8 @@ void ImportSequence::DemoSwapLibrary(const std::string& name) {
         const std::string title = Qivutils::GetFileTitle(name);
         const vn::AppGlobals& app = vn::App();
         std::string library = LibraryInFolder(Qivutils::GetFolder(app.ProjectSettings.strMasterLib), title);
-        if (library.empty()) library = LibraryInFolder(app.strMyData + "/styles", title);
+        for (const std::string& folder : vn::LibraryFolders(app.strMyData))
+            if (library.empty()) library = LibraryInFolder(folder, title);
         const std::string firstFile = grids_.gridRAW.Rows() > 1
                                           ? grids_.gridRAW.Cell(vn::grid::CellSetting::Data, 1, 0).Text()
                                           : std::string();
@@ -433,54 +482,12 @@ void ImportSequence::SwapLibrary(const std::string& file) {
 
 void ImportSequence::ProcessAsCAD(int firstRow) {
     vn::Guarded("ProcessAsCAD", 1606, [&] {
-        CadEntitiesPort* cad = drawing_.entities;
-        if (!cad) return;
-        const OrlithGrid& raw = grids_.gridRAW;
-        const int codeCol = raw.Columns().Index("4"), xyzCol = raw.Columns().Index("373839");
-        if (codeCol <= 0 || xyzCol <= 0) return;
-        // The rows of one code together, in the grid's order: an order of its
-        // own, the grid (ids, data group, outline) is left as it is.
-        std::vector<int> order;
-        std::vector<std::string> codes(static_cast<std::size_t>(std::max(raw.Rows(), 0)));
-        for (int row = std::max(firstRow, 1); row < raw.Rows(); ++row) {
-            if (!grids_.isRAWaXYZrow(row)) continue;
-            order.push_back(row);
-            codes[static_cast<std::size_t>(row)] = raw.TextMatrix(row, codeCol);
-        }
-        std::stable_sort(order.begin(), order.end(), [&codes](int a, int b) {
-            return codes[static_cast<std::size_t>(a)] < codes[static_cast<std::size_t>(b)];
-        });
-        const std::string total = std::to_string(order.size());
-        const vn::ProgressSteps bar("Drawing " + total + " rows", static_cast<double>(order.size()));
-        std::vector<std::vector<double>> pending;
-        std::string previousCode, layer;
-        bool first = true, stringCode = false;
-        const auto flush = [&] {
-            bool closed = false;
-            if (!pending.empty()) cad->CREATEpoly(pending, layer, 0, "", closed, "");
-            pending.clear();
-        };
-        for (std::size_t n = 0; n < order.size(); ++n) {
-            const int row = order[n];
-            if ((n + 1) % 1000 == 0) CommandLine("Drawing row " + std::to_string(n + 1) + " of " + total);
-            bar.Step(static_cast<double>(n + 1));
-            const std::string& code = codes[static_cast<std::size_t>(row)];
-            const std::vector<std::string> xyz = Qivutils::SplitFields(raw.TextMatrix(row, xyzCol), ',');
-            std::vector<double> point{0, 0, 0};
-            for (std::size_t i = 0; i < 3 && i < xyz.size(); ++i) point[i] = vb::Val(xyz[i]);
-            if (first || code != previousCode) {
-                flush();
-                layer = WithoutDigits(code, false);
-                stringCode = HasDigit(code);
-                previousCode = code;
-                first = false;
-            }
-            if (stringCode)
-                pending.push_back(point);
-            else
-                cad->CREATEpoint(point, layer, 0);
-        }
-        flush();
+        // Every point and string is drawn by the survey drawing from its feature
+        // (the feature owns its entities: the survey's removal takes them, a
+        // rebuild draws them again the same); the shots are already coordinated.
+        const std::string total = std::to_string(std::max(grids_.gridRAW.Rows() - std::max(firstRow, 1), 0));
+        CommandLine("Drawing " + total + " rows");
+        Reprocess(kRedrawAll);
         CommandLine("Drew " + total + " rows");
         if (drawing_.views) drawing_.views->ZoomFactor(-1);
     });

@@ -5,8 +5,8 @@
 // check with the unknown codes added to the library, the computations, the
 // feature tree and the drawing. Large coordinate files (15000 rows or more and
 // no set-up) keep their rows, ids, codes and data group and get their feature
-// tree as any import does, but are drawn straight into the drawing by code
-// (ProcessAsCAD) instead of through the survey drawing's reprocess.
+// tree as any import does; their shots are coordinated once and their features
+// drawn (ProcessAsCAD) without the full reprocess.
 //
 // The shell's pieces it needs (questions go through the message routine, the
 // feedback through vn::App().pShell) are handed in as ImportSequenceHost, the
@@ -59,9 +59,10 @@ struct ImportSequenceHost {
 
 // The CAD control's roles the import uses, set by the composition root. Each is
 // optional: without a selection every import appends, without views the
-// drawing keeps its view, without entities the large-file path draws nothing.
+// drawing keeps its view. The import draws nothing itself (the survey drawing
+// draws the features), so it does not use the entities role.
 struct ImportDrawingPorts {
-    CadEntitiesPort* entities = nullptr;   // the large-file path draws points and strings
+    CadEntitiesPort* entities = nullptr;   // not used by the import
     CadSelectionPort* selection = nullptr; // whether the drawing has anything (append or new)
     CadViewsPort* views = nullptr;         // zooms to the extents after the import
 };
@@ -87,9 +88,9 @@ public:
     void DemoSwapLibrary(const std::string& name);
     // The file becomes the master library and the project's working copy.
     void SwapLibrary(const std::string& file);
-    // Draws the raw rows from firstRow on straight into the drawing, by code:
-    // the rows of one code drawn together (the grid's own order is kept), a
-    // code with digits as polylines, any other as points. Error 1606.
+    // The large-file drawing: the features of the rows from firstRow on (their
+    // shots already coordinated) drawn by the survey drawing, which owns what
+    // it draws. Error 1606.
     void ProcessAsCAD(int firstRow = 1);
 
     // Pieces the previous-version and LandScape project imports share with
@@ -107,7 +108,10 @@ private:
     std::string Import(const std::string& path);
     enum class Target { Append, NewProject, Cancelled };
     Target AskAppend();
-    bool StartNewProjectWith(const vn::grid::Grid& before, int rowsBefore);
+    struct StagingFolder;
+    bool StartNewProjectWith(const vn::grid::Grid& before, int rowsBefore, const std::string& staging);
+    // ExternalLoadRaw with the import window's grid file (and its copies) in folder.
+    bool LoadRaw(const std::string& path, const std::string& folder);
     void Compute();
     void BuildFeaturesAndDrawing(int firstNewRow, bool fixStations);
     void Feedback(const std::string& text);

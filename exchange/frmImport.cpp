@@ -3,6 +3,7 @@
 #include "ConversionScripts.h"
 #include "ExchangeGridKept.h"
 #include "FileTypes.h"
+#include "core/AppFolders.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
@@ -29,10 +30,9 @@ constexpr const char* kCopyFolder = "RawData.$$$";
 constexpr const char* kExchangeGrid = "rawgrid.grd";
 constexpr const char* kCoordinatesKey = "373839";
 constexpr const char* kDefaultColumnOrder = "5,4,6,7,8,9,91,92,93,72,73,373839,38,37,39,50,51";
-constexpr const char* kDefaultTitles =
-    ",5:Point,4:Code,6:Inst/Tgt,7:HA,8:VA,9:Slope,91:Dim1,92:Dim2,93:Dim3,"
-    "99:Remark,72:RadOff,73:RgtOff,50:Job,51:Date,38:Easting,37:Northing,21:Bearing,"
-    "39:Level,373839:Coordinates,";
+constexpr const char* kDefaultTitles = ",5:Point,4:Code,6:Inst/Tgt,7:HA,8:VA,9:Slope,91:Dim1,92:Dim2,93:Dim3,"
+                                       "99:Remark,72:RadOff,73:RgtOff,50:Job,51:Date,38:Easting,37:Northing,"
+                                       "39:Level,373839:Coordinates,";
 
 // The importer's message and error boxes go through the program's routine.
 class ProgramMessages final : public vn::MessageRoutine {
@@ -137,8 +137,13 @@ bool frmImport::AskForFiles() {
     const ImportDialogAnswer answer = host_.openDialog ? host_.openDialog(request) : ImportDialogAnswer{};
     txtNewLib = answer.library;
     if (!txtNewLib.empty()) {
-        std::string library = vn::App().strMyData + "/styles/" + txtNewLib;
-        if (!Qivutils::FileHasData(library)) library = vn::App().ProjectSettings.strMasterLib;
+        std::string library;
+        for (const std::string& folder : vn::LibraryFolders(vn::App().strMyData)) {
+            library = Qivutils::ResolveFileName(folder + "/" + txtNewLib);
+            if (Qivutils::FileHasData(library)) break;
+            library.clear();
+        }
+        if (library.empty()) library = vn::App().ProjectSettings.strMasterLib;
         if (host_.swapLibrary) host_.swapLibrary(library);
     }
     if (!answer.fetched.empty()) strCommand.text += " TRIMLINK=\"" + answer.fetched + "\"";

@@ -733,6 +733,7 @@ void CompositionRoot::DockWindows() {
                                           Qt::RightDockWidgetArea);
         },
         [this](const std::string& line) { shell_.alpha.RunCommand(line); });
+    project_->showStoredRawView = [this] { return gridsView_->RawScreen().ShowStoredView(); };
     gridsView_->RawScreen().hooks.undoStep = [this](const std::string& caption, bool begin) {
         CommandUndo& undo = shell_.alpha.Undo();
         begin ? undo.BeginCommandUndo(caption) : undo.EndCommandUndo(caption);

@@ -1,5 +1,6 @@
 #include "DefaultLibrary.h"
 
+#include "core/AppFolders.h"
 #include "core/AppGlobals.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
@@ -10,7 +11,7 @@
 namespace vn::shell {
 
 std::string CreateDefaultLibrary(frmLib& library) {
-    const std::string folder = vn::App().strMyData + "/STYLES";
+    const std::string folder = vn::StylesFolder(vn::App().strMyData);
     const std::string path = folder + "/Default.lib";
     if (!Qivutils::FileHasData(path)) {
         Qivutils::MakeFolder(folder);

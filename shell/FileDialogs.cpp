@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include "core/AppFolders.h"
 #include "core/AppGlobals.h"
 #include "core/FolderListing.h"
 #include "core/QivFiles.h"
@@ -65,7 +66,11 @@ std::string FileTitle(const std::string& path) {
 
 void FillLibraryCombo(ExtraControls& controls) {
     const std::string master = vn::App().ProjectSettings.strMasterLib;
-    controls.comboEntries = FilesEndingIn(vn::App().strMyData + "/styles", ".lib", false);
+    controls.comboEntries.clear();
+    for (const std::string& folder : vn::LibraryFolders(vn::App().strMyData))
+        for (const std::string& name : FilesEndingIn(folder, ".lib", false))
+            if (IndexOfAnyCase(controls.comboEntries, name) < 0) controls.comboEntries.push_back(name);
+    std::sort(controls.comboEntries.begin(), controls.comboEntries.end());
     controls.comboSelected = IndexOfAnyCase(controls.comboEntries, Qivutils::GetFileName(master));
     if (controls.comboSelected < 0 && Qivutils::FileHasData(master)) {
         controls.comboEntries.push_back(Qivutils::GetFileName(master));

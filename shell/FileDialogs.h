@@ -67,7 +67,7 @@ struct ExtraDialogActions {
 };
 
 // The caption, buttons and combo box of a dialog. The import lists the ".lib"
-// files of the data root's "styles" folder with the master library selected
+// files of the data root's "STYLES" folder with the master library selected
 // (added when it is not among them); the exports list the settings files
 // ("*.txt" titles) of "DWGExportSettings" or "GENIOExportSettings" with the
 // one named by [DWGExportOptions] or [GENIOExportOptions] File selected. The

@@ -588,6 +588,20 @@ void ProjectLifecycle::PackWorkFolder(const std::string& archive) {
     }
 }
 
+// The raw grid is saved in its stored view, whatever the screen shows (the
+// station and coordinates views hide rows and columns), and the screen's view
+// is put back afterwards, whether the save went through or not.
+void ProjectLifecycle::SaveRawGrid() {
+    struct PutBack {
+        std::function<void()> restore;
+        ~PutBack() {
+            if (restore) restore();
+        }
+    } const view{showStoredRawView ? showStoredRawView() : std::function<void()>()};
+    vn::shell::WriteVersionStamp(grids_.gridRAW.VSFlexgrid(), vn::shell::RunningVersionStamp());
+    grids_.gridRAW.SaveGrid(WorkFile(kRawGrid));
+}
+
 // The grids and the drawing into the work folder, on the status bar: the
 // drawing, most of the time on a large job, moves the bar as it is written.
 void ProjectLifecycle::SaveDataDown() {
@@ -596,8 +610,7 @@ void ProjectLifecycle::SaveDataDown() {
         const vn::ProgressSteps bar("Saving the survey", kSteps);
         grids_.Library().SaveGridNow();
         bar.Step(1);
-        vn::shell::WriteVersionStamp(grids_.gridRAW.VSFlexgrid(), vn::shell::RunningVersionStamp());
-        grids_.gridRAW.SaveGrid(WorkFile(kRawGrid));
+        SaveRawGrid();
         bar.Step(2);
         grids_.gridFeat.SaveGrid(WorkFile(kFeatureGrid));
         bar.Step(3);

@@ -63,10 +63,15 @@ public:
     std::function<void()> projectClosed;
     // The import command sequence, for raw survey files opened here.
     std::function<void(const std::string& path)> importSurvey;
+    // Puts the raw grid on screen in the view a project stores (no station or
+    // coordinates view, grouped) and gives back what restores the screen's
+    // view. Optional: without a screen the grid is in its stored view.
+    std::function<std::function<void()>()> showStoredRawView;
     // The export dialog of drawings (with its options); "" when cancelled.
     std::function<std::string(const std::string& filter)> selectDrawingExport;
 
 private:
+    void SaveRawGrid();
     bool ConfirmClose();
     bool HoldsData();
     std::string NameToSaveUnder();

@@ -6,6 +6,7 @@
 #include "ProjectFiles.h"
 #include "ReservedCommands.h"
 #include "WorkFolders.h"
+#include "core/AppFolders.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
@@ -88,7 +89,8 @@ bool frmAlpha::InitialLoad() {
         }
         auto& project = app.ProjectSettings;
         project.strMasterTol = VN5::VN5GetINI("FOLDERS", "MASTERTOL");
-        if (project.strMasterTol.empty()) project.strMasterTol = app.strMyData + "/STYLES/Feature.Tol";
+        if (project.strMasterTol.empty())
+            project.strMasterTol = vn::StylesFolder(app.strMyData) + "/Feature.Tol";
         for (const std::string* folder :
              {&app.UserSettings.strSymbolsFolder, &app.UserSettings.strLStylesFolder,
               &app.UserSettings.strTitleBlocksFolder})
@@ -214,7 +216,7 @@ bool frmAlpha::ChooseMasterLibrary() {
             UseDefaultLibrary();
             return true;
         }
-        const std::string chosen = SelectFile("LIB", true, vn::App().strMyData + "/styles");
+        const std::string chosen = SelectFile("LIB", true, vn::StylesFolder(vn::App().strMyData));
         if (!chosen.empty()) {
             project.strMasterLib = chosen;
             VN5::VN5SetINI("FOLDERS", "MASTERLIB", chosen, VN5::SystemLevel);

@@ -308,6 +308,23 @@ void RawGridScreen::chkSTNview_Click() {
     });
 }
 
+std::function<void()> RawGridScreen::ShowStoredView() {
+    const bool stationView = chkSTNview, xyzView = chkXYZ, grouped = chkRAWgrouped;
+    const auto set = [this](bool RawGridScreen::*box, bool value, void (RawGridScreen::*click)()) {
+        if (this->*box == value) return;
+        this->*box = value;
+        (this->*click)();
+    };
+    set(&RawGridScreen::chkSTNview, false, &RawGridScreen::chkSTNview_Click);
+    set(&RawGridScreen::chkXYZ, false, &RawGridScreen::chkXYZ_Click);
+    set(&RawGridScreen::chkRAWgrouped, true, &RawGridScreen::chkRAWgrouped_Click);
+    return [set, stationView, xyzView, grouped] {
+        set(&RawGridScreen::chkRAWgrouped, grouped, &RawGridScreen::chkRAWgrouped_Click);
+        set(&RawGridScreen::chkXYZ, xyzView, &RawGridScreen::chkXYZ_Click);
+        set(&RawGridScreen::chkSTNview, stationView, &RawGridScreen::chkSTNview_Click);
+    };
+}
+
 std::string RawGridScreen::SaveColVis() const {
     return vn::Guarded("SaveColVis", 1473, [&] {
         std::string list;

@@ -71,6 +71,9 @@ public:
     void chkSTNview_Click();
     std::string SaveColVis() const;
     void RestoreColVis(const std::string& list);
+    // The grid as a project stores it ("XYZ View" and "STN View" cleared,
+    // "Grouped" set), each change remembered: the result puts the boxes back.
+    std::function<void()> ShowStoredView();
 
 private:
     void changeKind(const char* handler, const std::string& kind, int level);

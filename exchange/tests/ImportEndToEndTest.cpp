@@ -193,6 +193,56 @@ TEST(ImportEndToEnd, LargeCoordinateFileKeepsItsIdsCodesAndGroup) {
     EXPECT_NE(TempAppFolder::read(folder.root() + "/big.xyz").find(",GND"), std::string::npos);
 }
 
+// The entities of an archive's drawing, by kind and layer.
+std::map<std::string, int> DrawingKinds(const std::string& unpacked) {
+    cadengine::Document drawing;
+    EXPECT_TRUE(cadengine::OpenDrawing(drawing, unpacked + "/DRAWING.VDF").empty());
+    std::map<std::string, int> kinds;
+    for (const auto& entity : drawing.Model().entities)
+        if (entity) ++kinds[std::string(entity->TypeName()) + " " + entity->layer];
+    return kinds;
+}
+
+// The quick route's drawing belongs to the features it came from: redrawn
+// from them ("rebuild 8", which removes the survey's entities first) it is
+// the same drawing, nothing left behind twice.
+TEST(ImportEndToEnd, LargeCoordinateFileDrawingIsRebuiltTheSame) {
+    TempAppFolder folder;
+    constexpr int kRows = 15000;
+    std::string big;
+    char line[96];
+    for (int i = 0; i < kRows; ++i) {
+        std::snprintf(line, sizeof line, "%d,%.3f,%.3f,10.0,%s\n", i + 1, 1000.0 + (i % 300) * 2,
+                      5000.0 + (i / 300) * 2, i % 2 ? "KB1" : "GND");
+        big += line;
+    }
+    folder.write("big.csv", big);
+    const ProgramRun run = vn::test::RunScenario(folder, "exchange/import-large-rebuild");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const std::map<std::string, int> imported = DrawingKinds(Unpack(folder, "One.VN5", "one"));
+    const std::map<std::string, int> rebuilt = DrawingKinds(Unpack(folder, "Two.VN5", "two"));
+    EXPECT_FALSE(imported.empty());
+    EXPECT_EQ(imported, rebuilt);
+}
+
+// "No" to appending starts a new project once the file is read: the new
+// project's archive carries the copy of the file it was made from, and the
+// project before it kept its own.
+TEST(ImportEndToEnd, NewProjectFromAnImportCarriesTheFilesCopy) {
+    TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
+    std::filesystem::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/site2.job");
+    const ProgramRun run = vn::test::RunScenario(folder, "exchange/new-project-import");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    ASSERT_NE(run.errors.find("Append Import To Current Project"), std::string::npos) << run.errors;
+    const std::string first = Unpack(folder, "A.VN5", "a"), second = Unpack(folder, "B.VN5", "b");
+    EXPECT_TRUE(std::filesystem::exists(first + "/RawData.$$$/extra.job"));
+    EXPECT_FALSE(std::filesystem::exists(first + "/RawData.$$$/site2.job"));
+    EXPECT_TRUE(std::filesystem::exists(second + "/RawData.$$$/site2.job"));
+    EXPECT_FALSE(std::filesystem::exists(second + "/RawData.$$$/extra.job"));
+    EXPECT_EQ(GridOf(second, "RAW.GRD").TextMatrix(1, 1), "site2.job");
+}
+
 // The exported coordinates of the points of a run, by point id: "E,N,Z".
 std::map<std::string, std::string> Exported(const TempAppFolder& folder, const std::string& file) {
     std::map<std::string, std::string> points;

@@ -3,6 +3,7 @@
 // large-file rule that draws coordinate files straight into the drawing.
 #include "exchange/ImportSequence.h"
 #include "ImportFixture.h"
+#include "core/SharedUtils.h"
 #include "core/VnError.h"
 #include "core/hosts/CadSelectionPort.h"
 #include "testsupport/RecordingCADctrl.h"
@@ -12,12 +13,35 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
 using vn::exchange::ImportDrawingPorts;
 using vn::exchange::ImportSequence;
 using vn::exchange::ImportSequenceHost;
+
+// The selection port's entity count; every other member is unused here.
+struct CountingSelection final : CadSelectionPort {
+    std::string total;
+    std::string GetSelectionInfo(const std::string& keyword) override {
+        return keyword == "TOTALCOUNT" ? total : "";
+    }
+    std::int32_t doSelect(const std::string&, const std::string&) override { return 0; }
+    std::int32_t cadSelect(const std::vector<double>&, const std::string&) override { return 0; }
+    void AddToSelection(std::int16_t, const std::string&) override {}
+    void AcadSelect() override {}
+    bool SelectTwoStrings(const std::string&, const std::string&) override { return false; }
+    void MatchVDGridSelection() override {}
+    bool GetSelectionInsertionPoint(std::vector<double>&) override { return false; }
+    void doSelectionFunction(std::int32_t, const std::string&) override {}
+    void MoveSelection(double, double) override {}
+    void Copy(bool) override {}
+    void Paste(const std::string&, bool) override {}
+    void ToBack(bool) override {}
+};
 
 class ImportSequenceTest : public vn::test::ImportFixture {
 protected:
@@ -75,7 +99,7 @@ TEST_F(ImportSequenceTest, DecliningToAddUnknownCodesKeepsTheRowsWithoutFeatures
     EXPECT_EQ(grids.gridRAW.Rows(), 5); // header, DATA and the three rows
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].title, "Unrecognised Field Codes");
-    EXPECT_NE(messages.messages[0].prompt.find("\r\n\r\nWALL1,FENCE\r\n\r\nAdd to Library and continue?"),
+    EXPECT_NE(messages.messages[0].prompt.find("\r\n\r\nWALL1,FENCE,\r\n\r\nAdd to Library and continue?"),
               std::string::npos)
         << messages.messages[0].prompt;
     EXPECT_EQ(grids.gridFeat.Rows(), 1);
@@ -83,10 +107,10 @@ TEST_F(ImportSequenceTest, DecliningToAddUnknownCodesKeepsTheRowsWithoutFeatures
 }
 
 // Coordinate files of 15000 rows or more (header row included) without a
-// set-up are drawn by code into the drawing; the rest through the reprocess.
-// Both keep the rows as they came (ids, codes, order, data group) and get the
-// feature tree built from them.
-TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
+// set-up are coordinated once and drawn from their features; the rest go
+// through the full reprocess. Both keep the rows as they came (ids, codes,
+// order, data group) and get the feature tree built from them.
+TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnFromTheirFeatures) {
     struct Case {
         int dataRows;
         bool setup;
@@ -126,65 +150,57 @@ TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
         }
         EXPECT_GT(grids.gridFeat.Rows(), 1);
         EXPECT_NE(grids.gridFeat.FindRow(vn::grid::GridValue(std::string("TREE")), 1, 0), -1);
+        // No entity is drawn past the survey drawing: what is drawn belongs
+        // to the features (a rebuild removes it and draws the same).
+        EXPECT_EQ(CadCalls("CREATEpoly KB1") + CadCalls("CREATEpoly KB") + CadCalls("CREATEpoint TREE"), 0);
         if (c.drawnByCode) {
-            EXPECT_EQ(drawing.calls, std::vector<std::string>{"Reprocess 2"});
-            // Each code drawn as one run: two polylines, one point a tree.
-            EXPECT_EQ(CadCalls("CREATEpoly KB"), 2);
-            EXPECT_EQ(CadCalls("CREATEpoint TREE"), (c.dataRows + 2) / 3);
+            // Shots coordinated once, the features drawn from the tree.
+            EXPECT_EQ(drawing.calls, (std::vector<std::string>{"Reprocess 2", "Reprocess 8"}));
             // Nothing asks to replace the survey: it is not replaced.
             for (const auto& message : messages.messages)
                 EXPECT_EQ(message.prompt.find("replace"), std::string::npos) << message.prompt;
         } else {
             EXPECT_EQ(drawing.calls, std::vector<std::string>{"Reprocess 10"}) << c.dataRows;
-            EXPECT_EQ(CadCalls("CREATEpoly KB"), 0);
         }
         EXPECT_EQ(shell.feedback.back(), "Import Complete!");
     }
 }
 
+// The library is found beside the master library or in the data root's
+// library folder: "STYLES", the one the program makes, or the lower-case
+// "styles" of an older installation.
 TEST_F(ImportSequenceTest, LibraryNamedLikeTheRawFileOfferedOnTheFirstImportOnly) {
-    const std::string styles = vn::App().strMyData + "/styles";
-    vn::App().ProjectSettings.strMasterLib = styles + "/Master.LIB";
-    vn::test::WriteFile(styles + "/SITE1.LIB", "not read: the answer is No");
-    messages.answers = {vb::No};
-    ImportSequenceHost host = Host(2, [](int) { return std::string("KB1"); });
-    auto window = host.startImportWindow;
-    host.startImportWindow = [this, window](const std::string& command) {
-        window(command);
-        grids.gridRAW.SetTextMatrix(1, 1, "SITE1.RAW");
-        return true;
-    };
-    ImportSequence sequence(grids, host, Ports());
-    sequence.ImportSurvey("/data/SITE1.RAW");
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].prompt, "Load 'SITE1' Library");
-    sequence.ImportSurvey("/data/SITE1.RAW");
-    EXPECT_EQ(messages.messages.size(), 1u); // the grid was not empty: no offer
+    const std::string data = vn::App().strMyData;
+    for (const std::string& where : {data + "/masters", data + "/STYLES", data + "/styles"}) {
+        SCOPED_TRACE(where);
+        std::filesystem::remove_all(data + "/STYLES");
+        std::filesystem::remove_all(data + "/styles");
+        grids.NewGrids();
+        messages.messages.clear();
+        vn::App().ProjectSettings.strMasterLib = data + "/masters/Master.LIB";
+        vn::test::WriteFile(where + "/SITE1.LIB", "not read: the answer is No");
+        messages.answers = {vb::No};
+        ImportSequenceHost host = Host(2, [](int) { return std::string("KB1"); });
+        auto window = host.startImportWindow;
+        host.startImportWindow = [this, window](const std::string& command) {
+            window(command);
+            grids.gridRAW.SetTextMatrix(1, 1, "SITE1.RAW");
+            return true;
+        };
+        ImportSequence sequence(grids, host, Ports());
+        sequence.ImportSurvey("/data/SITE1.RAW");
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].prompt, "Load 'SITE1' Library");
+        sequence.ImportSurvey("/data/SITE1.RAW");
+        EXPECT_EQ(messages.messages.size(), 1u); // the grid was not empty: no offer
+        std::filesystem::remove(where + "/SITE1.LIB");
+    }
 }
 
 // The import asks whether to append only when the selection port says the
 // drawing holds something; without a selection port (or with an empty drawing)
 // it appends without asking. A cancelled question imports nothing.
 TEST_F(ImportSequenceTest, AppendIsAskedOnlyWhenTheSelectionPortCountsEntities) {
-    // The selection port's entity count; every other member is unused here.
-    struct CountingSelection final : CadSelectionPort {
-        std::string total;
-        std::string GetSelectionInfo(const std::string& keyword) override {
-            return keyword == "TOTALCOUNT" ? total : "";
-        }
-        std::int32_t doSelect(const std::string&, const std::string&) override { return 0; }
-        std::int32_t cadSelect(const std::vector<double>&, const std::string&) override { return 0; }
-        void AddToSelection(std::int16_t, const std::string&) override {}
-        void AcadSelect() override {}
-        bool SelectTwoStrings(const std::string&, const std::string&) override { return false; }
-        void MatchVDGridSelection() override {}
-        bool GetSelectionInsertionPoint(std::vector<double>&) override { return false; }
-        void doSelectionFunction(std::int32_t, const std::string&) override {}
-        void MoveSelection(double, double) override {}
-        void Copy(bool) override {}
-        void Paste(const std::string&, bool) override {}
-        void ToBack(bool) override {}
-    };
     struct Case {
         bool port;
         const char* total;
@@ -206,6 +222,57 @@ TEST_F(ImportSequenceTest, AppendIsAskedOnlyWhenTheSelectionPortCountsEntities) 
         EXPECT_EQ(asked, c.asked) << c.total;
         if (c.asked) EXPECT_EQ(grids.gridRAW.Rows(), rows) << "cancelled: nothing imported";
     }
+}
+
+// "No" to appending starts a new project once the file has been read: the
+// project that closes (and the archive its close may save) keeps only its own
+// copies of raw files, and the new project gets the copy of the file it was
+// made from. The command log names the user whoever the environment says.
+TEST_F(ImportSequenceTest, NewProjectTakesTheCopyOfTheFileItWasMadeFrom) {
+    namespace fs = std::filesystem;
+    const std::string oldWork = vn::App().strWorkFolder, newWork = folder.root() + "/work2";
+    const std::string copies = std::string("/") + "RawData.$$$";
+    fs::create_directories(oldWork + copies);
+    std::ofstream(oldWork + copies + "/old.job") << "old";
+    CountingSelection counted;
+    counted.total = "5";
+    ImportSequenceHost host = Host(2, [](int) { return std::string("KB1"); });
+    // The import window copies the file beside its grid file, as the real one does.
+    auto window = host.startImportWindow;
+    host.startImportWindow = [window](const std::string& command) {
+        const std::size_t from = command.find('"') + 1;
+        const fs::path grid = command.substr(from, command.find('"', from) - from);
+        fs::create_directories(grid.parent_path() / "RawData.$$$");
+        std::ofstream(grid.parent_path() / "RawData.$$$" / "site2.job") << "new";
+        return window(command);
+    };
+    std::vector<std::string> keptAtClose;
+    host.newSurvey = [&] {
+        for (const auto& entry : fs::directory_iterator(oldWork + copies))
+            keptAtClose.push_back(entry.path().filename().string());
+        fs::remove_all(oldWork);
+        vn::App().strWorkFolder = newWork;
+        fs::create_directories(newWork);
+        grids.NewGrids();
+        return true;
+    };
+    std::vector<std::string> log;
+    host.commandLog = [&log](const std::string& line) { log.push_back(line); };
+    const char* user = std::getenv("USER");
+    const std::string savedUser = user ? user : "";
+    ::unsetenv("USER");
+    messages.answers = {vb::No};
+    ImportSequence sequence(grids, host, {&cad, &counted, &cad});
+    sequence.ImportSurvey("/data/site2.job");
+    if (!savedUser.empty()) ::setenv("USER", savedUser.c_str(), 1);
+
+    EXPECT_EQ(keptAtClose, std::vector<std::string>{"old.job"});
+    EXPECT_TRUE(fs::exists(newWork + copies + "/site2.job"));
+    EXPECT_FALSE(fs::exists(oldWork + ".import")) << "the reading folder is removed";
+    EXPECT_EQ(grids.gridRAW.Rows(), 4); // header, DATA and the two rows
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "Data Imported by " + VN5::userID() + " (/data/site2.job)");
+    EXPECT_FALSE(VN5::userID().empty());
 }
 
 // The reported import time leaves out the time the user spent in the window's

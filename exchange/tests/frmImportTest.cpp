@@ -115,6 +115,27 @@ TEST_F(frmImportTest, FetchedFileImportedWhenTheDialogClosesAndLibraryChoiceSwap
     EXPECT_EQ(swapped, std::vector<std::string>{"/master/Master.LIB"}); // not in styles: the master
 }
 
+// A library chosen in the dialog is taken from the data root's library folder,
+// the one the program makes ("STYLES"); an installation that has only a
+// lower-case "styles" folder keeps being read.
+TEST_F(frmImportTest, LibraryChosenInTheDialogIsTakenFromTheLibraryFolder) {
+    const std::string data = vn::App().strMyData;
+    for (const char* folder : {"STYLES", "styles"}) {
+        SCOPED_TRACE(folder);
+        std::filesystem::remove_all(data + "/STYLES");
+        std::filesystem::remove_all(data + "/styles");
+        const std::string library = data + "/" + folder + "/site.lib";
+        std::filesystem::create_directories(data + "/" + folder);
+        std::ofstream(library) << "library\r\n";
+        swapped.clear();
+        ImportDialogAnswer answer;
+        answer.files = {Copy("extra.job")};
+        answer.library = "site.lib";
+        EXPECT_TRUE(Run(GridCommand(), answer));
+        EXPECT_EQ(swapped, std::vector<std::string>{library});
+    }
+}
+
 // Bad input: one message naming the file and what is wrong, the raw grid as it
 // was, no copy of the bad file in the project.
 TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
@@ -402,8 +423,10 @@ TEST_F(frmImportTest, GridFormattingOrdersAndTitlesTheColumns) {
     OrlithGrid& raw = grids.gridRAW;
     raw.SetRows(1);
     raw.SetCols(6);
-    const char* keys[] = {"", "62", "38", "4", "9", "5"};
-    for (int col = 0; col < 6; ++col) raw.Columns().SetKey(col, keys[col]);
+    // Keys without a title of their own (62, and 21 the bearing) are titled by the key.
+    const char* keys[] = {"", "62", "38", "4", "9", "5", "21"};
+    raw.SetCols(7);
+    for (int col = 0; col < 7; ++col) raw.Columns().SetKey(col, keys[col]);
     VN5::VN5SetINI("RAWDATADISPLAY", "9", "Slope Distance", VN5::UserLevel);
     frmImport(raw, {}).GridFormatting();
     std::string order, titles;
@@ -411,8 +434,8 @@ TEST_F(frmImportTest, GridFormattingOrdersAndTitlesTheColumns) {
         order += raw.Columns().Key(col) + ",";
         titles += raw.TextMatrix(0, col) + ",";
     }
-    EXPECT_EQ(order, "5,4,9,38,62,373839,");
-    EXPECT_EQ(titles, "Point,Code,Slope Distance,Easting,62,Coords,");
+    EXPECT_EQ(order, "5,4,9,38,62,21,373839,");
+    EXPECT_EQ(titles, "Point,Code,Slope Distance,Easting,62,21,Coords,");
 }
 
 } // namespace

@@ -96,14 +96,19 @@ TEST_F(ExtraDialogTest, CombosListTheirFilesWithTheCurrentOneSelected) {
     EXPECT_EQ(VN5::VN5GetINI("DWGExportOptions", "File"),
               vn::App().strMyData + "/DWGExportSettings/Coarse.txt");
 
-    // The import's libraries: the master from elsewhere is added and selected;
-    // the link-engine button is hidden, no engine being installed.
-    p.write("data/styles/Roads.lib", "x");
+    // The import's libraries, from the library folder the program makes and
+    // an older installation's lower-case one: the master from elsewhere is
+    // added and selected; the link-engine button is hidden, no engine being
+    // installed.
+    p.write("data/STYLES/Roads.lib", "x");
+    p.write("data/styles/Rail.lib", "x");
     const vn::shell::ExtraControls import = vn::shell::ControlsOf(ExtraDialog::Import, actions);
     EXPECT_EQ(import.comboLabel, "Feature Library");
     EXPECT_EQ(import.comboEntries[import.comboSelected], "Master.LIB");
-    EXPECT_NE(std::find(import.comboEntries.begin(), import.comboEntries.end(), "Roads.lib"),
-              import.comboEntries.end());
+    for (const char* library : {"Roads.lib", "Rail.lib"})
+        EXPECT_NE(std::find(import.comboEntries.begin(), import.comboEntries.end(), library),
+                  import.comboEntries.end())
+            << library;
     ASSERT_EQ(import.buttons.size(), 4u);
     EXPECT_FALSE(import.buttons[0].visible);
     EXPECT_TRUE(vn::shell::ControlsOf(ExtraDialog::ExportGenio, actions).comboEntries.empty());
