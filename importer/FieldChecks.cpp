@@ -81,6 +81,13 @@ CutLine CutLastLine(const ImportContext& ctx, int startRow, int kindColumn) {
     return {};
 }
 
+void LeaveOutCutLastLine(ImportContext& ctx, int startRow, int kindColumn) {
+    const CutLine cut = CutLastLine(ctx, startRow, kindColumn);
+    if (cut.row < 0) return;
+    WarnAtRow(ctx, cut.row, cut.why);
+    for (int c = 0; c < ctx.grdIN.Cols(); ++c) ctx.grdIN.SetTextMatrix(cut.row, c, "");
+}
+
 void NameOverlongLine(ImportContext& ctx, int row, std::string_view line) {
     if (line.size() > kLongestRecordLine)
         WarnAtRow(ctx, row,

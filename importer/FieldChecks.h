@@ -47,6 +47,9 @@ struct CutLine {
     std::string why;
 };
 CutLine CutLastLine(const ImportContext& ctx, int startRow, int kindColumn = -1);
+// The cut last line warned about and emptied in the input grid, so that every
+// pass of a reader passes it over as an empty line.
+void LeaveOutCutLastLine(ImportContext& ctx, int startRow, int kindColumn = -1);
 
 // The longest line a record of the line-based survey formats has. A reader
 // passing over a longer line (junk, 1 MB of it) names it with NameOverlongLine.

@@ -122,12 +122,10 @@ private:
     int row_;
 };
 
-// Every row but the one left out (a cut last line, -1 for none).
-template <class Read> void Pass(ImportContext& ctx, int leftOut, Read read) {
+template <class Read> void Pass(ImportContext& ctx, Read read) {
     ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
     for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
         walk.Row(r);
-        if (r == leftOut) continue;
         RecordReader record(ctx, r);
         read(record);
     }
@@ -137,10 +135,9 @@ template <class Read> void Pass(ImportContext& ctx, int leftOut, Read read) {
 
 void Nik4002VN5(ImportContext& ctx) {
     vn::Guarded("Nik4002VN5", ErrNik4002VN5, [&] {
-        const CutLine cut = CutLastLine(ctx, 0, Type);
-        if (cut.row >= 0) WarnAtRow(ctx, cut.row, cut.why);
-        Pass(ctx, cut.row, [](RecordReader& record) { record.KnownPoint(); });
-        Pass(ctx, cut.row, [](RecordReader& record) { record.Record(); });
+        LeaveOutCutLastLine(ctx, 0, Type);
+        Pass(ctx, [](RecordReader& record) { record.KnownPoint(); });
+        Pass(ctx, [](RecordReader& record) { record.Record(); });
     });
 }
 
