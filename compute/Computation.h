@@ -203,6 +203,10 @@ public:
         std::uint64_t stamp = ~std::uint64_t{0};
         std::vector<int> rows; // gridCONTROL rows with a bearing
     } bearingRows;
+    struct ControlEndsCache {
+        std::uint64_t stamp = ~std::uint64_t{0};
+        std::unordered_map<std::string, std::vector<int>> from, to; // gridCONTROL rows by station
+    } controlEnds;
     // Stations as read, by name, while a pass that changes no station reads them over
     // and over (on while the means run); kept while the station table's ChangeCount stands.
     struct StationInfoCache {

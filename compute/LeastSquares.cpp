@@ -15,10 +15,13 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vn::compute::modVarnelComps {
@@ -531,6 +534,17 @@ void ApplyCircleCorrections(Computation& c, const std::vector<std::string>& line
         double n = vb::Val(trimmed);
         return n > 0 && n < stations.Rows() ? stations.TextMatrix(static_cast<int>(n), StnName) : trimmed;
     };
+    // Each set-up's ticked rows, in row order (this pass writes neither the set-up
+    // names nor the ticks): the first at or after the search's start is looked up.
+    std::unordered_map<std::string, std::vector<int>> tickedFrom;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (IsTicked(g, r)) tickedFrom[g.TextMatrix(r, CtlFrom)].push_back(r);
+    const auto firstFrom = [&](const std::string& setupName, int start) {
+        auto at = tickedFrom.find(setupName);
+        if (at == tickedFrom.end()) return g.Rows();
+        auto row = std::lower_bound(at->second.begin(), at->second.end(), start);
+        return row == at->second.end() ? g.Rows() : *row;
+    };
     int searchStart = 1;
     for (size_t i = from; i < lines.size(); ++i) {
         if (!lines[i].starts_with("  Station")) continue;
@@ -541,8 +555,7 @@ void ApplyCircleCorrections(Computation& c, const std::vector<std::string>& line
         for (++i; i < lines.size() && !vb::Trim(lines[i]).empty(); ++i) {
             std::string target = nameOf(Columns(lines[i], 1, 10));
             std::string direction = WholeSeconds(Columns(lines[i], 13, 22));
-            int row = searchStart;
-            while (row < g.Rows() && !(g.TextMatrix(row, CtlFrom) == setupName && IsTicked(g, row))) ++row;
+            const int row = firstFrom(setupName, searchStart);
             if (row >= g.Rows()) continue;
             if (g.TextMatrix(row, CtlTo) != target || g.TextMatrix(row, CtlHA) != direction) continue;
             int setup = static_cast<int>(CellNumber(g, row, CtlSetup));
@@ -559,11 +572,12 @@ void ApplyCircleCorrections(Computation& c, const std::vector<std::string>& line
 void RefreshLevelColumn(Computation& c) {
     Grid& stations = c.tables.STNGrid;
     Grid& book = c.tables.VSLevel;
+    // The book's rows by point, looked up once a station (the points are not written here).
+    std::unordered_map<std::string, std::vector<int>> bookRows;
+    for (int b = 1; b < book.Rows(); ++b) bookRows[book.TextMatrix(b, LvPoint)].push_back(b);
     for (int r = 1; r < stations.Rows(); ++r) {
-        std::string name = stations.TextMatrix(r, StnName);
-        for (int b = 1; b < book.Rows(); ++b)
-            if (book.TextView(b, LvPoint) == name)
-                book.SetTextMatrix(b, LvLevel, stations.TextMatrix(r, StnZ));
+        if (auto at = bookRows.find(stations.TextMatrix(r, StnName)); at != bookRows.end())
+            for (int b : at->second) book.SetTextMatrix(b, LvLevel, stations.TextMatrix(r, StnZ));
         if (stations.TextView(r, StnStatus) == "Temp") stations.SetRowHidden(r, !vn::DebugFlag());
     }
 }

@@ -54,6 +54,38 @@ const std::vector<int>& ControlRowsWithBearing(Computation& c) {
     return cache.rows;
 }
 
+namespace {
+Computation::ControlEndsCache& ControlEnds(Computation& c) {
+    const Grid& g = c.tables.gridCONTROL;
+    auto& cache = c.controlEnds;
+    if (cache.stamp != g.ChangeCount()) {
+        cache.from.clear();
+        cache.to.clear();
+        for (int r = 1; r < g.Rows(); ++r) {
+            cache.from[g.TextMatrix(r, CtlFrom)].push_back(r);
+            cache.to[g.TextMatrix(r, CtlTo)].push_back(r);
+        }
+        cache.stamp = g.ChangeCount();
+    }
+    return cache;
+}
+
+const std::vector<int>& RowsOf(const std::unordered_map<std::string, std::vector<int>>& rows,
+                               const std::string& station) {
+    static const std::vector<int> none;
+    auto it = rows.find(station);
+    return it == rows.end() ? none : it->second;
+}
+} // namespace
+
+const std::vector<int>& ControlRowsFrom(Computation& c, const std::string& station) {
+    return RowsOf(ControlEnds(c).from, station);
+}
+
+const std::vector<int>& ControlRowsTo(Computation& c, const std::string& station) {
+    return RowsOf(ControlEnds(c).to, station);
+}
+
 double GetReducedHA(Computation& c, const std::string& station, const std::string& t1,
                     const std::string& t2) {
     return Guarded("GetReducedHA", 1706, [&] {

@@ -22,6 +22,10 @@ double GetVD(Computation& c, const std::string& from, const std::string& to);
 const std::vector<int>& SetupRowsAt(Computation& c, const std::string& station);
 // The gridCONTROL rows whose bearing cell is not empty, in row order.
 const std::vector<int>& ControlRowsWithBearing(Computation& c);
+// The gridCONTROL rows observed from / to a station, in row order; valid until
+// gridCONTROL next changes.
+const std::vector<int>& ControlRowsFrom(Computation& c, const std::string& station);
+const std::vector<int>& ControlRowsTo(Computation& c, const std::string& station);
 // Writes "<bearing> (Assumed)" into the bearing cell of the first gridCONTROL row from -> to.
 void AddBearingToRawData(Computation& c, const std::string& from, const std::string& to, double bearing);
 

@@ -125,8 +125,11 @@ Resected ResectFrom(Computation& c, const StnInfo& station, int first, const Obs
     std::set<std::string> used = {g.TextMatrix(first, CtlTo)};
     int count = 1, equations = firstObs.hasDistance ? 1 : 0;
     Resected weak;
-    for (int r = first + 1; r < g.Rows() && count < 99; ++r) {
-        if (g.TextView(r, CtlFrom) != station.name || !IsTicked(g, r)) continue;
+    // The station's rows after the first, in row order.
+    const std::vector<int>& rows = ControlRowsFrom(c, station.name);
+    for (auto at = std::upper_bound(rows.begin(), rows.end(), first); at != rows.end() && count < 99; ++at) {
+        const int r = *at;
+        if (!IsTicked(g, r)) continue;
         if (g.TextView(r, CtlSetup) != g.TextView(first, CtlSetup)) continue;
         std::string target = g.TextMatrix(r, CtlTo);
         Observation obs;
@@ -289,8 +292,8 @@ bool TryResection(Computation& c, StnInfo& station) {
         if (!c.mensor) return false;
         const Grid& g = c.tables.gridCONTROL;
         Resected provisional;
-        for (int r = 1; r < g.Rows(); ++r) {
-            if (g.TextView(r, CtlFrom) != station.name || !IsTicked(g, r)) continue;
+        for (int r : ControlRowsFrom(c, station.name)) {
+            if (!IsTicked(g, r)) continue;
             c.mensor->resectReset();
             Observation first;
             if (!ObservationOf(c, r, first)) continue;
@@ -318,8 +321,7 @@ bool TryIntersection(Computation& c, StnInfo& station) {
         const Grid& g = c.tables.gridCONTROL;
         c.mensor->resectReset();
         std::set<std::string> used;
-        for (int r = 1; r < g.Rows(); ++r) {
-            if (g.TextView(r, CtlTo) != station.name) continue;
+        for (int r : ControlRowsTo(c, station.name)) {
             StnInfo from = GetStnInfo(c, g.TextMatrix(r, CtlFrom));
             if (!IsPlaced(from.status) || used.count(from.name)) continue;
             std::string ref;

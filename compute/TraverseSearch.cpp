@@ -105,6 +105,9 @@ struct SearchState {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     bool allowLoops = false;
     std::string boundReached;
+    // The stations in the route search's `via` text, counted: whether a station is
+    // on the route is looked up, not searched for along the text.
+    std::unordered_map<std::string, int> onRoute;
 
     int WeightOf(const std::string& name) const {
         auto it = weight.find(name);
@@ -157,6 +160,13 @@ void StoreRoute(SearchState& s, const std::string& from, const std::string& to, 
     g.SetTextMatrix(row, RtLength, length);
 }
 
+// Whether a station's quoted name is in the route text. A name holding a quote
+// could also match across two names, so it is searched for in the text as before.
+bool OnRoute(const SearchState& s, const std::string& via, const std::string& name) {
+    if (name.find('\'') != std::string::npos) return via.find(Quoted(name)) != std::string::npos;
+    return s.onRoute.contains(name);
+}
+
 // `via` is the route so far, one text for the whole search: each step appends
 // its station and takes it off again on the way back. (A copy a step held the
 // route once at every depth: a chain of thousands of set-ups took gigabytes.)
@@ -174,13 +184,15 @@ int FindRoute(SearchState& s, const std::string& from, const std::string& to, st
         if (!seesLast) continue;
         for (int t : targets) {
             std::string next = ha.TextMatrix(t, HATo);
-            if (next == last || via.find(Quoted(next)) != std::string::npos) continue;
+            if (next == last || OnRoute(s, via, next)) continue;
             if (GetReducedHA(s.c, to, last, next) == -1) continue;
             double d = UsedDistance(s.c, to, next);
             if (d <= 0) continue;
             const std::size_t length = via.size();
             via += Quoted(to);
+            ++s.onRoute[to];
             const int found = FindRoute(s, from, next, via, dl + d, to);
+            if (--s.onRoute[to] == 0) s.onRoute.erase(to);
             via.resize(length);
             if (found == -1) return -1;
         }

@@ -296,7 +296,8 @@ bool ImportSequence::ExternalLoadRaw(const std::string& path) {
         vn::App().ProjectSettings.strRawFile = path;
         const std::string gridFile = vn::App().strWorkFolder + "/RAW.GRD";
         grids_.gridRAW.SaveGrid(gridFile);
-        const auto started = std::chrono::steady_clock::now();
+        const auto now = [this] { return host_.now ? host_.now() : std::chrono::steady_clock::now(); };
+        const auto started = now();
         const bool ran =
             host_.startImportWindow && host_.startImportWindow(ShellImportCommand(gridFile, path));
         if (!ran) return false;
@@ -304,8 +305,7 @@ bool ImportSequence::ExternalLoadRaw(const std::string& path) {
         grids_.gridRAW.Columns().SetWidth(0, kRawKindColumnWidth);
         grids_.SetFieldorder();
         const double waited = host_.secondsWaitingForUser ? host_.secondsWaitingForUser() : 0.0;
-        const double seconds = std::max(
-            0.0, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() - waited);
+        const double seconds = std::max(0.0, std::chrono::duration<double>(now() - started).count() - waited);
         char elapsed[32];
         std::snprintf(elapsed, sizeof elapsed, "%.3f", seconds);
         Feedback(std::string("Imported in ") + elapsed + "secs !");

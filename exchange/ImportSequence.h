@@ -13,6 +13,7 @@
 // CAD control's roles it uses as ImportDrawingPorts. The drawing is made by the
 // grids' drawing generation; without one the drawing is left as it is, and the
 // feedback says so.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ struct ImportSequenceHost {
     // dialog and questions): left out of the reported import time. Optional:
     // empty counts no waiting.
     std::function<double()> secondsWaitingForUser;
+    // The clock the import time is read from. Optional: empty reads the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> now;
     // Starts a new project; false when the close of the open one was refused.
     std::function<bool()> newSurvey;
     // The options window on its "Import" page; false when cancelled. Empty: accepted.

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
+#include "core/ProgressSteps.h"
 #include "importer/DVN5FileImporter.h"
 #include "platform/loader/SharedLibrary.h"
 #include "rawconv/QPLFileIn.h"
@@ -30,7 +31,7 @@ Function Bind(const SharedLibrary& library, const char* name, const std::string&
 class QplConverter final : public RawConverter {
 public:
     QplConverter() : library_(Open("libQPLFileIn.so", VN_QPLFILEIN_LIBRARY)) {
-        convert_ = Bind<ConvertFn>(library_, "VNConvertRawFile", "libQPLFileIn.so");
+        convert_ = Bind<ConvertFn>(library_, "VNConvertRawFileWithProgress", "libQPLFileIn.so");
         setCallbacks_ = Bind<CallbacksFn>(library_, "QPLFileInSetCallbacks", "libQPLFileIn.so");
     }
 
@@ -38,14 +39,19 @@ public:
                              std::int32_t code) override {
         ConversionResult result;
         setCallbacks_(&QplConverter::Message, nullptr, &result);
-        result.converted = convert_(input.c_str(), output.c_str(), code) == 1;
+        result.converted =
+            convert_(input.c_str(), output.c_str(), code, &QplConverter::Progress, nullptr) == 1;
         setCallbacks_(nullptr, nullptr, nullptr);
         return result;
     }
 
 private:
-    using ConvertFn = std::int32_t (*)(const char*, const char*, std::int32_t);
+    using ConvertFn = std::int32_t (*)(const char*, const char*, std::int32_t, QplProgressCallback, void*);
     using CallbacksFn = void (*)(QplMessageCallback, QplChooserCallback, void*);
+
+    // The conversion runs on the window's thread: each block of its files read or
+    // written gives the window its turn (paced by the progress port).
+    static void Progress(double, void*) { vn::KeepWindowAlive(); }
 
     // The converter's messages reach the user through the program's routine
     // and are kept for the import's log.

@@ -35,6 +35,15 @@ QPLFILEIN_EXPORT void QPLFileInSetCallbacks(QplMessageCallback message, QplChoos
    the converter failed (the messages and notes have been shown). */
 QPLFILEIN_EXPORT int32_t VNConvertRawFile(const char* inputPath, const char* outputPath, int32_t code);
 
+/* How far a conversion is: the share of the run done, 0 to 1, told at each block of
+   its files read (about every megabyte of the input) or written, so that a caller
+   running the conversion on its window's thread can give the window its turn. */
+typedef void (*QplProgressCallback)(double fraction, void* user);
+
+/* As VNConvertRawFile, telling progress how far the run is (null: not told). */
+QPLFILEIN_EXPORT int32_t VNConvertRawFileWithProgress(const char* inputPath, const char* outputPath,
+                                                      int32_t code, QplProgressCallback progress, void* user);
+
 /* Asks for the format, converts and post-processes the job. Returns 0 when the user
    cancelled or the conversion failed, 1 when it succeeded. Waits a second or two
    before returning. */

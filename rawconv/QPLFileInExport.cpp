@@ -18,9 +18,10 @@ std::string PathText(const char* path) {
 }
 
 // Runs a conversion; nothing is thrown across the library's edge.
-bool Convert(const char* inputPath, const char* outputPath, int code, bool postProcess) {
+bool Convert(const char* inputPath, const char* outputPath, int code, bool postProcess,
+             rawconv::ConversionProgress* progress = nullptr) {
     try {
-        return rawconv::RunConverter(PathText(inputPath), PathText(outputPath), code, postProcess);
+        return rawconv::RunConverter(PathText(inputPath), PathText(outputPath), code, postProcess, progress);
     } catch (const std::exception& e) {
         rawconv::ShowConversionMessage("Conversion failed: %s", e.what());
     }
@@ -66,6 +67,12 @@ extern "C" void QPLFileInSetCallbacks(QplMessageCallback message, QplChooserCall
 
 extern "C" int32_t VNConvertRawFile(const char* inputPath, const char* outputPath, int32_t code) {
     return Convert(inputPath, outputPath, code, false) ? 1 : 0;
+}
+
+extern "C" int32_t VNConvertRawFileWithProgress(const char* inputPath, const char* outputPath, int32_t code,
+                                                QplProgressCallback progress, void* user) {
+    rawconv::ConversionProgress told(progress, user);
+    return Convert(inputPath, outputPath, code, false, &told) ? 1 : 0;
 }
 
 extern "C" int32_t ConvertRawFile(const char* inputPath, const char* outputPath) {

@@ -14,6 +14,41 @@
 
 namespace rawconv {
 
+// How far a conversion is, told to a callback as the share of the run done (0 to
+// 1): at each block of the input read, the share of that file read, within the
+// run's stage; at each block written, the share told last again. A caller on its
+// window's thread gives the window its turn there. Without a callback, silent.
+class ConversionProgress {
+public:
+    using Callback = void (*)(double fraction, void* user);
+
+    ConversionProgress() = default;
+    ConversionProgress(Callback callback, void* user) : callback_(callback), user_(user) {}
+
+    // The files read and written next make the share from..to of the run.
+    void Stage(double from, double to) {
+        from_ = from, to_ = to;
+        Report(from);
+    }
+    // A block read: the file's bytes up to at of size.
+    void Read(std::int64_t at, std::int64_t size) {
+        const double share = size > 0 ? static_cast<double>(at) / static_cast<double>(size) : 1.0;
+        Report(from_ + (to_ - from_) * (share < 1.0 ? share : 1.0));
+    }
+    // A block written: no new share, the caller's turn all the same.
+    void Wrote() { Report(last_); }
+
+private:
+    void Report(double fraction) {
+        last_ = fraction;
+        if (callback_) callback_(fraction, user_);
+    }
+
+    Callback callback_ = nullptr;
+    void* user_ = nullptr;
+    double from_ = 0.0, to_ = 1.0, last_ = 0.0;
+};
+
 // A file opened for reading. Bytes come from a block buffer; Seek and Tell work on
 // byte offsets from the start of the file, so a reader can look ahead and step back.
 class RawInput {
@@ -31,6 +66,8 @@ public:
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
+    // Each block read is told to progress (null: none), as a share of the file's size.
+    void ReportTo(ConversionProgress* progress) { progress_ = progress; }
 
     // The next byte (0..255), or kEnd at the end of the file.
     int Get();
@@ -63,6 +100,8 @@ private:
     std::int64_t lineNumber_ = 0;
     std::int64_t nextLineNumber_ = 1;
     std::int64_t lineStart_ = 0;
+    std::int64_t fileSize_ = 0;
+    ConversionProgress* progress_ = nullptr;
 };
 
 // A file being written. The bytes go to a new file beside the target, which takes the
@@ -97,7 +136,12 @@ public:
     void Discard();
 
     bool IsOpen() const { return fd_ >= 0; }
+    // Each block written is told to progress (null: none).
+    void ReportTo(ConversionProgress* progress) { progress_ = progress; }
     bool Failed() const { return failed_; }
+    // Why the file could not be made or written, in the system's words ("No space
+    // left on device", "it is a folder"); "" when nothing failed or no reason is known.
+    std::string FailureReason() const;
     // The file's final name (the target, not the file being written beside it).
     const std::string& Path() const { return path_; }
 
@@ -106,13 +150,16 @@ public:
 private:
     void Flush();
     void WriteSlowly(std::string_view bytes);
+    void Fail(int fault); // marks the file failed, keeping the first failure's errno
 
     int fd_ = -1;
     bool failed_ = false;
+    int fault_ = 0; // the errno of the first failure
     std::string path_;
     std::string writingPath_; // the file written; equals path_ when written in place
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    ConversionProgress* progress_ = nullptr;
 };
 
 // True when both paths name one existing file (hard links and symbolic links included).

@@ -41,24 +41,32 @@ bool RefuseSameFile(const std::string& inputPath, const std::string& outputPath)
     return true;
 }
 
-bool ConvertDirect(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes) {
+// The share of a run with post-processing that its conversion takes; the fold of
+// the job takes the rest.
+constexpr double kConvertShare = 0.8;
+
+bool ConvertDirect(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes,
+                   ConversionProgress& progress) {
     RawOutput output;
     if (!output.Create(outputPath)) {
-        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
+    output.ReportTo(&progress);
+    progress.Stage(0.0, 1.0);
     WaitCursor wait;
     const bool result = RunCode(code, input, output, notes);
     input.Close();
     if (!output.Close()) {
-        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
     return result;
 }
 
 // Folds the job at jobPath into the output.
-bool FoldInto(const std::string& jobPath, const std::string& outputPath, ConversionNotes& notes) {
+bool FoldInto(const std::string& jobPath, const std::string& outputPath, ConversionNotes& notes,
+              ConversionProgress& progress) {
     RawInput job;
     if (!job.Open(jobPath)) {
         ShowConversionMessage("Temporary File Failed <%s>", jobPath.c_str());
@@ -66,56 +74,66 @@ bool FoldInto(const std::string& jobPath, const std::string& outputPath, Convers
     }
     RawOutput output;
     if (!output.Create(outputPath)) {
-        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
+    job.ReportTo(&progress);
+    output.ReportTo(&progress);
+    progress.Stage(kConvertShare, 1.0);
     ConverterContext context{job, output, 0, notes};
     const bool result = FoldJobCodes(context);
     if (!output.Close()) {
-        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
     return result;
 }
 
-bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes) {
+bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes,
+                    ConversionProgress& progress) {
     if (code == 0) { // the input already is a job
         WaitCursor wait;
         input.Close();
-        return FoldInto(input.Path(), outputPath, notes);
+        return FoldInto(input.Path(), outputPath, notes, progress);
     }
     // The temporary job sits beside the output under a name of its own, so it can never
     // be the output or the input.
     RawOutput job;
     if (!job.CreateUnique(outputPath, ".tmp")) {
-        ShowConversionMessage("Temp File Failed <%s>", (outputPath + ".tmp").c_str());
+        ShowFileFailure("Temp File Failed", outputPath + ".tmp", job.FailureReason());
         return false;
     }
+    job.ReportTo(&progress);
+    progress.Stage(0.0, kConvertShare);
     WaitCursor wait;
     const bool converted = RunCode(code, input, job, notes);
     input.Close();
     const bool written = job.Close();
     bool folded = false;
     if (!written)
-        ShowConversionMessage("Temp File Failed <%s>", job.Path().c_str());
+        ShowFileFailure("Temp File Failed", job.Path(), job.FailureReason());
     else
-        folded = FoldInto(job.Path(), outputPath, notes);
+        folded = FoldInto(job.Path(), outputPath, notes, progress);
     RemoveFile(job.Path());
     return converted && folded;
 }
 
 } // namespace
 
-bool RunConverter(const std::string& inputPath, const std::string& outputPath, int code, bool postProcess) {
+bool RunConverter(const std::string& inputPath, const std::string& outputPath, int code, bool postProcess,
+                  ConversionProgress* progress) {
     RawInput input;
     if (!input.Open(inputPath)) {
         ShowConversionMessage("Import File Failed <%s>", inputPath.c_str());
         return false;
     }
     if (RefuseSameFile(inputPath, outputPath)) return false;
+    ConversionProgress silent;
+    ConversionProgress& told = progress ? *progress : silent;
+    input.ReportTo(&told);
     ConversionNotes notes;
-    const bool result = postProcess ? ConvertAndFold(input, outputPath, code, notes)
-                                    : ConvertDirect(input, outputPath, code, notes);
+    const bool result = postProcess ? ConvertAndFold(input, outputPath, code, notes, told)
+                                    : ConvertDirect(input, outputPath, code, notes, told);
     ShowNotes(inputPath, notes);
     return result;
 }

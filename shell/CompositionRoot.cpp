@@ -305,7 +305,9 @@ void CompositionRoot::SetSharedReferences() {
     // Long operations move the window's bar; headless they report nowhere.
     if (shell_.window) {
         frmAlphaView* window = shell_.window;
-        progress_ = std::make_unique<CadProgressBar>(shell_.cad, [window] { window->KeepAlive(); });
+        progress_ = std::make_unique<CadProgressBar>(
+            shell_.cad, [window] { window->KeepAlive(); },
+            [window](const std::string& caption) { window->ShowStage(caption); });
         vn::SetProgressBar(progress_.get());
     }
 }

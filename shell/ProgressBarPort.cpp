@@ -2,8 +2,9 @@
 
 #include "core/hosts/CadProgressPort.h"
 
-void CadProgressBar::Start(const std::string&, double items) {
-    open_.push_back({items > 0.0 ? items : 1.0, 0.0});
+void CadProgressBar::Start(const std::string& caption, double items) {
+    open_.push_back({caption, items > 0.0 ? items : 1.0, 0.0});
+    ShowCaption(caption);
     cad_.ProgressBarMax(open_.back().items);
     KeepAlive();
 }
@@ -19,10 +20,12 @@ void CadProgressBar::Finish() {
     if (open_.empty()) return;
     open_.pop_back();
     if (open_.empty()) {
+        ShowCaption("");
         cad_.ProgressBarPercent(0);
         return;
     }
     const Operation& outer = open_.back();
+    ShowCaption(outer.caption);
     cad_.ProgressBarMax(outer.items);
     if (outer.at > 0.0) cad_.ProgressBarPercent(outer.at);
 }

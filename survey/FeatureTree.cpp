@@ -54,6 +54,27 @@ private:
     ShellServices* shell_;
 };
 
+// The count of the rows sorted, on the command line while the build runs; the
+// line is cleared when the build ends, on every path, so it never outlives it.
+class SortingCount {
+public:
+    explicit SortingCount(ShellServices* shell) : shell_(shell) {}
+    ~SortingCount() {
+        if (shown_) shell_->SetCommandLine("");
+    }
+    SortingCount(const SortingCount&) = delete;
+    SortingCount& operator=(const SortingCount&) = delete;
+    void Show(int row, int rows) {
+        if (!shell_) return;
+        shell_->SetCommandLine("Sorting " + std::to_string(row) + "/" + std::to_string(rows));
+        shown_ = true;
+    }
+
+private:
+    ShellServices* shell_;
+    bool shown_ = false;
+};
+
 // The raw columns a build reads, looked up once.
 struct BuildColumns {
     int code, id, height, adjio, adjlr;
@@ -434,6 +455,7 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
         GridTreeStore inPlace(feat_);
         TreeStore& store = useAside ? static_cast<TreeStore&>(aside) : inPlace;
         const vn::ProgressSteps bar(progress_, "Creating Features", raw_.Rows());
+        SortingCount sorting(shell);
         FeatureDefinition d;
         std::string previousCode = "UNK";
         std::string previousDims[3];
@@ -502,9 +524,7 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
                 }
                 if (++liveShots % kProgressEvery == 0) {
                     bar.Step(row);
-                    if (shell)
-                        shell->SetCommandLine("Sorting " + std::to_string(row) + "/" +
-                                              std::to_string(raw_.Rows()));
+                    sorting.Show(row, raw_.Rows());
                 }
                 previousCode = field.empty() ? previousCode : field;
                 previousDims[0] = d.Dim1, previousDims[1] = d.Dim2, previousDims[2] = d.Dim3;

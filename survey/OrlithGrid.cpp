@@ -2,6 +2,8 @@
 
 #include "GridUndoText.h"
 #include "OrlithNode.h"
+#include "core/ProgressSteps.h"
+#include "platform/grid/GridFile.h"
 
 #include <stdexcept>
 
@@ -14,6 +16,22 @@ int OrlithGrid::keyedCol(std::string_view key) const {
     int col = grid_.Columns().Index(key);
     if (col < 0) throw std::out_of_range("no column has the key \"" + std::string(key) + "\"");
     return col;
+}
+
+// ---- grid files ----
+
+namespace {
+void KeepAliveBetweenRows(int, int) {
+    vn::KeepWindowAlive();
+}
+} // namespace
+
+void OrlithGrid::LoadGrid(const std::string& path, int what) {
+    vn::grid::LoadGridFile(grid_, path, what, KeepAliveBetweenRows);
+}
+
+void OrlithGrid::SaveGrid(const std::string& path, int what) const {
+    vn::grid::SaveGridFile(grid_, path, what, KeepAliveBetweenRows);
 }
 
 // ---- recording ----

@@ -119,8 +119,10 @@ public:
         return grid_.FindRowRegex(pattern, startRow, col);
     }
     void SetSort(int setting) { grid_.Sort(setting); }
-    void LoadGrid(const std::string& path, int what = 0) { grid_.LoadGrid(path, what); }
-    void SaveGrid(const std::string& path, int what = 0) const { grid_.SaveGrid(path, what); }
+    // A survey's grid runs to a million rows: its load and save give the window
+    // its turn every few thousand rows.
+    void LoadGrid(const std::string& path, int what = 0);
+    void SaveGrid(const std::string& path, int what = 0) const;
 
 private:
     int keyedCol(std::string_view key) const;

@@ -11,6 +11,8 @@
 #include "compute/NetadjLibrary.h"
 #include "compute/Reports.h"
 #include "compute/StationSolving.h"
+#include "compute/TableEditing.h"
+#include "compute/TraverseAdjustment.h"
 #include "compute/TraverseSearch.h"
 #include "compute/tests/RawFixture.h"
 #include "core/AppGlobals.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -264,6 +267,111 @@ BENCHMARK(BM_TraverseSearch)->Arg(500)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
+namespace {
+
+// One traverse of `setups` set-ups between two fixed stations, each end with a
+// fixed backsight, every set-up observing the stations before and after it on two
+// faces; the line wanders so that no two legs share a bearing.
+vn::grid::Grid LongTraverse(int setups, bool fixedEnds) {
+    RawBuilder raw;
+    auto name = [](int i) { return "T" + std::to_string(i); };
+    auto E = [](int i) { return i * 95.0 + (i % 3) * 11.0; };
+    auto N = [](int i) { return (i % 4) * 23.0 + i * 7.0; };
+    const int last = setups - 1;
+    auto fixed = [&](int i) { return fixedEnds && (i == 0 || i == last); };
+    for (int i : {0, last}) {
+        if (!fixed(i)) continue;
+        raw.Station(name(i), std::to_string(E(i)), std::to_string(N(i)), "10");
+        raw.Station("B" + name(i), std::to_string(E(i)), std::to_string(N(i) + 500), "10");
+    }
+    for (int i = 0; i < setups; ++i) {
+        raw.Setup(name(i), "1.5");
+        std::vector<std::pair<std::string, std::pair<double, double>>> targets;
+        if (fixed(i)) targets.push_back({"B" + name(i), {E(i), N(i) + 500}});
+        if (i > 0) targets.push_back({name(i - 1), {E(i - 1), N(i - 1)}});
+        if (i < last) targets.push_back({name(i + 1), {E(i + 1), N(i + 1)}});
+        for (const auto& [t, p] : targets) {
+            const double bearing = Qivutils::GetBearing(E(i), N(i), p.first, p.second);
+            const bool backsight = t[0] == 'B';
+            const double d = std::hypot(p.first - E(i), p.second - N(i));
+            raw.Control(t, "1.5", Dms(bearing - 0.3 * i), "090.00'00\"", backsight ? "" : std::to_string(d));
+        }
+        for (int shot = 0; shot < 2; ++shot)
+            raw.Control(std::to_string(i * 2 + shot + 1), "1.5", shot ? "045.00'00\"" : "135.00'00\"",
+                        "090.00'00\"", "10.000", "DATA");
+    }
+    return std::move(raw.grid());
+}
+
+// Processor time of the whole process (the adjustment's threads included): the
+// growth limit reads it, as the wall time of the files written follows the load.
+double ProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// The computation of one long traverse as the program runs it: the control read
+// and meaned, the stations reset and solved, the traverse adjusted, the least
+// squares, the report and the accept. "us_per_setup" may not grow with the set-ups.
+void BM_StationsOfATraverse(benchmark::State& state) {
+    const int setups = static_cast<int>(state.range(0));
+    vn::grid::Grid raw = LongTraverse(setups, state.range(1) != 0);
+    vn::CompSettings settings;
+    vn::compute::CompModuleState module;
+    vn::compute::MensorControl mensor;
+    mensor.Load(VN_MENSOR_LIBRARY);
+    vn::App().bTestSuite = true; // the accept step asks nothing
+    const std::string folder = Qivutils::FindTempFolder();
+    using namespace vn::compute::modVarnelComps;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vn::grid::Grid copy = raw;
+        auto c = std::make_unique<vn::compute::Computation>(copy, settings, module);
+        c->mensor = mensor.Control();
+        c->workFolder = folder;
+        c->netadjPath = VN_NETADJ_LIBRARY;
+        state.ResumeTiming();
+        const double cpuBefore = ProcessorSeconds();
+        std::vector<Clock::time_point> at{Clock::now()};
+        GetRawData(*c);
+        at.push_back(Clock::now());
+        btnReset_Click_Handler(*c);
+        at.push_back(Clock::now());
+        btnAdjust_Click_Handler(*c);
+        at.push_back(Clock::now());
+        btnLsq_Click_Handler(*c);
+        at.push_back(Clock::now());
+        LoadReports(*c);
+        std::string report;
+        MakeReport(*c, report);
+        at.push_back(Clock::now());
+        btnAccept_Click_Handler(*c);
+        at.push_back(Clock::now());
+        state.counters["cpu_ms"] = (ProcessorSeconds() - cpuBefore) * 1e3;
+        const char* names[] = {"read_ms", "reset_ms", "adjust_ms", "lsq_ms", "report_ms", "accept_ms"};
+        for (std::size_t k = 0; k + 1 < at.size(); ++k)
+            state.counters[names[k]] = std::chrono::duration<double, std::milli>(at[k + 1] - at[k]).count();
+        state.counters["stations"] = c->tables.STNGrid.Rows() - 1;
+        state.counters["traverses"] = c->routeList.size();
+        state.counters["routes"] = c->tables.VSRoutes.Rows() - 1;
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+    state.counters["us_per_setup"] =
+        benchmark::Counter(static_cast<double>(setups),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::OneK::kIs1000);
+}
+BENCHMARK(BM_StationsOfATraverse)
+    ->ArgsProduct({{100, 400, 1600, 6400}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
+
 // Limits: about one and a half times the figures measured on two cores at load
 // 20-22 (docs/benchmarks.md), and the time a raw row takes may not grow with the
 // number of set-ups.
@@ -281,6 +389,29 @@ int main(int argc, char** argv) {
         const double growth = large->counters.at("us_per_row") / small->counters.at("us_per_row");
         std::printf("time a raw row at 5,000 set-ups against 1,250: %.2f (limit 1.5)\n", growth);
         vn::bench::RunLimits().AtMost("extraction time a row, 5,000 set-ups against 1,250", growth, 1.5);
+    }
+    // A set-up's processor time in the whole computation of one traverse may not grow
+    // with the set-ups (the resections read the whole control table for each
+    // station: 7.8 times the time for 4 times the set-ups, 1,600 to 6,400).
+    const struct {
+        int small, large;
+        const char* ends;
+        double limit;
+    } growth[] = {{100, 400, "0", 1.5}, {1600, 6400, "0", 1.5}, {1600, 6400, "1", 2.0}};
+    for (const auto& g : growth) {
+        const std::string name = "BM_StationsOfATraverse/";
+        const auto* small =
+            vn::bench::FindRun(runs, name + std::to_string(g.small) + "/" + g.ends + "/iterations:1");
+        const auto* large =
+            vn::bench::FindRun(runs, name + std::to_string(g.large) + "/" + g.ends + "/iterations:1");
+        if (!small || !large) continue;
+        const double ratio =
+            (large->counters.at("cpu_ms") / g.large) / (small->counters.at("cpu_ms") / g.small);
+        const std::string what = std::string("traverse processor time a set-up, ") + std::to_string(g.large) +
+                                 " against " + std::to_string(g.small) +
+                                 (g.ends[0] == '1' ? " set-ups, fixed ends" : " set-ups, free");
+        std::printf("%s: %.2f (limit %.1f)\n", what.c_str(), ratio, g.limit);
+        vn::bench::RunLimits().AtMost(what, ratio, g.limit);
     }
     return vn::bench::RunLimits().ExitStatus();
 }

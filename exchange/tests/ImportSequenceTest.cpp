@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -211,24 +209,25 @@ TEST_F(ImportSequenceTest, AppendIsAskedOnlyWhenTheSelectionPortCountsEntities) 
 }
 
 // The reported import time leaves out the time the user spent in the window's
-// file dialog: a run that waited 0.4 s on the user and imported in no time
-// reports well under that.
+// file dialog: by the import's clock the window ran 12.625 s, 12.5 s of them
+// waiting on the user, so the import took 0.125 s.
 TEST_F(ImportSequenceTest, ImportTimeLeavesOutTheTimeSpentWaitingOnTheUser) {
+    using Clock = std::chrono::steady_clock;
     ImportSequenceHost host = Host(2, [](int) { return std::string("KB1"); });
+    Clock::time_point clock{};
+    host.now = [&clock] { return clock; };
     auto window = host.startImportWindow;
-    host.startImportWindow = [window](const std::string& command) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the file dialog is open
+    host.startImportWindow = [&clock, window](const std::string& command) {
+        clock += std::chrono::milliseconds(12625); // the file dialog was open most of it
         return window(command);
     };
-    host.secondsWaitingForUser = [] { return 0.4; };
+    host.secondsWaitingForUser = [] { return 12.5; };
     ImportSequence sequence(grids, host, Ports());
     ASSERT_TRUE(sequence.ExternalLoadRaw("/data/SITE1.RAW"));
     const auto line = std::find_if(shell.feedback.begin(), shell.feedback.end(),
                                    [](const std::string& text) { return text.starts_with("Imported in "); });
     ASSERT_NE(line, shell.feedback.end());
-    const double seconds = std::atof(line->substr(std::string("Imported in ").size()).c_str());
-    EXPECT_LT(seconds, 0.2) << *line;
-    EXPECT_TRUE(line->ends_with("secs !")) << *line;
+    EXPECT_EQ(*line, "Imported in 0.125secs !");
 }
 
 // The import window takes its files from a command text where each file stands

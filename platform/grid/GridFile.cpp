@@ -249,7 +249,12 @@ char SeparatorOf(const Grid& grid, int format) {
     }
 }
 
-void WriteText(Writer& w, const Grid& grid, char separator) {
+// Tells progress of every kGridFileProgressRows-th row done.
+void RowDone(const GridFileProgress& progress, int done, int rows) {
+    if (progress && done % kGridFileProgressRows == 0) progress(done, rows);
+}
+
+void WriteText(Writer& w, const Grid& grid, char separator, const GridFileProgress& progress) {
     for (int r = 0; r < grid.Rows(); ++r) {
         for (int c = 0; c < grid.Cols(); ++c) {
             if (c > 0) w.Byte(static_cast<unsigned char>(separator));
@@ -257,6 +262,7 @@ void WriteText(Writer& w, const Grid& grid, char separator) {
         }
         w.Bytes("\r\n");
         w.FlushIfFull();
+        RowDone(progress, r + 1, grid.Rows());
     }
     w.Flush();
 }
@@ -376,7 +382,7 @@ public:
         Write(w, grid);
         return std::move(w.out());
     }
-    static void Write(Writer& w, const Grid& grid) {
+    static void Write(Writer& w, const Grid& grid, const GridFileProgress& progress = {}) {
         w.Bytes(kMagic);
         w.Unsigned(GridFileVersion);
         w.Unsigned(grid.Rows());
@@ -392,9 +398,11 @@ public:
             w.Text(col.comboList);
             w.FlushIfFull();
         }
+        int done = 0;
         for (const auto& row : grid.rows_) {
             WriteRow(w, *row);
             w.FlushIfFull();
+            RowDone(progress, ++done, grid.Rows());
         }
         w.Bytes(kEnd);
         w.Flush();
@@ -465,7 +473,8 @@ public:
     }
     static void TakeTextRows(Grid& grid, GridRowStore&& rows, int width);
     static void NormalizeAsLoaded(Grid& grid);
-    static Grid Read(std::string_view bytes, const std::string& source) {
+    static Grid Read(std::string_view bytes, const std::string& source,
+                     const GridFileProgress& progress = {}) {
         Reader r(bytes, source);
         if (bytes.size() < kMagic.size() || bytes.substr(0, kMagic.size()) != kMagic)
             throw GridFileError(source + ": not a grid file");
@@ -493,7 +502,10 @@ public:
         }
         grid.rows_.reserve(rows);
         SharedCellProps lastProps; // cells with the same properties as the last read share its block
-        for (int i = 0; i < rows; ++i) ReadRow(r, grid, cols, lastProps);
+        for (int i = 0; i < rows; ++i) {
+            ReadRow(r, grid, cols, lastProps);
+            RowDone(progress, i + 1, rows);
+        }
         if (r.Bytes(kEnd.size()) != kEnd || r.Left() != 0)
             r.Fail("the grid file does not end where it should");
         grid.fixedRows_ = fixedRows;
@@ -646,23 +658,31 @@ void GridSnapshot::Restore(Grid& grid) const {
 }
 
 void SaveGridFile(const Grid& grid, const std::string& path, int format) {
+    SaveGridFile(grid, path, format, {});
+}
+
+void SaveGridFile(const Grid& grid, const std::string& path, int format, const GridFileProgress& progress) {
     const char separator = format == GridFileNative ? 0 : SeparatorOf(grid, format);
     ReplaceFile(path, [&](const vn::files::ContentSink& sink) {
         Writer w(&sink);
         if (format == GridFileNative)
-            GridFileWriter::Write(w, grid);
+            GridFileWriter::Write(w, grid, progress);
         else
-            WriteText(w, grid, separator);
+            WriteText(w, grid, separator, progress);
     });
 }
 
 void LoadGridFile(Grid& grid, const std::string& path, int format) {
+    LoadGridFile(grid, path, format, {});
+}
+
+void LoadGridFile(Grid& grid, const std::string& path, int format, const GridFileProgress& progress) {
     if (format != GridFileNative) {
         LoadText(grid, path, SeparatorOf(grid, format));
         return;
     }
     const FileBytes bytes(path);
-    grid.TakeContentsOf(GridFileReader::Read(bytes.view(), path));
+    grid.TakeContentsOf(GridFileReader::Read(bytes.view(), path, progress));
 }
 
 void Grid::SaveGrid(const std::string& path, int format) const {

@@ -49,6 +49,14 @@ public:
 
 void SaveGridFile(const Grid& grid, const std::string& path, int format = GridFileNative);
 void LoadGridFile(Grid& grid, const std::string& path, int format = GridFileNative);
+// Told every kGridFileProgressRows rows of a grid file written or read (the
+// native format, and text written): the rows done and the grid's rows. A load
+// or save of a large grid runs for seconds; a caller on the window's thread
+// gives the window its turn here.
+inline constexpr int kGridFileProgressRows = 4096;
+using GridFileProgress = std::function<void(int done, int rows)>;
+void SaveGridFile(const Grid& grid, const std::string& path, int format, const GridFileProgress& progress);
+void LoadGridFile(Grid& grid, const std::string& path, int format, const GridFileProgress& progress);
 
 // Puts a grid in the form that saving and loading it gives: no row keeps cells past
 // its last one holding text or a property, no cell keeps a property block at its

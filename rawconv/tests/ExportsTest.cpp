@@ -1,6 +1,7 @@
 // The library as the program and the driver bind it: by dlopen and the export names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <dlfcn.h>
@@ -25,6 +26,7 @@ protected:
         convertByCode = Bind<decltype(&VNConvertRawFile)>("VNConvertRawFile");
         convertChosen = Bind<decltype(&ConvertRawFile)>("ConvertRawFile");
         testConvertChosen = Bind<decltype(&TMTestConvertRawFile)>("TMTestConvertRawFile");
+        convertWithProgress = Bind<decltype(&VNConvertRawFileWithProgress)>("VNConvertRawFileWithProgress");
         setCallbacks(Record, Pick, this);
     }
     void TearDown() override {
@@ -51,6 +53,7 @@ protected:
     decltype(&VNConvertRawFile) convertByCode = nullptr;
     decltype(&ConvertRawFile) convertChosen = nullptr;
     decltype(&TMTestConvertRawFile) testConvertChosen = nullptr;
+    decltype(&VNConvertRawFileWithProgress) convertWithProgress = nullptr;
     std::vector<std::string> messages;
     std::string pick;
 };
@@ -76,6 +79,39 @@ TEST_F(LoadedLibrary, ExportsReportSuccessAndFailure) {
               Lines({"5=1 4=A 91=B"})); // one pair a line is code 19's work
     EXPECT_EQ(convertChosen(input.c_str(), folder.Path("e.job").c_str()), 1);
     EXPECT_EQ(test::ReadBytes(folder.Path("e.job")), test::ReadBytes(folder.Path("d.job")));
+}
+
+// The conversion with progress tells its caller how far it is at each block of
+// the files (a GSI-16 file of several megabytes: the input's blocks and the job's
+// writes), never going back, ending at the whole; it writes the bytes the plain
+// export writes, and with no callback it converts all the same.
+TEST_F(LoadedLibrary, ConversionWithProgressTellsHowFarItIsAndWritesTheSameJob) {
+    ScratchFolder folder;
+    const std::string fixture = test::ReadBytes(std::string(RAWCONV_FIXTURES) + "/gsi/gsi16-dms-m.gsi");
+    const std::string firstLine = fixture.substr(0, fixture.find('\n') + 1);
+    std::string gsi = firstLine;
+    while (gsi.size() < (5u << 20)) gsi += fixture.substr(firstLine.size());
+    const std::string input = folder.Write("large.gsi", gsi);
+    ASSERT_EQ(convertByCode(input.c_str(), folder.Path("plain.job").c_str(), 61), 1);
+
+    std::vector<double> told;
+    const auto record = [](double fraction, void* user) {
+        static_cast<std::vector<double>*>(user)->push_back(fraction);
+    };
+    ASSERT_EQ(convertWithProgress(input.c_str(), folder.Path("told.job").c_str(), 61, record, &told), 1);
+    EXPECT_EQ(test::ReadBytes(folder.Path("told.job")), test::ReadBytes(folder.Path("plain.job")));
+    ASSERT_GE(told.size(), 6u) << "a report for each megabyte read, at least";
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.front(), 0.0);
+    EXPECT_EQ(told.back(), 1.0);
+
+    ASSERT_EQ(convertWithProgress(input.c_str(), folder.Path("silent.job").c_str(), 61, nullptr, nullptr), 1);
+    EXPECT_EQ(test::ReadBytes(folder.Path("silent.job")), test::ReadBytes(folder.Path("plain.job")));
+    EXPECT_EQ(convertWithProgress(folder.Path("nosuch.gsi").c_str(), folder.Path("none.job").c_str(), 61,
+                                  record, &told),
+              0);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Conversion Message: Import File Failed <" + folder.Path("nosuch.gsi") + ">");
 }
 
 // The format chooser offers every reader; one that yields nothing from the

@@ -6,15 +6,18 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/SettingsStore.h"
+#include "core/hosts/CadProgressPort.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entities.h"
 #include "platform/ui/MessageBoxRoutine.h"
+#include "shell/ProgressBarPort.h"
 #include "shell/frmStatus.h"
 #include "shell/ui/frmAlphaView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,6 +52,31 @@ std::string GroundFile(StartedProgram& p) {
         csv += std::to_string(i + 1) + "," + std::to_string(i % 10 * 20) + ".000," +
                std::to_string(i / 10 * 20) + ".000,10.000,GND\r\n";
     return p.write("data/ground.csv", csv);
+}
+
+// The bar's port without a window: the caption follows the innermost operation,
+// returns to the outer one's when the inner ends, and goes with the last; the
+// bar returns to the outer operation's count.
+TEST(ProgressBarTest, CaptionFollowsTheInnermostOperationAndGoesWithTheLast) {
+    struct Bar final : CadProgressPort {
+        void ProgressBarMax(double steps) override { calls.push_back("max " + std::to_string(int(steps))); }
+        void ProgressBarPercent(double step) override { calls.push_back("at " + std::to_string(int(step))); }
+        void EnableProgressBar(bool) override {}
+        std::vector<std::string> calls;
+    } bar;
+    std::vector<std::string> captions;
+    CadProgressBar port(bar, {}, [&](const std::string& caption) { captions.push_back(caption); });
+    port.Start("Importing site.gsi", 4);
+    port.Step(2);
+    port.Start("Creating Features", 100);
+    port.Step(50);
+    port.Finish();
+    port.Finish();
+    port.Finish(); // one too many: nothing more
+    EXPECT_EQ(captions, (std::vector<std::string>{"Importing site.gsi", "Creating Features",
+                                                  "Importing site.gsi", ""}));
+    EXPECT_EQ(bar.calls,
+              (std::vector<std::string>{"max 4", "at 2", "max 100", "at 50", "max 4", "at 2", "at 0"}));
 }
 
 TEST(ProgressBarTest, BarMovesDuringALongSaveAndImportAndGoesAtTheEnd) {
@@ -249,12 +277,63 @@ std::string LargeDxf(StartedProgram& p, int lines) {
     return path;
 }
 
-// While a long stage runs on the window's thread, a timer of the event loop
-// (it fires only when the work gives the window its turn) widens and narrows
-// the window: the drawing in the middle follows each resize, and the window
-// paints, before the stage ends. The import's questions are real message
-// boxes, answered from the timer: once answered, the window is painted over
-// the box before the work goes on.
+// What the window did while one command's stage ran.
+struct StageRun {
+    int ticks = 0, relaid = 0, paintsInStage = 0, boxesGone = 0, paintedAfterBox = 0, boxesAnswered = 0;
+    std::vector<std::string> captions; // the status line's caption at each tick in the stage
+    double seconds = 0;
+};
+
+// Runs a command while a timer of the event loop (it fires only when the work
+// gives the window its turn) answers each message box with Yes and, while the
+// stage runs, widens and narrows the window and notes the status line's
+// caption; the window's own paints in the stage and after each box are counted.
+// atTick (optional) is called at each tick in the stage.
+StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std::string& command,
+                              const Stage& stage, const std::function<void()>& atTick = {}) {
+    const std::string& feedback = p.alpha().Status().FeedBack();
+    StageRun run;
+    int askedAt = -1;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            (yes ? yes : static_cast<QAbstractButton*>(box->defaultButton()))->click();
+            ++run.boxesAnswered;
+            return;
+        }
+        if (!stage.Running(feedback)) return;
+        ++run.ticks;
+        if (window.Stage()->isVisible()) run.captions.push_back(window.Stage()->text().toStdString());
+        if (atTick) atTick();
+        const int drawingWidth = window.centralWidget()->width();
+        if (askedAt >= 0 && drawingWidth == askedAt) return; // not laid out yet
+        if (askedAt >= 0) ++run.relaid;
+        window.resize(window.width() + (run.relaid % 2 ? -24 : 24), window.height());
+        askedAt = drawingWidth;
+    });
+    EventWatch watch([&](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::Hide && qobject_cast<QMessageBox*>(watched)) ++run.boxesGone;
+        if (event->type() != QEvent::Paint || watched != &window) return;
+        if (stage.Running(feedback)) ++run.paintsInStage;
+        if (run.boxesGone > run.paintedAfterBox && p.alpha().CommandDepth > 0)
+            run.paintedAfterBox = run.boxesGone;
+    });
+    timer.start();
+    const auto started = std::chrono::steady_clock::now();
+    p.run(command);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    timer.stop();
+    return run;
+}
+
+// While a long stage runs on the window's thread the drawing in the middle
+// follows each resize and the window paints before the stage ends; the import's
+// questions are real message boxes, and once one is answered the window is
+// painted over it before the work goes on. The stage's caption stands on the
+// status line while it runs (a picture is taken of the first) and goes at its
+// end, and no count of the stage is left on the command line.
 TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
@@ -269,59 +348,49 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
         const char* name;
         std::string command;
         Stage stage;
+        const char* caption; // the start of a caption shown in the stage; null: none is
     };
     const Case cases[] = {
-        {"computation", "import " + LargeTraverseJob(p, 12, 2), {"Processing Control...", "Control OK"}},
-        {"drawing merge", "importdwg " + LargeDxf(p, 10000), {"Merging ", "Merged "}},
+        {"computation",
+         "import " + LargeTraverseJob(p, 12, 2),
+         {"Processing Control...", "Control OK"},
+         "Computing"},
+        {"drawing merge", "importdwg " + LargeDxf(p, 10000), {"Merging ", "Merged "}, nullptr},
         {"feature tree",
          "import " + LargeCoordinateFile(p, 5000),
-         {"Creating Features...", "Features Created in"}},
-        {"raw grid load", "import " + LargeCoordinateFile(p, 5000), {"Importing ", "Imported in"}},
+         {"Creating Features...", "Features Created in"},
+         "Creating Features"},
+        {"raw grid load",
+         "import " + LargeCoordinateFile(p, 5000),
+         {"Importing ", "Imported in"},
+         "Reading "},
     };
+    bool pictured = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string& feedback = p.alpha().Status().FeedBack();
-        int ticks = 0, relaid = 0, askedAt = -1, boxesAnswered = 0;
-        QTimer timer;
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                QAbstractButton* yes = box->button(QMessageBox::Yes);
-                (yes ? yes : static_cast<QAbstractButton*>(box->defaultButton()))->click();
-                ++boxesAnswered;
-                return;
-            }
-            if (!c.stage.Running(feedback)) return;
-            ++ticks;
-            const int drawingWidth = window.centralWidget()->width();
-            if (askedAt >= 0 && drawingWidth == askedAt) return; // not laid out yet
-            if (askedAt >= 0) ++relaid;
-            window.resize(window.width() + (relaid % 2 ? -24 : 24), window.height());
-            askedAt = drawingWidth;
+        const StageRun run = RunWatchingTheWindow(p, window, c.command, c.stage, [&] {
+            if (pictured || !window.Stage()->isVisible()) return;
+            pictured = window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-stage-caption.png");
         });
-        // The window's own paints in the stage, and after each box went.
-        int paintsInStage = 0, boxesGone = 0, paintedAfterBox = 0;
-        EventWatch watch([&](QObject* watched, QEvent* event) {
-            if (event->type() == QEvent::Hide && qobject_cast<QMessageBox*>(watched)) ++boxesGone;
-            if (event->type() != QEvent::Paint || watched != &window) return;
-            if (c.stage.Running(feedback)) ++paintsInStage;
-            if (boxesGone > paintedAfterBox && p.alpha().CommandDepth > 0) paintedAfterBox = boxesGone;
-        });
-        timer.start();
-        const auto started = std::chrono::steady_clock::now();
-        p.run(c.command);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        timer.stop();
         EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
         EXPECT_FALSE(c.stage.Running(feedback)) << "the stage ended";
-        EXPECT_GE(ticks, 5) << "the event loop's timer fired while the stage ran";
-        EXPECT_GE(relaid, 2) << "the window was laid out anew after a resize";
-        EXPECT_GE(paintsInStage, 1) << "the window painted while the stage ran";
-        EXPECT_EQ(paintedAfterBox, boxesGone) << "each answered box was painted over at once";
+        EXPECT_GE(run.ticks, 5) << "the event loop's timer fired while the stage ran";
+        EXPECT_GE(run.relaid, 2) << "the window was laid out anew after a resize";
+        EXPECT_GE(run.paintsInStage, 1) << "the window painted while the stage ran";
+        EXPECT_EQ(run.paintedAfterBox, run.boxesGone) << "each answered box was painted over at once";
+        if (c.caption)
+            EXPECT_TRUE(std::any_of(run.captions.begin(), run.captions.end(),
+                                    [&](const std::string& shown) { return shown.starts_with(c.caption); }))
+                << run.captions.size() << " captions seen, the first "
+                << (run.captions.empty() ? "none" : run.captions.front());
+        EXPECT_FALSE(window.Stage()->isVisible()) << "the caption goes with the stage";
+        EXPECT_FALSE(p.alpha().Status().CommandText().starts_with("Sorting "))
+            << p.alpha().Status().CommandText();
         std::printf("%s: %d ticks, %d resizes laid out, %d paints in the stage, %d boxes answered, %.1f s\n",
-                    c.name, ticks, relaid, paintsInStage, boxesAnswered, seconds);
+                    c.name, run.ticks, run.relaid, run.paintsInStage, run.boxesAnswered, run.seconds);
     }
+    EXPECT_TRUE(pictured) << "a caption was seen on the status line";
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-long-stages.png"));
     vn::SetMessageRoutine(&p.messages);
 }

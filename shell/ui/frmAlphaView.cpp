@@ -38,7 +38,7 @@ std::string ChooseFile(QWidget* parent, const std::string& question, const std::
     const QString chosen =
         open ? QFileDialog::getOpenFileName(parent, vn::ui::ToQString(question), folder, QtFilter(filter))
              : QFileDialog::getSaveFileName(parent, vn::ui::ToQString(question), folder, QtFilter(filter));
-    return vn::ui::FromQString(chosen);
+    return vn::ui::PathFromQString(chosen);
 }
 
 // The least drawing, in pixels: its buttons ("Z", "EN") end 275 pixels in.
@@ -68,8 +68,12 @@ frmAlphaView::frmAlphaView(QWidget* parent) : QMainWindow(parent) {
     // window manager, the offscreen screen) from the freedesktop theme that
     // the program's dependencies install.
     if (!QIcon::hasThemeIcon("document-open")) UseFreedesktopIconTheme();
-    // The status line under the drawing: the live coordinate read-out and the
-    // progress bar of long operations.
+    // The status line under the drawing: the caption of a long operation, its
+    // progress bar and the live coordinate read-out.
+    stage_ = new QLabel(this);
+    stage_->setObjectName("stage");
+    stage_->setVisible(false);
+    statusBar()->addWidget(stage_, 1);
     coordinates_ = new QLabel(this);
     coordinates_->setObjectName("coordinates");
     coordinates_->setMinimumWidth(260);
@@ -243,6 +247,13 @@ void frmAlphaView::RebuildBars() {
 
 void frmAlphaView::ShowCoordinates(const std::string& text) {
     coordinates_->setText(vn::ui::ToQString(text));
+}
+
+void frmAlphaView::ShowStage(const std::string& caption) {
+    stage_->setText(vn::ui::ToQString(caption));
+    stage_->setVisible(!caption.empty());
+    // The work runs on this thread: the caption is painted now, not when it has ended.
+    if (!caption.empty() && isVisible()) stage_->repaint();
 }
 
 void frmAlphaView::ShowProgress(bool visible, double position) {

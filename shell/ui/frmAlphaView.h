@@ -59,7 +59,11 @@ public:
     // bar (position 0 to 1) of a long operation.
     void ShowCoordinates(const std::string& text);
     void ShowProgress(bool visible, double position);
+    // The caption of the long operation running ("Computing the control"), at
+    // the left of the status line; "" hides it when the operation has ended.
+    void ShowStage(const std::string& caption);
     QLabel* Coordinates() const { return coordinates_; }
+    QLabel* Stage() const { return stage_; }
     // The autosave timer (one tick a minute; tests shorten it).
     QTimer& AutoSaveTimer() { return timerAutoSave_; }
     QProgressBar* ProgressBar() const { return progress_; }
@@ -90,6 +94,7 @@ private:
     QTimer timerAutoSave_;
     bool unloading_ = false;
     QLabel* coordinates_ = nullptr;
+    QLabel* stage_ = nullptr;
     QProgressBar* progress_ = nullptr;
     vn::shell::PaintPacer paintPacer_;
     bool inTurn_ = false; // the window's turn is being taken (TakeTurn)

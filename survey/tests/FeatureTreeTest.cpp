@@ -369,7 +369,8 @@ TEST_F(FeatureTreeRebuildTest, ProgressAndAdjustedRecords) {
     grids.gridRAW.SetTextMatrix(2, grids.rcol("8", false), "90.0000");
     grids.gridRAW.SetTextMatrix(2, grids.rcol("9", false), "10");
     grids.CreateFeatureGrid(true);
-    EXPECT_EQ(shell.commandLines, std::vector<std::string>{"Sorting 1001/1003"});
+    EXPECT_EQ(shell.commandLines, (std::vector<std::string>{"Sorting 1001/1003", ""}))
+        << "the count is cleared when the build ends";
     EXPECT_EQ(bar.calls, (std::vector<std::string>{"Creating Features of 1003", "1001", "finished"}));
     EXPECT_EQ(Attr("0"), "ADJIO:1");
     EXPECT_EQ(XYZ(2), ""); // no raw offset columns: the build leaves the shot to the reprocess

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -108,6 +110,30 @@ TEST_F(GridFileTest, AGridOfSeveralBlocksSavesTheSameBytesAsOneBuiltWhole) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), grid.Rows());
     EXPECT_TRUE(text.ends_with("\r\nP30000," + std::string(30000 % 97, 'x') + ",\r\n"))
         << text.substr(text.size() - 40);
+}
+
+// A load or save of a large grid tells its caller every few thousand rows (the
+// window's turn), in the grid file and in text written; the bytes and the grid
+// are those of a load or save without it.
+TEST_F(GridFileTest, ALargeGridsLoadAndSaveTellTheirRowsEveryFewThousand) {
+    Grid grid(10000, 2, 1, 0);
+    for (int r = 1; r < grid.Rows(); ++r) grid.SetTextMatrix(r, 0, "P" + std::to_string(r));
+    grid.SaveGrid(Path("plain.grd"));
+    const std::vector<std::pair<int, int>> every{{4096, 10000}, {8192, 10000}};
+    for (int format : {GridFileNative, GridFileCommaText}) {
+        SCOPED_TRACE(format);
+        std::vector<std::pair<int, int>> told;
+        const auto record = [&told](int done, int rows) { told.emplace_back(done, rows); };
+        SaveGridFile(grid, Path("told.grd"), format, record);
+        EXPECT_EQ(told, every) << "saved";
+        if (format != GridFileNative) continue;
+        EXPECT_EQ(Read(Path("told.grd")), Read(Path("plain.grd")));
+        told.clear();
+        Grid loaded;
+        LoadGridFile(loaded, Path("told.grd"), format, record);
+        EXPECT_EQ(told, every) << "loaded";
+        EXPECT_EQ(loaded, grid);
+    }
 }
 
 // An empty file is no grid file (it cannot be mapped; it is read, and refused).
