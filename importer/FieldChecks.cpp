@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "GridCells.h"
 #include "ReaderWarnings.h"
 #include "core/VbNumber.h"
 #include "core/VbNumberFields.h"
@@ -50,6 +51,41 @@ std::string FileTail(const std::string& path, std::size_t most) {
 bool EndsInsideALine(const std::string& path) {
     const std::string tail = FileTail(path, 1);
     return !tail.empty() && !vb::EndsWithLineEnd(tail);
+}
+
+int FieldCount(const vn::grid::Grid& grid, int row) {
+    int count = grid.Cols();
+    while (count > 0 && grid.TextView(row, count - 1).empty()) --count;
+    return count;
+}
+
+CutLine CutLastLine(const ImportContext& ctx, int startRow, int kindColumn) {
+    const auto& in = ctx.grdIN;
+    int last = in.Rows() - 1;
+    while (last >= startRow && FieldCount(in, last) == 0) --last;
+    if (last <= startRow || !EndsInsideALine(ctx.source)) return {};
+    int before = last - 1;
+    if (kindColumn >= 0)
+        while (before >= startRow && CellAt(in, before, kindColumn) != CellAt(in, last, kindColumn)) --before;
+    if (before < startRow) return {};
+    const int fields = FieldCount(in, last), modelFields = FieldCount(in, before);
+    if (fields < modelFields)
+        return {last, "the file ends inside this line: it holds " + std::to_string(fields) +
+                          " fields where line " + std::to_string(before + 1) + " holds " +
+                          std::to_string(modelFields) + "; the line is left out"};
+    const std::string value = CellText(in, last, fields - 1), model = CellText(in, before, fields - 1);
+    if (vb::MayBeCut(value, model))
+        return {last, "the file ends inside this line: its last value " + Quoted(value) +
+                          " may have been cut short (" + Quoted(model) + " on line " +
+                          std::to_string(before + 1) + "); the line is left out"};
+    return {};
+}
+
+void LeaveOutCutLastLine(ImportContext& ctx, int startRow, int kindColumn) {
+    const CutLine cut = CutLastLine(ctx, startRow, kindColumn);
+    if (cut.row < 0) return;
+    WarnAtRow(ctx, cut.row, cut.why);
+    for (int c = 0; c < ctx.grdIN.Cols(); ++c) ctx.grdIN.SetTextMatrix(cut.row, c, "");
 }
 
 void NameOverlongLine(ImportContext& ctx, int row, std::string_view line) {

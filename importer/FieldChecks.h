@@ -33,6 +33,24 @@ std::string FileTail(const std::string& path, std::size_t most);
 // Whether the file ends inside its last line (no line end after it): a file cut short.
 bool EndsInsideALine(const std::string& path);
 
+// The number of fields a row of the input grid holds: up to its last cell with text.
+int FieldCount(const vn::grid::Grid& grid, int row);
+
+// A file that ends inside its last line ("P4,5017.250,8038.1" after lines of five
+// fields): the row of that line and why it is taken as cut, or row -1. It is cut
+// when it holds fewer fields than the line before it, or its last value has fewer
+// decimals than the same field there; with a kind column, the line before is the
+// last one of the same record kind. Read, its missing height would come in as a
+// level of 0: the reader leaves the line out, warning with `why`.
+struct CutLine {
+    int row = -1;
+    std::string why;
+};
+CutLine CutLastLine(const ImportContext& ctx, int startRow, int kindColumn = -1);
+// The cut last line warned about and emptied in the input grid, so that every
+// pass of a reader passes it over as an empty line.
+void LeaveOutCutLastLine(ImportContext& ctx, int startRow, int kindColumn = -1);
+
 // The longest line a record of the line-based survey formats has. A reader
 // passing over a longer line (junk, 1 MB of it) names it with NameOverlongLine.
 inline constexpr std::size_t kLongestRecordLine = 1024;

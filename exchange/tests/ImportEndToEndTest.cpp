@@ -348,4 +348,26 @@ TEST(ImportEndToEnd, ABadFileLeavesTheOpenProjectAsItWas) {
     }
 }
 
+// A coordinate file cut inside its last line brings in the sound points only, the
+// cut one named (no level of 0, no borrowed code); one of decimal commas is
+// refused, naming its line and the comma, not a field the comma split made up.
+TEST(ImportEndToEnd, CutAndDecimalCommaCoordinateFilesAreNamedNotMisread) {
+    TempAppFolder folder;
+    folder.write("cut.csv", "P1,5014.895,8035.583,42.980,GS\nP2,5015.100,8036.200,43.010,GS\n"
+                            "P3,5016.300,8037.400,43.050,GS\nP4,5017.250,8038.1");
+    folder.write("komma.csv", "P1;5014,895;8035,583;42,980;GS\nP2;5015,100;8036,200;43,010;GS\n");
+    const ProgramRun run = vn::test::RunScenario(folder, "exchange/import-cut-comma");
+    EXPECT_EQ(run.status, 1) << "the comma file was not imported\n" << run.output << run.errors;
+    EXPECT_NE(run.output.find("cut.csv line 4: the file ends inside this line"), std::string::npos)
+        << run.output;
+    EXPECT_NE(
+        run.errors.find("komma.csv was not imported: line 1: the easting \"5014,895\" has a decimal comma"),
+        std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("is not a number"), std::string::npos) << run.errors;
+    const std::map<std::string, std::string> points = Exported(folder, "cut.xyz");
+    EXPECT_EQ(points.size(), 3u);
+    EXPECT_EQ(points.count("P4"), 0u) << TempAppFolder::read(folder.root() + "/cut.xyz");
+}
+
 } // namespace

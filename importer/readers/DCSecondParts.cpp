@@ -6,8 +6,10 @@
 
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "importer/FieldChecks.h"
 #include "importer/GridCells.h"
 #include "importer/ModeLoader.h"
+#include "importer/ReaderWarnings.h"
 
 namespace importer {
 
@@ -115,14 +117,19 @@ void dcCSVfile(ImportContext& ctx, int first, int last) {
         vn::grid::Grid& out = ctx.out.grid();
         const vn::grid::Grid& in = ctx.grdIN;
         const int start = SecondPartStart(in);
+        const CutLine cut = CutLastLine(ctx, start);
         for (int r = first; r <= last && r < out.Rows(); ++r) {
             if (!IsGPSRow(out, r)) continue;
             const std::string point = PointOf(out, r);
             int found = point.empty() ? -1 : FindLine(in, point, start);
-            if (found >= 0) {
+            if (found >= 0 && found == cut.row) {
+                WarnAtRow(ctx, found, cut.why);
+            } else if (found >= 0 && RequireNumber(ctx, found, "northing", CellAt(in, found, 1)) &&
+                       RequireNumber(ctx, found, "easting", CellAt(in, found, 2))) {
                 ctx.out.SetCurrentRow(r);
                 std::string e = CellText(in, found, 2), n = CellText(in, found, 1),
                             z = CellText(in, found, 3);
+                OptionalNumber(ctx, found, "height", z);
                 ctx.out.AddCoords(e, n, z);
             }
             DropGPSPrefix(out, r);

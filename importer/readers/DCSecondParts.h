@@ -15,7 +15,9 @@ namespace importer {
 // target height 6).
 void dcjobfile(ImportContext& ctx, int& first, int& last);
 // A comma list (point, north, east, height): the first line of the point gives
-// the row's coordinates.
+// the row's coordinates. A line whose north or east is no number, or the last
+// line the file ends inside, gives none, named; a height that is no number is
+// left out, named.
 void dcCSVfile(ImportContext& ctx, int first, int last);
 
 } // namespace importer

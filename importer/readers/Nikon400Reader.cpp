@@ -135,6 +135,7 @@ template <class Read> void Pass(ImportContext& ctx, Read read) {
 
 void Nik4002VN5(ImportContext& ctx) {
     vn::Guarded("Nik4002VN5", ErrNik4002VN5, [&] {
+        LeaveOutCutLastLine(ctx, 0, Type);
         Pass(ctx, [](RecordReader& record) { record.KnownPoint(); });
         Pass(ctx, [](RecordReader& record) { record.Record(); });
     });

@@ -284,6 +284,7 @@ double GONSasRads(std::string_view text) {
 
 void FM7002VN5(ImportContext& ctx) {
     vn::Guarded("FM7002VN5", ErrFM7002VN5, [&] {
+        LeaveOutCutLastLine(ctx, 0, 0);
         CoordinateColumns columns;
         ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
         for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
@@ -300,6 +301,7 @@ void FM7002VN5(ImportContext& ctx) {
 
 void Read700file(ImportContext& ctx) {
     vn::Guarded("Read700file", ErrRead700file, [&] {
+        LeaveOutCutLastLine(ctx, 0, 0);
         CoordinateColumns columns;
         bool gons = false;
         ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());

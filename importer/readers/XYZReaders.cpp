@@ -2,10 +2,12 @@
 #include "importer/ModeLoader.h"
 
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/VnError.h"
 #include "importer/FieldChecks.h"
 #include "importer/GridCells.h"
 #include "importer/ImporterErrors.h"
+#include "importer/ReaderWarnings.h"
 
 #include <algorithm>
 
@@ -92,6 +94,84 @@ void ReadPointCodeRow(ImportContext& ctx, int row) {
     if (!remark.empty()) ctx.out.AddRemark(remark);
 }
 
+// The line of a row as the file held it: its cells joined at the commas it was split at.
+std::string LineOf(const vn::grid::Grid& grid, int row) {
+    std::string line;
+    for (int c = 0, count = FieldCount(grid, row); c < count; ++c)
+        line += (c > 0 ? "," : "") + CellText(grid, row, c);
+    return line;
+}
+
+// The fields of a line split at the separator outside double quotes, the quotes removed.
+std::vector<std::string> QuotedFields(std::string_view line, char separator) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (const char ch : line) {
+        if (ch == '"')
+            quoted = !quoted;
+        else if (ch == separator && !quoted)
+            fields.emplace_back();
+        else
+            fields.back() += ch;
+    }
+    return fields;
+}
+
+// A coordinate or height written with a decimal comma ("P1;5014,895;8035,583" or
+// "P3,\"5016,300\",8037.4"): split at the commas such a line reads as other
+// numbers, so it is named whole. The reason, "" when the line has none.
+std::string DecimalCommaFault(std::string_view line, bool swap) {
+    static const char* const kNames[2][4] = {{"", "easting", "northing", "height"},
+                                             {"", "northing", "easting", "height"}};
+    static const struct {
+        char separator;
+        const char* said;
+    } kSeparators[] = {{';', " (its fields are separated by \";\")"},
+                       {'\t', " (its fields are separated by tabs)"},
+                       {',', ""}};
+    for (const auto& [separator, said] : kSeparators) {
+        if (separator != ',' && line.find(separator) == std::string_view::npos) continue;
+        const std::vector<std::string> fields = QuotedFields(line, separator);
+        if (separator != ',' && fields.size() < 3) continue; // a tab or ";" inside a text field
+        for (std::size_t i = 1; i <= 3 && i < fields.size(); ++i)
+            if (vb::NumberFault(fields[i]) == "has a decimal comma")
+                return "the " + std::string(kNames[swap][i]) + " " + Quoted(vb::Trim(fields[i])) +
+                       " has a decimal comma" + said + "; numbers are read with a decimal point";
+    }
+    return {};
+}
+
+// Rows from startRow on, each read by readRow unless it is the cut last line or
+// holds a decimal comma (both named). A file whose lines hold decimal commas and
+// no sound one is refused, naming the first.
+template <typename ReadRow>
+void ReadRows(ImportContext& ctx, int startRow, bool swap, ImporterError code, ReadRow readRow) {
+    const auto& in = ctx.grdIN;
+    const CutLine cut = CutLastLine(ctx, startRow);
+    int commaRow = -1;
+    std::string commaFault;
+    bool sound = false;
+    ProgressWalk walk(ctx.bar, in.Rows());
+    for (int r = startRow; r < in.Rows(); ++r) {
+        walk.Row(r);
+        if (CellText(in, r, 0).empty()) continue;
+        if (r == cut.row) {
+            WarnAtRow(ctx, r, cut.why);
+        } else if (std::string fault = DecimalCommaFault(LineOf(in, r), swap); !fault.empty()) {
+            if (commaRow < 0) commaRow = r, commaFault = fault;
+            WarnAtRow(ctx, r, fault + "; the line is left out");
+        } else {
+            sound = true;
+            readRow(r);
+        }
+    }
+    if (commaRow >= 0 && !sound)
+        throw vn::CommandRefused(code,
+                                 "The file " + ctx.source + " was not imported: line " +
+                                     std::to_string(commaRow + 1) + ": " + commaFault,
+                                 "DecimalCommas");
+}
+
 // A file mostly of lines that are no coordinate lines (junk around one sound
 // line) is not in this format: refused before anything is written. A file with
 // no sound line at all is left to the import's own "nothing read".
@@ -116,22 +196,14 @@ void RefuseMostlyForeign(ImportContext& ctx, int startRow, ImporterError code) {
 void XYZ2VN5(ImportContext& ctx, int startRow, bool swap) {
     vn::Guarded("XYZ2VN5", ErrXYZ2VN5, [&] {
         RefuseMostlyForeign(ctx, startRow, ErrXYZ2VN5);
-        ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
-        for (int r = startRow; r < ctx.grdIN.Rows(); ++r) {
-            walk.Row(r);
-            ReadXYZRow(ctx, r, swap);
-        }
+        ReadRows(ctx, startRow, swap, ErrXYZ2VN5, [&](int r) { ReadXYZRow(ctx, r, swap); });
     });
 }
 
 void PTXYZFDD2VN5(ImportContext& ctx) {
     vn::Guarded("PTXYZFDD2VN5", ErrPTXYZFDD2VN5, [&] {
         RefuseMostlyForeign(ctx, 0, ErrPTXYZFDD2VN5);
-        ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
-        for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
-            walk.Row(r);
-            ReadPointCodeRow(ctx, r);
-        }
+        ReadRows(ctx, 0, false, ErrPTXYZFDD2VN5, [&](int r) { ReadPointCodeRow(ctx, r); });
     });
 }
 

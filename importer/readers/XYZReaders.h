@@ -15,7 +15,12 @@
 // Lines with an empty first field are passed over. A line without both plan
 // coordinates, or with one that is not a number, is left out with a warning
 // naming the file and line; a height that is not a number is left out of its
-// line with a warning. Other fields are written as they stand.
+// line with a warning. Other fields are written as they stand. A last line the
+// file ends inside (fewer fields than the line before, or a last value with fewer
+// decimals) is left out, named, rather than read without its height or code. A
+// coordinate or height written with a decimal comma (the fields then split at ";",
+// tabs or quotes) leaves its line out, naming the value; a file of such lines and
+// no sound one is refused, naming the first.
 #include "importer/ImportContext.h"
 
 namespace importer {

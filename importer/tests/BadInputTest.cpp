@@ -32,7 +32,36 @@ TEST_F(BadInputTest, EachReaderWarnsNamingFileAndLineAndKeepsTheSoundRows) {
         std::vector<std::string> points; // the points of the rows kept, in order
         std::string warning;
     } const cases[] = {
-        {101, "cut.csv", "P1,1,2,3\r\nP2,4", {"P1"}, "cut.csv line 2: no northing; the line is left out"},
+        // A file that ends inside its last line: the line is left out, never read
+        // with a level of 0 or a code it did not hold.
+        {101,
+         "cut.csv",
+         "P1,1,2,3\r\nP2,4",
+         {"P1"},
+         "cut.csv line 2: the file ends inside this line: it holds 2 fields where line 1 holds 4; the line "
+         "is "
+         "left out"},
+        {101,
+         "cutlevel.csv",
+         "P1,5014.895,8035.583,42.980,GS\r\nP2,5015.100,8036.200,43.010,GS\r\nP4,5017.250,8038.1",
+         {"P1", "P2"},
+         "cutlevel.csv line 3: the file ends inside this line: it holds 3 fields where line 2 holds 5; the "
+         "line "
+         "is left out"},
+        {112,
+         "cutheight.txt",
+         "P1,1.000,2.000,3.125\r\nP2,4.000,5.000,6.1",
+         {"P1"},
+         "cutheight.txt line 2: the file ends inside this line: its last value \"6.1\" may have been cut "
+         "short "
+         "(\"3.125\" on line 1); the line is left out"},
+        // A decimal comma among sound lines: its line named, not another field blamed.
+        {101,
+         "onecomma.csv",
+         "P1,1.5,2.5,3\r\nP3,\"5016,300\",8037.400,43.050,GS\r\nP4,4.5,5.5,6\r\n",
+         {"P1", "P4"},
+         "onecomma.csv line 2: the easting \"5016,300\" has a decimal comma; numbers are read with a decimal "
+         "point; the line is left out"},
         {101,
          "word.csv",
          "P1,1,2,3\r\nP2,4,x5,6\r\nP3,7,8,9\r\n",
@@ -65,6 +94,14 @@ TEST_F(BadInputTest, EachReaderWarnsNamingFileAndLineAndKeepsTheSoundRows) {
          "X,3,,201,,100,200,3\r\nX,2,,101,TREE,10.5,123.4530",
          {"201"},
          "cut.400 line 2: the record ends before its angles; the line is left out"},
+        {108,
+         "cutlevel.400",
+         "X,3,,201,,100.000,200.000,3.000\r\nX,2,,101,TREE,10.5,123.4530,90.0000,1.5\r\nX,3,,202,,101.000,"
+         "201.000",
+         {"201", "101"},
+         "cutlevel.400 line 3: the file ends inside this line: it holds 7 fields where line 1 holds 8; the "
+         "line "
+         "is left out"},
         {108,
          "height.400",
          "X,0,,STN1,,abc\r\nX,2,,101,TREE,10.5,123.4530,90.0000,1.5\r\n",

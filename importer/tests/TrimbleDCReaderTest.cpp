@@ -223,6 +223,29 @@ TEST_F(TrimbleDCTest, CommaSecondPartCompletesTheGpsRows) {
     EXPECT_EQ(Import("gps.dcc", DCText(lines), kDCCsv), expected);
 }
 
+// A second part line whose north is no number, or the last line the file ends
+// inside, gives its row no coordinates, named, never a level of 0 or half a
+// position.
+TEST_F(TrimbleDCTest, CommaSecondPartLinesThatAreNotWholeAreLeftOutNamed) {
+    std::vector<std::string> lines = GpsDCPart();
+    for (const char* line : {"P2,100,200,10", "P3,3x0,400.000,20.000", "P1,5.000,6.000,7.1"})
+        lines.push_back(line);
+    std::string text = DCText(lines);
+    text.resize(text.size() - 2); // the file ends inside its last line
+    const std::vector<RowCells> expected = {
+        {{"kind", "SETUP"}, {"5", "P1"}, {"6", "0"}},
+        {{"kind", "CONTROL"}, {"5", "P2"}, {"37", "100"}, {"38", "200"}, {"39", "10"}},
+        {{"5", "P3"}},
+        {{"kind", "STNINFO"}, {"5", "P4"}},
+        {{"5", "P9"}},
+    };
+    EXPECT_EQ(Import("gps.dcc", text, kDCCsv), expected);
+    EXPECT_EQ(control.Warnings(),
+              "\r\ngps.dcc line 9: the file ends inside this line: its last value \"7.1\" may "
+              "have been cut short (\"20.000\" on line 8); the line is left out"
+              "\r\ngps.dcc line 8: the northing \"3x0\" is not a number; the line is left out");
+}
+
 // In mode 113 the calibrated reader writes no GPS kinds, so the job part adds
 // nothing; the job reader itself is shown on the rows of the old reader.
 TEST_F(TrimbleDCTest, JobSecondPartCompletesTheGpsRows) {

@@ -53,6 +53,15 @@ TEST_F(XYZReadersTest, FieldsBecomePointRowsByTheReadersLayout) {
          "10.0,20.0,5.0,KERB\r\n11.0,21.0\r\n",
          {{{"5", "1"}, {"4", "KERB"}, {"38", "10.0"}, {"37", "20.0"}, {"39", "5.0"}},
           {{"5", "2"}, {"38", "11.0"}, {"37", "21.0"}}}},
+        {"a whole last line without a line end is read",
+         101,
+         "P1,1.000,2.000,3.000,GS\r\nP2,4.000,5.000,6.000,GS",
+         {{{"5", "P1"}, {"4", "GS"}, {"38", "1.000"}, {"37", "2.000"}, {"39", "3.000"}},
+          {{"5", "P2"}, {"4", "GS"}, {"38", "4.000"}, {"37", "5.000"}, {"39", "6.000"}}}},
+        {"a semicolon in a code is no field separator",
+         101,
+         "P1,1.5,2.5,3,KERB;OLD\r\n",
+         {{{"5", "P1"}, {"4", "KERB;OLD"}, {"38", "1.5"}, {"37", "2.5"}, {"39", "3"}}}},
         {"point-code text keeps quotes in the code",
          112,
          "P1,1,2,3,\"TR\",0.3,0.4,old tree\r\n",
@@ -107,6 +116,38 @@ TEST_F(XYZReadersTest, AFileMostlyNotCoordinateLinesIsRefused) {
         EXPECT_NE(told.find("junk.csv was not imported: it is mostly not coordinate lines"),
                   std::string::npos)
             << told;
+        EXPECT_EQ(test::ReadRows(LoadSaved(grid), 1), std::vector<RowCells>()) << "nothing was written";
+    }
+}
+
+// A file of decimal commas between other separators ("P1;5014,895;8035,583") read
+// at its commas would blame a made-up field: it is refused, naming the line, the
+// value and its decimal comma, and nothing is written.
+TEST_F(XYZReadersTest, AFileOfDecimalCommasIsRefusedNamingTheLine) {
+    const struct {
+        std::int32_t mode;
+        std::string text, told;
+    } cases[] = {
+        {101, "P1;5014,895;8035,583;42,980;GS\r\nP2;5015,100;8036,200;43,010;GS\r\n",
+         "komma.csv was not imported: line 1: the easting \"5014,895\" has a decimal comma (its fields are "
+         "separated by \";\"); numbers are read with a decimal point"},
+        {112, "P1\t5014,895\t8035,583\t42,980\r\n",
+         "komma.csv was not imported: line 1: the easting \"5014,895\" has a decimal comma (its fields are "
+         "separated by tabs); numbers are read with a decimal point"},
+        {101, "P1,\"5014,895\",\"8035,583\",42.980\r\n",
+         "komma.csv was not imported: line 1: the easting \"5014,895\" has a decimal comma; numbers are read "
+         "with a decimal point"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = Write("komma.csv", c.text);
+        std::string grid = NewRawGrid();
+        control.SetGridOutFile(grid);
+        std::int32_t asked = c.mode;
+        EXPECT_FALSE(control.LoadFile(file, asked));
+        ASSERT_FALSE(messages.messages.empty());
+        const std::string told = messages.messages.back().prompt;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
         EXPECT_EQ(test::ReadRows(LoadSaved(grid), 1), std::vector<RowCells>()) << "nothing was written";
     }
 }
