@@ -296,10 +296,13 @@ bool ImportSequence::ExternalLoadRaw(const std::string& path) {
         vn::App().ProjectSettings.strRawFile = path;
         const std::string gridFile = vn::App().strWorkFolder + "/RAW.GRD";
         grids_.gridRAW.SaveGrid(gridFile);
+        const int rowsBefore = grids_.gridRAW.Rows();
         const auto started = std::chrono::steady_clock::now();
         const bool ran =
             host_.startImportWindow && host_.startImportWindow(ShellImportCommand(gridFile, path));
         if (!ran) return false;
+        // Rows that came in are an import; a file refused or not found is not.
+        const bool imported = grids_.gridRAW.Rows() > rowsBefore;
         vn::settings::LoadSettings();
         grids_.gridRAW.Columns().SetWidth(0, kRawKindColumnWidth);
         grids_.SetFieldorder();
@@ -308,7 +311,7 @@ bool ImportSequence::ExternalLoadRaw(const std::string& path) {
             0.0, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() - waited);
         char elapsed[32];
         std::snprintf(elapsed, sizeof elapsed, "%.3f", seconds);
-        Feedback(std::string("Imported in ") + elapsed + "secs !");
+        if (imported) Feedback(std::string("Imported in ") + elapsed + "secs !");
         return true;
     });
 }

@@ -231,6 +231,23 @@ TEST_F(ImportSequenceTest, ImportTimeLeavesOutTheTimeSpentWaitingOnTheUser) {
     EXPECT_TRUE(line->ends_with("secs !")) << *line;
 }
 
+// A window that ran but brought no row in (file not found, file refused) is no
+// import: the feedback never says "Imported in" and the failure stands alone.
+TEST_F(ImportSequenceTest, AWindowThatImportedNothingSaysNoImportTime) {
+    ImportSequenceHost host = Host(0, [](int) { return std::string("KB1"); });
+    host.importFailures = [] {
+        return std::vector<std::string>{"The file nosuch.gsi was not imported: the file was not found"};
+    };
+    ImportSequence sequence(grids, host, Ports());
+    try {
+        sequence.ImportSurvey("nosuch.gsi");
+        ADD_FAILURE() << "a failed import was taken as done";
+    } catch (const vn::CommandRefused& refused) {
+        EXPECT_NE(refused.description().find("the file was not found"), std::string::npos);
+    }
+    for (const std::string& line : shell.feedback) EXPECT_FALSE(line.starts_with("Imported in")) << line;
+}
+
 // The import window takes its files from a command text where each file stands
 // between double quotes: a path holding one would be read as another file (or
 // none), so it is refused before the window runs and the raw grid is untouched.
