@@ -17,6 +17,7 @@
 #include "core/hosts/CadViewsPort.h"
 #include "core/hosts/ShellServices.h"
 #include "platform/grid/Grid.h"
+#include "platform/profile/FileContents.h"
 #include "survey/FeatureDefinition.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
@@ -72,6 +73,12 @@ std::string QuotedPathRefusal(const std::string& path) {
 
 void RefuseQuotedPath(const std::string& path) {
     if (const std::string why = QuotedPathRefusal(path); !why.empty()) vn::Raise(kImportRefused, why);
+}
+
+// Why a named file cannot be imported at all, "" when it can be read.
+std::string UnreadableFile(const std::string& path) {
+    const std::string why = vn::files::WhyUnreadable(Qivutils::ResolveFileName(path));
+    return why.empty() ? why : "The file " + path + " was not imported: " + why;
 }
 
 bool HasDigit(const std::string& text) {
@@ -136,6 +143,11 @@ ImportSequence::Target ImportSequence::AskAppend() {
 // refused with the reasons (the user has been told them), never passed off as
 // the program's error.
 void ImportSequence::ImportSurvey(const std::string& path) {
+    // A named file that cannot be read fails at once, before any question.
+    if (const std::string why = path.empty() ? std::string() : UnreadableFile(path); !why.empty()) {
+        VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
+        throw vn::CommandRefused(kImportRefused, why, "ImportSurvey");
+    }
     const std::string refused = vn::Guarded("ImportSurvey", kImportRefused, [&] { return Import(path); });
     if (!refused.empty()) throw vn::CommandRefused(kImportRefused, refused, "ImportSurvey");
 }

@@ -231,21 +231,38 @@ TEST_F(ImportSequenceTest, ImportTimeLeavesOutTheTimeSpentWaitingOnTheUser) {
     EXPECT_TRUE(line->ends_with("secs !")) << *line;
 }
 
-// A window that ran but brought no row in (file not found, file refused) is no
-// import: the feedback never says "Imported in" and the failure stands alone.
-TEST_F(ImportSequenceTest, AWindowThatImportedNothingSaysNoImportTime) {
-    ImportSequenceHost host = Host(0, [](int) { return std::string("KB1"); });
-    host.importFailures = [] {
-        return std::vector<std::string>{"The file nosuch.gsi was not imported: the file was not found"};
+// An import that brought nothing in is no import: the feedback never says
+// "Imported in". A named file that is missing fails at once: no question, no
+// import window.
+TEST_F(ImportSequenceTest, AFailedImportSaysNoImportTimeAndAMissingFileFailsAtOnce) {
+    const std::string refusedFile = folder.write("in/refused.csv", "not, coordinates\r\n");
+    struct Case {
+        std::string path;
+        bool windowRuns;
     };
-    ImportSequence sequence(grids, host, Ports());
-    try {
-        sequence.ImportSurvey("nosuch.gsi");
-        ADD_FAILURE() << "a failed import was taken as done";
-    } catch (const vn::CommandRefused& refused) {
-        EXPECT_NE(refused.description().find("the file was not found"), std::string::npos);
+    const Case cases[] = {{refusedFile, true}, {folder.root() + "/in/nosuch.gsi", false}};
+    for (const Case& c : cases) {
+        shell.feedback.clear();
+        messages.messages.clear();
+        int windows = 0;
+        ImportSequenceHost host = Host(0, [](int) { return std::string("KB1"); });
+        auto window = host.startImportWindow;
+        host.startImportWindow = [&](const std::string& command) {
+            ++windows;
+            return window(command);
+        };
+        host.importFailures = [&c] {
+            return std::vector<std::string>{"The file " + c.path + " was not imported"};
+        };
+        ImportSequence sequence(grids, host, Ports());
+        EXPECT_THROW(sequence.ImportSurvey(c.path), vn::CommandRefused) << c.path;
+        EXPECT_EQ(windows, c.windowRuns ? 1 : 0) << c.path;
+        for (const std::string& line : shell.feedback) EXPECT_FALSE(line.starts_with("Imported in")) << line;
+        if (!c.windowRuns) {
+            ASSERT_EQ(messages.messages.size(), 1u) << "only the reason, no question first";
+            EXPECT_NE(messages.messages[0].prompt.find("the file was not found"), std::string::npos);
+        }
     }
-    for (const std::string& line : shell.feedback) EXPECT_FALSE(line.starts_with("Imported in")) << line;
 }
 
 // The import window takes its files from a command text where each file stands
