@@ -157,10 +157,11 @@ TEST_F(ImportSequenceTest, LibraryNamedLikeTheRawFileOfferedOnTheFirstImportOnly
         return true;
     };
     ImportSequence sequence(grids, host, Ports());
-    sequence.ImportSurvey("/data/SITE1.RAW");
+    const std::string raw = folder.write("data/SITE1.RAW", "read by the fake import window\r\n");
+    sequence.ImportSurvey(raw);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "Load 'SITE1' Library");
-    sequence.ImportSurvey("/data/SITE1.RAW");
+    sequence.ImportSurvey(raw);
     EXPECT_EQ(messages.messages.size(), 1u); // the grid was not empty: no offer
 }
 
