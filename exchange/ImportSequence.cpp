@@ -143,8 +143,10 @@ ImportSequence::Target ImportSequence::AskAppend() {
 // refused with the reasons (the user has been told them), never passed off as
 // the program's error.
 void ImportSequence::ImportSurvey(const std::string& path) {
-    // A named file that cannot be read fails at once, before any question.
-    if (const std::string why = path.empty() ? std::string() : UnreadableFile(path); !why.empty()) {
+    // A named file that cannot be read fails at once, before any question (a
+    // path holding a double quote is refused by the import with its own reason).
+    const bool named = !path.empty() && QuotedPathRefusal(path).empty();
+    if (const std::string why = named ? UnreadableFile(path) : std::string(); !why.empty()) {
         VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
         throw vn::CommandRefused(kImportRefused, why, "ImportSurvey");
     }
