@@ -109,8 +109,9 @@ void CRoadsCtrl::ReadFRG(const std::string& vFRGfile, const std::string& /*vFutu
 bool CRoadsCtrl::WriteDesign(const std::string& frg, const FrgDesign& design) {
     auto write = [&](const std::string& ext, std::string_view bytes) {
         const std::string path = *ElementFileName(tempFolder_, frg, ext);
-        if (WriteWholeFile(path, bytes)) return true;
-        InfoBox("Cannot write the element file " + path);
+        std::string reason;
+        if (WriteWholeFile(path, bytes, &reason)) return true;
+        InfoBox("Cannot write the element file " + path + ": " + reason);
         return false;
     };
     if (!write(kHorizontalExt, BytesFromRecords(design.horizontal))) return false;
@@ -209,7 +210,9 @@ void CRoadsCtrl::GenerateXsec(const std::string& vFRG, double& vCh) {
                                      centre + p.level, codes ? codes->CodeName(p.code) : kNoCodeName);
         }
     }
-    if (!WriteWholeFile(path, text)) InfoBox("Cannot write the element file " + path);
+    std::string reason;
+    if (!WriteWholeFile(path, text, &reason))
+        InfoBox("Cannot write the element file " + path + ": " + reason);
 }
 
 void CRoadsCtrl::GetCodesOffdz(const std::string& vFRG, const std::string& vCode, double& vCh, double& vOff,

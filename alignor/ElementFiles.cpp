@@ -1,7 +1,12 @@
 #include "ElementFiles.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ROADSLib {
 namespace {
@@ -10,6 +15,15 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The permissions of the file being replaced; a new file gets the usual ones.
+mode_t ModeFor(const std::string& path) {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
 
 } // namespace
 
@@ -43,11 +57,31 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    return std::fclose(file.release()) == 0 && written;
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason) {
+    // A new file beside the target, renamed over it only when whole.
+    const size_t separator = path.find_last_of('/');
+    const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+    std::string temporary = folder + "." + path.substr(folder.size()) + ".XXXXXX";
+    int fault = 0;
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        fault = errno;
+    } else {
+        for (std::string_view rest = bytes; !rest.empty() && fault == 0;) {
+            const ssize_t n = ::write(fd, rest.data(), rest.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                fault = n < 0 ? errno : EIO;
+            else
+                rest.remove_prefix(static_cast<size_t>(n));
+        }
+        ::fchmod(fd, ModeFor(path));
+        if (::close(fd) != 0 && fault == 0) fault = errno;
+        if (fault == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) fault = errno;
+        if (fault != 0) ::unlink(temporary.c_str());
+    }
+    if (fault != 0 && reason) *reason = std::strerror(fault);
+    return fault == 0;
 }
 
 } // namespace ROADSLib

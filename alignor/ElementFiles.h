@@ -32,8 +32,10 @@ std::optional<std::string> ElementFileName(const std::string& tempFolder, const 
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // The rest of an open file appended to bytes; false on a read error.
 bool ReadRest(std::FILE* file, std::string& bytes);
-// Replaces the file with the bytes; false when it cannot be written in full.
-bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// Replaces the file with the bytes: written beside it and renamed over it only
+// when whole, so a failed write leaves the earlier file as it was. False when it
+// cannot be written in full, with the system's reason in reason.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
 
 // Fixed-size records to and from file bytes; nullopt when the bytes are not a
 // whole number of records.

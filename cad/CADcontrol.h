@@ -14,6 +14,7 @@
 // reached through two ports: the view (ControlScreen.h) and the widget's hooks
 // (ControlScreenHooks.h). Tests drive this class
 // with no Qt linked (cad_control_tests).
+#include "ContourLabels.h"
 #include "ControlEdits.h"
 #include "ControlFiles.h"
 #include "ControlFunctions.h"
@@ -250,7 +251,8 @@ private:
                         FileSteps{[this] { AfterOpenReInit(); },
                                   [this](const std::string& file) { Hooks().SaveJpg(file); },
                                   [this](int mode) { views_.SetInvisibleLines(mode); },
-                                  [this](const std::string& line) { Feedback(line); }}};
+                                  [this](const std::string& line) { Feedback(line); },
+                                  [this] { Contours().breakContAnno(); }}};
     ControlPaperSpace paperSpace_{main_.document,
                                   scratch_.document,
                                   screen_,

@@ -86,12 +86,22 @@ void ControlFiles::newDWG() {
         drawing_.New();
         Trace("VD Newed");
         const std::string templ = projectDrawing ? Setting("option", "Template") : "";
-        if (!templ.empty() && Qivutils::FileHasData(templ)) cadengine::OpenDrawing(drawing_, templ);
+        if (!templ.empty() && Qivutils::FileHasData(templ)) OpenTemplate(templ);
         steps_.afterOpenReInit();
         Trace("VD Reinited");
         Trace("VD textstylesloaded");
         entities_.Redraw();
     });
+}
+
+// A template that cannot be read is told and the new drawing stays empty.
+void ControlFiles::OpenTemplate(const std::string& templ) {
+    try {
+        cadengine::OpenDrawing(drawing_, templ);
+    } catch (const cadengine::DrawingFileError& refused) {
+        drawing_.New();
+        VN5::ShowMessage("The template drawing " + templ + " was not used: " + refused.what());
+    }
 }
 
 void ControlFiles::openDWG(const std::string& file) {
@@ -185,6 +195,7 @@ void ControlFiles::PrepareDrawingForDWGExport(std::string& target) {
         const bool make2D = Setting("DWGExportOptions", "bMake2D") == "1";
         const bool byLayer = Setting("DWGExportOptions", "ColourByLayer") == "1";
         const bool join = Setting("DWGExportOptions", "bJoinContours") == "1";
+        const bool breakAtLabels = Setting("DWGExportOptions", "bBreakContours") == "1";
         drawing_.Tables().SetActiveLayout("Model");
         Feedback("Relayering");
         steps_.setInvisibleLines(-1);
@@ -196,6 +207,7 @@ void ControlFiles::PrepareDrawingForDWGExport(std::string& target) {
             Feedback("Joining Contours");
             edits_.JoinAllTouchingLines("$DTM-CONTOUR");
         }
+        if (breakAtLabels && steps_.breakContoursAtLabels) steps_.breakContoursAtLabels();
         Feedback("Purging");
         drawing_.Purge();
         ExportImagesForDWG(target);

@@ -23,6 +23,7 @@ struct FileSteps {
     std::function<void(const std::string& file)> saveJpg; // the view with its world file
     std::function<void(int mode)> setInvisibleLines;      // see ControlViews::SetInvisibleLines
     std::function<void(const std::string& line)> feedback;
+    std::function<void()> breakContoursAtLabels; // see ContourLabels::breakContAnno
 };
 
 class ControlFiles final : public CadFilesPort {
@@ -56,6 +57,7 @@ public:
     void ShowText(const std::string& path);
 
 private:
+    void OpenTemplate(const std::string& templ);
     void SaveByFormat(const std::string& file);
     void ExportDxf(const std::string& file); // prepared on a copy; the drawing stays as it was
     void Feedback(const std::string& line) { steps_.feedback(line); }

@@ -13,7 +13,7 @@
 
 namespace cad {
 
-class DynamicShape;
+struct DynamicShape;
 
 class ControlScreenHooks {
 public:

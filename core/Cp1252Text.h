@@ -19,6 +19,13 @@ char ByteOf(char32_t code, std::size_t* unmapped = nullptr);
 std::string FromUtf8(std::string_view utf8, std::size_t* unmapped = nullptr);
 std::string ToUtf8(std::string_view text);
 
+// Program text as UTF-8 for the user's eyes (a terminal, a window). A file's
+// name is kept as the file system holds it, in UTF-8, inside program text
+// ("Saved /jobs/Vermessung S\xC3\xBCd/Site.VN5"): a well-formed UTF-8 sequence
+// of a printable character beyond ASCII stays as it is; every other byte is
+// Windows-1252 and is converted as ToUtf8 does.
+std::string ShownAsUtf8(std::string_view text);
+
 // Text in a named code page ("ANSI_1250", "CP1251", "UTF-8", "ISO-8859-1" ...) as
 // Windows-1252. False when the code page is not known here (the text is then
 // kept as it is).

@@ -1,6 +1,7 @@
 #include "QivFiles.h"
 #include "WildcardMatch.h"
 
+#include "Cp1252Text.h"
 #include "Messages.h"
 #include "QivFormat.h"
 #include "SharedUtils.h"
@@ -341,10 +342,17 @@ std::string ResolveFileName(std::string_view path) {
     if (native.empty() || fs::exists(native, ec)) return native;
     fs::path p(native);
     fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-    std::string wanted = vb::UCase(p.filename().string());
+    // Names are the file system's UTF-8: only ASCII letters fold, so that a
+    // byte of a multi-byte character never matches another character's.
+    const auto upper = [](std::string name) {
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return name;
+    };
+    const std::string wanted = upper(p.filename().string());
     std::vector<fs::path> matches;
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
-        if (vb::UCase(e.path().filename().string()) == wanted) matches.push_back(e.path());
+        if (upper(e.path().filename().string()) == wanted) matches.push_back(e.path());
     if (matches.empty()) return native;
     std::sort(matches.begin(), matches.end());
     return p.parent_path().empty() ? matches.front().filename().string() : matches.front().string();
@@ -386,7 +394,9 @@ std::string PathArgument(std::string_view argument) {
     argument = argument.substr(first, argument.find_last_not_of(" \t\r\n") - first + 1);
     if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
         argument = argument.substr(1, argument.size() - 2);
-    return std::string(argument);
+    // A script's UTF-8 stays as it is; a name typed in a window comes as
+    // Windows-1252 and is turned into the file system's UTF-8.
+    return cp1252::ShownAsUtf8(argument);
 }
 
 void WriteUserFile(const std::string& path, std::string_view contents) {

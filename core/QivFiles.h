@@ -74,7 +74,9 @@ std::string GetUniqueFileName(const std::string& path);
 
 // The one rule for a command's path argument: blanks around it dropped, and
 // one pair of double quotes around the whole taken off, so "a b/c d.dgn"
-// quoted and a b/c d.dgn bare name the same file.
+// quoted and a b/c d.dgn bare name the same file. The name comes back as the
+// file system holds it, in UTF-8: a script's UTF-8 as it is, a character typed
+// in the program's Windows-1252 converted ("S\xFCd" becomes "S\xC3\xBCd").
 std::string PathArgument(std::string_view argument);
 
 // Path splitters ("\" and "/" both separate folders).

@@ -7,6 +7,7 @@
 #include "core/AppGlobals.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmChainSyms.h"
 #include "frmReprocess.h"
 #include "survey/frmGrids.h"
@@ -78,7 +79,7 @@ void ChainSymbols(SurveyDrawing& drawing, const DrawingCommandWindows& windows, 
     const std::vector<std::string> words = Words(argument);
     const ChainSymbolsWindow& window = windows.chainSymbols;
     auto form = std::make_shared<frmChainSyms>(
-        drawing.Walk().Rows().Grids(), drawing.Cad(),
+        drawing.Walk().Rows().Grids(), drawing.Entities(), drawing.Input(),
         ChainSymsHooks{windows.setClickMode, drawing.ToSurvey().Hooks().modelLevel, {}, {}, {}});
     form->txtSym = words.empty() ? "+" : words[0];
     form->Form_Activate();
@@ -106,7 +107,7 @@ void RedrawFeature(SurveyDrawing& drawing, const DrawingCommandWindows& windows)
     const std::string feature = vb::Trim(Ask(windows, "Enter Feature to Remove", "TB"));
     if (feature.empty()) return;
     drawing.RedoAllFeature(feature, "True");
-    drawing.Cad().Redraw();
+    drawing.Entities().Redraw();
     drawing.Walk().Report("Feature " + feature + " drawn again");
 }
 
@@ -115,7 +116,7 @@ void DeleteFeatureDrawing(SurveyDrawing& drawing, const DrawingCommandWindows& w
     const std::string handle = vb::Trim(Ask(windows, "Enter Feature to Dete CAD", "1"));
     if (handle.empty()) return;
     drawing.Upkeep().DeleteFeatureCAD(handle);
-    drawing.Cad().Redraw();
+    drawing.Entities().Redraw();
 }
 
 void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
@@ -126,7 +127,7 @@ void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawi
                    [&drawing, windows](const std::string&) { DeleteFeatureDrawing(drawing, windows); });
     table.Register("ras", vn::UndoClass::Undoable, [&drawing](const std::string&) {
         drawing.Upkeep().removeALLsurvey();
-        drawing.Cad().Redraw();
+        drawing.Entities().Redraw();
     });
 }
 

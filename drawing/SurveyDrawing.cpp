@@ -14,7 +14,8 @@ namespace drawing {
 SurveyDrawing::SurveyDrawing(frmGrids& grids, frmLib& library, CADctrl& cad)
     : grids_(grids), cad_(cad), depends_(grids, cad), walk_(grids, library, cad, depends_),
       control_(grids, cad, walk_.State()), parallels_(walk_.Rows(), walk_, cad, depends_),
-      dump_(walk_.Rows(), walk_.Strings(), cad), upkeep_(grids, cad, depends_, walk_),
+      dump_(walk_.Rows(), walk_.Strings(), cad),
+      upkeep_(grids, cad, cad.Selection(), cad.Views(), depends_, walk_),
       propagation_(grids, cad, depends_, walk_), toSurvey_(grids, library, cad, {}),
       paint_(grids, cad, depends_, walk_.Strings(), walk_.Symbols()) {
     toSurvey_.Hooks().redrawAll = [this] {
@@ -23,6 +24,14 @@ SurveyDrawing::SurveyDrawing(frmGrids& grids, frmLib& library, CADctrl& cad)
     };
     toSurvey_.Hooks().feedback = [this](const std::string& line) { walk_.Report(line); };
     upkeep_.add3DSymbols = [this](bool on) { toSurvey_.Add3DSymbols(on); };
+}
+
+CadEntitiesPort& SurveyDrawing::Entities() {
+    return cad_;
+}
+
+CadInputPort& SurveyDrawing::Input() {
+    return cad_;
 }
 
 void SurveyDrawing::RemoveSurveyEntities() {

@@ -17,6 +17,10 @@
 #include "TriangulationDump.h"
 #include "survey/hosts/DrawingGeneration.h"
 
+class CADctrl;
+class CadEntitiesPort;
+class CadInputPort;
+
 namespace drawing {
 
 class ReprocessSnapshot;
@@ -31,6 +35,9 @@ public:
     ParallelStrings& Parallels() { return parallels_; }
     TriangulationDump& Dump() { return dump_; }
     CADctrl& Cad() { return cad_; }
+    // The control's entities and input roles, for a caller that uses no other.
+    CadEntitiesPort& Entities();
+    CadInputPort& Input();
     SurveyUpkeep& Upkeep() { return upkeep_; }
     ChangePropagation& Propagation() { return propagation_; }
     DrawingToSurvey& ToSurvey() { return toSurvey_; }

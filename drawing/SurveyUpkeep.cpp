@@ -8,6 +8,8 @@
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "core/hosts/CadSelectionPort.h"
+#include "core/hosts/CadViewsPort.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/SelectionSet.h"
 #include "survey/AttributeLine.h"
@@ -43,11 +45,13 @@ bool FoundEntities::Add(const std::string& handle) {
     return true;
 }
 
-SurveyUpkeep::SurveyUpkeep(frmGrids& grids, CADctrl& cad, DependsTable& depends, DrawingWalk& walk)
-    : grids_(grids), cad_(cad), depends_(depends), walk_(walk) {}
+SurveyUpkeep::SurveyUpkeep(frmGrids& grids, CadEntitiesPort& entities, CadSelectionPort& selection,
+                           CadViewsPort& views, DependsTable& depends, DrawingWalk& walk)
+    : grids_(grids), entities_(entities), selection_(selection), views_(views), depends_(depends),
+      walk_(walk) {}
 
 cadengine::Document* SurveyUpkeep::document() const {
-    return cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+    return entities_.GetVD() ? entities_.GetVD()->Engine() : nullptr;
 }
 
 cadengine::Entity* SurveyUpkeep::entity(const std::string& handle) const {
@@ -95,7 +99,7 @@ void SurveyUpkeep::deleteAll(const FoundEntities& found) {
         if (doc) {
             if (cadengine::Entity* e = doc->FindByHandle(h)) doc->Delete(e);
         } else {
-            cad_.DeletebyHandle(h);
+            entities_.DeletebyHandle(h);
         }
     }
 }
@@ -108,7 +112,7 @@ void SurveyUpkeep::REMOVEdependants(const std::string& handle, bool deleteSelf, 
         std::unordered_set<std::string> searched;
         search(found, handle, filter, relation, searched);
         deleteAll(found);
-        if (redraw) cad_.Redraw();
+        if (redraw) entities_.Redraw();
     });
 }
 
@@ -256,20 +260,20 @@ void SurveyUpkeep::AddClosestSurveyPoint(cadengine::SelectionSet& set, double x,
 
 void SurveyUpkeep::ZoomToFeature(const std::string& handle, bool force) {
     vn::Guarded("ZoomToFeature", errors::ZoomToFeature, [&] {
-        const std::string xyz = cad_.GetXYZbyhandle(handle);
+        const std::string xyz = entities_.GetXYZbyhandle(handle);
         if (xyz.empty()) return;
         Point p{0, 0, 0};
         ParsePoint(xyz, p);
         double llx = 0, lly = 0, urx = 0, ury = 0;
-        cad_.Views().GetScreenExtents(llx, lly, urx, ury);
+        views_.GetScreenExtents(llx, lly, urx, ury);
         const bool onScreen = llx <= p[0] && p[0] <= urx && lly <= p[1] && p[1] <= ury;
-        if (!onScreen || force) cad_.Views().ZoomCentre(p[0], p[1], p[2]);
+        if (!onScreen || force) views_.ZoomCentre(p[0], p[1], p[2]);
     });
 }
 
 void SurveyUpkeep::SelectFeature(const std::string& handle) {
     vn::Guarded("SelectFeature", errors::SelectFeature, [&] {
-        cad_.Selection().doSelect("CLR", "");
+        selection_.doSelect("CLR", "");
         cadengine::Entity* e = entity(handle);
         if (!e) return;
         ZoomToFeature(handle, false);
@@ -278,13 +282,13 @@ void SurveyUpkeep::SelectFeature(const std::string& handle) {
         click.Add(e);
         click.SetHighlight(true);
         click.gripsShown = true;
-        cad_.Redraw();
+        entities_.Redraw();
     });
 }
 
 void SurveyUpkeep::MatchFeatGridSelection() {
     vn::Guarded("MatchFeatGridSelection", errors::MatchFeatGridSelection, [&] {
-        cad_.Selection().doSelect("CLR", "");
+        selection_.doSelect("CLR", "");
         cadengine::Document* doc = document();
         const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
         if (!doc || feat.Rows() <= feat.FixedRows() || FieldOrder.FeatHandle < 0) return;
@@ -294,7 +298,7 @@ void SurveyUpkeep::MatchFeatGridSelection() {
                 entity(std::string(feat.TextView(feat.Selection().SelectedRow(i), FieldOrder.FeatHandle))));
         click.SetHighlight(true);
         click.gripsShown = true;
-        cad_.Redraw();
+        entities_.Redraw();
     });
 }
 
@@ -337,7 +341,7 @@ int SurveyUpkeep::surveyRowOf(const std::string& handle) const {
 
 void SurveyUpkeep::redoSymbolGenerationMethod(const std::string& insertHandle) {
     vn::Guarded("redoSymbolGenerationMethod", errors::redoSymbolGenerationMethod, [&] {
-        cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+        cadengine::Document* doc = entities_.GetVD() ? entities_.GetVD()->Engine() : nullptr;
         auto* insert =
             cadengine::As<cadengine::InsertEntity>(doc ? doc->FindByHandle(insertHandle) : nullptr);
         const int row = insert ? surveyRowOf(insertHandle) : -1;

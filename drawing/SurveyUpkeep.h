@@ -21,13 +21,16 @@
 
 #include "DependsTable.h"
 #include "SurveyRows.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "platform/cadengine/Geometry.h"
 
 namespace cadengine {
 class Document;
 class Entity;
 } // namespace cadengine
+
+class CadSelectionPort;
+class CadViewsPort;
 
 namespace drawing {
 
@@ -52,7 +55,10 @@ private:
 
 class SurveyUpkeep final : public SurveyEntityUpkeep {
 public:
-    SurveyUpkeep(frmGrids& grids, CADctrl& cad, DependsTable& depends, DrawingWalk& walk);
+    // The entities are deleted and read through the entities role; the
+    // selection and the view follow a selected feature.
+    SurveyUpkeep(frmGrids& grids, CadEntitiesPort& entities, CadSelectionPort& selection, CadViewsPort& views,
+                 DependsTable& depends, DrawingWalk& walk);
 
     // Marks the table rows of the search and adds the other entity of each to
     // found; filter: a details field the rows must hold ("FLUFF"), or empty.
@@ -116,7 +122,9 @@ private:
     void deleteAll(const FoundEntities& found);
 
     frmGrids& grids_;
-    CADctrl& cad_;
+    CadEntitiesPort& entities_;
+    CadSelectionPort& selection_;
+    CadViewsPort& views_;
     DependsTable& depends_;
     DrawingWalk& walk_;
 };

@@ -12,7 +12,8 @@
 #include "core/QivGeometry.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadInputPort.h"
 #include "platform/cadengine/Document.h"
 #include "survey/frmGrids.h"
 
@@ -31,8 +32,9 @@ double FullCircle(double angle) {
 
 } // namespace
 
-frmChainSyms::frmChainSyms(frmGrids& grids, CADctrl& cad, ChainSymsHooks hooks)
-    : grids_(grids), cad_(cad), hooks_(std::move(hooks)) {}
+frmChainSyms::frmChainSyms(frmGrids& grids, CadEntitiesPort& entities, CadInputPort& input,
+                           ChainSymsHooks hooks)
+    : grids_(grids), entities_(entities), input_(input), hooks_(std::move(hooks)) {}
 
 frmChainSyms::~frmChainSyms() {
     stopListening();
@@ -41,8 +43,8 @@ frmChainSyms::~frmChainSyms() {
 void frmChainSyms::listenToPicks() {
     if (listening_) return;
     listening_ = true;
-    previousSelection_ = cad_.selectionChnage;
-    cad_.selectionChnage = [this](std::string& handle) {
+    previousSelection_ = input_.selectionChnage;
+    input_.selectionChnage = [this](std::string& handle) {
         if (previousSelection_) previousSelection_(handle);
         PickFromDrawing(handle);
     };
@@ -51,7 +53,7 @@ void frmChainSyms::listenToPicks() {
 void frmChainSyms::stopListening() {
     if (!listening_) return;
     listening_ = false;
-    cad_.selectionChnage = std::move(previousSelection_);
+    input_.selectionChnage = std::move(previousSelection_);
     previousSelection_ = nullptr;
 }
 
@@ -160,9 +162,9 @@ int frmChainSyms::btnGo_Click() {
     }
     if (txtMasterToolTip.empty()) txtMasterToolTip = handleOfString(txtMaster);
     if (!txtAlign.empty() && txtAlignToolTip.empty()) txtAlignToolTip = handleOfString(txtAlign);
-    cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+    cadengine::Document* doc = entities_.GetVD() ? entities_.GetVD()->Engine() : nullptr;
     if (!doc || !doc->FindBlock(txtSym))
-        cad_.LoadSymbol(vn::App().UserSettings.strSymbolsFolder + "/" + txtSym + ".VDF", false);
+        entities_.LoadSymbol(vn::App().UserSettings.strSymbolsFolder + "/" + txtSym + ".VDF", false);
     return PointsBetweenLines();
 }
 
@@ -173,13 +175,13 @@ double frmChainSyms::level(const Point& p) const {
 int frmChainSyms::PointsBetweenLines() {
     return vn::Guarded("PointsBetweenLines", errors::PointsBetweenLines, [&] {
         PointArray master, align;
-        cad_.GetPolyListByHandle(txtMasterToolTip, master);
-        if (!txtAlign.empty()) cad_.GetPolyListByHandle(txtAlignToolTip, align);
+        entities_.GetPolyListByHandle(txtMasterToolTip, master);
+        if (!txtAlign.empty()) entities_.GetPolyListByHandle(txtAlignToolTip, align);
         if (master.size() < 2) return 0;
         double interval = vb::Val(txtInterval);
         const double size = vb::Val(txtSize);
         const bool tad = txtSym == kTadpoleSymbol;
-        const std::string layer = tad ? cad_.Layers().SafeLayer(kTadpoleLayer) : "";
+        const std::string layer = tad ? entities_.Layers().SafeLayer(kTadpoleLayer) : "";
         const int n = static_cast<int>(master.size());
         int placed = 0;
         for (double c = 0;; c += interval) {
@@ -206,17 +208,18 @@ int frmChainSyms::PointsBetweenLines() {
                         xScale = d;
                         yScale = chkScaled ? d : size;
                     }
-                    if (!cad_.CREATEsymbol(insertion, txtSym, xScale, rho, yScale, layer, 0, false).empty())
+                    if (!entities_.CREATEsymbol(insertion, txtSym, xScale, rho, yScale, layer, 0, false)
+                             .empty())
                         ++placed;
                 }
             } else {
                 if (optRev) beta = FullCircle(beta - M_PI);
-                if (!cad_.CREATEsymbol(p, txtSym, size, beta, 0, layer, 0, false).empty()) ++placed;
+                if (!entities_.CREATEsymbol(p, txtSym, size, beta, 0, layer, 0, false).empty()) ++placed;
             }
             if (chkAuto && xScale > 1) interval = xScale * kAutoShrink;
             if (interval <= 0) break; // no step: one symbol only
         }
-        cad_.Redraw();
+        entities_.Redraw();
         return placed;
     });
 }

@@ -17,7 +17,8 @@
 
 #include "SurveyRows.h"
 
-class CADctrl;
+class CadEntitiesPort;
+class CadInputPort;
 
 namespace drawing {
 
@@ -39,7 +40,9 @@ struct ChainSymsHooks {
 
 class frmChainSyms {
 public:
-    frmChainSyms(frmGrids& grids, CADctrl& cad, ChainSymsHooks hooks = {});
+    // The symbols go in through the entities role; the picks come from the
+    // input role's selection event.
+    frmChainSyms(frmGrids& grids, CadEntitiesPort& entities, CadInputPort& input, ChainSymsHooks hooks = {});
     ~frmChainSyms();
     frmChainSyms(const frmChainSyms&) = delete;
     frmChainSyms& operator=(const frmChainSyms&) = delete;
@@ -93,7 +96,8 @@ private:
     void stopListening();
 
     frmGrids& grids_;
-    CADctrl& cad_;
+    CadEntitiesPort& entities_;
+    CadInputPort& input_;
     ChainSymsHooks hooks_;
     bool listening_ = false;
     std::function<void(std::string&)> previousSelection_; // the drawing's handler before ours

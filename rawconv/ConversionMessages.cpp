@@ -32,4 +32,8 @@ int ShowConversionMessage(const char* format, ...) {
     return ShowConversionText(text);
 }
 
+int ShowFileFailure(const char* what, const std::string& path, const std::string& reason) {
+    return ShowConversionText(std::string(what) + " <" + path + ">" + (reason.empty() ? "" : ": " + reason));
+}
+
 } // namespace rawconv

@@ -23,5 +23,8 @@ HostCallbacks& RegisteredCallbacks();
 int ShowConversionMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Shows a text as it stands.
 int ShowConversionText(const std::string& text);
+// Shows "<what> <path>" ("Output File Failed </jobs/a.job>"), followed by
+// ": reason" when the reason is known.
+int ShowFileFailure(const char* what, const std::string& path, const std::string& reason);
 
 } // namespace rawconv

@@ -151,13 +151,20 @@ RawOutput::~RawOutput() {
 bool RawOutput::Create(const std::string& path) {
     Discard();
     failed_ = false;
+    fault_ = 0;
     used_ = 0;
     path_ = path;
     // A folder or other non-file at the target could never take the new file's name.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        fault_ = EISDIR;
+        return false;
+    }
     fd_ = OpenUnique(path, ".part", writingPath_);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+        fault_ = errno;
+        return false;
+    }
     if (!buffer_) buffer_ = TakeBlock(kOutputBlock);
     return true;
 }
@@ -165,9 +172,13 @@ bool RawOutput::Create(const std::string& path) {
 bool RawOutput::CreateUnique(const std::string& base, const std::string& suffix) {
     Discard();
     failed_ = false;
+    fault_ = 0;
     used_ = 0;
     fd_ = OpenUnique(base, suffix, writingPath_);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+        fault_ = errno;
+        return false;
+    }
     path_ = writingPath_;
     if (!buffer_) buffer_ = TakeBlock(kOutputBlock);
     return true;
@@ -180,7 +191,7 @@ void RawOutput::Flush() {
         ssize_t n = ::write(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            failed_ = true;
+            Fail(n < 0 ? errno : EIO);
             break;
         }
         p += n;
@@ -191,7 +202,7 @@ void RawOutput::Flush() {
 
 void RawOutput::WriteSlowly(std::string_view bytes) {
     if (fd_ < 0) {
-        failed_ = true;
+        Fail(EBADF);
         return;
     }
     while (!bytes.empty()) {
@@ -206,15 +217,25 @@ void RawOutput::WriteSlowly(std::string_view bytes) {
 bool RawOutput::Close() {
     if (fd_ < 0) return !failed_;
     Flush();
-    if (::close(fd_) != 0) failed_ = true;
+    if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;
     if (writingPath_ == path_) return !failed_;
-    if (failed_ || std::rename(writingPath_.c_str(), path_.c_str()) != 0) {
-        failed_ = true;
-        RemoveFile(writingPath_);
-    }
+    if (!failed_ && std::rename(writingPath_.c_str(), path_.c_str()) != 0) Fail(errno);
+    if (failed_) RemoveFile(writingPath_);
     writingPath_.clear();
     return !failed_;
+}
+
+void RawOutput::Fail(int fault) {
+    if (!failed_) fault_ = fault;
+    failed_ = true;
+}
+
+std::string RawOutput::FailureReason() const {
+    if (fault_ == 0) return {};
+    if (fault_ == EISDIR) return "it is a folder";
+    if (fault_ == ENOENT) return "the folder does not exist"; // not a missing file: one is being made
+    return std::strerror(fault_);
 }
 
 void RawOutput::Discard() {

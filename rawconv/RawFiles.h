@@ -98,6 +98,9 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     bool Failed() const { return failed_; }
+    // Why the file could not be made or written, in the system's words ("No space
+    // left on device", "it is a folder"); "" when nothing failed or no reason is known.
+    std::string FailureReason() const;
     // The file's final name (the target, not the file being written beside it).
     const std::string& Path() const { return path_; }
 
@@ -106,9 +109,11 @@ public:
 private:
     void Flush();
     void WriteSlowly(std::string_view bytes);
+    void Fail(int fault); // marks the file failed, keeping the first failure's errno
 
     int fd_ = -1;
     bool failed_ = false;
+    int fault_ = 0; // the errno of the first failure
     std::string path_;
     std::string writingPath_; // the file written; equals path_ when written in place
     std::unique_ptr<char[]> buffer_;

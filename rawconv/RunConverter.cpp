@@ -44,14 +44,14 @@ bool RefuseSameFile(const std::string& inputPath, const std::string& outputPath)
 bool ConvertDirect(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes) {
     RawOutput output;
     if (!output.Create(outputPath)) {
-        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
     WaitCursor wait;
     const bool result = RunCode(code, input, output, notes);
     input.Close();
     if (!output.Close()) {
-        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
     return result;
@@ -66,13 +66,13 @@ bool FoldInto(const std::string& jobPath, const std::string& outputPath, Convers
     }
     RawOutput output;
     if (!output.Create(outputPath)) {
-        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
     ConverterContext context{job, output, 0, notes};
     const bool result = FoldJobCodes(context);
     if (!output.Close()) {
-        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
     return result;
@@ -88,7 +88,7 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
     // be the output or the input.
     RawOutput job;
     if (!job.CreateUnique(outputPath, ".tmp")) {
-        ShowConversionMessage("Temp File Failed <%s>", (outputPath + ".tmp").c_str());
+        ShowFileFailure("Temp File Failed", outputPath + ".tmp", job.FailureReason());
         return false;
     }
     WaitCursor wait;
@@ -97,7 +97,7 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
     const bool written = job.Close();
     bool folded = false;
     if (!written)
-        ShowConversionMessage("Temp File Failed <%s>", job.Path().c_str());
+        ShowFileFailure("Temp File Failed", job.Path(), job.FailureReason());
     else
         folded = FoldInto(job.Path(), outputPath, notes);
     RemoveFile(job.Path());

@@ -257,7 +257,7 @@ int AsideTreeStore::OpenString(int group, const std::string& mark) {
 int AsideTreeStore::NewString(int group, const std::string& name, const std::string& key,
                               const std::string& mark) {
     int index = static_cast<int>(strings_.size());
-    strings_.push_back({group, -1, name, key, {}, false, {}, {}});
+    strings_.push_back({group, -1, name, key, {}, false, 0, {}, {}});
     groups_[group].strings.push_back(index);
     SetMark(index, mark);
     return index;

@@ -43,10 +43,7 @@ void ParseField(const std::string& field, std::string& name, int& width, int& de
 } // namespace
 
 bool SurveyListings::Write(const std::string& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    return bool(out);
+    return Qivutils::ReplaceFileContents(file, text); // a failed write leaves the earlier listing whole
 }
 
 std::string SurveyListings::PlainPointLine(int pointRow, const std::string& xyz) {

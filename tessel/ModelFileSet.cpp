@@ -39,10 +39,14 @@ ModelFileSet::ModelFileSet(std::string_view path) : given_(path) {
 }
 
 std::string ModelFileSet::Name(std::string_view extension) const {
+    return ResolveCaseInsensitive(Spelled(extension));
+}
+
+std::string ModelFileSet::Spelled(std::string_view extension) const {
     std::string name = base_;
     name += '.';
     name += extension;
-    return ResolveCaseInsensitive(name);
+    return name;
 }
 
 std::string ResolveCaseInsensitive(const std::string& path) {

@@ -21,6 +21,9 @@ public:
     // The set's file with this extension ("BXY"), spelled as on disk when a file
     // of that name exists in another letter case, else base + "." + extension.
     std::string Name(std::string_view extension) const;
+    // base + "." + extension, as spelled, without looking on disk: what Name gives
+    // whenever that file exists, one system call sooner.
+    std::string Spelled(std::string_view extension) const;
 
 private:
     std::string given_;

@@ -142,13 +142,28 @@ bool ReportLine(ModelState& m, const std::string& text) {
     return false;
 }
 
+namespace {
+
+// Opens the set's file as spelled and looks for it in another letter case only
+// when that is missing: a model is opened on every call of the control, and
+// asking first whether each file exists cost a system call a file.
+template <class File> bool OpenExistingFile(File& file, const ModelFileSet& set, const char* extension) {
+    return file.OpenExisting(set.Spelled(extension)) || file.OpenExisting(set.Name(extension));
+}
+
+bool OpenReport(ModelState& m, const ModelFileSet& set, bool empty) {
+    return (!empty && m.rpt.OpenPresent(set.Spelled("RPT"))) || m.rpt.Open(set.Name("RPT"), empty);
+}
+
+} // namespace
+
 bool OpenModelFiles(ModelState& m, const ModelFileSet& set, bool newMesh) {
     CloseAllButPoints(m); // the points' OpenExisting closes them, unless they were handed over open
     auto openMeshFile = [&](auto& file, const char* extension) {
-        return newMesh ? file.Create(set.Name(extension)) : file.OpenExisting(set.Name(extension));
+        return newMesh ? file.Create(set.Name(extension)) : OpenExistingFile(file, set, extension);
     };
-    return m.bxy.OpenExisting(set.Name("BXY")) && m.ftr.OpenExisting(set.Name("FTR")) &&
-           openMeshFile(m.tri, "TRI") && openMeshFile(m.fra, "FRA") && m.rpt.Open(set.Name("RPT"), newMesh) &&
+    return OpenExistingFile(m.bxy, set, "BXY") && OpenExistingFile(m.ftr, set, "FTR") &&
+           openMeshFile(m.tri, "TRI") && openMeshFile(m.fra, "FRA") && OpenReport(m, set, newMesh) &&
            WriteModelSummary(m);
 }
 

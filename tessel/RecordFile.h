@@ -74,7 +74,7 @@ public:
         Close();
         Reset();
         file_ = std::fopen(path.c_str(), "r+b");
-        if (!file_) return Abandon();
+        if (!file_) return false; // records kept stay for the next opening of their file
         openedAs_ = path;
         FileIdentity identity;
         bool identified = IdentifyOpenFile(file_, identity);

@@ -1,10 +1,26 @@
 #include "ReportFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace TESSELLib {
 
 bool ReportFile::Open(const std::string& path, bool empty) {
     Close();
-    file_ = std::fopen(path.c_str(), empty ? "wb" : "ab");
+    return Buffer(std::fopen(path.c_str(), empty ? "wb" : "ab"));
+}
+
+bool ReportFile::OpenPresent(const std::string& path) {
+    Close();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::FILE* file = ::fdopen(fd, "ab");
+    if (!file) ::close(fd);
+    return Buffer(file);
+}
+
+bool ReportFile::Buffer(std::FILE* file) {
+    file_ = file;
     if (!file_) return false;
     buffer_.resize(1 << 20);
     std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());

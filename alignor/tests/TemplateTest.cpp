@@ -4,6 +4,7 @@
 
 #include "ControlFixture.h"
 #include "alignor/Templates.h"
+#include "testsupport/FileSizeLimit.h"
 
 using namespace ROADSLib;
 using alignor_test::ControlFixture;
@@ -76,6 +77,23 @@ TEST_F(Templates, TheLeftKerbTakesOverTheBusLane) {
                        "4.600,50.000,4.600,101.060,KERB\r\n"
                        "14.600,50.000,14.600,96.060,FILL\r\n"
                        "14.600,50.000,14.600,106.060,CUT\r\n");
+}
+
+// A full disk: the section file of the last call stays whole and the message
+// names the file and the reason.
+TEST_F(Templates, AFullDiskKeepsTheEarlierSectionFile) {
+    double ch = 50;
+    control_.GenerateXsec(frg_, ch);
+    const std::string earlier = ElementBytes("XXX");
+    ASSERT_GT(earlier.size(), 40u);
+    {
+        vn::test::FileSizeLimit full(16);
+        ch = 0;
+        control_.GenerateXsec(frg_, ch);
+    }
+    EXPECT_EQ(ElementBytes("XXX"), earlier);
+    EXPECT_EQ(messages_, std::vector<std::string>{"Cannot write the element file " +
+                                                  (folder_ / "MANUAL.XXX").string() + ": File too large"});
 }
 
 TEST_F(Templates, LevelsAcrossTheSectionPickTheBatterFromTheGround) {

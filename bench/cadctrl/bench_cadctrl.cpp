@@ -8,6 +8,7 @@
 // on a 1,000,000-entity drawing with a 500,000-entity selection (target under
 // 1 s each: linear, not quadratic).
 #include "bench/common/BenchLimits.h"
+#include "bench/common/BenchSymbolFolder.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
 #include "platform/cadengine/DrawingFiles.h"
@@ -110,14 +111,7 @@ void Selection(cad::CADctrlWidget& cad) {
 
 void Creation() {
     cad::CADctrlWidget cad;
-    const std::string folder = "/tmp/bench_cadctrl_symbols";
-    std::filesystem::create_directories(folder);
-    cadengine::Document symbol;
-    auto ring = symbol.NewEntity<cadengine::CircleEntity>();
-    ring->radius = 0.5;
-    symbol.Add(std::move(ring));
-    cadengine::SaveDrawing(symbol, folder + "/Tree.VDF");
-    vn::App().UserSettings.strSymbolsFolder = folder;
+    const std::string folder = vn::bench::MakeSymbolFolder("bench_cadctrl_symbols");
 
     std::vector<std::string> handles;
     handles.reserve(1000000);

@@ -1,12 +1,15 @@
 // What every benchmark shares for its verdict: the figures it checks against
 // their limits (the run's exit status is non-zero when any is over), the cores
-// this process may run on and the machine's load beside the figures.
+// this process may run on and the machine's load beside the figures, and the
+// process's own processor time and memory.
 #pragma once
 
 #include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -25,6 +28,37 @@ inline int UsableCores() {
 inline double LoadAverage() {
     double load[1];
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+// The processor time of this process so far, every thread's, in seconds.
+inline double ProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// A memory figure of this process from /proc/self/status ("VmHWM:", "VmRSS:"),
+// in kilobytes, or -1 where it is not there.
+inline double ProcessStatusKb(const char* field) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1.0;
+    double kilobytes = -1.0;
+    const std::size_t length = std::strlen(field);
+    for (char line[256]; std::fgets(line, sizeof line, status);)
+        if (std::strncmp(line, field, length) == 0) {
+            kilobytes = std::strtod(line + length, nullptr);
+            break;
+        }
+    std::fclose(status);
+    return kilobytes;
+}
+
+// The peak resident bytes of this process (VmHWM), or a negative number. A
+// forked child's figure counts the pages of the process it was forked from:
+// measure in a process started afresh.
+inline double OwnPeakBytes() {
+    const double kilobytes = ProcessStatusKb("VmHWM:");
+    return kilobytes < 0 ? kilobytes : kilobytes * 1024.0;
 }
 
 // Prints the cores and load once, at the head of a run.

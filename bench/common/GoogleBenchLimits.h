@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,10 +71,22 @@ inline const GoogleRun* FindRun(const std::vector<GoogleRun>& runs, const std::s
     return nullptr;
 }
 
-// A run's wall time against its limit in milliseconds (nothing when it was not run).
-inline void MillisecondsAtMost(const std::vector<GoogleRun>& runs, const std::string& name, double limit) {
-    if (const GoogleRun* run = FindRun(runs, name))
-        RunLimits().AtMost(name + " ms", run->milliseconds, limit);
+// A run's wall time limit, by the run's name as printed.
+struct MillisecondLimit {
+    const char* run;
+    double milliseconds;
+};
+
+// Runs the benchmarks the command line selects and checks each limited run's
+// wall time (a run the command line left out is not checked). The caller checks
+// any other figure of the runs and returns RunLimits().ExitStatus().
+inline std::vector<GoogleRun> RunGoogleBenchmarksWithin(int argc, char** argv,
+                                                        std::initializer_list<MillisecondLimit> limits) {
+    std::vector<GoogleRun> runs = RunGoogleBenchmarks(argc, argv);
+    for (const MillisecondLimit& limit : limits)
+        if (const GoogleRun* run = FindRun(runs, limit.run))
+            RunLimits().AtMost(std::string(limit.run) + " ms", run->milliseconds, limit.milliseconds);
+    return runs;
 }
 
 } // namespace vn::bench

@@ -268,14 +268,13 @@ BENCHMARK(BM_TraverseSearch)->Arg(500)->Unit(benchmark::kMillisecond)->Iteration
 // 20-22 (docs/benchmarks.md), and the time a raw row takes may not grow with the
 // number of set-ups.
 int main(int argc, char** argv) {
-    using vn::bench::MillisecondsAtMost;
-    const auto runs = vn::bench::RunGoogleBenchmarks(argc, argv);
-    MillisecondsAtMost(runs, "BM_ExtractAndMeans/5000", 8000);
-    MillisecondsAtMost(runs, "BM_SolveNetwork/500/iterations:1", 100);
-    MillisecondsAtMost(runs, "BM_SolveNetwork/2000/iterations:1", 200);
-    MillisecondsAtMost(runs, "BM_LeastSquaresRun/2000/iterations:1", 1500);
-    MillisecondsAtMost(runs, "BM_MakeReport/200000/iterations:1", 1000);
-    MillisecondsAtMost(runs, "BM_TraverseSearch/500/iterations:1", 2000);
+    const auto runs = vn::bench::RunGoogleBenchmarksWithin(argc, argv,
+                                                           {{"BM_ExtractAndMeans/5000", 8000},
+                                                            {"BM_SolveNetwork/500/iterations:1", 100},
+                                                            {"BM_SolveNetwork/2000/iterations:1", 200},
+                                                            {"BM_LeastSquaresRun/2000/iterations:1", 1500},
+                                                            {"BM_MakeReport/200000/iterations:1", 1000},
+                                                            {"BM_TraverseSearch/500/iterations:1", 2000}});
     const auto* small = vn::bench::FindRun(runs, "BM_ExtractAndMeans/1250");
     const auto* large = vn::bench::FindRun(runs, "BM_ExtractAndMeans/5000");
     if (small && large) {

@@ -2,10 +2,14 @@
 // What the drawing benchmarks share: a library of ten string features (a line,
 // a symbol and a two-token text each), shots in strings of ten over them, the
 // symbol folder and a silent program log.
+#include <QApplication>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench/common/BenchSymbolFolder.h"
 #include "core/AppGlobals.h"
 #include "core/ProgramLog.h"
 #include "core/QivPoints.h"
@@ -28,6 +32,25 @@ class SilentLog final : public vn::ProgramLog {
 public:
     void WriteLog(std::string&) override {}
     void ShowErrorBox(const std::string&) override {}
+};
+
+// A drawing benchmark's run: lines printed as they come, an offscreen
+// application and the silent log for as long as it lives.
+class OffscreenRun {
+public:
+    OffscreenRun(int& argc, char** argv) : application_(Offscreen(argc), argv) { vn::SetProgramLog(&log_); }
+    ~OffscreenRun() { vn::SetProgramLog(nullptr); }
+    OffscreenRun(const OffscreenRun&) = delete;
+    OffscreenRun& operator=(const OffscreenRun&) = delete;
+
+private:
+    static int& Offscreen(int& argc) {
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+    QApplication application_;
+    SilentLog log_;
 };
 
 inline std::string FeatureName(int f) {
@@ -67,15 +90,7 @@ inline void MakeShots(frmGrids& grids, int shots) {
 
 // The "Tree" symbol in a fresh folder, made the user's symbol folder.
 inline std::string MakeSymbolFolder() {
-    const std::string folder = std::filesystem::temp_directory_path() / "bench_drawing_symbols";
-    std::filesystem::create_directories(folder);
-    cadengine::Document symbol;
-    auto ring = symbol.NewEntity<cadengine::CircleEntity>();
-    ring->radius = 0.5;
-    symbol.Add(std::move(ring));
-    cadengine::SaveDrawing(symbol, folder + "/Tree.VDF");
-    vn::App().UserSettings.strSymbolsFolder = folder;
-    return folder;
+    return vn::bench::MakeSymbolFolder("bench_drawing_symbols");
 }
 
 } // namespace drawing_bench

@@ -6,7 +6,6 @@
 // no formulas, no depends table). Prints the entities and depends rows made,
 // the time of each (best of three), the ratio (goal within 3x at 100,000),
 // the time per shot at each size (linear: about the same) and the 2 s goal.
-#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -100,11 +99,7 @@ Result DrawReference(const frmGrids& grids) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SilentLog log;
-    vn::SetProgramLog(&log);
+    OffscreenRun run(argc, argv);
     const std::string folder = MakeSymbolFolder();
     frmLib lib;
     MakeLibrary(lib);
@@ -137,6 +132,5 @@ int main(int argc, char** argv) {
         }
     }
     std::filesystem::remove_all(folder);
-    vn::SetProgramLog(nullptr);
     return vn::bench::RunLimits().ExitStatus();
 }

@@ -4,7 +4,6 @@
 // parallel strings, the failure snapshot taken) and the "tri" dump of the same
 // project. Prints the entities, feature rows and dump lines made beside the
 // times (best of three) and the goals: rebuild under 4 s, dump under 0.3 s.
-#include <QApplication>
 
 #include <cstdio>
 #include <fstream>
@@ -31,11 +30,7 @@ int LinesOf(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SilentLog log;
-    vn::SetProgramLog(&log);
+    OffscreenRun run(argc, argv);
     const std::string folder = MakeSymbolFolder();
     vn::App().strWorkFolder = folder;
 
@@ -69,6 +64,5 @@ int main(int argc, char** argv) {
     limits.AtMost("rebuild seconds", rebuild, 4.0);
     limits.AtMost("tri dump seconds", dump, 0.3);
     std::filesystem::remove_all(folder);
-    vn::SetProgramLog(nullptr);
     return limits.ExitStatus();
 }

@@ -6,7 +6,6 @@
 // 2. A 1 m dash pattern laid along a 10 km polyline of 101 vertices: 10,000
 //    dashes, each recorded in the depends table (goal under 0.5 s).
 // Each figure is the best of three runs.
-#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,15 +109,10 @@ void RoadPaint(frmGrids& grids, frmLib& lib) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SilentLog log;
-    vn::SetProgramLog(&log);
+    OffscreenRun run(argc, argv);
     frmLib lib;
     frmGrids grids(lib);
     ColourChange(grids, lib);
     RoadPaint(grids, lib);
-    vn::SetProgramLog(nullptr);
     return vn::bench::RunLimits().ExitStatus();
 }

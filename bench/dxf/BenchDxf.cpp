@@ -25,6 +25,8 @@ using namespace cadengine;
 
 namespace {
 
+using vn::bench::OwnPeakBytes;
+
 constexpr size_t kEntities = 1000000;
 // The export and the reference run this often and their best time counts: a
 // machine shared with other work slows single runs unevenly.
@@ -102,17 +104,6 @@ void Generate(Document& doc) {
 size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd + EntityPoolBytes();
-}
-
-// The peak resident bytes of a process's own memory (VmHWM), or a negative number.
-double OwnPeakBytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1.0;
-    double kilobytes = -1.0;
-    for (char line[256]; std::fgets(line, sizeof line, status);)
-        if (std::sscanf(line, "VmHWM: %lf kB", &kilobytes) == 1) break;
-    std::fclose(status);
-    return kilobytes * 1024.0;
 }
 
 // The peak resident bytes of this program run again to open the file alone

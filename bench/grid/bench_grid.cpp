@@ -74,20 +74,11 @@ double NanosPerKeyedAccess(vn::grid::Grid& grid, bool fewRows) {
     return seconds * 1e9 / kAccesses;
 }
 
-// Resident and peak resident memory of this process, in bytes (from /proc).
-long MemoryKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return 0;
-}
-
 // Loads a text file into a fresh grid: the time, the cells loaded, and the peak
 // memory above what the process held before, over the file's size.
 bool TextLoad(const char* what, const std::string& path, double peakLimit) {
     std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
-    const long before = MemoryKb("VmRSS:");
+    const double before = vn::bench::ProcessStatusKb("VmRSS:");
     auto start = std::chrono::steady_clock::now();
     std::size_t cells = 0;
     double seconds = 0;
@@ -98,7 +89,7 @@ bool TextLoad(const char* what, const std::string& path, double peakLimit) {
         for (int r = 0; r < grid.Rows(); ++r) cells += grid.RowAt(r).cells.size();
     }
     const double file = static_cast<double>(std::filesystem::file_size(path));
-    const double peak = (MemoryKb("VmHWM:") - before) * 1024.0;
+    const double peak = (vn::bench::ProcessStatusKb("VmHWM:") - before) * 1024.0;
     std::printf("text load, %s: %.3f s, %zu cells, file %.1f MB, peak %.1f MB = %.1fx the file\n", what,
                 seconds, cells, file / 1e6, peak / 1e6, peak / file);
     std::filesystem::remove(path);

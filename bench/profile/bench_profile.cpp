@@ -103,11 +103,10 @@ BENCHMARK(BM_LoadSettingsBeside5000Keys)->Unit(benchmark::kMillisecond);
 
 // Limits: about twice the figures measured on two cores at load 20-25 (docs/benchmarks.md).
 int main(int argc, char** argv) {
-    using vn::bench::MillisecondsAtMost;
-    const auto runs = vn::bench::RunGoogleBenchmarks(argc, argv);
-    MillisecondsAtMost(runs, "BM_FirstReadOf5000Keys", 20.0);
-    MillisecondsAtMost(runs, "BM_ReadAll5000Keys", 30.0);
-    MillisecondsAtMost(runs, "BM_WriteOneKeyIn5000", 10.0);
-    MillisecondsAtMost(runs, "BM_LoadSettingsBeside5000Keys", 5.0);
+    vn::bench::RunGoogleBenchmarksWithin(argc, argv,
+                                         {{"BM_FirstReadOf5000Keys", 20.0},
+                                          {"BM_ReadAll5000Keys", 30.0},
+                                          {"BM_WriteOneKeyIn5000", 10.0},
+                                          {"BM_LoadSettingsBeside5000Keys", 5.0}});
     return vn::bench::RunLimits().ExitStatus();
 }

@@ -6,6 +6,7 @@
 //
 // bench_project [rows] [entities]
 #include "bench/common/BenchLimits.h"
+#include "bench/common/HeadlessProgramBench.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
 #include "core/ProjectArchive.h"
@@ -13,16 +14,12 @@
 #include "platform/cadengine/Entities.h"
 #include "platform/grid/Grid.h"
 #include "platform/headless/AnswerQueue.h"
-#include "platform/ui/MessageBoxRoutine.h"
 #include "shell/ProjectLifecycle.h"
 #include "shell/WorkFolders.h"
 #include "shell/frmAlpha.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/frmGrids.h"
-#include "survey/frmLib.h"
 #include "testsupport/TempAppFolder.h"
-
-#include <QApplication>
 
 #include <sys/resource.h>
 
@@ -133,20 +130,10 @@ std::string LoadAverage() {
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
     const int entities = argc > 2 ? std::atoi(argv[2]) : 1000000;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    vn::ui::SetHeadless(true);
-    vn::ui::InstallMessageRoutine();
-    vn::test::TempAppFolder folder;
-    {
-        const std::string library = folder.write("data/styles/Master.LIB", "");
-        frmLib lib;
-        lib.CreateNewLibrary();
-        lib.gridLib.SaveGrid(library);
-        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + library + "\r\n");
-    }
-    VN51Program program(false);
-    if (!program.Alpha().InitialLoad()) return 1;
+    vn::bench::HeadlessProgramBench bench(argc, argv);
+    if (!bench.Load()) return 1;
+    VN51Program& program = bench.Program();
+    vn::test::TempAppFolder& folder = bench.Folder();
     FillGrids(program.Grids(), rows);
     FillDrawing(program.CAD().Drawing(), entities);
     std::printf("project: %d raw rows (%d columns), %d feature and depends rows, %zu drawing entities\n",

@@ -45,6 +45,9 @@
 
 namespace {
 
+using vn::bench::OwnPeakBytes;
+using vn::bench::ProcessorSeconds;
+
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -131,24 +134,6 @@ public:
 struct Made {
     double seconds = -1, processorSeconds = 0, points = 0, triangles = 0, peakBytes = 0;
 };
-
-// The processor time of this process so far, every thread's.
-double ProcessorSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// The peak resident bytes of this process (VmHWM), or a negative number.
-double OwnPeakBytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1.0;
-    double kilobytes = -1.0;
-    for (char line[256]; std::fgets(line, sizeof line, status);)
-        if (std::sscanf(line, "VmHWM: %lf kB", &kilobytes) == 1) break;
-    std::fclose(status);
-    return kilobytes * 1024.0;
-}
 
 // The work of one build in this process, run as "--build MODE DUMP" (MODE 0
 // indexes the dump alone, else it is BatchTriangulate's mode): prints what it made.

@@ -2,8 +2,8 @@
 // 900,000 points (rolling ground, about 40 m of relief), straight and smoothed,
 // through the control into a counting sink. Printed beside the time of a plain walk
 // that reads every triangle and its three vertices from the model files, the
-// reference; goal: each stream within 3 times the walk where the caller and each
-// contour thread have a core of their own, and on any number of cores a processor
+// reference; goal: each stream within 3 times the walk where the caller and four
+// contour threads have a core of their own, and on any number of cores a processor
 // time at most 4 times the walk's for straight contours and 15 times for smoothed
 // ones (each crossed triangle's fall, the turns into its three neighbours, the
 // fitted smoothing and the arcs of every level, against a read of three vertices).
@@ -33,19 +33,14 @@
 
 namespace {
 
+using vn::bench::ProcessorSeconds;
+
 // The most processor time of the straight and the smoothed stream against the walk's.
 constexpr double kMostWork[2] = {4.0, 15.0};
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// The processor time of this process so far, every thread's.
-double ProcessorSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // A time and the processor time it took.
@@ -170,6 +165,7 @@ int main() {
         }
     }
     const int threads = TESSELLib::DrawingThreads(), cores = vn::bench::UsableCores();
+    constexpr int kLimitThreads = 4;
     std::printf("contour threads: %d of %d usable cores (besides the caller's); load average %.2f\n", threads,
                 cores, vn::bench::LoadAverage());
     std::printf("plain walk over every triangle: %.3f s, processor time %.3f s (the reference, best of 3)\n",
@@ -185,7 +181,14 @@ int main() {
     vn::bench::Limits limits;
     // The lines are worked out on the threads beside the caller's against a walk on
     // one: the time against the walk's follows the cores, the processor time not.
-    const bool everyThreadACore = cores >= threads + 1;
+    // The time limit was set with four contour threads, each and the caller on a
+    // core of their own; on two cores the stream gets one thread, and the smoothed
+    // contours' work (11 times the walk's) cannot come within 3 times its time.
+    const bool everyThreadACore = threads >= kLimitThreads && cores >= threads + 1;
+    if (!everyThreadACore)
+        std::printf("time against the walk not checked: %d contour threads on %d cores (limit set with %d, "
+                    "each and the caller on a core)\n",
+                    threads, cores, kLimitThreads);
     for (int k = 0; k < 2; ++k) {
         const std::string what = k == 1 ? "smoothed contours" : "straight contours";
         if (everyThreadACore)

@@ -136,13 +136,15 @@ void TimeControlCalls(const std::string& model, const std::vector<std::pair<doub
     std::printf("  GetTriangleInfo through the control, first call (reads the model): %.3f s\n",
                 Seconds(start));
     start = std::chrono::steady_clock::now();
+    const double processorStart = vn::bench::ProcessorSeconds();
     int found = 0;
     for (size_t i = 0; i < points.size(); ++i) found += ask(i) != 0;
     double calls = Seconds(start);
+    const double processor = vn::bench::ProcessorSeconds() - processorStart;
     std::printf(
         "  GetTriangleInfo through the control, %zu calls (one a point, records kept): %.3f s, %.2f us a "
-        "call, %d found\n",
-        points.size(), calls, calls / static_cast<double>(points.size()) * 1e6, found);
+        "call, processor time %.3f s, %d found\n",
+        points.size(), calls, calls / static_cast<double>(points.size()) * 1e6, processor, found);
     start = std::chrono::steady_clock::now();
     volume = control->doCalcVolToDatum2(model, 45.0);
     const double volumeSeconds = Seconds(start);

@@ -36,3 +36,27 @@ TEST(Cp1252Text, OutsideTextBecomesWindows1252WithLostCharactersCounted) {
               "Stra\xDF"
               "e \x80 \x9F");
 }
+
+// Text shown to the user: the program's Windows-1252 bytes converted, a file
+// name's UTF-8 (as the file system holds it) kept, so that neither shows as
+// "CafÃ©".
+TEST(Cp1252Text, ShownTextKeepsTheUtf8OfFileNames) {
+    struct Case {
+        const char* name;
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"program text", "5 m\xB3 \x93q\x94 caf\xE9", "5 m\u00B3 \u201Cq\u201D caf\u00E9"},
+        {"a file name",
+         "Saved /jobs/Vermessung S\xC3\xBC"
+         "d/Punkte \xC3\xA9.csv",
+         "Saved /jobs/Vermessung S\u00FCd/Punkte \u00E9.csv"},
+        {"both in one line", "/x/\xE2\x82\xAC.csv: 3 m\xB2", "/x/\u20AC.csv: 3 m\u00B2"},
+        {"a sequence cut short", "a\xC3", "a\u00C3"},
+        {"an overlong form", "\xC0\xAF", "\u00C0\u00AF"},
+        {"a C1 control is no name", "\xC2\x80", "\u00C2\u20AC"},
+        {"a surrogate", "\xED\xA0\x80", "\u00ED\u00A0\u20AC"},
+        {"four bytes", "\xF0\x9F\x93\x81", "\xF0\x9F\x93\x81"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cp1252::ShownAsUtf8(c.in), c.out) << c.name;
+}

@@ -158,6 +158,25 @@ TEST_F(FileHelpers, ReadsFindANameSpeltInAnotherCase) {
     EXPECT_EQ(ResolveFileName(Path("work/Other.tri")), Path("work/Other.tri"));
 }
 
+// Names beyond ASCII are the file system's UTF-8: a byte of one character
+// never matches another character's ("\xC3\x9C" is Ü, "\xC3\x8C" Ì; read as
+// Windows-1252 the second bytes are œ and Œ, one case apart).
+TEST_F(FileHelpers, ANameBeyondAsciiNeverMatchesAnotherFile) {
+    Make("work/\xC3\x8C"
+         "bersicht.csv",
+         "other");
+    const std::string asked = Path("work/\xC3\x9C"
+                                   "bersicht.csv");
+    EXPECT_EQ(ResolveFileName(asked), asked);
+    EXPECT_EQ(GetFileLen(asked), -1);
+    const std::string real = Make("work/S\xC3\xBC"
+                                  "d/Punkte.csv",
+                                  "x");
+    EXPECT_EQ(ResolveFileName(Path("work/S\xC3\xBC"
+                                   "d/PUNKTE.CSV")),
+              real);
+}
+
 TEST(TempFolder, PrivateAndStable) {
     std::string folder = FindTempFolder();
     ASSERT_FALSE(folder.empty());

@@ -87,6 +87,21 @@ void Save(QWidget& widget, const std::string& name, double minimumInk = 0.02) {
     Save(widget.grab().toImage(), name, minimumInk);
 }
 
+// The widget at the size given, its layout settled first.
+void SaveAtSize(QWidget& widget, QSize size, const std::string& name) {
+    widget.resize(size);
+    QTest::qWait(100);
+    Save(widget, name);
+}
+
+// A pane taken out of the main window at the size given for its picture, then
+// docked again.
+void SaveFloating(QDockWidget& pane, QSize size, const std::string& name) {
+    pane.setFloating(true);
+    SaveAtSize(pane, size, name);
+    pane.setFloating(false);
+}
+
 // A part of the widget at its own size (small text stays legible).
 void SavePart(QWidget& widget, const QRect& part, const std::string& name) {
     QApplication::processEvents();
@@ -267,15 +282,9 @@ TEST_F(GuidePictures, CodedDrawingAndLayers) {
     Save(window(), "main-window-day.png");
     QDockWidget* grids = Pane("Grids");
     ASSERT_NE(grids, nullptr);
-    grids->setFloating(true);
-    grids->resize(560, 520);
-    QTest::qWait(100);
-    Save(*grids, "raw-grid-grouped.png");
-    grids->setFloating(false);
+    SaveFloating(*grids, {560, 520}, "raw-grid-grouped.png");
     EXPECT_TRUE(WhileOpen("featlib", "Feature Library", [](QWidget& library) {
-        library.resize(820, 560);
-        QTest::qWait(100);
-        Save(library, "library-editor.png");
+        SaveAtSize(library, {820, 560}, "library-editor.png");
     }));
     p.run("layers");
     QWidget* layers = TopLevel("Visability Control");
@@ -309,10 +318,7 @@ TEST_F(GuidePictures, SurfaceContoursAndSections) {
     p.run("xsectgoto 20");
     QDockWidget* sections = Pane("Sections View");
     ASSERT_NE(sections, nullptr);
-    sections->setFloating(true);
-    sections->resize(900, 420);
-    QTest::qWait(100);
-    Save(*sections, "sections-view.png");
+    SaveFloating(*sections, {900, 420}, "sections-view.png");
 }
 
 // Roads and setting-out: the road from the day's alignment files in the road
@@ -325,11 +331,7 @@ TEST_F(GuidePictures, RoadReadOutAndSetout) {
     p.run("roads importxgd road.xgd");
     QDockWidget* roads = Pane("Roads");
     ASSERT_NE(roads, nullptr);
-    roads->setFloating(true);
-    roads->resize(900, 380);
-    QTest::qWait(100);
-    Save(*roads, "road-editor-day.png");
-    roads->setFloating(false);
+    SaveFloating(*roads, {900, 380}, "road-editor-day.png");
     p.run("coorddisplay");
     p.run("ze");
     QWidget& view = p.program->CAD().View();

@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<drawing::frmChainSyms> Form(const std::string& symbol, const std::string& master,
                                                 const std::string& align) {
         auto form = std::make_unique<drawing::frmChainSyms>(
-            grids, cad, drawing::ChainSymsHooks{{}, [](double, double y) { return -y; }, {}, {}, {}});
+            grids, cad, cad, drawing::ChainSymsHooks{{}, [](double, double y) { return -y; }, {}, {}, {}});
         form->txtSym = symbol;
         form->Form_Activate();
         form->NewClick("M", master);
@@ -123,7 +123,7 @@ TEST_F(ChainSymbolsTest, TadpolesTurnTowardsTheLowerString) {
 
 TEST_F(ChainSymbolsTest, TheWindowOnScreen) {
     const std::string master = Poly({{0, 0, 0}, {10, 0, 0}}), align = Poly({{0, 3, 0}, {10, 3, 0}});
-    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad);
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad, cad);
     form->txtSym = "KB";
     drawing::frmChainSymsView view(form);
     form->NewClick("KERB#1", master);
@@ -138,7 +138,7 @@ TEST_F(ChainSymbolsTest, TheWindowOnScreen) {
 // The window provides the symbol browser, the focus and its closing; Cancel
 // closes it, and once it is gone the form holds none of them.
 TEST_F(ChainSymbolsTest, TheWindowsOwnPartsAndCancel) {
-    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad);
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad, cad);
     {
         drawing::frmChainSymsView view(form);
         view.show();
@@ -168,7 +168,7 @@ TEST_F(ChainSymbolsTest, TheSymbolButtonOpensTheSymbolBrowser) {
         cadengine::SaveDrawing(doc, (root / (std::string(name) + ".VDF")).string());
     }
     vn::App().UserSettings.strSymbolsFolder = root.string();
-    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad);
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad, cad);
     form->txtSym = "BANK";
     drawing::frmChainSymsView view(form);
     view.show();
@@ -213,7 +213,7 @@ TEST_F(ChainSymbolsTest, DrawingPicksFillTheBoxesWhileTheWindowIsOpen) {
     const auto handleOf = [&](int row) { return grids.gridFeat.TextMatrix(row, FieldOrder.FeatHandle); };
     std::vector<std::string> seen;
     cad.selectionChnage = [&](std::string& h) { seen.push_back(h); };
-    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad);
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad, cad);
     form->txtSym = "KB";
     {
         drawing::frmChainSymsView view(form);

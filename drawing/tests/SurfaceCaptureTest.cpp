@@ -3,6 +3,9 @@
 // line, contours broken under their labels, and the band and label rules.
 #include "DrawnSurfaceFixture.h"
 
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
+#include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entities.h"
 #include "platform/cadengine/Painter.h"
 
@@ -136,6 +139,39 @@ TEST_F(SurfaceFixture, LabelsAlongALineAndContoursBrokenUnderThem) {
     EXPECT_EQ(CountOn(cad::kLayerContourLabel, EntityKind::Text) +
                   CountOn(cad::kLayerAnnotationLines, EntityKind::Polyline),
               0u);
+}
+
+// The DXF export breaks the contours under their labels when its options
+// ask for it ("Break Contours At Annotation"); the drawing itself is kept.
+TEST_F(SurfaceFixture, DxfExportBreaksContoursAtLabelsWhenAsked) {
+    KnownModel();
+    entities.Explode(99, "");
+    cadengine::CountingPainter render(cad.View().Transform());
+    cad.Contours().AddContourAnno({2, 5, 0}, {18, 5, 0}, true, render);
+    const size_t inDrawing = CountOn(cad::kLayerContourMajor, EntityKind::Polyline) +
+                             CountOn(cad::kLayerContourMinor, EntityKind::Polyline);
+    const std::string systemIni = std::exchange(vn::App().strSystemIni, folder / "Varnel.ini");
+    auto exportedContours = [&](const char* breakAtLabels) {
+        VN5::VN5SetINI("DWGExportOptions", "bBreakContours", breakAtLabels, VN5::SystemLevel);
+        const std::string file = folder / (std::string("Break") + breakAtLabels + ".dxf");
+        cad.Files().SaveDWG(file);
+        cadengine::Document exported;
+        cadengine::OpenDrawing(exported, file);
+        size_t contours = 0;
+        for (const auto& e : exported.Model().entities)
+            if (cadengine::As<cadengine::PolylineEntity>(e.get()) &&
+                (e->layer == cad::kLayerContourMajor || e->layer == cad::kLayerContourMinor))
+                ++contours;
+        return contours;
+    };
+    const size_t whole = exportedContours("0"), broken = exportedContours("1");
+    vn::App().strSystemIni = systemIni;
+    EXPECT_GE(whole, inDrawing);
+    EXPECT_GT(broken, whole) << "a contour through a label is cut in two";
+    EXPECT_EQ(CountOn(cad::kLayerContourMajor, EntityKind::Polyline) +
+                  CountOn(cad::kLayerContourMinor, EntityKind::Polyline),
+              inDrawing)
+        << "the drawing keeps its contours whole";
 }
 
 TEST_F(SurfaceFixture, LineCrossingNoContourMakesTheLineOnly) {

@@ -7,6 +7,7 @@
 #include "rawconv/RawConverter.h"
 #include "rawconv/RawFormatCodes.h"
 #include "rawconv/RunConverter.h"
+#include "testsupport/FileSizeLimit.h"
 
 namespace rawconv {
 namespace {
@@ -123,10 +124,11 @@ TEST(RunConverter, NamesTheFileThatFailedAndTouchesNothingElse) {
         {"missing input", false, "nosuch.txt", "o.job", "Import File Failed <{}/nosuch.txt>"},
         {"missing input, post-processed", true, "nosuch.txt", "o.job", "Import File Failed <{}/nosuch.txt>"},
         {"input is a folder", false, "sub", "o.job", "Import File Failed <{}/sub>"},
-        {"output folder missing", false, "in.job", "none/o.job", "Output File Failed <{}/none/o.job>"},
+        {"output folder missing", false, "in.job", "none/o.job",
+         "Output File Failed <{}/none/o.job>: the folder does not exist"},
         {"temporary job folder missing", true, "in.job", "none/o.job",
-         "Temp File Failed <{}/none/o.job.tmp>"},
-        {"output is a folder", false, "in.job", "sub", "Output File Failed <{}/sub>"},
+         "Temp File Failed <{}/none/o.job.tmp>: the folder does not exist"},
+        {"output is a folder", false, "in.job", "sub", "Output File Failed <{}/sub>: it is a folder"},
         {"output is the input", false, "in.job", "in.job", "Input and output are the same file <{}/in.job>"},
         {"output is the input, post-processed", true, "in.job", "./in.job",
          "Input and output are the same file <{}/./in.job>"},
@@ -145,6 +147,24 @@ TEST(RunConverter, NamesTheFileThatFailedAndTouchesNothingElse) {
         EXPECT_EQ(test::FilesIn(folder.Path("")), std::vector<std::string>{"in.job"});
         EXPECT_EQ(test::ReadBytes(folder.Path("in.job")), Lines({"5=1 4=A"}));
     }
+}
+
+// A full disk: the job already there stays whole and the message gives the reason.
+TEST(RunConverter, AFullDiskKeepsTheEarlierOutputAndSaysWhy) {
+    ScratchFolder folder;
+    RecordedMessages messages;
+    std::string job;
+    for (int i = 0; i < 200; ++i) job += Lines({"5=1 4=A"});
+    folder.Write("in.job", job);
+    const std::string earlier = Lines({"5=9 4=EARLIER"});
+    folder.Write("o.job", earlier);
+    {
+        vn::test::FileSizeLimit full(64);
+        EXPECT_FALSE(RunConverter(folder.Path("in.job"), folder.Path("o.job"), 19, false));
+    }
+    EXPECT_EQ(test::ReadBytes(folder.Path("o.job")), earlier);
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{"Output File Failed <" + folder.Path("o.job") + ">: File too large"});
 }
 
 } // namespace

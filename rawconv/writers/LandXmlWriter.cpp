@@ -211,7 +211,7 @@ bool WriteLandXml(ConverterContext& context) {
     survey.Finish();
     const std::string path = context.output.Path();
     if (!context.output.Close()) {
-        ShowConversionMessage("Output File Failed <%s>", path.c_str());
+        ShowFileFailure("Output File Failed", path, context.output.FailureReason());
         return false;
     }
     return true;

@@ -77,8 +77,8 @@ TEST(CommandTable, RowsNameTheSubsystemThatRegistersThem) {
              cad::RegisterDrawingInputCommands(
                  table,
                  std::make_shared<cad::DrawingInput>(cad::DrawingInputPorts{control, control, {}, {}, {}}));
-             const cad::DrawingEditPorts edits{control.Drawing(), control, control.Selection(),
-                                               control.Views(), control};
+             const cad::DrawingEditPorts edits{
+                 control.Drawing(), control, control.Selection(), control.Views(), control, {}, {}, {}, {}};
              cad::RegisterSelectionEditCommands(table, std::make_shared<cad::SelectionEdits>(edits));
              cad::RegisterLayerStyleCommands(table, std::make_shared<cad::LayerStyleEdits>(edits));
              cad::RegisterDrawingPictureCommands(table, std::make_shared<cad::DrawingPictures>(edits));

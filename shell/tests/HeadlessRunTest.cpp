@@ -21,14 +21,7 @@ using vn::test::TempAppFolder;
 
 namespace {
 
-class HeadlessRunTest : public testing::Test {
-protected:
-    void SetUp() override {
-        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
-        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
-    }
-    TempAppFolder folder;
-};
+using HeadlessRunTest = vn::test::HeadlessProgramTest;
 
 TEST_F(HeadlessRunTest, ScriptFeedbackGoesToStandardOutputAndAnUnknownCommandFailsTheRun) {
     folder.write("s.scr", "ZE\r\n bogus\r\n' c\r\nSTOP\r\nze\r\n");

@@ -6,11 +6,9 @@
 #include "shell/CompositionRoot.h"
 #include "shell/HelpCommands.h"
 #include "shell/ui/GuideViewer.h"
-#include "shell/ui/frmAlphaView.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -48,10 +46,7 @@ private:
 TEST(HelpViewer, WithoutABrowserTheGuideIsShownInTheProgramsViewer) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
-    frmAlphaView& window = *p.program->Window();
-    window.resize(1000, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(p.ShowWindow(1000, 700), nullptr);
     {
         NoBrowser none;
         EXPECT_FALSE(vn::shell::DesktopHasWebBrowser());

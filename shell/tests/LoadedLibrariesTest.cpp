@@ -15,11 +15,10 @@ using vn::test::TempAppFolder;
 
 namespace {
 
-class LoadedLibrariesTest : public testing::Test {
+class LoadedLibrariesTest : public vn::test::HeadlessProgramTest {
 protected:
     void SetUp() override {
-        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
-        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
+        HeadlessProgramTest::SetUp();
         folder.write("site.job", TempAppFolder::read(vn::test::TestDataPath("readme/site.job")));
         folder.write("TwoLines.dxf", TempAppFolder::read(vn::test::TestDataPath("shell/TwoLines.dxf")));
     }
@@ -41,8 +40,6 @@ protected:
                 text += TempAppFolder::read(entry.path().string());
         return text;
     }
-
-    TempAppFolder folder;
 };
 
 TEST_F(LoadedLibrariesTest, GdalIsLoadedWithTheFirstDgnAndNotBefore) {

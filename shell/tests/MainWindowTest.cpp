@@ -23,10 +23,9 @@ namespace {
 TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
-    frmAlphaView& window = *p.program->Window();
-    window.resize(1024, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    frmAlphaView* shown = p.ShowWindow(1024, 700);
+    ASSERT_NE(shown, nullptr);
+    frmAlphaView& window = *shown;
     QTest::qWait(600); // the general timer focuses the command line
     QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
     EXPECT_TRUE(line->hasFocus());

@@ -20,6 +20,15 @@ TEST(PathArguments, QuotedOrBareNameTheSameFile) {
         EXPECT_EQ(Qivutils::PathArgument(argument), "a b/c d.dgn") << argument;
     EXPECT_EQ(Qivutils::PathArgument("\""), "\"");
     EXPECT_EQ(Qivutils::PathArgument(""), "");
+    // Beyond ASCII: a script's UTF-8 as it is, a name typed in a window
+    // (Windows-1252) as the file system's UTF-8.
+    for (const char* argument : {"\"Vermessung S\xC3\xBC"
+                                 "d/Punkte \xC3\xA9.csv\"",
+                                 "Vermessung S\xFC"
+                                 "d/Punkte \xE9.csv"})
+        EXPECT_EQ(Qivutils::PathArgument(argument), "Vermessung S\xC3\xBC"
+                                                    "d/Punkte \xC3\xA9.csv")
+            << argument;
 }
 
 TEST(PathArguments, EveryWriterTakesAQuotedPathWithBlanks) {
@@ -32,6 +41,39 @@ TEST(PathArguments, EveryWriterTakesAQuotedPathWithBlanks) {
         EXPECT_GT(Qivutils::GetFileLen(folder.root() + "/a b/" + name), 0) << name << "\n" << run.output;
     for (const auto& entry : fs::directory_iterator(folder.root()))
         EXPECT_EQ(entry.path().filename().string().find('"'), std::string::npos) << entry.path();
+}
+
+// Names beyond ASCII, from a script, the file chooser's answers and the
+// program's own command line: each file read or written under its own name,
+// and every name shown as it is (not "SÃ¼d").
+TEST(PathArguments, NamesBeyondAsciiRoundTrip) {
+    vn::test::TempAppFolder folder;
+    const std::string place = folder.root() + "/Vermessung S\xC3\xBC"
+                                              "d/";
+    fs::create_directories(place);
+    fs::copy_file(vn::test::TestDataPath("exchange/extra.job"), place + "Punkte \xC3\xA9.job");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "shell/non-ascii-names");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    for (const char* name : {"Ausgabe \xC3\xB6.xyz", "Projekt \xC3\xA4.VN5", "Absteckung \xC3\xBC.xyz"})
+        EXPECT_GT(Qivutils::GetFileLen(place + name), 0) << name << "\n" << run.output;
+    const std::string said = run.output + run.errors;
+    EXPECT_NE(said.find("Saved Vermessung S\xC3\xBC"
+                        "d/Projekt \xC3\xA4.VN5"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("\xC3\x83"), std::string::npos) << said; // no "Ã": nothing encoded twice
+
+    // The saved project opened from the command line and written out again.
+    folder.write("again.scr", "exportxyz \"Vermessung S\xC3\xBC"
+                              "d/Wieder \xC3\xA9.xyz\"\r\n");
+    const vn::test::ProgramRun again =
+        vn::test::RunProgram(folder, "--headless --script again.scr 'Vermessung S\xC3\xBC"
+                                     "d/Projekt \xC3\xA4.VN5'");
+    ASSERT_EQ(again.status, 0) << again.output << again.errors;
+    EXPECT_EQ(Qivutils::GetFileLen(place + "Wieder \xC3\xA9.xyz"),
+              Qivutils::GetFileLen(place + "Ausgabe \xC3\xB6.xyz"));
+    EXPECT_EQ((again.output + again.errors).find("\xC3\x83"), std::string::npos)
+        << again.output << again.errors;
 }
 
 TEST(DrawingExport, ANameWithoutExtensionTakesTheChosenFiltersOne) {

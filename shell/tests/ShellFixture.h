@@ -1,15 +1,21 @@
 #pragma once
 // A started program for tests: a scratch application folder and data root with
 // a master feature library named in the system settings, the program put
-// together without a screen (or with one, offscreen), start-up run, and the
-// message routine recording questions.
+// together without a screen (or with one, offscreen, its main window shown on
+// request), start-up run, and the message routine recording questions. The
+// fixture HeadlessProgramTest prepares the same folder for runs of the
+// program itself (testsupport/HeadlessRun.h).
 #include "core/AppGlobals.h"
 #include "shell/CommandLog.h"
 #include "shell/frmAlpha.h"
 #include "shell/ui/VN51Program.h"
+#include "shell/ui/frmAlphaView.h"
 #include "survey/frmLib.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempAppFolder.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
@@ -27,15 +33,39 @@ inline std::string WriteNewLibrary(TempAppFolder& folder, const std::string& rel
     return path;
 }
 
+// A new master feature library under the folder, named in the system
+// settings the program reads at start-up; its path.
+inline std::string WriteMasterLibrarySettings(TempAppFolder& folder) {
+    const std::string library = WriteNewLibrary(folder, "data/styles/Master.LIB");
+    folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + library + "\r\n");
+    return library;
+}
+
+// A scratch application folder set up for the program started as a user
+// would (RunProgram, RunScenario).
+class HeadlessProgramTest : public testing::Test {
+protected:
+    void SetUp() override { WriteMasterLibrarySettings(folder); }
+    TempAppFolder folder;
+};
+
 class StartedProgram {
 public:
     explicit StartedProgram(bool onScreen = false) {
-        library = WriteNewLibrary(folder, "data/styles/Master.LIB");
-        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + library + "\r\n");
+        library = WriteMasterLibrarySettings(folder);
         program = std::make_unique<VN51Program>(onScreen);
         started = program->Alpha().InitialLoad();
     }
     frmAlpha& alpha() { return program->Alpha(); }
+    // The main window of a program started on screen, shown at the size and
+    // exposed on the (offscreen) screen; null when it did not show.
+    frmAlphaView* ShowWindow(int width, int height) {
+        frmAlphaView* window = program->Window();
+        if (!window) return nullptr;
+        window->resize(width, height);
+        window->show();
+        return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
     // Runs one command line as if typed.
     void run(const std::string& line) { alpha().RunCommand(line); }
     std::string commandLog() const { return TempAppFolder::read(VN5::CommandLogPath()); }

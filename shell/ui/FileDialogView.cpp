@@ -118,7 +118,7 @@ std::string HeadlessFileAnswer(const std::string& question) {
     const std::string chosen = vn::ui::AnswerQueue::Instance().Take("SelectFile", question, "");
     if (!answered)
         std::fprintf(stderr, "VN51: file chooser [%s]: no answer left, no file chosen\n",
-                     cp1252::ToUtf8(question).c_str());
+                     cp1252::ShownAsUtf8(question).c_str());
     return chosen;
 }
 
@@ -134,5 +134,5 @@ std::string RunFileDialog(QWidget* parent, const FileDialogRequest& request, int
     const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, request, extra, actions);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
     filterIndex = static_cast<int>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1;
-    return vn::ui::FromQString(dialog->selectedFiles().front());
+    return vn::ui::PathFromQString(dialog->selectedFiles().front());
 }

@@ -77,7 +77,8 @@ ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const Impor
     const bool accepted = dialog->exec() == QDialog::Accepted;
     answer.filterIndex = static_cast<int>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1;
     if (accepted)
-        for (const QString& file : dialog->selectedFiles()) answer.files.push_back(vn::ui::FromQString(file));
+        for (const QString& file : dialog->selectedFiles())
+            answer.files.push_back(vn::ui::PathFromQString(file));
     return answer;
 }
 

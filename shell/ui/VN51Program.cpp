@@ -133,9 +133,9 @@ public:
         for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
             text.replace(at, 2, " / ");
         std::replace(text.begin(), text.end(), '\n', ' ');
-        // The program's text is Windows-1252; the terminal reads UTF-8.
-        std::fprintf(stderr, "VN51: message [%s]: %s\n", cp1252::ToUtf8(title).c_str(),
-                     cp1252::ToUtf8(text).c_str());
+        // The program's text is Windows-1252 (file names UTF-8); the terminal reads UTF-8.
+        std::fprintf(stderr, "VN51: message [%s]: %s\n", cp1252::ShownAsUtf8(title).c_str(),
+                     cp1252::ShownAsUtf8(text).c_str());
         std::fflush(stderr);
         return boxes_.ShowMessage(prompt, buttons, title, helpFile, helpContext);
     }
@@ -241,8 +241,9 @@ int Main(int argc, char** argv) {
     EchoMessagesToStandardError();
     VN51Program program(false);
     program.Status().echo = [](const std::string& line) {
-        // Converted at the edge: "m\xB3" reaches the terminal as "m³".
-        const std::string text = cp1252::ToUtf8(line);
+        // Converted at the edge: "m\xB3" reaches the terminal as "m³", a file
+        // name's UTF-8 as it is.
+        const std::string text = cp1252::ShownAsUtf8(line);
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
     };

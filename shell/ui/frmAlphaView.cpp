@@ -38,7 +38,7 @@ std::string ChooseFile(QWidget* parent, const std::string& question, const std::
     const QString chosen =
         open ? QFileDialog::getOpenFileName(parent, vn::ui::ToQString(question), folder, QtFilter(filter))
              : QFileDialog::getSaveFileName(parent, vn::ui::ToQString(question), folder, QtFilter(filter));
-    return vn::ui::FromQString(chosen);
+    return vn::ui::PathFromQString(chosen);
 }
 
 // The least drawing, in pixels: its buttons ("Z", "EN") end 275 pixels in.

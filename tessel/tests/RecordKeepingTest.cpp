@@ -339,3 +339,34 @@ TEST_F(RecordKeepingTest, KeptRecordsChangeNoAnswer) {
 }
 
 } // namespace
+
+// A model asked for by one spelling finds its files in another letter case (as
+// copied from a system that ignores case): the answers are those of the files as
+// spelled, the report grows in the file that is there, none is made beside it,
+// and the records kept serve the next call.
+TEST_F(RecordKeepingTest, FilesInAnotherLetterCaseAnswerAsTheSpelledOnes) {
+    FixtureModel grid = GridModel(4, 4, 0.0, 0.0, 5.0, [](double x, double y) { return 0.2 * x + 0.1 * y; });
+    const std::string spelled = Write("ASKED", grid);
+    const std::string other = Write("OTHER", grid);
+    WriteBytes(PathOf("ASKED.RPT"), "before\r\n");
+    WriteBytes(PathOf("OTHER.RPT"), "before\r\n");
+    for (const char* extension : {"BXY", "FTR", "TRI", "FRA", "RPT"})
+        if (std::filesystem::exists(PathOf(std::string("OTHER.") + extension)))
+            std::filesystem::rename(PathOf(std::string("OTHER.") + extension),
+                                    PathOf(std::string("other.") + extension));
+    auto answers = [&](const std::string& model) {
+        Model().trace.lastFound = 0;
+        std::string out;
+        for (const char* xy : {"3.1,1.3", "12.1,7.3", "ZEXTENTS"}) {
+            Variant info(std::string(64, ' '));
+            out += Text() << control.GetTriangleInfo(model, xy, info) << ' ' << info.AsString().c_str()
+                          << '\n';
+        }
+        return out;
+    };
+    const std::string expected = answers(spelled);
+    EXPECT_EQ(answers(other), expected);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("OTHER.RPT"))) << "no report made beside the one there";
+    EXPECT_EQ(ReadBytes(PathOf("other.RPT")), ReadBytes(PathOf("ASKED.RPT")));
+    EXPECT_EQ(PointsLoaded(other), PointsLoaded(other)) << "the kept records serve the next opening";
+}

@@ -212,7 +212,7 @@ void PickTyped(frmElevation& pane, CADctrl& cad, int target, const std::string& 
 std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& table, CADctrl& cad,
                                                         frmGrids& grids, ElevationProject project,
                                                         std::shared_ptr<ElevationPane> pane) {
-    auto elevation = std::make_shared<frmElevation>(cad);
+    auto elevation = std::make_shared<frmElevation>(cad, cad);
     elevation->feedback = Tell;
     // Weak: the pane holds the logic.
     elevation->drawn = [weakPane = std::weak_ptr<ElevationPane>(pane)] {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class CADctrl;
 class frmGrids;
 
 namespace vn::elevation {

@@ -2,7 +2,8 @@
 
 #include "core/AppGlobals.h"
 #include "core/QivGeometry.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadInputPort.h"
 
 #include <cmath>
 
@@ -71,11 +72,11 @@ void frmElevation::StartPick(int target) {
     if (setClickMode) setClickMode(kSelectClickMode);
     iPickTarget = target;
     if (feedback) feedback(target == 1 ? "Select the Elevation Baseline" : "Select the Elevation Fence");
-    cad_.setSwallowMethod(kRouteToElevation);
+    input_.setSwallowMethod(kRouteToElevation);
 }
 
 cadengine::Document* frmElevation::Plan() const {
-    return cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+    return entities_.GetVD() ? entities_.GetVD()->Engine() : nullptr;
 }
 
 std::string frmElevation::DefinitionFile() const {
@@ -84,7 +85,7 @@ std::string frmElevation::DefinitionFile() const {
 }
 
 void frmElevation::ClickHandler() {
-    cad_.setSwallowMethod(0);
+    input_.setSwallowMethod(0);
     cadengine::Document* plan = Plan();
     cadengine::SelectionSet* click = plan ? plan->SelectionSets().Find("Click") : nullptr;
     if (!click || click->Count() == 0) return;
@@ -164,7 +165,7 @@ std::string frmElevation::btnAddAsBlock_Click(double midX, double midY) {
     std::vector<const Entity*> parts;
     for (const auto& e : elevation.Model().entities) parts.push_back(e.get());
     plan->CopyFrom(elevation, parts, &block->entities);
-    cad_.USERSymbol(name, "CAD", 0, false, false);
+    input_.USERSymbol(name, "CAD", 0, false, false);
     return name;
 }
 

@@ -17,13 +17,16 @@
 #include <functional>
 #include <string>
 
-class CADctrl;
+class CadEntitiesPort;
+class CadInputPort;
 
 namespace vn::elevation {
 
 class frmElevation {
 public:
-    explicit frmElevation(CADctrl& cad) : cad_(cad) {}
+    // The plan comes from the entities role; the routing of the next pick and
+    // the placing of the block from the input role.
+    frmElevation(CadEntitiesPort& entities, CadInputPort& input) : entities_(entities), input_(input) {}
 
     static constexpr const char* kNoneCaptionBaseline = "Elevation Ref Line: NONE";
     static constexpr const char* kNoneCaptionFence = "Elevation Boundary: NONE";
@@ -79,7 +82,8 @@ private:
     // Moves each entity of the elevation into the frame, or drops it.
     void Transform(const cadengine::PolylineEntity& fence, const Qivutils::pt3d& origin, double dx,
                    double dy);
-    CADctrl& cad_;
+    CadEntitiesPort& entities_;
+    CadInputPort& input_;
 };
 
 } // namespace vn::elevation

@@ -1,14 +1,13 @@
 #include "WinAlcExport.h"
 
 #include "RailConstants.h"
+#include "core/QivFiles.h"
 #include "core/VbNumber.h"
-#include "core/VnError.h"
 #include "frmDiamond.h"
 #include "tools/roads/AlignmentQueries.h"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace vn::rail {
 
@@ -69,8 +68,7 @@ std::string WinAlcRecord(double station, const std::string& offsetText, double l
 }
 
 int WriteWinAlcFile(frmDiamond& window, const std::string& path) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) throw VnError(75, "Cannot write the track-machine file " + path, "WriteWinAlcFile");
+    std::string file; // the whole file, put in place at the end
     window.txtStatus = std::string(kWinAlcHeader) + "\r\n" + kWinAlcBegin + "\r\n";
     const vn::grid::Grid& grid = window.grdDiamond;
     int first = 0, last = 0;
@@ -101,16 +99,15 @@ int WriteWinAlcFile(frmDiamond& window, const std::string& path) {
                 }
             }
             if (window.txtStatus.size() > kStatusFlushSize) {
-                file << window.txtStatus.substr(0, window.txtStatus.size() - 2) << "\r\n";
+                file += window.txtStatus;
                 window.txtStatus.clear();
             }
             if (row == to) break;
         }
     }
     window.txtStatus += std::string(kWinAlcEnd) + "\r\n";
-    file << window.txtStatus;
-    file.close();
-    if (!file) throw VnError(75, "Cannot write the track-machine file " + path, "WriteWinAlcFile");
+    file += window.txtStatus;
+    Qivutils::WriteUserFile(path, file);
     return records;
 }
 

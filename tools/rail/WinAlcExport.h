@@ -31,8 +31,9 @@ std::string WinAlcRecord(double station, const std::string& offsetText, double l
 // Writes the records of the window's trolley grid into `path` through the
 // window's status box (which ends holding the last part of the file). The
 // design levels and radii come from the window's alignment when one is loaded;
-// without one every lift is 0. Returns the number of records. Throws VnError
-// when the file cannot be written.
+// without one every lift is 0. Returns the number of records. The file is
+// replaced whole (Qivutils::WriteUserFile): when it cannot be written the
+// earlier file stays and the command is refused naming the file and the reason.
 int WriteWinAlcFile(frmDiamond& window, const std::string& path);
 
 } // namespace vn::rail

@@ -13,6 +13,7 @@
 #include "survey/frmGrids.h"
 
 #include <cmath>
+#include <exception>
 #include <sstream>
 
 namespace vn::setout {
@@ -57,6 +58,12 @@ void Refused(const std::string& word) {
     vn::RefuseInput("\"" + word + "\" is no action of this window");
 }
 
+// A file word that wrote nothing (no file chosen, the question declined) fails
+// the command; what stopped it was told where it happened.
+void NothingWritten(const std::string& word) {
+    throw vn::CommandRefused(vn::kInputRefused, "\"" + word + "\" wrote no file", "SetoutCommands");
+}
+
 } // namespace
 
 void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
@@ -81,15 +88,15 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
         else if (word == "send")
             window.SendToLinkEngine(0);
         else if (word == "lm80")
-            window.SendToLM80(0);
-        else if (word == "csv")
-            window.mnuSaveXYZ_Click();
-        else if (name == "row" && grids) {
+            window.SendToHandheld();
+        else if (word == "csv") {
+            if (!window.SaveXYZ()) NothingWritten(word);
+        } else if (name == "row" && grids) {
             grids->currentTab = 0;
             grids->gridRAW.SetRow(vb::ClampedInt(vb::Val(ValueOf(word))));
-        } else if (word == "report" && grids)
-            window.mnuSaveReport_Click(*grids);
-        else if (word == "close")
+        } else if (word == "report" && grids) {
+            if (!window.SaveReport(*grids)) NothingWritten(word);
+        } else if (word == "close")
             window.Unload();
         else
             Refused(word);
@@ -121,9 +128,9 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
             o.errVectors = true;
         else if (word == "compare")
             window.btnCompare_Click();
-        else if (word == "save")
-            window.mnuSaveas_Click();
-        else if (word == "table")
+        else if (word == "save") {
+            if (!window.SaveAs()) NothingWritten(word);
+        } else if (word == "table")
             window.mnuAdd_Click();
         else if (name == "error")
             window.mnuAddErr_Click(vb::ClampedInt(vb::Val(value)));
@@ -159,11 +166,21 @@ RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr
         if (!grids) return;
         if (matchSelection && grids->currentTab == 0) grids->Selection().MatchRawGridSelectionInFeatGrid();
         order->Form_Load(*grids);
-        GuardedEvent("export", [&] { RunOrderWords(*order, argument); });
+        // A refused word or file fails the command (the dispatcher's refusal)
+        // once the window is shown; a program fault shows the error box.
+        std::exception_ptr refusal;
+        GuardedEvent("export", [&] {
+            try {
+                RunOrderWords(*order, argument);
+            } catch (const CommandRefused&) {
+                refusal = std::current_exception();
+            }
+        });
         if (windows) order->loaded ? windows->ShowOrder(*order) : windows->Closed();
         if (App().pShell)
             App().pShell->AddFeedBack("Setout order: " + std::to_string(order->list.DataRows()) +
                                       " points, " + order->lblWalk + " to walk");
+        if (refusal) std::rethrow_exception(refusal);
     };
     table.Register("export", UndoClass::NoUndo, [openOrder](const std::string& a) { openOrder(true, a); });
     table.Register("trimsend", UndoClass::Undoable,

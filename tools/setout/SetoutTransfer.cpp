@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace vn::setout {
@@ -109,14 +108,16 @@ std::string WriteDeviceFiles(const SetoutList& list, const PairedDevice& device,
         projectFile.empty() ? std::string("Setout") : std::filesystem::path(projectFile).filename().string();
     const std::string base = (std::filesystem::path(device.folder) / name).string();
     const std::string textFile = INIutils::ChangeExtension(projectFile.empty() ? base + ".txt" : base, "txt");
-    std::ofstream out(textFile, std::ios::binary | std::ios::trunc);
-    if (!out) return {};
+    std::string text;
     const auto& g = list.grid;
     for (int r = 0; r < g.Rows(); ++r) {
-        for (int c = 0; c < g.Cols(); ++c) out << (c ? "," : "") << g.TextView(r, c);
-        out << "\r\n";
+        for (int c = 0; c < g.Cols(); ++c) {
+            if (c) text += ',';
+            text += g.TextView(r, c);
+        }
+        text += "\r\n";
     }
-    out.close();
+    Qivutils::WriteUserFile(textFile, text);
     if (drawing) cadengine::SaveDrawing(*drawing, INIutils::ChangeExtension(textFile, "dxf"));
     return textFile;
 }

@@ -53,7 +53,8 @@ std::string DocumentsFolder();
 // The device files: "<base>.txt" (the list, header included, cells joined by
 // "," and rows ended by CR LF) and "<base>.dxf" (the drawing). The base name is
 // the project file's name, "Setout" for a project never saved. Returns the
-// text file's path; "" when it could not be written.
+// text file's path. The text file is replaced whole: when it cannot be written
+// the earlier one stays and the command is refused (Qivutils::WriteUserFile).
 std::string WriteDeviceFiles(const SetoutList& list, const PairedDevice& device,
                              const std::string& projectFile, const cadengine::Document* drawing);
 

@@ -2,13 +2,13 @@
 
 #include "RawCoordinates.h"
 #include "core/QivAngles.h"
+#include "core/QivFiles.h"
 #include "core/QivFormat.h"
 #include "core/QivGeometry.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace vn::setout {
 
@@ -63,11 +63,10 @@ std::vector<std::string> StationReportLines(const SetoutList& list, const Statio
     return lines;
 }
 
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& line : lines) out << line << "\r\n";
-    return static_cast<bool>(out);
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    Qivutils::WriteUserFile(path, text);
 }
 
 } // namespace vn::setout

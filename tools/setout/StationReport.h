@@ -26,7 +26,9 @@ std::vector<std::string> PointsFileLines(const SetoutList& list);
 // the rule and one line per point.
 std::vector<std::string> StationReportLines(const SetoutList& list, const Station& station);
 
-// Writes lines, each ended by CR LF. False when the file cannot be opened.
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
+// Writes lines, each ended by CR LF, replacing the file whole
+// (Qivutils::WriteUserFile): when it cannot be written the earlier file stays
+// and the command is refused with the file and the reason.
+void WriteLines(const std::string& path, const std::vector<std::string>& lines);
 
 } // namespace vn::setout

@@ -268,33 +268,35 @@ void frmAsBuilt::mnuCopy_Click() {
     });
 }
 
-bool frmAsBuilt::SaveTable(const std::string& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+void frmAsBuilt::SaveTable(const std::string& path) const {
+    std::string text;
     for (int r = 0; r < gridCompare.Rows(); ++r) {
-        for (int c = 0; c < kCompareColumns; ++c) out << (c ? "," : "") << gridCompare.TextView(r, c);
-        out << "\r\n";
+        for (int c = 0; c < kCompareColumns; ++c) {
+            if (c) text += ',';
+            text += gridCompare.TextView(r, c);
+        }
+        text += "\r\n";
     }
-    return static_cast<bool>(out);
+    Qivutils::WriteUserFile(path, text);
+}
+
+bool frmAsBuilt::SaveAs() {
+    ShellServices* shell = App().pShell;
+    if (!shell) return false;
+    const std::string path = shell->SelectFile("As Built Report File(*.CSV)|*.CSV", false,
+                                               VN5::VN5GetINI("FOLDERS", "DEFAULTGEO"));
+    if (path.empty()) return false;
+    if (std::filesystem::exists(path) &&
+        VN5::ShowMessage("Warning! File Exists. OK to Overwrite?", vb::YesNo) != vb::Yes)
+        return false;
+    SaveTable(path);
+    AsBuiltFeedback("As built table written to " + path);
+    VN5::myNotepad(path);
+    return true;
 }
 
 void frmAsBuilt::mnuSaveas_Click() {
-    GuardedEvent("mnuSaveas_Click", [&] {
-        ShellServices* shell = App().pShell;
-        if (!shell) return;
-        const std::string path = shell->SelectFile("As Built Report File(*.CSV)|*.CSV", false,
-                                                   VN5::VN5GetINI("FOLDERS", "DEFAULTGEO"));
-        if (path.empty()) return;
-        if (std::filesystem::exists(path) &&
-            VN5::ShowMessage("Warning! File Exists. OK to Overwrite?", vb::YesNo) != vb::Yes)
-            return;
-        if (!SaveTable(path)) {
-            VN5::ShowMessage("Error Opening " + path);
-            return;
-        }
-        AsBuiltFeedback("As built table written to " + path);
-        VN5::myNotepad(path);
-    });
+    GuardedEvent("mnuSaveas_Click", [&] { SaveAs(); });
 }
 
 std::string frmAsBuilt::TextTable() const {

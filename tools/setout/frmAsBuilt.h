@@ -48,8 +48,12 @@ public:
     // The table's outputs.
     std::string CopyText() const; // the selected rows (every data row when none), visible cells
     void mnuCopy_Click();
+    // Asks for the file and writes the table whole, true when written; a file
+    // that cannot be written refuses the command (vn::CommandRefused) with the
+    // file and the reason told. The menu item runs it as an event.
+    bool SaveAs();
     void mnuSaveas_Click();
-    bool SaveTable(const std::string& path) const; // comma-separated, every cell
+    void SaveTable(const std::string& path) const; // comma-separated, every cell; refused as SaveAs
     std::string TextTable() const;                 // visible cells padded to 10, title row on
     // The error box of a data row: the four lines and the place "X,Y,Z"; empty on a header row.
     std::pair<std::string, std::string> ErrorBox(int row) const;

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <strings.h>
 
 namespace vn::setout {
@@ -451,13 +450,7 @@ void frmRovask::btnSendSCS900_Click() {
     const std::string design = scs::DesignFolder(root, site, setoutWorkOrder);
     std::error_code ignored;
     std::filesystem::create_directories(design, ignored);
-    std::ofstream points(design + "/points.csv", std::ios::binary);
-    if (!points) {
-        VN5::ShowMessage("Error Opening " + design + "/points.csv", 16);
-        return;
-    }
-    points << scs::PointsText(grdSetout);
-    points.close();
+    Qivutils::WriteUserFile(design + "/points.csv", scs::PointsText(grdSetout));
     CreateSiteAndWorkOrder(site, setoutWorkOrder);
     scs::WriteSendSettings(root, site, setoutWorkOrder, tolerance);
     if (cadengine::Document* drawing = Drawing()) WriteBackground(*drawing, scs::SiteFolder(root, site));

@@ -182,20 +182,24 @@ void frmSetoutOrder::SendToLinkEngine(std::int64_t panel) {
 }
 
 void frmSetoutOrder::SendToLM80(std::int64_t) {
-    // Stops silently on any error, as the transfer to a device always has.
+    // Stops silently on any error, as the transfer to a device always has (a
+    // file that could not be written has been told).
     try {
-        const std::vector<PairedDevice> devices =
-            PairedDevices(VN5::VN5GetINI("LM80", "Partners"), DocumentsFolder());
-        if (devices.empty()) {
-            VN5::ShowMessage("Could not find any paired Devices");
-            return;
-        }
-        if (devices.size() == 1) return mnuLM80_Click(devices[0]);
-        const int chosen = host.chooseDevice ? host.chooseDevice(devices) : 0;
-        if (chosen >= 0 && chosen < static_cast<int>(devices.size()))
-            GuardedEvent("mnuLM80_Click", [&] { mnuLM80_Click(devices[chosen]); });
+        SendToHandheld();
     } catch (...) {
     }
+}
+
+void frmSetoutOrder::SendToHandheld() {
+    const std::vector<PairedDevice> devices =
+        PairedDevices(VN5::VN5GetINI("LM80", "Partners"), DocumentsFolder());
+    if (devices.empty()) {
+        VN5::ShowMessage("Could not find any paired Devices");
+        return;
+    }
+    if (devices.size() == 1) return mnuLM80_Click(devices[0]);
+    const int chosen = host.chooseDevice ? host.chooseDevice(devices) : 0;
+    if (chosen >= 0 && chosen < static_cast<int>(devices.size())) mnuLM80_Click(devices[chosen]);
 }
 
 void frmSetoutOrder::mnuLM80_Click(const PairedDevice& device) {
@@ -214,45 +218,46 @@ std::string frmSetoutOrder::SelectFile(int kind) {
 
 void frmSetoutOrder::FormatGridForReport(const std::string& path) {
     Guarded("FormatGridForReport", 0, [&] {
-        if (!WriteLines(path, PointsFileLines(list))) {
-            VN5::ShowMessage("Error Opening " + path);
-            return;
-        }
+        WriteLines(path, PointsFileLines(list));
         VN5::myNotepad(path);
     });
+}
+
+bool frmSetoutOrder::SaveXYZ() {
+    const std::string path = SelectFile(1);
+    if (path.empty()) return false;
+    FormatGridForReport(path);
+    return true;
 }
 
 void frmSetoutOrder::mnuSaveXYZ_Click() {
-    GuardedEvent("mnuSaveXYZ_Click", [&] {
-        const std::string path = SelectFile(1);
-        if (!path.empty()) FormatGridForReport(path);
-    });
+    GuardedEvent("mnuSaveXYZ_Click", [&] { SaveXYZ(); });
+}
+
+bool frmSetoutOrder::SaveReport(frmGrids& grids) {
+    grids.SetFieldorder();
+    const int raw = CurrentRawRow(grids);
+    if (raw < 1 || raw >= grids.gridRAW.Rows() || grids.gridRAW.TextMatrix(raw, 0) != kKindSetup) {
+        VN5::ShowMessage("SETUP Station not Selected");
+        return false;
+    }
+    auto cell = [&](int col) { return col < 0 ? std::string() : grids.gridRAW.TextMatrix(raw, col); };
+    const Station station =
+        StationFromCells(cell(FieldOrder.RawPtID), RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw),
+                         cell(FieldOrder.RawCode));
+    if (VN5::ShowMessage("Generate a Manual Setout Report based on Station " + station.id, vb::YesNo) !=
+        vb::Yes)
+        return false;
+    const std::string path = SelectFile(2);
+    if (path.empty()) return false;
+    WriteLines(path, StationReportLines(list, station));
+    Feedback("Setout report from station " + station.id + " written to " + path);
+    VN5::myNotepad(path);
+    return true;
 }
 
 void frmSetoutOrder::mnuSaveReport_Click(frmGrids& grids) {
-    GuardedEvent("mnuSaveReport_Click", [&] {
-        grids.SetFieldorder();
-        const int raw = CurrentRawRow(grids);
-        if (raw < 1 || raw >= grids.gridRAW.Rows() || grids.gridRAW.TextMatrix(raw, 0) != kKindSetup) {
-            VN5::ShowMessage("SETUP Station not Selected");
-            return;
-        }
-        auto cell = [&](int col) { return col < 0 ? std::string() : grids.gridRAW.TextMatrix(raw, col); };
-        const Station station =
-            StationFromCells(cell(FieldOrder.RawPtID), RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw),
-                             cell(FieldOrder.RawCode));
-        if (VN5::ShowMessage("Generate a Manual Setout Report based on Station " + station.id, vb::YesNo) !=
-            vb::Yes)
-            return;
-        const std::string path = SelectFile(2);
-        if (path.empty()) return;
-        if (!WriteLines(path, StationReportLines(list, station))) {
-            VN5::ShowMessage("Error Opening " + path);
-            return;
-        }
-        Feedback("Setout report from station " + station.id + " written to " + path);
-        VN5::myNotepad(path);
-    });
+    GuardedEvent("mnuSaveReport_Click", [&] { SaveReport(grids); });
 }
 
 } // namespace vn::setout

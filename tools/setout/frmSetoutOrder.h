@@ -79,11 +79,20 @@ public:
     std::string ExportFilterText() const;
     void SendToLinkEngine(std::int64_t panel);
     void SendToLM80(std::int64_t panel);
+    // The files for the paired handheld (the one paired, or the one chosen); a
+    // file that cannot be written refuses the command. SendToLM80, the
+    // button's, ends every failure there.
+    void SendToHandheld();
     void mnuLM80_Click(const PairedDevice& device);
 
-    // The setting-out files.
+    // The setting-out files. SaveXYZ and SaveReport ask for the file and write
+    // it whole, true when written; a file that cannot be written refuses the
+    // command (vn::CommandRefused) with the file and the reason told. The menu
+    // items run them as events: the refusal ends there, the user having been told.
     std::string SelectFile(int kind);
     void FormatGridForReport(const std::string& path);
+    bool SaveXYZ();
+    bool SaveReport(frmGrids& grids);
     void mnuSaveXYZ_Click();
     void mnuSaveReport_Click(frmGrids& grids);
 

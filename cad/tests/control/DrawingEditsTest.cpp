@@ -18,7 +18,7 @@ struct EditFixture {
     HeadlessControl cad;
     std::vector<std::string> told;
     cad::DrawingEditPorts Ports() {
-        cad::DrawingEditPorts ports{cad.Drawing(), cad, cad.Selection(), cad.Views(), cad};
+        cad::DrawingEditPorts ports{cad.Drawing(), cad, cad.Selection(), cad.Views(), cad, {}, {}, {}, {}};
         ports.prompts.feedback = [this](const std::string& line) { told.push_back(line); };
         return ports;
     }

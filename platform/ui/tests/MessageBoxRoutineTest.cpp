@@ -122,4 +122,15 @@ TEST(Cp1252, RoundTripsEveryByte) {
     EXPECT_EQ(vn::ui::FromQString(QString::fromUtf8("\u4E2D")), "?");
 }
 
+// A file name is the file system's UTF-8 inside program text: shown as its
+// characters, and a path chosen in a dialog comes back in those bytes.
+TEST(Cp1252, FileNamesShowAndComeBackAsTheFileSystemNamesThem) {
+    const std::string path = "/jobs/Vermessung S\xC3\xBC"
+                             "d/Punkte \xC3\xA9.csv";
+    EXPECT_EQ(vn::ui::ToQString("Saved " + path + ": 3 m\xB3"),
+              QString::fromUtf8("Saved /jobs/Vermessung S\u00FCd/Punkte \u00E9.csv: 3 m\u00B3"));
+    EXPECT_EQ(vn::ui::PathFromQString(QString::fromUtf8("/jobs/Vermessung S\u00FCd/Punkte \u00E9.csv")),
+              path);
+}
+
 } // namespace

@@ -227,7 +227,7 @@ TEST(WriteLandXml, ADocumentThatCannotBeSavedFails) {
     ConversionNotes notes;
     ConverterContext context{in, out, 0, notes};
     EXPECT_FALSE(FindConverter("WriteLandXml")(context));
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Output File Failed <" + path + ">"});
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Output File Failed <" + path + ">: it is a folder"});
 }
 
 TEST(BinaryTml, RoundTripsThroughTheDriver) {

@@ -81,7 +81,7 @@ protected:
 
     vn::test::TempFolder folder;
     cad::CADctrlWidget cad;
-    vn::elevation::frmElevation pane{cad};
+    vn::elevation::frmElevation pane{cad, cad};
     std::string line, fence, point, outsidePoint, threeVertices, twoVertices, halfLine, wholeLine,
         outsideText;
 };

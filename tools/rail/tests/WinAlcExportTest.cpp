@@ -3,6 +3,9 @@
 #include "tools/rail/WinAlcExport.h"
 #include "TrackFixture.h"
 #include "core/VbNumber.h"
+#include "core/VnError.h"
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/RecordingFakes.h"
 #include "testsupport/TempFolder.h"
 #include "tools/rail/frmDiamond.h"
 
@@ -115,6 +118,29 @@ TEST(WinAlcFileTest, LeftHandCurveTakesTheLeftRail) {
     window.btnGenerateWinALC_Click();
     EXPECT_NE(Read(folder / "tmp.ver").find("\r\n15.000               3.000e-002  1.000e+000"),
               std::string::npos);
+}
+
+// A full disk: the earlier track-machine file stays whole, and the command is
+// refused (no program-error box) with the file and the reason told.
+TEST(WinAlcFileTest, FullDiskKeepsTheEarlierFile) {
+    test::TestTrack track;
+    vn::test::TempFolder folder;
+    vn::test::RecordingMessageRoutine messages;
+    frmDiamond window({nullptr, nullptr, &track, [&] { return folder.path().string(); }, {}, {}});
+    window.grdDiamond.SetRows(3);
+    for (int row : {1, 2}) {
+        window.grdDiamond.SetTextMatrix(row, ColChainage, row == 1 ? "12.300" : "16.800");
+        window.grdDiamond.SetTextMatrix(row, ColRight, "1,2,10.000");
+    }
+    const std::string earlier = "VerschHoehen earlier run\r\n" + std::string(200, 'x');
+    std::ofstream(folder / "tmp.ver", std::ios::binary) << earlier;
+    {
+        vn::test::FileSizeLimit full(40);
+        EXPECT_THROW(window.btnGenerateWinALC_Click(), CommandRefused);
+    }
+    EXPECT_EQ(Read(folder / "tmp.ver"), earlier);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "Cannot write " + (folder / "tmp.ver") + ": File too large");
 }
 
 } // namespace

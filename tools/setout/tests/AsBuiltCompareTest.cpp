@@ -4,6 +4,8 @@
 #include "SetoutFixture.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
+#include "testsupport/FileSizeLimit.h"
+#include "tools/setout/SetoutCommands.h"
 #include "tools/setout/frmAsBuilt.h"
 
 using namespace vn::setout;
@@ -220,4 +222,26 @@ TEST_F(AsBuiltOutputsTest, SaveOntoAnExistingFileAnsweredNoWritesNothing) {
     messages.answers.push_back(vb::Yes);
     window.mnuSaveas_Click();
     EXPECT_EQ(Read(path).substr(0, 42), "AsBuilt,AsBuilt,AsBuilt,AsBuilt,AsBuilt,De");
+}
+
+// A full disk: the table already there stays whole; the "save" word refuses the
+// command, the menu item ends in its event; both tell the file and the reason.
+TEST_F(AsBuiltOutputsTest, AFullDiskKeepsTheEarlierTable) {
+    const std::string path = folder.write("out/table.csv", std::string(100, 'k'));
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "from the menu" : "as a word");
+        messages.messages.clear();
+        shell.fileAnswers.push_back(path);
+        messages.answers.push_back(vb::Yes); // overwrite
+        {
+            vn::test::FileSizeLimit full(20);
+            if (fromMenu)
+                window.mnuSaveas_Click();
+            else
+                EXPECT_THROW(RunAsBuiltWords(window, "save"), vn::CommandRefused);
+        }
+        EXPECT_EQ(Read(path), std::string(100, 'k'));
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_EQ(messages.messages.back().prompt, "Cannot write " + path + ": File too large");
+    }
 }

@@ -2,9 +2,12 @@
 // the controller transfer through the data-transfer engine, the handhelds' files.
 #include "tools/setout/SetoutTransfer.h"
 #include "SetoutFixture.h"
+#include "core/VnError.h"
 #include "exchange/TrimLink.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
+#include "testsupport/FileSizeLimit.h"
+#include "tools/setout/SetoutCommands.h"
 #include "tools/setout/frmSetoutOrder.h"
 
 using namespace vn::setout;
@@ -176,6 +179,20 @@ TEST_F(SetoutTransferHandlerTest, HandheldFilesForOnePairedDeviceAndAMessageForN
     window.SendToLM80(0);
     EXPECT_EQ(Read(device + "/Site.txt"), "Feature ,ID,E,N,Z,Code\r\nPEG,1,1.000,2.000,3.000,PEG\r\n");
     EXPECT_TRUE(std::filesystem::exists(device + "/Site.dxf"));
+
+    // A full disk: the device's earlier list stays whole and the user is told why.
+    window.list.AddSurveyRow("PEG", "2", 4, 5, 6);
+    {
+        vn::test::FileSizeLimit full(20);
+        window.SendToLM80(0);
+    }
+    EXPECT_EQ(Read(device + "/Site.txt"), "Feature ,ID,E,N,Z,Code\r\nPEG,1,1.000,2.000,3.000,PEG\r\n");
+    EXPECT_EQ(messages.messages.back().prompt, "Cannot write " + device + "/Site.txt: File too large");
+    {
+        vn::test::FileSizeLimit full(20); // as the command's word, the refusal fails the command
+        EXPECT_THROW(RunOrderWords(window, "lm80"), vn::CommandRefused);
+    }
+    EXPECT_EQ(Read(device + "/Site.txt"), "Feature ,ID,E,N,Z,Code\r\nPEG,1,1.000,2.000,3.000,PEG\r\n");
     vn::App().strProjectFile.clear();
 }
 

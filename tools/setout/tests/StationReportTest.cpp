@@ -1,8 +1,11 @@
 // The points file and the manual setting-out report from a set-up station.
 #include "tools/setout/StationReport.h"
 #include "SetoutFixture.h"
+#include "core/VnError.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
+#include "testsupport/FileSizeLimit.h"
+#include "tools/setout/SetoutCommands.h"
 #include "tools/setout/frmSetoutOrder.h"
 
 using namespace vn::setout;
@@ -92,4 +95,34 @@ TEST_F(StationReportHandlerTest, ChosenFileGetsTheReportAndItsFolderIsRemembered
                               std::string(46, '-') +
                               "\r\n101       PEG             10.000    090.00'00\"\r\n");
     EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "SETOUTREPORTS"), folder.root() + "/out");
+}
+
+// A full disk: the file already there stays whole. Run as a command's word the
+// refusal reaches the dispatcher (vn::CommandRefused); from the menu it ends in
+// the event, the user having been told. Either way the message names the file
+// and the reason.
+TEST_F(StationReportHandlerTest, AFileThatCannotBeWrittenKeepsTheEarlierOneAndIsTold) {
+    grids.gridRAW.SetRow(2);
+    vn::App().pGrids = &grids;
+    const std::string path = folder.write("out/kept.txt", std::string(100, 'k'));
+    for (const char* word : {"csv", "report"}) {
+        for (const bool fromMenu : {false, true}) {
+            SCOPED_TRACE(std::string(word) + (fromMenu ? " from the menu" : " as a word"));
+            messages.messages.clear();
+            shell.fileAnswers.push_back(path);
+            if (word == std::string("report")) messages.answers.push_back(vb::Yes);
+            {
+                vn::test::FileSizeLimit full(20);
+                if (fromMenu)
+                    word == std::string("csv") ? window.mnuSaveXYZ_Click()
+                                               : window.mnuSaveReport_Click(grids);
+                else
+                    EXPECT_THROW(RunOrderWords(window, word), vn::CommandRefused);
+            }
+            EXPECT_EQ(Read(path), std::string(100, 'k'));
+            ASSERT_FALSE(messages.messages.empty());
+            EXPECT_EQ(messages.messages.back().prompt, "Cannot write " + path + ": File too large");
+        }
+    }
+    vn::App().pGrids = nullptr;
 }

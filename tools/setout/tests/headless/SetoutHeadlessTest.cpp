@@ -134,3 +134,33 @@ TEST(SetoutHeadless, AsBuiltRefusesABadDesignAndTakesAQuotedPath) {
     EXPECT_EQ(listing.find("Design/"), std::string::npos) << listing;
     EXPECT_TRUE(std::filesystem::exists(folder.root() + "/config/varnel/LinkedPros.ini"));
 }
+
+// "export csv close" that writes nothing fails the run and says why: a file
+// that cannot be written (the message names it and the reason), or no file
+// chosen. An earlier file of that name stays as it was.
+TEST(SetoutHeadless, ExportCsvThatWritesNothingFailsTheRun) {
+    TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("setout/design.csv"), folder.root() + "/design.csv");
+    folder.write("s.scr", "open design.csv\r\nexport csv close\r\n");
+    const std::string kept = folder.write("kept.xyz/keep.txt", "kept");
+    struct Case {
+        const char* name;
+        std::string answers;
+        std::string told;
+    } cases[] = {
+        {"missing folder", "OK\r\nnone/points.xyz\r\n",
+         "Cannot write none/points.xyz: the folder does not exist"},
+        {"a folder in the way", "OK\r\nkept.xyz\r\n", "Cannot write kept.xyz: it is a folder"},
+        {"no file chosen", "OK\r\n", "export csv close failed: \"csv\" wrote no file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("s.answers", c.answers);
+        const vn::test::ProgramRun run =
+            vn::test::RunProgram(folder, "--headless --script s.scr --answers s.answers");
+        EXPECT_EQ(run.status, 1) << run.output << run.errors;
+        EXPECT_NE((run.output + run.errors).find(c.told), std::string::npos) << run.output << run.errors;
+        EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+    }
+    EXPECT_EQ(TempAppFolder::read(kept), "kept");
+}
