@@ -19,6 +19,7 @@
 #include "core/hosts/CadViewsPort.h"
 #include "core/hosts/ShellServices.h"
 #include "platform/grid/Grid.h"
+#include "platform/profile/FileContents.h"
 #include "survey/FeatureDefinition.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
@@ -71,6 +72,12 @@ std::string QuotedPathRefusal(const std::string& path) {
 
 void RefuseQuotedPath(const std::string& path) {
     if (const std::string why = QuotedPathRefusal(path); !why.empty()) vn::Raise(kImportRefused, why);
+}
+
+// Why a named file cannot be imported at all, "" when it can be read.
+std::string UnreadableFile(const std::string& path) {
+    const std::string why = vn::files::WhyUnreadable(Qivutils::ResolveFileName(path));
+    return why.empty() ? why : "The file " + path + " was not imported: " + why;
 }
 
 // The code without digits and ":" (a layer name or a feature name).
@@ -172,6 +179,13 @@ ImportSequence::Target ImportSequence::AskAppend() {
 // refused with the reasons (the user has been told them), never passed off as
 // the program's error.
 void ImportSequence::ImportSurvey(const std::string& path) {
+    // A named file that cannot be read fails at once, before any question (a
+    // path holding a double quote is refused by the import with its own reason).
+    const bool named = !path.empty() && QuotedPathRefusal(path).empty();
+    if (const std::string why = named ? UnreadableFile(path) : std::string(); !why.empty()) {
+        VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
+        throw vn::CommandRefused(kImportRefused, why, "ImportSurvey");
+    }
     const std::string refused = vn::Guarded("ImportSurvey", kImportRefused, [&] { return Import(path); });
     if (!refused.empty()) throw vn::CommandRefused(kImportRefused, refused, "ImportSurvey");
 }
@@ -344,11 +358,14 @@ bool ImportSequence::LoadRaw(const std::string& path, const std::string& folder)
         vn::App().ProjectSettings.strRawFile = path;
         const std::string gridFile = folder + "/RAW.GRD";
         grids_.gridRAW.SaveGrid(gridFile);
+        const int rowsBefore = grids_.gridRAW.Rows();
         const auto now = [this] { return host_.now ? host_.now() : std::chrono::steady_clock::now(); };
         const auto started = now();
         const bool ran =
             host_.startImportWindow && host_.startImportWindow(ShellImportCommand(gridFile, path));
         if (!ran) return false;
+        // Rows that came in are an import; a file refused or not found is not.
+        const bool imported = grids_.gridRAW.Rows() > rowsBefore;
         vn::settings::LoadSettings();
         grids_.gridRAW.Columns().SetWidth(0, kRawKindColumnWidth);
         grids_.SetFieldorder();
@@ -356,7 +373,7 @@ bool ImportSequence::LoadRaw(const std::string& path, const std::string& folder)
         const double seconds = std::max(0.0, std::chrono::duration<double>(now() - started).count() - waited);
         char elapsed[32];
         std::snprintf(elapsed, sizeof elapsed, "%.3f", seconds);
-        Feedback(std::string("Imported in ") + elapsed + "secs !");
+        if (imported) Feedback(std::string("Imported in ") + elapsed + "secs !");
         return true;
     });
 }

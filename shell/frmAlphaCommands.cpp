@@ -91,7 +91,11 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
     CommandUndoBracket* const undo = keyword == "exit" || (entry && !entry->reserved) ? undo_ : nullptr;
     try {
         if (undo) undo->BeginCommandUndo(keyword);
-        status_.UpdateHistory(keyword);
+        // A line that names no command is not offered again.
+        if (entry || keyword == "exit")
+            status_.UpdateHistory(keyword);
+        else
+            status_.ForgetHistory(line);
         VN5::QA("Command Executed : " + keyword);
         ++CommandsSinceAutoSave;
         ++iTotalCommandsRun;

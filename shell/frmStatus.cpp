@@ -67,8 +67,12 @@ void frmStatus::utxtStatus_enterHit() {
         if (bWaitingForResponse_) {
             bWaitingForResponse_ = false;
         } else if (runCommandLine) {
+            const std::string line = CommandText();
             runCommandLine();
-            SetCommandFocus(true); // the command stays, selected: typing replaces it
+            // The box is ready for the next command, unless the command left a
+            // prompt of its own there.
+            if (CommandText() == line) SetCommandText("");
+            SetCommandFocus(true);
         }
     });
 }
@@ -105,4 +109,11 @@ void frmStatus::UpdateHistory(const std::string& command) {
         view_->UpdateHistory(command);
     else
         history_.Update(command, menu_);
+}
+
+void frmStatus::ForgetHistory(const std::string& command) {
+    if (view_)
+        view_->ForgetHistory(command);
+    else
+        history_.Forget(command, menu_);
 }

@@ -24,6 +24,7 @@ public:
     virtual void SetAsOverWrite() = 0;
     virtual void FocusCommandLine() = 0; // only when the command line is visible
     virtual void UpdateHistory(const std::string& command) = 0;
+    virtual void ForgetHistory(const std::string& command) = 0;
     virtual void SetLastCommandMenu(RecentCommandsMenu* menu) = 0;
     // The whole log, the caret at the start of the newest line.
     virtual void ShowFeedback(const std::string& log, std::size_t caret) = 0;
@@ -56,6 +57,8 @@ public:
     void SetCommandText(const std::string& text);
     // Records a command in the command line's history and the last-command items.
     void UpdateHistory(const std::string& command);
+    // Takes a line that ran nothing out of the history and the last-command items.
+    void ForgetHistory(const std::string& command);
     const std::string& FeedBack() const { return feedback_; }
     bool WaitingForResponse() const { return bWaitingForResponse_; }
 

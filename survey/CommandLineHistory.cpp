@@ -3,11 +3,16 @@
 #include "survey/hosts/RecentCommandsMenu.h"
 
 void CommandLineHistory::Update(const std::string& command, RecentCommandsMenu* menu) {
+    Forget(command, nullptr);
+    history_.insert(0, "," + command + ",");
+    if (menu) ShiftLastCommandMenu(*menu, command);
+}
+
+void CommandLineHistory::Forget(const std::string& command, RecentCommandsMenu* menu) {
     const std::string entry = "," + command + ",";
     for (auto at = history_.find(entry); at != std::string::npos; at = history_.find(entry, at))
         history_.erase(at, entry.size());
-    history_.insert(0, entry);
-    if (menu) ShiftLastCommandMenu(*menu, command);
+    if (menu) DropFromLastCommandMenu(*menu, command);
 }
 
 std::optional<CommandLineHistory::Completion> CommandLineHistory::Complete(const std::string& typed) const {
@@ -38,4 +43,16 @@ void ShiftLastCommandMenu(RecentCommandsMenu& menu, const std::string& command) 
     }
     menu.SetCaption(0, command);
     menu.SetVisible(0, true);
+}
+
+void DropFromLastCommandMenu(RecentCommandsMenu& menu, const std::string& command) {
+    for (int i = 0; i < RecentCommandsMenu::kItems; ++i) {
+        if (menu.Caption(i) != command) continue;
+        for (int j = i; j < RecentCommandsMenu::kItems; ++j) {
+            const std::string next = j + 1 < RecentCommandsMenu::kItems ? menu.Caption(j + 1) : std::string();
+            menu.SetCaption(j, next);
+            menu.SetVisible(j, !next.empty());
+        }
+        return;
+    }
 }

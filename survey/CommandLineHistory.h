@@ -19,6 +19,9 @@ public:
     const std::string& Text() const { return history_; }
     // Puts a command at the head of the history (once) and of the menu, when one is given.
     void Update(const std::string& command, RecentCommandsMenu* menu);
+    // Takes a command out of the history and the menu (a line that ran nothing is
+    // not offered again).
+    void Forget(const std::string& command, RecentCommandsMenu* menu);
     // What typed text completes to: a single blank recalls the newest command; other
     // text takes the newest command that begins with it (case-sensitive), the part
     // beyond what was typed selected. Nothing for empty text, text with a comma, or
@@ -31,3 +34,5 @@ private:
 
 // Shifts the last-command items so that item 0 shows the command and none shows it twice.
 void ShiftLastCommandMenu(RecentCommandsMenu& menu, const std::string& command);
+// Removes the command from the last-command items, the items after it moving up.
+void DropFromLastCommandMenu(RecentCommandsMenu& menu, const std::string& command);

@@ -188,10 +188,11 @@ TEST_F(ImportSequenceTest, LibraryNamedLikeTheRawFileOfferedOnTheFirstImportOnly
             return true;
         };
         ImportSequence sequence(grids, host, Ports());
-        sequence.ImportSurvey("/data/SITE1.RAW");
+        const std::string raw = folder.write("data/SITE1.RAW", "read by the fake import window\r\n");
+        sequence.ImportSurvey(raw);
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].prompt, "Load 'SITE1' Library");
-        sequence.ImportSurvey("/data/SITE1.RAW");
+        sequence.ImportSurvey(raw);
         EXPECT_EQ(messages.messages.size(), 1u); // the grid was not empty: no offer
         std::filesystem::remove(where + "/SITE1.LIB");
     }
@@ -295,6 +296,40 @@ TEST_F(ImportSequenceTest, ImportTimeLeavesOutTheTimeSpentWaitingOnTheUser) {
                                    [](const std::string& text) { return text.starts_with("Imported in "); });
     ASSERT_NE(line, shell.feedback.end());
     EXPECT_EQ(*line, "Imported in 0.125secs !");
+}
+
+// An import that brought nothing in is no import: the feedback never says
+// "Imported in". A named file that is missing fails at once: no question, no
+// import window.
+TEST_F(ImportSequenceTest, AFailedImportSaysNoImportTimeAndAMissingFileFailsAtOnce) {
+    const std::string refusedFile = folder.write("in/refused.csv", "not, coordinates\r\n");
+    struct Case {
+        std::string path;
+        bool windowRuns;
+    };
+    const Case cases[] = {{refusedFile, true}, {folder.root() + "/in/nosuch.gsi", false}};
+    for (const Case& c : cases) {
+        shell.feedback.clear();
+        messages.messages.clear();
+        int windows = 0;
+        ImportSequenceHost host = Host(0, [](int) { return std::string("KB1"); });
+        auto window = host.startImportWindow;
+        host.startImportWindow = [&](const std::string& command) {
+            ++windows;
+            return window(command);
+        };
+        host.importFailures = [&c] {
+            return std::vector<std::string>{"The file " + c.path + " was not imported"};
+        };
+        ImportSequence sequence(grids, host, Ports());
+        EXPECT_THROW(sequence.ImportSurvey(c.path), vn::CommandRefused) << c.path;
+        EXPECT_EQ(windows, c.windowRuns ? 1 : 0) << c.path;
+        for (const std::string& line : shell.feedback) EXPECT_FALSE(line.starts_with("Imported in")) << line;
+        if (!c.windowRuns) {
+            ASSERT_EQ(messages.messages.size(), 1u) << "only the reason, no question first";
+            EXPECT_NE(messages.messages[0].prompt.find("the file was not found"), std::string::npos);
+        }
+    }
 }
 
 // The import window takes its files from a command text where each file stands

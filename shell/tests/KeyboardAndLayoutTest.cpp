@@ -4,6 +4,7 @@
 // and its buttons at small window sizes. Screenshots go beside the output.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
 #include "platform/cadengine/ui/CadView.h"
 #include "shell/ui/frmAlphaView.h"
 #include "shell/ui/frmStatusView.h"
@@ -88,6 +89,57 @@ TEST_F(OnScreen, TypingAfterAToolbarCommandReplacesItsKeyword) {
     EXPECT_EQ(CommandLine()->text(), "zi ");
     QTest::keyClicks(CommandLine(), "ze");
     EXPECT_EQ(CommandLine()->text(), "ze");
+}
+
+// Enter runs the line as typed: a completion from the history is only offered
+// (selected); Right or End takes it, Delete removes it. A line that named no
+// command is not offered again, and after a command the box is empty.
+TEST_F(OnScreen, EnterRunsWhatWasTypedNotTheCompletionOffered) {
+    Show(1024, 700);
+    const std::string& feedback = p.alpha().Status().FeedBack();
+    auto type = [&](const char* keys, Qt::Key before = Qt::Key_unknown) {
+        QTest::keyClicks(CommandLine(), keys);
+        if (before != Qt::Key_unknown) QTest::keyClick(CommandLine(), before);
+        QTest::keyClick(CommandLine(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    type("zoomx");
+    EXPECT_NE(feedback.find("zoomx not recognized"), std::string::npos);
+    EXPECT_EQ(CommandLine()->text(), "");
+    type("zi");
+    EXPECT_EQ(CommandLine()->text(), "") << "after a command the box is ready for the next";
+
+    QTest::keyClicks(CommandLine(), "z");
+    EXPECT_EQ(CommandLine()->text(), "zi");
+    EXPECT_EQ(CommandLine()->selectedText(), "i") << "the completion is offered, selected";
+    EXPECT_TRUE(window.grab().save(QString(VN_TEST_OUTPUT_DIR "/command-line-completion.png")));
+    QTest::keyClick(CommandLine(), Qt::Key_Delete);
+    EXPECT_EQ(CommandLine()->text(), "z") << "Delete removes the completion for good";
+    CommandLine()->clear();
+
+    struct Case {
+        Qt::Key before; // the key pressed between "z" and Enter
+        const char* ran;
+    };
+    const Case cases[] = {
+        {Qt::Key_unknown, "z"}, {Qt::Key_Delete, "z"}, {Qt::Key_End, "zi"}, {Qt::Key_Right, "zi"}};
+    for (const Case& c : cases) {
+        const auto failures = p.alpha().CommandsFailed;
+        type("z", c.before);
+        EXPECT_EQ(p.alpha().CommandsFailed, failures + (std::string(c.ran) == "z" ? 1 : 0)) << c.ran;
+        EXPECT_EQ(CommandLine()->text(), "") << c.ran;
+    }
+    QTest::keyClicks(CommandLine(), "zo");
+    EXPECT_EQ(CommandLine()->text(), "zo") << "the rejected zoomx is never offered";
+    CommandLine()->clear();
+
+    // Words typed with "triopts" apply as in a script; no window opens.
+    vn::App().ProjectSettings.ModelSettings.bCont = false;
+    type("triopts cont=on major=1 minor=0.25");
+    EXPECT_TRUE(vn::App().ProjectSettings.ModelSettings.bCont);
+    EXPECT_DOUBLE_EQ(vn::App().ProjectSettings.ModelSettings.dMinContour, 0.25);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && top->windowTitle() == "DTM Display");
 }
 
 // A rebuild of the bars leaves one set of menus, none behind hidden.

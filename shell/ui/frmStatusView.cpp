@@ -59,6 +59,10 @@ void frmStatusView::UpdateHistory(const std::string& command) {
     command_->UpdateHistory(command);
 }
 
+void frmStatusView::ForgetHistory(const std::string& command) {
+    command_->ForgetHistory(command);
+}
+
 void frmStatusView::SetLastCommandMenu(RecentCommandsMenu* menu) {
     command_->SetLastCommandMenu(menu);
 }

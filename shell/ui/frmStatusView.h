@@ -34,6 +34,7 @@ public:
     void SetAsOverWrite() override;
     void FocusCommandLine() override;
     void UpdateHistory(const std::string& command) override;
+    void ForgetHistory(const std::string& command) override;
     void SetLastCommandMenu(RecentCommandsMenu* menu) override;
     void ShowFeedback(const std::string& log, std::size_t caret) override;
     void YieldOnce() override;

@@ -60,34 +60,57 @@ void usrText::UpdateHistory(const std::string& command) {
     vn::Guarded("UpdateHistory", 461, [&] { history_.Update(command, menu_); });
 }
 
-// Every key sets the typing flag, Backspace clears it; Enter records the command
-// and tells the host, Esc tells the host. The key goes on to the text box.
+void usrText::ForgetHistory(const std::string& command) {
+    vn::Guarded("UpdateHistory", 461, [&] { history_.Forget(command, menu_); });
+}
+
+// Every key sets the typing flag, Backspace and Delete clear it (a deletion never
+// completes); Enter records what was typed and tells the host, Esc tells the
+// host. The key goes on to the text box.
 void usrText::keyPressed(int key) {
     vn::GuardedEvent("txtbox_KeyPress", [&] {
         typing_ = true;
         txtbox_->setFocus();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DropOfferedCompletion();
             UpdateHistory(text());
             if (enterHit) enterHit();
         } else if (key == Qt::Key_Escape) {
             if (escHit) escHit();
-        } else if (key == Qt::Key_Backspace) {
+        } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
             typing_ = false;
         }
     });
 }
 
+// A completion still shown selected, as offered, was never taken: the line is
+// what the user typed.
+void usrText::DropOfferedCompletion() {
+    const int from = offeredFrom_;
+    offeredFrom_ = -1;
+    if (from < 0 || !txtbox_->hasSelectedText() || txtbox_->selectionStart() != from ||
+        txtbox_->selectionEnd() != txtbox_->text().size())
+        return;
+    busy_ = true;
+    txtbox_->setText(txtbox_->text().left(from));
+    busy_ = false;
+}
+
 void usrText::textChanged() {
-    if (busy_ || !typing_) return;
+    if (busy_) return;
+    offeredFrom_ = -1;
+    if (!typing_) return;
     vn::GuardedEvent("txtbox_Change", [&] {
         const auto completion = history_.Complete(text());
         if (!completion) return;
         busy_ = true;
         txtbox_->setText(vn::ui::ToQString(completion->text));
-        if (completion->selectionLength > 0)
+        if (completion->selectionLength > 0) {
             txtbox_->setSelection(completion->selectionStart, completion->selectionLength);
-        else
+            offeredFrom_ = completion->selectionStart;
+        } else {
             txtbox_->setCursorPosition(completion->selectionStart);
+        }
         busy_ = false;
     });
     busy_ = false;

@@ -1,9 +1,11 @@
 #pragma once
 // The one-line command box (its instance is the command line of the feedback
 // pane): a borderless text box in a blue frame. It keeps the history of commands
-// run, completes typing from it, recalls the newest command when a single blank is
-// typed, keeps the last-command menu in step, and tells its host when Enter or Esc
-// is pressed. While its text box has the focus the box shows the focus colour and
+// run, offers a completion of what is typed from it (the completed part selected:
+// Enter runs only what was typed, Right or End takes the completion, Delete or
+// Backspace removes it), recalls the newest command when a single blank is typed,
+// keeps the last-command menu in step, and tells its host when Enter or Esc is
+// pressed. While its text box has the focus the box shows the focus colour and
 // App().bCommandLineFocus is true.
 #include "survey/CommandLineHistory.h"
 
@@ -30,6 +32,8 @@ public:
     void SetAsOverWrite();
     // Puts a command at the head of the history and of the last-command menu.
     void UpdateHistory(const std::string& command);
+    // Takes a command out of the history and the last-command menu.
+    void ForgetHistory(const std::string& command);
 
     // The main window's last-command items; none until the host gives them.
     void SetLastCommandMenu(RecentCommandsMenu* menu) { menu_ = menu; }
@@ -49,6 +53,7 @@ protected:
 
 private:
     void keyPressed(int key);
+    void DropOfferedCompletion();
     void textChanged();
     void focusChanged(bool in);
 
@@ -57,4 +62,5 @@ private:
     RecentCommandsMenu* menu_ = nullptr;
     bool typing_ = false;
     bool busy_ = false;
+    int offeredFrom_ = -1; // where the completion offered begins; -1: none offered
 };

@@ -139,9 +139,10 @@ void RegisterDisplayCommands(CommandKeywordTable& table, const std::shared_ptr<S
             opts->chooseColour = tools->Hosts().chooseColour;
             opts->Load();
             opts->Configure(mode);
-            if (window) return window(opts);
-            // Headless the window is applied and closed in one go; a word the
-            // window refuses leaves the settings as they were.
+            // Without words the window opens; words (and every headless run)
+            // apply the window's settings and close it in one go, on screen as
+            // headless. A word the window refuses leaves the settings as they were.
+            if (window && words.empty()) return window(opts);
             const vn::ModelSettings before = Model();
             try {
                 RunDisplayWords(*opts, words);

@@ -92,6 +92,10 @@ TEST_F(CommandBoxTest, TheMenuShowsAtMostSevenDistinctCommandsNewestFirst) {
     box.UpdateHistory("b");
     EXPECT_EQ(menu.Shown(), (std::vector<std::string>{"b", "c", "h", "g", "f", "e", "d"}))
         << "a command found only in the last item moves up from there";
+    box.ForgetHistory("g");
+    EXPECT_EQ(menu.Shown(), (std::vector<std::string>{"b", "c", "h", "f", "e", "d"}))
+        << "a forgotten command leaves the menu, the items after it move up";
+    EXPECT_EQ(box.History().find(",g,"), std::string::npos);
 }
 
 TEST_F(CommandBoxTest, ShellTextCompletesUnlessTheLastKeyWasBackspace) {

@@ -213,5 +213,24 @@ TEST_F(DisplayOptionsTest, KeywordsApplyWordsAndARefusalChangesNothing) {
     EXPECT_EQ(Settings().iSurface, -1);
 }
 
+// On screen the keyword alone opens the window; with words it applies them as
+// headless and opens nothing (a typed "triopts cont=on" used to open the window
+// with the words ignored).
+TEST_F(DisplayOptionsTest, OnScreenWordsApplyWithoutTheWindow) {
+    CommandKeywordTable table;
+    const std::shared_ptr<SurfaceModelTools> shared(tools.get(), [](SurfaceModelTools*) {});
+    int opened = 0;
+    RegisterDisplayCommands(table, shared, [&](std::shared_ptr<frmTriOpts>) { ++opened; });
+    Settings().bCont = false;
+    table.Find("triopts")->run("");
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(Settings().bCont);
+    table.Find("triopts")->run("cont=on major=1 minor=0.25");
+    EXPECT_EQ(opened, 1) << "words given: no window";
+    EXPECT_TRUE(Settings().bCont);
+    EXPECT_DOUBLE_EQ(Settings().dMajContour, 1);
+    EXPECT_DOUBLE_EQ(Settings().dMinContour, 0.25);
+}
+
 } // namespace
 } // namespace vn::surface::test
