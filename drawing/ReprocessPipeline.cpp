@@ -174,10 +174,8 @@ void SurveyDrawing::startElevation() {
     grids_.Shots().ApplyElevation(vn::App().strElevationFile);
 }
 
-// A new drawing through the control: the settings' template drawing when one
-// is named, and the control re-initialised.
 void SurveyDrawing::newDrawing() {
-    cad_.Files().newDWG();
+    if (cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr) doc->New();
 }
 
 void SurveyDrawing::drawStages(std::int32_t stages) {

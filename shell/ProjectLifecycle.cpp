@@ -297,7 +297,7 @@ void ProjectLifecycle::StartNewProject(bool keepDrawing) {
     app.ProjectSettings.ModelSettings.bTRI = false;
     app.ProjectSettings.ModelSettings.bCont = false;
     if (!keepDrawing) {
-        alpha_.CAD().Files().newDWG(); // the settings' template drawing, when one is named
+        Drawing().New();
         if (drawingReplaced) drawingReplaced();
     }
     LoadLibraryCopy();

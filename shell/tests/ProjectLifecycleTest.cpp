@@ -409,36 +409,6 @@ TEST_F(ProjectLifecycleTest, RevertAndRescueAskWhichSaveToGoBackTo) {
     EXPECT_FALSE(fs::exists(rescue));
 }
 
-// A new project's drawing starts from the settings' template drawing; a
-// template that cannot be read is told and the drawing starts empty.
-TEST_F(ProjectLifecycleTest, ANewProjectsDrawingStartsFromTheTemplate) {
-    cadengine::Document templ;
-    templ.EnsureLayer("BORDER");
-    for (double x : {0.0, 100.0}) {
-        auto line = templ.NewEntity<cadengine::LineEntity>();
-        line->start = {x, 0, 0}, line->end = {x, 50, 0};
-        line->layer = "BORDER";
-        templ.Add(std::move(line));
-    }
-    const std::string good = jobs + "/Template.vdf", junk = p.write("Jobs/Junk.vdf", "not a drawing");
-    cadengine::SaveDrawing(templ, good);
-    for (const auto& [path, lines] : {std::pair{good, 2u}, std::pair{junk, 0u}}) {
-        SCOPED_TRACE(path);
-        VN5::VN5SetINI("option", "Template", path, VN5::SystemLevel);
-        p.messages.messages.clear();
-        RunDiscarding("new");
-        EXPECT_EQ(p.alpha().CommandsFailed, 0) << LastError();
-        const std::vector<EntityRecord> drawn = Entities(p);
-        EXPECT_EQ(drawn.size(), lines);
-        for (const EntityRecord& e : drawn) EXPECT_EQ(std::get<2>(e), "BORDER");
-        const bool told =
-            !p.messages.messages.empty() &&
-            p.messages.messages.back().prompt.find("template drawing " + junk) != std::string::npos;
-        EXPECT_EQ(told, path == junk) << LastError();
-    }
-    VN5::VN5SetINI("option", "Template", "", VN5::SystemLevel);
-}
-
 // "Do you want to Save ?" answered Yes, then no name given: nothing is lost.
 TEST_F(ProjectLifecycleTest, CloseKeepsTheProjectWhenTheSaveItAskedForDidNotHappen) {
     AddLine(p, 0);
