@@ -264,7 +264,8 @@ TEST_F(ImportSequenceTest, NewProjectTakesTheCopyOfTheFileItWasMadeFrom) {
     ::unsetenv("USER");
     messages.answers = {vb::No};
     ImportSequence sequence(grids, host, {&cad, &counted, &cad});
-    sequence.ImportSurvey("/data/site2.job");
+    const std::string raw = folder.write("data/site2.job", "read by the fake import window\r\n");
+    sequence.ImportSurvey(raw);
     if (!savedUser.empty()) ::setenv("USER", savedUser.c_str(), 1);
 
     EXPECT_EQ(keptAtClose, std::vector<std::string>{"old.job"});
@@ -272,7 +273,7 @@ TEST_F(ImportSequenceTest, NewProjectTakesTheCopyOfTheFileItWasMadeFrom) {
     EXPECT_FALSE(fs::exists(oldWork + ".import")) << "the reading folder is removed";
     EXPECT_EQ(grids.gridRAW.Rows(), 4); // header, DATA and the two rows
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0], "Data Imported by " + VN5::userID() + " (/data/site2.job)");
+    EXPECT_EQ(log[0], "Data Imported by " + VN5::userID() + " (" + raw + ")");
     EXPECT_FALSE(VN5::userID().empty());
 }
 
