@@ -3,7 +3,10 @@
 // the given size (a write past it fails with EFBIG instead of raising SIGXFSZ).
 // A writer that replaces its file through a temporary one leaves the earlier
 // file whole; one that writes in place cuts it short.
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
 
 #include <sys/resource.h>
 
@@ -29,5 +32,11 @@ private:
     rlimit old_{};
     void (*previous_)(int) = nullptr;
 };
+
+// The system's text for a write past the limit, in the locale the test runs
+// under ("File too large" in English).
+inline std::string FileTooLargeText() {
+    return std::strerror(EFBIG);
+}
 
 } // namespace vn::test

@@ -92,8 +92,9 @@ TEST_F(Templates, AFullDiskKeepsTheEarlierSectionFile) {
         control_.GenerateXsec(frg_, ch);
     }
     EXPECT_EQ(ElementBytes("XXX"), earlier);
-    EXPECT_EQ(messages_, std::vector<std::string>{"Cannot write the element file " +
-                                                  (folder_ / "MANUAL.XXX").string() + ": File too large"});
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{"Cannot write the element file " + (folder_ / "MANUAL.XXX").string() +
+                                       ": " + vn::test::FileTooLargeText()});
 }
 
 TEST_F(Templates, LevelsAcrossTheSectionPickTheBatterFromTheGround) {

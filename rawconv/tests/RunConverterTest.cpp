@@ -163,8 +163,8 @@ TEST(RunConverter, AFullDiskKeepsTheEarlierOutputAndSaysWhy) {
         EXPECT_FALSE(RunConverter(folder.Path("in.job"), folder.Path("o.job"), 19, false));
     }
     EXPECT_EQ(test::ReadBytes(folder.Path("o.job")), earlier);
-    EXPECT_EQ(messages.texts,
-              std::vector<std::string>{"Output File Failed <" + folder.Path("o.job") + ">: File too large"});
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Output File Failed <" + folder.Path("o.job") +
+                                                       ">: " + vn::test::FileTooLargeText()});
 }
 
 } // namespace

@@ -140,7 +140,8 @@ TEST(WinAlcFileTest, FullDiskKeepsTheEarlierFile) {
     }
     EXPECT_EQ(Read(folder / "tmp.ver"), earlier);
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].prompt, "Cannot write " + (folder / "tmp.ver") + ": File too large");
+    EXPECT_EQ(messages.messages[0].prompt,
+              "Cannot write " + (folder / "tmp.ver") + ": " + vn::test::FileTooLargeText());
 }
 
 } // namespace

@@ -187,7 +187,8 @@ TEST_F(SetoutTransferHandlerTest, HandheldFilesForOnePairedDeviceAndAMessageForN
         window.SendToLM80(0);
     }
     EXPECT_EQ(Read(device + "/Site.txt"), "Feature ,ID,E,N,Z,Code\r\nPEG,1,1.000,2.000,3.000,PEG\r\n");
-    EXPECT_EQ(messages.messages.back().prompt, "Cannot write " + device + "/Site.txt: File too large");
+    EXPECT_EQ(messages.messages.back().prompt,
+              "Cannot write " + device + "/Site.txt: " + vn::test::FileTooLargeText());
     {
         vn::test::FileSizeLimit full(20); // as the command's word, the refusal fails the command
         EXPECT_THROW(RunOrderWords(window, "lm80"), vn::CommandRefused);

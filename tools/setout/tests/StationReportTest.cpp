@@ -121,7 +121,8 @@ TEST_F(StationReportHandlerTest, AFileThatCannotBeWrittenKeepsTheEarlierOneAndIs
             }
             EXPECT_EQ(Read(path), std::string(100, 'k'));
             ASSERT_FALSE(messages.messages.empty());
-            EXPECT_EQ(messages.messages.back().prompt, "Cannot write " + path + ": File too large");
+            EXPECT_EQ(messages.messages.back().prompt,
+                      "Cannot write " + path + ": " + vn::test::FileTooLargeText());
         }
     }
     vn::App().pGrids = nullptr;
