@@ -325,7 +325,7 @@ void AskTolFailuresHeadless(Computation& c, const std::string& text, bool, bool 
 void btnAccept_Click_Handler(Computation& c) {
     Guarded("btnAccept_Click_Handler", 1727, [&] {
         c.run.bDone = true;
-        c.run.bAccepted = c.run.bAcceptAll = c.run.bResetCircle = false;
+        c.run.bAccepted = c.run.bAcceptAll = c.run.bResetCircle = c.run.bWrittenBack = false;
         if (c.run.bRawDataChanged &&
             VN5::ShowMessage(std::string("Control has not been reprocessed since raw data was changed") +
                                  kCrLf + "Do you really want to accept the current coordinates?",
@@ -345,6 +345,7 @@ void btnAccept_Click_Handler(Computation& c) {
         }
         WriteObservations(c);
         WriteCoordinates(c);
+        c.run.bWrittenBack = true;
         if (raw.Cols() > 2) raw.Columns().AutoSize(2, raw.Cols() - 1);
         raw.Columns().AutoSize(0, 0);
     });

@@ -13,8 +13,9 @@ namespace vn::compute::modVarnelComps {
 // observations red.
 std::string ToleranceSummary(Computation& c);
 
-// The whole accept step (error 1727). Ends with run.bAccepted set when the raw grid
-// was written; returns early, writing nothing, when the user goes back.
+// The whole accept step (error 1727). Ends with run.bAccepted and run.bWrittenBack
+// set when the raw grid was written; returns early, writing nothing, when the user
+// goes back.
 void btnAccept_Click_Handler(Computation& c);
 
 // The dialog without a window: the message routine answers Yes for "Accept", No

@@ -200,6 +200,14 @@ std::string GroupOf(const Grid& g, int row) {
     return {};
 }
 
+// A setting whose value is a plain number (the distances, scale factor and start coordinates).
+bool IsNumberSetting(const std::string& key) {
+    for (const SettingDef& def : kSettings)
+        if (key == def.key)
+            return def.conversion == Conversion::StrictNumber || def.conversion == Conversion::Leading;
+    return false;
+}
+
 bool HasMarks(const std::string& text) {
     return text.find('\'') != std::string::npos || text.find('"') != std::string::npos;
 }
@@ -244,6 +252,13 @@ std::optional<std::string> ValidateSettingsEdit(Computation& c, int row, int col
     if (col != 2 || row < g.FixedRows() || row >= g.Rows()) return refuse();
     if (g.Outline().GetNodeRow(row, vn::grid::NodeParent) < 0) return refuse();
     std::string caption = g.TextMatrix(row, 1);
+    if (IsNumberSetting(g.RowData(row).Text()) && !vb::ParseNumber(typed)) {
+        // Read whole or not at all: "1,5" would be stored as typed and read as 1.
+        VN5::ShowMessage(GroupOf(g, row) + " " + vb::Trim(caption) + ": \"" + typed +
+                             "\" is not a number; the setting keeps " + g.TextMatrix(row, col),
+                         vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
+        return std::nullopt;
+    }
     bool seconds = caption == "HA (secs)" || caption == "VA (secs)";
     if (!seconds && caption != kStartBrgCaption && vb::Trim(caption) != "New Round") return typed;
     auto angle = ReadAngle(typed);

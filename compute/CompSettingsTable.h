@@ -17,7 +17,8 @@ namespace vn::compute::modVarnelComps {
 void GetSettings(Computation& c, bool load);
 
 // The edit check of the settings table: the text to store in the cell, or nullopt
-// when the edit is refused ("Invalid Entry" is shown).
+// when the edit is refused ("Invalid Entry" is shown; for a number setting, a
+// message naming the setting and the text that is not a number).
 std::optional<std::string> ValidateSettingsEdit(Computation& c, int row, int col, const std::string& typed);
 
 // The drop-down list for editing a cell ("" for free text).

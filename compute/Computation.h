@@ -122,6 +122,9 @@ struct CompRunState {
     bool bAcceptAll = false;
     bool bResetCircle = false;
     bool bSettingsTabActive = false;
+    // The accept step wrote the results into the raw grid: false after a run
+    // that was cancelled or sent back at every accept.
+    bool bWrittenBack = false;
 };
 
 // Sets bBusy for a scope (the tables' change handlers then do nothing) and puts

@@ -42,6 +42,8 @@ bool ComputationsRun::StartComputations(bool& interact) {
             // "Return to Computations" at the accept step: the run goes on in the window.
             if (!c.run.bDone && c.run.bInteract && window) window(c);
         }
+        // Cancelled, or sent back with no window to go on in: nothing was accepted.
+        return c.run.bWrittenBack;
     } catch (...) {
         if (vn::DebugFlag()) throw;
         vn::RecordPendingError(std::current_exception(), "StartComputations");

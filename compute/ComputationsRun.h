@@ -28,6 +28,8 @@ public:
         : rawGrid_(std::move(rawGrid)), mensorPath_(std::move(mensorPath)),
           netadjPath_(std::move(netadjPath)) {}
 
+    // True when the results were accepted into the raw grid (and after an
+    // error, which the run reports itself); false when the run was cancelled.
     bool StartComputations(bool& interact) override;
 
     // After a run that wrote its report: its path (the program opens it in the

@@ -515,6 +515,12 @@ void ExtractControlObservations(Computation& c) {
     Guarded("ExtractControlObservations", 1692, [&] {
         Grid& control = c.tables.gridCONTROL;
         control.SetRows(1);
+        // A second extraction in one run (the window after a return from the
+        // accept step) builds the observation tables afresh, not onto the last.
+        for (Grid* g : {&c.tables.VSHA, &c.tables.VSHDist, &c.tables.VSVDist, &c.tables.VSLevel})
+            g->SetRows(1);
+        for (RowKeyIndex* index : {&c.haIndex, &c.haSetupIndex, &c.hdistIndex, &c.vdistIndex})
+            index->Invalidate();
         control.SetSetting(vn::grid::GridSetting::Redraw, 0);
         ScalePass(c);
         FillDerivedTables(c, ControlTablePass(c));

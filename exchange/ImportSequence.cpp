@@ -263,7 +263,12 @@ std::string ImportSequence::Import(const std::string& path) {
     grids_.LookForControlShots();
     if (!AddUnknownCodes()) return {};
     bar.Step(2);
-    Compute();
+    if (!Compute()) {
+        // The rows stay imported; no shot is placed from stations the user did not accept.
+        Feedback("Import stopped: the computations were cancelled. The rows are imported without "
+                 "features or drawing; \"comps\" computes the control");
+        return {};
+    }
     bar.Step(3);
     grids_.SetFieldorder();
     if (host_.showTab) host_.showTab(0);
@@ -304,15 +309,16 @@ bool ImportSequence::AddUnknownCodes() {
 
 // The computations, without their window; without the computations (not in
 // this program yet) the control stays as it came, and the feedback says so.
-void ImportSequence::Compute() {
+// False when the user cancelled the computations of the file's control.
+bool ImportSequence::Compute() {
     const OrlithGrid& raw = grids_.gridRAW;
     const bool control = raw.FindRow(vn::grid::GridValue(std::string(kKindSetup)), 0, 0) >= 0 ||
                          raw.FindRow(vn::grid::GridValue(std::string(kKindLevel)), 0, 0) >= 0;
     if (control && !grids_.HasComputations()) {
         Feedback("The control was not computed: the survey computations are not available");
-        return;
+        return true;
     }
-    grids_.ExternalComps(false);
+    return grids_.ExternalComps(false) || !control;
 }
 
 void ImportSequence::BuildFeaturesAndDrawing(int firstNewRow, bool fixStations) {

@@ -112,7 +112,7 @@ private:
     bool StartNewProjectWith(const vn::grid::Grid& before, int rowsBefore, const std::string& staging);
     // ExternalLoadRaw with the import window's grid file (and its copies) in folder.
     bool LoadRaw(const std::string& path, const std::string& folder);
-    void Compute();
+    bool Compute();
     void BuildFeaturesAndDrawing(int firstNewRow, bool fixStations);
     void Feedback(const std::string& text);
     void CommandLine(const std::string& text);

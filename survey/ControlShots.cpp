@@ -126,7 +126,8 @@ void frmGrids::FixStations(int startRow) {
 bool frmGrids::ExternalComps(bool showDialog) {
     return vn::Guarded("ExternalComps", 1598, [&] {
         bool result = false;
-        if (!hasKind(kKindSetup) && !hasKind(kKindLevel)) {
+        const bool hasControl = hasKind(kKindSetup) || hasKind(kKindLevel);
+        if (!hasControl) {
             feedback("No Control...");
         } else {
             feedback("Processing Control...");
@@ -134,7 +135,10 @@ bool frmGrids::ExternalComps(bool showDialog) {
             result = computations_->StartComputations(showDialog);
         }
         gridRAW.Columns().SetWidth(0, kRawKindColumnWidth);
-        feedback("Control OK");
+        if (hasControl && !result)
+            feedback("Computations cancelled: no coordinates were accepted");
+        else
+            feedback("Control OK");
         return result;
     });
 }

@@ -100,6 +100,8 @@ public:
     // Control shots and station fixing.
     void LookForControlShots();
     void FixStations(int startRow);
+    // The control computations over the raw grid; false without control rows
+    // and when the run was cancelled ("Control OK" only when it was not).
     bool ExternalComps(bool showDialog);
 
     // The feature tree built from the coded shots (strings bent per file as the

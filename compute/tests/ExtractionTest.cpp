@@ -253,6 +253,42 @@ TEST_F(Extraction, LevellingBook) {
     EXPECT_EQ(GetStnInfo(c, "P1").name, "P1") << "an intermediate sight enters the station table";
 }
 
+// The window extracts again over a run that already has its tables (after
+// "Return to Computations"): every table is rebuilt, not added to, so each
+// observation stands once and the means and failure lists are the first run's.
+TEST_F(Extraction, ASecondExtractionRebuildsEveryTable) {
+    RawBuilder raw;
+    raw.Station("A", "1000", "2000", "50");
+    raw.Setup("A", "1.500");
+    raw.Control("B", "1.6", "010.00'00\"", "090.00'00\"", "100.000");
+    raw.Control("B", "1.6", "010.00'04\"", "090.00'00\"", "100.004");
+    raw.Setup("B", "1.500");
+    raw.Control("A", "1.6", "190.00'00\"", "090.00'00\"", "100.001");
+    raw.Level("A", "LevelBS", "1.500");
+    raw.Level("B", "LevelFS", "1.000");
+    Computation c(raw.grid(), settings, module);
+    GetRawData(c);
+    const CompTables first = c.tables;
+    GetRawData(c);
+    struct Table {
+        const char* name;
+        const Grid& now;
+        const Grid& before;
+    };
+    for (const Table& t :
+         {Table{"gridCONTROL", c.tables.gridCONTROL, first.gridCONTROL},
+          Table{"VSHA", c.tables.VSHA, first.VSHA}, Table{"VSHDist", c.tables.VSHDist, first.VSHDist},
+          Table{"VSVDist", c.tables.VSVDist, first.VSVDist},
+          Table{"VSLevel", c.tables.VSLevel, first.VSLevel}}) {
+        ASSERT_GT(t.before.Rows(), 1) << t.name;
+        ASSERT_EQ(t.now.Rows(), t.before.Rows()) << t.name;
+        for (int r = 0; r < t.now.Rows(); ++r)
+            for (int col = 0; col < t.now.Cols(); ++col)
+                EXPECT_EQ(t.now.TextMatrix(r, col), t.before.TextMatrix(r, col))
+                    << t.name << " row " << r << " column " << col;
+    }
+}
+
 TEST_F(Extraction, ScaleFactorFromCalibrationRecords) {
     struct Case {
         std::deque<int> answers;

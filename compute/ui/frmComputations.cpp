@@ -528,7 +528,9 @@ void frmComputations::RunPass() {
 
 void frmComputations::btnAccept_Click() {
     Guard("btnAccept_Click", [this] { btnAccept_Click_Handler(c_); });
-    if (c_.run.bDone)
+    // The window closes once the results are in the raw grid; a "No" to the
+    // question about changed raw data, or a return at a warning, keeps it open.
+    if (c_.run.bWrittenBack)
         QDialog::accept();
     else
         RefreshViews();

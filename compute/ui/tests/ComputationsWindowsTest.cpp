@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 namespace vn::compute {
@@ -320,34 +321,100 @@ TEST_F(ComputationsWindows, TheWindowsAdjustAndAcceptGiveTheAutomaticRunsCoordin
     EXPECT_EQ(AcceptedPositions(raw.grid()), expected);
 }
 
-// An import's automatic run sent back from the warning box ("Return to
-// Computations") goes on in the window, as a run begun in the window does;
-// nothing is accepted into the raw grid until the window says so.
-TEST_F(ComputationsWindows, ReturnToComputationsFromAnImportsRunOpensTheWindow) {
+// The observation numbers of every failure list of a warning text, one list a
+// line after its "The following Observations failed" line.
+std::vector<std::vector<std::string>> FailureLists(const std::string& text) {
+    std::vector<std::vector<std::string>> lists;
+    const std::string mark = "The following Observations failed";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        const std::size_t from = text.find("\r\n", at) + 2, to = text.find("\r\n", from);
+        std::vector<std::string> list;
+        std::stringstream numbers(text.substr(from, to - from));
+        for (std::string n; std::getline(numbers, n, ',');) list.push_back(n);
+        lists.push_back(list);
+    }
+    return lists;
+}
+
+// Cancel accepts nothing wherever it is pressed: at an import's warning (the run
+// goes on in the window), at the warning again after Accept in the window, and
+// with the window's own Cancel, on a new project and on one already accepted.
+// The run then says it was cancelled (no "Control OK", no reprocess after it).
+TEST_F(ComputationsWindows, CancelAcceptsNothingWhereverItIsPressed) {
     QTemporaryDir work;
     vn::App().strWorkFolder = vn::App().strMyData = work.path().toStdString();
     ComputationsRun run([this]() -> vn::grid::Grid& { return raw.grid(); }, "", VN_NETADJ_LIBRARY);
     InstallComputationsWindow(run, nullptr);
-    const std::vector<std::string> before = AcceptedPositions(raw.grid());
-    int passes = 0;
-    std::function<void()> drive = [&] {
-        auto* window = dynamic_cast<frmComputations*>(QApplication::activeModalWidget());
-        if (!window) return QTimer::singleShot(20, drive);
-        ++passes;
-        EXPECT_EQ(window->SSTab1->currentIndex(), 8) << "the pass starts on the diagram";
-        EXPECT_TRUE(
-            window->grab().save(QString::fromStdString(Shot("computations_returned_from_import.png"))));
-        window->btnCancel->click();
+    enum class Press { Cancel, AcceptThenCancel, Accept };
+    struct Case {
+        const char* what;
+        bool interact; // false: as an import asks
+        std::vector<int> answers;
+        Press press;
+        bool accepts;
     };
-    QTimer::singleShot(0, drive);
-    messages.messages.clear();
-    messages.answers = {vb::Cancel}; // the summary's "Cancel: Return to Computations"
-    bool interact = false;           // as an import asks
-    run.StartComputations(interact);
-    EXPECT_EQ(passes, 1) << "the window opened once";
-    ASSERT_FALSE(messages.messages.empty());
-    EXPECT_NE(messages.messages[0].prompt.find("Cancel: Return to Computations"), std::string::npos);
-    EXPECT_EQ(AcceptedPositions(raw.grid()), before) << "nothing accepted";
+    const Case cases[] = {
+        {"import, Cancel at the warning, then the window's Cancel",
+         false,
+         {vb::Cancel},
+         Press::Cancel,
+         false},
+        {"import, Cancel at the warning, Accept, Cancel at the warning again, the window's Cancel",
+         false,
+         {vb::Cancel, vb::Cancel},
+         Press::AcceptThenCancel,
+         false},
+        {"comps, the window's Cancel", true, {}, Press::Cancel, false},
+        {"comps, Accept All", true, {vb::No}, Press::Accept, true},
+        {"comps on the accepted project, Cancel at the warning, the window's Cancel",
+         true,
+         {vb::Cancel},
+         Press::AcceptThenCancel,
+         false},
+    };
+    bool failuresListed = false;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<std::string> before = AcceptedPositions(raw.grid());
+        int passes = 0;
+        std::function<void()> drive = [&] {
+            auto* window = dynamic_cast<frmComputations*>(QApplication::activeModalWidget());
+            if (!window) return QTimer::singleShot(20, drive);
+            ++passes;
+            EXPECT_EQ(window->SSTab1->currentIndex(), 8) << "the pass starts on the diagram";
+            if (passes == 1 && !k.interact)
+                EXPECT_TRUE(window->grab().save(
+                    QString::fromStdString(Shot("computations_returned_from_import.png"))));
+            if (k.press != Press::Cancel) window->btnAccept->click();
+            if (k.press != Press::Accept) {
+                EXPECT_TRUE(window->isVisible()) << "a return at the warning keeps the window open";
+                window->btnCancel->click();
+            }
+            EXPECT_FALSE(window->isVisible());
+        };
+        QTimer::singleShot(0, drive);
+        messages.messages.clear();
+        messages.answers.assign(k.answers.begin(), k.answers.end());
+        bool interact = k.interact;
+        EXPECT_EQ(run.StartComputations(interact), k.accepts);
+        EXPECT_EQ(passes, 1) << "the window opened once";
+        EXPECT_TRUE(messages.answers.empty()) << "every warning expected was shown";
+        for (const auto& m : messages.messages) {
+            EXPECT_NE(m.prompt.find("Cancel: Return to Computations"), std::string::npos) << m.prompt;
+            for (std::vector<std::string> list : FailureLists(m.prompt)) {
+                failuresListed = true;
+                std::sort(list.begin(), list.end());
+                EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end())
+                    << "an observation listed twice:\n"
+                    << m.prompt;
+            }
+        }
+        if (k.accepts)
+            EXPECT_NE(AcceptedPositions(raw.grid()), before) << "the coordinates accepted";
+        else
+            EXPECT_EQ(AcceptedPositions(raw.grid()), before) << "nothing accepted";
+    }
+    EXPECT_TRUE(failuresListed) << "the fixture fails its tolerances";
 }
 
 // A picture the page shows, as its browser loads it.
@@ -489,6 +556,26 @@ TEST_F(ComputationsWindows, SettingsEditsAreCheckedSavedAndUsedByTheRun) {
     window.VSSettings->CancelEdit();
     EXPECT_EQ(type("O-CHDist", "0.5"), "0.5");
     EXPECT_DOUBLE_EQ(settings.OCHDist, 0.5) << "a stored change is taken at once";
+    // A number setting takes a whole number or nothing: the message names the
+    // setting, and the earlier value stays in the table and the run.
+    struct NotANumber {
+        const char* key;
+        const char* typed;
+        const char* message;
+    };
+    for (const NotANumber& k :
+         {NotANumber{"O-CHDist", "1,5", "O-C HDist (mm): \"1,5\" is not a number; the setting keeps 0.5"},
+          NotANumber{"RedVDist", "2mm",
+                     "Reduction Ranges VDist (mm): \"2mm\" is not a number; the setting keeps 1"},
+          NotANumber{"StartE", "", "Start Conditions E (m): \"\" is not a number; the setting keeps 1000"}}) {
+        messages.messages.clear();
+        EXPECT_EQ(type(k.key, k.typed), "refused") << k.key;
+        window.VSSettings->CancelEdit();
+        ASSERT_EQ(messages.messages.size(), 1u) << k.key;
+        EXPECT_EQ(messages.messages[0].prompt, k.message);
+    }
+    EXPECT_EQ(table.TextMatrix(SettingsRow(table, "O-CHDist"), 2), "0.5");
+    EXPECT_DOUBLE_EQ(settings.OCHDist, 0.5);
 
     const int method = SettingsRow(table, "CompTravMethod");
     table.Selection().Select(method, 2);

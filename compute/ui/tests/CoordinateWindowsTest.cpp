@@ -26,6 +26,8 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace vn::compute {
 namespace {
@@ -308,6 +310,54 @@ TEST(ComputationsCommand, ProjectWithoutControlSaysSoAndComputesNothing) {
     EXPECT_NE(run.output.find("No Control...", comps), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Processing Control..."), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Computations report"), std::string::npos) << run.output;
+}
+
+// The raw grid's coordinates ("373839") of a saved project, by row: kind, point, XYZ.
+std::vector<std::string> SavedPositions(const std::string& root, const std::string& project) {
+    VN5::RestoreFolder(root + "/" + project + ".VN5", root + "/" + project);
+    vn::grid::Grid raw;
+    raw.LoadGrid(root + "/" + project + "/RAW.GRD");
+    const int id = raw.Columns().Index("5"), xyz = raw.Columns().Index("373839");
+    std::vector<std::string> rows;
+    for (int r = 1; r < raw.Rows(); ++r)
+        rows.push_back(raw.TextMatrix(r, 0) + " " + raw.TextMatrix(r, id) + " " +
+                       (xyz < 0 ? std::string() : raw.TextMatrix(r, xyz)));
+    return rows;
+}
+
+// Cancel at the computations' warning, headless: during an import and on an
+// accepted project nothing is accepted and the run says it was cancelled.
+TEST(ComputationsCommand, CancelAtTheWarningAcceptsNothing) {
+    vn::test::TempAppFolder folder;
+    for (const char* file : {"site.gsi", "control.stn"})
+        std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + file),
+                                   folder.root() + "/" + file);
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "compute/cancel");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const std::size_t import = run.output.find("\nimport site.gsi\n");
+    const std::size_t comps = run.output.find("\ncomps\n"), again = run.output.find("\ncomps\n", comps + 1);
+    ASSERT_NE(again, std::string::npos) << run.output;
+    const std::string imported = run.output.substr(import, comps - import);
+    EXPECT_NE(imported.find("Computations cancelled: no coordinates were accepted"), std::string::npos)
+        << imported;
+    EXPECT_NE(imported.find("Import stopped: the computations were cancelled"), std::string::npos)
+        << imported;
+    for (const char* never : {"Control OK", "Import Complete!", "Coordinating Shots"})
+        EXPECT_EQ(imported.find(never), std::string::npos) << never << "\n" << imported;
+    EXPECT_NE(run.output.substr(comps, again - comps).find("Control OK"), std::string::npos) << run.output;
+    const std::string cancelled = run.output.substr(again);
+    EXPECT_NE(cancelled.find("Computations cancelled"), std::string::npos) << cancelled;
+    EXPECT_EQ(cancelled.find("Control OK"), std::string::npos) << cancelled;
+
+    // Only the station file's control has coordinates until the computations are accepted.
+    for (const std::string& row : SavedPositions(folder.root(), "Cancelled")) {
+        const bool held =
+            row == "CONTROL S1 5014.895,8035.583,42.980" || row == "CONTROL S2 5030.872,8086.992,42.170";
+        EXPECT_TRUE(held || row.back() == ' ') << row;
+    }
+    const std::vector<std::string> accepted = SavedPositions(folder.root(), "Accepted");
+    EXPECT_NE(accepted, SavedPositions(folder.root(), "Cancelled")) << "the first comps accepts";
+    EXPECT_EQ(SavedPositions(folder.root(), "After"), accepted) << "the cancelled comps changes nothing";
 }
 
 TEST(CoordinateCommands, HeadlessApplyWritesTheMovedShotsIntoTheRawGrid) {
