@@ -48,8 +48,7 @@ TEST(MenuCommands, NoKeywordIsLeftUnbuilt) {
 class MenuScript : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
-        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
+        vn::test::WriteMasterLibrarySettings(folder);
     }
     std::string Read(const std::string& name) const {
         return TempAppFolder::read(folder.root() + "/" + name);

@@ -100,8 +100,7 @@ TEST(SubsystemCommands, ListUnbuiltPrintsTheReservedKeywordsAndNoHandledOne) {
 class ScenarioTest : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
-        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
+        vn::test::WriteMasterLibrarySettings(folder);
     }
     // Copies a fixture of testdata/shell into the folder's root.
     void Fixture(const std::string& name) {
