@@ -51,7 +51,8 @@ void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& draw
                              DrawingCommandWindows windows = {});
 
 // The reprocess wizard preset to re-coordinate and redraw from the features,
-// as the control computations leave the survey: shown over its window.
+// as the control computations leave the survey: shown over its window, or,
+// headless, its preset choices run at once.
 void ShowReprocessAfterComputations(SurveyDrawing& drawing, const DrawingCommandWindows& windows);
 
 } // namespace drawing

@@ -463,12 +463,12 @@ void CompositionRoot::RegisterDrawingCommands(vn::CommandKeywordTable& table) {
     drawing::DrawingCommandWindows drawingWindows = drawing::DrawingCommandWindowsFor(
         shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     drawingWindows.setClickMode = [this](int mode) { clicks_->SetClickMode(mode); };
-    // On screen the computations end with the reprocess wizard; headless the
-    // script says when to reprocess.
-    if (drawingWindows.reprocessWizard)
-        reprocessAfterComputations_ = [this, windows = drawingWindows] {
-            drawing::ShowReprocessAfterComputations(*surveyDrawing_, windows);
-        };
+    // The computations end with the reprocess wizard preset to re-coordinate
+    // the shots and redraw them: shown on screen, its preset choices run at
+    // once headless (as "reprocess" does there).
+    reprocessAfterComputations_ = [this, windows = drawingWindows] {
+        drawing::ShowReprocessAfterComputations(*surveyDrawing_, windows);
+    };
     drawing::RegisterDrawingCommands(table, *surveyDrawing_, std::move(drawingWindows));
     backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
                                                   {[this](const std::string& name) {
