@@ -138,7 +138,8 @@ private:
     std::unique_ptr<FeedbackViewer> headlessViewer_;
     std::unique_ptr<frmGrids> grids_;
     std::unique_ptr<drawing::SurveyDrawing> surveyDrawing_;
-    std::function<void()> reprocessAfterComputations_; // the wizard after "comps" and "trav" (headless: its presets)
+    std::function<void()>
+        reprocessAfterComputations_; // the wizard after "comps" and "trav" (headless: its presets)
     std::unique_ptr<drawing::ConstructionPoints> constructionPoints_;
     QPointer<QWidget> cadWidget_;  // the drawing control, which a window may delete first
     CADctrl* sharedCad_ = nullptr; // the control the program shares: its address outlives a deleted widget

@@ -47,9 +47,7 @@ TEST(MenuCommands, NoKeywordIsLeftUnbuilt) {
 
 class MenuScript : public testing::Test {
 protected:
-    void SetUp() override {
-        vn::test::WriteMasterLibrarySettings(folder);
-    }
+    void SetUp() override { vn::test::WriteMasterLibrarySettings(folder); }
     std::string Read(const std::string& name) const {
         return TempAppFolder::read(folder.root() + "/" + name);
     }

@@ -248,8 +248,7 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
         Tell(block.empty() ? "No elevation drawn yet" : "Elevation added to the plan as " + block);
     });
     table.Register("elevexport", UndoClass::Undoable, [elevation, &grids, project](const std::string&) {
-        if (btnExportSection_Click(*elevation, grids, project).empty())
-            Tell("No elevation project written");
+        if (btnExportSection_Click(*elevation, grids, project).empty()) Tell("No elevation project written");
     });
     return elevation;
 }

@@ -29,8 +29,8 @@ int Px(int twips) {
 
 frmElevationView::frmElevationView(frmElevation& logic, frmGrids& grids, ElevationProject project,
                                    QWidget* parent)
-    : QWidget(parent), logic_(logic), preview_(new cad::CADpreview(this)),
-      frame_(new QFrame(this)), baseline_(new QPushButton(frame_)), fence_(new QPushButton(frame_)),
+    : QWidget(parent), logic_(logic), preview_(new cad::CADpreview(this)), frame_(new QFrame(this)),
+      baseline_(new QPushButton(frame_)), fence_(new QPushButton(frame_)),
       export_(new QPushButton("Export To New VN5 File", frame_)),
       addAsBlock_(new QPushButton("Add To Plan", frame_)) {
     setWindowTitle("Elevations");
@@ -50,8 +50,7 @@ frmElevationView::frmElevationView(frmElevation& logic, frmGrids& grids, Elevati
         });
     });
     connect(export_, &QPushButton::clicked, this, [this, &grids, project] {
-        vn::GuardedEvent("btnExportSection_Click",
-                         [&] { btnExportSection_Click(logic_, grids, project); });
+        vn::GuardedEvent("btnExportSection_Click", [&] { btnExportSection_Click(logic_, grids, project); });
     });
     Refresh();
     resize(700, 400);

@@ -24,7 +24,8 @@ namespace vn::elevation {
 
 class frmElevationView final : public QWidget {
 public:
-    frmElevationView(frmElevation& logic, frmGrids& grids, ElevationProject project, QWidget* parent = nullptr);
+    frmElevationView(frmElevation& logic, frmGrids& grids, ElevationProject project,
+                     QWidget* parent = nullptr);
 
     // The captions and the preview follow the logic (the preview zoomed to its extents).
     void Refresh();
