@@ -103,7 +103,9 @@ StationFileRun StationFiles::ExportStns() {
     return vn::Guarded("ExportStns", 1679, [&] {
         StationFileRun run;
         std::optional<OrlithNode> group = FeatureRows::Find(feat_, kStationGroup);
-        if (!group) {
+        std::optional<OrlithNode> string = group ? group->getNode(vn::grid::NodeFirstChild) : std::nullopt;
+        // A group without a station point would write an empty file over the one chosen.
+        if (!string || !string->getNode(vn::grid::NodeFirstChild)) {
             VN5::ShowMessage("No Stations To Export", vb::OKOnly, vn::kProgramTitle);
             run.why = "the project has no stations";
             return run;
@@ -116,14 +118,12 @@ StationFileRun StationFiles::ExportStns() {
         std::string text;
         int idCol = raw_.Columns().Index("5"), xyzCol = raw_.Columns().Index("373839"),
             codeCol = raw_.Columns().Index("4");
-        if (auto string = group->getNode(vn::grid::NodeFirstChild)) {
-            for (auto point = string->getNode(vn::grid::NodeFirstChild); point;
-                 point = point->getNode(vn::grid::NodeNextSibling)) {
-                int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(point->Row(), FieldOrder.FeatRaw)));
-                text += rawText(rawRow, idCol) + "," + rawText(rawRow, xyzCol) + "," +
-                        rawText(rawRow, codeCol) + "\r\n";
-                ++run.stations;
-            }
+        for (auto point = string->getNode(vn::grid::NodeFirstChild); point;
+             point = point->getNode(vn::grid::NodeNextSibling)) {
+            int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(point->Row(), FieldOrder.FeatRaw)));
+            text += rawText(rawRow, idCol) + "," + rawText(rawRow, xyzCol) + "," + rawText(rawRow, codeCol) +
+                    "\r\n";
+            ++run.stations;
         }
         run.path = Qivutils::NativePath(path);
         Qivutils::WriteUserFile(run.path, text);
