@@ -464,10 +464,11 @@ void CompositionRoot::RegisterDrawingCommands(vn::CommandKeywordTable& table) {
         shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     drawingWindows.setClickMode = [this](int mode) { clicks_->SetClickMode(mode); };
     // The computations end with the reprocess wizard preset to re-coordinate
-    // the shots and redraw them: shown on screen, its preset choices run at
-    // once headless (as "reprocess" does there).
+    // the shots and redraw them: shown on screen; headless its Go's command
+    // line ("reprocess <stages>") runs at once.
     reprocessAfterComputations_ = [this, windows = drawingWindows] {
-        drawing::ShowReprocessAfterComputations(*surveyDrawing_, windows);
+        drawing::ShowReprocessAfterComputations(
+            *surveyDrawing_, windows, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     };
     drawing::RegisterDrawingCommands(table, *surveyDrawing_, std::move(drawingWindows));
     backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
