@@ -552,12 +552,21 @@ void FixedStations(Computation& c, HtmlPage& page) {
                                            rows));
 }
 
+// Where "Report.html" goes when no path is given: the data root, else the work
+// folder, else the program's temporary folder; never the folder the process
+// was started from.
+std::string DefaultReportFolder(const Computation& c) {
+    if (!c.dataRoot.empty()) return c.dataRoot;
+    if (!c.workFolder.empty()) return c.workFolder;
+    return Qivutils::FindTempFolder();
+}
+
 } // namespace
 
 bool MakeReport(Computation& c, std::string& path, const ReportSections& s,
                 const DiagramPictureWriter& picture) {
     return Guarded("MakeReport", 1732, [&] {
-        if (path.empty()) path = (c.dataRoot.empty() ? std::string(".") : c.dataRoot) + "/Report.html";
+        if (path.empty()) path = DefaultReportFolder(c) + "/Report.html";
         std::string upper = vb::UCase(path);
         if (!upper.ends_with(".HTM") && !upper.ends_with(".HTML")) path += ".html";
         struct Section {

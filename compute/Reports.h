@@ -47,7 +47,8 @@ struct ReportSections {
 // Writes the diagram's picture (1000 by 750) to the path; false when it cannot.
 using DiagramPictureWriter = std::function<bool(const std::string& jpgPath)>;
 
-// Writes the combined report. An empty path is the data root's "Report.html"; a
+// Writes the combined report. An empty path is the data root's "Report.html"
+// (the work folder's, or the program's temporary folder's, when none is set); a
 // path without ".htm" or ".html" gets ".html". path receives the final path.
 // False (with a message) when the file cannot be written; an existing report is
 // replaced only once the new one is whole.

@@ -60,15 +60,20 @@ void RunStages(SurveyDrawing& drawing, const std::vector<std::string>& words, co
     RunChoices(drawing, static_cast<std::int32_t>(*flags), selected);
 }
 
+std::shared_ptr<frmReprocess> PresetWizard(SurveyDrawing& drawing, int mode) {
+    auto wizard = std::make_shared<frmReprocess>();
+    wizard->elevationOffered = ElevationDefined();
+    wizard->Configure(mode, drawing.Walk().Rows().Feat().Selection().SelectedRows());
+    return wizard;
+}
+
 // The wizard preset by the mode: shown when there is a window, its preset
 // choices run at once when not; stage flags as the argument run those instead.
 void RunReprocess(SurveyDrawing& drawing, const DrawingCommandWindows& windows, int mode,
                   const std::string& argument) {
     if (const std::vector<std::string> words = Words(argument); !words.empty())
         return RunStages(drawing, words, argument);
-    auto wizard = std::make_shared<frmReprocess>();
-    wizard->elevationOffered = ElevationDefined();
-    wizard->Configure(mode, drawing.Walk().Rows().Feat().Selection().SelectedRows());
+    auto wizard = PresetWizard(drawing, mode);
     if (windows.reprocessWizard) return windows.reprocessWizard(wizard);
     RunChoices(drawing, wizard->Stages(), wizard->chkSelected);
 }
@@ -133,8 +138,10 @@ void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawi
 
 } // namespace
 
-void ShowReprocessAfterComputations(SurveyDrawing& drawing, const DrawingCommandWindows& windows) {
-    RunReprocess(drawing, windows, kAfterComputations, "");
+void ShowReprocessAfterComputations(SurveyDrawing& drawing, const DrawingCommandWindows& windows,
+                                    const std::function<void(const std::string& line)>& runCommand) {
+    if (windows.reprocessWizard || !runCommand) return RunReprocess(drawing, windows, kAfterComputations, "");
+    runCommand(PresetWizard(drawing, kAfterComputations)->CommandLine());
 }
 
 void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,

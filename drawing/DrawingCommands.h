@@ -51,7 +51,11 @@ void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& draw
                              DrawingCommandWindows windows = {});
 
 // The reprocess wizard preset to re-coordinate and redraw from the features,
-// as the control computations leave the survey: shown over its window.
-void ShowReprocessAfterComputations(SurveyDrawing& drawing, const DrawingCommandWindows& windows);
+// as the control computations leave the survey: shown over its window. With
+// none (headless) the command line its Go would run goes to runCommand at
+// once, a command of its own as on screen (without runCommand the choices run
+// inside the caller's command).
+void ShowReprocessAfterComputations(SurveyDrawing& drawing, const DrawingCommandWindows& windows,
+                                    const std::function<void(const std::string& line)>& runCommand = {});
 
 } // namespace drawing

@@ -465,12 +465,13 @@ void CompositionRoot::RegisterDrawingCommands(vn::CommandKeywordTable& table) {
     drawing::DrawingCommandWindows drawingWindows = drawing::DrawingCommandWindowsFor(
         shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     drawingWindows.setClickMode = [this](int mode) { clicks_->SetClickMode(mode); };
-    // On screen the computations end with the reprocess wizard; headless the
-    // script says when to reprocess.
-    if (drawingWindows.reprocessWizard)
-        reprocessAfterComputations_ = [this, windows = drawingWindows] {
-            drawing::ShowReprocessAfterComputations(*surveyDrawing_, windows);
-        };
+    // The computations end with the reprocess wizard preset to re-coordinate
+    // the shots and redraw them: shown on screen; headless its Go's command
+    // line ("reprocess <stages>") runs at once.
+    reprocessAfterComputations_ = [this, windows = drawingWindows] {
+        drawing::ShowReprocessAfterComputations(
+            *surveyDrawing_, windows, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
+    };
     drawing::RegisterDrawingCommands(table, *surveyDrawing_, std::move(drawingWindows));
     backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
                                                   {[this](const std::string& name) {

@@ -138,7 +138,8 @@ private:
     std::unique_ptr<FeedbackViewer> headlessViewer_;
     std::unique_ptr<frmGrids> grids_;
     std::unique_ptr<drawing::SurveyDrawing> surveyDrawing_;
-    std::function<void()> reprocessAfterComputations_; // on screen: the wizard after "comps" and "trav"
+    // The reprocess wizard after "comps" and "trav" (headless: its preset choices at once).
+    std::function<void()> reprocessAfterComputations_;
     std::unique_ptr<drawing::ConstructionPoints> constructionPoints_;
     QPointer<QWidget> cadWidget_;  // the drawing control, which a window may delete first
     CADctrl* sharedCad_ = nullptr; // the control the program shares: its address outlives a deleted widget

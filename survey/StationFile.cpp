@@ -99,37 +99,49 @@ std::vector<StationLine> ReadStationLines(const std::string& path, const std::st
     return stations;
 }
 
-void StationFiles::ExportStns() {
-    vn::Guarded("ExportStns", 1679, [&] {
+StationFileRun StationFiles::ExportStns() {
+    return vn::Guarded("ExportStns", 1679, [&] {
+        StationFileRun run;
         std::optional<OrlithNode> group = FeatureRows::Find(feat_, kStationGroup);
-        if (!group) {
+        std::optional<OrlithNode> string = group ? group->getNode(vn::grid::NodeFirstChild) : std::nullopt;
+        // A group without a station point would write an empty file over the one chosen.
+        if (!string || !string->getNode(vn::grid::NodeFirstChild)) {
             VN5::ShowMessage("No Stations To Export", vb::OKOnly, vn::kProgramTitle);
-            return;
+            run.why = "the project has no stations";
+            return run;
         }
         std::string path = shell_ ? shell_->SelectFile(kStationFilter, false, "") : std::string();
-        if (path.empty()) return;
+        if (path.empty()) {
+            run.why = "no file chosen";
+            return run;
+        }
         std::string text;
         int idCol = raw_.Columns().Index("5"), xyzCol = raw_.Columns().Index("373839"),
             codeCol = raw_.Columns().Index("4");
-        if (auto string = group->getNode(vn::grid::NodeFirstChild)) {
-            for (auto point = string->getNode(vn::grid::NodeFirstChild); point;
-                 point = point->getNode(vn::grid::NodeNextSibling)) {
-                int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(point->Row(), FieldOrder.FeatRaw)));
-                text += rawText(rawRow, idCol) + "," + rawText(rawRow, xyzCol) + "," +
-                        rawText(rawRow, codeCol) + "\r\n";
-            }
+        for (auto point = string->getNode(vn::grid::NodeFirstChild); point;
+             point = point->getNode(vn::grid::NodeNextSibling)) {
+            int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(point->Row(), FieldOrder.FeatRaw)));
+            text += rawText(rawRow, idCol) + "," + rawText(rawRow, xyzCol) + "," + rawText(rawRow, codeCol) +
+                    "\r\n";
+            ++run.stations;
         }
-        Qivutils::WriteUserFile(Qivutils::NativePath(path), text);
-        viewer_.ShowTextFile(Qivutils::NativePath(path));
+        run.path = Qivutils::NativePath(path);
+        Qivutils::WriteUserFile(run.path, text);
+        viewer_.ShowTextFile(run.path);
+        return run;
     });
 }
 
-void StationFiles::ImportStns(const std::string& named) {
-    vn::Guarded("ImportStns", 1678, [&] {
+StationFileRun StationFiles::ImportStns(const std::string& named) {
+    return vn::Guarded("ImportStns", 1678, [&] {
+        StationFileRun run;
         std::string path = !named.empty() ? named
                            : shell_       ? shell_->SelectFile(kStationFilter, true, "")
                                           : std::string();
-        if (path.empty()) return;
+        if (path.empty()) {
+            run.why = "no file chosen";
+            return run;
+        }
         // A file that cannot be taken is the user's: refused, naming the file
         // (and the line), before the grids change.
         const std::string resolved = Qivutils::ResolveFileName(path);
@@ -171,6 +183,7 @@ void StationFiles::ImportStns(const std::string& named) {
             if (found == rowOfId.end()) {
                 Qivutils::pt3d point{vb::Val(station.x), vb::Val(station.y), vb::Val(station.z)};
                 row = RawRows::AddShot(raw_, kStationCode, point, station.id);
+                ++run.added;
                 rowOfId.emplace(station.id, row);
                 auto pointNode = string->AddNode(vn::grid::NodeLastChild, station.id, "");
                 int featureRow = pointNode->Row();
@@ -188,5 +201,8 @@ void StationFiles::ImportStns(const std::string& named) {
                          vn::grid::GridValue(kStationFileSource + Qivutils::GetFileName(path)));
         }
         ForgetAcceptedPositions(raw_, stations);
+        run.path = path;
+        run.stations = static_cast<int>(stations.size());
+        return run;
     });
 }

@@ -29,14 +29,25 @@ struct StationLine {
 std::vector<StationLine> ReadStationLines(const std::string& path, const std::string& bytes,
                                           std::vector<std::string>* notes = nullptr);
 
+// What a station file command did: the file, its stations (lines written or
+// read) and, on import, how many of them were new to the raw grid. With no
+// file read or written, path is empty and why says what stopped it.
+struct StationFileRun {
+    std::string path;
+    int stations = 0;
+    int added = 0;
+    std::string why;
+};
+
 class StationFiles {
 public:
     StationFiles(OrlithGrid& raw, OrlithGrid& feat, ShellServices* shell, DocumentViewer& viewer)
         : raw_(raw), feat_(feat), shell_(shell), viewer_(viewer) {}
 
-    void ExportStns();
-    // The file named, or the one the user chooses when none is.
-    void ImportStns(const std::string& named = {});
+    StationFileRun ExportStns();
+    // The file named, or the one the user chooses when none is. A file that
+    // cannot be read or holds no station is refused (vn::CommandRefused).
+    StationFileRun ImportStns(const std::string& named = {});
 
 private:
     std::string rawText(int row, int col) const {

@@ -3,8 +3,10 @@
 #include "FieldCodeSelfTest.h"
 #include "LibraryEditor.h"
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
@@ -95,10 +97,17 @@ void WalkRailFeatures(frmGrids& grids) {
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
                             std::function<void()> afterComputations) {
     table.Register("importstn", vn::UndoClass::Reset, [&grids](const std::string& file) {
-        grids.Stations().ImportStns(Qivutils::PathArgument(file));
+        const StationFileRun run = grids.Stations().ImportStns(Qivutils::PathArgument(file));
+        if (run.path.empty()) throw vn::CommandRefused(vn::kInputRefused, run.why + ": no stations imported");
+        Feedback("Stations imported from " + run.path + ": " + std::to_string(run.stations) + " (" +
+                 std::to_string(run.added) + " new, " + std::to_string(run.stations - run.added) +
+                 " already in the survey)");
     });
-    table.Register("exportstn", vn::UndoClass::Undoable,
-                   [&grids](const std::string&) { grids.Stations().ExportStns(); });
+    table.Register("exportstn", vn::UndoClass::Undoable, [&grids](const std::string&) {
+        const StationFileRun run = grids.Stations().ExportStns();
+        if (run.path.empty()) throw vn::CommandRefused(vn::kInputRefused, run.why + ": no stations exported");
+        Feedback("Stations exported to " + run.path + ": " + std::to_string(run.stations));
+    });
     table.Register("zebtestgetfeature", vn::UndoClass::Undoable, [](const std::string&) { RunSelfTest(); });
     table.Register("aslong", vn::UndoClass::Undoable,
                    [&grids](const std::string&) { grids.handlestolongs(); });

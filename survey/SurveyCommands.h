@@ -23,7 +23,10 @@ namespace survey {
 // ALLBARTEXT, LAYER, ENTTYPES) with its argument. The count goes to the
 // command feedback.
 // "comps" and "trav" end, when the computations ran, with afterComputations
-// (optional: on screen the reprocess wizard that moves the detail shots).
+// (optional: the reprocess wizard that moves the detail shots, whose preset
+// choices run at once headless).
+// "importstn [FILE]" and "exportstn" say which file and how many stations; one
+// that read or wrote no file is refused, saying why.
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
                             std::function<void()> afterComputations = {});
 

@@ -19,6 +19,7 @@
 #include "core/QivAngles.h"
 #include "core/QivFiles.h"
 #include "core/QivGeometry.h"
+#include "testsupport/TempFolder.h"
 
 #include <chrono>
 #include <cmath>
@@ -29,6 +30,15 @@
 namespace {
 
 using vn::compute::test::RawBuilder;
+
+// The bench's own scratch folder, removed when it ends: the work folder and
+// data root of every computation here, so that nothing (the least-squares
+// files, "Report.html") lands in the folder the bench was started from.
+const std::string& ScratchFolder() {
+    static const vn::test::TempFolder folder;
+    static const std::string path = folder.path().string();
+    return path;
+}
 
 std::string Dms(double radians) {
     return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 1);
@@ -153,7 +163,7 @@ void BM_LeastSquaresRun(benchmark::State& state) {
     vn::compute::MensorControl mensor;
     mensor.Load(VN_MENSOR_LIBRARY);
     vn::App().bTestSuite = true; // the accept step asks nothing
-    std::string folder = Qivutils::FindTempFolder();
+    const std::string& folder = ScratchFolder();
     using namespace vn::compute::modVarnelComps;
     for (auto _ : state) {
         state.PauseTiming();
@@ -161,7 +171,7 @@ void BM_LeastSquaresRun(benchmark::State& state) {
         c->mensor = mensor.Control();
         GetRawData(*c);
         ResetStations(*c, false);
-        c->workFolder = folder;
+        c->workFolder = c->dataRoot = folder;
         c->netadjPath = VN_NETADJ_LIBRARY;
         state.ResumeTiming();
         double inside = 0;
@@ -195,7 +205,7 @@ void BM_MakeReport(benchmark::State& state) {
         control.SetTextMatrix(r, 7, "123.45'06\"");
         control.SetTextMatrix(r, 9, "120.0000");
     }
-    std::string path = Qivutils::FindTempFolder() + "/Report.html";
+    std::string path = ScratchFolder() + "/Report.html";
     for (auto _ : state) {
         std::string target = path;
         vn::compute::modVarnelComps::MakeReport(c, target);
@@ -322,7 +332,7 @@ void BM_StationsOfATraverse(benchmark::State& state) {
     vn::compute::MensorControl mensor;
     mensor.Load(VN_MENSOR_LIBRARY);
     vn::App().bTestSuite = true; // the accept step asks nothing
-    const std::string folder = Qivutils::FindTempFolder();
+    const std::string& folder = ScratchFolder();
     using namespace vn::compute::modVarnelComps;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
@@ -330,7 +340,7 @@ void BM_StationsOfATraverse(benchmark::State& state) {
         vn::grid::Grid copy = raw;
         auto c = std::make_unique<vn::compute::Computation>(copy, settings, module);
         c->mensor = mensor.Control();
-        c->workFolder = folder;
+        c->workFolder = c->dataRoot = folder;
         c->netadjPath = VN_NETADJ_LIBRARY;
         state.ResumeTiming();
         const double cpuBefore = ProcessorSeconds();

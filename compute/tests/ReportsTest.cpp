@@ -10,6 +10,7 @@
 #include "compute/StationSolving.h"
 #include "compute/TableCells.h"
 #include "core/QivAngles.h"
+#include "core/QivFiles.h"
 #include "core/QivGeometry.h"
 #include "core/VbNumber.h"
 #include "testsupport/RecordingFakes.h"
@@ -111,6 +112,33 @@ TEST_F(Reports, AReportThatCannotBeWrittenSaysSoAndLeavesTheOldOne) {
     EXPECT_FALSE(MakeReport(c, path));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt.rfind("Error Opening " + path, 0), 0u);
+}
+
+// A report asked for without a path goes to the data root, else the work
+// folder, else the program's temporary folder: never into the folder the
+// process was started from (a bench once left "Report.html" there).
+TEST_F(Reports, TheDefaultReportNeverLandsInTheProcessFolder) {
+    const std::string data = folder + "/data", work = folder + "/work";
+    fs::create_directories(data);
+    fs::create_directories(work);
+    vn::test::TempFolder started;
+    const fs::path before = fs::current_path();
+    fs::current_path(started.path());
+    const struct {
+        std::string dataRoot, workFolder, expected;
+    } cases[] = {{data, work, data}, {"", work, work}, {"", "", Qivutils::FindTempFolder()}};
+    Grid raw = RawBuilder().grid();
+    for (const auto& k : cases) {
+        Computation c(raw, settings, module);
+        c.dataRoot = k.dataRoot;
+        c.workFolder = k.workFolder;
+        std::string path;
+        EXPECT_TRUE(MakeReport(c, path, ReportSections{}));
+        EXPECT_EQ(path, k.expected + "/Report.html");
+        EXPECT_TRUE(fs::is_empty(started.path())) << "written into the process's folder";
+    }
+    fs::remove(Qivutils::FindTempFolder() + "/Report.html");
+    fs::current_path(before);
 }
 
 TEST_F(Reports, NoListingsGiveAnEmptyLeastSquaresPage) {

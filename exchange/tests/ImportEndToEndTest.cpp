@@ -279,6 +279,12 @@ TEST(ImportEndToEnd, RawFileAndControlGiveCoordinatesOnTheControlsGrid) {
         {"day/held-setup",
          "[ImportSettings]\r\nFixStnsInDataFile=1\r\n",
          {{"S1", "1040.000,2030.000,50.000"}}},
+        // The station file read after the import: "comps" alone moves the detail
+        // shots too (101: 10 m from S1 at 45 degrees from S0, level, instrument
+        // 1.5 m over S1, no target height).
+        {"compute/control-after",
+         "",
+         {{"S1", "5000.000,8000.000,40.000"}, {"101", "5007.071,8007.071,41.500"}}},
     };
     for (const Case& c : cases) {
         TempAppFolder folder;

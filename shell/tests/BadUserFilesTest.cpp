@@ -65,8 +65,7 @@ struct Reader {
 class BadUserFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
-        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
+        vn::test::WriteMasterLibrarySettings(folder);
         folder.write("survey.dc", TempAppFolder::read(TestDataPath("importer/survey.dc")));
         ASSERT_EQ(Run("import survey.dc\r\nsaveas base.VN5\r\n", "").status, 0);
         ASSERT_EQ(Run("saveas ref.VN5\r\n", "base.VN5").status, 0);

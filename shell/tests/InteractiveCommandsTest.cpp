@@ -143,8 +143,7 @@ private:
 class InteractiveScripts : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
-        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
+        vn::test::WriteMasterLibrarySettings(folder);
         StartedProgram p;
         Site(p).Build();
         p.run("reprocess");

@@ -47,10 +47,7 @@ TEST(MenuCommands, NoKeywordIsLeftUnbuilt) {
 
 class MenuScript : public testing::Test {
 protected:
-    void SetUp() override {
-        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
-        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
-    }
+    void SetUp() override { vn::test::WriteMasterLibrarySettings(folder); }
     std::string Read(const std::string& name) const {
         return TempAppFolder::read(folder.root() + "/" + name);
     }

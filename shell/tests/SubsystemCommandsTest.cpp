@@ -99,10 +99,7 @@ TEST(SubsystemCommands, ListUnbuiltPrintsTheReservedKeywordsAndNoHandledOne) {
 
 class ScenarioTest : public testing::Test {
 protected:
-    void SetUp() override {
-        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
-        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
-    }
+    void SetUp() override { vn::test::WriteMasterLibrarySettings(folder); }
     // Copies a fixture of testdata/shell into the folder's root.
     void Fixture(const std::string& name) {
         folder.write(name, TempAppFolder::read(vn::test::TestDataPath("shell/" + name)));
@@ -118,6 +115,18 @@ TEST_F(ScenarioTest, StationsGoInAndOutAndTheSelfTestPasses) {
     EXPECT_EQ(TempAppFolder::read(folder.root() + "/Out.stn"),
               "A,1000.000,2000.000,50.000,STN\r\nB,1300.000,2050.000,52.000,STN\r\n");
     EXPECT_NE(run.output.find("Field code self-test passed: 176 cases"), std::string::npos) << run.output;
+    for (const char* told : {"Stations imported from Stations.stn: 2 (2 new, 0 already in the survey)",
+                             "Stations exported to Out.stn: 2"})
+        EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+}
+
+// A station file command that read or wrote no file fails, saying why.
+TEST_F(ScenarioTest, StationCommandsThatDoNothingFailSayingWhy) {
+    const ProgramRun run = vn::test::RunScenario(folder, "shell/stations-refused");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const char* told : {"exportstn failed: the project has no stations: no stations exported",
+                             "importstn failed: no file chosen: no stations imported"})
+        EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
 }
 
 // ---- the drawing's selection and clipboard ----

@@ -158,9 +158,7 @@ std::string ReprocessAsElevation(frmGrids& grids, const ElevationProject& projec
     });
 }
 
-std::string btnExportSection_Click(frmElevation& pane, CADctrl& cad, frmGrids& grids,
-                                   const ElevationProject& project) {
-    (void)cad;
+std::string btnExportSection_Click(frmElevation& pane, frmGrids& grids, const ElevationProject& project) {
     cadengine::Document* plan = pane.Plan();
     if (!plan) return "";
     cadengine::SelectionSet* set = plan->SelectionSets().Find(frmElevation::kElevationSet);
@@ -249,9 +247,8 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
         const std::string block = elevation->btnAddAsBlock_Click(x, y);
         Tell(block.empty() ? "No elevation drawn yet" : "Elevation added to the plan as " + block);
     });
-    table.Register("elevexport", UndoClass::Undoable, [elevation, &cad, &grids, project](const std::string&) {
-        if (btnExportSection_Click(*elevation, cad, grids, project).empty())
-            Tell("No elevation project written");
+    table.Register("elevexport", UndoClass::Undoable, [elevation, &grids, project](const std::string&) {
+        if (btnExportSection_Click(*elevation, grids, project).empty()) Tell("No elevation project written");
     });
     return elevation;
 }

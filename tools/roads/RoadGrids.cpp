@@ -4,6 +4,7 @@
 #include "core/VbNumber.h"
 #include "platform/grid/GridFile.h"
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 

@@ -292,8 +292,16 @@ void SectionViewButtons::Volumes() {
 void SectionViewButtons::Export(int format) {
     RequireSections(sections_);
     exportFormat = format == kExportPlanChainageLevel ? kExportPlanChainageLevel : kExportChainageLevel;
-    if (!sections_.btnExport_Click())
-        throw CommandRefused(kInputRefused, "no profiles exported", "xsectexport");
+    const ProfilesExport written = sections_.btnExport_Click();
+    if (written.failed) throw CommandRefused(kInputRefused, "no profiles exported", "xsectexport");
+    if (!written.fileChosen)
+        throw CommandRefused(kInputRefused, "no file chosen: no profiles exported", "xsectexport");
+    if (written.points == 0)
+        RefuseInput("No profile to export: no surface in use has a profile at the section on show; nothing "
+                    "written to " +
+                        written.path,
+                    kInputRefused, "xsectexport");
+    Tell("Profiles exported to " + written.path + ": " + std::to_string(written.points) + " points");
 }
 
 void SectionViewButtons::Save() {

@@ -112,22 +112,24 @@ bool frmSections::btnVolumes_Click() {
     });
 }
 
-bool frmSections::btnExport_Click() {
-    bool written = false;
-    const bool ran = GuardedEvent("btnExport_Click", [&] {
+ProfilesExport frmSections::btnExport_Click() {
+    ProfilesExport written;
+    written.failed = !GuardedEvent("btnExport_Click", [&] {
         if (!services_.exportFileDialog) return;
         int format = kExportChainageLevel;
         const std::string chosen = services_.exportFileDialog(kExportFilter, format);
         if (vb::Trim(chosen).empty()) return;
-        ExportProfiles(WithFilterSuffix(chosen, kExportFilter, format), format);
-        written = true;
+        written.fileChosen = true;
+        written.path = WithFilterSuffix(chosen, kExportFilter, format);
+        written.points = ExportProfiles(written.path, format);
     });
-    return ran && written;
+    return written;
 }
 
-void frmSections::ExportProfiles(const std::string& path, int format) {
-    Guarded("btnExport_Click", kErrExport, [&] {
+int frmSections::ExportProfiles(const std::string& path, int format) {
+    return Guarded("btnExport_Click", kErrExport, [&] {
         std::string text;
+        int points = 0;
         for (int row = 1; row < grdXSSource.Rows(); ++row) {
             if (grdXSSource.TextView(row, 6) != "-1") continue;
             const int col = grdFileStore.Find(SectionKey(grdXSSource.TextMatrix(row, 1)));
@@ -140,6 +142,7 @@ void frmSections::ExportProfiles(const std::string& path, int format) {
                     const std::string level = Qivutils::Format3DP(UnexaggerateZ(v.point.y));
                     if (format != kExportPlanChainageLevel) {
                         text += std::to_string(n) + "," + ch + "," + level + kCrLf;
+                        ++points;
                         continue;
                     }
                     if (col < 0) continue;
@@ -149,13 +152,16 @@ void frmSections::ExportProfiles(const std::string& path, int format) {
                         if (f.size() < 4 || f[2] != ch || f[3] != level) continue;
                         text += std::to_string(n) + "," + std::string(f[0]) + "," + std::string(f[1]) + "," +
                                 ch + "," + level + kCrLf;
+                        ++points;
                         next = i + 1;
                         break;
                     }
                 }
             }
         }
-        WriteText(path, text);
+        // Nothing to write leaves an earlier file of that name as it was.
+        if (points > 0) WriteText(path, text);
+        return points;
     });
 }
 

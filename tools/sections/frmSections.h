@@ -33,6 +33,16 @@ inline constexpr int kExportChainageLevel = 1;     // "P,Ch,El"
 inline constexpr int kExportPlanChainageLevel = 2; // "P,E,N,Ch,El"
 inline constexpr const char* kExportFilter = "P,Ch,El (*.txt)|*.txt|P,E,N,Ch,El|*.txt|";
 
+// What the profile export did: whether a file was chosen, the file (its
+// suffix added) and the point lines written to it (0: nothing written), and
+// whether the export failed (the user has been told why).
+struct ProfilesExport {
+    std::string path;
+    int points = 0;
+    bool fileChosen = false;
+    bool failed = false;
+};
+
 // One dropdown: where the drop line stands and where the table writes its values.
 struct DropDown {
     double x = 0;
@@ -128,10 +138,11 @@ public:
     // the last area definition was added. They count as 0.
     int ListedWithoutAreas() const;
     // Asks for a file and writes the profiles of the section drawn last: the
-    // filter chosen is the format (1 or 2) and its suffix is added. False when
-    // nothing was written (cancelled, or the user was told why).
-    bool btnExport_Click();
-    void ExportProfiles(const std::string& path, int format);
+    // filter chosen is the format (1 or 2) and its suffix is added.
+    ProfilesExport btnExport_Click();
+    // The profiles' point lines into the file; how many. With none the file
+    // is left as it was and 0 comes back.
+    int ExportProfiles(const std::string& path, int format);
     // The view drawing written as "XS<tick>.vdf" in the work folder (the long
     // section, the current cross section, or all ticked cross sections in rows
     // and columns); its path. bClose closes the sections afterwards.

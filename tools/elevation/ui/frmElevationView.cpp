@@ -27,10 +27,10 @@ int Px(int twips) {
 
 } // namespace
 
-frmElevationView::frmElevationView(frmElevation& logic, cad::CADctrlWidget& cad, frmGrids& grids,
-                                   ElevationProject project, QWidget* parent)
-    : QWidget(parent), logic_(logic), cad_(cad), preview_(new cad::CADpreview(this)),
-      frame_(new QFrame(this)), baseline_(new QPushButton(frame_)), fence_(new QPushButton(frame_)),
+frmElevationView::frmElevationView(frmElevation& logic, frmGrids& grids, ElevationProject project,
+                                   QWidget* parent)
+    : QWidget(parent), logic_(logic), preview_(new cad::CADpreview(this)), frame_(new QFrame(this)),
+      baseline_(new QPushButton(frame_)), fence_(new QPushButton(frame_)),
       export_(new QPushButton("Export To New VN5 File", frame_)),
       addAsBlock_(new QPushButton("Add To Plan", frame_)) {
     setWindowTitle("Elevations");
@@ -50,8 +50,7 @@ frmElevationView::frmElevationView(frmElevation& logic, cad::CADctrlWidget& cad,
         });
     });
     connect(export_, &QPushButton::clicked, this, [this, &grids, project] {
-        vn::GuardedEvent("btnExportSection_Click",
-                         [&] { btnExportSection_Click(logic_, cad_.Control(), grids, project); });
+        vn::GuardedEvent("btnExportSection_Click", [&] { btnExportSection_Click(logic_, grids, project); });
     });
     Refresh();
     resize(700, 400);
@@ -98,7 +97,7 @@ void frmElevationView::Form_Resize() {
 
 void ElevationOnScreen::MakePane() {
     if (pane_ || !logic_ || !dock_) return;
-    auto* pane = new frmElevationView(*logic_, cad_, grids_, project_);
+    auto* pane = new frmElevationView(*logic_, grids_, project_);
     band_ = dock_(*pane);
     if (!band_) {
         delete pane;

@@ -24,7 +24,7 @@ namespace vn::elevation {
 
 class frmElevationView final : public QWidget {
 public:
-    frmElevationView(frmElevation& logic, cad::CADctrlWidget& cad, frmGrids& grids, ElevationProject project,
+    frmElevationView(frmElevation& logic, frmGrids& grids, ElevationProject project,
                      QWidget* parent = nullptr);
 
     // The captions and the preview follow the logic (the preview zoomed to its extents).
@@ -45,7 +45,6 @@ protected:
 
 private:
     frmElevation& logic_;
-    cad::CADctrlWidget& cad_;
     cad::CADpreview* preview_;
     QFrame* frame_;
     QPushButton* baseline_;

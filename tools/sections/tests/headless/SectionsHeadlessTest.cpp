@@ -114,6 +114,29 @@ TEST(SectionsHeadlessTest, VolumesAndExportsOfCrossSections) {
     // The second format adds easting and northing: two more fields a line.
     EXPECT_EQ(std::count(withPlan.begin(), withPlan.end(), ','),
               std::count(plain.begin(), plain.end(), ',') + 2 * std::count(plain.begin(), plain.end(), '\n'));
+    // Each export says where it wrote and how many points.
+    for (const auto& [file, text] : {std::pair{"profiles.txt", plain}, {"profiles-en.txt", withPlan}}) {
+        const std::string told = std::string("Profiles exported to ") + file + ": " +
+                                 std::to_string(std::count(text.begin(), text.end(), '\n')) + " points";
+        EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+    }
+}
+
+// An export that writes nothing fails and says why; a file named for it
+// keeps what it held.
+TEST(SectionsHeadlessTest, AnExportThatWritesNothingFailsSayingWhy) {
+    vn::test::TempAppFolder folder;
+    const std::string project = ProjectWithSurface(folder);
+    folder.write("kept.txt", "the user's own\r\n");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "sections/export-refused", project);
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const char* told :
+         {"xsectexport failed: no sections are set up",
+          "xsectexport failed: No profile to export: no surface in use has a profile at the section on show; "
+          "nothing written to kept.txt",
+          "xsectexport failed: no file chosen: no profiles exported"})
+        EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+    EXPECT_EQ(ReadAll(folder.root() + "/kept.txt"), "the user's own\r\n");
 }
 
 // Only some cross sections drawn (No to drawing them all for the saved
