@@ -123,15 +123,15 @@ void SetRaw(Grid& raw, int row, const char* key, const std::string& text) {
     if (col >= 0) raw.SetTextMatrix(row, col, text);
 }
 
-// A column made for the accepted values; the bearings' is captioned as the
-// raw grid's titles caption it, others by their key.
+// A column made for the accepted values, captioned by its key as every label
+// column of the raw grid is ("21" for the bearings).
 int EnsureColumn(Grid& raw, const char* key) {
     int col = raw.Columns().Index(key);
     if (col >= 0) return col;
     col = raw.Cols();
     raw.SetCols(col + 1);
     raw.Columns().SetKey(col, key);
-    if (raw.FixedRows() > 0) raw.SetTextMatrix(0, col, std::string_view(key) == "21" ? "Bearing" : key);
+    if (raw.FixedRows() > 0) raw.SetTextMatrix(0, col, key);
     return col;
 }
 
