@@ -301,10 +301,13 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     for (const std::string& line : vn::files::SplitLines(warnings))
         if (!vb::Trim(line).empty()) notes.push_back(line);
     if (!read) {
-        // The importer has told the user why; the log names the file as well.
+        // The importer has told the user why: a refused file's message (naming
+        // the file and the line) is the one failure kept, not said twice.
+        const std::string refusal = importer_->Refusal();
         failedFiles.push_back(file);
-        failures.push_back("The file " + file + " was not imported: the importer could not read it (mode " +
-                           std::to_string(mode) + ")");
+        failures.push_back(!refusal.empty() ? refusal
+                                            : "The file " + file + " was not imported: the importer could not read it (mode " +
+                                                  std::to_string(mode) + ")");
         Log("\r\n" + failures.back());
         return false;
     }

@@ -167,6 +167,9 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
         EXPECT_EQ(told.find("RawData.$$$"), std::string::npos) << told;
         EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/" + Qivutils::GetFileName(c.file))) << c.file;
         EXPECT_EQ(failed, std::vector<std::string>{c.file});
+        // The window's log ends on the message told, and says it once.
+        EXPECT_NE(log.find(told), std::string::npos) << log;
+        EXPECT_EQ(log.find("could not read it"), std::string::npos) << log;
         EXPECT_EQ(grids.gridRAW.Rows(), rowsBefore) << c.file;
         EXPECT_EQ(DataRows(), "Good.job;");
     }
