@@ -73,6 +73,17 @@ int SurveyRowsFrom(const vn::grid::Grid& grid, int from) {
     return count;
 }
 
+// A file read through a job converted from it heads its rows with the job's
+// name ("Site.gsi.job"): the data group is named after the file the surveyor
+// imported ("Site.gsi"). Its kind cell keeps the job's path, which is the file
+// read.
+void NameDataGroup(vn::grid::Grid& grid, int from, const std::string& job, const std::string& imported) {
+    const int id = grid.Columns().Index("5");
+    if (id < 0) return;
+    for (int row = from; row < grid.Rows(); ++row)
+        if (grid.TextMatrix(row, 0) == "DATA" && grid.TextMatrix(row, id) == job) grid.SetTextMatrix(row, id, imported);
+}
+
 std::string TitleOf(const std::string& key) {
     const std::string setting = VN5::VN5GetINI("RAWDATADISPLAY", key);
     if (!setting.empty()) return setting;
@@ -322,6 +333,7 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
                        std::to_string(mode) + ")");
         return false;
     }
+    if (source != file) NameDataGroup(loaded, rowsBefore, Qivutils::GetFileName(source), Qivutils::GetFileName(file));
     raw_.VSFlexgrid().TakeContentsOf(std::move(loaded));
     kept.Drop();
     return true;

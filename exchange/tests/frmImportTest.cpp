@@ -62,10 +62,13 @@ TEST_F(frmImportTest, RawFileConvertedByItsCodeAndAppendedWithItsCopyAndJobKept)
     EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.gsi"));
     EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.gsi.job"));
     EXPECT_NE(log.find("Reading " + gsi), std::string::npos) << log;
+    // The data group is named after the file imported, not the job read.
+    EXPECT_EQ(DataRows(), "Site.gsi;");
     // A second import of the same file: its job gets "(1)" before ".job".
     ASSERT_TRUE(Run(GridCommand(gsi)));
     EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.gsi(1).job"));
     EXPECT_EQ(RowsOfKind("SETUP"), 4);
+    EXPECT_EQ(DataRows(), "Site.gsi;Site.gsi;");
     EXPECT_TRUE(messages.messages.empty());
 }
 
