@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
+#include "platform/cadengine/Document.h"
 #include "platform/cadengine/ui/CadView.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
@@ -17,6 +18,7 @@
 #include "shell/ToolbarLayout.h"
 #include "shell/ui/frmAlphaView.h"
 #include "shell/ui/frmStatusView.h"
+#include "survey/frmGrids.h"
 #include "survey/ui/OrlithGridView.h"
 #include "survey/ui/frmGridsView.h"
 #include "survey/ui/usrText.h"
@@ -340,6 +342,61 @@ TEST(FirstUseTest, RawGridIsReadableRightAfterAnImport) {
             << "column captioned with its key " << caption;
     }
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-raw-grid-after-import.png"));
+}
+
+// Edit > Cut with a raw-grid row picked: what it does is told or done with its
+// undo step, and a window selection and Erase work afterwards.
+TEST(FirstUseTest, CutOnARawGridRowLeavesSelectionAndEraseWorking) {
+    StartedProgram p(true);
+    frmAlphaView& window = ShownWindow(p);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes, vb::Yes, vb::Yes};
+    p.run("import " + p.write("data/setup.gsi", kSetupGsi));
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    frmGridsView& gridsView = *p.program->GridsView();
+    gridsView.usrTab_Click(0);
+    QApplication::processEvents();
+    OrlithGrid& raw = p.program->Grids().gridRAW;
+    const int point = raw.Columns().Index("5");
+    int row = 1;
+    while (row < raw.Rows() && raw.TextMatrix(row, point) != "101") ++row;
+    ASSERT_LT(row, raw.Rows());
+    vn::ui::GridView& rawView = gridsView.RawView().view();
+    QTest::mouseClick(rawView.viewport(), Qt::LeftButton, Qt::NoModifier, rawView.CellRect(row, point).center());
+    QApplication::processEvents();
+    cadengine::Document& drawing = p.program->CAD().Drawing();
+    const size_t entities = drawing.Model().entities.Count();
+    const std::size_t undoEntries = p.alpha().Undo().Entries().size();
+    p.messages.messages.clear();
+    QAction* cut = nullptr;
+    for (QAction* action : window.Menu("mnuEdit")->actions())
+        if (action->objectName() == "cut") cut = action;
+    ASSERT_NE(cut, nullptr);
+    cut->trigger();
+    QApplication::processEvents();
+    const bool told = !p.messages.messages.empty();
+    const bool undoable = p.alpha().Undo().Entries().size() > undoEntries;
+    EXPECT_TRUE(told || undoable) << "a cut neither told nor undoable: " << p.alpha().Status().FeedBack();
+    if (told) EXPECT_EQ(drawing.Model().entities.Count(), entities) << "a refused cut changes nothing";
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-cut-raw-row.png"));
+
+    // A window over the screen selects the survey points, and Erase erases them.
+    p.run("sels");
+    EXPECT_NE(p.alpha().Status().FeedBack().find(" points selected"), std::string::npos);
+    int selected = 0;
+    for (int r = 1; r < raw.Rows(); ++r) selected += raw.IsSelected(r) ? 1 : 0;
+    EXPECT_GT(selected, 0) << p.alpha().Status().FeedBack();
+    const int failed = p.alpha().CommandsFailed;
+    QTest::keyClick(&p.program->CadWidget().View(), Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(p.alpha().CommandsFailed, failed);
+    int italic = 0;
+    for (int r = 1; r < raw.Rows(); ++r) {
+        const vn::grid::CellProps* props = raw.VSFlexgrid().CellPropsAt(r, 0);
+        italic += props && props->italic ? 1 : 0;
+    }
+    EXPECT_GT(italic, 0) << "Erase erased nothing: " << p.alpha().Status().FeedBack();
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-cut-then-erase.png"));
 }
 
 // The main window opens where and as large as it was when the program last closed.
