@@ -81,7 +81,8 @@ void NameDataGroup(vn::grid::Grid& grid, int from, const std::string& job, const
     const int id = grid.Columns().Index("5");
     if (id < 0) return;
     for (int row = from; row < grid.Rows(); ++row)
-        if (grid.TextMatrix(row, 0) == "DATA" && grid.TextMatrix(row, id) == job) grid.SetTextMatrix(row, id, imported);
+        if (grid.TextMatrix(row, 0) == "DATA" && grid.TextMatrix(row, id) == job)
+            grid.SetTextMatrix(row, id, imported);
 }
 
 std::string TitleOf(const std::string& key) {
@@ -317,7 +318,8 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
         const std::string refusal = importer_->Refusal();
         failedFiles.push_back(file);
         failures.push_back(!refusal.empty() ? refusal
-                                            : "The file " + file + " was not imported: the importer could not read it (mode " +
+                                            : "The file " + file +
+                                                  " was not imported: the importer could not read it (mode " +
                                                   std::to_string(mode) + ")");
         Log("\r\n" + failures.back());
         return false;
@@ -333,7 +335,8 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
                        std::to_string(mode) + ")");
         return false;
     }
-    if (source != file) NameDataGroup(loaded, rowsBefore, Qivutils::GetFileName(source), Qivutils::GetFileName(file));
+    if (source != file)
+        NameDataGroup(loaded, rowsBefore, Qivutils::GetFileName(source), Qivutils::GetFileName(file));
     raw_.VSFlexgrid().TakeContentsOf(std::move(loaded));
     kept.Drop();
     return true;

@@ -362,7 +362,8 @@ TEST(FirstUseTest, CutOnARawGridRowLeavesSelectionAndEraseWorking) {
     while (row < raw.Rows() && raw.TextMatrix(row, point) != "101") ++row;
     ASSERT_LT(row, raw.Rows());
     vn::ui::GridView& rawView = gridsView.RawView().view();
-    QTest::mouseClick(rawView.viewport(), Qt::LeftButton, Qt::NoModifier, rawView.CellRect(row, point).center());
+    QTest::mouseClick(rawView.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rawView.CellRect(row, point).center());
     QApplication::processEvents();
     cadengine::Document& drawing = p.program->CAD().Drawing();
     const size_t entities = drawing.Model().entities.Count();

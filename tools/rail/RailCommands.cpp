@@ -87,7 +87,8 @@ void RunCalibration(CADctrl& cad, DiamondCalibration& calibration) {
 } // namespace
 
 bool RunDiamondWords(frmDiamond& window, const std::string& text) {
-    static const char* const kWords[] = {"railpts", "addpoints", "cad", "winalc", "shuffle", "reload", "close"};
+    static const char* const kWords[] = {"railpts", "addpoints", "cad",  "winalc",
+                                         "shuffle", "reload",    "close"};
     std::vector<std::string> words;
     std::istringstream in(text);
     for (std::string word; in >> word;) words.push_back(vb::LCase(word));

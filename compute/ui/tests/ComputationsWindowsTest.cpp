@@ -38,10 +38,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -802,8 +802,8 @@ TEST_F(ComputationsWindows, ALongFailureListKeepsTheWarningOnTheScreen) {
     vn::SetMessageRoutine(&messages);
     ASSERT_FALSE(shown.isEmpty()) << "the warning did not show";
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(shown)) << "warning " << shown.width() << "x" << shown.height() << " on a screen of "
-                                        << screen.width() << "x" << screen.height();
+    EXPECT_TRUE(screen.contains(shown)) << "warning " << shown.width() << "x" << shown.height()
+                                        << " on a screen of " << screen.width() << "x" << screen.height();
 }
 
 } // namespace

@@ -84,7 +84,8 @@ TEST(RailHeadless, TrolleyWindowKeywordsRunFromAScript) {
     EXPECT_NE((typo.output + typo.errors).find("\"smoth\" is no action of the rail trolley window"),
               std::string::npos)
         << typo.output << typo.errors;
-    EXPECT_EQ((typo.output + typo.errors).find("encountered an error"), std::string::npos) << "no program-error box";
+    EXPECT_EQ((typo.output + typo.errors).find("encountered an error"), std::string::npos)
+        << "no program-error box";
 
     // The track-machine file travels in the saved project's work folder.
     const std::string saved = folder.root() + "/saved";
