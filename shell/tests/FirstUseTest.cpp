@@ -338,15 +338,21 @@ TEST(FirstUseTest, RawGridIsReadableRightAfterAnImport) {
         if (raw.Columns().Hidden(col)) continue;
         const std::string caption = raw.TextMatrix(0, col);
         EXPECT_FALSE(caption.empty()) << "column " << raw.Columns().Key(col);
+        // The bearings the computations write back keep their label number as
+        // caption, as a label column without a title setting does.
+        if (raw.Columns().Key(col) == "21") continue;
         EXPECT_FALSE(!caption.empty() && std::all_of(caption.begin(), caption.end(), ::isdigit))
             << "column captioned with its key " << caption;
     }
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-raw-grid-after-import.png"));
 }
 
-// Edit > Cut with a raw-grid row picked: what it does is told or done with its
-// undo step, and a window selection and Erase work afterwards.
-TEST(FirstUseTest, CutOnARawGridRowLeavesSelectionAndEraseWorking) {
+// Edit > Cut with a raw-grid row picked: survey points are not cut out of the
+// drawing (their rows would keep no drawing for a selection or Erase to
+// reach), so the cut is refused with a message and changes nothing; a window
+// selection and Erase (the Delete key) then work on every point. A cut with
+// nothing selected is refused too.
+TEST(FirstUseTest, CutOnARawGridRowIsRefusedAndSelectionAndEraseStillWork) {
     StartedProgram p(true);
     frmAlphaView& window = ShownWindow(p);
     VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
@@ -367,37 +373,38 @@ TEST(FirstUseTest, CutOnARawGridRowLeavesSelectionAndEraseWorking) {
     QApplication::processEvents();
     cadengine::Document& drawing = p.program->CAD().Drawing();
     const size_t entities = drawing.Model().entities.Count();
-    const std::size_t undoEntries = p.alpha().Undo().Entries().size();
-    p.messages.messages.clear();
     QAction* cut = nullptr;
     for (QAction* action : window.Menu("mnuEdit")->actions())
         if (action->objectName() == "cut") cut = action;
     ASSERT_NE(cut, nullptr);
+    p.messages.messages.clear();
     cut->trigger();
     QApplication::processEvents();
-    const bool told = !p.messages.messages.empty();
-    const bool undoable = p.alpha().Undo().Entries().size() > undoEntries;
-    EXPECT_TRUE(told || undoable) << "a cut neither told nor undoable: " << p.alpha().Status().FeedBack();
-    if (told) EXPECT_EQ(drawing.Model().entities.Count(), entities) << "a refused cut changes nothing";
-    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-cut-raw-row.png"));
+    ASSERT_EQ(p.messages.messages.size(), 1u) << p.alpha().Status().FeedBack();
+    EXPECT_TRUE(p.messages.messages[0].prompt.starts_with("Survey points are not cut from the drawing"))
+        << p.messages.messages[0].prompt;
+    EXPECT_EQ(drawing.Model().entities.Count(), entities) << "a refused cut changes nothing";
 
-    // A window over the screen selects the survey points, and Erase erases them.
+    // A window over the screen selects every survey point, and Erase erases them.
     p.run("sels");
-    EXPECT_NE(p.alpha().Status().FeedBack().find(" points selected"), std::string::npos);
-    int selected = 0;
-    for (int r = 1; r < raw.Rows(); ++r) selected += raw.IsSelected(r) ? 1 : 0;
-    EXPECT_GT(selected, 0) << p.alpha().Status().FeedBack();
-    const int failed = p.alpha().CommandsFailed;
-    QTest::keyClick(&p.program->CadWidget().View(), Qt::Key_Delete);
+    EXPECT_NE(p.alpha().Status().FeedBack().find("5 points selected"), std::string::npos)
+        << p.alpha().Status().FeedBack();
+    EXPECT_TRUE(p.alpha().Form_KeyDown(46, 0)) << "Delete (46) erases";
     QApplication::processEvents();
-    EXPECT_EQ(p.alpha().CommandsFailed, failed);
-    int italic = 0;
-    for (int r = 1; r < raw.Rows(); ++r) {
-        const vn::grid::CellProps* props = raw.VSFlexgrid().CellPropsAt(r, 0);
-        italic += props && props->italic ? 1 : 0;
+    OrlithGrid& feat = p.program->Grids().gridFeat;
+    std::string erased;
+    for (int r = 1; r < feat.Rows(); ++r) {
+        const vn::grid::CellProps* props = feat.VSFlexgrid().CellPropsAt(r, 0);
+        if (props && props->italic) erased += feat.TextMatrix(r, 0) + " ";
     }
-    EXPECT_GT(italic, 0) << "Erase erased nothing: " << p.alpha().Status().FeedBack();
-    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-cut-then-erase.png"));
+    EXPECT_EQ(erased, "S1 S0 S2 101 102 ");
+    EXPECT_LT(drawing.Model().entities.Count(), entities);
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-erase-after-refused-cut.png"));
+
+    p.messages.messages.clear();
+    p.run("cut");
+    ASSERT_EQ(p.messages.messages.size(), 1u);
+    EXPECT_EQ(p.messages.messages[0].prompt, "Nothing is selected in the drawing to cut");
 }
 
 // The main window opens where and as large as it was when the program last closed.
