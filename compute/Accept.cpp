@@ -305,10 +305,31 @@ std::string ToleranceSummary(Computation& c) {
     return text;
 }
 
+namespace {
+
+// A message box does not break a list of observation numbers ("1,2,3,..."),
+// which would run off the screen: long lines are broken after a comma.
+std::string ListsWrapped(const std::string& text) {
+    constexpr std::size_t kWidest = 90;
+    std::string out;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        column = text[i] == '\n' ? 0 : column + 1;
+        if (text[i] == ',' && column >= kWidest) {
+            out += kCrLf;
+            column = 0;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void AskTolFailuresHeadless(Computation& c, const std::string& text, bool, bool resetEnabled) {
-    int answer =
-        VN5::ShowMessage(text + kCrLf + "Yes: Accept    No: Accept All    Cancel: Return to Computations",
-                         vb::YesNoCancel + vb::Exclamation, kWarningTitle);
+    int answer = VN5::ShowMessage(ListsWrapped(text) + kCrLf +
+                                      "Yes: Accept    No: Accept All    Cancel: Return to Computations",
+                                  vb::YesNoCancel + vb::Exclamation, kWarningTitle);
     if (answer == vb::Cancel) {
         c.run.bAccepted = false;
         c.run.bInteract = true;
