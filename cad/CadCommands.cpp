@@ -1,6 +1,7 @@
 #include "CadCommands.h"
 
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
@@ -13,9 +14,24 @@ namespace cad {
 
 namespace {
 
-void RegisterClipboard(vn::CommandKeywordTable& table, CADctrl& control) {
+// "cut" takes drawing entities out into the clipboard. With nothing selected
+// there is nothing to take; survey points are erased from the survey, not cut
+// out of its drawing (their rows would stay without a drawing that a
+// selection or Erase could reach). Both are refused with a message.
+void Cut(CADctrl& control, const std::function<bool()>& surveySelection) {
+    if (vb::Val(control.Selection().GetSelectionInfo("COUNT")) <= 0)
+        vn::RefuseInput("Nothing is selected in the drawing to cut", vn::kInputRefused, "cut");
+    if (surveySelection && surveySelection())
+        vn::RefuseInput("Survey points are not cut from the drawing: Erase (Delete) removes them from the "
+                        "survey and Copy copies them; to cut drawing entities, select them in CAD mode",
+                        vn::kInputRefused, "cut");
+    control.Selection().Copy(true);
+}
+
+void RegisterClipboard(vn::CommandKeywordTable& table, CADctrl& control,
+                       std::function<bool()> surveySelection) {
     table.Register("cut", vn::UndoClass::Undoable,
-                   [&control](const std::string&) { control.Selection().Copy(true); });
+                   [&control, surveySelection](const std::string&) { Cut(control, surveySelection); });
     table.Register("copy", vn::UndoClass::NoUndo,
                    [&control](const std::string&) { control.Selection().Copy(false); });
     // Pasted on the current layer (the empty name), at a point the user picks.
@@ -66,8 +82,8 @@ void RegisterHousekeeping(vn::CommandKeywordTable& table, CADctrl& control,
 } // namespace
 
 void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control,
-                         std::function<void()> undoHistoryLost) {
-    RegisterClipboard(table, control);
+                         std::function<void()> undoHistoryLost, std::function<bool()> surveySelection) {
+    RegisterClipboard(table, control, std::move(surveySelection));
     RegisterViewModes(table, control);
     RegisterHousekeeping(table, control, std::move(undoHistoryLost));
 }

@@ -15,7 +15,10 @@ namespace cad {
 
 // undoHistoryLost: the program's whole undo history cleared, after "purge"
 // cleared the drawing's (optional: the drawing's alone is cleared).
+// surveySelection: whether the drawing's selection stands for survey points
+// (the grids' selection mode), which "cut" refuses (optional: never).
 void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control,
-                         std::function<void()> undoHistoryLost = {});
+                         std::function<void()> undoHistoryLost = {},
+                         std::function<bool()> surveySelection = {});
 
 } // namespace cad

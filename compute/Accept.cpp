@@ -123,15 +123,15 @@ void SetRaw(Grid& raw, int row, const char* key, const std::string& text) {
     if (col >= 0) raw.SetTextMatrix(row, col, text);
 }
 
-// A column made for the accepted values; the bearings' is captioned as the
-// raw grid's titles caption it, others by their key.
+// A column made for the accepted values, captioned by its key as every label
+// column of the raw grid is ("21" for the bearings).
 int EnsureColumn(Grid& raw, const char* key) {
     int col = raw.Columns().Index(key);
     if (col >= 0) return col;
     col = raw.Cols();
     raw.SetCols(col + 1);
     raw.Columns().SetKey(col, key);
-    if (raw.FixedRows() > 0) raw.SetTextMatrix(0, col, std::string_view(key) == "21" ? "Bearing" : key);
+    if (raw.FixedRows() > 0) raw.SetTextMatrix(0, col, key);
     return col;
 }
 
@@ -305,10 +305,31 @@ std::string ToleranceSummary(Computation& c) {
     return text;
 }
 
+namespace {
+
+// A message box does not break a list of observation numbers ("1,2,3,..."),
+// which would run off the screen: long lines are broken after a comma.
+std::string ListsWrapped(const std::string& text) {
+    constexpr std::size_t kWidest = 90;
+    std::string out;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        column = text[i] == '\n' ? 0 : column + 1;
+        if (text[i] == ',' && column >= kWidest) {
+            out += kCrLf;
+            column = 0;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void AskTolFailuresHeadless(Computation& c, const std::string& text, bool, bool resetEnabled) {
-    int answer =
-        VN5::ShowMessage(text + kCrLf + "Yes: Accept    No: Accept All    Cancel: Return to Computations",
-                         vb::YesNoCancel + vb::Exclamation, kWarningTitle);
+    int answer = VN5::ShowMessage(ListsWrapped(text) + kCrLf +
+                                      "Yes: Accept    No: Accept All    Cancel: Return to Computations",
+                                  vb::YesNoCancel + vb::Exclamation, kWarningTitle);
     if (answer == vb::Cancel) {
         c.run.bAccepted = false;
         c.run.bInteract = true;

@@ -374,6 +374,9 @@ bool ImportSequence::LoadRaw(const std::string& path, const std::string& folder)
         const bool imported = grids_.gridRAW.Rows() > rowsBefore;
         vn::settings::LoadSettings();
         grids_.gridRAW.Columns().SetWidth(0, kRawKindColumnWidth);
+        // The point column holds each data group's file name: wide enough to read it.
+        if (const int point = grids_.gridRAW.Columns().Index("5"); imported && point > 0)
+            grids_.gridRAW.Columns().AutoSize(point, point);
         grids_.SetFieldorder();
         const double waited = host_.secondsWaitingForUser ? host_.secondsWaitingForUser() : 0.0;
         const double seconds = std::max(0.0, std::chrono::duration<double>(now() - started).count() - waited);

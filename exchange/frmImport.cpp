@@ -73,6 +73,18 @@ int SurveyRowsFrom(const vn::grid::Grid& grid, int from) {
     return count;
 }
 
+// A file read through a job converted from it heads its rows with the job's
+// name ("Site.gsi.job"): the data group is named after the file the surveyor
+// imported ("Site.gsi"). Its kind cell keeps the job's path, which is the file
+// read.
+void NameDataGroup(vn::grid::Grid& grid, int from, const std::string& job, const std::string& imported) {
+    const int id = grid.Columns().Index("5");
+    if (id < 0) return;
+    for (int row = from; row < grid.Rows(); ++row)
+        if (grid.TextMatrix(row, 0) == "DATA" && grid.TextMatrix(row, id) == job)
+            grid.SetTextMatrix(row, id, imported);
+}
+
 std::string TitleOf(const std::string& key) {
     const std::string setting = VN5::VN5GetINI("RAWDATADISPLAY", key);
     if (!setting.empty()) return setting;
@@ -301,10 +313,14 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     for (const std::string& line : vn::files::SplitLines(warnings))
         if (!vb::Trim(line).empty()) notes.push_back(line);
     if (!read) {
-        // The importer has told the user why; the log names the file as well.
+        // The importer has told the user why: a refused file's message (naming
+        // the file and the line) is the one failure kept, not said twice.
+        const std::string refusal = importer_->Refusal();
         failedFiles.push_back(file);
-        failures.push_back("The file " + file + " was not imported: the importer could not read it (mode " +
-                           std::to_string(mode) + ")");
+        failures.push_back(!refusal.empty() ? refusal
+                                            : "The file " + file +
+                                                  " was not imported: the importer could not read it (mode " +
+                                                  std::to_string(mode) + ")");
         Log("\r\n" + failures.back());
         return false;
     }
@@ -319,6 +335,8 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
                        std::to_string(mode) + ")");
         return false;
     }
+    if (source != file)
+        NameDataGroup(loaded, rowsBefore, Qivutils::GetFileName(source), Qivutils::GetFileName(file));
     raw_.VSFlexgrid().TakeContentsOf(std::move(loaded));
     kept.Drop();
     return true;

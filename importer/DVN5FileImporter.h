@@ -83,6 +83,9 @@ public:
     // Reads a survey file by importer mode into the output raw grid and saves it;
     // true when the file was read and the grid saved.
     virtual bool LoadFile(std::string strSource, std::int32_t& iMode) = 0;
+    // Why the last LoadFile read nothing when the file itself was refused (the
+    // message shown, naming the file and the line); empty otherwise.
+    virtual std::string Refusal() const { return {}; }
     // Moves the output raw grid, as the last LoadFile saved it, into grid: the
     // contents a load of the saved file would give, without reading it back (the
     // grid's own settings stay). The output is then unset until the next

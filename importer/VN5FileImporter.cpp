@@ -71,6 +71,7 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
     ImporterLogScope scope(log_);
     const RawGridWriter::Mark before = writer_.Remember();
     outputMatchesFile_ = false;
+    refusal_.clear();
     try {
         if (outputGridFile_.empty())
             vn::Raise(FaultNoOutputGrid, "no output grid file is set to read " + strSource + " into");
@@ -91,6 +92,7 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
         // plain message naming the file (and line), and nothing written.
         outputMatchesFile_ = false;
         writer_.RollBack(before);
+        refusal_ = refused.description();
         std::string entry = "LoadFile: " + refused.description();
         log_.WriteLog(entry);
         VN5::ShowMessage(refused.description(), vb::OKOnly + vb::Exclamation, vn::kProgramTitle);

@@ -37,6 +37,7 @@ public:
     std::string ImportTypes() const override;
     std::string ExportTypes() const override;
     bool LoadFile(std::string strSource, std::int32_t& iMode) override;
+    std::string Refusal() const override { return refusal_; }
     bool TakeOutputGrid(vn::grid::Grid& grid) override;
     bool ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) override;
     std::int32_t vn4AddSTNentry(std::string& StnType, std::string& StnID, double& e, double& n, double& z,
@@ -65,6 +66,7 @@ private:
     importer::RawGridWriter writer_;
     std::string outputGridFile_;
     bool outputMatchesFile_ = false; // the output raw grid is what its file holds
+    std::string refusal_;            // the last LoadFile's refusal of its file
     std::function<std::chrono::year_month_day()> today_;
     LeicaSurveyForm leicaForm_;
 };

@@ -375,7 +375,9 @@ void CompositionRoot::RegisterSurveyEditCommands(vn::CommandKeywordTable& table)
 }
 
 void CompositionRoot::RegisterCadCommands(vn::CommandKeywordTable& table) {
-    cad::RegisterCadCommands(table, shell_.cad.Control(), [this] { shell_.alpha.Undo().ResetAllUndo(); });
+    cad::RegisterCadCommands(
+        table, shell_.cad.Control(), [this] { shell_.alpha.Undo().ResetAllUndo(); },
+        [this] { return clicks_ && clicks_->ClickMode != vn::shell::kCadSelect; });
     cad::RegisterInteractiveCommands(table, shell_.cad.Control());
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad.Control());
     WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);

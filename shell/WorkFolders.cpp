@@ -60,6 +60,11 @@ std::string UndoArchivePath(const std::string& workFolder) {
 std::string RescueArchiveToOffer(const std::string& workFolder) {
     const fs::path own = RescueArchivePath(workFolder);
     if (HoldsData(own)) return own.string();
+    return RescueArchiveLeftBehind(workFolder);
+}
+
+std::string RescueArchiveLeftBehind(const std::string& workFolder) {
+    const fs::path own = RescueArchivePath(workFolder);
     std::error_code ec;
     fs::path newest;
     fs::file_time_type newestTime{};

@@ -33,5 +33,8 @@ std::string UndoArchivePath(const std::string& workFolder);
 // The rescue archive to offer: this program's own when it holds data, else the
 // newest one with data left by a program that has ended; "" when there is none.
 std::string RescueArchiveToOffer(const std::string& workFolder);
+// The newest rescue archive with data left by a program that has ended (never
+// this program's own, which is its autosave); "" when there is none.
+std::string RescueArchiveLeftBehind(const std::string& workFolder);
 
 } // namespace vn::shell

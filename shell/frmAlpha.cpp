@@ -271,7 +271,9 @@ void frmAlpha::OpenStartupFile(const std::string& path) {
 // feedback only says where it is.
 void frmAlpha::OfferRescue() {
     vn::GuardedEvent("RescueProject", [&] {
-        const std::string rescue = vn::shell::RescueArchiveToOffer(vn::App().strWorkFolder);
+        // Only a session that did not close is offered: this program's own
+        // archive is its autosave (one may be written before this runs).
+        const std::string rescue = vn::shell::RescueArchiveLeftBehind(vn::App().strWorkFolder);
         if (rescue.empty() || !project_) return;
         status_.AddFeedBack("A session that did not close left a rescue archive: " + rescue);
         if (vn::ui::IsHeadless()) return;

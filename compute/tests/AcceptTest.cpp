@@ -200,5 +200,25 @@ TEST_F(Accepting, TheReferenceObservationOfASetupHasNoAngleDifference) {
     EXPECT_TRUE(failure("From A to B").empty()) << "A's reference is unmoved and its distance holds";
 }
 
+// A bearing accepted into a raw grid without a "21" column makes one, captioned
+// by its key like every label column of the raw grid.
+TEST_F(Accepting, TheBearingColumnMadeOnAcceptIsCaptionedByItsKey) {
+    Grid& g = raw.grid();
+    g.Columns().SetPosition(g.Columns().Index("21"), g.Cols() - 1); // a raw grid without bearings
+    g.SetCols(g.Cols() - 1);
+    ASSERT_EQ(g.Columns().Index("21"), -1);
+    Computation c(g, settings, module);
+    Solve(c);
+    Grid& control = c.tables.gridCONTROL;
+    const int toB = control.FindRow("B", 1, CtlTo, true);
+    ASSERT_GT(toB, 0);
+    control.SetTextMatrix(toB, CtlBearing, "075.57'50\"");
+    btnAccept_Click_Handler(c);
+    const int col = g.Columns().Index("21");
+    ASSERT_GE(col, 0);
+    EXPECT_EQ(g.TextMatrix(0, col), "21");
+    EXPECT_EQ(g.TextMatrix(RawRowOf("CONTROL", "B"), col), "075.57'50\"");
+}
+
 } // namespace
 } // namespace vn::compute

@@ -62,10 +62,13 @@ TEST_F(frmImportTest, RawFileConvertedByItsCodeAndAppendedWithItsCopyAndJobKept)
     EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.gsi"));
     EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.gsi.job"));
     EXPECT_NE(log.find("Reading " + gsi), std::string::npos) << log;
+    // The data group is named after the file imported, not the job read.
+    EXPECT_EQ(DataRows(), "Site.gsi;");
     // A second import of the same file: its job gets "(1)" before ".job".
     ASSERT_TRUE(Run(GridCommand(gsi)));
     EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.gsi(1).job"));
     EXPECT_EQ(RowsOfKind("SETUP"), 4);
+    EXPECT_EQ(DataRows(), "Site.gsi;Site.gsi;");
     EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -167,6 +170,9 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
         EXPECT_EQ(told.find("RawData.$$$"), std::string::npos) << told;
         EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/" + Qivutils::GetFileName(c.file))) << c.file;
         EXPECT_EQ(failed, std::vector<std::string>{c.file});
+        // The window's log ends on the message told, and says it once.
+        EXPECT_NE(log.find(told), std::string::npos) << log;
+        EXPECT_EQ(log.find("could not read it"), std::string::npos) << log;
         EXPECT_EQ(grids.gridRAW.Rows(), rowsBefore) << c.file;
         EXPECT_EQ(DataRows(), "Good.job;");
     }

@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
+#include "platform/cadengine/Document.h"
 #include "platform/cadengine/ui/CadView.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
@@ -17,6 +18,7 @@
 #include "shell/ToolbarLayout.h"
 #include "shell/ui/frmAlphaView.h"
 #include "shell/ui/frmStatusView.h"
+#include "survey/frmGrids.h"
 #include "survey/ui/OrlithGridView.h"
 #include "survey/ui/frmGridsView.h"
 #include "survey/ui/usrText.h"
@@ -336,10 +338,73 @@ TEST(FirstUseTest, RawGridIsReadableRightAfterAnImport) {
         if (raw.Columns().Hidden(col)) continue;
         const std::string caption = raw.TextMatrix(0, col);
         EXPECT_FALSE(caption.empty()) << "column " << raw.Columns().Key(col);
+        // The bearings the computations write back keep their label number as
+        // caption, as a label column without a title setting does.
+        if (raw.Columns().Key(col) == "21") continue;
         EXPECT_FALSE(!caption.empty() && std::all_of(caption.begin(), caption.end(), ::isdigit))
             << "column captioned with its key " << caption;
     }
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-raw-grid-after-import.png"));
+}
+
+// Edit > Cut with a raw-grid row picked: survey points are not cut out of the
+// drawing (their rows would keep no drawing for a selection or Erase to
+// reach), so the cut is refused with a message and changes nothing; a window
+// selection and Erase (the Delete key) then work on every point. A cut with
+// nothing selected is refused too.
+TEST(FirstUseTest, CutOnARawGridRowIsRefusedAndSelectionAndEraseStillWork) {
+    StartedProgram p(true);
+    frmAlphaView& window = ShownWindow(p);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes, vb::Yes, vb::Yes};
+    p.run("import " + p.write("data/setup.gsi", kSetupGsi));
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    frmGridsView& gridsView = *p.program->GridsView();
+    gridsView.usrTab_Click(0);
+    QApplication::processEvents();
+    OrlithGrid& raw = p.program->Grids().gridRAW;
+    const int point = raw.Columns().Index("5");
+    int row = 1;
+    while (row < raw.Rows() && raw.TextMatrix(row, point) != "101") ++row;
+    ASSERT_LT(row, raw.Rows());
+    vn::ui::GridView& rawView = gridsView.RawView().view();
+    QTest::mouseClick(rawView.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rawView.CellRect(row, point).center());
+    QApplication::processEvents();
+    cadengine::Document& drawing = p.program->CAD().Drawing();
+    const size_t entities = drawing.Model().entities.Count();
+    QAction* cut = nullptr;
+    for (QAction* action : window.Menu("mnuEdit")->actions())
+        if (action->objectName() == "cut") cut = action;
+    ASSERT_NE(cut, nullptr);
+    p.messages.messages.clear();
+    cut->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(p.messages.messages.size(), 1u) << p.alpha().Status().FeedBack();
+    EXPECT_TRUE(p.messages.messages[0].prompt.starts_with("Survey points are not cut from the drawing"))
+        << p.messages.messages[0].prompt;
+    EXPECT_EQ(drawing.Model().entities.Count(), entities) << "a refused cut changes nothing";
+
+    // A window over the screen selects every survey point, and Erase erases them.
+    p.run("sels");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("5 points selected"), std::string::npos)
+        << p.alpha().Status().FeedBack();
+    EXPECT_TRUE(p.alpha().Form_KeyDown(46, 0)) << "Delete (46) erases";
+    QApplication::processEvents();
+    OrlithGrid& feat = p.program->Grids().gridFeat;
+    std::string erased;
+    for (int r = 1; r < feat.Rows(); ++r) {
+        const vn::grid::CellProps* props = feat.VSFlexgrid().CellPropsAt(r, 0);
+        if (props && props->italic) erased += feat.TextMatrix(r, 0) + " ";
+    }
+    EXPECT_EQ(erased, "S1 S0 S2 101 102 ");
+    EXPECT_LT(drawing.Model().entities.Count(), entities);
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-erase-after-refused-cut.png"));
+
+    p.messages.messages.clear();
+    p.run("cut");
+    ASSERT_EQ(p.messages.messages.size(), 1u);
+    EXPECT_EQ(p.messages.messages[0].prompt, "Nothing is selected in the drawing to cut");
 }
 
 // The main window opens where and as large as it was when the program last closed.

@@ -238,6 +238,37 @@ EXPECT_EQ(InFile(system, "ImportSettings", "FileTypes"), "gsi\t3\tLeica|");
 
 namespace {
 
+// A path box beyond ASCII: the stored path (the file system's bytes) shows as
+// its characters and comes back in the same bytes, kept or typed.
+TEST_F(OptionsWindow, PathBoxesKeepTheFileSystemsNames) {
+    const std::string map = "/maps/K\xC3\xB6ln S\xC3\xBC"
+                            "d.ecw";
+    VN5::VN5SetINI("ecwsettings", "sURL", map, VN5::UserLevel);
+    frmOptions options;
+    options.Open("Background Map");
+    frmOptionsView view(options);
+    view.FromLogic();
+    view.show();
+    auto* url = view.findChild<QLineEdit*>("ecwsettings_sURL");
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(url->text(), QString::fromUtf8("/maps/K\u00F6ln S\u00FCd.ecw"));
+    view.ClickOK();
+    EXPECT_EQ(InFile(user, "ecwsettings", "sURL"), map) << "kept as it was";
+
+    frmOptions typed;
+    typed.Open("");
+    frmOptionsView typedView(typed);
+    typedView.FromLogic();
+    typedView.findChild<QLineEdit*>("General_SupportPath")->setText(QString::fromUtf8("/data/\u00E9tude"));
+    typedView.ClickOK();
+    vn::profile::ForgetCachedFiles();
+    EXPECT_EQ(VN5::VN5GetINI("General", "SupportPath"), "/data/\xC3\xA9tude") << "typed";
+}
+
+} // namespace
+
+namespace {
+
 // The settings windows reached from a script: without a screen each writes
 // what it shows to the feedback.
 TEST(OptionsScript, TheSettingsWindowsAnswerFromAScript) {

@@ -612,6 +612,8 @@ TEST(RescueArchiveTest, OwnArchiveFirstThenTheNewestLeftByAnEndedProgram) {
     EXPECT_EQ(vn::shell::RescueArchiveToOffer(own), newer);
     folder.write(vn::shell::RescueArchivePath(own).substr(folder.root().size() + 1), "own");
     EXPECT_EQ(vn::shell::RescueArchiveToOffer(own), vn::shell::RescueArchivePath(own));
+    // The start-up offer is for a session that did not close: never the own autosave.
+    EXPECT_EQ(vn::shell::RescueArchiveLeftBehind(own), newer);
 }
 
 } // namespace

@@ -80,10 +80,7 @@ TEST(StoredRawView, AutosaveWritesTheRawGridWithoutTheScreensView) {
         EXPECT_EQ(HiddenParts(saved), stored);
         // The screen keeps the view it showed, box and all.
         EXPECT_EQ(screen.*c.box, c.ticked);
-        // Open: the columns the coordinates view hides are at times shown again
-        // on screen after the save (the box stays ticked); only the box is
-        // checked here until that is found.
-        if (c.box != &RawGridScreen::chkXYZ) EXPECT_EQ(HiddenParts(grids.gridRAW.VSFlexgrid()), shown);
+        EXPECT_EQ(HiddenParts(grids.gridRAW.VSFlexgrid()), shown);
     }
 }
 

@@ -37,6 +37,12 @@ namespace {
 // The window's size limits (twips at 15 a pixel): 8000 to 10000 wide, 5000 high.
 constexpr int kMinWidth = 8000 / 15, kMaxWidth = 10000 / 15, kMinHeight = 5000 / 15;
 
+// Boxes that hold a file or folder path: read back as the file system names
+// it, not as Windows-1252 text, so a path beyond ASCII still opens.
+bool IsPathBox(const std::string& name) {
+    return name == "ecwsettings_sURL" || name == "General_SupportPath";
+}
+
 void PaintColourBox(QLineEdit& box) {
     const cadengine::Rgb rgb = cadengine::PaletteRgb(vb::ClampedInt(vb::Val(FromQString(box.text()))));
     box.setStyleSheet(QString("background-color: rgb(%1,%2,%3)").arg(rgb.r).arg(rgb.g).arg(rgb.b));
@@ -393,7 +399,7 @@ void frmOptionsView::ToLogic() {
         } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
             value.listIndex = list->currentIndex();
         } else if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-            value.text = FromQString(box->text());
+            value.text = IsPathBox(name) ? vn::ui::PathFromQString(box->text()) : FromQString(box->text());
         } else if (auto* table = qobject_cast<QTableWidget*>(widget); table && !IsLayerTable(name)) {
             value.rows.assign(static_cast<std::size_t>(table->rowCount()),
                               std::vector<std::string>(static_cast<std::size_t>(value.columns)));

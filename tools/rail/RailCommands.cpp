@@ -12,7 +12,9 @@
 #include "survey/frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 namespace vn::rail {
 
@@ -62,8 +64,10 @@ void ReportNewStatus(const frmDiamond& window, std::size_t before) {
     }
 }
 
-void Refused(const std::string& word) {
-    throw VnError(0, "\"" + word + "\" is no action of the rail trolley window", "RunDiamondWords");
+// A mistyped word is the user's: told with the word, and the command refused.
+[[noreturn]] void Refused(const std::string& word) {
+    vn::RefuseInput("\"" + word + "\" is no action of the rail trolley window", vn::kInputRefused,
+                    "RunDiamondWords");
 }
 
 void RunCalibration(CADctrl& cad, DiamondCalibration& calibration) {
@@ -83,9 +87,15 @@ void RunCalibration(CADctrl& cad, DiamondCalibration& calibration) {
 } // namespace
 
 bool RunDiamondWords(frmDiamond& window, const std::string& text) {
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
-        word = vb::LCase(word);
+    static const char* const kWords[] = {"railpts", "addpoints", "cad",  "winalc",
+                                         "shuffle", "reload",    "close"};
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(vb::LCase(word));
+    // Every word is checked before the first runs: a mistyped one changes nothing.
+    for (const std::string& word : words)
+        if (std::find(std::begin(kWords), std::end(kWords), word) == std::end(kWords)) Refused(word);
+    for (const std::string& word : words) {
         if (word == "railpts")
             window.btnGenerateRailPts_Click();
         else if (word == "addpoints")
@@ -100,8 +110,6 @@ bool RunDiamondWords(frmDiamond& window, const std::string& text) {
             window.Form_Load();
         else if (word == "close")
             return false;
-        else
-            Refused(word);
     }
     return true;
 }

@@ -18,6 +18,7 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 #include "platform/headless/AnswerQueue.h"
+#include "platform/ui/MessageBoxRoutine.h"
 #include "platform/ui/gridview/GridView.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/RecordingShellServices.h"
@@ -36,9 +37,11 @@
 #include <QUrl>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -862,6 +865,32 @@ TEST_F(ComputationsWindows, EveryButtonIsInsideTheWindowAtItsOpeningSize) {
     EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_include_box.png"))));
     window.SSTab1->setCurrentIndex(10);
     EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_report_buttons.png"))));
+}
+
+// The "Computations Warning" on screen with a long failure list: the box stays
+// on the screen, lists and buttons and all.
+TEST_F(ComputationsWindows, ALongFailureListKeepsTheWarningOnTheScreen) {
+    Computation c(raw.grid(), settings, module);
+    std::string list;
+    for (int obs = 1; obs <= 300; ++obs) list += (obs > 1 ? "," : "") + std::to_string(obs);
+    const std::string text = "HORIZONTAL DISTANCES\r\nThe following Observations failed the O-C Tolerance "
+                             "Setting (1mm) :-\r\n" +
+                             list + "\r\nNo Observations failed the Dev Tolerance Setting (1mm) :-\r\n";
+    vn::ui::InstallMessageRoutine();
+    QRect shown;
+    QTimer::singleShot(300, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        shown = box->frameGeometry();
+        box->grab().save(QString::fromStdString(Shot("computations_warning_long_list.png")));
+        box->close();
+    });
+    AskTolFailuresHeadless(c, text, false, false);
+    vn::SetMessageRoutine(&messages);
+    ASSERT_FALSE(shown.isEmpty()) << "the warning did not show";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(shown)) << "warning " << shown.width() << "x" << shown.height()
+                                        << " on a screen of " << screen.width() << "x" << screen.height();
 }
 
 } // namespace

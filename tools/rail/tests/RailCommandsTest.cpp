@@ -54,12 +54,19 @@ TEST_F(RailCommandsTest, DiamondLoadsOnceAndRefusesAnUnknownWord) {
     const int rawRows = grids.gridRAW.Rows();
     Run("diamond", "addpoints");
     EXPECT_EQ(grids.gridRAW.Rows(), rawRows + 3 * 15);
+    // A mistyped word is the user's: a message naming it, the command refused
+    // (no program-error box; a headless run fails), and no word before it run.
+    const int withPoints = grids.gridRAW.Rows();
+    messages.messages.clear();
     try {
-        Run("diamond", "railpts smooth");
+        Run("diamond", "addpoints smooth");
         FAIL() << "an unknown word was taken";
-    } catch (const VnError& error) {
-        EXPECT_EQ(error.description(), "\"smooth\" is no action of the rail trolley window");
+    } catch (const CommandRefused& refused) {
+        EXPECT_EQ(refused.description(), "\"smooth\" is no action of the rail trolley window");
     }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "\"smooth\" is no action of the rail trolley window");
+    EXPECT_EQ(grids.gridRAW.Rows(), withPoints) << "the words before the mistyped one did not run";
 }
 
 TEST(DiamondCalibrationTest, FourPicksShowTheirRowsAndStartAgain) {

@@ -77,6 +77,16 @@ TEST(RailHeadless, TrolleyWindowKeywordsRunFromAScript) {
     // chainage 10 and the second's from 36.1, 0.3 m apart.
     EXPECT_NE(log.find("Message [Orlith Varnel]: 10 70 163 213 "), std::string::npos) << log;
 
+    // A mistyped word is the user's: refused naming it, and the run fails.
+    folder.write("typo.scr", "diamond railpts smoth\r\n");
+    const ProgramRun typo = vn::test::RunProgram(folder, "--headless --script typo.scr \"" + project + "\"");
+    EXPECT_EQ(typo.status, 1) << typo.output << typo.errors;
+    EXPECT_NE((typo.output + typo.errors).find("\"smoth\" is no action of the rail trolley window"),
+              std::string::npos)
+        << typo.output << typo.errors;
+    EXPECT_EQ((typo.output + typo.errors).find("encountered an error"), std::string::npos)
+        << "no program-error box";
+
     // The track-machine file travels in the saved project's work folder.
     const std::string saved = folder.root() + "/saved";
     std::filesystem::create_directories(saved);
