@@ -313,8 +313,12 @@ bool frmAlpha::activebar_QueryUnload() {
 
 void frmAlpha::UpdateFormCaption() {
     vn::Guarded("UpdateFormCaption", 869, [&] {
-        view_.SetCaption(Qivutils::GetFileName(vn::App().strProjectFile) + " - Varnel 5.1");
+        ShowProjectCaption();
         CommandsSinceAutoSave = 0;
         iTotalCommandsRun = 0;
     });
+}
+
+void frmAlpha::ShowProjectCaption() {
+    view_.SetCaption(Qivutils::GetFileName(vn::App().strProjectFile) + " - Varnel 5.1");
 }
