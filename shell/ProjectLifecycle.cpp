@@ -663,9 +663,9 @@ void ProjectLifecycle::SaveDataDown() {
 // The drawing to a DXF, DGN, native drawing or JPEG picture; DWG is offered
 // as DXF instead. A file other than the one confirmed (by the file dialog or
 // given to an export) is replaced only after the question. The project keeps
-// its name. Drawings go through the
-// drawing control's save, which prepares a DXF for other CAD systems on a copy
-// and gives the user's drawing back as it was.
+// its name. Drawings go through the drawing control's save, which prepares a
+// DXF for other CAD systems on a copy and gives the user's drawing back as it
+// was.
 bool ProjectLifecycle::ExportDrawing(const std::string& requested, const std::string& confirmed) {
     std::string path = requested;
     if (!RefuseForeignDrawing(path)) return false;

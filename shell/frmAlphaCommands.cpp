@@ -204,8 +204,14 @@ void frmAlpha::RegisterProjectCommands() {
         {"exportlinestyle", 4}, {"exportsymbol", 3}, {"exporttitle", 2}};
     for (const auto& [keyword, type] : libraryExports)
         keywords_.Register(keyword, StandingUndoClass(keyword), [this, type = type](const std::string&) {
+            // The drawing goes out as a library file of that kind; the project
+            // stays what it was, its drawing kind included.
+            struct KindWhile {
+                std::int16_t& kind;
+                const std::int16_t before;
+                ~KindWhile() { kind = before; }
+            } const exporting{cad_.iDrawingType, cad_.iDrawingType};
             cad_.iDrawingType = type;
-            // The drawing goes out as a library file; the project stays as it is.
             if (project_ && !project_->SaveCopy("")) ++CommandsFailed;
         });
     keywords_.Register("exportdwg", StandingUndoClass("exportdwg"), [this](const std::string& a) {

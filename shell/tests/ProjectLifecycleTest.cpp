@@ -845,8 +845,9 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideTheCommandLineCountAsChanges) {
         {"right-click Erase", [&] { ChooseFromRightClickMenu(cad, "&Erase", "right-click-erase.png"); }},
         {"Delete key", [&] { EXPECT_TRUE(p.alpha().Form_KeyDown(46, 0)); }},
     };
+    cad.Control().CREATEline({50, 0, 0}, {60, 5, 0}, "0", 3); // stays: the project holds data
     for (const Case& c : cases) {
-        p.run("cadselect");
+        p.run("toolcadselect");
         const std::string line = cad.Control().CREATEline({0, 0, 0}, {10, 5, 0}, "0", 3);
         p.run("saveas " + project);
         ASSERT_EQ(vn::App().strProjectFile, project);
