@@ -5,6 +5,7 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/gridview/WindowsColour.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -74,13 +75,40 @@ void usrText::keyPressed(int key) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             DropOfferedCompletion();
             UpdateHistory(text());
-            if (enterHit) enterHit();
+            runEntered();
         } else if (key == Qt::Key_Escape) {
             if (escHit) escHit();
         } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
             typing_ = false;
         }
     });
+}
+
+// Runs the command entered; keys typed meanwhile are held, then typed into the
+// box once the command is done (a held Enter runs the next command in turn).
+void usrText::runEntered() {
+    if (!enterHit) return;
+    const bool outer = !commandRunning_;
+    commandRunning_ = true;
+    enterHit();
+    if (!outer) return;
+    commandRunning_ = false;
+    typeHeldKeys();
+}
+
+bool usrText::holdsKeys() const {
+    return commandRunning_ && !(acceptsTyping && acceptsTyping());
+}
+
+void usrText::typeHeldKeys() {
+    while (!held_.empty() && !commandRunning_) {
+        const HeldKey held = held_.front();
+        held_.pop_front();
+        QKeyEvent press(QEvent::KeyPress, held.key, held.modifiers, held.text);
+        QCoreApplication::sendEvent(txtbox_, &press);
+        QKeyEvent release(QEvent::KeyRelease, held.key, held.modifiers, held.text);
+        QCoreApplication::sendEvent(txtbox_, &release);
+    }
 }
 
 // A completion still shown selected, as offered, was never taken: the line is
@@ -125,9 +153,17 @@ void usrText::focusChanged(bool in) {
 
 bool usrText::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtbox_) {
-        if (event->type() == QEvent::KeyPress)
-            keyPressed(static_cast<QKeyEvent*>(event)->key());
-        else if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (holdsKeys()) {
+                held_.push_back({key->key(), key->modifiers(), key->text()});
+                return true;
+            }
+            keyPressed(key->key());
+        } else if (event->type() == QEvent::KeyRelease && holdsKeys()) {
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn)
             focusChanged(true);
         else if (event->type() == QEvent::FocusOut)
             focusChanged(false);

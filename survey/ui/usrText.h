@@ -6,10 +6,14 @@
 // Backspace removes it), recalls the newest command when a single blank is typed,
 // keeps the last-command menu in step, and tells its host when Enter or Esc is
 // pressed. While its text box has the focus the box shows the focus colour and
-// App().bCommandLineFocus is true.
+// App().bCommandLineFocus is true. Keys typed while the command Enter started
+// is still running (the window keeps painting through long work) are held and
+// typed into the box, in order, once that command is done and has cleared the
+// line; unless the command itself waits for typing (acceptsTyping).
 #include "survey/CommandLineHistory.h"
 
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -45,6 +49,9 @@ public:
     std::function<void()> enterHit;
     std::function<void()> escHit;
     std::function<void(const std::string& property)> PropertyChanged;
+    // Whether the running command waits for the user to type into the box (a
+    // prompt): its keys then go to the box at once. Optional: none means never.
+    std::function<bool()> acceptsTyping;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +59,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct HeldKey {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
     void keyPressed(int key);
+    void runEntered();
+    bool holdsKeys() const;
+    void typeHeldKeys();
     void DropOfferedCompletion();
     void textChanged();
     void focusChanged(bool in);
@@ -63,4 +78,6 @@ private:
     bool typing_ = false;
     bool busy_ = false;
     int offeredFrom_ = -1; // where the completion offered begins; -1: none offered
+    bool commandRunning_ = false;
+    std::deque<HeldKey> held_; // typed while a command ran, in order
 };

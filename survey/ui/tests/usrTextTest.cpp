@@ -136,3 +136,36 @@ TEST_F(CommandBoxTest, FocusShowsTheFocusColourAndSetsTheGlobalFlag) {
     box.resize(300, 24);
     EXPECT_EQ(txt().geometry(), QRect(2, 1, 297, 22));
 }
+
+// A long command keeps the window alive, so keys typed meanwhile reach the box
+// while it runs. They are held until the command is done and has cleared the
+// line, then typed in order: a held Enter runs the next command whole. A
+// command waiting for a typed answer takes its keys at once.
+TEST_F(CommandBoxTest, KeysTypedWhileACommandRunsWaitForItAndKeepTheirOrder) {
+    bool prompting = false;
+    box.acceptsTyping = [&] { return prompting; };
+    box.enterHit = [&] {
+        const std::string line = box.text();
+        hits.push_back("enter " + line);
+        if (line == "exportxyz gui2.xyz") {
+            // The user types on while the command works.
+            QTest::keyClicks(&txt(), "saveas GuiDay4.dxf");
+            QTest::keyClick(&txt(), Qt::Key_Return);
+            QTest::keyClicks(&txt(), "zo");
+        }
+        if (line == "vol") {
+            prompting = true; // the command asks in the box
+            txt().setText("Datum:");
+            QTest::keyClicks(&txt(), "43.5");
+            hits.push_back("answered " + box.text());
+            prompting = false;
+        }
+        box.setText(""); // the host clears the line of the command it ran
+    };
+    Run("exportxyz gui2.xyz");
+    EXPECT_EQ(hits, (std::vector<std::string>{"enter exportxyz gui2.xyz", "enter saveas GuiDay4.dxf"}));
+    EXPECT_EQ(box.text(), "zo") << "typed after the second Enter, kept for the next command";
+    hits.clear();
+    Run("vol");
+    EXPECT_EQ(hits, (std::vector<std::string>{"enter vol", "answered Datum:43.5"}));
+}
