@@ -807,7 +807,7 @@ void ProjectLifecycle::TempSave(int mode) {
             fs::remove(WorkFile(kDrawingTemp), ec);
             // The project's name comes back; what it had not saved stays counted.
             vn::App().strProjectFile = tempSavedProject_;
-            alpha_.ShowProjectCaption();
+            alpha_.UpdateFormCaption(false);
         }
     });
 }

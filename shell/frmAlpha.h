@@ -51,12 +51,11 @@ public:
     bool FullClosedown();
     // The close box: true when the close was refused (Cancel).
     bool activebar_QueryUnload();
-    // The caption names the project and the command counters are zeroed: the
-    // project as it is now counts as saved (after new, open, save and revert).
-    void UpdateFormCaption();
-    // The caption alone (a project name put back after a tool's temporary
-    // save): the changes not saved stay counted.
-    void ShowProjectCaption();
+    // The caption names the project; with saved, the command counters are
+    // zeroed: the project as it is now counts as saved (after new, open, save
+    // and revert). Without (a name put back after a tool's temporary save) the
+    // changes not saved stay counted.
+    void UpdateFormCaption(bool saved = true);
     std::string GetUserInfo();
     // "Orlith Varnel 5.1 Build 116" (the numbers of core/ProgramVersion.h) and
     // "CAD Engine ... Grid Version ...".

@@ -845,6 +845,7 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideTheCommandLineCountAsChanges) {
         {"right-click Erase", [&] { ChooseFromRightClickMenu(cad, "&Erase", "right-click-erase.png"); }},
         {"Delete key", [&] { EXPECT_TRUE(p.alpha().Form_KeyDown(46, 0)); }},
     };
+    vn::Core().bLibraryChanged = false;                       // only the save question is asked on close
     cad.Control().CREATEline({50, 0, 0}, {60, 5, 0}, "0", 3); // stays: the project holds data
     for (const Case& c : cases) {
         p.run("toolcadselect");
