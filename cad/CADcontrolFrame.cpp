@@ -18,7 +18,6 @@ namespace cad {
 namespace {
 
 constexpr int kDefaultBackground = 249;
-constexpr int kLibraryBackground = 255;
 
 int SettingNumber(const char* section, const char* key) {
     return int(std::lround(vb::Val(VN5::VN5GetINI(section, key))));

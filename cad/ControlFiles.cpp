@@ -4,6 +4,7 @@
 // export, the entity list, the drawing split and the block files.
 #include "ControlFiles.h"
 #include "DrawingExport.h"
+#include "DrawingKind.h"
 #include "DrawingSplit.h"
 #include "GeometricEdits.h"
 #include "MemberLog.h"
@@ -132,10 +133,7 @@ void ControlFiles::SaveByFormat(const std::string& file) {
     PurgeUnusedBlocks(drawing_);
     const cadengine::DrawingFormat format = cadengine::FormatOfPath(file);
     if (format == cadengine::DrawingFormat::Native) {
-        const bool symbol = entities_.iDrawingType == 3;
-        if (symbol) entities_.iDrawingType = -3;
-        cadengine::SaveDrawing(drawing_, file);
-        if (symbol) entities_.iDrawingType = 3;
+        SaveNative(file);
     } else if (EndsWithUpper(file, ".JPG")) {
         steps_.saveJpg(file);
     } else if (format == cadengine::DrawingFormat::Dxf) {
@@ -149,6 +147,48 @@ void ControlFiles::SaveByFormat(const std::string& file) {
             VN5::ShowMessage(refused.what()); // the message names the format
         }
     }
+}
+
+// A library drawing (title block, symbol, line style) is saved as it is shown
+// when used: on the library background, its view the extents, without the
+// construction display; a line style with every layer on but its repeat-length
+// lines. An autosave writes the drawing as it stands. A symbol is marked as
+// being saved while it is written.
+void ControlFiles::SaveNative(const std::string& file) {
+    const std::int16_t type = entities_.iDrawingType;
+    const bool library =
+        (type == kTitleBlockDrawing || type == kSymbolDrawing || type == kLineStyleDrawing) &&
+        !(autoSaving && autoSaving());
+    struct PutBack {
+        std::function<void()> restore;
+        ~PutBack() { restore(); }
+    } const putBack{[&, type] {
+        entities_.iDrawingType = type;
+        if (library) entities_.TempRestoreConstruction();
+    }};
+    if (library) {
+        drawing_.Model().backgroundColour = kLibraryBackground;
+        entities_.TempHideConstruction();
+        ZoomExtentsIntoLayout();
+    }
+    if (type == kSymbolDrawing) entities_.iDrawingType = kSavingSymbolDrawing;
+    if (library && type == kLineStyleDrawing) {
+        for (const auto& layer : drawing_.Layers()) layer->on = true;
+        ZoomExtentsIntoLayout();
+        for (const auto& layer : drawing_.Layers())
+            if (Upper(layer->name).rfind("REPEAT", 0) == 0) layer->on = false;
+    }
+    cadengine::SaveDrawing(drawing_, file);
+}
+
+// The view zoomed to the extents, kept as the model layout's view of the file.
+void ControlFiles::ZoomExtentsIntoLayout() {
+    views_.ZoomFactor(-1);
+    double llx = 0, lly = 0, urx = 0, ury = 0;
+    views_.GetScreenExtents(llx, lly, urx, ury);
+    cadengine::Layout& model = drawing_.Model();
+    model.viewCentreX = (llx + urx) / 2, model.viewCentreY = (lly + ury) / 2;
+    model.viewHeight = ury - lly;
 }
 
 // The export is prepared on a copy read back from the work folder's native

@@ -55,10 +55,15 @@ public:
     // (headless: a feedback line names it).
     std::function<void(const std::string& path)> showTextFile;
     void ShowText(const std::string& path);
+    // Optional: true while the project autosaves (a library drawing is then
+    // saved as it stands); unset, no autosave runs.
+    std::function<bool()> autoSaving;
 
 private:
     void OpenTemplate(const std::string& templ);
     void SaveByFormat(const std::string& file);
+    void SaveNative(const std::string& file);
+    void ZoomExtentsIntoLayout();
     void ExportDxf(const std::string& file); // prepared on a copy; the drawing stays as it was
     void Feedback(const std::string& line) { steps_.feedback(line); }
 

@@ -17,6 +17,9 @@ enum DrawingType : std::int16_t {
     kSavingSymbolDrawing = -3,
 };
 
+// The model background of title-block, symbol and line-style drawings.
+inline constexpr int kLibraryBackground = 255;
+
 struct DrawingKind {
     std::int16_t type = kProjectDrawing;
     double gridX = 1.0, gridY = 1.0;

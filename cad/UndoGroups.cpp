@@ -14,7 +14,10 @@ void Log(std::string text) {
 }
 } // namespace
 
+// An open group's engine group ends with it: left open, the journal would
+// keep every later change in one step, and undo would go back past them all.
 void UndoGroups::SetDocument(cadengine::Document& document) {
+    if (open_) doc_->UndoCommand("END");
     doc_ = &document;
     open_ = false;
     rows_.assign(1, Row{});

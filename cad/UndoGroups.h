@@ -60,7 +60,7 @@ private:
     void CloseGroup();
     std::size_t DepthBelow(std::size_t row) const; // journal steps of rows 1..row
 
-    cadengine::Document* doc_;
+    cadengine::Document* doc_ = nullptr;
     std::vector<Row> rows_{Row{}}; // row 0: the base, never undone
     std::size_t current_ = 0;      // the top of the stack
     bool open_ = false;

@@ -174,8 +174,10 @@ void SurveyDrawing::startElevation() {
     grids_.Shots().ApplyElevation(vn::App().strElevationFile);
 }
 
+// A new drawing through the control: the settings' template drawing when one
+// is named, and the control set up for it.
 void SurveyDrawing::newDrawing() {
-    if (cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr) doc->New();
+    cad_.Files().newDWG();
 }
 
 void SurveyDrawing::drawStages(std::int32_t stages) {

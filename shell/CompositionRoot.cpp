@@ -264,6 +264,8 @@ void CompositionRoot::WireProject() {
         cad->Control().Views().ZoomFactor(-1);
     };
     project_->undoHistoryLost = [this] { shell_.alpha.Undo().ResetAllUndo(); };
+    // An autosave writes a library drawing as it stands.
+    cad->Control().Files().autoSaving = [project = project_.get()] { return project->bAutoSaving; };
     // The DWG export dialog: the export settings below the file list.
     project_->selectDrawingExport = [this](const std::string& filter) {
         // The export options first, unless the user asked not to see them; Cancel stops.

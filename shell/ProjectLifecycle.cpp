@@ -298,7 +298,7 @@ void ProjectLifecycle::StartNewProject(bool keepDrawing) {
     app.ProjectSettings.ModelSettings.bTRI = false;
     app.ProjectSettings.ModelSettings.bCont = false;
     if (!keepDrawing) {
-        Drawing().New();
+        alpha_.CAD().Files().newDWG(); // the settings' template drawing, when one is named
         if (drawingReplaced) drawingReplaced();
     }
     LoadLibraryCopy();
@@ -652,12 +652,27 @@ void ProjectLifecycle::SaveDataDown() {
         {
             const cadengine::ReadProgressListener listener(
                 [&bar](double fraction) { bar.Step(kGridSteps + fraction * (kSteps - kGridSteps)); });
-            cadengine::SaveDrawing(Drawing(), WorkFile(kDrawing));
+            SaveProjectDrawing();
         }
         bar.Step(kSteps);
         vn::settings::SaveSettings();
         VN5::VN5SetINI("RESCUE", "LASTTEMP", vn::App().strWorkFolder, VN5::SystemLevel);
     });
+}
+
+// The drawing through the control's own save (unused blocks purged first),
+// written beside the work folder's drawing and renamed over it when whole. A
+// purge drops the drawing's undo journal: the command undo list is emptied then
+// too, keeping grids and drawing in step. A write that fails is the user's disk:
+// told, and the earlier drawing stays.
+void ProjectLifecycle::SaveProjectDrawing() {
+    const std::size_t stepsBefore = Drawing().Journal().UndoCount();
+    try {
+        alpha_.CAD().Files().SaveDWG(WorkFile(kDrawing));
+    } catch (const vn::CommandRefused& refused) {
+        Qivutils::RefuseWrite("The drawing could not be saved: " + refused.description());
+    }
+    if (Drawing().Journal().UndoCount() < stepsBefore && undoHistoryLost) undoHistoryLost();
 }
 
 // The drawing to a DXF, DGN, native drawing or JPEG picture; DWG is offered

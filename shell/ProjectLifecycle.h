@@ -73,6 +73,7 @@ public:
 
 private:
     void SaveRawGrid();
+    void SaveProjectDrawing();
     bool ConfirmClose();
     bool HoldsData();
     std::string NameToSaveUnder();

@@ -1,6 +1,7 @@
 // Views and drawing undo: the visible window, extents text, zoom factors, the
 // 3D modes and standard views, and undo groups keyed by the application's id.
 #include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
 #include "testsupport/RecordingFakes.h"
 
 #include <QTest>
@@ -172,6 +173,29 @@ TEST_F(ViewTest, CannotUndoTellsWhenTheHistoryNoLongerMatches) {
     EXPECT_EQ(cad.Control().Drawing().FindByHandle(mine), nullptr);
     EXPECT_NE(cad.Control().Drawing().FindByHandle(outside), nullptr);
     cad.Control().ResetUndo();
+    EXPECT_FALSE(cad.Control().CannotUndo());
+}
+
+// A new drawing is set up by the control and again by the shell that asked for
+// it; the set-up opens a view group each time. Every command after it is still
+// its own step of undo.
+TEST_F(ViewTest, CommandsAfterANewDrawingSetUpTwiceAreUndoneOneByOne) {
+    struct ControlShown {
+        explicit ControlShown(CADctrl* cad) { vn::App().pCAD = cad; }
+        ~ControlShown() { vn::App().pCAD = nullptr; }
+    } const shown(&cad.Control());
+    cad.Control().Files().newDWG();
+    cad.Control().AfterOpenReInit();
+    std::int32_t first = 1, second = 2;
+    cad.Control().StartUndoGroup(first);
+    const cadengine::Handle one = AddLine(0, 0, 1, 1);
+    cad.Control().StartUndoGroup(second);
+    const cadengine::Handle two = AddLine(2, 2, 3, 3);
+    cad.Control().Undo(2);
+    EXPECT_EQ(cad.Control().Drawing().FindByHandle(two), nullptr);
+    EXPECT_NE(cad.Control().Drawing().FindByHandle(one), nullptr);
+    cad.Control().Redo(2);
+    EXPECT_NE(cad.Control().Drawing().FindByHandle(two), nullptr);
     EXPECT_FALSE(cad.Control().CannotUndo());
 }
 

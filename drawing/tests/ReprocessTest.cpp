@@ -1,6 +1,7 @@
 // The reprocess pipeline: what a run of each kind draws, the wizard's stage
 // arithmetic, and a failed run leaving the grids and the drawing as they were.
 #include "DrawingFixture.h"
+#include "core/SettingsStore.h"
 #include "core/VnError.h"
 #include "drawing/ReprocessStages.h"
 #include "drawing/frmReprocess.h"
@@ -60,6 +61,34 @@ TEST_F(ReprocessTest, RebuildFromRawDrawsTheSurveyAndKeepsPureCad) {
     Reprocess(drawing::RedrawAll + drawing::NewDrawing);
     EXPECT_EQ(Doc().FindByHandle(own), nullptr);
     EXPECT_EQ(On("POINTS", EntityKind::Point).size(), 3u);
+}
+
+// A reprocess into a new drawing starts from the settings' template drawing:
+// its border stays under the survey drawn again, and drawing undo still runs
+// afterwards.
+TEST_F(ReprocessTest, ANewDrawingStartsFromTheTemplate) {
+    cadengine::Document templ;
+    templ.EnsureLayer("BORDER");
+    auto border = templ.NewEntity<cadengine::LineEntity>();
+    border->start = {0, 0, 0}, border->end = {100, 0, 0}, border->layer = "BORDER";
+    templ.Add(std::move(border));
+    const std::string path = folder.root() + "/Template.vdf";
+    cadengine::SaveDrawing(templ, path);
+    VN5::VN5SetINI("option", "Template", path, VN5::SystemLevel);
+    ThreeKerbs();
+    Reprocess(drawing::RebuildFeatures + drawing::RedrawAll + drawing::NewDrawing);
+    VN5::VN5SetINI("option", "Template", "", VN5::SystemLevel);
+    EXPECT_EQ(On("BORDER", EntityKind::Line).size(), 1u);
+    EXPECT_EQ(On("POINTS", EntityKind::Point).size(), 3u);
+    EXPECT_EQ(On("KERB", EntityKind::Polyline).size(), 1u);
+
+    std::int32_t id = 7;
+    cad.Control().StartUndoGroup(id);
+    cad.Control().CREATEline({0, 0, 0}, {5, 5, 0}, "0", 1);
+    const std::size_t drawn = Doc().Model().entities.Count();
+    cad.Control().Undo(id);
+    EXPECT_EQ(Doc().Model().entities.Count(), drawn - 1);
+    EXPECT_EQ(On("BORDER", EntityKind::Line).size(), 1u);
 }
 
 // The grids are kept aside in the project's work folder, as the program runs.

@@ -15,6 +15,7 @@
 #include "shell/WorkFolders.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -413,6 +414,60 @@ TEST_F(ProjectLifecycleTest, RevertAndRescueAskWhichSaveToGoBackTo) {
     EXPECT_FALSE(fs::exists(rescue));
 }
 
+// A new project's drawing starts from the settings' template drawing, and a
+// drawing command on it is undone as one step back to the template. A
+// template that cannot be read is told once, without the error box, and the
+// drawing starts empty; one that is not there leaves it empty.
+TEST_F(ProjectLifecycleTest, ANewProjectsDrawingStartsFromTheTemplate) {
+    cadengine::Document templ;
+    templ.EnsureLayer("BORDER");
+    for (double x : {0.0, 100.0}) {
+        auto line = templ.NewEntity<cadengine::LineEntity>();
+        line->start = {x, 0, 0}, line->end = {x, 50, 0};
+        line->layer = "BORDER";
+        templ.Add(std::move(line));
+    }
+    const std::string good = jobs + "/Template.vdf", junk = p.write("Jobs/Junk.vdf", "not a drawing");
+    cadengine::SaveDrawing(templ, good);
+    p.alpha().Keywords().Register("drawline", vn::UndoClass::Undoable, [&](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    });
+    struct Case {
+        std::string path;
+        size_t lines;
+        bool told;
+    };
+    for (const Case& c : {Case{good, 2, false}, Case{junk, 0, true}, Case{jobs + "/Gone.vdf", 0, false}}) {
+        SCOPED_TRACE(c.path);
+        VN5::VN5SetINI("option", "Template", c.path, VN5::SystemLevel);
+        p.messages.messages.clear();
+        const int failed = p.alpha().CommandsFailed;
+        RunDiscarding("new");
+        EXPECT_EQ(p.alpha().CommandsFailed, failed) << LastError();
+        EXPECT_TRUE(p.log.errorBoxes.empty()) << LastError();
+        const std::vector<EntityRecord> drawn = Entities(p);
+        EXPECT_EQ(drawn.size(), c.lines);
+        for (const EntityRecord& e : drawn) EXPECT_EQ(std::get<2>(e), "BORDER");
+        const auto told =
+            std::count_if(p.messages.messages.begin(), p.messages.messages.end(), [&](const auto& m) {
+                return m.prompt.find("template drawing " + c.path) != std::string::npos;
+            });
+        EXPECT_EQ(told, c.told ? 1 : 0);
+
+        p.run("drawline");
+        p.run("drawline");
+        EXPECT_EQ(Drawing(p).Model().entities.Count(), c.lines + 2);
+        p.run("undo");
+        EXPECT_EQ(Drawing(p).Model().entities.Count(), c.lines + 1);
+        p.run("undo");
+        EXPECT_EQ(Entities(p), drawn) << "undone back to the template";
+        p.run("redo");
+        EXPECT_EQ(Drawing(p).Model().entities.Count(), c.lines + 1);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed) << LastError();
+    }
+    VN5::VN5SetINI("option", "Template", "", VN5::SystemLevel);
+}
+
 // "Do you want to Save ?" answered Yes, then no name given: nothing is lost.
 TEST_F(ProjectLifecycleTest, CloseKeepsTheProjectWhenTheSaveItAskedForDidNotHappen) {
     AddLine(p, 0);
@@ -804,6 +859,47 @@ TEST_F(ProjectLifecycleTest, DxfExportIsPreparedOnACopyOfTheDrawing) {
     EXPECT_EQ(Entities(p), before);
     EXPECT_EQ(Drawing(p).Layers().Find("KL"), nullptr);
     EXPECT_EQ(Drawing(p).FindBlock("UNUSED"), nullptr);
+}
+
+// A save writes the drawing through the control's own save: a block nothing
+// uses is purged from the work folder's drawing too. A drawing that does not
+// fit on the disk is told, without the error box; the earlier drawing and the
+// archive stay whole.
+TEST_F(ProjectLifecycleTest, SaveWritesThePurgedDrawingAndKeepsTheEarlierOneOnAFullDisk) {
+    FillProject(p);
+    Drawing(p).Tables().AddBlock("UNUSED", {0, 0, 0});
+    const std::string archive = jobs + "/Site.VN5";
+    p.run("saveas " + archive);
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    EXPECT_EQ(Drawing(p).FindBlock("UNUSED"), nullptr);
+    cadengine::Document saved;
+    cadengine::OpenDrawing(saved, WorkFile("DRAWING.VDF"));
+    EXPECT_EQ(saved.FindBlock("UNUSED"), nullptr);
+    EXPECT_EQ(saved.Model().entities.Count(), 3u);
+
+    const std::string drawingBefore = TempAppFolder::read(WorkFile("DRAWING.VDF"));
+    const std::string archiveBefore = TempAppFolder::read(archive);
+    std::uintmax_t largest = 0; // the other files of the work folder fit
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(vn::App().strWorkFolder))
+        if (entry.is_regular_file() && entry.path().filename() != "DRAWING.VDF")
+            largest = std::max(largest, entry.file_size());
+    const std::uintmax_t limit = std::max<std::uintmax_t>(largest, drawingBefore.size()) + 4096;
+    for (int i = 0; i < 20000; ++i) AddLine(p, i);
+    cadengine::SaveDrawing(Drawing(p), jobs + "/Big.vdf");
+    ASSERT_GT(fs::file_size(jobs + "/Big.vdf"), limit) << "the drawing does not fit";
+    fs::remove(jobs + "/Big.vdf");
+    const int failed = p.alpha().CommandsFailed;
+    {
+        vn::test::FileSizeLimit full(limit);
+        p.run("save");
+    }
+    EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+    EXPECT_NE(LastMessage().find("The drawing could not be saved"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find(vn::test::FileTooLargeText()), std::string::npos) << LastMessage();
+    EXPECT_TRUE(p.log.errorBoxes.empty()) << LastError();
+    EXPECT_TRUE(TempAppFolder::read(WorkFile("DRAWING.VDF")) == drawingBefore);
+    EXPECT_TRUE(TempAppFolder::read(archive) == archiveBefore);
+    EXPECT_EQ(Drawing(p).Model().entities.Count(), 20003u) << "the drawing on screen is kept";
 }
 
 } // namespace

@@ -141,4 +141,51 @@ TEST(FilesOnTheControl, WritePartWritesANamedBlockAndNothingForAnUnknownOne) {
     EXPECT_EQ(back.Model().entities.Count(), 1u);
 }
 
+// A library drawing's native save: the library background, the view of its
+// extents and the construction display kept for the screen; a line style with
+// its repeat-length layers off and every other layer on. A project drawing and
+// an autosave write the drawing as it stands.
+TEST(FilesOnTheControl, LibraryDrawingsAreSavedOnTheirBackgroundAtTheirExtents) {
+    struct Case {
+        std::int16_t type;
+        bool autoSaving;
+        bool asShown; // background 255, the view the extents
+        bool repeatOff;
+    };
+    const Case cases[] = {
+        {0, false, false, false}, {2, false, true, false}, {3, false, true, false},
+        {4, false, true, true},   {4, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + (c.autoSaving ? " autosaving" : ""));
+        Scratch folder;
+        HeadlessControl cad;
+        cad.CREATEline({0, 0, 0}, {100, 0, 0}, "REPEATLENGTHINT", 1);
+        cad.CREATEline({0, 0, 0}, {100, 40, 0}, "PART", 1);
+        cad.Drawing().Layers().Find("PART")->on = false;
+        cad.Drawing().Model().backgroundColour = 249;
+        cad.Construction().ConstructionFlags = 5;
+        cad.iDrawingType = c.type;
+        cad.Files().autoSaving = [&c] { return c.autoSaving; };
+        cad.Files().SaveDWG(folder / "style.vdf");
+        EXPECT_EQ(cad.iDrawingType, c.type);
+        EXPECT_EQ(cad.Construction().ConstructionFlags, 5) << "the screen's construction display comes back";
+
+        cadengine::Document back;
+        cadengine::OpenDrawing(back, folder / "style.vdf");
+        const cadengine::Layout& model = back.Model();
+        EXPECT_EQ(model.backgroundColour, c.asShown ? 255 : 249);
+        if (c.asShown) { // the view holds the drawing's extents, 100 by 40
+            EXPECT_NEAR(model.viewCentreX, 50, 1e-6);
+            EXPECT_NEAR(model.viewCentreY, 20, 1e-6);
+            EXPECT_GE(model.viewHeight, 40 - 1e-6);
+            EXPECT_LT(model.viewHeight, 100);
+        } else {
+            EXPECT_EQ(model.viewHeight, 0);
+        }
+        EXPECT_EQ(back.Layers().Find("REPEATLENGTHINT")->on, !c.repeatOff);
+        EXPECT_EQ(back.Layers().Find("PART")->on, c.repeatOff) << "a line style's other layers are on";
+    }
+}
+
 } // namespace
