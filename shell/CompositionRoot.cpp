@@ -452,7 +452,7 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     vn::elevation::RegisterElevationCommands(
         table, shell_.cad, *grids_,
         {[this](int mode) { project_->TempSave(mode); },
-         [this](const std::string& path) { return project_->SaveVN5(path); },
+         [this](const std::string& path) { return project_->SaveCopy(path); },
          [this](const std::string& path) {
              if (shell_.window) Qivutils::ShellOpen(path);
          }},

@@ -17,10 +17,15 @@ public:
     // survey file imported.
     virtual void MergeProject(const std::string& path) = 0;
     virtual void ImportSurvey(const std::string& path) = 0;
-    // Packs the project into the archive (an empty path asks for one); a
-    // drawing or picture extension exports the drawing instead. False when
-    // nothing was written (refused, failed or cancelled).
+    // Packs the project into the archive (an empty path asks for one), which
+    // becomes the project's name and counts it saved; a drawing or picture
+    // extension exports the drawing instead. False when nothing was written
+    // (refused, failed or cancelled).
     virtual bool SaveVN5(const std::string& path) = 0;
+    // The same written as a copy (a support e-mail, an elevation, a title
+    // block): the open project keeps its name, its recent-file entry and its
+    // unsaved changes.
+    virtual bool SaveCopy(const std::string& path) = 0;
     // Back to the last autosave or full save (commands counted since the last autosave).
     virtual void RevertProject(int commandsSinceAutoSave) = 0;
     // Opens the rescue archive an autosave left.

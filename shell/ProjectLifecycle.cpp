@@ -23,6 +23,7 @@
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/ReadProgress.h"
 #include "platform/grid/Grid.h"
+#include "platform/headless/AnswerQueue.h"
 #include "survey/frmGrids.h"
 #include "survey/frmGridsWindow.h"
 #include "survey/frmLib.h"
@@ -220,7 +221,7 @@ bool ProjectLifecycle::ConfirmClose() {
     const int answer = VN5::ShowMessage("Do you want to Save ?", vb::YesNoCancel);
     if (answer == vb::Cancel) return false;
     // A save that did not happen (the name was not given) keeps the project open.
-    return answer != vb::Yes || SaveProject(NameToSaveUnder());
+    return answer != vb::Yes || SaveProject(NameToSaveUnder(), true);
 }
 
 // Survey rows count as much as the drawing: control imported into a new
@@ -534,39 +535,71 @@ void ProjectLifecycle::UpdateProjectName(const std::string& path, bool force) {
 // ---- saving -----------------------------------------------------------------
 
 bool ProjectLifecycle::SaveVN5(const std::string& requested) {
-    return SaveProject(requested);
+    return SaveProject(requested, true);
 }
 
-// True when the project or its drawing was written.
-bool ProjectLifecycle::SaveProject(const std::string& requested) {
+bool ProjectLifecycle::SaveCopy(const std::string& requested) {
+    return SaveProject(requested, false);
+}
+
+// The path a save of the project goes to: none (ask for one) for a new project
+// ("NEW.VN5") and for one opened from a rescue archive, which lies in the
+// temporary folder that a full close empties.
+std::string ProjectLifecycle::SaveTarget(const std::string& requested) {
+    const vn::AppGlobals& app = vn::App();
+    if (requested == app.strMyData + "/NEW.VN5") return {};
+    if (requested == app.strProjectFile && InTemporaryFolder(requested)) return {};
+    return requested;
+}
+
+// A file of the user's is replaced only when the user says so; the project's
+// own file is saved again without a question.
+bool ProjectLifecycle::ConfirmReplace(const std::string& path) {
+    return path == vn::App().strProjectFile || !Qivutils::FileHasData(path) ||
+           VN5::ShowMessage(path + " Already exists\r\nDo you want to replace it?", vb::YesNo) == vb::Yes;
+}
+
+// True when the project or its drawing was written. The replace question is
+// asked for the file actually written (".VN5" added, a DWG written as DXF),
+// unless the file dialog confirmed that very file. Saved as the project, the
+// archive becomes its name and the project counts as saved; a copy leaves the
+// open project's name, recent files and unsaved changes alone.
+bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject) {
     return vn::Guarded("SaveVN5", 1633, [&] {
-        vn::AppGlobals& app = vn::App();
-        std::string path = requested == app.strMyData + "/NEW.VN5" ? std::string() : requested;
-        if (path.empty()) {
+        std::string path = SaveTarget(requested);
+        const bool chosen = path.empty();
+        if (chosen) {
             const std::int16_t type = alpha_.CAD().iDrawingType;
             const char* kind = type == 4   ? "LINESTYLES"
                                : type == 3 ? "SYMBOLS"
                                : type == 2 ? "TITLEBLOCKS"
                                            : "VN5";
             path = alpha_.SelectFile(kind, false, "VN5FILES");
-            if (path.empty()) return false;
-        } else if (path != app.strProjectFile && Qivutils::FileHasData(path) &&
-                   VN5::ShowMessage(path + " Already exists\r\nDo you want to replace it?", vb::YesNo) !=
-                       vb::Yes) {
-            return false;
+            if (path.empty()) {
+                if (asProject && vn::ui::IsHeadless())
+                    alpha_.Status().AddFeedBack("Nothing was saved: the project has no file name yet; "
+                                                "give one with \"saveas <file>\"");
+                return false;
+            }
         }
         if (Qivutils::GetFileName(path).find('.') == std::string::npos) path += ".VN5";
         const std::string extension = ExtensionOf(path);
         if (extension != "VN5") {
-            if (IsDrawingExtension(extension) || extension == "JPG") return ExportDrawing(path);
+            if (IsDrawingExtension(extension) || extension == "JPG")
+                return ExportDrawing(path, chosen ? path : std::string());
             VN5::ShowMessage("Projects are saved as Varnel archives (.VN5), drawings as .DXF, .VDF or .JPG; "
                              "nothing was saved as ." +
                              Qivutils::GetExtension(path) + ":\r\n" + path);
             return false;
         }
+        if (!chosen && !ConfirmReplace(path)) return false;
         VN5::QA("Project Saved by " + VN5::userID());
         SaveDataDown();
         PackWorkFolder(path);
+        if (!asProject) {
+            alpha_.Status().AddFeedBack("Saved a copy as " + path);
+            return true;
+        }
         UpdateProjectName(path, true);
         VN5::UpdateMRU(path, 0);
         alpha_.LoadMRU();
@@ -643,12 +676,15 @@ void ProjectLifecycle::SaveProjectDrawing() {
 }
 
 // The drawing to a DXF, DGN, native drawing or JPEG picture; DWG is offered
-// as DXF instead. The project keeps its name. Drawings go through the
-// drawing control's save, which prepares a DXF for other CAD systems on a copy
-// and gives the user's drawing back as it was.
-bool ProjectLifecycle::ExportDrawing(const std::string& requested) {
+// as DXF instead. A file other than the one confirmed (by the file dialog or
+// given to an export) is replaced only after the question. The project keeps
+// its name. Drawings go through the drawing control's save, which prepares a
+// DXF for other CAD systems on a copy and gives the user's drawing back as it
+// was.
+bool ProjectLifecycle::ExportDrawing(const std::string& requested, const std::string& confirmed) {
     std::string path = requested;
     if (!RefuseForeignDrawing(path)) return false;
+    if (path != confirmed && !ConfirmReplace(path)) return false;
     const std::string extension = ExtensionOf(path);
     if (!IsDrawingExtension(extension) && extension != "JPG")
         Qivutils::RefuseWrite("Drawings are exported as .DXF, .DGN, .VDF or .JPG; nothing was written to " +
@@ -679,21 +715,21 @@ void ProjectLifecycle::SaveDWG(const std::string& requested) {
             path =
                 selectDrawingExport ? selectDrawingExport(filter) : alpha_.SelectFile(filter, false, "DWG");
         }
-        if (!path.empty()) ExportDrawing(path);
+        if (!path.empty()) ExportDrawing(path, path);
     });
 }
 
 void ProjectLifecycle::SaveDGN(const std::string& requested) {
     vn::Guarded("SaveDGN", 1630, [&] {
         const std::string path = requested.empty() ? alpha_.SelectFile("DGN", false, "DGNFILES") : requested;
-        if (!path.empty()) ExportDrawing(path);
+        if (!path.empty()) ExportDrawing(path, path);
     });
 }
 
 void ProjectLifecycle::SaveJPG(const std::string& requested) {
     vn::Guarded("SaveJPG", 1629, [&] {
         const std::string path = requested.empty() ? alpha_.SelectFile("JPG", false, "JPGFILES") : requested;
-        if (!path.empty()) ExportDrawing(path);
+        if (!path.empty()) ExportDrawing(path, path);
     });
 }
 
@@ -784,8 +820,9 @@ void ProjectLifecycle::TempSave(int mode) {
             std::error_code ec;
             fs::remove(WorkFile(kRawTemp), ec);
             fs::remove(WorkFile(kDrawingTemp), ec);
+            // The project's name comes back; what it had not saved stays counted.
             vn::App().strProjectFile = tempSavedProject_;
-            alpha_.UpdateFormCaption();
+            alpha_.UpdateFormCaption(false);
         }
     });
 }

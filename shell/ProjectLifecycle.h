@@ -32,6 +32,7 @@ public:
     void MergeProject(const std::string& path) override;
     void ImportSurvey(const std::string& path) override;
     bool SaveVN5(const std::string& requested) override;
+    bool SaveCopy(const std::string& requested) override;
     void RevertProject(int commandsSinceAutoSave) override;
     void RescueProject() override;
     void AutoSave(const std::string& which) override;
@@ -76,6 +77,8 @@ private:
     bool ConfirmClose();
     bool HoldsData();
     std::string NameToSaveUnder();
+    std::string SaveTarget(const std::string& requested);
+    bool ConfirmReplace(const std::string& path);
     void DiscardWorkFolder(bool fullClose);
     void StartNewProject(bool keepDrawing);
     bool OpenDrawingProject(const std::string& path);
@@ -84,9 +87,9 @@ private:
     bool OpenArchive(const std::string& path);
     void LoadDataUP(const std::string& folder);
     void FinishOpen(const std::string& path);
-    bool SaveProject(const std::string& requested);
+    bool SaveProject(const std::string& requested, bool asProject);
     void PackWorkFolder(const std::string& archive);
-    bool ExportDrawing(const std::string& path);
+    bool ExportDrawing(const std::string& path, const std::string& confirmed);
     bool RefuseForeignDrawing(std::string& path);
     void ApplyPrintScale();
     void RefreshGrids();

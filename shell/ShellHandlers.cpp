@@ -72,8 +72,13 @@ void toCVO(const std::string& text, const std::string& scriptProjectPath, const 
 void SendEmail(const SupportFiles& files, const std::function<void(const std::string& path)>& saveProject,
                frmSend& send) {
     vn::Guarded("SendEmail", 1026, [&] {
+        // A copy beside the project under a free name: the open project keeps
+        // its own name and its unsaved changes.
         const std::string copy = Qivutils::GetUniqueFileName(files.project);
         if (saveProject) saveProject(copy);
+        if (!Qivutils::FileHasData(copy))
+            return void(VN5::ShowMessage(
+                "No e-mail was made: the copy of the project for support could not be written to " + copy));
         const std::string list = copy + "," + files.defaultIni + "," + files.userIni + "," + files.programLog;
         // Nothing is sent from here: the user sends the bundle from the mail program.
         if (send.EmailFile(list, kSupportAddress, true))

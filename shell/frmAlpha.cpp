@@ -313,9 +313,10 @@ bool frmAlpha::activebar_QueryUnload() {
     return cancel;
 }
 
-void frmAlpha::UpdateFormCaption() {
+void frmAlpha::UpdateFormCaption(bool saved) {
     vn::Guarded("UpdateFormCaption", 869, [&] {
         view_.SetCaption(Qivutils::GetFileName(vn::App().strProjectFile) + " - Varnel 5.1");
+        if (!saved) return;
         CommandsSinceAutoSave = 0;
         iTotalCommandsRun = 0;
     });

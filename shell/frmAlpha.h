@@ -51,7 +51,11 @@ public:
     bool FullClosedown();
     // The close box: true when the close was refused (Cancel).
     bool activebar_QueryUnload();
-    void UpdateFormCaption();
+    // The caption names the project; with saved, the command counters are
+    // zeroed: the project as it is now counts as saved (after new, open, save
+    // and revert). Without (a name put back after a tool's temporary save) the
+    // changes not saved stay counted.
+    void UpdateFormCaption(bool saved = true);
     std::string GetUserInfo();
     // "Orlith Varnel 5.1 Build 116" (the numbers of core/ProgramVersion.h) and
     // "CAD Engine ... Grid Version ...".
@@ -69,6 +73,10 @@ public:
     // True when the key was taken.
     bool Form_KeyDown(int keyCode, int shift);
     std::function<void()> mnuErase_Click;
+    // A change to the project counts like a command, whatever its route (a
+    // command, a right-click edit, the Delete key): closing then asks to save
+    // and the autosave packs it.
+    void CountChange();
     std::int32_t CommandsSinceAutoSave = 0;
     std::int32_t iTotalCommandsRun = 0;
     std::int16_t CommandDepth = 0;

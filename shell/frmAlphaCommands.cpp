@@ -61,11 +61,17 @@ bool frmAlpha::Form_KeyDown(int keyCode, int) {
     if (keyCode != kDelete || !mnuErase_Click) return false;
     vn::GuardedEvent("Form_KeyDown", [&] {
         if (undo_) undo_->BeginCommandUndo("erase");
+        CountChange();
         mnuErase_Click();
         if (undo_) undo_->EndCommandUndo("erase");
         RefreshUndoTools();
     });
     return true;
+}
+
+void frmAlpha::CountChange() {
+    ++CommandsSinceAutoSave;
+    ++iTotalCommandsRun;
 }
 
 void frmAlpha::Dispatch(const std::string& line) {
@@ -97,8 +103,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         else
             status_.ForgetHistory(line);
         VN5::QA("Command Executed : " + keyword);
-        ++CommandsSinceAutoSave;
-        ++iTotalCommandsRun;
+        CountChange();
         ++CommandDepth;
         if (keyword == "exit") return ExitCommand();
         if (entry && !entry->reserved) {
@@ -199,8 +204,15 @@ void frmAlpha::RegisterProjectCommands() {
         {"exportlinestyle", 4}, {"exportsymbol", 3}, {"exporttitle", 2}};
     for (const auto& [keyword, type] : libraryExports)
         keywords_.Register(keyword, StandingUndoClass(keyword), [this, type = type](const std::string&) {
+            // The drawing goes out as a library file of that kind; the project
+            // stays what it was, its drawing kind included.
+            struct KindWhile {
+                std::int16_t& kind;
+                const std::int16_t before;
+                ~KindWhile() { kind = before; }
+            } const exporting{cad_.iDrawingType, cad_.iDrawingType};
             cad_.iDrawingType = type;
-            if (project_ && !project_->SaveVN5("")) ++CommandsFailed;
+            if (project_ && !project_->SaveCopy("")) ++CommandsFailed;
         });
     keywords_.Register("exportdwg", StandingUndoClass("exportdwg"), [this](const std::string& a) {
         if (project_) project_->SaveDWG(Qivutils::PathArgument(a));

@@ -17,9 +17,13 @@
 #include "survey/frmLib.h"
 #include "testsupport/FileSizeLimit.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <tuple>
@@ -567,6 +571,127 @@ TEST_F(ProjectLifecycleTest, AutosaveTimerSavesOnlyAfterCommandsEveryIntervalTic
     EXPECT_EQ(p.alpha().CommandsSinceAutoSave, 0);
 }
 
+// Whether closing asks to save the project now; Cancel keeps it open (a
+// close that does not ask closes it).
+bool AsksToSaveOnClose(StartedProgram& p) {
+    p.messages.messages.clear();
+    p.messages.answers = {vb::Cancel};
+    p.run("close");
+    p.messages.answers.clear();
+    for (const auto& message : p.messages.messages)
+        if (message.prompt == "Do you want to Save ?") return true;
+    return false;
+}
+
+// What one autosave tick says (the interval is one tick).
+std::string AutosaveTick(StartedProgram& p) {
+    std::string said;
+    p.alpha().Status().echo = [&](const std::string& line) { said = line; };
+    p.alpha().timerAutoSave_Timer();
+    p.alpha().Status().echo = nullptr;
+    return said;
+}
+
+// The elevation's new project, the support e-mail's copy and a title block
+// are copies: the open project keeps its name and recent-file place, and what
+// it had not saved is still asked about on close and packed by the autosave.
+TEST_F(ProjectLifecycleTest, SavingACopyLeavesTheProjectNamedAndUnsaved) {
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes};
+    p.run("import " + std::string(VN_SOURCE_TREE) + "/testdata/surface/ground.csv");
+    ASSERT_GT(p.program->Grids().gridRAW.Rows(), 10) << p.alpha().Status().FeedBack();
+    vn::Core().bLibraryChanged = false; // the codes the import added: no library question
+    const std::string project = jobs + "/Job.VN5";
+    p.run("saveas " + project);
+    ASSERT_EQ(vn::App().strProjectFile, project);
+    struct Case {
+        std::vector<std::string> commands;
+        std::string copy;
+        std::string fileAnswer; // the file dialog's, "" none
+    };
+    for (const Case& c : {
+             Case{{"viewelev", "procelev"}, jobs + "/Job-elev.VN5", ""},
+             Case{{"emailsupport"}, jobs + "/Job(1).VN5", ""},
+             Case{{"exporttitle"}, jobs + "/Title.VN5", jobs + "/Title.VN5"},
+         }) {
+        const std::string route = c.commands.back();
+        p.run("save"); // nothing unsaved before the route
+        if (!c.fileAnswer.empty()) vn::ui::AnswerQueue::Instance().Set({c.fileAnswer});
+        const int failed = p.alpha().CommandsFailed;
+        for (const std::string& command : c.commands) p.run(command);
+        vn::ui::AnswerQueue::Instance().Clear();
+        EXPECT_EQ(p.alpha().CommandsFailed, failed) << route << ": " << p.alpha().Status().FeedBack();
+        EXPECT_TRUE(Qivutils::FileHasData(c.copy)) << route;
+        EXPECT_EQ(vn::App().strProjectFile, project) << route;
+        EXPECT_EQ(vn::App().UserSettings.strMRU[1], project) << route;
+        EXPECT_EQ(AutosaveTick(p), "AutoSave Complete") << route;
+        if (!AsksToSaveOnClose(p)) {
+            ADD_FAILURE() << route << ": closed without asking to save";
+            RunDiscarding("open " + project);
+        }
+    }
+    // Saving the project itself still counts it saved, under its own name.
+    p.run("save");
+    EXPECT_EQ(vn::App().strProjectFile, project);
+    EXPECT_FALSE(AsksToSaveOnClose(p));
+}
+
+// A project opened from a rescue archive has no name of the user's yet:
+// "save" asks for one instead of writing into the temporary folder, which the
+// full close empties.
+TEST_F(ProjectLifecycleTest, SavingARescuedProjectAsksForAName) {
+    AddLine(p, 0);
+    p.run("asave");
+    const std::string rescue = vn::shell::RescueArchivePath(vn::App().strWorkFolder);
+    RunDiscarding("rescue");
+    ASSERT_EQ(vn::App().strProjectFile, rescue);
+    AddLine(p, 40);
+    fs::last_write_time(rescue, fs::last_write_time(rescue) - std::chrono::hours(1));
+    const auto packed = fs::last_write_time(rescue);
+
+    const int failed = p.alpha().CommandsFailed;
+    p.run("save"); // nobody names a file
+    EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+    EXPECT_NE(p.alpha().Status().FeedBack().find("saveas <file>"), std::string::npos)
+        << p.alpha().Status().FeedBack();
+    EXPECT_EQ(fs::last_write_time(rescue), packed) << "the rescue archive is not written";
+    EXPECT_EQ(vn::App().strProjectFile, rescue);
+
+    const std::string named = jobs + "/Rescued.VN5";
+    vn::ui::AnswerQueue::Instance().Set({named});
+    p.run("save");
+    EXPECT_EQ(vn::App().strProjectFile, named);
+    EXPECT_EQ(vn::App().UserSettings.strMRU[1], named);
+    EXPECT_EQ(fs::last_write_time(rescue), packed);
+    ASSERT_TRUE(p.alpha().FullClosedown());
+    EXPECT_TRUE(Qivutils::FileHasData(named)) << "the saved project outlives the close";
+}
+
+// The replace question names the file actually written: a DWG answered with
+// its DXF, a name without extension given ".VN5".
+TEST_F(ProjectLifecycleTest, SaveAsAsksBeforeReplacingTheFileItActuallyWrites) {
+    AddLine(p, 0);
+    struct Case {
+        const char* requested;
+        const char* written;
+        std::vector<int> before; // answers to the questions before the replace question
+    };
+    for (const Case& c : {Case{"site.dwg", "site.dxf", {vb::Yes}}, Case{"Other", "Other.VN5", {}}}) {
+        const std::string written = p.write(std::string("Jobs/") + c.written, "someone else's file");
+        for (const int replace : {vb::No, vb::Yes}) {
+            p.messages.messages.clear();
+            p.messages.answers.assign(c.before.begin(), c.before.end());
+            p.messages.answers.push_back(replace);
+            p.run("saveas " + jobs + "/" + c.requested);
+            EXPECT_EQ(LastMessage(), written + " Already exists\r\nDo you want to replace it?")
+                << c.requested;
+            EXPECT_EQ(TempAppFolder::read(written) == "someone else's file", replace == vb::No)
+                << c.requested;
+        }
+    }
+    EXPECT_FALSE(fs::exists(jobs + "/site.dwg"));
+}
+
 } // namespace
 
 namespace {
@@ -777,6 +902,60 @@ TEST_F(ProjectLifecycleTest, SaveWritesThePurgedDrawingAndKeepsTheEarlierOneOnAF
     EXPECT_TRUE(TempAppFolder::read(WorkFile("DRAWING.VDF")) == drawingBefore);
     EXPECT_TRUE(TempAppFolder::read(archive) == archiveBefore);
     EXPECT_EQ(Drawing(p).Model().entities.Count(), 20003u) << "the drawing on screen is kept";
+}
+
+} // namespace
+
+namespace {
+
+// The right-click menu's entry of that caption chosen on screen (the menu's
+// picture written first).
+void ChooseFromRightClickMenu(cad::CADctrlWidget& cad, const QString& caption, const std::string& picture) {
+    bool chosen = false;
+    QTimer::singleShot(200, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        menu->grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/" + picture));
+        for (QAction* action : menu->actions())
+            if (action->text() == caption && action->isEnabled()) {
+                action->trigger();
+                chosen = true;
+            }
+        menu->close();
+    });
+    cad.Control().Rclick();
+    EXPECT_TRUE(chosen) << caption.toStdString();
+}
+
+// Edits made outside the command line (the right-click menu, the Delete key)
+// change the project as much as a command does: closing asks to save them and
+// the autosave packs them.
+TEST(ProjectLifecycleOnScreen, EditsOutsideTheCommandLineCountAsChanges) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    const std::string project = p.folder.root() + "/Edits.VN5";
+    struct Case {
+        const char* route;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"right-click Erase", [&] { ChooseFromRightClickMenu(cad, "&Erase", "right-click-erase.png"); }},
+        {"Delete key", [&] { EXPECT_TRUE(p.alpha().Form_KeyDown(46, 0)); }},
+    };
+    vn::Core().bLibraryChanged = false;                       // only the save question is asked on close
+    cad.Control().CREATEline({50, 0, 0}, {60, 5, 0}, "0", 3); // stays: the project holds data
+    for (const Case& c : cases) {
+        p.run("toolcadselect");
+        const std::string line = cad.Control().CREATEline({0, 0, 0}, {10, 5, 0}, "0", 3);
+        p.run("saveas " + project);
+        ASSERT_EQ(vn::App().strProjectFile, project);
+        cad.Control().Click().Add(cad.Control().Drawing().FindByHandle(line));
+        c.edit();
+        EXPECT_EQ(cad.Control().Drawing().FindByHandle(line), nullptr) << c.route << ": erased";
+        EXPECT_EQ(AutosaveTick(p), "AutoSave Complete") << c.route;
+        EXPECT_TRUE(AsksToSaveOnClose(p)) << c.route;
+    }
 }
 
 } // namespace

@@ -113,11 +113,18 @@ public:
         clicks_->editMenuEntries = [this] { return EditMenuEntries(); };
     }
     bool CadMode() const { return clicks_->ClickMode == kCadSelect; }
-    // A right-click edit in an undo group of its own under its caption.
+    // A right-click edit in an undo group of its own under its caption,
+    // counted as a change of the project as a command is.
     void Bracketed(const std::string& caption, const std::function<void()>& edit) {
         alpha_.Undo().BeginCommandUndo(caption);
+        alpha_.CountChange();
         vn::GuardedEvent(caption.c_str(), edit);
         alpha_.Undo().EndCommandUndo(caption);
+    }
+    // A right-click edit that keeps the undo list as it is, counted as a change.
+    void Counted(const std::function<void()>& edit) {
+        alpha_.CountChange();
+        edit();
     }
     static bool Italic(OrlithGrid& grid, int row) {
         if (row < 1 || row >= grid.Rows()) return false;
@@ -143,9 +150,12 @@ public:
              {}},
             {"&Erase", true, [this] { Bracketed("erase", [this] { mnuErase_Click(); }); }, {}},
             {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
-            {"&Unerase", erased, [this] { input_.USERunerase(); }, {}},
+            {"&Unerase", erased, [this] { Counted([this] { input_.USERunerase(); }); }, {}},
             // The pattern line style laid along the selected polylines.
-            {"&Test Fancy Style", true, [this] { cad_.Control().Styles().MakeFancy(); }, {}},
+            {"&Test Fancy Style",
+             true,
+             [this] { Counted([this] { cad_.Control().Styles().MakeFancy(); }); },
+             {}},
             {"CAD P&olyedit",
              type == "VDPOLYLINE",
              [this] { Bracketed("PolyLine Edit", [this] { alpha_.RunCommand("polyedit"); }); },
@@ -292,6 +302,7 @@ public:
                 "Warning! - This function Erases ALL 'None Selected Data' and Rebuilds from scratch",
                 vb::YesNo) != vb::Yes)
             return;
+        alpha_.CountChange();
         Tell(std::to_string(survey::KeepSelectedShots(grids_)) + " shots removed");
         if (DrawingGeneration* drawing = grids_.Drawing()) {
             ReprocessStage stage;

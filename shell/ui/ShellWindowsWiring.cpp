@@ -126,7 +126,7 @@ public:
         SendEmail(
             files,
             [this](const std::string& path) {
-                if (alpha_.Project()) alpha_.Project()->SaveVN5(path);
+                if (alpha_.Project()) alpha_.Project()->SaveCopy(path);
             },
             send);
     }

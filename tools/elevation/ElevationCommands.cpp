@@ -44,7 +44,8 @@ void Reprocess(frmGrids& grids, std::int32_t stages) {
     drawing->Reprocess(stages, stage);
 }
 
-// Saves the reprocessed survey as the new project, then brings the project back.
+// Saves the reprocessed survey as a copy, the new project, then brings the
+// project back: the open project keeps its name and stays as saved as it was.
 std::string SaveAsNewProject(const ElevationProject& project) {
     const std::string target = ElevationProjectName(vn::App().strProjectFile);
     bool saved = false;

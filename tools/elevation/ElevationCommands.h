@@ -22,7 +22,8 @@ namespace vn::elevation {
 struct ElevationProject {
     // 1 keeps the raw grid and the drawing aside, -1 brings them back.
     std::function<void(int mode)> tempSave;
-    // Saves the project as the archive; false when nothing was written.
+    // Saves a copy of the project as the archive (the open project keeps its
+    // name and its unsaved changes); false when nothing was written.
     std::function<bool(const std::string& path)> saveVN5;
     // Opens a file with its associated program (nothing headless).
     std::function<void(const std::string& path)> open;
