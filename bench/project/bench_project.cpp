@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
         program.CAD().Drawing().Model().entities.Count() == static_cast<std::size_t>(entities) &&
         program.Grids().gridRAW.Rows() == rows + 1;
 
-    std::printf("save (saveas):   %.2f s (%.2f processor s), archive %.1f MB\n", save,
-                saveCpu, fs::file_size(archive) / 1048576.0);
+    std::printf("save (saveas):   %.2f s (%.2f processor s), archive %.1f MB\n", save, saveCpu,
+                fs::file_size(archive) / 1048576.0);
     std::printf("reopen (open):   %.2f s (%.2f processor s)%s (target under 3 s)\n", reopen, reopenCpu,
                 whole ? "" : ", NOT WHOLE");
     vn::bench::Limits limits;
@@ -197,8 +197,8 @@ int main(int argc, char** argv) {
         const double speedFloor = 0.6 * cores;
         std::printf("zip -9 -r of the same work folder: %.2f s (%.2f processor s), %.1f MB\n", zip, zipCpu,
                     fs::file_size(reference) / 1048576.0);
-        std::printf("save against zip -9: %.2fx faster (target at least %.2fx on %d usable cores)\n", zip / save,
-                    speedFloor, vn::bench::UsableCores());
+        std::printf("save against zip -9: %.2fx faster (target at least %.2fx on %d usable cores)\n",
+                    zip / save, speedFloor, vn::bench::UsableCores());
         limits.AtLeast("save's speed-up over zip -9", zip / save, speedFloor);
         const double size =
             static_cast<double>(fs::file_size(archive)) / static_cast<double>(fs::file_size(reference));
