@@ -1,5 +1,6 @@
 // The sections view pane and the "Section Settings" window offscreen, driven
 // by synthetic clicks and keys, each writing a screenshot beside the test output.
+#include "core/VnError.h"
 #include "tessel/Tessel.h"
 #include "tessel/tests/ModelFixture.h"
 #include "testsupport/RecordingCADctrl.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QFormLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -24,6 +26,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 namespace vn::sections::test {
@@ -138,6 +141,52 @@ TEST_F(SectionsWindowsTest, AFloatedPaneTakesAWindowOfItsOwnSize) {
     EXPECT_GT(panes.Pane()->VDPreview->height(), dockedPicture * 3 / 2) << "the picture grows with it";
     EXPECT_TRUE(band->screen()->availableGeometry().contains(band->frameGeometry())) << "on the screen";
     Save(*band, "sections_view_floated.png");
+}
+
+// The project closed, or replaced by a new or opened one: the pane shows
+// nothing of its sections and hides, the buttons find no sections, and the
+// drawing now open keeps every entity (the closed project's handles may name
+// entities of it).
+TEST_F(SectionsWindowsTest, AClosedProjectsSectionLeavesThePane) {
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(20, 20, 760, 560);
+    main.show();
+    SectionsOnScreen panes(
+        [&](QWidget& pane) {
+            auto* band = new QDockWidget("Sections View", &main);
+            band->setWidget(&pane);
+            main.addDockWidget(Qt::BottomDockWidgetArea, band);
+            return band;
+        },
+        &main, [](const std::string&, int&) { return std::string(); });
+    panes.Attach(std::shared_ptr<SectionViewButtons>(&buttons, [](SectionViewButtons*) {}));
+    sections.Services().sectionShown = [&] { panes.Refresh(); };
+    sections.Services().hideSectionsPane = [&] { panes.HidePane(); };
+    panes.ShowPane();
+    auto* band = main.findChild<QDockWidget*>();
+    ASSERT_NE(band, nullptr);
+    QTest::qWait(50);
+    const auto colours = [&] {
+        const QImage picture = panes.Pane()->VDPreview->grab().toImage();
+        std::set<QRgb> seen;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2) seen.insert(picture.pixel(x, y));
+        return seen.size();
+    };
+    ASSERT_GT(colours(), 1u) << "the section on show";
+    const size_t entities = plan.Model().entities.size();
+
+    sections.ProjectClosed();
+    QTest::qWait(20);
+    EXPECT_FALSE(band->isVisible());
+    EXPECT_EQ(colours(), 1u) << "an empty view";
+    EXPECT_EQ(plan.Model().entities.size(), entities);
+    EXPECT_EQ(sections.grdXSChainage.Rows(), 1);
+    EXPECT_THROW(buttons.Save(), vn::CommandRefused);
+    panes.ShowPane();
+    QTest::qWait(20);
+    Save(*band, "sections_view_after_close.png");
 }
 
 TEST_F(SectionsWindowsTest, PaneButtonsCallTheSectionsWindow) {
