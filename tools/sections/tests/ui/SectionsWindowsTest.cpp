@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <fstream>
 
@@ -44,6 +45,28 @@ protected:
         sections.controls.txtYAxisInterval = "1";
         SetUpOn({{20, 2}, {20, 38}}, 1);
         sections.Start();
+    }
+    // The panes docked under a drawing in a main window of 760 x 560, shown,
+    // as the program docks them.
+    std::unique_ptr<SectionsOnScreen> DockedPanes(QMainWindow& main) {
+        main.setCentralWidget(new QWidget);
+        main.setGeometry(20, 20, 760, 560); // within the offscreen screen of 800 by 600
+        main.show();
+        auto panes = std::make_unique<SectionsOnScreen>(
+            [&main](QWidget& pane) {
+                auto* band = new QDockWidget("Sections View", &main);
+                band->setWidget(&pane);
+                main.addDockWidget(Qt::BottomDockWidgetArea, band);
+                return band;
+            },
+            &main, [](const std::string&, int&) { return std::string(); });
+        panes->Attach(std::shared_ptr<SectionViewButtons>(&buttons, [](SectionViewButtons*) {}));
+        SectionsOnScreen* shown = panes.get();
+        sections.Services().sectionShown = [shown] { shown->Refresh(); };
+        sections.Services().hideSectionsPane = [shown] { shown->HidePane(); };
+        panes->ShowPane();
+        QTest::qWait(50);
+        return panes;
     }
     static void Save(QWidget& widget, const char* name) {
         ASSERT_TRUE(widget.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));
@@ -143,32 +166,43 @@ TEST_F(SectionsWindowsTest, AFloatedPaneTakesAWindowOfItsOwnSize) {
     Save(*band, "sections_view_floated.png");
 }
 
+// At the size the pane opens with, docked under the drawing, every button is
+// as large as its caption needs in the screen's font (none is clipped), in
+// both states of the toggle, and no two overlap.
+TEST_F(SectionsWindowsTest, PaneButtonsFitTheirCaptionsAtTheOpeningSize) {
+    QMainWindow main;
+    const std::unique_ptr<SectionsOnScreen> panes = DockedPanes(main);
+    frmSectionsView& pane = *panes->Pane();
+    for (const bool cross : {true, false}) {
+        buttons.Sections(cross);
+        pane.Refresh();
+        QTest::qWait(20);
+        std::vector<QRect> taken;
+        for (const QPushButton* b : pane.findChildren<QPushButton*>()) {
+            if (!b->isVisible()) continue;
+            const QString caption = b->text();
+            EXPECT_GE(b->width(), b->sizeHint().width()) << caption.toStdString();
+            EXPECT_GE(b->height(), b->sizeHint().height()) << caption.toStdString();
+            EXPECT_TRUE(pane.rect().contains(b->geometry())) << caption.toStdString();
+            for (const QRect& other : taken) EXPECT_FALSE(other.intersects(b->geometry())) << caption.toStdString();
+            taken.push_back(b->geometry());
+        }
+        EXPECT_GE(taken.size(), 6u);
+        Save(pane, cross ? "sections_view_opening_cross.png" : "sections_view_opening_long.png");
+    }
+}
+
 // The project closed, or replaced by a new or opened one: the pane shows
 // nothing of its sections and hides, the buttons find no sections, and the
 // drawing now open keeps every entity (the closed project's handles may name
 // entities of it).
 TEST_F(SectionsWindowsTest, AClosedProjectsSectionLeavesThePane) {
     QMainWindow main;
-    main.setCentralWidget(new QWidget);
-    main.setGeometry(20, 20, 760, 560);
-    main.show();
-    SectionsOnScreen panes(
-        [&](QWidget& pane) {
-            auto* band = new QDockWidget("Sections View", &main);
-            band->setWidget(&pane);
-            main.addDockWidget(Qt::BottomDockWidgetArea, band);
-            return band;
-        },
-        &main, [](const std::string&, int&) { return std::string(); });
-    panes.Attach(std::shared_ptr<SectionViewButtons>(&buttons, [](SectionViewButtons*) {}));
-    sections.Services().sectionShown = [&] { panes.Refresh(); };
-    sections.Services().hideSectionsPane = [&] { panes.HidePane(); };
-    panes.ShowPane();
+    const std::unique_ptr<SectionsOnScreen> panes = DockedPanes(main);
     auto* band = main.findChild<QDockWidget*>();
     ASSERT_NE(band, nullptr);
-    QTest::qWait(50);
     const auto colours = [&] {
-        const QImage picture = panes.Pane()->VDPreview->grab().toImage();
+        const QImage picture = panes->Pane()->VDPreview->grab().toImage();
         std::set<QRgb> seen;
         for (int y = 0; y < picture.height(); y += 2)
             for (int x = 0; x < picture.width(); x += 2) seen.insert(picture.pixel(x, y));
@@ -184,7 +218,7 @@ TEST_F(SectionsWindowsTest, AClosedProjectsSectionLeavesThePane) {
     EXPECT_EQ(plan.Model().entities.size(), entities);
     EXPECT_EQ(sections.grdXSChainage.Rows(), 1);
     EXPECT_THROW(buttons.Save(), vn::CommandRefused);
-    panes.ShowPane();
+    panes->ShowPane();
     QTest::qWait(20);
     Save(*band, "sections_view_after_close.png");
 }

@@ -442,7 +442,8 @@ TEST_F(SurfaceHeadlessTest, TrianglesAndContoursShownAreKeptWithTheProject) {
 // The neutral datum's "Create as Feature": the datum's contour over the tilted
 // plane (z = 10 + x / 20 + y / 50) comes out as one polyline on the line
 // x + 0.4 y = 20 (datum - 10) at the datum's level. This project's library offers no
-// feature, so none is picked and the line stays in the drawing.
+// feature, so none is picked and the line stays in the drawing; the display
+// shown before the capture is shown again after it.
 TEST_F(SurfaceHeadlessTest, TheNeutralDatumsContourComesOutAsOneLine) {
     const vn::test::ProgramRun run = Run("datumfeature", Project());
     EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
@@ -464,6 +465,11 @@ TEST_F(SurfaceHeadlessTest, TheNeutralDatumsContourComesOutAsOneLine) {
             EXPECT_NEAR(v.point.x + 0.4 * v.point.y, 20 * (datum - 10), 1e-6);
     }
     EXPECT_EQ(lines, 1);
+    // The capture's own display (contours alone, at the datum) was put back.
+    const std::string settings =
+        std::regex_replace(Member("DatumFeature.VN5", "varnel.ini"), std::regex("\r"), "");
+    EXPECT_NE(settings.find("\nbTRI=True\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nbCont=False\n"), std::string::npos) << settings;
 }
 
 } // namespace
