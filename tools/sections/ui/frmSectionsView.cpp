@@ -168,8 +168,8 @@ void frmSectionsView::Form_Resize() {
     // (a caption is never clipped), and the row takes the tallest.
     const auto wide = [](const QPushButton* b) { return std::max(kButtonWidth, b->sizeHint().width()); };
     int buttonHeight = kButtonHeight;
-    for (const QPushButton* b : {btnFly, btnSettings, chkSections, btnVolumes, btnSave, btnAddToPlan, btnOK,
-                                 btnExport})
+    for (const QPushButton* b :
+         {btnFly, btnSettings, chkSections, btnVolumes, btnSave, btnAddToPlan, btnOK, btnExport})
         buttonHeight = std::max(buttonHeight, b->sizeHint().height());
     const int top = kGap;
     const int previewTop = cross ? top + buttonHeight + kGap : top;

@@ -26,9 +26,9 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
-#include <fstream>
 
 namespace vn::sections::test {
 namespace {
@@ -184,7 +184,8 @@ TEST_F(SectionsWindowsTest, PaneButtonsFitTheirCaptionsAtTheOpeningSize) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << caption.toStdString();
             EXPECT_GE(b->height(), b->sizeHint().height()) << caption.toStdString();
             EXPECT_TRUE(pane.rect().contains(b->geometry())) << caption.toStdString();
-            for (const QRect& other : taken) EXPECT_FALSE(other.intersects(b->geometry())) << caption.toStdString();
+            for (const QRect& other : taken)
+                EXPECT_FALSE(other.intersects(b->geometry())) << caption.toStdString();
             taken.push_back(b->geometry());
         }
         EXPECT_GE(taken.size(), 6u);
@@ -209,13 +210,13 @@ TEST_F(SectionsWindowsTest, AClosedProjectsSectionLeavesThePane) {
         return seen.size();
     };
     ASSERT_GT(colours(), 1u) << "the section on show";
-    const size_t entities = plan.Model().entities.size();
+    const size_t entities = plan.Model().entities.Count();
 
     sections.ProjectClosed();
     QTest::qWait(20);
     EXPECT_FALSE(band->isVisible());
     EXPECT_EQ(colours(), 1u) << "an empty view";
-    EXPECT_EQ(plan.Model().entities.size(), entities);
+    EXPECT_EQ(plan.Model().entities.Count(), entities);
     EXPECT_EQ(sections.grdXSChainage.Rows(), 1);
     EXPECT_THROW(buttons.Save(), vn::CommandRefused);
     panes->ShowPane();
