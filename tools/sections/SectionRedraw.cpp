@@ -212,6 +212,11 @@ void frmSections::ProjectClosed() {
         for (std::string* handle : {&s.strAlignmentHandle, &s.objPlanLine, &s.objPlanLabel, &s.objBlock})
             handle->clear();
         s.vAlignment.clear();
+        // As at the start: the long section, no chainage to scroll through.
+        s.iSectionMode = chkSections = 0;
+        controls.chkShowChainages = false;
+        s.dChainage = 0;
+        navigation.scroll = {};
         ResetSections();
         grdDropDowns.clear();
         hatchedChainages_.clear();

@@ -11,8 +11,10 @@
 #include "tools/sections/ui/frmSectionsWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFont>
 #include <QFormLayout>
 #include <QImage>
 #include <QLabel>
@@ -167,29 +169,41 @@ TEST_F(SectionsWindowsTest, AFloatedPaneTakesAWindowOfItsOwnSize) {
 }
 
 // At the size the pane opens with, docked under the drawing, every button is
-// as large as its caption needs in the screen's font (none is clipped), in
-// both states of the toggle, and no two overlap.
+// as large as its caption needs (none is clipped), in both states of the
+// toggle, and no two overlap: in the test screen's font and in one a quarter
+// larger, as another desktop may give (at 80 x 25 pixels "Add To Plan" and the
+// row's height were cut short by a few pixels there).
 TEST_F(SectionsWindowsTest, PaneButtonsFitTheirCaptionsAtTheOpeningSize) {
-    QMainWindow main;
-    const std::unique_ptr<SectionsOnScreen> panes = DockedPanes(main);
-    frmSectionsView& pane = *panes->Pane();
-    for (const bool cross : {true, false}) {
-        buttons.Sections(cross);
-        pane.Refresh();
-        QTest::qWait(20);
-        std::vector<QRect> taken;
-        for (const QPushButton* b : pane.findChildren<QPushButton*>()) {
-            if (!b->isVisible()) continue;
-            const QString caption = b->text();
-            EXPECT_GE(b->width(), b->sizeHint().width()) << caption.toStdString();
-            EXPECT_GE(b->height(), b->sizeHint().height()) << caption.toStdString();
-            EXPECT_TRUE(pane.rect().contains(b->geometry())) << caption.toStdString();
-            for (const QRect& other : taken)
-                EXPECT_FALSE(other.intersects(b->geometry())) << caption.toStdString();
-            taken.push_back(b->geometry());
+    const QFont screenFont = QApplication::font();
+    struct FontBack {
+        QFont font;
+        ~FontBack() { QApplication::setFont(font); }
+    } const back{screenFont};
+    for (const double scale : {1.0, 1.25}) {
+        QFont font = screenFont;
+        font.setPointSizeF(screenFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+        QMainWindow main;
+        const std::unique_ptr<SectionsOnScreen> panes = DockedPanes(main);
+        frmSectionsView& pane = *panes->Pane();
+        for (const bool cross : {true, false}) {
+            buttons.Sections(cross);
+            pane.Refresh();
+            QTest::qWait(20);
+            std::vector<QRect> taken;
+            for (const QPushButton* b : pane.findChildren<QPushButton*>()) {
+                if (!b->isVisible()) continue;
+                const std::string caption = b->text().toStdString() + " at " + std::to_string(scale);
+                EXPECT_GE(b->width(), b->sizeHint().width()) << caption;
+                EXPECT_GE(b->height(), b->sizeHint().height()) << caption;
+                EXPECT_TRUE(pane.rect().contains(b->geometry())) << caption;
+                for (const QRect& other : taken) EXPECT_FALSE(other.intersects(b->geometry())) << caption;
+                taken.push_back(b->geometry());
+            }
+            EXPECT_GE(taken.size(), 6u);
+            if (scale > 1)
+                Save(pane, cross ? "sections_view_opening_cross.png" : "sections_view_opening_long.png");
         }
-        EXPECT_GE(taken.size(), 6u);
-        Save(pane, cross ? "sections_view_opening_cross.png" : "sections_view_opening_long.png");
     }
 }
 
@@ -215,7 +229,9 @@ TEST_F(SectionsWindowsTest, AClosedProjectsSectionLeavesThePane) {
     sections.ProjectClosed();
     QTest::qWait(20);
     EXPECT_FALSE(band->isVisible());
-    EXPECT_EQ(colours(), 1u) << "an empty view";
+    EXPECT_EQ(colours(), 1u) << "an empty view, no chainage caption";
+    EXPECT_EQ(panes->Pane()->chkSections->text(), "X-Sections") << "as at the start";
+    EXPECT_FALSE(panes->Pane()->scrlChainage->isVisible());
     EXPECT_EQ(plan.Model().entities.Count(), entities);
     EXPECT_EQ(sections.grdXSChainage.Rows(), 1);
     EXPECT_THROW(buttons.Save(), vn::CommandRefused);
