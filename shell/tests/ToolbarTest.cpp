@@ -262,13 +262,12 @@ TEST(ToolbarTest, TriangleAndContourToolsFollowTheDisplayOnScreen) {
     ASSERT_TRUE(p.started);
     frmAlphaView* window = p.ShowWindow(1024, 700);
     ASSERT_NE(window, nullptr);
+    // 1 when every action of the tool is checked, 0 when none is, -1 when some are.
     const auto checked = [window](const char* name) {
-        QTest::qWait(50); // the drawing repaints, then the bars are built again
         const QList<QAction*> actions = window->findChildren<QAction*>(name);
-        EXPECT_FALSE(actions.isEmpty()) << name;
         int ticked = 0;
         for (const QAction* action : actions) ticked += action->isChecked() ? 1 : 0;
-        return ticked == actions.size() ? 1 : ticked == 0 ? 0 : -1; // -1: some ticked, some not
+        return actions.isEmpty() ? -2 : ticked == actions.size() ? 1 : ticked == 0 ? 0 : -1;
     };
     const struct {
         const char* words;
@@ -276,6 +275,10 @@ TEST(ToolbarTest, TriangleAndContourToolsFollowTheDisplayOnScreen) {
     } cases[] = {{"cont=on", 0, 1}, {"tri=on cont=off", 1, 0}, {"tri=off", 0, 0}};
     for (const auto& c : cases) {
         p.run(std::string("triopts ") + c.words);
+        // The drawing repaints, then the bars are built again.
+        const bool followed = QTest::qWaitFor(
+            [&] { return checked("tooltri") == c.triangles && checked("toolcont") == c.contours; }, 3000);
+        EXPECT_TRUE(followed) << c.words;
         EXPECT_EQ(checked("tooltri"), c.triangles) << c.words;
         EXPECT_EQ(checked("toolcont"), c.contours) << c.words;
     }
