@@ -101,8 +101,9 @@ void SurfaceDisplay::SurfacePass(Painter& render, bool paperLayout) {
 void SurfaceDisplay::FollowShownFlags() {
     const int flags = (settings->bTRI ? 1 : 0) | (settings->bCont ? 2 : 0);
     if (flags == shownFlags_) return;
+    const bool first = shownFlags_ == -1; // the tools were ticked at start-up
     shownFlags_ = flags;
-    if (shownChanged) shownChanged();
+    if (!first && shownChanged) shownChanged();
 }
 
 void SurfaceDisplay::WithRender(Painter& render, const std::function<void()>& call) {
