@@ -98,6 +98,14 @@ void SurfaceDisplay::SurfacePass(Painter& render, bool paperLayout) {
     });
 }
 
+void SurfaceDisplay::FollowShownFlags() {
+    const int flags = (settings->bTRI ? 1 : 0) | (settings->bCont ? 2 : 0);
+    if (flags == shownFlags_) return;
+    const bool first = shownFlags_ == -1; // the tools were ticked at start-up
+    shownFlags_ = flags;
+    if (!first && shownChanged) shownChanged();
+}
+
 void SurfaceDisplay::WithRender(Painter& render, const std::function<void()>& call) {
     render_ = &render;
     aborted_ = false;
@@ -159,7 +167,10 @@ void SurfaceDisplay::SetTriangleDisplaySettings() {
     source->DisplayFlag(5, s.bBanding && s.iSurface != -1);
     source->DisplayValue(3, s.dMinContour > 0 ? s.dMinContour : s.dMajContour);
     source->DisplayValue(4, s.dSmooth);
-    if (s.bSingleDatum && s.iSurface != 3)
+    // The single datum's line belongs to its two-colour banding: on screen it
+    // takes the contours' place, but bands never enter the drawing, so a
+    // capture (the drawing's export) keeps the surface's own contours.
+    if (s.bSingleDatum && s.iSurface != 3 && iCaptureMode == kCaptureNone)
         source->DisplayValue(3, s.dSingleDatum != 0 ? s.dSingleDatum : 1.0);
     source->DisplayFlag(6, s.iFlow);
     const std::string general = vb::NumberText(s.dMinContour);

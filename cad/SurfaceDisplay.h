@@ -81,11 +81,17 @@ public:
     std::function<bool()> keepGoing;
     // The command feedback ("Draw Aborted").
     std::function<void(const std::string&)> feedback;
+    // Triangles or contours were switched on or off since the last redraw
+    // (whatever switched them): the tools that show them follow. Optional.
+    std::function<void()> shownChanged;
 
     // ---- the surface pass of a redraw ----
     // Runs when triangles or contours are shown and the render mode is plan
     // wire-frame; paper layouts ask for the whole model.
     void SurfacePass(cadengine::Painter& render, bool paperLayout);
+    // Run at the start of every redraw: tells shownChanged when the triangle
+    // or contour flag differs from the last redraw's.
+    void FollowShownFlags();
     // 1, 2 and 99 capture the next pass's drawing (2 with the polygon handle);
     // -1 erases the captured triangles and contours. The pass runs on `render`
     // (the view's transform) and the mode goes back to 0.
@@ -156,6 +162,7 @@ private:
     cadengine::Painter* render_ = nullptr;
     bool aborted_ = false;
     long eventsSincePoll_ = 0;
+    int shownFlags_ = -1; // bTRI and bCont at the last redraw (-1 before the first)
 };
 
 } // namespace cad

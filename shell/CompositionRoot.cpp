@@ -82,6 +82,7 @@
 #include "tools/rail/ui/frmDiamondView.h"
 #include "tools/roads/RoadCommands.h"
 #include "tools/roads/frmRoads.h"
+#include "tools/sections/frmSections.h"
 #include "tools/sections/ui/SectionsOnScreen.h"
 #include "tools/setout/ui/SetoutWindowsQt.h"
 #include "tools/surface/SurfaceCommands.h"
@@ -131,6 +132,7 @@ CompositionRoot::~CompositionRoot() {
     if (cadWidget_ && shell_.cad.Control().Construction().source == constructionPoints_.get())
         shell_.cad.Control().Construction().source = nullptr;
     if (cadWidget_) shell_.cad.Control().Construction().flagsChanged = nullptr;
+    if (cadWidget_) shell_.cad.Control().Surface().shownChanged = nullptr;
     if (cadWidget_ && surveyDrawing_ && shell_.cad.Control().surveyUpkeep == &surveyDrawing_->Upkeep())
         shell_.cad.Control().surveyUpkeep = nullptr;
     if (sharedCad_ && app.pCAD == sharedCad_) app.pCAD = nullptr;
@@ -229,6 +231,9 @@ void CompositionRoot::WireSurfaceDisplay() {
     surface.materialCell = [library](int row, int column) {
         return std::string(library->grdMaterials.TextView(row, column));
     };
+    // "Show Triangles" and "Show Contours" stay ticked as the display is,
+    // whichever command or window switched it.
+    surface.shownChanged = [this] { shell_.alpha.UpdateIconStatuses(); };
 }
 
 // The drawing generation over the grids, the library and the drawing control.
@@ -442,10 +447,18 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     shell_.cad.Coordinates().modelLevel =
         surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
-    project_->projectClosed = [closeSetoutOrder, &roads = roads_->Logic(), &cad = shell_.cad.Control()] {
+    project_->projectClosed = [closeSetoutOrder, &roads = roads_->Logic(), &cad = shell_.cad.Control(),
+                               sectionButtons] {
         closeSetoutOrder();
         roads.ProjectClosed();
         static_cast<CadInputPort&>(cad).ResetAllGrips(); // the closed project's selection grips
+        sectionButtons->Sections().ProjectClosed();
+    };
+    // A new or opened project replaces the drawing without a close: the
+    // sections of the one before go with it.
+    project_->drawingReplaced = [replaced = project_->drawingReplaced, sectionButtons] {
+        if (replaced) replaced();
+        sectionButtons->Sections().ProjectClosed();
     };
     vn::rail::RegisterRailCommands(table, shell_.cad.Control(), roads_->Queries(), shell_.window);
     vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());
@@ -534,6 +547,10 @@ void CompositionRoot::RegisterShellCommands(vn::CommandKeywordTable& table) {
     vn::shell::RegisterTestSuiteCommands(table, *grids_, *project_);
     vn::shell::RegisterProjectMergeCommands(table, *project_);
     WireLinkedProjects(table, shell_.alpha, *grids_, *project_, shell_.window);
+    project_->projectOpened = [opened = project_->projectOpened, &alpha = shell_.alpha] {
+        if (opened) opened();
+        vn::shell::ShowSavedSurfaceDisplay(alpha);
+    };
     RegisterGridsWindowCommands(table);
     RegisterHelp(table);
     sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);

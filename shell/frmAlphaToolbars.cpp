@@ -179,11 +179,13 @@ void frmAlpha::UpdateTriButtonStatus(int tri, int cont) {
     vn::Guarded("UpdateTriButtonStatus", 970, [&] {
         vn::ModelSettings& model = vn::App().ProjectSettings.ModelSettings;
         const auto apply = [this](const char* toolName, bool& flag, int how) {
-            Tool* tool = Layout.findtool(toolName);
-            if (!tool) return;
+            if (!Layout.findtool(toolName)) return;
             if (how == 1 || how == 0) flag = how == 1;
             if (how == -1) flag = !flag;
-            tool->ticked = flag;
+            // The toolbar's button and the menu's entry alike.
+            for (Band& band : Layout.bands)
+                for (Tool& tool : band.tools)
+                    if (vb::EqualsNoCase(tool.name, toolName)) tool.ticked = flag;
         };
         apply("toolTri", model.bTRI, tri);
         apply("toolCont", model.bCont, cont);

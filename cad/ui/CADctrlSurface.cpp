@@ -94,6 +94,7 @@ void CADctrlWidget::WireOverlays() {
 // yield of a long pass may deliver a paint of its own).
 void CADctrlWidget::DrawSurface(cadengine::Painter& render) {
     control_.Surface().bSelTrisDrawn = false;
+    control_.Surface().FollowShownFlags();
     if (render.renderState != 0 || overlayPassRunning_) return;
     if (control_.Drawing().settings.renderMode != cadengine::kRenderWire2D) return;
     overlayPassRunning_ = true;

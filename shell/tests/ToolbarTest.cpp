@@ -6,8 +6,11 @@
 #include "shell/ReservedCommands.h"
 #include "shell/ToolbarLayout.h"
 #include "shell/frmStatus.h"
+#include "shell/ui/frmAlphaView.h"
 #include "testsupport/RecordingFakes.h"
 
+#include <QAction>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -250,6 +253,36 @@ TEST(ToolbarTest, TriangleAndContourToolsFollowTheirFlags) {
         std::erase_if(band.tools, [](const Tool& t) { return vn::test::Lower(t.name) == "tooltri"; });
     p.alpha().UpdateTriButtonStatus(-1, 99);
     EXPECT_FALSE(model.bTRI);
+}
+
+// On screen "Show Triangles" and "Show Contours" are ticked as the display
+// is, whichever command switched it: here the display options' words.
+TEST(ToolbarTest, TriangleAndContourToolsFollowTheDisplayOnScreen) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView* window = p.ShowWindow(1024, 700);
+    ASSERT_NE(window, nullptr);
+    // 1 when every action of the tool is checked, 0 when none is, -1 when some are.
+    const auto checked = [window](const char* name) {
+        const QList<QAction*> actions = window->findChildren<QAction*>(name);
+        int ticked = 0;
+        for (const QAction* action : actions) ticked += action->isChecked() ? 1 : 0;
+        return actions.isEmpty() ? -2 : ticked == actions.size() ? 1 : ticked == 0 ? 0 : -1;
+    };
+    const struct {
+        const char* words;
+        int triangles, contours;
+    } cases[] = {{"cont=on", 0, 1}, {"tri=on cont=off", 1, 0}, {"tri=off", 0, 0}};
+    for (const auto& c : cases) {
+        p.run(std::string("triopts ") + c.words);
+        // The drawing repaints, then the bars are built again.
+        const bool followed = QTest::qWaitFor(
+            [&] { return checked("tooltri") == c.triangles && checked("toolcont") == c.contours; }, 3000);
+        EXPECT_TRUE(followed) << c.words;
+        EXPECT_EQ(checked("tooltri"), c.triangles) << c.words;
+        EXPECT_EQ(checked("toolcont"), c.contours) << c.words;
+    }
+    EXPECT_TRUE(window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-show-contours-ticked.png"));
 }
 
 } // namespace

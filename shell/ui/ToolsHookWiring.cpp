@@ -3,10 +3,14 @@
 #include "PopupList.h"
 #include "cad/CoordinateDisplay.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
 #include "core/VbNumber.h"
 #include "platform/cadengine/Entities.h"
 #include "shell/AlphaShellServices.h"
 #include "shell/LinkedProjects.h"
+#include "shell/frmAlpha.h"
 #include "shell/frmNotepad.h"
 #include "survey/OrlithNode.h"
 #include "survey/SurveyEdits.h"
@@ -111,6 +115,17 @@ std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad) {
             !before.contains(entity->HandleString()))
             added.push_back(entity->HandleString());
     return added;
+}
+
+void ShowSavedSurfaceDisplay(frmAlpha& alpha) {
+    // The settings read at the open end with a save of what they held, so the
+    // project's own flags are still there to read.
+    const auto saved = [](const char* key) {
+        const std::string text = vb::Trim(VN5::VN5GetINI("Model", key));
+        return vb::EqualsNoCase(text, "True") || vb::Val(text) != 0;
+    };
+    const bool model = Qivutils::FileHasData(vn::App().ProjectSettings.ModelSettings.strModelFile);
+    alpha.UpdateTriButtonStatus(model && saved("bTRI") ? 1 : 0, model && saved("bCont") ? 1 : 0);
 }
 
 void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts& parts) {

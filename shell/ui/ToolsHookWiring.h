@@ -11,6 +11,7 @@
 
 class AlphaShellServices;
 class CADctrl;
+class frmAlpha;
 class frmGrids;
 class frmLib;
 class frmNotepad;
@@ -64,6 +65,11 @@ void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts&
 // The surface display turned into drawing entities, touching lines joined into
 // polylines: the handles of the polylines this added.
 std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad);
+
+// An opened project shows its surface as it was saved: "Show Triangles" and
+// "Show Contours" as its settings keep them (off without a model), ticked,
+// and the drawing redrawn.
+void ShowSavedSurfaceDisplay(frmAlpha& alpha);
 
 // The sections' volume report in the report window, the library's materials
 // and the linked projects' models (extracted by the surface tools).

@@ -202,6 +202,32 @@ void frmSections::Finish() {
     });
 }
 
+void frmSections::ProjectClosed() {
+    Guarded("ProjectClosed", kErrCleanUp, [&] {
+        navigation.bFlying = false;
+        navigation.chainageRow = 1;
+        bActive = bReady = false;
+        strTempLineHandle.clear();
+        SectionSettings& s = settings;
+        for (std::string* handle : {&s.strAlignmentHandle, &s.objPlanLine, &s.objPlanLabel, &s.objBlock})
+            handle->clear();
+        s.vAlignment.clear();
+        // As at the start: the long section, no chainage to scroll through.
+        s.iSectionMode = chkSections = 0;
+        controls.chkShowChainages = false;
+        s.dChainage = 0;
+        navigation.scroll = {};
+        ResetSections();
+        grdDropDowns.clear();
+        hatchedChainages_.clear();
+        redraws = 0;
+        ClearView();
+    });
+    if (services_.hideSettingsWindow) services_.hideSettingsWindow();
+    if (services_.hideSectionsPane) services_.hideSectionsPane();
+    if (services_.sectionShown) services_.sectionShown();
+}
+
 void frmSections::ResetSections() {
     Guarded("ResetSections", kErrResetSections, [&] {
         grdFileStore.Clear(1);

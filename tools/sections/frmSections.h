@@ -120,6 +120,10 @@ public:
     void Finish();
     // Empties every section table.
     void ResetSections();
+    // The project closed (or another replaced it): its sections are
+    // forgotten, the view emptied and the panes hidden. Nothing is deleted
+    // from the drawing now open, which is not the one the sections marked.
+    void ProjectClosed();
 
     // ---- settings handlers: the view drawing is cleared and the section drawn anew ----
     void SettingChanged();

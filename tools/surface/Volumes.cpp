@@ -116,12 +116,24 @@ bool SurfaceModelTools::NeutralDatum() {
 void SurfaceModelTools::CreateDatumFeature() {
     Guarded("CreateDatumFeature", kErrNeutralDatum, [&] {
         vn::ModelSettings& model = Model();
-        model.bTRI = model.bTRIhidden = model.bBanding = false;
-        // The contour pass draws the single datum's line; nothing else is shown.
-        model.bCont = model.bSingleDatum = true;
+        const vn::ModelSettings shown = model;
+        // One capture of the datum's line alone: contours at the datum's
+        // multiples, as the single-datum display draws them, and nothing else.
+        // The display the user had comes back afterwards.
+        const double datum = model.dSingleDatum != 0 ? model.dSingleDatum : 1.0;
+        model.bTRI = model.bTRIhidden = model.bBanding = model.bSingleDatum = false;
+        model.bCont = true;
+        model.dMinContour = model.dMajContour = datum;
         model.iSurface = 0;
-        const std::vector<std::string> lines =
-            hosts_.explodeDisplay ? hosts_.explodeDisplay() : std::vector<std::string>();
+        std::vector<std::string> lines;
+        try {
+            if (hosts_.explodeDisplay) lines = hosts_.explodeDisplay();
+        } catch (...) {
+            model = shown;
+            throw;
+        }
+        model = shown;
+        Redraw();
         Feedback("Neutral datum contour: " + std::to_string(lines.size()) + " line(s)");
         const std::vector<std::string> features =
             hosts_.stringFeatures ? hosts_.stringFeatures() : std::vector<std::string>();

@@ -164,24 +164,32 @@ void frmSectionsView::Form_Resize() {
     chkSections->setToolTip(cross ? "Show Long Section" : "Show Cross Sections");
     btnFly->setVisible(cross);
     scrlChainage->setVisible(cross);
+    // A button is at least as large as its caption needs in the screen's font
+    // (a caption is never clipped), and the row takes the tallest.
+    const auto wide = [](const QPushButton* b) { return std::max(kButtonWidth, b->sizeHint().width()); };
+    int buttonHeight = kButtonHeight;
+    for (const QPushButton* b :
+         {btnFly, btnSettings, chkSections, btnVolumes, btnSave, btnAddToPlan, btnOK, btnExport})
+        buttonHeight = std::max(buttonHeight, b->sizeHint().height());
     const int top = kGap;
-    const int previewTop = cross ? top + kButtonHeight + kGap : top;
+    const int previewTop = cross ? top + buttonHeight + kGap : top;
     const int previewWidth = cw - kGap;
-    const int rowTop = ch - (kButtonHeight + 4);
+    const int rowTop = ch - (buttonHeight + 4);
     const int previewRight = previewWidth;
     VDPreview->setGeometry(0, previewTop, previewWidth, std::max(1, rowTop - previewTop - 8));
-    btnFly->setGeometry(previewRight - kButtonWidth, top, kButtonWidth, kButtonHeight);
-    scrlChainage->setGeometry(0, top, previewWidth - kButtonWidth, kButtonHeight);
+    const int flyWidth = wide(btnFly);
+    btnFly->setGeometry(previewRight - flyWidth, top, flyWidth, buttonHeight);
+    scrlChainage->setGeometry(0, top, previewWidth - flyWidth, buttonHeight);
     int x = previewRight;
     for (QPushButton* b : {btnOK, btnAddToPlan, btnSave, btnExport}) {
-        x -= kButtonWidth;
-        b->setGeometry(x, rowTop, kButtonWidth, kButtonHeight);
+        x -= wide(b);
+        b->setGeometry(x, rowTop, wide(b), buttonHeight);
         x -= kGap;
     }
     x = 0;
     for (QPushButton* b : {btnSettings, chkSections, btnVolumes}) {
-        b->setGeometry(x, rowTop, kButtonWidth, kButtonHeight);
-        x += kButtonWidth + kGap;
+        b->setGeometry(x, rowTop, wide(b), buttonHeight);
+        x += wide(b) + kGap;
     }
 }
 

@@ -1,5 +1,6 @@
 // The sections view pane and the "Section Settings" window offscreen, driven
 // by synthetic clicks and keys, each writing a screenshot beside the test output.
+#include "core/VnError.h"
 #include "tessel/Tessel.h"
 #include "tessel/tests/ModelFixture.h"
 #include "testsupport/RecordingCADctrl.h"
@@ -10,9 +11,12 @@
 #include "tools/sections/ui/frmSectionsWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFont>
 #include <QFormLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -25,6 +29,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 
 namespace vn::sections::test {
 namespace {
@@ -41,6 +47,28 @@ protected:
         sections.controls.txtYAxisInterval = "1";
         SetUpOn({{20, 2}, {20, 38}}, 1);
         sections.Start();
+    }
+    // The panes docked under a drawing in a main window of 760 x 560, shown,
+    // as the program docks them.
+    std::unique_ptr<SectionsOnScreen> DockedPanes(QMainWindow& main) {
+        main.setCentralWidget(new QWidget);
+        main.setGeometry(20, 20, 760, 560); // within the offscreen screen of 800 by 600
+        main.show();
+        auto panes = std::make_unique<SectionsOnScreen>(
+            [&main](QWidget& pane) {
+                auto* band = new QDockWidget("Sections View", &main);
+                band->setWidget(&pane);
+                main.addDockWidget(Qt::BottomDockWidgetArea, band);
+                return band;
+            },
+            &main, [](const std::string&, int&) { return std::string(); });
+        panes->Attach(std::shared_ptr<SectionViewButtons>(&buttons, [](SectionViewButtons*) {}));
+        SectionsOnScreen* shown = panes.get();
+        sections.Services().sectionShown = [shown] { shown->Refresh(); };
+        sections.Services().hideSectionsPane = [shown] { shown->HidePane(); };
+        panes->ShowPane();
+        QTest::qWait(50);
+        return panes;
     }
     static void Save(QWidget& widget, const char* name) {
         ASSERT_TRUE(widget.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));
@@ -138,6 +166,78 @@ TEST_F(SectionsWindowsTest, AFloatedPaneTakesAWindowOfItsOwnSize) {
     EXPECT_GT(panes.Pane()->VDPreview->height(), dockedPicture * 3 / 2) << "the picture grows with it";
     EXPECT_TRUE(band->screen()->availableGeometry().contains(band->frameGeometry())) << "on the screen";
     Save(*band, "sections_view_floated.png");
+}
+
+// At the size the pane opens with, docked under the drawing, every button is
+// as large as its caption needs (none is clipped), in both states of the
+// toggle, and no two overlap: in the test screen's font and in one a quarter
+// larger, as another desktop may give (at 80 x 25 pixels "Add To Plan" and the
+// row's height were cut short by a few pixels there).
+TEST_F(SectionsWindowsTest, PaneButtonsFitTheirCaptionsAtTheOpeningSize) {
+    const QFont screenFont = QApplication::font();
+    struct FontBack {
+        QFont font;
+        ~FontBack() { QApplication::setFont(font); }
+    } const back{screenFont};
+    for (const double scale : {1.0, 1.25}) {
+        QFont font = screenFont;
+        font.setPointSizeF(screenFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+        QMainWindow main;
+        const std::unique_ptr<SectionsOnScreen> panes = DockedPanes(main);
+        frmSectionsView& pane = *panes->Pane();
+        for (const bool cross : {true, false}) {
+            buttons.Sections(cross);
+            pane.Refresh();
+            QTest::qWait(20);
+            std::vector<QRect> taken;
+            for (const QPushButton* b : pane.findChildren<QPushButton*>()) {
+                if (!b->isVisible()) continue;
+                const std::string caption = b->text().toStdString() + " at " + std::to_string(scale);
+                EXPECT_GE(b->width(), b->sizeHint().width()) << caption;
+                EXPECT_GE(b->height(), b->sizeHint().height()) << caption;
+                EXPECT_TRUE(pane.rect().contains(b->geometry())) << caption;
+                for (const QRect& other : taken) EXPECT_FALSE(other.intersects(b->geometry())) << caption;
+                taken.push_back(b->geometry());
+            }
+            EXPECT_GE(taken.size(), 6u);
+            if (scale > 1)
+                Save(pane, cross ? "sections_view_opening_cross.png" : "sections_view_opening_long.png");
+        }
+    }
+}
+
+// The project closed, or replaced by a new or opened one: the pane shows
+// nothing of its sections and hides, the buttons find no sections, and the
+// drawing now open keeps every entity (the closed project's handles may name
+// entities of it).
+TEST_F(SectionsWindowsTest, AClosedProjectsSectionLeavesThePane) {
+    QMainWindow main;
+    const std::unique_ptr<SectionsOnScreen> panes = DockedPanes(main);
+    auto* band = main.findChild<QDockWidget*>();
+    ASSERT_NE(band, nullptr);
+    const auto colours = [&] {
+        const QImage picture = panes->Pane()->VDPreview->grab().toImage();
+        std::set<QRgb> seen;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2) seen.insert(picture.pixel(x, y));
+        return seen.size();
+    };
+    ASSERT_GT(colours(), 1u) << "the section on show";
+    const size_t entities = plan.Model().entities.Count();
+
+    sections.ProjectClosed();
+    QTest::qWait(20);
+    EXPECT_FALSE(band->isVisible());
+    EXPECT_EQ(colours(), 1u) << "an empty view, no chainage caption";
+    EXPECT_EQ(panes->Pane()->chkSections->text(), "X-Sections") << "as at the start";
+    EXPECT_FALSE(panes->Pane()->scrlChainage->isVisible());
+    EXPECT_EQ(plan.Model().entities.Count(), entities);
+    EXPECT_EQ(sections.grdXSChainage.Rows(), 1);
+    EXPECT_THROW(buttons.Save(), vn::CommandRefused);
+    panes->ShowPane();
+    QTest::qWait(20);
+    Save(*band, "sections_view_after_close.png");
 }
 
 TEST_F(SectionsWindowsTest, PaneButtonsCallTheSectionsWindow) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -390,10 +392,58 @@ TEST_F(SurfaceHeadlessTest, BadDisplayAndGridWordsAreRefusedWithTheirMessage) {
     }
 }
 
+// The contour pieces of an exported drawing: layer, level and ends, to the
+// millimetre, sorted.
+std::vector<std::string> ExportedContours(const std::string& path) {
+    cadengine::Document drawing;
+    cadengine::OpenDrawing(drawing, path);
+    std::vector<std::string> pieces;
+    for (const auto& entity : drawing.Model().entities) {
+        const auto* line = cadengine::As<cadengine::PolylineEntity>(entity.get());
+        if (!line || !line->layer.starts_with("$DTM-CONTOUR")) continue;
+        std::string piece = line->layer;
+        for (const auto& v : line->vertices) {
+            char xyz[96];
+            std::snprintf(xyz, sizeof xyz, " %.3f,%.3f,%.3f", v.point.x, v.point.y, v.point.z);
+            piece += xyz;
+        }
+        pieces.push_back(piece);
+    }
+    std::sort(pieces.begin(), pieces.end());
+    return pieces;
+}
+
+// "vol" bands the display about its datum (11 on the plane of levels 10 to
+// 22); the drawing exported after it still holds every contour, every 0.5 m,
+// exactly as the one exported before it (it used to hold the datum's alone).
+TEST_F(SurfaceHeadlessTest, ContoursExportedAfterAVolumeAreThoseExportedBeforeIt) {
+    Run("volumecontours", Project());
+    const std::vector<std::string> before = ExportedContours(folder.root() + "/Before.dxf");
+    const std::vector<std::string> after = ExportedContours(folder.root() + "/After.dxf");
+    std::set<std::string> levels;
+    for (const std::string& piece : before) levels.insert(piece.substr(piece.rfind(',') + 1));
+    EXPECT_GE(levels.size(), 20u) << "contours every 0.5 m from 10 to 22";
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after == before) << "the contours exported after the volume differ from those before it";
+}
+
+// The surface display goes with the project: saved with triangles shown and
+// contours hidden, opened again, it is saved once more the same (opening used
+// to switch both off).
+TEST_F(SurfaceHeadlessTest, TrianglesAndContoursShownAreKeptWithTheProject) {
+    Run("reopen", Project());
+    for (const char* archive : {"Shown.VN5", "Reopened.VN5"}) {
+        const std::string settings = std::regex_replace(Member(archive, "varnel.ini"), std::regex("\r"), "");
+        EXPECT_NE(settings.find("\nbTRI=True\n"), std::string::npos) << archive << "\n" << settings;
+        EXPECT_NE(settings.find("\nbCont=False\n"), std::string::npos) << archive << "\n" << settings;
+    }
+}
+
 // The neutral datum's "Create as Feature": the datum's contour over the tilted
 // plane (z = 10 + x / 20 + y / 50) comes out as one polyline on the line
 // x + 0.4 y = 20 (datum - 10) at the datum's level. This project's library offers no
-// feature, so none is picked and the line stays in the drawing.
+// feature, so none is picked and the line stays in the drawing; the display
+// shown before the capture is shown again after it.
 TEST_F(SurfaceHeadlessTest, TheNeutralDatumsContourComesOutAsOneLine) {
     const vn::test::ProgramRun run = Run("datumfeature", Project());
     EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
@@ -415,6 +465,11 @@ TEST_F(SurfaceHeadlessTest, TheNeutralDatumsContourComesOutAsOneLine) {
             EXPECT_NEAR(v.point.x + 0.4 * v.point.y, 20 * (datum - 10), 1e-6);
     }
     EXPECT_EQ(lines, 1);
+    // The capture's own display (contours alone, at the datum) was put back.
+    const std::string settings =
+        std::regex_replace(Member("DatumFeature.VN5", "varnel.ini"), std::regex("\r"), "");
+    EXPECT_NE(settings.find("\nbTRI=True\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nbCont=False\n"), std::string::npos) << settings;
 }
 
 } // namespace
