@@ -6,6 +6,7 @@
 
 #include "ModelTriangles.h"
 #include "SurfaceErrors.h"
+#include "SurfaceFiles.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProjectArchive.h"
@@ -58,7 +59,7 @@ void SurfaceModelTools::ExtractBoundary() {
         EnsureMainModel();
         const std::string target = Qivutils::GetFolder(App().strSurfaceFile) + "/Surface2.SRT";
         Surface().ExtractBoundary(App().strSurfaceFile, target, 0);
-        Model().strBoundary = "Boundary";
+        RememberSecondSurface("Boundary");
         TESSELLib::Variant silent(kSilentTriangulation);
         Surface().BatchTriangulate(target, silent);
         Model().iSurface = kSecondSurface;
@@ -86,7 +87,7 @@ void SurfaceModelTools::MakePolygonSurface(const std::string& handle, const std:
     TESSELLib::Variant silent(kSilentTriangulation);
     Surface().BatchTriangulate(dump, silent);
     ExcludeOutsidePoly(handle, kSecondSurface, dump);
-    Model().strBoundary = source;
+    RememberSecondSurface(source);
     Model().iSurface = kSecondSurface;
     Redraw();
 }
@@ -198,7 +199,7 @@ void SurfaceModelTools::ExtractBoundaryLinkedFile() {
         for (const char* extension : {"TRI", "FRA", "BXY", "FTR"})
             Qivutils::CopyFiles(WithExtension(model, extension),
                                 WorkFile(std::string("SURFACE2.") + extension));
-        Model().strBoundary = Qivutils::GetFileName(model);
+        RememberSecondSurface(Qivutils::GetFileName(model));
         VN5::ShowMessage("2nd Surface Created from " + Model().strBoundary);
         Model().iSurface = kSecondSurface;
         Redraw();

@@ -3,6 +3,8 @@
 #include "core/hosts/CadEntitiesPort.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "core/AppGlobals.h"
 #include "core/QivFiles.h"
@@ -12,6 +14,23 @@ namespace vn::surface {
 
 std::string WorkFile(const std::string& name) {
     return App().strWorkFolder + "/" + name;
+}
+
+namespace {
+constexpr const char* kSecondSurfaceSource = "SURFACE2.SRC";
+}
+
+void RememberSecondSurface(const std::string& source) {
+    App().ProjectSettings.ModelSettings.strBoundary = source;
+    // A work file: a failed write only loses the name for a later session.
+    Qivutils::ReplaceFileContents(WorkFile(kSecondSurfaceSource), source);
+}
+
+std::string SecondSurfaceSource() {
+    const std::string& source = App().ProjectSettings.ModelSettings.strBoundary;
+    if (!source.empty()) return source;
+    std::ifstream in(WorkFile(kSecondSurfaceSource), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string WithExtension(const std::string& path, const std::string& extension) {

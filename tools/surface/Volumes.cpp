@@ -6,6 +6,7 @@
 #include "SurfaceModelTools.h"
 
 #include "SurfaceErrors.h"
+#include "SurfaceFiles.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
@@ -183,7 +184,7 @@ void SurfaceModelTools::ISOVolume() {
         Feedback("Volume between the surfaces: " + Whole(v) + "m\xB3");
         ShowReport(report,
                    ProjectTitle() + " - ZerUdazavo Volume Between " + ProjectTitle() + " And " +
-                       Model().strBoundary,
+                       SecondSurfaceSource(),
                    "Volume");
         ShowBands(kDifferenceModel, 0, false);
     });

@@ -87,5 +87,15 @@ TEST_F(BoundariesTest, Drawbnd2TakesTheVertexLevelsFromTheModel) {
     EXPECT_EQ(App().ProjectSettings.ModelSettings.strBoundary, "FreeHand");
 }
 
+TEST_F(BoundariesTest, TheSecondSurfaceNameOutlivesAReopenInTheVolumeTitle) {
+    Triangulate(GridPoints(11, 11, 10.0, Ground));
+    Pick({{10, 10}, {90, 10}, {50, 80}});
+    tools->DrawBoundary(2);
+    // A reopen loads the model settings without the second surface's name.
+    App().ProjectSettings.ModelSettings.strBoundary.clear();
+    tools->ISOVolume();
+    EXPECT_NE(Feedback().find(" And FreeHand\" in "), std::string::npos) << Feedback();
+}
+
 } // namespace
 } // namespace vn::surface::test
