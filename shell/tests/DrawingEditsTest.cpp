@@ -195,7 +195,8 @@ TEST_F(SelectionEdits, SnapSurveyClearsTheOtherSnapsAndSnapOffClearsAll) {
 // bare keyword offers the current value. With nothing selected only the box
 // changes and the bare keyword tells the current value.
 TEST_F(SelectionEdits, CurrentStyleKeywordsOfferTheirValueToTheSelection) {
-    p.program->Library().LoadLineStyles("Ridge\t2\t3\t0.5\r");
+    std::string styles = "Ridge\t2\t3\t0.5\r";
+    p.program->Library().LoadLineStyles(styles);
     bool closed = false;
     const std::string poly = cad.Control().CREATEpoly({{0, 0, 0}, {5, 0, 0}}, "0", 7, "", closed, "");
     cad.Control().Selection().doSelect("ALL", "");
