@@ -115,6 +115,11 @@ void ControlFunctions::doSelectionFunction(std::int32_t function, const std::str
         Regen();
         return;
     }
+    if (function == 17) {
+        applyLineStyle(*click, arg);
+        Regen();
+        return;
+    }
     if (function == 11) {
         click->Clear();
         screen_->Transient().highlighted.clear();
@@ -192,12 +197,25 @@ void ControlFunctions::ApplyFunction(std::int32_t function, const std::string& a
     case 16:
         doc.Edit(e, [&](Entity& x) { x.layer = arg; });
         break;
-    case 17:
-        Log("doSelectionFunction", "line style " + arg + ": pattern line styles are not drawn yet");
-        break;
     default:
         Log("doSelectionFunction", "function " + std::to_string(function) + " is not known");
         break;
+    }
+}
+
+// The polylines are found again by handle one by one: laying a style again
+// deletes the pieces of the pattern it had, which may be selected too.
+void ControlFunctions::applyLineStyle(const cadengine::SelectionSet& set, const std::string& name) {
+    std::vector<std::string> handles;
+    for (Entity* e : Members(set))
+        if (e->Kind() == cadengine::EntityKind::Polyline) handles.push_back(e->HandleString());
+    for (const std::string& handle : handles) {
+        auto* polyline = cadengine::As<cadengine::PolylineEntity>(drawing_.FindByHandle(handle));
+        if (!polyline) continue;
+        if (name.empty())
+            drawing_.Edit(*polyline, [&](Entity& x) { styles_.ApplyVNlinestyle("", x); });
+        else
+            styles_.UpdateLStyle(*polyline, name);
     }
 }
 

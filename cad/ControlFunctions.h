@@ -66,6 +66,8 @@ public:
 private:
     void Regen() { entities_.Regen(); }
     void ApplyFunction(std::int32_t function, const std::string& arg, cadengine::Entity& e);
+    // Function 17: the line style (plain or pattern) laid on every selected polyline.
+    void applyLineStyle(const cadengine::SelectionSet& set, const std::string& name);
     void ChangeOne(cadengine::Entity& e, const std::string& handle, const std::string& change,
                    const std::string& value, bool follow);
     void RefreshDollarZ(cadengine::TextEntity& text);

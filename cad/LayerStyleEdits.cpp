@@ -1,8 +1,10 @@
 #include "LayerStyleEdits.h"
 
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadSelectionPort.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entity.h"
@@ -14,6 +16,15 @@
 namespace cad {
 
 namespace {
+
+// The selection functions that give every selected item a colour, a layer or a line style.
+constexpr int kSelectionColour = 15;
+constexpr int kSelectionLayer = 16;
+constexpr int kSelectionLineStyle = 17;
+// The questions put when something is selected, followed by the value.
+constexpr const char* kLayerQuestion = "Change Layer of Selected items to ";
+constexpr const char* kLineStyleQuestion = "Change LineStyle of Selected items to ";
+constexpr const char* kColourQuestion = "Change Colour of Selected items to ";
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -34,35 +45,65 @@ void ResetColours(const std::string& path) {
 void LayerStyleEdits::SetLayer(const std::string& name) {
     const CurrentStyleBoxes& boxes = ports_.boxes;
     if (!boxes.layer) return;
-    if (name.empty()) return ports_.prompts.Tell("Current layer: " + boxes.layer(""));
+    if (name.empty()) return offerOrTell(kLayerQuestion, kSelectionLayer, boxes.layer(""), "Current layer: ");
     boxes.layer(name);
     if (!ports_.drawing.Layers().Find(name)) ports_.entities.Layers().SafeLayer(name);
     ports_.drawing.SetActiveLayer(name);
+    offerToSelection(kLayerQuestion, kSelectionLayer, name);
 }
 
 void LayerStyleEdits::SetLineStyle(const std::string& name) {
     const CurrentStyleBoxes& boxes = ports_.boxes;
     if (!boxes.lineStyle) return;
-    if (name.empty()) return ports_.prompts.Tell("Current line style: " + boxes.lineStyle(""));
+    if (name.empty())
+        return offerOrTell(kLineStyleQuestion, kSelectionLineStyle, boxes.lineStyle(""),
+                           "Current line style: ");
     boxes.lineStyle(name);
+    offerToSelection(kLineStyleQuestion, kSelectionLineStyle, name);
 }
 
 void LayerStyleEdits::SetColour(const std::string& argument) {
     const CurrentStyleBoxes& boxes = ports_.boxes;
     if (!boxes.colour) return;
-    if (argument.empty()) return ports_.prompts.Tell("Current colour: " + std::to_string(boxes.colour(-1)));
+    if (argument.empty())
+        return offerOrTell(kColourQuestion, kSelectionColour, std::to_string(boxes.colour(-1)),
+                           "Current colour: ");
+    if (const std::optional<int> index = setColourBox(argument))
+        offerToSelection(kColourQuestion, kSelectionColour, std::to_string(*index));
+}
+
+std::optional<int> LayerStyleEdits::setColourBox(const std::string& argument) {
     const std::optional<double> index = vb::ParseNumber(argument);
-    if (!index || *index < 0 || *index > 256)
-        return ports_.prompts.Tell("The colour is not an index from 0 to 256: \"" + argument +
-                                   "\"; nothing changed");
-    boxes.colour(int(*index));
+    if (!index || *index < 0 || *index > 256) {
+        ports_.prompts.Tell("The colour is not an index from 0 to 256: \"" + argument +
+                            "\"; nothing changed");
+        return std::nullopt;
+    }
+    ports_.boxes.colour(int(*index));
+    return int(*index);
+}
+
+bool LayerStyleEdits::anythingSelected() const {
+    return vb::Val(ports_.selection.GetSelectionInfo("COUNT")) > 0;
+}
+
+void LayerStyleEdits::offerToSelection(const std::string& question, int function, const std::string& value) {
+    if (!anythingSelected()) return;
+    if (VN5::ShowMessage(question + value, vb::YesNo) != vb::Yes) return;
+    ports_.selection.doSelectionFunction(function, value);
+}
+
+void LayerStyleEdits::offerOrTell(const std::string& question, int function, const std::string& current,
+                                  const std::string& told) {
+    if (anythingSelected()) return offerToSelection(question, function, current);
+    ports_.prompts.Tell(told + current);
 }
 
 void LayerStyleEdits::SetCurrentColor() {
     if (!ports_.boxes.colour || !ports_.prompts.inputBox) return;
     const std::string reply = ports_.prompts.inputBox("Enter Colour Number (0 to 256, 256 By Layer)",
                                                       std::to_string(ports_.boxes.colour(-1)));
-    if (!reply.empty()) SetColour(reply);
+    if (!reply.empty()) setColourBox(reply);
 }
 
 void LayerStyleEdits::ShowHiddenText(const std::string& argument) {

@@ -1,7 +1,10 @@
 #pragma once
 // The current drawing style typed at the command line and the layers shown by
 // name: "clayer", "clinestyle" and "ccolor" set or tell the current layer,
-// line style and colour (the toolbar boxes show them); "color" and
+// line style and colour (the toolbar boxes show them) and, when something is
+// selected, ask "Change Layer of Selected items to <layer>" (Yes by default,
+// the answer a headless run takes without an answers file) and give the
+// selection that layer, style or colour; "color" and
 // "toolcolor" ask for the colour number; "hiddenshow" and "annoshow" hide or
 // show the layers named "-Hide" and "-Text"; "zeb" gives every entity of the
 // line-style drawings the colour by layer.
@@ -10,6 +13,7 @@
 #include "core/CommandKeywordTable.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace cad {
@@ -18,13 +22,16 @@ class LayerStyleEdits {
 public:
     explicit LayerStyleEdits(DrawingEditPorts ports) : ports_(std::move(ports)) {}
 
-    // "" tells the current layer; a name becomes current (made when missing).
+    // A name becomes current (made when missing); "" keeps the current one.
+    // With a selection the question follows, without one "" tells the current layer.
     void SetLayer(const std::string& name);
-    // "" tells the current line style; a name becomes current.
+    // The same for the current line style.
     void SetLineStyle(const std::string& name);
-    // "" tells the current colour; an index from 0 to 256 (256 by layer) becomes current.
+    // The same for the current colour: an index from 0 to 256 (256 by layer);
+    // any other argument changes nothing.
     void SetColour(const std::string& argument);
-    // The colour asked for by number; empty or cancelled keeps it.
+    // The colour asked for by number; empty or cancelled keeps it. The
+    // selection keeps its colours.
     void SetCurrentColor();
     // "1" hides and "0" shows the layers named "-Hide"; "A1" and "A0" the "-Text" layers.
     void ShowHiddenText(const std::string& argument);
@@ -34,6 +41,16 @@ public:
     void ResetLineStyleColours(const std::string& argument);
 
 private:
+    bool anythingSelected() const;
+    // The colour box set to an index from 0 to 256, which it gives back; any
+    // other text is told and changes nothing.
+    std::optional<int> setColourBox(const std::string& argument);
+    // Asks whether the selected items take the value (the question followed
+    // by the value) and on Yes applies the selection function with it.
+    void offerToSelection(const std::string& question, int function, const std::string& value);
+    // The question with a selection, else the current value told.
+    void offerOrTell(const std::string& question, int function, const std::string& current,
+                     const std::string& told);
     DrawingEditPorts ports_;
 };
 

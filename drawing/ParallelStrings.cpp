@@ -251,9 +251,15 @@ void ParallelStrings::removeEmptyParents(int row) {
 
 void ParallelStrings::AppendStepLines(const Point& centre, double width, double length, double rotation,
                                       int steps, int row, bool removeExisting) {
+    drawing::AppendStepLines(rows_, cad_, depends_, centre, width, length, rotation, steps, row,
+                             removeExisting);
+}
+
+void AppendStepLines(SurveyRows& rows, CadEntitiesPort& cad, DependsTable& depends, const Point& centre,
+                     double width, double length, double rotation, int steps, int row, bool removeExisting) {
     vn::Guarded("AppendStepLines", errors::AppendStepLines, [&] {
-        const std::string point(rows_.Handle(row));
-        if (removeExisting) depends_.RemoveSpecifiDependancies(point, std::string(",") + kStepLine + ",");
+        const std::string point(rows.Handle(row));
+        if (removeExisting) depends.RemoveSpecifiDependancies(point, std::string(",") + kStepLine + ",");
         double t = -length / 2;
         for (int i = 0; i <= steps - 2; ++i) {
             t += length / steps;
@@ -261,8 +267,8 @@ void ParallelStrings::AppendStepLines(const Point& centre, double width, double 
             const Point s = Along(a, rotation - kHalfPi, width / 2);
             const Point e = Along(s, rotation + kHalfPi, width);
             bool closed = false;
-            const std::string line = cad_.CREATEpoly({s, e}, "CAD", 0, "", closed, "");
-            depends_.AddDepends(point, line, kStepLine);
+            const std::string line = cad.CREATEpoly({s, e}, "CAD", 0, "", closed, "");
+            depends.AddDepends(point, line, kStepLine);
         }
     });
 }

@@ -19,6 +19,7 @@
 #include "core/hosts/OffsetFormulas.h"
 
 class CADctrl;
+class CadEntitiesPort;
 
 namespace drawing {
 
@@ -85,6 +86,15 @@ private:
     CADctrl& cad_;
     DependsTable& depends_;
 };
+
+// steps - 1 cross lines on layer "CAD" dividing a "Steps" symbol's length
+// (along the bearing rotation, about the centre) into equal treads across its
+// width, each recorded as a "STEPLINE" dependant of the point row's handle;
+// removeExisting first deletes the point's earlier step lines. The symbol
+// generation draws them with the symbol; ParallelStrings::AppendStepLines is
+// the same for callers that hold the parallel strings.
+void AppendStepLines(SurveyRows& rows, CadEntitiesPort& cad, DependsTable& depends, const Point& centre,
+                     double width, double length, double rotation, int steps, int row, bool removeExisting);
 
 // The first non-empty field fills the empty fields before it; a closed
 // polyline gets the first field again for its closing vertex.

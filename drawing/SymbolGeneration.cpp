@@ -5,6 +5,7 @@
 
 #include "ControlShots.h"
 #include "GenerationErrors.h"
+#include "ParallelStrings.h"
 #include "PlanGeometry.h"
 #include "StringPoints.h"
 #include "core/QivText.h"
@@ -215,26 +216,38 @@ void SymbolGeneration::ProcessIndividualSymbol(int n, int row, const std::string
         double dx = 0, dy = 0;
         if (vb::LCase(vis.Cell(n, 3)) == "$spr$") applySpread(row, params, dx, dy);
         const std::string& symbol = vis.Cell(n, 2);
-        const int orientation = WholeValue(vis.Cell(n, 4));
-        if (orientation == 2) params.rotation = CalcAppropiateBrg(b, row, p, "E", r);
+        if (WholeValue(vis.Cell(n, 4)) == 2) params.rotation = CalcAppropiateBrg(b, row, p, "E", r);
         std::string suffix;
         if (const int method = ctx_.rows.Method(row); method != 0) {
             state.pendingCount = UpdateInsertionParameters(row, p, params);
             suffix = ",GEN" + std::string(ctx_.rows.Cell(row, FieldOrder.FeatMethod));
         }
-        if (symbol.empty()) return;
-        if (Qivutils::InStrNoCase(ctx_.rows.Attribute(row), "SYM:NO") > 0) return;
-        const std::string handle = ctx_.cad.CREATEsymbol(
-            {p[0] + dx, p[1] + dy, p[2]}, symbolFile(symbol), params.xScale, params.rotation, params.yScale,
-            feature, static_cast<std::int16_t>(WholeValue(vis.Cell(n, 1))), orientation == 1);
-        // A symbol that could not be inserted takes no later points either.
-        state.pendingSymbol = handle;
-        if (handle.empty()) return;
-        ctx_.depends.AddDepends(master, handle, lineDetails + suffix);
-        state.pendingSuffix = suffix;
-        markTextOver(handle, vis.Cell(n, 7));
-        // Step lines (params.steps) belong to the parallel-string generation, not built yet.
+        if (!symbol.empty()) {
+            if (Qivutils::InStrNoCase(ctx_.rows.Attribute(row), "SYM:NO") > 0) return; // nor step lines
+            insertSymbol(row, feature, vis, n, {p[0] + dx, p[1] + dy, p[2]}, params, lineDetails, suffix);
+        }
+        if (params.steps > 0)
+            AppendStepLines(ctx_.rows, ctx_.cad, ctx_.depends, p, params.xScale, params.yScale,
+                            params.rotation, params.steps, row, false);
     });
+}
+
+// The symbol of row n at the point, recorded against the point; it becomes the
+// pending symbol the later points of a multi-point method are tied to.
+void SymbolGeneration::insertSymbol(int row, const std::string& feature, const VisTable& vis, int n,
+                                    const Point& at, const InsertionParameters& params,
+                                    const std::string& lineDetails, const std::string& suffix) {
+    GenerationState& state = ctx_.state;
+    const int orientation = WholeValue(vis.Cell(n, 4));
+    const std::string handle = ctx_.cad.CREATEsymbol(
+        {at[0], at[1], at[2]}, symbolFile(vis.Cell(n, 2)), params.xScale, params.rotation, params.yScale,
+        feature, static_cast<std::int16_t>(WholeValue(vis.Cell(n, 1))), orientation == 1);
+    // A symbol that could not be inserted takes no later points either.
+    state.pendingSymbol = handle;
+    if (handle.empty()) return;
+    ctx_.depends.AddDepends(std::string(ctx_.rows.Handle(row)), handle, lineDetails + suffix);
+    state.pendingSuffix = suffix;
+    markTextOver(handle, vis.Cell(n, 7));
 }
 
 const std::string& SymbolGeneration::symbolFile(const std::string& name) {

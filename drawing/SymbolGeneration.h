@@ -4,7 +4,9 @@
 // sheet or the string, recorded in the depends table. Points of the
 // multi-point methods (10 to 13) size and turn one symbol over the next one or
 // two points; those points get no symbol of their own and become further
-// masters of it. A "$spr$" size reads a tree's spread "SPR:" (N,E,S,W).
+// masters of it. A "Steps" symbol (method 13, or 11 with "STEPS:") also gets
+// its step lines, "STEPS:" - 1 treads across it. A "$spr$" size reads a tree's
+// spread "SPR:" (N,E,S,W).
 //
 // Columns of a symbol row: 1 colour, 2 symbol name, 3 size formula, 4
 // orientation (0 grid, 1 sheet, 2 segment), 7 text-over flag.
@@ -54,6 +56,9 @@ private:
     int nextPointRow(int row, int ahead) const;
     double attributeValue(int row, const char* key) const;
     void applySpread(int row, InsertionParameters& params, double& dx, double& dy) const;
+    void insertSymbol(int row, const std::string& feature, const VisTable& vis, int n, const Point& at,
+                      const InsertionParameters& params, const std::string& lineDetails,
+                      const std::string& suffix);
     void markTextOver(const std::string& handle, const std::string& flag);
     // The user's symbol of the name, else the program's own (looked up once a name).
     const std::string& symbolFile(const std::string& name);

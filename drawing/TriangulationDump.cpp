@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <streambuf>
 #include <vector>
 
 #include "GenerationContext.h"
@@ -11,11 +12,13 @@
 #include "StringPoints.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
+#include "platform/profile/FileContents.h"
 
 namespace drawing {
 
@@ -52,6 +55,35 @@ void WriteLine(std::ostream& out, const std::string& code, std::string_view xyz,
     line += kLineEnd;
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
+
+// A stream buffer that hands its bytes to the write helper's sink a large
+// piece at a time; once the sink refuses a piece the stream fails.
+class SinkBuffer final : public std::streambuf {
+public:
+    explicit SinkBuffer(const vn::files::ContentSink& sink) : sink_(sink), buffer_(std::size_t{1} << 20) {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return drain() ? 0 : -1; }
+
+private:
+    bool drain() {
+        const std::string_view piece(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        return piece.empty() || sink_(piece);
+    }
+    const vn::files::ContentSink& sink_;
+    std::vector<char> buffer_;
+};
 
 // Whether the raw "x,y,z" text has a level: a first field and a third one.
 bool HasLevel(std::string_view xyz) {
@@ -96,34 +128,39 @@ std::int16_t isaMultiPointString(std::string_view method) {
 }
 
 std::string TriangulationDump::BatchTriangulationPreparation() {
-    std::vector<char> buffer(std::size_t{1} << 20); // outlives the stream, which writes through it
-    std::ofstream out;
     return vn::Guarded("BatchTriangulationPreparation", errors::BatchTriangulationPreparation, [&] {
         const vn::grid::Grid& feat = rows_.Feat();
         if (feat.Rows() <= feat.FixedRows() + 2) return std::string();
         const std::string path = vn::App().strWorkFolder + "/SURFACE1.SRT";
-        out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        out.open(path, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            VN5::ShowMessage("Error Opening " + path);
-            return std::string();
-        }
-        out << kDumpTitle << kLineEnd;
         if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack("Preparing...");
-        Window window;
-        if (vn::App().ProjectSettings.ModelSettings.iModelMethod == 1) {
-            window.on = true;
-            cad_.Views().GetScreenExtents(window.llx, window.lly, window.urx, window.ury);
-            const double d = (window.urx - window.llx) / 2;
-            window.llx -= d, window.lly -= d, window.urx += d, window.ury += d;
-        }
-        for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
-            if (feat.Outline().Level(row) == kGroupLevel && feat.Outline().IsSubTotal(row))
-                writeFeature(out, row, window);
-        out.close();
+        const Window window = modelWindow();
+        auto produce = [&](const vn::files::ContentSink& sink) {
+            SinkBuffer buffer(sink);
+            std::ostream out(&buffer);
+            out << kDumpTitle << kLineEnd;
+            for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
+                if (feat.Outline().Level(row) == kGroupLevel && feat.Outline().IsSubTotal(row))
+                    writeFeature(out, row, window);
+            out.flush();
+        };
+        // A short write would build the surface from part of the survey: it
+        // refuses the command with the reason instead. The dump is remade on
+        // every run, so it is not forced to the disk.
+        std::string reason;
+        if (!vn::files::ReplaceFileContentsWith(path, produce, &reason, false)) Qivutils::RefuseWrite(reason);
         std::error_code ec;
         return std::filesystem::file_size(path, ec) > kEmptyDumpSize ? path : std::string();
     });
+}
+
+Window TriangulationDump::modelWindow() const {
+    Window window;
+    if (vn::App().ProjectSettings.ModelSettings.iModelMethod != 1) return window;
+    window.on = true;
+    cad_.Views().GetScreenExtents(window.llx, window.lly, window.urx, window.ury);
+    const double d = (window.urx - window.llx) / 2;
+    window.llx -= d, window.lly -= d, window.urx += d, window.ury += d;
+    return window;
 }
 
 void TriangulationDump::writeFeature(std::ostream& out, int groupRow, const Window& window) {

@@ -11,7 +11,7 @@
 // 100000 + r and 100001 + r, r the string row) and a closed string its first
 // point again (100002 + r), with three decimals.
 #include <cstdint>
-#include <fstream>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -31,8 +31,10 @@ public:
     TriangulationDump(SurveyRows& rows, StringPoints& strings, CADctrl& cad)
         : rows_(rows), strings_(strings), cad_(cad) {}
 
-    // The path written, or "" when the feature tree is too small or the file
-    // could not be written.
+    // The path written, or "" when the feature tree is too small or no point
+    // was written. The file is written beside its place and put there only
+    // when whole; one that cannot be written refuses the command
+    // (vn::CommandRefused, the message naming the file and the reason).
     std::string BatchTriangulationPreparation();
     // The extra end points of one string (mode as isaMultiPointString gives it,
     // 0 for the closing point).
@@ -40,6 +42,8 @@ public:
 
 private:
     struct Walk; // the state of one string's walk
+    // The part of the drawing an "On-Screen" model takes (none for the whole survey).
+    Window modelWindow() const;
     void writeFeature(std::ostream& out, int groupRow, const Window& window);
     bool walkString(std::ostream& out, int stringRow, Walk& walk, const Window& window);
 

@@ -103,6 +103,27 @@ TEST_F(FunctionTest, ColourLayerAndTriangleCodes) {
     EXPECT_EQ(At(face)->FindXData("VRML-MATERIAL")->value, "3");
 }
 
+// Code 17 lays a line style of the library's table on the selected polylines
+// and leaves other kinds as they are; an empty name is the continuous line.
+TEST_F(FunctionTest, LineStyleCodeStylesTheSelectedPolylinesOnly) {
+    cad.Control().Styles().lineStyleRows = [] {
+        return cad::StyleRows{{"Name", "Type", "Weight", "Scale"}, {"DASHED", "2", "3", "0.5"}};
+    };
+    bool closed = false;
+    const std::string poly = cad.Control().CREATEpoly({{0, 0, 0}, {5, 0, 0}}, "S", 2, "", closed, "");
+    const std::string line = cad.Control().CREATEline({0, 1, 0}, {5, 1, 0}, "S", 2);
+    const int lineType = At(line)->lineType;
+    Select({poly, line});
+    cad.Control().Selection().doSelectionFunction(17, "dashed");
+    EXPECT_EQ(At(poly)->lineType, 2);
+    EXPECT_EQ(At(poly)->lineWeight, 3);
+    EXPECT_DOUBLE_EQ(At(poly)->lineTypeScale, 0.5);
+    EXPECT_EQ(At(line)->lineType, lineType);
+    cad.Control().Selection().doSelectionFunction(17, "");
+    EXPECT_EQ(At(poly)->lineType, 0);
+    EXPECT_DOUBLE_EQ(At(poly)->lineTypeScale, 1.0);
+}
+
 TEST_F(FunctionTest, PropertyChangesByHandleAndOverTheSelection) {
     cad.Control().Drawing().Tables().TextStyles().Ensure("RED").tag = "2.5,1";
     double height = 1;

@@ -208,6 +208,56 @@ TEST_F(SymbolTest, MultiPointMethodsShortOfPointsDrawAtThePoint) {
     }
 }
 
+// Method 13 over three points: the symbol spans the first two (length 4
+// north) and reaches the third (width 2 to the right); "STEPS:4", on whichever
+// point first holds it, divides it into four treads by three lines across it.
+// A rebuild draws them again rather than beside the old ones; "SYM:NO" draws
+// neither symbol nor lines.
+TEST_F(SymbolTest, StepsSymbolDrawsItsTreadLinesAcrossIt) {
+    struct Case {
+        const char* what;
+        const char *first, *third;
+        size_t lines;
+    } cases[] = {
+        {"steps on the first point", "STEPS:4", "", 3},
+        {"steps on the third point", "", "STEPS:4", 3},
+        {"no symbol", "STEPS:4 SYM:NO", "", 0},
+        {"one step", "STEPS:1", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartOver();
+        Visualised("STEP", "1", {"+|1|KB|1m|0"});
+        Shot("1", "STEP", 0, 0, 10);
+        Shot("2", "STEP", 0, 4, 10);
+        Shot("3", "STEP", 2, 4, 10);
+        Build();
+        SetMethod("1", "13", c.first);
+        SetMethod("2", "13");
+        SetMethod("3", "13", c.third);
+        drawing.Rebuild();
+        drawing.Rebuild();
+        const auto lines = On("CAD", EntityKind::Polyline);
+        ASSERT_EQ(lines.size(), c.lines);
+        if (c.lines == 0) continue;
+        const InsertEntity& flight = OnlySymbol("STEP");
+        EXPECT_DOUBLE_EQ(flight.xScale, 2);
+        EXPECT_DOUBLE_EQ(flight.yScale, 4);
+        const std::vector<std::string> rows = DependsRows();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto& v = static_cast<cadengine::PolylineEntity*>(lines[i])->vertices;
+            ASSERT_EQ(v.size(), 2u);
+            EXPECT_NEAR(v[0].point.x, 0, 1e-9);
+            EXPECT_NEAR(v[1].point.x, 2, 1e-9);
+            EXPECT_NEAR(v[0].point.y, 1.0 + i, 1e-9);
+            EXPECT_NEAR(v[1].point.y, 1.0 + i, 1e-9);
+            EXPECT_EQ(std::count(rows.begin(), rows.end(),
+                                 HandleOf("1") + " " + lines[i]->HandleString() + " ,STEPLINE,"),
+                      1);
+        }
+    }
+}
+
 TEST(LevelRules, GiveTheLevelOfTheirChoice) {
     const drawing::Point a{0, 0, 3}, b{0, 0, 1}, c{0, 0, 2};
     struct Case {

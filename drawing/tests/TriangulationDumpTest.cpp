@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "DrawingFixture.h"
+#include "core/VnError.h"
 #include "drawing/TriangulationDump.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,26 @@ TEST_F(TriangulationDumpTest, TwoRowsBelowTheHeaderWriteNoFile) {
     grids.gridFeat.VSFlexgrid().SetRows(3); // the feature and its string, no point
     EXPECT_EQ(drawing.Dump().BatchTriangulationPreparation(), "");
     EXPECT_FALSE(std::filesystem::exists(folder.root() + "/SURFACE1.SRT"));
+}
+
+// A full disk: the surface is not built from part of the survey. The dump
+// is refused with the file and the reason, and the earlier dump stays whole.
+TEST_F(TriangulationDumpTest, AFullDiskRefusesTheDumpAndKeepsTheEarlierOne) {
+    Visualised("TREE", "0", {"+|2|TREE|1m|0"});
+    for (int i = 1; i <= 20; ++i) Shot(std::to_string(i), "TREE", 10 + i, 20, 5);
+    Build();
+    const std::string path = folder.root() + "/SURFACE1.SRT";
+    { std::ofstream(path, std::ios::binary) << "earlier"; }
+    try {
+        vn::test::FileSizeLimit full(256); // the dump is some 800 bytes
+        drawing.Dump().BatchTriangulationPreparation();
+        ADD_FAILURE() << "a short dump was reported as written";
+    } catch (const vn::CommandRefused& refused) {
+        EXPECT_EQ(refused.description(), "Cannot write " + path + ": " + vn::test::FileTooLargeText());
+    }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
+    EXPECT_EQ(Dump().size(), 21u) << "with room the whole survey is written";
 }
 
 TEST(TriangulationDump, ExtraPointModeOfEachGenerationMethod) {

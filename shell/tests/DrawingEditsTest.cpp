@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/VnError.h"
 #include "platform/cadengine/Document.h"
@@ -188,17 +189,63 @@ TEST_F(SelectionEdits, SnapSurveyClearsTheOtherSnapsAndSnapOffClearsAll) {
     EXPECT_NE(p.alpha().Status().FeedBack().find("snapnothing is not a snap"), std::string::npos);
 }
 
-TEST_F(SelectionEdits, ToolbarBoxesGiveAndTakeTheCurrentValues) {
-    p.run("clayer KERBS");
-    p.run("ccolor 3");
-    p.run("clayer");
-    p.run("ccolor");
-    p.run("ccolor 300");
+// "clayer", "ccolor" and "clinestyle" make their value current and, with
+// something selected, ask whether the selection takes it: Yes (the default)
+// changes the selected items in one undo step, No only the toolbar box; the
+// bare keyword offers the current value. With nothing selected only the box
+// changes and the bare keyword tells the current value.
+TEST_F(SelectionEdits, CurrentStyleKeywordsOfferTheirValueToTheSelection) {
+    std::string styles = "Ridge\t2\t3\t0.5\r";
+    p.program->Library().LoadLineStyles(styles);
+    bool closed = false;
+    const std::string poly = cad.Control().CREATEpoly({{0, 0, 0}, {5, 0, 0}}, "0", 7, "", closed, "");
+    cad.Control().Selection().doSelect("ALL", "");
+    auto drawn = [&]() -> const cadengine::Entity& { return *cad.Control().Drawing().FindByHandle(poly); };
+    const int lineType = drawn().lineType;
+    struct Case {
+        const char* command;
+        int answer;
+        const char* question;
+        const char* layer;
+        int colour, lineType; // -1: as drawn
+    };
+    const Case cases[] = {
+        {"clayer KERBS", vb::Yes, "Change Layer of Selected items to KERBS", "KERBS", -1, -1},
+        {"ccolor 3", vb::Yes, "Change Colour of Selected items to 3", "0", 3, -1},
+        {"ccolor 5", vb::No, "Change Colour of Selected items to 5", "0", -1, -1},
+        {"ccolor", vb::Yes, "Change Colour of Selected items to 5", "0", 5, -1},
+        {"clinestyle Ridge", vb::Yes, "Change LineStyle of Selected items to Ridge", "0", -1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        p.messages.messages.clear();
+        p.messages.answers = {c.answer};
+        p.run(c.command);
+        ASSERT_EQ(p.messages.messages.size(), 1u);
+        EXPECT_EQ(p.messages.messages[0].prompt, c.question);
+        EXPECT_EQ(p.messages.messages[0].buttons, vb::YesNo);
+        EXPECT_EQ(p.messages.messages[0].title, "Orlith Varnel");
+        EXPECT_EQ(drawn().layer, c.layer);
+        EXPECT_EQ(drawn().colour, c.colour < 0 ? 7 : c.colour);
+        EXPECT_EQ(drawn().lineType, c.lineType < 0 ? lineType : c.lineType);
+        if (c.answer != vb::Yes) continue;
+        p.run("undo");
+        EXPECT_EQ(drawn().layer, "0") << "one undo step restores the selection";
+        EXPECT_EQ(drawn().colour, 7);
+        EXPECT_EQ(drawn().lineType, lineType);
+    }
+
+    cad.Control().Selection().doSelect("CLR", "");
+    p.messages.messages.clear();
+    for (const char* command : {"clayer ROAD", "ccolor 4", "clayer", "ccolor", "ccolor 300"}) p.run(command);
+    EXPECT_TRUE(p.messages.messages.empty()) << "nothing selected: nothing asked";
+    EXPECT_EQ(drawn().layer, "0");
+    EXPECT_EQ(drawn().colour, 7);
+    EXPECT_EQ(cad.Control().Drawing().settings.activeLayer, "ROAD");
     const std::string feedback = p.alpha().Status().FeedBack();
-    EXPECT_NE(feedback.find("Current layer: KERBS"), std::string::npos) << feedback;
-    EXPECT_NE(feedback.find("Current colour: 3"), std::string::npos) << feedback;
+    EXPECT_NE(feedback.find("Current layer: ROAD"), std::string::npos) << feedback;
+    EXPECT_NE(feedback.find("Current colour: 4"), std::string::npos) << feedback;
     EXPECT_NE(feedback.find("not an index from 0 to 256: \"300\""), std::string::npos) << feedback;
-    EXPECT_EQ(cad.Control().Drawing().settings.activeLayer, "KERBS");
 }
 
 TEST_F(SelectionEdits, SnapshotCopiedAndPastedAsAnImage) {

@@ -4,6 +4,7 @@
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "platform/profile/FileContents.h"
 
 #include <cmath>
 #include <vector>
@@ -30,14 +31,6 @@ void AppendGridLine(std::string& text, int n, double x, double y, double z) {
         vb::AppendFixed(text, value, 3);
     }
     text += ",SP\r\n";
-}
-
-void Flush(int file, std::string& text, const std::string& path) {
-    if (!Qivutils::WriteText(file, text)) {
-        Qivutils::CloseFile(file);
-        Raise(kErrDTMGrid, "The grid file could not be written: " + path);
-    }
-    text.clear();
 }
 
 // A grid larger than this is a mistyped interval, not a survey grid.
@@ -121,26 +114,34 @@ int frmDTMgrid::Generate(double llx, double lly, double urx, double ury, const L
         while (x0 + nx * dx < urx) ++nx;
         while (y0 + ny * dy < ury) ++ny;
         const std::vector<double> z = levels(x0, y0, dx, dy, nx, ny);
-        const int file = Qivutils::OpenFile(txtFileSaveAs, Qivutils::Output, true);
-        if (file < 0) Raise(kErrDTMGrid, "Error Opening " + txtFileSaveAs);
-        // The lines are gathered and written in large blocks; the caption follows
+        // The lines are gathered and handed to the file in large blocks, written
+        // beside it and put in its place only when whole; the caption follows
         // every kCaptionStep points and the last.
-        std::string text;
         int written = 0;
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                const double level =
-                    z[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
-                if (!(level > -9999)) continue;
-                AppendGridLine(text, ++written, x0 + i * dx, y0 + j * dy, level);
-                if (text.size() > kBlock) Flush(file, text, txtFileSaveAs);
-                if (progress && written % kCaptionStep == 0)
-                    progress(std::to_string(written) + "/" + txtTotPoints + " Exported");
-            }
-        Flush(file, text, txtFileSaveAs);
+        auto produce = [&](const vn::files::ContentSink& sink) {
+            std::string text;
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    const double level =
+                        z[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
+                    if (!(level > -9999)) continue;
+                    AppendGridLine(text, ++written, x0 + i * dx, y0 + j * dy, level);
+                    if (text.size() > kBlock) {
+                        if (!sink(text)) return;
+                        text.clear();
+                    }
+                    if (progress && written % kCaptionStep == 0)
+                        progress(std::to_string(written) + "/" + txtTotPoints + " Exported");
+                }
+            sink(text);
+        };
+        std::string reason;
+        if (!vn::files::ReplaceFileContentsWith(txtFileSaveAs, produce, &reason)) {
+            btnGoCaption = "&Go";
+            Qivutils::RefuseWrite(reason);
+        }
         if (progress && written % kCaptionStep != 0)
             progress(std::to_string(written) + "/" + txtTotPoints + " Exported");
-        Qivutils::CloseFile(file);
         btnGoCaption = "&Go";
         return written;
     });

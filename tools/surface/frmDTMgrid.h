@@ -31,8 +31,11 @@ public:
 
     // "&Go": samples the grid over the extents and writes the file; the number
     // of points written. Throws VnError for an interval that is not positive
-    // or a file that cannot be written (nothing is written then). progress
-    // receives the button's caption after each point.
+    // (nothing is written then). The file is written beside its place and put
+    // there only when whole: one that cannot be written refuses the command
+    // (vn::CommandRefused, the message naming the file and the reason) and
+    // leaves the earlier file as it was. progress receives the button's
+    // caption every 1000 points and after the last.
     int Generate(double llx, double lly, double urx, double ury, const LevelsOnGrid& levels,
                  const std::function<void(const std::string&)>& progress = {});
     // The question asked after "&Go".

@@ -4,7 +4,9 @@
 #include "tools/surface/ModelTriangles.h"
 #include "tools/surface/frmDTMgrid.h"
 
+#include "core/VnError.h"
 #include "tessel/Tessel.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <cmath>
 #include <filesystem>
@@ -92,6 +94,27 @@ TEST(DTMGridFile, AnIntervalThatIsNotPositiveIsRefusedAndWritesNothing) {
         EXPECT_THROW(grid.Generate(0, 0, 100, 100, FlatWithAHole), std::exception) << interval;
         EXPECT_FALSE(std::filesystem::exists(grid.txtFileSaveAs)) << interval;
     }
+}
+
+// A full disk: the grid file of the last run stays whole, the command is
+// refused (no program-error box) and the message names the file and the reason.
+TEST(DTMGridFile, AFullDiskKeepsTheEarlierFileAndNamesTheReason) {
+    vn::test::TempFolder folder;
+    frmDTMgrid grid;
+    grid.Load("0,0,100,100", folder / "Site.VN5");
+    grid.txtInterval = "1x1";
+    { std::ofstream(grid.txtFileSaveAs, std::ios::binary) << "1,10.000,10.000,5.000,SP\r\n"; }
+    try {
+        vn::test::FileSizeLimit full(4096); // the grid is some 250 kB
+        grid.Generate(0, 0, 100, 100, FlatWithAHole);
+        ADD_FAILURE() << "a short write was reported as done";
+    } catch (const vn::CommandRefused& refused) {
+        EXPECT_EQ(refused.description(),
+                  "Cannot write " + grid.txtFileSaveAs + ": " + vn::test::FileTooLargeText());
+    }
+    std::ifstream in(grid.txtFileSaveAs, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1,10.000,10.000,5.000,SP\r\n");
+    EXPECT_EQ(grid.btnGoCaption, "&Go");
 }
 
 using DTMGridLevels = SurfaceTest;
