@@ -8,8 +8,8 @@
 // reference itself grows 15 to 50 times, as the smaller grids stay in the cache
 // and the larger do not; a linear operation grows about as it does, up to 1.9
 // times for one that runs faster than the reference while its data is in the
-// cache, and a quadratic one ten times more), and the moving of 10,000 points of one string to another feature
-// (target under 1 s).
+// cache, and a quadratic one ten times more), and the moving of 10,000 points of one string to another
+// feature (target under 1 s).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

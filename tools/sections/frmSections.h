@@ -144,9 +144,6 @@ public:
     // Asks for a file and writes the profiles of the section drawn last: the
     // filter chosen is the format (1 or 2) and its suffix is added.
     ProfilesExport btnExport_Click();
-    // The profiles' point lines into the file; how many. With none the file
-    // is left as it was and 0 comes back.
-    int ExportProfiles(const std::string& path, int format);
     // The view drawing written as "XS<tick>.vdf" in the work folder (the long
     // section, the current cross section, or all ticked cross sections in rows
     // and columns); its path. bClose closes the sections afterwards.
@@ -181,6 +178,9 @@ public:
     MaterialRow AreaMaterial(int areaRow) const;
 
 private:
+    // The profiles' point lines into the file; how many. With none the file
+    // is left as it was and 0 comes back.
+    int ExportProfiles(const std::string& path, int format);
     cadengine::Document* ProjectDrawing() const;
     TesselHost* Surface();
     double BoxValue(std::string& box, double emptyDefault);
