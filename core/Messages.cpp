@@ -1,5 +1,6 @@
 #include "Messages.h"
 
+#include "VbNumber.h"
 #include "VnError.h"
 
 #include <iostream>
@@ -43,6 +44,12 @@ bool IsAnswerOf(int buttons, int answer) {
     for (int b : ButtonsOf(buttons))
         if (b == answer) return true;
     return false;
+}
+
+double TypedNumber(const std::string& field, const std::string& reply) {
+    const std::optional<double> value = vb::ParseNumber(reply);
+    if (!value) RefuseInput(field + ": \"" + reply + "\" is not a number");
+    return *value;
 }
 
 } // namespace vn

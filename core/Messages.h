@@ -54,6 +54,12 @@ inline constexpr long kInputRefused = 1799;
 [[noreturn]] void RefuseInput(const std::string& message, long number = kInputRefused,
                               const std::string& source = {});
 
+// The number the user typed in reply to the prompt `field`, read whole in the C
+// form (blanks around it allowed). A reply that is not wholly a number ("43,5",
+// "12m", "NaN") is never half-read: the user is told ("Datum Level: \"43,5\" is
+// not a number") and the command is refused as RefuseInput does.
+double TypedNumber(const std::string& field, const std::string& reply);
+
 } // namespace vn
 
 namespace VN5 {

@@ -71,7 +71,7 @@ void SurfaceModelTools::VolumToDatum() {
         std::string level = CsvField(GetModelExtents(App().strSurfaceFile), 2);
         const std::string reply = Ask("Datum Level", level, true);
         if (reply.empty()) return;
-        const double datum = vb::Val(reply);
+        const double datum = vn::TypedNumber("Datum Level", reply);
         const double volume = Surface().doCalcVolToDatum2(App().strSurfaceFile, datum);
         Feedback("Volume to " + vb::FormatFixed(datum, 3) + "m: " + Whole(volume) + "m\xB3");
         ShowReport(WithExtension(App().strSurfaceFile, "RPT"),
@@ -86,7 +86,7 @@ bool SurfaceModelTools::NeutralDatum() {
         std::string tolerance = "100";
         const std::string reply = Ask("Tolerance To Calculate To (m3)", tolerance, true);
         if (reply.empty()) return false;
-        const double tol = vb::Val(reply);
+        const double tol = vn::TypedNumber("Tolerance", reply);
         const std::string extents = GetModelExtents(App().strSurfaceFile);
         double datum = vb::Val(CsvField(extents, 2));
         double step = vb::Val(CsvField(extents, 5)) - datum;
@@ -293,7 +293,7 @@ void SurfaceModelTools::AppendSpoilHeapInfo(const std::string& report, const std
 void SurfaceModelTools::SetBulkFactor() {
     std::string factor = "1.0";
     const std::string reply = Ask("Set a Project Bulking Factor:", factor, true);
-    if (!reply.empty()) Model().dBulk = vb::Val(reply);
+    if (!reply.empty()) Model().dBulk = vn::TypedNumber("Bulk Factor", reply);
 }
 
 } // namespace vn::surface

@@ -54,6 +54,37 @@ TEST_F(VolumesTest, TheDatumPromptDefaultsToTheLowestLevelAndCancelChangesNothin
     EXPECT_FALSE(App().ProjectSettings.ModelSettings.bSingleDatum);
 }
 
+// A typed reply that is not wholly a number is refused with the field and the
+// reply named, and nothing changes; blanks around a number and exponents read.
+TEST_F(VolumesTest, APromptReplyThatIsNotWhollyANumberIsRefused) {
+    struct Prompt {
+        const char* field;
+        void (SurfaceModelTools::*command)();
+    };
+    const Prompt prompts[] = {{"Datum Level", &SurfaceModelTools::VolumToDatum},
+                              {"Bulk Factor", &SurfaceModelTools::SetBulkFactor}};
+    const double bulkBefore = App().ProjectSettings.ModelSettings.dBulk;
+    for (const Prompt& prompt : prompts)
+        for (const std::string reply : {"43,5", "abc", "12m", "NaN"}) {
+            SCOPED_TRACE(std::string(prompt.field) + " " + reply);
+            messages.shown.clear();
+            replies = {reply};
+            EXPECT_THROW((tools.get()->*prompt.command)(), vn::CommandRefused);
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown.front(),
+                      std::string(prompt.field) + ": \"" + reply + "\" is not a number");
+            const ModelSettings& model = App().ProjectSettings.ModelSettings;
+            EXPECT_FALSE(model.bSingleDatum);
+            EXPECT_EQ(model.dBulk, bulkBefore);
+        }
+    EXPECT_THROW((replies = {"1,5"}, tools->NeutralDatum()), vn::CommandRefused);
+    for (const auto& [reply, bulk] : {std::pair{" 1.2 ", 1.2}, std::pair{"1e0", 1.0}}) {
+        replies = {reply};
+        tools->SetBulkFactor();
+        EXPECT_EQ(App().ProjectSettings.ModelSettings.dBulk, bulk) << reply;
+    }
+}
+
 TEST_F(VolumesTest, NeutralDatumBisectsToTheMeanLevel) {
     replies = {"0.01"};
     tools->NeutralDatum();

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "tools/surface/DisplayCommands.h"
 #include "tools/surface/SurfaceModelTools.h"
 #include "tools/surface/frmBatters.h"
@@ -148,9 +149,13 @@ frmBattersView::frmBattersView(std::shared_ptr<frmBatters> batters, SurfaceModel
     connect(btnAdjustZ, &QPushButton::clicked, this, [this] {
         std::string text;
         const std::string reply = tools_.Ask("Increase Design String Level by", text, true);
-        const double by = vb::Val(reply);
-        if (by != 0)
-            VScrollLevel->setValue(VScrollLevel->value() - static_cast<int>(vb::RoundHalfEven(by * 10)));
+        if (reply.empty()) return;
+        // A reply that is not wholly a number is refused with a message, never half-read.
+        vn::GuardedEvent("btnAdjustZ_Click", [&] {
+            const double by = vn::TypedNumber("Increase Design String Level by", reply);
+            if (by != 0)
+                VScrollLevel->setValue(VScrollLevel->value() - static_cast<int>(vb::RoundHalfEven(by * 10)));
+        });
     });
     connect(btnShow, &QPushButton::clicked, this, [this] {
         ReadChoices();
