@@ -403,7 +403,8 @@ int main(int argc, char** argv) {
     // with the set-ups (the resections read the whole control table for each
     // station: 7.8 times the time for 4 times the set-ups, 1,600 to 6,400). Nor may
     // the accept step's (each observation's set-up row was looked up by a walk to
-    // the top of the raw grid: 14 times the time for 4 times the set-ups).
+    // the top of the raw grid: 14-17 times the time for 4 times the set-ups; after,
+    // 4.6-6 times at load 20-23, the smaller run too short to time closely).
     const struct {
         int small, large;
         const char* ends;
@@ -413,8 +414,8 @@ int main(int argc, char** argv) {
     } growth[] = {{100, 400, "0", 1.5},
                   {1600, 6400, "0", 1.5},
                   {1600, 6400, "1", 1.5},
-                  {1600, 6400, "0", 1.5, "accept_cpu_ms", "accept step"},
-                  {1600, 6400, "1", 1.5, "accept_cpu_ms", "accept step"}};
+                  {1600, 6400, "0", 2.0, "accept_cpu_ms", "accept step"},
+                  {1600, 6400, "1", 2.0, "accept_cpu_ms", "accept step"}};
     for (const auto& g : growth) {
         const std::string name = "BM_StationsOfATraverse/";
         const auto* small =
