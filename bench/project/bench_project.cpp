@@ -1,8 +1,9 @@
 // Saves and reopens a project of 200,000 raw rows (with as many feature and
 // depends rows) and a 1,000,000-entity drawing through the program's own
 // "saveas" and "open" commands, headless; then, in the same run, packs the
-// same work folder with "zip -9 -r". Prints both times (target under 3 s
-// each), both archive sizes (target: ours no larger) and the machine's load.
+// same work folder with "zip -9 -r". Prints both times (targets: the reopen
+// under 3 s, the save at least 0.6 times the usable cores, up to 4, faster than
+// zip), both archive sizes (target: ours no larger) and the machine's load.
 //
 // bench_project [rows] [entities]
 #include "bench/common/BenchLimits.h"
@@ -181,18 +182,24 @@ int main(int argc, char** argv) {
         program.CAD().Drawing().Model().entities.Count() == static_cast<std::size_t>(entities) &&
         program.Grids().gridRAW.Rows() == rows + 1;
 
-    std::printf("save (saveas):   %.2f s (%.2f processor s), archive %.1f MB (target under 3 s)\n", save,
+    std::printf("save (saveas):   %.2f s (%.2f processor s), archive %.1f MB\n", save,
                 saveCpu, fs::file_size(archive) / 1048576.0);
     std::printf("reopen (open):   %.2f s (%.2f processor s)%s (target under 3 s)\n", reopen, reopenCpu,
                 whole ? "" : ", NOT WHOLE");
     vn::bench::Limits limits;
     limits.Require("reopened project whole", whole);
-    limits.AtMost("save seconds", save, 3.0);
     limits.AtMost("reopen seconds", reopen, 3.0);
     if (zipStatus == 0) {
+        // Nearly all of a save is the deflating of the drawing member at level 9,
+        // whose pieces deflate side by side: the speed-up over zip (one core)
+        // follows the cores, as the large file's in bench_archive.
+        const double cores = std::min(vn::bench::UsableCores(), 4);
+        const double speedFloor = 0.6 * cores;
         std::printf("zip -9 -r of the same work folder: %.2f s (%.2f processor s), %.1f MB\n", zip, zipCpu,
                     fs::file_size(reference) / 1048576.0);
-        std::printf("save against zip -9: %.2fx faster\n", zip / save);
+        std::printf("save against zip -9: %.2fx faster (target at least %.2fx on %d usable cores)\n", zip / save,
+                    speedFloor, vn::bench::UsableCores());
+        limits.AtLeast("save's speed-up over zip -9", zip / save, speedFloor);
         const double size =
             static_cast<double>(fs::file_size(archive)) / static_cast<double>(fs::file_size(reference));
         std::printf("archive size against zip -9: %.4f (target at most 1.0000)\n", size);

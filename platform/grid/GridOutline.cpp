@@ -3,6 +3,7 @@
 #include "Grid.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace vn::grid {
@@ -26,20 +27,17 @@ int GridOutlineView::NodeSubtreeEnd(int row) const {
     return r;
 }
 
-namespace {
-
-// Whether an item that starts right after a sibling's subtree shares its parent.
-bool FollowsAsSibling(const GridRow& next, const GridRow* parent) {
-    return !next.subTotal || parent == nullptr || next.level > parent->level;
-}
-
-} // namespace
-
 int GridOutlineView::GetNodeRow(int row, int relation) const {
     const Grid& g = *grid_;
     if (!isOutlineItem(row)) return -1;
-    int parent = parentRow(row);
-    const GridRow* parentItem = parent >= 0 ? g.rows_[parent].get() : nullptr;
+    // The parent is found only when the relation needs it: finding it walks up the
+    // rows, so a walk over a node's many children, asking each for its next
+    // sibling, would otherwise take time in the square of their number.
+    std::optional<int> parentFound;
+    auto parent = [&] {
+        if (!parentFound) parentFound = parentRow(row);
+        return *parentFound;
+    };
     auto firstChildOf = [&](int node) {
         // node -1: the first top-level item
         int first = node < 0 ? g.fixedRows_ : node + 1;
@@ -48,9 +46,15 @@ int GridOutlineView::GetNodeRow(int row, int relation) const {
         if (node >= 0 && first >= NodeSubtreeEnd(node)) return -1;
         return first;
     };
+    // The item after a sibling's subtree: a data row always shares the parent, a
+    // node after a node of its own level does too, any other node only when it
+    // lies deeper than the parent.
     auto nextSibling = [&](int item) {
         int next = NodeSubtreeEnd(item);
-        if (next >= g.Rows() || !FollowsAsSibling(*g.rows_[next], parentItem)) return -1;
+        if (next >= g.Rows()) return -1;
+        const GridRow& after = *g.rows_[next];
+        if (!after.subTotal || (g.rows_[item]->subTotal && after.level == g.rows_[item]->level)) return next;
+        if (parent() >= 0 && after.level <= g.rows_[parent()]->level) return -1;
         return next;
     };
     auto lastSiblingFrom = [&](int item) {
@@ -60,11 +64,11 @@ int GridOutlineView::GetNodeRow(int row, int relation) const {
     switch (relation) {
     case NodeRoot: {
         int root = row;
-        for (int up = parent; up >= 0; up = parentRow(up)) root = up;
+        for (int up = parent(); up >= 0; up = parentRow(up)) root = up;
         return root;
     }
     case NodeParent:
-        return parent;
+        return parent();
     case NodeFirstChild:
         return g.rows_[row]->subTotal ? firstChildOf(row) : -1;
     case NodeLastChild: {
@@ -73,14 +77,14 @@ int GridOutlineView::GetNodeRow(int row, int relation) const {
         return GetNodeRow(first, NodeLastSibling);
     }
     case NodeFirstSibling:
-        return firstChildOf(parent);
+        return firstChildOf(parent());
     case NodeLastSibling:
         return lastSiblingFrom(row);
     case NodeNextSibling:
         return nextSibling(row);
     case NodePreviousSibling: {
         int previous = -1;
-        for (int item = firstChildOf(parent); item >= 0 && item < row; item = nextSibling(item))
+        for (int item = firstChildOf(parent()); item >= 0 && item < row; item = nextSibling(item))
             previous = item;
         return previous;
     }

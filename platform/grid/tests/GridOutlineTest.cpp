@@ -1,7 +1,11 @@
 #include "platform/grid/Grid.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace vn::grid;
 
@@ -100,6 +104,63 @@ TEST(GridOutline, RelationsFollowTheNodeRowsAndTheirLevels) {
     EXPECT_EQ(grid.Outline().NodeChildren(7), 0);
     EXPECT_EQ(grid.Outline().NodeSubtreeEnd(1), 9);
     EXPECT_THROW(grid.Outline().GetNodeRow(1, 8), std::invalid_argument);
+}
+
+// Every relation of every row of random outlines (node levels 1 to 4 rising and
+// falling irregularly, data rows of any level, runs of many data rows under one
+// node) against the rule at the top of Grid.h read literally: the parent is the
+// nearest qualifying node row above, siblings are the items of the same parent.
+TEST(GridOutline, RelationsOfRandomOutlinesFollowTheRuleReadLiterally) {
+    std::mt19937 random(17);
+    for (int outline = 0; outline < 200; ++outline) {
+        Grid grid(0, 1);
+        grid.AddItem("header");
+        const int rows = 2 + static_cast<int>(random() % 40);
+        for (int r = 0; r < rows; ++r) {
+            grid.AddItem(std::to_string(r));
+            const bool node = random() % 3 == 0;
+            grid.Outline().SetIsSubTotal(grid.Rows() - 1, node);
+            grid.Outline().SetLevel(grid.Rows() - 1, 1 + static_cast<int>(random() % 4));
+            const int run = random() % 5 == 0 ? static_cast<int>(random() % 6) : 0; // a long run of data rows
+            for (int d = 0; d < run; ++d) grid.AddItem("d");
+        }
+        grid.SetFixedRows(1);
+        const GridOutlineView o = grid.Outline();
+        auto parentOf = [&](int row) {
+            for (int r = row - 1; r >= 1; --r)
+                if (o.IsSubTotal(r) && (!o.IsSubTotal(row) || o.Level(r) < o.Level(row))) return r;
+            return -1;
+        };
+        auto siblingsOf = [&](int parent) {
+            std::vector<int> items;
+            for (int r = 1; r < grid.Rows(); ++r)
+                if (parentOf(r) == parent) items.push_back(r);
+            return items;
+        };
+        for (int row = 1; row < grid.Rows(); ++row) {
+            const std::vector<int> siblings = siblingsOf(parentOf(row));
+            const auto at = std::find(siblings.begin(), siblings.end(), row) - siblings.begin();
+            const std::vector<int> children = o.IsSubTotal(row) ? siblingsOf(row) : std::vector<int>();
+            int root = row;
+            while (parentOf(root) >= 0) root = parentOf(root);
+            const int previous = at > 0 ? siblings[at - 1] : -1;
+            const int next = at + 1 < static_cast<std::ptrdiff_t>(siblings.size()) ? siblings[at + 1] : -1;
+            const std::pair<int, int> expected[] = {
+                {NodeParent, parentOf(row)},
+                {NodeRoot, root},
+                {NodeFirstSibling, siblings.front()},
+                {NodeLastSibling, siblings.back()},
+                {NodeNextSibling, next},
+                {NodePreviousSibling, previous},
+                {NodeFirstChild, children.empty() ? -1 : children.front()},
+                {NodeLastChild, children.empty() ? -1 : children.back()},
+            };
+            for (const auto& [relation, row_] : expected)
+                ASSERT_EQ(o.GetNodeRow(row, relation), row_)
+                    << "outline " << outline << " row " << row << " relation " << relation;
+            ASSERT_EQ(o.NodeChildren(row), static_cast<int>(children.size())) << "row " << row;
+        }
+    }
 }
 
 TEST(GridOutline, AddNodePlacesNodesByRelation) {
