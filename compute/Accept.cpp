@@ -11,8 +11,10 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace vn::compute::modVarnelComps {
 
@@ -209,26 +211,41 @@ bool CheckObservations(Computation& c) {
     return true;
 }
 
-// The set-up row above a raw row: its outline parent, else the nearest "SETUP" row above.
-int SetupRowOf(const Grid& raw, int row) {
-    int parent = raw.Outline().GetNodeRow(row, vn::grid::NodeParent);
-    if (parent >= 0) return parent;
-    for (int r = row - 1; r >= raw.FixedRows(); --r)
-        if (raw.TextView(r, 0) == "SETUP") return r;
-    return -1;
+// The set-up row above each raw row: its outline parent, else the nearest "SETUP"
+// row above; -1 when neither. Found in one pass down the grid: an outline parent
+// looked up row by row walks up to the top of a grid without node rows.
+std::vector<int> SetupRows(const Grid& raw) {
+    std::vector<int> setupOf(static_cast<std::size_t>(std::max(raw.Rows(), 0)), -1);
+    const vn::grid::GridOutlineView& outline = raw.Outline();
+    int lastNode = -1, lastSetup = -1;
+    std::vector<int> nodes; // node rows above, their levels rising: each the nearest of a lower level
+    for (int r = raw.FixedRows(); r < raw.Rows(); ++r) {
+        int parent = lastNode;
+        if (outline.IsSubTotal(r)) {
+            const int level = outline.Level(r);
+            while (!nodes.empty() && outline.Level(nodes.back()) >= level) nodes.pop_back();
+            parent = nodes.empty() ? -1 : nodes.back();
+            nodes.push_back(r);
+            lastNode = r;
+        }
+        setupOf[static_cast<std::size_t>(r)] = parent >= 0 ? parent : lastSetup;
+        if (raw.TextView(r, 0) == "SETUP") lastSetup = r;
+    }
+    return setupOf;
 }
 
 void WriteObservations(Computation& c) {
     Grid& raw = c.Raw();
     const Grid& g = c.tables.gridCONTROL;
     int haPlus = EnsureColumn(raw, "HA+");
+    const std::vector<int> setupOf = SetupRows(raw); // the writes below change no row's kind to "SETUP"
     for (int i = 1; i < g.Rows(); ++i) {
         vn::KeepWindowAlive();
         int r = static_cast<int>(g.RowData(i).AsInteger());
         if (r < raw.FixedRows() || r >= raw.Rows()) continue;
         std::string kind = raw.TextMatrix(r, 0);
         if (kind == "CONTROL" || kind == "CHECK") {
-            if (int setup = SetupRowOf(raw, r); setup >= 0) {
+            if (int setup = setupOf[static_cast<std::size_t>(r)]; setup >= 0) {
                 SetRaw(raw, setup, "5", g.TextMatrix(i, CtlFrom));
                 SetRaw(raw, setup, "6", g.TextMatrix(i, CtlInstHt));
                 raw.SetTextMatrix(setup, haPlus, Num(c.Settings().LSF));

@@ -321,6 +321,13 @@ double ProcessorSeconds() {
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
+// Processor time of this thread alone: the accept step runs on it.
+double ThreadProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 // The computation of one long traverse as the program runs it: the control read
 // and meaned, the stations reset and solved, the traverse adjusted, the least
 // squares, the report and the accept. "us_per_setup" may not grow with the set-ups.
@@ -357,7 +364,9 @@ void BM_StationsOfATraverse(benchmark::State& state) {
         std::string report;
         MakeReport(*c, report);
         at.push_back(Clock::now());
+        const double acceptCpu = ThreadProcessorSeconds();
         btnAccept_Click_Handler(*c);
+        state.counters["accept_cpu_ms"] = (ThreadProcessorSeconds() - acceptCpu) * 1e3;
         at.push_back(Clock::now());
         state.counters["cpu_ms"] = (ProcessorSeconds() - cpuBefore) * 1e3;
         const char* names[] = {"read_ms", "reset_ms", "adjust_ms", "lsq_ms", "report_ms", "accept_ms"};
@@ -402,12 +411,21 @@ int main(int argc, char** argv) {
     }
     // A set-up's processor time in the whole computation of one traverse may not grow
     // with the set-ups (the resections read the whole control table for each
-    // station: 7.8 times the time for 4 times the set-ups, 1,600 to 6,400).
+    // station: 7.8 times the time for 4 times the set-ups, 1,600 to 6,400). Nor may
+    // the accept step's (each observation's set-up row was looked up by a walk to
+    // the top of the raw grid: 14-17 times the time for 4 times the set-ups; after,
+    // 4.6-6 times at load 20-23, the smaller run too short to time closely).
     const struct {
         int small, large;
         const char* ends;
         double limit;
-    } growth[] = {{100, 400, "0", 1.5}, {1600, 6400, "0", 1.5}, {1600, 6400, "1", 2.0}};
+        const char* counter = "cpu_ms";
+        const char* what = "traverse";
+    } growth[] = {{100, 400, "0", 1.5},
+                  {1600, 6400, "0", 1.5},
+                  {1600, 6400, "1", 1.5},
+                  {1600, 6400, "0", 2.0, "accept_cpu_ms", "accept step"},
+                  {1600, 6400, "1", 2.0, "accept_cpu_ms", "accept step"}};
     for (const auto& g : growth) {
         const std::string name = "BM_StationsOfATraverse/";
         const auto* small =
@@ -416,9 +434,9 @@ int main(int argc, char** argv) {
             vn::bench::FindRun(runs, name + std::to_string(g.large) + "/" + g.ends + "/iterations:1");
         if (!small || !large) continue;
         const double ratio =
-            (large->counters.at("cpu_ms") / g.large) / (small->counters.at("cpu_ms") / g.small);
-        const std::string what = std::string("traverse processor time a set-up, ") + std::to_string(g.large) +
-                                 " against " + std::to_string(g.small) +
+            (large->counters.at(g.counter) / g.large) / (small->counters.at(g.counter) / g.small);
+        const std::string what = std::string(g.what) + " processor time a set-up, " +
+                                 std::to_string(g.large) + " against " + std::to_string(g.small) +
                                  (g.ends[0] == '1' ? " set-ups, fixed ends" : " set-ups, free");
         std::printf("%s: %.2f (limit %.1f)\n", what.c_str(), ratio, g.limit);
         vn::bench::RunLimits().AtMost(what, ratio, g.limit);

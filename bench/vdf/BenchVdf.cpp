@@ -5,6 +5,7 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,9 +19,19 @@ namespace {
 
 constexpr size_t kEntities = 1000000;
 
-double Seconds(const std::function<void()>& work) {
+double ProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// Wall seconds of the work; its processor seconds in `processor` (on a loaded
+// machine the wall time follows the load, the processor time the work).
+double Seconds(const std::function<void()>& work, double* processor = nullptr) {
+    const double cpu = ProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
+    if (processor) *processor = ProcessorSeconds() - cpu;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -86,11 +97,14 @@ int main() {
     const double build = Seconds([&] { Generate(doc); });
     std::printf("entities: %zu (built in %.2f s)\n", doc.Model().entities.Count(), build);
 
-    const double save = Seconds([&] { SaveDrawing(doc, native); });
-    std::printf("native save: %.2f s, %.1f MB\n", save, std::filesystem::file_size(native) / 1e6);
+    double saveProcessor = 0, openProcessor = 0;
+    const double save = Seconds([&] { SaveDrawing(doc, native); }, &saveProcessor);
+    std::printf("native save: %.2f s (processor %.2f s), %.1f MB\n", save, saveProcessor,
+                std::filesystem::file_size(native) / 1e6);
     Document opened;
-    const double open = Seconds([&] { OpenDrawing(opened, native); });
-    std::printf("native open: %.2f s, %zu entities\n", open, opened.Model().entities.Count());
+    const double open = Seconds([&] { OpenDrawing(opened, native); }, &openProcessor);
+    std::printf("native open: %.2f s (processor %.2f s), %zu entities\n", open, openProcessor,
+                opened.Model().entities.Count());
     const std::string resaved = folder + "/again.VDF";
     SaveDrawing(opened, resaved);
     std::printf("save, open, save gives identical bytes: %s\n",

@@ -127,6 +127,40 @@ TEST_F(Accepting, CleanNetworkSummarisesWithoutHeadingsAndWritesBack) {
     EXPECT_FALSE(g.TextMatrix(RawRowOf("CONTROL", "B"), haPlus).empty()) << "the circle correction";
 }
 
+// Each observation's set-up row takes the station and the scale factor, whether
+// the raw grid is flat (as a fixture builds it) or outlined as an import makes it
+// (set-ups and control rows node rows, the shots leaves); no other row's point
+// changes.
+TEST_F(Accepting, TheSetupRowOfEachObservationTakesTheStationFlatOrOutlined) {
+    for (const bool outlined : {false, true}) {
+        SCOPED_TRACE(outlined ? "outlined" : "flat");
+        RawBuilder copy = raw;
+        Grid& g = copy.grid();
+        if (outlined)
+            for (int r = 1; r < g.Rows(); ++r) {
+                const std::string kind = g.TextMatrix(r, 0);
+                if (kind != "SETUP" && kind != "CONTROL") continue;
+                g.Outline().SetLevel(r, kind == "SETUP" ? 2 : 3);
+                g.Outline().SetIsSubTotal(r, true);
+            }
+        const Grid before = g;
+        Computation c(g, settings, module);
+        Solve(c);
+        btnAccept_Click_Handler(c);
+        ASSERT_TRUE(c.run.bAccepted);
+        const int point = g.Columns().Index("5"), haPlus = g.Columns().Index("HA+");
+        ASSERT_GE(haPlus, 0);
+        int setups = 0;
+        for (int r = 1; r < g.Rows(); ++r) {
+            EXPECT_EQ(g.TextMatrix(r, point), before.TextMatrix(r, point)) << "raw row " << r;
+            if (g.TextMatrix(r, 0) != "SETUP") continue;
+            ++setups;
+            EXPECT_EQ(g.TextMatrix(r, haPlus), "1") << "the scale factor on set-up row " << r;
+        }
+        EXPECT_EQ(setups, 2);
+    }
+}
+
 TEST_F(Accepting, FailuresAskAndGoingBackWritesNothing) {
     struct Case {
         const char* name;

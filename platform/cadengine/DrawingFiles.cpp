@@ -39,6 +39,20 @@ DrawingFormat SupportedFormat(const std::string& path, const char* verb) {
     return format;
 }
 
+// The native file streamed to its temporary file a piece at a time; once a write
+// has failed the rest is not written.
+void WriteNativeFile(const Document& doc, const std::string& path) {
+    std::string reason;
+    const bool written = vn::files::ReplaceFileContentsWith(
+        path,
+        [&](const vn::files::ContentSink& sink) {
+            bool ok = true;
+            WriteNativeDrawing(doc, [&](std::string_view piece) { ok = ok && sink(piece); });
+        },
+        &reason);
+    if (!written) throw DrawingFileError(reason);
+}
+
 } // namespace
 
 DrawingFormat FormatOfPath(std::string_view path) {
@@ -60,7 +74,7 @@ std::vector<std::string> OpenDrawing(Document& doc, const std::string& path) {
 void SaveDrawing(const Document& doc, const std::string& path) {
     const DrawingFormat format = SupportedFormat(path, "writes");
     if (format == DrawingFormat::Native)
-        ReplaceFileWith(path, NativeDrawingBytes(doc));
+        WriteNativeFile(doc, path);
     else if (format == DrawingFormat::Dgn)
         WriteDgn(doc, path);
     else

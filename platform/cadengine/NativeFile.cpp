@@ -131,7 +131,7 @@ std::vector<std::string> KindNames() {
 
 class Writer {
 public:
-    explicit Writer(std::string& out) : out_(out) {}
+    explicit Writer(std::string& out, const NativeSink* sink = nullptr) : out_(out), sink_(sink) {}
     static constexpr std::uint32_t version = kNativeFormatVersion;
 
     template <class T>
@@ -158,9 +158,18 @@ public:
     requires(!std::is_arithmetic_v<R>) void operator()(const R& record) { Fields(*this, record); }
     void Count(size_t n) { (*this)(static_cast<std::uint32_t>(n)); }
     void Raw(const char* bytes, size_t n) { out_.append(bytes, n); }
+    // With a sink, hands the bytes so far on once they fill a piece (and all at
+    // the end): the buffer is used again, warm, instead of growing to the file's size.
+    void Pass(bool last = false) {
+        if (!sink_ || (!last && out_.size() < kPiece)) return;
+        (*sink_)(out_);
+        out_.clear();
+    }
+    static constexpr size_t kPiece = size_t(1) << 20;
 
 private:
     std::string& out_;
+    const NativeSink* sink_;
 };
 
 template <class T> void WriteTable(Writer& w, const NamedTable<T>& table) {
@@ -184,6 +193,7 @@ void WriteEntities(Writer& w, const EntityList& list, WriteCount& count) {
         w.Count(e->XData().size());
         for (const auto& x : e->XData()) w(x.name), w(x.typeCode), w(x.value);
         VisitKind(*e, [&](const auto& kind) { KindFields(w, kind); });
+        w.Pass();
     }
 }
 
@@ -490,11 +500,11 @@ void Apply(Document& doc, LoadedDrawing& d) {
 
 } // namespace
 
-std::string NativeDrawingBytes(const Document& doc) {
-    std::string out;
+namespace {
+
+void WriteDrawing(const Document& doc, std::string& out, const NativeSink* sink) {
     WriteCount count{0, EntityTotal(doc)};
-    out.reserve(4096 + count.total * 120);
-    Writer w(out);
+    Writer w(out, sink);
     w.Raw(kSignature, sizeof kSignature);
     w(kNativeFormatVersion);
     w(KindNames());
@@ -521,7 +531,22 @@ std::string NativeDrawingBytes(const Document& doc) {
     w(doc.ActiveLayout().name);
     w.Raw(kEndMark, sizeof kEndMark);
     w(static_cast<std::uint64_t>(count.total));
+    w.Pass(true);
+}
+
+} // namespace
+
+std::string NativeDrawingBytes(const Document& doc) {
+    std::string out;
+    out.reserve(4096 + EntityTotal(doc) * 140);
+    WriteDrawing(doc, out, nullptr);
     return out;
+}
+
+void WriteNativeDrawing(const Document& doc, const NativeSink& sink) {
+    std::string piece;
+    piece.reserve(Writer::kPiece + 65536); // a piece ends after the entity that fills it
+    WriteDrawing(doc, piece, &sink);
 }
 
 std::vector<std::string> ReadNativeDrawing(Document& doc, std::string_view bytes, const std::string& source) {

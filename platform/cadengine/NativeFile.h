@@ -11,6 +11,7 @@
 // not depend on the engine's internal kind numbers), the tables, the blocks,
 // the layouts, and an end mark with the total entity count.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ constexpr std::uint32_t kNativeFormatVersion = 4; // 2: inserts keep their attri
 // 4: multi-line texts, dimension linear factors
 
 std::string NativeDrawingBytes(const Document& doc);
+// The same bytes handed to sink in pieces of about a megabyte, in order, so that
+// a large drawing is written without being held whole in memory.
+using NativeSink = std::function<void(std::string_view piece)>;
+void WriteNativeDrawing(const Document& doc, const NativeSink& sink);
 
 // Replaces the document's content by the drawing in bytes. The whole file is
 // read and checked before the document is touched: on a DrawingFileError the

@@ -183,6 +183,31 @@ TEST(DrawingFiles, SaveReplacesTheFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(folder.FileCount(), 1u);
 }
 
+// A drawing of several megabytes is saved a piece at a time: the file holds the
+// same bytes as the drawing written whole, and opens with every entity.
+TEST(DrawingFiles, ALargeDrawingSavedInPiecesHoldsTheBytesWrittenWhole) {
+    TempFolder folder;
+    Document doc;
+    BuildModel(doc);
+    doc.Journal().SetRecording(false);
+    for (int i = 0; i < 30000; ++i) {
+        auto text = doc.NewEntity<TextEntity>();
+        text->text = "PT" + std::to_string(i), text->insertion = {i * 0.5, i % 97 * 1.0, 10.0};
+        text->SetXDataInteger("TXTOVER", i % 3);
+        doc.Add(std::move(text));
+    }
+    size_t pieces = 0;
+    WriteNativeDrawing(doc, [&](std::string_view) { ++pieces; });
+    EXPECT_GT(pieces, 2u);
+    const std::string path = folder.File("Large.VDF");
+    SaveDrawing(doc, path);
+    const std::string whole = NativeDrawingBytes(doc);
+    EXPECT_EQ(ReadWholeFile(path), whole);
+    Document opened;
+    OpenDrawing(opened, path);
+    EXPECT_EQ(NativeDrawingBytes(opened), whole);
+}
+
 TEST(DrawingFiles, ConvertsNativeToDxfAndBack) {
     TempFolder folder;
     Document doc;
