@@ -215,20 +215,11 @@ bool CheckObservations(Computation& c) {
 // row above; -1 when neither. Found in one pass down the grid: an outline parent
 // looked up row by row walks up to the top of a grid without node rows.
 std::vector<int> SetupRows(const Grid& raw) {
-    std::vector<int> setupOf(static_cast<std::size_t>(std::max(raw.Rows(), 0)), -1);
-    const vn::grid::GridOutlineView& outline = raw.Outline();
-    int lastNode = -1, lastSetup = -1;
-    std::vector<int> nodes; // node rows above, their levels rising: each the nearest of a lower level
+    std::vector<int> setupOf = raw.Outline().ParentRows();
+    int lastSetup = -1;
     for (int r = raw.FixedRows(); r < raw.Rows(); ++r) {
-        int parent = lastNode;
-        if (outline.IsSubTotal(r)) {
-            const int level = outline.Level(r);
-            while (!nodes.empty() && outline.Level(nodes.back()) >= level) nodes.pop_back();
-            parent = nodes.empty() ? -1 : nodes.back();
-            nodes.push_back(r);
-            lastNode = r;
-        }
-        setupOf[static_cast<std::size_t>(r)] = parent >= 0 ? parent : lastSetup;
+        int& setup = setupOf[static_cast<std::size_t>(r)];
+        if (setup < 0) setup = lastSetup;
         if (raw.TextView(r, 0) == "SETUP") lastSetup = r;
     }
     return setupOf;

@@ -135,18 +135,11 @@ void LibraryTable::rebuild() const {
         lengthsByLast_[UpperByte(text.back())] |= LengthBit(text.size());
         lengthsByEnds_[EndsIndex(UpperByte(text.front()), text.back())] |= LengthBit(text.size());
     }
-    // Parents by the grid's outline rule: a node row's parent is the nearest node
-    // row above at a lower level, a data row's the nearest node row above.
-    parent_.assign(static_cast<std::size_t>(grid.Rows()), -1);
+    parent_ = grid.Outline().ParentRows();
     level_.resize(static_cast<std::size_t>(grid.Rows()));
-    std::vector<int> openNodes;
     for (int row = 0; row < grid.Rows(); ++row) {
         level_[row] = static_cast<std::int16_t>(grid.Outline().Level(row));
         if (row < grid.FixedRows()) continue;
-        bool node = grid.Outline().IsSubTotal(row);
-        while (node && !openNodes.empty() && level_[openNodes.back()] >= level_[row]) openNodes.pop_back();
-        parent_[row] = openNodes.empty() ? -1 : openNodes.back();
-        if (node) openNodes.push_back(row);
         if (parent_[row] == 0 && level_[row] >= 2 && grid.Cols() > 0) {
             std::string_view text = grid.TextView(row, 0);
             if (!text.empty()) globalLengthsByLast_[UpperByte(text.back())] |= LengthBit(text.size());

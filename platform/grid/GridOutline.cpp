@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace vn::grid {
 
@@ -16,6 +17,20 @@ int GridOutlineView::parentRow(int row) const {
         if (above.subTotal && (!item.subTotal || above.level < item.level)) return r;
     }
     return -1;
+}
+
+std::vector<int> GridOutlineView::ParentRows() const {
+    const Grid& g = *grid_;
+    std::vector<int> parents(static_cast<std::size_t>(g.Rows()), -1);
+    std::vector<int> openNodes; // node rows above, levels rising: each the nearest of a lower level
+    for (int row = g.fixedRows_; row < g.Rows(); ++row) {
+        const GridRow& item = *g.rows_[row];
+        if (item.subTotal)
+            while (!openNodes.empty() && g.rows_[openNodes.back()]->level >= item.level) openNodes.pop_back();
+        parents[static_cast<std::size_t>(row)] = openNodes.empty() ? -1 : openNodes.back();
+        if (item.subTotal) openNodes.push_back(row);
+    }
+    return parents;
 }
 
 int GridOutlineView::NodeSubtreeEnd(int row) const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vn::grid {
 
@@ -25,6 +26,9 @@ public:
     int NodeChildren(int row) const;
     int NodeSubtreeEnd(int row) const; // one past the last row of the subtree
     bool RowIsVisible(int row) const;  // not hidden, and no ancestor collapsed
+    // The parent of every row (-1 for fixed and top-level rows), in one pass down
+    // the grid: asking row by row walks up to each parent.
+    std::vector<int> ParentRows() const;
 
 protected:
     int parentRow(int row) const;

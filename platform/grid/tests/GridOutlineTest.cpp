@@ -137,7 +137,9 @@ TEST(GridOutline, RelationsOfRandomOutlinesFollowTheRuleReadLiterally) {
                 if (parentOf(r) == parent) items.push_back(r);
             return items;
         };
+        const std::vector<int> parents = o.ParentRows();
         for (int row = 1; row < grid.Rows(); ++row) {
+            ASSERT_EQ(parents[static_cast<std::size_t>(row)], parentOf(row)) << "row " << row;
             const std::vector<int> siblings = siblingsOf(parentOf(row));
             const auto at = std::find(siblings.begin(), siblings.end(), row) - siblings.begin();
             const std::vector<int> children = o.IsSubTotal(row) ? siblingsOf(row) : std::vector<int>();
