@@ -276,8 +276,12 @@ int PurgeUnusedBlocks(Document& doc) {
         again = false;
         std::vector<std::string> names;
         for (const auto& block : doc.Tables().Blocks()) names.push_back(block->name);
-        for (const std::string& name : names)
+        for (const std::string& name : names) {
+            // A block the undo history names stays, so that a save keeps the history.
+            const cadengine::Block* block = doc.FindBlock(name);
+            if (block && doc.Journal().MentionsBlock(*block)) continue;
             if (doc.DeleteBlock(name)) ++removed, again = true; // refused while inserted
+        }
     }
     return removed;
 }

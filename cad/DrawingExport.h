@@ -51,7 +51,8 @@ void RelayerByOverrides(cadengine::Document& doc,
                         const std::function<std::string(const std::string&)>& overridesOf);
 
 // Removes the block definitions that nothing inserts (and those freed by
-// that in turn); returns how many. Removing one clears the drawing's history.
+// that in turn); returns how many. A block the drawing's undo history names
+// stays, so the history stays whole.
 int PurgeUnusedBlocks(cadengine::Document& doc);
 
 // The images of a drawing exported to target, handed over beside it: unused

@@ -18,6 +18,7 @@
 #include "core/hosts/CadSelectionPort.h"
 #include "core/hosts/CadViewsPort.h"
 #include "core/hosts/ShellServices.h"
+#include "frmImport.h"
 #include "platform/grid/Grid.h"
 #include "platform/profile/FileContents.h"
 #include "survey/FeatureDefinition.h"
@@ -178,7 +179,7 @@ ImportSequence::Target ImportSequence::AskAppend() {
 // A file the user could not import is the file's fault: the command is
 // refused with the reasons (the user has been told them), never passed off as
 // the program's error.
-void ImportSequence::ImportSurvey(const std::string& path) {
+void ImportSequence::ImportSurvey(const std::string& path, bool asNewProject) {
     // A named file that cannot be read fails at once, before any question (a
     // path holding a double quote is refused by the import with its own reason).
     const bool named = !path.empty() && QuotedPathRefusal(path).empty();
@@ -186,7 +187,8 @@ void ImportSequence::ImportSurvey(const std::string& path) {
         VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
         throw vn::CommandRefused(kImportRefused, why, "ImportSurvey");
     }
-    const std::string refused = vn::Guarded("ImportSurvey", kImportRefused, [&] { return Import(path); });
+    const std::string refused =
+        vn::Guarded("ImportSurvey", kImportRefused, [&] { return Import(path, asNewProject); });
     if (!refused.empty()) throw vn::CommandRefused(kImportRefused, refused, "ImportSurvey");
 }
 
@@ -214,12 +216,12 @@ bool ImportSequence::StartNewProjectWith(const vn::grid::Grid& before, int rowsB
     return true;
 }
 
-std::string ImportSequence::Import(const std::string& path) {
+std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
     if (std::string why = QuotedPathRefusal(path); !why.empty()) {
         VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
         return why;
     }
-    const Target target = AskAppend();
+    const Target target = asNewProject ? Target::NewProject : AskAppend();
     if (target == Target::Cancelled) return {};
     if (VN5::VN5GetINI("ImportSettings", "HideDialog") != "1" && host_.showImportOptions &&
         !host_.showImportOptions())
@@ -229,6 +231,9 @@ std::string ImportSequence::Import(const std::string& path) {
     const std::string rawFileBefore = vn::App().ProjectSettings.strRawFile;
     const bool fixStations = VN5::VN5GetINI("importsettings", "bFixStations") == "1";
     if (fixStations && target == Target::Append) grids_.FixStations(1);
+    // The window drops trailing empty rows before it reads: the rows the
+    // project had are counted without them.
+    TidyRawGrid(raw);
     int rowsBefore = raw.Rows();
     // The stages below: read, codes checked, computed, drawn.
     const vn::ProgressSteps bar("Importing " + path, 4);
@@ -363,6 +368,7 @@ bool ImportSequence::LoadRaw(const std::string& path, const std::string& folder)
         Feedback("Importing " + path + "...");
         vn::App().ProjectSettings.strRawFile = path;
         const std::string gridFile = folder + "/RAW.GRD";
+        TidyRawGrid(grids_.gridRAW);
         grids_.gridRAW.SaveGrid(gridFile);
         const int rowsBefore = grids_.gridRAW.Rows();
         const auto now = [this] { return host_.now ? host_.now() : std::chrono::steady_clock::now(); };

@@ -76,8 +76,10 @@ public:
 
     // A raw file, or "" to choose in the import window. Error 1597; a file
     // that could not be imported (the user was told why) throws
-    // vn::CommandRefused with 1597 and the reasons.
-    void ImportSurvey(const std::string& path);
+    // vn::CommandRefused with 1597 and the reasons. A file opened as a project
+    // goes into a new project without the append question; the open project is
+    // closed only once the file has brought rows in.
+    void ImportSurvey(const std::string& path, bool asNewProject = false);
     // True when the import window ran, false when cancelled. Error 1587.
     bool ExternalLoadRaw(const std::string& path);
     // The unknown field codes: "," + each code + "," ..., "" when all are known. Error 1553.
@@ -105,7 +107,7 @@ public:
 
 private:
     // The import; why nothing was imported, "" when it was or the user cancelled.
-    std::string Import(const std::string& path);
+    std::string Import(const std::string& path, bool asNewProject);
     enum class Target { Append, NewProject, Cancelled };
     Target AskAppend();
     struct StagingFolder;

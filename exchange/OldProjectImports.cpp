@@ -112,14 +112,14 @@ void OldProjectImports::ImportOldLibrary(const std::string& file, bool isNew) {
     library_.ImportOldLibrary(file, isNew);
 }
 
-void OldProjectImports::OpenProject(const std::string& path) {
+void OldProjectImports::OpenProject(const std::string& path, bool asNewProject) {
     const std::string extension = vb::UCase(Qivutils::GetExtension(Qivutils::GetFileName(path)));
     if (extension == "GEO")
         ImportVN4Project(path);
     else if (extension == "ASC" || extension == "MAS" || extension == "JBA")
         ImportLandScape::ImportLandScapeProject(path, import_);
     else
-        import_.ImportSurvey(path);
+        import_.ImportSurvey(path, asNewProject);
 }
 
 void OldProjectImports::ImportVN4Project(const std::string& file) {

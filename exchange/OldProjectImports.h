@@ -39,8 +39,9 @@ public:
 
     // A file opened as a project: ".GEO" the previous version's project, ".ASC",
     // ".MAS" and ".JBA" a LandScape project, any other a raw file through the
-    // import command.
-    void OpenProject(const std::string& path);
+    // import command into a new project (asNewProject) or, from the recent data
+    // files, as the import command asks.
+    void OpenProject(const std::string& path, bool asNewProject = false);
 
 private:
     void importLibrary(const std::string& folder);

@@ -120,7 +120,7 @@ bool frmImport::Start(const std::string& command) {
         }
         Qivutils::MakeFolder(gstrTempFolder + "/" + kCopyFolder);
         if (host_.showWindow) host_.showWindow(true);
-        TidyRawGrid();
+        TidyRawGrid(raw_);
         bool result = true;
         if (strCommand.Trimmed().empty()) result = AskForFiles();
         if (!strCommand.Trimmed().empty()) {
@@ -132,10 +132,10 @@ bool frmImport::Start(const std::string& command) {
     });
 }
 
-void frmImport::TidyRawGrid() {
-    while (raw_.Rows() > 1 && RowIsEmpty(raw_, raw_.Rows() - 1)) raw_.RemoveItem(raw_.Rows() - 1);
-    if (raw_.Rows() < 1) raw_.SetRows(1);
-    if (raw_.Cols() < 1) raw_.SetCols(1);
+void TidyRawGrid(OrlithGrid& raw) {
+    while (raw.Rows() > 1 && RowIsEmpty(raw, raw.Rows() - 1)) raw.RemoveItem(raw.Rows() - 1);
+    if (raw.Rows() < 1) raw.SetRows(1);
+    if (raw.Cols() < 1) raw.SetCols(1);
 }
 
 // The open dialog; false when it was cancelled without a fetched file.

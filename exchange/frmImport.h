@@ -98,7 +98,6 @@ public:
     std::vector<std::string> notes;
 
 private:
-    void TidyRawGrid();
     bool AskForFiles();
     void ImportOne(const std::string& file);
     // The job to read and its importer mode; false (told the user) when the
@@ -118,5 +117,10 @@ private:
     ImportWindowHost host_;
     ImporterControl importer_;
 };
+
+// The raw grid without its trailing empty rows, keeping its header row and a
+// column: the import window tidies it so before reading, and the import before
+// it counts the rows the project had.
+void TidyRawGrid(OrlithGrid& raw);
 
 } // namespace vn::exchange

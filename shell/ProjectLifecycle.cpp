@@ -359,13 +359,15 @@ bool ProjectLifecycle::OpenProject(const std::string& requested) {
     });
 }
 
-// A raw survey file opened as a project: the import tells the user which file
-// it could not read and why, then fails with its own error number; that is the
-// file's fault, so no program-error box follows.
+// A raw survey file opened as a project: it goes into a new project (the open
+// one is closed, with its save question, once the file has brought rows in).
+// The import tells the user which file it could not read and why, then fails
+// with its own error number; that is the file's fault, so no program-error box
+// follows.
 bool ProjectLifecycle::ImportUserFile(const std::string& path) {
     constexpr long kImportRefused = 1597;
     try {
-        ImportSurvey(path);
+        if (importSurvey) importSurvey(path, true);
         return true;
     } catch (const vn::VnError& refused) {
         if (refused.number() != kImportRefused) throw;
@@ -832,7 +834,7 @@ void ProjectLifecycle::MergeProject(const std::string& path) {
 }
 
 void ProjectLifecycle::ImportSurvey(const std::string& path) {
-    if (importSurvey) importSurvey(path);
+    if (importSurvey) importSurvey(path, false);
 }
 
 std::string WithFilterExtension(const std::string& path, const std::string& filter, int filterIndex) {

@@ -62,8 +62,9 @@ public:
     // After the project was closed (its work folder emptied): the windows that
     // show its data close or clear. Optional.
     std::function<void()> projectClosed;
-    // The import command sequence, for raw survey files opened here.
-    std::function<void(const std::string& path)> importSurvey;
+    // The import command sequence, for raw survey files opened here (into a
+    // new project) or taken from the recent data files (asking as "import" does).
+    std::function<void(const std::string& path, bool asNewProject)> importSurvey;
     // Puts the raw grid on screen in the view a project stores (no station or
     // coordinates view, grouped) and gives back what restores the screen's
     // view. Optional: without a screen the grid is in its stored view.

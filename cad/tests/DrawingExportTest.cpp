@@ -152,10 +152,36 @@ TEST(PurgeUnusedBlocks, RemovesUninsertedBlocksAndThoseTheyFreed) {
     Insert(doc, "LEAF", &doc.Tables().AddBlock("OUTER", {0, 0, 0}).entities);
     Insert(doc, "INNER", &doc.Tables().FindBlock("USED")->entities);
     Insert(doc, "USED");
+    doc.ClearUndo(); // made before the history began (one it names stays: below)
     EXPECT_EQ(PurgeUnusedBlocks(doc), 2);
     std::vector<std::string> left;
     for (const auto& block : doc.Tables().Blocks()) left.push_back(block->name);
     EXPECT_EQ(left, (std::vector<std::string>{"USED", "INNER"}));
+}
+
+// A save purges unused blocks: one whose last insert was erased stays while
+// that erase can be undone (or redone), so the undo puts back an insert of a
+// block that exists; one nothing names goes without costing the history.
+TEST(PurgeUnusedBlocks, KeepsTheBlocksTheUndoHistoryNamesAndTheHistory) {
+    Document doc;
+    doc.Tables().AddBlock("TREE", {0, 0, 0});
+    doc.Tables().AddBlock("SPARE", {0, 0, 0});
+    doc.Delete(Insert(doc, "TREE"));
+    ASSERT_EQ(doc.Journal().UndoCount(), 2u);
+    EXPECT_EQ(PurgeUnusedBlocks(doc), 1);
+    EXPECT_EQ(doc.Journal().UndoCount(), 2u);
+    ASSERT_NE(doc.FindBlock("TREE"), nullptr);
+    EXPECT_EQ(doc.FindBlock("SPARE"), nullptr);
+    ASSERT_EQ(doc.Undo(), 1u);
+    ASSERT_EQ(doc.Model().entities.Count(), 1u);
+    EXPECT_NE(doc.FindBlock("TREE"), nullptr) << "the insert put back has its block";
+    // Undone as far as the insert's own adding, the redo still names the block.
+    ASSERT_EQ(doc.Undo(), 1u);
+    EXPECT_EQ(PurgeUnusedBlocks(doc), 0);
+    EXPECT_EQ(doc.Journal().RedoCount(), 2u);
+    // Deleting such a block outright still drops the history that needs it.
+    EXPECT_TRUE(doc.DeleteBlock("TREE"));
+    EXPECT_EQ(doc.Journal().RedoCount(), 0u);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/SharedUtils.h"
 #include "core/VnError.h"
 #include "core/hosts/CadSelectionPort.h"
+#include "exchange/frmImport.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "testsupport/RecordingDrawingGeneration.h"
 #include "testsupport/RecordingShellServices.h"
@@ -275,6 +276,48 @@ TEST_F(ImportSequenceTest, NewProjectTakesTheCopyOfTheFileItWasMadeFrom) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0], "Data Imported by " + VN5::userID() + " (" + raw + ")");
     EXPECT_FALSE(VN5::userID().empty());
+}
+
+// Empty rows left at the end of the raw grid (the window drops them before it
+// reads) do not count as rows the project had: a new project keeps every row
+// the file brought, and an append of as many rows as there were empty ones is
+// still an import.
+TEST_F(ImportSequenceTest, EmptyRowsAtTheEndOfTheGridAreNotCountedAsTheProjectsRows) {
+    struct Case {
+        int answer;
+        int rowsAfter; // the first new shot ("1") is the row before the last
+    };
+    const auto rowHolds = [this](int row, const std::string& text) {
+        for (int col = 0; col < grids.gridRAW.Cols(); ++col)
+            if (grids.gridRAW.TextMatrix(row, col) == text) return true;
+        return false;
+    };
+    // Header, DATA and shots 101 and 102, then two empty rows: a new project
+    // keeps the header and the two new shots, an append adds them to the four.
+    for (const Case c : {Case{vb::No, 3}, Case{vb::Yes, 6}}) {
+        grids.NewGrids();
+        for (std::string id : {"101", "102"})
+            RawRows::AddShot(grids.gridRAW, "KB1", {1000.0, 2000.0, 10}, id);
+        grids.gridRAW.SetRows(grids.gridRAW.Rows() + 2);
+        CountingSelection counted;
+        counted.total = "5";
+        ImportSequenceHost host = Host(2, [](int) { return std::string("KB1"); });
+        auto window = host.startImportWindow;
+        host.startImportWindow = [this, window](const std::string& command) {
+            vn::exchange::TidyRawGrid(grids.gridRAW); // as the window does before reading
+            return window(command);
+        };
+        host.newSurvey = [this] {
+            grids.NewGrids();
+            return true;
+        };
+        messages.answers = {c.answer};
+        ImportSequence sequence(grids, host, {&cad, &counted, &cad});
+        sequence.ImportSurvey(folder.write("data/site3.job", "read by the fake import window\r\n"));
+        const char* route = c.answer == vb::No ? "new project" : "appended";
+        ASSERT_EQ(grids.gridRAW.Rows(), c.rowsAfter) << route;
+        EXPECT_TRUE(rowHolds(c.rowsAfter - 2, "1")) << route << ": the first new shot is there";
+    }
 }
 
 // The reported import time leaves out the time the user spent in the window's

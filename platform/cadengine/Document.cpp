@@ -358,7 +358,9 @@ bool Document::SetActiveLayer(std::string_view name) {
 bool Document::DeleteBlock(std::string_view name) {
     const Block* block = tables_.FindBlock(name);
     if (!block || tables_.BlockInUse(name)) return false;
-    journal_.Clear(); // records may point into the block's list
+    // A step that would put an insert of the block back, or that changed its
+    // entities, cannot be undone without it.
+    if (journal_.MentionsBlock(*block)) journal_.Clear();
     for (const auto& e : block->entities) byHandle_.Erase(e->GetHandle());
     return tables_.Blocks().Remove(name);
 }

@@ -160,7 +160,8 @@ public:
     const DimensionStyle* FindDimensionStyle(std::string_view name) const override {
         return tables_.DimensionStyles().Find(name);
     }
-    bool DeleteBlock(std::string_view name); // refused while inserted; clears the history
+    // Refused while inserted; clears the history when a step names the block.
+    bool DeleteBlock(std::string_view name);
     // Removes unused blocks, layers and image definitions; returns how many.
     size_t Purge();
 

@@ -1,6 +1,24 @@
 #include "UndoJournal.h"
 
+#include "Entities.h"
+#include "Tables.h"
+
+#include <algorithm>
+
 namespace cadengine {
+
+bool UndoJournal::MentionsBlock(const Block& block) const {
+    const auto mentions = [&block](const JournalRecord& record) {
+        if (record.list == &block.entities) return true;
+        const auto* insert = As<InsertEntity>(record.state.get());
+        return insert && NamesEqual(insert->blockName, block.name);
+    };
+    const auto inStep = [&](const JournalStep& step) {
+        return std::any_of(step.begin(), step.end(), mentions);
+    };
+    return inStep(open_) || std::any_of(done_.begin(), done_.end(), inStep) ||
+           std::any_of(undone_.begin(), undone_.end(), inStep);
+}
 
 void UndoJournal::Begin() {
     ++depth_;

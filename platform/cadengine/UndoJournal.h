@@ -12,6 +12,7 @@
 namespace cadengine {
 
 class EntityList;
+struct Block;
 
 struct JournalRecord {
     enum class Action { Added, Removed, Modified };
@@ -36,6 +37,9 @@ public:
     // entities in one step spares the group's growth record by record.
     void Reserve(size_t records);
     void Clear();
+    // Whether a step done or undone names the block: a change inside it, or an
+    // insert of it that an undo or redo would put back.
+    bool MentionsBlock(const Block& block) const;
     void SetRecording(bool on) { recording_ = on; }
     bool Recording() const { return recording_; }
 

@@ -262,7 +262,16 @@ TEST(FirstUseTest, SectionsViewShowsItsPaneAndTheHelpToolsHaveAHelpMenu) {
     EXPECT_TRUE(pane->widget()->isVisible());
     EXPECT_EQ(pane->windowTitle(), "Sections View");
     EXPECT_NE(p.alpha().Status().FeedBack().find("Sections view shown"), std::string::npos);
+    // With the roads pane docked beside it too, the command pane keeps room
+    // for a line of feedback.
+    QDockWidget* roads = window.Pane("bandRoads");
+    ASSERT_NE(roads, nullptr);
+    roads->setVisible(true);
+    QTest::qWait(100);
+    QDockWidget* command = window.Pane("barStatus");
+    EXPECT_GE(command->width(), command->widget()->fontMetrics().averageCharWidth() * 36);
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-sections-view.png"));
+    roads->setVisible(false);
     window.Menu("mnuView")->findChild<QAction*>("toolsectionsfly")->trigger();
     QTest::qWait(100);
     EXPECT_FALSE(pane->isVisible());

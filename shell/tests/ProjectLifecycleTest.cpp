@@ -468,6 +468,27 @@ TEST_F(ProjectLifecycleTest, ANewProjectsDrawingStartsFromTheTemplate) {
     VN5::VN5SetINI("option", "Template", "", VN5::SystemLevel);
 }
 
+// Opening a symbol or line-style drawing, and the rescue archive, replace the
+// project: the undo list of the one before goes with it (its steps would
+// replay into the new project's grids and drawing by position).
+TEST_F(ProjectLifecycleTest, ALibraryDrawingOrTheRescueOpenedStartsWithNoUndoHistory) {
+    p.alpha().Keywords().Register("drawline", vn::UndoClass::Undoable, [&](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    });
+    cadengine::Document library;
+    const std::string drawing = jobs + "/Library.vdf";
+    cadengine::SaveDrawing(library, drawing);
+    p.run("drawline");
+    p.run("asave"); // the rescue archive to go back to
+    for (const std::string word : {"opensymbol", "openlinestyle", "rescue"}) {
+        p.run("drawline");
+        ASSERT_FALSE(p.alpha().Undo().Entries().empty()) << word;
+        if (word != "rescue") vn::ui::AnswerQueue::Instance().Set({drawing});
+        RunDiscarding(word);
+        EXPECT_TRUE(p.alpha().Undo().Entries().empty()) << word;
+    }
+}
+
 // "Do you want to Save ?" answered Yes, then no name given: nothing is lost.
 TEST_F(ProjectLifecycleTest, CloseKeepsTheProjectWhenTheSaveItAskedForDidNotHappen) {
     AddLine(p, 0);
@@ -634,6 +655,67 @@ TEST_F(ProjectLifecycleTest, SavingACopyLeavesTheProjectNamedAndUnsaved) {
     p.run("save");
     EXPECT_EQ(vn::App().strProjectFile, project);
     EXPECT_FALSE(AsksToSaveOnClose(p));
+}
+
+// The save's purge of unused blocks (an autosave's too) keeps a block whose
+// last insert was erased while that erase can be undone: the undo list stays,
+// and the undo puts the insert back with its block.
+TEST_F(ProjectLifecycleTest, AnAutosaveAfterTheLastInsertOfABlockWentKeepsTheUndoList) {
+    cadengine::Document& doc = Drawing(p);
+    cadengine::InsertEntity* placed = nullptr;
+    p.alpha().Keywords().Register("placetree", vn::UndoClass::Undoable, [&](const std::string&) {
+        doc.Tables().AddBlock("TREE", {0, 0, 0});
+        auto insert = doc.NewEntity<cadengine::InsertEntity>();
+        insert->blockName = "TREE";
+        placed = doc.Add(std::move(insert));
+    });
+    p.alpha().Keywords().Register("erasetree", vn::UndoClass::Undoable,
+                                  [&](const std::string&) { doc.Delete(placed); });
+    p.run("placetree");
+    p.run("erasetree");
+    ASSERT_EQ(doc.Model().entities.Count(), 0u);
+    const size_t listed = p.alpha().Undo().Entries().size();
+    p.run("asave");
+    EXPECT_GE(p.alpha().Undo().Entries().size(), listed) << "the autosave emptied the undo list";
+    ASSERT_NE(doc.FindBlock("TREE"), nullptr);
+    for (const UndoEntry& entry : p.alpha().Undo().Entries())
+        if (entry.caption.find("erasetree") != std::string::npos) {
+            p.alpha().Undo().PerformUndo(entry.id); // and every newer step
+            break;
+        }
+    EXPECT_EQ(doc.Model().entities.Count(), 1u) << p.alpha().Status().FeedBack();
+}
+
+// A raw file opened as a project, or imported into a new one, fills a project
+// nothing has saved: closing it asks to save. Opening it never appends to the
+// project in hand, which is closed (saved here) only once the file is read.
+TEST_F(ProjectLifecycleTest, ARawFileTakenIntoANewProjectIsAskedAboutOnClose) {
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    const std::string ground = std::string(VN_SOURCE_TREE) + "/testdata/surface/ground.csv";
+    const std::string saved = jobs + "/Plan.VN5";
+    struct Case {
+        std::string command;
+        std::vector<int> answers; // the append question's, then the import's
+    };
+    for (const Case& c :
+         {Case{"open " + ground, {vb::Yes, vb::Yes}}, Case{"import " + ground, {vb::No, vb::Yes, vb::Yes}}}) {
+        RunDiscarding("new");
+        AddLine(p, 0);
+        p.run("saveas " + saved);
+        ASSERT_EQ(vn::App().strProjectFile, saved);
+        vn::Core().bLibraryChanged = false;
+        p.messages.messages.clear();
+        p.messages.answers.assign(c.answers.begin(), c.answers.end());
+        p.run(c.command);
+        EXPECT_GT(p.program->Grids().gridRAW.Rows(), 10) << c.command << p.alpha().Status().FeedBack();
+        EXPECT_NE(vn::App().strProjectFile, saved) << c.command << ": a new project";
+        const bool appendAsked =
+            std::any_of(p.messages.messages.begin(), p.messages.messages.end(),
+                        [](const auto& m) { return m.prompt == "Append Import To Current Project"; });
+        EXPECT_EQ(appendAsked, c.command.rfind("import", 0) == 0) << c.command;
+        vn::Core().bLibraryChanged = false; // the codes the import added: no library question
+        EXPECT_TRUE(AsksToSaveOnClose(p)) << c.command;
+    }
 }
 
 // A project opened from a rescue archive has no name of the user's yet:

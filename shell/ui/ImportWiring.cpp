@@ -156,10 +156,14 @@ WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project, CADctrl&
         *notes = form.notes;
         return ran;
     };
-    host.newSurvey = [&project, &grids, &cad] {
+    // The new project starts its count of changes at nought; the import that
+    // fills it is its first change, so closing it asks to save.
+    host.newSurvey = [&project, &grids, &cad, &alpha] {
         project.NewSurvey();
-        return grids.gridRAW.Rows() <= 1 &&
-               std::atol(cad.Selection().GetSelectionInfo("TOTALCOUNT").c_str()) == 0;
+        const bool started = grids.gridRAW.Rows() <= 1 &&
+                             std::atol(cad.Selection().GetSelectionInfo("TOTALCOUNT").c_str()) == 0;
+        if (started) alpha.CountChange();
+        return started;
     };
     host.commandLog = [](const std::string& text) { VN5::QA(text); };
     host.reloadRecentFiles = [&alpha] { alpha.LoadMRU(); };
@@ -175,8 +179,9 @@ WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project, CADctrl&
         [window, &alpha](const std::string& filter, const std::string& folderKey) {
             return RunGenioSaveDialog(window, alpha, filter, folderKey);
         });
-    project.importSurvey = [opener = vn::exchange::MakeOldProjectImports(*import)](const std::string& path) {
-        opener->OpenProject(path);
+    project.importSurvey = [opener = vn::exchange::MakeOldProjectImports(*import)](const std::string& path,
+                                                                                   bool asNewProject) {
+        opener->OpenProject(path, asNewProject);
     };
     return import;
 }

@@ -96,6 +96,10 @@ void frmAlphaView::Attach(frmAlpha& logic, QWidget& drawing, frmStatusView& stat
     // wide the panes beside it are dragged: the panes give way, not the drawing.
     drawing.setMinimumSize(kDrawingMinimumWidth, kDrawingMinimumHeight);
     setCentralWidget(&drawing);
+    // The command pane keeps room for a line of feedback and a typed command
+    // when other panes (roads, sections) are docked beside it.
+    constexpr int kCommandPaneMinimumCharacters = 36;
+    statusPane.setMinimumWidth(statusPane.fontMetrics().averageCharWidth() * kCommandPaneMinimumCharacters);
     resizeDocks({AddPane("barStatus", "Command", statusPane, Qt::BottomDockWidgetArea)}, {160}, Qt::Vertical);
     QObject::connect(&timerGeneral_, &QTimer::timeout, this, [this] { logic_->TimerGeneral_Timer(); });
     QObject::connect(&timerAutoSave_, &QTimer::timeout, this, [this] { logic_->timerAutoSave_Timer(); });
