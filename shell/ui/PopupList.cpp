@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <optional>
 
 namespace vn::shell {
 
@@ -20,12 +21,18 @@ std::string ChooseFromPopup(const std::string& commaList, const std::string& que
     }
     if (vn::ui::IsHeadless() || !window) {
         const std::string answer = vn::ui::AnswerQueue::Instance().Take("Menu", question, "");
-        const double n = vb::Val(answer);
-        if (n >= 1 && n <= double(entries.size()) && answer == vb::NumberText(n))
-            return entries[size_t(n) - 1];
+        // An entry's number is read whole: "2,5" or "2m" is no number, and no entry either.
+        const std::optional<double> n = vb::ParseNumber(answer);
+        if (n && *n >= 1 && *n <= double(entries.size()) && answer == vb::NumberText(*n))
+            return entries[size_t(*n) - 1];
         for (const std::string& entry : entries)
             if (entry == answer) return entry;
-        if (!answer.empty() && tell) tell("\"" + answer + "\" is not in the list; nothing changed");
+        if (answer.empty()) return {};
+        const std::string refused = question + ": \"" + answer + "\" is not in the list; nothing changed";
+        if (tell)
+            tell(refused);
+        else
+            VN5::ShowMessage(refused, vb::OKOnly + vb::Exclamation);
         return {};
     }
     QMenu menu(window);
