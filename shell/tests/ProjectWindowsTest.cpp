@@ -3,6 +3,7 @@
 // closed project.
 #include "ShellFixture.h"
 #include "core/SettingsStore.h"
+#include "platform/cadengine/Document.h"
 #include "shell/CompositionRoot.h"
 #include "shell/ui/frmAlphaView.h"
 #include "tools/roads/frmRoads.h"
@@ -62,6 +63,30 @@ TEST(ProjectWindows, SetoutOrderWindowClosesWithTheProject) {
     // Opened again, it lists the new project's points: none.
     p.run("export");
     EXPECT_NE(p.alpha().Status().FeedBack().find("Setout order: 0 points"), std::string::npos);
+}
+
+// On screen an imported alignment shows on the plan at once: the centre line
+// on "CL-ROAD" and the element start points on "CL-TRAN", as "Reload Display"
+// draws them.
+TEST(ProjectWindows, AnImportedRoadIsDrawnOnThePlan) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView* window = p.ShowWindow(1024, 700);
+    ASSERT_NE(window, nullptr);
+    ProgramDayFile(p, "road.vgd");
+    const std::string xgd = ProgramDayFile(p, "road.xgd");
+    p.run("roads");
+    p.run("roads importxgd " + xgd);
+    p.run("ze");
+    QApplication::processEvents();
+    int centreLines = 0, startPoints = 0;
+    for (const auto& entity : p.program->CAD().Drawing().Model().entities) {
+        centreLines += entity->layer == "CL-ROAD" && entity->Kind() == cadengine::EntityKind::Polyline;
+        startPoints += entity->layer == "CL-TRAN" && entity->Kind() == cadengine::EntityKind::Insert;
+    }
+    EXPECT_EQ(centreLines, 1);
+    EXPECT_EQ(startPoints, 3) << "two straights and the road's end";
+    EXPECT_TRUE(window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-road-imported-on-plan.png"));
 }
 
 TEST(ProjectWindows, RoadEditorKeepsNoRoadOfAClosedProject) {

@@ -127,6 +127,8 @@ public:
     // its extension; false when none was chosen or it was not taken.
     bool btnImport_Click();
     // XGD (its VGD beside it), a VGD (through its XGD) or TRD by the extension.
+    // Each import (these, ImportTrdFile, ImportXgdFile) ends as "Reload
+    // Display" does: the road applied and drawn on the plan.
     bool ImportAlignmentFile(const std::string& path);
     // Tells the user why a file was not taken and keeps it as LastProblem; false.
     bool RefuseFile(const std::string& why);
@@ -156,7 +158,8 @@ public:
     // Strings every template feature along the alignment on "L-"/"R-" layers.
     bool btnBuildRoad_Click();
     void btnEraseRoad_Click();
-    // Keeps only the road strings and turns them into survey features.
+    // Keeps only the road strings and turns them into survey features; the
+    // drawn alignment (centre line and start points) is display only and goes.
     bool btnPrepareForModelling_Click();
     void btnRemoveSecLines_Click();
 
@@ -187,7 +190,8 @@ private:
     CADctrl& cad_;
 };
 
-// The layer of the road's start-point symbols.
+// The layers of the road's centre line and of its start-point symbols.
+inline constexpr const char* kCentreLineLayer = "CL-ROAD";
 inline constexpr const char* kStartPointLayer = "CL-TRAN";
 
 // Asks the user a Yes/No question; true on Yes.
