@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <cmath>
 #include <optional>
 
 namespace vn::shell {
@@ -21,9 +22,11 @@ std::string ChooseFromPopup(const std::string& commaList, const std::string& que
     }
     if (vn::ui::IsHeadless() || !window) {
         const std::string answer = vn::ui::AnswerQueue::Instance().Take("Menu", question, "");
-        // An entry's number is read whole: "2,5" or "2m" is no number, and no entry either.
+        // An entry's number is read whole and must be whole: "2,5", "2m" or "2.5"
+        // is no entry's number (2.5 once picked the second entry).
         const std::optional<double> n = vb::ParseNumber(answer);
-        if (n && *n >= 1 && *n <= double(entries.size()) && answer == vb::NumberText(*n))
+        if (n && *n >= 1 && *n <= double(entries.size()) && *n == std::floor(*n) &&
+            answer == vb::NumberText(*n))
             return entries[size_t(*n) - 1];
         for (const std::string& entry : entries)
             if (entry == answer) return entry;

@@ -127,11 +127,21 @@ void frmRoads::SaveGrids() {
 
 bool frmRoads::ReloadDisplay() {
     SaveGrids();
+    return DrawAlignment();
+}
+
+bool frmRoads::DrawAlignment() {
     if (!ApplyRoad()) return false;
     DrawCentreLine();
     DrawStartPoints();
     cad_.Redraw();
     return true;
+}
+
+bool frmRoads::ShowImportedAlignment() {
+    Changed();
+    // Without the road control there is no alignment to draw from.
+    return Control() ? DrawAlignment() : true;
 }
 
 // A vertex every 10 m and at every element start, from a millimetre after the

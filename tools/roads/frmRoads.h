@@ -127,8 +127,8 @@ public:
     // its extension; false when none was chosen or it was not taken.
     bool btnImport_Click();
     // XGD (its VGD beside it), a VGD (through its XGD) or TRD by the extension.
-    // Each import (these, ImportTrdFile, ImportXgdFile) ends as "Reload
-    // Display" does: the road applied and drawn on the plan.
+    // Each import (these, ImportTrdFile, ImportXgdFile) ends with the road
+    // applied and drawn on the plan as "Reload Display" draws it.
     bool ImportAlignmentFile(const std::string& path);
     // Tells the user why a file was not taken and keeps it as LastProblem; false.
     bool RefuseFile(const std::string& why);
@@ -170,6 +170,12 @@ public:
     bool btnVrtNextStart_Click();
 
 private:
+    // Applies the road and draws it as ReloadDisplay does, the grids as they
+    // are (nothing saved, no default rows added).
+    bool DrawAlignment();
+    // An alignment just imported shown anew: the grids, and the road applied
+    // and drawn when the road control is there.
+    bool ShowImportedAlignment();
     void ShowRow(vn::grid::Grid& grid, int row);
     // The layers of the drawing whose names begin with a prefix.
     std::vector<std::string> LayersStartingWith(const std::vector<std::string>& prefixes,

@@ -188,11 +188,10 @@ bool frmRoads::RefuseFile(const std::string& why) {
 }
 
 // The alignment loaded stays as it is unless the file is read whole and sound;
-// one taken is applied and drawn as "Reload Display" does.
+// one taken is applied and drawn.
 bool frmRoads::ImportTrdFile(const std::string& path) {
     if (const std::string why = ImportTrd(grids.gridHRZ, path); !why.empty()) return RefuseFile(why);
-    Changed();
-    return ReloadDisplay();
+    return ShowImportedAlignment();
 }
 
 // The plan file and its level file (same name, VGD in any case) are both read
@@ -216,8 +215,7 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
         grids.gridVRT.Selection().Select(grids.gridVRT.Rows() - 1, 1);
         ConvertVipsToElements(grids.gridVRT);
     }
-    Changed();
-    return ReloadDisplay();
+    return ShowImportedAlignment();
 }
 
 // The road files the editor reads: the plan (XGD, its levels beside it as
