@@ -2,6 +2,7 @@
 
 #include "DrawingWalk.h"
 #include "GenerationErrors.h"
+#include "ParallelStrings.h"
 #include "PlanGeometry.h"
 #include "core/ProgramLog.h"
 #include "core/QivChainage.h"
@@ -355,6 +356,10 @@ void SurveyUpkeep::redoSymbolGenerationMethod(const std::string& insertHandle) {
             i.yScale = params.yScale != 0 ? params.yScale : params.xScale;
             i.rotation = -params.rotation;
         });
+        // A "Steps" symbol's tread lines are laid again across it, the old ones removed.
+        if (params.steps > 0)
+            AppendStepLines(walk_.Rows(), entities_, depends_, p, params.xScale, params.yScale,
+                            params.rotation, params.steps, row, true);
     });
 }
 

@@ -547,10 +547,6 @@ void CompositionRoot::RegisterShellCommands(vn::CommandKeywordTable& table) {
     vn::shell::RegisterTestSuiteCommands(table, *grids_, *project_);
     vn::shell::RegisterProjectMergeCommands(table, *project_);
     WireLinkedProjects(table, shell_.alpha, *grids_, *project_, shell_.window);
-    project_->projectOpened = [opened = project_->projectOpened, &alpha = shell_.alpha] {
-        if (opened) opened();
-        vn::shell::ShowSavedSurfaceDisplay(alpha);
-    };
     RegisterGridsWindowCommands(table);
     RegisterHelp(table);
     sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);

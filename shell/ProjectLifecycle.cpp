@@ -465,9 +465,7 @@ void ProjectLifecycle::LoadDataUP(const std::string& folder) {
         app.strLocalLib = MemberIn(folder, kLocalLibName);
         app.strLocalTol = MemberIn(folder, "LOCALCOPY.tol");
         app.strProjectIni = MemberIn(folder, "varnel.ini");
-        vn::settings::LoadSettings();
-        app.ProjectSettings.ModelSettings.bTRI = false;
-        app.ProjectSettings.ModelSettings.bCont = false;
+        vn::settings::LoadSettings(); // the surface display as the project was saved with it
         grids_.Library().Reset();
         ApplyPrintScale();
         const std::string model = MemberIn(folder, kSurfaceModel);

@@ -2,6 +2,7 @@
 // multi-point methods and the levels they take.
 #include "DrawingFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -256,6 +257,45 @@ TEST_F(SymbolTest, StepsSymbolDrawsItsTreadLinesAcrossIt) {
                       1);
         }
     }
+}
+
+// A survey move of a steps feature's point lays the flight again and its
+// tread lines with it: the old lines go, the new ones divide the new length.
+TEST_F(SymbolTest, ASurveyMoveLaysTheStepsTreadLinesAgain) {
+    Visualised("STEP", "1", {"+|1|KB|1m|0"});
+    Shot("1", "STEP", 0, 0, 10);
+    Shot("2", "STEP", 0, 4, 10);
+    Shot("3", "STEP", 2, 4, 10);
+    Build();
+    SetMethod("1", "13", "STEPS:4");
+    SetMethod("2", "13");
+    SetMethod("3", "13");
+    drawing.Rebuild();
+    cad.Control().surveyUpkeep = &drawing.Upkeep();
+    ASSERT_EQ(On("CAD", EntityKind::Polyline).size(), 3u);
+    // Point 2 moved 4 m north in the survey, then the move reaches the drawing.
+    const int raw = drawing.Walk().Rows().RawRow(FeatRow("2"));
+    grids.gridRAW.VSFlexgrid().SetTextMatrix(raw, FieldOrder.RawXYZ, Qivutils::Pt3DToCSV({0, 8, 10}));
+    drawing.Propagation().SURVEYUPDATE(HandleOf("2"), "MOVE", "0,4,0");
+    EXPECT_DOUBLE_EQ(OnlySymbol("STEP").yScale, 8);
+    const auto lines = On("CAD", EntityKind::Polyline);
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<double> treads;
+    for (const cadengine::Entity* line : lines) {
+        const auto& v = static_cast<const cadengine::PolylineEntity*>(line)->vertices;
+        ASSERT_EQ(v.size(), 2u);
+        EXPECT_NEAR(v[0].point.y, v[1].point.y, 1e-9);
+        treads.push_back(v[0].point.y);
+    }
+    std::sort(treads.begin(), treads.end());
+    EXPECT_NEAR(treads[0], 2, 1e-9);
+    EXPECT_NEAR(treads[1], 4, 1e-9);
+    EXPECT_NEAR(treads[2], 6, 1e-9);
+    const std::vector<std::string> rows = DependsRows();
+    EXPECT_EQ(
+        std::count_if(rows.begin(), rows.end(),
+                      [](const std::string& row) { return row.find(",STEPLINE,") != std::string::npos; }),
+        3);
 }
 
 TEST(LevelRules, GiveTheLevelOfTheirChoice) {

@@ -3,6 +3,8 @@
 // closed project.
 #include "ShellFixture.h"
 #include "core/SettingsStore.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
 #include "shell/CompositionRoot.h"
 #include "shell/ui/frmAlphaView.h"
 #include "tools/roads/frmRoads.h"
@@ -62,6 +64,33 @@ TEST(ProjectWindows, SetoutOrderWindowClosesWithTheProject) {
     // Opened again, it lists the new project's points: none.
     p.run("export");
     EXPECT_NE(p.alpha().Status().FeedBack().find("Setout order: 0 points"), std::string::npos);
+}
+
+// On screen an imported alignment shows on the plan at once, as "Reload
+// Display" draws it: the centre line on "CL-ROAD" at the design level.
+TEST(ProjectWindows, AnImportedRoadIsDrawnOnThePlan) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView* window = p.ShowWindow(1024, 700);
+    ASSERT_NE(window, nullptr);
+    ProgramDayFile(p, "road.vgd");
+    const std::string xgd = ProgramDayFile(p, "road.xgd");
+    p.run("roads");
+    p.run("roads importxgd " + xgd);
+    p.run("ze");
+    QApplication::processEvents();
+    // The start points' symbol is the user's (none in this test's folder, so
+    // the unit tests count them); the centre line is drawn from the road itself.
+    const cadengine::Entity* centreLine = nullptr;
+    for (const auto& entity : p.program->CAD().Drawing().Model().entities)
+        if (entity->layer == "CL-ROAD") centreLine = entity.get();
+    ASSERT_NE(centreLine, nullptr);
+    const auto* line = cadengine::As<cadengine::PolylineEntity>(centreLine);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->vertices.size(), 13u) << "0.001, every 10 m, the second straight's start and 94.962";
+    EXPECT_NEAR(line->vertices.front().point.x, 5012, 0.01);
+    EXPECT_NEAR(line->vertices.front().point.z, 43, 0.01) << "at the design level";
+    EXPECT_TRUE(window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-road-imported-on-plan.png"));
 }
 
 TEST(ProjectWindows, RoadEditorKeepsNoRoadOfAClosedProject) {

@@ -101,13 +101,21 @@ TEST(PopupList, HeadlessAnswersTheEntryOrItsNumber) {
     const struct {
         const char* answer;
         const char* chosen;
-    } cases[] = {{"2", "KERB"}, {"WALL", "WALL"}, {"4", ""}, {"FENCE", ""}, {"", ""}};
+    } cases[] = {{"2", "KERB"}, {"WALL", "WALL"}, {"4", ""}, {"FENCE", ""},
+                 {"", ""},      {"2,5", ""},      {"2m", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         vn::ui::AnswerQueue::Instance().Set({c.answer});
         EXPECT_EQ(vn::shell::ChooseFromPopup("GND,KERB,WALL,", "Select Feature", nullptr, tell), c.chosen);
     }
-    EXPECT_EQ(told.size(), 2u) << "the two answers not in the list are told";
+    ASSERT_EQ(told.size(), 4u) << "the four answers not in the list are told";
+    EXPECT_EQ(told[2], "Select Feature: \"2,5\" is not in the list; nothing changed");
+    // Without a line to tell it on, the user hears it in a message.
+    vn::ui::AnswerQueue::Instance().Set({"2.5"});
+    EXPECT_EQ(vn::shell::ChooseFromPopup("GND,KERB,WALL,", "Select Material", nullptr, {}), "");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "Select Material: \"2.5\" is not in the list; nothing changed");
+    messages.messages.clear();
     EXPECT_EQ(vn::shell::ChooseFromPopup("", "Select Feature", nullptr, tell), "");
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "No Matches");

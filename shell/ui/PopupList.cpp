@@ -8,6 +8,8 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <cmath>
+#include <optional>
 
 namespace vn::shell {
 
@@ -20,12 +22,20 @@ std::string ChooseFromPopup(const std::string& commaList, const std::string& que
     }
     if (vn::ui::IsHeadless() || !window) {
         const std::string answer = vn::ui::AnswerQueue::Instance().Take("Menu", question, "");
-        const double n = vb::Val(answer);
-        if (n >= 1 && n <= double(entries.size()) && answer == vb::NumberText(n))
-            return entries[size_t(n) - 1];
+        // An entry's number is read whole and must be whole: "2,5", "2m" or "2.5"
+        // is no entry's number (2.5 once picked the second entry).
+        const std::optional<double> n = vb::ParseNumber(answer);
+        if (n && *n >= 1 && *n <= double(entries.size()) && *n == std::floor(*n) &&
+            answer == vb::NumberText(*n))
+            return entries[size_t(*n) - 1];
         for (const std::string& entry : entries)
             if (entry == answer) return entry;
-        if (!answer.empty() && tell) tell("\"" + answer + "\" is not in the list; nothing changed");
+        if (answer.empty()) return {};
+        const std::string refused = question + ": \"" + answer + "\" is not in the list; nothing changed";
+        if (tell)
+            tell(refused);
+        else
+            VN5::ShowMessage(refused, vb::OKOnly + vb::Exclamation);
         return {};
     }
     QMenu menu(window);

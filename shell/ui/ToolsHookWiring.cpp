@@ -117,17 +117,6 @@ std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad) {
     return added;
 }
 
-void ShowSavedSurfaceDisplay(frmAlpha& alpha) {
-    // The settings read at the open end with a save of what they held, so the
-    // project's own flags are still there to read.
-    const auto saved = [](const char* key) {
-        const std::string text = vb::Trim(VN5::VN5GetINI("Model", key));
-        return vb::EqualsNoCase(text, "True") || vb::Val(text) != 0;
-    };
-    const bool model = Qivutils::FileHasData(vn::App().ProjectSettings.ModelSettings.strModelFile);
-    alpha.UpdateTriButtonStatus(model && saved("bTRI") ? 1 : 0, model && saved("bCont") ? 1 : 0);
-}
-
 void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts& parts) {
     hosts.showReport = [parts](const vn::surface::ReportRequest& report) {
         frmNotepad* notepad = ReportWindow(parts);

@@ -66,11 +66,6 @@ void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts&
 // polylines: the handles of the polylines this added.
 std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad);
 
-// An opened project shows its surface as it was saved: "Show Triangles" and
-// "Show Contours" as its settings keep them (off without a model), ticked,
-// and the drawing redrawn.
-void ShowSavedSurfaceDisplay(frmAlpha& alpha);
-
 // The sections' volume report in the report window, the library's materials
 // and the linked projects' models (extracted by the surface tools).
 void WireSectionHooks(vn::sections::SectionViewButtons& sections, const ToolHookParts& parts,

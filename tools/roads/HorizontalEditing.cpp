@@ -261,7 +261,7 @@ bool InsertTransition(Grid& h, int r, const AskFunction& ask) {
     const double radius = std::fabs(CellValue(h, entry ? r + 1 : r - 1, kHrzRadius));
     const auto reply = AskCell(h, r, kHrzLength, "Transistion Length To Insert", ask);
     if (!reply) return false;
-    const double length = vb::Val(*reply);
+    const double length = TypedReply("Transistion Length To Insert", *reply);
     if (length <= CellValue(h, r, kHrzLength)) {
         VN5::ShowMessage("Transistion Length Must be larger than Segment Gap");
         return false;
@@ -294,7 +294,7 @@ bool EditLength(Grid& h, int row, const AskFunction& ask) {
     if (!ValidRow(h, row) || row >= h.Rows() - 1) return false;
     const auto reply = AskCell(h, row, kHrzLength, "New Segment Length", ask);
     if (!reply) return false;
-    const double length = vb::Val(*reply);
+    const double length = TypedReply("New Segment Length", *reply);
     h.SetTextMatrix(row, kHrzLength, Fixed3(length));
     ShiftChainages(h, row + 1, CellValue(h, row, kHrzStartChain) + length);
     RecomputeCoordinates(h, row + 1, false);
@@ -303,10 +303,10 @@ bool EditLength(Grid& h, int row, const AskFunction& ask) {
 
 bool EditChainage(Grid& h, int row, const AskFunction& ask) {
     if (!ValidRow(h, row)) return false;
-    const auto reply =
-        AskCell(h, row, kHrzStartChain, "New Start Chainage for Element " + std::to_string(row), ask);
+    const std::string prompt = "New Start Chainage for Element " + std::to_string(row);
+    const auto reply = AskCell(h, row, kHrzStartChain, prompt, ask);
     if (!reply) return false;
-    const double chainage = vb::Val(*reply);
+    const double chainage = TypedReply(prompt, *reply);
     if (row > 1)
         h.SetTextMatrix(row - 1, kHrzLength, Fixed3(chainage - CellValue(h, row - 1, kHrzStartChain)));
     ShiftChainages(h, row, chainage);
@@ -331,8 +331,8 @@ std::string ChnOffCheck(AlignmentQueries& queries, const AskFunction& ask) {
     const std::string reply = ask("Enter Chainage,Offset", "");
     if (reply.empty()) return "";
     double x = 0, y = 0, z = 0, b = 0;
-    if (!queries.QuickGetXY(Qivutils::GetCommaFieldVal(0, reply), Qivutils::GetCommaFieldVal(1, reply), x, y,
-                            z, b))
+    const char* prompt = "Enter Chainage,Offset";
+    if (!queries.QuickGetXY(TypedReplyField(prompt, reply, 0), TypedReplyField(prompt, reply, 1), x, y, z, b))
         x = y = z = b = 0;
     const std::string text = "Chn:off:\t" + reply + "\nX,Y:\t" + Fixed3(x) + "," + Fixed3(y) + "\nZ:\t" +
                              Fixed3(z) + "\nBrg:\t" + Dms(b);
@@ -344,8 +344,9 @@ std::string ENCheck(AlignmentQueries& queries, const AskFunction& ask) {
     const std::string reply = ask("Enter E,N", "");
     if (reply.empty()) return "";
     double c = 0, o = 0, z = kNotWanted;
-    if (!queries.QuickGetChnOff(Qivutils::GetCommaFieldVal(0, reply), Qivutils::GetCommaFieldVal(1, reply), c,
-                                o, z, false))
+    const char* prompt = "Enter E,N";
+    if (!queries.QuickGetChnOff(TypedReplyField(prompt, reply, 0), TypedReplyField(prompt, reply, 1), c, o, z,
+                                false))
         c = o = 0;
     const std::string text = "E,N:\t" + reply + "\nChain:\t" + Fixed3(c) + "\nOffset:\t" + Fixed3(o);
     VN5::ShowMessage(text);

@@ -3,6 +3,7 @@
 #include "RoadGrids.h"
 #include "RoadTolerances.h"
 #include "core/Messages.h"
+#include "core/QivText.h"
 #include "core/VbNumber.h"
 
 #include <memory>
@@ -39,12 +40,14 @@ bool RowComplete(const Grid& g, int row) {
     return !(type == "Parabolic" && Blank(g, row, kVrtBValue));
 }
 
-// Asks for a new value of a cell of row, with the cell as default; nullopt when cancelled.
+// Asks for a new value of a cell of row, with the cell as default; nullopt when
+// cancelled. A reply that is not wholly a number is refused.
 std::optional<double> AskNewValue(const Grid& g, int row, int col, const std::string& prompt,
                                   const AskFunction& ask) {
-    const std::string reply = ask(prompt + std::to_string(row), g.TextMatrix(row, col));
+    const std::string question = prompt + std::to_string(row);
+    const std::string reply = ask(question, g.TextMatrix(row, col));
     if (reply.empty()) return std::nullopt;
-    return vb::Val(reply);
+    return TypedReply(question, reply);
 }
 
 // Every row from row on: the cell less the shift.
@@ -98,6 +101,15 @@ void SplitCurve(Grid& g, int i) {
 
 } // namespace
 
+double TypedReply(const std::string& prompt, const std::string& reply) {
+    return vn::TypedNumber(prompt, reply);
+}
+
+double TypedReplyField(const std::string& prompt, const std::string& reply, int n) {
+    const std::string field = vb::Trim(Qivutils::GetCommaField(n, reply));
+    return field.empty() ? 0.0 : vn::TypedNumber(prompt, field);
+}
+
 bool VrtNextStart(Grid& g, int row, const std::function<bool()>& applyRoad, AlignmentQueries& queries) {
     if (!ValidRow(g, row)) return false;
     if (!RowComplete(g, row)) {
@@ -137,8 +149,9 @@ std::string LevChk(AlignmentQueries& queries, const AskFunction& ask) {
     const std::string reply = ask("Enter Chainage", "");
     if (reply.empty()) return "";
     const std::string chainage = reply.substr(0, reply.find(','));
+    const double at = TypedReplyField("Enter Chainage", reply, 0);
     double x = 0, y = 0, z = 0, b = 0;
-    if (!queries.QuickGetXY(vb::Val(chainage), 0, x, y, z, b)) z = 0;
+    if (!queries.QuickGetXY(at, 0, x, y, z, b)) z = 0;
     const std::string text = "Chn:\t" + chainage + "\nZ:\t" + Fixed3(z);
     VN5::ShowMessage(text);
     return text;

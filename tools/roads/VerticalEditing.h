@@ -15,6 +15,15 @@ namespace vn::roads {
 // Asks with a prompt and a default; "" when cancelled.
 using AskFunction = std::function<std::string(const std::string& prompt, const std::string& defaultText)>;
 
+// A number typed in reply to a prompt, read whole in the C form: a reply that
+// is not wholly a number ("43,5", "12m") is refused naming the prompt
+// (vn::TypedNumber: the user is told, vn::CommandRefused is thrown) before
+// anything changes.
+double TypedReply(const std::string& prompt, const std::string& reply);
+// Comma field n of a reply of several numbers ("Enter Chainage,Offset"): a
+// blank or missing field is 0; any other must be wholly a number, as above.
+double TypedReplyField(const std::string& prompt, const std::string& reply, int n);
+
 // "Calc Next Start": the level and gradient a millimetre before the end of row's
 // element go into the next row (its start chainage kept), or into a new "End" row
 // when row is the last. An incomplete row shows "Line Incomplete"; applyRoad

@@ -27,7 +27,6 @@ using vn::grid::Grid;
 
 constexpr double kDrawInterval = 10.0;    // m between centre-line vertices
 constexpr double kLongAlignment = 1000.0; // m: start-point symbols drawn larger beyond it
-constexpr const char* kCentreLayer = "CL-ROAD";
 constexpr const char* kStartPointSymbol = "duppt";
 
 bool HasDataRows(const Grid& grid) {
@@ -128,6 +127,10 @@ void frmRoads::SaveGrids() {
 
 bool frmRoads::ReloadDisplay() {
     SaveGrids();
+    return DrawAlignment();
+}
+
+bool frmRoads::DrawAlignment() {
     if (!ApplyRoad()) return false;
     DrawCentreLine();
     DrawStartPoints();
@@ -135,10 +138,16 @@ bool frmRoads::ReloadDisplay() {
     return true;
 }
 
+bool frmRoads::ShowImportedAlignment() {
+    Changed();
+    // Without the road control there is no alignment to draw from.
+    return Control() ? DrawAlignment() : true;
+}
+
 // A vertex every 10 m and at every element start, from a millimetre after the
 // start to a millimetre before the end (the end itself starts no element).
 void frmRoads::DrawCentreLine() {
-    cad_.Layers().EraseLayer(kCentreLayer);
+    cad_.Layers().EraseLayer(kCentreLineLayer);
     const double s = FirstStartChain(grids.gridHRZ), e = LastStartChain(grids.gridHRZ);
     double x = 0, y = 0, z = 0, b = kNotWanted;
     if (!QuickGetXY(s + kEndInset, 0, x, y, z, b)) {
@@ -146,7 +155,7 @@ void frmRoads::DrawCentreLine() {
         return;
     }
     bool closed = false;
-    const std::string handle = cad_.CREATEpoly({{x, y, z}}, kCentreLayer, 0, "", closed, "");
+    const std::string handle = cad_.CREATEpoly({{x, y, z}}, kCentreLineLayer, 0, "", closed, "");
     int row = 1;
     for (double c = s; c < e; c = NextChainage(grids.gridHRZ, c, kDrawInterval)) {
         if (QuickGetXY(c, 0, x, y, z, b)) cad_.appendPoly(handle, {x, y, z});

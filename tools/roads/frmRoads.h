@@ -127,6 +127,8 @@ public:
     // its extension; false when none was chosen or it was not taken.
     bool btnImport_Click();
     // XGD (its VGD beside it), a VGD (through its XGD) or TRD by the extension.
+    // Each import (these, ImportTrdFile, ImportXgdFile) ends with the road
+    // applied and drawn on the plan as "Reload Display" draws it.
     bool ImportAlignmentFile(const std::string& path);
     // Tells the user why a file was not taken and keeps it as LastProblem; false.
     bool RefuseFile(const std::string& why);
@@ -156,7 +158,8 @@ public:
     // Strings every template feature along the alignment on "L-"/"R-" layers.
     bool btnBuildRoad_Click();
     void btnEraseRoad_Click();
-    // Keeps only the road strings and turns them into survey features.
+    // Keeps only the road strings and turns them into survey features; the
+    // drawn alignment (centre line and start points) is display only and goes.
     bool btnPrepareForModelling_Click();
     void btnRemoveSecLines_Click();
 
@@ -167,6 +170,12 @@ public:
     bool btnVrtNextStart_Click();
 
 private:
+    // Applies the road and draws it as ReloadDisplay does, the grids as they
+    // are (nothing saved, no default rows added).
+    bool DrawAlignment();
+    // An alignment just imported shown anew: the grids, and the road applied
+    // and drawn when the road control is there.
+    bool ShowImportedAlignment();
     void ShowRow(vn::grid::Grid& grid, int row);
     // The layers of the drawing whose names begin with a prefix.
     std::vector<std::string> LayersStartingWith(const std::vector<std::string>& prefixes,
@@ -187,7 +196,8 @@ private:
     CADctrl& cad_;
 };
 
-// The layer of the road's start-point symbols.
+// The layers of the road's centre line and of its start-point symbols.
+inline constexpr const char* kCentreLineLayer = "CL-ROAD";
 inline constexpr const char* kStartPointLayer = "CL-TRAN";
 
 // Asks the user a Yes/No question; true on Yes.

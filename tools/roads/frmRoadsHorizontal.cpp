@@ -187,15 +187,15 @@ bool frmRoads::RefuseFile(const std::string& why) {
     return false;
 }
 
-// The alignment loaded stays as it is unless the file is read whole and sound.
+// The alignment loaded stays as it is unless the file is read whole and sound;
+// one taken is applied and drawn.
 bool frmRoads::ImportTrdFile(const std::string& path) {
     if (const std::string why = ImportTrd(grids.gridHRZ, path); !why.empty()) return RefuseFile(why);
-    Changed();
-    return true;
+    return ShowImportedAlignment();
 }
 
 // The plan file and its level file (same name, VGD in any case) are both read
-// before either grid changes.
+// before either grid changes; the road is then applied and drawn.
 bool frmRoads::ImportXgdFile(const std::string& path) {
     Grid plan, levels;
     if (const std::string why = ReadAlignmentText(grids.gridHRZ, plan, path, true); !why.empty())
@@ -215,8 +215,7 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
         grids.gridVRT.Selection().Select(grids.gridVRT.Rows() - 1, 1);
         ConvertVipsToElements(grids.gridVRT);
     }
-    Changed();
-    return true;
+    return ShowImportedAlignment();
 }
 
 // The road files the editor reads: the plan (XGD, its levels beside it as

@@ -243,6 +243,9 @@ bool frmRoads::btnPrepareForModelling_Click() {
     SaveGrids();
     for (const std::string& layer : LayersStartingWith({"CL-", "L-", "R-"}, false))
         cad_.Layers().EraseLayer(layer);
+    // The drawn alignment is the editor's display, no road string: it is not
+    // made survey points (nor set out).
+    cad_.Layers().EraseLayer(kCentreLineLayer);
     cad_.Layers().EraseLayer(kStartPointLayer);
     cad_.Selection().doSelect("CLR", "");
     hosts.turnDrawingIntoFeatures();

@@ -1,6 +1,7 @@
 #include "frmDTMgrid.h"
 
 #include "SurfaceErrors.h"
+#include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -104,12 +105,18 @@ int frmDTMgrid::Generate(double llx, double lly, double urx, double ury, const L
     return Guarded("btnGo_Click", kErrDTMGrid, [&]() -> int {
         double dx = 0, dy = 0;
         BoxNumbers(txtInterval, dx, dy);
+        // The interval is the user's: one the grid cannot be laid with is refused, naming it.
         if (!(dx > 0) || !(dy > 0))
-            Raise(kErrDTMGrid, "The grid interval must be greater than 0 in both directions: " + txtInterval);
+            RefuseInput(
+                "Specify Interval: \"" + txtInterval +
+                    "\" is not a grid interval greater than 0 in both directions; nothing was written",
+                kErrDTMGrid, "dtmgrid");
         // The first multiples of the spacing strictly above the lower-left corner.
         const double x0 = (std::floor(llx / dx) + 1) * dx, y0 = (std::floor(lly / dy) + 1) * dy;
         if ((urx - x0) / dx * ((ury - y0) / dy) > kMaxNodes)
-            Raise(kErrDTMGrid, "The grid interval " + txtInterval + " gives more than 100,000,000 points");
+            RefuseInput("Specify Interval: \"" + txtInterval +
+                            "\" gives more than 100,000,000 points; nothing was written",
+                        kErrDTMGrid, "dtmgrid");
         int nx = 0, ny = 0;
         while (x0 + nx * dx < urx) ++nx;
         while (y0 + ny * dy < ury) ++ny;

@@ -30,9 +30,10 @@ public:
     static void ValidateArraySize(std::string& box);
 
     // "&Go": samples the grid over the extents and writes the file; the number
-    // of points written. Throws VnError for an interval that is not positive
-    // (nothing is written then). The file is written beside its place and put
-    // there only when whole: one that cannot be written refuses the command
+    // of points written. An interval that is not positive in both directions,
+    // or one that gives more than 100,000,000 points, is refused
+    // (vn::CommandRefused, the message naming it) and nothing is written. The file is written beside its
+    // place and put there only when whole: one that cannot be written refuses the command
     // (vn::CommandRefused, the message naming the file and the reason) and
     // leaves the earlier file as it was. progress receives the button's
     // caption every 1000 points and after the last.

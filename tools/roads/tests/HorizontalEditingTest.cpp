@@ -4,6 +4,7 @@
 #include "RoadFixture.h"
 #include "core/AppGlobals.h"
 #include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempFolder.h"
@@ -223,6 +224,40 @@ TEST_F(HorizontalEditor, EditsMoveTheRestOfTheAlignmentAndItStillApplies) {
     EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(2, kHrzStartBrg),
               "045.00'00\""); // later elements turned with it
     EXPECT_NEAR(CellValue(roads.grids.gridHRZ, 2, kHrzNorthing), 2000 + 100 * std::sqrt(0.5), 0.0015);
+}
+
+// A number typed in reply is read whole: a decimal comma or a unit is refused
+// naming the prompt, and the alignment stays as it was.
+TEST_F(HorizontalEditor, ANumberReplyThatIsNotWhollyANumberIsRefused) {
+    GapBeforeArc();
+    const Grid before = roads.grids.gridHRZ;
+    struct Case {
+        int row;
+        frmRoads::RowEdit edit;
+        const char* reply;
+        const char* message;
+    } cases[] = {
+        {1, EditLength, "120,5", "New Segment Length: \"120,5\" is not a number"},
+        {3, EditChainage, "115m", "New Start Chainage for Element 3: \"115m\" is not a number"},
+        {2, InsertTransition, "40,5", "Transistion Length To Insert: \"40,5\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        roads.grids.gridHRZ.Selection().Select(c.row, 1);
+        roads.hosts.ask = Replies({c.reply});
+        EXPECT_THROW(roads.EditPlanRow(c.edit), vn::CommandRefused);
+        EXPECT_EQ(messages.messages.back().prompt, c.message);
+        for (int row = 1; row < before.Rows(); ++row)
+            for (int col = 0; col < before.Cols(); ++col)
+                EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(row, col), before.TextMatrix(row, col));
+    }
+    // The checks' comma fields likewise.
+    roads.hosts.ask = Replies({"50,2m"});
+    EXPECT_THROW(ChnOffCheck(roads, roads.hosts.ask), vn::CommandRefused);
+    EXPECT_EQ(messages.messages.back().prompt, "Enter Chainage,Offset: \"2m\" is not a number");
+    roads.hosts.ask = Replies({"1050m,2000"});
+    EXPECT_THROW(ENCheck(roads, roads.hosts.ask), vn::CommandRefused);
+    EXPECT_EQ(messages.messages.back().prompt, "Enter E,N: \"1050m\" is not a number");
 }
 
 TEST_F(HorizontalEditor, CalcNextStartAppendsTheEndRowOrRefusesAnIncompleteRow) {

@@ -174,13 +174,19 @@ TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
     EXPECT_FALSE(roads.btnPrepareForModelling_Click());
     EXPECT_EQ(cad.calls.size(), before); // nothing erased
     int converted = 0;
-    roads.hosts.turnDrawingIntoFeatures = [&] { ++converted; };
+    bool alignmentShown = true; // when the drawing was turned into features
+    roads.hosts.turnDrawingIntoFeatures = [&] {
+        ++converted;
+        alignmentShown = Count("EraseLayer CL-ROAD") == 0 || Count("EraseLayer CL-TRAN") == 0;
+    };
     messages.answers = {vb::Yes};
     EXPECT_TRUE(roads.btnPrepareForModelling_Click());
     EXPECT_EQ(messages.messages.back().prompt,
               "Warning! This will replace any Survey Infomation in this Project");
-    EXPECT_EQ(Count("EraseLayer CL-TRAN"), 1);
     EXPECT_EQ(converted, 1);
+    // The drawn centre line and start points are no road strings: they are
+    // gone before the conversion, so they are neither survey points nor set out.
+    EXPECT_FALSE(alignmentShown);
 }
 
 // A surface control whose intercepts lie 100 m east of each given vertex, and

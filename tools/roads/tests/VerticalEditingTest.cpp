@@ -1,6 +1,7 @@
 // The vertical tab's commands and the conversion of intersection points.
 #include "tools/roads/VerticalEditing.h"
 #include "RoadFixture.h"
+#include "core/VnError.h"
 #include "testsupport/RecordingFakes.h"
 #include "tools/roads/GridChecks.h"
 #include "tools/roads/GridGeometry.h"
@@ -93,6 +94,33 @@ TEST_F(Vertical, RecalcLevelsAndChainagesShiftTheRowsFromTheSelectedOne) {
     // An empty reply cancels.
     EXPECT_FALSE(VrtLevs(grid, 1, [](const std::string&, const std::string&) { return std::string(); }));
     EXPECT_EQ(grid.TextMatrix(1, kVrtLevel), "100");
+}
+
+// A reply that is not wholly a number is refused naming the prompt, never
+// half-read ("43,5" is not 43), and the grid keeps every row as it was.
+TEST_F(Vertical, ANumberReplyThatIsNotWhollyANumberIsRefused) {
+    AppendGridRow(grid, {"1", "Straight", "0", "100", "2"});
+    AppendGridRow(grid, {"2", "End", "50", "101", "2"});
+    const struct {
+        bool (*edit)(vn::grid::Grid&, int, const AskFunction&);
+        const char* reply;
+        const char* message;
+    } cases[] = {
+        {VrtLevs, "43,5", "New Start Level for Element 2: \"43,5\" is not a number"},
+        {VrtChains, "12m", "New Start Chainage for Element 2: \"12m\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const AskFunction ask = [&](const std::string&, const std::string&) { return std::string(c.reply); };
+        EXPECT_THROW(c.edit(grid, 2, ask), vn::CommandRefused);
+        EXPECT_EQ(messages.messages.back().prompt, c.message);
+        EXPECT_EQ(VerticalRow(grid, 1), "1|Straight|0|100|2|||");
+        EXPECT_EQ(VerticalRow(grid, 2), "2|End|50|101|2|||");
+    }
+    const AskFunction ask = [](const std::string&, const std::string&) { return std::string("50m"); };
+    EXPECT_THROW(LevChk(queries, ask), vn::CommandRefused);
+    EXPECT_EQ(messages.messages.back().prompt, "Enter Chainage: \"50m\" is not a number");
+    EXPECT_TRUE(queries.asked.empty());
 }
 
 TEST_F(Vertical, CheckLevelShowsTheLevelAtTheChainage) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace vn::roads {
 namespace {
@@ -71,6 +72,41 @@ TEST_F(RoadEditor, ReloadDisplayDrawsTheCentreLineAndTheStartPoints) {
     EXPECT_EQ(shownRows, std::vector<int>{2}); // the walk stops before the "End" row
     EXPECT_TRUE(std::filesystem::exists(folder / "ROADS.$$$/MANUAL.FRG"));
     EXPECT_TRUE(std::filesystem::exists(folder / "ROADS.$$$/MANUAL.HRZ"));
+}
+
+// An alignment read from a file is drawn on the plan at once: its centre line
+// on "CL-ROAD" and a start point for each row on "CL-TRAN", whichever file.
+TEST_F(RoadEditor, AnImportedAlignmentIsDrawnOnThePlan) {
+    const struct {
+        const char* file;
+        const char* text;
+        const char* levels; // the VGD beside an XGD
+        int startPoints;
+    } cases[] = {
+        {"H1.TRD",
+         "MXDEF\r\n1000,2000,0,090.00'00\",9999999\r\n1100,2000,100,090.00'00\",9999999\r\n"
+         "1150,2000,150,090.00'00\",9999999\r\n",
+         nullptr, 2},
+        {"road.xgd",
+         "Seg,Type,StartChain,Easting,Northing,StartBrg,Radius,Origin,Length\r\n"
+         "1,Straight,0.000,5012.000,8040.000,082.03'24\",,,43.417\r\n"
+         "2,Straight,43.417,5055.000,8046.000,071.55'00\",,,51.546\r\n,,,,,,,,\r\n",
+         "Seg,Type,StartChain,Level,Gradient,Radius,BValue,Length\r\n1,Straight,0.000,43.000,1.5,,,\r\n"
+         "2,End,94.963,44.424,,,,\r\n,,,,,,,\r\n",
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        cad.calls.clear();
+        roads.Start_Form();
+        std::ofstream(folder / c.file, std::ios::binary) << c.text;
+        if (c.levels) std::ofstream(folder / "road.vgd", std::ios::binary) << c.levels;
+        ASSERT_TRUE(roads.ImportAlignmentFile(folder / c.file)) << roads.LastProblem;
+        EXPECT_EQ(Count("CREATEpoly CL-ROAD"), 1);
+        EXPECT_EQ(Count("CREATEsymbol duppt CL-TRAN"), c.startPoints);
+        double x = 0, y = 0, z = kNotWanted, b = kNotWanted;
+        EXPECT_TRUE(roads.QuickGetXY(50, 0, x, y, z, b)) << "the drawn road is the applied one";
+    }
 }
 
 TEST_F(RoadEditor, NextChainageStopsAtEveryElementStart) {

@@ -1,5 +1,6 @@
 #include "frmRoadsView.h"
 
+#include "core/VnError.h"
 #include "platform/ui/gridview/GridView.h"
 #include "tools/roads/frmRoads.h"
 
@@ -142,7 +143,12 @@ void frmRoadsView::RightClick(vn::grid::Grid& grid, bool templateGrid) {
 QPushButton* frmRoadsView::AddButton(QWidget* owner, const QString& caption, std::function<void()> onClick) {
     auto* button = new QPushButton(caption, owner);
     if (onClick)
-        connect(button, &QPushButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
+        // A reply the editor refuses (a number that is not wholly one) has
+        // been told to the user; a fault of the program's own gets its box.
+        connect(button, &QPushButton::clicked, this,
+                [onClick = std::move(onClick), handler = caption.trimmed().toStdString()] {
+                    vn::GuardedEvent(handler.c_str(), onClick);
+                });
     else
         button->setEnabled(false);
     return button;

@@ -85,13 +85,22 @@ TEST(DTMGridFile, NodesStartAboveTheCornerAndSkippedNodesTakeNoNumber) {
     EXPECT_EQ(frmDTMgrid::DoneQuestion(0), "0 exported - Open Grid File in new Varnel instance?");
 }
 
-TEST(DTMGridFile, AnIntervalThatIsNotPositiveIsRefusedAndWritesNothing) {
+// An interval the grid cannot be laid with is the user's mistake: the command
+// is refused (no program-error box) naming the interval, and nothing is written.
+TEST(DTMGridFile, AnIntervalThatCannotMakeAGridIsRefusedAndWritesNothing) {
     vn::test::TempFolder folder;
-    for (const char* interval : {"10x0", "-5x5"}) {
+    for (const char* interval : {"10x0", "-5x5", "abc", "0.001x0.001"}) {
         frmDTMgrid grid;
         grid.Load("0,0,100,100", folder / "Site.VN5");
         grid.txtInterval = interval;
-        EXPECT_THROW(grid.Generate(0, 0, 100, 100, FlatWithAHole), std::exception) << interval;
+        try {
+            grid.Generate(0, 0, 100, 100, FlatWithAHole);
+            ADD_FAILURE() << interval << " was taken";
+        } catch (const vn::CommandRefused& refused) {
+            EXPECT_NE(refused.description().find(std::string("Specify Interval: \"") + interval + "\""),
+                      std::string::npos)
+                << refused.description();
+        }
         EXPECT_FALSE(std::filesystem::exists(grid.txtFileSaveAs)) << interval;
     }
 }

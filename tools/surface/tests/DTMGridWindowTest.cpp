@@ -2,6 +2,7 @@
 // brings the others in line, "&Go" writes the grid of the triangulated model
 // and asks about a second instance. Leaves a screenshot of itself.
 #include "SurfaceFixture.h"
+#include "testsupport/FileSizeLimit.h"
 #include "tools/surface/frmDTMgrid.h"
 #include "tools/surface/ui/frmDTMgridView.h"
 
@@ -56,6 +57,28 @@ TEST_F(DTMGridWindowTest, TypingLinksTheBoxesAndGoWritesTheGrid) {
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, "1,20.000,20.000,11.400,SP\r");
+}
+
+// A write that fails part way (a full disk) leaves the button with its own
+// caption, not the count it showed while the grid was written; the user hears
+// which file could not be written.
+TEST_F(DTMGridWindowTest, AFailedWriteGivesTheButtonItsCaptionBack) {
+    Triangulate(GridPoints(21, 11, 10.0, [](double x, double y) { return 10 + 0.05 * x + 0.02 * y; }));
+    cad.Control().CREATEline({0, 0, 0}, {200, 100, 0}, "0", 256);
+    auto grid = std::make_shared<frmDTMgrid>();
+    grid->Load(cad.Control().Views().GetExtentsString(), Work("Site.VN5"));
+    frmDTMgridView view(grid, *tools, nullptr);
+    view.setAttribute(Qt::WA_DeleteOnClose, false);
+    view.show();
+    view.txtInterval->setText("1x1"); // some 20,000 points: the count is shown on the way
+    {
+        vn::test::FileSizeLimit full(4096);
+        QTest::mouseClick(view.btnGo, Qt::LeftButton);
+    }
+    EXPECT_EQ(view.btnGo->text(), "&Go");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].rfind("Cannot write " + Work("Site-grid.XYZ"), 0), 0u) << messages.shown[0];
+    EXPECT_FALSE(std::filesystem::exists(Work("Site-grid.XYZ")));
 }
 
 } // namespace

@@ -90,12 +90,21 @@ void frmDTMgridView::Go() {
         grid_->txtInterval = txtInterval->text().toStdString();
         double llx = 0, lly = 0, urx = 0, ury = 0;
         tools_.Cad().Views().GETEXTENTS(llx, lly, urx, ury);
-        const int written =
-            grid_->Generate(llx, lly, urx, ury, MainModelLevels, [this](const std::string& caption) {
-                btnGo->setText(QString::fromStdString(caption));
-                btnGo->repaint();
-            });
-        btnGo->setText(QString::fromStdString(grid_->btnGoCaption));
+        // The button shows the count while the grid is written, and its own
+        // caption again afterwards, whether the write went through or not.
+        const auto restoreCaption = [this] { btnGo->setText(QString::fromStdString(grid_->btnGoCaption)); };
+        int written = 0;
+        try {
+            written =
+                grid_->Generate(llx, lly, urx, ury, MainModelLevels, [this](const std::string& caption) {
+                    btnGo->setText(QString::fromStdString(caption));
+                    btnGo->repaint();
+                });
+        } catch (...) {
+            restoreCaption();
+            throw;
+        }
+        restoreCaption();
         if (VN5::ShowMessage(frmDTMgrid::DoneQuestion(written), vb::YesNo) == vb::Yes && openInNewInstance)
             openInNewInstance(grid_->txtFileSaveAs);
     });
