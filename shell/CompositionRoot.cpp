@@ -167,8 +167,11 @@ void CompositionRoot::CreateSubsystems() {
     WireSurfaceDisplay();
     WireProject();
     roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad.Control());
+    // The committed road replaces the survey: what the undo list held can no
+    // longer be undone, so the history goes, as after "loadcad".
     roads_->Logic().hosts.turnDrawingIntoFeatures = [this] {
         surveyDrawing_->ToSurvey().loadCADasFeatures(false);
+        shell_.alpha.Undo().ResetAllUndo();
     };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
@@ -242,6 +245,7 @@ void CompositionRoot::WireSurveyDrawing() {
     grids_->SetDrawing(surveyDrawing_.get());
     drawing::SurveyDrawing* drawing = surveyDrawing_.get();
     shell_.cad.Control().surveyUpkeep = &drawing->Upkeep();
+    drawing->undoHistoryCleared = [this] { shell_.alpha.Undo().ResetAllUndo(); };
     shell_.cad.Control().patternPainter = &drawing->Paint();
     // Parallels of line rows: laid by the drawing control, formulas resolved on the strings.
     shell_.cad.Control().Edits().offsetFormulas = &drawing->Parallels();

@@ -79,4 +79,33 @@ TEST(ProjectWindows, RoadEditorKeepsNoRoadOfAClosedProject) {
     EXPECT_EQ(roads.RoadName, "MANUAL");
 }
 
+// The committed road replaces the survey (raw and feature rows, drawing):
+// nothing in the undo list could bring it back, so the history is cleared
+// rather than offering steps that undo to the road points alone.
+TEST(ProjectWindows, CommittingTheRoadClearsTheUndoHistory) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
+    p.run("import " + ProgramDayFile(p, "site.gsi"));
+    ProgramDayFile(p, "road.vgd");
+    p.run("roads");
+    p.run("roads importxgd " + ProgramDayFile(p, "road.xgd"));
+    p.run("roads tab 2");
+    p.run("roads build");
+    CommandUndo& undo = p.alpha().Undo();
+    ASSERT_FALSE(undo.Entries().empty()) << "the road's steps so far are undoable";
+    const int failedBefore = p.alpha().CommandsFailed;
+    for (const int append : {vb::Yes, vb::No}) {
+        SCOPED_TRACE(append == vb::Yes ? "drawn again" : "not drawn again");
+        p.run("roads build");
+        ASSERT_FALSE(undo.Entries().empty());
+        p.messages.answers = {vb::Yes, append}; // replace the survey; append the points or not
+        p.run("roads commit");
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore);
+        EXPECT_TRUE(undo.Entries().empty());
+        EXPECT_FALSE(undo.UndoToolEnabled());
+        EXPECT_FALSE(undo.RedoToolEnabled());
+    }
+}
+
 } // namespace
