@@ -459,10 +459,17 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
         sectionButtons->Sections().ProjectClosed();
     };
     // A new or opened project replaces the drawing without a close: the
-    // sections of the one before go with it.
-    project_->drawingReplaced = [replaced = project_->drawingReplaced, sectionButtons] {
+    // sections and the road of the one before go with it. An opened project's
+    // own road shows once its work folder is in place.
+    project_->drawingReplaced = [replaced = project_->drawingReplaced, sectionButtons,
+                                 &roads = roads_->Logic()] {
         if (replaced) replaced();
         sectionButtons->Sections().ProjectClosed();
+        roads.ProjectClosed();
+    };
+    project_->projectOpened = [opened = project_->projectOpened, &roads = roads_->Logic()] {
+        if (opened) opened();
+        if (roads.Visible) roads.Start_Form();
     };
     vn::rail::RegisterRailCommands(table, shell_.cad.Control(), roads_->Queries(), shell_.window);
     vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());
