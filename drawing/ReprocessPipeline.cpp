@@ -135,6 +135,7 @@ void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage) {
              {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
             grid->History().ResetUndo();
         cad_.ResetUndo();
+        if (undoHistoryCleared) undoHistoryCleared();
     });
 }
 

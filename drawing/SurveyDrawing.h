@@ -43,6 +43,9 @@ public:
     DrawingToSurvey& ToSurvey() { return toSurvey_; }
     // Pattern line styles laid along polylines, for the drawing control's line styles.
     RoadPaint& Paint() { return paint_; }
+    // Told when a reprocess cleared the undo history of the grids and the
+    // drawing, so that the undo list is emptied with it (optional).
+    std::function<void()> undoHistoryCleared;
     // The processing note of the last reprocess (its start and end lines).
     const std::string& ProcessingNote() const { return processingNote_; }
 

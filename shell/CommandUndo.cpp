@@ -34,16 +34,41 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
             }
             return;
         }
-        if (before)
+        if (before) {
+            const std::int32_t previous = undoId_;
             StartGroup(name, undoClass == UndoClass::Undoable);
-        else
+            commandGroup_ = undoId_ != previous ? undoId_ : 0;
+        } else
             StartGroup("", false); // the command's group closes; later edits get their own
     });
 }
 
 void CommandUndo::RefusedCommandUndo(const std::string& name) {
-    if (ClassOf(name) != UndoClass::Reset) return EndCommandUndo(name);
-    if (!RedoToolEnabled()) EnableAllUndo(); // a waiting redo keeps the grids quiet
+    const UndoClass undoClass = ClassOf(name);
+    if (undoClass == UndoClass::Reset) {
+        if (!RedoToolEnabled()) EnableAllUndo(); // a waiting redo keeps the grids quiet
+        return;
+    }
+    // The command's own group is still the open one (no command ran inside
+    // it): whatever it recorded goes back, and its entry goes with it.
+    if (undoClass != UndoClass::Ignored && commandGroup_ != 0 && commandGroup_ == undoId_) {
+        vn::Guarded("RefusedCommandUndo", 1007, [&] { DropCommandGroup(); });
+        return;
+    }
+    EndCommandUndo(name);
+}
+
+void CommandUndo::DropCommandGroup() {
+    const std::int32_t id = commandGroup_;
+    commandGroup_ = 0;
+    for (UndoRecorder* recorder : recorders_) recorder->Undo(id);
+    groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [id](const Group& g) { return g.id == id; }),
+                  groups_.end());
+    const auto listed =
+        std::find_if(entries_.begin(), entries_.end(), [id](const UndoEntry& e) { return e.id == id; });
+    if (listed != entries_.end()) entries_.erase(listed);
+    StartGroup("", false); // later edits get a group of their own
+    Changed();
 }
 
 // A new group makes the recorders forget what an undo left for redo. So while

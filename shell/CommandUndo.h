@@ -16,7 +16,8 @@
 // an undoable command drops the undone entries it makes impossible to redo.
 // A command that clears the history clears it when it ends, so one refused
 // before it changed anything (a file that could not be imported) leaves the
-// history, and a waiting redo, as they were.
+// history, and a waiting redo, as they were. Any other refused command leaves
+// no entry: its group is undone and dropped.
 #include "CommandUndoBracket.h"
 #include "core/CommandKeywordTable.h"
 
@@ -80,6 +81,8 @@ private:
         bool applied;
     };
     void StartGroup(const std::string& name, bool listed);
+    // Undoes and forgets the group of a refused command, entry and all.
+    void DropCommandGroup();
     void UndoGroupsFrom(std::int32_t id);
     void Changed() {
         if (changed) changed();
@@ -91,4 +94,5 @@ private:
     std::vector<Group> groups_; // every group opened since the last reset, oldest first
     std::int32_t undoId_ = 0;
     std::int32_t lastIssued_ = 0;
+    std::int32_t commandGroup_ = 0; // the group the running command opened, 0 when none
 };

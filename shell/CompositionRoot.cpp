@@ -167,8 +167,11 @@ void CompositionRoot::CreateSubsystems() {
     WireSurfaceDisplay();
     WireProject();
     roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad.Control());
+    // The committed road replaces the survey: what the undo list held can no
+    // longer be undone, so the history goes, as after "loadcad".
     roads_->Logic().hosts.turnDrawingIntoFeatures = [this] {
         surveyDrawing_->ToSurvey().loadCADasFeatures(false);
+        shell_.alpha.Undo().ResetAllUndo();
     };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
@@ -242,6 +245,7 @@ void CompositionRoot::WireSurveyDrawing() {
     grids_->SetDrawing(surveyDrawing_.get());
     drawing::SurveyDrawing* drawing = surveyDrawing_.get();
     shell_.cad.Control().surveyUpkeep = &drawing->Upkeep();
+    drawing->undoHistoryCleared = [this] { shell_.alpha.Undo().ResetAllUndo(); };
     shell_.cad.Control().patternPainter = &drawing->Paint();
     // Parallels of line rows: laid by the drawing control, formulas resolved on the strings.
     shell_.cad.Control().Edits().offsetFormulas = &drawing->Parallels();
@@ -455,10 +459,17 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
         sectionButtons->Sections().ProjectClosed();
     };
     // A new or opened project replaces the drawing without a close: the
-    // sections of the one before go with it.
-    project_->drawingReplaced = [replaced = project_->drawingReplaced, sectionButtons] {
+    // sections and the road of the one before go with it. An opened project's
+    // own road shows once its work folder is in place.
+    project_->drawingReplaced = [replaced = project_->drawingReplaced, sectionButtons,
+                                 &roads = roads_->Logic()] {
         if (replaced) replaced();
         sectionButtons->Sections().ProjectClosed();
+        roads.ProjectClosed();
+    };
+    project_->projectOpened = [opened = project_->projectOpened, &roads = roads_->Logic()] {
+        if (opened) opened();
+        if (roads.Visible) roads.Start_Form();
     };
     vn::rail::RegisterRailCommands(table, shell_.cad.Control(), roads_->Queries(), shell_.window);
     vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());

@@ -484,34 +484,50 @@ TEST(FirstUseTest, DeleteErasesAndArrowKeysPanTheDrawing) {
 }
 
 // While a pick waits the user types in the command line; Escape there ends
-// the pick, as Escape in the drawing does.
-TEST(FirstUseTest, EscapeInTheCommandLineEndsAWaitingPick) {
-    StartedProgram p(true);
-    ShownWindow(p);
-    QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
-    bool waited = false, rescued = false;
-    // Timers of the test's own, so that none outlives it.
-    // Escape polls until the pick waits: a loaded machine may take a while to get there.
-    QTimer escape, rescue;
-    rescue.setSingleShot(true);
-    QObject::connect(&escape, &QTimer::timeout, [&] {
-        waited = p.alpha().drawingCommandActive();
-        if (!waited) return;
-        escape.stop();
-        line->setFocus();
-        QTest::keyClick(line, Qt::Key_Escape);
-    });
-    QObject::connect(&rescue, &QTimer::timeout,
-                     [&] { // a pick Escape did not end would hold the test for ever
-                         rescued = p.alpha().drawingCommandActive();
-                         if (rescued) static_cast<CadInputPort&>(p.program->CAD()).InteruptGetPoint("CANCEL");
-                     });
-    escape.start(100);
-    rescue.start(30000);
-    p.run("line"); // waits for its first point
-    EXPECT_TRUE(waited);
-    EXPECT_FALSE(rescued) << "Escape left the pick waiting";
-    EXPECT_FALSE(p.alpha().drawingCommandActive());
+// the pick, as Escape in the drawing does, and so does Escape on a pane's
+// button (the keys went there with a click on it).
+TEST(FirstUseTest, EscapeInTheCommandLineOrOnAPaneButtonEndsAWaitingPick) {
+    for (const bool onPaneButton : {false, true}) {
+        SCOPED_TRACE(onPaneButton ? "a pane's button" : "the command line");
+        StartedProgram p(true);
+        frmAlphaView& window = ShownWindow(p);
+        QWidget* line = p.program->StatusPane()->utxtStatus().txtbox();
+        if (onPaneButton) {
+            line = nullptr;
+            for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+                if (button->isVisible() && !window.centralWidget()->isAncestorOf(button) &&
+                    qobject_cast<QDockWidget*>(button->parentWidget()) == nullptr &&
+                    button->window() == &window) {
+                    line = button;
+                    break;
+                }
+            ASSERT_NE(line, nullptr);
+        }
+        bool waited = false, rescued = false;
+        // Timers of the test's own, so that none outlives it.
+        // Escape polls until the pick waits: a loaded machine may take a while to get there.
+        QTimer escape, rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            waited = p.alpha().drawingCommandActive();
+            if (!waited) return;
+            escape.stop();
+            line->setFocus();
+            QTest::keyClick(line, Qt::Key_Escape);
+        });
+        QObject::connect(&rescue, &QTimer::timeout,
+                         [&] { // a pick Escape did not end would hold the test for ever
+                             rescued = p.alpha().drawingCommandActive();
+                             if (rescued)
+                                 static_cast<CadInputPort&>(p.program->CAD()).InteruptGetPoint("CANCEL");
+                         });
+        escape.start(100);
+        rescue.start(30000);
+        p.run("line"); // waits for its first point
+        EXPECT_TRUE(waited);
+        EXPECT_FALSE(rescued) << "Escape left the pick waiting";
+        EXPECT_FALSE(p.alpha().drawingCommandActive());
+    }
 }
 
 // A drawing of many lines, opened as a project: the status line's bar moves

@@ -108,4 +108,56 @@ TEST(ProjectWindows, RoadEditorKeepsNoRoadOfAClosedProject) {
     EXPECT_EQ(roads.RoadName, "MANUAL");
 }
 
+// Opening another project (one saved without a road) shows none of the road
+// of the project open before: neither its alignment nor its template usage.
+TEST(ProjectWindows, OpeningAnotherProjectLeavesNoRoadOfTheFirst) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    const std::string other = p.folder.root() + "/other.VN5";
+    p.run("saveas " + other);
+    ProgramDayFile(p, "road.vgd");
+    p.run("roads");
+    p.run("roads importxgd " + ProgramDayFile(p, "road.xgd"));
+    p.run("roads tab 2");
+    vn::roads::frmRoads& roads = p.program->Root().Roads().Logic();
+    ASSERT_GT(roads.grids.gridHRZ.Rows(), 2);
+    ASSERT_NE(roads.grids.gridTMP.TextMatrix(1, 1), "");
+    p.messages.answers = {vb::No}; // not saved
+    p.run("open " + other);
+    EXPECT_EQ(p.alpha().CommandsFailed, 0);
+    EXPECT_TRUE(roads.Visible) << "the pane stays, with the opened project's road";
+    EXPECT_EQ(roads.grids.gridHRZ.Rows(), 2) << "the header and one empty row";
+    EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(1, 1), "");
+    EXPECT_EQ(roads.grids.gridTMP.TextMatrix(1, 1), "");
+}
+
+// The committed road replaces the survey (raw and feature rows, drawing):
+// nothing in the undo list could bring it back, so the history is cleared
+// rather than offering steps that undo to the road points alone.
+TEST(ProjectWindows, CommittingTheRoadClearsTheUndoHistory) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
+    p.run("import " + ProgramDayFile(p, "site.gsi"));
+    ProgramDayFile(p, "road.vgd");
+    p.run("roads");
+    p.run("roads importxgd " + ProgramDayFile(p, "road.xgd"));
+    p.run("roads tab 2");
+    p.run("roads build");
+    CommandUndo& undo = p.alpha().Undo();
+    ASSERT_FALSE(undo.Entries().empty()) << "the road's steps so far are undoable";
+    const int failedBefore = p.alpha().CommandsFailed;
+    for (const int append : {vb::Yes, vb::No}) {
+        SCOPED_TRACE(append == vb::Yes ? "drawn again" : "not drawn again");
+        p.run("roads build");
+        ASSERT_FALSE(undo.Entries().empty());
+        p.messages.answers = {vb::Yes, append}; // replace the survey; append the points or not
+        p.run("roads commit");
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore);
+        EXPECT_TRUE(undo.Entries().empty());
+        EXPECT_FALSE(undo.UndoToolEnabled());
+        EXPECT_FALSE(undo.RedoToolEnabled());
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "testsupport/RecordingFakes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -283,6 +284,42 @@ TEST(ToolbarTest, TriangleAndContourToolsFollowTheDisplayOnScreen) {
         EXPECT_EQ(checked("toolcont"), c.contours) << c.words;
     }
     EXPECT_TRUE(window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-show-contours-ticked.png"));
+}
+
+// The toolbar's Undo and Redo and the Edit menu's follow the undo list alike,
+// through undo, redo and a project replaced by another.
+TEST(ToolbarTest, UndoAndRedoOnTheToolbarAndInTheMenuFollowTheList) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView* window = p.ShowWindow(1024, 700);
+    ASSERT_NE(window, nullptr);
+    p.alpha().Keywords().Register("testedit", vn::UndoClass::Undoable, [](const std::string&) {});
+    p.run("saveas " + p.folder.root() + "/other.VN5");
+    const struct {
+        const char* line;
+        bool undo, redo;
+    } steps[] = {{"testedit", true, false}, {"undo", false, true}, {"testedit", true, false},
+                 {"testedit", true, false}, {"undo", true, true},  {"open other.VN5", false, false},
+                 {"testedit", true, false}, {"undo", false, true}, {"new", false, false},
+                 {"testedit", true, false}, {"ze", true, false},   {"close", false, false}};
+    for (const auto& step : steps) {
+        p.messages.answers = {vb::No}; // not saved
+        std::string line = step.line;
+        if (line.starts_with("open ")) line = "open " + p.folder.root() + "/" + line.substr(5);
+        p.run(line);
+        QApplication::processEvents(); // the bars are built again
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(p.alpha().Undo().UndoToolEnabled(), step.undo) << step.line;
+        EXPECT_EQ(p.alpha().Undo().RedoToolEnabled(), step.redo) << step.line;
+        for (const char* name : {"undo", "redo"}) {
+            const bool wanted = std::string(name) == "undo" ? step.undo : step.redo;
+            const QList<QAction*> actions = window->findChildren<QAction*>(name);
+            EXPECT_GE(actions.size(), 2) << "on the toolbar and in the Edit menu";
+            for (const QAction* action : actions)
+                EXPECT_EQ(action->isEnabled(), wanted)
+                    << step.line << ": " << name << " in " << action->parent()->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace

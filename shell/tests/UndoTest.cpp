@@ -145,6 +145,28 @@ TEST_F(UndoTest, ARefusedResetCommandKeepsTheHistoryAndTheRedo) {
     EXPECT_TRUE(undo().RedoToolEnabled());
 }
 
+// Any other refused command (a word it could not read) leaves no entry: what
+// its group recorded goes back, and the older entries undo as before.
+TEST_F(UndoTest, ARefusedCommandLeavesNoEntry) {
+    p.alpha().Keywords().Register("testrefusededit", UndoClass::Undoable, [](const std::string&) {
+        throw vn::CommandRefused(1, "not a number", "testrefusededit");
+    });
+    for (const char* refused : {"testrefusededit", "triopts major=0,5"}) {
+        SCOPED_TRACE(refused);
+        undo().ResetAllUndo();
+        script("edit1\r\n");
+        grid.calls.clear();
+        const int failedBefore = p.alpha().CommandsFailed;
+        script(std::string(refused) + "\r\n");
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1);
+        EXPECT_EQ(ListOf(undo()), "+edit1 ");
+        ASSERT_GE(grid.calls.size(), 2u);
+        EXPECT_EQ(grid.calls[1], "undo " + grid.calls[0].substr(6)); // its own group, undone
+        script("undo\r\n");
+        EXPECT_EQ(ListOf(undo()), "-edit1 ");
+    }
+}
+
 TEST_F(UndoTest, UndoingAnOlderEntryUndoesEveryNewerGroupFirst) {
     script("edit1\r\nedit2\r\nedit3\r\n");
     const std::int32_t first = undo().Entries().back().id;

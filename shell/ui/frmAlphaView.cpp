@@ -343,6 +343,15 @@ bool frmAlphaView::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Escape while a pick waits ends it wherever the keys are (a pane's
+    // button); the command line and the drawing end it themselves.
+    if (key->key() == Qt::Key_Escape) {
+        const bool ownsEscape = qobject_cast<QLineEdit*>(widget) != nullptr || widget == centralWidget() ||
+                                centralWidget()->isAncestorOf(widget);
+        if (ownsEscape || !logic_->drawingCommandActive || !logic_->drawingCommandActive()) return false;
+        logic_->Status().utxtStatus_escHit();
+        return true;
+    }
     if (key->key() != Qt::Key_Delete) return false;
     if (const auto* line = qobject_cast<QLineEdit*>(widget); line && !line->text().isEmpty()) return false;
     if (qobject_cast<QLineEdit*>(widget) == nullptr && widget != centralWidget() &&

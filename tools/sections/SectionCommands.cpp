@@ -136,7 +136,7 @@ void AddSectionsToPlan(CADctrl& cad, frmSections& sections) {
     });
 }
 
-void doXsection(int mode, CADctrl& cad, frmSections& sections) {
+void doXsection(int mode, CADctrl& cad, frmSections& sections, const std::function<void()>& showPane) {
     Guarded("doXsection", kErrDoXsection, [&] {
         std::string handle;
         bool ownLine = true;
@@ -155,6 +155,7 @@ void doXsection(int mode, CADctrl& cad, frmSections& sections) {
             }
         }
         if (handle.empty()) return;
+        if (showPane) showPane();
         if (!sections.SetupBrelSections(handle, ownLine, mode == 2 ? 1 : 0)) return;
         sections.Start();
         if (mode == 2) sections.chkSections = 1;
@@ -364,8 +365,9 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
             sections->Services().surface = library->Host();
             if (!sections->Services().surface) INIutils::WriteLog(library->Error());
         }
-        if (panes) panes->ShowPane();
-        doXsection(mode, cad, *sections);
+        doXsection(mode, cad, *sections, [&panes] {
+            if (panes) panes->ShowPane();
+        });
         if (panes) {
             panes->ShowSectionsToggle(sections->chkSections == 1);
             panes->Refresh();

@@ -45,7 +45,9 @@ void AddSectionsToPlan(CADctrl& cad, frmSections& sections);
 // section and 2 cross sections along the selected (or a drawn) polyline. The
 // command feedback says what was set up: the chainages, the surfaces and the
 // profiles of the section on show.
-void doXsection(int mode, CADctrl& cad, frmSections& sections);
+// The sections pane is shown (showPane) once the line is there: a cancelled
+// pick leaves the screen as it was.
+void doXsection(int mode, CADctrl& cad, frmSections& sections, const std::function<void()>& showPane = {});
 
 // The sections view and the settings window on screen; headless there are none.
 class SectionPanes {

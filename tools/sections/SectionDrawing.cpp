@@ -311,7 +311,8 @@ void frmSections::DrawYAxis() {
 
 std::optional<OverlayCaption> frmSections::VDPreview_DrawAfter(const cadengine::Box& visible) const {
     return Guarded("VDPreview_DrawAfter", kErrDrawAfter, [&]() -> std::optional<OverlayCaption> {
-        if (!IsCrossSections(settings) || visible.IsEmpty()) return std::nullopt;
+        // No set open (closed by the pane's Close): no chainage to caption.
+        if (!bActive || !IsCrossSections(settings) || visible.IsEmpty()) return std::nullopt;
         const double height = visible.hi.y - visible.lo.y;
         return OverlayCaption{"CH " + Qivutils::Format3DP(settings.dChainage + vb::Val(controls.txtFalseCh)),
                               (visible.lo.x + visible.hi.x) / 2, visible.lo.y + 0.9 * height, 0.05 * height};

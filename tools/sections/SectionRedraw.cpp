@@ -180,6 +180,7 @@ bool frmSections::CleanUp() {
             if (cadengine::Entity* e = plan->FindByHandle(strTempLineHandle)) plan->Delete(e);
         strTempLineHandle.clear();
         Finish();
+        ClearView(); // the closed set's picture goes with it
         bActive = false;
         bReady = false;
         return true;

@@ -240,6 +240,30 @@ TEST_F(SectionsWindowsTest, AClosedProjectsSectionLeavesThePane) {
     Save(*band, "sections_view_after_close.png");
 }
 
+// The pane's Close ends the set: shown again (a new "xsect" waiting for its
+// line), the pane has nothing of the closed section on it.
+TEST_F(SectionsWindowsTest, ClosedSectionsLeaveNoPictureForTheNextCommand) {
+    QMainWindow main;
+    const std::unique_ptr<SectionsOnScreen> panes = DockedPanes(main);
+    auto* band = main.findChild<QDockWidget*>();
+    ASSERT_NE(band, nullptr);
+    const auto colours = [&] {
+        const QImage picture = panes->Pane()->VDPreview->grab().toImage();
+        std::set<QRgb> seen;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2) seen.insert(picture.pixel(x, y));
+        return seen.size();
+    };
+    ASSERT_GT(colours(), 1u) << "the section on show";
+    buttons.Close();
+    EXPECT_FALSE(sections.bActive);
+    panes->ShowPane();
+    QTest::qWait(20);
+    EXPECT_TRUE(band->isVisible());
+    EXPECT_EQ(colours(), 1u) << "an empty view";
+    Save(*band, "sections_view_after_pane_close.png");
+}
+
 TEST_F(SectionsWindowsTest, PaneButtonsCallTheSectionsWindow) {
     frmSectionsView pane(buttons);
     bool settingsShown = false;
