@@ -49,6 +49,8 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <optional>
+
 namespace vn::compute {
 
 using namespace modVarnelComps;
@@ -64,13 +66,11 @@ class SettingsGroupToggle final : public QObject {
 public:
     SettingsGroupToggle(GridView& view, vn::grid::Grid& table) : QObject(&view), view_(view), table_(table) {
         view.installEventFilter(this);
-        view.viewport()->installEventFilter(this);
+        view.events.DblClick = [this] { Open(view_.MouseRow(), std::nullopt); };
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            return Open(view_.MouseRow(), table_.Outline().IsCollapsed(view_.MouseRow()));
         if (event->type() != QEvent::KeyPress) return false;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Right:
@@ -85,11 +85,12 @@ protected:
     }
 
 private:
-    // False (the event goes on as usual) when the row is no group heading.
-    bool Open(int row, bool open) {
+    // False (the event goes on as usual) when the row is no group heading;
+    // without a choice the group opens when folded and folds when open.
+    bool Open(int row, std::optional<bool> open) {
         if (row < table_.FixedRows() || row >= table_.Rows() || !table_.Outline().IsSubTotal(row))
             return false;
-        table_.Outline().SetExpanded(row, open);
+        table_.Outline().SetExpanded(row, open.value_or(table_.Outline().IsCollapsed(row)));
         view_.Refresh();
         return true;
     }

@@ -516,6 +516,7 @@ TEST_F(ComputationsWindows, SettingsGroupsOpenByDoubleClickAndKeys) {
     window.show();
     window.SSTab1->setCurrentIndex(0);
     vn::grid::Grid& table = c.tables.VSSettings;
+    ASSERT_GT(SettingsRow(table, "O-CHA"), 0);
     const int group = table.Outline().GetNodeRow(SettingsRow(table, "O-CHA"), vn::grid::NodeParent);
     ASSERT_GT(group, 0);
     ASSERT_TRUE(table.Outline().IsCollapsed(group));
