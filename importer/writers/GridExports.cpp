@@ -47,7 +47,7 @@ void XYZ2Are(const vn::grid::Grid& grdIN, ExportLines& out, ProgressBar& bar) {
             line("5=", 1);
             line("38=", 2);
             line("37=", 3);
-            if (!CellAt(grdIN, r, 4).empty()) line("39=", 4); // a point without a level has no level line
+            line("39=", 4);
             if (!CellAt(grdIN, r, 0).empty()) line("4=", 0);
         }
     });
