@@ -2,6 +2,7 @@
 
 #include "core/VbNumber.h"
 #include "survey/OrlithGrid.h"
+#include "survey/frmGridsRawRows.h"
 
 #include <algorithm>
 #include <array>
@@ -141,11 +142,19 @@ std::array<std::string_view, 3> Coordinates(std::string_view xyz) {
     return coordinates;
 }
 
+// The same for a coordinate export: a level of -999, the survey's mark of a
+// shot without a usable level, is no level and is left empty, never written.
+std::array<std::string_view, 3> ExportedCoordinates(std::string_view xyz) {
+    std::array<std::string_view, 3> coordinates = Coordinates(xyz);
+    if (!coordinates[2].empty() && CoordinateValue(coordinates[2]) == kNoLevel) coordinates[2] = {};
+    return coordinates;
+}
+
 } // namespace
 
 void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view id, std::string_view xyz,
                    std::string_view code) {
-    const std::array<std::string_view, 3> coordinates = Coordinates(xyz);
+    const std::array<std::string_view, 3> coordinates = ExportedCoordinates(xyz);
     const std::size_t lineStart = out.size();
     for (const auto& [letter, width] : layout.tokens) {
         const std::size_t valueStart = out.size();
@@ -180,7 +189,7 @@ void AppendImporterXYZRecord(std::string& out, int decimals, std::string_view id
     out += code;
     out += ',';
     out += id;
-    for (std::string_view field : Coordinates(xyz)) {
+    for (std::string_view field : ExportedCoordinates(xyz)) {
         out += ',';
         if (!field.empty()) AppendXYZNumber(out, CoordinateValue(field), decimals);
     }

@@ -32,7 +32,11 @@ std::string FeatureOfGroup(const std::string& text) {
 bool WriteExportFile(const std::string& path, const std::string& text) {
     std::string reason;
     if (Qivutils::ReplaceFileContents(Qivutils::NativePath(path), text, &reason)) return true;
-    const bool kept = std::filesystem::exists(Qivutils::NativePath(path));
+    const std::filesystem::path target = Qivutils::NativePath(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(target, ec))
+        Qivutils::RefuseWrite("The export could not write " + path + ": it is a folder; give a file name.");
+    const bool kept = std::filesystem::exists(target, ec);
     Qivutils::RefuseWrite("The export could not write " + path + ": " + reason + "." +
                           (kept ? "\r\nThe file already there was kept as it was." : ""));
 }

@@ -61,6 +61,7 @@ private:
         result.messages += line + "\n";
         const int answer =
             VN5::ShowMessage(line, vb::OKCancel, caption && *caption ? caption : vn::kProgramTitle);
+        if (answer == vb::Cancel) result.cancelled = true;
         return answer == vb::Cancel ? 0 : 1;
     }
 

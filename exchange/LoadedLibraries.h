@@ -16,7 +16,8 @@ namespace vn::exchange {
 // The converter's messages and notes of one conversion, as they were shown.
 struct ConversionResult {
     bool converted = false;
-    std::string messages; // one message a line
+    std::string messages;   // one message a line
+    bool cancelled = false; // the user chose Cancel at one of the messages
 };
 
 class RawConverter {

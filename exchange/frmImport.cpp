@@ -186,7 +186,8 @@ bool frmImport::AskForFiles() {
 
 void frmImport::GetFiles() {
     vn::Guarded("GetFiles", 1601, [&] {
-        for (const std::string& file : strCommand.Files()) ImportOne(file);
+        for (const std::string& file : strCommand.Files())
+            if (!cancelled) ImportOne(file);
     });
 }
 
@@ -255,6 +256,14 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     RawConverter& converter = host_.converter ? *host_.converter : ConverterLibrary();
     const ConversionResult converted = converter.Convert(file, source, fileMode.mode);
     if (!converted.messages.empty()) Log("\r\n" + converted.messages);
+    if (converted.cancelled) {
+        // Cancel at the converter's message: nothing of the file is read.
+        RemoveFile(source);
+        cancelled = true;
+        notes.push_back(file + " was not imported: the conversion was cancelled");
+        Log("\r\n" + notes.back());
+        return false;
+    }
     if (converted.converted && Qivutils::FileHasData(source)) {
         // The converter's notes name the lines it read in part or left out.
         for (const std::string& line : vn::files::SplitLines(converted.messages))
@@ -290,6 +299,24 @@ bool frmImport::FirstBytesAgree(const std::string& file, const std::string& exte
     return false;
 }
 
+namespace {
+
+// A refusal of the job converted from the user's file names the user's file,
+// never the job (a temporary file the user has never seen).
+std::string NamedForTheUser(std::string refusal, const std::string& job, const std::string& file) {
+    if (job == file) return refusal;
+    const std::string named = "The file " + job + " was not imported: line ";
+    if (refusal.starts_with(named))
+        return "The file " + file + " was not imported: the job converted from it, at its line " +
+               refusal.substr(named.size());
+    for (std::size_t at = refusal.find(job); at != std::string::npos;
+         at = refusal.find(job, at + file.size()))
+        refusal.replace(at, job.size(), file);
+    return refusal;
+}
+
+} // namespace
+
 // Appends the rows the importer reads to the raw grid: the importer starts from
 // the exchange file and saves its result there, then hands the rows over in
 // memory (no read back). The raw grid takes them only when survey rows came in.
@@ -315,7 +342,7 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     if (!read) {
         // The importer has told the user why: a refused file's message (naming
         // the file and the line) is the one failure kept, not said twice.
-        const std::string refusal = importer_->Refusal();
+        const std::string refusal = NamedForTheUser(importer_->Refusal(), source, file);
         failedFiles.push_back(file);
         failures.push_back(!refusal.empty() ? refusal
                                             : "The file " + file +

@@ -96,6 +96,8 @@ public:
     // The importer's notes on the lines it read in part or left out, and on files
     // read by another reader than their extension gives, one a line.
     std::vector<std::string> notes;
+    // The user chose Cancel at a conversion message: the files left are not read.
+    bool cancelled = false;
 
 private:
     bool AskForFiles();

@@ -14,13 +14,15 @@ namespace {
 // At most this many notes are listed in the message after a run; the rest are counted.
 constexpr std::size_t kNotesShown = 20;
 
-void ShowNotes(const std::string& inputPath, const ConversionNotes& notes) {
-    if (notes.Empty()) return;
+// Shows the notes of a run; false when the user chose Cancel, which stops the
+// conversion (the caller keeps nothing of it).
+bool ShowNotes(const std::string& inputPath, const ConversionNotes& notes) {
+    if (notes.Empty()) return true;
     std::string text = "Notes on <" + inputPath + ">:";
     const auto& all = notes.All();
     for (std::size_t i = 0; i < all.size() && i < kNotesShown; ++i) text += "\n" + all[i];
     if (all.size() > kNotesShown) text += "\n... and " + std::to_string(all.size() - kNotesShown) + " more";
-    ShowConversionText(text);
+    return ShowConversionText(text) != 0;
 }
 
 // Runs the code's converter from input to output; false when it has none or fails.
@@ -134,8 +136,8 @@ bool RunConverter(const std::string& inputPath, const std::string& outputPath, i
     ConversionNotes notes;
     const bool result = postProcess ? ConvertAndFold(input, outputPath, code, notes, told)
                                     : ConvertDirect(input, outputPath, code, notes, told);
-    ShowNotes(inputPath, notes);
-    return result;
+    const bool goOn = ShowNotes(inputPath, notes);
+    return result && goOn;
 }
 
 } // namespace rawconv

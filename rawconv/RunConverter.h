@@ -11,8 +11,8 @@ namespace rawconv {
 // Returns true when the conversion succeeded; false when a file failed (after one
 // message naming it), the code has no converter, or the converter returned false.
 // With post-processing, code 0 folds the input job itself. The converter's notes are
-// shown after the run. progress (optional) hears how far the run is at each block
-// of its files read or written.
+// shown after the run; Cancel there makes the run fail. progress (optional) hears
+// how far the run is at each block of its files read or written.
 bool RunConverter(const std::string& inputPath, const std::string& outputPath, int code, bool postProcess,
                   ConversionProgress* progress = nullptr);
 

@@ -75,6 +75,8 @@ void frmAlpha::CountChange() {
 }
 
 void frmAlpha::Dispatch(const std::string& line) {
+    // Enter on an empty (or blank) command line runs nothing and says nothing.
+    if (line.find_first_not_of(" \t") == std::string::npos) return;
     // Typed coordinates and snap settings bypass the keyword table, the undo
     // bracket, the history and the counters.
     if (StartsWith(line, "XYZ:")) {

@@ -163,12 +163,17 @@ pt3d ShotCoordinator::rowCoordinate(const OrlithGrid& raw, const WalkColumns& c,
             double plan = sd * std::sin(zenith) * setup.Scale;
             pt3d p{setup.Position.x + plan * std::sin(bearing), setup.Position.y + plan * std::cos(bearing),
                    setup.Position.z + sd * std::cos(zenith) + setup.InstrumentHeight - targetHeight};
-            if (std::abs(targetHeight) > kNoLevelHeight) p.z = kNoLevel;
+            // No level of the set-up, or a target height marking no level: the
+            // shot has none (-999 is never used as a level in the arithmetic).
+            if (std::abs(targetHeight) > kNoLevelHeight || setup.Position.z == kNoLevel) p.z = kNoLevel;
             return p;
         }
     }
-    if (c.x > 0 && !cell(c.x).empty())
-        return pt3d{vb::Val(cell(c.x)), vb::Val(cell(c.y)), vb::Val(cell(c.z))};
+    // A coordinate row without a level has none: it is not made level 0.
+    if (c.x > 0 && !cell(c.x).empty()) {
+        const std::string_view z = c.z > 0 ? cell(c.z) : std::string_view();
+        return pt3d{vb::Val(cell(c.x)), vb::Val(cell(c.y)), z.empty() ? kNoLevel : vb::Val(z)};
+    }
     return pt3d{};
 }
 

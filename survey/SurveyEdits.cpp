@@ -191,8 +191,12 @@ void SurveyEdits::RedrawPointsOfRows(const std::vector<int>& rawRows) {
 bool SurveyEdits::SetNewTargetHeight(int rawRow, const std::string& newHeight,
                                      const std::string& previousHeight, bool singleChange) {
     return vn::Guarded("SetNewTargetHeight", 1605, [&] {
-        if (!IsNumber(newHeight, "The target height")) return false;
         OrlithGrid& raw = grids_.gridRAW;
+        const int idCol = grids_.rcol("5", false);
+        const std::string point = idCol > 0 ? Trim(raw.TextMatrix(rawRow, idCol)) : std::string();
+        if (!IsNumber(newHeight, "The target height of " + (point.empty() ? "the shot" : "point " + point) +
+                                     " (raw row " + std::to_string(rawRow) + ")"))
+            return false;
         const int heightCol = grids_.rcol("6", true);
         raw.SetTextMatrix(rawRow, heightCol, newHeight);
         const int next = rawRow + 1;

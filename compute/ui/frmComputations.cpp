@@ -31,6 +31,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,12 +49,55 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <optional>
+
 namespace vn::compute {
 
 using namespace modVarnelComps;
 using vn::ui::GridView;
 
 namespace {
+
+// Opens and folds the settings table's groups: a double click on a group's
+// heading opens or folds it, Right or "+" opens the current group and Left or
+// "-" folds it. The table's outline column is its fixed first column, which
+// has no boxes to click.
+class SettingsGroupToggle final : public QObject {
+public:
+    SettingsGroupToggle(GridView& view, vn::grid::Grid& table) : QObject(&view), view_(view), table_(table) {
+        view.installEventFilter(this);
+        view.events.DblClick = [this] { Open(view_.MouseRow(), std::nullopt); };
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Plus:
+            return Open(table_.Selection().Row(), true);
+        case Qt::Key_Left:
+        case Qt::Key_Minus:
+            return Open(table_.Selection().Row(), false);
+        default:
+            return false;
+        }
+    }
+
+private:
+    // False (the event goes on as usual) when the row is no group heading;
+    // without a choice the group opens when folded and folds when open.
+    bool Open(int row, std::optional<bool> open) {
+        if (row < table_.FixedRows() || row >= table_.Rows() || !table_.Outline().IsSubTotal(row))
+            return false;
+        table_.Outline().SetExpanded(row, open.value_or(table_.Outline().IsCollapsed(row)));
+        view_.Refresh();
+        return true;
+    }
+
+    GridView& view_;
+    vn::grid::Grid& table_;
+};
 
 // A tab page whose parts the window places itself (PlaceParts).
 QWidget* Page(std::initializer_list<QWidget*> widgets) {
@@ -349,6 +393,7 @@ void frmComputations::RouteTableEvents() {
 // and a stored change is saved to the tolerance file and recomputes what
 // depends on it; the tooltips name the group's purpose.
 void frmComputations::RouteSettingsEvents() {
+    new SettingsGroupToggle(*VSSettings, c_.tables.VSSettings);
     VSSettings->events.StartEdit = [this](int row, int col, bool& cancel) {
         // Only a setting's value takes an edit: the group headings and the captions are read-only.
         const vn::grid::Grid& table = c_.tables.VSSettings;

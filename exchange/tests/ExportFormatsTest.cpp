@@ -33,10 +33,23 @@ TEST(FormatXYZLine, TokensWidthsSeparatorsAndNumbers) {
         // No order: an empty line; an unknown letter is skipped.
         {"5,1,2,3,C", "", "0", 3, ""},
         {"5,1,2,3,C", "P,X,C", "0", 3, "5,C"},
+        // -999 is the survey's "no level": never written as a level.
+        {"5,1,2,-999,C", "P,E,N,Z,C", "0", 3, "5,1.000,2.000,C"},
+        {"5,1,2,-999.000,C", "Z", "0", 3, ""},
     };
     for (const LineCase& c : cases)
         EXPECT_EQ(FormatXYZLine(c.record, c.order, c.separator, c.decimals), c.line)
             << c.record << " / " << c.order;
+}
+
+// The importer's record keeps every field in its place: no level stays empty.
+TEST(ImporterXYZRecord, NoLevelStaysEmpty) {
+    std::string out;
+    AppendImporterXYZRecord(out, 3, "ST1", "1000,2000,-999.000", "STN");
+    EXPECT_EQ(out, "STN,ST1,1000.000,2000.000,");
+    out.clear();
+    AppendImporterXYZRecord(out, 3, "103", "1020.5,5002.75,", "TREE");
+    EXPECT_EQ(out, "TREE,103,1020.500,5002.750,");
 }
 
 // The fast number path agrees with the general formatter, halves and the

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 
 namespace {
@@ -231,6 +232,20 @@ TEST_F(ExportsTest, FullDiskKeepsTheEarlierFileWhole) {
     for (const auto& message : messages.messages)
         EXPECT_NE(message.prompt.find("The file already there was kept as it was."), std::string::npos)
             << message.prompt;
+}
+
+// A target that is a folder is named as one, not as a file kept.
+TEST_F(ExportsTest, AFolderAsTargetIsNamedAsAFolder) {
+    MakeSurvey();
+    std::filesystem::create_directories(Out("site.xyz"));
+    frmExports exports = Exports();
+    EXPECT_THROW(exports.exportXYZfile(Out("site.xyz"), false), vn::CommandRefused);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find(Out("site.xyz") + ": it is a folder; give a file name."),
+              std::string::npos)
+        << messages.messages[0].prompt;
+    EXPECT_EQ(messages.messages[0].prompt.find("kept as it was"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(Out("site.xyz")));
 }
 
 TEST_F(ExportsTest, GenioStringsLabelsAndClosingRecords) {

@@ -392,6 +392,51 @@ TEST_F(frmImportTest, ConverterFailureNamesTheCodeAndTheConvertersNotes) {
     EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/traverse.gsi"));
 }
 
+// The converter's job as the import reads it: Cancel at a converter's message
+// reads nothing and tells no failure; a job the importer refuses is named by the
+// user's file, never by the temporary job.
+TEST_F(frmImportTest, ACancelledConversionReadsNothingAndARefusedJobNamesTheUsersFile) {
+    struct JobWriter final : vn::exchange::RawConverter {
+        std::string job;
+        bool cancelled = false;
+        vn::exchange::ConversionResult Convert(const std::string&, const std::string& output,
+                                               std::int32_t) override {
+            std::ofstream(output, std::ios::binary) << job;
+            return {true, "Notes on <x>:\nline 14: word 22 is not a number\n", cancelled};
+        }
+    };
+    const std::string gsi = Copy("traverse.gsi", "bad.gsi");
+    {
+        JobWriter converter;
+        converter.job = "5=1\r\n38=1\r\n37=2\r\n39=3\r\n";
+        converter.cancelled = true;
+        ImportWindowHost host;
+        host.converter = &converter;
+        frmImport form(grids.gridRAW, host);
+        form.Start(GridCommand(gsi));
+        EXPECT_TRUE(form.cancelled);
+        EXPECT_TRUE(form.failures.empty());
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_EQ(form.notes,
+                  std::vector<std::string>{gsi + " was not imported: the conversion was cancelled"});
+        EXPECT_EQ(grids.gridRAW.Rows(), 1);
+        EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/bad.gsi"));
+        EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/bad.gsi.job"));
+    }
+    JobWriter converter;
+    converter.job = "5=1\r\n8=8*.11009\r\n";
+    ImportWindowHost host;
+    host.converter = &converter;
+    frmImport form(grids.gridRAW, host);
+    form.Start(GridCommand(gsi));
+    ASSERT_EQ(form.failures.size(), 1u);
+    EXPECT_TRUE(form.failures[0].starts_with("The file " + gsi +
+                                             " was not imported: the job converted from it, at its line 2"))
+        << form.failures[0];
+    EXPECT_EQ(form.failures[0].find(".job"), std::string::npos) << form.failures[0];
+    EXPECT_EQ(grids.gridRAW.Rows(), 1);
+}
+
 // A file that fails leaves the project's files as they were: the older copy of
 // a file of its name and the exchange grid the last import left.
 TEST_F(frmImportTest, AFailedFileLeavesTheOlderCopyAndTheExchangeGridAlone) {

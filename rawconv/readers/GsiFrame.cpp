@@ -29,6 +29,10 @@ bool GsiReading::Run() {
             if (!ReadRawLine(context_.input, raw_)) break;
             CountLine(raw_);
             current_.Assign(Trim(raw_, row.trim), width_);
+            if (current_.Garbled()) {
+                NoteRefused(current_);
+                continue;
+            }
             NoteProblems(current_);
         }
         Dispatch(current_);
@@ -87,6 +91,15 @@ GsiLine GsiReading::MakeLine(std::string text) {
     GsiLine line(std::move(text), width_);
     NoteProblems(line);
     return line;
+}
+
+// A line with a word that was not read whole is not read at all: a point with
+// one of its measurements missing would be placed wrongly.
+void GsiReading::NoteRefused(const GsiLine& line) {
+    std::string problems;
+    for (const std::string& problem : line.UnitProblems())
+        problems += (problems.empty() ? "" : ", ") + problem;
+    context_.Note(problems + "; the line is left out");
 }
 
 void GsiReading::NoteProblems(const GsiLine& line) {

@@ -108,6 +108,7 @@ public:
 private:
     GsiLine MakeLine(std::string text);
     void NoteProblems(const GsiLine& line);
+    void NoteRefused(const GsiLine& line);
     void Dispatch(const GsiLine& line);
     void CountLine(std::string_view text);
 

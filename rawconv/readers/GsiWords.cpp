@@ -57,6 +57,7 @@ double AngleDegrees(char unit, std::uint64_t data) {
 GsiLine::GsiLine(std::string text, int width) : text_(std::move(text)), width_(width) {
     IndexWords();
     LeaveOutCutWords();
+    LeaveOutGarbledWords();
     ConvertUnits();
 }
 
@@ -64,9 +65,11 @@ void GsiLine::Assign(std::string_view text, int width) {
     text_.assign(text);
     width_ = width;
     leftOut_.reset();
+    garbled_ = false;
     unitProblems_.clear();
     IndexWords();
     LeaveOutCutWords();
+    LeaveOutGarbledWords();
     ConvertUnits();
 }
 
@@ -92,6 +95,23 @@ void GsiLine::LeaveOutCutWords() {
             continue;
         LeaveOut(index, FormatC("word %d holds %zu of its %d characters (cut short)", index,
                                 rawwords::GsiDataLength(text_, at), width_));
+    }
+}
+
+// A measurement word whose data holds anything but digits (a line run into
+// another, noise on the cable) is left out and named: no part of it is a number.
+void GsiLine::LeaveOutGarbledWords() {
+    for (int index = 0; index < kWordIndexes; ++index) {
+        const std::uint32_t at = first_[index];
+        if (at == kAbsent || leftOut_.test(index) || !rawwords::GsiWordHasUnit(index) ||
+            !rawwords::GsiSignAt(text_, at))
+            continue;
+        const std::string_view data =
+            std::string_view(text_).substr(at + kGsiSignOffset + 1, rawwords::GsiDataLength(text_, at));
+        if (AllDigits(data)) continue;
+        garbled_ = true;
+        LeaveOut(index, FormatC("word %d is not a number (\"%.*s\")", index, static_cast<int>(data.size()),
+                                data.data()));
     }
 }
 

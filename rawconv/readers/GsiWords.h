@@ -49,6 +49,9 @@ public:
 
     // Why words were left out: "word 21 has the unknown unit digit 9".
     const std::vector<std::string>& UnitProblems() const { return unitProblems_; }
+    // Whether a measurement word holds anything but digits ("22...4+00008*1109"): the
+    // word was not read whole, so it is left out and the line is not to be read.
+    bool Garbled() const { return garbled_; }
     // The width of the line's first word when it is not the reader's (8 or 16); else 0.
     int ForeignWidth() const;
 
@@ -61,6 +64,7 @@ private:
     void ConvertWord(int index, std::size_t start);
     void LeaveOut(int index, std::string problem);
     void LeaveOutCutWords();
+    void LeaveOutGarbledWords();
 
     std::string text_;
     int width_ = 8;
@@ -68,6 +72,7 @@ private:
     // GetGsiWord (RawHelpers.h) finds it; kAbsent when it does not.
     std::array<std::uint32_t, kWordIndexes> first_;
     std::bitset<kWordIndexes> leftOut_;
+    bool garbled_ = false;
     std::vector<std::string> unitProblems_;
 };
 

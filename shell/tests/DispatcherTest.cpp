@@ -89,6 +89,18 @@ TEST(DispatcherTest, KeywordIsLowerCasedAndTheArgumentKeptAsTyped) {
     }
 }
 
+// Enter on an empty or blank command line runs nothing, says nothing and
+// counts no failure.
+TEST(DispatcherTest, AnEmptyLineDoesNothing) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    const std::string feedback = p.alpha().Status().FeedBack();
+    const int failedBefore = p.alpha().CommandsFailed;
+    for (const char* line : {"", "   "}) p.run(line);
+    EXPECT_EQ(p.alpha().Status().FeedBack(), feedback);
+    EXPECT_EQ(p.alpha().CommandsFailed, failedBefore);
+}
+
 // Words that run nothing (unknown, or reserved and not available yet) leave
 // the undo list alone; a word that runs opens and closes its bracket.
 TEST(DispatcherTest, WordsThatRunNothingTakeNoUndoEntry) {

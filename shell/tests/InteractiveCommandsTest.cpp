@@ -280,7 +280,8 @@ TEST_F(InteractiveScripts, BadPicksAndBadNumbersChangeNothing) {
     for (const char* line : {"Nothing to pick at 1500.000,2500.000,0.000; nothing changed",
                              "Join cancelled after the first string; nothing changed",
                              "The level adjustment is not a number: \"abc\"; nothing changed",
-                             "The target height is not a number: \"high\"; nothing changed"})
+                             "The target height of point 108 (raw row 10) is not a number: \"high\"; "
+                             "nothing changed"})
         EXPECT_EQ(vn::test::Occurrences(run.output, line), 1) << line << "\n" << run.output;
     LoadOut();
     EXPECT_EQ(Strings(), "S1,|101,102,103,|104,105,106,|107,108,109,110,|");

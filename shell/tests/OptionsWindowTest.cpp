@@ -131,6 +131,38 @@ TEST_F(OptionsWindow, ValueConversionsOfChecksListsAndTables) {
     }
 }
 
+// On screen a box shows its stored state and writes back what the surveyor
+// left it at: ticking "Do not show this Dialog at Import Time" writes "1", the
+// value the import reads to skip the dialog.
+TEST_F(OptionsWindow, OnScreenACheckBoxWritesTheStateItShows) {
+    struct Case {
+        const char* stored;
+        bool clicked;
+        Qt::CheckState shown;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"0", true, Qt::Unchecked, "1"},
+        {"1", true, Qt::Checked, "0"},
+        {"True", false, Qt::Checked, "1"},
+        {"2", false, Qt::PartiallyChecked, "2"},
+    };
+    for (const Case& c : cases) {
+        VN5::VN5SetINI("ImportSettings", "HideDialog", c.stored, VN5::SystemLevel);
+        frmOptions options;
+        options.Open("Import");
+        frmOptionsView view(options);
+        view.FromLogic();
+        view.show();
+        auto* box = view.findChild<QCheckBox*>("ImportSettings_HideDialog");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->checkState(), c.shown) << c.stored;
+        if (c.clicked) box->click();
+        view.ClickOK();
+        EXPECT_EQ(InFile(system, "ImportSettings", "HideDialog"), c.written) << c.stored;
+    }
+}
+
 TEST_F(OptionsWindow, PageListOrderAndShowOptionsCaptions) {
     frmOptions options;
     options.Open("");

@@ -34,6 +34,18 @@ using vn::ui::ToQString;
 
 namespace {
 
+// A check box's stored state is 0 clear, 1 ticked, 2 greyed; Qt numbers its
+// states 0 clear, 1 partly, 2 ticked, so the two are mapped, never cast.
+constexpr int kClear = 0, kTicked = 1, kGreyed = 2;
+
+Qt::CheckState ToCheckState(int stored) {
+    return stored == kTicked ? Qt::Checked : stored == kGreyed ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+int FromCheckState(Qt::CheckState state) {
+    return state == Qt::Checked ? kTicked : state == Qt::PartiallyChecked ? kGreyed : kClear;
+}
+
 // The window's size limits (twips at 15 a pixel): 8000 to 10000 wide, 5000 high.
 constexpr int kMinWidth = 8000 / 15, kMaxWidth = 10000 / 15, kMinHeight = 5000 / 15;
 
@@ -368,8 +380,8 @@ void frmOptionsView::FromLogic() {
     for (auto& [name, widget] : controls_) {
         const OptionValue& value = logic_.controls[name];
         if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-            check->setTristate(value.check == 2);
-            check->setCheckState(static_cast<Qt::CheckState>(value.check));
+            check->setTristate(value.check == kGreyed);
+            check->setCheckState(ToCheckState(value.check));
         } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
             list->clear();
             for (const auto& item : value.items) list->addItem(ToQString(item.text), item.number);
@@ -395,7 +407,7 @@ void frmOptionsView::ToLogic() {
     for (auto& [name, widget] : controls_) {
         OptionValue& value = logic_.controls[name];
         if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-            value.check = static_cast<int>(check->checkState());
+            value.check = FromCheckState(check->checkState());
         } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
             value.listIndex = list->currentIndex();
         } else if (auto* box = qobject_cast<QLineEdit*>(widget)) {

@@ -86,6 +86,18 @@ TEST_F(ShotCoordinatesTest, CoordinateRecordsKeepTheirNumbers) {
     EXPECT_EQ(XYZ(nothing), "");
 }
 
+// A missing level stays missing (-999): a coordinate row without a height is
+// not made level 0, and a set-up without a level gives its shots none (its
+// -999 is never used in the arithmetic).
+TEST_F(ShotCoordinatesTest, AMissingLevelIsNeverMadeALevel) {
+    int flat = Raw("", {{"38", "12.3456"}, {"37", "7"}});
+    Raw("SETUP", {{"373839", "1000.000,2000.000,-999.000"}, {"6", "1.5"}});
+    int shot = Shot("90.0000", "10", "1.3", "88.0000");
+    WalkAll();
+    EXPECT_EQ(XYZ(flat), "12.346,7.000,-999.000");
+    EXPECT_EQ(XYZ(shot).substr(XYZ(shot).rfind(',') + 1), "-999.000");
+}
+
 // One shot recomputed alone reads its own set-up only, and gets the text a
 // walk over all rows gives it (the height in force comes from above the set-up).
 TEST_F(ShotCoordinatesTest, ASingleShotAsInAFullWalk) {

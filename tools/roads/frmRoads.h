@@ -184,6 +184,7 @@ private:
     // the outermost carried to the ground model when chkExtendBatter is ticked
     // and a model exists. False when the batter could not be computed.
     bool BuildSide(char side);
+    bool TemplatesInUseLoad();
     void PreviewString(const std::string& layer, std::int16_t colour,
                        const std::vector<std::vector<double>>& points);
     bool ExtendBatter(char side, const std::vector<std::vector<double>>& inner, double slope,

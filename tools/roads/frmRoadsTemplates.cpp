@@ -89,6 +89,7 @@ bool HoldsDefaultTemplate(const Grid& gridTMPdef) {
 
 void frmRoads::ShowTemplateInUse() {
     if (!cnoTmpDefText.empty() || grids.gridTMP.Rows() < 2 || !HoldsDefaultTemplate(grids.gridTMPdef)) return;
+    FillTemplateLists(); // a template file may have come since the list was read
     const std::string name = vb::Trim(grids.gridTMP.TextView(1, kTmpLeft));
     if (std::find(cnoTmpDefList.begin(), cnoTmpDefList.end(), name) != cnoTmpDefList.end())
         cnoTmpDefList_Click(name);
@@ -220,10 +221,33 @@ bool frmRoads::btnBuildRoad_Click() {
         VN5::ShowMessage(LastProblem);
         return false;
     }
+    if (!TemplatesInUseLoad()) return false;
     const bool built = BuildSide('L') && BuildSide('R');
     cad_.Redraw();
     if (!built) return false;
+    ShowTemplateInUse();
     Changed();
+    return true;
+}
+
+// Every template the usage rows name, on both sides, reads as a template: a
+// build never draws a road without one. False, with the file and why shown, when
+// one does not.
+bool frmRoads::TemplatesInUseLoad() {
+    for (const int column : {static_cast<int>(kTmpLeft), static_cast<int>(kTmpRight)})
+        for (int row = 1; row < grids.gridTMP.Rows(); ++row) {
+            Grid def = Grid(1, kDefColumns, 1, 1);
+            std::string why;
+            const std::string name = vb::Trim(grids.gridTMP.TextView(row, column));
+            if (name.empty())
+                why = "usage row " + std::to_string(row) + " names no " +
+                      (column == kTmpLeft ? "left" : "right") + " template";
+            else if (LoadTemplateFile(def, txtTemplateFolder, name, &why))
+                continue;
+            LastProblem = "The road was not built: " + why;
+            VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
+            return false;
+        }
     return true;
 }
 

@@ -501,6 +501,43 @@ int SettingsRow(const vn::grid::Grid& table, const std::string& key) {
     return -1;
 }
 
+// The settings table opens folded to its group headings; a double click on a
+// heading opens its group, Left or "-" folds it, Right or "+" opens it again,
+// and then its values take an edit.
+TEST_F(ComputationsWindows, SettingsGroupsOpenByDoubleClickAndKeys) {
+    QTemporaryDir work;
+    Computation c(raw.grid(), settings, module);
+    c.workFolder = work.path().toStdString();
+    c.localTolPath = c.workFolder + "/LOCALCOPY.tol";
+    frmComputations window(c);
+    GetSettings(c, true);
+    window.RefreshViews();
+    window.resize(1149, 644);
+    window.show();
+    window.SSTab1->setCurrentIndex(0);
+    vn::grid::Grid& table = c.tables.VSSettings;
+    ASSERT_GT(SettingsRow(table, "O-CHA"), 0);
+    const int group = table.Outline().GetNodeRow(SettingsRow(table, "O-CHA"), vn::grid::NodeParent);
+    ASSERT_GT(group, 0);
+    ASSERT_TRUE(table.Outline().IsCollapsed(group));
+    QWidget* cells = window.VSSettings->viewport();
+    QTest::mouseDClick(cells, Qt::LeftButton, {}, window.VSSettings->CellRect(group, 1).center());
+    EXPECT_FALSE(table.Outline().IsCollapsed(group));
+    EXPECT_FALSE(window.VSSettings->CellRect(SettingsRow(table, "O-CHA"), 2).isEmpty());
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_settings_open.png"))));
+    table.Selection().Select(group, 1);
+    for (const auto& [key, folded] : {std::pair{Qt::Key_Left, true}, std::pair{Qt::Key_Plus, false},
+                                      std::pair{Qt::Key_Minus, true}, std::pair{Qt::Key_Right, false}}) {
+        QTest::keyClick(cells, key);
+        EXPECT_EQ(table.Outline().IsCollapsed(group), folded) << key;
+    }
+    EXPECT_FALSE(window.VSSettings->IsEditing());
+    table.Selection().Select(SettingsRow(table, "O-CHA"), 2);
+    QTest::keyClick(cells, Qt::Key_9);
+    EXPECT_TRUE(window.VSSettings->IsEditing());
+    window.VSSettings->CancelEdit();
+}
+
 // The settings table as a user edits it: each value checked as it is typed
 // (seconds written as an angle, a bad angle refused), the traverse method
 // chosen from its list, the group's tooltip shown; on leaving the tab the

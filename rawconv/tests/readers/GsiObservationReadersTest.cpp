@@ -64,6 +64,24 @@ TEST(GsiLineRecordReaders, JunkAndCutFiles) {
                   "line 2: word 22 holds 3 of its 16 characters (cut short); its value is left out"});
 }
 
+// A measurement word that holds anything but digits (a line run into another)
+// was not read whole: its line is left out and named, and no part of it reaches
+// the job; the lines around it are read as usual.
+TEST(GsiLineRecordReaders, AGarbledMeasurementLeavesItsLineOut) {
+    const std::string shot = Shot16("1001", "KERB");
+    std::string garbled = Shot16("1002", "KERB");
+    const std::size_t angle = garbled.find(" 22") + 18;
+    garbled.replace(angle, 6, "8*110099+garbage!!!");
+    const ConverterRun run = RunNamed("ConvertGsi61", shot + "\r\n" + garbled + "\r\n" + shot + "\r\n");
+    EXPECT_TRUE(run.result);
+    ASSERT_EQ(run.notes.size(), 1u);
+    EXPECT_TRUE(run.notes[0].starts_with("line 2: word 22 is not a number (\"")) << run.notes[0];
+    EXPECT_TRUE(run.notes[0].ends_with("\"); the line is left out")) << run.notes[0];
+    EXPECT_EQ(run.output.find("1002"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('*'), std::string::npos) << run.output;
+    EXPECT_EQ(run.output, RunNamed("ConvertGsi61", shot + "\r\n" + shot + "\r\n").output);
+}
+
 TEST(GsiLineRecordReaders, GroupA) {
     const std::string setup = L({W(11, "ST1"), W(84, "1000", '0'), W(88, "1550", '0')});
     const GsiCase cases[] = {

@@ -163,6 +163,31 @@ TEST_F(Preview, TheTemplateTabShowsTheTemplateInUse) {
     EXPECT_EQ(roads.grids.gridTMPdef.TextMatrix(5, kDefOffset), "2.500");
 }
 
+// A build whose template file is missing draws nothing and names the file;
+// once the file is there the build uses it and the editor shows it (the
+// template list read afresh, the file having come after the editor opened).
+TEST_F(Preview, ABuildWithoutItsTemplateFileNamesItAndTheEditorShowsTheOneBuilt) {
+    roads.grids.gridTMP.SetRows(1);
+    AppendGridRow(roads.grids.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
+    AppendGridRow(roads.grids.gridTMP, {"2", "150", "TEMPLATE1", "TEMPLATE1"});
+    EXPECT_FALSE(roads.btnBuildRoad_Click());
+    EXPECT_NE(roads.LastProblem.find("TEMPLATE1.TPD was not loaded: the file was not found"),
+              std::string::npos)
+        << roads.LastProblem;
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.back().prompt, roads.LastProblem);
+    EXPECT_EQ(Count("CREATEpoly L-Batter") + Count("CREATEpoly L-Edge"), 0);
+
+    std::filesystem::create_directories(roads.txtTemplateFolder);
+    vn::test::WriteFile(TemplatePath(roads.txtTemplateFolder, "TEMPLATE1"),
+                        "Seg,Feature,Offset,Elevation\r\n1,Edge,3.5,-0.088\r\n2,Kerb,0.1,0.1\r\n");
+    ASSERT_TRUE(roads.btnBuildRoad_Click()) << roads.LastProblem;
+    EXPECT_EQ(Count("CREATEpoly L-Edge"), 1);
+    EXPECT_EQ(roads.cnoTmpDefText, "TEMPLATE1");
+    ASSERT_EQ(roads.grids.gridTMPdef.Rows(), 3);
+    EXPECT_EQ(roads.grids.gridTMPdef.TextMatrix(1, kDefFeature), "Edge");
+}
+
 TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
     roads.grids.gridTMP.SetRows(1);
     AppendGridRow(roads.grids.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
