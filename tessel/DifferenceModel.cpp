@@ -332,6 +332,7 @@ private:
         p.Set(kBseg, s.Has(kBseg));
         p.Set(kLex, s.Has(kLex));
         p.Set(kRex, s.Has(kRex));
+        if (points_.size() == points_.capacity()) ReserveLarge(points_, 2 * points_.size());
         points_.push_back(p);
         open_.last = number;
         if (open_.find != 0) features_[size_t(open_.find - 1)].Num += 1;
@@ -521,7 +522,7 @@ DifferenceResult BuildDifferenceModel(ModelState& m, const ModelFileSet& surface
     const bool reportsSuppressed = m.reportsSuppressed;
     m.reportsSuppressed = true;
     for (int i = 0; i < 2; ++i) {
-        const bool done = OpenModelApart(m, *surfaces[i]) && MarkModelBoundary(m);
+        const bool done = OpenModelApart(m, *surfaces[i], MostBoundaryPoints) && MarkModelBoundary(m);
         marked[i] = TakeModelApart(m);
         CloseModelFiles(m);
         if (!done) {

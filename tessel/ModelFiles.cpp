@@ -186,16 +186,15 @@ bool OpenModel(ModelState& m, const ModelFileSet& set) {
     return true;
 }
 
-bool OpenModelApart(ModelState& m, const ModelFileSet& set) {
+bool OpenModelApart(ModelState& m, const ModelFileSet& set, size_t (*pointRoom)(const ModelState&)) {
     CloseModelFiles(m);
-    auto load = [&set](auto& file, const char* extension) {
-        return file.LoadApart(set.Spelled(extension)) || file.LoadApart(set.Name(extension));
+    auto load = [&set](auto& file, const char* extension, size_t room) {
+        return file.LoadApart(set.Spelled(extension), room) || file.LoadApart(set.Name(extension), room);
     };
-    if (!load(m.bxy, "BXY") || !load(m.ftr, "FTR") || !load(m.tri, "TRI") || !load(m.fra, "FRA") ||
-        !MeasureModel(m))
-        return false;
+    // The mesh first: the room for points is worked out from it.
+    if (!load(m.tri, "TRI", 0) || !load(m.fra, "FRA", 0) || !load(m.ftr, "FTR", 0)) return false;
     CountMesh(m);
-    return true;
+    return load(m.bxy, "BXY", pointRoom ? pointRoom(m) : 0) && MeasureModel(m);
 }
 
 HeldModel TakeModelApart(ModelState& m) {

@@ -2,6 +2,7 @@
 // The record routines of the model file set, working on the model
 // state: one current point, feature and triangle record, read and written by number.
 // Each returns true on success and false on failure; none reports by itself.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -47,8 +48,9 @@ bool CloseAllButPoints(ModelState& m);
 // in memory and nothing is written back. Counts the records and measures the points
 // as OpenModel does, but opens no report: what is reported goes nowhere unless a
 // report was opened before. False when a file cannot be read or the points end in a
-// part of a record.
-bool OpenModelApart(ModelState& m, const ModelFileSet& set);
+// part of a record. `pointRoom`, when given, tells from the triangles how many
+// points the work may add: the points are loaded with room for them.
+bool OpenModelApart(ModelState& m, const ModelFileSet& set, size_t (*pointRoom)(const ModelState&) = nullptr);
 // Takes the records of a model opened apart out of the state, leaving its files closed.
 HeldModel TakeModelApart(ModelState& m);
 // Opens a held model again, apart, with the report left as it is.

@@ -79,16 +79,18 @@ public:
         if (TakeOver(path)) return true;
         Close();
         Reset();
-        return Load(path, "r+b", true);
+        return Load(path, "r+b", true, 0);
     }
 
     // Loads the records of an existing file (or takes the kept ones when the file is
     // unchanged) apart from it: the file is closed at once and never written.
-    // Records kept from another file stay kept.
-    bool LoadApart(const std::string& path) {
+    // Records kept from another file stay kept. `room` more records can be added
+    // without moving the records.
+    bool LoadApart(const std::string& path, size_t room = 0) {
         Close();
         Reset();
-        if (!Load(path, "rb", false)) return false;
+        if (!Load(path, "rb", false, room)) return false;
+        ReserveLarge(records_, records_.size() + room); // the kept records taken
         std::fclose(file_);
         file_ = nullptr;
         path_.clear();
@@ -299,8 +301,9 @@ public:
 private:
     // Opens the file in `mode` and loads its records, or takes the kept ones when
     // the file is unchanged. Kept records of another file are dropped first when
-    // `dropOthers` (their memory given back before the new is read).
-    bool Load(const std::string& path, const char* mode, bool dropOthers) {
+    // `dropOthers` (their memory given back before the new is read). Records read
+    // have room for `room` more.
+    bool Load(const std::string& path, const char* mode, bool dropOthers, size_t room) {
         file_ = std::fopen(path.c_str(), mode);
         if (!file_) return false; // records kept stay for the next opening of their file
         openedAs_ = path;
@@ -322,7 +325,7 @@ private:
         if (length < 0 || std::fseek(file_, 0, SEEK_SET) != 0) return Abandon();
         size_t count = static_cast<size_t>(length) / sizeof(Record);
         partialTail_ = static_cast<size_t>(length) % sizeof(Record) != 0;
-        ReserveLarge(records_, count);
+        ReserveLarge(records_, count + room);
         records_.resize(count); // unset until read
         if (count && std::fread(records_.data(), sizeof(Record), count, file_) != count) return Abandon();
         contentId_ = NewContentId();
