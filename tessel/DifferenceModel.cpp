@@ -332,7 +332,7 @@ private:
         p.Set(kBseg, s.Has(kBseg));
         p.Set(kLex, s.Has(kLex));
         p.Set(kRex, s.Has(kRex));
-        if (points_.size() == points_.capacity()) ReserveLarge(points_, 2 * points_.size());
+        GrowLarge(points_);
         points_.push_back(p);
         open_.last = number;
         if (open_.find != 0) features_[size_t(open_.find - 1)].Num += 1;
@@ -430,9 +430,12 @@ public:
             !WriteAll<FeatureRecord>(target_.Name("FTR"), {}) || !reportOpened)
             return Fail(kTargetFilesFailed);
         if (Stopped("\n!Files3 Opened!\n\n")) return DifferenceResult::kStopped;
-        // Every point carried over alone makes one difference point: room for them,
-        // so that the points made are not moved as they grow.
-        ReserveLarge(points_, held_[0].points.size() + held_[1].points.size());
+        // Every point carried over alone makes one difference point, and the strings
+        // carried over one more at each edge they cross: room for them and a quarter
+        // more, so that the points made are seldom moved as they grow (room never
+        // touched takes no memory).
+        const size_t carried = held_[0].points.size() + held_[1].points.size();
+        ReserveLarge(points_, carried + carried / 4);
         for (int i = 0; i < 2; ++i) {
             const DifferenceResult carried = CarryOnto(i);
             if (carried != DifferenceResult::kDone) return carried;

@@ -3,6 +3,7 @@
 // page at a time on its first touch, and on some machines each such fault costs
 // more than the copy into the page: tens of megabytes of records took longer to
 // map than to read. Room asked for here takes huge pages, one fault for each 2 MB.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +28,17 @@ inline void AskHugePages(const void* from, size_t bytes) {
 template <class Vector> void ReserveLarge(Vector& v, size_t count) {
     v.reserve(count);
     AskHugePages(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(*v.data()));
+}
+
+// Makes room for one element more: when the vector is full, its elements move into
+// fresh room twice as large that asks for huge pages before they are copied in
+// (a plain reserve copies them first).
+template <class Vector> void GrowLarge(Vector& v) {
+    if (v.size() < v.capacity()) return;
+    Vector grown(v.get_allocator());
+    ReserveLarge(grown, std::max<size_t>(16, 2 * v.size()));
+    grown.insert(grown.end(), v.begin(), v.end());
+    v.swap(grown);
 }
 
 } // namespace TESSELLib
