@@ -3,7 +3,8 @@
 // different places), triangulated first; then the difference model's points built
 // from both (GenISOModel). Printed beside the time to triangulate one of them in
 // the same run, the reference (each the best of three rounds); goal: the
-// difference model under 3 times that.
+// difference model under 3 times that. The processor times of both are printed
+// too, steadier than the clock's on a loaded machine.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
