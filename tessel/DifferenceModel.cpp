@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <span>
-#include <sstream>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "DuplicateReport.h"
 #include "FailureCodes.h"
+#include "LargeMemory.h"
 #include "ModelBoundary.h"
 #include "ModelFiles.h"
 #include "ModelRecords.h"
@@ -32,61 +27,15 @@
 namespace TESSELLib {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int32_t kMaxFeatures = 4000;
 
 // The difference model's points as they are made, handed whole to its point file.
 using DifferencePoints = RecordFile<PointRecord>::Records;
 
-// The records of a file mapped for reading: its pages already in memory are taken
-// as they stand rather than copied. Empty when the file has no whole record.
-template <class Record> class MappedRecords {
-public:
-    MappedRecords() = default;
-    MappedRecords(const MappedRecords&) = delete;
-    MappedRecords& operator=(const MappedRecords&) = delete;
-    ~MappedRecords() {
-        if (base_) ::munmap(base_, bytes_);
-    }
-
-    bool Map(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        struct stat status {};
-        bool ok = ::fstat(fd, &status) == 0 && status.st_size >= 0;
-        if (ok) {
-            count_ = static_cast<size_t>(status.st_size) / sizeof(Record);
-            bytes_ = count_ * sizeof(Record);
-            if (bytes_ > 0) {
-                void* base = ::mmap(nullptr, bytes_, PROT_READ, MAP_PRIVATE, fd, 0);
-                ok = base != MAP_FAILED;
-                base_ = ok ? base : nullptr;
-            }
-        }
-        ::close(fd);
-        if (!ok) count_ = bytes_ = 0;
-        return ok;
-    }
-    std::span<const Record> Records() const { return {static_cast<const Record*>(base_), count_}; }
-
-private:
-    void* base_ = nullptr;
-    size_t count_ = 0, bytes_ = 0;
-};
-
-// A model's points and features, mapped whole: the source whose strings are carried
-// over while the other surface's triangulation is open. Nothing writes its files
-// meanwhile.
+// A model's points and features, held apart: the source whose strings are carried
+// over while the other surface's triangulation is open.
 struct SourceModel {
-    bool Map(const ModelFileSet& set) {
-        if (!pointFile.Map(set.Name("BXY")) || !featureFile.Map(set.Name("FTR"))) return false;
-        points = pointFile.Records();
-        features = featureFile.Records();
-        return true;
-    }
-    MappedRecords<PointRecord> pointFile;
-    MappedRecords<FeatureRecord> featureFile;
+    explicit SourceModel(const HeldModel& held) : points(held.points), features(held.features) {}
     std::span<const PointRecord> points;
     std::span<const FeatureRecord> features;
     const PointRecord& Point(int32_t pent) const { return points[static_cast<size_t>(pent - 1)]; }
@@ -100,37 +49,6 @@ template <class Record> bool WriteAll(const std::string& path, const std::vector
                          std::fwrite(records.data(), sizeof(Record), records.size(), file) == records.size();
     return std::fclose(file) == 0 && written;
 }
-
-// Working copies of the sources' files in a folder of their own, removed afterwards.
-class WorkingCopies {
-public:
-    WorkingCopies() {
-        std::error_code ec;
-        for (int n = 0; n < 1000 && folder_.empty(); ++n) {
-            fs::path f = fs::temp_directory_path(ec) /
-                         ("vn-difference-" + std::to_string(::getpid()) + "-" + std::to_string(n));
-            if (fs::create_directory(f, ec)) folder_ = f;
-        }
-    }
-    ~WorkingCopies() {
-        std::error_code ec;
-        if (!folder_.empty()) fs::remove_all(folder_, ec);
-    }
-    // Copies the model's files as "<folder>/<name>"; false when one cannot be copied.
-    bool Copy(const ModelFileSet& from, const std::string& name, std::string& base) {
-        if (folder_.empty()) return false;
-        base = (folder_ / name).string();
-        std::error_code ec;
-        for (const char* extension : {"BXY", "FTR", "TRI", "FRA"})
-            if (!fs::copy_file(from.Name(extension), base + "." + extension,
-                               fs::copy_options::overwrite_existing, ec))
-                return false;
-        return true;
-    }
-
-private:
-    fs::path folder_;
-};
 
 // Carries the strings and points of a source over onto the open (current) surface.
 class Transfer {
@@ -252,6 +170,7 @@ private:
     // the cache; the strings are carried over afterwards in their own order.
     void FindLoneLevels() {
         const int32_t count = static_cast<int32_t>(src_.points.size());
+        ReserveLarge(loneLevels_, src_.points.size());
         loneLevels_.assign(src_.points.size(), LoneLevel{});
         const Extents& e = m_.extents;
         const int32_t side = std::max(1, static_cast<int32_t>(std::sqrt(double(count))));
@@ -262,7 +181,9 @@ private:
         };
         // Each point's place in the sweep, the cells counted out so that the points
         // fall into sweep order in one pass (within a cell, in point order).
-        std::vector<int32_t> place(src_.points.size(), -1), starts(static_cast<size_t>(side) * side + 1, 0);
+        std::vector<int32_t> place, starts(static_cast<size_t>(side) * side + 1, 0);
+        ReserveLarge(place, src_.points.size());
+        place.assign(src_.points.size(), -1);
         for (int32_t p = 1; p <= count; ++p) {
             int32_t from = 0;
             if (!CarriedAlone(p, from)) continue;
@@ -273,8 +194,12 @@ private:
             ++starts[static_cast<size_t>(place[static_cast<size_t>(p - 1)]) + 1];
         }
         for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
-        std::vector<int32_t> order(static_cast<size_t>(starts.back()));
-        std::vector<TriangleFinder::Plan> positions(order.size());
+        std::vector<int32_t> order;
+        std::vector<TriangleFinder::Plan> positions;
+        ReserveLarge(order, static_cast<size_t>(starts.back()));
+        ReserveLarge(positions, static_cast<size_t>(starts.back()));
+        order.resize(static_cast<size_t>(starts.back()));
+        positions.resize(order.size());
         for (int32_t p = 1; p <= count; ++p) {
             const int32_t at = place[static_cast<size_t>(p - 1)];
             if (at < 0) continue;
@@ -407,6 +332,7 @@ private:
         p.Set(kBseg, s.Has(kBseg));
         p.Set(kLex, s.Has(kLex));
         p.Set(kRex, s.Has(kRex));
+        GrowLarge(points_);
         points_.push_back(p);
         open_.last = number;
         if (open_.find != 0) features_[size_t(open_.find - 1)].Num += 1;
@@ -487,57 +413,59 @@ private:
     Open open_;
 };
 
-// The merge of two marked surfaces into the difference model's files, with its
-// report: each surface's summary, feature report, debug dumps and duplicate report,
-// then the difference model's own. Each step may be stopped at its debug message.
+// The merge of two marked surfaces, held apart, into the difference model's files,
+// with its report: each surface's summary, feature report, debug dumps and
+// duplicate report, then the difference model's own. Each step may be stopped at
+// its debug message.
 class TwoTri {
 public:
-    TwoTri(ModelState& m, const std::string& base1, const std::string& base2, const ModelFileSet& target)
-        : m_(m), sets_{ModelFileSet(base1 + ".TRI"), ModelFileSet(base2 + ".TRI")}, target_(target) {}
+    TwoTri(ModelState& m, HeldModel&& surface1, HeldModel&& surface2, const ModelFileSet& target)
+        : m_(m), held_{std::move(surface1), std::move(surface2)}, target_(target) {}
 
     DifferenceResult Run() {
-        SourceModel sources[2];
-        for (int i = 0; i < 2; ++i)
-            if (!sources[i].Map(sets_[i])) return Fail(kSourceFilesFailed);
         if (Stopped("\n!Files12 Reopened!\n\n")) return DifferenceResult::kStopped;
-        std::ofstream report(target_.Name("RPT"), std::ios::binary | std::ios::trunc);
+        // The surfaces' reports are written straight into the difference model's.
+        const bool reportOpened = m_.rpt.Open(target_.Name("RPT"), true);
         if (!WriteAll<PointRecord>(target_.Name("BXY"), {}) ||
-            !WriteAll<FeatureRecord>(target_.Name("FTR"), {}) || !report)
+            !WriteAll<FeatureRecord>(target_.Name("FTR"), {}) || !reportOpened)
             return Fail(kTargetFilesFailed);
         if (Stopped("\n!Files3 Opened!\n\n")) return DifferenceResult::kStopped;
-        // Every point carried over alone makes one difference point: room for them,
-        // so that the points made are not moved as they grow.
-        points_.reserve(sources[0].points.size() + sources[1].points.size());
+        // Every point carried over alone makes one difference point, and the strings
+        // carried over one more at each edge they cross: room for them and a quarter
+        // more, so that the points made are seldom moved as they grow (room never
+        // touched takes no memory).
+        const size_t carried = held_[0].points.size() + held_[1].points.size();
+        ReserveLarge(points_, carried + carried / 4);
         for (int i = 0; i < 2; ++i) {
-            report << "\r\ndtm" << (i + 1) << " report\r\n***********\r\n\r\n";
-            std::remove(sets_[i].Name("RPT").c_str());
-            const DifferenceResult carried = CarryOnto(i, sources[1 - i]);
-            report << ReadText(sets_[i].Name("RPT"));
+            const DifferenceResult carried = CarryOnto(i);
             if (carried != DifferenceResult::kDone) return carried;
         }
-        report << "\r\ndtm3 report\r\n***********\r\n\r\n";
-        report.close();
+        if (!m_.rpt.Append("\ndtm3 report\n***********\n\n") || !m_.rpt.Close())
+            return Fail(kTargetFilesFailed);
         return WriteTarget();
     }
 
 private:
     // Makes surface i current and carries the other's strings and points onto it,
-    // its report going to its own report file.
-    DifferenceResult CarryOnto(int i, const SourceModel& other) {
+    // its report going to the difference model's after its heading.
+    DifferenceResult CarryOnto(int i) {
         static constexpr FailureCode kNotOpened[2] = {kSurface1NotOpened, kSurface2NotOpened};
         static constexpr FailureCode kNotCarried[2] = {kSurface2OntoSurface1Failed,
                                                        kSurface1OntoSurface2Failed};
         const std::string number = std::to_string(i + 1), otherNumber = std::to_string(2 - i);
-        if (!OpenModel(m_, sets_[i])) return Fail(kNotOpened[i]);
+        HoldModelApart(m_, std::move(held_[i]));
+        if (!m_.rpt.Append("\ndtm" + number + " report\n***********\n\n") || !WriteModelSummary(m_))
+            return Fail(kNotOpened[i]);
         ReportLine(m_, "opt" + number + "\n");
         if (Stopped("\n!triangulation " + number + " opened!\n\n")) return DifferenceResult::kStopped;
         const DifferenceResult reported = SurfaceReports();
         if (reported != DifferenceResult::kDone) return reported;
+        const SourceModel other(held_[1 - i]);
         Transfer transfer(m_, other, i == 0 ? 1 : -1, points_, features_);
         if (!transfer.Run()) return Fail(kNotCarried[i]);
         const std::string done = "\n!features" + otherNumber + " with triangulation" + number + " done!\n\n";
         if (Stopped(done)) return DifferenceResult::kStopped;
-        CloseModelFiles(m_);
+        held_[i] = TakeModelApart(m_); // the source of the next turn
         return DifferenceResult::kDone;
     }
 
@@ -565,12 +493,6 @@ private:
         return CloseModelFiles(m_) ? DifferenceResult::kDone : Fail(kDifferenceReportFailed);
     }
 
-    static std::string ReadText(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     // Answered No at a debug message: the merge ends there, its files closed.
     bool Stopped(const std::string& message) {
         if (ShowMessage(m_, message) != kAnswerStop) return false;
@@ -584,7 +506,7 @@ private:
     }
 
     ModelState& m_;
-    ModelFileSet sets_[2];
+    HeldModel held_[2]; // surface 1, surface 2
     const ModelFileSet& target_;
     DifferencePoints points_;
     std::vector<FeatureRecord> features_;
@@ -594,28 +516,26 @@ private:
 
 DifferenceResult BuildDifferenceModel(ModelState& m, const ModelFileSet& surface1,
                                       const ModelFileSet& surface2, const ModelFileSet& target) {
-    WorkingCopies copies;
-    std::string bases[2];
+    // Each surface is marked apart from its files, which stay as they are; the
+    // marking's report lines go nowhere (the merge reports each surface afresh).
     const ModelFileSet* surfaces[2] = {&surface1, &surface2};
     const DifferenceResult failures[2] = {DifferenceResult::kBoundary1Failed,
                                           DifferenceResult::kBoundary2Failed};
-    // The second surface is marked first: the records of the one marked last stay
-    // in memory for the merge, which opens the first surface first. A failure is
-    // still the first surface's when both fail.
-    bool failed[2] = {false, false};
-    for (int i : {1, 0}) {
-        if (!copies.Copy(*surfaces[i], "SURFACE" + std::to_string(i + 1), bases[i])) {
-            failed[i] = true;
-            continue;
+    HeldModel marked[2];
+    const bool reportsSuppressed = m.reportsSuppressed;
+    m.reportsSuppressed = true;
+    for (int i = 0; i < 2; ++i) {
+        const bool done = OpenModelApart(m, *surfaces[i], MostBoundaryPoints) && MarkModelBoundary(m);
+        marked[i] = TakeModelApart(m);
+        CloseModelFiles(m);
+        if (!done) {
+            m.reportsSuppressed = reportsSuppressed;
+            return failures[i];
         }
-        const ModelFileSet copy(bases[i] + ".TRI");
-        const bool marked = OpenModel(m, copy) && MarkModelBoundary(m);
-        failed[i] = !CloseModelFiles(m) || !marked;
     }
-    for (int i = 0; i < 2; ++i)
-        if (failed[i]) return failures[i];
+    m.reportsSuppressed = reportsSuppressed;
     if (ShowMessage(m, "ABout to twotri") == kAnswerStop) return DifferenceResult::kStopped;
-    TwoTri merge(m, bases[0], bases[1], target);
+    TwoTri merge(m, std::move(marked[0]), std::move(marked[1]), target);
     const DifferenceResult merged = merge.Run();
     if (merged != DifferenceResult::kDone) return merged;
     ShowMessage(m, "ISO DONE!");

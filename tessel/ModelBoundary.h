@@ -2,6 +2,7 @@
 // The model boundary: the border between hidden and visible triangles kept as
 // boundary strings across a re-triangulation, the hiding of every triangle outside
 // them afterwards, and the extraction of a model's outer points as a point dump.
+#include <cstddef>
 #include <string>
 
 #include "ModelFileSet.h"
@@ -15,6 +16,8 @@ struct ModelState;
 // adding a one-segment string where no string runs along the edge. False when a
 // record cannot be read or written, or an excluded point is met.
 bool MarkModelBoundary(ModelState& m);
+// How many points marking the boundary of the open model can add at most.
+size_t MostBoundaryPoints(const ModelState& m);
 
 // Hides every visible triangle that lies on the recorded hidden side of a boundary
 // segment, then spreads the hidden state to every triangle reachable from a hidden

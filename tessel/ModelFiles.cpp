@@ -167,14 +167,47 @@ bool OpenModelFiles(ModelState& m, const ModelFileSet& set, bool newMesh) {
            WriteModelSummary(m);
 }
 
-bool OpenModel(ModelState& m, const ModelFileSet& set) {
-    if (!OpenModelFiles(m, set, false)) return false;
+namespace {
+
+// The mesh's counters for a model just opened.
+void CountMesh(ModelState& m) {
     m.nframe = static_cast<int32_t>(m.fra.Count());
     m.firstFrame = kFirstFramePent + 1 - m.nframe;
     m.ntri = static_cast<int32_t>(m.tri.Count());
     m.currentTriangle = 0;
     m.freedTriangles.clear();
+}
+
+} // namespace
+
+bool OpenModel(ModelState& m, const ModelFileSet& set) {
+    if (!OpenModelFiles(m, set, false)) return false;
+    CountMesh(m);
     return true;
+}
+
+bool OpenModelApart(ModelState& m, const ModelFileSet& set, size_t (*pointRoom)(const ModelState&)) {
+    CloseModelFiles(m);
+    auto load = [&set](auto& file, const char* extension, size_t room) {
+        return file.LoadApart(set.Spelled(extension), room) || file.LoadApart(set.Name(extension), room);
+    };
+    // The mesh first: the room for points is worked out from it.
+    if (!load(m.tri, "TRI", 0) || !load(m.fra, "FRA", 0) || !load(m.ftr, "FTR", 0)) return false;
+    CountMesh(m);
+    return load(m.bxy, "BXY", pointRoom ? pointRoom(m) : 0) && MeasureModel(m);
+}
+
+HeldModel TakeModelApart(ModelState& m) {
+    HeldModel held{m.bxy.TakeApart(), m.fra.TakeApart(), m.ftr.TakeApart(), m.tri.TakeApart()};
+    return held;
+}
+
+void HoldModelApart(ModelState& m, HeldModel&& held) {
+    m.bxy.HoldApart(std::move(held.points));
+    m.fra.HoldApart(std::move(held.frame));
+    m.ftr.HoldApart(std::move(held.features));
+    m.tri.HoldApart(std::move(held.triangles));
+    CountMesh(m);
 }
 
 void KeepModelRecords(ModelState& m, bool on) {
@@ -197,12 +230,17 @@ bool CloseAllButPoints(ModelState& m) {
     return ok;
 }
 
-bool WriteModelSummary(ModelState& m) {
+bool MeasureModel(ModelState& m) {
     m.nfeat = static_cast<int32_t>(m.ftr.Count());
     m.currentFeature = 0;
     if (m.bxy.PartialTail()) return false;
     m.npts = static_cast<int32_t>(m.bxy.Count());
     m.extents = PointExtents(m);
+    return true;
+}
+
+bool WriteModelSummary(ModelState& m) {
+    if (!MeasureModel(m)) return false;
     const Extents& e = m.extents;
     return ReportLine(m, "Model Summary\n") && ReportLine(m, "--------------\n") &&
            ReportLine(m, Text() << "Num Points  : " << Pad{m.npts, -3} << '\n') &&

@@ -2,6 +2,7 @@
 // The record routines of the model file set, working on the model
 // state: one current point, feature and triangle record, read and written by number.
 // Each returns true on success and false on failure; none reports by itself.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 namespace TESSELLib {
 
+struct HeldModel;
 struct ModelState;
 struct PointRecord;
 struct TriangleRecord;
@@ -42,6 +44,18 @@ bool CloseModelFiles(ModelState& m);
 // triangulation (RecordFile::HandOverOpen).
 bool CloseAllButPoints(ModelState& m);
 
+// Opens the set's model apart from its files (RecordFile::LoadApart): changes stay
+// in memory and nothing is written back. Counts the records and measures the points
+// as OpenModel does, but opens no report: what is reported goes nowhere unless a
+// report was opened before. False when a file cannot be read or the points end in a
+// part of a record. `pointRoom`, when given, tells from the triangles how many
+// points the work may add: the points are loaded with room for them.
+bool OpenModelApart(ModelState& m, const ModelFileSet& set, size_t (*pointRoom)(const ModelState&) = nullptr);
+// Takes the records of a model opened apart out of the state, leaving its files closed.
+HeldModel TakeModelApart(ModelState& m);
+// Opens a held model again, apart, with the report left as it is.
+void HoldModelApart(ModelState& m, HeldModel&& held);
+
 // Whether the point, feature, triangle and frame records that a method only read
 // are kept after it closes the files, for the next method on the same unchanged
 // files (on by default; off, every opening reads the files).
@@ -49,6 +63,9 @@ void KeepModelRecords(ModelState& m, bool on);
 
 // Counts the points of .BXY, keeps their extents and appends the summary block.
 bool WriteModelSummary(ModelState& m);
+// Counts the records and keeps the points' extents, as the summary does, without
+// reporting; false when the points end in a part of a record.
+bool MeasureModel(ModelState& m);
 
 // Debug-mode dumps of the points and the triangles into the report.
 bool DumpPoints(ModelState& m);

@@ -59,6 +59,14 @@ struct BatterSettings {
     double damax = 0.0;
 };
 
+// A model's records held apart from its files (ModelFiles.h: OpenModelApart), to be
+// worked on again within the same method.
+struct HeldModel {
+    RecordFile<PointRecord>::Records points, frame;
+    RecordFile<FeatureRecord>::Records features;
+    RecordFile<TriangleRecord>::Records triangles;
+};
+
 struct ModelState {
     RecordFile<PointRecord> bxy;
     RecordFile<FeatureRecord> ftr;

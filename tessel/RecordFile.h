@@ -18,6 +18,11 @@
 // (HandOverOpen): the next opening of the same path takes it as it stands, records
 // and changes not yet written, and the file is written once, by the step that
 // closes it.
+//
+// A method that works on a model without changing its files loads them apart
+// (LoadApart): the records are the file's, but what is written stays in memory,
+// and closing writes and keeps nothing. The records can be taken away (TakeApart)
+// and held apart again later (HoldApart) within the same method.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -35,6 +40,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LargeMemory.h"
 #include "core/WorkThreads.h"
 #include "platform/fileidentity/FileIdentity.h"
 
@@ -73,36 +79,39 @@ public:
         if (TakeOver(path)) return true;
         Close();
         Reset();
-        file_ = std::fopen(path.c_str(), "r+b");
-        if (!file_) return false; // records kept stay for the next opening of their file
-        openedAs_ = path;
-        FileIdentity identity;
-        bool identified = IdentifyOpenFile(file_, identity);
-        if (identified && kept_.valid && kept_.path == path && kept_.identity.SameFile(identity)) {
-            records_ = std::move(kept_.records);
-            partialTail_ = kept_.partialTail;
-            contentId_ = kept_.contentId;
-            current_ = contentId_;
-            path_ = std::move(kept_.path);
-            identity_ = kept_.identity;
-            kept_ = Kept{};
-            return true;
-        }
-        kept_ = Kept{}; // free the old records before reading the new
-        if (std::fseek(file_, 0, SEEK_END) != 0) return Abandon();
-        long length = std::ftell(file_);
-        if (length < 0 || std::fseek(file_, 0, SEEK_SET) != 0) return Abandon();
-        size_t count = static_cast<size_t>(length) / sizeof(Record);
-        partialTail_ = static_cast<size_t>(length) % sizeof(Record) != 0;
-        records_.resize(count); // unset until read
-        if (count && std::fread(records_.data(), sizeof(Record), count, file_) != count) return Abandon();
-        contentId_ = NewContentId();
-        current_ = contentId_;
-        if (identified && identity.settled) {
-            path_ = path;
-            identity_ = identity;
-        }
+        return Load(path, "r+b", true, 0);
+    }
+
+    // Loads the records of an existing file (or takes the kept ones when the file is
+    // unchanged) apart from it: the file is closed at once and never written.
+    // Records kept from another file stay kept. `room` more records can be added
+    // without moving the records.
+    bool LoadApart(const std::string& path, size_t room = 0) {
+        Close();
+        Reset();
+        if (!Load(path, "rb", false, room)) return false;
+        ReserveLarge(records_, records_.size() + room); // the kept records taken
+        std::fclose(file_);
+        file_ = nullptr;
+        path_.clear();
+        apart_ = true;
         return true;
+    }
+    // Holds `records` apart from any file, as LoadApart leaves them.
+    void HoldApart(Records&& records) {
+        Close();
+        Reset();
+        records_ = std::move(records);
+        NoteChange();
+        apart_ = true;
+    }
+    // Takes the records held apart, changes and all, and closes; nothing else
+    // when the records are not held apart.
+    Records TakeApart() {
+        Records taken;
+        if (apart_) taken.swap(records_);
+        Close();
+        return taken;
     }
 
     // Creates the file, or empties it when present, for reading and writing.
@@ -134,19 +143,19 @@ public:
         return current_;
     }
 
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_ != nullptr || apart_; }
     size_t Count() const { return records_.size(); }
     bool PartialTail() const { return partialTail_; }
 
     bool Read(size_t index, Record& out) const {
-        if (!file_ || index >= records_.size()) return false;
+        if (!IsOpen() || index >= records_.size()) return false;
         out = records_[index];
         return true;
     }
 
     // Writes record `index`; the index just past the end appends, any further fails.
     bool Write(size_t index, const Record& record) {
-        if (!file_ || index > records_.size()) return false;
+        if (!IsOpen() || index > records_.size()) return false;
         NoteChange();
         if (index == records_.size()) {
             records_.push_back(record);
@@ -179,7 +188,7 @@ public:
         if (dirtyPages_.size() <= page) dirtyPages_.resize(page + 1, false);
         dirtyPages_[page] = true;
     }
-    void Reserve(size_t count) { records_.reserve(count); }
+    void Reserve(size_t count) { ReserveLarge(records_, count); }
 
     // Fills a file just created with `count` records: `make(first, out, n)` makes
     // records first .. first + n - 1 into out, a piece at a time, and each piece
@@ -259,6 +268,7 @@ public:
     // Flushes and closes; a file not open is skipped. False when a write failed.
     // Records read and left unchanged, or written, are kept for the next opening.
     bool Close() {
+        if (apart_) Reset();
         if (!file_) return true;
         handedOverTo_.clear();
         bool ok = Flush();
@@ -289,6 +299,44 @@ public:
     }
 
 private:
+    // Opens the file in `mode` and loads its records, or takes the kept ones when
+    // the file is unchanged. Kept records of another file are dropped first when
+    // `dropOthers` (their memory given back before the new is read). Records read
+    // have room for `room` more.
+    bool Load(const std::string& path, const char* mode, bool dropOthers, size_t room) {
+        file_ = std::fopen(path.c_str(), mode);
+        if (!file_) return false; // records kept stay for the next opening of their file
+        openedAs_ = path;
+        FileIdentity identity;
+        bool identified = IdentifyOpenFile(file_, identity);
+        if (identified && kept_.valid && kept_.path == path && kept_.identity.SameFile(identity)) {
+            records_ = std::move(kept_.records);
+            partialTail_ = kept_.partialTail;
+            contentId_ = kept_.contentId;
+            current_ = contentId_;
+            path_ = std::move(kept_.path);
+            identity_ = kept_.identity;
+            kept_ = Kept{};
+            return true;
+        }
+        if (dropOthers || kept_.path == path) kept_ = Kept{};
+        if (std::fseek(file_, 0, SEEK_END) != 0) return Abandon();
+        long length = std::ftell(file_);
+        if (length < 0 || std::fseek(file_, 0, SEEK_SET) != 0) return Abandon();
+        size_t count = static_cast<size_t>(length) / sizeof(Record);
+        partialTail_ = static_cast<size_t>(length) % sizeof(Record) != 0;
+        ReserveLarge(records_, count + room);
+        records_.resize(count); // unset until read
+        if (count && std::fread(records_.data(), sizeof(Record), count, file_) != count) return Abandon();
+        contentId_ = NewContentId();
+        current_ = contentId_;
+        if (identified && identity.settled) {
+            path_ = path;
+            identity_ = identity;
+        }
+        return true;
+    }
+
     // What Close keeps: the records and the identity of the file they were read from.
     struct Kept {
         bool valid = false;
@@ -329,6 +377,7 @@ private:
         current_ = 0;
         path_.clear();
         openedAs_.clear();
+        apart_ = false;
     }
 
     // Whether the records can be written later: the file is a regular file (a
@@ -375,6 +424,7 @@ private:
     std::string openedAs_;      // the path the file was opened or created by
     FileIdentity identity_;
     std::string handedOverTo_; // the path whose next opening takes this file open
+    bool apart_ = false;       // the records are held apart from any file (LoadApart)
     bool keep_ = true;
     Kept kept_;
     static constexpr size_t kPage = 1024; // records per unit of change tracking

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "LargeMemory.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
 #include "TesselConstants.h"
@@ -26,7 +27,7 @@ TriangleFinder::TriangleFinder(const ModelState& m) : m_(m) {
     if (m.ntri <= 0 || !(e.xmax > e.xmin) || !(e.ymax > e.ymin)) return;
     // The corners' plan positions, read in file order into a compact table: the walks
     // then touch a third of the memory that the point records take.
-    plan_.reserve(m.bxy.Count() + m.fra.Count());
+    ReserveLarge(plan_, m.bxy.Count() + m.fra.Count());
     for (size_t i = 0; i < m.bxy.Count(); ++i) plan_.push_back({m.bxy.At(i).x, m.bxy.At(i).y});
     frames_ = m.fra.Count();
     for (size_t i = 0; i < frames_; ++i) plan_.push_back({m.fra.At(i).x, m.fra.At(i).y});

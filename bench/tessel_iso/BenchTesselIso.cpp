@@ -3,7 +3,8 @@
 // different places), triangulated first; then the difference model's points built
 // from both (GenISOModel). Printed beside the time to triangulate one of them in
 // the same run, the reference (each the best of three rounds); goal: the
-// difference model under 3 times that.
+// difference model under 3 times that. The processor times of both are printed
+// too, steadier than the clock's on a loaded machine.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 #include "bench/common/BenchLimits.h"
@@ -22,6 +24,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// The processor time of the process so far, every thread's: on a loaded machine a
+// steadier figure than the time on the clock.
+double ProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
 void WriteDump(const std::string& path, int count, unsigned seed, double lift) {
@@ -50,21 +60,27 @@ int main(int argc, char** argv) {
     TESSELLib::Variant silent(int32_t{2}), none(int32_t{0});
     // Best of three of each, alternating, so that a burst of load on a shared
     // machine weighs on neither side alone.
-    double triangulation = 1e30, iso = 1e30;
+    double triangulation = 1e30, iso = 1e30, triangulationProcessor = 1e30, isoProcessor = 1e30;
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 2; ++i) {
             auto start = Clock::now();
+            const double processor = ProcessorSeconds();
             if (control.BatchTriangulate(dumps[i], silent) != 1) {
                 std::printf("triangulation failed\n");
                 return 1;
             }
-            if (i == 0) triangulation = std::min(triangulation, Seconds(start));
+            if (i == 0) {
+                triangulation = std::min(triangulation, Seconds(start));
+                triangulationProcessor = std::min(triangulationProcessor, ProcessorSeconds() - processor);
+            }
         }
         auto start = Clock::now();
+        const double processor = ProcessorSeconds();
         const int32_t result =
             control.GenISOModel((folder / "SURFACE1.TRI").string(), (folder / "SURFACE2.TRI").string(),
                                 (folder / "ISO").string(), none);
         iso = std::min(iso, Seconds(start));
+        isoProcessor = std::min(isoProcessor, ProcessorSeconds() - processor);
         if (result != 1) {
             std::printf("difference model failed\n");
             return 1;
@@ -76,6 +92,8 @@ int main(int argc, char** argv) {
         "difference model of two surfaces of %d points: %.3f s (best of 3) | %.2f x the triangulation "
         "(goal under 3)\n",
         count, iso, iso / triangulation);
+    std::printf("processor time (best of 3): triangulation %.3f s, difference model %.3f s | %.2f x\n",
+                triangulationProcessor, isoProcessor, isoProcessor / triangulationProcessor);
     std::filesystem::remove_all(folder);
     vn::bench::Limits limits;
     limits.AtMost("difference model against the triangulation", iso / triangulation, 3.0);

@@ -191,6 +191,37 @@ TEST_F(RecordKeepingTest, RecordsChangedButNotWrittenAreNotKept) {
     EXPECT_EQ(level, 1.0);
 }
 
+// A model opened apart takes the kept records of its unchanged files but writes
+// nothing back: its changes, held and taken again within the method, reach
+// neither the files nor the records kept for the next opening, and the records
+// kept from another model stay kept.
+TEST_F(RecordKeepingTest, AModelOpenedApartLeavesItsFilesAndTheKeptRecordsAsTheyWere) {
+    const std::string model = Write("APART", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
+    const std::string other = Write("BESIDE", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
+    const std::string bytes = ReadBytes(ModelFileSet(model).Name("BXY"));
+    PointsLoaded(model);
+    const uint64_t otherKept = PointsLoaded(other);
+    ASSERT_TRUE(OpenModelApart(Model(), ModelFileSet(model)));
+    EXPECT_EQ(Model().npts, 9);
+    ASSERT_TRUE(ReadPoint(Model(), kMiddlePoint));
+    Model().point.z += 10.0;
+    ASSERT_TRUE(WritePoint(Model(), kMiddlePoint));
+    Model().npts = 10; // one point more, as the boundary marking adds them
+    ASSERT_TRUE(WritePoint(Model(), 10));
+    HeldModel held = TakeModelApart(Model());
+    EXPECT_FALSE(Model().bxy.IsOpen());
+    ASSERT_EQ(held.points.size(), 10u);
+    HoldModelApart(Model(), std::move(held));
+    ASSERT_TRUE(ReadPoint(Model(), kMiddlePoint));
+    EXPECT_EQ(Model().point.z, 11.0) << "held with its changes";
+    EXPECT_TRUE(CloseModelFiles(Model()));
+    EXPECT_EQ(ReadBytes(ModelFileSet(model).Name("BXY")), bytes);
+    EXPECT_EQ(PointsLoaded(other), otherKept);
+    double level = 0.0;
+    PointsLoaded(model, &level);
+    EXPECT_EQ(level, 1.0);
+}
+
 // A file read just after it was written may be written again within the file
 // system's time stamp step, leaving size and times as they were: what was read
 // then is not kept, and every opening reads the file while it is that fresh.
