@@ -108,13 +108,18 @@ void RawGridWriter::startRow() {
     grid_.ReserveRowCells(currentRow_, std::max(previousWidth, 1));
 }
 
-int RawGridWriter::columnOf(const std::string& key) {
+// number: the key as LabelNumber reads it.
+int RawGridWriter::columnOf(const std::string& key, int number) {
+    int* hint = number == kOtherLabel ? nullptr : &labelColumns_[number + 1];
+    if (hint && *hint >= 0 && *hint < grid_.Cols() && grid_.Columns().Key(*hint) == key) return *hint;
     int col = grid_.Columns().Index(key);
-    if (col >= 0) return col;
-    col = grid_.Cols();
-    grid_.SetCols(col + 1);
-    grid_.Columns().SetKey(col, key);
-    grid_.SetTextMatrix(0, col, key);
+    if (col < 0) {
+        col = grid_.Cols();
+        grid_.SetCols(col + 1);
+        grid_.Columns().SetKey(col, key);
+        grid_.SetTextMatrix(0, col, key);
+    }
+    if (hint) *hint = col;
     return col;
 }
 
@@ -140,7 +145,7 @@ void RawGridWriter::write(std::string& label, std::string& value, bool collectin
         becomes("5", 5);
         break;
     case 0:
-        value = vb::Trim(value + " " + std::string(grid_.TextView(row, columnOf("0"))));
+        value = vb::Trim(value + " " + std::string(grid_.TextView(row, columnOf("0", 0))));
         collecting = true;
         break;
     case 2:
@@ -170,7 +175,7 @@ void RawGridWriter::write(std::string& label, std::string& value, bool collectin
     default:
         break;
     }
-    const int col = columnOf(label);
+    const int col = columnOf(label, number);
     if (!collecting && !grid_.TextView(row, col).empty()) {
         int pointCol = grid_.Columns().Index("5");
         std::string point = pointCol >= 0 ? std::string(grid_.TextView(row, pointCol)) : std::string();

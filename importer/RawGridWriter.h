@@ -85,7 +85,7 @@ public:
 private:
     void write(std::string& label, std::string& value, bool collecting);
     void startRow();
-    int columnOf(const std::string& key);
+    int columnOf(const std::string& key, int number);
     void addWithCode(const char* rowLabel, std::string& point, std::string& code);
     void addIfNotEmpty(const char* label, std::string& value);
     void addAngles(double horizontal, double vertical, double slope, double target);
@@ -93,6 +93,10 @@ private:
     vn::grid::Grid grid_{1, 1, 1, 0};
     int currentRow_ = 0;
     std::string warnings_;
+    // The column last found for each label this writer knows by number (-1 to
+    // 999, see LabelNumber), kept as a hint: every value is written through a
+    // column look-up, and the hint is taken only while that column still has the key.
+    std::vector<int> labelColumns_ = std::vector<int>(1001, -1);
 };
 
 } // namespace importer

@@ -25,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -219,6 +220,15 @@ vn::grid::Grid SettingOutGrid() {
     return grid;
 }
 
+// Page faults of this process so far: on this machine each first touch of a
+// fresh page is a good part of a reader's time, so the count shows memory
+// that a run took afresh rather than reused.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 void Report(const char* what, double seconds, const std::string& produced, double target) {
     std::printf("%-34s %7.3f s  %-28s target under %.0f s\n", what, seconds, produced.c_str(), target);
 }
@@ -257,6 +267,7 @@ int main(int argc, char** argv) {
     // an import does; making and dropping the control and its grids is not timed.
     auto read = [&](const char* name, std::int32_t mode, const std::string& source) -> double {
         int rows = 0;
+        long bestFaults = 0;
         double best = 1e9, bestCpu = 1e9;
         for (int run = 0; run < 3; ++run) {
             auto reader = std::make_unique<VN5FileImporter>();
@@ -265,16 +276,28 @@ int main(int argc, char** argv) {
             std::int32_t m = mode;
             auto start = std::chrono::steady_clock::now();
             const std::clock_t cpuStart = std::clock();
+            const long faultsStart = PageFaults();
             limits.Require(std::string(name) + " read", reader->LoadFile(source, m));
             best = std::min(best, importer::bench::SecondsSince(start));
-            bestCpu = std::min(bestCpu, static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+            const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+            if (cpu < bestCpu) bestFaults = PageFaults() - faultsStart;
+            bestCpu = std::min(bestCpu, cpu);
+            {
+                timespec ts{};
+                clock_gettime(CLOCK_MONOTONIC, &ts);
+                std::fprintf(stderr, "TMP run %d cpu %.3f faults %ld end %ld.%09ld\n", run, cpu,
+                             PageFaults() - faultsStart, ts.tv_sec, ts.tv_nsec);
+            }
             rows = reader->Output().grid().Rows() - 2;
+            if (const char* keep = std::getenv("TMPKEEP"))
+                std::filesystem::copy_file(grid, std::string(keep) + "/" + std::to_string(mode) + ".grd",
+                                           std::filesystem::copy_options::overwrite_existing); // TMP
         }
         Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
         // Processor time varies less than the clock on a machine shared with other
         // work (at load 32 on two cores the clock gave 1.5 times it): it is what
         // the target is checked against. On a quiet machine the two agree.
-        std::printf("%-34s %7.3f s\n", "  its processor time", bestCpu);
+        std::printf("%-34s %7.3f s  %ld page faults\n", "  its processor time", bestCpu, bestFaults);
         limits.AtMost(std::string(name) + " processor seconds", bestCpu, kReaderTarget);
         limits.Require(std::string(name) + " added rows", rows > 0);
         return best;

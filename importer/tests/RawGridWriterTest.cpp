@@ -234,6 +234,36 @@ TEST_F(RawGridWriterTest, RollBackRemovesRowsColumnsAndWarningsAddedSince) {
     EXPECT_EQ(writer.grid().Columns().Index("77"), -1);
 }
 
+// The writer remembers the column it found for each label: a column rolled back,
+// or a grid started afresh with its columns in another order, must not leave a
+// value in the column that held the label before.
+TEST_F(RawGridWriterTest, ALabelFindsItsColumnAgainAfterRollBackAndANewStart) {
+    Add("5", "1");
+    const RawGridWriter::Mark mark = writer.Remember();
+    Add("77", "x");
+    writer.RollBack(mark);
+    Add("78", "y");
+    Add("77", "z");
+    EXPECT_EQ(Cell(1, "78"), "y");
+    EXPECT_EQ(Cell(1, "77"), "z");
+    EXPECT_EQ(writer.grid().TextMatrix(0, writer.grid().Columns().Index("77")), "77");
+
+    vn::grid::Grid loaded(1, 4, 1, 0);
+    const char* keys[] = {"kind", "77", "78", "5"};
+    for (int c = 0; c < 4; ++c) {
+        loaded.Columns().SetKey(c, keys[c]);
+        loaded.SetTextMatrix(0, c, keys[c]);
+    }
+    writer.Start(std::move(loaded));
+    Add("5", "2");
+    Add("78", "b");
+    Add("77", "a");
+    EXPECT_EQ(writer.grid().Cols(), 4);
+    EXPECT_EQ(writer.grid().TextMatrix(1, 1), "a");
+    EXPECT_EQ(writer.grid().TextMatrix(1, 2), "b");
+    EXPECT_EQ(writer.grid().TextMatrix(1, 3), "2");
+}
+
 TEST_F(RawGridWriterTest, AddersWriteTheirLabelsInOrder) {
     std::string station = "S1", height = "1.5", code = "", point = "P1", pcode = "(KERB)";
     writer.AddSetup(station, height, code);
