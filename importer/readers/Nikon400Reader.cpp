@@ -90,7 +90,7 @@ private:
             std::erase_if(code, [](char ch) { return ch == '(' || ch == ')'; });
             ctx_.out.AddPoint(point, code);
         }
-        ctx_.out.AddRawData(horizontal, vertical, slope, target);
+        ctx_.out.AddDisplayedRawData(horizontal, vertical, slope, target);
     }
 
     // A DMS angle as the row writer keeps it, "" (with a warning) when it cannot be read.

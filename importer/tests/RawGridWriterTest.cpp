@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/QivAngles.h"
 #include "core/VnError.h"
 #include "importer/ImporterAngles.h"
 #include "importer/ImporterErrors.h"
@@ -129,6 +130,49 @@ TEST_F(RawGridWriterTest, AnglesKeepDmsTextAndRadians) {
             Add(label, c.value);
             EXPECT_EQ(Cell(writer.CurrentRow(), label), c.text);
             EXPECT_NEAR(Radians(writer.CurrentRow(), label), c.radians, 1e-12);
+        }
+    }
+}
+
+// Angles handed over as the writer's own text are written as AddRawData writes
+// them: the text read back and written again is the text, over the seconds on
+// either side of every minute of the circle, either way round, and a spread of
+// the seconds between (every second of the circle was checked once).
+TEST_F(RawGridWriterTest, DisplayedAnglesAreWrittenAsTheWriterWouldWriteThem) {
+    constexpr int kSecondsInCircle = 360 * 3600;
+    int differing = 0;
+    std::string first;
+    auto check = [&](int k) {
+        const std::string text = Qivutils::RadToDMS(k * (std::numbers::pi / 180 / 3600));
+        const double radians = dConvertToRads(text, DegMinSec);
+        if (radians == 0 || sDisplayAngle(radians, DegMinSec) == text) return;
+        if (differing++ == 0) first = text;
+    };
+    for (int minute = -kSecondsInCircle; minute <= kSecondsInCircle; minute += 60)
+        for (int k = minute - 1; k <= minute + 1; ++k) check(k);
+    for (int k = -kSecondsInCircle; k <= kSecondsInCircle; k += 37) check(k);
+    EXPECT_EQ(differing, 0) << "first: " << first;
+
+    struct Case {
+        double radians;
+    } const cases[] = {{Degrees(359, 59, 59.7)},
+                       {-Degrees(0, 0, 1)},
+                       {-Degrees(0, 0, 0.2)},
+                       {-2 * std::numbers::pi},
+                       {Degrees(123, 45, 30)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radians);
+        std::string h = Qivutils::RadToDMS(c.radians), v = h, d = "10.000", t = "1.300";
+        std::string h2 = h, v2 = v, d2 = d, t2 = t;
+        Add("5", "1");
+        writer.AddRawData(h, v, d, t);
+        Add("5", "2");
+        writer.AddDisplayedRawData(h2, v2, d2, t2);
+        const int row = writer.CurrentRow();
+        for (const char* label : {"7", "8", "9", "6"}) {
+            SCOPED_TRACE(label);
+            EXPECT_EQ(Cell(row, label), Cell(row - 1, label));
+            EXPECT_EQ(Radians(row, label), Radians(row - 1, label));
         }
     }
 }
