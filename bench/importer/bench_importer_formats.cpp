@@ -6,7 +6,11 @@
 // of each (the readers each into a new control) with what it produced (rows added, bytes written) against the
 // targets: a reader under 3 s of processor time, a writer under 1 s. Beside each text reader's time stands
 // the time awk takes to read the same file and split its lines into fields (best of three, same run) and the
-// ratio of the two, which holds when the machine is loaded and the seconds do not. Arguments, when given, are
+// ratio of the two, which holds when the machine is loaded and the seconds do not. Each reader's page faults
+// are printed beside its best processor time, and the first run's beside them: that run takes its memory
+// fresh from the system, as an import in a new process does, and on a virtual machine the first touch of
+// each page can cost more than the reading (the later runs reuse the heap the first one freed, and the
+// target reads the best of the three). Arguments, when given, are
 // the modes to run
 // ("bench_importer_formats 108 -107").
 #include "ImporterBenchTiming.h"
@@ -267,8 +271,8 @@ int main(int argc, char** argv) {
     // an import does; making and dropping the control and its grids is not timed.
     auto read = [&](const char* name, std::int32_t mode, const std::string& source) -> double {
         int rows = 0;
-        long bestFaults = 0;
-        double best = 1e9, bestCpu = 1e9;
+        long bestFaults = 0, firstFaults = 0;
+        double best = 1e9, bestCpu = 1e9, firstCpu = 0;
         for (int run = 0; run < 3; ++run) {
             auto reader = std::make_unique<VN5FileImporter>();
             vn::grid::SaveGridFile(vn::grid::Grid(1, 1, 1, 0), grid);
@@ -280,24 +284,19 @@ int main(int argc, char** argv) {
             limits.Require(std::string(name) + " read", reader->LoadFile(source, m));
             best = std::min(best, importer::bench::SecondsSince(start));
             const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-            if (cpu < bestCpu) bestFaults = PageFaults() - faultsStart;
+            const long faults = PageFaults() - faultsStart;
+            if (run == 0) firstCpu = cpu, firstFaults = faults;
+            if (cpu < bestCpu) bestFaults = faults;
             bestCpu = std::min(bestCpu, cpu);
-            {
-                timespec ts{};
-                clock_gettime(CLOCK_MONOTONIC, &ts);
-                std::fprintf(stderr, "TMP run %d cpu %.3f faults %ld end %ld.%09ld\n", run, cpu,
-                             PageFaults() - faultsStart, ts.tv_sec, ts.tv_nsec);
-            }
             rows = reader->Output().grid().Rows() - 2;
-            if (const char* keep = std::getenv("TMPKEEP"))
-                std::filesystem::copy_file(grid, std::string(keep) + "/" + std::to_string(mode) + ".grd",
-                                           std::filesystem::copy_options::overwrite_existing); // TMP
         }
         Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
         // Processor time varies less than the clock on a machine shared with other
         // work (at load 32 on two cores the clock gave 1.5 times it): it is what
         // the target is checked against. On a quiet machine the two agree.
         std::printf("%-34s %7.3f s  %ld page faults\n", "  its processor time", bestCpu, bestFaults);
+        std::printf("%-34s %7.3f s  %ld page faults\n", "  the first run's, in fresh memory", firstCpu,
+                    firstFaults);
         limits.AtMost(std::string(name) + " processor seconds", bestCpu, kReaderTarget);
         limits.Require(std::string(name) + " added rows", rows > 0);
         return best;
