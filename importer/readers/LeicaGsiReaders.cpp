@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "importer/FieldChecks.h"
