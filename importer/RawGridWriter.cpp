@@ -108,18 +108,23 @@ void RawGridWriter::startRow() {
     grid_.ReserveRowCells(currentRow_, std::max(previousWidth, 1));
 }
 
-int RawGridWriter::columnOf(const std::string& key) {
+// number: the key as LabelNumber reads it.
+int RawGridWriter::columnOf(const std::string& key, int number) {
+    int* hint = number == kOtherLabel ? nullptr : &labelColumns_[number + 1];
+    if (hint && *hint >= 0 && *hint < grid_.Cols() && grid_.Columns().Key(*hint) == key) return *hint;
     int col = grid_.Columns().Index(key);
-    if (col >= 0) return col;
-    col = grid_.Cols();
-    grid_.SetCols(col + 1);
-    grid_.Columns().SetKey(col, key);
-    grid_.SetTextMatrix(0, col, key);
+    if (col < 0) {
+        col = grid_.Cols();
+        grid_.SetCols(col + 1);
+        grid_.Columns().SetKey(col, key);
+        grid_.SetTextMatrix(0, col, key);
+    }
+    if (hint) *hint = col;
     return col;
 }
 
 // collecting: the value joins text already in the cell, so it is no duplicate.
-void RawGridWriter::write(std::string& label, std::string& value, bool collecting) {
+void RawGridWriter::write(std::string& label, std::string& value, bool collecting, bool displayed) {
     if (value.empty()) return;
     TrimBlanks(label);
     TrimBlanks(value);
@@ -140,7 +145,7 @@ void RawGridWriter::write(std::string& label, std::string& value, bool collectin
         becomes("5", 5);
         break;
     case 0:
-        value = vb::Trim(value + " " + std::string(grid_.TextView(row, columnOf("0"))));
+        value = vb::Trim(value + " " + std::string(grid_.TextView(row, columnOf("0", 0))));
         collecting = true;
         break;
     case 2:
@@ -170,7 +175,7 @@ void RawGridWriter::write(std::string& label, std::string& value, bool collectin
     default:
         break;
     }
-    const int col = columnOf(label);
+    const int col = columnOf(label, number);
     if (!collecting && !grid_.TextView(row, col).empty()) {
         int pointCol = grid_.Columns().Index("5");
         std::string point = pointCol >= 0 ? std::string(grid_.TextView(row, pointCol)) : std::string();
@@ -179,16 +184,18 @@ void RawGridWriter::write(std::string& label, std::string& value, bool collectin
     if (IsAngleColumn(number)) {
         double radians = dConvertToRads(value, DegMinSec);
         grid_.SetCell(CellSetting::Data, row, col, row, col, GridValue(radians));
-        grid_.SetTextMatrix(row, col, sDisplayAngle(radians, DegMinSec));
+        // A displayed angle is its own text, "-000.00'00\"" (a negative angle under half
+        // a second) excepted: that reads as no angle, written without the sign.
+        grid_.SetTextMatrix(row, col, displayed && radians != 0 ? value : sDisplayAngle(radians, DegMinSec));
     } else {
         grid_.SetTextMatrix(row, col, value);
     }
 }
 
-void RawGridWriter::addIfNotEmpty(const char* label, std::string& value) {
+void RawGridWriter::addIfNotEmpty(const char* label, std::string& value, bool displayed) {
     if (value.empty()) return;
     std::string key = label;
-    AddDataItem(key, value);
+    vn::Guarded("AddDataItem", ErrAddDataItem, [&] { write(key, value, false, displayed); });
 }
 
 void RawGridWriter::addWithCode(const char* rowLabel, std::string& point, std::string& code) {
@@ -218,9 +225,19 @@ void RawGridWriter::AddSetup(std::string& station, std::string& height, std::str
 
 void RawGridWriter::AddRawData(std::string& horizontal, std::string& vertical, std::string& slope,
                                std::string& target) {
+    addRawData(horizontal, vertical, slope, target, false);
+}
+
+void RawGridWriter::AddDisplayedRawData(std::string& horizontal, std::string& vertical, std::string& slope,
+                                        std::string& target) {
+    addRawData(horizontal, vertical, slope, target, true);
+}
+
+void RawGridWriter::addRawData(std::string& horizontal, std::string& vertical, std::string& slope,
+                               std::string& target, bool displayed) {
     vn::Guarded("AddRawData", ErrAddRawData, [&] {
-        addIfNotEmpty("7", horizontal);
-        addIfNotEmpty("8", vertical);
+        addIfNotEmpty("7", horizontal, displayed);
+        addIfNotEmpty("8", vertical, displayed);
         addIfNotEmpty("9", slope);
         addIfNotEmpty("6", target);
     });
@@ -259,7 +276,7 @@ void RawGridWriter::MarkRowDeleted() {
 void RawGridWriter::addAngles(double horizontal, double vertical, double slope, double target) {
     std::string h = Qivutils::RadToDMS(horizontal), v = Qivutils::RadToDMS(vertical);
     std::string d = Qivutils::Format3DP(slope), t = Qivutils::Format3DP(target);
-    AddRawData(h, v, d, t);
+    AddDisplayedRawData(h, v, d, t);
 }
 
 void RawGridWriter::vn4AddXYZentry(std::string& point, double& x, double& y, double& z, std::string& code) {

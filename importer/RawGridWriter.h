@@ -65,6 +65,11 @@ public:
     void AddStnInfo(std::string& point, std::string& code);
     void AddSetup(std::string& station, std::string& height, std::string& code);
     void AddRawData(std::string& horizontal, std::string& vertical, std::string& slope, std::string& target);
+    // AddRawData of angles already written as Qivutils::RadToDMS writes them (whole
+    // seconds): their text is kept as it is and only their radians are read, which
+    // writes the same cells without making the same text again.
+    void AddDisplayedRawData(std::string& horizontal, std::string& vertical, std::string& slope,
+                             std::string& target);
     void AddCoords(std::string& x, std::string& y, std::string& z);
     void AddDims(std::string& d1, std::string& d2, std::string& d3);
     // Joins the text to the remark already on the row ("one,two").
@@ -83,16 +88,23 @@ public:
     void vn4AddSTNentry(std::string& station, double& e, double& n, double& z);
 
 private:
-    void write(std::string& label, std::string& value, bool collecting);
+    // displayed: an angle value is already the text the writer would make of it.
+    void write(std::string& label, std::string& value, bool collecting, bool displayed = false);
     void startRow();
-    int columnOf(const std::string& key);
+    int columnOf(const std::string& key, int number);
     void addWithCode(const char* rowLabel, std::string& point, std::string& code);
-    void addIfNotEmpty(const char* label, std::string& value);
+    void addIfNotEmpty(const char* label, std::string& value, bool displayed = false);
+    void addRawData(std::string& horizontal, std::string& vertical, std::string& slope, std::string& target,
+                    bool displayed);
     void addAngles(double horizontal, double vertical, double slope, double target);
 
     vn::grid::Grid grid_{1, 1, 1, 0};
     int currentRow_ = 0;
     std::string warnings_;
+    // The column last found for each label this writer knows by number (-1 to
+    // 999, see LabelNumber), kept as a hint: every value is written through a
+    // column look-up, and the hint is taken only while that column still has the key.
+    std::vector<int> labelColumns_ = std::vector<int>(1001, -1);
 };
 
 } // namespace importer

@@ -6,7 +6,11 @@
 // of each (the readers each into a new control) with what it produced (rows added, bytes written) against the
 // targets: a reader under 3 s of processor time, a writer under 1 s. Beside each text reader's time stands
 // the time awk takes to read the same file and split its lines into fields (best of three, same run) and the
-// ratio of the two, which holds when the machine is loaded and the seconds do not. Arguments, when given, are
+// ratio of the two, which holds when the machine is loaded and the seconds do not. Each reader's page faults
+// are printed beside its best processor time, and the first run's beside them: that run takes its memory
+// fresh from the system, as an import in a new process does, and on a virtual machine the first touch of
+// each page can cost more than the reading (the later runs reuse the heap the first one freed, and the
+// target reads the best of the three). Arguments, when given, are
 // the modes to run
 // ("bench_importer_formats 108 -107").
 #include "ImporterBenchTiming.h"
@@ -25,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -219,6 +224,15 @@ vn::grid::Grid SettingOutGrid() {
     return grid;
 }
 
+// Page faults of this process so far: on this machine each first touch of a
+// fresh page is a good part of a reader's time, so the count shows memory
+// that a run took afresh rather than reused.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 void Report(const char* what, double seconds, const std::string& produced, double target) {
     std::printf("%-34s %7.3f s  %-28s target under %.0f s\n", what, seconds, produced.c_str(), target);
 }
@@ -257,7 +271,8 @@ int main(int argc, char** argv) {
     // an import does; making and dropping the control and its grids is not timed.
     auto read = [&](const char* name, std::int32_t mode, const std::string& source) -> double {
         int rows = 0;
-        double best = 1e9, bestCpu = 1e9;
+        long bestFaults = 0, firstFaults = 0;
+        double best = 1e9, bestCpu = 1e9, firstCpu = 0;
         for (int run = 0; run < 3; ++run) {
             auto reader = std::make_unique<VN5FileImporter>();
             vn::grid::SaveGridFile(vn::grid::Grid(1, 1, 1, 0), grid);
@@ -265,16 +280,23 @@ int main(int argc, char** argv) {
             std::int32_t m = mode;
             auto start = std::chrono::steady_clock::now();
             const std::clock_t cpuStart = std::clock();
+            const long faultsStart = PageFaults();
             limits.Require(std::string(name) + " read", reader->LoadFile(source, m));
             best = std::min(best, importer::bench::SecondsSince(start));
-            bestCpu = std::min(bestCpu, static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+            const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+            const long faults = PageFaults() - faultsStart;
+            if (run == 0) firstCpu = cpu, firstFaults = faults;
+            if (cpu < bestCpu) bestFaults = faults;
+            bestCpu = std::min(bestCpu, cpu);
             rows = reader->Output().grid().Rows() - 2;
         }
         Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
         // Processor time varies less than the clock on a machine shared with other
         // work (at load 32 on two cores the clock gave 1.5 times it): it is what
         // the target is checked against. On a quiet machine the two agree.
-        std::printf("%-34s %7.3f s\n", "  its processor time", bestCpu);
+        std::printf("%-34s %7.3f s  %ld page faults\n", "  its processor time", bestCpu, bestFaults);
+        std::printf("%-34s %7.3f s  %ld page faults\n", "  the first run's, in fresh memory", firstCpu,
+                    firstFaults);
         limits.AtMost(std::string(name) + " processor seconds", bestCpu, kReaderTarget);
         limits.Require(std::string(name) + " added rows", rows > 0);
         return best;

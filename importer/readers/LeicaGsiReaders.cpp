@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "importer/FieldChecks.h"
@@ -34,6 +33,23 @@ std::size_t FindWord(std::string_view line, const std::string& index) {
     return p;
 }
 
+// GetLeicaField of the word found at p (npos: no such word, ""). The leading
+// characters of the strip set are taken off in place.
+std::string FieldAt(std::string_view line, std::size_t p, int word, int dataWidth, std::string_view strip,
+                    bool* unitNotDigit) {
+    if (p == std::string_view::npos) return {};
+    std::string value = rawwords::GsiSignedData(line, p, static_cast<std::size_t>(dataWidth));
+    if (value.empty()) return value;
+    if (rawwords::GsiWordHasUnit(word)) {
+        const char unit = rawwords::GsiUnitAt(line, p);
+        if ((unit < '0' || unit > '9') && unitNotDigit) *unitNotDigit = true;
+        if (const std::optional<std::size_t> decimals = rawwords::GsiUnitDecimals(unit))
+            rawwords::InsertGsiPoint(value, *decimals);
+    }
+    if (!strip.empty()) value.erase(0, value.find_first_not_of(strip)); // npos: every character goes
+    return value;
+}
+
 // A 16-bit whole number, as a code block's number must be.
 std::optional<int> WholeNumber16(std::string_view text) {
     const std::optional<double> value = vb::ParseNumber(text);
@@ -54,8 +70,8 @@ public:
 
     std::string Word(int word) const { return Word(line_, word); }
     std::string Word(std::string_view line, int word) const {
-        if (const std::size_t p = FindWord(line, std::to_string(word));
-            p != std::string_view::npos &&
+        const std::size_t p = FindWord(line, std::to_string(word));
+        if (p != std::string_view::npos &&
             rawwords::GsiMeasurementCut(line, p, word, static_cast<std::size_t>(width_))) {
             WarnAtRow(ctx_, row_,
                       "word " + std::to_string(word) + " is cut short (" +
@@ -64,7 +80,7 @@ public:
             return {};
         }
         bool unitNotDigit = false;
-        std::string value = GetLeicaField(line, word, width_, kStrip, &unitNotDigit);
+        std::string value = FieldAt(line, p, word, width_, kStrip, &unitNotDigit);
         if (unitNotDigit)
             WarnAtRow(ctx_, row_,
                       "word " + std::to_string(word) + " has a unit that is not a digit; its value " +
@@ -267,18 +283,7 @@ template <class ReadLine> void ReadLines(ImportContext& ctx, int width, ReadLine
 
 std::string GetLeicaField(std::string_view line, int word, int dataWidth, std::string_view strip,
                           bool* unitNotDigit) {
-    const std::size_t p = FindWord(line, std::to_string(word));
-    if (p == std::string_view::npos) return {};
-    std::string value = rawwords::GsiSignedData(line, p, static_cast<std::size_t>(dataWidth));
-    if (value.empty()) return value;
-    if (rawwords::GsiWordHasUnit(word)) {
-        const char unit = rawwords::GsiUnitAt(line, p);
-        if ((unit < '0' || unit > '9') && unitNotDigit) *unitNotDigit = true;
-        if (const std::optional<std::size_t> decimals = rawwords::GsiUnitDecimals(unit))
-            rawwords::InsertGsiPoint(value, *decimals);
-    }
-    if (!strip.empty()) value = Qivutils::TrimLeadingChars(value, strip);
-    return value;
+    return FieldAt(line, FindWord(line, std::to_string(word)), word, dataWidth, strip, unitNotDigit);
 }
 
 void LeicaQuenbytoVN5(ImportContext& ctx) {

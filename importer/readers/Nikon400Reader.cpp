@@ -90,11 +90,15 @@ private:
             std::erase_if(code, [](char ch) { return ch == '(' || ch == ')'; });
             ctx_.out.AddPoint(point, code);
         }
-        ctx_.out.AddRawData(horizontal, vertical, slope, target);
+        ctx_.out.AddDisplayedRawData(horizontal, vertical, slope, target);
     }
 
     // A DMS angle as the row writer keeps it, "" (with a warning) when it cannot be read.
+    // DMSToRad gives 0 for a text it cannot read, so only a zero angle is parsed again
+    // to tell the two apart.
     std::string angleText(int field, std::string_view name) {
+        const double radians = Qivutils::DMSToRad(cell(field));
+        if (radians != 0) return Qivutils::RadToDMS(radians);
         std::string parts(cell(field)), sign;
         std::int16_t degrees, minutes, seconds, fraction;
         if (!Qivutils::ParseDMS(parts, sign, degrees, minutes, seconds, fraction)) {
@@ -103,7 +107,7 @@ private:
                           " is not an angle; it is left out");
             return {};
         }
-        return Qivutils::RadToDMS(Qivutils::DMSToRad(cell(field)));
+        return Qivutils::RadToDMS(radians);
     }
 
     // A length with three decimals; an empty field reads as 0 unless it is required.

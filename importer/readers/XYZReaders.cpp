@@ -141,6 +141,16 @@ std::string DecimalCommaFault(std::string_view line, bool swap) {
     return {};
 }
 
+// False when no cell of the row holds a double quote, ";" or a tab: LineOf then
+// holds none either, DecimalCommaFault splits it at every comma and no field
+// can hold a decimal comma. Most lines are such, and rebuilding and splitting
+// each of them again cost more than reading it.
+bool MayHoldDecimalComma(const vn::grid::Grid& grid, int row) {
+    for (int c = 0, count = FieldCount(grid, row); c < count; ++c)
+        if (grid.TextView(row, c).find_first_of("\";\t") != std::string_view::npos) return true;
+    return false;
+}
+
 // Rows from startRow on, each read by readRow unless it is the cut last line or
 // holds a decimal comma (both named). A file whose lines hold decimal commas and
 // no sound one is refused, naming the first.
@@ -157,7 +167,9 @@ void ReadRows(ImportContext& ctx, int startRow, bool swap, ImporterError code, R
         if (CellText(in, r, 0).empty()) continue;
         if (r == cut.row) {
             WarnAtRow(ctx, r, cut.why);
-        } else if (std::string fault = DecimalCommaFault(LineOf(in, r), swap); !fault.empty()) {
+        } else if (std::string fault =
+                       MayHoldDecimalComma(in, r) ? DecimalCommaFault(LineOf(in, r), swap) : "";
+                   !fault.empty()) {
             if (commaRow < 0) commaRow = r, commaFault = fault;
             WarnAtRow(ctx, r, fault + "; the line is left out");
         } else {

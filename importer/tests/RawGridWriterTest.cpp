@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/QivAngles.h"
 #include "core/VnError.h"
 #include "importer/ImporterAngles.h"
 #include "importer/ImporterErrors.h"
@@ -133,6 +134,49 @@ TEST_F(RawGridWriterTest, AnglesKeepDmsTextAndRadians) {
     }
 }
 
+// Angles handed over as the writer's own text are written as AddRawData writes
+// them: the text read back and written again is the text, over the seconds on
+// either side of every minute of the circle, either way round, and a spread of
+// the seconds between (every second of the circle was checked once).
+TEST_F(RawGridWriterTest, DisplayedAnglesAreWrittenAsTheWriterWouldWriteThem) {
+    constexpr int kSecondsInCircle = 360 * 3600;
+    int differing = 0;
+    std::string first;
+    auto check = [&](int k) {
+        const std::string text = Qivutils::RadToDMS(k * (std::numbers::pi / 180 / 3600));
+        const double radians = dConvertToRads(text, DegMinSec);
+        if (radians == 0 || sDisplayAngle(radians, DegMinSec) == text) return;
+        if (differing++ == 0) first = text;
+    };
+    for (int minute = -kSecondsInCircle; minute <= kSecondsInCircle; minute += 60)
+        for (int k = minute - 1; k <= minute + 1; ++k) check(k);
+    for (int k = -kSecondsInCircle; k <= kSecondsInCircle; k += 37) check(k);
+    EXPECT_EQ(differing, 0) << "first: " << first;
+
+    struct Case {
+        double radians;
+    } const cases[] = {{Degrees(359, 59, 59.7)},
+                       {-Degrees(0, 0, 1)},
+                       {-Degrees(0, 0, 0.2)},
+                       {-2 * std::numbers::pi},
+                       {Degrees(123, 45, 30)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radians);
+        std::string h = Qivutils::RadToDMS(c.radians), v = h, d = "10.000", t = "1.300";
+        std::string h2 = h, v2 = v, d2 = d, t2 = t;
+        Add("5", "1");
+        writer.AddRawData(h, v, d, t);
+        Add("5", "2");
+        writer.AddDisplayedRawData(h2, v2, d2, t2);
+        const int row = writer.CurrentRow();
+        for (const char* label : {"7", "8", "9", "6"}) {
+            SCOPED_TRACE(label);
+            EXPECT_EQ(Cell(row, label), Cell(row - 1, label));
+            EXPECT_EQ(Radians(row, label), Radians(row - 1, label));
+        }
+    }
+}
+
 TEST_F(RawGridWriterTest, DuplicatesAndCollectedText) {
     struct Case {
         const char* name;
@@ -232,6 +276,36 @@ TEST_F(RawGridWriterTest, RollBackRemovesRowsColumnsAndWarningsAddedSince) {
     EXPECT_EQ(writer.grid().Cols(), before.Cols());
     EXPECT_EQ(writer.grid().Rows(), before.Rows());
     EXPECT_EQ(writer.grid().Columns().Index("77"), -1);
+}
+
+// The writer remembers the column it found for each label: a column rolled back,
+// or a grid started afresh with its columns in another order, must not leave a
+// value in the column that held the label before.
+TEST_F(RawGridWriterTest, ALabelFindsItsColumnAgainAfterRollBackAndANewStart) {
+    Add("5", "1");
+    const RawGridWriter::Mark mark = writer.Remember();
+    Add("77", "x");
+    writer.RollBack(mark);
+    Add("78", "y");
+    Add("77", "z");
+    EXPECT_EQ(Cell(1, "78"), "y");
+    EXPECT_EQ(Cell(1, "77"), "z");
+    EXPECT_EQ(writer.grid().TextMatrix(0, writer.grid().Columns().Index("77")), "77");
+
+    vn::grid::Grid loaded(1, 4, 1, 0);
+    const char* keys[] = {"kind", "77", "78", "5"};
+    for (int c = 0; c < 4; ++c) {
+        loaded.Columns().SetKey(c, keys[c]);
+        loaded.SetTextMatrix(0, c, keys[c]);
+    }
+    writer.Start(std::move(loaded));
+    Add("5", "2");
+    Add("78", "b");
+    Add("77", "a");
+    EXPECT_EQ(writer.grid().Cols(), 4);
+    EXPECT_EQ(writer.grid().TextMatrix(1, 1), "a");
+    EXPECT_EQ(writer.grid().TextMatrix(1, 2), "b");
+    EXPECT_EQ(writer.grid().TextMatrix(1, 3), "2");
 }
 
 TEST_F(RawGridWriterTest, AddersWriteTheirLabelsInOrder) {
