@@ -1,5 +1,7 @@
 #include "UndoJournal.h"
 
+#include <iterator>
+
 namespace cadengine {
 
 void UndoJournal::Begin() {
@@ -12,40 +14,44 @@ void UndoJournal::End() {
 }
 
 void UndoJournal::CloseOpen() {
-    if (!open_.empty()) done_.push_back(std::move(open_));
-    open_.clear();
+    if (OpenRecords() > 0) doneStarts_.push_back(openStart_);
+    openStart_ = doneRecords_.size();
 }
 
 void UndoJournal::Record(JournalRecord record) {
     if (!recording_) return;
     undone_.clear();
-    if (depth_ > 0) {
-        open_.push_back(std::move(record));
-        return;
-    }
-    JournalStep step;
-    step.push_back(std::move(record));
-    done_.push_back(std::move(step));
+    doneRecords_.push_back(std::move(record));
+    if (depth_ == 0) CloseOpen(); // a step of its own
 }
 
-void UndoJournal::Reserve(size_t records) {
-    if (recording_ && depth_ > 0) open_.reserve(open_.size() + records);
-}
+void UndoJournal::Reserve(size_t) {}
 
 void UndoJournal::Clear() {
-    done_.clear();
+    doneRecords_.clear();
+    doneStarts_.clear();
+    openStart_ = 0;
     undone_.clear();
-    open_.clear();
     depth_ = 0;
 }
 
 bool UndoJournal::TakeUndo(JournalStep& step) {
     depth_ = 0; // undo ends an open group, as "END" would
     CloseOpen();
-    if (done_.empty()) return false;
-    step = std::move(done_.back());
-    done_.pop_back();
+    if (doneStarts_.empty()) return false;
+    const auto first = doneRecords_.begin() + std::ptrdiff_t(doneStarts_.back());
+    step.assign(std::make_move_iterator(first), std::make_move_iterator(doneRecords_.end()));
+    doneRecords_.erase(first, doneRecords_.end());
+    doneStarts_.pop_back();
+    openStart_ = doneRecords_.size();
     return true;
+}
+
+void UndoJournal::PutRedone(JournalStep step) {
+    CloseOpen();
+    doneStarts_.push_back(doneRecords_.size());
+    for (JournalRecord& record : step) doneRecords_.push_back(std::move(record));
+    openStart_ = doneRecords_.size();
 }
 
 bool UndoJournal::TakeRedo(JournalStep& step) {
