@@ -118,7 +118,7 @@ public:
     bool highlight = false;
 
 private:
-    mutable std::uint32_t queryStamp_ = 0; // de-duplicates index queries
+    std::uint32_t indexSlot_ = 0; // place in the index's list of all entities
 
 public:
     // Takes the common properties (tag, layer, display, extended properties) of
@@ -145,9 +145,11 @@ private:
     std::vector<ExtendedProperty> xdata_;
     Handle handle_ = 0;
     EntityList* owner_ = nullptr;
-    Box indexedBox_;              // box under which the spatial index holds it
-    std::uint32_t indexSlot_ = 0; // place in the index's list of all entities
-    std::uint32_t listSlot_ = 0;  // place in its entity list (holes included)
+    // A query reads the mark and the box of every entity in the cells it
+    // walks: kept side by side, they mostly share a cache line.
+    mutable std::uint32_t queryStamp_ = 0; // de-duplicates index queries
+    std::uint32_t listSlot_ = 0;           // place in its entity list (holes included)
+    Box indexedBox_;                       // box under which the spatial index holds it
 };
 
 // The boilerplate of one kind: kind code, clone and state assignment.

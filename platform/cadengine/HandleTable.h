@@ -5,6 +5,7 @@
 // from that range (kept from a loaded file) goes to a hash map instead, so one
 // odd handle cannot make the vector huge.
 #include "Entity.h"
+#include "LargeBuffers.h"
 
 #include <unordered_map>
 #include <vector>
@@ -46,7 +47,7 @@ private:
     static constexpr Handle kMaxGap = 1 << 16;
     bool InDense(Handle h) const { return h >= base_ && h - base_ < dense_.size(); }
     Handle base_ = 0; // handle of dense_[0]
-    std::vector<Entity*> dense_;
+    std::vector<Entity*, LargeAllocator<Entity*>> dense_;
     std::unordered_map<Handle, Entity*> sparse_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -21,6 +22,33 @@ void* MapLarge(std::size_t bytes) {
 
 void UnmapLarge(void* at, std::size_t bytes) {
     ::munmap(at, bytes);
+}
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapLargeBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+constexpr std::size_t kLargeBlockBytes = std::size_t(2) << 20;
+} // namespace
+
+void* AllocateLarge(std::size_t bytes) {
+    if (!kMapLargeBlocks || bytes < kLargeBlockBytes) return ::operator new(bytes);
+    void* at = MapLarge(bytes);
+    if (!at) throw std::bad_alloc();
+    return at;
+}
+
+void FreeLarge(void* at, std::size_t bytes) {
+    if (!kMapLargeBlocks || bytes < kLargeBlockBytes) return ::operator delete(at);
+    UnmapLarge(at, bytes);
 }
 
 int OpenForReading(const std::string& path, struct stat& info) {

@@ -15,6 +15,23 @@ namespace cadengine {
 void* MapLarge(std::size_t bytes); // null when the system refuses
 void UnmapLarge(void* at, std::size_t bytes);
 
+// Memory for a block of an array with an entry per entity (the spatial index's
+// list, the handle table). A block of 2 MB or more is mapped as MapLarge does:
+// faulted in 4 KB at a time, the arrays of a drawing of millions of entities
+// took a good part of building it. Smaller blocks, and every block under the
+// address sanitizer (which then sees overruns), come from the general heap.
+void* AllocateLarge(std::size_t bytes); // throws std::bad_alloc when there is none
+void FreeLarge(void* at, std::size_t bytes);
+
+template <class T> struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U> LargeAllocator(const LargeAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
+    void deallocate(T* at, std::size_t n) noexcept { FreeLarge(at, n * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+
 // Opens a file to read and fills `info`; a folder, or a path that cannot be
 // opened, throws DrawingFileError naming it. The caller closes the descriptor.
 int OpenForReading(const std::string& path, struct stat& info);

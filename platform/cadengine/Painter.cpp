@@ -84,16 +84,16 @@ void Painter::SetDashes(std::vector<double> pattern, double scale) {
 }
 
 void Painter::Line(Point3 a, Point3 b) {
-    pixels_.clear();
-    pixels_.push_back(WorldToPixel(a));
-    pixels_.push_back(WorldToPixel(b));
+    const Point3 ends[2] = {a, b};
+    pixels_.resize(2);
+    view_.WorldToPixels(ends, 2, pixels_.data());
     StrokePixels(pixels_, false, true);
 }
 
 void Painter::Polyline(const std::vector<Point3>& points, bool closed, bool continuous) {
     if (points.empty()) return;
-    pixels_.clear();
-    for (Point3 p : points) pixels_.push_back(WorldToPixel(p));
+    pixels_.resize(points.size());
+    view_.WorldToPixels(points.data(), points.size(), pixels_.data());
     StrokePixels(pixels_, closed, continuous);
 }
 

@@ -6,6 +6,7 @@
 // boundary marks them stale, and only the next read recomputes them (one pass
 // over the indexed boxes, not one per change).
 #include "Entity.h"
+#include "LargeBuffers.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -90,7 +91,7 @@ private:
     std::int64_t denseX0_ = 0, denseY0_ = 0, denseWidth_ = 0, denseHeight_ = 0;
     std::unordered_map<std::uint64_t, std::vector<Entity*>> cells_; // outside the dense part
     std::vector<Entity*> large_;
-    std::vector<Entity*> all_; // every indexed entity, for regridding and extents
+    std::vector<Entity*, LargeAllocator<Entity*>> all_; // every indexed entity, for regridding and extents
     size_t count_ = 0;
     size_t regridAt_ = 64;
     bool deferred_ = false;

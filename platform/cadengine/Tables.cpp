@@ -3,6 +3,8 @@
 #include "SpatialIndex.h"
 #include "core/VbNumber.h"
 
+#include <iterator>
+
 namespace cadengine {
 
 bool NamesEqual(std::string_view a, std::string_view b) {
@@ -83,8 +85,9 @@ void EntityList::Append(std::unique_ptr<Entity> e) {
 
 std::vector<std::unique_ptr<Entity>> EntityList::TakeAll() {
     Compact();
-    std::vector<std::unique_ptr<Entity>> taken = std::move(items_);
-    items_.clear();
+    std::vector<std::unique_ptr<Entity>> taken(std::make_move_iterator(items_.begin()),
+                                               std::make_move_iterator(items_.end()));
+    decltype(items_)().swap(items_); // its memory goes too
     holeTree_.clear();
     // An entity leaving for another document's index must not carry this index's
     // query mark, which that index could take for one of its own queries.

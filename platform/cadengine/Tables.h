@@ -3,6 +3,7 @@
 // patterns, image definitions, blocks, layouts and clipping planes. Names are
 // found in any letter case and keep the spelling they were made with.
 #include "Entity.h"
+#include "LargeBuffers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -110,7 +111,7 @@ private:
     size_t BlockHolding(size_t& position) const; // block of the live entity at position;
                                                  // position becomes its rank inside it
 
-    mutable std::vector<std::unique_ptr<Entity>> items_;
+    mutable std::vector<std::unique_ptr<Entity>, LargeAllocator<std::unique_ptr<Entity>>> items_;
     mutable std::vector<std::uint32_t> holeTree_; // prefix-sum tree of holes per block
     mutable size_t holes_ = 0;
     SpatialIndex* index_ = nullptr; // the layout's index; null for a block

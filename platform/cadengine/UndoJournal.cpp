@@ -4,6 +4,7 @@
 #include "Tables.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace cadengine {
 
@@ -16,7 +17,8 @@ bool UndoJournal::MentionsBlock(const Block& block) const {
     const auto inStep = [&](const JournalStep& step) {
         return std::any_of(step.begin(), step.end(), mentions);
     };
-    return inStep(open_) || std::any_of(done_.begin(), done_.end(), inStep) ||
+    // The done steps and the open group's records lie in one flat list.
+    return std::any_of(doneRecords_.begin(), doneRecords_.end(), mentions) ||
            std::any_of(undone_.begin(), undone_.end(), inStep);
 }
 
@@ -30,40 +32,44 @@ void UndoJournal::End() {
 }
 
 void UndoJournal::CloseOpen() {
-    if (!open_.empty()) done_.push_back(std::move(open_));
-    open_.clear();
+    if (OpenRecords() > 0) doneStarts_.push_back(openStart_);
+    openStart_ = doneRecords_.size();
 }
 
 void UndoJournal::Record(JournalRecord record) {
     if (!recording_) return;
     undone_.clear();
-    if (depth_ > 0) {
-        open_.push_back(std::move(record));
-        return;
-    }
-    JournalStep step;
-    step.push_back(std::move(record));
-    done_.push_back(std::move(step));
+    doneRecords_.push_back(std::move(record));
+    if (depth_ == 0) CloseOpen(); // a step of its own
 }
 
-void UndoJournal::Reserve(size_t records) {
-    if (recording_ && depth_ > 0) open_.reserve(open_.size() + records);
-}
+void UndoJournal::Reserve(size_t) {}
 
 void UndoJournal::Clear() {
-    done_.clear();
+    doneRecords_.clear();
+    doneStarts_.clear();
+    openStart_ = 0;
     undone_.clear();
-    open_.clear();
     depth_ = 0;
 }
 
 bool UndoJournal::TakeUndo(JournalStep& step) {
     depth_ = 0; // undo ends an open group, as "END" would
     CloseOpen();
-    if (done_.empty()) return false;
-    step = std::move(done_.back());
-    done_.pop_back();
+    if (doneStarts_.empty()) return false;
+    const auto first = doneRecords_.begin() + std::ptrdiff_t(doneStarts_.back());
+    step.assign(std::make_move_iterator(first), std::make_move_iterator(doneRecords_.end()));
+    doneRecords_.erase(first, doneRecords_.end());
+    doneStarts_.pop_back();
+    openStart_ = doneRecords_.size();
     return true;
+}
+
+void UndoJournal::PutRedone(JournalStep step) {
+    CloseOpen();
+    doneStarts_.push_back(doneRecords_.size());
+    for (JournalRecord& record : step) doneRecords_.push_back(std::move(record));
+    openStart_ = doneRecords_.size();
 }
 
 bool UndoJournal::TakeRedo(JournalStep& step) {

@@ -6,6 +6,7 @@
 // drops what was undone. Table edits (layers, styles, blocks) are not journalled.
 #include "Entity.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -33,8 +34,8 @@ public:
 
     void Record(JournalRecord record);
     // Room for that many more records in the open group (nothing when no group
-    // is open or nothing is recorded): a caller about to change a great many
-    // entities in one step spares the group's growth record by record.
+    // is open or nothing is recorded). The records are kept in blocks that are
+    // never moved as they grow, so this only states the caller's intent.
     void Reserve(size_t records);
     void Clear();
     // Whether a step done or undone names the block: a change inside it, or an
@@ -43,20 +44,27 @@ public:
     void SetRecording(bool on) { recording_ = on; }
     bool Recording() const { return recording_; }
 
-    size_t UndoCount() const { return done_.size() + (open_.empty() ? 0 : 1); }
+    size_t UndoCount() const { return doneStarts_.size() + (OpenRecords() ? 1 : 0); }
     size_t RedoCount() const { return undone_.size(); }
 
     // Step hand-over for the document, which applies the records.
     bool TakeUndo(JournalStep& step); // closes an open group first
     bool TakeRedo(JournalStep& step);
     void PutUndone(JournalStep step) { undone_.push_back(std::move(step)); }
-    void PutRedone(JournalStep step) { done_.push_back(std::move(step)); }
+    void PutRedone(JournalStep step);
 
 private:
     void CloseOpen();
-    std::vector<JournalStep> done_;
+    size_t OpenRecords() const { return doneRecords_.size() - openStart_; }
+    // The done steps, flat: every record in order, and where each step starts;
+    // the open group's records follow the last step, from openStart_. A drawing
+    // made entity by entity holds millions of one-record steps: a vector of its
+    // own for each would cost an allocation and three words more, and the list
+    // of them would be copied whole each time it outgrew its memory.
+    std::deque<JournalRecord> doneRecords_;
+    std::deque<size_t> doneStarts_;
+    size_t openStart_ = 0;
     std::vector<JournalStep> undone_;
-    JournalStep open_;
     int depth_ = 0;
     bool recording_ = true;
 };

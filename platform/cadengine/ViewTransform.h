@@ -64,6 +64,19 @@ public:
         return {left_ + width_ / 2.0 + (p.x - view_.target.x) * scale,
                 top_ + height_ / 2.0 - (p.y - view_.target.y) * scale};
     }
+    // Many points at once, into out[0..count): in a plan view the terms are
+    // worked out once for all of them (the same sums in the same order as
+    // WorldToPixel, so the same pixels), not two divisions a point.
+    void WorldToPixels(const Point3* points, size_t count, PixelPoint* out) const {
+        if (!plan_) {
+            for (size_t i = 0; i < count; ++i) out[i] = ProjectToPixel(points[i]);
+            return;
+        }
+        const double scale = 1.0 / PixelSize(), x0 = left_ + width_ / 2.0, y0 = top_ + height_ / 2.0;
+        const double tx = view_.target.x, ty = view_.target.y;
+        for (size_t i = 0; i < count; ++i)
+            out[i] = {x0 + (points[i].x - tx) * scale, y0 - (points[i].y - ty) * scale};
+    }
     // The drawing point under a pixel (on the plane through the target facing
     // the viewer; z of the target in plan).
     Point3 PixelToWorld(double px, double py) const;

@@ -105,11 +105,7 @@ void QtPainter::ApplyPen() {
 void QtPainter::DevicePolyline(const PixelPoint* points, size_t count, bool closed) {
     if (CanWriteLines()) {
         if (AllInside(points, count)) { // the common case: no clipping at all
-            for (size_t i = 0; i + 1 < count; ++i)
-                StepAlong(int(points[i].x), int(points[i].y), int(points[i + 1].x), int(points[i + 1].y));
-            if (closed && count > 2)
-                StepAlong(int(points[count - 1].x), int(points[count - 1].y), int(points[0].x),
-                          int(points[0].y));
+            WalkInside(points, count, closed);
             return;
         }
         for (size_t i = 0; i + 1 < count; ++i) WriteSegment(points[i], points[i + 1]);
@@ -192,6 +188,28 @@ bool QtPainter::AllInside(const PixelPoint* points, size_t count) const {
     bool inside = true;
     for (size_t i = 0; i < count; ++i) inside &= Inside(points[i]);
     return inside;
+}
+
+// The segments of points all inside, pixel to pixel. A point on the same
+// pixel as the one before adds nothing (its segment writes that one pixel,
+// which the segments either side write too), so it is passed over: a small
+// circle's many points fall on a handful of pixels.
+void QtPainter::WalkInside(const PixelPoint* points, size_t count, bool closed) {
+    if (count == 0) return;
+    int x0 = int(points[0].x), y0 = int(points[0].y);
+    const int firstX = x0, firstY = y0;
+    bool walked = false;
+    for (size_t i = 1; i < count; ++i) {
+        const int x1 = int(points[i].x), y1 = int(points[i].y);
+        if (x1 == x0 && y1 == y0) continue;
+        StepAlong(x0, y0, x1, y1);
+        walked = true;
+        x0 = x1, y0 = y1;
+    }
+    if (closed && count > 2 && (x0 != firstX || y0 != firstY))
+        StepAlong(x0, y0, firstX, firstY);
+    else if (!walked && count > 1)
+        StepAlong(x0, y0, x0, y0); // every point on one pixel
 }
 
 // Clips the segment to the drawable area (Liang-Barsky), then steps along it

@@ -45,6 +45,7 @@ private:
     // Whether a point lies in the drawable area (false for NaN).
     bool Inside(PixelPoint p) const { return p.x >= left_ && p.x <= right_ && p.y >= top_ && p.y <= bottom_; }
     bool AllInside(const PixelPoint* points, size_t count) const;
+    void WalkInside(const PixelPoint* points, size_t count, bool closed);
     void WriteSegment(PixelPoint a, PixelPoint b);
     void WritePixel(PixelPoint p, QRgb rgb);
     void StepAlong(int x0, int y0, int x1, int y1);

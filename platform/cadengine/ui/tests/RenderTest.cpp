@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using namespace cadengine;
@@ -508,5 +509,54 @@ TEST_F(RenderTest, PatternPartsBelowAPixelPaintWhatEachPaintsByItself) {
         if (c.pixelsPerMetre < 1.0) EXPECT_GT(stats.dotted, 700u) << c.name;
         once.save(QString::fromStdString(
             OutputPath(c.pixelsPerMetre < 1.0 ? "pattern_parts_extents.png" : "pattern_parts_zoomed.png")));
+    }
+}
+
+// Written straight into the picture, a polyline passes over points on the pixel
+// of the point before: what it inks must be what its segments ink one by one.
+TEST(PolylineIntoPicture, InksWhatItsSegmentsInkOneByOne) {
+    ViewTransform pixels; // one drawing unit a pixel, y up
+    ASSERT_TRUE(pixels.SetPixelSize(40, 30));
+    ViewState state;
+    state.target = {20, 15, 0};
+    state.height = 30;
+    ASSERT_TRUE(pixels.SetView(state));
+    auto draw = [&](const std::function<void(Painter&)>& strokes) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter qp(&image);
+        QtPainter painter(qp, pixels, &image);
+        painter.SetPenPixels({200, 0, 0}, 0.0);
+        strokes(painter);
+        return image;
+    };
+    std::vector<Point3> smallCircle; // a symbol's ring of half a pixel, 16 steps
+    for (int i = 0; i <= 16; ++i)
+        smallCircle.push_back({20.3 + 0.54 * std::cos(i * kPi / 8), 15.6 + 0.54 * std::sin(i * kPi / 8), 0});
+    struct Case {
+        const char* name;
+        std::vector<Point3> points;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"every point on one pixel", {{5.1, 5.1, 0}, {5.4, 5.7, 0}, {5.9, 5.2, 0}}, false},
+        {"every point on one pixel, closed", {{5.1, 5.1, 0}, {5.4, 5.7, 0}, {5.9, 5.2, 0}}, true},
+        {"repeats inside and at the ends",
+         {{2.2, 3.3, 0}, {2.7, 3.1, 0}, {9.5, 7.5, 0}, {9.6, 7.6, 0}, {14.2, 2.1, 0}, {14.8, 2.9, 0}},
+         false},
+        {"closed, the last point on the first's pixel",
+         {{3.2, 20.2, 0}, {12.5, 26.5, 0}, {18.1, 21.3, 0}, {3.7, 20.9, 0}},
+         true},
+        {"closed, a repeat before the last", {{25, 5, 0}, {35, 5, 0}, {35.2, 5.3, 0}, {30, 12, 0}}, true},
+        {"a small circle", smallCircle, false},
+    };
+    for (const Case& c : cases) {
+        const QImage whole = draw([&](Painter& p) { p.Polyline(c.points, c.closed, true); });
+        const QImage bySegment = draw([&](Painter& p) {
+            for (size_t i = 0; i + 1 < c.points.size(); ++i) p.Line(c.points[i], c.points[i + 1]);
+            if (c.closed && c.points.size() > 2) p.Line(c.points.back(), c.points.front());
+        });
+        EXPECT_TRUE(whole == bySegment) << c.name;
+        EXPECT_GT(InkIn(whole, 0, 0, 39, 29), 0) << c.name;
     }
 }
