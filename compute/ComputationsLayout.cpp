@@ -42,4 +42,19 @@ ComputationsLayout LayOutComputations(int width, int height) {
     return l;
 }
 
+TolFailuresLayout LayOutTolFailures(int width, int height, const TolFailuresParts& parts) {
+    constexpr int kEdge = 100, kGap = 100;
+    width = std::max(width, 100);
+    height = std::max(height, 100);
+    const int h = parts.buttonHeight;
+    TolFailuresLayout l;
+    l.message = {kEdge, kEdge, std::max(width - 200, 0), std::max(height - h - 800, 0)};
+    const int top = height - h - 600;
+    l.accept = {l.message.width - parts.acceptWidth, top, parts.acceptWidth, h};
+    l.cancel = {l.accept.left - kGap - parts.cancelWidth, top, parts.cancelWidth, h};
+    l.acceptAll = {kEdge, top, parts.acceptAllWidth, h};
+    l.resetCircle = {l.acceptAll.Right() + kGap, top, parts.resetCircleWidth, h};
+    return l;
+}
+
 } // namespace vn::compute

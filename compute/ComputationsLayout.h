@@ -25,4 +25,19 @@ inline constexpr int kLayoutButtonWidth = 1095, kLayoutButtonHeight = 375, kLayo
 
 ComputationsLayout LayOutComputations(int width, int height);
 
+// The "Computations Warning" box: the message across the top, the buttons
+// "Return to Computations" and "Accept" at its foot on the right, the two check
+// boxes at the same height on the left. Sizes in twips; the window's height
+// counts its title bar, as the computations window's does.
+struct TolFailuresLayout {
+    TwipRect message, accept, cancel, acceptAll, resetCircle;
+};
+
+struct TolFailuresParts {
+    int buttonHeight = 0, acceptWidth = 0, cancelWidth = 0; // the buttons' own sizes
+    int acceptAllWidth = 0, resetCircleWidth = 0;           // the check boxes' own widths
+};
+
+TolFailuresLayout LayOutTolFailures(int width, int height, const TolFailuresParts& parts);
+
 } // namespace vn::compute

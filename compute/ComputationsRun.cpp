@@ -66,6 +66,7 @@ void ComputationsRun::Prepare(Computation& c) {
     c.strTempTrav = app.strWorkFolder + "/TempTrav.html";
     c.strTempLSQ = app.strWorkFolder + "/TempLSQ.html";
     c.netadjPath = netadjPath_;
+    c.tolFailuresDialog = tolFailuresDialog;
     // Without the resection library the stations it would place stay unsolved.
     if (mensor_.Load(mensorPath_))
         c.mensor = mensor_.Control();

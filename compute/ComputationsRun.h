@@ -38,6 +38,10 @@ public:
     // The computations window (set on screen): runs an interactive run with the
     // window shown until Accept or Cancel. Unset, every run is the automatic one.
     std::function<void(Computation& c)> window;
+    // The "Computations Warning" box (set on screen), handed to every run's
+    // accept step. Unset, the message routine asks.
+    std::function<void(Computation&, const std::string& text, bool resetVisible, bool resetEnabled)>
+        tolFailuresDialog;
     // The report of the last run ("" before one).
     const std::string& LastReport() const { return lastReport_; }
 

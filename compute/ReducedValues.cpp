@@ -1,6 +1,7 @@
 #include "ReducedValues.h"
 
 #include "TableCells.h"
+#include "core/ProgressSteps.h"
 #include "core/QivAngles.h"
 #include "core/VnError.h"
 
@@ -89,6 +90,9 @@ const std::vector<int>& ControlRowsTo(Computation& c, const std::string& station
 double GetReducedHA(Computation& c, const std::string& station, const std::string& t1,
                     const std::string& t2) {
     return Guarded("GetReducedHA", 1706, [&] {
+        // The route search and the traverses ask this thousands of times on a
+        // large job, each pass over every set-up at the station: the window's turn.
+        vn::KeepWindowAlive();
         const Grid& g = c.tables.VSHA;
         double sum = 0;
         int count = 0;

@@ -450,7 +450,9 @@ void ResetStations(Computation& c, bool keepTraverse) {
         if (c.traverseAnalysis) {
             c.traverseAnalysis(c);
         } else {
+            // Without the search's window (an import's run) the main window keeps its turn.
             TraverseProgress progress;
+            progress.yield = [] { vn::KeepWindowAlive(); };
             TravAnalysis(c, progress);
         }
         ComputeUnknownStations(c);

@@ -34,6 +34,7 @@
 #include "compute/ComputationsRun.h"
 #include "compute/ui/CoordinateCommands.h"
 #include "compute/ui/frmComputations.h"
+#include "compute/ui/frmComputationsTolFailures.h"
 #include "compute/ui/frmExternalCoordsPane.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
@@ -193,7 +194,10 @@ void CompositionRoot::CreateComputations() {
         status->AddFeedBack("Computations report: " + report);
         if (onScreen) Qivutils::ShellOpen(report);
     };
-    if (onScreen) vn::compute::InstallComputationsWindow(*computations_, shell_.window);
+    if (onScreen) {
+        vn::compute::InstallComputationsWindow(*computations_, shell_.window);
+        vn::compute::InstallTolFailuresDialog(*computations_, shell_.window);
+    }
     grids_->SetComputations(computations_.get());
 }
 

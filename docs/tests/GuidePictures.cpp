@@ -8,6 +8,7 @@
 // the test output.
 #include "cad/ui/CADctrlWidget.h"
 #include "compute/ui/frmComputations.h"
+#include "compute/ui/frmComputationsTolFailures.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/NumberLocale.h"
@@ -271,7 +272,12 @@ TEST_F(GuidePictures, ComputationsWindow) {
             QTest::qWait(100);
             Save(w, name);
         }
+        p.warnings->onBox = [](vn::compute::frmComputationsTolFailures& box) {
+            QTest::qWait(100);
+            Save(box, "computations-warning.png");
+        };
     });
+    p.warnings->onBox = nullptr;
 }
 
 // The coded drawing: the day's strings, symbols and texts, and the layers.

@@ -91,13 +91,15 @@ TEST(ComputationsDay, AcceptEndsWithTheReprocessWizardPresetToMoveTheShots) {
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto* window = dynamic_cast<vn::compute::frmComputations*>(QApplication::activeModalWidget());
         if (!window || passes++ > 0) return;
-        p.messages.answers = {vb::Yes, vb::Yes}; // "Accept" the tolerance summary
-        window->btnAccept->click();
+        p.warnings->texts.clear();
+        window->btnAccept->click(); // the warning box's summary answered "Accept"
     });
     driver.start(50);
     p.run("comps");
     driver.stop();
     EXPECT_EQ(passes, 1);
+    ASSERT_FALSE(p.warnings->texts.empty());
+    EXPECT_TRUE(p.warnings->texts[0].starts_with("HORIZONTAL DISTANCES")) << p.warnings->texts[0];
     drawing::frmReprocessView* wizard = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* shown = dynamic_cast<drawing::frmReprocessView*>(top); shown && shown->isVisible())

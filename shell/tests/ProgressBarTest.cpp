@@ -280,7 +280,8 @@ std::string LargeDxf(StartedProgram& p, int lines) {
 // What the window did while one command's stage ran.
 struct StageRun {
     int ticks = 0, relaid = 0, paintsInStage = 0, boxesGone = 0, paintedAfterBox = 0, boxesAnswered = 0;
-    std::vector<std::string> captions; // the status line's caption at each tick in the stage
+    double longestGap = 0, ticking = 0; // seconds: between two ticks in the stage, first to last tick
+    std::vector<std::string> captions;  // the status line's caption at each tick in the stage
     double seconds = 0;
 };
 
@@ -294,6 +295,7 @@ StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std
     const std::string& feedback = p.alpha().Status().FeedBack();
     StageRun run;
     int askedAt = -1;
+    std::chrono::steady_clock::time_point firstTick, lastTick;
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -304,7 +306,13 @@ StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std
             return;
         }
         if (!stage.Running(feedback)) return;
-        ++run.ticks;
+        const auto now = std::chrono::steady_clock::now();
+        if (run.ticks++ == 0)
+            firstTick = now;
+        else
+            run.longestGap = std::max(run.longestGap, std::chrono::duration<double>(now - lastTick).count());
+        lastTick = now;
+        run.ticking = std::chrono::duration<double>(now - firstTick).count();
         if (window.Stage()->isVisible()) run.captions.push_back(window.Stage()->text().toStdString());
         if (atTick) atTick();
         const int drawingWidth = window.centralWidget()->width();
@@ -392,6 +400,56 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
     }
     EXPECT_TRUE(pictured) << "a caption was seen on the status line";
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-long-stages.png"));
+    vn::SetMessageRoutine(&p.messages);
+}
+
+// The day's raw file over and over (its shots numbered anew in each copy):
+// the same five stations set up hundreds of times, which the traverse search
+// goes through again for every route it tries.
+std::string RepeatedDayFile(StartedProgram& p, int copies) {
+    std::ifstream in(std::string(VN_SOURCE_TREE) + "/testdata/day/site.gsi", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string gsi;
+    for (int copy = 0; copy < copies; ++copy)
+        for (std::string line : lines) {
+            const std::size_t at = line.find("11....+");
+            if (at != std::string::npos && line.size() >= at + 23) {
+                const std::string point = line.substr(at + 7, 16);
+                if (point.find_first_not_of("0123456789") == std::string::npos) {
+                    const std::string renumbered = std::to_string(std::stoll(point) + copy * 1000LL);
+                    line.replace(at + 7, 16, std::string(16 - renumbered.size(), '0') + renumbered);
+                }
+            }
+            gsi += (line.starts_with("*") ? "" : "*") + line + "\n";
+        }
+    return p.write("data/repeated.gsi", gsi);
+}
+
+// The control of a large job is computed on the window's thread: the window
+// keeps its turn all through the stage (the traverse search over hundreds of
+// set-ups of the same stations included), no stretch of it taking most of the
+// stage without a turn.
+TEST(ProgressBarTest, WindowKeepsItsTurnThroughTheControlOfALargeJob) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = *p.program->Window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    vn::ui::MessageBoxRoutine boxes;
+    vn::SetMessageRoutine(&boxes);
+    p.run("importstn " + std::string(VN_SOURCE_TREE) + "/testdata/day/control.stn");
+    const Stage control{"Processing Control...", "Computations report: "};
+    const StageRun run = RunWatchingTheWindow(p, window, "import " + RepeatedDayFile(p, 120), control);
+    const std::string& feedback = p.alpha().Status().FeedBack();
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
+    EXPECT_NE(feedback.find("Control OK"), std::string::npos) << feedback;
+    EXPECT_GE(run.ticks, 5) << "the event loop's timer fired while the control was computed";
+    EXPECT_GE(run.relaid, 2) << "the window was laid out anew after a resize";
+    EXPECT_LT(run.longestGap, run.ticking / 2) << "one stretch without a turn took most of the stage";
+    std::printf("control: %d ticks, %d resizes laid out, longest gap %.2f s of %.2f s\n", run.ticks,
+                run.relaid, run.longestGap, run.ticking);
     vn::SetMessageRoutine(&p.messages);
 }
 

@@ -5,6 +5,7 @@
 // request), start-up run, and the message routine recording questions. The
 // fixture HeadlessProgramTest prepares the same folder for runs of the
 // program itself (testsupport/HeadlessRun.h).
+#include "compute/ui/frmComputationsTolFailures.h"
 #include "core/AppGlobals.h"
 #include "shell/CommandLog.h"
 #include "shell/frmAlpha.h"
@@ -14,11 +15,18 @@
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempAppFolder.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,12 +57,45 @@ protected:
     TempAppFolder folder;
 };
 
+// Answers the "Computations Warning" box of a program on screen as a user
+// would, through its buttons: the box is modal, and a test's own driver
+// cannot answer it while the click that opened it has not returned. Each box
+// takes the next answer, "Accept" when none is left; its text is kept.
+class WarningBoxAnswers {
+public:
+    enum Answer { Accept, AcceptAll, Return };
+    WarningBoxAnswers() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box =
+                dynamic_cast<vn::compute::frmComputationsTolFailures*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool()) return;
+            box->setProperty("answered", true);
+            texts.push_back(box->txtMessage->toPlainText().remove(QChar(0x200B)).toStdString());
+            if (onBox) onBox(*box);
+            const Answer answer = answers.empty() ? Accept : answers.front();
+            if (!answers.empty()) answers.pop_front();
+            if (answer == Return) return box->CancelButton->click();
+            box->chkAcceptAll->setChecked(answer == AcceptAll);
+            box->OKButton->click();
+        });
+        timer_.start();
+    }
+    std::deque<Answer> answers;
+    std::vector<std::string> texts;
+    std::function<void(vn::compute::frmComputationsTolFailures&)> onBox; // before each answer
+
+private:
+    QTimer timer_;
+};
+
 class StartedProgram {
 public:
     explicit StartedProgram(bool onScreen = false) {
         library = WriteMasterLibrarySettings(folder);
         program = std::make_unique<VN51Program>(onScreen);
         started = program->Alpha().InitialLoad();
+        if (onScreen) warnings = std::make_unique<WarningBoxAnswers>();
     }
     frmAlpha& alpha() { return program->Alpha(); }
     // The main window of a program started on screen, shown at the size and
@@ -80,6 +121,7 @@ public:
     std::string library;
     std::unique_ptr<VN51Program> program;
     bool started = false;
+    std::unique_ptr<WarningBoxAnswers> warnings; // on screen only
 };
 
 inline std::string Lower(std::string text) {

@@ -13,8 +13,10 @@
 #include "compute/ui/ComputationsPreview.h"
 #include "compute/ui/frmComputations.h"
 #include "compute/ui/frmComputationsProgress.h"
+#include "compute/ui/frmComputationsTolFailures.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/SettingsStore.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 #include "platform/headless/AnswerQueue.h"
@@ -32,7 +34,10 @@
 #include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 
@@ -42,6 +47,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -325,12 +331,13 @@ TEST_F(ComputationsWindows, TheWindowsAdjustAndAcceptGiveTheAutomaticRunsCoordin
 }
 
 // The observation numbers of every failure list of a warning text, one list a
-// line after its "The following Observations failed" line.
+// line after its "The following Observations failed" line (lines ending in CR LF
+// or LF).
 std::vector<std::vector<std::string>> FailureLists(const std::string& text) {
     std::vector<std::vector<std::string>> lists;
     const std::string mark = "The following Observations failed";
     for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
-        const std::size_t from = text.find("\r\n", at) + 2, to = text.find("\r\n", from);
+        const std::size_t from = text.find('\n', at) + 1, to = text.find_first_of("\r\n", from);
         std::vector<std::string> list;
         std::stringstream numbers(text.substr(from, to - from));
         for (std::string n; std::getline(numbers, n, ',');) list.push_back(n);
@@ -339,39 +346,67 @@ std::vector<std::vector<std::string>> FailureLists(const std::string& text) {
     return lists;
 }
 
-// Cancel accepts nothing wherever it is pressed: at an import's warning (the run
-// goes on in the window), at the warning again after Accept in the window, and
-// with the window's own Cancel, on a new project and on one already accepted.
+// Answers each "Computations Warning" box as it comes up, modal, through the
+// event loop: answer(box, n) for the n-th box (0 the first), which presses one
+// of its buttons.
+class WarningAnswers {
+public:
+    explicit WarningAnswers(std::function<void(frmComputationsTolFailures&, int)> answer)
+        : answer_(std::move(answer)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = dynamic_cast<frmComputationsTolFailures*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool()) return;
+            box->setProperty("answered", true);
+            texts.push_back(box->txtMessage->toPlainText().remove(QChar(0x200B)).toStdString());
+            answer_(*box, static_cast<int>(texts.size()) - 1);
+        });
+        timer_.start();
+    }
+    std::vector<std::string> texts; // each box's text, in order
+    void Stop() { timer_.stop(); }
+
+private:
+    std::function<void(frmComputationsTolFailures&, int)> answer_;
+    QTimer timer_;
+};
+
+// Cancel accepts nothing wherever it is pressed: "Return to Computations" at an
+// import's warning box (the run goes on in the window), at the box again after
+// Accept in the window, and the window's own Cancel, on a new project and on
+// one already accepted.
 // The run then says it was cancelled (no "Control OK", no reprocess after it).
 TEST_F(ComputationsWindows, CancelAcceptsNothingWhereverItIsPressed) {
     QTemporaryDir work;
     vn::App().strWorkFolder = vn::App().strMyData = work.path().toStdString();
     ComputationsRun run([this]() -> vn::grid::Grid& { return raw.grid(); }, "", VN_NETADJ_LIBRARY);
     InstallComputationsWindow(run, nullptr);
+    InstallTolFailuresDialog(run, nullptr);
     enum class Press { Cancel, AcceptThenCancel, Accept };
+    enum class Answer { Return, AcceptAll }; // at the warning box
     struct Case {
         const char* what;
         bool interact; // false: as an import asks
-        std::vector<int> answers;
+        std::vector<Answer> answers;
         Press press;
         bool accepts;
     };
     const Case cases[] = {
-        {"import, Cancel at the warning, then the window's Cancel",
+        {"import, Return at the warning, then the window's Cancel",
          false,
-         {vb::Cancel},
+         {Answer::Return},
          Press::Cancel,
          false},
-        {"import, Cancel at the warning, Accept, Cancel at the warning again, the window's Cancel",
+        {"import, Return at the warning, Accept, Return at the warning again, the window's Cancel",
          false,
-         {vb::Cancel, vb::Cancel},
+         {Answer::Return, Answer::Return},
          Press::AcceptThenCancel,
          false},
         {"comps, the window's Cancel", true, {}, Press::Cancel, false},
-        {"comps, Accept All", true, {vb::No}, Press::Accept, true},
-        {"comps on the accepted project, Cancel at the warning, the window's Cancel",
+        {"comps, Accept All", true, {Answer::AcceptAll}, Press::Accept, true},
+        {"comps on the accepted project, Return at the warning, the window's Cancel",
          true,
-         {vb::Cancel},
+         {Answer::Return},
          Press::AcceptThenCancel,
          false},
     };
@@ -396,20 +431,31 @@ TEST_F(ComputationsWindows, CancelAcceptsNothingWhereverItIsPressed) {
             EXPECT_FALSE(window->isVisible());
         };
         QTimer::singleShot(0, drive);
+        WarningAnswers warnings([&](frmComputationsTolFailures& box, int n) {
+            if (n >= static_cast<int>(k.answers.size())) {
+                ADD_FAILURE() << "a warning more than expected";
+                return box.CancelButton->click();
+            }
+            if (k.answers[n] == Answer::AcceptAll) {
+                QTest::mouseClick(box.chkAcceptAll, Qt::LeftButton);
+                return box.OKButton->click();
+            }
+            box.CancelButton->click();
+        });
         messages.messages.clear();
-        messages.answers.assign(k.answers.begin(), k.answers.end());
+        messages.answers.clear();
         bool interact = k.interact;
         EXPECT_EQ(run.StartComputations(interact), k.accepts);
         EXPECT_EQ(passes, 1) << "the window opened once";
-        EXPECT_TRUE(messages.answers.empty()) << "every warning expected was shown";
-        for (const auto& m : messages.messages) {
-            EXPECT_NE(m.prompt.find("Cancel: Return to Computations"), std::string::npos) << m.prompt;
-            for (std::vector<std::string> list : FailureLists(m.prompt)) {
+        EXPECT_EQ(warnings.texts.size(), k.answers.size()) << "every warning expected was shown";
+        for (const auto& m : messages.messages) ADD_FAILURE() << "a message box: " << m.prompt;
+        for (const std::string& text : warnings.texts) {
+            for (std::vector<std::string> list : FailureLists(text)) {
                 failuresListed = true;
                 std::sort(list.begin(), list.end());
                 EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end())
                     << "an observation listed twice:\n"
-                    << m.prompt;
+                    << text;
             }
         }
         if (k.accepts)
@@ -928,6 +974,185 @@ TEST_F(ComputationsWindows, ALongFailureListKeepsTheWarningOnTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(shown)) << "warning " << shown.width() << "x" << shown.height()
                                         << " on a screen of " << screen.width() << "x" << screen.height();
+}
+
+// The circle corrections of the control table, row by row.
+std::vector<std::string> CircleCorrections(const vn::grid::Grid& control) {
+    std::vector<std::string> column;
+    for (int r = 1; r < control.Rows(); ++r) column.push_back(control.TextMatrix(r, CtlCircleCorrection));
+    return column;
+}
+
+// The accept step of a run whose every control observation fails, answered
+// through the warning box with synthetic clicks: the summary (no "Reset
+// Circle"), then the failures one by one: the first whose angle failed has its
+// circle reset, the next is accepted with "Accept All", and no box follows.
+// Returning at a failure accepts nothing and sends the run back to the window.
+TEST_F(ComputationsWindows, TheWarningBoxTakesTheAnswersOfTheAcceptStep) {
+    QTemporaryDir work;
+    std::string& ini = vn::Core().strDefaultIni;
+    const std::string iniBefore = ini;
+    ini = work.filePath("varnel.ini").toStdString();
+    const QRect saved(60, 40, 520, 300); // a place the user left the box at
+    for (auto [key, pixels] : {std::pair{"LEFT", saved.left()}, std::pair{"TOP", saved.top()},
+                               std::pair{"WIDTH", saved.width()}, std::pair{"HEIGHT", saved.height()}})
+        INIutils::WriteINIValue("frmComputationsTolFailures", key, std::to_string(pixels * 15), ini);
+    // Solved and adjusted, then checked against tolerances nothing meets.
+    auto failingRun = [&](vn::grid::Grid& grid) {
+        auto c = std::make_unique<Computation>(grid, settings, module);
+        GetRawData(*c);
+        ResetStations(*c, false);
+        btnAdjust_Click_Handler(*c);
+        settings.OCHA = 0.01 * kSecond, settings.OCHDist = 0.01, settings.OCVDist = 0.01;
+        // Every circle turned by 10 seconds: each set-up's angles fail and a reset shows.
+        vn::grid::Grid& control = c->tables.gridCONTROL;
+        for (int r = 1; r < control.Rows(); ++r)
+            if (const std::string cc = control.TextMatrix(r, CtlCircleCorrection); !cc.empty())
+                control.SetTextMatrix(r, CtlCircleCorrection,
+                                      Qivutils::RadToDMS(Qivutils::DMSToRad(cc) + 10 * kSecond));
+        c->tolFailuresDialog = [](Computation& run, const std::string& text, bool resetVisible,
+                                  bool resetEnabled) {
+            frmComputationsTolFailures::Ask(run, text, resetVisible, resetEnabled, nullptr);
+        };
+        return c;
+    };
+    // How many failures the run has: every one accepted as it comes.
+    int failures = 0;
+    {
+        vn::grid::Grid copy = raw.grid();
+        auto c = failingRun(copy);
+        WarningAnswers all([](frmComputationsTolFailures& box, int) { box.OKButton->click(); });
+        btnAccept_Click_Handler(*c);
+        all.Stop();
+        failures = static_cast<int>(all.texts.size()) - 1;
+        EXPECT_TRUE(c->run.bWrittenBack);
+    }
+    ASSERT_GE(failures, 3) << "the fixture fails its control checks";
+
+    struct Seen {
+        bool resetShown = false, resetEnabled = false, focusOnAccept = false, closeRefused = false;
+        QRect place;
+    };
+    std::vector<Seen> seen;
+    int resetAt = -1, acceptAllAt = -1;
+    const QRect moved(90, 70, 560, 320);
+    auto c = failingRun(raw.grid());
+    const std::vector<std::string> circlesBefore = CircleCorrections(c->tables.gridCONTROL);
+    WarningAnswers driver([&](frmComputationsTolFailures& box, int n) {
+        QTest::qWait(20); // shown and laid out
+        Seen s;
+        s.resetShown = box.chkResetCircle->isVisible();
+        s.resetEnabled = box.chkResetCircle->isEnabled();
+        s.place = QRect(box.pos(), box.size());
+        QCloseEvent close;
+        QApplication::sendEvent(&box, &close);
+        QTest::keyClick(&box, Qt::Key_Escape);
+        s.closeRefused = !close.isAccepted() && box.isVisible();
+        if (n == 0) {
+            EXPECT_TRUE(box.grab().save(QString::fromStdString(Shot("computations_warning_summary.png"))));
+            box.move(moved.topLeft()); // kept for the next box
+            box.resize(moved.size());
+        } else if (resetAt < 0 && s.resetEnabled) {
+            resetAt = n;
+            QTest::mouseClick(box.chkResetCircle, Qt::LeftButton);
+            s.focusOnAccept = box.focusWidget() == box.OKButton;
+            EXPECT_TRUE(box.grab().save(QString::fromStdString(Shot("computations_warning_failure.png"))));
+        } else if (resetAt >= 0 && acceptAllAt < 0) {
+            acceptAllAt = n;
+            QTest::mouseClick(box.chkAcceptAll, Qt::LeftButton);
+            s.focusOnAccept = box.focusWidget() == box.OKButton;
+        }
+        seen.push_back(s);
+        QTest::mouseClick(box.OKButton, Qt::LeftButton);
+    });
+    btnAccept_Click_Handler(*c);
+    driver.Stop();
+    ASSERT_GE(resetAt, 1) << "a failure whose angle failed";
+    ASSERT_GT(acceptAllAt, resetAt);
+    ASSERT_LT(acceptAllAt, failures) << "a failure left for Accept All";
+    EXPECT_EQ(static_cast<int>(driver.texts.size()), acceptAllAt + 1) << "no box after Accept All";
+    EXPECT_TRUE(c->run.bWrittenBack);
+    EXPECT_TRUE(c->run.bAcceptAll);
+    EXPECT_FALSE(c->run.bResetCircle) << "Accept All's box left Reset Circle unticked";
+    EXPECT_NE(driver.texts[0].find("HORIZONTAL DISTANCES"), std::string::npos);
+    EXPECT_FALSE(seen[0].resetShown) << "no Reset Circle on the summary";
+    EXPECT_EQ(seen[0].place, saved) << "the box opens where it was left";
+    EXPECT_EQ(seen[1].place, moved) << "the place the summary was left at";
+    for (int n = 1; n < static_cast<int>(seen.size()); ++n) {
+        EXPECT_TRUE(driver.texts[n].starts_with("RO Check Failure\nFrom ")) << driver.texts[n];
+        EXPECT_TRUE(seen[n].resetShown) << n;
+        const std::string& text = driver.texts[n];
+        const std::size_t angle = text.find("HA Difference");
+        const bool angleFailed = angle != std::string::npos &&
+                                 text.substr(angle, text.find('\n', angle) - angle).ends_with(" FAILED");
+        EXPECT_EQ(seen[n].resetEnabled, angleFailed) << driver.texts[n];
+    }
+    for (const Seen& s : seen) EXPECT_TRUE(s.closeRefused);
+    EXPECT_TRUE(seen[resetAt].focusOnAccept && seen[acceptAllAt].focusOnAccept) << "ticking moves to Accept";
+    // The circle of the failure answered with Reset Circle, and only it, is reset.
+    const std::vector<std::string> circlesAfter = CircleCorrections(c->tables.gridCONTROL);
+    std::vector<int> reset;
+    for (std::size_t r = 0; r < circlesAfter.size(); ++r)
+        if (circlesAfter[r] != circlesBefore[r]) reset.push_back(static_cast<int>(r) + 1);
+    ASSERT_EQ(reset.size(), 1u);
+    const vn::grid::Grid& control = c->tables.gridCONTROL;
+    EXPECT_NE(driver.texts[resetAt].find("From " + control.TextMatrix(reset[0], CtlFrom) + " to " +
+                                         control.TextMatrix(reset[0], CtlTo)),
+              std::string::npos);
+    EXPECT_EQ(INIutils::ReadINIValue("frmComputationsTolFailures", "LEFT", ini),
+              std::to_string(moved.left() * 15))
+        << "the place saved when the box closed";
+
+    // "Return to Computations" at a failure: nothing written, the run goes back to the window.
+    vn::grid::Grid copy = raw.grid();
+    const std::vector<std::string> before = AcceptedPositions(copy);
+    auto back = failingRun(copy);
+    WarningAnswers returning(
+        [](frmComputationsTolFailures& box, int n) { (n == 0 ? box.OKButton : box.CancelButton)->click(); });
+    btnAccept_Click_Handler(*back);
+    EXPECT_EQ(returning.texts.size(), 2u);
+    EXPECT_FALSE(back->run.bAccepted);
+    EXPECT_FALSE(back->run.bDone);
+    EXPECT_TRUE(back->run.bInteract);
+    EXPECT_FALSE(back->run.bWrittenBack);
+    EXPECT_EQ(AcceptedPositions(copy), before);
+    ini = iniBefore;
+}
+
+// A failure list of hundreds of observations wraps inside the box's text,
+// which scrolls; the box keeps its size on the screen.
+TEST_F(ComputationsWindows, ALongFailureListWrapsAndScrollsInTheWarningBox) {
+    std::string list;
+    for (int obs = 1; obs <= 600; ++obs) list += (obs > 1 ? "," : "") + std::to_string(obs);
+    CompRunState run;
+    frmComputationsTolFailures box(run,
+                                   "HORIZONTAL DISTANCES\r\nThe following Observations failed the O-C "
+                                   "Tolerance Setting (1mm) :-\r\n" +
+                                       list + "\r\n",
+                                   false, false);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_TRUE(box.grab().save(QString::fromStdString(Shot("computations_warning_box_long_list.png"))));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(box.frameGeometry()));
+    EXPECT_EQ(box.txtMessage->horizontalScrollBar()->maximum(), 0) << "the list wraps";
+    // ... after a comma: no number is broken over two lines.
+    const QTextBlock listed = box.txtMessage->document()->findBlockByNumber(2);
+    const QTextLayout* layout = listed.layout();
+    ASSERT_GT(layout->lineCount(), 3);
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QString shown = listed.text().mid(line.textStart(), line.textLength()).remove(QChar(0x200B));
+        EXPECT_TRUE(shown.trimmed().endsWith(',')) << shown.toStdString();
+    }
+    EXPECT_GT(box.txtMessage->verticalScrollBar()->maximum(), 0) << "and scrolls";
+    for (QWidget* part : std::initializer_list<QWidget*>{box.OKButton, box.CancelButton, box.chkAcceptAll})
+        EXPECT_TRUE(box.rect().contains(part->geometry())) << part->objectName().toStdString();
+    EXPECT_GE(box.OKButton->geometry().top(), box.txtMessage->geometry().bottom());
+    EXPECT_FALSE(box.chkAcceptAll->geometry().intersects(box.CancelButton->geometry()));
+    box.OKButton->click();
+    EXPECT_TRUE(run.bAccepted);
+    EXPECT_FALSE(box.isVisible());
 }
 
 } // namespace
