@@ -35,15 +35,28 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
             return;
         }
         if (before)
-            StartGroup(name, undoClass == UndoClass::Undoable);
-        else
-            StartGroup("", false); // the command's group closes; later edits get their own
+            return StartGroup(name, undoClass == UndoClass::Undoable);
+        if (cancelledGroup_ == undoId_) WithdrawUnchangedEntry();
+        cancelledGroup_ = 0;
+        StartGroup("", false); // the command's group closes; later edits get their own
     });
 }
 
 void CommandUndo::RefusedCommandUndo(const std::string& name) {
-    if (ClassOf(name) != UndoClass::Reset) return EndCommandUndo(name);
+    if (ClassOf(name) != UndoClass::Reset) {
+        cancelledGroup_ = undoId_;
+        return EndCommandUndo(name);
+    }
     if (!RedoToolEnabled()) EnableAllUndo(); // a waiting redo keeps the grids quiet
+}
+
+// The entry of the group still open goes when no recorder recorded a change in it.
+void CommandUndo::WithdrawUnchangedEntry() {
+    if (entries_.empty() || entries_.front().id != undoId_ || !entries_.front().visible) return;
+    if (std::any_of(recorders_.begin(), recorders_.end(), [](UndoRecorder* r) { return r->ChangedInGroup(); }))
+        return;
+    entries_.erase(entries_.begin());
+    Changed();
 }
 
 // A new group makes the recorders forget what an undo left for redo. So while

@@ -3,6 +3,7 @@
 // closed project.
 #include "ShellFixture.h"
 #include "core/SettingsStore.h"
+#include "cad/ui/CADctrlWidget.h"
 #include "shell/CompositionRoot.h"
 #include "shell/ui/frmAlphaView.h"
 #include "tools/roads/frmRoads.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -62,6 +64,40 @@ TEST(ProjectWindows, SetoutOrderWindowClosesWithTheProject) {
     // Opened again, it lists the new project's points: none.
     p.run("export");
     EXPECT_NE(p.alpha().Status().FeedBack().find("Setout order: 0 points"), std::string::npos);
+}
+
+// The setting-out route shows over the drawing while the window is open;
+// Cancel leaves the drawing as it was before, without an undo.
+TEST(ProjectWindows, SetoutOrderCancelTakesItsRouteOffTheDrawing) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = *p.program->Window();
+    window.resize(1024, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
+    p.run("import " + ProgramDayFile(p, "site.gsi"));
+    QWidget& drawing = p.program->CadWidget();
+    auto picture = [&] {
+        QTest::qWait(50);
+        return drawing.grab().toImage();
+    };
+    const QImage plain = picture();
+    const std::size_t entries = p.alpha().Undo().Entries().size();
+    p.run("export");
+    QDialog* order = SetoutOrderWindow();
+    ASSERT_NE(order, nullptr);
+    const QImage routed = picture();
+    EXPECT_NE(routed, plain) << "the route shows over the drawing";
+    EXPECT_TRUE(routed.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-shown.png"));
+    auto* cancel = order->findChild<QPushButton*>("btnCancel");
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    const QImage after = picture();
+    EXPECT_TRUE(after.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-cancelled.png"));
+    EXPECT_FALSE(order->isVisible());
+    EXPECT_TRUE(after == plain) << "the route stays on the drawing after Cancel";
+    EXPECT_EQ(p.alpha().Undo().Entries().size(), entries) << "nothing to undo";
 }
 
 TEST(ProjectWindows, RoadEditorKeepsNoRoadOfAClosedProject) {
