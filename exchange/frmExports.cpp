@@ -217,7 +217,7 @@ void frmExports::SaveXYZ(std::string file) {
         if (file.empty())
             file =
                 ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), true), "XYZFILES");
-        if (file.empty()) return;
+        if (file.empty()) RefuseNoFileChosen();
         if (!exportXYZfile(file, false)) return;
         Feedback(Counted(written_, "point", "points") + " written to " + file);
         show(file);
@@ -295,7 +295,7 @@ void frmExports::ExportRaw(std::string file) {
         if (file.empty())
             file = ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), false),
                                 "RAWDATAEXPORT");
-        if (file.empty()) return;
+        if (file.empty()) RefuseNoFileChosen();
         const std::string modeText = ExportMode(file);
         if (vb::LCase(modeText).ends_with(".php")) {
             const std::string grid = saveRawGridToWorkFolder();
@@ -352,7 +352,7 @@ void frmExports::SaveGENIO(std::string file) {
             file = services_.chooseGenioTarget ? services_.chooseGenioTarget(kGenioFilter, "GENIOFILES")
                                                : ChooseTarget(kGenioFilter, "GENIOFILES");
         file = file.substr(0, file.find('\0'));
-        if (file.empty()) return;
+        if (file.empty()) RefuseNoFileChosen();
         const int layout =
             VN5::VN5GetINI("GENIOExportOptions", "MXcoordFormat") == "1" ? kGenioDouble : kGenioFixed;
         if (!exportGENIOfile(file, layout)) return;
@@ -516,7 +516,8 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
         }
         if (stringOpen) out.Record("", "");
         out.Texts(drawing);
-        if (out.strings == 0 && out.texts == 0) RefuseNothingToExport("the project has no strings or texts", file);
+        if (out.strings == 0 && out.texts == 0)
+            RefuseNothingToExport("the project has no strings or texts", file);
         written_ = out.strings;
         out.Line("999");
         out.Line("fini");

@@ -74,7 +74,7 @@ private:
     frmGrids& grids_;
     ExportServices services_;
     std::vector<std::vector<std::string>> genioSettings_; // the scratch table of GENIO prefixes
-    long written_ = 0; // the points or strings the last export wrote
+    long written_ = 0;                                    // the points or strings the last export wrote
 };
 
 } // namespace vn::exchange

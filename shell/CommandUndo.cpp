@@ -34,8 +34,7 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
             }
             return;
         }
-        if (before)
-            return StartGroup(name, undoClass == UndoClass::Undoable);
+        if (before) return StartGroup(name, undoClass == UndoClass::Undoable);
         if (cancelledGroup_ == undoId_) WithdrawUnchangedEntry();
         cancelledGroup_ = 0;
         StartGroup("", false); // the command's group closes; later edits get their own
@@ -53,7 +52,8 @@ void CommandUndo::RefusedCommandUndo(const std::string& name) {
 // The entry of the group still open goes when no recorder recorded a change in it.
 void CommandUndo::WithdrawUnchangedEntry() {
     if (entries_.empty() || entries_.front().id != undoId_ || !entries_.front().visible) return;
-    if (std::any_of(recorders_.begin(), recorders_.end(), [](UndoRecorder* r) { return r->ChangedInGroup(); }))
+    if (std::any_of(recorders_.begin(), recorders_.end(),
+                    [](UndoRecorder* r) { return r->ChangedInGroup(); }))
         return;
     entries_.erase(entries_.begin());
     Changed();

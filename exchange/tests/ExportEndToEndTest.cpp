@@ -42,12 +42,12 @@ TEST(ExportEndToEnd, EveryExportWritesItsFile) {
 
     // Each export says what it wrote.
     const std::size_t points = vn::files::SplitLines(xyz).size();
-    const long strings = std::count_if(genio.begin(), genio.end(), [](const std::string& line) {
-        return line.starts_with("080,");
-    });
+    const long strings = std::count_if(genio.begin(), genio.end(),
+                                       [](const std::string& line) { return line.starts_with("080,"); });
     for (const std::string& said :
          {std::to_string(points) + " points written to site.xyz", std::string("Raw data written to site.rec"),
-          std::string("Raw data written to site.pts"), std::to_string(strings) + " strings written to site.gio"})
+          std::string("Raw data written to site.pts"),
+          std::to_string(strings) + " strings written to site.gio"})
         EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
 }
 

@@ -151,14 +151,15 @@ TEST_F(ExportsTest, NothingToExportFailsAndKeepsAnEarlierFile) {
         SCOPED_TRACE(c.why);
         if (c.survey) {
             MakeSurvey();
-            const int unused = AddShot("99", "5,5,5"); // a shot no feature point takes
+            const int unused = AddShot("99", "5,5,5");                     // a shot no feature point takes
             grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(4, true); // the deleted point
             grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(unused, true);
         }
         folder.write(c.file, "kept\r\n");
         messages.messages.clear();
         frmExports exports = Exports();
-        EXPECT_THROW(c.genio ? exports.exportGENIOfile(Out(c.file), 1) : exports.exportXYZfile(Out(c.file), false),
+        EXPECT_THROW(c.genio ? exports.exportGENIOfile(Out(c.file), 1)
+                             : exports.exportXYZfile(Out(c.file), false),
                      vn::CommandRefused);
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].prompt,

@@ -13,8 +13,8 @@
 #include "platform/headless/AnswerQueue.h"
 #include "shell/RecentFiles.h"
 #include "shell/WorkFolders.h"
-#include "survey/frmGrids.h"
 #include "survey/FieldOrder.h"
+#include "survey/frmGrids.h"
 #include "survey/frmLib.h"
 #include "survey/ui/OrlithGridView.h"
 #include "survey/ui/frmGridsView.h"
@@ -984,8 +984,11 @@ TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
     OrlithGrid& raw = grids.gridRAW;
     const int heightCol = raw.Columns().Index("6");
     ASSERT_GE(heightCol, 0);
-    // The last shot, selected in the raw grid (and so in the drawing).
-    const int shot = raw.Rows() - 1;
+    // The last shot with coordinates, selected with the row before it in the
+    // raw grid (and so in the drawing).
+    int shot = raw.Rows() - 1;
+    while (shot > 2 && (!raw.TextMatrix(shot, 0).empty() || raw.TextMatrix(shot, FieldOrder.RawXYZ).empty()))
+        --shot;
     auto selectShots = [&] {
         grids.currentTab = 0;
         for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, r >= shot - 1);
@@ -1046,7 +1049,8 @@ TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
         ASSERT_FALSE(AsksToSaveOnClose(p)) << "saved before the edit";
         before = raw.TextMatrix(shot, FieldOrder.RawXYZ);
         c.edit();
-        EXPECT_TRUE(c.changed()) << raw.TextMatrix(shot, FieldOrder.RawXYZ) << " | " << raw.TextMatrix(shot, heightCol);
+        EXPECT_TRUE(c.changed()) << raw.TextMatrix(shot, FieldOrder.RawXYZ) << " | "
+                                 << raw.TextMatrix(shot, heightCol);
         EXPECT_TRUE(AsksToSaveOnClose(p));
     }
 }

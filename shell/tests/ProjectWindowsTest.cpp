@@ -2,8 +2,8 @@
 // closes when the project closes, and the road editor shows no road of a
 // closed project.
 #include "ShellFixture.h"
-#include "core/SettingsStore.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/SettingsStore.h"
 #include "shell/CompositionRoot.h"
 #include "shell/ui/frmAlphaView.h"
 #include "tools/roads/frmRoads.h"

@@ -3,11 +3,11 @@
 // and the drawing really going back.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
-#include "core/VnError.h"
-#include "platform/cadengine/Document.h"
 #include "core/AppGlobals.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
+#include "core/VnError.h"
+#include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
 #include "shell/UndoRecorders.h"
 
@@ -215,8 +215,8 @@ TEST_F(UndoTest, ACancelledOrRefusedCommandLeavesNoEntry) {
         std::vector<std::string> answers;
         const char* list; // the undo list after it
     } cases[] = {
-        {"vol", {""}, "+drawline "},                          // the datum prompt cancelled
-        {"vol", {"43,5"}, "+drawline "},                      // refused: not a number
+        {"vol", {""}, "+drawline "},                        // the datum prompt cancelled
+        {"vol", {"43,5"}, "+drawline "},                    // refused: not a number
         {"drawcancelled", {}, "+drawcancelled +drawline "}, // cancelled after a change
     };
     for (const Case& c : cases) {

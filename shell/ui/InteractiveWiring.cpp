@@ -403,10 +403,11 @@ public:
             clicks.editMenuEntries ? clicks.editMenuEntries() : std::vector<MenuEntry>{};
         std::size_t explode = 0;
         while (explode < edits.size() && PlainCaption(edits[explode].caption) != "Explode") ++explode;
-        edits.insert(edits.begin() + long(explode), MenuEntry{"Reprocess Parallel",
-                                                              CurrentStringHasParallel(),
-                                                              Counted([this] { RunHook(clicks.reprocessParallel); }),
-                                                              {}});
+        edits.insert(edits.begin() + long(explode),
+                     MenuEntry{"Reprocess Parallel",
+                               CurrentStringHasParallel(),
+                               Counted([this] { RunHook(clicks.reprocessParallel); }),
+                               {}});
         const std::vector<MenuEntry> survey = SurveyEditEntries();
         edits.insert(edits.begin() + long(std::min(explode + 2, edits.size())), survey.begin(), survey.end());
         for (MenuEntry& entry : edits) menu.push_back(std::move(entry));

@@ -109,7 +109,8 @@ QMenu* frmGridsView::KindMenu() {
     add("Change to SETUP", [&s] { s.mnuRawRightClick_ChangeSetup_Click(); });
     add("Change to DETAIL", [&s] { s.mnuRawRightClick_Detail_Click(); });
     menu->addSeparator();
-    QAction* master = add("Master Edit Mode", [&s] { s.mnuMasterEdit_Click(); }, false);
+    QAction* master = add(
+        "Master Edit Mode", [&s] { s.mnuMasterEdit_Click(); }, false);
     master->setCheckable(true);
     master->setChecked(s.mnuMasterEdit);
     add("Insert Row", [&s] { s.mnuRawInsertRow_Click(); })->setVisible(s.mnuMasterEdit);

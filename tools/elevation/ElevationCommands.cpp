@@ -36,8 +36,8 @@ void Tell(const std::string& text) {
 // A command that wrote no elevation project fails and says so.
 void RequireWritten(const std::string& written, const char* keyword) {
     if (written.empty())
-        throw vn::CommandRefused(vn::kInputRefused, "the elevation project could not be saved; nothing was written",
-                                 keyword);
+        throw vn::CommandRefused(vn::kInputRefused,
+                                 "the elevation project could not be saved; nothing was written", keyword);
 }
 
 std::string WorkDefinitionFile() {
