@@ -963,7 +963,8 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideTheCommandLineCountAsChanges) {
 
 // The survey's edits made outside the command line, in the right-click menu
 // (prompts answered from the queue) and typed into the raw grid's cells, and
-// the Edit menu's Undo and Redo: each is a change closing asks to save.
+// the Edit menu's Undo: each is a change the autosave packs and closing asks
+// to save.
 TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
@@ -1036,21 +1037,23 @@ TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
          [&] { return raw.TextMatrix(shot, heightCol) == "2"; }},
         {"Edit menu's Undo", [&] { p.alpha().activebar_ToolClick(vn::shell::Tool(0, "undo")); },
          [&] { return raw.TextMatrix(shot, heightCol) != "3.000"; },
-         [&] {
+         [&] { // a save would clear the undo list: the autosave packs the edit instead
              selectShots();
              answered({"3"}, [&] { p.run("rclick (batch) Target Height Change"); });
              ASSERT_EQ(raw.TextMatrix(shot, heightCol), "3.000");
+             ASSERT_EQ(AutosaveTick(p), "AutoSave Complete");
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.route);
-        if (c.before) c.before();
         p.run("save");
         ASSERT_FALSE(AsksToSaveOnClose(p)) << "saved before the edit";
+        if (c.before) c.before();
         before = raw.TextMatrix(shot, FieldOrder.RawXYZ);
         c.edit();
         EXPECT_TRUE(c.changed()) << raw.TextMatrix(shot, FieldOrder.RawXYZ) << " | "
                                  << raw.TextMatrix(shot, heightCol);
+        EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
         EXPECT_TRUE(AsksToSaveOnClose(p));
     }
 }
