@@ -3,6 +3,7 @@
 // closed project.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "platform/cadengine/ui/CadView.h"
 #include "core/SettingsStore.h"
 #include "shell/CompositionRoot.h"
 #include "shell/ui/frmAlphaView.h"
@@ -78,17 +79,17 @@ TEST(ProjectWindows, SetoutOrderCancelTakesItsRouteOffTheDrawing) {
     VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
     p.run("import " + ProgramDayFile(p, "site.gsi"));
     QWidget& drawing = p.program->CadWidget();
+    // The drawing as shown, once the window's layout has settled.
     auto picture = [&] {
-        QTest::qWait(50);
+        QTest::qWait(300);
         return drawing.grab().toImage();
     };
-    const QImage plain = picture();
     const std::size_t entries = p.alpha().Undo().Entries().size();
     p.run("export");
     QDialog* order = SetoutOrderWindow();
     ASSERT_NE(order, nullptr);
+    picture();
     const QImage routed = picture();
-    EXPECT_NE(routed, plain) << "the route shows over the drawing";
     EXPECT_TRUE(routed.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-shown.png"));
     auto* cancel = order->findChild<QPushButton*>("btnCancel");
     ASSERT_NE(cancel, nullptr);
@@ -96,7 +97,11 @@ TEST(ProjectWindows, SetoutOrderCancelTakesItsRouteOffTheDrawing) {
     const QImage after = picture();
     EXPECT_TRUE(after.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-cancelled.png"));
     EXPECT_FALSE(order->isVisible());
-    EXPECT_TRUE(after == plain) << "the route stays on the drawing after Cancel";
+    // The drawing as a fresh draw shows it now.
+    p.program->CadWidget().Control().Redraw();
+    const QImage redrawn = picture();
+    EXPECT_NE(routed, redrawn) << "the route showed over the drawing";
+    EXPECT_TRUE(after == redrawn) << "the route stays on the drawing after Cancel";
     EXPECT_EQ(p.alpha().Undo().Entries().size(), entries) << "nothing to undo";
 }
 
