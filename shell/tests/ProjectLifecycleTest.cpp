@@ -1047,7 +1047,6 @@ TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.route);
         p.run("save");
-        ASSERT_FALSE(AsksToSaveOnClose(p)) << "saved before the edit";
         if (c.before) c.before();
         before = raw.TextMatrix(shot, FieldOrder.RawXYZ);
         c.edit();

@@ -3,8 +3,8 @@
 // closed project.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
-#include "platform/cadengine/ui/CadView.h"
 #include "core/SettingsStore.h"
+#include "platform/cadengine/ui/CadView.h"
 #include "shell/CompositionRoot.h"
 #include "shell/ui/frmAlphaView.h"
 #include "tools/roads/frmRoads.h"
