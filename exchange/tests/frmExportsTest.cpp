@@ -144,10 +144,10 @@ TEST_F(ExportsTest, NothingToExportFailsAndKeepsAnEarlierFile) {
         const char* why;
     } cases[] = {
         {"site.xyz", false, false, "the project has no points"},
-        {"site.xyz", true, false, "none of the selected raw rows is a live point"},
         {"site.gio", false, true, "the project has no strings or texts"},
+        {"site.xyz", true, false, "none of the selected raw rows is a live point"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases) { // the survey case last: it keeps its survey
         SCOPED_TRACE(c.why);
         if (c.survey) {
             MakeSurvey();
