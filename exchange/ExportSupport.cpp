@@ -47,6 +47,10 @@ void RefuseUnwritten(const std::string& path) {
                              path + " was not written" + (why.empty() ? "" : ": " + why), "Export");
 }
 
+void RefuseNoFileChosen() {
+    throw vn::CommandRefused(vn::kInputRefused, "no file was chosen; nothing was written", "Export");
+}
+
 std::string ChooseTarget(const std::string& filter, const std::string& folderKey) {
     ShellServices* shell = vn::App().pShell;
     return shell ? shell->SelectFile(filter, false, folderKey) : std::string();

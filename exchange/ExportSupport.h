@@ -18,6 +18,8 @@ bool WriteExportFile(const std::string& path, const std::string& text);
 // Refuses the command for a target a converter did not write (the converter
 // has told the user why).
 [[noreturn]] void RefuseUnwritten(const std::string& path);
+// Refuses an export whose save dialog was cancelled: it wrote nothing.
+[[noreturn]] void RefuseNoFileChosen();
 
 // The save dialog with a filter ("Text Files (*.txt)|*.txt"); "" when cancelled.
 std::string ChooseTarget(const std::string& filter, const std::string& folderKey);

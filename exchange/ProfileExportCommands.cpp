@@ -13,7 +13,7 @@ void Run(std::unique_ptr<Export> exported, const std::function<void(std::unique_
          const std::string& argument) {
     exported->Form_Load();
     if (show && argument.empty()) return show(std::move(exported));
-    exported->btnSave_Click(Unquoted(argument));
+    if (!exported->btnSave_Click(Unquoted(argument))) RefuseNoFileChosen();
 }
 
 } // namespace

@@ -38,6 +38,21 @@ constexpr std::size_t kBytesPerLine = 48;
 constexpr const char* kGenioFilter =
     "GENIO Files (*.crd,*.txt,*.mos,*.inp,*.gio)|*.crd;*.txt;*.mos;*.inp;*.gio|All Files (*.*)|*.*";
 
+// The feedback line of a written export ("12 points written to site.xyz").
+void Feedback(const std::string& line) {
+    if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack(line);
+}
+
+std::string Counted(long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// An export with nothing to write fails and writes nothing: an earlier file stays.
+[[noreturn]] void RefuseNothingToExport(const std::string& what, const std::string& file) {
+    vn::RefuseInput("Nothing to export: " + what + "; " + file + " was not written", vn::kInputRefused,
+                    "Export");
+}
+
 std::vector<std::string> SplitText(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -202,8 +217,10 @@ void frmExports::SaveXYZ(std::string file) {
         if (file.empty())
             file =
                 ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), true), "XYZFILES");
-        if (file.empty()) return;
-        if (exportXYZfile(file, false)) show(file);
+        if (file.empty()) RefuseNoFileChosen();
+        if (!exportXYZfile(file, false)) return;
+        Feedback(Counted(written_, "point", "points") + " written to " + file);
+        show(file);
     });
 }
 
@@ -216,10 +233,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         const bool throughImporter = ImporterWritesCoordinates(mode);
         OrlithGrid& feat = grids_.gridFeat;
         OrlithGrid& raw = grids_.gridRAW;
-        if (feat.Rows() <= feat.FixedRows()) {
-            VN5::ShowMessage("Nothing to Export!", vb::OKOnly, vn::kProgramTitle);
-            return false;
-        }
+        if (feat.Rows() <= feat.FixedRows()) RefuseNothingToExport("the project has no points", file);
         const vn::exchange::XYZLayout layout =
             ParseXYZLayout(VN5::VN5GetINI("fraExport", "XYZOrder"), VN5::VN5GetINI("fraExport", "XYZSep"),
                            vb::ClampedInt(vb::Val(VN5::VN5GetINI("fraExport", "XYZdp"))));
@@ -230,6 +244,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         const int rawIdCol = raw.Columns().Index("5");
         const bool limited = !exportAll && raw.SelectedRows() >= 2;
         std::string text, code;
+        long points = 0;
         text.reserve(static_cast<std::size_t>(feat.Rows()) * kBytesPerLine); // grown once, not copied on
         for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
             const int level = feat.RowOutlineLevel(row);
@@ -248,7 +263,13 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
             else
                 AppendXYZLine(text, layout, id, xyz, code);
             text += "\r\n";
+            ++points;
         }
+        if (points == 0)
+            RefuseNothingToExport(limited ? "none of the selected raw rows is a live point"
+                                          : "the project has no live points",
+                                  file);
+        written_ = points;
         if (!throughImporter) return WriteExportFile(file, text);
         // Through the importer control: the records as a grid file beside the target.
         const std::string temporary = Qivutils::GetFolder(file) + "/" + Qivutils::GetFileTitle(file) + ".tmp";
@@ -274,7 +295,7 @@ void frmExports::ExportRaw(std::string file) {
         if (file.empty())
             file = ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), false),
                                 "RAWDATAEXPORT");
-        if (file.empty()) return;
+        if (file.empty()) RefuseNoFileChosen();
         const std::string modeText = ExportMode(file);
         if (vb::LCase(modeText).ends_with(".php")) {
             const std::string grid = saveRawGridToWorkFolder();
@@ -308,9 +329,10 @@ void frmExports::ExportRaw(std::string file) {
             }
             removeJob();
             if (!converted) RefuseUnwritten(file);
-            return;
+            return Feedback("Raw data written to " + file);
         }
         if (!convertFile(saveRawGridToWorkFolder(), file, mode)) RefuseUnwritten(file);
+        Feedback("Raw data written to " + file);
     });
 }
 
@@ -330,10 +352,12 @@ void frmExports::SaveGENIO(std::string file) {
             file = services_.chooseGenioTarget ? services_.chooseGenioTarget(kGenioFilter, "GENIOFILES")
                                                : ChooseTarget(kGenioFilter, "GENIOFILES");
         file = file.substr(0, file.find('\0'));
-        if (file.empty()) return;
+        if (file.empty()) RefuseNoFileChosen();
         const int layout =
             VN5::VN5GetINI("GENIOExportOptions", "MXcoordFormat") == "1" ? kGenioDouble : kGenioFixed;
-        if (exportGENIOfile(file, layout)) show(file);
+        if (!exportGENIOfile(file, layout)) return;
+        Feedback(Counted(written_, "string", "strings") + " written to " + file);
+        show(file);
     });
 }
 
@@ -364,6 +388,7 @@ struct frmExports::GenioWriter {
     int layout;
     std::string text;
     bool unlabelledFormatWritten = false;
+    long strings = 0, texts = 0; // written so far
 
     void Line(std::string_view line) {
         text += line;
@@ -393,6 +418,7 @@ struct frmExports::GenioWriter {
             const auto* text = entity ? cadengine::As<const cadengine::TextEntity>(entity.get()) : nullptr;
             if (!text || !text->visible) continue;
             if (first) Line(GenioTextFormatLine(layout)), first = false;
+            ++texts;
             for (const std::string& line : GenioTextLines(text->text, text->insertion.x, text->insertion.y,
                                                           text->height, text->rotation, layout))
                 Line(line);
@@ -405,7 +431,7 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
         loadGenioSettings();
         const cadengine::Document* drawing = services_.drawing ? services_.drawing() : nullptr;
 
-        GenioWriter out{layout, {}, false};
+        GenioWriter out{layout, {}, false, 0, 0};
         const std::string name = vb::UCase(Qivutils::GetFileTitle(file));
         out.Line("delete," + name);
         out.Line("create," + name);
@@ -440,6 +466,7 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
                 if (stringOpen) out.Record("", ""); // the previous string's closing record
                 stringOpen = true;
                 ++stringNumber;
+                ++out.strings;
                 station = feature == "STATION";
                 if (station) {
                     out.Line("080,PSSA,SSTA,5=0.0,6=0.0,7704");
@@ -489,6 +516,9 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
         }
         if (stringOpen) out.Record("", "");
         out.Texts(drawing);
+        if (out.strings == 0 && out.texts == 0)
+            RefuseNothingToExport("the project has no strings or texts", file);
+        written_ = out.strings;
         out.Line("999");
         out.Line("fini");
         return WriteExportFile(file, out.text);

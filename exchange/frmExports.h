@@ -44,17 +44,21 @@ class frmExports {
 public:
     explicit frmExports(frmGrids& grids, ExportServices services = {});
 
-    // The coordinate export; an empty name lets the user choose. Error 1851.
+    // The coordinate export; an empty name lets the user choose; the feedback
+    // says how many points went to the file. Error 1851.
     void SaveXYZ(std::string file);
-    // Writes the coordinate file; false when nothing was written. Error 1852.
+    // Writes the coordinate file; false when nothing was written. No point to
+    // write refuses the command (vn::CommandRefused), an earlier file kept. Error 1852.
     bool exportXYZfile(const std::string& file, bool exportAll);
     // The raw-data export; an empty name lets the user choose. Error 1853.
     void ExportRaw(std::string file);
     // The raw grid as a Geodimeter job; false when nothing was written. Error 1854.
     bool SaveGeodimeter(std::string file);
-    // The GENIO export; an empty name lets the user choose. Error 1855.
+    // The GENIO export; an empty name lets the user choose; the feedback says
+    // how many strings went to the file. Error 1855.
     void SaveGENIO(std::string file);
-    // Writes the GENIO file in layout 1 or 2; false when nothing was written. Error 1856.
+    // Writes the GENIO file in layout 1 or 2; false when nothing was written.
+    // No string and no text refuses the command, an earlier file kept. Error 1856.
     bool exportGENIOfile(const std::string& file, int layout);
     // The label prefix of a feature's strings (settings file, else its name).
     std::string GetGenioLabelPrefix(const std::string& feature) const;
@@ -70,6 +74,7 @@ private:
     frmGrids& grids_;
     ExportServices services_;
     std::vector<std::vector<std::string>> genioSettings_; // the scratch table of GENIO prefixes
+    long written_ = 0;                                    // the points or strings the last export wrote
 };
 
 } // namespace vn::exchange

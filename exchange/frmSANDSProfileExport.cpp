@@ -1,6 +1,7 @@
 #include "frmSANDSProfileExport.h"
 
 #include "ExportSupport.h"
+#include "core/Messages.h"
 #include "core/QivAngles.h"
 #include "core/QivFormat.h"
 #include "core/QivGeometry.h"
@@ -236,6 +237,9 @@ void frmSANDSProfileExport::CreateProfileText() {
 bool frmSANDSProfileExport::btnSave_Click(std::string file) {
     if (file.empty()) file = ChooseTarget("Text Files (*.txt)|*.txt|All Files (*.*)|*.*", "SANDSFILES");
     if (file.empty()) return false;
+    // An empty table gives no export: the file the user named is left as it was.
+    if (txtOutput.empty())
+        vn::RefuseInput("Nothing was exported to " + file + ": no beach profile point is loaded");
     return WriteExportFile(file, txtOutput + "\r\n");
 }
 

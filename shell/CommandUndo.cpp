@@ -38,8 +38,11 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
             const std::int32_t previous = undoId_;
             StartGroup(name, undoClass == UndoClass::Undoable);
             commandGroup_ = undoId_ != previous ? undoId_ : 0;
-        } else
-            StartGroup("", false); // the command's group closes; later edits get their own
+            return;
+        }
+        if (cancelledGroup_ == undoId_) WithdrawUnchangedEntry();
+        cancelledGroup_ = 0;
+        StartGroup("", false); // the command's group closes; later edits get their own
     });
 }
 
@@ -68,6 +71,16 @@ void CommandUndo::DropCommandGroup() {
         std::find_if(entries_.begin(), entries_.end(), [id](const UndoEntry& e) { return e.id == id; });
     if (listed != entries_.end()) entries_.erase(listed);
     StartGroup("", false); // later edits get a group of their own
+    Changed();
+}
+
+// The entry of the group still open goes when no recorder recorded a change in it.
+void CommandUndo::WithdrawUnchangedEntry() {
+    if (entries_.empty() || entries_.front().id != undoId_ || !entries_.front().visible) return;
+    if (std::any_of(recorders_.begin(), recorders_.end(),
+                    [](UndoRecorder* r) { return r->ChangedInGroup(); }))
+        return;
+    entries_.erase(entries_.begin());
     Changed();
 }
 

@@ -17,7 +17,9 @@
 // A command that clears the history clears it when it ends, so one refused
 // before it changed anything (a file that could not be imported) leaves the
 // history, and a waiting redo, as they were. Any other refused command leaves
-// no entry: its group is undone and dropped.
+// no entry: its group is undone and dropped. A command cancelled by its user
+// at a prompt leaves no entry when no recorder recorded a change under it: an
+// entry whose undo does nothing would only hide the older ones.
 #include "CommandUndoBracket.h"
 #include "core/CommandKeywordTable.h"
 
@@ -45,6 +47,9 @@ public:
     void BeginCommandUndo(const std::string& name) override { ManageCommandUndo(name, true); }
     void EndCommandUndo(const std::string& name) override { ManageCommandUndo(name, false); }
     void RefusedCommandUndo(const std::string& name) override;
+    // The user cancelled a prompt of the running command: unless the command
+    // still changes something, its entry goes when it ends.
+    void CommandCancelled() { cancelledGroup_ = undoId_; }
     void ManageCommandUndo(const std::string& name, bool before);
 
     // Undo back to the entry with the id, that entry included.
@@ -84,6 +89,7 @@ private:
     // Undoes and forgets the group of a refused command, entry and all.
     void DropCommandGroup();
     void UndoGroupsFrom(std::int32_t id);
+    void WithdrawUnchangedEntry();
     void Changed() {
         if (changed) changed();
     }
@@ -94,5 +100,6 @@ private:
     std::vector<Group> groups_; // every group opened since the last reset, oldest first
     std::int32_t undoId_ = 0;
     std::int32_t lastIssued_ = 0;
-    std::int32_t commandGroup_ = 0; // the group the running command opened, 0 when none
+    std::int32_t commandGroup_ = 0;   // the group the running command opened, 0 when none
+    std::int32_t cancelledGroup_ = 0; // the group of a command refused or cancelled
 };

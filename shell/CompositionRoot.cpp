@@ -205,7 +205,8 @@ void CompositionRoot::CreateComputations() {
 void CompositionRoot::WireDrawing() {
     cad::CADctrlWidget* cad = &shell_.cad;
     frmStatus* status = &shell_.status;
-    drawingUndo_ = std::make_unique<CadUndoRecorder>(cad->Control());
+    drawingUndo_ = std::make_unique<CadUndoRecorder>(
+        cad->Control(), [cad] { return cad->Control().UndoStack().UndoStepCount(); });
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
     // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).
@@ -651,8 +652,12 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
         shell_.cad.Control().Contours().AddContourAnno({p1[0], p1[1], 0}, {p2[0], p2[1], 0}, create, render);
         shell_.cad.Control().Redraw();
     };
-    hosts.inputBox = [](const std::string& prompt, std::string& text, bool ruler) {
-        return VN5::myInputBox(prompt, text, ruler);
+    // A prompt cancelled (no reply) ends the tool with nothing done: its command
+    // leaves no undo entry unless it changed something after all.
+    hosts.inputBox = [this](const std::string& prompt, std::string& text, bool ruler) {
+        std::string reply = VN5::myInputBox(prompt, text, ruler);
+        if (reply.empty()) shell_.alpha.Undo().CommandCancelled();
+        return reply;
     };
     hosts.stringIdOfHandle = [this](const std::string& handle) {
         const auto node = grids_->GetFeatNodeByAnyChildHandle(handle);
@@ -767,6 +772,7 @@ void CompositionRoot::DockWindows() {
         },
         [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     project_->showStoredRawView = [this] { return gridsView_->RawScreen().ShowStoredView(); };
+    gridsView_->surveyEdited = [this] { shell_.alpha.CountChange(); };
     gridsView_->RawScreen().hooks.undoStep = [this](const std::string& caption, bool begin) {
         CommandUndo& undo = shell_.alpha.Undo();
         begin ? undo.BeginCommandUndo(caption) : undo.EndCommandUndo(caption);

@@ -21,6 +21,7 @@ bool CadUndoRecorder::CannotUndo() {
 
 void GridUndoRecorder::StartUndoGroup(std::int32_t id) {
     grid_.History().StartUndoGroup(id);
+    groupStart_ = grid_.History().UndoPosition();
 }
 void GridUndoRecorder::Undo(std::int32_t id) {
     grid_.History().Undo(id);
@@ -36,4 +37,7 @@ bool GridUndoRecorder::CannotUndo() {
 }
 void GridUndoRecorder::SetRecording(bool on) {
     grid_.History().SetIsUndoEnabled(on);
+}
+bool GridUndoRecorder::ChangedInGroup() {
+    return grid_.History().UndoPosition() != groupStart_;
 }

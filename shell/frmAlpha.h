@@ -69,8 +69,10 @@ public:
     void RunCommand(const std::string& line);
     void mnuLastCommand_Click(int index);
     // The main window sees keys before its controls: Delete (46) erases the
-    // selection as the right-click menu's "Erase" does (undo group "erase").
-    // True when the key was taken.
+    // selection as the right-click menu's "Erase" does (undo group "erase");
+    // Ctrl+Z (90, shift 2) undoes and Ctrl+Y (89) or Ctrl+Shift+Z redoes as
+    // the Edit menu's Undo and Redo do, unless a command is running. True
+    // when the key was taken.
     bool Form_KeyDown(int keyCode, int shift);
     std::function<void()> mnuErase_Click;
     // A change to the project counts like a command, whatever its route (a

@@ -56,8 +56,15 @@ void frmAlpha::mnuLastCommand_Click(int index) {
     RunCommand(LastCommands.Caption(index));
 }
 
-bool frmAlpha::Form_KeyDown(int keyCode, int) {
-    constexpr int kDelete = 46;
+bool frmAlpha::Form_KeyDown(int keyCode, int shift) {
+    constexpr int kDelete = 46, kKeyY = 89, kKeyZ = 90, kShiftMask = 1, kCtrlMask = 2;
+    if ((keyCode == kKeyZ || keyCode == kKeyY) && (shift & kCtrlMask)) {
+        // While a command runs (a pick waits) its keys are its own.
+        if (CommandDepth > 0) return false;
+        const bool redo = keyCode == kKeyY || (shift & kShiftMask);
+        activebar_ToolClick(vn::shell::Tool(0, redo ? "redo" : "undo"));
+        return true;
+    }
     if (keyCode != kDelete || !mnuErase_Click) return false;
     vn::GuardedEvent("Form_KeyDown", [&] {
         if (undo_) undo_->BeginCommandUndo("erase");

@@ -95,10 +95,13 @@ void frmAlpha::activebar_ToolClick(const Tool& clicked) {
             if (clipboardText) status_.SetCommandText(status_.CommandText() + clipboardText());
         } else if (tool.name == "PERFORMUNDO") {
             commandUndo_.PerformUndo(tool.id);
+            CountChange(); // the project changed back: closing asks to save it
         } else if (tool.name == "undo") {
             commandUndo_.PerformUndo(commandUndo_.NewestUndoableId());
+            CountChange();
         } else if (tool.name == "redo") {
             commandUndo_.PerformRedo();
+            CountChange();
         } else {
             const std::string line = tool.name + " ";
             RunCommand(line);

@@ -39,6 +39,33 @@ TEST(ExportEndToEnd, EveryExportWritesItsFile) {
     EXPECT_EQ(genio[genio.size() - 2], "999");
     EXPECT_EQ(genio.back(), "fini");
     EXPECT_EQ(TempAppFolder::read(folder.root() + "/report.pdf").substr(0, 5), "%PDF-");
+
+    // Each export says what it wrote.
+    const std::size_t points = vn::files::SplitLines(xyz).size();
+    const long strings = std::count_if(genio.begin(), genio.end(),
+                                       [](const std::string& line) { return line.starts_with("080,"); });
+    for (const std::string& said :
+         {std::to_string(points) + " points written to site.xyz", std::string("Raw data written to site.rec"),
+          std::string("Raw data written to site.pts"),
+          std::to_string(strings) + " strings written to site.gio"})
+        EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
+}
+
+// Exports of a project without points write nothing: each fails and says why,
+// and the file already there is kept.
+TEST(ExportEndToEnd, NothingToExportFailsAndKeepsTheEarlierFile) {
+    TempAppFolder folder;
+    for (const char* file : {"site.xyz", "site.gio"}) folder.write(file, "kept\r\n");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "exchange/exports-empty");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const char* file : {"site.xyz", "site.gio"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(TempAppFolder::read(folder.root() + "/" + file), "kept\r\n");
+        EXPECT_NE(run.output.find(std::string(file) + " was not written"), std::string::npos) << run.output;
+    }
+    EXPECT_NE(run.output.find("exportxyz site.xyz failed: Nothing to export: the project has no points"),
+              std::string::npos)
+        << run.output;
 }
 
 } // namespace

@@ -134,13 +134,39 @@ TEST_F(ExportsTest, AreAndPtsTargetsAreWrittenInTheirOwnFormats) {
     }
 }
 
-TEST_F(ExportsTest, NothingToExportKeepsAnEarlierFile) {
-    folder.write("site.xyz", "kept\r\n");
-    frmExports exports = Exports();
-    EXPECT_FALSE(exports.exportXYZfile(Out("site.xyz"), false));
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].prompt, "Nothing to Export!");
-    EXPECT_EQ(TempAppFolder::read(Out("site.xyz")), "kept\r\n");
+// An export with nothing to write fails, says why and keeps an earlier file:
+// no points at all, or a selection of raw rows none of which is a live point,
+// and for GENIO no string and no text.
+TEST_F(ExportsTest, NothingToExportFailsAndKeepsAnEarlierFile) {
+    struct Case {
+        const char* file;
+        bool survey; // the small survey, two raw rows selected that are no live point
+        bool genio;
+        const char* why;
+    } cases[] = {
+        {"site.xyz", false, false, "the project has no points"},
+        {"site.gio", false, true, "the project has no strings or texts"},
+        {"site.xyz", true, false, "none of the selected raw rows is a live point"},
+    };
+    for (const Case& c : cases) { // the survey case last: it keeps its survey
+        SCOPED_TRACE(c.why);
+        if (c.survey) {
+            MakeSurvey();
+            const int unused = AddShot("99", "5,5,5");                     // a shot no feature point takes
+            grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(4, true); // the deleted point
+            grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(unused, true);
+        }
+        folder.write(c.file, "kept\r\n");
+        messages.messages.clear();
+        frmExports exports = Exports();
+        EXPECT_THROW(c.genio ? exports.exportGENIOfile(Out(c.file), 1)
+                             : exports.exportXYZfile(Out(c.file), false),
+                     vn::CommandRefused);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].prompt,
+                  std::string("Nothing to export: ") + c.why + "; " + Out(c.file) + " was not written");
+        EXPECT_EQ(TempAppFolder::read(Out(c.file)), "kept\r\n");
+    }
 }
 
 TEST_F(ExportsTest, GeodimeterJobByRowKind) {

@@ -5,6 +5,8 @@
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
+#include "core/CommandKeywordTable.h"
+#include "platform/cadengine/Document.h"
 #include "platform/cadengine/ui/CadView.h"
 #include "shell/ui/frmAlphaView.h"
 #include "shell/ui/frmStatusView.h"
@@ -89,6 +91,48 @@ TEST_F(OnScreen, TypingAfterAToolbarCommandReplacesItsKeyword) {
     EXPECT_EQ(CommandLine()->text(), "zi ");
     QTest::keyClicks(CommandLine(), "ze");
     EXPECT_EQ(CommandLine()->text(), "ze");
+}
+
+// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) in the command line undo and redo the
+// last command as the Edit menu does while the line holds nothing typed; with
+// text typed they undo the typing instead.
+TEST_F(OnScreen, UndoKeysInTheCommandLineUndoTheLastCommandUnlessTextIsTyped) {
+    Show(1024, 700);
+    p.alpha().Keywords().Register("drawline", vn::UndoClass::Undoable, [&](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    });
+    const cadengine::Document& drawing = p.program->CAD().Drawing();
+    const std::size_t before = drawing.Model().entities.Count();
+    auto lines = [&] { return drawing.Model().entities.Count() - before; };
+    CommandLine()->setFocus();
+    QTest::keyClicks(CommandLine(), "drawline");
+    QTest::keyClick(CommandLine(), Qt::Key_Return);
+    ASSERT_EQ(lines(), 1u);
+    ASSERT_EQ(CommandLine()->text(), "");
+
+    QTest::keyClicks(CommandLine(), "zo");
+    QTest::keyClick(CommandLine(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(CommandLine()->text(), "zo") << "the typing is undone";
+    EXPECT_EQ(lines(), 1u) << "not the drawing";
+    CommandLine()->clear();
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t lines;
+    } steps[] = {
+        {Qt::Key_Z, Qt::ControlModifier, 0},
+        {Qt::Key_Y, Qt::ControlModifier, 1},
+        {Qt::Key_Z, Qt::ControlModifier, 0},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 1},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(CommandLine(), step.key, step.modifiers);
+        EXPECT_EQ(lines(), step.lines) << QKeySequence(step.key | step.modifiers).toString().toStdString();
+        EXPECT_EQ(CommandLine()->text(), "");
+    }
+    EXPECT_TRUE(p.alpha().Undo().UndoToolEnabled());
+    EXPECT_TRUE(window.grab().save(QString(VN_TEST_OUTPUT_DIR "/command-line-undo-keys.png")));
 }
 
 // Enter runs the line as typed: a completion from the history is only offered

@@ -13,8 +13,11 @@
 #include "platform/headless/AnswerQueue.h"
 #include "shell/RecentFiles.h"
 #include "shell/WorkFolders.h"
+#include "survey/FieldOrder.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
+#include "survey/ui/OrlithGridView.h"
+#include "survey/ui/frmGridsView.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QApplication>
@@ -1037,6 +1040,102 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideTheCommandLineCountAsChanges) {
         EXPECT_EQ(cad.Control().Drawing().FindByHandle(line), nullptr) << c.route << ": erased";
         EXPECT_EQ(AutosaveTick(p), "AutoSave Complete") << c.route;
         EXPECT_TRUE(AsksToSaveOnClose(p)) << c.route;
+    }
+}
+
+// The survey's edits made outside the command line, in the right-click menu
+// (prompts answered from the queue) and typed into the raw grid's cells, and
+// the Edit menu's Undo: each is a change the autosave packs and closing asks
+// to save.
+TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    frmGrids& grids = p.program->Grids();
+    frmGridsView& gridsView = *p.program->GridsView();
+    const std::string site = p.folder.root() + "/site.gsi";
+    fs::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/day/site.gsi", site);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes};
+    p.run("import " + site);
+    p.messages.answers.clear();
+    vn::Core().bLibraryChanged = false;
+    ASSERT_GT(grids.gridRAW.Rows(), 6) << p.alpha().Status().FeedBack();
+    const std::string project = p.folder.root() + "/Survey.VN5";
+    p.run("saveas " + project);
+    ASSERT_EQ(vn::App().strProjectFile, project);
+    OrlithGrid& raw = grids.gridRAW;
+    const int heightCol = raw.Columns().Index("6");
+    ASSERT_GE(heightCol, 0);
+    // The last shot with coordinates, selected with the row before it in the
+    // raw grid (and so in the drawing).
+    int shot = raw.Rows() - 1;
+    while (shot > 2 && (!raw.TextMatrix(shot, 0).empty() || raw.TextMatrix(shot, FieldOrder.RawXYZ).empty()))
+        --shot;
+    auto selectShots = [&] {
+        grids.currentTab = 0;
+        for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, r >= shot - 1);
+        grids.Selection().MatchRawGridSelectionInFeatGrid();
+        cad.Control().MatchFeatGridSelection();
+    };
+    // The prompts take the queued answers.
+    auto answered = [](std::vector<std::string> answers, const std::function<void()>& run) {
+        vn::ui::SetHeadless(true);
+        vn::ui::AnswerQueue::Instance().Set(std::move(answers));
+        run();
+        vn::ui::AnswerQueue::Instance().Clear();
+        vn::ui::SetHeadless(false);
+    };
+    auto fromMenu = [&](const char* caption, std::vector<std::string> answers) {
+        return [&, caption, answers] {
+            selectShots();
+            answered(answers, [&] { ChooseFromRightClickMenu(cad, caption, "right-click-survey-edit.png"); });
+        };
+    };
+    struct Case {
+        const char* route;
+        std::function<void()> edit;
+        std::function<bool()> changed; // the edit really happened
+        std::function<void()> before = {};
+    };
+    std::string before;
+    const Case cases[] = {
+        {"Adjust Level", fromMenu("&Adjust Level", {"+0.5"}),
+         [&] { return raw.TextMatrix(shot, FieldOrder.RawXYZ) != before; }},
+        {"Target Height", fromMenu("(batch) &Target Height Change", {"1.234"}),
+         [&] { return raw.TextMatrix(shot, heightCol) == "1.234"; }},
+        {"raw cell typed",
+         [&] {
+             gridsView.RawScreen().mnuMasterEdit_Click(); // master edit mode makes the cells editable
+             for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, false);
+             raw.SetRow(shot);
+             raw.SetCol(heightCol);
+             const QString typed = "2";
+             vn::ui::GridView& view = gridsView.RawView().view();
+             ASSERT_TRUE(view.StartEditing(&typed));
+             EXPECT_TRUE(view.CommitEdit());
+             gridsView.RawScreen().mnuMasterEdit_Click();
+         },
+         [&] { return raw.TextMatrix(shot, heightCol) == "2"; }},
+        {"Edit menu's Undo", [&] { p.alpha().activebar_ToolClick(vn::shell::Tool(0, "undo")); },
+         [&] { return raw.TextMatrix(shot, heightCol) != "3.000"; },
+         [&] { // a save would clear the undo list: the autosave packs the edit instead
+             selectShots();
+             answered({"3"}, [&] { p.run("rclick (batch) Target Height Change"); });
+             ASSERT_EQ(raw.TextMatrix(shot, heightCol), "3.000");
+             ASSERT_EQ(AutosaveTick(p), "AutoSave Complete");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        p.run("save");
+        if (c.before) c.before();
+        before = raw.TextMatrix(shot, FieldOrder.RawXYZ);
+        c.edit();
+        EXPECT_TRUE(c.changed()) << raw.TextMatrix(shot, FieldOrder.RawXYZ) << " | "
+                                 << raw.TextMatrix(shot, heightCol);
+        EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
+        EXPECT_TRUE(AsksToSaveOnClose(p));
     }
 }
 

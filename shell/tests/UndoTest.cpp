@@ -3,8 +3,12 @@
 // and the drawing really going back.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "core/QivFiles.h"
+#include "core/SettingsStore.h"
 #include "core/VnError.h"
 #include "platform/cadengine/Document.h"
+#include "platform/headless/AnswerQueue.h"
 #include "shell/UndoRecorders.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +26,7 @@ public:
     void ResetUndo() override { calls.push_back("reset"); }
     bool CannotUndo() override { return cannotUndo; }
     void SetRecording(bool on) override { calls.push_back(on ? "record on" : "record off"); }
+    bool ChangedInGroup() override { return false; } // records nothing itself
     std::vector<std::string> calls;
     bool cannotUndo = false;
 };
@@ -207,6 +212,49 @@ TEST_F(UndoTest, DrawingGoesBackAndForthWithTheList) {
     EXPECT_EQ(drawing.Model().entities.Count(), 0u);
     undo().PerformRedo();
     EXPECT_EQ(drawing.Model().entities.Count(), 1u);
+}
+
+// A command cancelled at its prompt, or refused for its reply, before it
+// changed anything leaves no undo entry: Undo then undoes the command before
+// it. One that changed the drawing all the same keeps its entry.
+TEST_F(UndoTest, ACancelledOrRefusedCommandLeavesNoEntry) {
+    cadengine::Document& drawing = p.program->CAD().Drawing();
+    p.alpha().Keywords().Register("drawline", UndoClass::Undoable, [&](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    });
+    p.alpha().Keywords().Register("drawcancelled", UndoClass::Undoable, [&](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {5, 5}, "0", 1);
+        undo().CommandCancelled();
+    });
+    vn::ui::SetHeadless(true); // the prompts take the queued answers
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes};
+    script("import " + std::string(VN_SOURCE_TREE) + "/testdata/surface/ground.csv\r\ntri\r\n");
+    p.messages.answers.clear();
+    ASSERT_TRUE(Qivutils::FileHasData(vn::App().strSurfaceFile)) << p.alpha().Status().FeedBack();
+    struct Case {
+        const char* command;
+        std::vector<std::string> answers;
+        const char* list; // the undo list after it
+    } cases[] = {
+        {"vol", {""}, "+drawline "},                        // the datum prompt cancelled
+        {"vol", {"43,5"}, "+drawline "},                    // refused: not a number
+        {"drawcancelled", {}, "+drawcancelled +drawline "}, // cancelled after a change
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + (c.answers.empty() ? "" : c.answers[0]));
+        undo().ResetAllUndo();
+        script("drawline\r\n");
+        const std::size_t lines = drawing.Model().entities.Count();
+        vn::ui::AnswerQueue::Instance().Set(c.answers);
+        script(std::string(c.command) + "\r\n");
+        vn::ui::AnswerQueue::Instance().Clear();
+        EXPECT_EQ(ListOf(undo()), c.list);
+        if (std::string(c.list) != "+drawline ") continue;
+        script("undo\r\n");
+        EXPECT_EQ(drawing.Model().entities.Count(), lines - 1) << "the line drawn before is undone";
+    }
+    vn::ui::SetHeadless(false);
 }
 
 } // namespace

@@ -396,12 +396,18 @@ cad::DrawingEditPorts WireDrawingEditMenus(CommandKeywordTable& table, frmAlpha&
     }
     RegisterShellWindowCommands(table, alpha, cad, window, c->clicks_);
     CadInputPort& input = cad.Control();
+    // A prompt cancelled leaves the edit's command without an undo entry,
+    // unless the edit changed something after all.
     cad::DrawingEditPrompts prompts{[c](const std::string& prompt, std::string& value) {
-                                        return c->alpha_.Status().UserResponce(prompt, value);
+                                        const bool answered = c->alpha_.Status().UserResponce(prompt, value);
+                                        if (!answered) c->alpha_.Undo().CommandCancelled();
+                                        return answered;
                                     },
-                                    [](const std::string& prompt, const std::string& proposed) {
+                                    [c](const std::string& prompt, const std::string& proposed) {
                                         std::string text = proposed;
-                                        return VN5::myInputBox(prompt, text, false);
+                                        std::string reply = VN5::myInputBox(prompt, text, false);
+                                        if (reply.empty()) c->alpha_.Undo().CommandCancelled();
+                                        return reply;
                                     },
                                     [c](const std::string& line) { c->Tell(line); }};
     cad::CurrentStyleBoxes boxes{[c](const std::string& name) { return c->toolbar.SetLayerBox(name); },

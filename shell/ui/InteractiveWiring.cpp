@@ -263,6 +263,14 @@ public:
     static void RunHook(const std::function<void()>& hook) {
         if (hook) hook();
     }
+    // A survey edit of the menu, counted as a change of the project as a
+    // command is: closing then asks to save it and the autosave packs it.
+    std::function<void()> Counted(std::function<void()> edit) {
+        return [this, edit = std::move(edit)] {
+            alpha_.CountChange();
+            edit();
+        };
+    }
     std::vector<MenuEntry> TrianglesMenu() {
         return {
             {"&Each", true, [this] { Run("trieach"); }, {}},
@@ -335,18 +343,21 @@ public:
         const bool featGridChoice =
             !RawGridHasSelection() && grids_.currentTab == 1 && grids_.gridFeat.SelectedRows() > 1;
         return {
-            {"&Adjust Level", vb::Val(Query("COUNT")) > 0, [this] { survey_.RawRows().LevelAdjust(); }, {}},
+            {"&Adjust Level",
+             vb::Val(Query("COUNT")) > 0,
+             Counted([this] { survey_.RawRows().LevelAdjust(); }),
+             {}},
             {"(batch) Feature Change",
              featGridChoice,
-             [this] { survey_.RawRows().BatchFeatureChange(); },
+             Counted([this] { survey_.RawRows().BatchFeatureChange(); }),
              {}},
             {"(batch) Field Code Change",
              RawGridHasSelection(),
-             [this] { survey_.RawRows().BatchFieldCodeChange(); },
+             Counted([this] { survey_.RawRows().BatchFieldCodeChange(); }),
              {}},
             {"(batch) &Target Height Change",
              RawGridHasSelection(),
-             [this] { survey_.RawRows().BatchTargetHeight(); },
+             Counted([this] { survey_.RawRows().BatchTargetHeight(); }),
              {}},
         };
     }
@@ -382,9 +393,9 @@ public:
             {"&Close options",
              onString,
              {},
-             {{"&Open", true, [this] { survey_.Edits().setCloseoption(0); }, {}},
-              {"&Close", true, [this] { survey_.Edits().setCloseoption(1); }, {}},
-              {"&Square Close", true, [this] { survey_.Edits().setCloseoption(2); }, {}}}},
+             {{"&Open", true, Counted([this] { survey_.Edits().setCloseoption(0); }), {}},
+              {"&Close", true, Counted([this] { survey_.Edits().setCloseoption(1); }), {}},
+              {"&Square Close", true, Counted([this] { survey_.Edits().setCloseoption(2); }), {}}}},
         };
         // The drawing edits ("&Move" to "De-activate &ViewPort"), with the
         // survey's entries in their places around "E&xplode".
@@ -392,10 +403,11 @@ public:
             clicks.editMenuEntries ? clicks.editMenuEntries() : std::vector<MenuEntry>{};
         std::size_t explode = 0;
         while (explode < edits.size() && PlainCaption(edits[explode].caption) != "Explode") ++explode;
-        edits.insert(edits.begin() + long(explode), MenuEntry{"Reprocess Parallel",
-                                                              CurrentStringHasParallel(),
-                                                              [this] { RunHook(clicks.reprocessParallel); },
-                                                              {}});
+        edits.insert(edits.begin() + long(explode),
+                     MenuEntry{"Reprocess Parallel",
+                               CurrentStringHasParallel(),
+                               Counted([this] { RunHook(clicks.reprocessParallel); }),
+                               {}});
         const std::vector<MenuEntry> survey = SurveyEditEntries();
         edits.insert(edits.begin() + long(std::min(explode + 2, edits.size())), survey.begin(), survey.end());
         for (MenuEntry& entry : edits) menu.push_back(std::move(entry));

@@ -352,14 +352,21 @@ bool frmAlphaView::eventFilter(QObject* watched, QEvent* event) {
         logic_->Status().utxtStatus_escHit();
         return true;
     }
-    if (key->key() != Qt::Key_Delete) return false;
-    if (const auto* line = qobject_cast<QLineEdit*>(widget); line && !line->text().isEmpty()) return false;
+    const bool control = key->modifiers() & Qt::ControlModifier;
+    // Delete, and Ctrl+Z / Ctrl+Y (Ctrl+Shift+Z) as the Edit menu's Undo and Redo.
+    const bool undoKey = control && (key->key() == Qt::Key_Z || key->key() == Qt::Key_Y);
+    if (key->key() != Qt::Key_Delete && !undoKey) return false;
+    // A line edit keeps the keys while it holds text being typed: the undo keys
+    // then undo the typing. Text it shows wholly selected (a tool's keyword left
+    // for the next command) is not being typed.
+    if (const auto* line = qobject_cast<QLineEdit*>(widget);
+        line && !line->text().isEmpty() && !(undoKey && line->selectedText() == line->text()))
+        return false;
     if (qobject_cast<QLineEdit*>(widget) == nullptr && widget != centralWidget() &&
         !centralWidget()->isAncestorOf(widget))
         return false;
-    const int shift =
-        (key->modifiers() & Qt::ShiftModifier ? 1 : 0) | (key->modifiers() & Qt::ControlModifier ? 2 : 0);
-    return logic_->Form_KeyDown(46, shift);
+    const int shift = (key->modifiers() & Qt::ShiftModifier ? 1 : 0) | (control ? 2 : 0);
+    return logic_->Form_KeyDown(undoKey ? key->key() : 46, shift);
 }
 
 void frmAlphaView::closeEvent(QCloseEvent* event) {

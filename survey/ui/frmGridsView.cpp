@@ -3,6 +3,7 @@
 #include "OrlithGridView.h"
 #include "core/VnError.h"
 #include "platform/ui/Cp1252.h"
+#include "survey/FieldOrder.h"
 #include "survey/frmGrids.h"
 #include "usrTab.h"
 
@@ -65,10 +66,19 @@ void frmGridsView::wireRawGrid() {
     RawGridScreen& screen = rawScreen_;
     e.Click = [&screen] { screen.gridRAW_Click(); };
     e.SelChange = [&screen] { screen.gridRAW_SelChange(); };
-    e.DblClick = [&screen] { screen.gridRAW_DblClick(); };
+    e.DblClick = [this] {
+        // A double click on a value column asks for the cell's new value.
+        OrlithGrid& raw = grids_.gridRAW;
+        const int row = raw.Screen().MouseRow(), col = raw.Screen().MouseCol();
+        const bool cell = row >= 1 && col >= 0 && col < raw.Cols();
+        const std::string before = cell ? raw.TextMatrix(row, col) : std::string();
+        rawScreen_.gridRAW_DblClick();
+        if (cell && row < raw.Rows() && col < raw.Cols() && raw.TextMatrix(row, col) != before) Edited();
+    };
     e.KeyDown = [&screen](std::int16_t& key, std::int16_t& shift) { screen.gridRAW_KeyDown(key, shift); };
     e.ValidateEdit = [this](int row, int col, bool& cancel) {
         rawScreen_.gridRAW_ValidateEdit(row, col, cancel);
+        if (!cancel) Edited();
         raw_->Refresh();
     };
     e.MouseDown = [&screen](std::int16_t& button, std::int16_t& shift, float&, float&) {
@@ -85,9 +95,11 @@ void frmGridsView::wireRawGrid() {
 QMenu* frmGridsView::KindMenu() {
     auto* menu = new QMenu(this);
     RawGridScreen& s = rawScreen_;
-    auto add = [this, menu](const char* caption, std::function<void()> handler) {
+    // An edit of the rows counts as a change; the mode switch does not.
+    auto add = [this, menu](const char* caption, std::function<void()> handler, bool edit = true) {
         QAction* action = menu->addAction(caption);
-        connect(action, &QAction::triggered, this, [this, handler] {
+        connect(action, &QAction::triggered, this, [this, handler, edit] {
+            if (edit) Edited();
             handler();
             raw_->Refresh();
         });
@@ -97,7 +109,8 @@ QMenu* frmGridsView::KindMenu() {
     add("Change to SETUP", [&s] { s.mnuRawRightClick_ChangeSetup_Click(); });
     add("Change to DETAIL", [&s] { s.mnuRawRightClick_Detail_Click(); });
     menu->addSeparator();
-    QAction* master = add("Master Edit Mode", [&s] { s.mnuMasterEdit_Click(); });
+    QAction* master = add(
+        "Master Edit Mode", [&s] { s.mnuMasterEdit_Click(); }, false);
     master->setCheckable(true);
     master->setChecked(s.mnuMasterEdit);
     add("Insert Row", [&s] { s.mnuRawInsertRow_Click(); })->setVisible(s.mnuMasterEdit);
@@ -119,6 +132,9 @@ void frmGridsView::wireFeatureGrid() {
     };
     e.StartEdit = [&screen](int row, int col, bool& cancel) { screen.gridFeat_StartEdit(row, col, cancel); };
     e.ChangeEdit = [this] {
+        // The curve and model choices are written at once (the other columns wait for their commit).
+        const int col = grids_.gridFeat.Col();
+        if (col == FieldOrder.FeatCurve || col == FieldOrder.FeatModel) Edited();
         featureScreen_.gridFeat_ChangeEdit();
         features_->Refresh();
     };

@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QMenu;
 class OrlithGridView;
@@ -45,6 +47,11 @@ public:
     QMenu* ColumnMenu(OrlithGridView& view);
     const GridsWindow::GridsLayout& Layout() const { return layout_; }
 
+    // An edit made in the grids themselves (a raw cell typed, a kind changed,
+    // a raw row inserted or deleted, a feature grid choice): the program
+    // counts it as a change of the project. Optional.
+    std::function<void()> surveyEdited;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -56,6 +63,9 @@ private:
     void wireFeatureGrid();
     void wireCheckBoxes();
     void syncCheckBoxes();
+    void Edited() {
+        if (surveyEdited) surveyEdited();
+    }
 
     frmGrids& grids_;
     usrTab* tabs_;

@@ -33,6 +33,13 @@ void Tell(const std::string& text) {
     if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack(text);
 }
 
+// A command that wrote no elevation project fails and says so.
+void RequireWritten(const std::string& written, const char* keyword) {
+    if (written.empty())
+        throw vn::CommandRefused(vn::kInputRefused,
+                                 "the elevation project could not be saved; nothing was written", keyword);
+}
+
 std::string WorkDefinitionFile() {
     return vn::App().strWorkFolder + "/" + kDefinitionFile;
 }
@@ -161,10 +168,11 @@ std::string ReprocessAsElevation(frmGrids& grids, const ElevationProject& projec
 
 std::string btnExportSection_Click(frmElevation& pane, frmGrids& grids, const ElevationProject& project) {
     cadengine::Document* plan = pane.Plan();
-    if (!plan) return "";
-    cadengine::SelectionSet* set = plan->SelectionSets().Find(frmElevation::kElevationSet);
+    cadengine::SelectionSet* set = plan ? plan->SelectionSets().Find(frmElevation::kElevationSet) : nullptr;
     if (!set) set = pane.SelectElevationSet();
-    if (!set) return "";
+    if (!set)
+        vn::RefuseInput("No elevation fence is picked (\"elevfence\"): nothing to export, no project written",
+                        vn::kInputRefused, "btnExportSection_Click");
     if (project.tempSave) project.tempSave(1);
     try {
         SelectFeaturesOfPoints(grids, *set);
@@ -222,8 +230,9 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
     table.Register("viewelev", UndoClass::Undoable, [&cad, &grids](const std::string&) {
         if (!DefineNPreviewElevation(2, cad, grids)) Tell("Elevation needs two live shots in the raw grid");
     });
-    table.Register("procelev", UndoClass::Undoable,
-                   [&grids, project](const std::string&) { ReprocessAsElevation(grids, project); });
+    table.Register("procelev", UndoClass::Undoable, [&grids, project](const std::string&) {
+        RequireWritten(ReprocessAsElevation(grids, project), "procelev");
+    });
     table.Register("toolelevationfly", UndoClass::Reset, [pane](const std::string&) {
         if (!pane) return Tell("The elevation pane has no screen here");
         Tell(pane->TogglePane() ? "Elevation pane shown" : "Elevation pane hidden");
@@ -249,7 +258,7 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
         Tell(block.empty() ? "No elevation drawn yet" : "Elevation added to the plan as " + block);
     });
     table.Register("elevexport", UndoClass::Undoable, [elevation, &grids, project](const std::string&) {
-        if (btnExportSection_Click(*elevation, grids, project).empty()) Tell("No elevation project written");
+        RequireWritten(btnExportSection_Click(*elevation, grids, project), "elevexport");
     });
     return elevation;
 }

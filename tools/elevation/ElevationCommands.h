@@ -49,7 +49,8 @@ std::string ReprocessAsElevation(frmGrids& grids, const ElevationProject& projec
 
 // The export of the pane: the survey points among the plan's "Elevation" set
 // are kept, given by their coordinates, and reprocessed into the frame as a
-// new project. The new project's path ("" when not saved).
+// new project. The new project's path ("" when not saved); no fence picked
+// refuses (vn::CommandRefused) before anything changes.
 std::string btnExportSection_Click(frmElevation& pane, frmGrids& grids, const ElevationProject& project);
 
 // The elevation pane on screen; empty headless.

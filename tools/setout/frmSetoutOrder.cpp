@@ -54,8 +54,11 @@ void frmSetoutOrder::Form_Load(frmGrids& grids) {
 }
 
 void frmSetoutOrder::Unload() {
+    const bool routeShown = bSetoutOrderOpen && chkShow;
     bSetoutOrderOpen = false;
     loaded = false;
+    // The route drawn over the plan goes with the window.
+    if (routeShown && host.redraw) host.redraw();
 }
 
 void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {

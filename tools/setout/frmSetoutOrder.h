@@ -58,7 +58,8 @@ public:
     // Loads the chosen points of the feature tree (once per load).
     void Form_Load(frmGrids& grids);
     void LoadSelectedPoints(frmGrids& grids);
-    // Hides and unloads: clears the flag.
+    // Hides and unloads: clears the flag, and the route shown over the
+    // drawing goes (the drawing is drawn again without it).
     void Unload();
 
     double CalcRoute();

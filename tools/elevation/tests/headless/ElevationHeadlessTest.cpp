@@ -65,4 +65,17 @@ TEST(ElevationHeadless, PickedElevationAndReprocessIntoTheFrame) {
     EXPECT_NE(vn::test::ReadFile(elevation / "RAW.GRD").find("40.000,12.400,-20.000"), std::string::npos);
 }
 
+// "elevexport" with no fence picked has nothing to export: it fails, says
+// why and writes no project.
+TEST(ElevationHeadless, ExportWithoutAFenceFailsAndWritesNothing) {
+    vn::test::TempAppFolder folder;
+    const std::string project = GroundProjectWith(folder, {});
+    const vn::test::ProgramRun run =
+        vn::test::RunScenario(folder, "tools/elevation-unfenced", "'" + project + "'");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_NE(run.output.find("elevexport failed: No elevation fence is picked"), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/Job-elev.VN5"));
+}
+
 } // namespace
