@@ -94,109 +94,111 @@ TEST(ProjectWindows, AnImportedRoadIsDrawnOnThePlan) {
     EXPECT_NEAR(line->vertices.front().point.x, 5012, 0.01);
     EXPECT_NEAR(line->vertices.front().point.z, 43, 0.01) << "at the design level";
     EXPECT_TRUE(window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-road-imported-on-plan.png"));
-    // The setting-out route shows over the drawing while the window is open;
-    // Cancel leaves the drawing as it was before, without an undo.
-    TEST(ProjectWindows, SetoutOrderCancelTakesItsRouteOffTheDrawing) {
-        StartedProgram p(true);
-        ASSERT_TRUE(p.started);
-        frmAlphaView& window = *p.program->Window();
-        window.resize(1024, 700);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
-        p.run("import " + ProgramDayFile(p, "site.gsi"));
-        QWidget& drawing = p.program->CadWidget();
-        // The drawing as shown, once the window's layout has settled.
-        auto picture = [&] {
-            QTest::qWait(300);
-            return drawing.grab().toImage();
-        };
-        const std::size_t entries = p.alpha().Undo().Entries().size();
-        p.run("export");
-        QDialog* order = SetoutOrderWindow();
-        ASSERT_NE(order, nullptr);
-        picture();
-        const QImage routed = picture();
-        EXPECT_TRUE(routed.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-shown.png"));
-        auto* cancel = order->findChild<QPushButton*>("btnCancel");
-        ASSERT_NE(cancel, nullptr);
-        cancel->click();
-        const QImage after = picture();
-        EXPECT_TRUE(after.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-cancelled.png"));
-        EXPECT_FALSE(order->isVisible());
-        // The drawing as a fresh draw shows it now.
-        p.program->CadWidget().Control().Redraw();
-        const QImage redrawn = picture();
-        EXPECT_NE(routed, redrawn) << "the route showed over the drawing";
-        EXPECT_TRUE(after == redrawn) << "the route stays on the drawing after Cancel";
-        EXPECT_EQ(p.alpha().Undo().Entries().size(), entries) << "nothing to undo";
-    }
+}
 
-    TEST(ProjectWindows, RoadEditorKeepsNoRoadOfAClosedProject) {
-        StartedProgram p;
-        ProgramDayFile(p, "road.vgd");
-        const std::string xgd = ProgramDayFile(p, "road.xgd");
-        p.run("roads");
-        p.run("roads importxgd " + xgd);
-        vn::roads::frmRoads& roads = p.program->Root().Roads().Logic();
-        ASSERT_GT(roads.grids.gridHRZ.Rows(), 2);
-        p.messages.answers = {vb::No};
-        p.run("new");
-        EXPECT_EQ(roads.grids.gridHRZ.Rows(), 2) << "the header and one empty row";
-        EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(1, 1), "");
-        EXPECT_EQ(roads.RoadName, "MANUAL");
-    }
+// The setting-out route shows over the drawing while the window is open;
+// Cancel leaves the drawing as it was before, without an undo.
+TEST(ProjectWindows, SetoutOrderCancelTakesItsRouteOffTheDrawing) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = *p.program->Window();
+    window.resize(1024, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
+    p.run("import " + ProgramDayFile(p, "site.gsi"));
+    QWidget& drawing = p.program->CadWidget();
+    // The drawing as shown, once the window's layout has settled.
+    auto picture = [&] {
+        QTest::qWait(300);
+        return drawing.grab().toImage();
+    };
+    const std::size_t entries = p.alpha().Undo().Entries().size();
+    p.run("export");
+    QDialog* order = SetoutOrderWindow();
+    ASSERT_NE(order, nullptr);
+    picture();
+    const QImage routed = picture();
+    EXPECT_TRUE(routed.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-shown.png"));
+    auto* cancel = order->findChild<QPushButton*>("btnCancel");
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    const QImage after = picture();
+    EXPECT_TRUE(after.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-cancelled.png"));
+    EXPECT_FALSE(order->isVisible());
+    // The drawing as a fresh draw shows it now.
+    p.program->CadWidget().Control().Redraw();
+    const QImage redrawn = picture();
+    EXPECT_NE(routed, redrawn) << "the route showed over the drawing";
+    EXPECT_TRUE(after == redrawn) << "the route stays on the drawing after Cancel";
+    EXPECT_EQ(p.alpha().Undo().Entries().size(), entries) << "nothing to undo";
+}
 
-    // Opening another project (one saved without a road) shows none of the road
-    // of the project open before: neither its alignment nor its template usage.
-    TEST(ProjectWindows, OpeningAnotherProjectLeavesNoRoadOfTheFirst) {
-        StartedProgram p;
-        ASSERT_TRUE(p.started);
-        const std::string other = p.folder.root() + "/other.VN5";
-        p.run("saveas " + other);
-        ProgramDayFile(p, "road.vgd");
-        p.run("roads");
-        p.run("roads importxgd " + ProgramDayFile(p, "road.xgd"));
-        p.run("roads tab 2");
-        vn::roads::frmRoads& roads = p.program->Root().Roads().Logic();
-        ASSERT_GT(roads.grids.gridHRZ.Rows(), 2);
-        ASSERT_NE(roads.grids.gridTMP.TextMatrix(1, 1), "");
-        p.messages.answers = {vb::No}; // not saved
-        p.run("open " + other);
-        EXPECT_EQ(p.alpha().CommandsFailed, 0);
-        EXPECT_TRUE(roads.Visible) << "the pane stays, with the opened project's road";
-        EXPECT_EQ(roads.grids.gridHRZ.Rows(), 2) << "the header and one empty row";
-        EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(1, 1), "");
-        EXPECT_EQ(roads.grids.gridTMP.TextMatrix(1, 1), "");
-    }
+TEST(ProjectWindows, RoadEditorKeepsNoRoadOfAClosedProject) {
+    StartedProgram p;
+    ProgramDayFile(p, "road.vgd");
+    const std::string xgd = ProgramDayFile(p, "road.xgd");
+    p.run("roads");
+    p.run("roads importxgd " + xgd);
+    vn::roads::frmRoads& roads = p.program->Root().Roads().Logic();
+    ASSERT_GT(roads.grids.gridHRZ.Rows(), 2);
+    p.messages.answers = {vb::No};
+    p.run("new");
+    EXPECT_EQ(roads.grids.gridHRZ.Rows(), 2) << "the header and one empty row";
+    EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(1, 1), "");
+    EXPECT_EQ(roads.RoadName, "MANUAL");
+}
 
-    // The committed road replaces the survey (raw and feature rows, drawing):
-    // nothing in the undo list could bring it back, so the history is cleared
-    // rather than offering steps that undo to the road points alone.
-    TEST(ProjectWindows, CommittingTheRoadClearsTheUndoHistory) {
-        StartedProgram p;
-        ASSERT_TRUE(p.started);
-        VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
-        p.run("import " + ProgramDayFile(p, "site.gsi"));
-        ProgramDayFile(p, "road.vgd");
-        p.run("roads");
-        p.run("roads importxgd " + ProgramDayFile(p, "road.xgd"));
-        p.run("roads tab 2");
+// Opening another project (one saved without a road) shows none of the road
+// of the project open before: neither its alignment nor its template usage.
+TEST(ProjectWindows, OpeningAnotherProjectLeavesNoRoadOfTheFirst) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    const std::string other = p.folder.root() + "/other.VN5";
+    p.run("saveas " + other);
+    ProgramDayFile(p, "road.vgd");
+    p.run("roads");
+    p.run("roads importxgd " + ProgramDayFile(p, "road.xgd"));
+    p.run("roads tab 2");
+    vn::roads::frmRoads& roads = p.program->Root().Roads().Logic();
+    ASSERT_GT(roads.grids.gridHRZ.Rows(), 2);
+    ASSERT_NE(roads.grids.gridTMP.TextMatrix(1, 1), "");
+    p.messages.answers = {vb::No}; // not saved
+    p.run("open " + other);
+    EXPECT_EQ(p.alpha().CommandsFailed, 0);
+    EXPECT_TRUE(roads.Visible) << "the pane stays, with the opened project's road";
+    EXPECT_EQ(roads.grids.gridHRZ.Rows(), 2) << "the header and one empty row";
+    EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(1, 1), "");
+    EXPECT_EQ(roads.grids.gridTMP.TextMatrix(1, 1), "");
+}
+
+// The committed road replaces the survey (raw and feature rows, drawing):
+// nothing in the undo list could bring it back, so the history is cleared
+// rather than offering steps that undo to the road points alone.
+TEST(ProjectWindows, CommittingTheRoadClearsTheUndoHistory) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
+    p.run("import " + ProgramDayFile(p, "site.gsi"));
+    ProgramDayFile(p, "road.vgd");
+    p.run("roads");
+    p.run("roads importxgd " + ProgramDayFile(p, "road.xgd"));
+    p.run("roads tab 2");
+    p.run("roads build");
+    CommandUndo& undo = p.alpha().Undo();
+    ASSERT_FALSE(undo.Entries().empty()) << "the road's steps so far are undoable";
+    const int failedBefore = p.alpha().CommandsFailed;
+    for (const int append : {vb::Yes, vb::No}) {
+        SCOPED_TRACE(append == vb::Yes ? "drawn again" : "not drawn again");
         p.run("roads build");
-        CommandUndo& undo = p.alpha().Undo();
-        ASSERT_FALSE(undo.Entries().empty()) << "the road's steps so far are undoable";
-        const int failedBefore = p.alpha().CommandsFailed;
-        for (const int append : {vb::Yes, vb::No}) {
-            SCOPED_TRACE(append == vb::Yes ? "drawn again" : "not drawn again");
-            p.run("roads build");
-            ASSERT_FALSE(undo.Entries().empty());
-            p.messages.answers = {vb::Yes, append}; // replace the survey; append the points or not
-            p.run("roads commit");
-            EXPECT_EQ(p.alpha().CommandsFailed, failedBefore);
-            EXPECT_TRUE(undo.Entries().empty());
-            EXPECT_FALSE(undo.UndoToolEnabled());
-            EXPECT_FALSE(undo.RedoToolEnabled());
-        }
+        ASSERT_FALSE(undo.Entries().empty());
+        p.messages.answers = {vb::Yes, append}; // replace the survey; append the points or not
+        p.run("roads commit");
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore);
+        EXPECT_TRUE(undo.Entries().empty());
+        EXPECT_FALSE(undo.UndoToolEnabled());
+        EXPECT_FALSE(undo.RedoToolEnabled());
     }
+}
 
 } // namespace
