@@ -181,6 +181,9 @@ TEST(ProjectWindows, CommittingTheRoadClearsTheUndoHistory) {
     VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
     p.run("import " + ProgramDayFile(p, "site.gsi"));
     ProgramDayFile(p, "road.vgd");
+    // The build reads the template its usage rows name from the data root.
+    p.write("data/Templates/TEMPLATE1.TPD",
+            vn::test::TempAppFolder::read(std::string(VN_SOURCE_TREE) + "/testdata/day/TEMPLATE1.TPD"));
     p.run("roads");
     p.run("roads importxgd " + ProgramDayFile(p, "road.xgd"));
     p.run("roads tab 2");
