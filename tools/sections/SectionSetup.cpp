@@ -113,6 +113,9 @@ bool frmSections::SetupBrelSections(std::string& handle, bool bOKtoDel, int iMod
         cadengine::PolylineEntity* added = plan->Add(std::move(copy));
         handle = added->HandleString();
         settings.strAlignmentHandle = handle;
+        // The plan shows its picture until it is drawn again: the highlighted
+        // line is drawn now, whether or not sections mark the plan later.
+        if (services_.redrawProject) services_.redrawProject();
 
         const AppGlobals& app = App();
         if (Qivutils::GetFileLen(app.strSurfaceFile) < 1 && services_.fullTriangulation)

@@ -53,7 +53,10 @@ TEST_F(SectionsTest, SetUpHighlightsACopyOfTheLineAndSetsTheRange) {
     std::string handle = AddPlanLine({{0, 0}, {37.5, 0}});
     const std::string original = handle;
     TouchModel("SURFACE1.TRI");
+    int planRedraws = 0;
+    sections.Services().redrawProject = [&planRedraws] { ++planRedraws; };
     ASSERT_TRUE(sections.SetupBrelSections(handle, true, 1));
+    EXPECT_EQ(planRedraws, 1) << "the highlighted copy is drawn on the plan at once";
     EXPECT_NE(handle, original);
     EXPECT_EQ(sections.settings.strAlignmentHandle, handle);
     auto* copy = cadengine::As<cadengine::PolylineEntity>(plan.FindByHandle(handle));
