@@ -277,10 +277,12 @@ int PurgeUnusedBlocks(Document& doc) {
         std::vector<std::string> names;
         for (const auto& block : doc.Tables().Blocks()) names.push_back(block->name);
         for (const std::string& name : names) {
-            // A block the undo history names stays, so that a save keeps the history.
+            // An inserted block stays; so does one the undo history names, so
+            // that a save keeps the history (the journal is read for unused
+            // blocks only: it may hold millions of records).
             const cadengine::Block* block = doc.FindBlock(name);
-            if (block && doc.Journal().MentionsBlock(*block)) continue;
-            if (doc.DeleteBlock(name)) ++removed, again = true; // refused while inserted
+            if (!block || doc.Tables().BlockInUse(name) || doc.Journal().MentionsBlock(*block)) continue;
+            if (doc.DeleteBlock(name)) ++removed, again = true;
         }
     }
     return removed;
