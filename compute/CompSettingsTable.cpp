@@ -3,8 +3,10 @@
 #include "TableCells.h"
 #include "core/Messages.h"
 #include "core/QivAngles.h"
+#include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/VnError.h"
 
 #include <array>
@@ -22,7 +24,7 @@ constexpr const char* kStartBrgCaption = "Brg (DDD.MM'SS\")";
 constexpr const char* kOneSecond = "000.00'01\"";
 
 // How a setting's value becomes its CompSettings field.
-enum class Conversion { StrictNumber, Angle, Leading, TrueUnlessUnticked, TrueWhenTicked, Text };
+enum class Conversion { Number, Angle, TrueUnlessUnticked, TrueWhenTicked, Text };
 
 using Field =
     std::variant<double vn::CompSettings::*, bool vn::CompSettings::*, std::string vn::CompSettings::*>;
@@ -47,36 +49,36 @@ constexpr const char* kSE = "Standard Errors (LS)";
 const std::array<const char*, 6> kGroups = {kStart, kRed, kDist, kMethods, kOC, kSE};
 
 const std::array<SettingDef, 27> kSettings = {{
-    {kStart, "StartE", "E (m)", "1000", Conversion::StrictNumber, &CompSettings::StartE},
-    {kStart, "StartN", "N (m)", "2000", Conversion::StrictNumber, &CompSettings::StartN},
-    {kStart, "StartZ", "Z (m)", "50", Conversion::StrictNumber, &CompSettings::StartZ},
+    {kStart, "StartE", "E (m)", "1000", Conversion::Number, &CompSettings::StartE},
+    {kStart, "StartN", "N (m)", "2000", Conversion::Number, &CompSettings::StartN},
+    {kStart, "StartZ", "Z (m)", "50", Conversion::Number, &CompSettings::StartZ},
     {kStart, "StartBrg", kStartBrgCaption, "000.00'00\"", Conversion::Angle, &CompSettings::StartBrg},
     {kStart, "StartChkUseHA", "Assume Brg=First HA", "", Conversion::TrueUnlessUnticked,
      &CompSettings::StartChkUseHA},
     {kRed, "RedBrg", "Bearing (secs)", kOneSecond, Conversion::Angle, &CompSettings::RedBrg},
     {kRed, "RedHA", "HA (secs)", kOneSecond, Conversion::Angle, &CompSettings::RedHA},
-    {kRed, "RedHDist", "HDist (mm)", "1", Conversion::Leading, &CompSettings::RedHDist},
-    {kRed, "RedVDist", "VDist (mm)", "1", Conversion::Leading, &CompSettings::RedVDist},
+    {kRed, "RedHDist", "HDist (mm)", "1", Conversion::Number, &CompSettings::RedHDist},
+    {kRed, "RedVDist", "VDist (mm)", "1", Conversion::Number, &CompSettings::RedVDist},
     {kRed, "RedNewRound", "New Round", "001.00'00\"", Conversion::Angle, &CompSettings::RedNewRound},
-    {kDist, "LSF", "Scale Factor", "1", Conversion::Leading, &CompSettings::LSF},
+    {kDist, "LSF", "Scale Factor", "1", Conversion::Number, &CompSettings::LSF},
     {kMethods, "CompBalanceAngles", "Balance Angles", "", Conversion::TrueWhenTicked,
      &CompSettings::CompBalanceAngles},
     {kMethods, "CompTravMethod", "Traverse Method", "Transit", Conversion::Text,
      &CompSettings::CompTravMethod},
     {kOC, "O-CBrg", "Bearing (secs)", kOneSecond, Conversion::Angle, &CompSettings::OCBrg},
     {kOC, "O-CHA", "HA (secs)", kOneSecond, Conversion::Angle, &CompSettings::OCHA},
-    {kOC, "O-CHDist", "HDist (mm)", "1", Conversion::Leading, &CompSettings::OCHDist},
-    {kOC, "O-CVDist", "VDist (mm)", "1", Conversion::Leading, &CompSettings::OCVDist},
-    {kOC, "O-CLevel", "Levelling (mm)", "1", Conversion::Leading, &CompSettings::OCLevel},
+    {kOC, "O-CHDist", "HDist (mm)", "1", Conversion::Number, &CompSettings::OCHDist},
+    {kOC, "O-CVDist", "VDist (mm)", "1", Conversion::Number, &CompSettings::OCVDist},
+    {kOC, "O-CLevel", "Levelling (mm)", "1", Conversion::Number, &CompSettings::OCLevel},
     {kSE, "SEHA", "HA (secs)", kOneSecond, Conversion::Angle, &CompSettings::SEHA},
     {kSE, "SEVA", "VA (secs)", kOneSecond, Conversion::Angle, &CompSettings::SEVA},
-    {kSE, "SEconstSD", "SD (const) (mm)", "1", Conversion::Leading, &CompSettings::SEconstSD},
-    {kSE, "SEppmSD", "SD (prop)(ppm)", "1", Conversion::Leading, &CompSettings::SEppmSD},
-    {kSE, "SEInstCen", "Inst Centering (mm)", "1", Conversion::Leading, &CompSettings::SEInstCen},
-    {kSE, "SETgtCen", "Tgt Centering (mm)", "1", Conversion::Leading, &CompSettings::SETgtCen},
-    {kSE, "SEInstHt", "Inst Height (mm)", "1", Conversion::Leading, &CompSettings::SEInstHt},
-    {kSE, "SETgtHt", "Tgt Height (mm)", "1", Conversion::Leading, &CompSettings::SETgtHt},
-    {kSE, "SELevel", "Spirit Levelling (mm)", "1", Conversion::Leading, &CompSettings::SELevel},
+    {kSE, "SEconstSD", "SD (const) (mm)", "1", Conversion::Number, &CompSettings::SEconstSD},
+    {kSE, "SEppmSD", "SD (prop)(ppm)", "1", Conversion::Number, &CompSettings::SEppmSD},
+    {kSE, "SEInstCen", "Inst Centering (mm)", "1", Conversion::Number, &CompSettings::SEInstCen},
+    {kSE, "SETgtCen", "Tgt Centering (mm)", "1", Conversion::Number, &CompSettings::SETgtCen},
+    {kSE, "SEInstHt", "Inst Height (mm)", "1", Conversion::Number, &CompSettings::SEInstHt},
+    {kSE, "SETgtHt", "Tgt Height (mm)", "1", Conversion::Number, &CompSettings::SETgtHt},
+    {kSE, "SELevel", "Spirit Levelling (mm)", "1", Conversion::Number, &CompSettings::SELevel},
 }};
 
 struct GroupTip {
@@ -117,21 +119,32 @@ int AddSettingRow(Grid& g, int at, const SettingDef& def) {
     return row;
 }
 
+// Every number setting of the table read whole, before anything changes: the
+// first that is not refuses the command, naming the file, the setting and the
+// value ("0,9996" would otherwise be read as 0 and every distance with it).
+void CheckNumbers(const Grid& g, const std::string& file) {
+    for (const SettingDef& def : kSettings) {
+        const int row = def.conversion == Conversion::Number ? FindSettingRow(g, def.key) : -1;
+        const std::string value = row < 0 ? std::string() : g.TextMatrix(row, 2);
+        const std::string fault = row < 0 ? std::string() : vb::NumberFault(value);
+        if (fault.empty()) continue;
+        vn::RefuseInput((file.empty() ? std::string("The computation settings") : file) + ": the setting " +
+                            def.key + " (" + def.group + ", " + def.caption + ") \"" + value + "\" " + fault +
+                            "; the settings stay as they were",
+                        1690, "GetSettings");
+    }
+}
+
 void Convert(const Grid& g, int row, const SettingDef& def, CompSettings& cs) {
     std::string text = g.TextMatrix(row, 2);
     auto checked = g.Cell(vn::grid::CellSetting::Checked, row, 2).AsInteger();
     switch (def.conversion) {
-    case Conversion::StrictNumber: {
-        auto value = vb::ParseNumber(text);
-        if (!value) Raise(13, "The setting " + std::string(def.key) + " is not a number: \"" + text + "\"");
-        cs.*std::get<double CompSettings::*>(def.field) = *value;
+    case Conversion::Number:
+        cs.*std::get<double CompSettings::*>(def.field) =
+            vb::ParseNumber(text).value_or(0.0); // checked first
         break;
-    }
     case Conversion::Angle:
         cs.*std::get<double CompSettings::*>(def.field) = Qivutils::DMSToRad(text);
-        break;
-    case Conversion::Leading:
-        cs.*std::get<double CompSettings::*>(def.field) = vb::Val(text);
         break;
     case Conversion::TrueUnlessUnticked:
         cs.*std::get<bool CompSettings::*>(def.field) = checked != 2;
@@ -145,6 +158,7 @@ void Convert(const Grid& g, int row, const SettingDef& def, CompSettings& cs) {
     }
 }
 
+// The working copy replaces the table only once its numbers are checked.
 void LoadWorkingCopy(Computation& c) {
     Grid& g = c.tables.VSSettings;
     std::error_code ec;
@@ -155,7 +169,10 @@ void LoadWorkingCopy(Computation& c) {
         return;
     }
     BusyScope busy(c.run);
-    g.LoadGrid(c.localTolPath);
+    Grid loaded;
+    loaded.LoadGrid(c.localTolPath);
+    CheckNumbers(loaded, c.localTolPath);
+    g.TakeContentsOf(std::move(loaded));
 }
 
 void EnsureRowsAndConvert(Computation& c) {
@@ -203,8 +220,7 @@ std::string GroupOf(const Grid& g, int row) {
 // A setting whose value is a plain number (the distances, scale factor and start coordinates).
 bool IsNumberSetting(const std::string& key) {
     for (const SettingDef& def : kSettings)
-        if (key == def.key)
-            return def.conversion == Conversion::StrictNumber || def.conversion == Conversion::Leading;
+        if (key == def.key) return def.conversion == Conversion::Number;
     return false;
 }
 
@@ -219,11 +235,12 @@ std::optional<double> ReadAngle(const std::string& typed) {
     return Qivutils::DMSToRad(typed);
 }
 
+// Written beside the working copy and renamed over it (a copy onto itself
+// leaves it as it is); a failed copy keeps the earlier one and says why.
 void CopyOverWorkingCopy(Computation& c, const std::string& path) {
     if (c.localTolPath.empty()) return;
-    std::error_code ec;
-    if (fs::exists(c.localTolPath, ec) && fs::equivalent(path, c.localTolPath, ec)) return;
-    fs::copy_file(path, c.localTolPath, fs::copy_options::overwrite_existing);
+    std::string reason;
+    if (Qivutils::CopyFiles(path, c.localTolPath, &reason) != 1) Qivutils::RefuseWrite(reason);
 }
 
 void MakeMaster(Computation& c, const std::string& path, std::string& masterTol) {
@@ -237,7 +254,10 @@ void MakeMaster(Computation& c, const std::string& path, std::string& masterTol)
 void GetSettings(Computation& c, bool load) {
     Guarded("GetSettings", 1690, [&] {
         c.tables.VSSettings.SetSetting(vn::grid::GridSetting::Editable, 1);
-        if (load) LoadWorkingCopy(c);
+        if (load)
+            LoadWorkingCopy(c);
+        else
+            CheckNumbers(c.tables.VSSettings, c.localTolPath);
         EnsureRowsAndConvert(c);
         if (load) PresentTable(c);
     });
@@ -301,6 +321,7 @@ void ImportSettings(Computation& c, const std::string& path, std::string& master
         if (path.empty()) return;
         Grid probe; // a file that does not load as a settings table leaves the project's copy alone
         probe.LoadGrid(path);
+        CheckNumbers(probe, path);
         MakeMaster(c, path, masterTol);
         GetSettings(c, true);
     });

@@ -12,8 +12,10 @@
 namespace vn::compute::modVarnelComps {
 
 // load: read the working copy first (a missing or empty one starts the defaults)
-// and save the table back at the end. Raises 1690 when StartE, StartN or StartZ is
-// not a number.
+// and save the table back at the end. A number setting that is not wholly a
+// number ("0,9996", "2.5mm") refuses the command (vn::CommandRefused 1690, the
+// user told the file, the setting and the value) before anything changes: the
+// table and the settings in use stay as they were.
 void GetSettings(Computation& c, bool load);
 
 // The edit check of the settings table: the text to store in the cell, or nullopt
@@ -34,7 +36,9 @@ void SSTab1_Click_Handler(Computation& c, const std::string& newCaption);
 
 // Import and export of the master tolerance file; the path is the dialog's answer
 // ("" = cancelled: nothing changes). Both make the file the master tolerance file
-// ([FOLDERS] MASTERTOL at the user level) and copy it over the working copy.
+// ([FOLDERS] MASTERTOL at the user level) and copy it over the working copy. An
+// imported file is checked whole first: one with a number setting that is not
+// wholly a number is refused as GetSettings refuses it, and nothing changes.
 void ImportSettings(Computation& c, const std::string& path, std::string& masterTol);
 void ExportSettings(Computation& c, const std::string& path, std::string& masterTol);
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -98,14 +99,43 @@ std::vector<fs::path> MatchingEntries(const std::string& pattern, bool folders) 
     return found;
 }
 
-// A copy onto the file itself (the same path, or a name that differs only in
-// case and so resolves to it) leaves the file as it is: removing the target
-// first would remove the source.
-bool CopyOne(const fs::path& from, const fs::path& to) {
+// A source that stops giving its bytes halfway: the copy is abandoned.
+struct SourceReadFailed {};
+
+// The copy is written beside the target and renamed over it only when whole,
+// so a failed copy (a full disk, a read-only share) leaves the target as it
+// was. A copy onto the file itself (the same path, or a name that differs only
+// in case and so resolves to it) leaves the file as it is.
+bool CopyOne(const fs::path& from, const fs::path& to, std::string* error) {
     std::error_code ec;
     if (fs::equivalent(from, to, ec)) return true;
-    fs::remove(to, ec);
-    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    std::ifstream in(from, std::ios::binary);
+    const auto unreadable = [&] {
+        if (error) *error = "Cannot read " + from.string() + ": " + vn::files::WhyUnreadable(from.string());
+        return false;
+    };
+    if (!in) return unreadable();
+    try {
+        return vn::files::ReplaceFileContentsWith(
+            to.string(),
+            [&in](const vn::files::ContentSink& sink) {
+                std::vector<char> buffer(1 << 16);
+                while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+                    if (!sink({buffer.data(), static_cast<std::size_t>(in.gcount())})) return;
+                if (in.bad()) throw SourceReadFailed{};
+            },
+            error);
+    } catch (const SourceReadFailed&) {
+        return unreadable();
+    }
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+    const auto first = vn::files::ReadWholeFile(a.string());
+    const auto second = vn::files::ReadWholeFile(b.string());
+    return first && second && *first == *second;
 }
 
 // Programs started without waiting; reaped once they have ended.
@@ -244,18 +274,34 @@ void DeleteFiles(const std::string& pattern) {
     for (const fs::path& p : MatchingEntries(pattern, false)) fs::remove(p, ec);
 }
 
-int CopyFiles(const std::string& source, const std::string& target) {
+int CopyFiles(const std::string& source, const std::string& target, std::string* error) {
     if (source.find('*') == std::string::npos) {
-        if (!FileHasData(source)) return 0;
-        return CopyOne(ResolveFileName(source), ResolveFileName(target)) ? 1 : 0;
+        if (!FileHasData(source)) {
+            if (error)
+                *error = "Cannot copy " + source + ": " + vn::files::WhyUnreadable(ResolveFileName(source));
+            return 0;
+        }
+        return CopyOne(ResolveFileName(source), ResolveFileName(target), error) ? 1 : 0;
     }
     fs::path folder = fs::path(NativePath(target)).parent_path();
     int copied = 0;
     for (const fs::path& p : MatchingEntries(source, false)) {
-        if (!CopyOne(p, folder / p.filename())) return 0;
+        if (!CopyOne(p, folder / p.filename(), error)) return 0;
         copied = 1;
     }
+    if (!copied && error) *error = "No file matches " + source;
     return copied;
+}
+
+std::string CopyIntoFolder(const std::string& source, const std::string& folder, std::string* error) {
+    const fs::path from = ResolveFileName(source);
+    const fs::path title = from.stem(), extension = from.extension();
+    fs::path to = fs::path(NativePath(folder)) / from.filename();
+    std::error_code ec;
+    for (int n = 2; fs::exists(to, ec) && !fs::equivalent(from, to, ec) && !SameBytes(from, to); ++n)
+        to = to.parent_path() / (title.string() + " (" + std::to_string(n) + ")" + extension.string());
+    if (!CopyOne(from, to, error)) return {};
+    return to.string();
 }
 
 int RenameFile(const std::string& oldPath, const std::string& newPath) {
@@ -269,7 +315,7 @@ int RenameFile(const std::string& oldPath, const std::string& newPath) {
     else
         fs::remove(to, ec);
     fs::rename(from, to, ec);
-    if (ec == std::errc::cross_device_link && CopyOne(from, to)) fs::remove(from, ec);
+    if (ec == std::errc::cross_device_link && CopyOne(from, to, nullptr)) fs::remove(from, ec);
     return ec && !fs::exists(to) ? 0 : 1;
 }
 

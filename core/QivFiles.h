@@ -60,8 +60,17 @@ bool FileHasData(const std::string& path);
 void DeleteFiles(const std::string& pattern);
 // Source with "*": every matching file into the target's folder under its own
 // name; otherwise the source (when it holds bytes) over the target. 1 when
-// something was copied, 0 otherwise or on any error.
-int CopyFiles(const std::string& source, const std::string& target);
+// something was copied, 0 otherwise or on any error, with the reason in error.
+// Each copy is written beside its target and renamed over it only when whole:
+// a failed copy leaves the target as it was.
+int CopyFiles(const std::string& source, const std::string& target, std::string* error = nullptr);
+// Copies a file into a folder under its own name when that name is free or
+// holds the same bytes, otherwise under the first free "title (2).ext",
+// "title (3).ext", ...; so a file of the same name from elsewhere never
+// replaces one already there. The path copied to, or "" with the reason in
+// error.
+std::string CopyIntoFolder(const std::string& source, const std::string& folder,
+                           std::string* error = nullptr);
 // When the old file holds bytes: removes the new path, renames; 1. Otherwise 0.
 int RenameFile(const std::string& oldPath, const std::string& newPath);
 void MakeFolder(const std::string& path);   // errors ignored

@@ -199,8 +199,10 @@ void frmLib::SaveLibrary(bool bDefault, std::string& fileName) {
             if (fileName.empty()) return;
         }
         SaveGridNow();
-        if (Qivutils::CopyFiles(vn::App().strLocalLib, fileName) != 1)
-            throw std::runtime_error("the library could not be written to " + fileName);
+        // The master stays as it was and remains the master when the copy fails.
+        std::string reason;
+        if (Qivutils::CopyFiles(vn::App().strLocalLib, fileName, &reason) != 1)
+            Qivutils::RefuseWrite("The library was not saved to " + fileName + "\n" + reason);
         vn::App().ProjectSettings.strMasterLib = fileName;
         writeMasterLibSetting(fileName);
         vn::Core().bLibraryChanged = false;
@@ -237,8 +239,9 @@ void frmLib::btnLoad_Click() {
             return;
         }
         vn::App().strLocalLib = vn::App().strWorkFolder + "/" + kLocalLibName;
-        if (Qivutils::CopyFiles(Qivutils::ResolveFileName(file), vn::App().strLocalLib) != 1)
-            throw std::runtime_error("the library could not be copied to " + vn::App().strLocalLib);
+        std::string reason;
+        if (Qivutils::CopyFiles(Qivutils::ResolveFileName(file), vn::App().strLocalLib, &reason) != 1)
+            Qivutils::RefuseWrite("The library was not loaded into the project\n" + reason);
         vn::App().ProjectSettings.strMasterLib = file;
         writeMasterLibSetting(file);
         vn::Core().bLibraryChanged = false;

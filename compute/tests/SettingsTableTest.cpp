@@ -112,15 +112,56 @@ TEST_F(SettingsFixture, FlagsAndConversions) {
     Grid& g = comp.tables.VSSettings;
     SetTicked(g, RowOfKey("CompBalanceAngles"), false, 2);
     g.SetCell(vn::grid::CellSetting::Checked, RowOfKey("StartChkUseHA"), 2, -1, -1, vn::grid::GridValue(0));
-    g.SetTextMatrix(RowOfKey("RedHDist"), 2, "2.5mm");
-    g.SetTextMatrix(RowOfKey("LSF"), 2, "abc");
+    g.SetTextMatrix(RowOfKey("RedHDist"), 2, " 2.5 ");
+    g.SetTextMatrix(RowOfKey("LSF"), 2, "0.9996");
     g.SetTextMatrix(RowOfKey("RedNewRound"), 2, "garbage");
     GetSettings(comp, false);
     EXPECT_FALSE(settings.CompBalanceAngles);
     EXPECT_TRUE(settings.StartChkUseHA) << "only an unticked box reads false";
     EXPECT_EQ(settings.RedHDist, 2.5);
-    EXPECT_EQ(settings.LSF, 0);
+    EXPECT_EQ(settings.LSF, 0.9996);
     EXPECT_EQ(settings.RedNewRound, 0);
+}
+
+// A number in the tolerance file is read whole or the file is refused, naming
+// the file, the setting and the value; the table and the settings in use stay
+// as they were.
+TEST_F(SettingsFixture, ToleranceFileWithAPartNumberIsRefusedWhole) {
+    GetSettings(comp, true);
+    comp.tables.VSSettings.SetTextMatrix(RowOfKey("LSF"), 2, "0.9996");
+    GetSettings(comp, false);
+    const std::string good = vn::test::ReadFile(comp.localTolPath);
+    const int rows = comp.tables.VSSettings.Rows();
+    const std::pair<const char*, const char*> cases[] = {
+        {"LSF", "0,9996"},   {"RedHDist", "2.5mm"}, {"SEppmSD", "abc"},    {"O-CLevel", ""},
+        {"StartE", "1000x"}, {"SELevel", "nan"},    {"RedVDist", "1e999"},
+    };
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(std::string(key) + " = \"" + value + "\"");
+        Grid bad;
+        bad.LoadGrid(comp.localTolPath);
+        for (int r = 1; r < bad.Rows(); ++r)
+            if (bad.RowData(r).Text() == key) bad.SetTextMatrix(r, 2, value);
+        const std::string file = folder / "bad.tol";
+        bad.SaveGrid(file);
+        messages.messages.clear();
+        std::string master = "master.tol";
+        EXPECT_THROW(ImportSettings(comp, file, master), vn::CommandRefused);
+        EXPECT_EQ(master, "master.tol");
+        ASSERT_EQ(messages.messages.size(), 1u);
+        const std::string& told = messages.messages[0].prompt;
+        for (const std::string& named : {file, std::string(key), "\"" + std::string(value) + "\""})
+            EXPECT_NE(told.find(named), std::string::npos) << told;
+
+        bad.SaveGrid(comp.localTolPath); // the working copy itself holds the bad value
+        EXPECT_THROW(GetSettings(comp, true), vn::CommandRefused);
+        EXPECT_EQ(settings.LSF, 0.9996) << "the settings in use stay";
+        EXPECT_EQ(settings.StartE, 1000);
+        EXPECT_EQ(comp.tables.VSSettings.Rows(), rows);
+        EXPECT_EQ(comp.tables.VSSettings.TextMatrix(RowOfKey("LSF"), 2), "0.9996") << "the table stays";
+        vn::test::WriteFile(comp.localTolPath, good);
+    }
+    EXPECT_TRUE(log.errorBoxes.empty()) << "the user's file, not the program's fault";
 }
 
 TEST_F(SettingsFixture, UnreadableStartCoordinateIsAnError) {

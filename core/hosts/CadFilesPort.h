@@ -15,7 +15,8 @@ public:
     // other extension saves nothing.
     virtual void SaveDWG(const std::string& file) { (void)file; }
     // Writes the named block (the file title of blockName) as the drawing file
-    // with the base point; nothing when the block is missing or empty.
+    // with the base point; a missing or empty block or a failed write refuses
+    // the command (vn::CommandRefused), saying why.
     virtual void WritePart(const std::string& blockName, double originX, double originY,
                            const std::string& file) {
         (void)blockName, (void)originX, (void)originY, (void)file;

@@ -1,5 +1,6 @@
 #include "core/QivFiles.h"
 #include "core/SharedUtils.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempAppFolder.h"
 
@@ -124,6 +125,58 @@ TEST_F(FileHelpers, CopyRenameDeleteTreatEmptyFilesAsMissing) {
     EXPECT_EQ(CountFiles(Path("w/*"), 0), 1);
     DeleteFiles(Path("w/never.txt")); // ignored
     EXPECT_EQ(GetFileLen(a), -1);
+}
+
+// A copy that cannot be written in full (the disk fills) leaves the target as
+// it was, with no scratch file beside it, and says why.
+TEST_F(FileHelpers, CopyThatFailsLeavesTheTargetWhole) {
+    std::string source = Make("big/Master.LIB", std::string(8000, 'n'));
+    std::string target = Make("share/Master.LIB", "the master as it was");
+    std::string reason;
+    {
+        vn::test::FileSizeLimit disk(4000);
+        EXPECT_EQ(CopyFiles(source, target, &reason), 0);
+    }
+    EXPECT_EQ(vn::test::TempAppFolder::read(target), "the master as it was");
+    EXPECT_EQ(CountFiles(Path("share/*"), 0), 1) << "no scratch file left";
+    EXPECT_NE(reason.find(target), std::string::npos) << reason;
+    EXPECT_NE(reason.find(vn::test::FileTooLargeText()), std::string::npos) << reason;
+
+    EXPECT_EQ(CopyFiles(source, target, &reason), 1);
+    EXPECT_EQ(vn::test::TempAppFolder::read(target), std::string(8000, 'n'));
+    EXPECT_EQ(CopyFiles(Path("missing.LIB"), target, &reason), 0);
+    EXPECT_NE(reason.find("the file was not found"), std::string::npos) << reason;
+}
+
+// A file copied into a folder keeps its name unless another file of that name
+// is there: then it takes the first free "name (n).ext".
+TEST_F(FileHelpers, CopyIntoFolderNeverReplacesAnotherFileOfTheSameName) {
+    fs::create_directories(Path("work"));
+    std::string first = Make("card1/IMG_0001.JPG", "first picture");
+    std::string second = Make("card2/IMG_0001.JPG", "second picture");
+    std::string third = Make("card3/IMG_0001.JPG", "third picture");
+    struct Case {
+        std::string source, expected;
+    } cases[] = {
+        {first, "IMG_0001.JPG"},                     // the name is free
+        {first, "IMG_0001.JPG"},                     // the same picture again: no second copy
+        {second, "IMG_0001 (2).JPG"},                // another picture of that name
+        {third, "IMG_0001 (3).JPG"},                 // and another
+        {second, "IMG_0001 (2).JPG"},                // found where it was put
+        {Path("work/IMG_0001.JPG"), "IMG_0001.JPG"}, // already in the folder
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(CopyIntoFolder(c.source, Path("work"), &error), Path("work/" + c.expected)) << c.source;
+        EXPECT_EQ(error, "");
+    }
+    EXPECT_EQ(CountFiles(Path("work/*"), 0), 3);
+    EXPECT_EQ(vn::test::TempAppFolder::read(Path("work/IMG_0001.JPG")), "first picture");
+    EXPECT_EQ(vn::test::TempAppFolder::read(Path("work/IMG_0001 (3).JPG")), "third picture");
+
+    std::string error;
+    EXPECT_EQ(CopyIntoFolder(first, Path("nowhere"), &error), "");
+    EXPECT_NE(error.find("the folder does not exist"), std::string::npos) << error;
 }
 
 TEST_F(FileHelpers, CopyOrRenameOntoTheSameFileKeepsIt) {

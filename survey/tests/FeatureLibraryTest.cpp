@@ -9,6 +9,7 @@
 #include "core/ProgramVersion.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
+#include "core/VnError.h"
 #include "platform/grid/GridFile.h"
 #include "survey/LibraryChoices.h"
 #include "survey/LibraryStyles.h"
@@ -277,6 +278,23 @@ TEST_F(FeatureLibraryTest, SaveLibraryMakesTheFileTheMasterAtEveryLevelThatWins)
     std::string cancelled; // a cancelled dialog saves nothing
     lib.SaveLibrary(false, cancelled);
     EXPECT_TRUE(cancelled.empty());
+}
+
+// A master library that cannot be written is told as the user's fault, not
+// the program's; the master stays the master and the changes stay unsaved.
+TEST_F(FeatureLibraryTest, SaveLibraryThatCannotWriteKeepsTheMaster) {
+    lib.CreateNewLibrary();
+    Core().bLibraryChanged = true;
+    const std::string master = App().ProjectSettings.strMasterLib;
+    std::string target = folder.root() + "/gone/Master.LIB";
+    EXPECT_THROW(lib.SaveLibrary(false, target), vn::CommandRefused);
+    EXPECT_EQ(App().ProjectSettings.strMasterLib, master);
+    EXPECT_TRUE(Core().bLibraryChanged);
+    EXPECT_TRUE(log.errorBoxes.empty());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    const std::string& told = messages.messages[0].prompt;
+    EXPECT_NE(told.find("The library was not saved to " + target), std::string::npos) << told;
+    EXPECT_NE(told.find("the folder does not exist"), std::string::npos) << told;
 }
 
 TEST_F(FeatureLibraryTest, NewButtonSavesADefaultLibrary) {
