@@ -329,7 +329,19 @@ void ControlFiles::SplitDWG(std::string& fileName, double size) {
 
 void ControlFiles::WritePart(const std::string& blockName, double originX, double originY,
                              const std::string& file) {
-    vn::Guarded("WritePart", 1403, [&] { cad::WritePart(drawing_, blockName, originX, originY, file); });
+    vn::Guarded("WritePart", 1403, [&] {
+        bool written = false;
+        try {
+            written = cad::WritePart(drawing_, blockName, originX, originY, file);
+        } catch (const cadengine::DrawingFileError& refused) { // the user's disk
+            vn::RefuseInput(refused.what(), 1403, "WritePart");
+        }
+        if (written) return;
+        const std::string name = Qivutils::GetFileTitle(blockName);
+        const std::string why = drawing_.FindBlock(name) ? "the block \"" + name + "\" holds no entities"
+                                                         : "the drawing has no block \"" + name + "\"";
+        vn::RefuseInput("Nothing was written to " + file + ": " + why, 1403, "WritePart");
+    });
 }
 
 void ControlFiles::UniqueissBlockNames(const std::string& block) {

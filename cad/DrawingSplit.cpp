@@ -294,7 +294,8 @@ bool WritePart(const Document& doc, const std::string& blockName, double originX
     const cadengine::Block* block = doc.FindBlock(name);
     if (!block || block->entities.Count() == 0) return false;
     const std::string folder = Qivutils::GetFolder(file);
-    if (!folder.empty()) std::filesystem::create_directories(folder);
+    std::error_code ec; // a folder that cannot be made fails the write, which says why
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     return cadengine::WriteBlockFile(doc, name, {originX, originY, 0}, file);
 }
 

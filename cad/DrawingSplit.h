@@ -46,7 +46,7 @@ SplitReport SplitDWG(cadengine::Document& doc, const std::string& file, double s
 
 // Writes the block named by the file title of blockName as the drawing file
 // with the base point; its folder is made first. False when there is no such
-// block or it is empty.
+// block or it is empty; throws DrawingFileError when the write fails.
 bool WritePart(const cadengine::Document& doc, const std::string& blockName, double originX, double originY,
                const std::string& file);
 

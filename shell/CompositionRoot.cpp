@@ -114,6 +114,22 @@ cad::DrawingStyle CurrentDrawingStyle(const vn::shell::ClickModes& clicks) {
     return {s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle};
 }
 
+// The string under the feature table's cursor (a point's string is its
+// parent): its live points in plan and its row; -1 off a string.
+int CurrentStringPoints(const frmGrids& grids, drawing::StringPoints& strings,
+                        std::vector<Qivutils::pt2d>& points) {
+    const OrlithGrid& feat = grids.gridFeat;
+    int row = feat.Row();
+    if (row > 0 && feat.RowOutlineLevel(row) == drawing::kPointLevel)
+        row = feat.GetNodeRow(row, vn::grid::NodeParent);
+    if (row <= 0 || feat.RowOutlineLevel(row) != drawing::kStringLevel) return -1;
+    drawing::PointArray pts;
+    const int count = strings.GetFeatureString(row, pts, drawing::kLivePointsOnly);
+    for (int i = 0; i < count && i < static_cast<int>(pts.size()); ++i)
+        points.push_back({pts[i][0], pts[i][1]});
+    return row;
+}
+
 } // namespace
 
 CompositionRoot::CompositionRoot(Shell shell) : shell_(shell) {
@@ -525,6 +541,9 @@ void CompositionRoot::RegisterComputeCommands(vn::CommandKeywordTable& table) {
              return node ? static_cast<int>(
                                vb::Val(grids_->gridFeat.TextMatrix(node->Row(), FieldOrder.FeatRaw)))
                          : 0;
+         },
+         [this](std::vector<Qivutils::pt2d>& points) {
+             return CurrentStringPoints(*grids_, surveyDrawing_->Walk().Strings(), points);
          }});
 }
 

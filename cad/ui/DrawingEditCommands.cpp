@@ -41,8 +41,19 @@ void Split(CADctrlWidget& cad, const std::string& argument) {
     cad.Control().Files().SplitDWG(name, size.empty() ? kDefaultTileSize : vb::Val(size));
 }
 
-void WriteSelection(CADctrlWidget& cad, const std::string& file) {
-    cad.Control().Files().WritePart("CARVE" + Qivutils::GetFileTitle(file), 0, 0, file);
+// The file of "write" and "writesel", quoted or bare; none refuses the command.
+std::string FileArgument(const char* keyword, const std::string& argument) {
+    std::string file = Qivutils::PathArgument(argument);
+    if (file.empty()) vn::RefuseInput(std::string(keyword) + " needs a file: " + keyword + " <file>");
+    return file;
+}
+
+// "writesel": the block "<title>CARVE" (the name carve gives its block) into
+// the file; the selection goes only once the file is written (a failed write
+// refuses the command and keeps it).
+void WriteSelection(CADctrlWidget& cad, const std::string& argument) {
+    const std::string file = FileArgument("writesel", argument);
+    cad.Control().Files().WritePart(Qivutils::GetFileTitle(file) + "CARVE", 0, 0, file);
     cad.Control().Selection().doSelectionFunction(12, "");
 }
 
@@ -80,7 +91,8 @@ void RegisterFiles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
     });
     Register(table, "list", [&cad](const std::string&) { cad.Control().Files().ListEntities(); });
     Register(table, "splitdwg", [&cad](const std::string& argument) { Split(cad, argument); });
-    Register(table, "write", [&cad](const std::string& file) {
+    Register(table, "write", [&cad](const std::string& argument) {
+        const std::string file = FileArgument("write", argument);
         cad.Control().Files().WritePart(Qivutils::GetFileTitle(file), 0, 0, file);
     });
     Register(table, "writesel", [&cad](const std::string& file) { WriteSelection(cad, file); });

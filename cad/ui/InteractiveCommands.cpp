@@ -1,6 +1,7 @@
 #include "InteractiveCommands.h"
 
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/QivGeometry.h"
 #include "core/QivPoints.h"
@@ -143,19 +144,21 @@ void GetSymPoints(CADctrl& control, int kind) {
     }
 }
 
+// The picture goes into the project under its own name, or beside a picture
+// of that name from elsewhere as "name (2).ext": an image placed earlier keeps
+// its own file.
 void GetImagePoints(CADctrl& control) {
     const std::string chosen = SelectFile("IMAGE", "IMAGES");
     if (chosen.empty()) return;
-    const std::string copy = vn::App().strWorkFolder + "/" + Qivutils::GetFileName(chosen);
-    std::error_code ec;
-    if (copy != chosen)
-        std::filesystem::copy_file(chosen, copy, std::filesystem::copy_options::overwrite_existing, ec);
     int w = 0, h = 0;
-    if (!GetImageSize(ec ? chosen : copy, w, h)) {
+    if (!GetImageSize(chosen, w, h)) {
         Feedback("Not a picture: " + chosen);
         return;
     }
-    control.USERImage(ec ? chosen : copy, w, h);
+    std::string reason;
+    const std::string copy = Qivutils::CopyIntoFolder(chosen, vn::App().strWorkFolder, &reason);
+    if (copy.empty()) vn::RefuseInput("The picture was not copied into the project: " + reason);
+    control.USERImage(copy, w, h);
 }
 
 // "textedit": the text picked is edited in full.

@@ -162,13 +162,19 @@ void MarkReferences(cad::CADctrlWidget& cad, frmCoGoWindow& window) {
 }
 
 // The COGO window, modeless over the owner, its picks routed to it while it is open.
+// The current string is the survey's, where the window offers it to the
+// radius analysis.
+using CurrentString = std::function<int(std::vector<pt2d>& points)>;
+
 frmCoGoWindow* OpenCogoWindow(cad::CADctrlWidget& cad, QWidget* owner,
-                              const std::function<void(const std::string&)>& run) {
+                              const std::function<void(const std::string&)>& run,
+                              const CurrentString& currentString) {
     auto* window = new frmCoGoWindow(owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
     MarkReferences(cad, *window);
     window->runCommand = run;
     window->Logic().sendCommand = run;
+    window->Logic().currentString = currentString;
     window->Logic().drawRadius = [&cad](const std::vector<pt2d>& points, const std::string& centre,
                                         double radius) { DrawRadius(cad, points, centre, radius); };
     window->Logic().strInitialRefs =
@@ -186,9 +192,10 @@ frmCoGoWindow* OpenCogoWindow(cad::CADctrlWidget& cad, QWidget* owner,
 // the drawing. Headless the two picks fill the references and the report is
 // written to the feedback.
 void ShowConnectionReport(cad::CADctrlWidget& cad, QWidget* owner,
-                          const std::function<void(const std::string&)>& run) {
+                          const std::function<void(const std::string&)>& run,
+                          const CurrentString& currentString) {
     if (OnScreen(owner)) {
-        frmCoGoWindow* window = OpenCogoWindow(cad, owner, run);
+        frmCoGoWindow* window = OpenCogoWindow(cad, owner, run, currentString);
         window->pickReportLine = [&cad](pt3d& first, pt3d& second) {
             Input(cad).setSwallowMethod(cad::kSwallowNone);
             std::vector<double> a, b;
@@ -214,9 +221,9 @@ void ShowConnectionReport(cad::CADctrlWidget& cad, QWidget* owner,
 }
 
 void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(const std::string&)>& run,
-          const std::string& entry) {
+          const CurrentString& currentString, const std::string& entry) {
     if (OnScreen(owner)) {
-        OpenCogoWindow(cad, owner, run)->ShowModeFrame(!cad.View().Input().Waiting());
+        OpenCogoWindow(cad, owner, run, currentString)->ShowModeFrame(!cad.View().Input().Waiting());
         return;
     }
     // Headless: the picks fill the references, then the entry is worked out and
@@ -273,17 +280,19 @@ void DrawingToSymbol(cad::CADctrlWidget& cad) {
 void RegisterCoordinateCommands(CommandKeywordTable& table, cad::CADctrlWidget& cad,
                                 std::function<void(const std::string&)> runCommandLine, QWidget* owner,
                                 SurveyPointRows survey) {
+    const CurrentString currentString = survey.currentString;
     table.Register("transform", UndoClass::Reset,
                    [&cad, owner, survey = std::move(survey)](const std::string& filter) {
                        Transform(cad, owner, vb::Trim(filter), survey);
                    });
     table.Register("transform2sym", UndoClass::Reset, [&cad](const std::string&) { DrawingToSymbol(cad); });
-    table.Register("toolruler", UndoClass::NoUndo, [&cad, owner, run = runCommandLine](const std::string&) {
-        ShowConnectionReport(cad, owner, run);
-    });
+    table.Register("toolruler", UndoClass::NoUndo,
+                   [&cad, owner, run = runCommandLine, currentString](const std::string&) {
+                       ShowConnectionReport(cad, owner, run, currentString);
+                   });
     table.Register("cogo", UndoClass::NoUndo,
-                   [&cad, owner, run = std::move(runCommandLine)](const std::string& entry) {
-                       Cogo(cad, owner, run, vb::Trim(entry));
+                   [&cad, owner, run = std::move(runCommandLine), currentString](const std::string& entry) {
+                       Cogo(cad, owner, run, currentString, vb::Trim(entry));
                    });
 }
 

@@ -4,9 +4,11 @@
 // "cogo" (the COGO input window) and "toolruler" (the same window as the
 // connection report between two points).
 #include "core/CommandKeywordTable.h"
+#include "core/QivPoints.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 namespace cad {
@@ -19,10 +21,13 @@ class Grid;
 namespace vn::compute {
 
 // The survey grids as Apply needs them: the open project's raw grid and the raw
-// row of a survey point's entity handle (0 when it has none).
+// row of a survey point's entity handle (0 when it has none); and, for the COGO
+// window's radius analysis ("String"), the string under the feature table's
+// cursor: its points (x, y) and its row, or -1 when the cursor is on no string.
 struct SurveyPointRows {
     std::function<vn::grid::Grid&()> rawGrid;
     std::function<int(const std::string& handle)> rawRowOfPoint;
+    std::function<int(std::vector<Qivutils::pt2d>& points)> currentString;
 };
 
 // `runCommandLine` runs a line as if typed (the COGO window's "XYZ:" results

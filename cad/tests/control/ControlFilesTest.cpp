@@ -125,17 +125,32 @@ TEST(FilesOnTheControl, SplitWritesOneTilePerOccupiedSquareAndKeepsAllWhenItCann
     EXPECT_EQ(refused.Drawing().Model().entities.Count(), 1u) << "nothing lost";
 }
 
-TEST(FilesOnTheControl, WritePartWritesANamedBlockAndNothingForAnUnknownOne) {
+// A block written as a file; a missing or empty block writes nothing and
+// refuses the command, saying why.
+TEST(FilesOnTheControl, WritePartWritesANamedBlockAndRefusesAMissingOne) {
     Scratch folder;
     HeadlessControl cad;
     cadengine::Block& block = cad.Drawing().Tables().AddBlock("TREE", {0, 0, 0});
+    cad.Drawing().Tables().AddBlock("BARE", {0, 0, 0});
     auto part = std::make_unique<cadengine::LineEntity>();
     part->end = {1, 0, 0};
     cad.Drawing().Add(std::move(part), &block.entities);
     cad.Files().WritePart("C:\\Syms\\TREE.VDF", 0, 0, folder / "out/tree.vdf");
-    cad.Files().WritePart("NONE", 0, 0, folder / "none.vdf");
     EXPECT_TRUE(fs::exists(folder / "out/tree.vdf"));
-    EXPECT_FALSE(fs::exists(folder / "none.vdf"));
+    const std::pair<const char*, std::string> refused[] = {
+        {"NONE", "the drawing has no block \"NONE\""},
+        {"BARE", "the block \"BARE\" holds no entities"},
+    };
+    for (const auto& [name, why] : refused) {
+        const std::string file = folder / (std::string(name) + ".vdf");
+        try {
+            cad.Files().WritePart(name, 0, 0, file);
+            ADD_FAILURE() << name << " was not refused";
+        } catch (const vn::CommandRefused& told) {
+            EXPECT_EQ(told.description(), "Nothing was written to " + file + ": " + why);
+        }
+        EXPECT_FALSE(fs::exists(file));
+    }
     cadengine::Document back;
     cadengine::OpenDrawing(back, folder / "out/tree.vdf");
     EXPECT_EQ(back.Model().entities.Count(), 1u);

@@ -2,6 +2,7 @@
 // from --picks, the typed texts and the chosen picture from --answers, and the
 // saved project's drawing is read back.
 #include "core/ProjectArchive.h"
+#include "core/QivFiles.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "testsupport/HeadlessRun.h"
@@ -102,6 +103,34 @@ TEST_F(CadHeadlessTest, TextTextBlockImageCircleRectangleArcAndPolygonFromPicks)
     EXPECT_TRUE(polylines[0]->IsClosed());
     EXPECT_EQ(polylines[1]->vertices.size(), 3u);
     EXPECT_TRUE(polylines[1]->IsClosed());
+}
+
+// Pictures of one name from two folders never replace each other in the
+// project: the second is copied in as "photo (2).png" and its image shows it.
+TEST_F(CadHeadlessTest, PicturesOfOneNameKeepTheirOwnFiles) {
+    for (const auto& [name, width] : {std::pair<const char*, int>{"a", 1000}, {"b", 200}}) {
+        std::filesystem::create_directories(folder.root() + "/" + name);
+        QImage picture(width, 100, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder.root() + "/" + name + "/photo.png")));
+    }
+    Run("cad/images");
+    vn::test::TempFolder members;
+    VN5::RestoreFolder(folder.root() + "/Job.VN5", members.path().string());
+    cadengine::Document doc;
+    cadengine::OpenDrawing(doc, (members.path() / "DRAWING.VDF").string());
+    const auto images = All<cadengine::ImageEntity>(doc);
+    const std::pair<std::string, int> expected[] = {
+        {"photo.png", 1000}, {"photo (2).png", 200}, {"photo.png", 1000}};
+    ASSERT_EQ(images.size(), std::size(expected));
+    for (size_t i = 0; i < images.size(); ++i) {
+        const std::string file = Qivutils::GetFileName(images[i]->fileName);
+        EXPECT_EQ(file, expected[i].first) << i;
+        EXPECT_EQ(images[i]->pixelWidth, expected[i].second) << i;
+        EXPECT_EQ(QImage(QString::fromStdString((members.path() / file).string())).width(),
+                  expected[i].second)
+            << file << " in the project";
+    }
 }
 
 TEST_F(CadHeadlessTest, PolylineCancelledAfterOnePointCreatesNothing) {
@@ -226,6 +255,52 @@ TEST(CadHeadlessEdits, CrossingLinesAreMarkedExportedAndSplitIntoTiles) {
         cadengine::Document tile;
         cadengine::OpenDrawing(tile, folder.root() + "/tiles/" + name);
         EXPECT_EQ(tile.Model().entities.Count(), count) << name;
+    }
+}
+
+// "writesel" writes the block the carve names "<title>CARVE" and erases the
+// selection only then; one that finds no block, or a "write" of a missing
+// block, writes nothing, keeps the selection and fails the run.
+TEST(CadHeadlessEdits, WriteselErasesTheSelectionOnlyOnceItsBlockIsWritten) {
+    vn::test::TempAppFolder folder;
+    { // a line and an insert of the block "PartCARVE" (one line) in the model
+        cadengine::Document drawing;
+        cadengine::Block& block = drawing.Tables().AddBlock("PartCARVE", {0, 0, 0});
+        auto part = std::make_unique<cadengine::LineEntity>();
+        part->end = {3, 4, 0};
+        drawing.Add(std::move(part), &block.entities);
+        auto line = std::make_unique<cadengine::LineEntity>();
+        line->end = {10, 0, 0};
+        drawing.Add(std::move(line));
+        auto insert = std::make_unique<cadengine::InsertEntity>();
+        insert->blockName = "PartCARVE";
+        insert->insertion = {20, 20, 0};
+        drawing.Add(std::move(insert));
+        cadengine::SaveDrawing(drawing, folder.root() + "/carve.dxf");
+    }
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "cad/writesel");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const char* told :
+         {"writesel Nothing.vdf failed: Nothing was written to Nothing.vdf: the drawing has "
+          "no block \"NothingCARVE\"",
+          "write Missing.vdf failed: Nothing was written to Missing.vdf: the drawing has no "
+          "block \"Missing\""})
+        EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/Nothing.vdf"));
+    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/Missing.vdf"));
+    cadengine::Document part;
+    cadengine::OpenDrawing(part, folder.root() + "/parts/Part.vdf");
+    EXPECT_EQ(part.Model().entities.Count(), 1u) << "the block's line";
+    const std::pair<const char*, size_t> projects[] = {
+        {"Kept.VN5", 2},  // the failed commands erased nothing
+        {"After.VN5", 0}, // the selection erased once written
+    };
+    for (const auto& [name, count] : projects) {
+        vn::test::TempFolder members;
+        VN5::RestoreFolder(folder.root() + "/" + name, members.path().string());
+        cadengine::Document doc;
+        cadengine::OpenDrawing(doc, (members.path() / "DRAWING.VDF").string());
+        EXPECT_EQ(doc.Model().entities.Count(), count) << name;
     }
 }
 

@@ -18,8 +18,11 @@
 #include "testsupport/TempAppFolder.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -249,6 +252,56 @@ TEST(CoordinateCommands, OnScreenTheDrawingsPicksGoToTheOpenWindow) {
     EXPECT_EQ(transform->Logic().rows[0].residual, "0.000,0.000,0.000");
     delete transform;
     EXPECT_EQ(cad.SwallowMethod(), cad::kSwallowNone);
+}
+
+// The radius analysis's "String": a pick adds every point of the string under
+// the feature table's cursor, once for each string; off a string it adds none.
+TEST(CoordinateCommands, CogoRadiusStringAddsThePointsOfTheCurrentString) {
+    cad::CADctrlWidget cad;
+    QWidget owner;
+    CommandKeywordTable table;
+    int stringRow = 7;
+    SurveyPointRows survey;
+    survey.currentString = [&stringRow](std::vector<Qivutils::pt2d>& points) {
+        if (stringRow < 0) return -1;
+        for (const auto& [x, y] :
+             {std::pair{1030.0, 2040.0}, {1050.0, 2000.0}, {1000.0, 1950.0}, {950.0, 2000.0}})
+            points.push_back({x, y});
+        return stringRow;
+    };
+    RegisterCoordinateCommands(
+        table, cad, [](const std::string&) {}, &owner, survey);
+    table.Find("cogo")->run("");
+    auto* cogo = owner.findChild<frmCoGoWindow*>();
+    ASSERT_TRUE(cogo);
+    cogo->ShowModeFrame(false);
+    cogo->findChild<QTabWidget*>()->setCurrentIndex(2);
+    QRadioButton* string = nullptr;
+    QLabel* analysed = nullptr;
+    for (auto* radio : cogo->findChildren<QRadioButton*>())
+        if (radio->text() == "String") string = radio;
+    for (auto* label : cogo->findChildren<QLabel*>())
+        if (label->text() == "Number Analysed") analysed = qobject_cast<QLabel*>(label->buddy());
+    ASSERT_TRUE(string && analysed);
+    QApplication::processEvents(); // the radius tab laid out
+    // On the button's mark: the button is wider than its mark and caption.
+    QTest::mouseClick(string, Qt::LeftButton, {}, QPoint(8, string->height() / 2));
+    ASSERT_TRUE(string->isChecked());
+
+    struct Step {
+        int row;
+        const char* analysed;
+    } steps[] = {{7, "4"}, {7, "4"}, {-1, "4"}, {9, "8"}};
+    for (const Step& step : steps) {
+        stringRow = step.row;
+        EXPECT_TRUE(cad.doSendtoSwallower({0, 0, 0}));
+        EXPECT_EQ(analysed->text().toStdString(), step.analysed) << "string row " << step.row;
+        if (step.row != 7) continue;
+        EXPECT_EQ(cogo->Logic().lstCoords.front(), "1030,2040") << "as the string gives them";
+        EXPECT_EQ(cogo->Logic().lblRad, "50.000");
+        Screenshot(*cogo, "cogo_radius_string.png");
+    }
+    delete cogo;
 }
 
 int RedNear(const QImage& shot, cadengine::PixelPoint at, int half) {
