@@ -301,8 +301,8 @@ Path RawOffset(const Path& source, double delta) {
 
 } // namespace
 
-std::vector<VertexList> OffsetPolyline(const VertexList& vertices, bool closed,
-                                                double distance, Point3 side) {
+std::vector<VertexList> OffsetPolyline(const VertexList& vertices, bool closed, double distance,
+                                       Point3 side) {
     std::vector<VertexList> result;
     const Path source = PathOfVertices(vertices, closed);
     if (source.Empty() || distance == 0.0) return result;

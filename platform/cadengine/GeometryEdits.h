@@ -57,8 +57,7 @@ std::vector<Point3> OffsetPointList(const std::vector<Point3>& points, double di
 // trimmed, and loops where the offset crosses itself (hairpins, tight turns)
 // are cut away. Usually one piece; more when the offset breaks apart. The offset
 // of a closed polyline comes back as a ring whose last vertex repeats its first.
-std::vector<VertexList> OffsetPolyline(const VertexList& vertices, bool closed,
-                                                double distance, Point3 side);
+std::vector<VertexList> OffsetPolyline(const VertexList& vertices, bool closed, double distance, Point3 side);
 
 // Chains pieces (vertex lists) whose ends meet within the tolerance, in either
 // direction, into as few lists as possible.
