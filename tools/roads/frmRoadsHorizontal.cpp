@@ -177,6 +177,7 @@ bool frmRoads::GenerateHRZGeomtry(const std::string& handle) {
     GridsFromPolyline(grids, points);
     RoadName = handle;
     const bool applied = ApplyRoad();
+    if (applied) SaveGrids(); // the project keeps the road it was given
     Changed();
     return applied;
 }

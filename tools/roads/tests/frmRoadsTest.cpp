@@ -304,8 +304,8 @@ TEST_F(RoadEditor, AnImportReplacesTheGridsWholeAndSavesThem) {
         AppendGridRow(roads.grids.gridVRT, {"1", "Straight", "0.000", "43.000", "1.5", "", "", "94.963"});
         AppendGridRow(roads.grids.gridVRT, {"2", "End", "23.417", "44.424", "0"});
         ASSERT_TRUE(roads.ImportAlignmentFile(folder / "road.xgd")) << roads.LastProblem;
-        for (const RoadGrids* shown : {&roads.grids, nullptr}) {
-            if (!shown) roads.Start_Form(); // opened again: the grids come back from their files
+        for (const bool reopened : {false, true}) {
+            if (reopened) roads.Start_Form(); // the grids come back from their files
             const vn::grid::Grid& h = roads.grids.gridHRZ;
             ASSERT_EQ(h.Rows(), 4);
             EXPECT_EQ(h.TextMatrix(3, kHrzType), "End");
