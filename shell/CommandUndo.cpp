@@ -6,6 +6,7 @@
 #include "core/VnError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 using vn::UndoClass;
@@ -106,16 +107,35 @@ void CommandUndo::StartGroup(const std::string& name, bool listed) {
     for (UndoRecorder* recorder : recorders_) recorder->StartUndoGroup(undoId_);
 }
 
-// Undoes every group from the newest down to the id's, skipping those already undone.
+bool CommandUndo::RecordEdit(const std::string& caption, const std::function<void()>& edit) {
+    BeginCommandUndo(caption);
+    const std::int32_t group = undoId_;
+    // A command run inside the edit closed the edit's group: what changed there cannot be told.
+    auto end = [&] {
+        const bool changed =
+            undoId_ != group || std::any_of(recorders_.begin(), recorders_.end(),
+                                            [](UndoRecorder* r) { return r->ChangedInGroup(); });
+        if (!changed) cancelledGroup_ = group; // its entry goes when it ends
+        EndCommandUndo(caption);
+        return changed;
+    };
+    try {
+        edit();
+    } catch (...) {
+        end();
+        throw;
+    }
+    return end();
+}
+
+// Undoes every group from the newest down to the id's, skipping those already
+// undone. They are kept: a redo re-applies them.
 void CommandUndo::UndoGroupsFrom(std::int32_t id) {
     for (auto it = groups_.rbegin(); it != groups_.rend() && it->id >= id; ++it) {
         if (!it->applied) continue;
         for (UndoRecorder* recorder : recorders_) recorder->Undo(it->id);
         it->applied = false;
     }
-    // Groups above the id can never be redone: their entries go below.
-    groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [id](const Group& g) { return g.id > id; }),
-                  groups_.end());
 }
 
 void CommandUndo::PerformUndo(std::int32_t id) {
@@ -124,8 +144,8 @@ void CommandUndo::PerformUndo(std::int32_t id) {
         // of 0 would undo every group.
         if (!UndoToolEnabled() || id <= 0) vn::RefuseInput("There is nothing to undo", 1008, "PerformUndo");
         UndoGroupsFrom(id);
-        while (!entries_.empty() && entries_.front().id != id) entries_.erase(entries_.begin());
-        if (!entries_.empty()) entries_.front().visible = false;
+        for (UndoEntry& entry : entries_)
+            if (entry.id >= id) entry.visible = false;
         // Until a command opens a group, the grids record nothing: a change
         // they recorded now (a selection) would be written over the rows the
         // redo replays.
@@ -134,15 +154,29 @@ void CommandUndo::PerformUndo(std::int32_t id) {
     });
 }
 
+// The undone entries are the newest ones; the oldest of them was undone last.
+UndoEntry* CommandUndo::EntryToRedo() {
+    UndoEntry* last = nullptr;
+    for (UndoEntry& entry : entries_) {
+        if (entry.visible) break;
+        last = &entry;
+    }
+    return last;
+}
+
 void CommandUndo::PerformRedo() {
     vn::Guarded("PerformRedo", 1009, [&] {
         // Only an undone entry can be redone: redoing an applied one would apply it twice.
-        if (!RedoToolEnabled()) vn::RefuseInput("There is nothing to redo", 1009, "PerformRedo");
-        UndoEntry& first = entries_.front();
-        for (UndoRecorder* recorder : recorders_) recorder->Redo(first.id);
-        for (Group& group : groups_)
-            if (group.id == first.id) group.applied = true;
-        first.visible = true;
+        UndoEntry* entry = EntryToRedo();
+        if (!entry) vn::RefuseInput("There is nothing to redo", 1009, "PerformRedo");
+        // The entry's group and the unlisted ones after it, up to the next entry: what its undo took.
+        const std::int32_t next = entry == &entries_.front() ? INT32_MAX : (entry - 1)->id;
+        for (Group& group : groups_) {
+            if (group.applied || group.id < entry->id || group.id >= next) continue;
+            for (UndoRecorder* recorder : recorders_) recorder->Redo(group.id);
+            group.applied = true;
+        }
+        entry->visible = true;
         if (!RedoToolEnabled()) StartGroup("", false); // recording again, in a group of its own
         Changed();
     });
@@ -169,14 +203,13 @@ void CommandUndo::EnableAllUndo() {
 }
 
 std::int32_t CommandUndo::NewestUndoableId() const {
-    if (entries_.empty()) return 0;
-    if (entries_[0].visible) return entries_[0].id;
-    return entries_.size() > 1 ? entries_[1].id : 0;
+    for (const UndoEntry& entry : entries_)
+        if (entry.visible) return entry.id;
+    return 0;
 }
 
 bool CommandUndo::UndoToolEnabled() const {
-    if (entries_.size() >= 2) return true;
-    return entries_.size() == 1 && entries_[0].visible;
+    return NewestUndoableId() != 0;
 }
 
 bool CommandUndo::RedoToolEnabled() const {

@@ -163,6 +163,12 @@ void CompositionRoot::CreateSubsystems() {
         gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
         shell_.alpha.Undo().AddRecorder(gridUndo_[i].get());
     }
+    // An edit outside a command: an undo entry of its own, counted as a change
+    // (inside a running command it is the command's).
+    grids_->outsideEdit.host = [this](const std::string& caption, const OutsideEditPort::Edit& edit) {
+        if (shell_.alpha.CommandDepth > 0) return edit();
+        if (shell_.alpha.Undo().RecordEdit(caption, edit)) shell_.alpha.CountChange();
+    };
     shell_.alpha.createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
     WireSurveyDrawing();
     WireSurfaceDisplay();
@@ -772,11 +778,6 @@ void CompositionRoot::DockWindows() {
         },
         [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     project_->showStoredRawView = [this] { return gridsView_->RawScreen().ShowStoredView(); };
-    gridsView_->surveyEdited = [this] { shell_.alpha.CountChange(); };
-    gridsView_->RawScreen().hooks.undoStep = [this](const std::string& caption, bool begin) {
-        CommandUndo& undo = shell_.alpha.Undo();
-        begin ? undo.BeginCommandUndo(caption) : undo.EndCommandUndo(caption);
-    };
     roads_->Dock([this](QWidget& pane) {
         return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);
     });

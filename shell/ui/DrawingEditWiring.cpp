@@ -121,10 +121,10 @@ public:
         vn::GuardedEvent(caption.c_str(), edit);
         alpha_.Undo().EndCommandUndo(caption);
     }
-    // A right-click edit that keeps the undo list as it is, counted as a change.
-    void Counted(const std::function<void()>& edit) {
-        alpha_.CountChange();
-        edit();
+    // A right-click edit of the drawing outside any command: an undo entry of
+    // its own under the caption, counted as a change.
+    void Counted(const char* caption, const std::function<void()>& edit) {
+        grids_.outsideEdit(caption, [&] { vn::GuardedEvent(caption, edit); });
     }
     static bool Italic(OrlithGrid& grid, int row) {
         if (row < 1 || row >= grid.Rows()) return false;
@@ -150,11 +150,11 @@ public:
              {}},
             {"&Erase", true, [this] { Bracketed("erase", [this] { mnuErase_Click(); }); }, {}},
             {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
-            {"&Unerase", erased, [this] { Counted([this] { input_.USERunerase(); }); }, {}},
+            {"&Unerase", erased, [this] { Counted("Unerase", [this] { input_.USERunerase(); }); }, {}},
             // The pattern line style laid along the selected polylines.
             {"&Test Fancy Style",
              true,
-             [this] { Counted([this] { cad_.Control().Styles().MakeFancy(); }); },
+             [this] { Counted("Make Fancy", [this] { cad_.Control().Styles().MakeFancy(); }); },
              {}},
             {"CAD P&olyedit",
              type == "VDPOLYLINE",
