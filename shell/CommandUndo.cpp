@@ -110,11 +110,13 @@ void CommandUndo::StartGroup(const std::string& name, bool listed) {
 bool CommandUndo::RecordEdit(const std::string& caption, const std::function<void()>& edit) {
     BeginCommandUndo(caption);
     const std::int32_t group = undoId_;
-    // A command run inside the edit closed the edit's group: what changed there cannot be told.
+    // A command run inside the edit closed the edit's group: what changed there
+    // cannot be told. A recorder that lost track saw a change it could not record.
     auto end = [&] {
         const bool changed =
-            undoId_ != group || std::any_of(recorders_.begin(), recorders_.end(),
-                                            [](UndoRecorder* r) { return r->ChangedInGroup(); });
+            undoId_ != group || std::any_of(recorders_.begin(), recorders_.end(), [](UndoRecorder* r) {
+                return r->ChangedInGroup() || r->CannotUndo();
+            });
         if (!changed) cancelledGroup_ = group; // its entry goes when it ends
         EndCommandUndo(caption);
         return changed;

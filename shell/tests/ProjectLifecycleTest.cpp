@@ -6,6 +6,7 @@
 #include "cad/ui/CADctrlWidget.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entities.h"
@@ -18,10 +19,14 @@
 #include "survey/frmLib.h"
 #include "survey/ui/OrlithGridView.h"
 #include "survey/ui/frmGridsView.h"
+#include "survey/ui/frmSurveyPropView.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -1043,6 +1048,85 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideTheCommandLineCountAsChanges) {
     }
 }
 
+// The day's total-station job imported on screen and saved as a project: its
+// last coordinated shot (selected with the row before it in the raw grid, and
+// so in the drawing), the right-click menu's survey edits with their prompts
+// answered from a queue, and a raw cell typed in master edit mode.
+struct SurveyOnScreen {
+    explicit SurveyOnScreen(StartedProgram& started)
+        : p(started), cad(p.program->CadWidget()), grids(p.program->Grids()), raw(grids.gridRAW),
+          gridsView(*p.program->GridsView()) {
+        const std::string site = p.folder.root() + "/site.gsi";
+        fs::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/day/site.gsi", site);
+        VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+        p.messages.answers = {vb::Yes, vb::Yes};
+        p.run("import " + site);
+        p.messages.answers.clear();
+        vn::Core().bLibraryChanged = false;
+        if (raw.Rows() <= 6) return;
+        project = p.folder.root() + "/Survey.VN5";
+        p.run("saveas " + project);
+        heightCol = raw.Columns().Index("6");
+        shot = raw.Rows() - 1;
+        while (shot > 2 &&
+               (!raw.TextMatrix(shot, 0).empty() || raw.TextMatrix(shot, FieldOrder.RawXYZ).empty()))
+            --shot;
+    }
+    bool Ready() const { return !project.empty() && vn::App().strProjectFile == project && heightCol >= 0; }
+    void SelectShots() {
+        grids.currentTab = 0;
+        for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, r >= shot - 1);
+        grids.Selection().MatchRawGridSelectionInFeatGrid();
+        cad.Control().MatchFeatGridSelection();
+    }
+    static void Answered(std::vector<std::string> answers, const std::function<void()>& run) {
+        vn::ui::SetHeadless(true);
+        vn::ui::AnswerQueue::Instance().Set(std::move(answers));
+        run();
+        vn::ui::AnswerQueue::Instance().Clear();
+        vn::ui::SetHeadless(false);
+    }
+    std::function<void()> FromMenu(const char* caption, std::vector<std::string> answers) {
+        return [this, caption, answers] {
+            SelectShots();
+            Answered(answers, [&] { ChooseFromRightClickMenu(cad, caption, "right-click-survey-edit.png"); });
+        };
+    }
+    void TypeCell(int row, int col, const QString& typed) {
+        gridsView.RawScreen().mnuMasterEdit_Click(); // master edit mode makes the cells editable
+        for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, false);
+        raw.SetRow(row);
+        raw.SetCol(col);
+        vn::ui::GridView& view = gridsView.RawView().view();
+        EXPECT_TRUE(view.StartEditing(&typed));
+        EXPECT_TRUE(view.CommitEdit());
+        gridsView.RawScreen().mnuMasterEdit_Click();
+    }
+    // The survey properties pane, shown for the feature point of the shot.
+    frmSurveyPropView* ShowProperties() {
+        OrlithGrid& feat = grids.gridFeat;
+        for (int r = 1; r < feat.Rows(); ++r)
+            if (feat.RowOutlineLevel(r) == 3 && vb::Val(feat.TextMatrix(r, FieldOrder.FeatRaw)) == shot)
+                feat.SetRow(r);
+        p.run("toolsurveyprop");
+        return p.program->Window()->findChild<frmSurveyPropView*>("frmSurveyProp");
+    }
+    std::vector<std::string> RawTexts() const {
+        std::vector<std::string> texts;
+        for (int r = 0; r < raw.Rows(); ++r)
+            for (int c = 0; c < raw.Cols(); ++c) texts.push_back(raw.TextMatrix(r, c));
+        return texts;
+    }
+
+    StartedProgram& p;
+    cad::CADctrlWidget& cad;
+    frmGrids& grids;
+    OrlithGrid& raw;
+    frmGridsView& gridsView;
+    std::string project;
+    int shot = 0, heightCol = -1;
+};
+
 // The survey's edits made outside the command line, in the right-click menu
 // (prompts answered from the queue) and typed into the raw grid's cells, and
 // the Edit menu's Undo: each is a change the autosave packs and closing asks
@@ -1050,48 +1134,10 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideTheCommandLineCountAsChanges) {
 TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
-    cad::CADctrlWidget& cad = p.program->CadWidget();
-    frmGrids& grids = p.program->Grids();
-    frmGridsView& gridsView = *p.program->GridsView();
-    const std::string site = p.folder.root() + "/site.gsi";
-    fs::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/day/site.gsi", site);
-    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
-    p.messages.answers = {vb::Yes, vb::Yes};
-    p.run("import " + site);
-    p.messages.answers.clear();
-    vn::Core().bLibraryChanged = false;
-    ASSERT_GT(grids.gridRAW.Rows(), 6) << p.alpha().Status().FeedBack();
-    const std::string project = p.folder.root() + "/Survey.VN5";
-    p.run("saveas " + project);
-    ASSERT_EQ(vn::App().strProjectFile, project);
-    OrlithGrid& raw = grids.gridRAW;
-    const int heightCol = raw.Columns().Index("6");
-    ASSERT_GE(heightCol, 0);
-    // The last shot with coordinates, selected with the row before it in the
-    // raw grid (and so in the drawing).
-    int shot = raw.Rows() - 1;
-    while (shot > 2 && (!raw.TextMatrix(shot, 0).empty() || raw.TextMatrix(shot, FieldOrder.RawXYZ).empty()))
-        --shot;
-    auto selectShots = [&] {
-        grids.currentTab = 0;
-        for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, r >= shot - 1);
-        grids.Selection().MatchRawGridSelectionInFeatGrid();
-        cad.Control().MatchFeatGridSelection();
-    };
-    // The prompts take the queued answers.
-    auto answered = [](std::vector<std::string> answers, const std::function<void()>& run) {
-        vn::ui::SetHeadless(true);
-        vn::ui::AnswerQueue::Instance().Set(std::move(answers));
-        run();
-        vn::ui::AnswerQueue::Instance().Clear();
-        vn::ui::SetHeadless(false);
-    };
-    auto fromMenu = [&](const char* caption, std::vector<std::string> answers) {
-        return [&, caption, answers] {
-            selectShots();
-            answered(answers, [&] { ChooseFromRightClickMenu(cad, caption, "right-click-survey-edit.png"); });
-        };
-    };
+    SurveyOnScreen survey(p);
+    ASSERT_TRUE(survey.Ready()) << p.alpha().Status().FeedBack();
+    OrlithGrid& raw = survey.raw;
+    const int shot = survey.shot, heightCol = survey.heightCol;
     struct Case {
         const char* route;
         std::function<void()> edit;
@@ -1100,28 +1146,17 @@ TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
     };
     std::string before;
     const Case cases[] = {
-        {"Adjust Level", fromMenu("&Adjust Level", {"+0.5"}),
+        {"Adjust Level", survey.FromMenu("&Adjust Level", {"+0.5"}),
          [&] { return raw.TextMatrix(shot, FieldOrder.RawXYZ) != before; }},
-        {"Target Height", fromMenu("(batch) &Target Height Change", {"1.234"}),
+        {"Target Height", survey.FromMenu("(batch) &Target Height Change", {"1.234"}),
          [&] { return raw.TextMatrix(shot, heightCol) == "1.234"; }},
-        {"raw cell typed",
-         [&] {
-             gridsView.RawScreen().mnuMasterEdit_Click(); // master edit mode makes the cells editable
-             for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, false);
-             raw.SetRow(shot);
-             raw.SetCol(heightCol);
-             const QString typed = "2";
-             vn::ui::GridView& view = gridsView.RawView().view();
-             ASSERT_TRUE(view.StartEditing(&typed));
-             EXPECT_TRUE(view.CommitEdit());
-             gridsView.RawScreen().mnuMasterEdit_Click();
-         },
+        {"raw cell typed", [&] { survey.TypeCell(shot, heightCol, "2"); },
          [&] { return raw.TextMatrix(shot, heightCol) == "2"; }},
         {"Edit menu's Undo", [&] { p.alpha().activebar_ToolClick(vn::shell::Tool(0, "undo")); },
          [&] { return raw.TextMatrix(shot, heightCol) != "3.000"; },
          [&] { // a save would clear the undo list: the autosave packs the edit instead
-             selectShots();
-             answered({"3"}, [&] { p.run("rclick (batch) Target Height Change"); });
+             survey.SelectShots();
+             survey.Answered({"3"}, [&] { p.run("rclick (batch) Target Height Change"); });
              ASSERT_EQ(raw.TextMatrix(shot, heightCol), "3.000");
              ASSERT_EQ(AutosaveTick(p), "AutoSave Complete");
          }},
@@ -1136,6 +1171,143 @@ TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
                                  << raw.TextMatrix(shot, heightCol);
         EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
         EXPECT_TRUE(AsksToSaveOnClose(p));
+    }
+}
+
+// A commit in the survey properties pane is a change of the project: closing
+// asks to save it, the autosave packs it, and it has an undo entry of its own
+// that takes it back. A box left without a change makes none of these.
+TEST(ProjectLifecycleOnScreen, SurveyPropertiesCommitsAreChangesWithAnUndoEntry) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    SurveyOnScreen survey(p);
+    ASSERT_TRUE(survey.Ready()) << p.alpha().Status().FeedBack();
+    frmSurveyPropView* pane = survey.ShowProperties();
+    ASSERT_NE(pane, nullptr);
+    OrlithGrid& feat = survey.grids.gridFeat;
+    const int point = feat.Row();
+    ASSERT_EQ(vb::Val(feat.TextMatrix(point, FieldOrder.FeatRaw)), survey.shot);
+    const int idCol = survey.raw.Columns().Index("5");
+    struct Case {
+        const char* route;
+        std::function<void()> edit;
+        const char* entry;
+        std::function<std::string()> cell; // what the edit writes
+        const char* written;
+    } cases[] = {
+        {"Point ID",
+         [&] {
+             pane->txtID().selectAll();
+             QTest::keyClicks(&pane->txtID(), "P77");
+             QTest::keyClick(&pane->txtID(), Qt::Key_Return);
+         },
+         "Undo Edit Point ID", [&] { return survey.raw.TextMatrix(survey.shot, idCol); }, "P77"},
+        {"Attributes",
+         [&] {
+             pane->txtATTR().selectAll();
+             QTest::keyClicks(&pane->txtATTR(), "GIR:0.4");
+             QTest::keyClick(&pane->txtATTR(), Qt::Key_Return);
+         },
+         "Undo Edit Attributes", [&] { return feat.TextMatrix(point, FieldOrder.FeatAttribute); }, "GIR:0.4"},
+        {"Suppress Symbol",
+         [&] {
+             QCheckBox& box = pane->chkSuppSym();
+             QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, box.height() / 2));
+         },
+         "Undo Suppress Symbol", [&] { return feat.TextMatrix(point, FieldOrder.FeatAttribute); }, "SYM:NO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        p.run("save");
+        ASSERT_EQ(feat.Row(), point);
+        pane->init();
+        const std::string before = c.cell();
+        // Return on a box without a change commits nothing.
+        QTest::keyClick(&pane->txtID(), Qt::Key_Return);
+        EXPECT_EQ(AutosaveTick(p), "AutoSave Not Required");
+        c.edit();
+        EXPECT_NE(c.cell().find(c.written), std::string::npos) << c.cell();
+        const std::vector<UndoEntry>& entries = p.alpha().Undo().Entries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front().caption, c.entry);
+        EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
+        if (std::string(c.route) == "Point ID")
+            EXPECT_TRUE(pane->grab().save(
+                QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/survey-properties-commit.png")));
+        const std::string after = c.cell();
+        p.run("undo");
+        EXPECT_EQ(c.cell(), before);
+        p.run("redo");
+        EXPECT_EQ(c.cell(), after);
+        EXPECT_TRUE(AsksToSaveOnClose(p));
+    }
+}
+
+// A command, then an edit outside any command: each has its own entry. Undo
+// twice takes the edit back, then the command; redo twice brings the command
+// back, then the edit, each exactly as it was. An edit made after an undo is
+// recorded too: the next undo takes it back and nothing older.
+TEST(ProjectLifecycleOnScreen, EditsOutsideCommandsUndoAndRedoEntryByEntry) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    SurveyOnScreen survey(p);
+    ASSERT_TRUE(survey.Ready()) << p.alpha().Status().FeedBack();
+    OrlithGrid& raw = survey.raw;
+    const int shot = survey.shot, heightCol = survey.heightCol;
+    // The command changes the cells the edits change too, so their order shows.
+    p.alpha().Keywords().Register("testheights", vn::UndoClass::Undoable, [&](const std::string&) {
+        raw.SetTextMatrix(shot, heightCol, "7.700");
+        raw.SetTextMatrix(shot - 1, heightCol, "7.700");
+    });
+    frmSurveyPropView* pane = survey.ShowProperties();
+    ASSERT_NE(pane, nullptr);
+    struct Case {
+        const char* entry;
+        std::function<void()> edit;
+    } cases[] = {
+        {"Undo Adjust Level", survey.FromMenu("&Adjust Level", {"+0.5"})},
+        {"Undo Batch Target Height Change", survey.FromMenu("(batch) &Target Height Change", {"1.234"})},
+        {"Undo Master Edit", [&] { survey.TypeCell(shot, heightCol, "2.5"); }},
+        {"Undo Edit Point ID",
+         [&] {
+             survey.ShowProperties();
+             pane->txtID().selectAll();
+             QTest::keyClicks(&pane->txtID(), "Q1");
+             QTest::keyClick(&pane->txtID(), Qt::Key_Return);
+         }},
+    };
+    auto listed = [&] {
+        std::string list;
+        for (const UndoEntry& e : p.alpha().Undo().Entries())
+            list += std::string(e.visible ? "+" : "-") + e.caption + ";";
+        return list;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        p.alpha().Undo().ResetAllUndo();
+        const std::vector<std::string> start = survey.RawTexts();
+        p.run("testheights");
+        const std::vector<std::string> commanded = survey.RawTexts();
+        c.edit();
+        const std::vector<std::string> edited = survey.RawTexts();
+        ASSERT_NE(edited, commanded) << "the edit changed the raw grid";
+        EXPECT_EQ(listed(), "+" + std::string(c.entry) + ";+Undo testheights;");
+        p.run("undo");
+        EXPECT_EQ(survey.RawTexts(), commanded) << "the first undo takes the edit back alone";
+        p.run("undo");
+        EXPECT_EQ(survey.RawTexts(), start);
+        EXPECT_EQ(listed(), "-" + std::string(c.entry) + ";-Undo testheights;");
+        p.run("redo");
+        EXPECT_EQ(survey.RawTexts(), commanded) << "the first redo brings the command back alone";
+        p.run("redo");
+        EXPECT_EQ(survey.RawTexts(), edited);
+        EXPECT_EQ(listed(), "+" + std::string(c.entry) + ";+Undo testheights;");
+        // After an undo the same edit again is recorded, and undone alone.
+        p.run("undo");
+        c.edit();
+        EXPECT_EQ(listed(), "+" + std::string(c.entry) + ";+Undo testheights;");
+        p.run("undo");
+        EXPECT_EQ(survey.RawTexts(), commanded);
     }
 }
 
