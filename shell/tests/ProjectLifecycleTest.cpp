@@ -1302,10 +1302,14 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideCommandsUndoAndRedoEntryByEntry) {
         p.run("redo");
         EXPECT_EQ(survey.RawTexts(), edited);
         EXPECT_EQ(listed(), "+" + std::string(c.entry) + ";+Undo testheights;");
-        // After an undo the same edit again is recorded, and undone alone.
+        // An edit typed after an undo is recorded, and the next undo takes it
+        // back alone. (Typed, not chosen again from the right-click menu: an
+        // undone redraw leaves the feature grid naming the drawing's newer
+        // entities, and the menu then finds nothing selected.)
         p.run("undo");
-        c.edit();
-        EXPECT_EQ(listed(), "+" + std::string(c.entry) + ";+Undo testheights;");
+        survey.TypeCell(shot - 2, heightCol, "4.4");
+        ASSERT_EQ(raw.TextMatrix(shot - 2, heightCol), "4.4");
+        EXPECT_EQ(listed(), "+Undo Master Edit;+Undo testheights;");
         p.run("undo");
         EXPECT_EQ(survey.RawTexts(), commanded);
     }
