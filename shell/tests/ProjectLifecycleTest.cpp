@@ -15,6 +15,7 @@
 #include "shell/RecentFiles.h"
 #include "shell/WorkFolders.h"
 #include "survey/FieldOrder.h"
+#include "survey/RawGridScreen.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
 #include "survey/ui/OrlithGridView.h"
@@ -1313,6 +1314,23 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideCommandsUndoAndRedoEntryByEntry) {
         p.run("undo");
         EXPECT_EQ(survey.RawTexts(), commanded);
     }
+    // Raw rows deleted in master edit mode move every row below them unrecorded:
+    // the older steps would land on the wrong rows, so the list empties. The
+    // deletion still counts as a change.
+    p.run("testheights");
+    p.run("save");
+    RawGridScreen& screen = survey.gridsView.RawScreen();
+    screen.mnuMasterEdit_Click();
+    for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, r == shot);
+    const int rows = raw.Rows();
+    QMenu* menu = survey.gridsView.KindMenu();
+    for (QAction* action : menu->actions())
+        if (action->text() == "Delete Row") action->trigger();
+    delete menu;
+    screen.mnuMasterEdit_Click();
+    EXPECT_EQ(raw.Rows(), rows - 1);
+    EXPECT_EQ(listed(), "");
+    EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
 }
 
 } // namespace
