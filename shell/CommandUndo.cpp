@@ -131,13 +131,21 @@ bool CommandUndo::RecordEdit(const std::string& caption, const std::function<voi
 }
 
 // Undoes every group from the newest down to the id's, skipping those already
-// undone. They are kept: a redo re-applies them.
+// undone. The groups of newer entries can never be redone (their entries go):
+// they are dropped; the entry's own group and the unlisted ones after it stay
+// for its redo.
 void CommandUndo::UndoGroupsFrom(std::int32_t id) {
     for (auto it = groups_.rbegin(); it != groups_.rend() && it->id >= id; ++it) {
         if (!it->applied) continue;
         for (UndoRecorder* recorder : recorders_) recorder->Undo(it->id);
         it->applied = false;
     }
+    std::int32_t newer = INT32_MAX; // the oldest entry newer than the id's
+    for (const UndoEntry& entry : entries_)
+        if (entry.id > id) newer = std::min(newer, entry.id);
+    groups_.erase(
+        std::remove_if(groups_.begin(), groups_.end(), [newer](const Group& g) { return g.id >= newer; }),
+        groups_.end());
 }
 
 void CommandUndo::PerformUndo(std::int32_t id) {
@@ -146,8 +154,8 @@ void CommandUndo::PerformUndo(std::int32_t id) {
         // of 0 would undo every group.
         if (!UndoToolEnabled() || id <= 0) vn::RefuseInput("There is nothing to undo", 1008, "PerformUndo");
         UndoGroupsFrom(id);
-        for (UndoEntry& entry : entries_)
-            if (entry.id >= id) entry.visible = false;
+        while (!entries_.empty() && entries_.front().id != id) entries_.erase(entries_.begin());
+        if (!entries_.empty()) entries_.front().visible = false;
         // Until a command opens a group, the grids record nothing: a change
         // they recorded now (a selection) would be written over the rows the
         // redo replays.
@@ -156,14 +164,9 @@ void CommandUndo::PerformUndo(std::int32_t id) {
     });
 }
 
-// The undone entries are the newest ones; the oldest of them was undone last.
+// Only the first entry can wait for redo: an undo to an older entry drops the newer ones.
 UndoEntry* CommandUndo::EntryToRedo() {
-    UndoEntry* last = nullptr;
-    for (UndoEntry& entry : entries_) {
-        if (entry.visible) break;
-        last = &entry;
-    }
-    return last;
+    return RedoToolEnabled() ? &entries_.front() : nullptr;
 }
 
 void CommandUndo::PerformRedo() {
@@ -171,10 +174,9 @@ void CommandUndo::PerformRedo() {
         // Only an undone entry can be redone: redoing an applied one would apply it twice.
         UndoEntry* entry = EntryToRedo();
         if (!entry) vn::RefuseInput("There is nothing to redo", 1009, "PerformRedo");
-        // The entry's group and the unlisted ones after it, up to the next entry: what its undo took.
-        const std::int32_t next = entry == &entries_.front() ? INT32_MAX : (entry - 1)->id;
+        // The entry's group and the unlisted ones after it: what its undo took.
         for (Group& group : groups_) {
-            if (group.applied || group.id < entry->id || group.id >= next) continue;
+            if (group.applied || group.id < entry->id) continue;
             for (UndoRecorder* recorder : recorders_) recorder->Redo(group.id);
             group.applied = true;
         }

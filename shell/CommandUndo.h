@@ -12,12 +12,11 @@
 // are never mixed into the command before them; an edit made outside any
 // command (RecordEdit) takes an entry and a group of its own. Undoing an entry
 // undoes every newer group first, newest first, so no change is left in place
-// that could no longer be undone; the entries undone stay hidden in the list.
-// Redo re-applies the entry undone last: its group and the unlisted groups up
-// to the next entry, so it brings back exactly what its undo took, and repeated
-// redos walk back up the list entry by entry. While an undone entry waits for
-// redo, a command that changes no data opens no group (a new group would drop
-// what redo needs), and an undoable command drops the undone entries it makes
+// that could no longer be undone; the newer entries go, and the entry waits
+// hidden for redo, which re-applies its group and the unlisted groups after
+// it: exactly what its undo took. While an undone entry waits for redo, a
+// command that changes no data opens no group (a new group would drop what
+// redo needs), and an undoable command drops the undone entries it makes
 // impossible to redo.
 // A command that clears the history clears it when it ends, so one refused
 // before it changed anything (a file that could not be imported) leaves the
@@ -64,7 +63,7 @@ public:
 
     // Undo back to the entry with the id, that entry included.
     void PerformUndo(std::int32_t id);
-    // Redo the entry undone last.
+    // Redo the first entry, when an undo hid it.
     void PerformRedo();
     void ResetAllUndo();
     void CheckCannotUndo();
@@ -99,7 +98,7 @@ private:
     // Undoes and forgets the group of a refused command, entry and all.
     void DropCommandGroup();
     void UndoGroupsFrom(std::int32_t id);
-    // The entry the next redo re-applies (the oldest of those undone); null when none.
+    // The entry the next redo re-applies (the first, when hidden); null when none.
     UndoEntry* EntryToRedo();
     void WithdrawUnchangedEntry();
     void Changed() {

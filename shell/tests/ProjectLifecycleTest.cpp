@@ -1295,19 +1295,22 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideCommandsUndoAndRedoEntryByEntry) {
         EXPECT_EQ(listed(), "+" + std::string(c.entry) + ";+Undo testheights;");
         p.run("undo");
         EXPECT_EQ(survey.RawTexts(), commanded) << "the first undo takes the edit back alone";
+        p.run("redo");
+        EXPECT_EQ(survey.RawTexts(), edited) << "redo brings the edit back alone";
+        EXPECT_EQ(listed(), "+" + std::string(c.entry) + ";+Undo testheights;");
+        // The second undo drops the edit's entry, as an undo to an older entry
+        // does; redo then brings back the command alone.
+        p.run("undo");
         p.run("undo");
         EXPECT_EQ(survey.RawTexts(), start);
-        EXPECT_EQ(listed(), "-" + std::string(c.entry) + ";-Undo testheights;");
+        EXPECT_EQ(listed(), "-Undo testheights;");
         p.run("redo");
-        EXPECT_EQ(survey.RawTexts(), commanded) << "the first redo brings the command back alone";
-        p.run("redo");
-        EXPECT_EQ(survey.RawTexts(), edited);
-        EXPECT_EQ(listed(), "+" + std::string(c.entry) + ";+Undo testheights;");
-        // An edit typed after an undo is recorded, and the next undo takes it
+        EXPECT_EQ(survey.RawTexts(), commanded);
+        EXPECT_EQ(listed(), "+Undo testheights;");
+        // An edit typed after a redo is recorded, and the next undo takes it
         // back alone. (Typed, not chosen again from the right-click menu: an
         // undone redraw leaves the feature grid naming the drawing's newer
         // entities, and the menu then finds nothing selected.)
-        p.run("undo");
         survey.TypeCell(shot - 2, heightCol, "4.4");
         ASSERT_EQ(raw.TextMatrix(shot - 2, heightCol), "4.4");
         EXPECT_EQ(listed(), "+Undo Master Edit;+Undo testheights;");

@@ -55,9 +55,10 @@ protected:
     RecordingRecorder grid;
 };
 
-// Two commands undone are redone one at a time, the older first, each with the
-// group its undo took (its own and the unlisted one after it).
-TEST_F(UndoTest, TwoCommandsUndoUndoRedoRedo) {
+// Two commands undone: the second undo drops the newer entry and redo brings
+// back the older one with the groups its undo took (its own and the unlisted
+// one after it).
+TEST_F(UndoTest, TwoCommandsUndoUndoRedo) {
     script("edit1\r\nedit2\r\n");
     EXPECT_EQ(ListOf(undo()), "+edit2 +edit1 ");
     script("undo\r\n");
@@ -67,22 +68,19 @@ TEST_F(UndoTest, TwoCommandsUndoUndoRedoRedo) {
     script("ze\r\n"); // changes no data: no entry, redo still waits
     EXPECT_EQ(ListOf(undo()), "-edit2 +edit1 ");
     script("undo\r\n");
-    EXPECT_EQ(ListOf(undo()), "-edit2 -edit1 ");
+    EXPECT_EQ(ListOf(undo()), "-edit1 ");
     EXPECT_FALSE(undo().UndoToolEnabled());
     script("redo\r\n");
-    EXPECT_EQ(ListOf(undo()), "-edit2 +edit1 ");
-    EXPECT_TRUE(undo().RedoToolEnabled());
-    script("redo\r\n");
-    EXPECT_EQ(ListOf(undo()), "+edit2 +edit1 ");
+    EXPECT_EQ(ListOf(undo()), "+edit1 ");
     EXPECT_FALSE(undo().RedoToolEnabled());
-    // Nothing undone or redone twice, undone newest first, redone oldest first.
+    // Nothing undone twice, every group undone newest first, only the older
+    // entry's groups redone.
     const auto& c = grid.calls;
     std::vector<std::string> undos;
     std::copy_if(
         std::find(c.begin(), c.end(), "undo 4"), c.end(), std::back_inserter(undos),
         [](const std::string& call) { return call.rfind("undo", 0) == 0 || call.rfind("redo", 0) == 0; });
-    EXPECT_EQ(undos, (std::vector<std::string>{"undo 4", "undo 3", "undo 2", "undo 1", "redo 1", "redo 2",
-                                               "redo 3", "redo 4"}));
+    EXPECT_EQ(undos, (std::vector<std::string>{"undo 4", "undo 3", "undo 2", "undo 1", "redo 1", "redo 2"}));
 }
 
 // An edit outside any command has an entry and a group of its own, between the
@@ -123,10 +121,10 @@ TEST_F(UndoTest, AnEditOutsideACommandHasAnEntryOfItsOwn) {
     undo().PerformUndo(undo().NewestUndoableId());
     undo().PerformUndo(undo().NewestUndoableId());
     undo().PerformRedo();
-    EXPECT_EQ(grid.calls,
-              (std::vector<std::string>{"undo 8", "undo 7", "record off", "undo 6", "undo 5", "undo 4",
-                                        "undo 3", "record off", "redo 3", "redo 4", "redo 5", "redo 6"}));
-    EXPECT_EQ(ListOf(undo()), "-Unerase +Adjust Level +edit1 ");
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"undo 8", "undo 7", "record off", "undo 6", "undo 5",
+                                                    "undo 4", "undo 3", "record off", "redo 3", "redo 4",
+                                                    "redo 5", "redo 6", "start 9"}));
+    EXPECT_EQ(ListOf(undo()), "+Adjust Level +edit1 ");
 }
 
 // Nothing to undo or redo is the user's slip: a plain message, the command
@@ -227,7 +225,7 @@ TEST_F(UndoTest, UndoingAnOlderEntryUndoesEveryNewerGroupFirst) {
     const std::int32_t first = undo().Entries().back().id;
     grid.calls.clear();
     undo().PerformUndo(first);
-    EXPECT_EQ(ListOf(undo()), "-edit3 -edit2 -edit1 ");
+    EXPECT_EQ(ListOf(undo()), "-edit1 ");
     EXPECT_EQ(grid.calls, (std::vector<std::string>{"undo 6", "undo 5", "undo 4", "undo 3", "undo 2",
                                                     "undo 1", "record off"}));
 }
