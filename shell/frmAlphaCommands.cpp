@@ -81,6 +81,17 @@ void frmAlpha::CountChange() {
     ++iTotalCommandsRun;
 }
 
+void frmAlpha::RunPaneEdit(const std::string& caption, const std::function<bool()>& edit) {
+    if (undo_) undo_->BeginCommandUndo(caption);
+    bool changed = true; // an edit that failed part way may have changed something
+    vn::GuardedEvent(caption.c_str(), [&] { changed = edit(); });
+    if (changed)
+        CountChange();
+    else if (undo_ == &commandUndo_)
+        commandUndo_.CommandCancelled();
+    if (undo_) undo_->EndCommandUndo(caption);
+}
+
 void frmAlpha::Dispatch(const std::string& line) {
     // Enter on an empty (or blank) command line runs nothing and says nothing.
     if (line.find_first_not_of(" \t") == std::string::npos) return;

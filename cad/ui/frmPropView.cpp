@@ -47,10 +47,10 @@ frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
     frontBack->addWidget(toFront);
     frontBack->addStretch(1);
     connect(toBack, &QPushButton::clicked, this, [this] {
-        vn::GuardedEvent("btnToBack_Click", [&] { cad_.Control().Selection().ToBack(true); });
+        Edit("Send To Back", [this] { return cad_.Control().Selection().ToBack(true), true; });
     });
     connect(toFront, &QPushButton::clicked, this, [this] {
-        vn::GuardedEvent("btnToFront_Click", [&] { cad_.Control().Selection().ToBack(false); });
+        Edit("Bring To Front", [this] { return cad_.Control().Selection().ToBack(false), true; });
     });
 
     auto* frame = new QGridLayout(fraViewPort_);
@@ -146,26 +146,34 @@ bool frmPropView::eventFilter(QObject* watched, QEvent* event) {
 
 void frmPropView::ValueEdited(QTreeWidgetItem* item, int column) {
     if (filling_ || column != 1) return;
-    vn::GuardedEvent("vdProp_Change", [&] {
-        logic_.EditProperty(item->text(0).toStdString(), item->text(1).toStdString());
+    const std::string name = item->text(0).toStdString(), value = item->text(1).toStdString();
+    Edit("Edit " + name, [&] {
+        const bool changed = logic_.EditProperty(name, value);
         cad_.Control().Redraw();
+        return changed;
     });
     QMetaObject::invokeMethod(
         this, [this] { ShowRows(); }, Qt::QueuedConnection);
 }
 
 void frmPropView::EditRequested(QTreeWidgetItem* item) {
-    vn::GuardedEvent("vdProp_EditRequest", [&] {
-        const bool handled =
-            logic_.EditRequest(item->text(0).toStdString(),
-                               [](const std::string& prompt, const std::string&, const std::string& current) {
-                                   std::string answer = current;
-                                   return VN5::myInputBox(prompt, answer, false);
-                               });
-        if (!handled) return;
+    const std::string name = item->text(0).toStdString();
+    Edit("Edit " + name, [&] {
+        const bool handled = logic_.EditRequest(
+            name, [](const std::string& prompt, const std::string&, const std::string& current) {
+                std::string answer = current;
+                return VN5::myInputBox(prompt, answer, false);
+            });
+        if (!handled) return false;
         ShowRows();
         cad_.Control().Redraw();
+        return true;
     });
+}
+
+void frmPropView::Edit(const std::string& caption, const std::function<bool()>& edit) {
+    if (projectEdit) return projectEdit(caption, edit);
+    vn::GuardedEvent(caption.c_str(), [&] { edit(); });
 }
 
 } // namespace cad

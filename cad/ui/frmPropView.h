@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +35,13 @@ public:
     QGroupBox* fraViewPort() const { return fraViewPort_; }
     QTreeWidgetItem* Row(const std::string& name) const;
 
+    // Runs an edit of the drawing as a command runs: an undo entry of its own
+    // under the caption, counted as a change of the project. The edit answers
+    // whether it changed anything (a request declined did not). "Send To
+    // Back", "Bring To Front" and the property edits run through it.
+    // Optional: without it the edit just runs.
+    std::function<void(const std::string& caption, const std::function<bool()>& edit)> projectEdit;
+
 protected:
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +52,7 @@ private:
     void Form_Resize();
     void ValueEdited(QTreeWidgetItem* item, int column);
     void EditRequested(QTreeWidgetItem* item);
+    void Edit(const std::string& caption, const std::function<bool()>& edit);
     CADctrlWidget& cad_;
     frmProp logic_;
     QTreeWidget* vdProp_;

@@ -169,7 +169,18 @@ frmBattersView::frmBattersView(std::shared_ptr<frmBatters> batters, SurfaceModel
         ReadChoices();
         if (batters_->previewLeft.empty() && batters_->previewRight.empty())
             batters_->PreviewBatterString(batters_->txtStr);
-        if (batters_->Accept(VN5::ShowMessage(batters_->AcceptQuestion(), vb::YesNoCancel))) close();
+        const int answer = VN5::ShowMessage(batters_->AcceptQuestion(), vb::YesNoCancel);
+        bool accepted = false;
+        const auto accept = [&] {
+            accepted = batters_->Accept(answer);
+            return true;
+        };
+        // Only Yes changes the project (the strings added, the levels adjusted).
+        if (answer == vb::Yes && projectEdit)
+            projectEdit("Accept Batters", accept);
+        else
+            accept();
+        if (accepted) close();
     });
 }
 
