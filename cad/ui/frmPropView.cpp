@@ -46,11 +46,14 @@ frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
     frontBack->addWidget(toBack);
     frontBack->addWidget(toFront);
     frontBack->addStretch(1);
+    // The drawing's history holds no draw order: the change is counted, with no undo entry.
     connect(toBack, &QPushButton::clicked, this, [this] {
-        Edit("Send To Back", [this] { return cad_.Control().Selection().ToBack(true), true; });
+        vn::GuardedEvent("btnToBack_Click", [&] { cad_.Control().Selection().ToBack(true); });
+        if (drawOrderChanged) drawOrderChanged();
     });
     connect(toFront, &QPushButton::clicked, this, [this] {
-        Edit("Bring To Front", [this] { return cad_.Control().Selection().ToBack(false), true; });
+        vn::GuardedEvent("btnToFront_Click", [&] { cad_.Control().Selection().ToBack(false); });
+        if (drawOrderChanged) drawOrderChanged();
     });
 
     auto* frame = new QGridLayout(fraViewPort_);

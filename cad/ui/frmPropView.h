@@ -37,10 +37,13 @@ public:
 
     // Runs an edit of the drawing as a command runs: an undo entry of its own
     // under the caption, counted as a change of the project. The edit answers
-    // whether it changed anything (a request declined did not). "Send To
-    // Back", "Bring To Front" and the property edits run through it.
-    // Optional: without it the edit just runs.
+    // whether it changed anything (a request declined did not). The property
+    // edits run through it. Optional: without it the edit just runs.
     std::function<void(const std::string& caption, const std::function<bool()>& edit)> projectEdit;
+    // "Send To Back" or "Bring To Front" changed the draw order: the program
+    // counts it as a change of the project (the drawing's undo history holds
+    // no draw order, so it has no undo entry). Optional.
+    std::function<void()> drawOrderChanged;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
