@@ -13,6 +13,7 @@
 #include "tools/elevation/ui/frmElevationView.h"
 #include "tools/roads/ui/RoadEditor.h"
 #include "tools/roads/ui/frmRoadsView.h"
+#include "tools/surface/ui/frmBattersView.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -124,6 +125,27 @@ void SelectSecondOfTwoLines(StartedProgram& p) {
     PropertyPane(p).RefreshNewSelection();
 }
 
+vn::surface::frmBattersView& BattersWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<vn::surface::frmBattersView*>(w); window && window->isVisible())
+            return *window;
+    throw std::runtime_error("no batter window");
+}
+
+// The ground plane z = 10 + 0.05 x + 0.02 y triangulated, a design string at
+// level 20 along y = 50 picked in the batter window and its toe previewed.
+void BatterPreview(StartedProgram& p) {
+    fs::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/surface/ground.csv",
+                  p.folder.root() + "/ground.csv");
+    p.run("import " + p.folder.root() + "/ground.csv");
+    const cadengine::Entity* design = AddPolyline(p, {{40, 50, 20}, {160, 50, 20}});
+    p.run("tri");
+    p.run("batters");
+    vn::surface::frmBattersView& window = BattersWindow();
+    window.NewClick(design->HandleString());
+    window.btnShow->click();
+}
+
 TEST(PaneButtonsUndo, EachPressCountsAsAChangeAndIsUndoneAlone) {
     const PaneButton cases[] = {
         {"road preview built", ImportRoad,
@@ -155,6 +177,12 @@ TEST(PaneButtonsUndo, EachPressCountsAsAChangeAndIsUndoneAlone) {
              },
              {{130, 200}}),
          "Undo elevplan"},
+        {"batters accepted", BatterPreview,
+         [](StartedProgram& p) {
+             p.messages.answers = {vb::Yes};
+             BattersWindow().btnAccept->click();
+         },
+         "Undo Accept Batters"},
         {"a property typed", SelectSecondOfTwoLines,
          [](StartedProgram& p) { PropertyPane(p).Row("Layer")->setText(1, "MOVED"); }, "Undo Edit Layer"},
         // The drawing's history holds no draw order: counted, with no entry.

@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vn::surface {
 
 namespace {
@@ -190,7 +192,9 @@ void frmBattersView::ReadChoices() {
     batters_->chkAutoPreview = chkAutoPreview->isChecked();
     batters_->cboMethod = cboMethod->currentIndex();
     batters_->cboRefModel = cboRefModel->currentIndex();
-    batters_->cboBatterFeats = cboBatterFeats->currentIndex();
+    // An empty list (a library without string features) has no current row:
+    // the strings are then made without a feature, never from a row before the first.
+    batters_->cboBatterFeats = std::max(0, cboBatterFeats->currentIndex());
 }
 
 void frmBattersView::NewClick(const std::string& handle) {
