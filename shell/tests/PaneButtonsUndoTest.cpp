@@ -146,6 +146,26 @@ void BatterPreview(StartedProgram& p) {
     window.btnShow->click();
 }
 
+// Cross sections of the triangulated ground plane along a line picked
+// across it, shown in the sections view.
+void CrossSections(StartedProgram& p) {
+    fs::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/surface/ground.csv",
+                  p.folder.root() + "/ground.csv");
+    p.run("import " + p.folder.root() + "/ground.csv");
+    p.run("tri");
+    vn::ui::SetHeadless(true);
+    vn::ui::PickQueue::Instance().Set({{20, 50}, {180, 50}});
+    p.run("xsect");
+    vn::ui::SetHeadless(false);
+    vn::ui::PickQueue::Instance().Clear();
+}
+
+ButtonOfProgram SectionsButton(const char* caption) {
+    return [caption](StartedProgram& p) -> QPushButton& {
+        return ButtonOf(DockedPane<QWidget>(p, "barSections"), caption);
+    };
+}
+
 TEST(PaneButtonsUndo, EachPressCountsAsAChangeAndIsUndoneAlone) {
     const PaneButton cases[] = {
         {"road preview built", ImportRoad,
@@ -177,6 +197,9 @@ TEST(PaneButtonsUndo, EachPressCountsAsAChangeAndIsUndoneAlone) {
              },
              {{130, 200}}),
          "Undo elevplan"},
+        {"sections added to the plan", CrossSections,
+         ClickWithPicks(SectionsButton("Add To Plan"), {{100, 150}}), "Undo xsectplan"},
+        {"sections closed", CrossSections, Click(SectionsButton("Close")), "Undo xsectclose"},
         {"batters accepted", BatterPreview,
          [](StartedProgram& p) {
              p.messages.answers = {vb::Yes};
