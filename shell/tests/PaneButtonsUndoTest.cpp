@@ -146,9 +146,9 @@ void BatterPreview(StartedProgram& p) {
     window.btnShow->click();
 }
 
-// Cross sections of the triangulated ground plane along a line picked
-// across it, shown in the sections view.
-void CrossSections(StartedProgram& p) {
+// The sections of the triangulated ground plane along a line picked across
+// it ("xsect"), shown in the sections view.
+void SectionsAcrossTheGround(StartedProgram& p) {
     fs::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/surface/ground.csv",
                   p.folder.root() + "/ground.csv");
     p.run("import " + p.folder.root() + "/ground.csv");
@@ -197,9 +197,9 @@ TEST(PaneButtonsUndo, EachPressCountsAsAChangeAndIsUndoneAlone) {
              },
              {{130, 200}}),
          "Undo elevplan"},
-        {"sections added to the plan", CrossSections,
+        {"sections added to the plan", SectionsAcrossTheGround,
          ClickWithPicks(SectionsButton("Add To Plan"), {{100, 150}}), "Undo xsectplan"},
-        {"sections closed", CrossSections, Click(SectionsButton("Close")), "Undo xsectclose"},
+        {"sections closed", SectionsAcrossTheGround, Click(SectionsButton("Close")), "Undo xsectclose"},
         {"batters accepted", BatterPreview,
          [](StartedProgram& p) {
              p.messages.answers = {vb::Yes};
