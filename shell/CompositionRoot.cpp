@@ -434,11 +434,13 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
             return shell_.window->AddPane("barSections", "Sections View", pane, Qt::BottomDockWidgetArea);
         })
                       : nullptr,
-        shell_.window, [this](const std::string& filter, int& filterIndex) {
+        shell_.window,
+        [this](const std::string& filter, int& filterIndex) {
             const FileDialogRequest request{
                 "Save File", filter, {}, {}, filterIndex, false, vn::shell::PlacesBarFromSettings()};
             return RunFileDialog(shell_.window, request, filterIndex);
-        });
+        },
+        [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     const auto closeSetoutOrder = vn::setout::RegisterSetoutCommands(
         table, shell_.cad.Control(), shell_.window, externalCoords_.get(),
@@ -450,8 +452,12 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
         vn::shell::PlanTextHook(toolHooks), &shell_.cad.Overlays(), SetoutHooks());
     vn::surface::SurfaceHosts surfaceHosts = SurfaceToolHosts();
     vn::shell::WireSurfaceToolHooks(surfaceHosts, toolHooks);
-    auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, std::move(surfaceHosts),
-                                                             vn::surface::SurfaceWindowsFor(shell_.window));
+    auto surfaceTools = vn::surface::RegisterSurfaceCommands(
+        table, std::move(surfaceHosts),
+        vn::surface::SurfaceWindowsFor(shell_.window,
+                                       [this](const std::string& caption, const std::function<bool()>& edit) {
+                                           shell_.alpha.RunPaneEdit(caption, edit);
+                                       }));
     vn::shell::WireSectionHooks(*sectionButtons, toolHooks, surfaceTools);
     adjustSmoothness_ = [surfaceTools] { surfaceTools->AdjustSmoothness(); };
     grids_->SetSurfaceTools(surfaceTools.get());
@@ -495,7 +501,7 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
             return shell_.window->AddPane("barElevation", "Elevations", pane, Qt::BottomDockWidgetArea);
         })
                       : nullptr,
-        shell_.window);
+        shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
 }
 
 void CompositionRoot::RegisterDrawingCommands(vn::CommandKeywordTable& table) {
@@ -778,9 +784,11 @@ void CompositionRoot::DockWindows() {
         },
         [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     project_->showStoredRawView = [this] { return gridsView_->RawScreen().ShowStoredView(); };
-    roads_->Dock([this](QWidget& pane) {
-        return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);
-    });
+    roads_->Dock(
+        [this](QWidget& pane) {
+            return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);
+        },
+        [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     shell_.window->AddPane("barExternalCoords", "External Coord Source",
                            *vn::compute::MakeExternalCoordsPane(*externalCoords_, shell_.cad, shell_.window),
                            Qt::RightDockWidgetArea);
