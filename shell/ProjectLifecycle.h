@@ -81,6 +81,7 @@ private:
     std::string SaveTarget(const std::string& requested);
     bool ConfirmReplace(const std::string& path);
     void DiscardWorkFolder(bool fullClose);
+    void ReleaseProject(bool fullClose);
     void StartNewProject(bool keepDrawing);
     bool OpenDrawingProject(const std::string& path);
     bool OpenUserFile(const std::string& path, const std::function<bool()>& open);

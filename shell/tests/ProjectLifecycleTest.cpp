@@ -777,6 +777,69 @@ TEST_F(ProjectLifecycleTest, SaveAsAsksBeforeReplacingTheFileItActuallyWrites) {
     EXPECT_FALSE(fs::exists(jobs + "/site.dwg"));
 }
 
+// A name typed in the file chooser without an extension is the file of the
+// kind's extension: a project "site" is "site.VN5", asked about before another
+// project of that name is replaced, whichever save asked for the name.
+TEST_F(ProjectLifecycleTest, ATypedNameIsAskedAboutAsTheProjectItReplaces) {
+    const std::string site = jobs + "/site.VN5";
+    const std::string question = site + " Already exists\r\nDo you want to replace it?";
+    struct Case {
+        const char* command;
+        std::vector<int> before; // answers to the questions before the replace question
+    };
+    // "save" of a new project, "saveas" without a name, and the save that closing asks for.
+    for (const Case& c : {Case{"save", {}}, Case{"saveas", {}}, Case{"new", {vb::Yes}}}) {
+        for (const int replace : {vb::No, vb::Yes}) {
+            RunDiscarding("new");
+            AddLine(p, 0);
+            p.run("zi"); // a change since the project was made
+            p.write("Jobs/site.VN5", "someone else's project");
+            vn::ui::AnswerQueue::Instance().Set({jobs + "/site"});
+            p.messages.messages.clear();
+            p.messages.answers.assign(c.before.begin(), c.before.end());
+            p.messages.answers.push_back(replace);
+            p.run(c.command);
+            ASSERT_FALSE(p.messages.messages.empty()) << c.command;
+            EXPECT_EQ(LastMessage(), question) << c.command;
+            EXPECT_EQ(TempAppFolder::read(site) == "someone else's project", replace == vb::No) << c.command;
+            EXPECT_EQ(vn::App().strProjectFile == site, replace == vb::Yes && *c.command != 'n') << c.command;
+        }
+    }
+    EXPECT_FALSE(fs::exists(jobs + "/site"));
+}
+
+// The symbol and line-style exports write the drawing under the name typed,
+// with the kind's ".VDF" added: never a whole project in the library's folder.
+TEST_F(ProjectLifecycleTest, LibraryDrawingExportsGiveATypedNameTheirExtension) {
+    AddLine(p, 0);
+    AddLine(p, 20);
+    const std::string library = p.folder.root() + "/Library";
+    fs::create_directories(library);
+    vn::App().UserSettings.strSymbolsFolder = library;
+    vn::App().UserSettings.strLStylesFolder = library;
+    for (const char* command : {"exportsymbol", "exportlinestyle"}) {
+        const std::string name = library + "/" + command;
+        vn::ui::AnswerQueue::Instance().Set({name});
+        const int failed = p.alpha().CommandsFailed;
+        p.run(command);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed) << command << ": " << LastError();
+        EXPECT_FALSE(fs::exists(name + ".VN5")) << command;
+        ASSERT_TRUE(Qivutils::FileHasData(name + ".VDF")) << command << p.alpha().Status().FeedBack();
+        cadengine::Document written;
+        cadengine::OpenDrawing(written, name + ".VDF");
+        EXPECT_EQ(written.Model().entities.Count(), 2u) << command;
+        EXPECT_NE(p.alpha().Status().FeedBack().rfind("Exported OK"), std::string::npos) << command;
+        EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5") << command;
+    }
+    // A symbol of that name already there is replaced only when the user says so.
+    const std::string tree = p.write("Library/tree.VDF", "someone else's symbol");
+    vn::ui::AnswerQueue::Instance().Set({library + "/tree"});
+    p.messages.answers = {vb::No};
+    p.run("exportsymbol");
+    EXPECT_EQ(LastMessage(), tree + " Already exists\r\nDo you want to replace it?");
+    EXPECT_EQ(TempAppFolder::read(tree), "someone else's symbol");
+}
+
 } // namespace
 
 namespace {

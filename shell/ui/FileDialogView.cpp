@@ -73,6 +73,14 @@ void AddExtraControls(QFileDialog& dialog, vn::shell::ExtraDialog extra,
     if (grid) grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The extension a name typed without one takes under the filter
+// ("Symbol Files (*.VDF)" gives "VDF"); none for "*.*" or a pattern like "rescue*.vn5".
+QString SuffixOf(const QString& nameFilter) {
+    static const QRegularExpression firstPattern(R"(\(\*\.(\w+)[ )])");
+    const QRegularExpressionMatch match = firstPattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 } // namespace
 
 QString QtFilter(const std::string& filter) {
@@ -107,6 +115,14 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
     const QStringList filters = dialog->nameFilters();
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog->selectNameFilter(filters[request.filterIndex - 1]);
+    // A name typed without an extension takes the chosen filter's, so that the
+    // dialog asks before replacing the file that is actually written.
+    if (!request.open) {
+        dialog->setDefaultSuffix(SuffixOf(dialog->selectedNameFilter()));
+        QObject::connect(
+            dialog.get(), &QFileDialog::filterSelected, dialog.get(),
+            [d = dialog.get()](const QString& filter) { d->setDefaultSuffix(SuffixOf(filter)); });
+    }
     if (!request.proposedName.empty()) dialog->selectFile(vn::ui::ToQString(request.proposedName));
     dialog->setSidebarUrls(PlacesUrls(request.places));
     if (extra) AddExtraControls(*dialog, *extra, actions);
