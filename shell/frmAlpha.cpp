@@ -283,8 +283,8 @@ void frmAlpha::OfferRescue() {
                                  rescue,
                              vb::YesNo) == vb::Yes)
             project_->OpenProject(rescue); // the archive offered, not this program's own autosave
-        else
-            vn::shell::DiscardRescueLeftBehind(rescue, vn::App().strWorkFolder);
+        else if (vn::shell::DiscardRescueLeftBehind(rescue, vn::App().strWorkFolder))
+            HideorShowRescue(); // the tool goes with the last archive
     });
 }
 

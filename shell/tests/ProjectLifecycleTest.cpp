@@ -906,9 +906,11 @@ TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotClos
     AddLine(p, 10);
     p.run("asave");
     const std::string temp = vn::App().strMyData + "/TEMP/";
+    const std::string autosaved = jobs + "/autosaved.VN5";
+    fs::rename(vn::shell::RescueArchivePath(vn::App().strWorkFolder), autosaved);
     // As a killed program leaves it.
     const auto leftBehind = [&](const std::string& name) {
-        fs::copy_file(vn::shell::RescueArchivePath(vn::App().strWorkFolder), temp + name);
+        fs::copy_file(autosaved, temp + name);
         return temp + name;
     };
     // A start: the number of questions it asked.
@@ -924,7 +926,11 @@ TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotClos
     RunDiscarding("new");
 
     const std::string declined = leftBehind("RESCUE-VN99999999-0000abcd.VN5");
+    vn::shell::Tool* tool = p.alpha().Layout.findtool("rescue");
+    ASSERT_NE(tool, nullptr);
+    tool->visible = true; // as the start shows it beside an archive
     ASSERT_EQ(start(vb::No), 1u);
+    EXPECT_FALSE(tool->visible) << "no archive left to rescue";
     EXPECT_NE(LastMessage().find("did not close normally"), std::string::npos) << LastMessage();
     EXPECT_NE(LastMessage().find(declined), std::string::npos);
     EXPECT_TRUE(Entities(p).empty());
