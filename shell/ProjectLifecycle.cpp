@@ -215,12 +215,10 @@ bool ProjectLifecycle::ConfirmClose() {
             grids_.Library().SaveLibrary(false, master);
         }
     }
-    // The commands now running (the close, new or open that closes the
-    // project) change nothing yet: only those run before them count.
     // A project opened from a rescue archive is unsaved work from the start: it
-    // lies only in the temporary folder.
+    // lies only in the temporary folder. A revert asks no save question.
     const std::string current = vn::App().strProjectFile;
-    const bool rescued = ExtensionOf(current) == "VN5" && InTemporaryFolder(current);
+    const bool rescued = !reverting_ && ExtensionOf(current) == "VN5" && InTemporaryFolder(current);
     // Not keeping a rescued project lets the rescue archive of a session that
     // ended go with it; it would otherwise be offered at every start.
     const auto rescueDealtWith = [&] {
@@ -228,6 +226,8 @@ bool ProjectLifecycle::ConfirmClose() {
     };
     const bool holdsData = HoldsData();
     if (rescued && !holdsData) rescueDealtWith(); // nothing in it to keep
+    // The commands now running (the close, new or open that closes the
+    // project) change nothing yet: only those run before them count.
     const int commandsBefore = alpha_.iTotalCommandsRun - alpha_.CommandDepth;
     if (!holdsData || (commandsBefore <= 0 && !rescued) || alpha_.bInScript || vn::App().bTestSuite)
         return true;
@@ -786,6 +786,7 @@ void ProjectLifecycle::RevertProject(int commandsSinceAutoSave) {
 void ProjectLifecycle::RevertOpenVN5(const std::string& archive) {
     vn::Guarded("RevertOpenVN5", 1591, [&] {
         const std::string projectName = vn::App().strProjectFile;
+        const FlagWhile reverting(reverting_);
         alpha_.CAD().SETREDRAW(false);
         try {
             OpenVN5(archive);

@@ -100,6 +100,8 @@ private:
 
     frmAlpha& alpha_;
     frmGrids& grids_;
+    // True while a revert replaces the project by its own saved state.
+    bool reverting_ = false;
     std::string tempSavedProject_;
     // The survey tables a temporary save keeps beside the raw grid: the feature
     // tree and the two depends tables, which a reprocess in between rewrites.

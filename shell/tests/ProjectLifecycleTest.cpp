@@ -956,6 +956,13 @@ TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotClos
         EXPECT_EQ(vn::App().strProjectFile, left);
         for (const std::string& recent : vn::App().UserSettings.strMRU) EXPECT_NE(recent, left);
         EXPECT_TRUE(fs::exists(left)) << c.name << ": kept while its project is open and unsaved";
+        p.messages.messages.clear();
+        p.messages.answers = {vb::Yes};
+        p.run("revert"); // back to the archive itself, without a save question
+        EXPECT_EQ(LastMessage(), "Revert To Last Full Save") << c.name;
+        EXPECT_EQ(p.messages.messages.size(), 1u) << c.name;
+        EXPECT_TRUE(fs::exists(left)) << c.name;
+        EXPECT_EQ(Entities(p).size(), 2u) << c.name;
 
         p.messages.messages.clear();
         p.messages.answers.assign(c.answers.begin(), c.answers.end());
