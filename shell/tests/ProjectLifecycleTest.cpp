@@ -419,7 +419,10 @@ TEST_F(ProjectLifecycleTest, RevertAndRescueAskWhichSaveToGoBackTo) {
     RunDiscarding("rescue");
     EXPECT_EQ(Entities(p).size(), 2u);
     EXPECT_EQ(vn::App().strProjectFile, rescue); // named after the rescue file
+    // The rescued project lies only in the temporary folder: closing asks to save it.
+    p.messages.answers = {vb::No};
     ASSERT_TRUE(p.alpha().FullClosedown());
+    EXPECT_EQ(LastMessage(), "Do you want to Save ?");
     EXPECT_FALSE(fs::exists(rescue));
 }
 
@@ -783,6 +786,69 @@ TEST_F(ProjectLifecycleTest, SaveAsAsksBeforeReplacingTheFileItActuallyWrites) {
     EXPECT_FALSE(fs::exists(jobs + "/site.dwg"));
 }
 
+// A name typed in the file chooser without an extension is the file of the
+// kind's extension: a project "site" is "site.VN5", asked about before another
+// project of that name is replaced, whichever save asked for the name.
+TEST_F(ProjectLifecycleTest, ATypedNameIsAskedAboutAsTheProjectItReplaces) {
+    const std::string site = jobs + "/site.VN5";
+    const std::string question = site + " Already exists\r\nDo you want to replace it?";
+    struct Case {
+        const char* command;
+        std::vector<int> before; // answers to the questions before the replace question
+    };
+    // "save" of a new project, "saveas" without a name, and the save that closing asks for.
+    for (const Case& c : {Case{"save", {}}, Case{"saveas", {}}, Case{"new", {vb::Yes}}}) {
+        for (const int replace : {vb::No, vb::Yes}) {
+            RunDiscarding("new");
+            AddLine(p, 0);
+            p.run("zi"); // a change since the project was made
+            p.write("Jobs/site.VN5", "someone else's project");
+            vn::ui::AnswerQueue::Instance().Set({jobs + "/site"});
+            p.messages.messages.clear();
+            p.messages.answers.assign(c.before.begin(), c.before.end());
+            p.messages.answers.push_back(replace);
+            p.run(c.command);
+            ASSERT_FALSE(p.messages.messages.empty()) << c.command;
+            EXPECT_EQ(LastMessage(), question) << c.command;
+            EXPECT_EQ(TempAppFolder::read(site) == "someone else's project", replace == vb::No) << c.command;
+            EXPECT_EQ(vn::App().strProjectFile == site, replace == vb::Yes && *c.command != 'n') << c.command;
+        }
+    }
+    EXPECT_FALSE(fs::exists(jobs + "/site"));
+}
+
+// The symbol and line-style exports write the drawing under the name typed,
+// with the kind's ".VDF" added: never a whole project in the library's folder.
+TEST_F(ProjectLifecycleTest, LibraryDrawingExportsGiveATypedNameTheirExtension) {
+    AddLine(p, 0);
+    AddLine(p, 20);
+    const std::string library = p.folder.root() + "/Library";
+    fs::create_directories(library);
+    vn::App().UserSettings.strSymbolsFolder = library;
+    vn::App().UserSettings.strLStylesFolder = library;
+    for (const char* command : {"exportsymbol", "exportlinestyle"}) {
+        const std::string name = library + "/" + command;
+        vn::ui::AnswerQueue::Instance().Set({name});
+        const int failed = p.alpha().CommandsFailed;
+        p.run(command);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed) << command << ": " << LastError();
+        EXPECT_FALSE(fs::exists(name + ".VN5")) << command;
+        ASSERT_TRUE(Qivutils::FileHasData(name + ".VDF")) << command << p.alpha().Status().FeedBack();
+        cadengine::Document written;
+        cadengine::OpenDrawing(written, name + ".VDF");
+        EXPECT_EQ(written.Model().entities.Count(), 2u) << command;
+        EXPECT_NE(p.alpha().Status().FeedBack().rfind("Exported OK"), std::string::npos) << command;
+        EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5") << command;
+    }
+    // A symbol of that name already there is replaced only when the user says so.
+    const std::string tree = p.write("Library/tree.VDF", "someone else's symbol");
+    vn::ui::AnswerQueue::Instance().Set({library + "/tree"});
+    p.messages.answers = {vb::No};
+    p.run("exportsymbol");
+    EXPECT_EQ(LastMessage(), tree + " Already exists\r\nDo you want to replace it?");
+    EXPECT_EQ(TempAppFolder::read(tree), "someone else's symbol");
+}
+
 } // namespace
 
 namespace {
@@ -837,40 +903,121 @@ TEST(RescueArchiveTest, OwnArchiveFirstThenTheNewestLeftByAnEndedProgram) {
 namespace {
 
 // A session killed after its autosave: the next start offers its rescue
-// archive, Yes opens it, and the archive does not become a recent file.
-TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotClose) {
+// archive, and only until the user has dealt with it. Declined, it goes;
+// opened, it stays (never a recent file) until the rescued project is saved or
+// discarded, and closing it asks to save even before any command. Headless,
+// where nobody is asked, it is only pointed out and stays.
+TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotCloseUntilAnswered) {
     AddLine(p, 0);
     AddLine(p, 10);
     p.run("asave");
-    const std::string left = vn::App().strMyData + "/TEMP/RESCUE-VN99999999-0000abcd.VN5";
-    fs::rename(vn::shell::RescueArchivePath(vn::App().strWorkFolder), left); // as a killed program leaves it
-    RunDiscarding("new");
-    ASSERT_TRUE(Entities(p).empty());
-    struct Case {
-        int answer;
-        std::size_t entities;
+    const std::string temp = vn::App().strMyData + "/TEMP/";
+    const std::string autosaved = jobs + "/autosaved.VN5";
+    fs::rename(vn::shell::RescueArchivePath(vn::App().strWorkFolder), autosaved);
+    // As a killed program leaves it.
+    const auto leftBehind = [&](const std::string& name) {
+        fs::copy_file(autosaved, temp + name);
+        return temp + name;
     };
-    for (const Case c : {Case{vb::No, 0}, Case{vb::Yes, 2}}) {
+    // A start: the number of questions it asked.
+    const auto start = [&](int answer) {
         vn::ui::SetHeadless(false); // the question is asked on screen only
         p.messages.messages.clear();
-        p.messages.answers = {c.answer};
+        p.messages.answers = {answer};
         p.alpha().GeneralTimerTag = "1";
         p.alpha().TimerGeneral_Timer();
         vn::ui::SetHeadless(true);
-        ASSERT_EQ(p.messages.messages.size(), 1u);
-        EXPECT_NE(LastMessage().find("did not close normally"), std::string::npos) << LastMessage();
-        EXPECT_NE(LastMessage().find(left), std::string::npos);
-        EXPECT_EQ(Entities(p).size(), c.entities);
-    }
-    EXPECT_EQ(vn::App().strProjectFile, left);
-    for (const std::string& recent : vn::App().UserSettings.strMRU) EXPECT_NE(recent, left);
-    // Headless nobody answers: the feedback says where the archive is.
+        return p.messages.messages.size();
+    };
     RunDiscarding("new");
+
+    const std::string declined = leftBehind("RESCUE-VN99999999-0000abcd.VN5");
+    vn::shell::Tool* tool = p.alpha().Layout.findtool("rescue");
+    ASSERT_NE(tool, nullptr);
+    tool->visible = true; // as the start shows it beside an archive
+    ASSERT_EQ(start(vb::No), 1u);
+    EXPECT_FALSE(tool->visible) << "no archive left to rescue";
+    EXPECT_NE(LastMessage().find("did not close normally"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find(declined), std::string::npos);
+    EXPECT_TRUE(Entities(p).empty());
+    EXPECT_FALSE(fs::exists(declined));
+    EXPECT_EQ(start(vb::No), 0u) << "offered again: " << LastMessage();
+
+    // Opened: kept until its project is saved, or discarded at the close.
+    struct Case {
+        const char* name;
+        const char* close;
+        std::vector<int> answers; // to the close's save question
+        std::string fileAnswer;   // the file chooser's, "" none
+        bool kept;
+    };
+    for (const Case& c : {
+             Case{"RESCUE-VN99999999-00000001.VN5", "new", {vb::Cancel}, "", true},
+             Case{"RESCUE-VN99999999-00000002.VN5", "new", {vb::Yes}, jobs + "/Rescued.VN5", false},
+             Case{"RESCUE-VN99999999-00000003.VN5", "close", {vb::No}, "", false},
+         }) {
+        const std::string left = leftBehind(c.name);
+        ASSERT_EQ(start(vb::Yes), 1u) << c.name;
+        EXPECT_EQ(Entities(p).size(), 2u) << c.name;
+        EXPECT_EQ(vn::App().strProjectFile, left);
+        for (const std::string& recent : vn::App().UserSettings.strMRU) EXPECT_NE(recent, left);
+        EXPECT_TRUE(fs::exists(left)) << c.name << ": kept while its project is open and unsaved";
+        p.messages.messages.clear();
+        p.messages.answers = {vb::Yes};
+        p.run("revert"); // back to the archive itself, without a save question
+        EXPECT_EQ(LastMessage(), "Revert To Last Full Save") << c.name;
+        EXPECT_EQ(p.messages.messages.size(), 1u) << c.name;
+        EXPECT_TRUE(fs::exists(left)) << c.name;
+        EXPECT_EQ(Entities(p).size(), 2u) << c.name;
+
+        p.messages.messages.clear();
+        p.messages.answers.assign(c.answers.begin(), c.answers.end());
+        if (!c.fileAnswer.empty()) vn::ui::AnswerQueue::Instance().Set({c.fileAnswer});
+        p.run(c.close); // no command ran since the open
+        EXPECT_EQ(LastMessage(), "Do you want to Save ?") << c.name;
+        EXPECT_EQ(fs::exists(left), c.kept) << c.name;
+        if (!c.fileAnswer.empty()) EXPECT_TRUE(Qivutils::FileHasData(c.fileAnswer)) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(vn::App().strProjectFile, left) << "Cancel keeps the rescued project open";
+            RunDiscarding("new");
+            EXPECT_FALSE(fs::exists(left)) << "discarded at last";
+        }
+        EXPECT_EQ(start(vb::No), 0u) << c.name << ": offered again: " << LastMessage();
+    }
+
+    // Headless nobody answers: the feedback says where the archive is, and it stays.
+    const std::string unanswered = leftBehind("RESCUE-VN99999999-0000abce.VN5");
     p.messages.messages.clear();
     p.alpha().GeneralTimerTag = "1";
     p.alpha().TimerGeneral_Timer();
     EXPECT_TRUE(p.messages.messages.empty());
-    EXPECT_NE(p.alpha().Status().FeedBack().find("left a rescue archive: " + left), std::string::npos);
+    EXPECT_NE(p.alpha().Status().FeedBack().find("left a rescue archive: " + unanswered), std::string::npos);
+    EXPECT_TRUE(fs::exists(unanswered));
+}
+
+// Only a rescue archive left by a program that ended is ever deleted for the
+// user's answer: never this program's own, one of a program still running,
+// or a file elsewhere.
+TEST(RescueArchiveTest, OnlyAnArchiveLeftBehindIsDiscarded) {
+    TempAppFolder folder;
+    const std::string temp = folder.root() + "/TEMP";
+    const std::string own = vn::shell::MakeWorkFolder(temp);
+    struct Case {
+        std::string file;
+        bool discarded;
+    };
+    for (const Case& c : {
+             Case{"TEMP/RESCUE-VN99999999-00000001.VN5", true},
+             Case{"TEMP/RESCUE-VN1-00000002.VN5", false}, // pid 1 always runs
+             Case{vn::shell::RescueArchivePath(own).substr(folder.root().size() + 1), false},
+             Case{"TEMP/RESCUE.VN5", false},
+             Case{"TEMP/Site.VN5", false},
+             Case{"Jobs/RESCUE-VN99999999-00000003.VN5", false},
+         }) {
+        const std::string path = folder.write(c.file, "rescued work");
+        EXPECT_EQ(vn::shell::DiscardRescueLeftBehind(path, own), c.discarded) << c.file;
+        EXPECT_EQ(fs::exists(path), !c.discarded) << c.file;
+    }
 }
 
 TEST_F(ProjectLifecycleTest, RescueToolShowsOnlyWhileARescueArchiveIsThere) {
