@@ -100,9 +100,9 @@ bool HoldsNumber(const std::string& text) {
     return false;
 }
 
-// A job cut inside its last value ("8=9" of "8=90.1234"): a file that ends
-// without a line end, its last number value with fewer decimals than the same
-// label's value before it. Why, "" when it is not so.
+// A job cut inside its last value ("8=" of "8=90.1234"): a file that ends
+// without a line end, its last value of a number label not wholly a number. A
+// last value that reads whole ("8=9") is a good value. Why, "" when it is not so.
 std::string CutLastValue(const std::string& path) {
     const std::string tail = FileTail(path, 64 * 1024);
     if (tail.empty() || vb::EndsWithLineEnd(tail)) return {};
@@ -117,9 +117,9 @@ std::string CutLastValue(const std::string& path) {
     for (auto line = lines.rbegin(); line != lines.rend(); ++line)
         for (const JobPair& pair : JobLinePairs(*line))
             if (vb::NumberText(ImporterVal(pair.label)) == label)
-                return vb::MayBeCut(last.back().value, pair.value)
+                return IsNumberText(pair.value) && !IsNumberText(last.back().value)
                            ? "the file ends inside this line: its value " + label + "=" + last.back().value +
-                                 " may have been cut short (" + label + "=" + pair.value + " before it)"
+                                 " is not a number (" + label + "=" + pair.value + " before it)"
                            : std::string();
     return {};
 }
