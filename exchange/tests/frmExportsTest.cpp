@@ -281,8 +281,9 @@ TEST_F(ExportsTest, TheRecordFileGetsEveryPointWithItsString) {
         if (line.starts_with("02,")) points.push_back(line.substr(0, line.find(",182,")));
     EXPECT_EQ(points, (std::vector<std::string>{"02,10,KERB3", "02,20,17", "02,20,18", "02,10,KERB4",
                                                 "02,20,19", "02,10,TREE", "02,20,T1"}));
-    EXPECT_NE(TempAppFolder::read(Out("site.rec")).find("02,20,17,182,KER,1234.5,2345.25,10,"),
-              std::string::npos);
+    EXPECT_NE(TempAppFolder::read(Out("site.rec")).find("02,20,17,182,KER,1234.5,2345.25,10.,"),
+              std::string::npos)
+        << TempAppFolder::read(Out("site.rec"));
     ASSERT_FALSE(shell.feedback.empty());
     EXPECT_EQ(shell.feedback[0].rfind("4 points written to " + Out("site.rec"), 0), 0u) << shell.feedback[0];
 }

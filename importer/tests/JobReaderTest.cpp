@@ -135,8 +135,8 @@ TEST_F(JobReaderTest, BadNumbersRefuseTheJobNamingTheLine) {
         ProgressBar cutBar;
         ImportContext ctx{grdIN, cutOut, cutBar};
         ReadJobFile(ctx, Write("cut.job", sound + tail));
-        EXPECT_EQ(cutOut.Warnings().find("line 8: the file ends inside this line: its value 8= is not a "
-                                         "number (8=90.1234 before it)") != std::string::npos,
+        EXPECT_EQ(cutOut.Warnings().find("line 8: the file ends inside this line: \"8=\" holds no value; it "
+                                         "is left out") != std::string::npos,
                   warned)
             << cutOut.Warnings();
     }
