@@ -60,7 +60,7 @@ std::string SaveSetoutGrid(const SetoutList& list, const std::string& workFolder
     return path;
 }
 
-void ConvertSetoutFile(const std::string& gridFile, const std::string& path) {
+void ConvertSetoutFile(const std::string& gridFile, const std::string& path, int points) {
     const std::string extension = vb::LCase(Qivutils::GetExtension(path));
     const std::int32_t mode =
         VN5::ReadFileMode(VN5::GetVN5ImporterMode(extension, VN5::kExportDirection)).mode;
@@ -77,6 +77,12 @@ void ConvertSetoutFile(const std::string& gridFile, const std::string& path) {
             converted = importer->ConvertFile(gridFile, target, exportMode);
         });
     if (!converted) exchange::RefuseUnwritten(path); // the importer has told the user why
+    // An empty list is written as the empty file it gives; points that gave
+    // nothing are a format that writes no setting-out data.
+    if (result == exchange::BesideResult::Empty && points == 0) {
+        exchange::WriteExportFile(path, "");
+        return;
+    }
     if (result != exchange::BesideResult::Placed)
         RefuseInput("The export mode " + std::to_string(mode) + " of \"." + extension +
                         "\" files wrote no setting-out data: " + path + " was not written",

@@ -161,7 +161,7 @@ bool frmSetoutOrder::btnDone_Click() {
             const std::string path =
                 WithChosenTypeExtension(INIutils::TrimAtNull(chosen.path), filter, chosen.filterIndex);
             if (path.empty()) return;
-            ConvertSetoutFile(grid, path);
+            ConvertSetoutFile(grid, path, list.DataRows());
             written = true;
             Feedback(std::to_string(list.DataRows()) + " points written to " + path);
         });
