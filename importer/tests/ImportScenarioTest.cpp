@@ -65,6 +65,22 @@ TEST(ImportScenario, LandScapeListingReachesTheProjectsRawGrid) {
     ASSERT_GE(code, 0);
     EXPECT_EQ(raw.FindRow("KERB_LINE(1) W=0.1,TREE,LIGHT_POST", 1, code),
               raw.FindRow("101", 1, raw.Columns().Index("5")));
+    // ST2's height is "???": it has none. The control observation from ST1 to
+    // it is not checked in height (ST2 is not taken as level 0), ST2 keeps no
+    // level (-999) and so does the shot taken from it; ST1's shots keep theirs.
+    EXPECT_EQ(run.errors.find("HEIGHT DIFFERENCES"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("VDist Difference"), std::string::npos) << run.errors;
+    const int id = raw.Columns().Index("5"), xyz = raw.Columns().Index("373839");
+    ASSERT_GE(xyz, 0);
+    auto coordinatesOf = [&](const char* kind, const char* point) {
+        for (int r = 1; r < raw.Rows(); ++r)
+            if (raw.TextMatrix(r, 0) == kind && raw.TextMatrix(r, id) == point) return raw.TextMatrix(r, xyz);
+        return std::string("<none>");
+    };
+    EXPECT_EQ(coordinatesOf("STNINFO", "ST2"), "1100.000,2000.000,-999.000");
+    EXPECT_EQ(coordinatesOf("SETUP", "ST2"), "1100.000,2000.000,-999.000");
+    EXPECT_EQ(coordinatesOf("", "104"), "1104.950,2004.950,-999.000");
+    EXPECT_EQ(coordinatesOf("", "101"), "1002.144,2012.157,50.050");
 }
 
 TEST(ImportScenario, LeicaFolderSurveysChosenInTheFormReachTheProject) {
