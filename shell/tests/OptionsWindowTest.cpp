@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -180,11 +181,14 @@ TEST_F(OptionsWindow, OnScreenOKRefusesATextThatIsNotWhollyANumber) {
     const Case cases[] = {
         {"screengridsettings_sGridSizeE", "2,5",
          "\"Grid Size (Easting)\" on the page \"Screen Grid\": \"2,5\" has a decimal comma"},
-        {"screengridsettings_sTextSize", "abc", "\"Text Size\" on the page \"Screen Grid\": \"abc\" is not a number"},
+        {"screengridsettings_sTextSize", "abc",
+         "\"Text Size\" on the page \"Screen Grid\": \"abc\" is not a number"},
         {"plotgridsettings_sTickSizeN", "10m", "\"Tick Size (Northing)\" on the page \"Plot Grid\""},
-        {"diamond_dPrismHt", "NaN", "\"Prism Height\" on the page \"Diamond Trolley\": \"NaN\" is not a number"},
+        {"diamond_dPrismHt", "NaN",
+         "\"Prism Height\" on the page \"Diamond Trolley\": \"NaN\" is not a number"},
         {"Display_CursorCrossSize", "-1x", "\"Cursor Cross Size (-1=Full Screen)\""},
-        {"Autosave_Interval", "1e999", "\"AutoSave Interval (0=Off)\" on the page \"Misc Settings\": \"1e999\" is out of range"},
+        {"Autosave_Interval", "1e999",
+         "\"AutoSave Interval (0=Off)\" on the page \"Misc Settings\": \"1e999\" is out of range"},
     };
     int numberBoxes = 0;
     for (const auto& page : vn::shell::OptionPages())
@@ -199,8 +203,9 @@ TEST_F(OptionsWindow, OnScreenOKRefusesATextThatIsNotWhollyANumber) {
         view.FromLogic();
         view.show();
         view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
         view.findChild<QLineEdit*>("screengridsettings_sGridSizeN")->setText("7.25"); // a good edit
-        view.findChild<QLineEdit*>("screengridsettings_sTextSize")->setText(""); // empty: the default
+        view.findChild<QLineEdit*>("screengridsettings_sTextSize")->setText("");      // empty: the default
         auto* box = view.findChild<QLineEdit*>(c.control);
         ASSERT_NE(box, nullptr) << c.control;
         box->setText(c.typed);

@@ -10,6 +10,7 @@
 
 #include <QDockWidget>
 #include <QWidget>
+#include <QWindow>
 
 SurveyWindows::SurveyWindows(frmGrids& grids, QWidget* mainWindow)
     : grids_(grids), mainWindow_(mainWindow), editor_(grids.Library(), grids), vis_(editor_), edits_(grids),
@@ -31,10 +32,18 @@ void SurveyWindows::SetSymbolPage(
     if (libraryView_) libraryView_->SetSymbolPage(std::move(chooser));
 }
 
+// The library window is a child window of the main window: the window manager
+// keeps it above the main window (after a question or file dialog of the main
+// window too). The link is made at each opening: the library window's own
+// native window may be made before the main window has one.
 bool SurveyWindows::ShowLibrary() {
     if (!libraryView_) return false;
+    libraryView_->winId();
+    if (QWindow* main = mainWindow_->window()->windowHandle())
+        libraryView_->windowHandle()->setTransientParent(main);
     libraryView_->Open();
     libraryView_->raise();
+    libraryView_->activateWindow();
     return true;
 }
 
