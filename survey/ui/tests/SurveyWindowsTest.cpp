@@ -285,6 +285,8 @@ TEST_F(SurveyWindows, LibraryWindowStaysAboveTheMainWindowAndActiveAfterItsLoadD
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(view));
     ASSERT_NE(view->windowHandle(), nullptr);
+    // A tool window linked to the main window: the window manager keeps it above.
+    EXPECT_EQ(view->windowHandle()->type(), Qt::Tool);
     EXPECT_EQ(view->windowHandle()->transientParent(), main.windowHandle());
 
     QPushButton* load = nullptr;
