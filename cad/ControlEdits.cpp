@@ -83,13 +83,14 @@ std::string ControlEdits::AddPfig() {
         }
         const std::string reply = prompts_.inputText("Enter Offset");
         if (reply.empty()) return "";
+        const double offset = vn::TypedNumber("Enter Offset", reply);
         if (reply[0] == '+' || reply[0] == '-') {
-            AddParallel(drawing_, *polyline, vb::Val(reply));
+            AddParallel(drawing_, *polyline, offset);
         } else { // the user shows the side
             prompts_.commandLine("Select Side");
             std::vector<double> side{0, 0, 0};
             if (!input_.getPoint(side, "Select Side")) return "";
-            AddParallelTowards(drawing_, *polyline, std::fabs(vb::Val(reply)), EditPointOf(side));
+            AddParallelTowards(drawing_, *polyline, std::fabs(offset), EditPointOf(side));
         }
         prompts_.commandLine("");
         entities_.Redraw();

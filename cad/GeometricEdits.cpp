@@ -22,6 +22,7 @@ using cadengine::Point3;
 using cadengine::PolylineEntity;
 using cadengine::SelectionSet;
 using cadengine::Vertex;
+using cadengine::VertexList;
 
 namespace {
 
@@ -251,7 +252,7 @@ bool RemovePointsInside(Document& doc, const PolylineEntity& outline, Entity& e)
     }
     auto* p = As<PolylineEntity>(&e);
     if (!p) return false;
-    std::vector<Vertex> kept;
+    VertexList kept;
     for (const Vertex& v : p->vertices)
         if (!InsidePolygon(ring, box, v.point)) kept.push_back(v);
     if (kept.empty()) {

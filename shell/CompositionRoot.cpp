@@ -712,7 +712,7 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
     // that texts and symbols take their printed sizes; then its contour labels
     // take the "Contour" style's height at that scale.
     table.Register("printscale", vn::UndoClass::NoUndo, [this, cad](const std::string& argument) {
-        const double scale = argument.empty() ? -1 : vb::Val(argument);
+        const double scale = argument.empty() ? -1 : vn::TypedNumber("printscale", argument);
         auto ask = [](const std::string& prompt, std::string& defaultText) {
             return VN5::myInputBox(prompt, defaultText, false);
         };

@@ -1,5 +1,6 @@
 #include "frmGridsWindow.h"
 
+#include "core/Messages.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -166,7 +167,7 @@ bool SetPrintScale(double scale, double current, const AskText& ask,
             std::string defaultText = vb::FormatFixed(current, 0);
             const std::string answer = ask ? ask("Enter New Print Scale", defaultText) : std::string();
             if (answer.empty()) return false;
-            scale = vb::Val(answer);
+            scale = vn::TypedNumber("Enter New Print Scale", answer);
         }
         if (scale <= 0) return false;
         VN5::VN5SetINI("GENERAL", "PRINTSCALE", vb::NumberText(scale), VN5::ProjectLevel);

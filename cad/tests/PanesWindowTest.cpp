@@ -217,7 +217,7 @@ TEST_F(PanesWindowTest, SymbolPageShowsPicturesAndAClickChooses) {
     for (const char* sub : {"Trees", "Signs"}) std::filesystem::create_directories(root / sub);
     auto symbol = [&](const std::string& file, double radius, int sides) {
         cadengine::Document doc;
-        std::vector<cadengine::Vertex> vertices;
+        cadengine::VertexList vertices;
         for (int i = 0; i < sides; ++i)
             vertices.push_back(
                 {{radius * std::cos(i * 6.283185 / sides), radius * std::sin(i * 6.283185 / sides), 0}});

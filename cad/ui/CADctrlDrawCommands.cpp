@@ -118,9 +118,10 @@ std::int16_t CADctrlWidget::USERarc(std::int16_t mode, const std::string& layer,
         std::string reply;
         reply = VN5::myInputBox("Enter Radius", reply, false);
         CommandLine("");
-        radius = vb::Val(reply);
-        if (reply.empty() || !VN5::Calc2DistInter(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], radius, radius,
-                                                  centre.x, centre.y, centre.z))
+        if (reply.empty()) return 0;
+        radius = vn::TypedNumber("Enter Radius", reply);
+        if (!VN5::Calc2DistInter(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], radius, radius, centre.x, centre.y,
+                                 centre.z))
             return 0;
         radius = std::abs(radius);
         GetArcAngles(centre, InputPointOf(p1), InputPointOf(p2), start, end);
@@ -144,7 +145,7 @@ void CADctrlWidget::DrawCadCircle(std::int16_t mode) {
         std::snprintf(text, sizeof text, "%.3f", lastCircleRadius_);
         std::string reply = text;
         reply = VN5::myInputBox("Radius", reply, true);
-        if (!reply.empty()) r = vb::Val(reply);
+        if (!reply.empty()) r = vn::TypedNumber("Radius", reply);
     } else if (mode == 1) {
         if (myGetPoint(q, kRubberDistance, &centre, true, false)) r = cadengine::PlanDistance(centre, q);
     } else if (mode == 2) {
@@ -180,7 +181,7 @@ void CADctrlWidget::USERdimension(std::int16_t type, const std::string& layer, s
         std::string reply;
         reply = VN5::myInputBox("Enter Bearing", reply, false);
         if (reply.empty()) return;
-        rotation = vb::Val(reply);
+        rotation = vn::TypedNumber("Enter Bearing", reply);
     }
     std::vector<double> apex{0, 0, 0}, p1{0, 0, 0}, p2{0, 0, 0};
     if (type == cadengine::kDimensionAngular && !getPoint(apex, "Select Apex")) return;

@@ -167,7 +167,7 @@ private:
     }
 
     void AddLineString(const std::vector<dgn::Xyz>& line, bool closed) {
-        std::vector<Vertex> vertices;
+        VertexList vertices;
         for (const dgn::Xyz& p : line) vertices.push_back({PointOf(p)});
         if (closed && vertices.size() > 1 && vertices.front().point == vertices.back().point)
             vertices.pop_back();

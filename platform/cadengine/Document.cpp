@@ -260,7 +260,7 @@ PolylineEntity* Document::BreakPolyline(PolylineEntity& polyline, Point3 p) {
     if (path.Empty()) return nullptr;
     const double at = path.ParamOf(p);
     if (path.closed) { // opened at the point: round from it back to it
-        const std::vector<Vertex> opened = path.Part(at, at + path.End());
+        const VertexList opened = path.Part(at, at + path.End());
         EditAs<PolylineEntity>(polyline, [&](PolylineEntity& pl) {
             pl.vertices = opened;
             pl.SetClosed(false);

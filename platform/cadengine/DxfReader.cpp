@@ -621,7 +621,7 @@ private:
     // the invisible line type so that only the fill shows, as in the program
     // that wrote it.
     struct HatchRead {
-        std::vector<std::vector<Vertex>> paths;
+        std::vector<VertexList> paths;
         Handle source = 0;            // the one polyline every path names as its source
         std::vector<HatchLine> lines; // as placed in the file
         bool solid = false;
@@ -631,7 +631,7 @@ private:
         const HatchRead h = ParseHatch(r);
         auto* source = As<PolylineEntity>(h.source ? doc_->FindByHandle(h.source) : nullptr);
         if (source && source->IsClosed()) return ApplyHatch(r, h, *source);
-        std::vector<Vertex> boundary = JoinedBoundaryPaths(h.paths);
+        VertexList boundary = JoinedBoundaryPaths(h.paths);
         if (boundary.size() < 3 && !(boundary.size() == 2 && boundary.front().bulge != 0.0))
             return Skip(r.type);
         auto e = std::make_unique<PolylineEntity>();
@@ -688,9 +688,9 @@ private:
     }
     // One boundary path: a polyline (flag 2), or edges (lines, arcs, elliptic
     // arcs, splines) joined end to end; then the source objects it names.
-    static std::vector<Vertex> HatchPath(GroupCursor& at, Handle& source) {
+    static VertexList HatchPath(GroupCursor& at, Handle& source) {
         const int flags = static_cast<int>(at.Number(92));
-        std::vector<Vertex> path;
+        VertexList path;
         if (flags & 2) {
             const bool bulged = at.Number(72) != 0.0;
             at.Number(73); // closed: a boundary always is
@@ -715,8 +715,8 @@ private:
     }
     // Appends an edge to a path: its start point is dropped where it is the
     // path's last point; an edge given the other way round is turned.
-    static void AppendEdge(GroupCursor& at, std::vector<Vertex>& path) {
-        std::vector<Vertex> edge = EdgeOf(at);
+    static void AppendEdge(GroupCursor& at, VertexList& path) {
+        VertexList edge = EdgeOf(at);
         if (edge.empty()) return;
         if (!path.empty() && !Near(path.back().point, edge.front().point) &&
             Near(path.back().point, edge.back().point))
@@ -730,9 +730,9 @@ private:
     static bool Near(Point3 a, Point3 b) { return std::hypot(a.x - b.x, a.y - b.y) <= 1e-6; }
     // One edge as vertices from its start to its end: an arc as bulges, an
     // elliptic arc or a spline as points along it.
-    static std::vector<Vertex> EdgeOf(GroupCursor& at) {
+    static VertexList EdgeOf(GroupCursor& at) {
         const int type = static_cast<int>(at.Number(72));
-        std::vector<Vertex> edge;
+        VertexList edge;
         if (type == 1) {
             const Point3 a{at.Number(10), at.Number(20), 0.0};
             const Point3 b{at.Number(11), at.Number(21), 0.0};
@@ -767,9 +767,9 @@ private:
         return edge;
     }
     // A circular arc as vertices with bulges (more than half a circle as two halves).
-    static std::vector<Vertex> ArcVertices(Point3 centre, double radius, double start, double sweep) {
+    static VertexList ArcVertices(Point3 centre, double radius, double start, double sweep) {
         const int pieces = sweep > kPi + 1e-9 ? 2 : 1;
-        std::vector<Vertex> edge;
+        VertexList edge;
         for (int i = 0; i <= pieces; ++i) {
             const double a = start + sweep * i / pieces;
             edge.push_back({{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), 0.0},

@@ -187,7 +187,7 @@ Point3 PolylineEntity::NearestPoint(Point3 p, size_t* segment) const {
     return path.segments[index].PointAt(param - static_cast<double>(index));
 }
 
-void ReverseVertices(std::vector<Vertex>& vertices, bool closed) {
+void ReverseVertices(VertexList& vertices, bool closed) {
     const size_t n = vertices.size();
     if (n < 2) return;
     // New vertex k is old vertex n-1-k; its segment runs to old vertex n-2-k,

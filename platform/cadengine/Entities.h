@@ -30,10 +30,11 @@ struct Vertex {
     Point3 point;
     double bulge = 0.0; // of the segment that starts here; tan(sweep / 4), 0 = straight
 };
+using VertexList = std::vector<Vertex, PoolAllocator<Vertex>>;
 
 // Reverses a vertex list in place, each arc keeping its shape (the bulges move
 // to the segment's new start vertex and change sign).
-void ReverseVertices(std::vector<Vertex>& vertices, bool closed);
+void ReverseVertices(VertexList& vertices, bool closed);
 
 // Polyline flag bits.
 constexpr int kPolylineClosed = 1;
@@ -48,7 +49,7 @@ struct SegmentWidth {
 
 class PolylineEntity : public EntityOf<PolylineEntity, EntityKind::Polyline> {
 public:
-    std::vector<Vertex> vertices;
+    VertexList vertices;
     // A polyline drawn as a band: one width all along, or, when the widths
     // vary, one entry per vertex for the segment that starts there (an edit
     // that leaves them out of step with the vertices falls back to width).

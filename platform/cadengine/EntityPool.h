@@ -56,4 +56,19 @@ void FreeEntity(void* at, std::size_t bytes);
 // Bytes of the entity pool's slabs mapped now (for the memory benchmark).
 std::size_t EntityPoolBytes();
 
+// An allocator for the containers entities own (a polyline's vertices): their
+// memory comes from the entity pool as the entities' own does, so that a large
+// drawing faults its vertex lists in by slab rather than by 4 KB page. Blocks
+// past the pool's largest size go to the general heap.
+template <class T> class PoolAllocator {
+public:
+    static_assert(alignof(T) <= SlabPool::kGrain, "pooled memory is aligned to the pool's grain");
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U> PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateEntity(n * sizeof(T))); }
+    void deallocate(T* at, std::size_t n) { FreeEntity(at, n * sizeof(T)); }
+    template <class U> bool operator==(const PoolAllocator<U>&) const { return true; }
+};
+
 } // namespace cadengine

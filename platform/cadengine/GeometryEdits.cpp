@@ -16,7 +16,7 @@ double PlanDot(Point3 u, Point3 v) {
 }
 
 // Writes a piece of a path (vertex list) back into a line, arc or polyline.
-void ApplyPiece(Entity& e, const std::vector<Vertex>& piece) {
+void ApplyPiece(Entity& e, const VertexList& piece) {
     if (auto* line = As<LineEntity>(&e)) {
         line->start = piece.front().point;
         line->end = piece.back().point;
@@ -39,7 +39,7 @@ void ApplyPiece(Entity& e, const std::vector<Vertex>& piece) {
 
 // A new entity holding a piece, with the properties of the original (a circle's
 // piece becomes an arc).
-std::unique_ptr<Entity> EntityOfPiece(const Entity& original, const std::vector<Vertex>& piece) {
+std::unique_ptr<Entity> EntityOfPiece(const Entity& original, const VertexList& piece) {
     std::unique_ptr<Entity> e;
     if (original.Kind() == EntityKind::Circle) {
         auto arc = std::make_unique<ArcEntity>();
@@ -91,7 +91,7 @@ int Trim(Document& doc, const Entity& edge, Entity& entity, Point3 pick) {
     const double at = path->ParamOf(pick);
     const double end = path->End();
 
-    std::vector<std::vector<Vertex>> kept;
+    std::vector<VertexList> kept;
     if (path->closed) {
         if (cuts.size() < 2) return kTrimNothing; // one crossing cannot cut a piece out
         auto above = std::find_if(cuts.begin(), cuts.end(), [&](double c) { return c > at; });
@@ -142,7 +142,7 @@ int Extend(Document& doc, const Entity& edge, Entity& entity, Point3 pick) {
     }
     if (!found) return kExtendNothing;
 
-    std::vector<Vertex> vertices;
+    VertexList vertices;
     for (const auto& s : path->segments) vertices.push_back({s.a, s.bulge});
     vertices.push_back({path->segments.back().b, 0.0});
     if (atStart) {
@@ -301,9 +301,9 @@ Path RawOffset(const Path& source, double delta) {
 
 } // namespace
 
-std::vector<std::vector<Vertex>> OffsetPolyline(const std::vector<Vertex>& vertices, bool closed,
-                                                double distance, Point3 side) {
-    std::vector<std::vector<Vertex>> result;
+std::vector<VertexList> OffsetPolyline(const VertexList& vertices, bool closed, double distance,
+                                       Point3 side) {
+    std::vector<VertexList> result;
     const Path source = PathOfVertices(vertices, closed);
     if (source.Empty() || distance == 0.0) return result;
     // The side: left or right of the path where it passes nearest to the point.
@@ -334,7 +334,7 @@ std::vector<std::vector<Vertex>> OffsetPolyline(const std::vector<Vertex>& verti
         }
     // Keep the pieces that lie the full distance from the source; chain them.
     const double keepFrom = std::fabs(delta) * (1.0 - 1e-6) - 1e-9;
-    std::vector<std::vector<Vertex>> pieces;
+    std::vector<VertexList> pieces;
     for (size_t i = 0; i < raw.segments.size(); ++i) {
         std::vector<double> cuts = splits[i];
         cuts.push_back(0.0);
@@ -350,7 +350,7 @@ std::vector<std::vector<Vertex>> OffsetPolyline(const std::vector<Vertex>& verti
                 pieces.push_back({}); // a break in the chain
                 continue;
             }
-            std::vector<Vertex> part = raw.Part(param + t0, param + t1);
+            VertexList part = raw.Part(param + t0, param + t1);
             if (pieces.empty() || pieces.back().empty())
                 pieces.push_back(part);
             else {
@@ -359,7 +359,7 @@ std::vector<std::vector<Vertex>> OffsetPolyline(const std::vector<Vertex>& verti
             }
         }
     }
-    std::vector<std::vector<Vertex>> chains;
+    std::vector<VertexList> chains;
     for (auto& piece : pieces)
         if (piece.size() > 1) chains.push_back(std::move(piece));
     return JoinVertexLists(std::move(chains), 1e-9);
@@ -367,18 +367,18 @@ std::vector<std::vector<Vertex>> OffsetPolyline(const std::vector<Vertex>& verti
 
 // ---- join -----------------------------------------------------------------
 
-std::vector<std::vector<Vertex>> JoinVertexLists(std::vector<std::vector<Vertex>> pieces, double tol) {
-    std::vector<std::vector<Vertex>> chains;
+std::vector<VertexList> JoinVertexLists(std::vector<VertexList> pieces, double tol) {
+    std::vector<VertexList> chains;
     std::vector<bool> used(pieces.size(), false);
     for (size_t seed = 0; seed < pieces.size(); ++seed) {
         if (used[seed] || pieces[seed].empty()) continue;
         used[seed] = true;
-        std::vector<Vertex> chain = pieces[seed];
+        VertexList chain = pieces[seed];
         for (bool grew = true; grew;) {
             grew = false;
             for (size_t i = 0; i < pieces.size(); ++i) {
                 if (used[i] || pieces[i].empty()) continue;
-                std::vector<Vertex> piece = pieces[i];
+                VertexList piece = pieces[i];
                 const Point3 head = chain.front().point, tail = chain.back().point;
                 if (SamePlanPoint(piece.front().point, tail, tol) ||
                     SamePlanPoint(piece.back().point, tail, tol)) {
@@ -405,7 +405,7 @@ std::vector<std::vector<Vertex>> JoinVertexLists(std::vector<std::vector<Vertex>
 }
 
 std::vector<PolylineEntity*> JoinPolylines(Document& doc, const std::vector<Entity*>& pieces, double tol) {
-    std::vector<std::vector<Vertex>> lists;
+    std::vector<VertexList> lists;
     std::vector<Entity*> owners;
     for (Entity* e : pieces) {
         if (const auto* line = As<LineEntity>(e)) {

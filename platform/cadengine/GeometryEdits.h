@@ -57,12 +57,11 @@ std::vector<Point3> OffsetPointList(const std::vector<Point3>& points, double di
 // trimmed, and loops where the offset crosses itself (hairpins, tight turns)
 // are cut away. Usually one piece; more when the offset breaks apart. The offset
 // of a closed polyline comes back as a ring whose last vertex repeats its first.
-std::vector<std::vector<Vertex>> OffsetPolyline(const std::vector<Vertex>& vertices, bool closed,
-                                                double distance, Point3 side);
+std::vector<VertexList> OffsetPolyline(const VertexList& vertices, bool closed, double distance, Point3 side);
 
 // Chains pieces (vertex lists) whose ends meet within the tolerance, in either
 // direction, into as few lists as possible.
-std::vector<std::vector<Vertex>> JoinVertexLists(std::vector<std::vector<Vertex>> pieces, double tol = 1e-6);
+std::vector<VertexList> JoinVertexLists(std::vector<VertexList> pieces, double tol = 1e-6);
 
 // Joins lines and polylines whose ends meet within the tolerance: each chain is
 // added as a new polyline with the properties of its first piece; the pieces

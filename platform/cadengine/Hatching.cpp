@@ -206,8 +206,8 @@ double NarrowestSpacing(const HatchPattern& pattern, double scale) {
     return narrowest;
 }
 
-std::vector<Vertex> JoinedBoundaryPaths(const std::vector<std::vector<Vertex>>& paths) {
-    std::vector<Vertex> joined;
+VertexList JoinedBoundaryPaths(const std::vector<VertexList>& paths) {
+    VertexList joined;
     for (const auto& path : paths) {
         if (path.empty()) continue;
         if (!joined.empty()) joined.push_back({joined.front().point, 0.0}); // the bridge out
@@ -217,8 +217,8 @@ std::vector<Vertex> JoinedBoundaryPaths(const std::vector<std::vector<Vertex>>& 
     return joined;
 }
 
-std::vector<std::vector<Vertex>> BoundaryPaths(const std::vector<Vertex>& vertices) {
-    std::vector<std::vector<Vertex>> paths;
+std::vector<VertexList> BoundaryPaths(const VertexList& vertices) {
+    std::vector<VertexList> paths;
     if (vertices.empty()) return paths;
     const Point3 outerStart = vertices.front().point;
     size_t i = 0;

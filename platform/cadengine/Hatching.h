@@ -57,10 +57,10 @@ HatchLine UnplacedHatchLine(const HatchLine& placed, double scale, double angle)
 // path, its first point again and the outer path's first point once more: the
 // bridges between the paths run there and back, so the even-odd fill leaves
 // every island empty and the outline adds no area.
-std::vector<Vertex> JoinedBoundaryPaths(const std::vector<std::vector<Vertex>>& paths);
+VertexList JoinedBoundaryPaths(const std::vector<VertexList>& paths);
 // The paths of such a polyline, each closed by its last-to-first edge; one
 // path for an ordinary closed polyline.
-std::vector<std::vector<Vertex>> BoundaryPaths(const std::vector<Vertex>& vertices);
+std::vector<VertexList> BoundaryPaths(const VertexList& vertices);
 
 // The smallest spacing across the lines of a pattern at a scale (drawing
 // units); 0 for a pattern without lines.

@@ -150,7 +150,7 @@ public:
         out_.append(s);
     }
     void operator()(const Point3& p) { (*this)(p.x), (*this)(p.y), (*this)(p.z); }
-    template <class T> void operator()(const std::vector<T>& items) {
+    template <class T, class A> void operator()(const std::vector<T, A>& items) {
         Count(items.size());
         for (const auto& item : items) (*this)(item);
     }
@@ -269,13 +269,13 @@ public:
         at_ += n;
     }
     void operator()(Point3& p) { (*this)(p.x), (*this)(p.y), (*this)(p.z); }
-    template <class T> void operator()(std::vector<T>& items) {
+    template <class T, class A> void operator()(std::vector<T, A>& items) {
         ReadItems(items, Count(1), [&](T& item) { (*this)(item); });
     }
     // Reads n items into a vector that grows as they are read, so that a damaged
     // count cannot make it allocate far more than the file holds.
-    template <class T, class ReadOne>
-    static void ReadItems(std::vector<T>& items, size_t n, ReadOne&& readOne) {
+    template <class T, class A, class ReadOne>
+    static void ReadItems(std::vector<T, A>& items, size_t n, ReadOne&& readOne) {
         items.clear();
         items.reserve(std::max(items.capacity(), std::min<size_t>(n, 4096)));
         for (size_t i = 0; i < n; ++i) readOne(items.emplace_back());

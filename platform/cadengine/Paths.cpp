@@ -148,8 +148,8 @@ double Path::ParamOf(Point3 p) const {
     return best;
 }
 
-std::vector<Vertex> Path::Part(double from, double to) const {
-    std::vector<Vertex> vertices;
+VertexList Path::Part(double from, double to) const {
+    VertexList vertices;
     if (segments.empty() || to <= from) return vertices;
     const size_t n = segments.size();
     double at = from;
@@ -168,7 +168,7 @@ std::vector<Vertex> Path::Part(double from, double to) const {
     return vertices;
 }
 
-Path PathOfVertices(const std::vector<Vertex>& vertices, bool closed) {
+Path PathOfVertices(const VertexList& vertices, bool closed) {
     Path path;
     path.closed = closed && vertices.size() > 2;
     const size_t count = vertices.size() < 2 ? 0 : (path.closed ? vertices.size() : vertices.size() - 1);

@@ -36,12 +36,12 @@ struct Path {
     double ParamOf(Point3 p) const;
     // The part between two parameters (from < to; for a closed path to may pass
     // End() and wrap round) as polyline vertices; the last vertex has bulge 0.
-    std::vector<Vertex> Part(double from, double to) const;
+    VertexList Part(double from, double to) const;
 };
 
 // The path of a line, arc, circle or polyline; nullopt for other kinds.
 std::optional<Path> PathOf(const Entity& e);
-Path PathOfVertices(const std::vector<Vertex>& vertices, bool closed);
+Path PathOfVertices(const VertexList& vertices, bool closed);
 
 struct PathHit {
     Point3 point;

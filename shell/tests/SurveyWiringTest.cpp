@@ -88,6 +88,11 @@ TEST(SurveyWiringTest, PrintScaleCommandSetsTheDrawingsScale) {
     p.run("printscale");
     EXPECT_EQ(cad.Control().PaperSpace().SetPrintingScale(-1), 250);
     EXPECT_EQ(VN5::VN5GetINI("GENERAL", "PRINTSCALE"), "250");
+    // A scale that is not wholly a number, typed or given, is refused, not half-read as 2.
+    vn::ui::AnswerQueue::Instance().Set({"2,5"});
+    p.run("printscale");
+    p.run("printscale 2,5");
+    EXPECT_EQ(cad.Control().PaperSpace().SetPrintingScale(-1), 250);
     vn::ui::SetHeadless(false);
 }
 

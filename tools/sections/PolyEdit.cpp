@@ -15,6 +15,7 @@ namespace {
 using cadengine::Point3;
 using cadengine::PolylineEntity;
 using cadengine::Vertex;
+using cadengine::VertexList;
 
 constexpr const char* kClickSet = "Click";
 constexpr double kPickBox = 0.1;
@@ -107,7 +108,7 @@ int SegmentAt(const PolylineEntity& polyline, Point3 p, double tolerance) {
     return -1;
 }
 
-int NodeToWorkOn(const std::vector<Vertex>& vertices, int n, Point3 p, int mode) {
+int NodeToWorkOn(const VertexList& vertices, int n, Point3 p, int mode) {
     if (mode == kInsertNode || vertices.empty()) return n;
     const int last = static_cast<int>(vertices.size()) - 1;
     if (n < last &&
@@ -120,7 +121,7 @@ int NodeToWorkOn(const std::vector<Vertex>& vertices, int n, Point3 p, int mode)
     return n;
 }
 
-bool ApplyNodeEdit(std::vector<Vertex>& vertices, int mode, int n, Point3 q) {
+bool ApplyNodeEdit(VertexList& vertices, int mode, int n, Point3 q) {
     if (n < 0 || n >= static_cast<int>(vertices.size())) return false;
     const Point3 v = vertices[n].point;
     switch (mode) {
@@ -179,7 +180,7 @@ int PolyEdit(cadengine::Document& plan, NodePicks& picks,
                 if (located == PickEnd::SpaceBar) continue; // no new location: the node stays
                 if (located != PickEnd::Picked) break;
             }
-            std::vector<Vertex> vertices = poly->vertices;
+            VertexList vertices = poly->vertices;
             if (!ApplyNodeEdit(vertices, mode, n, q)) {
                 feedback("A polyline keeps at least two nodes");
                 continue;

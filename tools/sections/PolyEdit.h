@@ -41,11 +41,11 @@ int SegmentAt(const cadengine::PolylineEntity& polyline, cadengine::Point3 p, do
 // The node a click on segment n works on: the nearer end of the segment
 // (every mode but Insert Node, which keeps n); Append Node then takes the
 // nearer end of the polyline.
-int NodeToWorkOn(const std::vector<cadengine::Vertex>& vertices, int n, cadengine::Point3 p, int mode);
+int NodeToWorkOn(const cadengine::VertexList& vertices, int n, cadengine::Point3 p, int mode);
 // Applies a mode at node n (new location q; v the node itself): Move Node and
 // Move Line move in plan, keeping levels. False when the edit is refused: a
 // polyline keeps at least two nodes.
-bool ApplyNodeEdit(std::vector<cadengine::Vertex>& vertices, int mode, int n, cadengine::Point3 q);
+bool ApplyNodeEdit(cadengine::VertexList& vertices, int mode, int n, cadengine::Point3 q);
 
 struct PolyEditRun {
     int mode = kMoveNode; // the mode the editor starts in

@@ -22,6 +22,16 @@ size_t FindX(const std::string& text) {
     return text.find_first_of("xX");
 }
 
+// The interval typed as "AxB" (or one number for both), each read whole: a
+// decimal comma or a unit is not half-read as the number before it. Zero for
+// a part that is not wholly a number, which the grid then refuses.
+void IntervalNumbers(const std::string& box, double& first, double& second) {
+    const size_t x = FindX(box);
+    const std::string_view text(box);
+    first = vb::ParseNumber(text.substr(0, x)).value_or(0.0);
+    second = x == std::string::npos ? first : vb::ParseNumber(text.substr(x + 1)).value_or(0.0);
+}
+
 constexpr size_t kBlock = 1 << 20;
 constexpr int kCaptionStep = 1000;
 
@@ -104,7 +114,7 @@ int frmDTMgrid::Generate(double llx, double lly, double urx, double ury, const L
                          const std::function<void(const std::string&)>& progress) {
     return Guarded("btnGo_Click", kErrDTMGrid, [&]() -> int {
         double dx = 0, dy = 0;
-        BoxNumbers(txtInterval, dx, dy);
+        IntervalNumbers(txtInterval, dx, dy);
         // The interval is the user's: one the grid cannot be laid with is refused, naming it.
         if (!(dx > 0) || !(dy > 0))
             RefuseInput(

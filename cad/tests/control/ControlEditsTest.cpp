@@ -5,6 +5,8 @@
 #include "HeadlessControl.h"
 #include "cad/Intersections.h"
 
+#include "core/VnError.h"
+
 #include <gtest/gtest.h>
 
 using cad::test::HeadlessControl;
@@ -122,6 +124,13 @@ TEST(EditsOnTheControl, TheParallelCommandAsksForItsOffsetAndGivesUpCleanly) {
     cad.typedAnswers = {""};
     cad.Edits().AddPfig();
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 1u) << "a cancelled offset draws nothing";
+
+    // An offset that is not wholly a number is refused, never half-read as -3.
+    for (const char* offset : {"-3,5", "-3m"}) {
+        cad.typedAnswers = {offset};
+        EXPECT_THROW(cad.Edits().AddPfig(), vn::CommandRefused) << offset;
+        EXPECT_EQ(cad.Drawing().Model().entities.Count(), 1u) << offset;
+    }
 
     cad.typedAnswers = {"-3"};
     cad.Edits().AddPfig();

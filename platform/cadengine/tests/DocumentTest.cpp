@@ -20,7 +20,7 @@ LineEntity* AddLine(Document& doc, Point3 a, Point3 b, EntityList* list = nullpt
     return doc.Add(std::move(e), list);
 }
 
-PolylineEntity* AddPolyline(Document& doc, std::vector<Vertex> vertices, bool closed = false) {
+PolylineEntity* AddPolyline(Document& doc, VertexList vertices, bool closed = false) {
     auto e = doc.NewEntity<PolylineEntity>();
     e->vertices = std::move(vertices);
     e->SetClosed(closed);

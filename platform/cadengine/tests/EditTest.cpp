@@ -24,7 +24,7 @@ struct EditFixture : ::testing::Test {
         e->end = b;
         return doc.Add(std::move(e));
     }
-    PolylineEntity* Polyline(std::vector<Vertex> vertices, bool closed = false) {
+    PolylineEntity* Polyline(VertexList vertices, bool closed = false) {
         auto e = std::make_unique<PolylineEntity>();
         e->vertices = std::move(vertices);
         e->SetClosed(closed);
@@ -33,7 +33,7 @@ struct EditFixture : ::testing::Test {
 };
 
 // The smallest plan distance from the points of an offset to the source path.
-double ClosestApproach(const std::vector<Vertex>& offset, const Path& source) {
+double ClosestApproach(const VertexList& offset, const Path& source) {
     PolylineEntity sampled;
     sampled.vertices = offset;
     double closest = Box::kInf;
@@ -159,7 +159,7 @@ TEST_F(EditFixture, OffsetPolylineKeepsArcsRoundsOuterCornersAndCutsLoops) {
     const Point3 back = At(10 + 10 * std::cos(turn), 10 * std::sin(turn));
     struct Case {
         const char* name;
-        std::vector<Vertex> source;
+        VertexList source;
         bool closed;
         Point3 side;
         size_t pieces;

@@ -19,7 +19,7 @@ std::unique_ptr<Entity> Line(Point3 a, Point3 b) {
     return e;
 }
 
-std::unique_ptr<Entity> Polyline(std::vector<Vertex> vertices, bool closed = false) {
+std::unique_ptr<Entity> Polyline(VertexList vertices, bool closed = false) {
     auto e = std::make_unique<PolylineEntity>();
     e->vertices = std::move(vertices);
     e->SetClosed(closed);

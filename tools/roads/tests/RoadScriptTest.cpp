@@ -162,10 +162,10 @@ TEST(RoadScripts, ARoadFromAPolylineKeepsItsArcAsAnArc) {
 }
 
 // The vertices of every polyline on a layer of a drawing file.
-std::vector<std::vector<cadengine::Vertex>> PolylinesOn(const std::string& path, const std::string& layer) {
+std::vector<cadengine::VertexList> PolylinesOn(const std::string& path, const std::string& layer) {
     cadengine::Document drawing;
     cadengine::OpenDrawing(drawing, path);
-    std::vector<std::vector<cadengine::Vertex>> found;
+    std::vector<cadengine::VertexList> found;
     for (const auto& entity : drawing.Model().entities)
         if (auto* polyline = dynamic_cast<const cadengine::PolylineEntity*>(entity.get());
             polyline && polyline->layer == layer)

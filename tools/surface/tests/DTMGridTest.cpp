@@ -89,7 +89,7 @@ TEST(DTMGridFile, NodesStartAboveTheCornerAndSkippedNodesTakeNoNumber) {
 // is refused (no program-error box) naming the interval, and nothing is written.
 TEST(DTMGridFile, AnIntervalThatCannotMakeAGridIsRefusedAndWritesNothing) {
     vn::test::TempFolder folder;
-    for (const char* interval : {"10x0", "-5x5", "abc", "0.001x0.001"}) {
+    for (const char* interval : {"10x0", "-5x5", "abc", "0.001x0.001", "2,5x2,5", "2.5x2,5", "10mx10"}) {
         frmDTMgrid grid;
         grid.Load("0,0,100,100", folder / "Site.VN5");
         grid.txtInterval = interval;
