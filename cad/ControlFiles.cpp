@@ -46,8 +46,9 @@ std::string WithExtension(const std::string& path, const std::string& extension)
     return stem + "." + extension;
 }
 
+// A disk that refuses the file fails the command with the reason.
 void WriteText(const std::string& path, const std::string& text) {
-    cadengine::ReplaceFileWith(path, text);
+    Qivutils::WriteUserFile(path, text);
 }
 
 // The work folder; without one (no project started) the folder of the path.
@@ -298,8 +299,7 @@ void ControlFiles::QuickExport(const std::string& projectFile) {
     try {
         WriteText(path, QuickExportText(drawing_));
     } catch (const QuickExportOverflow& overflow) {
-        VN5::ShowMessage(std::string(overflow.what()) + ": nothing was written to " + path);
-        return;
+        Qivutils::RefuseWrite(std::string(overflow.what()) + ": nothing was written to " + path);
     }
     ShowText(path);
 }

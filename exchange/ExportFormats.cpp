@@ -152,10 +152,18 @@ std::array<std::string_view, 3> ExportedCoordinates(std::string_view xyz) {
 
 } // namespace
 
+bool HasPlanPosition(std::string_view xyz) {
+    const std::array<std::string_view, 3> coordinates = Coordinates(xyz);
+    return !coordinates[0].empty() && !coordinates[1].empty();
+}
+
 void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view id, std::string_view xyz,
                    std::string_view code) {
     const std::array<std::string_view, 3> coordinates = ExportedCoordinates(xyz);
-    const std::size_t lineStart = out.size();
+    // Every field keeps its place: an empty one still takes its separator (or
+    // its width in blanks), so a missing level never moves the code into the
+    // level's column. The line ends after its last non-empty field.
+    std::size_t lineEnd = out.size();
     for (const auto& [letter, width] : layout.tokens) {
         const std::size_t valueStart = out.size();
         switch (letter) {
@@ -170,22 +178,22 @@ void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view i
             break;
         default: {
             const std::string_view field = coordinates[letter == 'E' ? 0 : letter == 'N' ? 1 : 2];
-            if (field.empty()) break;
-            AppendXYZNumber(out, CoordinateValue(field), layout.decimals);
+            if (!field.empty()) AppendXYZNumber(out, CoordinateValue(field), layout.decimals);
         }
         }
-        if (out.size() == valueStart) continue; // an empty value adds nothing
+        const bool empty = out.size() == valueStart;
         if (width != 0) {
             std::string value = FitToWidth(out.substr(valueStart), width);
             out.replace(valueStart, std::string::npos, value);
         }
+        if (!empty) lineEnd = out.size();
         out += layout.separator;
     }
-    if (out.size() > lineStart && !layout.separator.empty()) out.pop_back();
+    out.resize(lineEnd);
 }
 
 void AppendImporterXYZRecord(std::string& out, int decimals, std::string_view id, std::string_view xyz,
-                             std::string_view code) {
+                             std::string_view code, bool withStringId) {
     out += code;
     out += ',';
     out += id;
@@ -193,6 +201,9 @@ void AppendImporterXYZRecord(std::string& out, int decimals, std::string_view id
         out += ',';
         if (!field.empty()) AppendXYZNumber(out, CoordinateValue(field), decimals);
     }
+    if (!withStringId) return;
+    out += ',';
+    out += code;
 }
 
 std::string FormatXYZLine(std::string_view record, std::string_view order, std::string_view separator,

@@ -23,8 +23,11 @@ std::string XYZNumber(double value, int decimals);
 void AppendXYZNumber(std::string& out, double value, int decimals);
 // One output line of a record "id,X,Y,Z,code" by the order's tokens ("P,E,N,Z,C";
 // a letter, then an optional width: above 0 left-justified, below 0
-// right-justified). Empty values add nothing, not even a separator. A token of
-// an unknown letter is skipped. separator is the "XYZSep" setting.
+// right-justified). An empty value (no level, no code) keeps its place: its
+// separator, or its width in blanks, is written, so later fields stay in their
+// columns; the line ends after its last non-empty field. A level of -999 (the
+// survey's "no level") is an empty value. A token of an unknown letter is
+// skipped. separator is the "XYZSep" setting.
 std::string FormatXYZLine(std::string_view record, std::string_view order, std::string_view separator,
                           int decimals);
 
@@ -35,14 +38,19 @@ struct XYZLayout {
     int decimals = 0;
 };
 XYZLayout ParseXYZLayout(std::string_view order, std::string_view separator, int decimals);
+// Whether an "X,Y,Z" text holds an easting and a northing (a point without
+// them has no place in a coordinate file).
+bool HasPlanPosition(std::string_view xyz);
 // Appends one line (no line end) of a point: its id, its "X,Y,Z" text and code.
 void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view id, std::string_view xyz,
                    std::string_view code);
 // Appends one record (no line end) in the field order the importer's coordinate
 // writers read, whatever the user's order: code, id, E, N, Z, comma-separated,
 // every field in its place (an empty one stays empty), numbers with the decimals.
+// withStringId adds the code again as a sixth field, the string id the record
+// writer groups its points by.
 void AppendImporterXYZRecord(std::string& out, int decimals, std::string_view id, std::string_view xyz,
-                             std::string_view code);
+                             std::string_view code, bool withStringId = false);
 
 // ---- Geodimeter job ----
 

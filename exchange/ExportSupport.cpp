@@ -10,6 +10,7 @@
 #include "survey/frmGrids.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace vn::exchange {
 
@@ -39,6 +40,37 @@ bool WriteExportFile(const std::string& path, const std::string& text) {
     const bool kept = std::filesystem::exists(target, ec);
     Qivutils::RefuseWrite("The export could not write " + path + ": " + reason + "." +
                           (kept ? "\r\nThe file already there was kept as it was." : ""));
+}
+
+BesideResult WriteBesideThenPlace(const std::string& target,
+                                  const std::function<void(const std::string& beside)>& write) {
+    namespace fs = std::filesystem;
+    const fs::path native = Qivutils::NativePath(target);
+    const fs::path folder = native.parent_path().empty() ? fs::path(".") : native.parent_path();
+    fs::path scratch;
+    std::error_code ec;
+    for (int attempt = 0; attempt < 100 && scratch.empty(); ++attempt) {
+        const fs::path candidate =
+            folder / ("." + native.filename().string() + ".part" + (attempt ? std::to_string(attempt) : ""));
+        if (fs::create_directory(candidate, ec)) scratch = candidate;
+        if (ec) break; // the folder cannot be written: the writer finds no place either
+    }
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            std::error_code ignored;
+            if (!folder.empty()) fs::remove_all(folder, ignored);
+        }
+    } cleanup{scratch};
+    if (scratch.empty()) return BesideResult::Missing;
+    const std::string beside = (scratch / native.filename()).string();
+    write(beside);
+    if (!fs::exists(beside, ec)) return BesideResult::Missing;
+    const std::optional<std::string> text = vn::files::ReadWholeFile(beside);
+    if (!text) return BesideResult::Missing;
+    if (text->empty()) return BesideResult::Empty;
+    WriteExportFile(target, *text);
+    return BesideResult::Placed;
 }
 
 void RefuseUnwritten(const std::string& path) {

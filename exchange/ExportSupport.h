@@ -15,6 +15,15 @@ namespace vn::exchange {
 // the file already there (if any) stays as it was, and the command is refused
 // (vn::CommandRefused: it counts failed, exit 1 headless).
 bool WriteExportFile(const std::string& path, const std::string& text);
+// What an outside writer left beside the target (WriteBesideThenPlace).
+enum class BesideResult { Placed, Missing, Empty };
+// Has an outside writer (the importer control, a conversion script, a copy)
+// write its file under the target's own name in a fresh folder beside the
+// target, then puts that file in place over the target only when it exists and
+// holds data (by WriteExportFile); the folder goes either way. On anything but
+// Placed the earlier target is untouched and the caller says why.
+BesideResult WriteBesideThenPlace(const std::string& target,
+                                  const std::function<void(const std::string& beside)>& write);
 // Refuses the command for a target a converter did not write (the converter
 // has told the user why).
 [[noreturn]] void RefuseUnwritten(const std::string& path);

@@ -10,19 +10,21 @@
 #include "platform/headless/AnswerQueue.h"
 #include "survey/frmLib.h"
 
-#include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace vn::exchange {
 
 bool ExportScene(frmIE& scene, const std::string& target) {
-    std::error_code failed;
-    std::filesystem::copy_file(Qivutils::NativePath(scene.SceneFile()), Qivutils::NativePath(target),
-                               std::filesystem::copy_options::overwrite_existing, failed);
-    if (failed) {
-        VN5::ShowMessage("The scene could not be copied to " + target + ": " + failed.message());
-        return false;
-    }
+    std::string why;
+    const std::optional<std::string> text =
+        vn::files::ReadWholeFile(Qivutils::NativePath(scene.SceneFile()), &why);
+    if (!text || text->empty())
+        vn::RefuseInput("The 3D scene could not be exported: " + (text ? "the scene is empty" : why) + "; " +
+                            target + " was not written",
+                        vn::kInputRefused, "exportvrml");
+    WriteExportFile(target, *text); // beside the target, then renamed over it
+    if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack("3D scene written to " + target);
     // Headless the question is answered from the script, but nothing is opened.
     if (VN5::ShowMessage("Open " + target + " Now?", vb::YesNo) == vb::Yes && !vn::ui::IsHeadless())
         Qivutils::ShellOpen(target);
@@ -57,7 +59,7 @@ std::shared_ptr<frmIE> RegisterSceneCommands(vn::CommandKeywordTable& table, CAD
     table.Register("exportvrml", UndoClass::Undoable, [scene](const std::string& argument) {
         std::string target = Unquoted(argument);
         if (target.empty()) target = ChooseTarget("VRML Files (*.wrl)|*.wrl", "VRML");
-        if (target.empty()) return;
+        if (target.empty()) RefuseNoFileChosen();
         scene->MakeVRML(false);
         ExportScene(*scene, target);
     });

@@ -19,8 +19,10 @@ struct ScenePane {
     std::function<void(frmIE& scene)> show;
 };
 
-// Copies the built scene to the target, asks "Open <file> Now?" and opens it
-// on a yes. False when the copy failed (told the user).
+// Copies the built scene to the target (written beside it, then renamed over
+// it), asks "Open <file> Now?" and opens it on a yes. A scene that cannot be
+// read or a target that cannot be written refuses the command (vn::CommandRefused),
+// the earlier file kept; true otherwise.
 bool ExportScene(frmIE& scene, const std::string& target);
 
 // The scene's sources in the program: the feature library's materials (rows 1

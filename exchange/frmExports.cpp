@@ -35,6 +35,10 @@ using survey::kPointLevel;
 using survey::kStringLevel;
 // About the length of one coordinate line, to size an export's text once.
 constexpr std::size_t kBytesPerLine = 48;
+// The importer control's mode of the comma record file.
+constexpr int kRecordFileMode = -107;
+// The importer control's modes that write nothing to their target.
+constexpr int kNoFileMode = -104, kDwyMode = -105;
 constexpr const char* kGenioFilter =
     "GENIO Files (*.crd,*.txt,*.mos,*.inp,*.gio)|*.crd;*.txt;*.mos;*.inp;*.gio|All Files (*.*)|*.*";
 
@@ -219,7 +223,9 @@ void frmExports::SaveXYZ(std::string file) {
                 ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), true), "XYZFILES");
         if (file.empty()) RefuseNoFileChosen();
         if (!exportXYZfile(file, false)) return;
-        Feedback(Counted(written_, "point", "points") + " written to " + file);
+        Feedback(Counted(written_, "point", "points") + " written to " + file +
+                 (leftOut_ > 0 ? "; " + Counted(leftOut_, "point", "points") + " without coordinates left out"
+                               : std::string()));
         show(file);
     });
 }
@@ -244,7 +250,9 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         const int rawIdCol = raw.Columns().Index("5");
         const bool limited = !exportAll && raw.SelectedRows() >= 2;
         std::string text, code;
-        long points = 0;
+        long points = 0, withoutPosition = 0;
+        // The record file groups its points by the string id of a sixth field.
+        const bool recordFile = mode == kRecordFileMode || mode == -kRecordFileMode;
         text.reserve(static_cast<std::size_t>(feat.Rows()) * kBytesPerLine); // grown once, not copied on
         for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
             const int level = feat.RowOutlineLevel(row);
@@ -257,19 +265,27 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
             if (rawRow == 0 || (limited && !raw.IsSelected(rawRow))) continue;
             const std::string_view id = featCells.TextView(row, idCol);
             const std::string_view xyz = xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view();
+            // A point with no plan position has no place in a coordinate file:
+            // it is left out and counted, never written as 0,0.
+            if (!HasPlanPosition(xyz)) {
+                ++withoutPosition;
+                continue;
+            }
             // The importer's writers read their fields by place, not by the user's order.
             if (throughImporter)
-                AppendImporterXYZRecord(text, layout.decimals, id, xyz, code);
+                AppendImporterXYZRecord(text, layout.decimals, id, xyz, code, recordFile);
             else
                 AppendXYZLine(text, layout, id, xyz, code);
             text += "\r\n";
             ++points;
         }
         if (points == 0)
-            RefuseNothingToExport(limited ? "none of the selected raw rows is a live point"
-                                          : "the project has no live points",
+            RefuseNothingToExport(withoutPosition > 0 ? "no live point has coordinates"
+                                  : limited           ? "none of the selected raw rows is a live point"
+                                                      : "the project has no live points",
                                   file);
         written_ = points;
+        leftOut_ = withoutPosition;
         if (!throughImporter) return WriteExportFile(file, text);
         // Through the importer control: the records as a grid file beside the target.
         const std::string temporary = Qivutils::GetFolder(file) + "/" + Qivutils::GetFileTitle(file) + ".tmp";
@@ -281,10 +297,16 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         scratch.AddItem("", 0);
         scratch.SetFixedRows(1); // and a writer that leaves out fixed rows leaves it out
         scratch.SaveGrid(temporary);
-        const bool written = convertFile(temporary, file, mode);
+        try {
+            placeWritten(file, "the export mode " + modeText, [&](const std::string& beside) {
+                if (!convertFile(temporary, beside, mode)) RefuseUnwritten(file);
+            });
+        } catch (...) {
+            Qivutils::DeleteFiles(temporary);
+            throw;
+        }
         Qivutils::DeleteFiles(temporary);
-        if (!written) RefuseUnwritten(file);
-        return written;
+        return true;
     });
 }
 
@@ -296,13 +318,10 @@ void frmExports::ExportRaw(std::string file) {
             file = ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), false),
                                 "RAWDATAEXPORT");
         if (file.empty()) RefuseNoFileChosen();
+        const OrlithGrid& raw = grids_.gridRAW;
+        if (raw.Rows() <= raw.FixedRows()) RefuseNothingToExport("the project has no raw data", file);
         const std::string modeText = ExportMode(file);
-        if (vb::LCase(modeText).ends_with(".php")) {
-            const std::string grid = saveRawGridToWorkFolder();
-            convertFile(grid, grid, -108);
-            VN5::RunPHPScript(grid, file, modeText);
-            return;
-        }
+        if (vb::LCase(modeText).ends_with(".php")) return exportRawThroughScript(file, modeText);
         const int mode = vb::ClampedInt(vb::Val(modeText));
         // Mode 0 is an extension no export file type names: there is no format to
         // write, and the surveyor is told rather than handed an empty file.
@@ -331,9 +350,44 @@ void frmExports::ExportRaw(std::string file) {
             if (!converted) RefuseUnwritten(file);
             return Feedback("Raw data written to " + file);
         }
-        if (!convertFile(saveRawGridToWorkFolder(), file, mode)) RefuseUnwritten(file);
+        // The importer control's modes that write no file from a grid: the Dwy
+        // conversion (its own files, never the target) and the empty mode.
+        if (mode == kNoFileMode || mode == -kNoFileMode || mode == kDwyMode || mode == -kDwyMode)
+            vn::RefuseInput("The export mode " + modeText + " of \"." +
+                                vb::LCase(Qivutils::GetExtension(file)) +
+                                "\" files writes no raw data file: " + file + " was not written",
+                            vn::kInputRefused, "ExportRaw");
+        const std::string grid = saveRawGridToWorkFolder();
+        placeWritten(file, "the export mode " + modeText, [&](const std::string& beside) {
+            if (!convertFile(grid, beside, mode)) RefuseUnwritten(file);
+        });
         Feedback("Raw data written to " + file);
     });
+}
+
+// The raw grid prepared by the importer control, then the conversion script
+// writes the target's file beside it; only a file with data is put in place.
+void frmExports::exportRawThroughScript(const std::string& file, const std::string& script) {
+    const std::string grid = saveRawGridToWorkFolder();
+    convertFile(grid, grid, -108);
+    placeWritten(file, "the conversion script " + script,
+                 [&](const std::string& beside) { VN5::RunPHPScript(grid, beside, script); });
+    Feedback("Raw data written to " + file);
+}
+
+void frmExports::placeWritten(const std::string& file, const std::string& writer,
+                              const std::function<void(const std::string&)>& write) {
+    switch (WriteBesideThenPlace(file, write)) {
+    case BesideResult::Placed:
+        return;
+    case BesideResult::Empty:
+        RefuseNothingToExport(writer + " wrote no data", file);
+    case BesideResult::Missing: {
+        const std::string why = vn::files::WhyUnwritable(Qivutils::NativePath(file));
+        vn::RefuseInput(file + " was not written: " + (why.empty() ? writer + " wrote no file" : why),
+                        Qivutils::kWriteRefused, "Export");
+    }
+    }
 }
 
 bool frmExports::SaveGeodimeter(std::string file) {

@@ -68,6 +68,11 @@ private:
     ImporterControl importer();
     bool convertFile(const std::string& source, const std::string& target, int mode);
     std::string saveRawGridToWorkFolder();
+    void exportRawThroughScript(const std::string& file, const std::string& script);
+    // Has write make the target's file beside it and puts it in place; refuses
+    // the command, naming the writer, when it left nothing or an empty file.
+    void placeWritten(const std::string& file, const std::string& writer,
+                      const std::function<void(const std::string&)>& write);
     void loadGenioSettings();
     void show(const std::string& path);
 
@@ -75,6 +80,7 @@ private:
     ExportServices services_;
     std::vector<std::vector<std::string>> genioSettings_; // the scratch table of GENIO prefixes
     long written_ = 0;                                    // the points or strings the last export wrote
+    long leftOut_ = 0; // the points the last coordinate export left out (no plan position)
 };
 
 } // namespace vn::exchange

@@ -68,16 +68,22 @@ CutLine CutLastLine(const ImportContext& ctx, int startRow, int kindColumn) {
     if (kindColumn >= 0)
         while (before >= startRow && CellAt(in, before, kindColumn) != CellAt(in, last, kindColumn)) --before;
     if (before < startRow) return {};
+    // A missing line end alone cuts nothing: the line is cut when it stops short
+    // of the last number the line before holds (a text after it, a code, may
+    // be absent), or ends in a value that is not wholly a number where the line
+    // before holds one. A line that reads whole is a good line.
     const int fields = FieldCount(in, last), modelFields = FieldCount(in, before);
-    if (fields < modelFields)
+    int needed = modelFields;
+    while (needed > 0 && !IsNumberText(CellText(in, before, needed - 1))) --needed;
+    if (fields < needed)
         return {last, "the file ends inside this line: it holds " + std::to_string(fields) +
                           " fields where line " + std::to_string(before + 1) + " holds " +
                           std::to_string(modelFields) + "; the line is left out"};
     const std::string value = CellText(in, last, fields - 1), model = CellText(in, before, fields - 1);
-    if (vb::MayBeCut(value, model))
+    if (IsNumberText(model) && !IsNumberText(value))
         return {last, "the file ends inside this line: its last value " + Quoted(value) +
-                          " may have been cut short (" + Quoted(model) + " on line " +
-                          std::to_string(before + 1) + "); the line is left out"};
+                          " is not a number (" + Quoted(model) + " on line " + std::to_string(before + 1) +
+                          "); the line is left out"};
     return {};
 }
 

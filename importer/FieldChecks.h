@@ -37,11 +37,13 @@ bool EndsInsideALine(const std::string& path);
 int FieldCount(const vn::grid::Grid& grid, int row);
 
 // A file that ends inside its last line ("P4,5017.250,8038.1" after lines of five
-// fields): the row of that line and why it is taken as cut, or row -1. It is cut
-// when it holds fewer fields than the line before it, or its last value has fewer
-// decimals than the same field there; with a kind column, the line before is the
-// last one of the same record kind. Read, its missing height would come in as a
-// level of 0: the reader leaves the line out, warning with `why`.
+// fields): the row of that line and why it is taken as cut, or row -1. A last
+// line without its line end is cut when it holds fewer fields than the last
+// number field of the line before it, or its last value is not wholly a number
+// where the line before holds one there; with a kind column, the line before is
+// the last one of the same record kind. A last line that reads whole is kept.
+// Read, a cut line's missing height would come in as a level of 0: the reader
+// leaves the line out, warning with `why`.
 struct CutLine {
     int row = -1;
     std::string why;

@@ -6,6 +6,7 @@
 #include "core/VnError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 using vn::UndoClass;
@@ -106,16 +107,45 @@ void CommandUndo::StartGroup(const std::string& name, bool listed) {
     for (UndoRecorder* recorder : recorders_) recorder->StartUndoGroup(undoId_);
 }
 
-// Undoes every group from the newest down to the id's, skipping those already undone.
+bool CommandUndo::RecordEdit(const std::string& caption, const std::function<void()>& edit) {
+    BeginCommandUndo(caption);
+    const std::int32_t group = undoId_;
+    // A command run inside the edit closed the edit's group: what changed there
+    // cannot be told. A recorder that lost track saw a change it could not record.
+    auto end = [&] {
+        const bool changed =
+            undoId_ != group || std::any_of(recorders_.begin(), recorders_.end(), [](UndoRecorder* r) {
+                return r->ChangedInGroup() || r->CannotUndo();
+            });
+        if (!changed) cancelledGroup_ = group; // its entry goes when it ends
+        EndCommandUndo(caption);
+        return changed;
+    };
+    try {
+        edit();
+    } catch (...) {
+        end();
+        throw;
+    }
+    return end();
+}
+
+// Undoes every group from the newest down to the id's, skipping those already
+// undone. The groups of newer entries can never be redone (their entries go):
+// they are dropped; the entry's own group and the unlisted ones after it stay
+// for its redo.
 void CommandUndo::UndoGroupsFrom(std::int32_t id) {
     for (auto it = groups_.rbegin(); it != groups_.rend() && it->id >= id; ++it) {
         if (!it->applied) continue;
         for (UndoRecorder* recorder : recorders_) recorder->Undo(it->id);
         it->applied = false;
     }
-    // Groups above the id can never be redone: their entries go below.
-    groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [id](const Group& g) { return g.id > id; }),
-                  groups_.end());
+    std::int32_t newer = INT32_MAX; // the oldest entry newer than the id's
+    for (const UndoEntry& entry : entries_)
+        if (entry.id > id) newer = std::min(newer, entry.id);
+    groups_.erase(
+        std::remove_if(groups_.begin(), groups_.end(), [newer](const Group& g) { return g.id >= newer; }),
+        groups_.end());
 }
 
 void CommandUndo::PerformUndo(std::int32_t id) {
@@ -134,15 +164,23 @@ void CommandUndo::PerformUndo(std::int32_t id) {
     });
 }
 
+// Only the first entry can wait for redo: an undo to an older entry drops the newer ones.
+UndoEntry* CommandUndo::EntryToRedo() {
+    return RedoToolEnabled() ? &entries_.front() : nullptr;
+}
+
 void CommandUndo::PerformRedo() {
     vn::Guarded("PerformRedo", 1009, [&] {
         // Only an undone entry can be redone: redoing an applied one would apply it twice.
-        if (!RedoToolEnabled()) vn::RefuseInput("There is nothing to redo", 1009, "PerformRedo");
-        UndoEntry& first = entries_.front();
-        for (UndoRecorder* recorder : recorders_) recorder->Redo(first.id);
-        for (Group& group : groups_)
-            if (group.id == first.id) group.applied = true;
-        first.visible = true;
+        UndoEntry* entry = EntryToRedo();
+        if (!entry) vn::RefuseInput("There is nothing to redo", 1009, "PerformRedo");
+        // The entry's group and the unlisted ones after it: what its undo took.
+        for (Group& group : groups_) {
+            if (group.applied || group.id < entry->id) continue;
+            for (UndoRecorder* recorder : recorders_) recorder->Redo(group.id);
+            group.applied = true;
+        }
+        entry->visible = true;
         if (!RedoToolEnabled()) StartGroup("", false); // recording again, in a group of its own
         Changed();
     });
@@ -169,14 +207,13 @@ void CommandUndo::EnableAllUndo() {
 }
 
 std::int32_t CommandUndo::NewestUndoableId() const {
-    if (entries_.empty()) return 0;
-    if (entries_[0].visible) return entries_[0].id;
-    return entries_.size() > 1 ? entries_[1].id : 0;
+    for (const UndoEntry& entry : entries_)
+        if (entry.visible) return entry.id;
+    return 0;
 }
 
 bool CommandUndo::UndoToolEnabled() const {
-    if (entries_.size() >= 2) return true;
-    return entries_.size() == 1 && entries_[0].visible;
+    return NewestUndoableId() != 0;
 }
 
 bool CommandUndo::RedoToolEnabled() const {

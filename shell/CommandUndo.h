@@ -9,11 +9,15 @@
 //
 // Ids are a counter, unique for the program's life. When a command ends, the
 // recorders move on to a fresh id of their own, so edits made between commands
-// are never mixed into the command before them. Undoing an entry undoes every
-// newer group first, newest first, so no change is left in place that could no
-// longer be undone. While an undone entry waits for redo, a command that
-// changes no data opens no group (a new group would drop what redo needs), and
-// an undoable command drops the undone entries it makes impossible to redo.
+// are never mixed into the command before them; an edit made outside any
+// command (RecordEdit) takes an entry and a group of its own. Undoing an entry
+// undoes every newer group first, newest first, so no change is left in place
+// that could no longer be undone; the newer entries go, and the entry waits
+// hidden for redo, which re-applies its group and the unlisted groups after
+// it: exactly what its undo took. While an undone entry waits for redo, a
+// command that changes no data opens no group (a new group would drop what
+// redo needs), and an undoable command drops the undone entries it makes
+// impossible to redo.
 // A command that clears the history clears it when it ends, so one refused
 // before it changed anything (a file that could not be imported) leaves the
 // history, and a waiting redo, as they were. Any other refused command leaves
@@ -52,9 +56,14 @@ public:
     void CommandCancelled() { cancelledGroup_ = undoId_; }
     void ManageCommandUndo(const std::string& name, bool before);
 
+    // An edit made outside any command, bracketed as a command named caption is:
+    // an entry "Undo <caption>" whose group closes when the edit ends. An edit
+    // that recorded no change leaves no entry. Returns whether it recorded one.
+    bool RecordEdit(const std::string& caption, const std::function<void()>& edit);
+
     // Undo back to the entry with the id, that entry included.
     void PerformUndo(std::int32_t id);
-    // Redo the first entry.
+    // Redo the first entry, when an undo hid it.
     void PerformRedo();
     void ResetAllUndo();
     void CheckCannotUndo();
@@ -66,8 +75,8 @@ public:
     // not registered), else undoable.
     vn::UndoClass ClassOf(const std::string& name) const;
 
-    // The entry the tool and the keyword "undo" undo: the first when it is
-    // visible, else the second; 0 when there is none.
+    // The entry the tool and the keyword "undo" undo: the first visible one; 0
+    // when there is none.
     std::int32_t NewestUndoableId() const;
     const std::vector<UndoEntry>& Entries() const { return entries_; } // newest first
     bool UndoToolEnabled() const;
@@ -89,6 +98,8 @@ private:
     // Undoes and forgets the group of a refused command, entry and all.
     void DropCommandGroup();
     void UndoGroupsFrom(std::int32_t id);
+    // The entry the next redo re-applies (the first, when hidden); null when none.
+    UndoEntry* EntryToRedo();
     void WithdrawUnchangedEntry();
     void Changed() {
         if (changed) changed();

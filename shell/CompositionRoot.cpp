@@ -163,6 +163,12 @@ void CompositionRoot::CreateSubsystems() {
         gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
         shell_.alpha.Undo().AddRecorder(gridUndo_[i].get());
     }
+    // An edit outside a command: an undo entry of its own, counted as a change
+    // (inside a running command it is the command's).
+    grids_->outsideEdit.host = [this](const std::string& caption, const OutsideEditPort::Edit& edit) {
+        if (shell_.alpha.CommandDepth > 0) return edit();
+        if (shell_.alpha.Undo().RecordEdit(caption, edit)) shell_.alpha.CountChange();
+    };
     shell_.alpha.createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
     WireSurveyDrawing();
     WireSurfaceDisplay();
@@ -428,11 +434,13 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
             return shell_.window->AddPane("barSections", "Sections View", pane, Qt::BottomDockWidgetArea);
         })
                       : nullptr,
-        shell_.window, [this](const std::string& filter, int& filterIndex) {
+        shell_.window,
+        [this](const std::string& filter, int& filterIndex) {
             const FileDialogRequest request{
                 "Save File", filter, {}, {}, filterIndex, false, vn::shell::PlacesBarFromSettings()};
             return RunFileDialog(shell_.window, request, filterIndex);
-        });
+        },
+        [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     const auto closeSetoutOrder = vn::setout::RegisterSetoutCommands(
         table, shell_.cad.Control(), shell_.window, externalCoords_.get(),
@@ -444,8 +452,12 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
         vn::shell::PlanTextHook(toolHooks), &shell_.cad.Overlays(), SetoutHooks());
     vn::surface::SurfaceHosts surfaceHosts = SurfaceToolHosts();
     vn::shell::WireSurfaceToolHooks(surfaceHosts, toolHooks);
-    auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, std::move(surfaceHosts),
-                                                             vn::surface::SurfaceWindowsFor(shell_.window));
+    auto surfaceTools = vn::surface::RegisterSurfaceCommands(
+        table, std::move(surfaceHosts),
+        vn::surface::SurfaceWindowsFor(shell_.window,
+                                       [this](const std::string& caption, const std::function<bool()>& edit) {
+                                           shell_.alpha.RunPaneEdit(caption, edit);
+                                       }));
     vn::shell::WireSectionHooks(*sectionButtons, toolHooks, surfaceTools);
     adjustSmoothness_ = [surfaceTools] { surfaceTools->AdjustSmoothness(); };
     grids_->SetSurfaceTools(surfaceTools.get());
@@ -489,7 +501,7 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
             return shell_.window->AddPane("barElevation", "Elevations", pane, Qt::BottomDockWidgetArea);
         })
                       : nullptr,
-        shell_.window);
+        shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); });
 }
 
 void CompositionRoot::RegisterDrawingCommands(vn::CommandKeywordTable& table) {
@@ -772,14 +784,11 @@ void CompositionRoot::DockWindows() {
         },
         [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     project_->showStoredRawView = [this] { return gridsView_->RawScreen().ShowStoredView(); };
-    gridsView_->surveyEdited = [this] { shell_.alpha.CountChange(); };
-    gridsView_->RawScreen().hooks.undoStep = [this](const std::string& caption, bool begin) {
-        CommandUndo& undo = shell_.alpha.Undo();
-        begin ? undo.BeginCommandUndo(caption) : undo.EndCommandUndo(caption);
-    };
-    roads_->Dock([this](QWidget& pane) {
-        return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);
-    });
+    roads_->Dock(
+        [this](QWidget& pane) {
+            return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);
+        },
+        [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     shell_.window->AddPane("barExternalCoords", "External Coord Source",
                            *vn::compute::MakeExternalCoordsPane(*externalCoords_, shell_.cad, shell_.window),
                            Qt::RightDockWidgetArea);

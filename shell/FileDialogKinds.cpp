@@ -76,6 +76,11 @@ FileDialogSetup FileDialogKinds::Prepare(const std::string& kindOrFilter, bool o
     return setup;
 }
 
+std::string FileDialogKinds::FilterOf(const std::string& kind) {
+    const auto it = Filters().find(kind);
+    return it == Filters().end() ? std::string() : it->second;
+}
+
 void FileDialogKinds::Remember(const FileDialogSetup& setup, const std::string& chosen, int filterIndex) {
     if (setup.key.empty() || chosen.empty()) return;
     VN5::VN5SetINI("FOLDERS", setup.key, Qivutils::GetFolder(chosen), VN5::SystemLevel);

@@ -24,6 +24,8 @@ public:
     // Remembers the chosen file's folder under the set-up's key, and the
     // filter index it was chosen with under "INDEX" + key.
     static void Remember(const FileDialogSetup& setup, const std::string& chosen, int filterIndex);
+    // The filter of a kind word ("SYMBOLS": "Symbol Files|*.VDF"); "" for another word.
+    static std::string FilterOf(const std::string& kind);
 
 private:
     std::string lastFilter_;

@@ -2,6 +2,7 @@
 
 #include "CommandLog.h"
 #include "DrawingRead.h"
+#include "FileDialogKinds.h"
 #include "ProjectMerge.h"
 #include "RecentFiles.h"
 #include "VersionStamp.h"
@@ -214,12 +215,25 @@ bool ProjectLifecycle::ConfirmClose() {
             grids_.Library().SaveLibrary(false, master);
         }
     }
+    // A project opened from a rescue archive is unsaved work from the start: it
+    // lies only in the temporary folder. A revert asks no save question.
+    const std::string current = vn::App().strProjectFile;
+    const bool rescued = !reverting_ && ExtensionOf(current) == "VN5" && InTemporaryFolder(current);
+    // Not keeping a rescued project lets the rescue archive of a session that
+    // ended go with it; it would otherwise be offered at every start.
+    const auto rescueDealtWith = [&] {
+        vn::shell::DiscardRescueLeftBehind(current, vn::App().strWorkFolder);
+    };
+    const bool holdsData = HoldsData();
+    if (rescued && !holdsData) rescueDealtWith(); // nothing in it to keep
     // The commands now running (the close, new or open that closes the
     // project) change nothing yet: only those run before them count.
     const int commandsBefore = alpha_.iTotalCommandsRun - alpha_.CommandDepth;
-    if (!HoldsData() || commandsBefore <= 0 || alpha_.bInScript || vn::App().bTestSuite) return true;
+    if (!holdsData || (commandsBefore <= 0 && !rescued) || alpha_.bInScript || vn::App().bTestSuite)
+        return true;
     const int answer = VN5::ShowMessage("Do you want to Save ?", vb::YesNoCancel);
     if (answer == vb::Cancel) return false;
+    if (answer == vb::No) rescueDealtWith();
     // A save that did not happen (the name was not given) keeps the project open.
     return answer != vb::Yes || SaveProject(NameToSaveUnder(), true);
 }
@@ -256,13 +270,19 @@ void ProjectLifecycle::DiscardWorkFolder(bool fullClose) {
 bool ProjectLifecycle::CloseSurvey(bool fullClose) {
     return vn::Guarded("CloseSurvey", 1465, [&] {
         if (!ConfirmClose()) return false;
-        DiscardWorkFolder(fullClose);
-        // The closed project's surface model is no model of the next one: a point
-        // deleted there must not retriangulate it.
-        vn::App().ProjectSettings.ModelSettings.strModelFile.clear();
-        if (projectClosed) projectClosed();
+        ReleaseProject(fullClose);
         return true;
     });
+}
+
+// Everything of the closed project goes, whatever replaces it (a new project,
+// an archive or a drawing opened): its work folder's files, its surface model
+// (a point deleted in the next project must not retriangulate it) and the
+// windows that show its data.
+void ProjectLifecycle::ReleaseProject(bool fullClose) {
+    DiscardWorkFolder(fullClose);
+    vn::App().ProjectSettings.ModelSettings.strModelFile.clear();
+    if (projectClosed) projectClosed();
 }
 
 void ProjectLifecycle::NewSurvey() {
@@ -433,7 +453,7 @@ bool ProjectLifecycle::OpenArchive(const std::string& path) {
         throw std::runtime_error(path + ": the member " + kDrawing +
                                  " cannot be read: " + MemberReason(failure, staging.path()));
     }
-    DiscardWorkFolder(false);
+    ReleaseProject(false);
     StartNewProject(true);
     UpdateProjectName(path, true);
     if (drawingReplaced) drawingReplaced();
@@ -490,7 +510,7 @@ bool ProjectLifecycle::OpenDrawingProject(const std::string& requested) {
         vn::shell::ReadDrawingWithProgress(alpha_.CAD(), incoming, Qivutils::ResolveFileName(path));
     if (!ConfirmClose()) return false;
     Drawing().TakeDrawingOf(incoming);
-    DiscardWorkFolder(false);
+    ReleaseProject(false);
     StartNewProject(true);
     UpdateProjectName(path, true);
     if (drawingReplaced) drawingReplaced();
@@ -560,39 +580,42 @@ bool ProjectLifecycle::ConfirmReplace(const std::string& path) {
 }
 
 // True when the project or its drawing was written. The replace question is
-// asked for the file actually written (".VN5" added, a DWG written as DXF),
-// unless the file dialog confirmed that very file. Saved as the project, the
-// archive becomes its name and the project counts as saved; a copy leaves the
-// open project's name, recent files and unsaved changes alone.
+// asked for the file actually written (the kind's extension added to a name
+// typed without one, a DWG written as DXF), unless the file dialog confirmed
+// that very file. Saved as the project, the archive becomes its name and the
+// project counts as saved; a copy leaves the open project's name, recent files
+// and unsaved changes alone.
 bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject) {
     return vn::Guarded("SaveVN5", 1633, [&] {
+        const std::string savedFrom = vn::App().strProjectFile;
         std::string path = SaveTarget(requested);
-        const bool chosen = path.empty();
-        if (chosen) {
+        std::string confirmed; // the file the dialog was answered with
+        if (path.empty()) {
             const std::int16_t type = alpha_.CAD().iDrawingType;
             const char* kind = type == 4   ? "LINESTYLES"
                                : type == 3 ? "SYMBOLS"
                                : type == 2 ? "TITLEBLOCKS"
                                            : "VN5";
-            path = alpha_.SelectFile(kind, false, "VN5FILES");
-            if (path.empty()) {
+            confirmed = alpha_.SelectFile(kind, false, "VN5FILES");
+            if (confirmed.empty()) {
                 if (asProject && vn::ui::IsHeadless())
                     alpha_.Status().AddFeedBack("Nothing was saved: the project has no file name yet; "
                                                 "give one with \"saveas <file>\"");
                 return false;
             }
+            // A symbol typed as "tree" is the symbol drawing "tree.VDF", not a project.
+            path = WithFilterExtension(confirmed, vn::shell::FileDialogKinds::FilterOf(kind), 1);
         }
         if (Qivutils::GetFileName(path).find('.') == std::string::npos) path += ".VN5";
         const std::string extension = ExtensionOf(path);
         if (extension != "VN5") {
-            if (IsDrawingExtension(extension) || extension == "JPG")
-                return ExportDrawing(path, chosen ? path : std::string());
+            if (IsDrawingExtension(extension) || extension == "JPG") return ExportDrawing(path, confirmed);
             VN5::ShowMessage("Projects are saved as Varnel archives (.VN5), drawings as .DXF, .VDF or .JPG; "
                              "nothing was saved as ." +
                              Qivutils::GetExtension(path) + ":\r\n" + path);
             return false;
         }
-        if (!chosen && !ConfirmReplace(path)) return false;
+        if (path != confirmed && !ConfirmReplace(path)) return false;
         VN5::QA("Project Saved by " + VN5::userID());
         SaveDataDown();
         PackWorkFolder(path);
@@ -605,6 +628,8 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
         alpha_.LoadMRU();
         alpha_.UpdateFormCaption();
         alpha_.Status().AddFeedBack("Saved " + path);
+        // A project rescued from a session that ended is safe under its own name now.
+        vn::shell::DiscardRescueLeftBehind(savedFrom, vn::App().strWorkFolder);
         return true;
     });
 }
@@ -761,6 +786,7 @@ void ProjectLifecycle::RevertProject(int commandsSinceAutoSave) {
 void ProjectLifecycle::RevertOpenVN5(const std::string& archive) {
     vn::Guarded("RevertOpenVN5", 1591, [&] {
         const std::string projectName = vn::App().strProjectFile;
+        const FlagWhile reverting(reverting_);
         alpha_.CAD().SETREDRAW(false);
         try {
             OpenVN5(archive);

@@ -81,6 +81,7 @@ private:
     std::string SaveTarget(const std::string& requested);
     bool ConfirmReplace(const std::string& path);
     void DiscardWorkFolder(bool fullClose);
+    void ReleaseProject(bool fullClose);
     void StartNewProject(bool keepDrawing);
     bool OpenDrawingProject(const std::string& path);
     bool OpenUserFile(const std::string& path, const std::function<bool()>& open);
@@ -99,6 +100,8 @@ private:
 
     frmAlpha& alpha_;
     frmGrids& grids_;
+    // True while a revert replaces the project by its own saved state.
+    bool reverting_ = false;
     std::string tempSavedProject_;
     // The survey tables a temporary save keeps beside the raw grid: the feature
     // tree and the two depends tables, which a reprocess in between rewrites.

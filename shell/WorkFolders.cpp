@@ -77,6 +77,15 @@ std::string RescueArchiveLeftBehind(const std::string& workFolder) {
     return newest.string();
 }
 
+bool DiscardRescueLeftBehind(const std::string& archive, const std::string& workFolder) {
+    const fs::path file(archive);
+    if (archive.empty() || file.parent_path() != fs::path(workFolder).parent_path()) return false;
+    const long owner = RescueArchiveOwner(file.filename().string());
+    if (owner <= 0 || owner == ::getpid() || ProgramRunning(owner)) return false;
+    std::error_code ec;
+    return fs::remove(file, ec);
+}
+
 std::string MakeWorkFolder(const std::string& temp) {
     std::error_code ec;
     fs::create_directories(temp, ec);

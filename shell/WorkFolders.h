@@ -36,5 +36,10 @@ std::string RescueArchiveToOffer(const std::string& workFolder);
 // The newest rescue archive with data left by a program that has ended (never
 // this program's own, which is its autosave); "" when there is none.
 std::string RescueArchiveLeftBehind(const std::string& workFolder);
+// Deletes a rescue archive left behind (as above) once the user has dealt with
+// it: declined it, or saved the project rescued from it. Any other file (this
+// program's own archive, one of a program still running, a file of the
+// user's) stays. True when it was deleted.
+bool DiscardRescueLeftBehind(const std::string& archive, const std::string& workFolder);
 
 } // namespace vn::shell

@@ -277,10 +277,14 @@ void frmAlpha::OfferRescue() {
         if (rescue.empty() || !project_) return;
         status_.AddFeedBack("A session that did not close left a rescue archive: " + rescue);
         if (vn::ui::IsHeadless()) return;
+        // Answered, it is not offered again: opened, it stays until its project
+        // is saved or discarded; declined, it goes now.
         if (VN5::ShowMessage("Varnel did not close normally last time.\r\nOpen the project it rescued?\r\n" +
                                  rescue,
                              vb::YesNo) == vb::Yes)
-            project_->RescueProject();
+            project_->OpenProject(rescue); // the archive offered, not this program's own autosave
+        else if (vn::shell::DiscardRescueLeftBehind(rescue, vn::App().strWorkFolder))
+            HideorShowRescue(); // the tool goes with the last archive
     });
 }
 

@@ -79,6 +79,12 @@ public:
     // command, a right-click edit, the Delete key): closing then asks to save
     // and the autosave packs it.
     void CountChange();
+    // An edit made in a pane or window with no keyword of its own (a button,
+    // a property typed) run as a command runs: an undo entry of its own under
+    // the caption, counted as a change. An edit that answers false changed
+    // nothing: it is not counted, and its entry goes unless it recorded
+    // something.
+    void RunPaneEdit(const std::string& caption, const std::function<bool()>& edit);
     std::int32_t CommandsSinceAutoSave = 0;
     std::int32_t iTotalCommandsRun = 0;
     std::int16_t CommandDepth = 0;

@@ -81,6 +81,22 @@ void frmAlpha::CountChange() {
     ++iTotalCommandsRun;
 }
 
+void frmAlpha::RunPaneEdit(const std::string& caption, const std::function<bool()>& edit) {
+    bool changed = true; // an edit that failed part way may have changed something
+    auto guarded = [&] { vn::GuardedEvent(caption.c_str(), [&] { changed = edit(); }); };
+    if (CommandDepth > 0 || undo_ != &commandUndo_) { // inside a command, or a bracket of a test's own
+        if (CommandDepth == 0 && undo_) undo_->BeginCommandUndo(caption);
+        guarded();
+        if (CommandDepth == 0 && undo_) undo_->EndCommandUndo(caption);
+        if (changed && CommandDepth == 0) CountChange();
+        return;
+    }
+    // An entry of its own when the recorders saw a change; counted as a change
+    // too when only the edit saw one (a draw order the history does not hold).
+    const bool recorded = commandUndo_.RecordEdit(caption, guarded);
+    if (recorded || changed) CountChange();
+}
+
 void frmAlpha::Dispatch(const std::string& line) {
     // Enter on an empty (or blank) command line runs nothing and says nothing.
     if (line.find_first_not_of(" \t") == std::string::npos) return;

@@ -103,7 +103,8 @@ void RawGridScreen::gridRAW_DblClick() {
             std::string old = raw.TextMatrix(row, col);
             // A cancelled prompt answers empty; the old text is kept then.
             std::string reply = hooks.ask ? hooks.ask("New Value", old) : std::string();
-            if (!reply.empty()) raw.SetTextMatrix(row, col, reply);
+            if (!reply.empty() && reply != raw.TextMatrix(row, col))
+                grids_.outsideEdit(kEditValueCaption, [&] { raw.SetTextMatrix(row, col, reply); });
             return;
         }
         if (col != 0) return;
@@ -124,19 +125,21 @@ void RawGridScreen::gridRAW_ValidateEdit(int row, int col, bool& cancel) {
         cancel = true;
         return;
     }
-    if (raw.SelectedRows() < 2) return;
-    // Every selected row takes the text, the edited one included, through the
-    // recording setters: one step of the undo list for the whole edit.
+    // The edited row, and with two or more selected every selected row, takes
+    // the text through the recording setters: one step of the undo list for the
+    // whole edit. The grid's own commit then writes the same text again.
     const std::string text = raw.Screen().EditText();
-    if (hooks.undoStep) hooks.undoStep(kMasterEditCaption, true);
-    bool editedRowSelected = false;
-    for (int i = 0; i < raw.SelectedRows(); ++i) {
-        int selected = raw.SelectedRow(i);
-        editedRowSelected = editedRowSelected || selected == row;
-        raw.SetTextMatrix(selected, col, text);
-    }
-    if (!editedRowSelected) raw.SetTextMatrix(row, col, text);
-    if (hooks.undoStep) hooks.undoStep(kMasterEditCaption, false);
+    const bool many = raw.SelectedRows() >= 2;
+    if (!many && (row < 1 || row >= raw.Rows() || raw.TextMatrix(row, col) == text)) return;
+    grids_.outsideEdit(kMasterEditCaption, [&] {
+        bool editedRowSelected = false;
+        for (int i = 0; many && i < raw.SelectedRows(); ++i) {
+            int selected = raw.SelectedRow(i);
+            editedRowSelected = editedRowSelected || selected == row;
+            raw.SetTextMatrix(selected, col, text);
+        }
+        if (!editedRowSelected) raw.SetTextMatrix(row, col, text);
+    });
 }
 
 void RawGridScreen::gridRAW_MouseDown(int button, int) {
@@ -234,6 +237,9 @@ void RawGridScreen::mnuRawDeleteRow_Click() {
     if (ShellServices* shell = vn::App().pShell) shell->DisableAllUndo();
     renumberRawRefs(deleted);
     for (auto row = deleted.rbegin(); row != deleted.rend(); ++row) raw.RemoveItem(*row);
+    // Unrecorded, the deletion moved the rows the older undo rows name: replayed,
+    // they would land on the wrong rows, so the history goes.
+    raw.History().LoseHistory();
 }
 
 // Each feature point's Raw reference drops by the number of deleted rows above

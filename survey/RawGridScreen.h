@@ -24,16 +24,15 @@ struct RawGridHooks {
     std::function<void()> columnMenu;       // frmGrids.HideGridColoumMenu on the raw grid
     std::function<void()> kindMenu;         // shows mnuRawRightClick at the mouse
     std::function<std::string(const std::string& prompt, std::string& defaultText)> ask;
-    // Opens (begin) and closes a step of the program's undo list under a caption
-    // ("Master Edit" gives the entry "Undo Master Edit").
-    std::function<void(const std::string& caption, bool begin)> undoStep;
 };
 
 class RawGridScreen {
 public:
     static constexpr int kRightButton = 2;
     static constexpr int kKeyUp = 38, kKeyDown = 40;
+    // The undo entries of the edits typed in the grid ("Undo Master Edit").
     static constexpr const char* kMasterEditCaption = "Master Edit";
+    static constexpr const char* kEditValueCaption = "Edit Value";
 
     explicit RawGridScreen(frmGrids& grids) : grids_(grids) {}
 

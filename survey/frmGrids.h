@@ -30,6 +30,7 @@
 #include "StationFiles.h"
 #include "StringEditor.h"
 #include "core/QivPoints.h"
+#include "core/hosts/OutsideEditPort.h"
 #include "frmGridsRawRows.h"
 
 class Computations;
@@ -61,6 +62,11 @@ public:
 
     // The tab the window shows: 0 the raw grid, 1 the feature grid, 2 the depends grid.
     int currentTab = 0;
+
+    // Edits of the survey made outside a command (the survey windows' commits,
+    // the right-click menus' edits) run through this one port: each gets an undo
+    // entry of its own and counts as a change. The program sets its host.
+    OutsideEditPort outsideEdit;
 
     // A new project's grids: the raw grid's header row and standard columns, the
     // feature grid's header row and columns.

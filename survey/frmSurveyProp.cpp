@@ -157,9 +157,11 @@ void frmSurveyProp::txtID_LostFocus() {
         txtID.tag.clear();
         const int raw = RawRow(), id = rawCol("5");
         if (raw < 1 || id <= 0) return;
-        grids_.gridRAW.SetTextMatrix(raw, id, txtID.text);
-        grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatID, txtID.text);
-        reprocessPoint();
+        grids_.outsideEdit("Edit Point ID", [&] {
+            grids_.gridRAW.SetTextMatrix(raw, id, txtID.text);
+            grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatID, txtID.text);
+            reprocessPoint();
+        });
     });
 }
 
@@ -179,10 +181,12 @@ void frmSurveyProp::txtXYZ_LostFocus() {
             txtXYZ.text = before;
             return;
         }
-        grids_.gridRAW.SetTextMatrix(raw, xyzCol, *cell);
         txtXYZ.text = *cell;
-        reprocessPoint();
-        grids_.Shots().UpdateXYZStatus(featureRow_);
+        grids_.outsideEdit("Edit XYZ", [&] {
+            grids_.gridRAW.SetTextMatrix(raw, xyzCol, *cell);
+            reprocessPoint();
+            grids_.Shots().UpdateXYZStatus(featureRow_);
+        });
     });
 }
 
@@ -208,9 +212,11 @@ void frmSurveyProp::txtRaw_LostFocus() {
     vn::GuardedEvent("txtRaw_LostFocus", [&] {
         if (txtRaw.tag != kChanged) return;
         txtRaw.tag.clear();
-        commitRaw(txtRaw.text);
-        reprocessPoint();
-        grids_.Shots().UpdateXYZStatus(featureRow_);
+        grids_.outsideEdit("Edit Raw Observation", [&] {
+            commitRaw(txtRaw.text);
+            reprocessPoint();
+            grids_.Shots().UpdateXYZStatus(featureRow_);
+        });
         Redraw();
     });
 }
@@ -233,7 +239,9 @@ void frmSurveyProp::commitRaw(const std::string& typed) {
 void frmSurveyProp::txtTh_LostFocus() {
     vn::GuardedEvent("txtTh_LostFocus", [&] {
         if (txtTh.text == txtTh.tag) return;
-        if (edits_.SetNewTargetHeight(RawRow(), txtTh.text, txtTh.tag, true)) txtTh.tag = txtTh.text;
+        grids_.outsideEdit("Edit Target Height", [&] {
+            if (edits_.SetNewTargetHeight(RawRow(), txtTh.text, txtTh.tag, true)) txtTh.tag = txtTh.text;
+        });
     });
 }
 
@@ -241,45 +249,61 @@ void frmSurveyProp::txtATTR_LostFocus() {
     vn::GuardedEvent("txtATTR_LostFocus", [&] {
         if (txtATTR.tag != kChanged) return;
         txtATTR.tag.clear();
-        grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatAttribute, txtATTR.text);
-        const int raw = RawRow();
-        OrlithGrid& rawGrid = grids_.gridRAW;
-        for (int row = 0; row < rawGrid.Rows(); ++row)
-            if (rawGrid.IsSelected(row) != (row == raw)) rawGrid.SetIsSelected(row, row == raw);
-        const std::string movement = GetMovemoventAttributes(txtATTR.text);
-        const bool moved = movement != movement_;
-        if (moved) {
-            grids_.Shots().ReCoordinateFeatureRecord(featureRow_);
-            movement_ = movement;
-        }
-        reprocessPoint();
-        if (moved) grids_.Shots().UpdateXYZStatus(featureRow_);
+        grids_.outsideEdit("Edit Attributes", [&] { commitAttributes(); });
         Redraw();
     });
+}
+
+void frmSurveyProp::commitAttributes() {
+    grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatAttribute, txtATTR.text);
+    const int raw = RawRow();
+    OrlithGrid& rawGrid = grids_.gridRAW;
+    for (int row = 0; row < rawGrid.Rows(); ++row)
+        if (rawGrid.IsSelected(row) != (row == raw)) rawGrid.SetIsSelected(row, row == raw);
+    const std::string movement = GetMovemoventAttributes(txtATTR.text);
+    const bool moved = movement != movement_;
+    if (moved) {
+        grids_.Shots().ReCoordinateFeatureRecord(featureRow_);
+        movement_ = movement;
+    }
+    reprocessPoint();
+    if (moved) grids_.Shots().UpdateXYZStatus(featureRow_);
 }
 
 void frmSurveyProp::cboDTM_Click() {
     vn::GuardedEvent("cboDTM_Click", [&] {
         if (!Enabled || cboDTM.index < 0) return;
-        grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatModel, std::to_string(cboDTM.index));
-        grids_.Flags().ProcessDTMchange(featureRow_);
+        const std::string model = std::to_string(cboDTM.index);
+        if (grids_.gridFeat.TextMatrix(featureRow_, FieldOrder.FeatModel) == model) return;
+        grids_.outsideEdit("DTM Change", [&] {
+            grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatModel, model);
+            grids_.Flags().ProcessDTMchange(featureRow_);
+        });
     });
 }
 
 void frmSurveyProp::cboSEG_Click() {
     vn::GuardedEvent("cboSEG_Click", [&] {
         if (!Enabled || cboSEG.index < 0) return;
-        grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatCurve, std::to_string(cboSEG.index));
-        if (DrawingGeneration* drawing = grids_.Drawing()) drawing->redoPolyByRow(featureRow_);
+        const std::string curve = std::to_string(cboSEG.index);
+        if (grids_.gridFeat.TextMatrix(featureRow_, FieldOrder.FeatCurve) == curve) return;
+        grids_.outsideEdit("Segment Change", [&] {
+            grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatCurve, curve);
+            if (DrawingGeneration* drawing = grids_.Drawing()) drawing->redoPolyByRow(featureRow_);
+        });
     });
 }
 
 void frmSurveyProp::chkSuppSym_Click() {
-    vn::GuardedEvent("chkSuppSym_Click", [&] { toggleSuppression(chkSuppSym, "SYM:NO", "SYM"); });
+    vn::GuardedEvent("chkSuppSym_Click", [&] {
+        grids_.outsideEdit("Suppress Symbol", [&] { toggleSuppression(chkSuppSym, "SYM:NO", "SYM"); });
+    });
 }
 
 void frmSurveyProp::chkSuppAnno_Click() {
-    vn::GuardedEvent("chkSuppAnno_Click", [&] { toggleSuppression(chkSuppAnno, "TXT:NO", "TEXT"); });
+    vn::GuardedEvent("chkSuppAnno_Click", [&] {
+        grids_.outsideEdit("Suppress Annotation", [&] { toggleSuppression(chkSuppAnno, "TXT:NO", "TEXT"); });
+    });
 }
 
 // Ticked appends " <marker>" to the trimmed text; unticked removes every
@@ -320,7 +344,9 @@ void frmSurveyProp::cboFeats_LostFocus() {
         if (!Enabled || cboFeats.tag != kChanged) return;
         cboFeats.tag.clear();
         if (cboFeats.index < 0 || cboFeats.index >= static_cast<int>(cboFeats.items.size())) return;
-        switchFeature(cboFeats.items[cboFeats.index]);
+        const std::string chosen = cboFeats.items[cboFeats.index];
+        if (chosen == grids_.GetRowsFeatureName(featureRow_)) return;
+        grids_.outsideEdit("Feature Change", [&] { switchFeature(chosen); });
     });
 }
 
@@ -329,7 +355,6 @@ void frmSurveyProp::selectStringByHandle(const std::string& handle) {
 }
 
 void frmSurveyProp::switchFeature(const std::string& chosen) {
-    if (chosen == grids_.GetRowsFeatureName(featureRow_)) return;
     const int raw = RawRow();
     bool left = false, joined = false;
     std::string oldHandle, newHandle;

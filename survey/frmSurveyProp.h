@@ -8,7 +8,9 @@
 //
 // The widget (survey/ui/frmSurveyPropView) copies the controls below to the
 // screen after init and back before a commit, and calls the commit handlers
-// when a box loses the focus or a list or box is clicked.
+// when a box loses the focus or a list or box is clicked. Each commit that
+// changes the survey runs through the survey's port for edits outside a
+// command (frmGrids::outsideEdit): an undo entry of its own, counted as a change.
 #include <functional>
 #include <optional>
 #include <string>
@@ -108,6 +110,7 @@ public:
 private:
     void reprocessPoint();
     void commitRaw(const std::string& text);
+    void commitAttributes();
     void toggleSuppression(bool ticked, const char* marker, const char* types);
     void switchFeature(const std::string& chosen);
     void selectStringByHandle(const std::string& handle);

@@ -58,6 +58,8 @@ frmPropView* CadWindows::Properties() const {
 void CadWindows::Dock() {
     if (!host_.addPane) return;
     properties_ = new frmPropView(cad_);
+    properties_->projectEdit = host_.projectEdit;
+    properties_->drawOrderChanged = host_.projectChanged;
     overview_ = new frmOverviewView(cad_);
     const std::pair<const char*, QWidget*> panes[] = {{"barProp", properties_}, {"barOverview", overview_}};
     for (const auto& [band, pane] : panes) {

@@ -38,6 +38,12 @@ struct PaneHost {
     std::function<void(const std::string& band)> showBand; // in the main window's layout
     // The survey features' point entities (the layer window's "OK").
     decltype(LayerControlActions::featurePoints) featurePoints;
+    // Runs an edit of a pane as a command runs (its own undo entry, counted
+    // as a change): the property pane's edits. Optional.
+    std::function<void(const std::string& caption, const std::function<bool()>& edit)> projectEdit;
+    // Counts a change of the project with no undo entry (the property pane's
+    // draw order buttons). Optional.
+    std::function<void()> projectChanged;
 };
 
 class CadWindows final : public QObject {

@@ -74,9 +74,8 @@ void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
 void RegisterFiles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
     Register(table, "qex", [&cad](const std::string&) {
         if (vn::App().strProjectFile.empty())
-            VN5::ShowMessage("The project has no file yet: save it first, the export goes beside it");
-        else
-            cad.Control().Files().QuickExport(vn::App().strProjectFile);
+            Qivutils::RefuseWrite("The project has no file yet: save it first, the export goes beside it");
+        cad.Control().Files().QuickExport(vn::App().strProjectFile);
     });
     Register(table, "list", [&cad](const std::string&) { cad.Control().Files().ListEntities(); });
     Register(table, "splitdwg", [&cad](const std::string& argument) { Split(cad, argument); });

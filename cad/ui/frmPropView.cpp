@@ -46,11 +46,14 @@ frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
     frontBack->addWidget(toBack);
     frontBack->addWidget(toFront);
     frontBack->addStretch(1);
+    // The drawing's history holds no draw order: the change is counted, with no undo entry.
     connect(toBack, &QPushButton::clicked, this, [this] {
         vn::GuardedEvent("btnToBack_Click", [&] { cad_.Control().Selection().ToBack(true); });
+        if (drawOrderChanged) drawOrderChanged();
     });
     connect(toFront, &QPushButton::clicked, this, [this] {
         vn::GuardedEvent("btnToFront_Click", [&] { cad_.Control().Selection().ToBack(false); });
+        if (drawOrderChanged) drawOrderChanged();
     });
 
     auto* frame = new QGridLayout(fraViewPort_);
@@ -146,26 +149,34 @@ bool frmPropView::eventFilter(QObject* watched, QEvent* event) {
 
 void frmPropView::ValueEdited(QTreeWidgetItem* item, int column) {
     if (filling_ || column != 1) return;
-    vn::GuardedEvent("vdProp_Change", [&] {
-        logic_.EditProperty(item->text(0).toStdString(), item->text(1).toStdString());
+    const std::string name = item->text(0).toStdString(), value = item->text(1).toStdString();
+    Edit("Edit " + name, [&] {
+        const bool changed = logic_.EditProperty(name, value);
         cad_.Control().Redraw();
+        return changed;
     });
     QMetaObject::invokeMethod(
         this, [this] { ShowRows(); }, Qt::QueuedConnection);
 }
 
 void frmPropView::EditRequested(QTreeWidgetItem* item) {
-    vn::GuardedEvent("vdProp_EditRequest", [&] {
-        const bool handled =
-            logic_.EditRequest(item->text(0).toStdString(),
-                               [](const std::string& prompt, const std::string&, const std::string& current) {
-                                   std::string answer = current;
-                                   return VN5::myInputBox(prompt, answer, false);
-                               });
-        if (!handled) return;
+    const std::string name = item->text(0).toStdString();
+    Edit("Edit " + name, [&] {
+        const bool handled = logic_.EditRequest(
+            name, [](const std::string& prompt, const std::string&, const std::string& current) {
+                std::string answer = current;
+                return VN5::myInputBox(prompt, answer, false);
+            });
+        if (!handled) return false;
         ShowRows();
         cad_.Control().Redraw();
+        return true;
     });
+}
+
+void frmPropView::Edit(const std::string& caption, const std::function<bool()>& edit) {
+    if (projectEdit) return projectEdit(caption, edit);
+    vn::GuardedEvent(caption.c_str(), [&] { edit(); });
 }
 
 } // namespace cad

@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +35,16 @@ public:
     QGroupBox* fraViewPort() const { return fraViewPort_; }
     QTreeWidgetItem* Row(const std::string& name) const;
 
+    // Runs an edit of the drawing as a command runs: an undo entry of its own
+    // under the caption, counted as a change of the project. The edit answers
+    // whether it changed anything (a request declined did not). The property
+    // edits run through it. Optional: without it the edit just runs.
+    std::function<void(const std::string& caption, const std::function<bool()>& edit)> projectEdit;
+    // "Send To Back" or "Bring To Front" changed the draw order: the program
+    // counts it as a change of the project (the drawing's undo history holds
+    // no draw order, so it has no undo entry). Optional.
+    std::function<void()> drawOrderChanged;
+
 protected:
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +55,7 @@ private:
     void Form_Resize();
     void ValueEdited(QTreeWidgetItem* item, int column);
     void EditRequested(QTreeWidgetItem* item);
+    void Edit(const std::string& caption, const std::function<bool()>& edit);
     CADctrlWidget& cad_;
     frmProp logic_;
     QTreeWidget* vdProp_;

@@ -4,6 +4,7 @@
 // the file-type table.
 #include "exchange/ConversionScripts.h"
 #include "ImportFixture.h"
+#include "exchange/frmExports.h"
 #include "exchange/frmImport.h"
 #include "testsupport/TempFolder.h"
 
@@ -84,6 +85,46 @@ TEST_F(ConversionScriptsTest, AScriptRowOfTheTableConvertsTheFileBeforeTheImport
     EXPECT_TRUE(form.failedFiles.empty()) << form.txtMessages;
     EXPECT_EQ(RowsOfKind("SETUP"), 1);
     EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.raw.job"));
+}
+
+// The raw export through a script row: the script writes beside the target,
+// and only a file with data replaces the earlier one. A script that could not
+// run, wrote nothing or wrote an empty file fails the command naming the file.
+TEST_F(ConversionScriptsTest, ARawExportThroughAScriptReplacesTheTargetOnlyWithData) {
+    Script("data", "out.php");
+    VN5::VN5SetINI("exportsettings", "FileTypes", "out\tout.php\tScripted", VN5::UserLevel);
+    grids.gridRAW.VSFlexgrid().AddItem("");
+    grids.gridRAW.VSFlexgrid().SetTextMatrix(1, grids.rcol("5", true), "101");
+    const std::string target = folder.root() + "/site.out";
+    vn::test::WriteFile(target, "kept\r\n");
+    vn::exchange::frmExports exports(grids);
+    const struct {
+        const char* interpreter; // the body of the fake interpreter, "" for none
+        const char* told;
+    } failures[] = {
+        {"", "the conversion script out.php wrote no file"},
+        {":\n", "the conversion script out.php wrote no file"},
+        {": > \"$4\"\n", "Nothing to export: the conversion script out.php wrote no data"},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.interpreter);
+        if (*failure.interpreter) {
+            vn::test::WriteFile(program + "/php/php", std::string("#!/bin/sh\n") + failure.interpreter);
+            fs::permissions(program + "/php/php", fs::perms::owner_all);
+        }
+        messages.messages.clear();
+        EXPECT_THROW(exports.ExportRaw(target), vn::CommandRefused);
+        EXPECT_EQ(vn::test::ReadFile(target), "kept\r\n");
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_NE(messages.messages.back().prompt.find(failure.told), std::string::npos)
+            << messages.messages.back().prompt;
+        EXPECT_NE(messages.messages.back().prompt.find(target), std::string::npos);
+    }
+    InstallInterpreter(true); // the prepared raw grid handed on as the output
+    exports.ExportRaw(target);
+    EXPECT_NE(vn::test::ReadFile(target).find("101"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(folder.root()))
+        EXPECT_EQ(entry.path().filename().string().find(".site.out"), std::string::npos) << "left beside it";
 }
 
 } // namespace

@@ -55,10 +55,10 @@ TEST(ExportEndToEnd, EveryExportWritesItsFile) {
 // and the file already there is kept.
 TEST(ExportEndToEnd, NothingToExportFailsAndKeepsTheEarlierFile) {
     TempAppFolder folder;
-    for (const char* file : {"site.xyz", "site.gio"}) folder.write(file, "kept\r\n");
+    for (const char* file : {"site.xyz", "site.gio", "site.pts"}) folder.write(file, "kept\r\n");
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "exchange/exports-empty");
     EXPECT_EQ(run.status, 1) << run.output << run.errors;
-    for (const char* file : {"site.xyz", "site.gio"}) {
+    for (const char* file : {"site.xyz", "site.gio", "site.pts"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(TempAppFolder::read(folder.root() + "/" + file), "kept\r\n");
         EXPECT_NE(run.output.find(std::string(file) + " was not written"), std::string::npos) << run.output;
@@ -66,6 +66,11 @@ TEST(ExportEndToEnd, NothingToExportFailsAndKeepsTheEarlierFile) {
     EXPECT_NE(run.output.find("exportxyz site.xyz failed: Nothing to export: the project has no points"),
               std::string::npos)
         << run.output;
+    EXPECT_NE(run.output.find("exportraw site.pts failed: Nothing to export: the project has no raw data"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("exportvrml missing/site.wrl failed"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("3D scene written to missing/site.wrl"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -26,16 +26,25 @@ TEST(FormatXYZLine, TokensWidthsSeparatorsAndNumbers) {
         // Widths: left-justified (cut), right-justified; separator "3" runs them together.
         {"P17,1234.5,2345.25,10,K", "P8,E-12,N-12,Z-9", "3", 3, "P17         1234.500    2345.250   10.000"},
         {"LONGPOINTID,1,2,3,K", "P4,E-3", "3", 3, "LONG000"},
-        // Tab, space and literal separators; an empty code adds no separator.
+        // Tab, space and literal separators; the line ends after its last value.
         {"5,1,2,3,", "P,E,C", "1", 1, "5\t1.0"},
         {"5,1,2,3,C", "P,S,C", "2", 0, "5   C"},
         {"5,1,2,3,C", "P,E,C", ";", 2, "5;1.00;C"},
         // No order: an empty line; an unknown letter is skipped.
         {"5,1,2,3,C", "", "0", 3, ""},
         {"5,1,2,3,C", "P,X,C", "0", 3, "5,C"},
-        // -999 is the survey's "no level": never written as a level.
-        {"5,1,2,-999,C", "P,E,N,Z,C", "0", 3, "5,1.000,2.000,C"},
+        // -999 is the survey's "no level": never written as a level, nor as 0,
+        // and the code stays in its own column: every empty field keeps its
+        // separator, or its width in blanks.
+        {"5,1,2,-999,C", "P,E,N,Z,C", "0", 3, "5,1.000,2.000,,C"},
+        {"5,1,2,,C", "P,E,N,Z,C", "1", 3, "5\t1.000\t2.000\t\tC"},
+        {"5,1,2,-999,C", "P,Z,E,N,C", "0", 3, "5,,1.000,2.000,C"},
         {"5,1,2,-999.000,C", "Z", "0", 3, ""},
+        {"P17,1,2,-999,KB#3", "P6,E-8,N-8,Z-7,C", "3", 1, "P17        1.0     2.0       KB#3"},
+        {"P17,1,2,-999,", "P6,E-8,N-8,Z-7,C", "3", 1, "P17        1.0     2.0"},
+        // An empty id or code in the middle keeps its column too.
+        {",1,2,3,C", "P,E,N,Z,C", "0", 0, ",1,2,3,C"},
+        {"5,1,2,3,", "P,C,E", "0", 0, "5,,1"},
     };
     for (const LineCase& c : cases)
         EXPECT_EQ(FormatXYZLine(c.record, c.order, c.separator, c.decimals), c.line)

@@ -5,6 +5,7 @@
 #include "exchange/ExportFormats.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
+#include "testsupport/RecordingShellServices.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +64,43 @@ protected:
     cadengine::Document drawing;
 };
 
+// T2, a point without coordinates, has no place in a coordinate file: it is
+// left out and the feedback counts it.
 TEST_F(ExportsTest, CoordinatesOfLivePointsWithTheirStringCodes) {
     MakeSurvey();
+    vn::test::RecordingShellServices shell;
+    vn::App().pShell = &shell;
     frmExports exports = Exports();
     exports.SaveXYZ(Out("site.xyz"));
+    vn::App().pShell = nullptr;
     EXPECT_EQ(TempAppFolder::read(Out("site.xyz")), "17,1234.500,2345.250,10.000,KERB#3\r\n"
                                                     "18,1240.000,2350.000,10.500,KERB#3\r\n"
                                                     "19,1250.000,2360.000,11.000,KERB#4\r\n"
-                                                    "T1,1300.000,2400.000,12.000,TREE\r\n"
-                                                    "T2,TREE\r\n");
+                                                    "T1,1300.000,2400.000,12.000,TREE\r\n");
     EXPECT_EQ(shown, std::vector<std::string>{Out("site.xyz")});
+    EXPECT_EQ(shell.feedback, std::vector<std::string>{"4 points written to " + Out("site.xyz") +
+                                                       "; 1 point without coordinates left out"});
+}
+
+// A shot without a level keeps every later field in its column: the code of a
+// P,E,N,Z,C file stays in the code column, fixed widths stay aligned.
+TEST_F(ExportsTest, APointWithoutALevelKeepsTheCodeInItsColumn) {
+    AddString("KERB", "3", true);
+    AddPoint("1", AddShot("1", "100,200,-999"));
+    AddPoint("2", AddShot("2", "101,201,"));
+    AddPoint("3", AddShot("3", "102,202,5"));
+    frmExports exports = Exports();
+    ASSERT_TRUE(exports.exportXYZfile(Out("site.xyz"), false));
+    EXPECT_EQ(TempAppFolder::read(Out("site.xyz")), "1,100.000,200.000,,KERB#3\r\n"
+                                                    "2,101.000,201.000,,KERB#3\r\n"
+                                                    "3,102.000,202.000,5.000,KERB#3\r\n");
+    VN5::VN5SetINI("fraExport", "XYZOrder", "P4,E-9,N-9,Z-7,C", VN5::SystemLevel);
+    VN5::VN5SetINI("fraExport", "XYZSep", "3", VN5::SystemLevel);
+    ASSERT_TRUE(exports.exportXYZfile(Out("fixed.txt"), false));
+    const std::vector<std::string> lines = vn::files::SplitLines(TempAppFolder::read(Out("fixed.txt")));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "1     100.000  200.000       KERB#3");
+    EXPECT_EQ(lines[2], "3     102.000  202.000  5.000KERB#3");
 }
 
 TEST_F(ExportsTest, SelectionOfTwoRawRowsLimitsTheExportOneDoesNot) {
@@ -80,13 +108,13 @@ TEST_F(ExportsTest, SelectionOfTwoRawRowsLimitsTheExportOneDoesNot) {
     frmExports exports = Exports();
     grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(2, true);
     ASSERT_TRUE(exports.exportXYZfile(Out("one.xyz"), false));
-    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("one.xyz"))).size(), 5u);
+    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("one.xyz"))).size(), 4u);
     grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(5, true);
     ASSERT_TRUE(exports.exportXYZfile(Out("two.xyz"), false));
     EXPECT_EQ(TempAppFolder::read(Out("two.xyz")), "18,1240.000,2350.000,10.500,KERB#3\r\n"
                                                    "T1,1300.000,2400.000,12.000,TREE\r\n");
     ASSERT_TRUE(exports.exportXYZfile(Out("all.xyz"), true));
-    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("all.xyz"))).size(), 5u);
+    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("all.xyz"))).size(), 4u);
 }
 
 TEST_F(ExportsTest, ModeAboveZeroGoesThroughTheImporterControl) {
@@ -94,13 +122,13 @@ TEST_F(ExportsTest, ModeAboveZeroGoesThroughTheImporterControl) {
     VN5::VN5SetINI("exportsettings", "FileTypes", "xyz\t103\tXYZ File", VN5::UserLevel);
     frmExports exports = Exports();
     ASSERT_TRUE(exports.exportXYZfile(Out("site.xyz"), false));
-    // The importer's writer gets every point, the first included, each field in
-    // its place whatever the user's order (code first there, id, E, N, Z).
+    // The importer's writer gets every point with coordinates, the first
+    // included, each field in its place whatever the user's order (code first
+    // there, id, E, N, Z).
     const std::string expected = "17,1234.500,2345.250,10.000,KERB#3\r\n"
                                  "18,1240.000,2350.000,10.500,KERB#3\r\n"
                                  "19,1250.000,2360.000,11.000,KERB#4\r\n"
-                                 "T1,1300.000,2400.000,12.000,TREE\r\n"
-                                 "T2,,,,TREE\r\n";
+                                 "T1,1300.000,2400.000,12.000,TREE\r\n";
     EXPECT_EQ(TempAppFolder::read(Out("site.xyz")), expected);
     VN5::VN5SetINI("fraExport", "XYZOrder", "C,Z,N,E,P", VN5::SystemLevel);
     ASSERT_TRUE(exports.exportXYZfile(Out("order.xyz"), false));
@@ -204,6 +232,60 @@ TEST_F(ExportsTest, RawExportRoutesByTheTargetsMode) {
     EXPECT_NE(messages.messages[0].prompt.find(Out("x.gsi")), std::string::npos)
         << messages.messages[0].prompt;
     EXPECT_NE(messages.messages[0].prompt.find("\".gsi\""), std::string::npos) << messages.messages[0].prompt;
+}
+
+// A raw export that would write nothing fails, says why and keeps the earlier
+// file: a project without raw rows, an importer mode that writes no file (-104,
+// the Dwy conversion -105) and one the importer writes empty.
+TEST_F(ExportsTest, RawExportThatWouldWriteNothingFailsAndKeepsTheEarlierFile) {
+    VN5::VN5SetINI("exportsettings", "FileTypes",
+                   "pts\t-101\tPoints|nul\t-104\tNothing|dwy\t-105\tDwy|unk\t-150\tUnknown", VN5::UserLevel);
+    const struct {
+        const char* file;
+        bool survey;
+        const char* told;
+    } cases[] = {
+        {"x.pts", false, "Nothing to export: the project has no raw data; "},
+        {"x.nul", true, "The export mode -104 of \".nul\" files writes no raw data file: "},
+        {"x.dwy", true, "The export mode -105 of \".dwy\" files writes no raw data file: "},
+        {"x.unk", true, "Nothing to export: the export mode -150 wrote no data; "},
+    };
+    for (const auto& c : cases) { // the survey cases last: they keep their survey
+        SCOPED_TRACE(c.file);
+        if (c.survey && grids.gridRAW.Rows() <= grids.gridRAW.FixedRows()) MakeSurvey();
+        folder.write(c.file, "kept\r\n");
+        messages.messages.clear();
+        frmExports exports = Exports();
+        EXPECT_THROW(exports.ExportRaw(Out(c.file)), vn::CommandRefused);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].prompt.rfind(c.told, 0), 0u) << messages.messages[0].prompt;
+        EXPECT_NE(messages.messages[0].prompt.find(Out(c.file) + " was not written"), std::string::npos)
+            << messages.messages[0].prompt;
+        EXPECT_EQ(TempAppFolder::read(Out(c.file)), "kept\r\n");
+    }
+}
+
+// The record file (-107) groups its points by the string id of the sixth field:
+// every exported point is written, as many as the feedback counts.
+TEST_F(ExportsTest, TheRecordFileGetsEveryPointWithItsString) {
+    MakeSurvey();
+    VN5::VN5SetINI("exportsettings", "FileTypes", "rec\t-107\tRecords", VN5::UserLevel);
+    vn::test::RecordingShellServices shell;
+    vn::App().pShell = &shell;
+    frmExports exports = Exports();
+    exports.SaveXYZ(Out("site.rec"));
+    vn::App().pShell = nullptr;
+    const std::vector<std::string> lines = vn::files::SplitLines(TempAppFolder::read(Out("site.rec")));
+    std::vector<std::string> points;
+    for (const std::string& line : lines)
+        if (line.starts_with("02,")) points.push_back(line.substr(0, line.find(",182,")));
+    EXPECT_EQ(points, (std::vector<std::string>{"02,10,KERB3", "02,20,17", "02,20,18", "02,10,KERB4",
+                                                "02,20,19", "02,10,TREE", "02,20,T1"}));
+    EXPECT_NE(TempAppFolder::read(Out("site.rec")).find("02,20,17,182,KER,1234.5,2345.25,10.,"),
+              std::string::npos)
+        << TempAppFolder::read(Out("site.rec"));
+    ASSERT_FALSE(shell.feedback.empty());
+    EXPECT_EQ(shell.feedback[0].rfind("4 points written to " + Out("site.rec"), 0), 0u) << shell.feedback[0];
 }
 
 TEST_F(ExportsTest, UnwritableFolderIsToldAndNothingIsWritten) {

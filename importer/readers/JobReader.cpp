@@ -100,28 +100,29 @@ bool HoldsNumber(const std::string& text) {
     return false;
 }
 
-// A job cut inside its last value ("8=9" of "8=90.1234"): a file that ends
-// without a line end, its last number value with fewer decimals than the same
-// label's value before it. Why, "" when it is not so.
+// A job cut inside its last line: a file that ends without a line end in a
+// label with no value ("8=" of "8=90.1234", which no pair takes) or in a value
+// of a number label that is not wholly a number. A last value that reads whole
+// ("8=9") is a good value. Why, "" when it is not so.
 std::string CutLastValue(const std::string& path) {
     const std::string tail = FileTail(path, 64 * 1024);
     if (tail.empty() || vb::EndsWithLineEnd(tail)) return {};
-    std::vector<std::string_view> lines;
-    std::string_view rest(tail);
-    for (std::size_t end; (end = rest.find_first_of("\r\n")) != std::string_view::npos;
-         rest.remove_prefix(end + 1))
-        lines.push_back(rest.substr(0, end));
-    const std::vector<JobPair> last = JobLinePairs(rest);
-    if (last.empty() || !HoldsNumber(last.back().label)) return {};
-    const std::string label = vb::NumberText(ImporterVal(last.back().label));
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-        for (const JobPair& pair : JobLinePairs(*line))
-            if (vb::NumberText(ImporterVal(pair.label)) == label)
-                return vb::MayBeCut(last.back().value, pair.value)
-                           ? "the file ends inside this line: its value " + label + "=" + last.back().value +
-                                 " may have been cut short (" + label + "=" + pair.value + " before it)"
-                           : std::string();
-    return {};
+    const std::size_t lineEnd = tail.find_last_of("\r\n");
+    const std::string last = vb::Trim(lineEnd == std::string::npos ? tail : tail.substr(lineEnd + 1));
+    if (last.empty()) return {};
+    // Its last pair: a label of digits cut before or just after its "=".
+    std::string_view pair(last);
+    if (const std::size_t blank = pair.find_last_of(" \t"); blank != std::string_view::npos)
+        pair.remove_prefix(blank + 1);
+    if (pair.starts_with('>')) pair.remove_prefix(1);
+    if (pair.ends_with('=')) pair.remove_suffix(1);
+    if (!pair.empty() && pair.find_first_not_of("0123456789") == std::string_view::npos)
+        return "the file ends inside this line: " + Quoted(last.substr(0, 40)) +
+               " holds no value; it is left out";
+    const std::vector<JobPair> pairs = JobLinePairs(last);
+    if (pairs.empty() || !HoldsNumber(pairs.back().label) || IsNumberText(pairs.back().value)) return {};
+    return "the file ends inside this line: its value " + pairs.back().label + "=" +
+           pairs.back().value.substr(0, 40) + " is not a number";
 }
 
 } // namespace

@@ -50,11 +50,10 @@ TEST_F(BadInputTest, EachReaderWarnsNamingFileAndLineAndKeepsTheSoundRows) {
          "is left out"},
         {112,
          "cutheight.txt",
-         "P1,1.000,2.000,3.125\r\nP2,4.000,5.000,6.1",
+         "P1,1.000,2.000,-3.125\r\nP2,4.000,5.000,-",
          {"P1"},
-         "cutheight.txt line 2: the file ends inside this line: its last value \"6.1\" may have been cut "
-         "short "
-         "(\"3.125\" on line 1); the line is left out"},
+         "cutheight.txt line 2: the file ends inside this line: its last value \"-\" is not a number "
+         "(\"-3.125\" on line 1); the line is left out"},
         // A decimal comma among sound lines: its line named, not another field blamed.
         {101,
          "onecomma.csv",
@@ -149,6 +148,32 @@ TEST_F(BadInputTest, EachReaderWarnsNamingFileAndLineAndKeepsTheSoundRows) {
         EXPECT_NE(LogText().find(c.warning), std::string::npos);
     }
     EXPECT_TRUE(messages.messages.empty());
+}
+
+// A last line without its line end that reads whole is a good line: read, no
+// warning, whether its values have fewer decimals than the line before or it
+// has no code where the line before has one.
+TEST_F(BadInputTest, AGoodLastLineWithoutItsLineEndIsRead) {
+    const std::string precise = "P1,1000.125,2000.250,50.125\r\nP2,1001.5,2000.25,50.1";
+    const struct {
+        std::int32_t mode;
+        const char* file;
+        std::string text;
+        std::vector<std::string> points;
+    } cases[] = {
+        {101, "last.csv", precise, {"P1", "P2"}},
+        {112, "last.txt", precise, {"P1", "P2"}},
+        {101, "nocode.csv", "P1,1,2,3,KERB\r\nP2,4,5,6", {"P1", "P2"}},
+        {108, "last.400", "X,3,,201,,100.000,200.000,3.125\r\nX,3,,202,,101.5,201.25,3.1", {"201", "202"}},
+        {102, "last.700", "MP,P1,,100.000,200.000,10.125\r\nMP,P2,,101.5,200.25,10.1", {"P1", "P2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> points;
+        for (auto& row : Import(c.file, c.text, c.mode)) points.push_back(row["5"]);
+        EXPECT_EQ(points, c.points);
+        EXPECT_EQ(control.Warnings(), "");
+    }
 }
 
 TEST_F(BadInputTest, AnUnknownRowKindOfThePreviousGridIsWarnedAbout) {

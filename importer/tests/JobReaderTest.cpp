@@ -126,17 +126,17 @@ TEST_F(JobReaderTest, BadNumbersRefuseTheJobNamingTheLine) {
     }
     EXPECT_NO_THROW(CheckJobFile(Write("sound.job", sound + "4=KERB 1,2\r\n0=a note, 1,5\r\n")));
 
-    // Cut inside the last value: "8=9" of "8=90.1234" is warned about; a last
-    // line as precise as the one before it, or ended, is not.
+    // Cut inside the last value: "8=" of "8=90.1234" is warned about; a last
+    // value that reads whole ("8=9", a good vertical angle), or an ended line, is not.
     for (const auto& [tail, warned] : std::vector<std::pair<std::string, bool>>{
-             {"5=102\r\n8=9", true}, {"5=102\r\n8=90.1235", false}, {"5=102\r\n8=9\r\n", false}}) {
+             {"5=102\r\n8=", true}, {"5=102\r\n8=9", false}, {"5=102\r\n8=\r\n", false}}) {
         SCOPED_TRACE(tail);
         RawGridWriter cutOut;
         ProgressBar cutBar;
         ImportContext ctx{grdIN, cutOut, cutBar};
         ReadJobFile(ctx, Write("cut.job", sound + tail));
-        EXPECT_EQ(cutOut.Warnings().find("line 8: the file ends inside this line: its value 8=9 may have "
-                                         "been cut short (8=90.1234 before it)") != std::string::npos,
+        EXPECT_EQ(cutOut.Warnings().find("line 8: the file ends inside this line: \"8=\" holds no value; it "
+                                         "is left out") != std::string::npos,
                   warned)
             << cutOut.Warnings();
     }

@@ -127,16 +127,15 @@ TEST_F(Nikon700ReaderTest, BadRecordsAreWarnedAboutAndTheRestIsRead) {
 // A file that ends inside its last record: that record is left out, named, in
 // both passes (never a shot with a cut angle or without its code).
 TEST_F(Nikon700ReaderTest, ACutLastRecordIsLeftOutNamed) {
-    std::string text =
-        test::JobText({"MP,P1,CODE,100.000,200.000,10.000", "SS,101,1.3,10.000,45.0000,90.0000,,TREE",
-                       "SS,102,1.3,12.000,46.0000,91.0"});
+    std::string text = test::JobText({"MP,P1,CODE,100.000,200.000,10.000",
+                                      "SS,101,1.3,10.000,45.0000,90.0000,,TREE", "SS,102,1.3,12.000,46.0"});
     text.resize(text.size() - 2);
     const std::vector<RowCells> rows = Import("cut.700", text, 102);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("5"), "P1");
     EXPECT_EQ(rows[1].at("5"), "101");
     EXPECT_EQ(control.Warnings(),
-              "\r\ncut.700 line 3: the file ends inside this line: it holds 6 fields where line 2 "
+              "\r\ncut.700 line 3: the file ends inside this line: it holds 5 fields where line 2 "
               "holds 8; the line is left out");
 }
 

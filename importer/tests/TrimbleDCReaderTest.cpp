@@ -228,8 +228,7 @@ TEST_F(TrimbleDCTest, CommaSecondPartCompletesTheGpsRows) {
 // position.
 TEST_F(TrimbleDCTest, CommaSecondPartLinesThatAreNotWholeAreLeftOutNamed) {
     std::vector<std::string> lines = GpsDCPart();
-    for (const char* line : {"P2,100,200,10", "P3,3x0,400.000,20.000", "P1,5.000,6.000,7.1"})
-        lines.push_back(line);
+    for (const char* line : {"P2,100,200,10", "P3,3x0,400.000,20.000", "P1,5.000,6.0"}) lines.push_back(line);
     std::string text = DCText(lines);
     text.resize(text.size() - 2); // the file ends inside its last line
     const std::vector<RowCells> expected = {
@@ -241,8 +240,8 @@ TEST_F(TrimbleDCTest, CommaSecondPartLinesThatAreNotWholeAreLeftOutNamed) {
     };
     EXPECT_EQ(Import("gps.dcc", text, kDCCsv), expected);
     EXPECT_EQ(control.Warnings(),
-              "\r\ngps.dcc line 9: the file ends inside this line: its last value \"7.1\" may "
-              "have been cut short (\"20.000\" on line 8); the line is left out"
+              "\r\ngps.dcc line 9: the file ends inside this line: it holds 3 fields where line 8 "
+              "holds 4; the line is left out"
               "\r\ngps.dcc line 8: the northing \"3x0\" is not a number; the line is left out");
 }
 

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -678,6 +679,54 @@ TEST(ShellHandlers, ProvokedErrorRaisesItsNumber) {
     } catch (const vn::VnError& e) {
         EXPECT_EQ(e.number(), 1032);
     }
+}
+
+// ---- quick export ----
+
+// A drawing of one open polyline with that many vertices, as a DXF file.
+std::string PolylineDxf(int vertices) {
+    std::string dxf =
+        "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(vertices) + "\n70\n0\n";
+    for (int i = 0; i < vertices; ++i) dxf += "10\n" + std::to_string(i) + ".0\n20\n1.0\n";
+    return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
+// "qex" writes the vertices beside the project file, or fails saying why it
+// wrote nothing: too many vertices for its running number, or no project
+// file to write beside. The run's status says so too.
+TEST(QuickExportCommand, WritesBesideTheProjectOrFailsWritingNothing) {
+    TempAppFolder folder;
+    folder.write("many.dxf", PolylineDxf(32768));
+    folder.write("few.dxf", PolylineDxf(3));
+    folder.write("q.scr", "qex\r\n");
+    struct Case {
+        const char* drawing;
+        int status;
+        const char* said; // "" nothing in particular
+    };
+    namespace fs = std::filesystem;
+    for (const Case& c :
+         {Case{"few", 0, ""}, Case{"many", 1, "more than 32767 vertices: nothing was written to "}}) {
+        const ProgramRun run =
+            vn::test::RunProgram(folder, std::string("--headless --script q.scr ") + c.drawing + ".dxf");
+        const std::string said = run.output + run.errors;
+        EXPECT_EQ(run.status, c.status) << c.drawing << "\n" << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("encountered an error"), std::string::npos) << said;
+        EXPECT_EQ(fs::exists(folder.root() + "/" + c.drawing + ".XYZ"), c.status == 0) << c.drawing;
+    }
+    const std::string few = TempAppFolder::read(folder.root() + "/few.XYZ");
+    EXPECT_EQ(std::count(few.begin(), few.end(), '\n'), 3) << few;
+
+    // No project file at all: refused, not a silent message.
+    Headless headless;
+    StartedProgram p;
+    vn::App().strProjectFile.clear();
+    const int failed = p.alpha().CommandsFailed;
+    p.run("qex");
+    EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+    ASSERT_FALSE(p.messages.messages.empty());
+    EXPECT_NE(p.messages.messages.back().prompt.find("The project has no file yet"), std::string::npos);
 }
 
 // ---- end to end ----

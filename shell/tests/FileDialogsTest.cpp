@@ -9,9 +9,13 @@
 #include "platform/registry/RegistrySettings.h"
 #include "shell/ui/FileDialogView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +180,57 @@ TEST_F(ExtraDialogTest, DwgExportDialogShowsItsControlsBelowTheFileList) {
               vn::App().strMyData + "/DWGExportSettings/Coarse.txt");
     EXPECT_TRUE(dialog->grab().save(
         QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/dwg-export-dialog.png")));
+}
+
+// A name typed without an extension in a save dialog takes the chosen
+// filter's: the dialog asks before replacing "site.VN5" when "site" is typed,
+// and No keeps the dialog open. Another filter chosen gives its extension.
+TEST(SaveDialogTest, ATypedNameTakesTheFiltersExtensionAndIsAskedAboutBeforeReplacing) {
+    StartedProgram p;
+    const std::string site = p.write("Jobs/site.VN5", "someone else's project");
+    const QString folder = QString::fromStdString(p.folder.root() + "/Jobs");
+    FileDialogRequest request{"Save File",
+                              "Varnel 5 Project (*.VN5)|*.VN5|DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*",
+                              folder.toStdString(),
+                              {},
+                              1,
+                              false,
+                              {}};
+    const auto dialog = MakeFileDialog(nullptr, request);
+    dialog->resize(760, 480);
+    dialog->show();
+    QApplication::processEvents();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText("site");
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "/site.VN5"});
+
+    std::string asked;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        asked = box->text().toStdString();
+        box->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/save-dialog-replace-question.png");
+        box->button(QMessageBox::No)->click();
+    });
+    static_cast<QDialog&>(*dialog).accept(); // as the Save button does
+    QApplication::processEvents();
+    EXPECT_NE(asked.find("site.VN5 already exists"), std::string::npos) << asked;
+    EXPECT_TRUE(dialog->isVisible()) << "No keeps the dialog for another name";
+    EXPECT_EQ(vn::test::TempAppFolder::read(site), "someone else's project");
+
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    for (const auto& [index, expected] : {std::pair{1, "/site.dxf"}, std::pair{2, "/site"}}) {
+        types->setCurrentIndex(index);
+        emit types->activated(index);
+        emit types->textActivated(types->itemText(index));
+        // Typed afresh: "site.VN5", which the first name picked in the list, is let go.
+        if (auto* list = dialog->findChild<QAbstractItemView*>("listView")) list->clearSelection();
+        name->setText("site");
+        EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + expected}) << index;
+    }
+    EXPECT_TRUE(dialog->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/save-dialog-typed-name.png"));
 }
 
 } // namespace

@@ -217,7 +217,7 @@ std::vector<HookValues> StartedProgramHooks(StartedProgram& p) {
         {"survey/RawGridScreen.h",
          "RawGridHooks",
          {HOOK(raw, editTargetHeight), HOOK(raw, editFieldCode), HOOK(raw, drawingMenu),
-          HOOK(raw, columnMenu), HOOK(raw, kindMenu), HOOK(raw, ask), HOOK(raw, undoStep)}},
+          HOOK(raw, columnMenu), HOOK(raw, kindMenu), HOOK(raw, ask)}},
         {"survey/FeatureGridScreen.h",
          "FeatureGridHooks",
          {HOOK(feature, drawingMenu), HOOK(feature, columnMenu), HOOK(feature, showProperties)}},

@@ -6,6 +6,7 @@
 #include "cad/ui/CADctrlWidget.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entities.h"
@@ -14,14 +15,19 @@
 #include "shell/RecentFiles.h"
 #include "shell/WorkFolders.h"
 #include "survey/FieldOrder.h"
+#include "survey/RawGridScreen.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
 #include "survey/ui/OrlithGridView.h"
 #include "survey/ui/frmGridsView.h"
+#include "survey/ui/frmSurveyPropView.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -413,7 +419,10 @@ TEST_F(ProjectLifecycleTest, RevertAndRescueAskWhichSaveToGoBackTo) {
     RunDiscarding("rescue");
     EXPECT_EQ(Entities(p).size(), 2u);
     EXPECT_EQ(vn::App().strProjectFile, rescue); // named after the rescue file
+    // The rescued project lies only in the temporary folder: closing asks to save it.
+    p.messages.answers = {vb::No};
     ASSERT_TRUE(p.alpha().FullClosedown());
+    EXPECT_EQ(LastMessage(), "Do you want to Save ?");
     EXPECT_FALSE(fs::exists(rescue));
 }
 
@@ -777,6 +786,69 @@ TEST_F(ProjectLifecycleTest, SaveAsAsksBeforeReplacingTheFileItActuallyWrites) {
     EXPECT_FALSE(fs::exists(jobs + "/site.dwg"));
 }
 
+// A name typed in the file chooser without an extension is the file of the
+// kind's extension: a project "site" is "site.VN5", asked about before another
+// project of that name is replaced, whichever save asked for the name.
+TEST_F(ProjectLifecycleTest, ATypedNameIsAskedAboutAsTheProjectItReplaces) {
+    const std::string site = jobs + "/site.VN5";
+    const std::string question = site + " Already exists\r\nDo you want to replace it?";
+    struct Case {
+        const char* command;
+        std::vector<int> before; // answers to the questions before the replace question
+    };
+    // "save" of a new project, "saveas" without a name, and the save that closing asks for.
+    for (const Case& c : {Case{"save", {}}, Case{"saveas", {}}, Case{"new", {vb::Yes}}}) {
+        for (const int replace : {vb::No, vb::Yes}) {
+            RunDiscarding("new");
+            AddLine(p, 0);
+            p.run("zi"); // a change since the project was made
+            p.write("Jobs/site.VN5", "someone else's project");
+            vn::ui::AnswerQueue::Instance().Set({jobs + "/site"});
+            p.messages.messages.clear();
+            p.messages.answers.assign(c.before.begin(), c.before.end());
+            p.messages.answers.push_back(replace);
+            p.run(c.command);
+            ASSERT_FALSE(p.messages.messages.empty()) << c.command;
+            EXPECT_EQ(LastMessage(), question) << c.command;
+            EXPECT_EQ(TempAppFolder::read(site) == "someone else's project", replace == vb::No) << c.command;
+            EXPECT_EQ(vn::App().strProjectFile == site, replace == vb::Yes && *c.command != 'n') << c.command;
+        }
+    }
+    EXPECT_FALSE(fs::exists(jobs + "/site"));
+}
+
+// The symbol and line-style exports write the drawing under the name typed,
+// with the kind's ".VDF" added: never a whole project in the library's folder.
+TEST_F(ProjectLifecycleTest, LibraryDrawingExportsGiveATypedNameTheirExtension) {
+    AddLine(p, 0);
+    AddLine(p, 20);
+    const std::string library = p.folder.root() + "/Library";
+    fs::create_directories(library);
+    vn::App().UserSettings.strSymbolsFolder = library;
+    vn::App().UserSettings.strLStylesFolder = library;
+    for (const char* command : {"exportsymbol", "exportlinestyle"}) {
+        const std::string name = library + "/" + command;
+        vn::ui::AnswerQueue::Instance().Set({name});
+        const int failed = p.alpha().CommandsFailed;
+        p.run(command);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed) << command << ": " << LastError();
+        EXPECT_FALSE(fs::exists(name + ".VN5")) << command;
+        ASSERT_TRUE(Qivutils::FileHasData(name + ".VDF")) << command << p.alpha().Status().FeedBack();
+        cadengine::Document written;
+        cadengine::OpenDrawing(written, name + ".VDF");
+        EXPECT_EQ(written.Model().entities.Count(), 2u) << command;
+        EXPECT_NE(p.alpha().Status().FeedBack().rfind("Exported OK"), std::string::npos) << command;
+        EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5") << command;
+    }
+    // A symbol of that name already there is replaced only when the user says so.
+    const std::string tree = p.write("Library/tree.VDF", "someone else's symbol");
+    vn::ui::AnswerQueue::Instance().Set({library + "/tree"});
+    p.messages.answers = {vb::No};
+    p.run("exportsymbol");
+    EXPECT_EQ(LastMessage(), tree + " Already exists\r\nDo you want to replace it?");
+    EXPECT_EQ(TempAppFolder::read(tree), "someone else's symbol");
+}
+
 } // namespace
 
 namespace {
@@ -831,40 +903,121 @@ TEST(RescueArchiveTest, OwnArchiveFirstThenTheNewestLeftByAnEndedProgram) {
 namespace {
 
 // A session killed after its autosave: the next start offers its rescue
-// archive, Yes opens it, and the archive does not become a recent file.
-TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotClose) {
+// archive, and only until the user has dealt with it. Declined, it goes;
+// opened, it stays (never a recent file) until the rescued project is saved or
+// discarded, and closing it asks to save even before any command. Headless,
+// where nobody is asked, it is only pointed out and stays.
+TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotCloseUntilAnswered) {
     AddLine(p, 0);
     AddLine(p, 10);
     p.run("asave");
-    const std::string left = vn::App().strMyData + "/TEMP/RESCUE-VN99999999-0000abcd.VN5";
-    fs::rename(vn::shell::RescueArchivePath(vn::App().strWorkFolder), left); // as a killed program leaves it
-    RunDiscarding("new");
-    ASSERT_TRUE(Entities(p).empty());
-    struct Case {
-        int answer;
-        std::size_t entities;
+    const std::string temp = vn::App().strMyData + "/TEMP/";
+    const std::string autosaved = jobs + "/autosaved.VN5";
+    fs::rename(vn::shell::RescueArchivePath(vn::App().strWorkFolder), autosaved);
+    // As a killed program leaves it.
+    const auto leftBehind = [&](const std::string& name) {
+        fs::copy_file(autosaved, temp + name);
+        return temp + name;
     };
-    for (const Case c : {Case{vb::No, 0}, Case{vb::Yes, 2}}) {
+    // A start: the number of questions it asked.
+    const auto start = [&](int answer) {
         vn::ui::SetHeadless(false); // the question is asked on screen only
         p.messages.messages.clear();
-        p.messages.answers = {c.answer};
+        p.messages.answers = {answer};
         p.alpha().GeneralTimerTag = "1";
         p.alpha().TimerGeneral_Timer();
         vn::ui::SetHeadless(true);
-        ASSERT_EQ(p.messages.messages.size(), 1u);
-        EXPECT_NE(LastMessage().find("did not close normally"), std::string::npos) << LastMessage();
-        EXPECT_NE(LastMessage().find(left), std::string::npos);
-        EXPECT_EQ(Entities(p).size(), c.entities);
-    }
-    EXPECT_EQ(vn::App().strProjectFile, left);
-    for (const std::string& recent : vn::App().UserSettings.strMRU) EXPECT_NE(recent, left);
-    // Headless nobody answers: the feedback says where the archive is.
+        return p.messages.messages.size();
+    };
     RunDiscarding("new");
+
+    const std::string declined = leftBehind("RESCUE-VN99999999-0000abcd.VN5");
+    vn::shell::Tool* tool = p.alpha().Layout.findtool("rescue");
+    ASSERT_NE(tool, nullptr);
+    tool->visible = true; // as the start shows it beside an archive
+    ASSERT_EQ(start(vb::No), 1u);
+    EXPECT_FALSE(tool->visible) << "no archive left to rescue";
+    EXPECT_NE(LastMessage().find("did not close normally"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find(declined), std::string::npos);
+    EXPECT_TRUE(Entities(p).empty());
+    EXPECT_FALSE(fs::exists(declined));
+    EXPECT_EQ(start(vb::No), 0u) << "offered again: " << LastMessage();
+
+    // Opened: kept until its project is saved, or discarded at the close.
+    struct Case {
+        const char* name;
+        const char* close;
+        std::vector<int> answers; // to the close's save question
+        std::string fileAnswer;   // the file chooser's, "" none
+        bool kept;
+    };
+    for (const Case& c : {
+             Case{"RESCUE-VN99999999-00000001.VN5", "new", {vb::Cancel}, "", true},
+             Case{"RESCUE-VN99999999-00000002.VN5", "new", {vb::Yes}, jobs + "/Rescued.VN5", false},
+             Case{"RESCUE-VN99999999-00000003.VN5", "close", {vb::No}, "", false},
+         }) {
+        const std::string left = leftBehind(c.name);
+        ASSERT_EQ(start(vb::Yes), 1u) << c.name;
+        EXPECT_EQ(Entities(p).size(), 2u) << c.name;
+        EXPECT_EQ(vn::App().strProjectFile, left);
+        for (const std::string& recent : vn::App().UserSettings.strMRU) EXPECT_NE(recent, left);
+        EXPECT_TRUE(fs::exists(left)) << c.name << ": kept while its project is open and unsaved";
+        p.messages.messages.clear();
+        p.messages.answers = {vb::Yes};
+        p.run("revert"); // back to the archive itself, without a save question
+        EXPECT_EQ(LastMessage(), "Revert To Last Full Save") << c.name;
+        EXPECT_EQ(p.messages.messages.size(), 1u) << c.name;
+        EXPECT_TRUE(fs::exists(left)) << c.name;
+        EXPECT_EQ(Entities(p).size(), 2u) << c.name;
+
+        p.messages.messages.clear();
+        p.messages.answers.assign(c.answers.begin(), c.answers.end());
+        if (!c.fileAnswer.empty()) vn::ui::AnswerQueue::Instance().Set({c.fileAnswer});
+        p.run(c.close); // no command ran since the open
+        EXPECT_EQ(LastMessage(), "Do you want to Save ?") << c.name;
+        EXPECT_EQ(fs::exists(left), c.kept) << c.name;
+        if (!c.fileAnswer.empty()) EXPECT_TRUE(Qivutils::FileHasData(c.fileAnswer)) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(vn::App().strProjectFile, left) << "Cancel keeps the rescued project open";
+            RunDiscarding("new");
+            EXPECT_FALSE(fs::exists(left)) << "discarded at last";
+        }
+        EXPECT_EQ(start(vb::No), 0u) << c.name << ": offered again: " << LastMessage();
+    }
+
+    // Headless nobody answers: the feedback says where the archive is, and it stays.
+    const std::string unanswered = leftBehind("RESCUE-VN99999999-0000abce.VN5");
     p.messages.messages.clear();
     p.alpha().GeneralTimerTag = "1";
     p.alpha().TimerGeneral_Timer();
     EXPECT_TRUE(p.messages.messages.empty());
-    EXPECT_NE(p.alpha().Status().FeedBack().find("left a rescue archive: " + left), std::string::npos);
+    EXPECT_NE(p.alpha().Status().FeedBack().find("left a rescue archive: " + unanswered), std::string::npos);
+    EXPECT_TRUE(fs::exists(unanswered));
+}
+
+// Only a rescue archive left by a program that ended is ever deleted for the
+// user's answer: never this program's own, one of a program still running,
+// or a file elsewhere.
+TEST(RescueArchiveTest, OnlyAnArchiveLeftBehindIsDiscarded) {
+    TempAppFolder folder;
+    const std::string temp = folder.root() + "/TEMP";
+    const std::string own = vn::shell::MakeWorkFolder(temp);
+    struct Case {
+        std::string file;
+        bool discarded;
+    };
+    for (const Case& c : {
+             Case{"TEMP/RESCUE-VN99999999-00000001.VN5", true},
+             Case{"TEMP/RESCUE-VN1-00000002.VN5", false}, // pid 1 always runs
+             Case{vn::shell::RescueArchivePath(own).substr(folder.root().size() + 1), false},
+             Case{"TEMP/RESCUE.VN5", false},
+             Case{"TEMP/Site.VN5", false},
+             Case{"Jobs/RESCUE-VN99999999-00000003.VN5", false},
+         }) {
+        const std::string path = folder.write(c.file, "rescued work");
+        EXPECT_EQ(vn::shell::DiscardRescueLeftBehind(path, own), c.discarded) << c.file;
+        EXPECT_EQ(fs::exists(path), !c.discarded) << c.file;
+    }
 }
 
 TEST_F(ProjectLifecycleTest, RescueToolShowsOnlyWhileARescueArchiveIsThere) {
@@ -1043,6 +1196,85 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideTheCommandLineCountAsChanges) {
     }
 }
 
+// The day's total-station job imported on screen and saved as a project: its
+// last coordinated shot (selected with the row before it in the raw grid, and
+// so in the drawing), the right-click menu's survey edits with their prompts
+// answered from a queue, and a raw cell typed in master edit mode.
+struct SurveyOnScreen {
+    explicit SurveyOnScreen(StartedProgram& started)
+        : p(started), cad(p.program->CadWidget()), grids(p.program->Grids()), raw(grids.gridRAW),
+          gridsView(*p.program->GridsView()) {
+        const std::string site = p.folder.root() + "/site.gsi";
+        fs::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/day/site.gsi", site);
+        VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+        p.messages.answers = {vb::Yes, vb::Yes};
+        p.run("import " + site);
+        p.messages.answers.clear();
+        vn::Core().bLibraryChanged = false;
+        if (raw.Rows() <= 6) return;
+        project = p.folder.root() + "/Survey.VN5";
+        p.run("saveas " + project);
+        heightCol = raw.Columns().Index("6");
+        shot = raw.Rows() - 1;
+        while (shot > 2 &&
+               (!raw.TextMatrix(shot, 0).empty() || raw.TextMatrix(shot, FieldOrder.RawXYZ).empty()))
+            --shot;
+    }
+    bool Ready() const { return !project.empty() && vn::App().strProjectFile == project && heightCol >= 0; }
+    void SelectShots() {
+        grids.currentTab = 0;
+        for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, r >= shot - 1);
+        grids.Selection().MatchRawGridSelectionInFeatGrid();
+        cad.Control().MatchFeatGridSelection();
+    }
+    static void Answered(std::vector<std::string> answers, const std::function<void()>& run) {
+        vn::ui::SetHeadless(true);
+        vn::ui::AnswerQueue::Instance().Set(std::move(answers));
+        run();
+        vn::ui::AnswerQueue::Instance().Clear();
+        vn::ui::SetHeadless(false);
+    }
+    std::function<void()> FromMenu(const char* caption, std::vector<std::string> answers) {
+        return [this, caption, answers] {
+            SelectShots();
+            Answered(answers, [&] { ChooseFromRightClickMenu(cad, caption, "right-click-survey-edit.png"); });
+        };
+    }
+    void TypeCell(int row, int col, const QString& typed) {
+        gridsView.RawScreen().mnuMasterEdit_Click(); // master edit mode makes the cells editable
+        for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, false);
+        raw.SetRow(row);
+        raw.SetCol(col);
+        vn::ui::GridView& view = gridsView.RawView().view();
+        EXPECT_TRUE(view.StartEditing(&typed));
+        EXPECT_TRUE(view.CommitEdit());
+        gridsView.RawScreen().mnuMasterEdit_Click();
+    }
+    // The survey properties pane, shown for the feature point of the shot.
+    frmSurveyPropView* ShowProperties() {
+        OrlithGrid& feat = grids.gridFeat;
+        for (int r = 1; r < feat.Rows(); ++r)
+            if (feat.RowOutlineLevel(r) == 3 && vb::Val(feat.TextMatrix(r, FieldOrder.FeatRaw)) == shot)
+                feat.SetRow(r);
+        p.run("toolsurveyprop");
+        return p.program->Window()->findChild<frmSurveyPropView*>("frmSurveyProp");
+    }
+    std::vector<std::string> RawTexts() const {
+        std::vector<std::string> texts;
+        for (int r = 0; r < raw.Rows(); ++r)
+            for (int c = 0; c < raw.Cols(); ++c) texts.push_back(raw.TextMatrix(r, c));
+        return texts;
+    }
+
+    StartedProgram& p;
+    cad::CADctrlWidget& cad;
+    frmGrids& grids;
+    OrlithGrid& raw;
+    frmGridsView& gridsView;
+    std::string project;
+    int shot = 0, heightCol = -1;
+};
+
 // The survey's edits made outside the command line, in the right-click menu
 // (prompts answered from the queue) and typed into the raw grid's cells, and
 // the Edit menu's Undo: each is a change the autosave packs and closing asks
@@ -1050,48 +1282,10 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideTheCommandLineCountAsChanges) {
 TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
-    cad::CADctrlWidget& cad = p.program->CadWidget();
-    frmGrids& grids = p.program->Grids();
-    frmGridsView& gridsView = *p.program->GridsView();
-    const std::string site = p.folder.root() + "/site.gsi";
-    fs::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/day/site.gsi", site);
-    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
-    p.messages.answers = {vb::Yes, vb::Yes};
-    p.run("import " + site);
-    p.messages.answers.clear();
-    vn::Core().bLibraryChanged = false;
-    ASSERT_GT(grids.gridRAW.Rows(), 6) << p.alpha().Status().FeedBack();
-    const std::string project = p.folder.root() + "/Survey.VN5";
-    p.run("saveas " + project);
-    ASSERT_EQ(vn::App().strProjectFile, project);
-    OrlithGrid& raw = grids.gridRAW;
-    const int heightCol = raw.Columns().Index("6");
-    ASSERT_GE(heightCol, 0);
-    // The last shot with coordinates, selected with the row before it in the
-    // raw grid (and so in the drawing).
-    int shot = raw.Rows() - 1;
-    while (shot > 2 && (!raw.TextMatrix(shot, 0).empty() || raw.TextMatrix(shot, FieldOrder.RawXYZ).empty()))
-        --shot;
-    auto selectShots = [&] {
-        grids.currentTab = 0;
-        for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, r >= shot - 1);
-        grids.Selection().MatchRawGridSelectionInFeatGrid();
-        cad.Control().MatchFeatGridSelection();
-    };
-    // The prompts take the queued answers.
-    auto answered = [](std::vector<std::string> answers, const std::function<void()>& run) {
-        vn::ui::SetHeadless(true);
-        vn::ui::AnswerQueue::Instance().Set(std::move(answers));
-        run();
-        vn::ui::AnswerQueue::Instance().Clear();
-        vn::ui::SetHeadless(false);
-    };
-    auto fromMenu = [&](const char* caption, std::vector<std::string> answers) {
-        return [&, caption, answers] {
-            selectShots();
-            answered(answers, [&] { ChooseFromRightClickMenu(cad, caption, "right-click-survey-edit.png"); });
-        };
-    };
+    SurveyOnScreen survey(p);
+    ASSERT_TRUE(survey.Ready()) << p.alpha().Status().FeedBack();
+    OrlithGrid& raw = survey.raw;
+    const int shot = survey.shot, heightCol = survey.heightCol;
     struct Case {
         const char* route;
         std::function<void()> edit;
@@ -1100,28 +1294,17 @@ TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
     };
     std::string before;
     const Case cases[] = {
-        {"Adjust Level", fromMenu("&Adjust Level", {"+0.5"}),
+        {"Adjust Level", survey.FromMenu("&Adjust Level", {"+0.5"}),
          [&] { return raw.TextMatrix(shot, FieldOrder.RawXYZ) != before; }},
-        {"Target Height", fromMenu("(batch) &Target Height Change", {"1.234"}),
+        {"Target Height", survey.FromMenu("(batch) &Target Height Change", {"1.234"}),
          [&] { return raw.TextMatrix(shot, heightCol) == "1.234"; }},
-        {"raw cell typed",
-         [&] {
-             gridsView.RawScreen().mnuMasterEdit_Click(); // master edit mode makes the cells editable
-             for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, false);
-             raw.SetRow(shot);
-             raw.SetCol(heightCol);
-             const QString typed = "2";
-             vn::ui::GridView& view = gridsView.RawView().view();
-             ASSERT_TRUE(view.StartEditing(&typed));
-             EXPECT_TRUE(view.CommitEdit());
-             gridsView.RawScreen().mnuMasterEdit_Click();
-         },
+        {"raw cell typed", [&] { survey.TypeCell(shot, heightCol, "2"); },
          [&] { return raw.TextMatrix(shot, heightCol) == "2"; }},
         {"Edit menu's Undo", [&] { p.alpha().activebar_ToolClick(vn::shell::Tool(0, "undo")); },
          [&] { return raw.TextMatrix(shot, heightCol) != "3.000"; },
          [&] { // a save would clear the undo list: the autosave packs the edit instead
-             selectShots();
-             answered({"3"}, [&] { p.run("rclick (batch) Target Height Change"); });
+             survey.SelectShots();
+             survey.Answered({"3"}, [&] { p.run("rclick (batch) Target Height Change"); });
              ASSERT_EQ(raw.TextMatrix(shot, heightCol), "3.000");
              ASSERT_EQ(AutosaveTick(p), "AutoSave Complete");
          }},
@@ -1137,6 +1320,167 @@ TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
         EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
         EXPECT_TRUE(AsksToSaveOnClose(p));
     }
+}
+
+// A commit in the survey properties pane is a change of the project: closing
+// asks to save it, the autosave packs it, and it has an undo entry of its own
+// that takes it back. A box left without a change makes none of these.
+TEST(ProjectLifecycleOnScreen, SurveyPropertiesCommitsAreChangesWithAnUndoEntry) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    SurveyOnScreen survey(p);
+    ASSERT_TRUE(survey.Ready()) << p.alpha().Status().FeedBack();
+    frmSurveyPropView* pane = survey.ShowProperties();
+    ASSERT_NE(pane, nullptr);
+    OrlithGrid& feat = survey.grids.gridFeat;
+    const int point = feat.Row();
+    ASSERT_EQ(vb::Val(feat.TextMatrix(point, FieldOrder.FeatRaw)), survey.shot);
+    const int idCol = survey.raw.Columns().Index("5");
+    struct Case {
+        const char* route;
+        std::function<void()> edit;
+        const char* entry;
+        std::function<std::string()> cell; // what the edit writes
+        const char* written;
+    } cases[] = {
+        {"Point ID",
+         [&] {
+             pane->txtID().selectAll();
+             QTest::keyClicks(&pane->txtID(), "P77");
+             QTest::keyClick(&pane->txtID(), Qt::Key_Return);
+         },
+         "Undo Edit Point ID", [&] { return survey.raw.TextMatrix(survey.shot, idCol); }, "P77"},
+        {"Attributes",
+         [&] {
+             pane->txtATTR().selectAll();
+             QTest::keyClicks(&pane->txtATTR(), "GIR:0.4");
+             QTest::keyClick(&pane->txtATTR(), Qt::Key_Return);
+         },
+         "Undo Edit Attributes", [&] { return feat.TextMatrix(point, FieldOrder.FeatAttribute); }, "GIR:0.4"},
+        {"Suppress Symbol",
+         [&] {
+             QCheckBox& box = pane->chkSuppSym();
+             QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, box.height() / 2));
+         },
+         "Undo Suppress Symbol", [&] { return feat.TextMatrix(point, FieldOrder.FeatAttribute); }, "SYM:NO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        p.run("save");
+        ASSERT_EQ(feat.Row(), point);
+        pane->init();
+        const std::string before = c.cell();
+        // Return on a box without a change commits nothing.
+        QTest::keyClick(&pane->txtID(), Qt::Key_Return);
+        EXPECT_EQ(AutosaveTick(p), "AutoSave Not Required");
+        c.edit();
+        EXPECT_NE(c.cell().find(c.written), std::string::npos) << c.cell();
+        const std::vector<UndoEntry>& entries = p.alpha().Undo().Entries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front().caption, c.entry);
+        EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
+        if (std::string(c.route) == "Point ID")
+            EXPECT_TRUE(pane->grab().save(
+                QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/survey-properties-commit.png")));
+        const std::string after = c.cell();
+        p.run("undo");
+        EXPECT_EQ(c.cell(), before);
+        p.run("redo");
+        EXPECT_EQ(c.cell(), after);
+        EXPECT_TRUE(AsksToSaveOnClose(p));
+    }
+}
+
+// A command, then an edit outside any command: each has its own entry. Undo
+// twice takes the edit back, then the command; redo twice brings the command
+// back, then the edit, each exactly as it was. An edit made after an undo is
+// recorded too: the next undo takes it back and nothing older.
+TEST(ProjectLifecycleOnScreen, EditsOutsideCommandsUndoAndRedoEntryByEntry) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    SurveyOnScreen survey(p);
+    ASSERT_TRUE(survey.Ready()) << p.alpha().Status().FeedBack();
+    OrlithGrid& raw = survey.raw;
+    const int shot = survey.shot, heightCol = survey.heightCol;
+    // The command changes the cells the edits change too, so their order shows.
+    p.alpha().Keywords().Register("testheights", vn::UndoClass::Undoable, [&](const std::string&) {
+        raw.SetTextMatrix(shot, heightCol, "7.700");
+        raw.SetTextMatrix(shot - 1, heightCol, "7.700");
+    });
+    frmSurveyPropView* pane = survey.ShowProperties();
+    ASSERT_NE(pane, nullptr);
+    struct Case {
+        const char* entry;
+        std::function<void()> edit;
+    } cases[] = {
+        {"Undo Adjust Level", survey.FromMenu("&Adjust Level", {"+0.5"})},
+        {"Undo Batch Target Height Change", survey.FromMenu("(batch) &Target Height Change", {"1.234"})},
+        {"Undo Master Edit", [&] { survey.TypeCell(shot, heightCol, "2.5"); }},
+        {"Undo Edit Point ID",
+         [&] {
+             survey.ShowProperties();
+             pane->txtID().selectAll();
+             QTest::keyClicks(&pane->txtID(), "Q1");
+             QTest::keyClick(&pane->txtID(), Qt::Key_Return);
+         }},
+    };
+    auto listed = [&] {
+        std::string list;
+        for (const UndoEntry& e : p.alpha().Undo().Entries())
+            list += std::string(e.visible ? "+" : "-") + e.caption + ";";
+        return list;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        p.alpha().Undo().ResetAllUndo();
+        const std::vector<std::string> start = survey.RawTexts();
+        p.run("testheights");
+        const std::vector<std::string> commanded = survey.RawTexts();
+        c.edit();
+        const std::vector<std::string> edited = survey.RawTexts();
+        ASSERT_NE(edited, commanded) << "the edit changed the raw grid";
+        EXPECT_EQ(listed(), "+" + std::string(c.entry) + ";+Undo testheights;");
+        p.run("undo");
+        EXPECT_EQ(survey.RawTexts(), commanded) << "the first undo takes the edit back alone";
+        p.run("redo");
+        EXPECT_EQ(survey.RawTexts(), edited) << "redo brings the edit back alone";
+        EXPECT_EQ(listed(), "+" + std::string(c.entry) + ";+Undo testheights;");
+        // The second undo drops the edit's entry, as an undo to an older entry
+        // does; redo then brings back the command alone.
+        p.run("undo");
+        p.run("undo");
+        EXPECT_EQ(survey.RawTexts(), start);
+        EXPECT_EQ(listed(), "-Undo testheights;");
+        p.run("redo");
+        EXPECT_EQ(survey.RawTexts(), commanded);
+        EXPECT_EQ(listed(), "+Undo testheights;");
+        // An edit typed after a redo is recorded, and the next undo takes it
+        // back alone. (Typed, not chosen again from the right-click menu: an
+        // undone redraw leaves the feature grid naming the drawing's newer
+        // entities, and the menu then finds nothing selected.)
+        survey.TypeCell(shot - 2, heightCol, "4.4");
+        ASSERT_EQ(raw.TextMatrix(shot - 2, heightCol), "4.4");
+        EXPECT_EQ(listed(), "+Undo Master Edit;+Undo testheights;");
+        p.run("undo");
+        EXPECT_EQ(survey.RawTexts(), commanded);
+    }
+    // Raw rows deleted in master edit mode move every row below them unrecorded:
+    // the older steps would land on the wrong rows, so the list empties. The
+    // deletion still counts as a change.
+    p.run("testheights");
+    p.run("save");
+    RawGridScreen& screen = survey.gridsView.RawScreen();
+    screen.mnuMasterEdit_Click();
+    for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, r == shot);
+    const int rows = raw.Rows();
+    QMenu* menu = survey.gridsView.KindMenu();
+    for (QAction* action : menu->actions())
+        if (action->text() == "Delete Row") action->trigger();
+    delete menu;
+    screen.mnuMasterEdit_Click();
+    EXPECT_EQ(raw.Rows(), rows - 1);
+    EXPECT_EQ(listed(), "");
+    EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
 }
 
 } // namespace

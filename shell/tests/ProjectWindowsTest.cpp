@@ -42,6 +42,9 @@ QDialog* SetoutOrderWindow() {
     return nullptr;
 }
 
+// Whatever replaces the project (a close, another project or a drawing
+// opened), the order window with the old project's points closes, and the old
+// project's surface model is no longer the current one.
 TEST(ProjectWindows, SetoutOrderWindowClosesWithTheProject) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
@@ -51,20 +54,32 @@ TEST(ProjectWindows, SetoutOrderWindowClosesWithTheProject) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::SystemLevel);
     p.run("import " + ProgramDayFile(p, "site.gsi"));
-    p.run("export");
-    QDialog* order = SetoutOrderWindow();
-    ASSERT_NE(order, nullptr);
-    ASSERT_TRUE(order->isVisible());
-    EXPECT_TRUE(vn::setout::bSetoutOrderOpen);
-    EXPECT_TRUE(order->grab().save(VN_TEST_OUTPUT_DIR "/VN51-setout-order-open.png"));
+    const std::string site = p.folder.root() + "/Site.VN5";
+    const std::string plan = p.folder.root() + "/Plan.dxf";
+    p.run("saveas " + plan);
+    p.run("saveas " + site);
+    auto& model = vn::App().ProjectSettings.ModelSettings;
+    for (const std::string& replace : {std::string("close"), "open " + site, "open " + plan}) {
+        p.messages.answers = {vb::No};
+        p.run("open " + site);
+        p.run("export");
+        QDialog* order = SetoutOrderWindow();
+        ASSERT_NE(order, nullptr);
+        ASSERT_TRUE(order->isVisible());
+        EXPECT_TRUE(vn::setout::bSetoutOrderOpen);
+        if (replace == "close")
+            EXPECT_TRUE(order->grab().save(VN_TEST_OUTPUT_DIR "/VN51-setout-order-open.png"));
+        model.strModelFile = vn::App().strWorkFolder + "/Surface1.TRI"; // as a triangulation leaves it
 
-    p.messages.answers = {vb::No}; // not saved
-    p.run("close");
-    QApplication::processEvents();
-    EXPECT_FALSE(order->isVisible()) << "the closed project's points are no longer offered";
-    EXPECT_FALSE(vn::setout::bSetoutOrderOpen);
+        p.messages.answers = {vb::No}; // not saved
+        p.run(replace);
+        QApplication::processEvents();
+        EXPECT_FALSE(order->isVisible()) << replace << ": the old project's points are no longer offered";
+        EXPECT_FALSE(vn::setout::bSetoutOrderOpen) << replace;
+        EXPECT_TRUE(model.strModelFile.empty()) << replace << ": " << model.strModelFile;
+    }
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-setout-order-closed.png"));
-    // Opened again, it lists the new project's points: none.
+    // Opened again, it lists the new project's points: none in the drawing opened.
     p.run("export");
     EXPECT_NE(p.alpha().Status().FeedBack().find("Setout order: 0 points"), std::string::npos);
 }

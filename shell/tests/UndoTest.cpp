@@ -55,6 +55,9 @@ protected:
     RecordingRecorder grid;
 };
 
+// Two commands undone: the second undo drops the newer entry and redo brings
+// back the older one with the groups its undo took (its own and the unlisted
+// one after it).
 TEST_F(UndoTest, TwoCommandsUndoUndoRedo) {
     script("edit1\r\nedit2\r\n");
     EXPECT_EQ(ListOf(undo()), "+edit2 +edit1 ");
@@ -70,13 +73,58 @@ TEST_F(UndoTest, TwoCommandsUndoUndoRedo) {
     script("redo\r\n");
     EXPECT_EQ(ListOf(undo()), "+edit1 ");
     EXPECT_FALSE(undo().RedoToolEnabled());
-    // Nothing undone twice, every group undone newest first, only the older one redone.
+    // Nothing undone twice, every group undone newest first, only the older
+    // entry's groups redone.
     const auto& c = grid.calls;
     std::vector<std::string> undos;
     std::copy_if(
         std::find(c.begin(), c.end(), "undo 4"), c.end(), std::back_inserter(undos),
         [](const std::string& call) { return call.rfind("undo", 0) == 0 || call.rfind("redo", 0) == 0; });
-    EXPECT_EQ(undos, (std::vector<std::string>{"undo 4", "undo 3", "undo 2", "undo 1", "redo 1"}));
+    EXPECT_EQ(undos, (std::vector<std::string>{"undo 4", "undo 3", "undo 2", "undo 1", "redo 1", "redo 2"}));
+}
+
+// An edit outside any command has an entry and a group of its own, between the
+// command's and the unlisted group after it; one that recorded nothing leaves
+// no entry, and one that fails still closes its group.
+TEST_F(UndoTest, AnEditOutsideACommandHasAnEntryOfItsOwn) {
+    bool changes = true;
+    struct ChangingRecorder final : public UndoRecorder {
+        bool& changes;
+        explicit ChangingRecorder(bool& c) : changes(c) {}
+        void StartUndoGroup(std::int32_t) override {}
+        void Undo(std::int32_t) override {}
+        void Redo(std::int32_t) override {}
+        void ResetUndo() override {}
+        bool CannotUndo() override { return false; }
+        void SetRecording(bool) override {}
+        bool ChangedInGroup() override { return changes; }
+    } changing(changes);
+    undo().AddRecorder(&changing);
+    script("edit1\r\n");
+    EXPECT_TRUE(undo().RecordEdit("Adjust Level", [] {}));
+    EXPECT_EQ(ListOf(undo()), "+Adjust Level +edit1 ");
+    changes = false;
+    EXPECT_FALSE(undo().RecordEdit("Edit Point ID", [] {}));
+    EXPECT_EQ(ListOf(undo()), "+Adjust Level +edit1 ");
+    changes = true;
+    EXPECT_THROW(undo().RecordEdit("Unerase", [] { throw std::runtime_error("failed"); }),
+                 std::runtime_error);
+    EXPECT_EQ(ListOf(undo()), "+Unerase +Adjust Level +edit1 ");
+    undo().RemoveRecorder(&changing);
+    // edit1's group (1) and the one after it (2), the edits' groups (3, 5, 7),
+    // each followed by a fresh unlisted one.
+    const auto& c = grid.calls;
+    EXPECT_EQ(std::vector<std::string>(c.begin(), c.begin() + 8),
+              (std::vector<std::string>{"start 1", "start 2", "start 3", "start 4", "start 5", "start 6",
+                                        "start 7", "start 8"}));
+    grid.calls.clear();
+    undo().PerformUndo(undo().NewestUndoableId());
+    undo().PerformUndo(undo().NewestUndoableId());
+    undo().PerformRedo();
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"undo 8", "undo 7", "record off", "undo 6", "undo 5",
+                                                    "undo 4", "undo 3", "record off", "redo 3", "redo 4",
+                                                    "redo 5", "redo 6", "start 9"}));
+    EXPECT_EQ(ListOf(undo()), "+Adjust Level +edit1 ");
 }
 
 // Nothing to undo or redo is the user's slip: a plain message, the command

@@ -37,6 +37,10 @@ void WireCadWindows(vn::CommandKeywordTable& table, frmAlpha& alpha, frmGrids& g
                                 Qt::DockWidgetArea area) {
             return window->AddPane(band, caption, pane, area);
         };
+        host.projectEdit = [&alpha](const std::string& caption, const std::function<bool()>& edit) {
+            alpha.RunPaneEdit(caption, edit);
+        };
+        host.projectChanged = [&alpha] { alpha.CountChange(); };
         host.bandVisible = [&alpha](const std::string& band) { return alpha.Layout.GetBarVis(band); };
         host.showBand = [&alpha, window](const std::string& band) {
             if (vn::shell::Band* found = alpha.Layout.findband(band)) found->visible = true;

@@ -113,18 +113,10 @@ public:
         clicks_->editMenuEntries = [this] { return EditMenuEntries(); };
     }
     bool CadMode() const { return clicks_->ClickMode == kCadSelect; }
-    // A right-click edit in an undo group of its own under its caption,
-    // counted as a change of the project as a command is.
+    // A right-click edit made outside any command: an undo entry of its own
+    // under its caption, counted as a change of the project as a command is.
     void Bracketed(const std::string& caption, const std::function<void()>& edit) {
-        alpha_.Undo().BeginCommandUndo(caption);
-        alpha_.CountChange();
-        vn::GuardedEvent(caption.c_str(), edit);
-        alpha_.Undo().EndCommandUndo(caption);
-    }
-    // A right-click edit that keeps the undo list as it is, counted as a change.
-    void Counted(const std::function<void()>& edit) {
-        alpha_.CountChange();
-        edit();
+        grids_.outsideEdit(caption, [&] { vn::GuardedEvent(caption.c_str(), edit); });
     }
     static bool Italic(OrlithGrid& grid, int row) {
         if (row < 1 || row >= grid.Rows()) return false;
@@ -150,11 +142,11 @@ public:
              {}},
             {"&Erase", true, [this] { Bracketed("erase", [this] { mnuErase_Click(); }); }, {}},
             {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
-            {"&Unerase", erased, [this] { Counted([this] { input_.USERunerase(); }); }, {}},
+            {"&Unerase", erased, [this] { Bracketed("Unerase", [this] { input_.USERunerase(); }); }, {}},
             // The pattern line style laid along the selected polylines.
             {"&Test Fancy Style",
              true,
-             [this] { Counted([this] { cad_.Control().Styles().MakeFancy(); }); },
+             [this] { Bracketed("Make Fancy", [this] { cad_.Control().Styles().MakeFancy(); }); },
              {}},
             {"CAD P&olyedit",
              type == "VDPOLYLINE",

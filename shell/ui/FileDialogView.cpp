@@ -73,6 +73,28 @@ void AddExtraControls(QFileDialog& dialog, vn::shell::ExtraDialog extra,
     if (grid) grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The extension a name typed without one takes under the filter
+// ("Symbol Files (*.VDF)" gives "VDF"); none for "*.*" or a pattern like "rescue*.vn5".
+QString SuffixOf(const QString& nameFilter) {
+    static const QRegularExpression firstPattern(R"(\(\*\.(\w+)[ )])");
+    const QRegularExpressionMatch match = firstPattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// A save dialog whose typed name without an extension takes the chosen
+// filter's, however the filter was chosen, so that the dialog asks before
+// replacing the file that is actually written.
+class SaveFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        setDefaultSuffix(SuffixOf(selectedNameFilter()));
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 QString QtFilter(const std::string& filter) {
@@ -98,8 +120,10 @@ QList<QUrl> PlacesUrls(const vn::shell::Places& places) {
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogRequest& request,
                                             std::optional<vn::shell::ExtraDialog> extra,
                                             const vn::shell::ExtraDialogActions& actions) {
-    auto dialog = std::make_unique<QFileDialog>(parent, vn::ui::ToQString(request.title),
-                                                vn::ui::ToQString(request.folder), QtFilter(request.filter));
+    const QString title = vn::ui::ToQString(request.title), folder = vn::ui::ToQString(request.folder);
+    std::unique_ptr<QFileDialog> dialog =
+        request.open ? std::make_unique<QFileDialog>(parent, title, folder, QtFilter(request.filter))
+                     : std::make_unique<SaveFileDialog>(parent, title, folder, QtFilter(request.filter));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog->setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -107,6 +131,13 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
     const QStringList filters = dialog->nameFilters();
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog->selectNameFilter(filters[request.filterIndex - 1]);
+    // The extension a typed name takes follows the filter as it is chosen.
+    if (!request.open) {
+        dialog->setDefaultSuffix(SuffixOf(dialog->selectedNameFilter()));
+        QObject::connect(
+            dialog.get(), &QFileDialog::filterSelected, dialog.get(),
+            [d = dialog.get()](const QString& filter) { d->setDefaultSuffix(SuffixOf(filter)); });
+    }
     if (!request.proposedName.empty()) dialog->selectFile(vn::ui::ToQString(request.proposedName));
     dialog->setSidebarUrls(PlacesUrls(request.places));
     if (extra) AddExtraControls(*dialog, *extra, actions);

@@ -263,13 +263,11 @@ public:
     static void RunHook(const std::function<void()>& hook) {
         if (hook) hook();
     }
-    // A survey edit of the menu, counted as a change of the project as a
-    // command is: closing then asks to save it and the autosave packs it.
-    std::function<void()> Counted(std::function<void()> edit) {
-        return [this, edit = std::move(edit)] {
-            alpha_.CountChange();
-            edit();
-        };
+    // A survey edit of the menu: an undo entry of its own under the caption,
+    // counted as a change of the project as a command is (closing then asks to
+    // save it and the autosave packs it).
+    std::function<void()> Counted(const char* caption, std::function<void()> edit) {
+        return [this, caption, edit = std::move(edit)] { grids_.outsideEdit(caption, edit); };
     }
     std::vector<MenuEntry> TrianglesMenu() {
         return {
@@ -345,19 +343,19 @@ public:
         return {
             {"&Adjust Level",
              vb::Val(Query("COUNT")) > 0,
-             Counted([this] { survey_.RawRows().LevelAdjust(); }),
+             Counted("Adjust Level", [this] { survey_.RawRows().LevelAdjust(); }),
              {}},
             {"(batch) Feature Change",
              featGridChoice,
-             Counted([this] { survey_.RawRows().BatchFeatureChange(); }),
+             Counted("Batch Feature Change", [this] { survey_.RawRows().BatchFeatureChange(); }),
              {}},
             {"(batch) Field Code Change",
              RawGridHasSelection(),
-             Counted([this] { survey_.RawRows().BatchFieldCodeChange(); }),
+             Counted("Batch Field Code Change", [this] { survey_.RawRows().BatchFieldCodeChange(); }),
              {}},
             {"(batch) &Target Height Change",
              RawGridHasSelection(),
-             Counted([this] { survey_.RawRows().BatchTargetHeight(); }),
+             Counted("Batch Target Height Change", [this] { survey_.RawRows().BatchTargetHeight(); }),
              {}},
         };
     }
@@ -393,9 +391,12 @@ public:
             {"&Close options",
              onString,
              {},
-             {{"&Open", true, Counted([this] { survey_.Edits().setCloseoption(0); }), {}},
-              {"&Close", true, Counted([this] { survey_.Edits().setCloseoption(1); }), {}},
-              {"&Square Close", true, Counted([this] { survey_.Edits().setCloseoption(2); }), {}}}},
+             {{"&Open", true, Counted("Open String", [this] { survey_.Edits().setCloseoption(0); }), {}},
+              {"&Close", true, Counted("Close String", [this] { survey_.Edits().setCloseoption(1); }), {}},
+              {"&Square Close",
+               true,
+               Counted("Square Close String", [this] { survey_.Edits().setCloseoption(2); }),
+               {}}}},
         };
         // The drawing edits ("&Move" to "De-activate &ViewPort"), with the
         // survey's entries in their places around "E&xplode".
@@ -406,7 +407,7 @@ public:
         edits.insert(edits.begin() + long(explode),
                      MenuEntry{"Reprocess Parallel",
                                CurrentStringHasParallel(),
-                               Counted([this] { RunHook(clicks.reprocessParallel); }),
+                               Counted("Reprocess Parallel", [this] { RunHook(clicks.reprocessParallel); }),
                                {}});
         const std::vector<MenuEntry> survey = SurveyEditEntries();
         edits.insert(edits.begin() + long(std::min(explode + 2, edits.size())), survey.begin(), survey.end());

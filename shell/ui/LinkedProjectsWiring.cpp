@@ -153,5 +153,10 @@ void WireLinkedProjects(vn::CommandKeywordTable& table, frmAlpha& alpha, frmGrid
                            if (window) VN5::myNotepad(path);
                        });
                    });
-    project.projectOpened = [state] { RefreshLinks(*state); };
+    // Chained: the hooks set before (the road editor showing the opened
+    // project's road) still run.
+    project.projectOpened = [state, opened = project.projectOpened] {
+        if (opened) opened();
+        RefreshLinks(*state);
+    };
 }

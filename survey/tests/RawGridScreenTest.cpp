@@ -102,9 +102,12 @@ TEST_F(RawGridScreenTest, MasterEditWritesEverySelectedRowAsOneUndoStep) {
     ASSERT_TRUE(screen.mnuMasterEdit);
     // The program's undo list opens a group of its own for the step.
     std::vector<std::string> steps;
-    screen.hooks.undoStep = [&](const std::string& caption, bool begin) {
-        steps.push_back(caption + (begin ? " begin " : " end ") + RawCell(9, "6"));
-        raw.History().StartUndoGroup(begin ? 77 : 78);
+    grids.outsideEdit.host = [&](const std::string& caption, const OutsideEditPort::Edit& edit) {
+        steps.push_back(caption + " begin " + RawCell(9, "6"));
+        raw.History().StartUndoGroup(77);
+        edit();
+        raw.History().StartUndoGroup(78);
+        steps.push_back(caption + " end " + RawCell(9, "6"));
     };
     SelectRows(raw, {5, 8, 9});
     raw.Screen().SetEditText("1.700");

@@ -67,18 +67,12 @@ void frmGridsView::wireRawGrid() {
     e.Click = [&screen] { screen.gridRAW_Click(); };
     e.SelChange = [&screen] { screen.gridRAW_SelChange(); };
     e.DblClick = [this] {
-        // A double click on a value column asks for the cell's new value.
-        OrlithGrid& raw = grids_.gridRAW;
-        const int row = raw.Screen().MouseRow(), col = raw.Screen().MouseCol();
-        const bool cell = row >= 1 && col >= 0 && col < raw.Cols();
-        const std::string before = cell ? raw.TextMatrix(row, col) : std::string();
         rawScreen_.gridRAW_DblClick();
-        if (cell && row < raw.Rows() && col < raw.Cols() && raw.TextMatrix(row, col) != before) Edited();
+        raw_->Refresh();
     };
     e.KeyDown = [&screen](std::int16_t& key, std::int16_t& shift) { screen.gridRAW_KeyDown(key, shift); };
     e.ValidateEdit = [this](int row, int col, bool& cancel) {
         rawScreen_.gridRAW_ValidateEdit(row, col, cancel);
-        if (!cancel) Edited();
         raw_->Refresh();
     };
     e.MouseDown = [&screen](std::int16_t& button, std::int16_t& shift, float&, float&) {
@@ -95,12 +89,15 @@ void frmGridsView::wireRawGrid() {
 QMenu* frmGridsView::KindMenu() {
     auto* menu = new QMenu(this);
     RawGridScreen& s = rawScreen_;
-    // An edit of the rows counts as a change; the mode switch does not.
+    // An edit of the rows gets an undo entry under its caption and counts as a
+    // change; the mode switch does neither.
     auto add = [this, menu](const char* caption, std::function<void()> handler, bool edit = true) {
         QAction* action = menu->addAction(caption);
-        connect(action, &QAction::triggered, this, [this, handler, edit] {
-            if (edit) Edited();
-            handler();
+        connect(action, &QAction::triggered, this, [this, caption, handler, edit] {
+            if (edit)
+                grids_.outsideEdit(caption, handler);
+            else
+                handler();
             raw_->Refresh();
         });
         return action;
@@ -134,8 +131,11 @@ void frmGridsView::wireFeatureGrid() {
     e.ChangeEdit = [this] {
         // The curve and model choices are written at once (the other columns wait for their commit).
         const int col = grids_.gridFeat.Col();
-        if (col == FieldOrder.FeatCurve || col == FieldOrder.FeatModel) Edited();
-        featureScreen_.gridFeat_ChangeEdit();
+        if (col == FieldOrder.FeatCurve || col == FieldOrder.FeatModel)
+            grids_.outsideEdit(col == FieldOrder.FeatCurve ? "Segment Change" : "DTM Change",
+                               [this] { featureScreen_.gridFeat_ChangeEdit(); });
+        else
+            featureScreen_.gridFeat_ChangeEdit();
         features_->Refresh();
     };
     screen.hooks.columnMenu = [this] { ShowColumnMenu(*this, *features_); };

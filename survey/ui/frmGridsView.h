@@ -6,7 +6,10 @@
 // column menu; a command "dcopy" copies through Copy(). The raw and feature
 // grids' events go to their screen logic (RawGridScreen, FeatureGridScreen),
 // whose hooks the program sets; the raw grid's right click on the kind column
-// opens its pop-up menu (KindMenu).
+// opens its pop-up menu (KindMenu). An edit made in the grids themselves (a raw
+// cell typed, a kind changed, a raw row inserted or deleted, a feature grid
+// choice) runs through the survey's port for edits outside a command
+// (frmGrids::outsideEdit): an undo entry of its own, counted as a change.
 #include "survey/FeatureGridScreen.h"
 #include "survey/RawGridScreen.h"
 #include "survey/frmGridsWindow.h"
@@ -47,11 +50,6 @@ public:
     QMenu* ColumnMenu(OrlithGridView& view);
     const GridsWindow::GridsLayout& Layout() const { return layout_; }
 
-    // An edit made in the grids themselves (a raw cell typed, a kind changed,
-    // a raw row inserted or deleted, a feature grid choice): the program
-    // counts it as a change of the project. Optional.
-    std::function<void()> surveyEdited;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -63,9 +61,6 @@ private:
     void wireFeatureGrid();
     void wireCheckBoxes();
     void syncCheckBoxes();
-    void Edited() {
-        if (surveyEdited) surveyEdited();
-    }
 
     frmGrids& grids_;
     usrTab* tabs_;

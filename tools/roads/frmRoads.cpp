@@ -1,5 +1,6 @@
 #include "frmRoads.h"
 
+#include "FrgGrids.h"
 #include "FrgWriter.h"
 #include "RoadTolerances.h"
 #include "core/AppGlobals.h"
@@ -65,14 +66,7 @@ void frmRoads::Start_Form() {
     RoadName = "MANUAL";
     cnoTmpDefText.clear();
     ResetGrids(grids);
-    if (HasGridFiles(RoadFolder)) {
-        try {
-            LoadGridFiles(grids, RoadFolder);
-        } catch (const vn::grid::GridFileError& failure) {
-            VN5::ShowMessage(std::string(failure.what()) + "\nThe road editor starts with empty grids.",
-                             vb::OKOnly + vb::Exclamation);
-        }
-    }
+    LoadProjectRoad();
     for (Grid* grid : {&grids.gridHRZ, &grids.gridVRT, &grids.gridTMP, &grids.gridTMPdef})
         grid->SetSetting(vn::grid::GridSetting::Editable, 1);
     txtTemplateFolder = VN5::VN5GetINI("FOLDERS", "templates");
@@ -83,6 +77,23 @@ void frmRoads::Start_Form() {
     }
     FillTemplateLists();
     Changed();
+}
+
+// The grid files when the project holds them; else the FRG last applied (a
+// road imported or applied before its grids were saved with the project).
+void frmRoads::LoadProjectRoad() {
+    std::string why;
+    if (HasGridFiles(RoadFolder)) {
+        try {
+            LoadGridFiles(grids, RoadFolder);
+        } catch (const vn::grid::GridFileError& failure) {
+            why = failure.what();
+        }
+    } else if (std::error_code ec; std::filesystem::file_size(FrgPath(), ec) > 0 && !ec) {
+        why = GridsFromFrgFile(grids, FrgPath());
+    }
+    if (!why.empty())
+        VN5::ShowMessage(why + "\nThe road editor starts with empty grids.", vb::OKOnly + vb::Exclamation);
 }
 
 void frmRoads::SelectionClick(double x, double y) {
@@ -107,8 +118,12 @@ void frmRoads::SelectionClick(double x, double y) {
 }
 
 bool frmRoads::ApplyRoad() {
+    return ApplyGrids(grids);
+}
+
+bool frmRoads::ApplyGrids(RoadGrids& road) {
     std::filesystem::create_directories(RoadFolder);
-    const FrgWriteResult written = WriteFrg(grids, FrgPath());
+    const FrgWriteResult written = WriteFrg(road, FrgPath());
     Changed();
     LastProblem = written.message;
     if (written.status != FrgWriteStatus::Written) {
@@ -116,8 +131,36 @@ bool frmRoads::ApplyRoad() {
         return false;
     }
     if (Control()) Control()->ReadFRG(FrgPath(), FrgPath());
-    SetVerticalApplied(HasDataRows(grids.gridVRT));
+    SetVerticalApplied(HasDataRows(road.gridVRT));
     return true;
+}
+
+bool frmRoads::GridsAccepted() {
+    RoadGrids saved = grids; // as the save would leave them
+    ApplyDefaultVerticalRows(saved);
+    const auto fault = CheckRoadGrids(saved);
+    if (!fault) return true;
+    LastProblem = fault->Message() + " The grids were left as they were.";
+    VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
+    return false;
+}
+
+bool frmRoads::EditGrids(const std::function<bool()>& edit, bool reload) {
+    RoadGrids before = grids;
+    bool kept = false;
+    try {
+        kept = edit() && (!reload || GridsAccepted());
+    } catch (...) {
+        grids = std::move(before);
+        Changed();
+        throw;
+    }
+    if (!kept) {
+        grids = std::move(before);
+        Changed();
+        return false;
+    }
+    return reload ? ReloadDisplay() : (Changed(), true);
 }
 
 void frmRoads::SaveGrids() {
@@ -140,8 +183,10 @@ bool frmRoads::DrawAlignment() {
 
 bool frmRoads::ShowImportedAlignment() {
     Changed();
-    // Without the road control there is no alignment to draw from.
-    return Control() ? DrawAlignment() : true;
+    // Without the road control there is no alignment to draw from; the grids
+    // are saved either way, so the project keeps the road it was given.
+    if (!Control()) return SaveGrids(), true;
+    return ReloadDisplay();
 }
 
 // A vertex every 10 m and at every element start, from a millimetre after the
@@ -200,8 +245,9 @@ void frmRoads::gridHRZ_ValidateEdit(int row, int col, std::string& text) {
     if (col == kHrzStartBrg) {
         text = Qivutils::RadToDMS(Qivutils::DMSToRad(text));
     } else if (col == kHrzLength && chkAutoCalc) {
-        grids.gridHRZ.SetTextMatrix(row, col, text);
-        ReloadDisplay();
+        // A length the road cannot take leaves the cell as it was.
+        EditGrids([&] { return grids.gridHRZ.SetTextMatrix(row, col, text), true; }, true);
+        text = grids.gridHRZ.TextMatrix(row, col);
     }
 }
 
@@ -267,9 +313,7 @@ bool frmRoads::btnVrtNextStart_Click() {
 }
 
 bool frmRoads::EditLevelRow(const RowEdit& edit) {
-    const bool changed = edit(grids.gridVRT, grids.gridVRT.Selection().Row(), hosts.ask);
-    Changed();
-    return changed;
+    return EditGrids([&] { return edit(grids.gridVRT, grids.gridVRT.Selection().Row(), hosts.ask); }, false);
 }
 
 } // namespace vn::roads

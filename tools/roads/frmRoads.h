@@ -160,7 +160,11 @@ public:
     void btnEraseRoad_Click();
     // Keeps only the road strings and turns them into survey features; the
     // drawn alignment (centre line and start points) is display only and goes.
+    // Refused, before anything is asked or replaced, when the drawing holds no
+    // road string (nothing built, or the preview erased).
     bool btnPrepareForModelling_Click();
+    // Whether the drawing holds an entity on an "L-" or "R-" layer.
+    bool HasRoadStrings() const;
     void btnRemoveSecLines_Click();
 
     // "Export Road To TrimLink" (ground sections through hosts.surfaceSection).
@@ -170,6 +174,18 @@ public:
     bool btnVrtNextStart_Click();
 
 private:
+    // Writes the FRG of these grids and has the control read it (ApplyRoad's work).
+    bool ApplyGrids(RoadGrids& road);
+    // Whether the grids, as a save would leave them, are a road the control can
+    // take; a refused one is shown and kept as LastProblem.
+    bool GridsAccepted();
+    // Runs an edit of the grids; an edit that answers false, throws or (with
+    // reload) leaves grids the road cannot take puts every grid back as it was,
+    // so nothing refused is shown, saved or applied. With reload an accepted
+    // edit is saved, applied and drawn (ReloadDisplay).
+    bool EditGrids(const std::function<bool()>& edit, bool reload);
+    // Start_Form's grids: from the grid files, else from the FRG.
+    void LoadProjectRoad();
     // Applies the road and draws it as ReloadDisplay does, the grids as they
     // are (nothing saved, no default rows added).
     bool DrawAlignment();

@@ -177,6 +177,7 @@ bool frmRoads::GenerateHRZGeomtry(const std::string& handle) {
     GridsFromPolyline(grids, points);
     RoadName = handle;
     const bool applied = ApplyRoad();
+    if (applied) SaveGrids(); // the project keeps the road it was given
     Changed();
     return applied;
 }
@@ -207,14 +208,24 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
             !why.empty())
             return RefuseFile(why);
     }
-    grids.gridHRZ = std::move(plan);
-    grids.gridHRZ.Selection().Select(grids.gridHRZ.Rows() - 1, 1);
-    btnCalcNextStart_Click();
+    // Both grids are replaced whole, whatever they held. The plan's closing
+    // "End" row is worked out on the plan alone: the levels (imported or kept)
+    // have no say in where the plan ends.
     if (withLevels) {
         grids.gridVRT = std::move(levels);
         grids.gridVRT.Selection().Select(grids.gridVRT.Rows() - 1, 1);
         ConvertVipsToElements(grids.gridVRT);
     }
+    grids.gridHRZ = std::move(plan);
+    grids.gridHRZ.Selection().Select(grids.gridHRZ.Rows() - 1, 1);
+    HrzNextStart(
+        grids.gridHRZ, grids.gridHRZ.Rows() - 1,
+        [this] {
+            RoadGrids planOnly;
+            planOnly.gridHRZ = grids.gridHRZ;
+            return ApplyGrids(planOnly);
+        },
+        *this);
     return ShowImportedAlignment();
 }
 
@@ -251,8 +262,7 @@ bool frmRoads::btnCalcNextStart_Click() {
 }
 
 bool frmRoads::EditPlanRow(const RowEdit& edit) {
-    if (!edit(grids.gridHRZ, grids.gridHRZ.Selection().Row(), hosts.ask)) return false;
-    return ReloadDisplay();
+    return EditGrids([&] { return edit(grids.gridHRZ, grids.gridHRZ.Selection().Row(), hosts.ask); }, true);
 }
 
 } // namespace vn::roads

@@ -251,6 +251,15 @@ bool frmRoads::TemplatesInUseLoad() {
     return true;
 }
 
+bool frmRoads::HasRoadStrings() const {
+    CADDocument* document = cad_.GetVD();
+    const cadengine::Document* engine = document ? document->Engine() : nullptr;
+    if (!engine) return false;
+    for (const auto& entity : engine->Model().entities)
+        if (entity && StartsWithAny(entity->layer, {"L-", "R-"})) return true;
+    return false;
+}
+
 void frmRoads::btnEraseRoad_Click() {
     for (const std::string& layer : LayersStartingWith({"L-", "R-"}, true)) cad_.Layers().EraseLayer(layer);
     cad_.Redraw();
@@ -260,6 +269,14 @@ bool frmRoads::btnPrepareForModelling_Click() {
     if (!hosts.turnDrawingIntoFeatures) {
         LastProblem =
             "Turning the drawing into survey features is not available; the drawing was left as it was.";
+        VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
+        return false;
+    }
+    // The commit replaces the survey with the road strings: with none in the
+    // drawing it would leave the project empty.
+    if (!HasRoadStrings()) {
+        LastProblem = "There is no road to commit: the drawing holds no road string (layers \"L-\" and "
+                      "\"R-\"). Build the road preview first; the survey was left as it was.";
         VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
         return false;
     }

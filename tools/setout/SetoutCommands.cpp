@@ -83,9 +83,9 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
         else if (word == "delete" && i + 1 < words.size()) {
             window.list.grid.Selection().SetRow(vb::ClampedInt(vb::Val(words[++i])));
             window.mnuDelete_Click();
-        } else if (word == "continue")
-            window.btnDone_Click();
-        else if (word == "send")
+        } else if (word == "continue") {
+            if (!window.btnDone_Click()) NothingWritten(word);
+        } else if (word == "send")
             window.SendToLinkEngine(0);
         else if (word == "lm80")
             window.SendToHandheld();

@@ -1,9 +1,11 @@
 #include "SetoutTransfer.h"
 
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/SharedUtils.h"
 #include "core/VbNumber.h"
+#include "exchange/ExportSupport.h"
 #include "exchange/FileTypes.h"
 #include "exchange/LoadedLibraries.h"
 #include "exchange/TrimLink.h"
@@ -58,13 +60,33 @@ std::string SaveSetoutGrid(const SetoutList& list, const std::string& workFolder
     return path;
 }
 
-bool ConvertSetoutFile(const std::string& gridFile, const std::string& path) {
-    std::int32_t mode =
-        VN5::ReadFileMode(VN5::GetVN5ImporterMode(Qivutils::GetExtension(path), VN5::kExportDirection)).mode;
-    if (mode == 0) return false;
-    exchange::ImporterControl importer = exchange::CreateImporterControl();
-    std::string target = path;
-    return importer->ConvertFile(gridFile, target, mode);
+void ConvertSetoutFile(const std::string& gridFile, const std::string& path, int points) {
+    const std::string extension = vb::LCase(Qivutils::GetExtension(path));
+    const std::int32_t mode =
+        VN5::ReadFileMode(VN5::GetVN5ImporterMode(extension, VN5::kExportDirection)).mode;
+    if (mode == 0)
+        RefuseInput("No setting-out export format is set up for \"." + extension +
+                        "\" files (the extension has no export mode): " + path + " was not written",
+                    kInputRefused, "ConvertSetoutFile");
+    bool converted = true;
+    const exchange::BesideResult result =
+        exchange::WriteBesideThenPlace(path, [&](const std::string& beside) {
+            exchange::ImporterControl importer = exchange::CreateImporterControl();
+            std::string target = beside;
+            std::int32_t exportMode = mode;
+            converted = importer->ConvertFile(gridFile, target, exportMode);
+        });
+    if (!converted) exchange::RefuseUnwritten(path); // the importer has told the user why
+    // An empty list is written as the empty file it gives; points that gave
+    // nothing are a format that writes no setting-out data.
+    if (result == exchange::BesideResult::Empty && points == 0) {
+        exchange::WriteExportFile(path, "");
+        return;
+    }
+    if (result != exchange::BesideResult::Placed)
+        RefuseInput("The export mode " + std::to_string(mode) + " of \"." + extension +
+                        "\" files wrote no setting-out data: " + path + " was not written",
+                    kInputRefused, "ConvertSetoutFile");
 }
 
 std::string SendToLinkEngine(const SetoutList& list, std::int64_t ownerWindow) {

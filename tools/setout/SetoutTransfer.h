@@ -34,9 +34,11 @@ std::string WithChosenTypeExtension(const std::string& path, const std::string& 
 std::string SaveSetoutGrid(const SetoutList& list, const std::string& workFolder);
 
 // Writes the export file through the importer control in the export mode of
-// the path's extension. False (and nothing written) when the extension has no
-// export mode; errors of the importer pass to the caller.
-bool ConvertSetoutFile(const std::string& gridFile, const std::string& path);
+// the path's extension: made beside the path and put in place when it holds
+// data (an empty list of points gives its empty file). An extension with no
+// export mode, or a mode that writes nothing for the points, refuses the
+// command with the reason (vn::CommandRefused), the earlier file kept.
+void ConvertSetoutFile(const std::string& gridFile, const std::string& path, int points);
 
 // Sends every point through the data-transfer engine. The answer says what
 // happened: "" when there was nothing to send, else a line for the feedback.

@@ -151,7 +151,8 @@ std::string frmSetoutOrder::ExportFilterText() const {
     return ExportFilter(VN5::VN5GetINI("EXPORTSettings", "FILeTypes"));
 }
 
-void frmSetoutOrder::btnDone_Click() {
+bool frmSetoutOrder::btnDone_Click() {
+    bool written = false;
     GuardedEvent("btnDone_Click", [&] {
         Guarded("btnDone", 0, [&] {
             const std::string filter = ExportFilterText();
@@ -160,10 +161,12 @@ void frmSetoutOrder::btnDone_Click() {
             const std::string path =
                 WithChosenTypeExtension(INIutils::TrimAtNull(chosen.path), filter, chosen.filterIndex);
             if (path.empty()) return;
-            if (ConvertSetoutFile(grid, path))
-                Feedback(std::to_string(list.DataRows()) + " points written to " + path);
+            ConvertSetoutFile(grid, path, list.DataRows());
+            written = true;
+            Feedback(std::to_string(list.DataRows()) + " points written to " + path);
         });
     });
+    return written;
 }
 
 frmSetoutOrder::ExportChoice frmSetoutOrder::ChooseExportFile(const std::string& filter) {

@@ -75,8 +75,10 @@ public:
 
     // "&Continue": the export through the importer control to the file chosen
     // in the export dialog; the file type chosen gives a name typed without
-    // extension its extension, and the extension decides the format.
-    void btnDone_Click();
+    // extension its extension, and the extension decides the format. True when
+    // the file was written; a cancelled choice or an extension with no export
+    // mode writes nothing (the reason told) and gives false.
+    bool btnDone_Click();
     std::string ExportFilterText() const;
     void SendToLinkEngine(std::int64_t panel);
     void SendToLM80(std::int64_t panel);

@@ -7,6 +7,7 @@
 #include "core/VnError.h"
 #include "platform/profile/FileContents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -131,6 +132,8 @@ int frmDTMgrid::Generate(double llx, double lly, double urx, double ury, const L
         while (x0 + nx * dx < urx) ++nx;
         while (y0 + ny * dy < ury) ++ny;
         const std::vector<double> z = levels(x0, y0, dx, dy, nx, ny);
+        if (std::none_of(z.begin(), z.end(), [](double level) { return level > -9999; }))
+            RefuseNothingOnTheModel();
         // The lines are gathered and handed to the file in large blocks, written
         // beside it and put in its place only when whole; the caption follows
         // every kCaptionStep points and the last.
@@ -162,6 +165,21 @@ int frmDTMgrid::Generate(double llx, double lly, double urx, double ury, const L
         btnGoCaption = "&Go";
         return written;
     });
+}
+
+// No node lies on a surface model (none made yet, or the drawing's extents
+// outside it): the empty grid file stands for that, but never in place of an
+// earlier grid file, and the command fails naming the reason.
+void frmDTMgrid::RefuseNothingOnTheModel() {
+    btnGoCaption = "&Go";
+    const bool earlier = Qivutils::FileHasData(txtFileSaveAs);
+    std::string reason;
+    if (!earlier && !vn::files::ReplaceFileContents(txtFileSaveAs, "", &reason))
+        Qivutils::RefuseWrite(reason);
+    RefuseInput(
+        "No grid point lies on a surface model (triangulate the survey first): nothing was exported; " +
+            (earlier ? txtFileSaveAs + " was kept as it was" : "an empty " + txtFileSaveAs + " was written"),
+        kErrDTMGrid, "dtmgrid");
 }
 
 std::string frmDTMgrid::DoneQuestion(int written) {

@@ -36,7 +36,10 @@ public:
     // place and put there only when whole: one that cannot be written refuses the command
     // (vn::CommandRefused, the message naming the file and the reason) and
     // leaves the earlier file as it was. progress receives the button's
-    // caption every 1000 points and after the last.
+    // caption every 1000 points and after the last. A grid with no node on a
+    // surface model (none made yet) exports nothing: the command is refused
+    // saying so, an earlier grid file is kept, and where there was none the
+    // empty file is written.
     int Generate(double llx, double lly, double urx, double ury, const LevelsOnGrid& levels,
                  const std::function<void(const std::string&)>& progress = {});
     // The question asked after "&Go".
@@ -51,6 +54,9 @@ public:
     std::string btnGoCaption = "&Go";
     // The model shape, taken when the window loads.
     double W = 0, H = 0;
+
+private:
+    [[noreturn]] void RefuseNothingOnTheModel();
 };
 
 // The two numbers of a box "a x b"; b = a when there is no "x".

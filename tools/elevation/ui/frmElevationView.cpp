@@ -43,6 +43,7 @@ frmElevationView::frmElevationView(frmElevation& logic, frmGrids& grids, Elevati
     connect(fence_, &QPushButton::clicked, this,
             [this] { vn::GuardedEvent("btnSelectFence_Click", [&] { logic_.btnSelectFence_Click(); }); });
     connect(addAsBlock_, &QPushButton::clicked, this, [this] {
+        if (runCommand) return runCommand("elevplan");
         vn::GuardedEvent("btnAddAsBlock_Click", [&] {
             double x = 0, y = 0;
             MiddleOfView(x, y);
@@ -104,6 +105,7 @@ void ElevationOnScreen::MakePane() {
         return;
     }
     pane_ = pane;
+    pane->runCommand = runCommand_;
     logic_->setClickMode = [this](int mode) {
         if (cad_.setClickMode) cad_.setClickMode(mode);
     };
@@ -128,13 +130,14 @@ void ElevationOnScreen::VisibleMiddle(double& x, double& y) {
     if (pane_) pane_->MiddleOfView(x, y);
 }
 
-std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& table, cad::CADctrlWidget& cad,
-                                                        frmGrids& grids, ElevationProject project,
-                                                        DockElevationPane dock, QWidget* owner) {
+std::shared_ptr<frmElevation>
+RegisterElevationCommands(CommandKeywordTable& table, cad::CADctrlWidget& cad, frmGrids& grids,
+                          ElevationProject project, DockElevationPane dock, QWidget* owner,
+                          std::function<void(const std::string& line)> runCommand) {
     (void)owner;
     std::shared_ptr<ElevationOnScreen> onScreen;
     if (dock && !vn::ui::IsHeadless())
-        onScreen = std::make_shared<ElevationOnScreen>(dock, cad, grids, project);
+        onScreen = std::make_shared<ElevationOnScreen>(dock, cad, grids, project, std::move(runCommand));
     auto logic =
         RegisterElevationCommands(table, static_cast<CADctrl&>(cad.Control()), grids, project, onScreen);
     if (onScreen) onScreen->Attach(logic);

@@ -40,6 +40,11 @@ public:
     QPushButton* btnExportSection() const { return export_; }
     QPushButton* btnAddAsBlock() const { return addAsBlock_; }
 
+    // Runs a command line as typed: "Add To Plan" runs "elevplan" through it,
+    // so each press has its undo entry and counts as a change of the
+    // project. Optional: without it the button calls the logic.
+    std::function<void(const std::string& line)> runCommand;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -59,8 +64,9 @@ using DockElevationPane = std::function<QDockWidget*(QWidget& pane)>;
 class ElevationOnScreen final : public ElevationPane {
 public:
     ElevationOnScreen(DockElevationPane dock, cad::CADctrlWidget& cad, frmGrids& grids,
-                      ElevationProject project)
-        : dock_(std::move(dock)), cad_(cad), grids_(grids), project_(std::move(project)) {}
+                      ElevationProject project, std::function<void(const std::string& line)> runCommand = {})
+        : dock_(std::move(dock)), cad_(cad), grids_(grids), project_(std::move(project)),
+          runCommand_(std::move(runCommand)) {}
     void Attach(std::shared_ptr<frmElevation> logic) { logic_ = std::move(logic); }
     bool TogglePane() override;
     void Refresh() override;
@@ -74,15 +80,18 @@ private:
     cad::CADctrlWidget& cad_;
     frmGrids& grids_;
     ElevationProject project_;
+    std::function<void(const std::string& line)> runCommand_;
     std::shared_ptr<frmElevation> logic_;
     QPointer<frmElevationView> pane_;
     QPointer<QDockWidget> band_;
 };
 
 // Registers the elevation keywords; with a dock the pane is on screen, and
-// clicks routed to the elevation (pick routing 4) reach the pane's logic.
-std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& table, cad::CADctrlWidget& cad,
-                                                        frmGrids& grids, ElevationProject project,
-                                                        DockElevationPane dock, QWidget* owner);
+// clicks routed to the elevation (pick routing 4) reach the pane's logic;
+// the pane's "Add To Plan" runs "elevplan" through runCommand.
+std::shared_ptr<frmElevation>
+RegisterElevationCommands(CommandKeywordTable& table, cad::CADctrlWidget& cad, frmGrids& grids,
+                          ElevationProject project, DockElevationPane dock, QWidget* owner,
+                          std::function<void(const std::string& line)> runCommand = {});
 
 } // namespace vn::elevation

@@ -230,5 +230,30 @@ TEST(RoadScripts, ARefusedRoadFailsTheRunNamingItsRow) {
         << run.output;
 }
 
+TEST(RoadScripts, AProjectOpenedWhileTheEditorIsShownShowsItsRoad) {
+    TempAppFolder folder;
+    WriteStartPointSymbol(folder);
+    ProjectWithRoad(folder, Road());
+    const ProgramRun run = vn::test::RunScenario(folder, "roads/reopen");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(PolylinesOn(folder.root() + "/reopened.dxf", "CL-ROAD").size(), 1u) << run.output;
+}
+
+// The day's survey with its road imported but no preview built: the commit is
+// refused naming why, and the survey it would have replaced is kept.
+TEST(RoadScripts, ACommitWithNoRoadStringsIsRefusedAndKeepsTheSurvey) {
+    TempAppFolder folder;
+    for (const char* file : {"control.stn", "site.gsi", "road.xgd", "road.vgd"})
+        std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + file),
+                                   folder.root() + "/" + file);
+    const ProgramRun run = vn::test::RunScenario(folder, "roads/commit");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("roads commit failed: There is no road to commit"), std::string::npos)
+        << run.output << run.errors;
+    const std::string kept = TempAppFolder::read(folder.root() + "/kept.xyz");
+    ASSERT_NE(kept, "<missing>") << run.output << run.errors;
+    EXPECT_GT(Count(kept, "\n"), 20) << kept;
+}
+
 } // namespace
 } // namespace vn::roads

@@ -3,6 +3,8 @@
 #include "RoadFixture.h"
 #include "core/AppGlobals.h"
 #include "core/hosts/TesselHost.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempFolder.h"
@@ -204,7 +206,25 @@ TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
         ++converted;
         alignmentShown = Count("EraseLayer CL-ROAD") == 0 || Count("EraseLayer CL-TRAN") == 0;
     };
+    // Nothing built (or the preview erased): no road string to commit. The
+    // survey is not replaced by nothing: refused before the question.
+    cadengine::Document drawing;
+    cad.document.engine = &drawing;
+    auto survey = drawing.NewEntity<cadengine::PolylineEntity>();
+    survey->layer = "CL-LINE"; // a survey string on a road-like layer is no road string
+    drawing.Add(std::move(survey));
     messages.answers = {vb::Yes};
+    messages.messages.clear();
+    EXPECT_FALSE(roads.btnPrepareForModelling_Click());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt.rfind("There is no road to commit", 0), 0u);
+    EXPECT_EQ(roads.LastProblem, messages.messages[0].prompt);
+    EXPECT_EQ(converted, 0);
+    EXPECT_EQ(cad.calls.size(), before);
+
+    auto built = drawing.NewEntity<cadengine::PolylineEntity>();
+    built->layer = "L-Edge";
+    drawing.Add(std::move(built));
     EXPECT_TRUE(roads.btnPrepareForModelling_Click());
     EXPECT_EQ(messages.messages.back().prompt,
               "Warning! This will replace any Survey Infomation in this Project");

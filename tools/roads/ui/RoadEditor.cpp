@@ -31,8 +31,9 @@ RoadEditor::RoadEditor(CADctrl& cad) : control_(std::make_unique<AlignorControl>
     };
 }
 
-void RoadEditor::Dock(const DockPane& dock) {
+void RoadEditor::Dock(const DockPane& dock, std::function<void(const std::string& line)> runCommand) {
     view_ = new frmRoadsView(*roads_);
+    view_->runCommand = std::move(runCommand);
     QDockWidget* pane = dock(*view_);
     if (!pane) {
         delete view_.data();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class CADctrl;
 class QDockWidget;
@@ -28,8 +29,10 @@ using DockPane = std::function<QDockWidget*(QWidget& window)>;
 class RoadEditor {
 public:
     explicit RoadEditor(CADctrl& cad);
-    // Makes the pane and docks it; without a main window (headless) there is none.
-    void Dock(const DockPane& dock);
+    // Makes the pane and docks it; without a main window (headless) there is
+    // none. runCommand runs a command line as typed (the pane's buttons that
+    // change the project run their typed form through it).
+    void Dock(const DockPane& dock, std::function<void(const std::string& line)> runCommand = {});
     ~RoadEditor();
 
     frmRoads& Logic() { return *roads_; }

@@ -140,6 +140,21 @@ void frmRoadsView::RightClick(vn::grid::Grid& grid, bool templateGrid) {
     if (chosen == insert) roads_.InsertTemplateRowBefore(grid, row);
 }
 
+std::function<void()> frmRoadsView::Typed(std::string words, std::function<void()> direct) {
+    return [this, words = std::move(words), direct = std::move(direct)] {
+        if (runCommand) return runCommand("roads " + words);
+        direct();
+    };
+}
+
+std::function<void()> frmRoadsView::OnRow(const char* words, vn::grid::Grid& grid,
+                                          std::function<void()> direct) {
+    return [this, words = std::string(words), &grid, direct = std::move(direct)] {
+        if (runCommand) return runCommand("roads " + words + " " + std::to_string(grid.Selection().Row()));
+        direct();
+    };
+}
+
 QPushButton* frmRoadsView::AddButton(QWidget* owner, const QString& caption, std::function<void()> onClick) {
     auto* button = new QPushButton(caption, owner);
     if (onClick)
@@ -161,21 +176,23 @@ QWidget* frmRoadsView::HorizontalTab() {
     QVBoxLayout* buttons = ButtonColumn(row);
     buttons->addWidget(AddButton(tab, "Select String", [this] { roads_.btnSelect_Click(); }));
     buttons->addWidget(AddButton(tab, "Import Alignment...", [this] { roads_.btnImport_Click(); }));
-    buttons->addWidget(AddButton(tab, "Calc Next Start", [this] { roads_.btnCalcNextStart_Click(); }));
-    auto edit = [this](frmRoads::RowEdit command) {
-        return [this, command] { roads_.EditPlanRow(command); };
+    buttons->addWidget(AddButton(tab, "Calc Next Start", OnRow("nextstart", roads_.grids.gridHRZ, [this] {
+                                     roads_.btnCalcNextStart_Click();
+                                 })));
+    auto edit = [this](const char* words, frmRoads::RowEdit command) {
+        return OnRow(words, roads_.grids.gridHRZ, [this, command] { roads_.EditPlanRow(command); });
     };
-    buttons->addWidget(AddButton(tab, "Insert Transistion", edit(InsertTransition)));
-    buttons->addWidget(AddButton(tab, "Edit Segment Chn", edit(EditChainage)));
-    buttons->addWidget(AddButton(tab, "Edit Segment Length", edit(EditLength)));
-    buttons->addWidget(AddButton(tab, "Edit Segment Brg", edit(EditBearing)));
-    buttons->addWidget(AddButton(tab, "Re-Calc From Geometry", edit(RecalcFromGeometryEdit)));
+    buttons->addWidget(AddButton(tab, "Insert Transistion", edit("instrans", InsertTransition)));
+    buttons->addWidget(AddButton(tab, "Edit Segment Chn", edit("editchn", EditChainage)));
+    buttons->addWidget(AddButton(tab, "Edit Segment Length", edit("editlength", EditLength)));
+    buttons->addWidget(AddButton(tab, "Edit Segment Brg", edit("editbrg", EditBearing)));
+    buttons->addWidget(AddButton(tab, "Re-Calc From Geometry", edit("recalc", RecalcFromGeometryEdit)));
     buttons->addWidget(AddButton(tab, "Chn:Off Check", [this] { ChnOffCheck(roads_, roads_.hosts.ask); }));
     buttons->addWidget(AddButton(tab, "E,N Check", [this] { ENCheck(roads_, roads_.hosts.ask); }));
     chkAutoCalc_ = new QCheckBox("Auto Calc Next Element", tab);
     connect(chkAutoCalc_, &QCheckBox::toggled, this, [this](bool on) { roads_.chkAutoCalc = on; });
     buttons->addWidget(chkAutoCalc_);
-    buttons->addWidget(AddButton(tab, "Reload Display", [this] { roads_.ReloadDisplay(); }));
+    buttons->addWidget(AddButton(tab, "Reload Display", Typed("reload", [this] { roads_.ReloadDisplay(); })));
     auto* chn = new QHBoxLayout;
     chn->addWidget(new QLabel("Current Chn:Off ", tab));
     lblChn_ = new QLabel(tab);
@@ -191,11 +208,15 @@ QWidget* frmRoadsView::VerticalTab() {
     auto* row = new QHBoxLayout(tab);
     row->addWidget(AddGrid(roads_.grids.gridVRT, false), 1);
     QVBoxLayout* buttons = ButtonColumn(row);
-    buttons->addWidget(AddButton(tab, "Calc Next Start", [this] { roads_.btnVrtNextStart_Click(); }));
-    buttons->addWidget(AddButton(tab, "Re-Calc Chainages", [this] { roads_.EditLevelRow(VrtChains); }));
-    buttons->addWidget(AddButton(tab, "Re-Calc Levels", [this] { roads_.EditLevelRow(VrtLevs); }));
+    vn::grid::Grid& levels = roads_.grids.gridVRT;
+    buttons->addWidget(AddButton(tab, "Calc Next Start",
+                                 OnRow("vrtnextstart", levels, [this] { roads_.btnVrtNextStart_Click(); })));
+    buttons->addWidget(AddButton(tab, "Re-Calc Chainages",
+                                 OnRow("vrtchains", levels, [this] { roads_.EditLevelRow(VrtChains); })));
+    buttons->addWidget(
+        AddButton(tab, "Re-Calc Levels", OnRow("vrtlevs", levels, [this] { roads_.EditLevelRow(VrtLevs); })));
     buttons->addWidget(AddButton(tab, "Check Level", [this] { LevChk(roads_, roads_.hosts.ask); }));
-    buttons->addWidget(AddButton(tab, "Reload Display", [this] { roads_.ReloadDisplay(); }));
+    buttons->addWidget(AddButton(tab, "Reload Display", Typed("reload", [this] { roads_.ReloadDisplay(); })));
     buttons->addStretch();
     return tab;
 }
@@ -225,10 +246,12 @@ QWidget* frmRoadsView::TemplatesTab() {
     layout->addWidget(usage, 0, 0);
     layout->addWidget(editor, 0, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(AddButton(tab, "Build Road Preview", [this] { roads_.btnBuildRoad_Click(); }));
-    buttons->addWidget(AddButton(tab, "Erase Road Preview", [this] { roads_.btnEraseRoad_Click(); }));
     buttons->addWidget(
-        AddButton(tab, "Commit Road For Modelling", [this] { roads_.btnPrepareForModelling_Click(); }));
+        AddButton(tab, "Build Road Preview", Typed("build", [this] { roads_.btnBuildRoad_Click(); })));
+    buttons->addWidget(
+        AddButton(tab, "Erase Road Preview", Typed("erase", [this] { roads_.btnEraseRoad_Click(); })));
+    buttons->addWidget(AddButton(tab, "Commit Road For Modelling",
+                                 Typed("commit", [this] { roads_.btnPrepareForModelling_Click(); })));
     layout->addLayout(buttons, 1, 0, 1, 2);
     return tab;
 }
@@ -247,8 +270,9 @@ QWidget* frmRoadsView::ExportTab() {
     connect(txtExportSectionInterval_, &QLineEdit::editingFinished, this,
             [this] { roads_.txtExportSectionInterval = S(txtExportSectionInterval_->text()); });
     layout->addWidget(txtExportSectionInterval_, 2, 1);
-    layout->addWidget(AddButton(tab, "Remove Section Lines", [this] { roads_.btnRemoveSecLines_Click(); }), 3,
-                      0);
+    layout->addWidget(AddButton(tab, "Remove Section Lines",
+                                Typed("removesections", [this] { roads_.btnRemoveSecLines_Click(); })),
+                      3, 0);
     auto* config = new QGroupBox("Roads Config", tab);
     auto* configLayout = new QGridLayout(config);
     configLayout->addWidget(new QLabel("Template Folder", config), 0, 0);

@@ -41,12 +41,22 @@ public:
     QTabWidget* Tabs() const { return SSTab1_; }
     QPushButton* Button(const QString& caption) const;
 
+    // Runs a command line as typed: the buttons that change the drawing or
+    // the survey run their typed form "roads <action>" through it, so each
+    // press has its undo entry and counts as a change of the project.
+    // Optional: without it (the editor's own tests) they call the editor.
+    std::function<void(const std::string& line)> runCommand;
+
 private:
     QWidget* HorizontalTab();
     QWidget* VerticalTab();
     QWidget* TemplatesTab();
     QWidget* ExportTab();
     vn::ui::GridView* AddGrid(vn::grid::Grid& grid, bool templateGrid);
+    // A button's action: "roads <words>" through runCommand, else `direct`.
+    std::function<void()> Typed(std::string words, std::function<void()> direct);
+    // The same for a button acting on the grid's selected row ("roads <words> <row>").
+    std::function<void()> OnRow(const char* words, vn::grid::Grid& grid, std::function<void()> direct);
     QPushButton* AddButton(QWidget* owner, const QString& caption, std::function<void()> onClick);
     void RightClick(vn::grid::Grid& grid, bool templateGrid);
 

@@ -43,6 +43,7 @@ void SectionsOnScreen::MakePane() {
     if (pane_ || !buttons_) return;
     auto* pane = new frmSectionsView(*buttons_);
     pane->showSettings = [this] { ShowSettings(); };
+    pane->runCommand = runCommand_;
     band_ = dock_ ? dock_(*pane) : nullptr;
     if (!band_) {
         delete pane;
@@ -127,9 +128,11 @@ void SectionsOnScreen::ShowSectionsToggle(bool) {
 
 std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad,
                                                             DockSectionsPane dock, QWidget* owner,
-                                                            SectionFileChooser fileDialog) {
+                                                            SectionFileChooser fileDialog,
+                                                            RunCommandLine runCommand) {
     if (!dock) return RegisterSectionCommands(table, cad, std::shared_ptr<SectionPanes>());
-    auto panes = std::make_shared<SectionsOnScreen>(std::move(dock), owner, std::move(fileDialog));
+    auto panes = std::make_shared<SectionsOnScreen>(std::move(dock), owner, std::move(fileDialog),
+                                                    std::move(runCommand));
     auto buttons = RegisterSectionCommands(table, cad, panes);
     panes->Attach(buttons);
     return buttons;

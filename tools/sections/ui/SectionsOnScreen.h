@@ -18,11 +18,15 @@ namespace vn::sections {
 
 // Docks the pane in the main window's band "barSections"; its dock.
 using DockSectionsPane = std::function<QDockWidget*(QWidget& pane)>;
+// Runs a command line as typed (the pane's buttons that change the drawing).
+using RunCommandLine = std::function<void(const std::string& line)>;
 
 class SectionsOnScreen final : public SectionPanes {
 public:
-    SectionsOnScreen(DockSectionsPane dock, QWidget* owner, SectionFileChooser fileDialog)
-        : dock_(std::move(dock)), owner_(owner), fileDialog_(std::move(fileDialog)) {}
+    SectionsOnScreen(DockSectionsPane dock, QWidget* owner, SectionFileChooser fileDialog,
+                     RunCommandLine runCommand = {})
+        : dock_(std::move(dock)), owner_(owner), fileDialog_(std::move(fileDialog)),
+          runCommand_(std::move(runCommand)) {}
     void Attach(std::shared_ptr<SectionViewButtons> buttons) { buttons_ = std::move(buttons); }
 
     void ShowPane() override;
@@ -46,6 +50,7 @@ private:
     DockSectionsPane dock_;
     QWidget* owner_;
     SectionFileChooser fileDialog_;
+    RunCommandLine runCommand_;
     std::shared_ptr<SectionViewButtons> buttons_;
     QPointer<frmSectionsView> pane_;
     QPointer<QDockWidget> band_;
@@ -54,10 +59,12 @@ private:
 
 // Registers the section keywords; with a dock the windows are shown on screen
 // and the outputs are saved through the program's save dialog (fileDialog,
-// whose chosen filter is the format). Returns the view's buttons, which hold
-// the sections window.
+// whose chosen filter is the format); the pane's "Add To Plan" and "Close"
+// run their keywords through runCommand. Returns the view's buttons, which
+// hold the sections window.
 std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad,
                                                             DockSectionsPane dock, QWidget* owner,
-                                                            SectionFileChooser fileDialog);
+                                                            SectionFileChooser fileDialog,
+                                                            RunCommandLine runCommand = {});
 
 } // namespace vn::sections

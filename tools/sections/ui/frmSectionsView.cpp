@@ -102,8 +102,10 @@ frmSectionsView::frmSectionsView(SectionViewButtons& buttons, QWidget* parent)
     connect(chkSections, &QPushButton::clicked, this, [this] { chkSections_Click(); });
     connect(btnVolumes, &QPushButton::clicked, this, [this] { Press([this] { buttons_.Volumes(); }); });
     connect(btnSave, &QPushButton::clicked, this, [this] { Press([this] { buttons_.Save(); }); });
-    connect(btnAddToPlan, &QPushButton::clicked, this, [this] { buttons_.AddToPlan(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { buttons_.Close(); });
+    connect(btnAddToPlan, &QPushButton::clicked, this,
+            [this] { AsCommand("xsectplan", [this] { buttons_.AddToPlan(); }); });
+    connect(btnOK, &QPushButton::clicked, this,
+            [this] { AsCommand("xsectclose", [this] { buttons_.Close(); }); });
     connect(btnExport, &QPushButton::clicked, this,
             [this] { Press([this] { buttons_.Export(buttons_.exportFormat); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { scrlChainage->setValue(60); });
@@ -116,6 +118,11 @@ void frmSectionsView::Press(const std::function<void()>& button) {
         button();
     } catch (const vn::CommandRefused&) {
     }
+}
+
+void frmSectionsView::AsCommand(const char* keyword, const std::function<void()>& direct) {
+    if (runCommand) return runCommand(keyword);
+    direct();
 }
 
 void frmSectionsView::chkSections_Click() {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QPushButton;
@@ -55,6 +56,11 @@ public:
 
     // "Settings" shows the sections window.
     std::function<void()> showSettings;
+    // Runs a command line as typed: "Add To Plan" and "Close", which change
+    // the drawing, run their keywords through it, so each press has its undo
+    // entry and counts as a change of the project. Optional: without it they
+    // call the buttons' logic.
+    std::function<void(const std::string& line)> runCommand;
 
     QScrollBar* scrlChainage;
     QPushButton* btnFly;
@@ -73,6 +79,7 @@ protected:
 
 private:
     void Press(const std::function<void()>& button);
+    void AsCommand(const char* keyword, const std::function<void()>& direct);
     void chkSections_Click();
     void ShowToggle(bool crossSections);
     SectionViewButtons& buttons_;

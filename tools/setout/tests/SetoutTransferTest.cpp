@@ -140,6 +140,40 @@ TEST_F(SetoutTransferHandlerTest, TheExportDialogIsAskedWithItsButtons) {
     EXPECT_EQ(messages.messages[0].prompt, "Could not find any paired Devices");
 }
 
+// "&Continue" writes the chosen file through the importer control; an extension
+// with no export mode, or a mode that writes nothing, writes nothing, says why
+// and keeps the earlier file, and the command's word fails.
+TEST_F(SetoutTransferHandlerTest, ContinueWritesTheFileOrSaysWhyNothingWasWritten) {
+    window.list.AddSurveyRow("PEG", "1", 1, 2, 3);
+    VN5::VN5SetINI("EXPORTSettings", "FILeTypes", "are\t-100\tGeodi Area|nul\t-104\tNothing", VN5::UserLevel);
+    shell.fileAnswers.push_back(folder.root() + "/Day.are");
+    EXPECT_TRUE(window.btnDone_Click());
+    EXPECT_EQ(Read(folder.root() + "/Day.are").substr(0, 5), "5=1\r\n");
+    EXPECT_TRUE(messages.messages.empty());
+
+    const struct {
+        const char* file;
+        const char* told;
+    } cases[] = {
+        {"Day.zzz", "No setting-out export format is set up for \".zzz\" files (the extension has no export "
+                    "mode): "},
+        {"Day.nul", "The export mode -104 of \".nul\" files wrote no setting-out data: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder.root() + "/" + c.file;
+        { std::ofstream(path, std::ios::binary) << "kept"; }
+        messages.messages.clear();
+        shell.fileAnswers.push_back(path);
+        EXPECT_FALSE(window.btnDone_Click());
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].prompt, c.told + path + " was not written");
+        EXPECT_EQ(Read(path), "kept");
+        shell.fileAnswers.push_back(path);
+        EXPECT_THROW(RunOrderWords(window, "continue"), vn::CommandRefused);
+    }
+}
+
 TEST_F(SetoutTransferHandlerTest, ControllerGetsEveryPointInListOrderOrNothing) {
     std::vector<SentPoint> sent;
     SetTrimLinkFactory([&] { return std::make_unique<RecordingTrimLink>(sent, 1); });

@@ -85,6 +85,39 @@ TEST(DTMGridFile, NodesStartAboveTheCornerAndSkippedNodesTakeNoNumber) {
     EXPECT_EQ(frmDTMgrid::DoneQuestion(0), "0 exported - Open Grid File in new Varnel instance?");
 }
 
+// Without a surface model no node has a level: nothing is exported and the
+// command is refused saying so. An earlier grid file stays; where there was
+// none the empty file stands for the empty grid.
+TEST(DTMGridFile, NoSurfaceModelExportsNothingAndKeepsAnEarlierFile) {
+    vn::test::TempFolder folder;
+    const auto noModel = [](double, double, double, double, int nx, int ny) {
+        return std::vector<double>(static_cast<size_t>(nx) * static_cast<size_t>(ny), kNoLevel);
+    };
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "an earlier file" : "no earlier file");
+        frmDTMgrid grid;
+        grid.Load("0,0,100,20", folder / "Site.VN5");
+        grid.txtInterval = "10x10";
+        if (earlier) std::ofstream(grid.txtFileSaveAs, std::ios::binary) << "1,10.000,10.000,5.000,SP\r\n";
+        try {
+            grid.Generate(0, 0, 100, 20, noModel);
+            ADD_FAILURE() << "an empty grid was reported as exported";
+        } catch (const vn::CommandRefused& refused) {
+            EXPECT_NE(
+                refused.description().find("nothing was exported; " +
+                                           (earlier ? grid.txtFileSaveAs + " was kept as it was"
+                                                    : "an empty " + grid.txtFileSaveAs + " was written")),
+                std::string::npos)
+                << refused.description();
+        }
+        std::ifstream in(grid.txtFileSaveAs, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+                  earlier ? "1,10.000,10.000,5.000,SP\r\n" : "");
+        EXPECT_EQ(grid.btnGoCaption, "&Go");
+    }
+}
+
 // An interval the grid cannot be laid with is the user's mistake: the command
 // is refused (no program-error box) naming the interval, and nothing is written.
 TEST(DTMGridFile, AnIntervalThatCannotMakeAGridIsRefusedAndWritesNothing) {

@@ -8,16 +8,18 @@
 
 namespace vn::surface {
 
-SurfaceWindows SurfaceWindowsFor(QWidget* owner) {
+SurfaceWindows SurfaceWindowsFor(QWidget* owner, ProjectEdit projectEdit) {
     if (!owner) return {};
     SurfaceWindows windows;
     windows.grid = GridWindowFor(owner);
     windows.triOpts = [owner](std::shared_ptr<frmTriOpts> opts) {
         (new frmTriOptsView(std::move(opts), owner))->show();
     };
-    windows.batters = [owner](std::shared_ptr<frmBatters> batters) {
+    windows.batters = [owner, projectEdit = std::move(projectEdit)](std::shared_ptr<frmBatters> batters) {
         SurfaceModelTools& tools = batters->Tools();
-        (new frmBattersView(std::move(batters), tools, owner))->show();
+        auto* view = new frmBattersView(std::move(batters), tools, owner);
+        view->projectEdit = projectEdit;
+        view->show();
     };
     return windows;
 }

@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vn::surface {
 
 namespace {
@@ -169,7 +171,18 @@ frmBattersView::frmBattersView(std::shared_ptr<frmBatters> batters, SurfaceModel
         ReadChoices();
         if (batters_->previewLeft.empty() && batters_->previewRight.empty())
             batters_->PreviewBatterString(batters_->txtStr);
-        if (batters_->Accept(VN5::ShowMessage(batters_->AcceptQuestion(), vb::YesNoCancel))) close();
+        const int answer = VN5::ShowMessage(batters_->AcceptQuestion(), vb::YesNoCancel);
+        bool accepted = false;
+        const auto accept = [&] {
+            accepted = batters_->Accept(answer);
+            return true;
+        };
+        // Only Yes changes the project (the strings added, the levels adjusted).
+        if (answer == vb::Yes && projectEdit)
+            projectEdit("Accept Batters", accept);
+        else
+            accept();
+        if (accepted) close();
     });
 }
 
@@ -179,7 +192,9 @@ void frmBattersView::ReadChoices() {
     batters_->chkAutoPreview = chkAutoPreview->isChecked();
     batters_->cboMethod = cboMethod->currentIndex();
     batters_->cboRefModel = cboRefModel->currentIndex();
-    batters_->cboBatterFeats = cboBatterFeats->currentIndex();
+    // An empty list (a library without string features) has no current row:
+    // the strings are then made without a feature, never from a row before the first.
+    batters_->cboBatterFeats = std::max(0, cboBatterFeats->currentIndex());
 }
 
 void frmBattersView::NewClick(const std::string& handle) {

@@ -5,7 +5,9 @@
 // 0.1); a refused gradient is put back and the reason shown in the window.
 #include <QDialog>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -26,6 +28,12 @@ public:
 
     // The entity picked while the window waits for a string.
     void NewClick(const std::string& handle);
+
+    // Runs an edit of the project as a command runs: an undo entry of its own
+    // under the caption, counted as a change (the edit answers whether it
+    // changed anything). "Accept" adds its strings through it. Optional:
+    // without it the edit just runs.
+    std::function<void(const std::string& caption, const std::function<bool()>& edit)> projectEdit;
 
     QComboBox *cboRefModel, *cboMethod, *cboBatterFeats;
     QLineEdit *txtStr, *txtCut, *txtFill, *txtOff;

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace vn::roads {
 namespace {
@@ -120,6 +121,53 @@ TEST_F(RoadPane, ShownByItsCommandAndDrivenByItsButtons) {
     Save(kTabExport, "road_editor_export.png");
     // Opening the template tab put in the default template rows.
     EXPECT_EQ(roads.grids.gridTMP.TextMatrix(2, kTmpLeft), "TEMPLATE1");
+}
+
+// The pane after edits the road cannot take: the grid on screen is the grid
+// as it was, whichever way the edit came (a button's question, a length typed
+// into the grid with "Auto Calc Next Element"); and a commit with nothing
+// built is refused before its question.
+TEST_F(RoadPane, RefusedEditsAndAnEmptyCommitLeaveTheRoadAsItWas) {
+    table.Find("roads")->run("");
+    frmRoads& roads = editor->Logic();
+    std::ofstream(folder.path() / "road.xgd", std::ios::binary)
+        << "Seg,Type,StartChain,Easting,Northing,StartBrg,Radius,Origin,Length\r\n"
+           "1,Straight,0.000,5012.000,8040.000,082.03'24\",,,43.417\r\n"
+           "2,Straight,43.417,5055.000,8046.000,071.55'00\",,,51.546\r\n,,,,,,,,\r\n";
+    ASSERT_TRUE(roads.ImportAlignmentFile((folder.path() / "road.xgd").string())) << roads.LastProblem;
+    vn::ui::GridView* hrz = editor->View()->ViewOf(roads.grids.gridHRZ);
+    const auto endRow = [&] {
+        return hrz->grid().TextMatrix(3, kHrzStartChain) + " " + hrz->grid().TextMatrix(3, kHrzEasting);
+    };
+    ASSERT_EQ(endRow(), "94.963 5104.000");
+
+    roads.hosts.ask = [](const std::string&, const std::string&) { return std::string("-20"); };
+    roads.grids.gridHRZ.Selection().Select(2, 1);
+    Click("Edit Segment Length");
+    EXPECT_NE(messages.messages.back().prompt.find("a negative length"), std::string::npos)
+        << messages.messages.back().prompt;
+    EXPECT_EQ(endRow(), "94.963 5104.000");
+
+    roads.chkAutoCalc = true;
+    roads.grids.gridHRZ.Selection().Select(1, kHrzLength);
+    const QString typed("-20");
+    ASSERT_TRUE(hrz->StartEditing(&typed));
+    ASSERT_TRUE(hrz->CommitEdit());
+    QApplication::processEvents();
+    EXPECT_EQ(roads.grids.gridHRZ.TextMatrix(1, kHrzLength), "43.417");
+    EXPECT_EQ(endRow(), "94.963 5104.000");
+    roads.chkAutoCalc = false;
+    Save(kTabHorizontal, "road_editor_refused_edit.png");
+
+    int converted = 0;
+    roads.hosts.turnDrawingIntoFeatures = [&] { ++converted; };
+    messages.answers = {vb::Yes};
+    const size_t asked = messages.messages.size();
+    editor->View()->Tabs()->setCurrentIndex(kTabTemplates);
+    Click("Commit Road For Modelling");
+    ASSERT_EQ(messages.messages.size(), asked + 1);
+    EXPECT_EQ(messages.messages.back().prompt.rfind("There is no road to commit", 0), 0u);
+    EXPECT_EQ(converted, 0);
 }
 
 } // namespace

@@ -135,6 +135,26 @@ TEST(SetoutHeadless, AsBuiltRefusesABadDesignAndTakesAQuotedPath) {
     EXPECT_TRUE(std::filesystem::exists(folder.root() + "/config/varnel/LinkedPros.ini"));
 }
 
+// "export continue" writes the chosen file in its extension's format; one
+// whose extension has no export mode writes nothing, says why, keeps the
+// earlier file and fails the run.
+TEST(SetoutHeadless, ContinueWritesTheFileOrFailsSayingWhy) {
+    TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("setout/design.csv"), folder.root() + "/design.csv");
+    folder.write("design.zzz", "kept\r\n");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "setout/continue");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_NE(run.output.find("5 points written to design.are"), std::string::npos) << run.output;
+    EXPECT_EQ(TempAppFolder::read(folder.root() + "/design.are").substr(0, 18), "5=1\r\n38=1000.000\r\n");
+    EXPECT_NE(run.errors.find("No setting-out export format is set up for \".zzz\" files (the extension has "
+                              "no export mode): design.zzz was not written"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.output.find("export continue close failed: \"continue\" wrote no file"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(TempAppFolder::read(folder.root() + "/design.zzz"), "kept\r\n");
+}
+
 // "export csv close" that writes nothing fails the run and says why: a file
 // that cannot be written (the message names it and the reason), or no file
 // chosen. An earlier file of that name stays as it was.

@@ -374,12 +374,15 @@ TEST_F(SurfaceHeadlessTest, ABadBatterWordIsRefusedWithItsMessage) {
 }
 
 // Display and grid words the windows would refuse are the user's input, not
-// a program fault: a failed run naming the word, no program-error box.
+// a program fault: a failed run naming the word, no program-error box. So is a
+// grid asked for before there is a surface model: nothing to export.
 TEST_F(SurfaceHeadlessTest, BadDisplayAndGridWordsAreRefusedWithTheirMessage) {
     const struct {
         const char* scenario;
         const char* message;
-    } cases[] = {{"badtriopts", "cont: \"maybe\" is neither on nor off"},
+    } cases[] = {{"nomodeldtmgrid", "No grid point lies on a surface model (triangulate the survey first): "
+                                    "nothing was exported"},
+                 {"badtriopts", "cont: \"maybe\" is neither on nor off"},
                  {"baddtmgrid", "dtmgrid: unknown word spacing=5"}};
     const std::string project = Project();
     for (const auto& c : cases) {
