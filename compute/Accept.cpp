@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -188,8 +189,10 @@ bool CheckObservations(Computation& c) {
                       (bad ? " FAILED" : "") + kCrLf;
             failed |= bad;
         }
+        // A station without a height gives no height check (it is not level 0).
         std::string instHt = g.TextMatrix(r, CtlInstHt), tgtHt = g.TextMatrix(r, CtlTgtHt);
-        if (!SD.empty() && !VA.empty() && !instHt.empty() && !tgtHt.empty()) {
+        if (!SD.empty() && !VA.empty() && !instHt.empty() && !tgtHt.empty() && f.Z != kNoValue &&
+            t.Z != kNoValue) {
             double e = VertDist(vb::Val(SD), Qivutils::DMSToRad(VA), instHt, tgtHt) - (t.Z - f.Z);
             bool bad = Exceeds(e, s.OCVDist / 1000);
             detail +=
@@ -273,7 +276,10 @@ void WriteCoordinates(Computation& c) {
         auto at = rowsOf.find(s.TextMatrix(st, StnName));
         if (at == rowsOf.end()) continue;
         auto fixed3 = [&](int col) { return vb::FormatFixed(CellNumber(s, st, col), 3); };
-        std::string text = fixed3(StnE) + "," + fixed3(StnN) + "," + fixed3(StnZ);
+        // A station without a height keeps none (-999), so its shots get none
+        // either: it is not written as level 0.
+        const std::optional<double> z = vb::ParseNumber(s.TextView(st, StnZ));
+        std::string text = fixed3(StnE) + "," + fixed3(StnN) + "," + vb::FormatFixed(z ? *z : kNoValue, 3);
         std::string data = s.TextMatrix(st, StnE) + "," + s.TextMatrix(st, StnN) + "," +
                            s.TextMatrix(st, StnZ) + "," + s.TextMatrix(st, StnEllMaj) + "," +
                            s.TextMatrix(st, StnEllMin) + "," + s.TextMatrix(st, StnEllBrg) + "," +

@@ -15,10 +15,14 @@ namespace {
 
 using vn::grid::Grid;
 
-// A coordinate cell: its number, or no value when empty or not a number.
-double CoordinateCell(const Grid& grid, int row, int col) {
-    auto value = vb::ParseNumber(grid.TextView(row, col));
+// A coordinate's text: its number, or no value when empty or not a number.
+double CoordinateText(std::string_view text) {
+    auto value = vb::ParseNumber(text);
     return value ? *value : kNoValue;
+}
+
+double CoordinateCell(const Grid& grid, int row, int col) {
+    return CoordinateText(grid.TextView(row, col));
 }
 
 std::string RawCell(const Grid& raw, int row, const char* key) {
@@ -89,19 +93,22 @@ void AddStation(Computation& c, int rawRow) {
         const Grid& raw = c.Raw();
         double E = kNoValue, N = kNoValue, Z = kNoValue, major = kNoValue, minor = kNoValue, brg = kNoValue;
         std::string status;
-        if (std::string x = RawCell(raw, rawRow, "38"); !x.empty()) E = vb::Val(x), status = "FIX-EN";
-        if (std::string y = RawCell(raw, rawRow, "37"); !y.empty()) N = vb::Val(y), status = "FIX-EN";
-        if (std::string z = RawCell(raw, rawRow, "39"); !z.empty()) {
-            Z = vb::Val(z);
+        // A coordinate the row does not hold as a number ("???" for a height
+        // the listing does not know, -999) stays unknown: it is neither fixed
+        // nor read as 0.
+        if (double x = CoordinateText(RawCell(raw, rawRow, "38")); x != kNoValue) E = x, status = "FIX-EN";
+        if (double y = CoordinateText(RawCell(raw, rawRow, "37")); y != kNoValue) N = y, status = "FIX-EN";
+        if (double z = CoordinateText(RawCell(raw, rawRow, "39")); z != kNoValue) {
+            Z = z;
             status = status.empty() ? "FIX-Z" : "FIX";
         }
         int xyz = raw.Columns().Index("373839");
         if (xyz >= 0) {
             std::string accepted = raw.Cell(vn::grid::CellSetting::Data, rawRow, xyz).Text();
             if (!accepted.empty()) {
-                E = vb::Val(Field(accepted, 0));
-                N = vb::Val(Field(accepted, 1));
-                Z = vb::Val(Field(accepted, 2));
+                E = CoordinateText(Field(accepted, 0));
+                N = CoordinateText(Field(accepted, 1));
+                Z = CoordinateText(Field(accepted, 2));
                 major = vb::Val(Field(accepted, 3));
                 minor = vb::Val(Field(accepted, 4));
                 brg = Qivutils::DMSToRad(Field(accepted, 5));

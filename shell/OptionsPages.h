@@ -9,7 +9,9 @@
 
 namespace vn::shell {
 
-enum class OptionKind { Check, List, Text, Colour, Table, Button, Heading };
+// Number: a text box that must hold one number in the C form (or nothing,
+// which leaves the setting's default); OK refuses anything else.
+enum class OptionKind { Check, List, Text, Number, Colour, Table, Button, Heading };
 
 struct OptionItem {
     std::string text;

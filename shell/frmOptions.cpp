@@ -1,9 +1,11 @@
 #include "frmOptions.h"
 
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/VnError.h"
 
 #include <algorithm>
@@ -182,6 +184,7 @@ void frmOptions::ReadControl(const vn::shell::OptionControl& control) {
             value.rows.emplace_back(static_cast<std::size_t>(value.columns));
         break;
     case OptionKind::Text:
+    case OptionKind::Number:
     case OptionKind::Colour:
         value.text = text;
         break;
@@ -234,6 +237,7 @@ std::string frmOptions::WrittenValue(const OptionValue& value, bool& write) cons
     case OptionKind::Table:
         return TableText(value.rows);
     case OptionKind::Text:
+    case OptionKind::Number:
     case OptionKind::Colour:
         return value.text;
     default:
@@ -242,8 +246,32 @@ std::string frmOptions::WrittenValue(const OptionValue& value, bool& write) cons
     }
 }
 
+// The first number box, in the pages' order, whose text is not wholly a number
+// (an empty box is left to the setting's default): it is named with its page
+// and the fault, its page is shown, and true returned.
+bool frmOptions::RefuseABadNumber() {
+    refusedControl.clear();
+    for (const auto& page : vn::shell::OptionPages())
+        for (const auto& control : page.controls) {
+            if (control.kind != OptionKind::Number) continue;
+            const std::string& text = controls[control.name].text;
+            if (vb::Trim(text).empty() || vb::ParseNumber(text)) continue;
+            refusedControl = control.name;
+            for (std::size_t row = 0; row < grdOptions.size(); ++row)
+                if (grdOptions[row].name == page.name) grdOptions_Click(static_cast<int>(row));
+            VN5::ShowMessage("\"" + control.caption + "\" on the page \"" + page.caption + "\": \"" + text +
+                                 "\" " + vb::NumberFault(text) +
+                                 ". Type a number with a decimal point (12.5), or leave the box empty.",
+                             vb::OKOnly | vb::Exclamation, vn::kProgramTitle);
+            return true;
+        }
+    return false;
+}
+
 void frmOptions::btnOK_Click() {
     vn::GuardedEvent("btnOK_Click", [&] {
+        result = false;
+        if (RefuseABadNumber()) return;
         result = true;
         for (const auto& page : vn::shell::OptionPages()) {
             const int level = vn::shell::SettingLevelOfTag(page.tag);

@@ -47,6 +47,8 @@ public:
     bool listVisible = true;
     std::string shownPage; // the frame shown; empty for none
     bool result = false;
+    // The number box OK last refused (its control name); empty when none was.
+    std::string refusedControl;
     // Drop-down entries of the file-type tables' mode column: value and text.
     std::vector<ModeEntry> importModes, exportModes;
     vn::shell::ExportLayerTable dwgLayers{vn::shell::LayerTableKind::Dwg};
@@ -63,6 +65,9 @@ public:
     void Open(const std::string& caption);
     void Form_Load();
     void grdOptions_Click(int row);
+    // Writes every control's setting, unless a number box holds a text that is
+    // not wholly a number: then nothing is written, the message names the box
+    // and its page, `refusedControl` is set, its page shown and `result` false.
     void btnOK_Click();
     void btnCancel_Click() { result = false; }
     void FillDWGVersionList();
@@ -82,6 +87,7 @@ public:
 private:
     void FillModeLists();
     void ReadControl(const vn::shell::OptionControl& control);
+    bool RefuseABadNumber();
     std::string WrittenValue(const OptionValue& value, bool& write) const;
     vn::shell::ExportLayerTable* LayerTableOf(const std::string& control);
 };

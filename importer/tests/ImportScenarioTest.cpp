@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "core/ProjectArchive.h"
@@ -65,6 +67,58 @@ TEST(ImportScenario, LandScapeListingReachesTheProjectsRawGrid) {
     ASSERT_GE(code, 0);
     EXPECT_EQ(raw.FindRow("KERB_LINE(1) W=0.1,TREE,LIGHT_POST", 1, code),
               raw.FindRow("101", 1, raw.Columns().Index("5")));
+}
+
+// A station whose height the listing gives as "???" has none: it is never
+// taken as level 0. Its height comes from the control observation to it, which
+// then holds its height check; with no vertical angle to it there is neither,
+// and the station and the shots taken from it keep no level (-999).
+TEST(ImportScenario, ALandScapeStationWithoutAHeightIsNotLevelZero) {
+    struct Case {
+        bool verticalAngle; // of the control observation from ST1 to ST2
+        const char *st2, *shot104;
+    };
+    const Case cases[] = {
+        {true, "1100.000,2000.000,51.123", "1104.950,2004.950,51.223"},
+        {false, "1100.000,2000.000,-999.000", "1104.950,2004.950,-999.000"},
+    };
+    for (const Case& c : cases) {
+        TempAppFolder folder;
+        std::ifstream in(vn::test::TestDataPath("importer/survey.asc"), std::ios::binary);
+        std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!c.verticalAngle) {
+            const std::size_t angle = listing.find("VA 89");
+            ASSERT_NE(angle, std::string::npos);
+            listing.erase(angle, listing.find(',', angle) + 1 - angle);
+        }
+        std::ofstream(folder.root() + "/survey.asc", std::ios::binary) << listing;
+        const vn::test::ProgramRun run = vn::test::RunScenario(folder, "importer/import-asc");
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_EQ(run.errors.find("HEIGHT DIFFERENCES"), std::string::npos) << run.errors;
+        // The RO check's height line: none, or one that holds.
+        const std::size_t at = run.errors.find("VDist Difference");
+        const std::string heightLine =
+            at == std::string::npos ? "" : run.errors.substr(at, run.errors.find(" / ", at) - at);
+        EXPECT_EQ(heightLine, c.verticalAngle ? "VDist Difference 0 mm" : "") << run.errors;
+        const std::string saved = folder.root() + "/saved";
+        std::filesystem::create_directories(saved);
+        VN5::RestoreFolder(folder.root() + "/Site.VN5", saved);
+        vn::grid::Grid raw;
+        raw.LoadGrid(saved + "/RAW.GRD");
+        const int id = raw.Columns().Index("5"), xyz = raw.Columns().Index("373839");
+        ASSERT_GE(xyz, 0);
+        auto coordinatesOf = [&](const char* kind, const char* point) {
+            for (int r = 1; r < raw.Rows(); ++r)
+                if (raw.TextMatrix(r, 0) == kind && raw.TextMatrix(r, id) == point)
+                    return raw.TextMatrix(r, xyz);
+            return std::string("<none>");
+        };
+        EXPECT_EQ(coordinatesOf("STNINFO", "ST2"), c.st2);
+        EXPECT_EQ(coordinatesOf("SETUP", "ST2"), c.st2);
+        EXPECT_EQ(coordinatesOf("", "104"), c.shot104);
+        EXPECT_EQ(coordinatesOf("STNINFO", "ST1"), "1000.000,2000.000,50.000"); // ST1 keeps its own
+        EXPECT_EQ(coordinatesOf("", "101"), "1002.144,2012.157,50.050");
+    }
 }
 
 TEST(ImportScenario, LeicaFolderSurveysChosenInTheFormReachTheProject) {

@@ -12,10 +12,12 @@
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempAppFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,9 @@ std::vector<Stored> ValueForEveryControl() {
             // The settings file keeps no trailing blanks: the empty last row's tabs go.
             case OptionKind::Table:
                 s.value = "ext\t1\tA File|\t\t", s.written = "ext\t1\tA File|";
+                break;
+            case OptionKind::Number:
+                s.value = s.written = "-12.5";
                 break;
             default:
                 s.value = s.written = "v " + key;
@@ -160,6 +165,70 @@ TEST_F(OptionsWindow, OnScreenACheckBoxWritesTheStateItShows) {
         if (c.clicked) box->click();
         view.ClickOK();
         EXPECT_EQ(InFile(system, "ImportSettings", "HideDialog"), c.written) << c.stored;
+    }
+}
+
+// OK refuses a number box whose text is not wholly a number: the message names
+// the box, its page and the fault, the window stays open on that page with the
+// box focused, and no setting is written (the good boxes neither). Every number
+// box of every page is checked, and an empty box is left to its default.
+TEST_F(OptionsWindow, OnScreenOKRefusesATextThatIsNotWhollyANumber) {
+    struct Case {
+        const char* control;
+        const char* typed;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"screengridsettings_sGridSizeE", "2,5",
+         "\"Grid Size (Easting)\" on the page \"Screen Grid\": \"2,5\" has a decimal comma"},
+        {"screengridsettings_sTextSize", "abc",
+         "\"Text Size\" on the page \"Screen Grid\": \"abc\" is not a number"},
+        {"plotgridsettings_sTickSizeN", "10m", "\"Tick Size (Northing)\" on the page \"Plot Grid\""},
+        {"diamond_dPrismHt", "NaN",
+         "\"Prism Height\" on the page \"Diamond Trolley\": \"NaN\" is not a number"},
+        {"Display_CursorCrossSize", "-1x", "\"Cursor Cross Size (-1=Full Screen)\""},
+        {"Autosave_Interval", "1e999",
+         "\"AutoSave Interval (0=Off)\" on the page \"Misc Settings\": \"1e999\" is out of range"},
+    };
+    int numberBoxes = 0;
+    for (const auto& page : vn::shell::OptionPages())
+        for (const auto& control : page.controls) numberBoxes += control.kind == OptionKind::Number;
+    EXPECT_EQ(numberBoxes, 20);
+    for (const Case& c : cases) {
+        VN5::VN5SetINI("screengridsettings", "sGridSizeN", "4", VN5::UserLevel);
+        vn::test::RecordingMessageRoutine messages;
+        frmOptions options;
+        options.Open("Screen Grid");
+        frmOptionsView view(options);
+        view.FromLogic();
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        view.findChild<QLineEdit*>("screengridsettings_sGridSizeN")->setText("7.25"); // a good edit
+        view.findChild<QLineEdit*>("screengridsettings_sTextSize")->setText("");      // empty: the default
+        auto* box = view.findChild<QLineEdit*>(c.control);
+        ASSERT_NE(box, nullptr) << c.control;
+        box->setText(c.typed);
+        view.ClickOK();
+        ASSERT_EQ(messages.messages.size(), 1u) << c.control;
+        EXPECT_NE(messages.messages[0].prompt.find(c.says), std::string::npos) << messages.messages[0].prompt;
+        EXPECT_FALSE(options.result);
+        EXPECT_TRUE(view.isVisible()) << "the window stays open";
+        EXPECT_TRUE(box->isVisible()) << "its page is shown";
+        EXPECT_EQ(QApplication::focusWidget(), box) << c.control;
+        EXPECT_EQ(box->selectedText(), QString(c.typed));
+        EXPECT_EQ(InFile(user, "screengridsettings", "sGridSizeN"), "4") << "nothing is written";
+        if (std::string(c.control) == "screengridsettings_sTextSize")
+            EXPECT_TRUE(view.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/frmOptions-refused.png"));
+        // Mended, OK writes every box.
+        box->setText("3.5");
+        view.ClickOK();
+        EXPECT_TRUE(options.result) << c.control;
+        EXPECT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(InFile(user, "screengridsettings", "sGridSizeN"), "7.25");
+        const auto [section, key] = vn::shell::SettingOfControl(c.control);
+        vn::profile::ForgetCachedFiles();
+        EXPECT_EQ(VN5::VN5GetINI(section, key), "3.5") << c.control;
     }
 }
 

@@ -191,6 +191,7 @@ QWidget* frmOptionsView::MakeControl(const vn::shell::OptionControl& control, QW
         widget = new QComboBox(page);
         break;
     case OptionKind::Text:
+    case OptionKind::Number:
         widget = new QLineEdit(page);
         break;
     case OptionKind::Colour: {
@@ -435,10 +436,17 @@ void frmOptionsView::ShowPage() {
     filling_ = false;
 }
 
+// A refused number keeps the window open on the box's page, the box focused
+// with its text selected for retyping.
 void frmOptionsView::ClickOK() {
     ToLogic();
     logic_.btnOK_Click();
-    accept();
+    if (logic_.result) return accept();
+    ShowPage();
+    const auto refused = controls_.find(logic_.refusedControl);
+    if (refused == controls_.end()) return;
+    refused->second->setFocus(Qt::OtherFocusReason);
+    if (auto* box = qobject_cast<QLineEdit*>(refused->second)) box->selectAll();
 }
 
 QWidget* frmOptionsView::Page(const std::string& frame) const {

@@ -257,6 +257,51 @@ TEST_F(FeatureLibraryTest, LoadButtonAcceptsOnlyLibraries) {
     EXPECT_EQ(App().ProjectSettings.strMasterLib, otherPath); // the master stays
 }
 
+// A library file cut short anywhere (a copy that stopped part way) is refused
+// whole by the Load button, naming the file and the cut: the table, the working
+// copy, the master library and its setting stay as they were. Cut at its end
+// marker too, the file is not taken as a smaller library.
+TEST_F(FeatureLibraryTest, LoadButtonRefusesALibraryCutShort) {
+    frmLib other; // a library of its own with the day's features, saved elsewhere
+    const std::string whole = folder.root() + "/Day.LIB";
+    App().strLocalLib = whole;
+    other.CreateNewLibrary();
+    for (const char* feature : {"BK", "BLD", "FN", "GS", "KB", "TREE"}) other.FindSection(feature);
+    other.SaveGridNow();
+    App().strLocalLib = App().strWorkFolder + "/LOCALCOPY.LIB";
+    lib.CreateNewLibrary();
+    Code("KERB", "KB");
+    lib.SaveGridNow();
+    VN5::VN5SetINI("FOLDERS", "MASTERLIB", App().ProjectSettings.strMasterLib, VN5::SystemLevel);
+    const std::string bytes = ReadFile(whole);
+    const std::string workingCopy = ReadFile(App().strLocalLib), table = Column0();
+    Core().bLibraryChanged = true;
+    for (std::size_t keep : {std::size_t{300}, bytes.size() / 2, bytes.size() - 4, bytes.size() - 1}) {
+        ASSERT_LT(keep, bytes.size());
+        const std::string cut = folder.write("cut lib.lib", bytes.substr(0, keep));
+        messages.messages.clear();
+        shell.fileAnswers = {cut};
+        lib.btnLoad_Click();
+        ASSERT_EQ(messages.messages.size(), 1u) << keep;
+        const std::string& said = messages.messages[0].prompt;
+        EXPECT_NE(said.find("cannot be loaded as a feature library"), std::string::npos) << said;
+        EXPECT_NE(said.find(cut), std::string::npos) << said;
+        EXPECT_TRUE(said.find("truncated") != std::string::npos ||
+                    said.find("does not end where it should") != std::string::npos)
+            << said;
+        EXPECT_EQ(Column0(), table) << keep;
+        EXPECT_EQ(ReadFile(App().strLocalLib), workingCopy) << keep;
+        EXPECT_EQ(App().ProjectSettings.strMasterLib, folder.root() + "/Master.LIB");
+        EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "MASTERLIB"), folder.root() + "/Master.LIB");
+        EXPECT_TRUE(Core().bLibraryChanged) << "the unsaved edit is still unsaved";
+    }
+    // The whole file loads, with its features.
+    shell.fileAnswers = {whole};
+    lib.btnLoad_Click();
+    EXPECT_NE(lib.Table().Find("TREE"), -1);
+    EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "MASTERLIB"), whole);
+}
+
 // The master library is written at system level; a user-level value would still
 // win the layered read, so that level is written too.
 TEST_F(FeatureLibraryTest, SaveLibraryMakesTheFileTheMasterAtEveryLevelThatWins) {

@@ -10,6 +10,7 @@
 
 #include <QDockWidget>
 #include <QWidget>
+#include <QWindow>
 
 SurveyWindows::SurveyWindows(frmGrids& grids, QWidget* mainWindow)
     : grids_(grids), mainWindow_(mainWindow), editor_(grids.Library(), grids), vis_(editor_), edits_(grids),
@@ -19,7 +20,10 @@ SurveyWindows::SurveyWindows(frmGrids& grids, QWidget* mainWindow)
     };
     if (!mainWindow_) return;
     libraryView_ = new frmLibView(editor_, vis_, mainWindow_);
-    libraryView_->setWindowFlag(Qt::Window);
+    // A tool window of the main window, as the other tool windows are: the
+    // window manager keeps it above the main window, which stays usable.
+    libraryView_->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     libraryView_->hide();
 }
 
@@ -31,10 +35,17 @@ void SurveyWindows::SetSymbolPage(
     if (libraryView_) libraryView_->SetSymbolPage(std::move(chooser));
 }
 
+// The library window stays above the main window (after a question or file
+// dialog of the main window too). Its link to the main window is made at each
+// opening: its own native window may be made before the main window has one.
 bool SurveyWindows::ShowLibrary() {
     if (!libraryView_) return false;
+    libraryView_->winId();
+    if (QWindow* main = mainWindow_->window()->windowHandle())
+        libraryView_->windowHandle()->setTransientParent(main);
     libraryView_->Open();
     libraryView_->raise();
+    libraryView_->activateWindow();
     return true;
 }
 

@@ -238,9 +238,15 @@ void frmLibView::buttons() {
     frmLib& lib = editor_.Library();
     auto button = [&](const char* caption, std::function<void()> act) {
         auto* b = new QPushButton(caption, this);
+        // A button's file dialog or question belongs to the main window, which
+        // the window manager activates when it closes: the library window,
+        // still open, takes the focus back.
         connect(b, &QPushButton::clicked, this, [this, act] {
             act();
             Refresh();
+            if (!isVisible()) return;
+            raise();
+            activateWindow();
         });
         return b;
     };

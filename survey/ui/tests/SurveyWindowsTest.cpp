@@ -4,6 +4,7 @@
 #include "survey/ui/SurveyWindows.h"
 #include "core/AppGlobals.h"
 #include "core/QivPoints.h"
+#include "core/hosts/ShellServices.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 #include "platform/ui/gridview/GridView.h"
@@ -26,12 +27,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -234,6 +238,69 @@ TEST_F(SurveyWindows, LibraryEditorAndItsVisualisationEditor) {
     QMenu* tree = view.TreeMenu();
     EXPECT_EQ(tree->actions().size(), 5);
     delete tree;
+}
+
+// The program's file dialog: modal, owned by the main window; closed at once
+// (cancelled) as the user would.
+class MainWindowFileDialog final : public ShellServices {
+public:
+    explicit MainWindowFileDialog(QWidget& main) : main_(main) {}
+    std::string SelectFile(const std::string&, bool, const std::string&) override {
+        QDialog dialog(&main_);
+        dialog.setWindowTitle("Select File");
+        QTimer::singleShot(50, &dialog, [&dialog] {
+            activeDuring = QApplication::activeWindow() == &dialog;
+            dialog.reject();
+        });
+        dialog.exec();
+        ++dialogs;
+        return {};
+    }
+    void SetCommonDialogTag(const std::string&) override {}
+    void AddFeedBack(const std::string&) override {}
+    void DisableAllUndo() override {}
+    void EnableAllUndo() override {}
+    void SetCommandLine(const std::string&) override {}
+    static inline bool activeDuring = false;
+    int dialogs = 0;
+
+private:
+    QWidget& main_;
+};
+
+// The library window is a child window of the main window, which the window
+// manager keeps above it; after the main window's file dialog of its Load
+// button closes, the library window is the active one again, not left behind
+// the main window.
+TEST_F(SurveyWindows, LibraryWindowStaysAboveTheMainWindowAndActiveAfterItsLoadDialog) {
+    QMainWindow main;
+    main.resize(900, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    MainWindowFileDialog files(main);
+    vn::App().pShell = &files;
+    ::SurveyWindows windows(grids, &main);
+    ASSERT_TRUE(windows.ShowLibrary());
+    auto* view = main.findChild<frmLibView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    ASSERT_NE(view->windowHandle(), nullptr);
+    // A tool window linked to the main window: the window manager keeps it above.
+    EXPECT_EQ(view->windowHandle()->type(), Qt::Tool);
+    EXPECT_EQ(view->windowHandle()->transientParent(), main.windowHandle());
+
+    QPushButton* load = nullptr;
+    for (QPushButton* button : view->findChildren<QPushButton*>())
+        if (button->text() == "&Load") load = button;
+    ASSERT_NE(load, nullptr);
+    QTest::mouseClick(load, Qt::LeftButton);
+    EXPECT_EQ(files.dialogs, 1);
+    EXPECT_TRUE(MainWindowFileDialog::activeDuring);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(view));
+    EXPECT_EQ(QApplication::activeWindow(), view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_GE(lib.Table().Find("KERB"), 0) << "a cancelled Load keeps the library";
+    vn::App().pShell = &shell;
 }
 
 } // namespace
