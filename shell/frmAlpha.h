@@ -57,10 +57,6 @@ public:
     // changes not saved stay counted.
     void UpdateFormCaption(bool saved = true);
     std::string GetUserInfo();
-    // "Orlith Varnel 5.1 Build 116" (the numbers of core/ProgramVersion.h) and
-    // "CAD Engine ... Grid Version ...".
-    std::string VersionLine() const;
-    std::string EngineLine() const;
 
     // ---- the command dispatcher ----
     // Runs the text of the command line.
@@ -167,6 +163,10 @@ public:
     RecentCommands LastCommands;
 
 private:
+    // "Orlith Varnel 5.1 Build 116" (the numbers of core/ProgramVersion.h) and
+    // "CAD Engine ... Grid Version ...".
+    std::string VersionLine() const;
+    std::string EngineLine() const;
     void RegisterShellCommands();
     void RegisterProjectCommands();
     void RegisterDrawingViewCommands();
