@@ -142,6 +142,50 @@ TEST_F(JobReaderTest, BadNumbersRefuseTheJobNamingTheLine) {
     }
 }
 
+// Every label whose value is a number (heights of instrument and target,
+// angles, distances, coordinates and the height, 21 read as 7) is held to the
+// number rule; a text label (point, code, station, note) keeps a decimal comma.
+TEST_F(JobReaderTest, EveryNumberLabelRefusesADecimalCommaAndNoTextLabelDoes) {
+    struct Case {
+        const char* label;
+        const char* told; // "" when the line is sound
+    } const cases[] = {
+        {"3", "the value 3=1,5 has a decimal comma"},
+        {"6", "the value 6=1,5 has a decimal comma"},
+        {"7", "the value 7=1,5 has a decimal comma"},
+        {"8", "the value 8=1,5 has a decimal comma"},
+        {"9", "the value 9=1,5 has a decimal comma"},
+        {"10", "the value 10=1,5 has a decimal comma"},
+        {"11", "the value 11=1,5 has a decimal comma"},
+        {"17", "the value 17=1,5 has a decimal comma"},
+        {"18", "the value 18=1,5 has a decimal comma"},
+        {"21", "the value 7=1,5 has a decimal comma"},
+        {"37", "the value 37=1,5 has a decimal comma"},
+        {"38", "the value 38=1,5 has a decimal comma"},
+        {"39", "the value 39=1,5 has a decimal comma"},
+        {"0", ""},
+        {"2", ""},
+        {"4", ""},
+        {"5", ""},
+        {"62", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string job = Write("label.job", "5=101\r\n" + std::string(c.label) + "=1,5\r\n");
+        std::string told;
+        try {
+            CheckJobFile(job);
+        } catch (const vn::CommandRefused& refused) {
+            told = refused.description();
+        }
+        if (*c.told == '\0') {
+            EXPECT_EQ(told, "");
+        } else {
+            EXPECT_NE(told.find(std::string("line 2 is no job line: ") + c.told), std::string::npos) << told;
+        }
+    }
+}
+
 TEST_F(JobReaderTest, AValueThatCannotBeWrittenAddsAWarningNamingItsLineAndTheReadGoesOn) {
     Read("5=101\r\n=7 4=KERB\r\n");
     EXPECT_EQ(Cell(1, "4"), "KERB");
