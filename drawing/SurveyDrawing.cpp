@@ -14,7 +14,7 @@ namespace drawing {
 SurveyDrawing::SurveyDrawing(frmGrids& grids, frmLib& library, CADctrl& cad)
     : grids_(grids), cad_(cad), depends_(grids, cad), walk_(grids, library, cad, depends_),
       control_(grids, cad, walk_.State()), parallels_(walk_.Rows(), walk_, cad, depends_),
-      dump_(walk_.Rows(), walk_.Strings(), cad),
+      dump_(walk_.Rows(), walk_.Strings(), cad.Views()),
       upkeep_(grids, cad, cad.Selection(), cad.Views(), depends_, walk_),
       propagation_(grids, cad, depends_, walk_), toSurvey_(grids, library, cad, {}),
       paint_(grids, cad, depends_, walk_.Strings(), walk_.Symbols()) {

@@ -16,7 +16,7 @@
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadViewsPort.h"
 #include "core/hosts/ShellServices.h"
 #include "platform/profile/FileContents.h"
 
@@ -157,7 +157,7 @@ Window TriangulationDump::modelWindow() const {
     Window window;
     if (vn::App().ProjectSettings.ModelSettings.iModelMethod != 1) return window;
     window.on = true;
-    cad_.Views().GetScreenExtents(window.llx, window.lly, window.urx, window.ury);
+    views_.GetScreenExtents(window.llx, window.lly, window.urx, window.ury);
     const double d = (window.urx - window.llx) / 2;
     window.llx -= d, window.lly -= d, window.urx += d, window.ury += d;
     return window;

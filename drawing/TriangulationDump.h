@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-class CADctrl;
+class CadViewsPort;
 
 namespace drawing {
 
@@ -28,8 +28,8 @@ std::int16_t isaMultiPointString(std::string_view method);
 
 class TriangulationDump {
 public:
-    TriangulationDump(SurveyRows& rows, StringPoints& strings, CADctrl& cad)
-        : rows_(rows), strings_(strings), cad_(cad) {}
+    TriangulationDump(SurveyRows& rows, StringPoints& strings, CadViewsPort& views)
+        : rows_(rows), strings_(strings), views_(views) {}
 
     // The path written, or "" when the feature tree is too small or no point
     // was written. The file is written beside its place and put there only
@@ -49,7 +49,7 @@ private:
 
     SurveyRows& rows_;
     StringPoints& strings_;
-    CADctrl& cad_;
+    CadViewsPort& views_;
 };
 
 } // namespace drawing

@@ -7,7 +7,7 @@
 #include "core/QivChainage.h"
 #include "core/QivText.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 
@@ -111,7 +111,7 @@ int KeepSelectedShots(frmGrids& grids) {
 }
 
 int AlignSelectedpointsToString(
-    frmGrids& grids, CADctrl& cad, const std::string& code,
+    frmGrids& grids, CadEntitiesPort& cad, const std::string& code,
     const std::function<void(const std::string& handle, const std::string& bearing)>& orient) {
     return vn::Guarded("AlignSelectedpointsToString", 474, [&] {
         auto upper = [](std::string t) {

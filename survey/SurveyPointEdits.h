@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class CADctrl;
+class CadEntitiesPort;
 class frmGrids;
 
 namespace survey {
@@ -35,7 +35,7 @@ int KeepSelectedShots(frmGrids& grids);
 // segment keeps its orientation. orient applies the property to a point's
 // entity and its dependants. The count of points aligned. Error 474.
 int AlignSelectedpointsToString(
-    frmGrids& grids, CADctrl& cad, const std::string& code,
+    frmGrids& grids, CadEntitiesPort& cad, const std::string& code,
     const std::function<void(const std::string& handle, const std::string& bearing)>& orient);
 
 } // namespace survey

@@ -10,7 +10,7 @@
 #include "core/SharedUtils.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "platform/cadengine/Colours.h"

@@ -10,7 +10,7 @@
 #include "core/AppGlobals.h"
 #include "core/QivPoints.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "platform/cadengine/Document.h"
@@ -26,7 +26,7 @@ constexpr const char* kStringIdentifier = "#91919"; // the shots form one string
 const Qivutils::pt3d kFirstShot{1000, 1000, 50}, kSecondShot{1005, 1005, 50};
 
 cadengine::Document* ProjectDrawing() {
-    CADctrl* cad = vn::App().pCAD;
+    CadEntitiesPort* cad = vn::App().CadEntities();
     CADDocument* document = cad ? cad->GetVD() : nullptr;
     return document ? document->Engine() : nullptr;
 }

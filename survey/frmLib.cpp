@@ -15,7 +15,8 @@
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadStylesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "platform/grid/GridFile.h"
 #include "survey/hosts/ImportVN4Stuff.h"
@@ -84,7 +85,7 @@ void frmLib::Form_Load() {
     vn::GuardedEvent("Form_Load", [&] {
         configureEditorGrids();
         Reset();
-        if (vn::App().pCAD) vn::App().pCAD->Styles().UpdateLineStyleDropDown();
+        if (CadEntitiesPort* cad = vn::App().CadEntities()) cad->Styles().UpdateLineStyleDropDown();
         exportTscVisible = engineFactory_ && engineFactory_() != nullptr;
     });
 }
@@ -114,7 +115,7 @@ void frmLib::Reset() {
         Progress("LIB Select Event");
         ValidateLibrary();
         Progress("LIB Validated");
-        if (vn::App().pCAD) vn::App().pCAD->Styles().UpdateLineStyleDropDown();
+        if (CadEntitiesPort* cad = vn::App().CadEntities()) cad->Styles().UpdateLineStyleDropDown();
     });
 }
 

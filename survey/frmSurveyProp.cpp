@@ -9,7 +9,7 @@
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
@@ -25,7 +25,7 @@ bool ContainsNoCase(const std::string& text, const char* marker) {
 }
 
 void Redraw() {
-    if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
+    if (CadEntitiesPort* cad = vn::App().CadEntities()) cad->Redraw();
 }
 
 } // namespace
@@ -359,7 +359,7 @@ void frmSurveyProp::switchFeature(const std::string& chosen) {
     bool left = false, joined = false;
     std::string oldHandle, newHandle;
     grids_.StringEdits().SwitchFeature(featureRow_, chosen, left, joined, oldHandle, newHandle);
-    CADctrl* cad = vn::App().pCAD;
+    CadEntitiesPort* cad = vn::App().CadEntities();
     DrawingGeneration* drawing = grids_.Drawing();
     ReprocessStage stage;
     if (left) {

@@ -7,6 +7,7 @@
 
 #include "cad/ViewTexts.h"
 #include "core/AppGlobals.h"
+#include "core/CoreConstants.h"
 #include "core/QivFiles.h"
 #include "platform/cadengine/Painter.h"
 
@@ -22,7 +23,6 @@ constexpr double kTextTopPixels = 18, kTextHeightPixels = 20, kTextSidePixels = 
 constexpr double kTextIconGapPixels = 8;
 constexpr int kTextColour = 126;
 constexpr double kInchesPerMetre = 39.37;
-constexpr double kPi = 3.14159265358979;
 
 enum class Icon { ZoomIn, ZoomOut, Previous, Extents };
 
@@ -58,7 +58,7 @@ void DrawIcon(cadengine::Painter& render, Icon icon, double left, double bottom)
         pen.Line(c - 7, c, c + 7, c);
         break;
     case Icon::Previous: // an arrow turning back
-        pen.Arc(c, c, 7, -kPi / 2, kPi);
+        pen.Arc(c, c, 7, -vn::kLegacyPi / 2, vn::kLegacyPi);
         pen.Line(c - 7, c, c - 10, c + 3), pen.Line(c - 7, c, c - 4, c + 3);
         break;
     case Icon::Extents: // arrows out to the four sides

@@ -30,6 +30,10 @@ CadInputPort& SurfaceModelTools::Input() {
     return Cad();
 }
 
+CadViewsPort& SurfaceModelTools::Views() {
+    return Cad().Views();
+}
+
 TESSELLib::_DTessel& SurfaceModelTools::Surface() {
     TESSELLib::_DTessel* control = hosts_.surface ? hosts_.surface() : nullptr;
     if (!control) Raise(kErrFullTriangulation, "The surface library libTessel.so is not loaded");

@@ -21,6 +21,7 @@
 class CADctrl;
 class CadEntitiesPort;
 class CadInputPort;
+class CadViewsPort;
 namespace vn {
 class ProgressSteps;
 }
@@ -167,9 +168,10 @@ public:
 
     // The shared pieces the commands use.
     CADctrl& Cad();
-    // The control's entities and input roles alone, for the tools that need no more.
+    // The control's entities, input and views roles alone, for the tools that need no more.
     CadEntitiesPort& Entities();
     CadInputPort& Input();
+    CadViewsPort& Views();
     TESSELLib::_DTessel& Surface();
     void Feedback(const std::string& text);
     std::string Ask(const std::string& prompt, std::string defaultText, bool ruler);

@@ -2,7 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadViewsPort.h"
 #include "tools/surface/frmDTMgrid.h"
 
 #include <QCoreApplication>
@@ -89,7 +89,7 @@ void frmDTMgridView::Go() {
         grid_->txtFileSaveAs = txtFileSaveAs->text().toStdString();
         grid_->txtInterval = txtInterval->text().toStdString();
         double llx = 0, lly = 0, urx = 0, ury = 0;
-        tools_.Cad().Views().GETEXTENTS(llx, lly, urx, ury);
+        tools_.Views().GETEXTENTS(llx, lly, urx, ury);
         // The button shows the count while the grid is written, and its own
         // caption again afterwards, whether the write went through or not.
         const auto restoreCaption = [this] { btnGo->setText(QString::fromStdString(grid_->btnGoCaption)); };
