@@ -312,6 +312,12 @@ TEST_F(Reports, EveryLeastSquaresTableHoldsItsOwnRowsUnderItsHeader) {
                 name.replace(at, std::string(escaped).size(), plain);
         const StnInfo s = GetStnInfo(c, name);
         EXPECT_NEAR(vb::Val(heights.rows[r].cells[1]), s.Z, 0.001) << s.name;
+        // A held height has no standard error; an adjusted one has its own.
+        const std::string& error = heights.rows[r].cells[2];
+        if (name == "A" || name == "B")
+            EXPECT_EQ(error, "") << name;
+        else
+            EXPECT_TRUE(vb::ParseNumber(error).has_value()) << name << ": \"" << error << "\"";
     }
     const PageTable& fixed = *byHeading.at("Fixed Elevations").at(0);
     ASSERT_EQ(fixed.rows.size(), 3u) << "A and B";
@@ -321,6 +327,41 @@ TEST_F(Reports, EveryLeastSquaresTableHoldsItsOwnRowsUnderItsHeader) {
     ASSERT_EQ(errors.size(), 2u) << "plan and levels";
     EXPECT_GT(errors[1]->rows.size(), 0u);
     for (const PageTable::Row& row : errors[1]->rows) EXPECT_EQ(row.cells.size(), 2u);
+}
+
+// A heights listing's final line holds, after the level, the position's
+// standard error and ellipse when the adjustment gave them, then the level's
+// standard error: the table takes the level's, after an ellipse or alone, and
+// never a word of the ellipse.
+TEST_F(Reports, AHeightsStandardErrorIsReadAfterAnEllipseOrAlone) {
+    const auto line = [](const std::string& name, const std::string& level, const std::string& after) {
+        std::string text = name;
+        text.resize(36, ' ');
+        text += std::string(9 - level.size(), ' ') + level + after; // the level in columns 36 to 44
+        return text;
+    };
+    std::ofstream(folder + "/BElev.txt")
+        << "Final Coordinates and Error Ellipses:\r\n"
+        << "' Pt.nr   ,  Easting   , Northing  ,  Level  ,SE Pt ,EllMax,EllMin,EllBg,SE Lev'\r\n\r\n"
+        << line("HELD", "50.000", "") << "\r\n"
+        << line("ALONE", "51.000", "                                  0.004") << "\r\n"
+        << line("ELLIPSE", "52.000", "  0.011  0.009  0.006  87.5825   0.007") << "\r\n"
+        << line("NOLEVELSE", "53.000", "  0.011  0.009  0.006  87.5825") << "\r\n\r\n";
+    Grid raw = RawBuilder().grid();
+    Computation c(raw, settings, module);
+    c.workFolder = folder;
+    c.strTempLSQ = folder + "/TempLSQ.html";
+    LoadReports(c);
+    const std::vector<PageTable> tables = TablesOf(ReadFile(c.strTempLSQ));
+    ASSERT_EQ(tables.size(), 1u) << ReadFile(c.strTempLSQ);
+    ASSERT_EQ(tables[0].heading, "Computed Heights");
+    const std::vector<std::vector<std::string>> expected = {{"Station", "Elevation", "SE Elevation"},
+                                                            {"HELD", "50.000", ""},
+                                                            {"ALONE", "51.000", "0.004"},
+                                                            {"ELLIPSE", "52.000", "0.007"},
+                                                            {"NOLEVELSE", "53.000", ""}};
+    ASSERT_EQ(tables[0].rows.size(), expected.size());
+    for (std::size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(tables[0].rows[r].cells, expected[r]);
 }
 
 TEST_F(Reports, TheCombinedReportOfARealRunPassesTidy) {
