@@ -5,9 +5,11 @@
 #include "compute/StationSolving.h"
 #include "compute/TraverseAdjustment.h"
 #include "compute/TraverseSearch.h"
+#include "core/ProgressSteps.h"
 #include "core/QivAngles.h"
 #include "core/QivGeometry.h"
 #include "core/VbNumber.h"
+#include "core/hosts/ProgressPort.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempFolder.h"
 
@@ -252,6 +254,48 @@ TEST_F(Traverse, LoopWithoutControlClosesOnItself) {
     ASSERT_EQ(stations.size(), 4u);
     EXPECT_EQ(stations.front(), stations.back());
     EXPECT_EQ(GetStnInfo(c, stations.front()).status, "UNK");
+}
+
+// Without the search's own window (an import's run) the traverse search gives
+// the main window its turn itself, at each step it asks for one. Its turns are
+// counted on their own: the run's turns less those of the same run with a
+// search that takes none (the raw data's passes and the reduced angles the
+// search reads take turns of their own).
+TEST_F(Traverse, SearchWithoutItsWindowGivesTheMainWindowItsTurns) {
+    struct Turns final : ProgressPort {
+        Turns() { vn::SetProgressBar(this); }
+        ~Turns() override { vn::SetProgressBar(nullptr); }
+        void Start(const std::string&, double) override {}
+        void Step(double) override {}
+        void Finish() override {}
+        void KeepAlive() override { ++count; }
+        int count = 0;
+    };
+    sim.Build(raw, true);
+    int asked = 0;
+    const auto turnsOfAReset = [&](std::function<void(Computation&)> search) {
+        Computation c(raw.grid(), settings, module);
+        c.strTempTrav = folder / "TempTrav.html";
+        c.traverseAnalysis = std::move(search);
+        GetRawData(c);
+        Turns turns;
+        ResetStations(c, false);
+        EXPECT_EQ(c.routeList.size(), 1u) << "the search ran";
+        return turns.count;
+    };
+    const int withTheSearchsOwn = turnsOfAReset({});
+    const int without = turnsOfAReset([](Computation& c) {
+        TraverseProgress none;
+        TravAnalysis(c, none);
+    });
+    turnsOfAReset([&](Computation& c) {
+        TraverseProgress counted;
+        counted.yield = [&] { ++asked; };
+        TravAnalysis(c, counted);
+    });
+    ASSERT_GT(asked, 0);
+    EXPECT_EQ(withTheSearchsOwn - without, asked)
+        << withTheSearchsOwn << " turns, " << without << " of them not the search's own";
 }
 
 TEST_F(Traverse, SearchStopsAtItsBound) {
