@@ -779,6 +779,41 @@ TEST_F(ComputationsWindows, AdjustAndLsqFillTheirPagesAndTheReportTabBuildsTheRe
     EXPECT_TRUE(left.contains("<A NAME=\"Raw Data\">"));
     EXPECT_TRUE(left.contains("<A NAME=\"Least Squares\">"));
     EXPECT_FALSE(window.wwwReport->toPlainText().contains("SETTINGS"));
+    window.chkInclude[0]->setChecked(true);
+
+    // Each page's box, alone unticked, leaves out its own section of the
+    // report and no other.
+    const char* const sectionOfPage[] = {
+        "Settings",         "Raw Data",         "Horizontal Distances", "Trig Heights", "Horizontal Angles",
+        "Spirit Levelling", "Traverse Results", "Final Coordinates",    "Diagram",      "Least Squares"};
+    const auto sectionsInReport = [&] {
+        const QString text = reportText();
+        QStringList shown;
+        for (const char* section : sectionOfPage)
+            if (text.contains(QString("<A NAME=\"%1\">").arg(section))) shown << section;
+        return shown;
+    };
+    const auto rebuild = [&] {
+        window.SSTab1->setCurrentIndex(0);
+        window.SSTab1->setCurrentIndex(10);
+    };
+    // The job has no spirit levelling: its page is given one row.
+    ASSERT_EQ(c.tables.VSLevel.Rows(), 1);
+    ASSERT_GT(c.tables.VSLevel.Cols(), 1);
+    c.tables.VSLevel.SetRows(2);
+    c.tables.VSLevel.SetTextMatrix(1, 1, "BM1");
+    rebuild();
+    const QStringList all = sectionsInReport();
+    for (int tab = 0; tab < 10; ++tab) {
+        SCOPED_TRACE(window.SSTab1->tabText(tab).toStdString());
+        window.chkInclude[tab]->setChecked(false);
+        rebuild();
+        QStringList expected = all;
+        expected.removeAll(sectionOfPage[tab]);
+        EXPECT_EQ(sectionsInReport().join(", ").toStdString(), expected.join(", ").toStdString());
+        window.chkInclude[tab]->setChecked(true);
+    }
+    EXPECT_EQ(all.size(), 10) << "every section in the whole report: " << all.join(", ").toStdString();
     window.btnCancel->click();
 }
 
