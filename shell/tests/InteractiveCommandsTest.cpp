@@ -410,9 +410,27 @@ TEST_F(InteractiveInProcess, CloseOptionsMarkTheCurrentString) {
         const std::string model = feat.TextMatrix(string, FieldOrder.FeatModel);
         EXPECT_EQ(model.substr(model.size() - 1), mark) << entry << " " << model;
     }
-    feat.SetRow(0); // no current string: the entries are not offered
-    p.run("rclick Close");
-    EXPECT_NE(Feedback().find("\"Close\" is not in the right-click menu now"), std::string::npos);
+    // Rows that are no string, where the entries are not offered: none, a
+    // tree (a point feature), the tree's point, the heading of its code.
+    int treePoint = 1;
+    while (treePoint < feat.Rows() && feat.TextMatrix(treePoint, 0) != "108") ++treePoint;
+    ASSERT_EQ(feat.RowOutlineLevel(treePoint), 3);
+    const int tree = feat.GetNodeRow(treePoint, vn::grid::NodeParent);
+    ASSERT_EQ(feat.RowOutlineLevel(tree), 2);
+    const int heading = feat.GetNodeRow(tree, vn::grid::NodeParent);
+    ASSERT_GT(heading, 0);
+    for (const auto& [what, row] : {std::pair{"no row", 0}, std::pair{"the tree's point", treePoint},
+                                    std::pair{"the tree", tree}, std::pair{"its code's heading", heading}}) {
+        SCOPED_TRACE(what);
+        const std::string model = feat.TextMatrix(tree, FieldOrder.FeatModel);
+        const int refusals =
+            vn::test::Occurrences(Feedback(), "\"Close\" is not in the right-click menu now");
+        feat.SetRow(row);
+        p.run("rclick Close");
+        EXPECT_EQ(vn::test::Occurrences(Feedback(), "\"Close\" is not in the right-click menu now"),
+                  refusals + 1);
+        EXPECT_EQ(feat.TextMatrix(tree, FieldOrder.FeatModel), model);
+    }
 }
 
 // The drawing as the kind, layer and shape of each model-space entity, sorted
