@@ -2,8 +2,8 @@
 // opens the archive: the hidden temporary file of a save beside the archive,
 // the work folder and undo archive in the data root's TEMP, the temporary file
 // of an autosave there. What belongs to a program still running stays.
-#include "testsupport/HeadlessRun.h"
 #include "ShellFixture.h"
+#include "testsupport/HeadlessRun.h"
 #include "testsupport/TempAppFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +44,15 @@ TEST_F(LeftoversTest, AnEndedProgramsLeftoversGoAtStartAndOpenARunningOnesStay) 
         bool stays;
     };
     const Leftover leftovers[] = {
-        {".P.VN5." + ended + "-0123456789abcdef.tmp", false},                 // a killed save
-        {".P.VN5." + running + "-0123456789abcdef.tmp", true},                // a save still running
-        {".Q.VN5." + ended + "-0123456789abcdef.tmp", true},                  // another archive's, not opened
-        {temp + "VN" + ended + "-abcdef12/RAW.GRD", false},                   // an unpacked work folder
-        {temp + "VN" + running + "-abcdef12/RAW.GRD", true},                  // a running program's
-        {temp + "UNDO-VN" + ended + "-abcdef12.VN5", false},                  // its undo archive
-        {temp + "UNDO-VN" + running + "-abcdef12.VN5", true},                 //
-        {temp + ".RESCUE-VN" + ended + "-abcdef12.VN5." + ended + "-00112233aabbccdd.tmp", false}, // an autosave
+        {".P.VN5." + ended + "-0123456789abcdef.tmp", false},  // a killed save
+        {".P.VN5." + running + "-0123456789abcdef.tmp", true}, // a save still running
+        {".Q.VN5." + ended + "-0123456789abcdef.tmp", true},   // another archive's, not opened
+        {temp + "VN" + ended + "-abcdef12/RAW.GRD", false},    // an unpacked work folder
+        {temp + "VN" + running + "-abcdef12/RAW.GRD", true},   // a running program's
+        {temp + "UNDO-VN" + ended + "-abcdef12.VN5", false},   // its undo archive
+        {temp + "UNDO-VN" + running + "-abcdef12.VN5", true},  //
+        {temp + ".RESCUE-VN" + ended + "-abcdef12.VN5." + ended + "-00112233aabbccdd.tmp",
+         false}, // an autosave
         {temp + ".RESCUE-VN" + running + "-abcdef12.VN5." + running + "-00112233aabbccdd.tmp", true},
         {temp + "notes.txt", true}, // not the program's pattern
     };

@@ -2,9 +2,9 @@
 // the first machine's scratch folders, and a data group's stored source still
 // finds the raw file in the project, for projects of older versions too (which
 // stored the full path of a work folder that is gone).
-#include "shell/LinkedProjects.h"
 #include "ShellFixture.h"
 #include "core/ProjectArchive.h"
+#include "shell/LinkedProjects.h"
 #include "survey/frmGrids.h"
 #include "testsupport/HeadlessRun.h"
 
@@ -57,7 +57,8 @@ TEST(ProjectElsewhere, NoMemberNamesTheScratchFolderAndTheStoredSourceFindsTheFi
     vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
     int group = -1;
     for (int row = 1; row < raw.Rows() && group < 0; ++row)
-        if (raw.TextMatrix(row, 0) == "DATA" && raw.TextMatrix(row, raw.Columns().Index("5")) == "traverse.gsi")
+        if (raw.TextMatrix(row, 0) == "DATA" &&
+            raw.TextMatrix(row, raw.Columns().Index("5")) == "traverse.gsi")
             group = row;
     ASSERT_GE(group, 1);
     const std::string job = vn::App().strWorkFolder + "/RawData.$$$/traverse.gsi.job";
