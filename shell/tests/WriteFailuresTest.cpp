@@ -129,14 +129,14 @@ bool NamesFileAndReason(const std::string& said, const std::string& target,
 }
 
 // Every file of "m" that the run's messages name: the text after "m/" up to a
-// blank, quote, colon or line end. A message names the user's target, never an
+// blank, quote, colon, bracket or line end. A message names the user's target, never an
 // intermediate or temporary file the user has not seen.
 std::vector<std::string> NamedInFolder(const std::string& said) {
     std::vector<std::string> named;
     for (std::size_t at = said.find("m/"); at != std::string::npos; at = said.find("m/", at + 2)) {
         if (at > 0 && (std::isalnum(static_cast<unsigned char>(said[at - 1])) || said[at - 1] == '.'))
             continue;
-        const std::size_t end = said.find_first_of(" '\":,\r\n", at + 2);
+        const std::size_t end = said.find_first_of(" '\":,<>()\r\n", at + 2);
         named.push_back(said.substr(at + 2, end == std::string::npos ? end : end - at - 2));
     }
     return named;
