@@ -158,6 +158,14 @@ void Convert(const Grid& g, int row, const SettingDef& def, CompSettings& cs) {
     }
 }
 
+// The tolerance file as the user knows it: a member of the project's archive,
+// never the working copy unpacked in the program's scratch folder.
+std::string TolerancesShown(const Computation& c) {
+    const std::string member = c.localTolPath.empty() ? std::string() : Qivutils::GetFileName(c.localTolPath);
+    if (member.empty()) return {};
+    return "The tolerance file " + member + (c.projectFile.empty() ? "" : " of the project " + c.projectFile);
+}
+
 // The working copy replaces the table only once its numbers are checked.
 void LoadWorkingCopy(Computation& c) {
     Grid& g = c.tables.VSSettings;
@@ -171,7 +179,7 @@ void LoadWorkingCopy(Computation& c) {
     BusyScope busy(c.run);
     Grid loaded;
     loaded.LoadGrid(c.localTolPath);
-    CheckNumbers(loaded, c.localTolPath);
+    CheckNumbers(loaded, TolerancesShown(c));
     g.TakeContentsOf(std::move(loaded));
 }
 
@@ -257,7 +265,7 @@ void GetSettings(Computation& c, bool load) {
         if (load)
             LoadWorkingCopy(c);
         else
-            CheckNumbers(c.tables.VSSettings, c.localTolPath);
+            CheckNumbers(c.tables.VSSettings, TolerancesShown(c));
         EnsureRowsAndConvert(c);
         if (load) PresentTable(c);
     });

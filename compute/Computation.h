@@ -233,6 +233,7 @@ public:
     RowKeyIndex hdistIndex = RowKeyIndex::ByRowData(tables.VSHDist);
     RowKeyIndex vdistIndex = RowKeyIndex::ByRowData(tables.VSVDist);
     std::string localTolPath;  // the project's working copy of the tolerance file
+    std::string projectFile;   // the project's archive, which messages name rather than the working copy
     std::string strTempReport; // the report page of the window ("" writes no page)
     std::string strTempTrav;   // the traverse results page ("" writes no page)
     std::string strTempLSQ;    // the least-squares page ("" writes no page)

@@ -62,6 +62,7 @@ void ComputationsRun::Prepare(Computation& c) {
     c.workFolder = app.strWorkFolder;
     c.dataRoot = app.strMyData;
     c.localTolPath = app.strLocalTol;
+    c.projectFile = app.strProjectFile;
     c.strTempReport = app.strWorkFolder + "/TempReport.html";
     c.strTempTrav = app.strWorkFolder + "/TempTrav.html";
     c.strTempLSQ = app.strWorkFolder + "/TempLSQ.html";

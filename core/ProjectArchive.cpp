@@ -751,9 +751,11 @@ std::string EndRecords(std::uint64_t count, std::uint64_t centralOffset, std::ui
 }
 
 // The archive file being written, buffered; bytes already written can be patched.
+// A failure names the archive the user saves (shownAs), never the temporary
+// file the bytes go to first.
 class ArchiveOutput {
 public:
-    explicit ArchiveOutput(const fs::path& path) : path_(path) {
+    ArchiveOutput(const fs::path& path, const fs::path& shownAs) : shownAs_(shownAs) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd_ < 0) Failed();
     }
@@ -806,10 +808,10 @@ private:
         }
     }
     [[noreturn]] void Failed() const {
-        Fail("Cannot write " + Quoted(path_) + ": " + vn::files::WriteFailureReason(errno) + ".");
+        Fail("Cannot save " + Quoted(shownAs_) + ": " + vn::files::WriteFailureReason(errno) + ".");
     }
 
-    fs::path path_;
+    fs::path shownAs_;
     int fd_ = -1;
     std::string buffer_;
     std::uint64_t flushed_ = 0;
@@ -817,11 +819,11 @@ private:
 
 // Writes the entries as a zip archive, members in the entries' order; the
 // share of the data written goes to progress after each piece.
-void WriteZip(const fs::path& path, const std::vector<PackEntry>& entries, unsigned threads,
-              const std::function<void(double)>& progress) {
+void WriteZip(const fs::path& path, const fs::path& shownAs, const std::vector<PackEntry>& entries,
+              unsigned threads, const std::function<void(double)>& progress) {
     ChunkPipeline pipeline(entries, ChunksOf(entries), threads);
     const double pieces = static_cast<double>(pipeline.chunks().size());
-    ArchiveOutput out(path);
+    ArchiveOutput out(path, shownAs);
     std::vector<WrittenMember> written;
     written.reserve(entries.size());
     std::size_t chunk = 0;
@@ -881,21 +883,33 @@ pid_t TempNameOwner(const std::string& name, const std::string& prefix) {
     return static_cast<pid_t>(std::strtol(middle.c_str(), nullptr, 10));
 }
 
+// The process id of a save's temporary name of any archive, 0 for another name.
+pid_t AnyTempNameOwner(const std::string& name) {
+    if (name.size() < 6 || name.front() != '.' || !name.ends_with(".tmp")) return 0;
+    const std::size_t dot = name.rfind('.', name.size() - 5);
+    if (dot == 0 || dot == std::string::npos) return 0;
+    return TempNameOwner(name, name.substr(0, dot + 1));
+}
+
 bool ProcessRuns(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-// Temporary files an earlier save of this archive left when it was killed:
-// those whose process is gone (a save running meanwhile keeps its own).
-void RemoveStaleTempFiles(const fs::path& folder, const fs::path& target) {
-    const std::string prefix = TempNamePrefix(target);
+// Temporary files that earlier saves left when they were killed: those whose
+// process is gone (a save running meanwhile keeps its own).
+void RemoveStaleTempFiles(const fs::path& folder, const std::function<pid_t(const std::string&)>& ownerOf) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const pid_t owner = TempNameOwner(it->path().filename().string(), prefix);
+        const pid_t owner = ownerOf(it->path().filename().string());
         if (owner <= 0 || (owner != getpid() && ProcessRuns(owner))) continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
     }
+}
+
+// The owner of a temporary name of a save of this archive.
+std::function<pid_t(const std::string&)> SavesOf(const fs::path& target) {
+    return [prefix = TempNamePrefix(target)](const std::string& name) { return TempNameOwner(name, prefix); };
 }
 
 std::string RandomHex() {
@@ -910,7 +924,7 @@ class TempFileBeside {
 public:
     explicit TempFileBeside(const fs::path& target) {
         const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-        RemoveStaleTempFiles(folder, target);
+        RemoveStaleTempFiles(folder, SavesOf(target));
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name =
                 TempNamePrefix(target) + std::to_string(getpid()) + "-" + RandomHex() + ".tmp";
@@ -944,11 +958,12 @@ void PackNew(const fs::path& archive, const fs::path& folder, unsigned threads,
     TempFileBeside temp(archive);
     std::vector<PackEntry> entries;
     ListPackEntries(folder, {}, {archive, temp.path()}, entries);
-    if (!entries.empty()) WriteZip(temp.path(), entries, threads, progress);
+    if (!entries.empty()) WriteZip(temp.path(), archive, entries, threads, progress);
     std::error_code noOldArchive;
     const fs::perms oldPerms = fs::status(archive, noOldArchive).permissions();
-    if (!noOldArchive && fs::exists(archive)) fs::permissions(temp.path(), oldPerms);
-    fs::rename(temp.path(), archive);
+    if (!noOldArchive && fs::exists(archive)) fs::permissions(temp.path(), oldPerms, noOldArchive);
+    if (::rename(temp.path().c_str(), archive.c_str()) != 0)
+        Fail("Cannot save " + Quoted(archive) + ": " + vn::files::WriteFailureReason(errno) + ".");
     temp.Keep();
 }
 
@@ -1046,6 +1061,16 @@ void ArchiveFolder(const std::string& archive, const std::string& folder, const 
         else
             AddToExisting(target, Qivutils::NativePath(folder), innerPath);
     });
+}
+
+void RemoveLeftoverSaves(const std::string& archive) {
+    const fs::path target = Qivutils::NativePath(archive);
+    RemoveStaleTempFiles(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
+                         SavesOf(target));
+}
+
+void RemoveLeftoverSavesIn(const std::string& folder) {
+    RemoveStaleTempFiles(Qivutils::NativePath(folder), AnyTempNameOwner);
 }
 
 void RestoreFolder(const std::string& archive, const std::string& folder) {

@@ -31,6 +31,16 @@ void ArchiveFolder(const std::string& archive, const std::string& folder, const 
 void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath,
                    unsigned threads);
 
+// Removes the hidden temporary files that saves of this archive left beside it
+// when their program was killed mid-way (".<archive name>.<pid>-<random>.tmp"
+// of a process that has ended); a save still running keeps its own. Opening a
+// project calls it; every save does too. Errors are ignored.
+void RemoveLeftoverSaves(const std::string& archive);
+// The same for the saves of every archive in a folder: for the program's own
+// TEMP folder, where the rescue and undo archives are saved (never a user's
+// folder, where a file of that pattern may be another program's).
+void RemoveLeftoverSavesIn(const std::string& folder);
+
 // Replaces the files directly in the folder by the archive's members (error
 // 1430). An archive of length 0 leaves the folder untouched; sub-folders stay,
 // and members stored under a sub-folder are written into it.

@@ -30,15 +30,20 @@ std::string FeatureOfGroup(const std::string& text) {
 
 } // namespace
 
-bool WriteExportFile(const std::string& path, const std::string& text) {
+bool WriteExportFile(const std::string& path, const std::string& text, const std::string& shownAs) {
     std::string reason;
-    if (Qivutils::ReplaceFileContents(Qivutils::NativePath(path), text, &reason)) return true;
-    const std::filesystem::path target = Qivutils::NativePath(path);
+    const std::string native = Qivutils::NativePath(path);
+    if (Qivutils::ReplaceFileContents(native, text, &reason)) return true;
+    const std::string& shown = shownAs.empty() ? path : shownAs;
+    for (std::size_t at = reason.find(native); !shownAs.empty() && at != std::string::npos;
+         at = reason.find(native, at + shown.size()))
+        reason.replace(at, native.size(), shown);
+    const std::filesystem::path target = Qivutils::NativePath(shown);
     std::error_code ec;
     if (std::filesystem::is_directory(target, ec))
-        Qivutils::RefuseWrite("The export could not write " + path + ": it is a folder; give a file name.");
+        Qivutils::RefuseWrite("The export could not write " + shown + ": it is a folder; give a file name.");
     const bool kept = std::filesystem::exists(target, ec);
-    Qivutils::RefuseWrite("The export could not write " + path + ": " + reason + "." +
+    Qivutils::RefuseWrite("The export could not write " + shown + ": " + reason + "." +
                           (kept ? "\r\nThe file already there was kept as it was." : ""));
 }
 

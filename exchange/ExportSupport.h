@@ -13,8 +13,10 @@ namespace vn::exchange {
 
 // Puts the whole text in place of the file; true. A failure is told the user,
 // the file already there (if any) stays as it was, and the command is refused
-// (vn::CommandRefused: it counts failed, exit 1 headless).
-bool WriteExportFile(const std::string& path, const std::string& text);
+// (vn::CommandRefused: it counts failed, exit 1 headless). An intermediate file
+// the user never named (a job or grid beside the target, read by a converter)
+// passes the target as shownAs: the messages name the user's file.
+bool WriteExportFile(const std::string& path, const std::string& text, const std::string& shownAs = {});
 // What an outside writer left beside the target (WriteBesideThenPlace).
 enum class BesideResult { Placed, Missing, Empty };
 // Has an outside writer (the importer control, a conversion script, a copy)

@@ -201,11 +201,47 @@ ImporterControl frmExports::importer() {
     return services_.createImporter ? services_.createImporter() : CreateImporterControl();
 }
 
-bool frmExports::convertFile(const std::string& source, const std::string& target, int mode) {
+namespace {
+
+// The importer's messages during an export, shown by the program's routine with
+// the file the importer writes (beside the target, in a hidden folder) named as
+// the user's target.
+class NamingTheTarget final : public vn::MessageRoutine {
+public:
+    NamingTheTarget(std::string written, std::string target)
+        : written_(std::move(written)), target_(std::move(target)) {}
+    int ShowMessage(const std::string& prompt, int buttons, const std::string& title,
+                    const std::string& helpFile, long helpContext) override {
+        std::string named = prompt;
+        for (std::size_t at = named.find(written_); !written_.empty() && at != std::string::npos;
+             at = named.find(written_, at + target_.size()))
+            named.replace(at, written_.size(), target_);
+        return VN5::ShowMessage(named, buttons, title, helpFile, helpContext);
+    }
+
+private:
+    std::string written_, target_;
+};
+
+// The importer library keeps one routine for all its controls: after an export
+// it is the program's, as the import window sets it.
+NamingTheTarget& ProgramRoutine() {
+    static NamingTheTarget routine({}, {});
+    return routine;
+}
+
+} // namespace
+
+bool frmExports::convertFile(const std::string& source, const std::string& target, int mode,
+                             const std::string& shownAs) {
     ImporterControl control = importer();
+    NamingTheTarget messages(target, shownAs);
+    control->SetMessageRoutine(&messages);
     std::string newFile = target;
     std::int32_t iMode = mode;
-    return control->ConvertFile(source, newFile, iMode);
+    const bool converted = control->ConvertFile(source, newFile, iMode);
+    control->SetMessageRoutine(&ProgramRoutine());
+    return converted;
 }
 
 std::string frmExports::saveRawGridToWorkFolder() {
@@ -287,25 +323,21 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         written_ = points;
         leftOut_ = withoutPosition;
         if (!throughImporter) return WriteExportFile(file, text);
-        // Through the importer control: the records as a grid file beside the target.
-        const std::string temporary = Qivutils::GetFolder(file) + "/" + Qivutils::GetFileTitle(file) + ".tmp";
-        if (!WriteExportFile(temporary, text)) return false;
-        vn::grid::Grid scratch;
-        scratch.LoadGrid(temporary, vn::grid::GridFileCommaText);
-        // The importer reads from row 1 (row 0 is a grid's header): an empty
-        // header row keeps the first point.
-        scratch.AddItem("", 0);
-        scratch.SetFixedRows(1); // and a writer that leaves out fixed rows leaves it out
-        scratch.SaveGrid(temporary);
-        try {
-            placeWritten(file, "the export mode " + modeText, [&](const std::string& beside) {
-                if (!convertFile(temporary, beside, mode)) RefuseUnwritten(file);
-            });
-        } catch (...) {
-            Qivutils::DeleteFiles(temporary);
-            throw;
-        }
-        Qivutils::DeleteFiles(temporary);
+        // Through the importer control: the records as a grid file in the hidden
+        // folder where the importer writes, so the intermediate takes no name of
+        // the user's and goes with that folder; its messages name the target.
+        placeWritten(file, "the export mode " + modeText, [&](const std::string& beside) {
+            const std::string records = Qivutils::GetFolder(beside) + "/records.grd";
+            WriteExportFile(records, text, file);
+            vn::grid::Grid scratch;
+            scratch.LoadGrid(records, vn::grid::GridFileCommaText);
+            // The importer reads from row 1 (row 0 is a grid's header): an empty
+            // header row keeps the first point.
+            scratch.AddItem("", 0);
+            scratch.SetFixedRows(1); // and a writer that leaves out fixed rows leaves it out
+            scratch.SaveGrid(records);
+            if (!convertFile(records, beside, mode, file)) RefuseUnwritten(file);
+        });
         return true;
     });
 }
@@ -337,7 +369,7 @@ void frmExports::ExportRaw(std::string file) {
                 std::error_code ec;
                 std::filesystem::remove(job, ec);
             };
-            if (!SaveGeodimeter(job)) return;
+            WriteExportFile(job, GeodimeterJobText(grids_.gridRAW), file);
             RawConverter& converter = services_.converter ? *services_.converter : ConverterLibrary();
             bool converted = false;
             try {
@@ -359,7 +391,7 @@ void frmExports::ExportRaw(std::string file) {
                             vn::kInputRefused, "ExportRaw");
         const std::string grid = saveRawGridToWorkFolder();
         placeWritten(file, "the export mode " + modeText, [&](const std::string& beside) {
-            if (!convertFile(grid, beside, mode)) RefuseUnwritten(file);
+            if (!convertFile(grid, beside, mode, file)) RefuseUnwritten(file);
         });
         Feedback("Raw data written to " + file);
     });
@@ -369,7 +401,7 @@ void frmExports::ExportRaw(std::string file) {
 // writes the target's file beside it; only a file with data is put in place.
 void frmExports::exportRawThroughScript(const std::string& file, const std::string& script) {
     const std::string grid = saveRawGridToWorkFolder();
-    convertFile(grid, grid, -108);
+    convertFile(grid, grid, -108, grid);
     placeWritten(file, "the conversion script " + script,
                  [&](const std::string& beside) { VN5::RunPHPScript(grid, beside, script); });
     Feedback("Raw data written to " + file);

@@ -66,7 +66,10 @@ public:
 private:
     struct GenioWriter;
     ImporterControl importer();
-    bool convertFile(const std::string& source, const std::string& target, int mode);
+    // The importer control writes target from source in the mode; its messages
+    // name shownAs (the user's file) where they name target.
+    bool convertFile(const std::string& source, const std::string& target, int mode,
+                     const std::string& shownAs);
     std::string saveRawGridToWorkFolder();
     void exportRawThroughScript(const std::string& file, const std::string& script);
     // Has write make the target's file beside it and puts it in place; refuses

@@ -12,6 +12,7 @@
 #include "platform/grid/GridFile.h"
 
 #include <ctime>
+#include <filesystem>
 
 using namespace importer;
 
@@ -25,6 +26,21 @@ std::chrono::year_month_day LocalToday() {
     localtime_r(&now, &local);
     return std::chrono::year{local.tm_year + 1900} / std::chrono::month(local.tm_mon + 1) /
            std::chrono::day(local.tm_mday);
+}
+
+// The source a data group records: a file inside the folder of the output grid
+// (the project's work folder, where the import keeps its copies and the jobs it
+// converted) by its place there ("RawData.$$$/Site.gsi.job"), which stays true
+// wherever the project is opened next; any other file by its path as given.
+std::string StoredSourceName(const std::string& source, const std::string& outputGrid) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::absolute(fs::path(outputGrid).parent_path(), ec).lexically_normal();
+    const fs::path file = fs::absolute(fs::path(source), ec).lexically_normal();
+    if (ec || folder.empty()) return source;
+    const fs::path inside = file.lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == "..") return source;
+    return inside.generic_string();
 }
 } // namespace
 
@@ -75,7 +91,7 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
     try {
         if (outputGridFile_.empty())
             vn::Raise(FaultNoOutputGrid, "no output grid file is set to read " + strSource + " into");
-        std::string label = "-1", value = strSource;
+        std::string label = "-1", value = StoredSourceName(strSource, outputGridFile_);
         writer_.AddDataItem(label, value);
         ImportContext ctx = context(strSource);
         if (iMode != ModeLeica1200Folder && Qivutils::GetFileLen(strSource) == 0)

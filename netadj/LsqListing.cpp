@@ -1,6 +1,7 @@
 #include "LsqListing.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -608,6 +609,14 @@ int ListingWriter::PolarShots(std::string& out) const {
     return count;
 }
 
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+} // namespace
+
 ListingWriter::Result ListingWriter::Write(const std::string& listingPath, const std::string& coordinatePath,
                                            bool knownPoints,
                                            const std::function<void(std::string_view)>& progress) {
@@ -629,7 +638,10 @@ ListingWriter::Result ListingWriter::Write(const std::string& listingPath, const
     listing += "\n";
 
     if (coordinates) {
-        std::string file = titleText + "\n\nKoordinater fra beregning: " + dataPath_ + "\n\n" +
+        // The files are named without their folder: the listing and the coordinate
+        // file travel with the project, and a folder (the program's scratch
+        // folder) would be untrue wherever the project is opened next.
+        std::string file = titleText + "\n\nKoordinater fra beregning: " + FileNameOf(dataPath_) + "\n\n" +
                            ColumnHeaderStart() + ", Type , SE pt  , SE Lev, Oprindelse     '\n\n";
         for (const std::string& line : coordinateLines) file += line;
         int shots = 0;
@@ -640,7 +652,7 @@ ListingWriter::Result ListingWriter::Write(const std::string& listingPath, const
             if (progress) progress(Int(shots, 0) + Texts::kPolarShotsEnd);
         }
         if (!WriteCrLf(coordinatePath, file)) return CoordinatesFailed;
-        listing += "\n\nCoordinates are stored in file    " + coordinatePath + "\n";
+        listing += "\n\nCoordinates are stored in file    " + FileNameOf(coordinatePath) + "\n";
         listing +=
             knownPoints ? Texts::kKnownCoordinatesWritten : "New coordinates have been computed           \n";
         if (shots > 0) listing += Texts::kPolarShotsAdded + Int(shots, 0) + Texts::kPolarShotsAddedEnd;

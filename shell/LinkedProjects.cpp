@@ -226,6 +226,15 @@ std::string SelectLinkedVN5project(frmLinkFiles& links,
     });
 }
 
+std::string StoredSourceFile(const std::string& stored, const std::string& workFolder) {
+    if (Qivutils::FileHasData(stored)) return stored;
+    // The project's copy: the folder and the file found in any case ("RawData.$$$"
+    // is written so, older projects named it "RAWDATA.$$$").
+    const std::string copies = Qivutils::ResolveFileName(workFolder + "/RawData.$$$");
+    const std::string kept = Qivutils::ResolveFileName(copies + "/" + Qivutils::GetFileName(stored));
+    return Qivutils::FileHasData(kept) ? kept : std::string();
+}
+
 void OpenSource(frmGrids& grids, const std::function<void(const std::string& path)>& show) {
     vn::Guarded("OpenSource", 1022, [&] {
         const vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
@@ -235,16 +244,12 @@ void OpenSource(frmGrids& grids, const std::function<void(const std::string& pat
             VN5::ShowMessage("No Source Marker Found", vb::OKOnly, "Orlith Varnel");
             return;
         }
-        std::string path = raw.Cell(CellSetting::Data, row, 0).Text();
-        if (!Qivutils::FileHasData(path)) {
-            const std::string kept = Qivutils::ResolveFileName(vn::App().strWorkFolder + "/RAWDATA.$$$/" +
-                                                               Qivutils::GetFileName(path));
-            if (!Qivutils::FileHasData(kept)) {
-                VN5::ShowMessage("File " + path + " No longer exists!");
-                return;
-            }
-            path = kept;
+        const std::string path = raw.Cell(CellSetting::Data, row, 0).Text();
+        const std::string found = StoredSourceFile(path, vn::App().strWorkFolder);
+        if (found.empty()) {
+            VN5::ShowMessage("File " + path + " No longer exists!");
+            return;
         }
-        show(path);
+        show(found);
     });
 }

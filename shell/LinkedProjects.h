@@ -78,8 +78,15 @@ std::string SelectLinkedVN5project(frmLinkFiles& links,
                                    const std::function<std::string(const std::string& offered)>& choose,
                                    const std::function<std::string()>& addFile);
 
+// The file a data group's stored source names: the path itself when it holds
+// data, else the project's copy of that name in the work folder's
+// "RawData.$$$" (found in any case). A source the import converted is stored
+// by its place in the project ("RawData.$$$/Site.gsi.job"); older projects hold
+// the full path of a work folder that is gone. "" when neither holds data.
+std::string StoredSourceFile(const std::string& stored, const std::string& workFolder);
+
 // The raw file the current raw row came from: the cell data of the nearest
-// "DATA" row above it, or the file of that name in "RAWDATA.$$$"; the viewer
+// "DATA" row above it, or the file of that name in "RawData.$$$"; the viewer
 // shows it. Messages: "No Source Marker Found", "File <path> No longer exists!".
 // Error 1022.
 void OpenSource(frmGrids& grids, const std::function<void(const std::string& path)>& show);

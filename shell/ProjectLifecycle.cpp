@@ -424,6 +424,8 @@ bool ProjectLifecycle::OpenVN5(const std::string& requested) {
             return false;
         }
         alpha_.Status().AddFeedBack("Opening " + path);
+        // What a killed save of this archive left beside it goes now, not at its next save.
+        VN5::RemoveLeftoverSaves(Qivutils::ResolveFileName(path));
         if (!OpenUserFile(path, [&] { return OpenArchive(path); })) return false;
         FinishOpen(path);
         return true;
@@ -465,7 +467,7 @@ bool ProjectLifecycle::OpenArchive(const std::string& path) {
     const std::string& folder = vn::App().strWorkFolder;
     LoadDataUP(folder);
     alpha_.Status().AddFeedBack(std::to_string(CountFiles(folder)) + " Files Restored From " + path +
-                                "into " + folder);
+                                " into " + folder);
     // A reopened project's grids select by rows (list-box mode) in the user's font size.
     for (vn::grid::Grid* grid : {&grids_.gridRAW.VSFlexgrid(), &grids_.gridFeat.VSFlexgrid()})
         grid->SetSetting(vn::grid::GridSetting::SelectionMode, vn::grid::SelectionListBox);

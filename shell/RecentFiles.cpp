@@ -52,11 +52,21 @@ void Write(const Entries& entries, const char* section) {
     for (int i = 1; i <= kRecentFiles; ++i) VN5SetINI(section, std::to_string(i), entries[i], UserLevel);
 }
 
+// The full path of a file named relative to the current folder: an entry must
+// still name its file when the program next runs from another folder.
+std::string FullPath(const std::string& path) {
+    const std::string native = Qivutils::NativePath(path);
+    std::error_code ec;
+    if (native.empty() || native.front() == '/') return native;
+    const std::filesystem::path full = std::filesystem::absolute(native, ec);
+    return ec ? native : full.lexically_normal().string();
+}
+
 } // namespace
 
 void UpdateMRU(const std::string& newPath, int list) {
     // A copy: the caller may pass an entry of the list that is about to move.
-    const std::string path = newPath;
+    const std::string path = FullPath(newPath);
     vn::Guarded("UpdateMRU", 1450, [&] {
         vn::UserSettings& user = vn::App().UserSettings;
         DropDeadEntries(user.strMRU);

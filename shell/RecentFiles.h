@@ -13,7 +13,8 @@ inline constexpr int kRecentFiles = 10;
 
 // Drops entries whose file is gone, puts the path at the head of the chosen
 // list (moving it up when it is there already; the oldest entry drops out) and
-// writes both lists. Error 1450.
+// writes both lists. A path relative to the current folder is stored in full.
+// Error 1450.
 void UpdateMRU(const std::string& path, int list);
 
 // The menu tools "mru 1".."mru 10" and "datamru 1".."datamru 10": a caption

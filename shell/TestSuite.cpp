@@ -125,7 +125,20 @@ std::string TestSuite::RunTestSuite(const std::string& listPath) {
             failed.push_back(archive + " (missing or empty)");
             continue;
         }
-        bool passed = Step("TestSuite_LoadData", [&] { TestSuite_LoadData(archive, log); });
+        // A reference that cannot be unpacked or read is the user's file: the
+        // reason goes to the log and the summary, not to an error box.
+        std::string unloadable;
+        try {
+            TestSuite_LoadData(archive, log);
+        } catch (const std::exception& failure) {
+            unloadable = failure.what();
+        }
+        if (!unloadable.empty()) {
+            log << archive << ": " << unloadable << kLineEnd;
+            failed.push_back(archive + " (" + unloadable + ")");
+            continue;
+        }
+        bool passed = true;
         if (passed && Trim(Qivutils::GetField(1, line, ",")) == "1")
             passed = Step("TestSuite_TestCoords",
                           [&] { TestSuite_TestCoords(archive, kCoordinateTolerance, log); });

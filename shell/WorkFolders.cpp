@@ -1,5 +1,7 @@
 #include "WorkFolders.h"
 
+#include "core/ProjectArchive.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <random>
 #include <signal.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -23,6 +26,7 @@ std::string RandomPart() {
 }
 
 constexpr const char* kRescuePrefix = "RESCUE-";
+constexpr const char* kUndoPrefix = "UNDO-";
 
 std::string ArchiveBeside(const std::string& workFolder, const char* prefix) {
     const fs::path folder(workFolder);
@@ -43,6 +47,13 @@ long RescueArchiveOwner(const std::string& name) {
     return WorkFolderOwner(name.substr(prefix, name.size() - prefix - 4));
 }
 
+// The owner of an undo archive's name ("UNDO-VN<pid>-<hex>.VN5"); 0 for another name.
+long UndoArchiveOwner(const std::string& name) {
+    constexpr std::string_view prefix = kUndoPrefix;
+    if (name.size() <= prefix.size() + 4 || !name.starts_with(prefix) || !name.ends_with(".VN5")) return 0;
+    return WorkFolderOwner(name.substr(prefix.size(), name.size() - prefix.size() - 4));
+}
+
 } // namespace
 
 bool ProgramRunning(long pid) {
@@ -54,7 +65,7 @@ std::string RescueArchivePath(const std::string& workFolder) {
 }
 
 std::string UndoArchivePath(const std::string& workFolder) {
-    return ArchiveBeside(workFolder, "UNDO-");
+    return ArchiveBeside(workFolder, kUndoPrefix);
 }
 
 std::string RescueArchiveToOffer(const std::string& workFolder) {
@@ -108,10 +119,19 @@ long WorkFolderOwner(const std::string& name) {
 void RemoveAbandonedWorkFolders(const std::string& temp) {
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(temp, ec)) {
-        const long owner = WorkFolderOwner(entry.path().filename().string());
-        if (owner > 0 && owner != ::getpid() && entry.is_directory(ec) && !ProgramRunning(owner))
+        const std::string name = entry.path().filename().string();
+        const bool folder = entry.is_directory(ec);
+        // A folder's undo archive undoes nothing once its program has ended (a
+        // rescue archive stays: it is offered).
+        const long owner = folder ? WorkFolderOwner(name) : UndoArchiveOwner(name);
+        if (owner <= 0 || owner == ::getpid() || ProgramRunning(owner)) continue;
+        if (folder)
             fs::remove_all(entry.path(), ec);
+        else
+            fs::remove(entry.path(), ec);
     }
+    // Rescue and undo archives whose save was killed half-way.
+    VN5::RemoveLeftoverSavesIn(temp);
 }
 
 void RemoveWorkFolder(const std::string& folder) {

@@ -14,7 +14,9 @@ std::string MakeWorkFolder(const std::string& temp);
 long WorkFolderOwner(const std::string& name);
 
 // Removes, with their contents, the work folders under temp whose program has
-// ended. Anything else under temp (rescue archives, other folders) stays.
+// ended, their undo archives, and the hidden temporary files of saves killed
+// half-way whose program has ended. Anything else under temp (rescue archives,
+// other folders) stays.
 void RemoveAbandonedWorkFolders(const std::string& temp);
 
 // Deletes the work folder with everything in it; errors are ignored.

@@ -150,6 +150,8 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
         std::string fault;
         auto bytes = vn::files::ReadWholeFile(resolved, &fault);
         if (!bytes) vn::RefuseInput("The station file " + path + " was not imported: " + fault);
+        if (const std::string why = vn::files::WhyNotText(*bytes); !why.empty())
+            vn::RefuseInput("The station file " + path + " was not imported: " + why);
         std::vector<StationLine> stations;
         try {
             std::vector<std::string> notes;

@@ -154,7 +154,12 @@ TEST_F(SettingsFixture, ToleranceFileWithAPartNumberIsRefusedWhole) {
             EXPECT_NE(told.find(named), std::string::npos) << told;
 
         bad.SaveGrid(comp.localTolPath); // the working copy itself holds the bad value
+        comp.projectFile = "jobs/Site.VN5";
         EXPECT_THROW(GetSettings(comp, true), vn::CommandRefused);
+        // Named as the user knows it: the project's member, not the working copy.
+        const std::string& refused = messages.messages.back().prompt;
+        EXPECT_NE(refused.find("LOCALCOPY.tol of the project jobs/Site.VN5"), std::string::npos) << refused;
+        EXPECT_EQ(refused.find(comp.localTolPath), std::string::npos) << refused;
         EXPECT_EQ(settings.LSF, 0.9996) << "the settings in use stay";
         EXPECT_EQ(settings.StartE, 1000);
         EXPECT_EQ(comp.tables.VSSettings.Rows(), rows);

@@ -107,7 +107,9 @@ TEST_F(LoadFileTest, AJobBecomesDataSetupControlAndShotRowsInTheSavedGrid) {
         EXPECT_EQ(saved.Outline().IsSubTotal(r), rows[r - 1].node);
         EXPECT_EQ(Cell(saved, r, "5"), rows[r - 1].point);
     }
-    EXPECT_EQ(saved.Cell(CellSetting::Data, 1, 0).Text(), job);
+    // The job lies in the output grid's folder (the project's work folder): it is
+    // stored by its place there, which stays true wherever the project is opened.
+    EXPECT_EQ(saved.Cell(CellSetting::Data, 1, 0).Text(), "jobs/site.job");
     EXPECT_EQ(Cell(saved, 2, "6"), "1.550");
     EXPECT_EQ(Cell(saved, 4, "4"), "KERB");
     EXPECT_EQ(Cell(saved, 4, "7"), "123.45'30\"");

@@ -110,6 +110,16 @@ mode_t ModeFor(const fs::path& target) {
 
 } // namespace
 
+std::string WhyNotText(std::string_view bytes) {
+    const bool markedUtf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    const std::size_t nul = bytes.find('\0');
+    if (!markedUtf16 && nul == std::string_view::npos) return {};
+    // ASCII in UTF-16 has a NUL beside every character: a NUL at byte 0 or 1.
+    if (markedUtf16 || nul <= 1)
+        return "it is UTF-16 text, which is not read here: save it as plain (ANSI) or UTF-8 text";
+    return "it holds NUL bytes at byte " + std::to_string(nul + 1) + ": it is not a text file";
+}
+
 bool ReplaceFileContents(const std::string& path, std::string_view contents, std::string* error, bool flush) {
     return ReplaceFileContentsWith(
         path, [&](const ContentSink& sink) { sink(contents); }, error, flush);

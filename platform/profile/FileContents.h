@@ -18,6 +18,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
 // read (no permission)" or "the file is empty".
 std::string WhyUnreadable(const std::string& path);
 
+// What keeps a file's bytes from being read as 8-bit text, "" when nothing
+// does: UTF-16 text (a byte-order mark, or a NUL beside each character) or
+// other NUL bytes. A reader checks it before quoting the file's text in a
+// message, which a NUL would cut short.
+std::string WhyNotText(std::string_view bytes);
+
 // Why a write failed, from its errno, in the user's words where the system's
 // misleads (a missing folder is "the folder does not exist", not a missing
 // file; a full disk says so).

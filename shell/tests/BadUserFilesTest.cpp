@@ -181,6 +181,21 @@ TEST_F(BadUserFilesTest, TriangulationAndVolumeWithNoPointsSayThereIsNoModel) {
     EXPECT_EQ(run.errors.find("Error Opening"), std::string::npos) << run.errors;
 }
 
+// A station file saved as UTF-16 is refused as such, the whole message told
+// (a NUL of the file quoted in it would cut it short), the project unchanged.
+TEST_F(BadUserFilesTest, AUtf16StationFileIsRefusedSayingSo) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("S1,1000.000,2000.000,10.000\r\n")) utf16 += std::string{c, '\0'};
+    folder.write("control16.stn", utf16);
+    const ProgramRun run = Run("importstn control16.stn\r\nsaveas out.VN5\r\n", "base.VN5");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("The station file control16.stn was not imported: it is UTF-16 text, which is "
+                              "not read here: save it as plain (ANSI) or UTF-8 text"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(Members(folder.root() + "/out.VN5") == reference) << "the saved project changed";
+}
+
 // Headless, the importer's notes on lines it left out reach the run's output.
 TEST_F(BadUserFilesTest, ImporterNotesOnLinesLeftOutReachTheOutput) {
     folder.write("cut.csv", "P1,1000,2000,10,KERB\r\nP2,1001");

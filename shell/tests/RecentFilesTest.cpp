@@ -75,4 +75,28 @@ TEST(RecentFilesTest, MruCommandReopensAnEntryOrSaysItIsGone) {
     EXPECT_EQ(p.messages.messages.back().prompt, "File No Longer Available\r\n");
 }
 
+// A project saved by a name relative to the current folder is listed by its
+// full path, so "mru 1" reopens it when the program runs from another folder.
+TEST(RecentFilesTest, AProjectSavedByARelativeNameReopensFromAnotherFolder) {
+    StartedProgram p;
+    const std::filesystem::path a = p.folder.root() + "/A", b = p.folder.root() + "/B";
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    struct BackAgain {
+        std::filesystem::path folder = std::filesystem::current_path();
+        ~BackAgain() { std::filesystem::current_path(folder); }
+    } backAgain;
+    std::filesystem::current_path(a);
+    p.run("saveas P.VN5");
+    const std::string full = (a / "P.VN5").string();
+    EXPECT_EQ(VN5::VN5GetINI("MRU", "1"), full);
+    std::filesystem::current_path(b);
+    p.run("new");
+    p.messages.messages.clear();
+    p.run("mru 1");
+    EXPECT_EQ(vn::App().strProjectFile, full);
+    for (const auto& message : p.messages.messages)
+        EXPECT_EQ(message.prompt.find("File No Longer Available"), std::string::npos) << message.prompt;
+}
+
 } // namespace

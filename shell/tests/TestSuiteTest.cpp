@@ -109,15 +109,20 @@ TEST_F(TestSuiteTest, ARunThatTestedNothingFails) {
         {program.write("lists/comments.txt", "; nothing\r\n# but comments\r\n"), "nothing was tested"},
         {program.write("lists/garbage.txt",
                        program.write("lists/Garbage.VN5", "not an archive") + ",1,1\r\n"),
-         "Garbage.VN5"},
+         "Garbage.VN5 (The project archive"},
     };
     for (const auto& c : cases) {
+        program.messages.messages.clear();
         try {
             suite.RunTestSuite(c.list);
             ADD_FAILURE() << c.list << " passed";
         } catch (const vn::CommandRefused& refused) {
             EXPECT_NE(std::string(refused.what()).find(c.said), std::string::npos) << refused.what();
         }
+        // A damaged reference is the user's file: its reason is in the summary,
+        // not in a box of the program's error form before it.
+        for (const auto& message : program.messages.messages)
+            EXPECT_EQ(message.prompt.find("in procedure"), std::string::npos) << message.prompt;
     }
 }
 

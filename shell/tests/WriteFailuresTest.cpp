@@ -23,15 +23,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The writers: a command and the file it writes into the folder "m".
+// The writers: a command and the file it writes into the folder "m". The
+// coordinate and raw exports run once through each of their paths: written
+// directly, through the importer control (".are", ".pts": an intermediate grid
+// and the importer's own file) and through the converter (".rec": an
+// intermediate job).
 struct Writer {
     const char* command;
     const char* target;
 };
 constexpr Writer kWriters[] = {
-    {"exportxyz", "out.xyz"},   {"exportraw", "out.rec"}, {"exportraw", "out.pts"},
-    {"exportgenio", "out.gio"}, {"printdata", "out.pdf"}, {"exportdwg", "out.dxf"},
-    {"exportdgn", "out.dgn"},   {"exportjpg", "out.jpg"}, {"saveas", "out.VN5"},
+    {"exportxyz", "out.xyz"},   {"exportxyz", "out.are"}, {"exportraw", "out.rec"}, {"exportraw", "out.pts"},
+    {"exportgenio", "out.gio"}, {"printdata", "out.pdf"}, {"exportdwg", "out.dxf"}, {"exportdgn", "out.dgn"},
+    {"exportjpg", "out.jpg"},   {"saveas", "out.VN5"},
 };
 
 enum class Place { FullDisk, ReadOnly, MissingFolder, FolderAsTarget };
@@ -124,6 +128,26 @@ bool NamesFileAndReason(const std::string& said, const std::string& target,
     return false;
 }
 
+// Every file of "m" that the run's messages name: the text after "m/" up to a
+// blank, quote, colon, bracket or line end. A message names the user's target, never an
+// intermediate or temporary file the user has not seen.
+std::vector<std::string> NamedInFolder(const std::string& said) {
+    std::vector<std::string> named;
+    for (std::size_t at = said.find("m/"); at != std::string::npos; at = said.find("m/", at + 2)) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(said[at - 1])) || said[at - 1] == '.'))
+            continue;
+        const std::size_t end = said.find_first_of(" '\":,<>()\r\n", at + 2);
+        named.push_back(said.substr(at + 2, end == std::string::npos ? end : end - at - 2));
+    }
+    return named;
+}
+
+bool IsTarget(const std::string& name) {
+    for (const Writer& w : kWriters)
+        if (name == w.target) return true;
+    return false;
+}
+
 class WriteFailures : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WriteFailures, KeepTheEarlierFileFailTheRunAndSayWhy) {
@@ -144,6 +168,9 @@ TEST_P(WriteFailures, KeepTheEarlierFileFailTheRunAndSayWhy) {
                 << "the earlier file changed";
         if (c.place == Place::FolderAsTarget) EXPECT_TRUE(fs::is_directory(folder.root() + "/m/" + w.target));
     }
+    for (const std::string& name : NamedInFolder(run.said))
+        EXPECT_TRUE(IsTarget(name)) << "a message names m/" << name << " on a " << c.name << ":\n"
+                                    << run.said;
     // Nothing but the earlier files (and the filler) is left in the folder.
     std::istringstream names(run.listing);
     for (std::string name; std::getline(names, name);) {

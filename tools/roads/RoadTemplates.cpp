@@ -69,12 +69,18 @@ std::string TemplateRowsFault(const Grid& loaded) {
 
 bool LoadTemplateFile(Grid& def, const std::string& folder, const std::string& name, std::string* why) {
     const std::string path = TemplatePath(folder, name);
+    // Named as the user chose it from the list: its file name, not the path in the data root.
     const auto refused = [&](const std::string& reason) {
-        if (why) *why = "The template " + path + " was not loaded: " + reason;
+        if (why)
+            *why = "The template " + (name.empty() ? "(none named)" : name + ".TPD") +
+                   " was not loaded: " + reason;
         return false;
     };
     std::error_code ec;
-    if (name.empty() || !std::filesystem::is_regular_file(path, ec)) return refused("the file was not found");
+    if (std::filesystem::is_directory(path, ec))
+        return refused("it is a folder in the templates folder, not a template file");
+    if (name.empty() || !std::filesystem::is_regular_file(path, ec))
+        return refused("the file was not found in the templates folder");
     if (std::filesystem::file_size(path, ec) == 0) return refused("the file is empty");
     // The rows are checked whole before the grid changes.
     Grid loaded;

@@ -139,6 +139,26 @@ TEST_F(ProfileFiles, SeesChangesMadeByOthers) {
     EXPECT_EQ(GetString(d, "A", "k"), "2");
 }
 
+// Bytes that are no 8-bit text are named before a reader quotes them (a NUL
+// would cut the message short): UTF-16 with or without its byte-order mark,
+// and other NUL bytes by their place.
+TEST(FileText, UTF16AndNulBytesAreNamedPlainTextIsNot) {
+    using namespace std::string_literals;
+    const std::pair<std::string, const char*> cases[] = {
+        {"S1,1000.0,2000.0,10.0\r\n", ""},
+        {"\xEF\xBB\xBFS1,1000.0\r\n", ""}, // UTF-8 with its mark is text
+        {"\xFF\xFES\0001\0"s, "it is UTF-16 text"},
+        {"\xFE\xFF\0S\0001"s, "it is UTF-16 text"},
+        {"S\0001\0,\0"s, "it is UTF-16 text"},
+        {"S1,1000\0,2000"s, "it holds NUL bytes at byte 8"},
+    };
+    for (const auto& [bytes, said] : cases) {
+        const std::string why = vn::files::WhyNotText(bytes);
+        EXPECT_EQ(why.substr(0, std::string(said).size()), said) << why;
+        EXPECT_EQ(why.empty(), *said == '\0');
+    }
+}
+
 } // namespace
 
 // Inside a write batch an existing file is put back once, when the batch ends;

@@ -81,6 +81,22 @@ TEST_F(Preview, TemplatesAreSavedListedAndLoadedAndOverwriteIsAsked) {
     EXPECT_EQ(roads.grids.gridTMPdef.Rows(), 5);
 }
 
+// A template that cannot be loaded is named as the user chose it, never by its
+// path in the data root, and a folder of its name is called a folder.
+TEST_F(Preview, ATemplateNotLoadedIsNamedAsChosen) {
+    std::filesystem::create_directories(TemplatePath(roads.txtTemplateFolder, "AFOLDER"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"MISSING", "The template MISSING.TPD was not loaded: the file was not found"},
+        {"AFOLDER", "The template AFOLDER.TPD was not loaded: it is a folder"},
+    };
+    for (const auto& [name, told] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(roads.cnoTmpDefList_Click(name));
+        EXPECT_EQ(roads.LastProblem.rfind(told, 0), 0u) << roads.LastProblem;
+        EXPECT_EQ(roads.LastProblem.find(roads.txtTemplateFolder), std::string::npos) << roads.LastProblem;
+    }
+}
+
 // A file that is no template is refused naming the line, the grid unchanged.
 TEST_F(Preview, TemplateFilesThatAreNoTemplateAreRefusedNamingTheLine) {
     ASSERT_TRUE(roads.btnSaveTmp_Click("TEMPLATE1"));
