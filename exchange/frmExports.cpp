@@ -331,23 +331,14 @@ void frmExports::ExportRaw(std::string file) {
                                 " was not written",
                             vn::kInputRefused, "ExportRaw");
         if (mode >= 1 && mode <= 99) {
-            // The job the converter reads is an intermediate: it goes once read.
-            const std::string job = file + ".job";
-            const auto removeJob = [&job] {
-                std::error_code ec;
-                std::filesystem::remove(job, ec);
-            };
-            if (!SaveGeodimeter(job)) return;
+            // The job the converter reads is an intermediate: a hidden name of
+            // its own beside the target (never a user's "<target>.job"), gone
+            // once read, whatever happens.
+            const HiddenIntermediate job(file, ".job");
+            if (job.Path().empty()) RefuseUnwritten(file);
+            if (!SaveGeodimeter(job.Path())) return;
             RawConverter& converter = services_.converter ? *services_.converter : ConverterLibrary();
-            bool converted = false;
-            try {
-                converted = converter.Convert(job, file, -mode).converted;
-            } catch (...) {
-                removeJob();
-                throw;
-            }
-            removeJob();
-            if (!converted) RefuseUnwritten(file);
+            if (!converter.Convert(job.Path(), file, -mode).converted) RefuseUnwritten(file);
             return Feedback("Raw data written to " + file);
         }
         // The importer control's modes that write no file from a grid: the Dwy
