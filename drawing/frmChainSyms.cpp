@@ -164,10 +164,12 @@ int frmChainSyms::btnGo_Click() {
         return refuse("The interval must be greater than 0: " + txtInterval);
     if (txtMasterToolTip.empty()) txtMasterToolTip = handleOfString(txtMaster);
     if (!txtAlign.empty() && txtAlignToolTip.empty()) txtAlignToolTip = handleOfString(txtAlign);
-    if (txtMasterToolTip.empty())
-        return refuse("No string \"" + txtMaster + "\" was found: no symbol was placed");
-    if (!txtAlign.empty() && txtAlignToolTip.empty())
-        return refuse("No string \"" + txtAlign + "\" was found: no symbol was placed");
+    // The strings are followed in the drawing: one not drawn (or no string at all) gives no chainages.
+    const auto notDrawn = [](const std::string& id) {
+        return "The string \"" + id + "\" is not in the drawing: no symbol was placed";
+    };
+    if (txtMasterToolTip.empty()) return refuse(notDrawn(txtMaster));
+    if (!txtAlign.empty() && txtAlignToolTip.empty()) return refuse(notDrawn(txtAlign));
     cadengine::Document* doc = entities_.GetVD() ? entities_.GetVD()->Engine() : nullptr;
     const std::string symbolFile = vn::App().UserSettings.strSymbolsFolder + "/" + txtSym + ".VDF";
     if ((!doc || !doc->FindBlock(txtSym)) && !entities_.LoadSymbol(symbolFile, false))

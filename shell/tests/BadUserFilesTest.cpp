@@ -181,7 +181,7 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
         {"dtmgrid file=\"a b/c d.grd\" interval=abc", "the interval \"abc\""},
         {"transform", "OOPS - Cannot solve"},
         {"exportsurface", "The data-transfer engine is not installed"},
-        {"ptbetween + NOSTRING NOSTRING", "No string \"NOSTRING\" was found"},
+        {"ptbetween + NOSTRING NOSTRING", "The string \"NOSTRING\" is not in the drawing"},
         {"xsectgoto abc", "Chainage: \"abc\" is not a number"},
         {"xsectgoto 12,5", "Chainage: \"12,5\" is not a number"},
         {"links \"dir with space/no file.vdf\"", "dir with space/no file.vdf"},

@@ -152,7 +152,7 @@ TEST(FilesOnTheControl, WritePartWritesANamedBlockAndRefusesAMissingOne) {
         EXPECT_FALSE(fs::exists(file));
     }
     cadengine::Document back;
-    cadengine::OpenDrawing(back, folder / "out/tree.vdf");
+    cadengine::OpenDrawing(back, folder / "tree.vdf");
     EXPECT_EQ(back.Model().entities.Count(), 1u);
 }
 
