@@ -184,6 +184,8 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
         {"ptbetween + NOSTRING NOSTRING", "The string \"NOSTRING\" is not in the drawing"},
         {"xsectgoto abc", "Chainage: \"abc\" is not a number"},
         {"xsectgoto 12,5", "Chainage: \"12,5\" is not a number"},
+        {"go3dview top", "View: \"top\" is not a number"},
+        {"dim 1,5", "Dimension type: \"1,5\" is not a number"},
         {"links \"dir with space/no file.vdf\"", "dir with space/no file.vdf"},
     };
     std::string script;
