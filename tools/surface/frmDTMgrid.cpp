@@ -23,7 +23,7 @@ size_t FindX(const std::string& text) {
     return text.find_first_of("xX");
 }
 
-// The interval typed as "AxB" (or one number for both), each read whole: a
+// The interval or the points typed as "AxB" (or one number for both), each read whole: a
 // decimal comma or a unit is not half-read as the number before it. Zero for
 // a part that is not wholly a number, which the grid then refuses.
 void IntervalNumbers(const std::string& box, double& first, double& second) {
@@ -49,12 +49,6 @@ void AppendGridLine(std::string& text, int n, double x, double y, double z) {
 constexpr double kMaxNodes = 1e8;
 
 } // namespace
-
-void BoxNumbers(const std::string& box, double& first, double& second) {
-    const size_t x = FindX(box);
-    first = vb::Val(box);
-    second = x == std::string::npos ? first : vb::Val(std::string_view(box).substr(x + 1));
-}
 
 void frmDTMgrid::Load(const std::string& extents, const std::string& projectFile) {
     double corners[4] = {};

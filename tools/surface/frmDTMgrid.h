@@ -65,7 +65,4 @@ private:
     [[noreturn]] void RefuseNothingOnTheModel();
 };
 
-// The two numbers of a box "a x b"; b = a when there is no "x".
-void BoxNumbers(const std::string& box, double& first, double& second);
-
 } // namespace vn::surface
