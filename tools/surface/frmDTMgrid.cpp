@@ -78,7 +78,7 @@ void frmDTMgrid::Load(const std::string& extents, const std::string& projectFile
 // typed, for Go to refuse naming it (never a silent default in its place).
 void frmDTMgrid::ValidateArraySize(std::string& box) {
     if (vb::Trim(box).empty() || vb::ParseNumber(box) == 0.0) box = "10";
-    if (FindX(box) == std::string::npos) box = box + "x" + box;
+    if (FindX(box) == std::string::npos && vb::ParseNumber(box)) box = box + "x" + box;
 }
 
 std::string frmDTMgrid::BoxFault(const std::string& box, bool pair) {

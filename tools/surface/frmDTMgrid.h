@@ -27,7 +27,7 @@ public:
     // 1 the interval was given, 2 the points per direction, 3 the total.
     void Recalc(int mode);
     // A box's text as two numbers joined by "x": empty or 0 becomes "10", "5"
-    // becomes "5x5"; text that is not a number is left as typed. Recalc leaves
+    // becomes "5x5"; text that is not a number ("abc", "1,5") is left as typed. Recalc leaves
     // the other boxes alone while a box holds no usable figure.
     static void ValidateArraySize(std::string& box);
     // Why a typed box cannot be taken ("" when it can): the interval or the

@@ -35,8 +35,8 @@ TEST(DTMGridBoxes, EachBoxBringsTheOthersInLine) {
         {"0,0,200,100", 2, {"", "8X4", ""}, {"25x25", "8X4", "32"}},
         // Text that is not a number stays as typed (Go refuses it naming it);
         // the other boxes keep what they held.
-        {"0,0,200,100", 1, {"abc", "", ""}, {"abcxabc", "", ""}},
-        {"0,0,200,100", 1, {"NaN", "", ""}, {"NaNxNaN", "", ""}},
+        {"0,0,200,100", 1, {"abc", "", ""}, {"abc", "", ""}},
+        {"0,0,200,100", 1, {"NaN", "", ""}, {"NaN", "", ""}},
         {"0,0,200,100", 3, {"", "", "1,5"}, {"10x10", "", "1,5"}},
     };
     for (const Case& c : cases) {
