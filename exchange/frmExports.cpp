@@ -334,9 +334,15 @@ void frmExports::ExportRaw(std::string file) {
             // The job the converter reads is an intermediate: a hidden name of
             // its own beside the target (never a user's "<target>.job"), gone
             // once read, whatever happens.
+            // A job that cannot be written is told by the target's name and
+            // the reason, never by the intermediate's.
             const HiddenIntermediate job(file, ".job");
-            if (job.Path().empty()) RefuseUnwritten(file);
-            if (!SaveGeodimeter(job.Path())) return;
+            if (job.Path().empty() ||
+                !vn::files::ReplaceFileContents(job.Path(), GeodimeterJobText(grids_.gridRAW))) {
+                const std::string why = vn::files::WhyUnwritable(Qivutils::NativePath(file));
+                vn::RefuseInput(file + " was not written" + (why.empty() ? "" : ": " + why),
+                                Qivutils::kWriteRefused, "ExportRaw");
+            }
             RawConverter& converter = services_.converter ? *services_.converter : ConverterLibrary();
             if (!converter.Convert(job.Path(), file, -mode).converted) RefuseUnwritten(file);
             return Feedback("Raw data written to " + file);
