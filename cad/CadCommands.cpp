@@ -49,7 +49,8 @@ void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
                        [&control, mode = mode](const std::string&) { control.Views().Go3D(mode); });
     // "go3dview <n>": the standard view n (1 top to 10), as a whole number.
     table.Register("go3dview", vn::UndoClass::Undoable, [&control](const std::string& argument) {
-        control.Views().GoView(static_cast<std::int16_t>(std::lround(vb::Val(argument))));
+        const double view = vn::TypedNumber("View", vb::Trim(argument));
+        control.Views().GoView(static_cast<std::int16_t>(vb::ClampedInt(std::round(view))));
     });
 }
 

@@ -293,9 +293,7 @@ bool WritePart(const Document& doc, const std::string& blockName, double originX
     const std::string name = Qivutils::GetFileTitle(blockName);
     const cadengine::Block* block = doc.FindBlock(name);
     if (!block || block->entities.Count() == 0) return false;
-    const std::string folder = Qivutils::GetFolder(file);
-    std::error_code ec; // a folder that cannot be made fails the write, which says why
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    // As every writer: a missing folder is not made, the write fails saying so.
     return cadengine::WriteBlockFile(doc, name, {originX, originY, 0}, file);
 }
 

@@ -45,8 +45,9 @@ SplitReport SplitDWG(cadengine::Document& doc, const std::string& file, double s
                      const std::function<void(const std::string&)>& feedback = {});
 
 // Writes the block named by the file title of blockName as the drawing file
-// with the base point; its folder is made first. False when there is no such
-// block or it is empty; throws DrawingFileError when the write fails.
+// with the base point. False when there is no such block or it is empty;
+// throws DrawingFileError when the write fails (a missing folder among the
+// reasons: it is not made, as no writer makes one).
 bool WritePart(const cadengine::Document& doc, const std::string& blockName, double originX, double originY,
                const std::string& file);
 

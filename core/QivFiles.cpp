@@ -445,6 +445,26 @@ std::string PathArgument(std::string_view argument) {
     return cp1252::ShownAsUtf8(argument);
 }
 
+std::vector<std::string> ArgumentWords(std::string_view argument) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (const char c : argument) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (blank && !quoted) {
+            if (inWord) words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        word += c;
+        inWord = true;
+    }
+    if (inWord) words.push_back(std::move(word));
+    return words;
+}
+
 void WriteUserFile(const std::string& path, std::string_view contents) {
     std::string reason;
     if (!ReplaceFileContents(path, contents, &reason)) RefuseWrite(reason);

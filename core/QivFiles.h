@@ -87,6 +87,10 @@ std::string GetUniqueFileName(const std::string& path);
 // file system holds it, in UTF-8: a script's UTF-8 as it is, a character typed
 // in the program's Windows-1252 converted ("S\xFCd" becomes "S\xC3\xBCd").
 std::string PathArgument(std::string_view argument);
+// The words of a command's argument, split at blanks outside double quotes, so
+// that a quoted path stays one word (file="a b/c d.grd"); the quotes stay in the
+// word for PathArgument to take off.
+std::vector<std::string> ArgumentWords(std::string_view argument);
 
 // Path splitters ("\" and "/" both separate folders).
 std::string GetFileName(std::string_view path);  // after the last separator

@@ -5,6 +5,7 @@
 
 #include "SurveyDrawing.h"
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
@@ -91,8 +92,11 @@ void ChainSymbols(SurveyDrawing& drawing, const DrawingCommandWindows& windows, 
     if (words.size() > 1) {
         form->txtMaster = words[1];
         if (words.size() > 2) form->txtAlign = words[2];
-        form->btnGo_Click();
+        const int placed = form->btnGo_Click();
         form->Form_Unload();
+        // Nothing placed for a reason the form gave (and showed) fails the command.
+        if (placed == 0 && !form->lastProblem.empty())
+            throw vn::CommandRefused(vn::kInputRefused, form->lastProblem, "ptbetween");
     } else if (window) {
         window(form);
     } else {

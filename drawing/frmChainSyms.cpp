@@ -142,6 +142,12 @@ std::string frmChainSyms::handleOfString(const std::string& id) const {
 }
 
 int frmChainSyms::btnGo_Click() {
+    lastProblem.clear();
+    const auto refuse = [this](const std::string& why) {
+        VN5::ShowMessage(why);
+        lastProblem = why;
+        return 0;
+    };
     if (txtMaster.empty()) return 0;
     if (txtAlign.empty()) {
         if (VN5::ShowMessage("Apply symbols to a single string", vb::YesNo) != vb::Yes) return 0;
@@ -151,20 +157,24 @@ int frmChainSyms::btnGo_Click() {
         const std::string model = vn::App().ProjectSettings.ModelSettings.strModelFile;
         std::error_code ec;
         if (model.empty() || !std::filesystem::exists(model, ec) ||
-            std::filesystem::file_size(model, ec) == 0) {
-            VN5::ShowMessage("No Model to align tadpoles to");
-            return 0;
-        }
+            std::filesystem::file_size(model, ec) == 0)
+            return refuse("No Model to align tadpoles to");
     }
-    if (vb::Val(txtInterval) <= 0 && !chkAuto) {
-        VN5::ShowMessage("The interval must be greater than 0: " + txtInterval);
-        return 0;
-    }
+    if (vb::Val(txtInterval) <= 0 && !chkAuto)
+        return refuse("The interval must be greater than 0: " + txtInterval);
     if (txtMasterToolTip.empty()) txtMasterToolTip = handleOfString(txtMaster);
     if (!txtAlign.empty() && txtAlignToolTip.empty()) txtAlignToolTip = handleOfString(txtAlign);
+    // The strings are followed in the drawing: one not drawn (or no string at all) gives no chainages.
+    const auto notDrawn = [](const std::string& id) {
+        return "The string \"" + id + "\" is not in the drawing: no symbol was placed";
+    };
+    if (txtMasterToolTip.empty()) return refuse(notDrawn(txtMaster));
+    if (!txtAlign.empty() && txtAlignToolTip.empty()) return refuse(notDrawn(txtAlign));
     cadengine::Document* doc = entities_.GetVD() ? entities_.GetVD()->Engine() : nullptr;
-    if (!doc || !doc->FindBlock(txtSym))
-        entities_.LoadSymbol(vn::App().UserSettings.strSymbolsFolder + "/" + txtSym + ".VDF", false);
+    const std::string symbolFile = vn::App().UserSettings.strSymbolsFolder + "/" + txtSym + ".VDF";
+    if ((!doc || !doc->FindBlock(txtSym)) && !entities_.LoadSymbol(symbolFile, false))
+        return refuse("The symbol \"" + txtSym + "\" was found neither in the drawing nor as " + symbolFile +
+                      ": no symbol was placed");
     return PointsBetweenLines();
 }
 

@@ -74,6 +74,10 @@ public:
     void btnCancel_Click();
     // Places the symbols; the number placed (0 when refused or declined).
     int btnGo_Click();
+    // Why the last Go placed nothing: a symbol that cannot be found, a string
+    // id that names no string in the drawing, a bad interval, no model; ""
+    // when it placed symbols or the user declined.
+    std::string lastProblem;
 
     void NewClick(const std::string& stringId, const std::string& handle);
     // A pick in the drawing: the string of the entity (a string's polyline or

@@ -4,6 +4,8 @@
 #include "ImportSequence.h"
 #include "LinkEngine.h"
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "frmExports.h"
 
@@ -18,14 +20,18 @@ cadengine::Document* DrawingOf(CadEntitiesPort& cad) {
     return cad.GetVD() ? cad.GetVD()->Engine() : nullptr;
 }
 
+// A surface that was not sent fails the command (the upload has said why).
 void ExportSurface(CadEntitiesPort& cad) {
     cadengine::Document* drawing = DrawingOf(cad);
-    if (!drawing) return;
+    if (!drawing)
+        vn::RefuseInput("There is no drawing to send the surface from", vn::kInputRefused, "exportsurface");
     SurfaceCapture capture;
     capture.erase = [&cad] {
         for (const char* layer : kCaptureLayers) cad.Layers().EraseLayer(layer);
     };
-    UploadSurface(*drawing, capture, DownloadsFolder(), vn::App().strProjectFile);
+    if (const std::string why = UploadSurface(*drawing, capture, DownloadsFolder(), vn::App().strProjectFile);
+        !why.empty())
+        throw vn::CommandRefused(vn::kInputRefused, why, "exportsurface");
 }
 
 } // namespace

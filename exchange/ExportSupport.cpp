@@ -9,8 +9,10 @@
 #include "survey/OrlithGrid.h"
 #include "survey/frmGrids.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 namespace vn::exchange {
 
@@ -45,6 +47,21 @@ bool WriteExportFile(const std::string& path, const std::string& text, const std
     const bool kept = std::filesystem::exists(target, ec);
     Qivutils::RefuseWrite("The export could not write " + shown + ": " + reason + "." +
                           (kept ? "\r\nThe file already there was kept as it was." : ""));
+}
+
+HiddenIntermediate::HiddenIntermediate(const std::string& target, const std::string& suffix) {
+    const std::filesystem::path native = Qivutils::NativePath(target);
+    const std::filesystem::path folder = native.parent_path().empty() ? "." : native.parent_path();
+    std::string name = (folder / ("." + native.filename().string() + ".XXXXXX" + suffix)).string();
+    const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) return;
+    ::close(fd);
+    path_ = name;
+}
+
+HiddenIntermediate::~HiddenIntermediate() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove(path_, ignored);
 }
 
 BesideResult WriteBesideThenPlace(const std::string& target,

@@ -17,6 +17,22 @@ namespace vn::exchange {
 // the user never named (a job or grid beside the target, read by a converter)
 // passes the target as shownAs: the messages name the user's file.
 bool WriteExportFile(const std::string& path, const std::string& text, const std::string& shownAs = {});
+// An intermediate file of an export, beside the target under a hidden name of
+// its own (".out.rec.Ab12Cd.job" for "out.rec"): made new and empty, so it is
+// never a user's file already there, and removed with the object. Path() is
+// "" when the target's folder cannot be written.
+class HiddenIntermediate {
+public:
+    HiddenIntermediate(const std::string& target, const std::string& suffix);
+    ~HiddenIntermediate();
+    HiddenIntermediate(const HiddenIntermediate&) = delete;
+    HiddenIntermediate& operator=(const HiddenIntermediate&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // What an outside writer left beside the target (WriteBesideThenPlace).
 enum class BesideResult { Placed, Missing, Empty };
 // Has an outside writer (the importer control, a conversion script, a copy)

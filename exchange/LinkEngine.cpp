@@ -112,18 +112,19 @@ std::string frmImport::LinkEngineDetails() {
     }
 }
 
-void UploadSurface(cadengine::Document& drawing, const SurfaceCapture& capture,
-                   const std::string& downloadsFolder, const std::string& projectFile) {
+std::string UploadSurface(cadengine::Document& drawing, const SurfaceCapture& capture,
+                          const std::string& downloadsFolder, const std::string& projectFile) {
+    const auto fail = [](const std::string& why) {
+        Say(why);
+        return why;
+    };
     std::unique_ptr<TrimLink> engine = CreateTrimLink();
-    if (!engine) {
-        Say("The data-transfer engine is not installed: the surface cannot be sent to a field controller.");
-        return;
-    }
+    if (!engine)
+        return fail(
+            "The data-transfer engine is not installed: the surface cannot be sent to a field controller.");
     if (engine->Connect(0, TrimLinkKind::SurfaceOrRoad, downloadsFolder, kApplicationName, 3) !=
-        kTrimLinkSuccess) {
-        Say("TL err1");
-        return;
-    }
+        kTrimLinkSuccess)
+        return fail("TL err1");
     if (capture.capture) capture.capture();
     std::vector<const cadengine::Face3DEntity*> faces;
     double leastE = kLeastStart, leastN = kLeastStart, greatestE = kGreatestStart, greatestN = kGreatestStart;
@@ -142,17 +143,18 @@ void UploadSurface(cadengine::Document& drawing, const SurfaceCapture& capture,
     const auto count = static_cast<std::int32_t>(faces.size());
     if (engine->BeginSurface(title + "-DTM", leastE, greatestE, leastN, greatestN, count) !=
         kTrimLinkSuccess) {
-        Say("TL err2");
         if (capture.erase) capture.erase();
-        return;
+        return fail("TL err2");
     }
     for (const cadengine::Face3DEntity* face : faces)
         engine->AddTriangle(CornerOf(face->corners[0]), CornerOf(face->corners[1]),
                             CornerOf(face->corners[2]));
     if (capture.erase) capture.erase();
-    if (engine->EndSurface() != 0)
-        Say("Surface (" + std::to_string(count) + " Triangles) uploaded correctly");
+    const bool uploaded = engine->EndSurface() != 0;
     engine->CloseSurface();
+    if (!uploaded) return fail("The data-transfer engine did not take the surface");
+    Say("Surface (" + std::to_string(count) + " Triangles) uploaded correctly");
+    return {};
 }
 
 } // namespace vn::exchange

@@ -37,9 +37,10 @@ struct SurfaceCapture {
 };
 
 // Sends every 3D face of the drawing whose layer name has no "OFF" (any case)
-// as one surface named "<project title>-DTM"; reports by message box. Errors
-// pass to the caller.
-void UploadSurface(cadengine::Document& drawing, const SurfaceCapture& capture,
-                   const std::string& downloadsFolder, const std::string& projectFile);
+// as one surface named "<project title>-DTM"; reports by message box. The
+// reason when nothing was sent (no engine, a connection or upload the engine
+// refused), "" when the surface was uploaded. Errors pass to the caller.
+std::string UploadSurface(cadengine::Document& drawing, const SurfaceCapture& capture,
+                          const std::string& downloadsFolder, const std::string& projectFile);
 
 } // namespace vn::exchange

@@ -363,23 +363,20 @@ void frmExports::ExportRaw(std::string file) {
                                 " was not written",
                             vn::kInputRefused, "ExportRaw");
         if (mode >= 1 && mode <= 99) {
-            // The job the converter reads is an intermediate: it goes once read.
-            const std::string job = file + ".job";
-            const auto removeJob = [&job] {
-                std::error_code ec;
-                std::filesystem::remove(job, ec);
-            };
-            WriteExportFile(job, GeodimeterJobText(grids_.gridRAW), file);
-            RawConverter& converter = services_.converter ? *services_.converter : ConverterLibrary();
-            bool converted = false;
-            try {
-                converted = converter.Convert(job, file, -mode).converted;
-            } catch (...) {
-                removeJob();
-                throw;
+            // The job the converter reads is an intermediate: a hidden name of
+            // its own beside the target (never a user's "<target>.job"), gone
+            // once read, whatever happens.
+            // A job that cannot be written is told by the target's name and
+            // the reason, never by the intermediate's.
+            const HiddenIntermediate job(file, ".job");
+            if (job.Path().empty() ||
+                !vn::files::ReplaceFileContents(job.Path(), GeodimeterJobText(grids_.gridRAW))) {
+                const std::string why = vn::files::WhyUnwritable(Qivutils::NativePath(file));
+                vn::RefuseInput(file + " was not written" + (why.empty() ? "" : ": " + why),
+                                Qivutils::kWriteRefused, "ExportRaw");
             }
-            removeJob();
-            if (!converted) RefuseUnwritten(file);
+            RawConverter& converter = services_.converter ? *services_.converter : ConverterLibrary();
+            if (!converter.Convert(job.Path(), file, -mode).converted) RefuseUnwritten(file);
             return Feedback("Raw data written to " + file);
         }
         // The importer control's modes that write no file from a grid: the Dwy

@@ -6,8 +6,12 @@ bool ParseProgramOptions(const std::vector<std::string>& arguments, ProgramOptio
                          std::string& error) {
     options = ProgramOptions{};
     std::size_t i = 0;
-    for (; i < arguments.size() && arguments[i].rfind("--", 0) == 0; ++i) {
+    for (; i < arguments.size() && (arguments[i].rfind("--", 0) == 0 || arguments[i] == "-h"); ++i) {
         const std::string& option = arguments[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            return true; // nothing after it is read: the usage is all that is asked for
+        }
         if (option == "--headless") {
             options.headless = true;
             continue;

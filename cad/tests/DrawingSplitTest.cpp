@@ -195,7 +195,7 @@ TEST(Split, EveryTileReadsCleanInEzdxfAndTheTilesCoverTheDrawing) {
     EXPECT_EQ(texts, (std::vector<std::string>{"T1", "T2"})) << "each text once, in one tile";
 }
 
-TEST(BlockFiles, WritePartFindsTheBlockByTheFileTitleAndMakesTheFolder) {
+TEST(BlockFiles, WritePartFindsTheBlockByTheFileTitleAndMakesNoFolder) {
     vn::test::TempFolder folder;
     Document doc;
     cadengine::Block& block = doc.Tables().AddBlock("TREE", {0, 0, 0});
@@ -203,9 +203,19 @@ TEST(BlockFiles, WritePartFindsTheBlockByTheFileTitleAndMakesTheFolder) {
     part->end = {1, 0, 0};
     doc.Add(std::move(part), &block.entities);
     doc.Tables().AddBlock("EMPTY", {0, 0, 0});
-    const std::string file = (folder.path() / "out" / "tree.vdf").string();
+    const std::string file = (folder.path() / "tree.vdf").string();
     EXPECT_TRUE(WritePart(doc, "C:\\Syms\\TREE.VDF", 0, 0, file));
     EXPECT_TRUE(std::filesystem::exists(file));
+    // A missing folder fails the write, as it does for every writer.
+    const std::string inMissing = (folder.path() / "out" / "tree.vdf").string();
+    try {
+        WritePart(doc, "TREE", 0, 0, inMissing);
+        ADD_FAILURE() << "a missing folder was made or ignored";
+    } catch (const cadengine::DrawingFileError& refused) {
+        EXPECT_NE(std::string(refused.what()).find("the folder does not exist"), std::string::npos)
+            << refused.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out"));
     EXPECT_FALSE(WritePart(doc, "EMPTY", 0, 0, (folder.path() / "empty.vdf").string()));
     EXPECT_FALSE(WritePart(doc, "NONE", 0, 0, (folder.path() / "none.vdf").string()));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "empty.vdf"));

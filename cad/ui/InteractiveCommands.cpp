@@ -200,7 +200,10 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control) {
                        [&control, mode = mode](const std::string&) { control.DrawCadCircle(mode); });
     table.Register("dim", UndoClass::Undoable, [&control](const std::string& argument) {
         const Current c = CurrentOf(control);
-        control.USERdimension(std::int16_t(std::lround(vb::Val(argument))), c.layer, c.colour, "");
+        // No argument: the plain dimension (type 0); a typed type is read whole.
+        const double type =
+            vb::Trim(argument).empty() ? 0.0 : vn::TypedNumber("Dimension type", vb::Trim(argument));
+        control.USERdimension(std::int16_t(vb::ClampedInt(std::round(type))), c.layer, c.colour, "");
     });
     table.Register("viewp", UndoClass::Undoable, [&control](const std::string&) { control.USERviewport(); });
 }

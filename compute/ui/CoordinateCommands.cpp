@@ -130,10 +130,9 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
         logic.NewPick(x, y, z);
         return true;
     });
-    if (!logic.lastMessage.empty()) {
-        VN5::ShowMessage(logic.lastMessage, 0);
-        return TellUser(logic.lastMessage);
-    }
+    // A fit that cannot be solved moves nothing and fails the command, saying why.
+    if (!logic.lastMessage.empty())
+        vn::RefuseInput(logic.lastMessage + "; nothing was transformed", vn::kInputRefused, "transform");
     TellUser(ParameterText(logic));
     ApplyToDrawing(cad, logic, filter, survey);
 }

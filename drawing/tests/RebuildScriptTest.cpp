@@ -172,3 +172,18 @@ TEST_F(RebuildScriptTest, ChainageSymbolsAndTheDrawingLoadedAsFeatures) {
                              "vertex KERB 10.000 10.000 11.000", "count TEXT KERB-Text 6\n"})
         EXPECT_NE(facts.find(fact), std::string::npos) << fact << "\n" << facts << run.output;
 }
+
+// A symbol found neither in the drawing nor in the symbols folder, or a string
+// id that names no string, places nothing: "ptbetween" fails naming it.
+TEST_F(RebuildScriptTest, ChainageSymbolsRefuseAMissingSymbolOrString) {
+    const std::string project = InstallProject();
+    folder.write("refused.scr", "rebuild\r\nptbetween NOSYM KERB#1 KERB#2\r\nptbetween KB KERB#9 KERB#2\r\n");
+    const vn::test::ProgramRun run =
+        vn::test::RunProgram(folder, "--headless --script refused.scr '" + project + "'");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const char* told :
+         {"ptbetween NOSYM KERB#1 KERB#2 failed: The symbol \"NOSYM\" was found neither in "
+          "the drawing nor as ",
+          "ptbetween KB KERB#9 KERB#2 failed: The string \"KERB#9\" is not in the drawing"})
+        EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+}

@@ -19,6 +19,8 @@ TEST(ExportEndToEnd, EveryExportWritesItsFile) {
                  "[importsettings]\r\nFileTypes=gsi\t61\tLeica GSI-16\r\n"
                  "[exportsettings]\r\nFileTypes=rec\t3\tComma records|pts\t-101\tPoints\r\n");
     std::filesystem::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
+    // The surveyor's own file of the name the converter's intermediate once took.
+    folder.write("site.rec.job", "the surveyor's own job\r\n");
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "exchange/exports");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
 
@@ -28,8 +30,10 @@ TEST(ExportEndToEnd, EveryExportWritesItsFile) {
     EXPECT_NE(xyz.find("S3,1000.000,2000.000,50.000,STATION\r\n"), std::string::npos) << xyz;
     EXPECT_NE(xyz.find("201,1004.500,2007.794,51.500,KB#3\r\n"), std::string::npos) << xyz;
     EXPECT_TRUE(Qivutils::FileHasData(folder.root() + "/site.rec")) << run.output;
-    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/site.rec.job"))
-        << "the converter's intermediate job";
+    EXPECT_EQ(TempAppFolder::read(folder.root() + "/site.rec.job"), "the surveyor's own job\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".site.rec"))
+            << entry.path() << ": the converter's intermediate job was left";
     EXPECT_TRUE(Qivutils::FileHasData(folder.root() + "/site.pts")) << run.output;
     const std::vector<std::string> genio =
         vn::files::SplitLines(TempAppFolder::read(folder.root() + "/site.gio"));

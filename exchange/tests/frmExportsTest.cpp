@@ -218,9 +218,16 @@ TEST_F(ExportsTest, RawExportRoutesByTheTargetsMode) {
     MakeSurvey();
     VN5::VN5SetINI("exportsettings", "FileTypes", "sdr\t12\tSokkia SDR|pts\t-101\tPoints", VN5::UserLevel);
     frmExports exports = Exports();
+    // The converter's job goes under a hidden name of its own beside the
+    // target (a user's "x.sdr.job" is left alone) and is gone once converted.
+    folder.write("x.sdr.job", "mine\r\n");
     exports.ExportRaw(Out("x.sdr"));
-    EXPECT_EQ(converter.calls, std::vector<std::string>{Out("x.sdr.job") + "|" + Out("x.sdr") + "|-12"});
-    EXPECT_FALSE(std::filesystem::exists(Out("x.sdr.job"))) << "the intermediate job goes once converted";
+    ASSERT_EQ(converter.calls.size(), 1u);
+    const std::string job = converter.calls[0].substr(0, converter.calls[0].find('|'));
+    EXPECT_TRUE(job.starts_with(Out(".x.sdr.")) && job.ends_with(".job")) << job;
+    EXPECT_EQ(converter.calls[0], job + "|" + Out("x.sdr") + "|-12");
+    EXPECT_FALSE(std::filesystem::exists(job)) << "the intermediate job goes once converted";
+    EXPECT_EQ(TempAppFolder::read(Out("x.sdr.job")), "mine\r\n");
     // An importer mode: the work folder's raw grid converted by the importer control.
     exports.ExportRaw(Out("x.pts"));
     EXPECT_TRUE(Qivutils::FileHasData(Out("x.pts")));

@@ -140,6 +140,97 @@ TEST_F(BadUserFilesTest, EveryReaderRefusesABadFileNamingItAndTheProjectKeepsIts
     }
 }
 
+// Each command refused for what was typed or named (a file it cannot take, a
+// number that is not wholly one, a fit it cannot solve, an engine that is not
+// there) fails the run, says why naming the value or file, and the project
+// saved right after it holds exactly what it held before: a road imported from
+// LINE.TRD, the alignment a bad TRD file must leave alone.
+TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
+    folder.write("LINE.TRD", TempAppFolder::read(TestDataPath("exchange/LINE.TRD")));
+    ASSERT_EQ(Run("roads importtrd LINE.TRD\r\nsaveas road.VN5\r\n", "base.VN5").status, 0);
+    ASSERT_EQ(Run("saveas roadref.VN5\r\n", "road.VN5").status, 0);
+    const std::map<std::string, std::string> road = Members(folder.root() + "/roadref.VN5");
+    ASSERT_NE(road.at("ROADS.$$$/HRZ.GRD").find("090.00'00\""), std::string::npos);
+
+    for (const char* bearing : {"NaN", "inf", "1e308"})
+        folder.write(std::string(bearing) + ".TRD",
+                     std::string("MXDEF\r\n1000,2000,0,") + bearing +
+                         ".00'00\",9999999\r\n1150,2000,150,090.00'00\",9999999\r\n");
+    folder.write("empty.txt", "");
+    std::filesystem::create_directories(folder.root() + "/afolder.txt");
+    // The three "textfile 0" files, each refusal's message box answered OK.
+    folder.write("a.answers", "missing.txt\nOK\nempty.txt\nOK\nafolder.txt\nOK\n");
+    folder.write("p.picks", "0,0\n10,0\n0,0\n20,0\n"); // two pairs whose old points coincide
+    struct Refused {
+        const char* command;
+        const char* told; // in the failure's line
+    };
+    const Refused cases[] = {
+        {"textfile 0", "missing.txt cannot be shown: the file was not found"},
+        {"textfile 0", "empty.txt cannot be shown: the file is empty"},
+        {"textfile 0", "afolder.txt cannot be shown: it is a folder or a device, not a file"},
+        {"textfile notes.txt", "not \"notes.txt\""},
+        {"roads importtrd NaN.TRD", "NaN.TRD, line 2: expected a bearing"},
+        {"roads importtrd inf.TRD", "inf.TRD, line 2: expected a bearing"},
+        {"roads importtrd 1e308.TRD", "1e308.TRD, line 2: expected a bearing"},
+        {"dtmgrid interval=abc", "the interval \"abc\""},
+        {"dtmgrid interval=NaN", "the interval \"NaN\""},
+        {"dtmgrid interval=inf", "the interval \"inf\""},
+        {"dtmgrid interval=0", "the interval \"0\""},
+        {"dtmgrid total=1e308", "the total \"1e308\""},
+        {"dtmgrid file=\"a b/c d.grd\" interval=abc", "the interval \"abc\""},
+        {"transform", "OOPS - Cannot solve"},
+        {"exportsurface", "The data-transfer engine is not installed"},
+        {"ptbetween + NOSTRING NOSTRING", "The string \"NOSTRING\" is not in the drawing"},
+        {"xsectgoto abc", "Chainage: \"abc\" is not a number"},
+        {"xsectgoto 12,5", "Chainage: \"12,5\" is not a number"},
+        {"go3dview top", "View: \"top\" is not a number"},
+        {"dim 1,5", "Dimension type: \"1,5\" is not a number"},
+        {"links \"dir with space/no file.vdf\"", "dir with space/no file.vdf"},
+    };
+    std::string script;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        script += std::string(cases[i].command) + "\r\nsaveas out" + std::to_string(i) + ".VN5\r\n";
+    folder.write("s.scr", script);
+    const ProgramRun run =
+        RunProgram(folder, "--headless --script s.scr --answers a.answers --picks p.picks road.VN5");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+    std::size_t from = 0; // the commands fail in order: a repeated one is found after the last
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].command);
+        const std::size_t failed = run.output.find(std::string(cases[i].command) + " failed: ", from);
+        ASSERT_NE(failed, std::string::npos) << run.output;
+        from = failed + 1;
+        const std::string line = run.output.substr(failed, run.output.find('\n', failed) - failed);
+        EXPECT_NE(line.find(cases[i].told), std::string::npos) << line;
+        EXPECT_TRUE(Members(folder.root() + "/out" + std::to_string(i) + ".VN5") == road)
+            << "the saved project changed";
+    }
+}
+
+// A quoted path with blanks is one argument wherever a command takes a path.
+TEST_F(BadUserFilesTest, QuotedPathsWithBlanksNameTheFile) {
+    folder.write("dir with space/in file.vdf", reference["DRAWING.VDF"]);
+    std::filesystem::create_directories(folder.root() + "/a b");
+    const ProgramRun run =
+        Run("links \"dir with space/in file.vdf\"\r\ndtmgrid file=\"a b/c d.grd\"\r\n", "base.VN5");
+    EXPECT_NE(run.output.find("Link 1: dir with space/in file.vdf shown"), std::string::npos) << run.output;
+    // No surface model: the grid file named is the empty one written in its place.
+    EXPECT_NE(run.output.find("an empty a b/c d.grd was written"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(folder.root() + "/a b/c d.grd"));
+    EXPECT_EQ(run.output.find("unknown word"), std::string::npos) << run.output;
+}
+
+// "VN51 --help" prints the usage and succeeds.
+TEST(ProgramHelpTest, HelpPrintsTheUsage) {
+    const TempAppFolder folder;
+    const ProgramRun run = RunProgram(folder, "--help");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output.rfind("usage: VN51", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("--headless --script FILE.scr"), std::string::npos) << run.output;
+}
+
 // An export with nothing to export fails and leaves the file named alone.
 TEST_F(BadUserFilesTest, OptimalWithNoAlignmentIsRefusedAndWritesNothing) {
     const ProgramRun run = Run("optimal poles.dat\r\n", "base.VN5");

@@ -31,6 +31,18 @@ TEST(PathArguments, QuotedOrBareNameTheSameFile) {
             << argument;
 }
 
+// Commands of several words ("dtmgrid file=... interval=...") split outside
+// quotes only, so a quoted path with blanks is one word.
+TEST(PathArguments, AQuotedPathIsOneWordAmongOthers) {
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(Qivutils::ArgumentWords(" file=\"a b/c d.grd\"  interval=5\t"),
+              (Words{"file=\"a b/c d.grd\"", "interval=5"}));
+    EXPECT_EQ(Qivutils::PathArgument(Qivutils::ArgumentWords("file=\"a b/c d.grd\"")[0].substr(5)),
+              "a b/c d.grd");
+    EXPECT_EQ(Qivutils::ArgumentWords("\"a b\" c"), (Words{"\"a b\"", "c"}));
+    EXPECT_EQ(Qivutils::ArgumentWords("   "), Words{});
+}
+
 TEST(PathArguments, EveryWriterTakesAQuotedPathWithBlanks) {
     vn::test::TempAppFolder folder;
     fs::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");

@@ -34,4 +34,15 @@ TEST(ProgramOptionsTest, OptionsThenTheProjectPathWhole) {
     }
 }
 
+// --help (or -h) asks only for the usage, wherever it stands among the options.
+TEST(ProgramOptionsTest, HelpAsksForTheUsageOnly) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--headless", "--help"}, {"--help", "--colour"}}) {
+        ProgramOptions o;
+        std::string error;
+        EXPECT_TRUE(ParseProgramOptions(arguments, o, error)) << arguments.back() << ": " << error;
+        EXPECT_TRUE(o.help) << arguments.back();
+    }
+}
+
 } // namespace

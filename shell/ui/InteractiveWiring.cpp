@@ -9,6 +9,7 @@
 #include "core/QivFormat.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/ui/InputBox.h"
 #include "frmAlphaView.h"
 #include "frmFindView.h"
@@ -216,14 +217,23 @@ public:
 
     // ---- listings ----
     // In the report window when there is one.
+    // A file the window cannot open refuses the command (it has said why).
     void ShowTextFile(const std::string& path) {
         auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell);
         if (services && services->reportWindow) {
-            services->reportWindow(path, "");
+            if (!services->reportWindow(path, ""))
+                throw vn::CommandRefused(vn::kInputRefused, path + " could not be shown", "textfile");
             return;
         }
         Tell("Written: " + path);
         if (window_ && !vn::ui::IsHeadless()) Qivutils::ShellOpen(path);
+    }
+    // The user's own file is checked first: a missing, empty or unreadable
+    // file, or a folder, is refused naming it.
+    void ShowChosenTextFile(const std::string& path) {
+        if (const std::string why = vn::files::WhyUnreadable(Qivutils::ResolveFileName(path)); !why.empty())
+            vn::RefuseInput(path + " cannot be shown: " + why, vn::kInputRefused, "textfile");
+        ShowTextFile(path);
     }
     void AddTextFile(const std::string& argument) {
         survey::SurveyListings listings(grids_);
@@ -231,7 +241,7 @@ public:
         if (argument.empty() || argument == "0") {
             const std::string file = alpha_.SelectFile("Text File(*.txt)|*.txt|All Files (*.*)|*.*", true,
                                                        vn::App().strWorkFolder);
-            if (!file.empty()) ShowTextFile(file);
+            if (!file.empty()) ShowChosenTextFile(file);
         } else if (argument == "1") {
             if (listings.CreateStnList(folder + survey::SurveyListings::kStationList))
                 ShowTextFile(folder + survey::SurveyListings::kStationList);
@@ -250,7 +260,11 @@ public:
         } else if (argument == "4") {
             ShowTextFile("");
         } else {
-            Tell("textfile takes 0 (a file), 1 (stations), 2 (points), 3 (schedule) or 4 (an empty window)");
+            vn::RefuseInput(
+                "textfile takes 0 (a file), 1 (stations), 2 (points), 3 (schedule) or 4 (an empty "
+                "window), not \"" +
+                    argument + "\"",
+                vn::kInputRefused, "textfile");
         }
     }
 

@@ -1,6 +1,7 @@
 #include "LinkedProjectsWiring.h"
 
 #include "core/CommandKeywordTable.h"
+#include "core/QivFiles.h"
 #include "core/SharedUtils.h"
 #include "core/VnError.h"
 #include "frmLinkFilesView.h"
@@ -144,8 +145,9 @@ std::string ChooseLinkedProject(frmAlpha& alpha, QWidget* window) {
 void WireLinkedProjects(vn::CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
                         ProjectLifecycle& project, QWidget* window) {
     auto state = std::make_shared<LinkedFiles>(alpha);
-    table.Register("links", vn::shell::StandingUndoClass("links"),
-                   [state, window](const std::string& path) { RunLinks(*state, window, path); });
+    table.Register("links", vn::shell::StandingUndoClass("links"), [state, window](const std::string& path) {
+        RunLinks(*state, window, Qivutils::PathArgument(path));
+    });
     table.Register("source", vn::shell::StandingUndoClass("source"),
                    [&alpha, &grids, window](const std::string&) {
                        OpenSource(grids, [&alpha, window](const std::string& path) {

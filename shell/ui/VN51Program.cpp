@@ -233,6 +233,10 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "VN51: %s\n%s", error.c_str(), vn::shell::kUsage);
         return 2;
     }
+    if (options.help) {
+        std::fputs(vn::shell::kUsage, stdout);
+        return 0;
+    }
     const bool listing = options.listUnbuilt || options.listKeywords;
     if (options.headless || listing) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto application = std::make_unique<QApplication>(argc, argv);

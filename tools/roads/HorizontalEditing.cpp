@@ -153,6 +153,11 @@ std::string TrdLineFault(const std::string& line) {
             return "expected a number in field " + std::to_string(n + 1) + ", found \"" + field +
                    "\", which " + vb::NumberFault(field);
     }
+    // The bearing is kept as its text: read by the same rule here, so that no
+    // "NaN" or "1e308" degrees reach the grid.
+    if (const std::string bearing = vb::Trim(fields[3]); !BearingOfText(bearing))
+        return "expected a bearing in field 4 (degrees, minutes and seconds: 045.30'15\"), found \"" +
+               bearing + "\"";
     return {};
 }
 

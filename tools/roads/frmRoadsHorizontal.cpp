@@ -1,5 +1,7 @@
 // The road editor's horizontal tab: taking an alignment from the drawing or an
 // imported file, and the construction and check buttons over gridHRZ.
+#include "GridChecks.h"
+#include "GridGeometry.h"
 #include "HorizontalEditing.h"
 #include "RoadTemplates.h"
 #include "core/AppGlobals.h"
@@ -101,6 +103,10 @@ std::string ReadAlignmentText(const Grid& grid, Grid& read, const std::string& p
             if (!vb::ParseNumber(vb::Trim(std::string(read.TextView(row, col)))))
                 return where + "expected a number in field " + std::to_string(col + 1) + ", found \"" +
                        vb::Trim(std::string(read.TextView(row, col))) + "\"";
+        if (const std::string bearing = vb::Trim(read.TextView(row, kHrzStartBrg));
+            plan && !bearing.empty() && !BearingOfText(bearing))
+            return where + "expected a bearing in field " + std::to_string(kHrzStartBrg + 1) +
+                   " (degrees, minutes and seconds: 045.30'15\"), found \"" + bearing + "\"";
     }
     return {};
 }
@@ -188,10 +194,17 @@ bool frmRoads::RefuseFile(const std::string& why) {
     return false;
 }
 
-// The alignment loaded stays as it is unless the file is read whole and sound;
+// The alignment loaded stays as it is unless the file is read whole and sound
+// and the road it makes passes the grids' checks (as a save would leave them);
 // one taken is applied and drawn.
 bool frmRoads::ImportTrdFile(const std::string& path) {
-    if (const std::string why = ImportTrd(grids.gridHRZ, path); !why.empty()) return RefuseFile(why);
+    Grid plan = grids.gridHRZ;
+    if (const std::string why = ImportTrd(plan, path); !why.empty()) return RefuseFile(why);
+    RoadGrids checked = grids;
+    checked.gridHRZ = plan;
+    ApplyDefaultVerticalRows(checked);
+    if (const auto fault = CheckRoadGrids(checked)) return RefuseFile(path + ": " + fault->Message());
+    grids.gridHRZ = std::move(plan);
     return ShowImportedAlignment();
 }
 

@@ -380,8 +380,9 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
     // The sections view's buttons, typed.
     table.Register("xsectvolumes", UndoClass::NoUndo, [buttons](const std::string&) { buttons->Volumes(); });
     table.Register("xsectexport", UndoClass::NoUndo, [buttons, exportFormat](const std::string& argument) {
-        *exportFormat =
-            vb::Val(argument) == kExportPlanChainageLevel ? kExportPlanChainageLevel : kExportChainageLevel;
+        const bool plan =
+            !vb::Trim(argument).empty() && TypedNumber("Export format", argument) == kExportPlanChainageLevel;
+        *exportFormat = plan ? kExportPlanChainageLevel : kExportChainageLevel;
         buttons->Export(*exportFormat);
     });
     table.Register("xsectsave", UndoClass::NoUndo, [buttons](const std::string&) { buttons->Save(); });
@@ -390,21 +391,26 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
     table.Register("xsectclose", UndoClass::Undoable, [buttons](const std::string&) { buttons->Close(); });
     table.Register("xsectsections", UndoClass::NoUndo, [buttons, panes](const std::string& argument) {
         frmSections& s = buttons->Sections();
-        const bool cross = argument.empty() ? s.chkSections != 1 : vb::Val(argument) != 0;
+        const bool cross =
+            vb::Trim(argument).empty() ? s.chkSections != 1 : TypedNumber("Cross sections", argument) != 0;
         buttons->Sections(cross);
         if (panes) panes->ShowSectionsToggle(cross);
         Tell(cross ? "Cross sections" : "Long section");
     });
 
     // Moving through the chainages.
+    // A typed chainage or scroll value is read whole ("abc" or "12,5" is
+    // refused naming it, never taken as 0 or 12).
     table.Register("xsectscroll", UndoClass::NoUndo, [sections](const std::string& argument) {
+        const double scroll = TypedNumber("Scroll", vb::Trim(argument));
         if (!Usable(*sections)) return;
-        sections->navigation.SetScrollValue(vb::ClampedInt(vb::Val(argument)));
+        sections->navigation.SetScrollValue(vb::ClampedInt(scroll));
         TellShown(*sections);
     });
     table.Register("xsectgoto", UndoClass::NoUndo, [sections](const std::string& argument) {
+        const double chainage = TypedNumber("Chainage", vb::Trim(argument));
         if (!Usable(*sections)) return;
-        if (!sections->navigation.GotoChainage(vb::Val(argument)))
+        if (!sections->navigation.GotoChainage(chainage))
             RefuseInput("Chainage \"" + argument + "\" is not in the chainage list", kInputRefused,
                         "xsectgoto");
         TellShown(*sections);

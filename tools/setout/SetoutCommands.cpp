@@ -79,9 +79,9 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
         else if (word == "ungroup")
             window.Check1_Click(false);
         else if (word == "sort" && i + 1 < words.size())
-            window.HeaderDoubleClick(vb::ClampedInt(vb::Val(words[++i])));
+            window.HeaderDoubleClick(vb::ClampedInt(TypedNumber("Sort column", words[++i])));
         else if (word == "delete" && i + 1 < words.size()) {
-            window.list.grid.Selection().SetRow(vb::ClampedInt(vb::Val(words[++i])));
+            window.list.grid.Selection().SetRow(vb::ClampedInt(TypedNumber("Row to delete", words[++i])));
             window.mnuDelete_Click();
         } else if (word == "continue") {
             if (!window.btnDone_Click()) NothingWritten(word);

@@ -10,8 +10,6 @@
 #include "core/hosts/CADctrl.h"
 #include "frmDTMgrid.h"
 
-#include <sstream>
-
 namespace vn::surface {
 
 namespace {
@@ -101,20 +99,33 @@ std::vector<double> MainModelLevels(double x0, double y0, double dx, double dy, 
     return ModelLevelGrid(App().strSurfaceFile, x0, y0, dx, dy, nx, ny);
 }
 
+namespace {
+
+// A typed figure of "dtmgrid" is taken only when wholly a number above 0:
+// the box's own defaults (10 for an empty box or 0) are the window's, never a
+// stand-in for what was typed.
+void TypedBox(std::string& box, const std::string& value, const char* key, bool pair) {
+    if (const std::string fault = frmDTMgrid::BoxFault(value, pair); !fault.empty())
+        RefuseInput("dtmgrid: the " + std::string(key) + " " + fault + "; nothing was written",
+                    kErrDTMGridWords, "dtmgrid");
+    box = value;
+}
+
+} // namespace
+
 int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& tools) {
-    std::istringstream in(words);
-    for (std::string word; in >> word;) {
+    for (const std::string& word : Qivutils::ArgumentWords(words)) {
         if (std::string v = ValueOf(word, "interval"); !v.empty()) {
-            grid.txtInterval = v;
+            TypedBox(grid.txtInterval, v, "interval", true);
             grid.Recalc(1);
         } else if (std::string p = ValueOf(word, "points"); !p.empty()) {
-            grid.txtNumPoints = p;
+            TypedBox(grid.txtNumPoints, p, "points", true);
             grid.Recalc(2);
         } else if (std::string t = ValueOf(word, "total"); !t.empty()) {
-            grid.txtTotPoints = t;
+            TypedBox(grid.txtTotPoints, t, "total", false);
             grid.Recalc(3);
         } else if (std::string f = ValueOf(word, "file"); !f.empty()) {
-            grid.txtFileSaveAs = f;
+            grid.txtFileSaveAs = Qivutils::PathArgument(f);
         } else {
             RefuseInput("dtmgrid: unknown word " + word, kErrDTMGridWords, "dtmgrid");
         }

@@ -23,7 +23,7 @@ size_t FindX(const std::string& text) {
     return text.find_first_of("xX");
 }
 
-// The interval typed as "AxB" (or one number for both), each read whole: a
+// The interval or the points typed as "AxB" (or one number for both), each read whole: a
 // decimal comma or a unit is not half-read as the number before it. Zero for
 // a part that is not wholly a number, which the grid then refuses.
 void IntervalNumbers(const std::string& box, double& first, double& second) {
@@ -50,12 +50,6 @@ constexpr double kMaxNodes = 1e8;
 
 } // namespace
 
-void BoxNumbers(const std::string& box, double& first, double& second) {
-    const size_t x = FindX(box);
-    first = vb::Val(box);
-    second = x == std::string::npos ? first : vb::Val(std::string_view(box).substr(x + 1));
-}
-
 void frmDTMgrid::Load(const std::string& extents, const std::string& projectFile) {
     double corners[4] = {};
     size_t at = 0;
@@ -80,32 +74,45 @@ void frmDTMgrid::Load(const std::string& extents, const std::string& projectFile
     Recalc(1);
 }
 
+// An empty box or a 0 takes the default; text that is not a number stays as
+// typed, for Go to refuse naming it (never a silent default in its place).
 void frmDTMgrid::ValidateArraySize(std::string& box) {
-    if (vb::Val(box) == 0) box = "10";
-    if (FindX(box) == std::string::npos) box = box + "x" + box;
+    if (vb::Trim(box).empty() || vb::ParseNumber(box) == 0.0) box = "10";
+    if (FindX(box) == std::string::npos && vb::ParseNumber(box)) box = box + "x" + box;
+}
+
+std::string frmDTMgrid::BoxFault(const std::string& box, bool pair) {
+    double a = 0, b = 0;
+    if (pair)
+        IntervalNumbers(box, a, b);
+    else
+        a = b = vb::ParseNumber(box).value_or(0.0);
+    if (a > 0 && b > 0) return {};
+    return "\"" + box + "\" is not " +
+           (pair ? "one or two numbers (AxB) greater than 0" : "a number greater than 0");
 }
 
 void frmDTMgrid::Recalc(int mode) {
     double a = 0, b = 0;
     if (mode == 3) {
-        double total = vb::Val(txtTotPoints);
-        if (total == 0) {
-            txtTotPoints = "100";
-            total = 100;
-        }
+        if (vb::Trim(txtTotPoints).empty() || vb::ParseNumber(txtTotPoints) == 0.0) txtTotPoints = "100";
+        const double total = vb::ParseNumber(txtTotPoints).value_or(0.0);
+        if (!(total > 0)) return; // not a count: the other boxes stay as they were
         const double ratio = W / H;
         txtNumPoints = WholeNumber(std::sqrt(total) * ratio) + "x" + WholeNumber(std::sqrt(total) / ratio);
         mode = 2;
     }
     if (mode == 1) {
         ValidateArraySize(txtInterval);
-        BoxNumbers(txtInterval, a, b);
+        IntervalNumbers(txtInterval, a, b);
+        if (!(a > 0 && b > 0)) return;
         const double nx = W / a, ny = H / b;
         txtNumPoints = WholeNumber(nx) + "x" + WholeNumber(ny);
         txtTotPoints = WholeNumber(nx * ny);
     } else if (mode == 2) {
         ValidateArraySize(txtNumPoints);
-        BoxNumbers(txtNumPoints, a, b);
+        IntervalNumbers(txtNumPoints, a, b);
+        if (!(a > 0 && b > 0)) return;
         txtInterval = WholeNumber(W / a) + "x" + WholeNumber(H / b);
         txtTotPoints = WholeNumber(a * b);
     }

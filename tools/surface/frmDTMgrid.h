@@ -26,8 +26,14 @@ public:
 
     // 1 the interval was given, 2 the points per direction, 3 the total.
     void Recalc(int mode);
-    // A box's text as two numbers joined by "x": 0 becomes "10", "5" becomes "5x5".
+    // A box's text as two numbers joined by "x": empty or 0 becomes "10", "5"
+    // becomes "5x5"; text that is not a number ("abc", "1,5") is left as typed. Recalc leaves
+    // the other boxes alone while a box holds no usable figure.
     static void ValidateArraySize(std::string& box);
+    // Why a typed box cannot be taken ("" when it can): the interval or the
+    // points ("AxB" or one number, pair set) or the total, each wholly a number
+    // greater than 0 by the number rule. The text names the box's value.
+    static std::string BoxFault(const std::string& box, bool pair);
 
     // "&Go": samples the grid over the extents and writes the file; the number
     // of points written. An interval that is not positive in both directions,
@@ -58,8 +64,5 @@ public:
 private:
     [[noreturn]] void RefuseNothingOnTheModel();
 };
-
-// The two numbers of a box "a x b"; b = a when there is no "x".
-void BoxNumbers(const std::string& box, double& first, double& second);
 
 } // namespace vn::surface

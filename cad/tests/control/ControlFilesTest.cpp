@@ -135,8 +135,8 @@ TEST(FilesOnTheControl, WritePartWritesANamedBlockAndRefusesAMissingOne) {
     auto part = std::make_unique<cadengine::LineEntity>();
     part->end = {1, 0, 0};
     cad.Drawing().Add(std::move(part), &block.entities);
-    cad.Files().WritePart("C:\\Syms\\TREE.VDF", 0, 0, folder / "out/tree.vdf");
-    EXPECT_TRUE(fs::exists(folder / "out/tree.vdf"));
+    cad.Files().WritePart("C:\\Syms\\TREE.VDF", 0, 0, folder / "tree.vdf");
+    EXPECT_TRUE(fs::exists(folder / "tree.vdf"));
     const std::pair<const char*, std::string> refused[] = {
         {"NONE", "the drawing has no block \"NONE\""},
         {"BARE", "the block \"BARE\" holds no entities"},
@@ -152,7 +152,7 @@ TEST(FilesOnTheControl, WritePartWritesANamedBlockAndRefusesAMissingOne) {
         EXPECT_FALSE(fs::exists(file));
     }
     cadengine::Document back;
-    cadengine::OpenDrawing(back, folder / "out/tree.vdf");
+    cadengine::OpenDrawing(back, folder / "tree.vdf");
     EXPECT_EQ(back.Model().entities.Count(), 1u);
 }
 

@@ -278,16 +278,20 @@ TEST(CadHeadlessEdits, WriteselErasesTheSelectionOnlyOnceItsBlockIsWritten) {
         drawing.Add(std::move(insert));
         cadengine::SaveDrawing(drawing, folder.root() + "/carve.dxf");
     }
+    std::filesystem::create_directories(folder.root() + "/parts");
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "cad/writesel");
     EXPECT_EQ(run.status, 1) << run.output << run.errors;
     for (const char* told :
          {"writesel Nothing.vdf failed: Nothing was written to Nothing.vdf: the drawing has "
           "no block \"NothingCARVE\"",
           "write Missing.vdf failed: Nothing was written to Missing.vdf: the drawing has no "
-          "block \"Missing\""})
+          "block \"Missing\"",
+          "writesel nofolder/Part.vdf failed: "})
         EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
     EXPECT_FALSE(std::filesystem::exists(folder.root() + "/Nothing.vdf"));
     EXPECT_FALSE(std::filesystem::exists(folder.root() + "/Missing.vdf"));
+    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/nofolder")) << "no writer makes a folder";
+    EXPECT_NE(run.errors.find("the folder does not exist"), std::string::npos) << run.errors;
     cadengine::Document part;
     cadengine::OpenDrawing(part, folder.root() + "/parts/Part.vdf");
     EXPECT_EQ(part.Model().entities.Count(), 1u) << "the block's line";

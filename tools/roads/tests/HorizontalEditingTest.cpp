@@ -110,6 +110,12 @@ TEST(HorizontalGrids, TrdImportRefusesABadFileAndKeepsTheAlignment) {
          "line 3: expected a number in field 2, found \"inf\", which is not a number"},
         {"1e308", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,1e308,090.00'00\",300\r\n",
          "line 3: expected a number in field 3, found \"1e308\", which is out of range"},
+        {"NaN bearing", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,50,NaN.00'00\",300\r\n",
+         "line 3: expected a bearing in field 4"},
+        {"1e308 bearing", "MXDEF\r\n0,0,0,1e308.00'00\",9999999\r\n50,0,50,090.00'00\",300\r\n",
+         "line 2: expected a bearing in field 4"},
+        {"bearing cut", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,50,090.00,300\r\n",
+         "line 3: expected a bearing in field 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

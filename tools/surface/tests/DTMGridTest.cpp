@@ -33,6 +33,11 @@ TEST(DTMGridBoxes, EachBoxBringsTheOthersInLine) {
         {"0,0,200,100", 1, {"0", "", ""}, {"10x10", "20x10", "200"}},
         {"0,0,200,100", 3, {"", "", "0"}, {"10x20", "20x5", "100"}},
         {"0,0,200,100", 2, {"", "8X4", ""}, {"25x25", "8X4", "32"}},
+        // Text that is not a number stays as typed (Go refuses it naming it);
+        // the other boxes keep what they held.
+        {"0,0,200,100", 1, {"abc", "", ""}, {"abc", "", ""}},
+        {"0,0,200,100", 1, {"NaN", "", ""}, {"NaN", "", ""}},
+        {"0,0,200,100", 3, {"", "", "1,5"}, {"10x10", "", "1,5"}},
     };
     for (const Case& c : cases) {
         frmDTMgrid grid;
