@@ -152,6 +152,7 @@ void ReadPreviousRawGridMode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModePreviousRawGrid, ReadPreviousRawGridMode, "Previous Version Raw Grid");
+IMPORTER_REGISTER_MODE(ModePreviousRawGrid, ReadPreviousRawGridMode, "Previous Version Raw Grid", "", nullptr,
+                       false);
 
 } // namespace importer

@@ -141,6 +141,18 @@ std::string DecimalCommaFault(std::string_view line, bool swap) {
     return {};
 }
 
+// Decimal commas in a line split at every comma ("P1,1000,000,5000,000,10,500")
+// push a piece of a number into the code column and the line past five fields:
+// such a line is named, never read as easting 1000, northing 0. A numeric code
+// on a line of five fields, or a text code before attributes, reads as it is.
+std::string NumberAsCodeFault(const vn::grid::Grid& grid, int row) {
+    constexpr int kCode = 4;
+    const int fields = FieldCount(grid, row);
+    if (fields <= kCode + 1 || !IsNumberText(grid.TextView(row, kCode))) return {};
+    return "the line holds " + std::to_string(fields) + " fields and a number where the code stands (" +
+           Quoted(grid.TextView(row, kCode)) + "): decimal commas? numbers are read with a decimal point";
+}
+
 // False when no cell of the row holds a double quote, ";" or a tab: LineOf then
 // holds none either, DecimalCommaFault splits it at every comma and no field
 // can hold a decimal comma. Most lines are such, and rebuilding and splitting
@@ -167,8 +179,8 @@ void ReadRows(ImportContext& ctx, int startRow, bool swap, ImporterError code, R
         if (CellText(in, r, 0).empty()) continue;
         if (r == cut.row) {
             WarnAtRow(ctx, r, cut.why);
-        } else if (std::string fault =
-                       MayHoldDecimalComma(in, r) ? DecimalCommaFault(LineOf(in, r), swap) : "";
+        } else if (std::string fault = MayHoldDecimalComma(in, r) ? DecimalCommaFault(LineOf(in, r), swap)
+                                                                  : NumberAsCodeFault(in, r);
                    !fault.empty()) {
             if (commaRow < 0) commaRow = r, commaFault = fault;
             WarnAtRow(ctx, r, fault + "; the line is left out");
@@ -227,7 +239,9 @@ namespace {
 void NumberRows(vn::grid::Grid& grid) {
     grid.SetCols(5);
     grid.Columns().SetPosition(4, 0);
-    for (int r = 0; r < grid.Rows(); ++r) grid.SetTextMatrix(r, 0, std::to_string(r + 1));
+    // A blank line (the file's trailing one) is no point: it gets no number.
+    for (int r = 0; r < grid.Rows(); ++r)
+        if (FieldCount(grid, r) > 0) grid.SetTextMatrix(r, 0, std::to_string(r + 1));
 }
 
 // The XYZ header rule: the reader's flag is false when the second character of
