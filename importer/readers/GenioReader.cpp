@@ -11,8 +11,8 @@
 #include "core/QivFormat.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
-#include "core/VnError.h"
 #include "core/VbNumberFields.h"
+#include "core/VnError.h"
 #include "importer/FieldChecks.h"
 #include "importer/ImporterErrors.h"
 #include "importer/ImporterNumber.h"
@@ -142,7 +142,8 @@ private:
         const std::string_view field = Mid(line, start, static_cast<std::size_t>(width_));
         if (vb::Trim(field).empty()) return 0;
         std::string text(field);
-        std::replace_if(text.begin(), text.end(), [](char c) { return c == 'D' || c == 'd'; }, 'E');
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == 'D' || c == 'd'; }, 'E');
         std::string fault = vb::NumberFault(text);
         if (fault.empty() && cutShort_ && field.size() < static_cast<std::size_t>(width_))
             fault = "is cut short (the file ends inside it)";
@@ -195,7 +196,7 @@ private:
     HandleLines lines_;
     bool adding_;
     bool cutShort_; // the file ends inside its last line
-    int row_ = -1; // the line being read, from 0
+    int row_ = -1;  // the line being read, from 0
     int pointsPerLine_ = 1;
     int valuesPerPoint_ = 0;
     int width_ = 0;
