@@ -11,8 +11,8 @@
 #include "core/QivText.h"
 #include "core/SharedUtils.h"
 #include "core/VbNumber.h"
-#include "importer/FieldChecks.h"
 #include "core/VnError.h"
+#include "importer/FieldChecks.h"
 #include "importer/GridCells.h"
 
 namespace importer {
@@ -274,7 +274,8 @@ private:
             } else if (type == "A7") {
                 if (pending >= 0 && lineMatch) {
                     const double chainage =
-                        base + chainage_ - Strict(ctx_, r, "the distance along", vb::Trim(Field(line, 4, 16)));
+                        base + chainage_ -
+                        Strict(ctx_, r, "the distance along", vb::Trim(Field(line, 4, 16)));
                     const double level =
                         grade * chainage + s.start.z -
                         Strict(ctx_, r, "the height difference", vb::Trim(Field(line, 36, 16)));

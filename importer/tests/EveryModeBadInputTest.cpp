@@ -68,6 +68,7 @@ std::string Grid107() {
 struct SoundFile {
     std::int32_t mode;
     std::string name, text, number, cutAfter;
+    int numberLine = 0; // the line of `number` where the file has no lines of text (a grid file)
 };
 
 // The Leica job folder holds no file of its own: the outside converter's jobs
@@ -93,8 +94,10 @@ std::vector<SoundFile> SoundFiles() {
                "ST,S1,,B1,,1.550,0.0000", "SS,101,1.300,25.340,45.3020,89.5510,,KERB",
                "CC,201,POST,2010.500,1020.500,10.800", "CC,202,POST,2011.500,1021.500,10.900"}),
          "2000.000", "CC,202,POST,2011.500,1021.5"},
+        // A code follows the numbers: "1000,5000,000,10.5" with no code cannot be told
+        // from a point with the numeric code 10.5.
         {103, "unnamed.txt",
-         CrLf({"1000.000,5000.000,10.500", "1010.250,5001.125,10.625", "1020.500,5002.750,10.750"}),
+         CrLf({"1000.000,5000.000,10.500,KERB", "1010.250,5001.125,10.625,KERB", "1020.500,5002.750,10.750"}),
          "5000.000", "1020.500,5002.7"},
         {104, "strings.gio",
          CrLf({"001FORMAT(3D23.17)", "080,KERB,4=10.0",
@@ -115,7 +118,7 @@ std::vector<SoundFile> SoundFiles() {
                    {158, "1000.000"},
                    {174, "20.000"}})}),
          "1100.000", "1100.000        1000.0"},
-        {107, "previous.grd", Grid107(), "5000.000", ""},
+        {107, "previous.grd", Grid107(), "5000.000", "", 2},
         {108, "survey.400",
          CrLf({"CO,1,,STN1,,5000.000,1000.000,10.000", "CO,0,,STN1,,1.550",
                "CO,2,,101,kerb,25.340,45.3020,89.5510,1.300", "CO,3,,201,x,5010.000,1020.000,10.800",
@@ -230,7 +233,7 @@ std::vector<BadFile> BadFiles(const SoundFile& sound) {
     std::vector<BadFile> bad;
     const std::size_t at = sound.text.find(sound.number);
     if (at != std::string::npos) {
-        const int line = LineAt(sound.text, at);
+        const int line = sound.numberLine > 0 ? sound.numberLine : LineAt(sound.text, at);
         auto spoilt = [&](std::string value) {
             return sound.text.substr(0, at) + value + sound.text.substr(at + sound.number.size());
         };
