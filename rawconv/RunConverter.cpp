@@ -4,6 +4,7 @@
 #include "ConversionMessages.h"
 #include "RawConverter.h"
 #include "RawFormatCodes.h"
+#include "rawwords/TextBytes.h"
 #include "readers/JobNormaliser.h"
 #include "ui/WaitCursor.h"
 
@@ -130,6 +131,13 @@ bool RunConverter(const std::string& inputPath, const std::string& outputPath, i
         return false;
     }
     if (RefuseSameFile(inputPath, outputPath)) return false;
+    // Every raw format the codes from 1 on read is text: random bytes, or junk
+    // around one sound line, are refused before a reader could take a line of them.
+    if (const std::string reason = code > 0 ? rawwords::NotTextReason(inputPath) : std::string();
+        !reason.empty()) {
+        ShowConversionMessage("The file <%s> was not converted: %s", inputPath.c_str(), reason.c_str());
+        return false;
+    }
     ConversionProgress silent;
     ConversionProgress& told = progress ? *progress : silent;
     input.ReportTo(&told);
