@@ -48,7 +48,8 @@ std::string RandomBytes(std::uint32_t seed, std::size_t size) {
 }
 
 int LineAt(const std::string& text, std::size_t at) {
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 struct Conversion {
@@ -68,7 +69,9 @@ public:
         for (const std::string& text : messages.texts) run.told += text + "\n";
         return run;
     }
-    Conversion ConvertBytes(const std::string& bytes, int code) { return Convert(folder.Write("in.raw", bytes), code); }
+    Conversion ConvertBytes(const std::string& bytes, int code) {
+        return Convert(folder.Write("in.raw", bytes), code);
+    }
 
     test::ScratchFolder folder;
 };
@@ -102,11 +105,14 @@ TEST_F(EveryCodeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariants
     const std::map<int, const SoundFile*> codes = ReaderCodes(*this, texts);
     int withSoundFile = 0;
     for (const auto& [code, sound] : codes) {
-        SCOPED_TRACE(testing::Message() << "code " << code << (sound ? ", " : "") << (sound ? sound->fixture : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "code " << code << (sound ? ", " : "") << (sound ? sound->fixture : ""));
         EXPECT_FALSE(Convert(random, code).converted) << "20 MB of random bytes";
-        const std::string line = sound ? texts.at(sound->fixture).substr(0, texts.at(sound->fixture).find('\n') + 1)
-                                       : std::string("1,2,3\r\n");
-        EXPECT_FALSE(ConvertBytes(RandomBytes(7, 10240) + "\r\n" + line + RandomBytes(8, 10240), code).converted)
+        const std::string line =
+            sound ? texts.at(sound->fixture).substr(0, texts.at(sound->fixture).find('\n') + 1)
+                  : std::string("1,2,3\r\n");
+        EXPECT_FALSE(
+            ConvertBytes(RandomBytes(7, 10240) + "\r\n" + line + RandomBytes(8, 10240), code).converted)
             << "junk around one line";
         if (!sound) continue;
         ++withSoundFile;
@@ -114,7 +120,8 @@ TEST_F(EveryCodeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariants
         const Conversion whole = ConvertBytes(text, code);
 
         std::string noLineEnd = text;
-        while (!noLineEnd.empty() && (noLineEnd.back() == '\n' || noLineEnd.back() == '\r')) noLineEnd.pop_back();
+        while (!noLineEnd.empty() && (noLineEnd.back() == '\n' || noLineEnd.back() == '\r'))
+            noLineEnd.pop_back();
         for (const auto& [kind, variant] :
              {std::pair{"trailing blank line", text + "\r\n"}, std::pair{"no final line end", noLineEnd}}) {
             SCOPED_TRACE(kind);
@@ -139,10 +146,14 @@ TEST_F(EveryCodeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariants
         const std::size_t point = comma.find('.');
         comma[point == std::string::npos ? comma.size() / 2 : point] = ',';
         bad.push_back({"decimal comma", spoilt(comma), LineAt(text, at)});
-        for (const char* word : {"NaN", "inf", "1e308"}) bad.push_back({word, spoilt(word), LineAt(text, at)});
-        bad.push_back({"cut last value", text.substr(0, text.rfind(sound->cutAfter) + sound->cutAfter.size()), -1});
+        for (const char* word : {"NaN", "inf", "1e308"})
+            bad.push_back({word, spoilt(word), LineAt(text, at)});
+        bad.push_back(
+            {"cut last value", text.substr(0, text.rfind(sound->cutAfter) + sound->cutAfter.size()), -1});
         const std::size_t firstEnd = text.find('\n') + 1;
-        bad.push_back({"1 MB line", text.substr(0, firstEnd) + std::string(1 << 20, 'x') + "\r\n" + text.substr(firstEnd), 2});
+        bad.push_back({"1 MB line",
+                       text.substr(0, firstEnd) + std::string(1 << 20, 'x') + "\r\n" + text.substr(firstEnd),
+                       2});
         for (const Bad& file : bad) {
             SCOPED_TRACE(file.kind);
             const Conversion run = ConvertBytes(file.text, code);
@@ -151,7 +162,8 @@ TEST_F(EveryCodeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariants
             EXPECT_NE(run.told.find(named), std::string::npos) << "not named: " << run.told.substr(0, 400);
         }
     }
-    EXPECT_GT(withSoundFile, 20) << "the sound files convert under few codes: is one of them no longer sound?";
+    EXPECT_GT(withSoundFile, 20)
+        << "the sound files convert under few codes: is one of them no longer sound?";
 }
 
 } // namespace every_code_bad_input
