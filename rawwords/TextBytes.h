@@ -54,4 +54,38 @@ inline std::string NotTextReason(const std::string& path) {
            std::to_string(count.total) + " bytes are control characters)";
 }
 
+// No raw field format has a line anywhere near this long; a longer one is junk.
+inline constexpr std::size_t kLongestTextLine = 1 << 16;
+
+// The reason a file is refused for a line longer than kLongestTextLine ("line 2
+// is 1048576 characters long, no record"), "" when it has none.
+inline std::string OverlongLineReason(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string block(1 << 16, '\0');
+    std::size_t line = 1, length = 0;
+    char last = '\0';
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            const char c = block[static_cast<std::size_t>(i)];
+            if (c == '\n' || c == '\r') {
+                if (length > kLongestTextLine) break;
+                if (!(c == '\n' && last == '\r')) ++line;
+                length = 0;
+            } else {
+                ++length;
+            }
+            last = c;
+        }
+        if (length > kLongestTextLine) break;
+    }
+    if (length <= kLongestTextLine) return {};
+    while (in && length < (1u << 30)) { // the rest of the line, for its length
+        const int c = in.get();
+        if (c == EOF || c == '\n' || c == '\r') break;
+        ++length;
+    }
+    return "line " + std::to_string(line) + " is " + std::to_string(length) + " characters long, no record";
+}
+
 } // namespace rawwords

@@ -26,6 +26,9 @@ struct SoundFile {
     const char* family;
     const char* fixture;
     std::string number, cutAfter;
+    int onlyCode = 0;      // not 0: the sound file of this code alone
+    bool commaTold = true; // false: a point line holds any number of fields, so a
+                           // decimal comma in it cannot be told from one more field
 };
 
 const SoundFile kSoundFiles[] = {
@@ -33,7 +36,9 @@ const SoundFile kSoundFiles[] = {
     {"Gsi", "gsi/gsi8-dms-m.gsi", "12345000", "31...0+0000"},
     {"Sdr", "sdr/sdr33-nez.sdr", "12.345", "301010.000      44.7"},
     {"Sdr", "sdr/sdr2x.sdr", "1010.000", "2005.000     9.5"},
-    {"LeicaIdx", "idx/survey.idx", "12.345", "45.3030,89.3000,12.3"},
+    // Code 10 reads the POINTS list, code 59 the THEODOLITE section.
+    {"LeicaIdx", "idx/survey.idx", "1005.000", "1005.0", 10, false},
+    {"LeicaIdx", "idx/survey.idx", "12.345", "45.3030,89.3000,12.3", 59},
     {"TrimbleDc", "dc/v1070.dc", "12.345", "5000.100        3000.2"},
 };
 
@@ -87,6 +92,7 @@ std::map<int, const SoundFile*> ReaderCodes(EveryCodeBadInputTest& test,
         codes[row.code] = nullptr;
         for (const SoundFile& sound : kSoundFiles) {
             if (row.converter.find(sound.family) == std::string_view::npos) continue;
+            if (sound.onlyCode != 0 && sound.onlyCode != row.code) continue;
             const Conversion run = test.ConvertBytes(texts.at(sound.fixture), row.code);
             if (run.converted && run.told.empty() && !run.job.empty()) {
                 codes[row.code] = &sound;
@@ -145,7 +151,7 @@ TEST_F(EveryCodeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariants
         std::string comma = sound->number;
         const std::size_t point = comma.find('.');
         comma[point == std::string::npos ? comma.size() / 2 : point] = ',';
-        bad.push_back({"decimal comma", spoilt(comma), LineAt(text, at)});
+        if (sound->commaTold) bad.push_back({"decimal comma", spoilt(comma), LineAt(text, at)});
         for (const char* word : {"NaN", "inf", "1e308"})
             bad.push_back({word, spoilt(word), LineAt(text, at)});
         bad.push_back(
