@@ -163,40 +163,14 @@ private:
     DcState& s_;
 };
 
-// The columns of the number fields of each record ("D9": distance, vertical and
-// horizontal angle), in the V10-70 layout and the earlier one.
-std::vector<std::size_t> NumberColumns(std::string_view id, bool v1070) {
-    if ((id == "D9" && v1070) || (id == "79" && !v1070)) return {36, 52, 68};
-    if (id == "69") return {20, 36, 52};
-    if (id == "77") return {4, 20};
-    if (id == "E0" && v1070) return {20};
-    if ((id == "E1" && v1070) || (id == "07" && !v1070)) return {52};
-    if (id == "02" && !v1070) return {68};
-    return {};
-}
-
-// False, with a note naming the line, when a number field of the record is
-// not wholly a number ("12,345", NaN, 1e308): the record is left out, never
-// read as a distance of 12 or an angle of 0.
-bool NumbersAreWhole(ConverterContext& context, std::string_view line, std::int64_t lineNumber, bool v1070) {
-    for (const std::size_t column : NumberColumns(dc::Id(line), v1070)) {
-        const std::string value = Field(line, column);
-        if (value.empty() || IsFieldNumber(value)) continue;
-        context.NoteAt(lineNumber,
-                       FormatC("the value \"%s\" at column %zu is not a number; the record is left out",
-                               value.c_str(), column + 1));
-        return false;
-    }
-    return true;
-}
-
 void ConvertV1070(ConverterContext& context, std::string header, DcState& s) {
     V1070Reader reader(context.output, s);
     dc::RecordStream records(context.input, std::move(header), dc::DeletionNotes::TsAndNm);
     do {
         const std::int64_t lineNumber = context.input.LineNumber(); // before the look-ahead reads on
         records.LookAhead();
-        if (NumbersAreWhole(context, records.Current(), lineNumber, true)) reader.Handle(records.Current());
+        if (dc::NumbersAreWhole(context, records.Current(), lineNumber, true))
+            reader.Handle(records.Current());
     } while (records.MoveOn());
     reader.Flush();
     if (!s.deferred.empty()) WriteRawLine(context.output, s.deferred);
@@ -244,7 +218,7 @@ bool ConvertTrimbleDc(ConverterContext& context) {
         return true;
     }
     do
-        if (NumbersAreWhole(context, line, context.input.LineNumber(), false))
+        if (dc::NumbersAreWhole(context, line, context.input.LineNumber(), false))
             HandleEarlierRecord(context.output, line, state);
     while (ReadRawLine(context.input, line));
     return true;
