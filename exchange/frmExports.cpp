@@ -121,9 +121,11 @@ std::vector<std::string> ShotsWithoutFeature(const OrlithGrid& raw, const std::v
         if (cells.TextView(row, idCol).empty() || PointIdItalic(raw, row, idCol)) continue;
         if ((limited && !raw.IsSelected(row)) || !HasPlanPosition(cells.TextView(row, xyzCol))) continue;
         const std::string_view code = codeCol >= 0 ? cells.TextView(row, codeCol) : std::string_view();
+        // A shot without a code is given the code SPOT when the features are made.
+        const bool noCode = code.empty() || code == "SPOT";
         ids.push_back(std::string(cells.TextView(row, idCol)) +
-                      (code.empty() ? " (no code, and the library has no SPOT feature)"
-                                    : " (no feature for its code \"" + std::string(code) + "\")"));
+                      (noCode ? " (no code, and the library has no SPOT feature)"
+                              : " (no feature for its code \"" + std::string(code) + "\")"));
     }
     return ids;
 }
