@@ -306,5 +306,38 @@ TEST_F(EveryModeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariants
     }
 }
 
+// The lines the fault report found read silently, each named now (and the sound
+// line beside it read).
+TEST_F(EveryModeBadInputTest, TheReportedLinesAreNamed) {
+    const struct {
+        std::int32_t mode;
+        const char* name;
+        std::string text;
+        int line;
+    } cases[] = {
+        {101, "in.csv", CrLf({"101,1000,000,5000,000,10,500,KERB", "102,1000.000,5000.000,10.500,KERB"}), 1},
+        {102, "in.700", CrLf({"MP,S1,CP,2000,000,1000,000,50,000", "MP,S2,CP,2000.000,1000.000,50.000"}), 1},
+        {108, "in.400",
+         CrLf({"CO,1,,STN1,,5000,000,1000,000,10,000", "CO,1,,STN2,,5000.000,1000.000,10.000"}), 1},
+        {117, "in.dc",
+         CrLf({DCHeader(), DC("E0", {"ST1", "1,550"}), DC("D9", {"", "100", "12.345", "89.5", "123.25"})}),
+         2},
+        {110, "in.asc",
+         CrLf({"title", "==========", "1: STATION ST1 known,1000.000(M),2000.000(M),50.000(M),",
+               "2: SETUP AT ST1,Inst inf(M),coords @1,", "==========", "seqential index:", "-------------",
+               "(set-up),20 in 2", "(stn),0 in 1", "=========="}),
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = Load(Write(c.name, c.text), c.mode);
+        EXPECT_TRUE(outcome.loaded);
+        EXPECT_FALSE(outcome.rows.empty());
+        EXPECT_NE(outcome.warnings.find(std::string(c.name) + " line " + std::to_string(c.line) + ":"),
+                  std::string::npos)
+            << outcome.warnings;
+    }
+}
+
 } // namespace every_mode_bad_input
 } // namespace importer
