@@ -106,6 +106,41 @@ int LiveRawRow(const OrlithGrid& feat, const OrlithGrid& raw, int pointRow, int 
     return rawRow;
 }
 
+// The live shots (raw rows of no kind), each with why, with a plan position that no
+// point of the feature tree stands for: a shot without a code where the library
+// has no SPOT feature gets none, and a coordinate export cannot write it.
+std::vector<std::string> ShotsWithoutFeature(const OrlithGrid& raw, const std::vector<bool>& exported,
+                                             bool limited) {
+    std::vector<std::string> ids;
+    const int idCol = raw.Columns().Index("5"), xyzCol = raw.Columns().Index("373839"),
+              codeCol = raw.Columns().Index("4");
+    if (idCol < 0 || xyzCol < 0) return ids;
+    const vn::grid::Grid& cells = raw.VSFlexgrid();
+    for (int row = raw.FixedRows(); row < raw.Rows(); ++row) {
+        if (exported[static_cast<std::size_t>(row)] || !cells.TextView(row, 0).empty()) continue;
+        if (cells.TextView(row, idCol).empty() || PointIdItalic(raw, row, idCol)) continue;
+        if ((limited && !raw.IsSelected(row)) || !HasPlanPosition(cells.TextView(row, xyzCol))) continue;
+        const std::string_view code = codeCol >= 0 ? cells.TextView(row, codeCol) : std::string_view();
+        // A shot without a code is given the code SPOT when the features are made.
+        const bool noCode = code.empty() || code == "SPOT";
+        ids.push_back(std::string(cells.TextView(row, idCol)) +
+                      (noCode ? " (no code, and the library has no SPOT feature)"
+                              : " (no feature for its code \"" + std::string(code) + "\")"));
+    }
+    return ids;
+}
+
+// "; 1 shot without a feature left out: G1 (no code, ...)": the first ten named.
+std::string WithoutFeatureText(const std::vector<std::string>& ids) {
+    if (ids.empty()) return {};
+    constexpr std::size_t kMostNamed = 10;
+    std::string named;
+    for (std::size_t i = 0; i < ids.size() && i < kMostNamed; ++i) named += (i > 0 ? ", " : "") + ids[i];
+    if (ids.size() > kMostNamed) named += ", ...";
+    return "; " + Counted(static_cast<long>(ids.size()), "shot", "shots") +
+           " without a feature left out: " + named;
+}
+
 // How many points of a string one symbol of a generation method takes:
 // "Girth & Spread" 1, the two-point symbols 2, the three-point ones 3; 0 for a
 // method that draws no such symbol.
@@ -261,7 +296,8 @@ void frmExports::SaveXYZ(std::string file) {
         if (!exportXYZfile(file, false)) return;
         Feedback(Counted(written_, "point", "points") + " written to " + file +
                  (leftOut_ > 0 ? "; " + Counted(leftOut_, "point", "points") + " without coordinates left out"
-                               : std::string()));
+                               : std::string()) +
+                 WithoutFeatureText(withoutFeature_));
         show(file);
     });
 }
@@ -287,6 +323,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         const bool limited = !exportAll && raw.SelectedRows() >= 2;
         std::string text, code;
         long points = 0, withoutPosition = 0;
+        std::vector<bool> exported(static_cast<std::size_t>(raw.Rows()), false);
         // The record file groups its points by the string id of a sixth field.
         const bool recordFile = mode == kRecordFileMode || mode == -kRecordFileMode;
         text.reserve(static_cast<std::size_t>(feat.Rows()) * kBytesPerLine); // grown once, not copied on
@@ -299,6 +336,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
             if (level != kPointLevel) continue;
             const int rawRow = LiveRawRow(feat, raw, row, rawCol, rawIdCol);
             if (rawRow == 0 || (limited && !raw.IsSelected(rawRow))) continue;
+            exported[static_cast<std::size_t>(rawRow)] = true;
             const std::string_view id = featCells.TextView(row, idCol);
             const std::string_view xyz = xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view();
             // A point with no plan position has no place in a coordinate file:
@@ -322,6 +360,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
                                   file);
         written_ = points;
         leftOut_ = withoutPosition;
+        withoutFeature_ = ShotsWithoutFeature(raw, exported, limited);
         if (!throughImporter) return WriteExportFile(file, text);
         // Through the importer control: the records as a grid file in the hidden
         // folder where the importer writes, so the intermediate takes no name of

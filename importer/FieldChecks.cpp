@@ -101,4 +101,38 @@ void NameOverlongLine(ImportContext& ctx, int row, std::string_view line) {
                       " characters long, no record; it is left out");
 }
 
+namespace {
+
+void EmptyRow(vn::grid::Grid& grid, int row) {
+    for (int c = 0; c < grid.Cols(); ++c) grid.SetTextMatrix(row, c, "");
+}
+
+} // namespace
+
+void LeaveOutOverfullLines(ImportContext& ctx, int kindColumn, FieldsOfKind fieldsOf) {
+    auto& in = ctx.grdIN;
+    for (int r = 0; r < in.Rows(); ++r) {
+        const std::string kind = CellText(in, r, kindColumn);
+        const int most = fieldsOf(kind), fields = FieldCount(in, r);
+        if (most == 0 || fields <= most) continue;
+        WarnAtRow(ctx, r,
+                  "the line holds " + std::to_string(fields) + " fields, more than a " + Quoted(kind) +
+                      " record's " + std::to_string(most) +
+                      " (decimal commas?); numbers are read with a decimal point; the line is left out");
+        EmptyRow(in, r);
+    }
+}
+
+void LeaveOutOverlongLines(ImportContext& ctx) {
+    auto& in = ctx.grdIN;
+    for (int r = 0; r < in.Rows(); ++r) {
+        std::size_t length = 0;
+        for (int c = 0; c < in.Cols(); ++c) length += in.TextView(r, c).size() + (c > 0);
+        if (length <= kLongestRecordLine) continue;
+        WarnAtRow(ctx, r,
+                  "the line is " + std::to_string(length) + " characters long, no record; it is left out");
+        EmptyRow(in, r);
+    }
+}
+
 } // namespace importer

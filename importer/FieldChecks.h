@@ -53,6 +53,18 @@ CutLine CutLastLine(const ImportContext& ctx, int startRow, int kindColumn = -1)
 // pass of a reader passes it over as an empty line.
 void LeaveOutCutLastLine(ImportContext& ctx, int startRow, int kindColumn = -1);
 
+// A line split at every comma holds more fields than its record when a number
+// was written with a decimal comma ("MP,S1,CP,2000,000,1000,000,50,000"): read,
+// its point would stand at 0, 2000. Each line of more fields than fieldsOf gives
+// for its kind (the text of kindColumn; 0: any number) is named and emptied, so
+// no pass of the reader reads it.
+using FieldsOfKind = int (*)(std::string_view kind);
+void LeaveOutOverfullLines(ImportContext& ctx, int kindColumn, FieldsOfKind fieldsOf);
+
+// Each line longer than kLongestRecordLine (its cells and separators) named and
+// emptied: a reader that passes over lines of unknown kinds would say nothing.
+void LeaveOutOverlongLines(ImportContext& ctx);
+
 // The longest line a record of the line-based survey formats has. A reader
 // passing over a longer line (junk, 1 MB of it) names it with NameOverlongLine.
 inline constexpr std::size_t kLongestRecordLine = 1024;

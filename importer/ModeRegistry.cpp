@@ -52,4 +52,9 @@ std::optional<bool> ModeLooksLike(std::int32_t mode, std::string_view head) {
     return it->second.files.sniff(head);
 }
 
+bool ModeReadsText(std::int32_t mode) {
+    auto it = Registry().find(mode);
+    return it != Registry().end() && it->second.files.text;
+}
+
 } // namespace importer

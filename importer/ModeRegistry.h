@@ -46,6 +46,7 @@ struct ModeFiles {
     const char* name = "";               // shown by the options window and the open dialog
     const char* extensions = "";         // "xyz;csv": the mode is their default reader
     rawwords::SniffRule sniff = nullptr; // tells the format by its first bytes, where it can
+    bool text = true;                    // false: a binary file or a folder, not checked for text
 };
 
 // Makes a mode's step and its files known; returns true so it can set a static.
@@ -59,6 +60,9 @@ std::vector<rawwords::FileKind> RegisteredFileKinds();
 // Whether a file's first bytes are in the mode's format; nothing when the mode
 // has no registration or no first-bytes rule.
 std::optional<bool> ModeLooksLike(std::int32_t mode, std::string_view head);
+// Whether the mode reads a text file (LoadFile refuses a file of random bytes
+// before its reader runs); false for a mode without a registration.
+bool ModeReadsText(std::int32_t mode);
 
 } // namespace importer
 

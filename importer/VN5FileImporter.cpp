@@ -10,6 +10,7 @@
 #include "core/QivFiles.h"
 #include "core/VnError.h"
 #include "platform/grid/GridFile.h"
+#include "rawwords/TextBytes.h"
 
 #include <ctime>
 #include <filesystem>
@@ -83,6 +84,19 @@ void VN5FileImporter::SetGridOutFile(const std::string& path) {
     }
 }
 
+namespace {
+
+// Random bytes, or junk around one sound line, are no file of any text format:
+// refused whole before the reader could take a line that looks like a record.
+void RefuseUnlessText(const std::string& source, std::int32_t mode) {
+    if (!ModeReadsText(mode)) return;
+    if (const std::string reason = rawwords::NotTextReason(source); !reason.empty())
+        throw vn::CommandRefused(ErrConvertFile, "The file " + source + " was not imported: " + reason,
+                                 "LoadFile");
+}
+
+} // namespace
+
 bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
     ImporterLogScope scope(log_);
     const RawGridWriter::Mark before = writer_.Remember();
@@ -96,6 +110,7 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
         ImportContext ctx = context(strSource);
         if (iMode != ModeLeica1200Folder && Qivutils::GetFileLen(strSource) == 0)
             WarnAboutFile(ctx, "the file is empty; nothing was read");
+        RefuseUnlessText(strSource, iMode);
         ModeRun run{ctx, *readers_, strSource, leicaFormRoutine(), leicaJobLoader()};
         RunImporterMode(run, iMode);
         FinishWarnings(ctx);

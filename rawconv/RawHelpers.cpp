@@ -191,4 +191,9 @@ std::string GetGsiWord(std::string_view line, int wordIndex, std::string_view tr
     return value;
 }
 
+bool EndsInsideLastLine(RawInput& input, std::string_view line) {
+    return input.Peek() == RawInput::kEnd &&
+           input.Tell() - input.LineStart() == static_cast<std::int64_t>(line.size());
+}
+
 } // namespace rawconv

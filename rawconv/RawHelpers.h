@@ -22,6 +22,10 @@ std::string ReadRawLine(RawInput& input, bool keepEmptyLines = false);
 // The same into a reused string; false (and line = the mark) when the line is the mark.
 bool ReadRawLine(RawInput& input, std::string& line, bool keepEmptyLines = false);
 
+// Whether the file ends inside the line ReadRawLine returned last: nothing
+// follows it, not even its line end (a file cut short).
+bool EndsInsideLastLine(RawInput& input, std::string_view line);
+
 // Writes the text as a line: each LF as CR LF, then CR LF. Returns the text's length.
 std::size_t WriteRawLine(RawOutput& output, std::string_view text);
 // Writes prefix + value as a line (prefix is a label and "=", such as "5=").

@@ -4,6 +4,7 @@
 #include "ConversionMessages.h"
 #include "RawConverter.h"
 #include "RawFormatCodes.h"
+#include "rawwords/TextBytes.h"
 #include "readers/JobNormaliser.h"
 #include "ui/WaitCursor.h"
 
@@ -120,6 +121,11 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
     return converted && folded;
 }
 
+std::string InputFault(const std::string& inputPath) {
+    const std::string notText = rawwords::NotTextReason(inputPath);
+    return notText.empty() ? rawwords::OverlongLineReason(inputPath) : notText;
+}
+
 } // namespace
 
 bool RunConverter(const std::string& inputPath, const std::string& outputPath, int code, bool postProcess,
@@ -130,6 +136,13 @@ bool RunConverter(const std::string& inputPath, const std::string& outputPath, i
         return false;
     }
     if (RefuseSameFile(inputPath, outputPath)) return false;
+    // Every raw format the codes from 1 on read is text of short lines: random
+    // bytes, junk around one sound line, or a line of 1 MB are refused before a
+    // reader could take a line of them or pass over one without a word.
+    if (const std::string reason = code > 0 ? InputFault(inputPath) : std::string(); !reason.empty()) {
+        ShowConversionMessage("The file <%s> was not converted: %s", inputPath.c_str(), reason.c_str());
+        return false;
+    }
     ConversionProgress silent;
     ConversionProgress& told = progress ? *progress : silent;
     input.ReportTo(&told);

@@ -57,12 +57,24 @@ inline std::size_t GsiDataLength(std::string_view line, std::size_t p) {
 
 // Whether the measurement word at p is cut short (a file cut inside its word,
 // "22...4+000"): its data is shorter than the line's width and than the 8 of a
-// GSI-8 word. Only measurement words have a fixed width; code and text words
-// may be written short.
-inline bool GsiMeasurementCut(std::string_view line, std::size_t p, int word, std::size_t dataWidth) {
+// GSI-8 word (a word of the other width is told apart). On the line a file
+// ends inside (endsInside), a word of 8 where the line's width is 16 is cut
+// too: "31..00+00000000" is half a slope distance, not a GSI-8 word. Only
+// measurement words have a fixed width; code and text words may be written short.
+inline bool GsiMeasurementCut(std::string_view line, std::size_t p, int word, std::size_t dataWidth,
+                              bool endsInside = false) {
     if (!GsiWordHasUnit(word) || !GsiSignAt(line, p)) return false;
     const std::size_t length = GsiDataLength(line, p);
-    return length < dataWidth && length != 8;
+    return length < dataWidth && (length != 8 || endsInside);
+}
+
+// Whether the data of the word at p is all digits, as a measurement's must be:
+// "0453,0200" (a decimal comma), "NaN" or noise is no GSI value.
+inline bool GsiDataIsDigits(std::string_view line, std::size_t p) {
+    const std::size_t data = p + kGsiSignOffset + 1;
+    if (data > line.size()) return false;
+    const std::string_view digits = line.substr(data, GsiDataLength(line, p));
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // The decimals a unit digit sets on a measurement word, one rule for the

@@ -1,6 +1,8 @@
 // The station file (".stn"): one station a line, "id,easting,northing,height,code",
-// with an optional status prefix on reading. Export writes the points of the
+// with an optional status prefix on reading; text after the code (a description)
+// is read past. Export writes the points of the
 // "STATION" string; import puts stations into the raw grid and the feature tree.
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -71,19 +73,22 @@ std::vector<StationLine> ReadStationLines(const std::string& path, const std::st
         if (commas < 3)
             throw std::runtime_error(path + ", line " + std::to_string(number) +
                                      ": a station needs a point id, easting, northing and height");
-        // More fields than id,easting,northing,height,code: coordinates written
-        // with decimal commas ("S1,5014,895,8035,583,42,980") would be misread.
-        if (commas > 4)
+        // A description after the code is read past. But a number where the code
+        // stands on a line of more fields is a coordinate written with decimal
+        // commas ("S1,5014,895,8035,583,42,980", "S1,5014,895,8035.583,42.980,STN"):
+        // read, it would put the station at easting 5014.
+        if (commas > 4 && vb::ParseNumber(Qivutils::GetCommaField(4, line)))
             throw std::runtime_error(path + ", line " + std::to_string(number) + " has " +
-                                     std::to_string(commas + 1) +
-                                     " fields, more than id,easting,northing,height,code (decimal commas?)");
+                                     std::to_string(commas + 1) + " fields and the number \"" +
+                                     Qivutils::GetCommaField(4, line) +
+                                     "\" where the code stands (decimal commas?)");
         StationLine station{number, Qivutils::GetCommaField(0, line), Qivutils::GetCommaField(1, line),
                             Qivutils::GetCommaField(2, line), Qivutils::GetCommaField(3, line)};
         for (const std::string* value : {&station.x, &station.y, &station.z})
             if (const std::string fault = vb::NumberFault(*value); !fault.empty())
                 throw std::runtime_error(path + ", line " + std::to_string(number) + ": \"" + *value +
                                          "\" is not a coordinate: it " + fault);
-        fieldBefore = std::exchange(lastField, Qivutils::GetCommaField(commas, line));
+        fieldBefore = std::exchange(lastField, Qivutils::GetCommaField(std::min(commas, 4), line));
         if (station.id.empty()) {
             INIutils::WriteLog("ImportStns: " + path + ", line " + std::to_string(number) +
                                " has no point id and is skipped");

@@ -22,8 +22,9 @@ struct StationLine {
 };
 // The stations of a station file's text, checked whole before anything changes:
 // a short line or a coordinate that is not a number throws std::runtime_error
-// naming the path and line, as does a line of more than five fields (decimal
-// commas); a line without a point id is skipped (and logged). A last value that
+// naming the path and line, as does a line of more than five fields with a
+// number where the code stands (decimal commas); fields after the code (a
+// description) are read past; a line without a point id is skipped (and logged). A last value that
 // may have been cut (the file ends without a line end, the value has fewer
 // decimals than the line before's) is noted in notes.
 std::vector<StationLine> ReadStationLines(const std::string& path, const std::string& bytes,

@@ -193,6 +193,23 @@ TEST(ImportEndToEnd, LargeCoordinateFileKeepsItsIdsCodesAndGroup) {
     EXPECT_NE(TempAppFolder::read(folder.root() + "/big.xyz").find(",GND"), std::string::npos);
 }
 
+// A shot with coordinates but no code gets no feature from a library without
+// SPOT: the coordinate export cannot write it, and its feedback names it.
+TEST(ImportEndToEnd, ExportNamesTheShotWithoutAFeature) {
+    TempAppFolder folder;
+    folder.write("config/varnel/varnel.ini",
+                 "[importsettings]\r\nFileTypes=dcc\t120\tTrimble DC with CSV Part\r\n");
+    std::filesystem::copy_file(vn::test::TestDataPath("importer/gps.dcc"), folder.root() + "/gps.dcc");
+    const ProgramRun run = vn::test::RunScenario(folder, "exchange/export-gps-left-out");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const std::map<std::string, std::string> points = Exported(folder, "gps.xyz");
+    EXPECT_EQ(points.count("G1"), 0u);
+    EXPECT_NE(run.output.find("1 shot without a feature left out: G1 (no code, and the library has no SPOT "
+                              "feature)"),
+              std::string::npos)
+        << run.output;
+}
+
 // The entities of an archive's drawing, by kind and layer.
 std::map<std::string, int> DrawingKinds(const std::string& unpacked) {
     cadengine::Document drawing;

@@ -82,6 +82,25 @@ TEST_F(ExportsTest, CoordinatesOfLivePointsWithTheirStringCodes) {
                                                        "; 1 point without coordinates left out"});
 }
 
+// A shot with coordinates that no feature stands for (no code, and a library
+// without SPOT) cannot be written: the feedback names it and says why.
+TEST_F(ExportsTest, ShotsWithoutAFeatureAreNamedAsLeftOut) {
+    MakeSurvey();
+    AddShot("G1", "5010.25,2020.5,11.2");
+    AddRaw("", {{"5", "G7"}, {"4", "XX"}, {"373839", "5011,2021,11"}});
+    vn::test::RecordingShellServices shell;
+    vn::App().pShell = &shell;
+    frmExports exports = Exports();
+    exports.SaveXYZ(Out("site.xyz"));
+    vn::App().pShell = nullptr;
+    EXPECT_EQ(TempAppFolder::read(Out("site.xyz")).find("G1"), std::string::npos);
+    EXPECT_EQ(shell.feedback, std::vector<std::string>{
+                                  "4 points written to " + Out("site.xyz") +
+                                  "; 1 point without coordinates left out; 2 shots without a feature left "
+                                  "out: G1 (no code, and the library has no SPOT feature), G7 (no feature "
+                                  "for its code \"XX\")"});
+}
+
 // A shot without a level keeps every later field in its column: the code of a
 // P,E,N,Z,C file stays in the code column, fixed widths stay aligned.
 TEST_F(ExportsTest, APointWithoutALevelKeepsTheCodeInItsColumn) {

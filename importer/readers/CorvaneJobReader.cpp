@@ -1,6 +1,7 @@
 #include "CorvaneJobReader.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,7 @@ public:
         return hasNext_ ? std::optional<std::string>(next_) : std::nullopt;
     }
     int row() const { return row_; }
+    bool HasFollowing() const { return hasNext_; }
 
 private:
     void Advance() { hasNext_ = lines_.Next(next_); }
@@ -78,13 +80,58 @@ private:
 class CERecord {
 public:
     CERecord(ImportContext& ctx, const JobLines& lines, std::string_view line)
-        : ctx_(ctx), lines_(lines), row_(lines.row()) {
+        : ctx_(ctx), lines_(lines), row_(lines.row()), line_(line) {
         for (std::size_t start = 0;;) {
             const std::size_t comma = line.find(',', start);
             fields_.push_back(line.substr(start, comma - start));
             if (comma == std::string_view::npos) break;
             start = comma + 1;
         }
+    }
+
+    // The fields up to the last that holds text.
+    int FieldCount() const {
+        int count = static_cast<int>(fields_.size());
+        while (count > 0 && vb::Trim(fields_[static_cast<std::size_t>(count - 1)]).empty()) --count;
+        return count;
+    }
+
+    // False, with a warning, for a line that cannot be read whole: more fields
+    // than its record holds (a number written with a decimal comma,
+    // "^STN,S1,1000,000,2000.000,50.000"), fewer than the record before it of
+    // its kind on the line a file ends inside (cut short), or a long line of no
+    // record.
+    bool Whole(bool cutShort, int fieldsBefore) {
+        const int most = MostFields(Field(0)), fields = FieldCount();
+        if (most == 0) {
+            NameOverlongLine(ctx_, row_, line_);
+            return false;
+        }
+        if (fields > most) {
+            WarnAtRow(ctx_, row_,
+                      "the line holds " + std::to_string(fields) + " fields, more than a " +
+                          Quoted(Field(0)) + " record's " + std::to_string(most) +
+                          " (decimal commas?); numbers are read with a decimal point; the line is left out");
+            return false;
+        }
+        if (cutShort && fields < fieldsBefore) {
+            WarnAtRow(ctx_, row_,
+                      "the file ends inside this line: it holds " + std::to_string(fields) +
+                          " fields where the record before it holds " + std::to_string(fieldsBefore) +
+                          "; the line is left out");
+            return false;
+        }
+        return true;
+    }
+
+    // The fields of each record ("$TS,,101,KERB,45.3020,89.5510,25.340,1.300,@I1"); 0: no record.
+    static int MostFields(std::string_view tag) {
+        if (tag == "$TS" || tag == "^TS-SETUP") return 9;
+        if (tag == "^TS-STNSHOT") return 7;
+        if (tag == "^STN") return 5;
+        if (tag == "$GPS") return 4;
+        if (tag == "$GIS") return 7;
+        return 0;
     }
 
     void Read() {
@@ -189,6 +236,7 @@ private:
     ImportContext& ctx_;
     const JobLines& lines_;
     int row_;
+    std::string_view line_;
     std::vector<std::string_view> fields_; // the line split at commas, from field 0
 };
 
@@ -210,10 +258,16 @@ bool isaCorvanejob(const std::string& path) {
 void ReadVarnelCEJobFile(ImportContext& ctx, int fileNumber) {
     vn::Guarded("ReadVarnelCEJobFile", ErrReadVarnelCEJobFile, [&] {
         JobLines lines(fileNumber);
+        const bool endsInside = EndsInsideALine(ctx.source);
+        std::map<std::string, int> fieldsOfTag; // the last record's fields, by tag
         std::string line;
         while (lines.Next(line)) {
             if (lines.row() % kLinesPerYield == 0) Qivutils::YieldToUi();
-            CERecord(ctx, lines, line).Read();
+            CERecord record(ctx, lines, line);
+            const std::string tag = line.substr(0, line.find(','));
+            const bool read = record.Whole(endsInside && !lines.HasFollowing(), fieldsOfTag[tag]);
+            fieldsOfTag[tag] = record.FieldCount();
+            if (read) record.Read();
         }
     });
 }

@@ -78,17 +78,23 @@ private:
             const std::string_view line = CellAt(in_, r, 0);
             std::optional<std::string_view> label = LabelOf(line);
             if (!label || std::find(labels.begin(), labels.end(), *label) == labels.end()) continue;
-            write(*label, line);
+            write(r, *label, line);
             if (*label != closing) continue;
             if (closing == "9" && r + 1 < in_.Rows() && CellAt(in_, r + 1, 0).substr(0, 2) == "6=")
-                write("6", CellAt(in_, r + 1, 0));
+                write(r + 1, "6", CellAt(in_, r + 1, 0));
             return;
         }
     }
 
-    void write(std::string_view label, std::string_view line) {
+    // Every label read here holds a number (a coordinate, an angle, a distance):
+    // one that is not wholly a number, or is empty on the line a file ends
+    // inside, is named and left out.
+    void write(int r, std::string_view label, std::string_view line) {
         std::string key(label), value(line.substr(line.find('=') + 1));
-        ctx_.out.AddDataItem(key, value);
+        const bool cut = vb::Trim(value).empty() && r == in_.Rows() - 1 && EndsInsideALine(ctx_.source);
+        if (cut) return WarnAtRow(ctx_, r, "the file ends inside this line; its value is left out");
+        OptionalNumber(ctx_, r, "value of label " + key, value);
+        if (!value.empty()) ctx_.out.AddDataItem(key, value);
     }
 
     ImportContext& ctx_;
@@ -124,6 +130,12 @@ void dcCSVfile(ImportContext& ctx, int first, int last) {
             int found = point.empty() ? -1 : FindLine(in, point, start);
             if (found >= 0 && found == cut.row) {
                 WarnAtRow(ctx, found, cut.why);
+            } else if (found >= 0 && FieldCount(in, found) > 4 && IsNumberText(CellAt(in, found, 4))) {
+                // "RO1,5100,000,2000.000,12.000": decimal commas split the numbers.
+                WarnAtRow(ctx, found,
+                          "the line holds " + std::to_string(FieldCount(in, found)) +
+                              " fields and a number after its height (decimal commas?); numbers are read "
+                              "with a decimal point; the line is left out");
             } else if (found >= 0 && RequireNumber(ctx, found, "northing", CellAt(in, found, 1)) &&
                        RequireNumber(ctx, found, "easting", CellAt(in, found, 2))) {
                 ctx.out.SetCurrentRow(r);

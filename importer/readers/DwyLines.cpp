@@ -12,6 +12,7 @@
 #include "core/SharedUtils.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "importer/FieldChecks.h"
 #include "importer/GridCells.h"
 
 namespace importer {
@@ -139,6 +140,10 @@ public:
     DwyWriter(ImportContext& ctx, DwyState& state) : ctx_(ctx), in_(ctx.grdIN), state_(state) {}
 
     void Convert(const std::string& source) {
+        // A line of no record (1 MB of junk) fails the conversion, as a bad number does.
+        for (int r = 0; r < in_.Rows(); ++r)
+            if (const std::size_t size = CellAt(in_, r, 0).size(); size > kLongestRecordLine)
+                Fail(ctx_, r, "the line is " + std::to_string(size) + " characters long, no record");
         header();
         std::vector<std::string> met;
         for (int r = 0; r < in_.Rows(); ++r) {
@@ -264,15 +269,18 @@ private:
             } else if (type == "A1" && pending >= 0) {
                 if (Field(line, 4, 16) == s.line) {
                     lineMatch = true;
-                    base = vb::Val(Field(line, 21, 16));
+                    base = Strict(ctx_, r, "the base chainage", vb::Trim(Field(line, 21, 16)));
                 }
             } else if (type == "A7") {
                 if (pending >= 0 && lineMatch) {
-                    const double chainage = base + chainage_ - vb::Val(Field(line, 4, 16));
+                    const double chainage =
+                        base + chainage_ -
+                        Strict(ctx_, r, "the distance along", vb::Trim(Field(line, 4, 16)));
                     const double level =
                         grade * chainage + s.start.z -
                         Strict(ctx_, r, "the height difference", vb::Trim(Field(line, 36, 16)));
-                    add(DwyLine(ctx_, pending, chainage, vb::Val(Field(line, 20, 16)), level, code, state_));
+                    const double offset = Strict(ctx_, r, "the offset", vb::Trim(Field(line, 20, 16)));
+                    add(DwyLine(ctx_, pending, chainage, offset, level, code, state_));
                 }
                 pending = -1;
                 lineMatch = false;

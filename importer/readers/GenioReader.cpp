@@ -11,7 +11,9 @@
 #include "core/QivFormat.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/VnError.h"
+#include "importer/FieldChecks.h"
 #include "importer/ImporterErrors.h"
 #include "importer/ImporterNumber.h"
 #include "importer/ReaderWarnings.h"
@@ -41,7 +43,7 @@ std::string_view Mid(std::string_view line, std::size_t start, std::size_t lengt
 class GenioReading {
 public:
     GenioReading(ImportContext& ctx, int fileNumber, int function)
-        : ctx_(ctx), lines_(fileNumber), adding_(function == 1) {}
+        : ctx_(ctx), lines_(fileNumber), adding_(function == 1), cutShort_(EndsInsideALine(ctx.source)) {}
 
     void Run() {
         Qivutils::YieldToUi();
@@ -64,6 +66,8 @@ private:
             StringHeader(line);
         else if (IsNumberLine(line))
             NumberLine(line);
+        else
+            NameOverlongLine(ctx_, row_, line);
         return true;
     }
 
@@ -129,15 +133,24 @@ private:
         defaultHeight_ = line.find(",4=") != std::string::npos ? NumberAfter(line, ",4=") : -1;
     }
 
-    // The value in the W characters from `start`; a text that is no number warns.
+    // The value in the W characters from `start`, read whole (Fortran's "D"
+    // exponent as "E"); one that is not wholly a number ("0,2000D+04", "1e308",
+    // "12.5m") warns and leaves its point out. Values are right-aligned in their
+    // W characters, so in a file that ends inside its last line a shorter one is
+    // cut short.
     double Value(std::string_view line, std::size_t start, bool& sound) {
         const std::string_view field = Mid(line, start, static_cast<std::size_t>(width_));
-        const vb::LeadingNumber number = vb::ReadLeadingNumber(field);
-        if (!number.hasDigits && !vb::Trim(field).empty()) {
-            WarnAtRow(ctx_, row_, "the value " + Quoted(field) + " is not a number; its point is left out");
-            sound = false;
-        }
-        return ImporterVal(field);
+        if (vb::Trim(field).empty()) return 0;
+        std::string text(field);
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == 'D' || c == 'd'; }, 'E');
+        std::string fault = vb::NumberFault(text);
+        if (fault.empty() && cutShort_ && field.size() < static_cast<std::size_t>(width_))
+            fault = "is cut short (the file ends inside it)";
+        if (fault.empty()) return *vb::ParseNumber(text);
+        WarnAtRow(ctx_, row_, "the value " + Quoted(field) + " " + fault + "; its point is left out");
+        sound = false;
+        return 0;
     }
 
     void NumberLine(std::string_view line) {
@@ -182,7 +195,8 @@ private:
     ImportContext& ctx_;
     HandleLines lines_;
     bool adding_;
-    int row_ = -1; // the line being read, from 0
+    bool cutShort_; // the file ends inside its last line
+    int row_ = -1;  // the line being read, from 0
     int pointsPerLine_ = 1;
     int valuesPerPoint_ = 0;
     int width_ = 0;

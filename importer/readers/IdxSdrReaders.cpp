@@ -58,8 +58,10 @@ private:
         const int end = Block(start, "END SETUP", [&](int r) {
             if (cell(r, 2) == "STN_ID")
                 station_ = cell(r, 3);
-            else if (cell(r, 2) == "INST_HT")
+            else if (cell(r, 2) == "INST_HT") {
                 height_ = Without(cell(r, 3), ';');
+                OptionalNumber(ctx_, r, "instrument height", height_);
+            }
         });
         if (end >= rows()) return end;
         std::string station = station_, height = height_, noCode;
@@ -80,11 +82,19 @@ private:
             ctx_.out.AddRO(target, code);
             std::string e = database_.GetIDXDB(key, "E"), n = database_.GetIDXDB(key, "N"),
                         z = database_.GetIDXDB(key, "Z");
+            OptionalNumber(ctx_, r, "database easting", e);
+            OptionalNumber(ctx_, r, "database northing", n);
+            OptionalNumber(ctx_, r, "database height", z);
             ctx_.out.AddCoords(e, n, z);
         } else {
             ctx_.out.AddPoint(target, code);
         }
         std::string h(cell(r, 5)), v(cell(r, 6)), slope(cell(r, 7)), height(cell(r, 8));
+        // "25,340" or NaN would come in as 0 (an angle of 0, the shot on its set-up).
+        OptionalNumber(ctx_, r, "horizontal angle", h);
+        OptionalNumber(ctx_, r, "vertical angle", v);
+        OptionalNumber(ctx_, r, "slope distance", slope);
+        OptionalNumber(ctx_, r, "target height", height);
         ctx_.out.AddRawData(h, v, slope, height);
     }
 
@@ -143,6 +153,7 @@ std::string IDXDatabase::GetIDXDB(std::string_view key, std::string_view item) c
 void LeicaIDXtoVN5(ImportContext& ctx) {
     vn::Guarded("LeicaIDXtoVN5", ErrIdxSdrReader, [&] {
         if (ctx.grdIN.Cols() == 0) return;
+        LeaveOutOverlongLines(ctx);
         const IDXDatabase database(ctx.grdIN);
         TheodoliteReader theodolite(ctx, database);
         for (int r = 0; r < ctx.grdIN.Rows(); ++r)

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/Messages.h"
+#include "core/VbNumberFields.h"
 #include "core/VnError.h"
 #include "importer/FieldChecks.h"
 #include "importer/ImporterErrors.h"
@@ -296,18 +297,18 @@ private:
             if (!content) return;
             std::string code;
             if (auto station = TagOf(*content, at)) {
-                std::string height = TagOrEmpty(*content, instrument);
+                std::string height = checked(n, "instrument height", TagOrEmpty(*content, instrument));
                 ctx_.out.AddSetup(*station, height, code);
                 auto backsight = TagOf(*content, correction);
                 if (backsight && *backsight != "????") {
                     std::string label = "HA+", value = DegreesAsDots(*backsight);
                     ctx_.out.AddDataItem(label, value);
                 }
-                if (TagOf(*content, coords)) addCoords(LSGetCoords(*content));
+                if (TagOf(*content, coords)) addCoords(checkedCoords(n, LSGetCoords(*content)));
             } else if (auto point = TagOf(*content, observed)) {
-                std::string target = TagOrEmpty(*content, TargetHeightPattern());
+                std::string target = checked(n, "target height", TagOrEmpty(*content, TargetHeightPattern()));
                 std::string ha = AngleTag(*content, horizontal), va = AngleTag(*content, vertical);
-                std::string distance = DistanceTag(*content);
+                std::string distance = checked(n, "distance", DistanceTag(*content));
                 ctx_.out.AddRO(*point, code);
                 ctx_.out.AddRawData(ha, va, distance, target);
             }
@@ -322,12 +323,14 @@ private:
             if (!content) return;
             const std::string joined = followMoreAt(*content);
             const std::string raw = LSGetRawData(joined);
-            std::string coordinates = LSGetCoords(joined);
+            std::string coordinates = checkedCoords(n, LSGetCoords(joined));
             const std::string plain = std::regex_replace(*content, bracketed, "");
             std::string point = TagOrEmpty(plain, pointName), code;
             ctx_.out.AddPoint(point, code);
             if (raw.size() > 4) {
                 std::vector<std::string> f = Qivutils::SplitFields(raw);
+                f[0] = checked(n, "target height", f[0]);
+                f[3] = checked(n, "distance", f[3]);
                 ctx_.out.AddRawData(f[1], f[2], f[3], f[0]);
             }
             if (coordinates.size() > 4) {
@@ -336,6 +339,29 @@ private:
             }
             addCodes(plain);
         });
+    }
+
+    // A value of entity n that is not wholly a number ("1,550", "inf", "1e308") is
+    // warned about, naming its line, and left out: never an instrument height of
+    // inf or a point 300 digits away.
+    std::string checked(long n, std::string_view name, std::string value) {
+        const std::string fault = vb::Trim(value).empty() ? std::string() : vb::NumberFault(value);
+        if (fault.empty()) return value;
+        if (const std::optional<int> row = entityRow(n))
+            WarnAtRow(ctx_, *row,
+                      "the " + std::string(name) + " " + Quoted(value) + " " + fault + "; it is left out");
+        return {};
+    }
+
+    // "E,N,H" checked; a position with a bad easting or northing is left out
+    // whole ("0,0,-999", no position), a bad height alone is unknown (-999).
+    std::string checkedCoords(long n, const std::string& coordinates) {
+        std::vector<std::string> f = Qivutils::SplitFields(coordinates);
+        f.resize(3);
+        if (checked(n, "easting", f[0]).empty() && !f[0].empty()) return "0,0,-999";
+        if (checked(n, "northing", f[1]).empty() && !f[1].empty()) return "0,0,-999";
+        if (checked(n, "height", f[2]).empty() && !f[2].empty()) f[2] = "-999";
+        return f[0] + "," + f[1] + "," + f[2];
     }
 
     // The text with each "more at n" replaced by the content of entity n.

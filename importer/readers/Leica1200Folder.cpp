@@ -120,6 +120,6 @@ void ReadLeicaFolderMode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeLeica1200Folder, ReadLeicaFolderMode, "Leica 1200 Job Folder");
+IMPORTER_REGISTER_MODE(ModeLeica1200Folder, ReadLeicaFolderMode, "Leica 1200 Job Folder", "", nullptr, false);
 
 } // namespace importer

@@ -72,11 +72,19 @@ public:
     std::string Word(std::string_view line, int word) const {
         const std::size_t p = FindWord(line, std::to_string(word));
         if (p != std::string_view::npos &&
-            rawwords::GsiMeasurementCut(line, p, word, static_cast<std::size_t>(width_))) {
+            rawwords::GsiMeasurementCut(line, p, word, static_cast<std::size_t>(width_), endsInside())) {
             WarnAtRow(ctx_, row_,
                       "word " + std::to_string(word) + " is cut short (" +
                           std::to_string(rawwords::GsiDataLength(line, p)) + " of its " +
                           std::to_string(width_) + " characters); its value is left out");
+            return {};
+        }
+        if (p != std::string_view::npos && rawwords::GsiWordHasUnit(word) && rawwords::GsiSignAt(line, p) &&
+            !rawwords::GsiDataIsDigits(line, p)) {
+            WarnAtRow(ctx_, row_,
+                      "word " + std::to_string(word) + " " +
+                          Quoted(rawwords::GsiSignedData(line, p, static_cast<std::size_t>(width_))) +
+                          " is not a number (a GSI value is digits only); its value is left out");
             return {};
         }
         bool unitNotDigit = false;
@@ -112,6 +120,7 @@ public:
 
     void Setup() {
         std::string station = Word(42), height = Word(43), noCode;
+        OptionalNumber(ctx_, row_, "instrument height", height);
         if (!RequireName(ctx_, row_, "station", station)) return;
         ctx_.out.AddSetup(station, height, noCode);
     }
@@ -130,6 +139,9 @@ public:
     ImportContext& ctx() { return ctx_; }
 
 private:
+    // This is the last line and the file ends inside it (no line end after it).
+    bool endsInside() const { return row_ == ctx_.grdIN.Rows() - 1 && EndsInsideALine(ctx_.source); }
+
     ImportContext& ctx_;
     int row_;
     int width_;

@@ -126,6 +126,14 @@ private:
     int row_;
 };
 
+// The fields a record of each type holds ("X,2,,101,KERB,25.340,45.3020,89.5510,1.300").
+int FieldsOfType(std::string_view type) {
+    if (type == "0") return 6;
+    if (type == "1" || type == "3" || type == "4") return 8;
+    if (type == "2") return 9;
+    return 0;
+}
+
 template <class Read> void Pass(ImportContext& ctx, Read read) {
     ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
     for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
@@ -140,6 +148,7 @@ template <class Read> void Pass(ImportContext& ctx, Read read) {
 void Nik4002VN5(ImportContext& ctx) {
     vn::Guarded("Nik4002VN5", ErrNik4002VN5, [&] {
         LeaveOutCutLastLine(ctx, 0, Type);
+        LeaveOutOverfullLines(ctx, Type, FieldsOfType);
         Pass(ctx, [](RecordReader& record) { record.KnownPoint(); });
         Pass(ctx, [](RecordReader& record) { record.Record(); });
     });

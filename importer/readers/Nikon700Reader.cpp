@@ -124,6 +124,20 @@ void KnownPoint(const Record& record, const CoordinateColumns& columns) {
     if (record.Start(kStationInfo, 1, record.Text(2))) record.Coordinates(columns);
 }
 
+// The fields of a coordinate record ("MP,S1,CP,2000.000,1000.000,50.000"); the
+// observation records end in codes of any number of fields.
+int FieldsOfKind700(std::string_view kind) {
+    return IsKnownPoint(kind) || kind == "UC" || kind == "RE" || kind == "CC" ? 6 : 0;
+}
+
+// Lines of more fields than their coordinate record, and 1 MB of junk on one
+// line, are named and left out before the passes.
+void LeaveOutBadLines(ImportContext& ctx) {
+    LeaveOutCutLastLine(ctx, 0, 0);
+    LeaveOutOverlongLines(ctx);
+    LeaveOutOverfullLines(ctx, 0, FieldsOfKind700);
+}
+
 bool IsCoordOrderNez(std::string_view comment) {
     return comment.substr(0, 12) == "Coord Order:" && Contains(comment, "NEZ");
 }
@@ -284,7 +298,7 @@ double GONSasRads(std::string_view text) {
 
 void FM7002VN5(ImportContext& ctx) {
     vn::Guarded("FM7002VN5", ErrFM7002VN5, [&] {
-        LeaveOutCutLastLine(ctx, 0, 0);
+        LeaveOutBadLines(ctx);
         CoordinateColumns columns;
         ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
         for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
@@ -301,7 +315,7 @@ void FM7002VN5(ImportContext& ctx) {
 
 void Read700file(ImportContext& ctx) {
     vn::Guarded("Read700file", ErrRead700file, [&] {
-        LeaveOutCutLastLine(ctx, 0, 0);
+        LeaveOutBadLines(ctx);
         CoordinateColumns columns;
         bool gons = false;
         ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());

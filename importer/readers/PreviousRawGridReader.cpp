@@ -4,6 +4,7 @@
 
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "importer/FieldChecks.h"
 #include "importer/GridCells.h"
 #include "importer/ImporterErrors.h"
 #include "importer/ReaderWarnings.h"
@@ -57,7 +58,16 @@ public:
 private:
     std::string_view cell(int col) const { return CellAt(ctx_.grdIN, row_, col); }
     std::string text(int col) const { return std::string(cell(col)); }
-    std::string combinedCoordinates() const { return text(East) + "," + text(North) + "," + text(Height); }
+    // A coordinate that is not wholly a number ("5000,000", NaN) is named and left out.
+    std::string coordinate(int col, std::string_view name) const {
+        std::string value = text(col);
+        OptionalNumber(ctx_, row_, name, value);
+        return value;
+    }
+    std::string combinedCoordinates() const {
+        return coordinate(East, "easting") + "," + coordinate(North, "northing") + "," +
+               coordinate(Height, "height");
+    }
     void item(const char* label, std::string value) {
         std::string key = label;
         ctx_.out.AddDataItem(key, value);
@@ -78,7 +88,8 @@ private:
         if (cell(Point).empty()) return;
         std::string station = text(Point), height = text(Code), noCode;
         ctx_.out.AddSetup(station, height, noCode);
-        std::string e = text(East), n = text(North), z = text(Height);
+        std::string e = coordinate(East, "easting"), n = coordinate(North, "northing"),
+                    z = coordinate(Height, "height");
         ctx_.out.AddCoords(e, n, z);
         std::string backsight = text(TargetHeight), backsightCode = text(Horizontal);
         ctx_.out.AddRO(backsight, backsightCode);
@@ -152,6 +163,7 @@ void ReadPreviousRawGridMode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModePreviousRawGrid, ReadPreviousRawGridMode, "Previous Version Raw Grid");
+IMPORTER_REGISTER_MODE(ModePreviousRawGrid, ReadPreviousRawGridMode, "Previous Version Raw Grid", "", nullptr,
+                       false);
 
 } // namespace importer

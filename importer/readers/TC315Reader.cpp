@@ -57,15 +57,15 @@ public:
     }
 
 private:
-    // A block's value; a number field that holds no number is warned about and left out.
-    std::string value(std::string_view key, std::string_view name, bool number) {
+    // A block's value; one that is not wholly a number is warned about and left out.
+    std::string value(std::string_view key, std::string_view name) {
         std::optional<std::string> found = GetTC315Field(line_, key);
         if (!found) {
             WarnAtRow(ctx_, row_,
                       "the " + std::string(name) + " has no unit (the block is cut short); it is left out");
             return {};
         }
-        if (number) OptionalNumber(ctx_, row_, name, *found);
+        OptionalNumber(ctx_, row_, name, *found);
         return *found;
     }
 
@@ -78,11 +78,11 @@ private:
         if (IsStationText(text)) {
             state_.stationExpected = true;
         } else if (text == "INPUT" && state_.stationWritten) {
-            state_.heightText = value("ih", "instrument height", true);
+            state_.heightText = value("ih", "instrument height");
             item("6", state_.heightText);
             state_.stationWritten = false;
         } else if (text == "INPUT") {
-            state_.heightText = value("th", "target height", true);
+            state_.heightText = value("th", "target height");
             if (!state_.heightText.empty()) state_.targetHeightPending = true;
         }
     }
@@ -105,8 +105,7 @@ private:
     void station(const std::string& name, const std::string& code) {
         if (code != "S" || name.empty()) return;
         item("2", name);
-        std::string e = value("E_", "east", true), n = value("N_", "north", true),
-                    z = value("Z ", "height", true);
+        std::string e = value("E_", "east"), n = value("N_", "north"), z = value("Z ", "height");
         ctx_.out.AddCoords(e, n, z);
         state_.stationWritten = true;
         state_.stationExpected = false;
@@ -115,9 +114,10 @@ private:
     void shot(std::string& name, std::string& code) {
         ctx_.out.AddPoint(name, code);
         if (state_.targetHeightPending) item("6", state_.heightText);
-        std::string horizontal = value("Hz", "horizontal angle", false);
-        std::string vertical = value("V1", "vertical angle", false);
-        std::string slope = value("SD", "slope distance", true), noTarget;
+        // An angle is a number too: "45,3020", NaN or inf would come in as 0.
+        std::string horizontal = value("Hz", "horizontal angle");
+        std::string vertical = value("V1", "vertical angle");
+        std::string slope = value("SD", "slope distance"), noTarget;
         ctx_.out.AddRawData(horizontal, vertical, slope, noTarget);
     }
 

@@ -141,6 +141,18 @@ std::string DecimalCommaFault(std::string_view line, bool swap) {
     return {};
 }
 
+// Decimal commas in a line split at every comma ("P1,1000,000,5000,000,10,500")
+// push a piece of a number into the code column and the line past five fields:
+// such a line is named, never read as easting 1000, northing 0. A numeric code
+// on a line of five fields, or a text code before attributes, reads as it is.
+std::string NumberAsCodeFault(const vn::grid::Grid& grid, int row, int codeColumn = 4) {
+    const int fields = FieldCount(grid, row);
+    if (fields <= codeColumn + 1 || !IsNumberText(grid.TextView(row, codeColumn))) return {};
+    return "the line holds " + std::to_string(fields) + " fields and a number where the code stands (" +
+           Quoted(grid.TextView(row, codeColumn)) +
+           "): decimal commas? numbers are read with a decimal point";
+}
+
 // False when no cell of the row holds a double quote, ";" or a tab: LineOf then
 // holds none either, DecimalCommaFault splits it at every comma and no field
 // can hold a decimal comma. Most lines are such, and rebuilding and splitting
@@ -167,8 +179,8 @@ void ReadRows(ImportContext& ctx, int startRow, bool swap, ImporterError code, R
         if (CellText(in, r, 0).empty()) continue;
         if (r == cut.row) {
             WarnAtRow(ctx, r, cut.why);
-        } else if (std::string fault =
-                       MayHoldDecimalComma(in, r) ? DecimalCommaFault(LineOf(in, r), swap) : "";
+        } else if (std::string fault = MayHoldDecimalComma(in, r) ? DecimalCommaFault(LineOf(in, r), swap)
+                                                                  : NumberAsCodeFault(in, r);
                    !fault.empty()) {
             if (commaRow < 0) commaRow = r, commaFault = fault;
             WarnAtRow(ctx, r, fault + "; the line is left out");
@@ -227,7 +239,9 @@ namespace {
 void NumberRows(vn::grid::Grid& grid) {
     grid.SetCols(5);
     grid.Columns().SetPosition(4, 0);
-    for (int r = 0; r < grid.Rows(); ++r) grid.SetTextMatrix(r, 0, std::to_string(r + 1));
+    // A blank line (the file's trailing one) is no point: it gets no number.
+    for (int r = 0; r < grid.Rows(); ++r)
+        if (FieldCount(grid, r) > 0) grid.SetTextMatrix(r, 0, std::to_string(r + 1));
 }
 
 // The XYZ header rule: the reader's flag is false when the second character of
@@ -242,8 +256,22 @@ void ReadXYZMode(ModeRun& run) {
     run.readers.XYZ2VN5(run.ctx, 0, false);
 }
 
+// "x,y,z,code": a line of more fields whose code is a number holds a number
+// written with a decimal comma ("1000,5000,000,10.5,KERB"); read, its height
+// would be 0 and its code "10.5". It is named and left out before the lines are
+// numbered (numbering keeps the first four fields).
+void LeaveOutNumberCodes(ImportContext& ctx) {
+    auto& in = ctx.grdIN;
+    for (int r = 0; r < in.Rows(); ++r)
+        if (const std::string fault = NumberAsCodeFault(in, r, 3); !fault.empty()) {
+            WarnAtRow(ctx, r, fault + "; the line is left out");
+            for (int c = 0; c < in.Cols(); ++c) in.SetTextMatrix(r, c, "");
+        }
+}
+
 void ReadUnnamedCoordinatesMode(ModeRun& run) {
     LoadTextInto(run.ctx.grdIN, run.source, ',');
+    LeaveOutNumberCodes(run.ctx);
     NumberRows(run.ctx.grdIN);
     run.readers.XYZ2VN5(run.ctx, 0, false);
 }

@@ -297,7 +297,7 @@ TEST_F(LoadFileTest, AFileThatIsNoJobIsRefusedPlainlyAndAddsNothing) {
         std::string text;
         const char* told;
     } const cases[] = {
-        {"random bytes with one key=value line", random, " was not imported: line "},
+        {"random bytes with one key=value line", random, " was not imported: it is not a text file"},
         {"plain text", "hello world\r\nthis is not survey data\r\n",
          " was not imported: line 1 is no job line"},
         {"key=value lines", "5=1\r\nname=site\r\n", " was not imported: line 2 is no job line"},

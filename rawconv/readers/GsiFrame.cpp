@@ -28,7 +28,7 @@ bool GsiReading::Run() {
         } else {
             if (!ReadRawLine(context_.input, raw_)) break;
             CountLine(raw_);
-            current_.Assign(Trim(raw_, row.trim), width_);
+            current_.Assign(Trim(raw_, row.trim), width_, EndsInsideLastLine(context_.input, raw_));
             if (current_.Garbled()) {
                 NoteRefused(current_);
                 continue;
@@ -87,8 +87,8 @@ void GsiReading::Dispatch(const GsiLine& line) {
     }
 }
 
-GsiLine GsiReading::MakeLine(std::string text) {
-    GsiLine line(std::move(text), width_);
+GsiLine GsiReading::MakeLine(std::string text, bool endsInside) {
+    GsiLine line(std::move(text), width_, endsInside);
     NoteProblems(line);
     return line;
 }
@@ -118,7 +118,8 @@ GsiLine GsiReading::NextLine(bool trimmed) {
         return GsiLine(std::string(), width_);
     }
     CountLine(raw_);
-    return MakeLine(std::string(trimmed ? Trim(raw_, row.trim) : std::string_view(raw_)));
+    const bool endsInside = EndsInsideLastLine(context_.input, raw_);
+    return MakeLine(std::string(trimmed ? Trim(raw_, row.trim) : std::string_view(raw_)), endsInside);
 }
 
 void GsiReading::Steps(const GsiLine& line, std::span<const GsiStep> steps) {

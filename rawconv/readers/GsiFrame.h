@@ -106,7 +106,7 @@ public:
     bool AtEnd() const { return atEnd_; }
 
 private:
-    GsiLine MakeLine(std::string text);
+    GsiLine MakeLine(std::string text, bool endsInside = false);
     void NoteProblems(const GsiLine& line);
     void NoteRefused(const GsiLine& line);
     void Dispatch(const GsiLine& line);

@@ -54,21 +54,21 @@ double AngleDegrees(char unit, std::uint64_t data) {
 
 } // namespace
 
-GsiLine::GsiLine(std::string text, int width) : text_(std::move(text)), width_(width) {
+GsiLine::GsiLine(std::string text, int width, bool endsInside) : text_(std::move(text)), width_(width) {
     IndexWords();
-    LeaveOutCutWords();
+    LeaveOutCutWords(endsInside);
     LeaveOutGarbledWords();
     ConvertUnits();
 }
 
-void GsiLine::Assign(std::string_view text, int width) {
+void GsiLine::Assign(std::string_view text, int width, bool endsInside) {
     text_.assign(text);
     width_ = width;
     leftOut_.reset();
     garbled_ = false;
     unitProblems_.clear();
     IndexWords();
-    LeaveOutCutWords();
+    LeaveOutCutWords(endsInside);
     LeaveOutGarbledWords();
     ConvertUnits();
 }
@@ -88,10 +88,11 @@ void GsiLine::IndexWords() {
 
 // A measurement word cut short (the file ends inside it, "22...4+000") is left
 // out and named, never read as a shorter number.
-void GsiLine::LeaveOutCutWords() {
+void GsiLine::LeaveOutCutWords(bool endsInside) {
     for (int index = 0; index < kWordIndexes; ++index) {
         const std::uint32_t at = first_[index];
-        if (at == kAbsent || !rawwords::GsiMeasurementCut(text_, at, index, static_cast<std::size_t>(width_)))
+        if (at == kAbsent ||
+            !rawwords::GsiMeasurementCut(text_, at, index, static_cast<std::size_t>(width_), endsInside))
             continue;
         LeaveOut(index, FormatC("word %d holds %zu of its %d characters (cut short)", index,
                                 rawwords::GsiDataLength(text_, at), width_));

@@ -23,9 +23,11 @@ public:
     GsiLine() { first_.fill(kAbsent); }
     // The line as the reader trimmed it; words of other units are converted here, and
     // words whose unit digit is unknown are left out (their reasons in UnitProblems).
-    GsiLine(std::string text, int width);
+    // endsInside: the file ends inside this line (no line end after it), so a
+    // word of 8 on a GSI-16 line is cut, not a word of the other width.
+    GsiLine(std::string text, int width, bool endsInside = false);
     // The same for a new line, reusing this one's storage.
-    void Assign(std::string_view text, int width);
+    void Assign(std::string_view text, int width, bool endsInside = false);
 
     const std::string& Text() const { return text_; }
     bool Empty() const { return text_.empty(); }
@@ -63,7 +65,7 @@ private:
     void ConvertUnits();
     void ConvertWord(int index, std::size_t start);
     void LeaveOut(int index, std::string problem);
-    void LeaveOutCutWords();
+    void LeaveOutCutWords(bool endsInside);
     void LeaveOutGarbledWords();
 
     std::string text_;

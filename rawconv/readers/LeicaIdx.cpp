@@ -1,8 +1,10 @@
 // Leica IDX exchange files to a job (code 10 mode 1: the "POINTS" list; code 59 mode 0:
 // the "THEODOLITE" set-ups and slope observations). The result is false, with a note,
 // when the section is missing or the file ends inside it.
+#include <algorithm>
 #include <array>
 
+#include "rawconv/CNumbers.h"
 #include "rawconv/JobLines.h"
 #include "rawconv/RawConverter.h"
 #include "rawconv/readers/GsiWords.h"
@@ -42,6 +44,9 @@ struct PointColumns {
     int point = 0, code = 0, east = 0, north = 0, elevation = 0;
 };
 
+// "number, target, x, horizontal, vertical, slope, target height".
+constexpr int kSlopeFields = 7;
+
 PointColumns ReadColumns(std::string line) {
     ReplaceAll(line, "POINTS (", "");
     ReplaceAll(line, ")", "");
@@ -60,16 +65,49 @@ PointColumns ReadColumns(std::string line) {
     return columns;
 }
 
-void WritePoint(RawOutput& out, std::string_view line, const PointColumns& columns) {
+// The fields of a line up to the last that holds text.
+int FieldCount(std::string_view line) {
+    int count = 0, n = 0;
+    for (std::size_t start = 0;; start = line.find(',', start) + 1) {
+        ++n;
+        const std::size_t end = std::min(line.find(',', start), line.size());
+        if (line.substr(start, end - start).find_first_not_of(" \t") != std::string_view::npos) count = n;
+        if (end == line.size()) return count;
+    }
+}
+
+// A line split at every comma holds more fields than its record when a number
+// was written with a decimal comma ("2,\"101\",x,45.3030,89.3000,12,345,1.600"):
+// read, its distance would be 12 and its target height 345. False, with a note.
+bool NotOverfull(ConverterContext& context, std::string_view line, int most) {
+    const int fields = FieldCount(line);
+    if (fields <= most) return true;
+    context.Note(
+        FormatC("the line holds %d fields, more than %d (decimal commas?); it is left out", fields, most));
+    return false;
+}
+
+// A number label, or a note when its value is not wholly a number (NaN, 1e308).
+void WriteNumberLabel(ConverterContext& context, const char* label, const std::string& value) {
+    if (!value.empty() && !IsFieldNumber(value)) {
+        context.Note(
+            FormatC("the value \"%s\" of label %s is not a number; it is left out", value.c_str(), label));
+        return;
+    }
+    WriteJobLabel(context.output, label, value);
+}
+
+void WritePoint(ConverterContext& context, std::string_view line, const PointColumns& columns) {
+    RawOutput& out = context.output;
     if (columns.point) WriteJobLabel(out, "5=", CommaField(line, columns.point));
     if (columns.code) {
         std::string code = CommaField(line, columns.code);
         std::erase(code, '"');
         if (!code.empty()) WriteJobLabel(out, "4=", code);
     }
-    if (columns.east) WriteJobLabel(out, "38=", CommaField(line, columns.east));
-    if (columns.north) WriteJobLabel(out, "37=", CommaField(line, columns.north));
-    if (columns.elevation) WriteJobLabel(out, "39=", CommaField(line, columns.elevation));
+    if (columns.east) WriteNumberLabel(context, "38=", CommaField(line, columns.east));
+    if (columns.north) WriteNumberLabel(context, "37=", CommaField(line, columns.north));
+    if (columns.elevation) WriteNumberLabel(context, "39=", CommaField(line, columns.elevation));
 }
 
 bool ReadPoints(ConverterContext& context) {
@@ -78,7 +116,7 @@ bool ReadPoints(ConverterContext& context) {
     const PointColumns columns = ReadColumns(line);
     while (ReadRawLine(context.input, line)) {
         if (Contains(line, "END POINTS") || Contains(line, "THEMINFO")) return true;
-        WritePoint(context.output, line, columns);
+        WritePoint(context, line, columns);
     }
     return Fail(context, "file ends inside POINTS");
 }
@@ -107,7 +145,7 @@ bool ReadSetup(ConverterContext& context, Station& station) {
     // A station without an instrument height is still a station: its shots are its own.
     if (!station.height.empty()) {
         WriteJobLabel(context.output, "2=", station.name);
-        WriteJobLabel(context.output, "3=", station.height);
+        WriteNumberLabel(context, "3=", station.height);
         station = {};
     } else if (!station.name.empty()) {
         WriteJobLabel(context.output, "2=", station.name);
@@ -122,11 +160,12 @@ bool ReadSlopes(ConverterContext& context) {
     for (;;) {
         if (!ReadRawLine(context.input, line)) return false;
         if (Contains(line, "END SLOPE")) return true;
+        if (!NotOverfull(context, line, kSlopeFields)) continue;
         const std::string target = Trimmed(GetDelimitedField(line, ",", 2), "\"\t");
         WriteJobLabel(context.output, "5=", target);
         WriteJobLabel(context.output, "4=", IsNumericText(target) ? "PT" : "RO");
         constexpr std::pair<int, const char*> kMeasured[] = {{7, "6="}, {4, "7="}, {5, "8="}, {6, "9="}};
-        for (auto [field, label] : kMeasured) WriteJobLabel(context.output, label, CommaField(line, field));
+        for (auto [field, label] : kMeasured) WriteNumberLabel(context, label, CommaField(line, field));
     }
 }
 

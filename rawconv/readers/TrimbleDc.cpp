@@ -1,4 +1,6 @@
 // Trimble DC files to a job (codes 12 and 47), in the V10-70 layout and the earlier one.
+#include <vector>
+
 #include "rawconv/CNumbers.h"
 #include "rawconv/RawConverter.h"
 #include "rawconv/readers/TrimbleDcRecords.h"
@@ -165,8 +167,10 @@ void ConvertV1070(ConverterContext& context, std::string header, DcState& s) {
     V1070Reader reader(context.output, s);
     dc::RecordStream records(context.input, std::move(header), dc::DeletionNotes::TsAndNm);
     do {
+        const std::int64_t lineNumber = context.input.LineNumber(); // before the look-ahead reads on
         records.LookAhead();
-        reader.Handle(records.Current());
+        if (dc::NumbersAreWhole(context, records.Current(), lineNumber, true))
+            reader.Handle(records.Current());
     } while (records.MoveOn());
     reader.Flush();
     if (!s.deferred.empty()) WriteRawLine(context.output, s.deferred);
@@ -213,7 +217,9 @@ bool ConvertTrimbleDc(ConverterContext& context) {
         ConvertV1070(context, std::move(line), state);
         return true;
     }
-    do HandleEarlierRecord(context.output, line, state);
+    do
+        if (dc::NumbersAreWhole(context, line, context.input.LineNumber(), false))
+            HandleEarlierRecord(context.output, line, state);
     while (ReadRawLine(context.input, line));
     return true;
 }

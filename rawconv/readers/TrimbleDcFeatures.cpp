@@ -253,7 +253,9 @@ bool ConvertTrimbleDcFeatures(ConverterContext& context) {
     FeatureReader reader(context.output, layout.eastingFirst);
     dc::RecordStream records(context.input, std::move(header), dc::DeletionNotes::TsOnly);
     do {
+        const std::int64_t lineNumber = context.input.LineNumber(); // before the look-ahead reads on
         records.LookAhead();
+        if (!dc::NumbersAreWhole(context, records.Current(), lineNumber, true)) continue;
         if (dc::Id(records.Current()) == "D9") {
             for (; IsAttributeRecord(records.Next()); records.ReadNext()) reader.Attribute(records.Next());
             reader.FeatureBlock();

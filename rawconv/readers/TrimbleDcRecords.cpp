@@ -1,6 +1,8 @@
 // The Trimble DC record layout.
 #include "rawconv/readers/TrimbleDcRecords.h"
 
+#include <vector>
+
 #include "rawconv/CNumbers.h"
 #include "rawconv/readers/GsiWords.h"
 
@@ -42,6 +44,37 @@ void RecordStream::LookAhead() {
 bool RecordStream::MoveOn() {
     current_.swap(next_);
     return current_ != kEndOfInputMark;
+}
+
+namespace {
+
+// The columns of the number fields of each record ("D9": distance, vertical and
+// horizontal angle), in the V10-70 layout and the earlier one.
+std::vector<std::size_t> NumberColumns(std::string_view id, bool v1070) {
+    if ((id == "D9" && v1070) || (id == "79" && !v1070)) return {36, 52, 68};
+    if (id == "69") return {20, 36, 52};
+    if (id == "77") return {4, 20};
+    if (id == "E0" && v1070) return {20};
+    if ((id == "E1" && v1070) || (id == "07" && !v1070)) return {52};
+    if (id == "02" && !v1070) return {68};
+    return {};
+}
+
+} // namespace
+
+// False, with a note naming the line, when a number field of the record is
+// not wholly a number ("12,345", NaN, 1e308): the record is left out, never
+// read as a distance of 12 or an angle of 0.
+bool NumbersAreWhole(ConverterContext& context, std::string_view line, std::int64_t lineNumber, bool v1070) {
+    for (const std::size_t column : NumberColumns(dc::Id(line), v1070)) {
+        const std::string value = Field(line, column);
+        if (value.empty() || IsFieldNumber(value)) continue;
+        context.NoteAt(lineNumber,
+                       FormatC("the value \"%s\" at column %zu is not a number; the record is left out",
+                               value.c_str(), column + 1));
+        return false;
+    }
+    return true;
 }
 
 } // namespace rawconv::dc

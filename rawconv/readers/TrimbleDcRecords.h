@@ -72,4 +72,9 @@ private:
     DeletionNotes notes_;
 };
 
+// False, with a note naming the line (lineNumber), when a number field of the
+// record is not wholly a number ("12,345", NaN, 1e308): the record is left out,
+// never read as a distance of 12 or an angle of 0. v1070: the V10-70 layout.
+bool NumbersAreWhole(ConverterContext& context, std::string_view line, std::int64_t lineNumber, bool v1070);
+
 } // namespace rawconv::dc

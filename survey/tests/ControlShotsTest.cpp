@@ -151,6 +151,16 @@ TEST_F(StationFileTest, StatusPrefixesAndStationsNamedLikeThem) {
     EXPECT_EQ(XYZ(3), "100.000,200.000,30.000");
 }
 
+// A description after the code is read past: the station is read as its five fields say.
+TEST_F(StationFileTest, ADescriptionColumnIsReadPast) {
+    Import("S1,5014.895,8035.583,42.980,STN,nail in kerb\r\nS2,5050.000,8000.000,40.125,STN,\"peg, "
+           "painted\"\r\n");
+    EXPECT_EQ(StationPoints(), (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_EQ(XYZ(2), "5014.895,8035.583,42.980");
+    EXPECT_EQ(RawCell(2, "4"), "STN");
+    EXPECT_EQ(XYZ(3), "5050.000,8000.000,40.125");
+}
+
 TEST_F(StationFileTest, KnownStationsChangeFourCellsAndNothingIsAddedTwice) {
     Import("A,1,2,3,STN\r\nB,4,5,6,STN\r\n");
     int rows = grids.gridRAW.Rows(), features = grids.gridFeat.Rows();
@@ -251,6 +261,11 @@ TEST_F(StationFileTest, UnreadableFilesAreRefusedAndCancelledDialogsDoNothing) {
         {"truncated", "B,1,2,3\r\nC,1,", true, "line 2"},
         {"random bytes with key=value", random, true, ", line "},
         {"decimal commas", "S1,5014,895,8035,583,42,980\r\n", true, "line 1 has 7 fields"},
+        // One decimal comma moves every field after it by one: a number in the code column.
+        {"one decimal comma", "S1,5014,895,8035.583,42.980,STN\r\n", true,
+         "line 1 has 6 fields and the number \"42.980\" where the code stands"},
+        {"decimal commas beside a description", "S1,5014.895,8035,583,42.980,STN,nail in kerb\r\n", true,
+         "line 1 has 7 fields"},
         {"NaN", "S1,NaN,8035.583,42.980\r\n", true, "\"NaN\" is not a coordinate: it is not a number"},
         {"inf", "S1,5014.895,inf,42.980\r\n", true, "line 1"},
         {"1e308", "S1,5014.895,8035.583,1e308\r\n", true,

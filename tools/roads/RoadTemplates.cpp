@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace vn::roads {
 
@@ -67,6 +68,30 @@ std::string TemplateRowsFault(const Grid& loaded) {
 
 } // namespace
 
+void DropTrailingEmptyLines(Grid& loaded, const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    const std::streamoff from = std::max<std::streamoff>(0, size - 256);
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.seekg(from);
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    // The line end of the last line, then each further line end is an empty line.
+    auto dropLineEnd = [&tail] {
+        if (tail.ends_with("\r\n")) return tail.resize(tail.size() - 2), true;
+        if (tail.ends_with('\n') || tail.ends_with('\r')) return tail.pop_back(), true;
+        return false;
+    };
+    auto blankRow = [&loaded](int row) {
+        for (int col = 0; col < loaded.Cols(); ++col)
+            if (!loaded.TextView(row, col).empty()) return false;
+        return true;
+    };
+    if (!dropLineEnd()) return;
+    int rows = loaded.Rows();
+    while (rows > 1 && blankRow(rows - 1) && dropLineEnd()) --rows;
+    loaded.SetRows(rows);
+}
+
 bool LoadTemplateFile(Grid& def, const std::string& folder, const std::string& name, std::string* why) {
     const std::string path = TemplatePath(folder, name);
     // Named as the user chose it from the list: its file name, not the path in the data root.
@@ -89,6 +114,7 @@ bool LoadTemplateFile(Grid& def, const std::string& folder, const std::string& n
     } catch (const vn::grid::GridFileError& failure) {
         return refused(failure.what());
     }
+    DropTrailingEmptyLines(loaded, path);
     if (const std::string fault = TemplateRowsFault(loaded); !fault.empty()) return refused(fault);
     def.SetRows(1);
     for (int row = 1; row < loaded.Rows(); ++row) {
@@ -108,6 +134,7 @@ void SaveTemplateFile(const Grid& def, const std::string& folder, const std::str
 void LoadCommaTextRows(Grid& grid, const std::string& path, bool dropLast) {
     Grid loaded;
     vn::grid::LoadGridFile(loaded, path, vn::grid::GridFileCommaText);
+    DropTrailingEmptyLines(loaded, path);
     const int rows = loaded.Rows() - (dropLast ? 1 : 0);
     grid.SetRows(1);
     for (int row = 1; row < rows; ++row) {

@@ -37,6 +37,11 @@ bool LoadTemplateFile(vn::grid::Grid& gridTMPdef, const std::string& folder, con
 // vn::grid::GridFileError naming the file when it cannot be written.
 void SaveTemplateFile(const vn::grid::Grid& gridTMPdef, const std::string& folder, const std::string& name);
 
+// Leaves out the rows of the empty lines that end a text file (a blank line
+// after the last line end is no record) from the grid loaded from it; a last
+// line of empty fields (",,,,") stays, it is the alignment files' closing line.
+void DropTrailingEmptyLines(vn::grid::Grid& loaded, const std::string& path);
+
 // A grid's data rows from a comma-text file saved in the grid's own column
 // layout (headings first); dropLast leaves out the file's last row. The grid
 // keeps its headings and columns. Throws vn::grid::GridFileError naming the file

@@ -75,6 +75,7 @@ std::string ReadAlignmentText(const Grid& grid, Grid& read, const std::string& p
     Grid fields;
     try {
         vn::grid::LoadGridFile(fields, path, vn::grid::GridFileCommaText);
+        DropTrailingEmptyLines(fields, path);
         LoadCommaTextRows(read, path, true);
     } catch (const vn::grid::GridFileError& failure) {
         return failure.what();

@@ -202,5 +202,33 @@ TEST(RoadCommands, AnAlignmentFileWithBadNumbersIsRefusedNamingTheLine) {
     }
 }
 
+// An empty line after the closing line is no element: the plan reads as
+// without it (the closing line of empty fields is the file's own).
+TEST(RoadCommands, AnAlignmentFileWithATrailingBlankLineReadsAsWithout) {
+    const std::string plan = "Seg,Type,StartChain,Easting,Northing,StartBrg,Radius,Origin,Length\r\n"
+                             "1,Straight,0.000,1000.000,2000.000,090.00'00\",,,100.000\r\n"
+                             "2,End,100.000,1100.000,2000.000,090.00'00\",,,\r\n,,,,,,,,\r\n";
+    vn::test::TempFolder folder;
+    vn::App().strWorkFolder = folder.path().string();
+    vn::test::RecordingMessageRoutine messages;
+    vn::test::RecordingCADctrl cad;
+    frmRoads roads(nullptr, cad);
+    vn::CommandKeywordTable table;
+    RegisterRoadCommands(table, roads);
+    roads.ShowRoadsBar();
+    std::ofstream(folder / "road.xgd", std::ios::binary) << plan;
+    table.Find("roads")->run("importxgd " + folder / "road.xgd");
+    const vn::grid::Grid sound = roads.grids.gridHRZ;
+    ASSERT_EQ(sound.Rows(), 3);
+    for (const std::string& variant : {plan + "\r\n", plan + "\r\n\r\n"}) {
+        std::ofstream(folder / "blank.xgd", std::ios::binary) << variant;
+        table.Find("roads")->run("importxgd " + folder / "blank.xgd");
+        EXPECT_EQ(roads.grids.gridHRZ, sound);
+    }
+    for (const auto& message : messages.messages)
+        EXPECT_EQ(message.prompt.find("line"), std::string::npos) << message.prompt;
+    vn::App().strWorkFolder.clear();
+}
+
 } // namespace
 } // namespace vn::roads

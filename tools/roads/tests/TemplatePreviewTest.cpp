@@ -97,6 +97,20 @@ TEST_F(Preview, ATemplateNotLoadedIsNamedAsChosen) {
     }
 }
 
+// An empty line after the last line end is no row: the template reads as
+// without it, with or without its own last line end.
+TEST_F(Preview, ATrailingBlankLineAddsNoRow) {
+    ASSERT_TRUE(roads.btnSaveTmp_Click("TEMPLATE1"));
+    ASSERT_TRUE(roads.cnoTmpDefList_Click("TEMPLATE1"));
+    const vn::grid::Grid sound = roads.grids.gridTMPdef;
+    const std::string text = vn::test::ReadFile(TemplatePath(roads.txtTemplateFolder, "TEMPLATE1"));
+    for (const std::string& variant : {text + "\r\n", text + "\r\n\r\n", text.substr(0, text.size() - 2)}) {
+        vn::test::WriteFile(TemplatePath(roads.txtTemplateFolder, "BLANK"), variant);
+        ASSERT_TRUE(roads.cnoTmpDefList_Click("BLANK")) << roads.LastProblem;
+        EXPECT_EQ(roads.grids.gridTMPdef, sound);
+    }
+}
+
 // A file that is no template is refused naming the line, the grid unchanged.
 TEST_F(Preview, TemplateFilesThatAreNoTemplateAreRefusedNamingTheLine) {
     ASSERT_TRUE(roads.btnSaveTmp_Click("TEMPLATE1"));

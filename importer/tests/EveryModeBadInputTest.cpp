@@ -1,0 +1,343 @@
+// Every registered importer mode against the same kinds of bad input, the list
+// of modes taken from the registry so that a reader added later is covered: a
+// number field with a decimal comma, NaN, inf or 1e308, the file cut inside its
+// last value, a 1 MB line, junk around one sound line and 20 MB of random bytes
+// are each refused or their line named; a trailing blank line or a missing
+// final line end reads like the sound file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "ImporterFixture.h"
+#include "importer/ModeRegistry.h"
+
+namespace importer {
+// Named, not anonymous: the tests build in unity batches beside readers' own helpers.
+namespace every_mode_bad_input {
+
+using test::RowCells;
+
+std::string CrLf(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A record line of fixed columns: each text written from its 0-based column.
+std::string At(std::initializer_list<std::pair<std::size_t, std::string>> fields) {
+    std::string line;
+    for (const auto& [column, text] : fields) {
+        if (line.size() < column + text.size()) line.resize(column + text.size(), ' ');
+        line.replace(column, text.size(), text);
+    }
+    return line;
+}
+
+// A DC record: the type, two flag characters and left-aligned 16-character fields.
+std::string DC(const std::string& type, std::initializer_list<std::string> fields) {
+    std::string line = type + "NM";
+    for (const std::string& field : fields) line += field + std::string(16 - field.size(), ' ');
+    return line;
+}
+
+std::string DCHeader() {
+    std::string line = "00NM" + std::string(60, ' ');
+    line[40] = '1', line[41] = '1', line[44] = '1';
+    return line;
+}
+
+std::string Grid107() {
+    vn::grid::Grid grid(3, 16, 1, 0);
+    for (int row = 1; row < 3; ++row) {
+        grid.SetTextMatrix(row, 0, "XYZ");
+        grid.SetTextMatrix(row, 1, std::to_string(100 + row));
+        grid.SetTextMatrix(row, 2, "KERB");
+        grid.SetTextMatrix(row, 12, row == 1 ? "1000.000" : "1010.250");
+        grid.SetTextMatrix(row, 13, row == 1 ? "5000.000" : "5001.125");
+        grid.SetTextMatrix(row, 14, row == 1 ? "10.500" : "10.625");
+    }
+    return vn::grid::GridFileBytes(grid);
+}
+
+// A sound file of one mode: it reads without a warning. `number` is a number
+// field of it (its first occurrence is spoilt); `cutAfter` ends the file cut
+// inside its last value (the text up to the end of its last occurrence).
+struct SoundFile {
+    std::int32_t mode;
+    std::string name, text, number, cutAfter;
+    int numberLine = 0; // the line of `number` where the file has no lines of text (a grid file)
+};
+
+// The Leica job folder holds no file of its own: the outside converter's jobs
+// are read by mode 100.
+constexpr std::int32_t kReadsAFolder = 115;
+
+const std::string kCsv = CrLf(
+    {"P1,1000.000,5000.000,10.500,KERB", "P2,1010.250,5001.125,10.625,KERB", "P3,1020.500,5002.750,10.750"});
+
+std::vector<SoundFile> SoundFiles() {
+    const std::string gsi16 =
+        "*110001+0000000000001001 21.324+0000000004530200 22.324+0000000008955100 31..00+0000000000025340 ";
+    const std::string gsi8 = "110001+00000101 21.324+04530200 22.324+08955100 31..00+00025340 ";
+    return {
+        {100, "field.job",
+         CrLf({"CO,field job", "^STN,S1,1000.000,2000.000,50.000",
+               "^TS-SETUP,S1,1.55,B1,1.3,,0.0000,90.0000,100.004",
+               "$TS,,101,KERB,45.3020,89.5510,25.340,1.300,", "$TS,,102,KERB,60.1500,90.0510,30.100,1.300,"}),
+         "2000.000", "$TS,,102,KERB,60.1500,90.0510,30.1"},
+        {101, "points.csv", kCsv, "5000.000", "P3,1020.500,5002.7"},
+        {102, "survey.700",
+         CrLf({"CO,Coord Order: NEZ", "CO,Angle Units: DMS", "MP,S1,CP,2000.000,1000.000,50.000",
+               "ST,S1,,B1,,1.550,0.0000", "SS,101,1.300,25.340,45.3020,89.5510,,KERB",
+               "CC,201,POST,2010.500,1020.500,10.800", "CC,202,POST,2011.500,1021.500,10.900"}),
+         "2000.000", "CC,202,POST,2011.500,1021.5"},
+        // A code follows the numbers: "1000,5000,000,10.5" with no code cannot be told
+        // from a point with the numeric code 10.5.
+        {103, "unnamed.txt",
+         CrLf({"1000.000,5000.000,10.500,KERB", "1010.250,5001.125,10.625,KERB", "1020.500,5002.750,10.750"}),
+         "5000.000", "1020.500,5002.7"},
+        {104, "strings.gio",
+         CrLf({"001FORMAT(3D23.17)", "080,KERB,4=10.0",
+               " 0.1000000000000000D+04 0.2000000000000000D+04 0.1050000000000000D+02",
+               " 0.1010000000000000D+04 0.2005000000000000D+04 0.1060000000000000D+02"}),
+         "0.2000000000000000D+04", " 0.1010000000000000D+04 0.2005000000000000D+04 0.10600"},
+        {106, "poles.dc",
+         CrLf({At({{0, "00NM"}, {24, "METRES"}}), At({{0, "10NM"}, {4, "JOB1"}}),
+               At({{0, "67NM"}, {4, "P1"}, {68, "POL"}}), At({{0, "67NM"}, {4, "P2"}, {68, "POL"}}),
+               At({{0, "D6NM"},
+                   {4, "L1"},
+                   {62, "P1"},
+                   {78, "1000.000"},
+                   {94, "1000.000"},
+                   {110, "10.000"},
+                   {126, "P2"},
+                   {142, "1100.000"},
+                   {158, "1000.000"},
+                   {174, "20.000"}})}),
+         "1100.000", "1100.000        1000.0"},
+        {107, "previous.grd", Grid107(), "5000.000", "", 2},
+        {108, "survey.400",
+         CrLf({"CO,1,,STN1,,5000.000,1000.000,10.000", "CO,0,,STN1,,1.550",
+               "CO,2,,101,kerb,25.340,45.3020,89.5510,1.300", "CO,3,,201,x,5010.000,1020.000,10.800",
+               "CO,3,,202,x,5011.000,1021.000,10.900"}),
+         "5000.000", "CO,3,,202,x,5011.000,1021.0"},
+        {109, "strings.gen",
+         CrLf({"001FORMAT(3D23.17)", "080,KERB,4=10.0",
+               " 0.1000000000000000D+04 0.2000000000000000D+04 0.1050000000000000D+02",
+               " 0.1010000000000000D+04 0.2005000000000000D+04 0.1060000000000000D+02"}),
+         "0.2000000000000000D+04", " 0.1010000000000000D+04 0.2005000000000000D+04 0.10600"},
+        {110, "survey.asc",
+         CrLf({"title", "==========", "1: STATION ST1 known,1000.000(M),2000.000(M),50.000(M),",
+               "2: STATION ST2 known,1100.000(M),2000.000(M),51.000(M),",
+               "3: SETUP AT ST1,Inst 1.550(M),ROCORRN 0\xB0"
+               "10'00\",coords @1,",
+               "4: OBS,PT 102,Descr \"KERB\",HA 20\xB0"
+               "00'00\"(DMS),VA 90\xB0"
+               "00'00\"(DMS),Horiz 5.000(M),Slope 5.001(M),",
+               "==========", "string index:", "-------------", "==========", "seqential index:",
+               "-------------", "(set-up),20 in 3", "(pt),24 in 4", "(stn),0 in 1", "(stn),0 in 2"}),
+         "1.550", ""},
+        {111, "old.dc",
+         CrLf({DCHeader(), DC("10", {"SITE7"}), DC("E0", {"ST1", "1.550"}),
+               DC("D9", {"", "100", "12.345", "89.5", "123.25"}),
+               DC("D9", {"", "102", "15.500", "91", "200.5"})}),
+         "12.345", "15.500          9"},
+        // The job part completes GPS rows only; the DC records before it hold the numbers.
+        {113, "gps.jobdc",
+         CrLf({DCHeader(), DC("10", {"SITE7"}), DC("E0", {"ST1", "1.550"}),
+               DC("D9", {"", "100", "12.345", "89.5", "123.25"}), "**********", "5=100", "9=12.345"}),
+         "12.345", ""},
+        {114, "survey.idx",
+         CrLf({"HEADER", "END HEADER", "DATABASE", "\tPOINTS(PointNo, PointID, East, North, Elevation, Code)",
+               "\t\t1,\tSTN1,\t1000.000,\t2000.000,\t50.000,\tCP,", "\tEND POINTS", "END DATABASE",
+               "THEODOLITE", "\tSETUP", "\t\tSTN_NO\t1;", "\t\tSTN_ID\tSTN1", "\t\tINST_HT\t1.550;",
+               "\tEND SETUP", "\tSLOPE", "\t\t2,\tB1,\t\t0.0000\t90.0000\t100.000\t1.300",
+               "\t\t3,\t101,\t\t45.3020\t89.5510\t25.340\t1.300", "\tEND SLOPE", "END THEODOLITE"}),
+         "1.550", "\t\t3,\t101,\t\t45.3020\t89.5510\t25."},
+        {116, "survey.gsi", CrLf({gsi16, gsi16}), "0000000004530200", "31..00+00000000"},
+        {117, "survey.dc",
+         CrLf({DCHeader(), DC("10", {"SITE7"}), DC("E0", {"ST1", "1.550"}),
+               DC("D9", {"", "100", "12.345", "89.5", "123.25"}),
+               DC("D9", {"", "102", "15.500", "91", "200.5"})}),
+         "12.345", "15.500          9"},
+        {118, "header.txt", "Name,Easting,Northing,Height\r\n" + kCsv, "5000.000", "P3,1020.500,5002.7"},
+        {119, "survey.gsi8", CrLf({gsi8, gsi8}), "04530200", "31..00+0002"},
+        {112, "points.txt", kCsv, "5000.000", "P3,1020.500,5002.7"},
+        {120, "gps.dcc",
+         CrLf({DC("73", {"BASE"}), DC("67", {"RO1"}), "**********", "RO1,5100.000,2000.000,12.000",
+               "BASE,5000.000,2000.000,10.000"}),
+         "5100.000", "BASE,5000.000,2000.0"},
+        {121, "coords.sdr",
+         CrLf({"00NMSDR20 V03-05 Jan-01-26 12:00 111111", "10NMSITE1           121111",
+               "08KI0001  1000.000  2000.000    50.000CP", "08KI0101  1020.000  2010.000    10.800KERB"}),
+         "2000.000", "08KI0101  1020.000  2010.000    1"},
+        {122, "station.tc3",
+         CrLf({"   1 TC315 01    TI  KN STAT   ",
+               "   2 TC315 01    PI1           S             100|E_  1000.000 m         |N_  5000.000 m      "
+               "   |Z   10.000 m           ",
+               "   1 TC315 01    TI  INPUT     |ih  1.550 m            ",
+               "   2 TC315 01    PI1           KERB         2001|Hz  45.3020 DMS        |V1  89.5510 DMS     "
+               "   |SD  25.340 m           "}),
+         "45.3020", "|SD  25.3"},
+    };
+}
+
+std::string RandomBytes(std::uint32_t seed, std::size_t size) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i + 4 <= size; i += 4) {
+        const std::uint32_t word = random();
+        std::memcpy(&bytes[i], &word, 4);
+    }
+    return bytes;
+}
+
+// Line number (from 1) of a byte offset.
+int LineAt(const std::string& text, std::size_t at) {
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+class EveryModeBadInputTest : public test::ImporterFixture {
+protected:
+    struct Outcome {
+        bool loaded = false;
+        std::vector<RowCells> rows;
+        std::string warnings;
+    };
+    Outcome Load(const std::string& path, std::int32_t mode) {
+        const std::string grid = NewRawGrid();
+        VN5FileImporter control;
+        control.SetGridOutFile(grid);
+        Outcome outcome;
+        outcome.loaded = control.LoadFile(path, mode);
+        outcome.rows = test::ReadRows(LoadSaved(grid));
+        outcome.warnings = control.Warnings();
+        messages.messages.clear();
+        return outcome;
+    }
+};
+
+// A bad file of a kind: its bytes and the line that must be named (0: the
+// whole file must be refused).
+struct BadFile {
+    const char* kind;
+    std::string text;
+    int line;
+};
+
+std::vector<BadFile> BadFiles(const SoundFile& sound) {
+    std::vector<BadFile> bad;
+    const std::size_t at = sound.text.find(sound.number);
+    if (at != std::string::npos) {
+        const int line = sound.numberLine > 0 ? sound.numberLine : LineAt(sound.text, at);
+        auto spoilt = [&](std::string value) {
+            return sound.text.substr(0, at) + value + sound.text.substr(at + sound.number.size());
+        };
+        std::string comma = sound.number;
+        const std::size_t point = comma.find('.');
+        comma[point == std::string::npos ? comma.size() / 2 : point] = ',';
+        bad.push_back({"decimal comma", spoilt(comma), line});
+        for (const char* word : {"NaN", "inf", "1e308"}) bad.push_back({word, spoilt(word), line});
+    }
+    if (!sound.cutAfter.empty()) {
+        const std::size_t cut = sound.text.rfind(sound.cutAfter) + sound.cutAfter.size();
+        // A format that closes its blocks ("END SLOPE") may name the block the
+        // file ends inside rather than the cut line: any line of the file then.
+        bad.push_back({"cut last value", sound.text.substr(0, cut), -1});
+    }
+    const std::size_t firstEnd = sound.text.find('\n') + 1;
+    bad.push_back(
+        {"1 MB line",
+         sound.text.substr(0, firstEnd) + std::string(1 << 20, 'x') + "\r\n" + sound.text.substr(firstEnd),
+         2});
+    // The last line of the sound file between 10 kB of random bytes on each side.
+    const std::size_t lastStart = sound.text.rfind('\n', sound.text.size() - 3) + 1;
+    bad.push_back({"junk around one line",
+                   RandomBytes(7, 10240) + "\r\n" + sound.text.substr(lastStart) + RandomBytes(8, 10240), 0});
+    return bad;
+}
+
+TEST_F(EveryModeBadInputTest, TheTableCoversEveryRegisteredMode) {
+    std::vector<std::int32_t> listed = {kReadsAFolder};
+    for (const SoundFile& sound : SoundFiles()) listed.push_back(sound.mode);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, RegisteredModes()) << "a registered mode needs its sound file here";
+}
+
+TEST_F(EveryModeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariantsReadAlike) {
+    const std::string random = Write("random.bin", RandomBytes(141, 20u << 20));
+    for (const SoundFile& sound : SoundFiles()) {
+        SCOPED_TRACE(testing::Message() << "mode " << sound.mode << ", " << sound.name);
+        const Outcome whole = Load(Write(sound.name, sound.text), sound.mode);
+        ASSERT_TRUE(whole.loaded);
+        ASSERT_EQ(whole.warnings, "") << "the sound file reads without a warning";
+        ASSERT_TRUE(sound.mode == 106 || !whole.rows.empty());
+
+        std::string noLineEnd = sound.text;
+        while (!noLineEnd.empty() && (noLineEnd.back() == '\n' || noLineEnd.back() == '\r'))
+            noLineEnd.pop_back();
+        if (sound.mode != 107)
+            for (const auto& [kind, text] : {std::pair{"trailing blank line", sound.text + "\r\n"},
+                                             std::pair{"no final line end", noLineEnd}}) {
+                SCOPED_TRACE(kind);
+                const Outcome alike = Load(Write(sound.name, text), sound.mode);
+                EXPECT_TRUE(alike.loaded);
+                EXPECT_EQ(alike.rows, whole.rows);
+                EXPECT_EQ(alike.warnings, "");
+            }
+
+        std::vector<BadFile> bad = BadFiles(sound);
+        bad.push_back({"20 MB random", "", 0});
+        for (const BadFile& file : bad) {
+            SCOPED_TRACE(file.kind);
+            const Outcome outcome =
+                Load(file.text.empty() ? random : Write(sound.name, file.text), sound.mode);
+            if (!outcome.loaded) continue;
+            const std::string told = outcome.warnings.substr(0, 400);
+            EXPECT_NE(file.line, 0) << "taken: " << outcome.rows.size() << " rows; " << told;
+            const std::string line = file.line < 0 ? "" : std::to_string(file.line) + ":";
+            EXPECT_NE(outcome.warnings.find(sound.name + " line " + line), std::string::npos)
+                << "not named: " << told;
+        }
+    }
+}
+
+// The lines the fault report found read silently, each named now (and the sound
+// line beside it read).
+TEST_F(EveryModeBadInputTest, TheReportedLinesAreNamed) {
+    const struct {
+        std::int32_t mode;
+        const char* name;
+        std::string text;
+        int line;
+    } cases[] = {
+        {101, "in.csv", CrLf({"101,1000,000,5000,000,10,500,KERB", "102,1000.000,5000.000,10.500,KERB"}), 1},
+        {102, "in.700", CrLf({"MP,S1,CP,2000,000,1000,000,50,000", "MP,S2,CP,2000.000,1000.000,50.000"}), 1},
+        {108, "in.400",
+         CrLf({"CO,1,,STN1,,5000,000,1000,000,10,000", "CO,1,,STN2,,5000.000,1000.000,10.000"}), 1},
+        {117, "in.dc",
+         CrLf({DCHeader(), DC("E0", {"ST1", "1,550"}), DC("D9", {"", "100", "12.345", "89.5", "123.25"})}),
+         2},
+        {110, "in.asc",
+         CrLf({"title", "==========", "1: STATION ST1 known,1000.000(M),2000.000(M),50.000(M),",
+               "2: SETUP AT ST1,Inst inf(M),coords @1,", "==========", "seqential index:", "-------------",
+               "(set-up),20 in 2", "(stn),0 in 1", "=========="}),
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = Load(Write(c.name, c.text), c.mode);
+        EXPECT_TRUE(outcome.loaded);
+        EXPECT_FALSE(outcome.rows.empty());
+        EXPECT_NE(outcome.warnings.find(std::string(c.name) + " line " + std::to_string(c.line) + ":"),
+                  std::string::npos)
+            << outcome.warnings;
+    }
+}
+
+} // namespace every_mode_bad_input
+} // namespace importer

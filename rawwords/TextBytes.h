@@ -1,0 +1,91 @@
+#pragma once
+// Whether a file is text at all. Field files are text: tab, CR, LF, form feed
+// and the old end-of-file mark (26) are the only control characters they hold.
+// Random bytes, or junk around one sound line, hold about one control character
+// in nine; a text file none. A reader refuses such a file whole before it reads a
+// line, so no line that happens to look like a record is taken from it.
+#include <cstddef>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace rawwords {
+
+struct ControlBytes {
+    std::size_t control = 0; // bytes that are no text
+    std::size_t total = 0;
+};
+
+inline bool IsControlByte(unsigned char c) {
+    return (c < 32 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != 26) || c == 127;
+}
+
+inline void CountControlBytes(std::string_view bytes, ControlBytes& count) {
+    for (const char c : bytes) count.control += IsControlByte(static_cast<unsigned char>(c));
+    count.total += bytes.size();
+}
+
+// More than one byte in a hundred is a control character: the file is no text.
+// A few stray ones in a short file are left to the reader, which names their line.
+inline bool IsNotText(const ControlBytes& count) {
+    constexpr std::size_t kFewest = 16;
+    return count.control >= kFewest && count.control * 100 > count.total;
+}
+
+// The control characters of a file, read in blocks; nothing counted when it
+// cannot be opened (the reader says so itself).
+inline ControlBytes CountFileControlBytes(const std::string& path) {
+    ControlBytes count;
+    std::ifstream in(path, std::ios::binary);
+    std::string block(1 << 16, '\0');
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        CountControlBytes(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())), count);
+    }
+    return count;
+}
+
+// The reason a file is refused, "" when it is text: "it is not a text file (812
+// of its 20480 bytes are control characters)".
+inline std::string NotTextReason(const std::string& path) {
+    const ControlBytes count = CountFileControlBytes(path);
+    if (!IsNotText(count)) return {};
+    return "it is not a text file (" + std::to_string(count.control) + " of its " +
+           std::to_string(count.total) + " bytes are control characters)";
+}
+
+// No raw field format has a line anywhere near this long; a longer one is junk.
+inline constexpr std::size_t kLongestTextLine = 1 << 16;
+
+// The reason a file is refused for a line longer than kLongestTextLine ("line 2
+// is 1048576 characters long, no record"), "" when it has none.
+inline std::string OverlongLineReason(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string block(1 << 16, '\0');
+    std::size_t line = 1, length = 0;
+    char last = '\0';
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            const char c = block[static_cast<std::size_t>(i)];
+            if (c == '\n' || c == '\r') {
+                if (length > kLongestTextLine) break;
+                if (!(c == '\n' && last == '\r')) ++line;
+                length = 0;
+            } else {
+                ++length;
+            }
+            last = c;
+        }
+        if (length > kLongestTextLine) break;
+    }
+    if (length <= kLongestTextLine) return {};
+    while (in && length < (1u << 30)) { // the rest of the line, for its length
+        const int c = in.get();
+        if (c == EOF || c == '\n' || c == '\r') break;
+        ++length;
+    }
+    return "line " + std::to_string(line) + " is " + std::to_string(length) + " characters long, no record";
+}
+
+} // namespace rawwords
