@@ -31,6 +31,7 @@
 #include "bench/common/HeadlessProgramBench.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
+#include "core/HugePageHeap.h"
 #include "core/ProgramSettings.h"
 #include "core/SettingsStore.h"
 #include "drawing/SurveyDrawing.h"
@@ -381,6 +382,7 @@ void SelectedBuildAgainstFull(vn::bench::Limits& limits) {
 // import at the largest. bench_import --stages LINES: one size's stages in
 // this process (what the fresh process runs).
 int main(int argc, char** argv) {
+    vn::RestartWithHugePageHeap(argv); // as the program does: its children inherit the setting
     if (argc == 3 && std::string(argv[1]) == kStagesOption) return RunStages(std::atoi(argv[2]));
     if (argc == 3 && std::string(argv[1]) == kWindowOption) {
         int one = 1;

@@ -20,6 +20,7 @@
 #include "bench/common/HeadlessProgramBench.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
+#include "core/HugePageHeap.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entities.h"
@@ -210,6 +211,7 @@ void MergeDxfAtTwoSizes(VN51Program& program, const std::string& folder, int ent
 } // namespace
 
 int main(int argc, char** argv) {
+    vn::RestartWithHugePageHeap(argv); // as the program does
     const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
     const int entities = argc > 2 ? std::atoi(argv[2]) : 1000000;
     vn::bench::HeadlessProgramBench bench(argc, argv);

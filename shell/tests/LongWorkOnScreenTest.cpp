@@ -14,7 +14,9 @@
 #include "shell/ui/frmAlphaView.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,15 +57,23 @@ struct Stage {
     const char* ends;
 };
 
-// The paints of the main window (and the drawing in it) while one stage of a
-// command runs, with the longest gap between two of them; the stage's caption
-// on the status line at each paint.
+// The paints of the main window and of the drawing in it while one stage of a
+// command runs, with the longest gap between two paints of the drawing; the
+// stage's caption on the status line at each. A timer of the event loop (it
+// fires only when the work gives the window its turn) asks the drawing for a
+// paint every 10 ms, so that every turn paints it; the status line's own
+// paints when a caption changes do not count as turns.
 class StageWatch final : public QObject {
 public:
     StageWatch(StartedProgram& p, frmAlphaView& window, Stage stage)
         : status_(p.alpha().Status()), window_(window), view_(p.program->CadWidget().View()), stage_(stage) {
         status_.echo = [this](const std::string& line) { Feedback(line); };
         qApp->installEventFilter(this);
+        ask_.setInterval(10);
+        QObject::connect(&ask_, &QTimer::timeout, [this] {
+            if (begun && !ended) view_.update();
+        });
+        ask_.start();
     }
     ~StageWatch() override {
         qApp->removeEventFilter(this);
@@ -75,9 +85,10 @@ public:
     int paints = 0;          // paints of the window and its children in the stage
     int viewPaints = 0;      // of the drawing alone
     std::size_t renders = 0; // the drawing's picture drawn anew in the stage
-    double longestGap = 0;   // processor seconds of the window's thread between two paints
+    double longestGap = 0;   // processor seconds of the window's thread between two paints of the drawing
     double longestWallGap = 0;
     std::vector<std::string> captions; // the status line's caption at the paints
+    std::string gapEnded;              // the caption and the last feedback line where the longest gap ended
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -90,6 +101,7 @@ protected:
 
 private:
     void Feedback(const std::string& line) {
+        lastLine_ = line;
         if (!begun && line.rfind(stage_.begins, 0) == 0) {
             begun = true;
             started_ = Clock::now();
@@ -105,12 +117,16 @@ private:
     }
     void Painted(QWidget* widget) {
         ++paints;
-        if (widget == &view_) ++viewPaints;
+        if (widget != &view_) return;
+        ++viewPaints;
         if (window_.Stage()->isVisible()) captions.push_back(window_.Stage()->text().toStdString());
         Gap();
     }
     void Gap() {
         const double cpu = ThreadSeconds();
+        if (cpu - lastCpu_ > longestGap)
+            gapEnded = "\"" + window_.Stage()->text().toStdString() + "\" (the bar at " +
+                       std::to_string(window_.ProgressBar()->value()) + ") after \"" + lastLine_ + "\"";
         longestGap = std::max(longestGap, cpu - lastCpu_);
         longestWallGap = std::max(longestWallGap, Since(lastWall_));
         lastCpu_ = cpu;
@@ -123,7 +139,9 @@ private:
     Stage stage_;
     Clock::time_point started_, lastWall_;
     double lastCpu_ = 0;
+    std::string lastLine_;
     std::size_t rendersAtStart_ = 0;
+    QTimer ask_;
 };
 
 // Coded shots in a coordinate file: kerb strings and trees.
@@ -168,13 +186,14 @@ std::string LinesDxf(StartedProgram& p, int lines) {
     return path;
 }
 
-// An import draws its survey while the drawing's every paint is made slow (a
-// fifth of a second more than the work's turn comes round in): the drawing
-// still finishes, redrawing the picture takes at most half of the drawing's
-// time (the view keeps its picture in the turns between redraws), the view
-// paints at most once a turn, and once the import has ended the finished
-// drawing is drawn.
-TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachPaintIsSlow) {
+// An import draws its survey while each redraw of the drawing is made slow
+// (three times the interval of the work's turns) and the drawing is asked for
+// a redraw at every turn, as work that keeps changing the drawing asks: the
+// drawing still finishes, redrawing takes at most half of the drawing's time
+// (the view keeps its picture in the turns between redraws), the view paints
+// at most once a turn, and once the import has ended the finished drawing is
+// drawn.
+TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     frmAlphaView& window = ShownWindow(p);
@@ -187,8 +206,15 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachPaintIsSlow) {
     };
     const std::string file = CodedShots(p, 20000);
     StageWatch watch(p, window, {"Creating Drawing...", "Drawing Completed in"});
+    QTimer changes; // fires only in the work's turns
+    changes.setInterval(10);
+    QObject::connect(&changes, &QTimer::timeout, [&] {
+        if (watch.begun && !watch.ended) view.Regen();
+    });
+    changes.start();
     p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
     p.run("import " + file);
+    changes.stop();
 
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
     ASSERT_TRUE(watch.ended) << "the drawing finished: " << p.alpha().Status().FeedBack();
@@ -207,7 +233,7 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachPaintIsSlow) {
 
 // The window takes its turn all through each long stage: no stretch of more
 // than half a second of the window thread's processor time goes without a
-// paint, and the stage's caption stands beside the bar.
+// paint of the drawing, and the stage's caption stands beside the bar.
 TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
@@ -242,7 +268,7 @@ TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
         ASSERT_TRUE(watch.ended) << p.alpha().Status().FeedBack();
         std::printf("%s: %.2f s, %d paints, longest gap %.3f s of processor time (%.3f s on the clock)\n",
                     c.name, watch.seconds, watch.paints, watch.longestGap, watch.longestWallGap);
-        EXPECT_LE(watch.longestGap, kLongestGap);
+        EXPECT_LE(watch.longestGap, kLongestGap) << "the longest gap ended at " << watch.gapEnded;
         EXPECT_TRUE(std::any_of(watch.captions.begin(), watch.captions.end(),
                                 [&](const std::string& shown) { return shown.starts_with(c.caption); }))
             << watch.captions.size() << " captions painted, the first "
