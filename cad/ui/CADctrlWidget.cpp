@@ -152,8 +152,6 @@ void CADctrlWidget::resizeEvent(QResizeEvent* event) {
 
 void CADctrlWidget::ShowProgress(double position) {
     view_->SetProgress(position);
-    // A standing bar means long work on this thread: the view paces its redraws.
-    view_->SetWorking(position > 0.0);
     // The status line's bar runs from a caller's first item to its final 0.
     if (progressShown) progressShown(position > 0.0, position);
 }

@@ -189,7 +189,7 @@ std::string LinesDxf(StartedProgram& p, int lines) {
 // An import draws its survey while each redraw of the drawing is made slow
 // (three times the interval of the work's turns) and the drawing is asked for
 // a redraw at every turn, as work that keeps changing the drawing asks: the
-// drawing still finishes, redrawing takes at most half of the drawing's time
+// drawing still finishes, redrawing takes at most a third of the drawing's time
 // (the view keeps its picture in the turns between redraws), the view paints
 // at most once a turn, and once the import has ended the finished drawing is
 // drawn.
@@ -220,8 +220,10 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
     ASSERT_TRUE(watch.ended) << "the drawing finished: " << p.alpha().Status().FeedBack();
     std::printf("drawing: %.2f s, %zu redraws of %.1f s, %d paints of the drawing, %d of the window\n",
                 watch.seconds, watch.renders, kSlowPaint, watch.viewPaints, watch.paints);
-    EXPECT_LE(static_cast<double>(watch.renders) * kSlowPaint, kSlowPaint + watch.seconds / 2)
-        << "redraws took most of the drawing's time";
+    // Paced, the redraws take at most a fifth of the time after the first; at
+    // every turn they would take three quarters of it.
+    EXPECT_LE(static_cast<double>(watch.renders) * kSlowPaint, kSlowPaint + watch.seconds / 3)
+        << "redraws took more than a third of the drawing's time";
     EXPECT_LE(watch.viewPaints, 2 + static_cast<int>(watch.seconds / kTurn)) << "more than a paint a turn";
     EXPECT_GT(watch.viewPaints, static_cast<int>(watch.renders)) << "the kept picture shown between redraws";
     const std::size_t rendered = view.RenderCount();
