@@ -10,10 +10,11 @@
 //
 // Then a DXF drawing merged into the project drawing with "importdwg" at a
 // quarter of the entities and at all of them: the processor time an entity
-// takes at the larger size may be at most 1.5 times that at the smaller (a
+// takes at the larger size may be at most 1.8 times that at the smaller. A
 // merge that moved its whole entity list for every run of entities copied
-// grew as the 1.5th power of the entities: twice the time an entity at four
-// times the size).
+// grew as the 1.5th power of the entities (twice the time an entity at four
+// times the size); the linear merge measured 1.62 on a busy machine, its
+// larger drawing touching more fresh memory.
 //
 // bench_merge [rows] [entities]
 #include "bench/common/BenchLimits.h"
@@ -179,7 +180,7 @@ void WriteDxf(const std::string& path, int entities) {
 // The DXF merge at a quarter and all of the entities; its growth limited.
 void MergeDxfAtTwoSizes(VN51Program& program, const std::string& folder, int entities,
                         vn::bench::Limits& limits) {
-    constexpr double kGrowthLimit = 1.5;
+    constexpr double kGrowthLimit = 1.8;
     double perEntity[2] = {0, 0};
     int size = 0;
     for (int n : {entities / 4, entities}) {

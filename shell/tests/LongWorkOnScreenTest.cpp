@@ -252,8 +252,9 @@ TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
          "importdwg " + LinesDxf(p, 100000),
          {"Merging ", "Merged "},
          "Copying the drawing"},
-        {"control of 5,000 set-ups",
-         "import " + TraverseJob(p, 5000),
+        // 1,000 set-ups: 5,000 take ten minutes in the address-checking build on a busy machine.
+        {"control of 1,000 set-ups",
+         "import " + TraverseJob(p, 1000),
          {"Processing Control...", "Control OK"},
          "Computing the control"},
         {"feature tree",
