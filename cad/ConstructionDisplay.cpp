@@ -153,11 +153,8 @@ void ConstructionDisplay::DrawLabels(Painter& render, bool capture, double h, do
     window = window.Grown((window.hi.x - window.lo.x) / 10);
     render.SetPenIndex(colour, 0.0);
     int items = 0;
-    source->ForEachPoint([&](const ConstructionPoint& p) {
+    const std::function<bool(const ConstructionPoint&)> label = [&](const ConstructionPoint& p) {
         if (!FeatureShown(p.feature)) return true;
-        const bool inside =
-            p.at.x > window.lo.x && p.at.x < window.hi.x && p.at.y > window.lo.y && p.at.y < window.hi.y;
-        if (!inside && !capture) return true;
         const std::string texts[4] = {p.id, vb::FormatFixed(p.at.z, 3), p.code, p.remark};
         int line = 0;
         for (int k = 0; k < 4; ++k) {
@@ -190,7 +187,12 @@ void ConstructionDisplay::DrawLabels(Painter& render, bool capture, double h, do
             }
         }
         return true;
-    });
+    };
+    // A capture labels every point; a paint only those in and around its window.
+    if (capture)
+        source->ForEachPoint(label);
+    else
+        source->ForEachPointIn(window, label);
 }
 
 } // namespace cad

@@ -46,6 +46,17 @@ public:
     virtual bool HasRemarks() = 0;
     // Calls `each` for every point of every string; stops when it returns false.
     virtual void ForEachPoint(const std::function<bool(const ConstructionPoint&)>& each) = 0;
+    // The same for the points whose plan position lies inside the window (a
+    // paint's). A source that keeps its points parsed passes over the others
+    // without making them.
+    virtual void ForEachPointIn(const cadengine::Box& window,
+                                const std::function<bool(const ConstructionPoint&)>& each) {
+        ForEachPoint([&](const ConstructionPoint& p) {
+            const bool inside =
+                p.at.x > window.lo.x && p.at.x < window.hi.x && p.at.y > window.lo.y && p.at.y < window.hi.y;
+            return !inside || each(p);
+        });
+    }
 };
 
 // The flag bits and their command keywords.

@@ -401,6 +401,7 @@ private:
     void BuildFixedBearings() {
         Grid& g = c_.tables.gridCONTROL;
         for (int i = 1; i < g.Rows(); ++i) {
+            vn::KeepWindowAlive();
             std::string bearing = g.TextMatrix(i, CtlBearing);
             if (!IsTicked(g, i) || bearing.empty()) continue;
             int k = Station(g.TextMatrix(i, CtlFrom)), l = Station(g.TextMatrix(i, CtlTo));
@@ -420,6 +421,7 @@ private:
         const Grid& g = c_.tables.STNGrid;
         if (mode_ == kLsqPlan && planFixed_ < 2) {
             for (int r = 1; r < g.Rows(); ++r) {
+                vn::KeepWindowAlive();
                 if (!used_.Has(r) || !g.TextMatrix(r, StnStatus).starts_with("UNK")) continue;
                 StnInfo s = GetStnInfo(c_, g.TextMatrix(r, StnName));
                 Hold(r, " " + PointField(r) + " " + PlanField(s.N) + PlanField(s.E) + KnownZField(s.Z) +
@@ -511,6 +513,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 void ApplyPoints(Computation& c, const std::vector<ListedPoint>& points, int mode) {
     const Grid& g = c.tables.STNGrid;
     for (const ListedPoint& p : points) {
+        vn::KeepWindowAlive();
         std::string name = g.TextMatrix(p.row, StnName);
         std::string status = TextWithout(TextWithout(g.TextMatrix(p.row, StnStatus), "(LSQ)"), "(FIX-Z)");
         if (mode == kLsqLevels && status != "FIX" && status != "FIX-Z")
@@ -547,6 +550,7 @@ void ApplyCircleCorrections(Computation& c, const std::vector<std::string>& line
     };
     int searchStart = 1;
     for (size_t i = from; i < lines.size(); ++i) {
+        vn::KeepWindowAlive();
         if (!lines[i].starts_with("  Station")) continue;
         i += 2;
         if (i >= lines.size() || Columns(lines[i], 12, 12) != "(") continue;
@@ -576,6 +580,7 @@ void RefreshLevelColumn(Computation& c) {
     std::unordered_map<std::string, std::vector<int>> bookRows;
     for (int b = 1; b < book.Rows(); ++b) bookRows[book.TextMatrix(b, LvPoint)].push_back(b);
     for (int r = 1; r < stations.Rows(); ++r) {
+        vn::KeepWindowAlive();
         if (auto at = bookRows.find(stations.TextMatrix(r, StnName)); at != bookRows.end())
             for (int b : at->second) book.SetTextMatrix(b, LvLevel, stations.TextMatrix(r, StnZ));
         if (stations.TextView(r, StnStatus) == "Temp") stations.SetRowHidden(r, !vn::DebugFlag());
@@ -625,6 +630,7 @@ std::vector<ListedPoint> ReadFinalCoordinates(const std::vector<std::string>& li
     if (i == lines.size()) throw ListingError{"it holds no final coordinates"};
     std::vector<ListedPoint> points;
     for (i += 2; i < lines.size() && !vb::Trim(lines[i]).empty(); ++i) {
+        vn::KeepWindowAlive();
         const std::string& line = lines[i];
         ListedPoint p;
         auto number = vb::ParseNumber(vb::Trim(Columns(line, 1, 10)));

@@ -1,6 +1,7 @@
 #include "NetadjLibrary.h"
 
 #include "core/Messages.h"
+#include "core/ProgressSteps.h"
 
 #include <chrono>
 #include <map>
@@ -11,8 +12,10 @@ namespace vn::compute {
 
 namespace {
 
+// The library reports as it goes: each report gives the window its turn when due.
 void AppendProgress(const char* text, void* user) {
     if (text && user) *static_cast<std::string*>(user) += text;
+    vn::KeepWindowAlive();
 }
 
 void ShowLibraryMessage(const char* text, const char* title, void*) {

@@ -51,8 +51,11 @@ class Listing {
 public:
     explicit Listing(std::vector<std::string> lines) : lines_(std::move(lines)) {}
     bool AtEnd() const { return at_ >= lines_.size(); }
+    // Each line read gives the window its turn when due: a large network's
+    // listing is long.
     std::string Next() {
         if (AtEnd()) throw ListingShape{};
+        vn::KeepWindowAlive();
         return lines_[at_++];
     }
     void Skip(int n) {
@@ -60,8 +63,10 @@ public:
     }
     // Reads up to the line that passes the test; false at the end.
     template <class Test> bool ReadUpToLine(Test test) {
-        while (!AtEnd())
+        while (!AtEnd()) {
+            vn::KeepWindowAlive();
             if (test(lines_[at_++])) return true;
+        }
         return false;
     }
     bool ReadUpTo(const std::string& exact) {
@@ -76,6 +81,7 @@ public:
     template <class Test> std::vector<std::string> BlockWhile(Test test) {
         std::vector<std::string> block;
         while (!AtEnd()) {
+            vn::KeepWindowAlive();
             const std::string& line = lines_[at_];
             if (vb::Trim(line).empty()) {
                 ++at_;
@@ -387,8 +393,10 @@ void AddListing(Computation& c, HtmlPage& page, const std::string& path, bool pl
 
 // The non-empty lines of a page, as they stand.
 void CopyPage(HtmlPage& page, const std::string& path) {
-    for (const auto& line : vn::files::SplitLines(ReadAll(path)))
+    for (const auto& line : vn::files::SplitLines(ReadAll(path))) {
+        vn::KeepWindowAlive();
         if (!line.empty()) page.Line("", line);
+    }
 }
 
 std::string CellMarks(const Grid& g, int row, int col, std::string text, bool levelTwoHead) {
@@ -451,6 +459,7 @@ void HtmlPage::Table(const Grid& g) {
     }
     Line("TBODY");
     for (int r = 1; r < g.Rows(); ++r) {
+        vn::KeepWindowAlive(); // a large job's tables have a row a set-up or more
         int level = g.Outline().Level(r);
         if (level == 1) {
             Line("", "</TBODY>");

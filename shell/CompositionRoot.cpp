@@ -342,9 +342,11 @@ void CompositionRoot::SetSharedReferences() {
     // Long operations move the window's bar; headless they report nowhere.
     if (shell_.window) {
         frmAlphaView* window = shell_.window;
+        cad::CADctrlWidget* drawing = &shell_.cad;
         progress_ = std::make_unique<CadProgressBar>(
             shell_.cad.Control(), [window] { window->KeepAlive(); },
-            [window](const std::string& caption) { window->ShowStage(caption); });
+            [window](const std::string& caption) { window->ShowStage(caption); },
+            [drawing](bool on) { drawing->View().SetWorking(on); });
         vn::SetProgressBar(progress_.get());
     }
 }

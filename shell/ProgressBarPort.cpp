@@ -3,6 +3,7 @@
 #include "core/hosts/CadProgressPort.h"
 
 void CadProgressBar::Start(const std::string& caption, double items) {
+    if (open_.empty()) Working(true);
     open_.push_back({caption, items > 0.0 ? items : 1.0, 0.0});
     ShowCaption(caption);
     cad_.ProgressBarMax(open_.back().items);
@@ -22,6 +23,7 @@ void CadProgressBar::Finish() {
     if (open_.empty()) {
         ShowCaption("");
         cad_.ProgressBarPercent(0);
+        Working(false);
         return;
     }
     const Operation& outer = open_.back();

@@ -17,11 +17,15 @@ class CadProgressPort;
 
 class CadProgressBar final : public ProgressPort {
 public:
-    // keepAlive and showCaption are optional: without them only the bar's value
-    // changes. showCaption receives "" when no operation is left.
+    // keepAlive, showCaption and working are optional: without them only the
+    // bar's value changes. showCaption receives "" when no operation is left;
+    // working receives true when the first operation starts and false when the
+    // last ends (the drawing paces its redraws meanwhile).
     explicit CadProgressBar(CadProgressPort& cad, std::function<void()> keepAlive = {},
-                            std::function<void(const std::string&)> showCaption = {})
-        : cad_(cad), keepAlive_(std::move(keepAlive)), showCaption_(std::move(showCaption)) {}
+                            std::function<void(const std::string&)> showCaption = {},
+                            std::function<void(bool)> working = {})
+        : cad_(cad), keepAlive_(std::move(keepAlive)), showCaption_(std::move(showCaption)),
+          working_(std::move(working)) {}
 
     void Start(const std::string& caption, double items) override;
     void Step(double item) override;
@@ -39,9 +43,13 @@ private:
     void ShowCaption(const std::string& caption) const {
         if (showCaption_) showCaption_(caption);
     }
+    void Working(bool on) const {
+        if (working_) working_(on);
+    }
 
     CadProgressPort& cad_;
     std::function<void()> keepAlive_;
     std::function<void(const std::string&)> showCaption_;
+    std::function<void(bool)> working_;
     std::vector<Operation> open_;
 };

@@ -8,6 +8,7 @@
 #include "core/AppGlobals.h"
 #include "core/CommandKeywordTable.h"
 #include "core/Messages.h"
+#include "core/ProgressSteps.h"
 #include "core/ProjectArchive.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
@@ -179,11 +180,11 @@ void RemapHandleReferences(const std::vector<cadengine::Entity*>& merged,
 
 // Copies the entities into the target's active layout as one undo step, the
 // progress bar counting the entities copied (stepped after each short run, so
-// that the bar moves without a call per entity).
+// that the bar moves and the window takes its turn without a call per entity).
 int CopyWithProgress(const cadengine::Document& source, cadengine::Document& target,
-                     const std::vector<const cadengine::Entity*>& entities, CADctrl& cad) {
+                     const std::vector<const cadengine::Entity*>& entities) {
     constexpr std::size_t kRun = 256;
-    cad.ProgressBarMax(static_cast<double>(entities.size()));
+    const vn::ProgressSteps bar("Copying the drawing", static_cast<double>(entities.size()));
     target.Journal().Begin();
     std::size_t copied = 0;
     try {
@@ -191,7 +192,7 @@ int CopyWithProgress(const cadengine::Document& source, cadengine::Document& tar
             const std::vector<const cadengine::Entity*> run(
                 entities.begin() + first, entities.begin() + std::min(entities.size(), first + kRun));
             copied += target.CopyFrom(source, run, &target.ActiveLayout().entities).size();
-            cad.ProgressBarPercent(static_cast<double>(first + run.size()));
+            bar.Step(static_cast<double>(first + run.size()));
         }
     } catch (...) {
         target.Journal().End();
@@ -303,6 +304,7 @@ MergeCounts ProjectMerge::MergeArchive(const std::string& path) {
 int ProjectMerge::MergeDrawingFile(const std::string& path) {
     cadengine::Document scratch;
     try {
+        const vn::ProgressSteps caption("Reading " + path, 1); // the read moves the bar itself
         for (const std::string& note :
              vn::shell::ReadDrawingWithProgress(alpha_.CAD(), scratch, Qivutils::ResolveFileName(path)))
             alpha_.Status().AddFeedBack(note);
@@ -313,9 +315,7 @@ int ProjectMerge::MergeDrawingFile(const std::string& path) {
     const TableNames before(target);
     try {
         modMerge::MergeIntoLayout(scratch, target, target.ActiveLayout(), modMerge::kMergeTables);
-        const int copied = CopyWithProgress(scratch, target, modMerge::LayoutEntities(scratch), alpha_.CAD());
-        alpha_.CAD().ProgressBarPercent(0);
-        return copied;
+        return CopyWithProgress(scratch, target, modMerge::LayoutEntities(scratch));
     } catch (...) {
         before.RollBack(target);
         throw;

@@ -1,6 +1,8 @@
 // The program as the benchmarks that drive whole commands run it: offscreen,
 // headless (messages answered by the headless rules), in a settings folder of its
-// own with an empty master feature library, loaded as at start-up.
+// own with an empty master feature library, loaded as at start-up. With
+// onScreen the main window is made and shown (on the offscreen screen) as a
+// user's is, so that long commands give it its turns and paint it.
 #pragma once
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include "platform/ui/MessageBoxRoutine.h"
 #include "shell/frmAlpha.h"
 #include "shell/ui/VN51Program.h"
+#include "shell/ui/frmAlphaView.h"
 #include "survey/frmLib.h"
 #include "testsupport/TempAppFolder.h"
 
@@ -18,11 +21,19 @@ namespace vn::bench {
 
 class HeadlessProgramBench {
 public:
-    HeadlessProgramBench(int& argc, char** argv)
-        : application_(Offscreen(argc), argv), prepared_(Prepare(folder_)), program_(false) {}
+    HeadlessProgramBench(int& argc, char** argv, bool onScreen = false)
+        : application_(Offscreen(argc), argv), prepared_(Prepare(folder_)), program_(onScreen) {}
 
-    // The program's start-up load; false when it failed.
-    bool Load() { return program_.Alpha().InitialLoad(); }
+    // The program's start-up load (and its window shown); false when it failed.
+    bool Load() {
+        if (!program_.Alpha().InitialLoad()) return false;
+        if (frmAlphaView* window = program_.Window()) {
+            window->resize(1280, 800);
+            window->show();
+            QApplication::processEvents();
+        }
+        return true;
+    }
     VN51Program& Program() { return program_; }
     vn::test::TempAppFolder& Folder() { return folder_; }
 

@@ -20,12 +20,18 @@
 // features produced (none fails the run). Targets: the stages up to the
 // feature tree at 1,000,000 lines under 10 s; the program's peak memory within
 // 1.5 times the stages' (the drawing included).
+// The same import is then run with the program's main window shown (on the
+// offscreen screen, its questions answered as the headless run answers them):
+// the window takes its turns and paints the drawing all through it, and its
+// time may be at most 1.5 times the headless program's.
 // Then, over 200,000 lines of one job of 113 shots repeated, the tree built
 // over the selected rows as the import window builds it, against the full
 // build of the same rows (target within 2x).
 #include "bench/common/BenchLimits.h"
+#include "bench/common/HeadlessProgramBench.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
+#include "core/HugePageHeap.h"
 #include "core/ProgramSettings.h"
 #include "core/SettingsStore.h"
 #include "drawing/SurveyDrawing.h"
@@ -34,6 +40,7 @@
 #include "exchange/LoadedLibraries.h"
 #include "exchange/frmImport.h"
 #include "importer/DVN5FileImporter.h"
+#include "shell/frmStatus.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
 #include "testsupport/TempAppFolder.h"
@@ -59,6 +66,8 @@ constexpr int kShotsPerSetup = 50;
 constexpr double kTargetSeconds = 10.0;
 constexpr double kProgramMemoryRatio = 1.5;
 constexpr const char* kStagesOption = "--stages";
+constexpr const char* kWindowOption = "--window";
+constexpr double kWindowRatio = 1.5; // the import with the window against the headless program's
 constexpr std::int32_t kRecoordinateAndRedraw = 10; // the reprocess stages a new import runs
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -314,6 +323,36 @@ FreshRun RunProgramImport(int lines) {
     return run;
 }
 
+// The program's import with its main window shown, in this process: the time of
+// the "import" command alone, and a last line for the run that started it
+// ("window: <seconds> <redraws of the drawing>").
+int RunWindowImport(int argc, char** argv, int lines) {
+    vn::bench::HeadlessProgramBench bench(argc, argv, true);
+    if (!bench.Load() || !bench.Program().Window()) return 1;
+    VN51Program& program = bench.Program();
+    const std::string gsi = bench.Folder().root() + "/Site.gsi";
+    WriteGsi(gsi, lines);
+    program.Alpha().RunCommand("new");
+    // As the headless run's answers: the import options, the unknown field
+    // codes added, every computation warning accepted.
+    vn::ui::AnswerQueue::Instance().Set({"Yes", "Yes", "No", "No", "No"});
+    const cadengine::CadView& view = program.CadWidget().View();
+    const std::size_t rendersBefore = view.RenderCount();
+    const auto start = std::chrono::steady_clock::now();
+    program.Alpha().RunCommand("import " + gsi);
+    const double seconds = SecondsSince(start);
+    const bool complete = program.Alpha().CommandsFailed == 0 &&
+                          program.Status().FeedBack().find("Import Complete!") != std::string::npos;
+    if (!complete) {
+        const std::string& feedback = program.Status().FeedBack();
+        std::printf("the import with the window did not complete; its last feedback:\n%s\n",
+                    feedback.substr(feedback.size() > 2000 ? feedback.size() - 2000 : 0).c_str());
+        return 1;
+    }
+    std::printf("window: %.6f %zu\n", seconds, view.RenderCount() - rendersBefore);
+    return 0;
+}
+
 // The import window's own build (the new rows selected) over a job of 113
 // shots appended to itself: strings of thousands of points, the same names
 // again and again. Against the full build of the same rows in the same run.
@@ -343,7 +382,12 @@ void SelectedBuildAgainstFull(vn::bench::Limits& limits) {
 // import at the largest. bench_import --stages LINES: one size's stages in
 // this process (what the fresh process runs).
 int main(int argc, char** argv) {
+    vn::RestartWithHugePageHeap(argv); // as the program does: its children inherit the setting
     if (argc == 3 && std::string(argv[1]) == kStagesOption) return RunStages(std::atoi(argv[2]));
+    if (argc == 3 && std::string(argv[1]) == kWindowOption) {
+        int one = 1;
+        return RunWindowImport(one, argv, std::atoi(argv[2]));
+    }
     std::printf(
         "GSI-16 import into a new project: the stages (convert, import, reload, feature tree, drawing) and "
         "the program's whole import, each in a fresh process\n");
@@ -392,6 +436,23 @@ int main(int argc, char** argv) {
         if (lines == 1000000)
             limits.AtMost("the program's peak memory against the stages' at 1,000,000 lines", ratio,
                           kProgramMemoryRatio);
+        vn::test::TempAppFolder folder;
+        const FreshRun window = RunFresh({self, kWindowOption, std::to_string(lines)}, folder.root(),
+                                         folder.root() + "/errors.txt");
+        double windowSeconds = 0;
+        unsigned long redraws = 0;
+        const std::size_t at = window.output.rfind("window: ");
+        if (at != std::string::npos)
+            std::sscanf(window.output.c_str() + at, "window: %lf %lu", &windowSeconds, &redraws);
+        std::printf(
+            "the program's import with its window shown, %d lines: %.2f s (the command alone; the drawing "
+            "redrawn %lu times), %.2f x the headless program's (limit %.1f; load %.1f)\n%s",
+            lines, windowSeconds, redraws, windowSeconds / program.seconds, kWindowRatio,
+            vn::bench::LoadAverage(), window.status == 0 ? "" : window.output.c_str());
+        limits.Require("the import with the window completed", window.status == 0 && windowSeconds > 0);
+        if (window.status == 0)
+            limits.AtMost("the import with the window against the headless program's",
+                          windowSeconds / program.seconds, kWindowRatio);
     }
     if (argc == 1) SelectedBuildAgainstFull(limits);
     return limits.ExitStatus();

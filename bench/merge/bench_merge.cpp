@@ -8,12 +8,22 @@
 // unzip unpacking the same archive (the least a merge must do), and the ratio
 // of the merge to it, which holds on a loaded machine where seconds do not.
 //
+// Then a DXF drawing merged into the project drawing with "importdwg" at a
+// quarter of the entities and at all of them: the processor time an entity
+// takes at the larger size may be at most 1.8 times that at the smaller. A
+// merge that moved its whole entity list for every run of entities copied
+// grew as the 1.5th power of the entities (twice the time an entity at four
+// times the size); the linear merge measured 1.62 on a busy machine, its
+// larger drawing touching more fresh memory.
+//
 // bench_merge [rows] [entities]
 #include "bench/common/BenchLimits.h"
 #include "bench/common/HeadlessProgramBench.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
+#include "core/HugePageHeap.h"
 #include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entities.h"
 #include "platform/grid/Grid.h"
 #include "platform/headless/AnswerQueue.h"
@@ -28,6 +38,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -121,9 +133,86 @@ void FillProject(frmGrids& grids, cadengine::Document& doc, int rows, int entiti
     for (; made < entities; ++made) AddLine(doc, made);
 }
 
+// Processor time of the process so far (user and system), in seconds.
+double ProcessorSeconds() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(r.ru_utime) + seconds(r.ru_stime);
+}
+
+// A survey drawing of the given number of entities (points, lines, polylines,
+// texts), written as DXF.
+void WriteDxf(const std::string& path, int entities) {
+    cadengine::Document doc;
+    doc.Journal().SetRecording(false);
+    for (int i = 0; i < entities; ++i) {
+        const double x = 500000.0 + (i % 1000) * 10.0, y = 6000000.0 + (i / 1000) * 10.0;
+        switch (i % 4) {
+        case 0: {
+            auto p = doc.NewEntity<cadengine::PointEntity>();
+            p->position = {x, y, 40};
+            doc.Add(std::move(p));
+            break;
+        }
+        case 1: {
+            auto l = doc.NewEntity<cadengine::LineEntity>();
+            l->start = {x, y, 40}, l->end = {x + 7.5, y + 2.5, 41};
+            doc.Add(std::move(l));
+            break;
+        }
+        case 2: {
+            auto p = doc.NewEntity<cadengine::PolylineEntity>();
+            for (int k = 0; k < 4; ++k) p->vertices.push_back({{x + k * 2.0, y + (k % 2) * 1.5, 40}});
+            doc.Add(std::move(p));
+            break;
+        }
+        default: {
+            auto t = doc.NewEntity<cadengine::TextEntity>();
+            t->text = "PT" + std::to_string(i), t->insertion = {x, y, 40}, t->height = 0.5;
+            doc.Add(std::move(t));
+        }
+        }
+    }
+    cadengine::SaveDrawing(doc, path);
+}
+
+// The DXF merge at a quarter and all of the entities; its growth limited.
+void MergeDxfAtTwoSizes(VN51Program& program, const std::string& folder, int entities,
+                        vn::bench::Limits& limits) {
+    constexpr double kGrowthLimit = 1.8;
+    double perEntity[2] = {0, 0};
+    int size = 0;
+    for (int n : {entities / 4, entities}) {
+        const std::string dxf = folder + "/Drawing" + std::to_string(n) + ".dxf";
+        WriteDxf(dxf, n);
+        vn::ui::AnswerQueue::Instance().Set({"No"});
+        program.Alpha().RunCommand("new");
+        cadengine::Document& doc = program.CAD().Drawing();
+        const std::size_t before = doc.Model().entities.Count();
+        const double cpu = ProcessorSeconds();
+        const auto start = Clock::now();
+        program.Alpha().RunCommand("importdwg " + dxf);
+        const double seconds = Seconds(start), processor = ProcessorSeconds() - cpu;
+        const std::size_t merged = doc.Model().entities.Count() - before;
+        std::filesystem::remove(dxf);
+        perEntity[size++] = processor / n;
+        std::printf("importdwg of %d entities: %zu merged, %.2f s, processor time %.2f s, %.3f us an entity "
+                    "(load %.1f)\n",
+                    n, merged, seconds, processor, processor / n * 1e6, vn::bench::LoadAverage());
+        limits.Require("importdwg merged every entity of " + std::to_string(n),
+                       program.Alpha().CommandsFailed == 0 && merged == static_cast<std::size_t>(n));
+    }
+    std::printf("importdwg: processor time an entity at %d against %d entities %.2f (limit %.1f)\n", entities,
+                entities / 4, perEntity[1] / perEntity[0], kGrowthLimit);
+    limits.AtMost("importdwg growth (time an entity at four times the size)", perEntity[1] / perEntity[0],
+                  kGrowthLimit);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    vn::RestartWithHugePageHeap(argv); // as the program does
     const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
     const int entities = argc > 2 ? std::atoi(argv[2]) : 1000000;
     vn::bench::HeadlessProgramBench bench(argc, argv);
@@ -161,7 +250,8 @@ int main(int argc, char** argv) {
             ok ? "" : ", NOT WHOLE");
         if (part == 1) limits.AtMost("whole-size merge seconds", seconds, 5.0);
     }
-    vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
     limits.Require("every merge whole", whole);
+    MergeDxfAtTwoSizes(program, folder.root(), entities, limits);
+    vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
     return limits.ExitStatus();
 }

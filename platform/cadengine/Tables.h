@@ -97,7 +97,14 @@ private:
     static constexpr size_t kBlock = 64;
 
     void Append(std::unique_ptr<Entity> e);
-    void Reserve(size_t more) { items_.reserve(items_.size() + more); }
+    // Room for `more` entities beyond those held. The room grows at least
+    // geometrically, so a list filled by many short runs (a merge copies runs
+    // of a few hundred) moves its slots a logarithmic number of times, not once
+    // a run.
+    void Reserve(size_t more) {
+        const size_t needed = items_.size() + more;
+        if (needed > items_.capacity()) items_.reserve(std::max(needed, items_.capacity() * 2));
+    }
     std::vector<std::unique_ptr<Entity>> TakeAll(); // in list order; the list is left empty
     void InsertAt(size_t position, std::unique_ptr<Entity> e);
     std::unique_ptr<Entity> Take(Entity& e); // leaves a hole

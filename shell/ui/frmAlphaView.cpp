@@ -254,7 +254,10 @@ void frmAlphaView::ShowCoordinates(const std::string& text) {
 }
 
 void frmAlphaView::ShowStage(const std::string& caption) {
-    stage_->setText(vn::ui::ToQString(caption));
+    // Work that starts many short operations of one caption paints it once.
+    const QString text = vn::ui::ToQString(caption);
+    if (text == stage_->text() && stage_->isVisible() == !caption.empty()) return;
+    stage_->setText(text);
     stage_->setVisible(!caption.empty());
     // The work runs on this thread: the caption is painted now, not when it has ended.
     if (!caption.empty() && isVisible()) stage_->repaint();

@@ -36,6 +36,8 @@ CadView::CadView(QWidget* parent) : QWidget(parent) {
     start.height = 9.0;
     transform_.SetView(start);
     input_.changed = [this] { update(); };
+    renderLater_.setSingleShot(true);
+    connect(&renderLater_, &QTimer::timeout, this, [this] { update(); });
 }
 
 CadView::~CadView() = default;
@@ -192,7 +194,14 @@ void CadView::SetFrozen(bool frozen) {
     if (!frozen_) update();
 }
 
+void CadView::SetWorking(bool working) {
+    if (working == pacer_.Working()) return;
+    pacer_.SetWorking(working);
+    if (!working && stale_) update();
+}
+
 void CadView::RenderBacking() {
+    const auto started = RenderPacer::Clock::now();
     Transform();
     const QSize size(std::max(1, width()), std::max(1, height()));
     if (backing_.size() != size) backing_ = QImage(size, QImage::Format_RGB32); // kept between redraws
@@ -208,6 +217,7 @@ void CadView::RenderBacking() {
         painter.FillWindow(options.background);
     ++renderCount_;
     stale_ = false;
+    pacer_.Rendered(started, RenderPacer::Clock::now());
 }
 
 void CadView::paintEvent(QPaintEvent*) {
@@ -216,7 +226,16 @@ void CadView::paintEvent(QPaintEvent*) {
         qp.drawImage(0, 0, backing_);
         return;
     }
-    if (stale_ || backing_.size() != size()) RenderBacking();
+    if (backing_.size() != size()) {
+        RenderBacking();
+    } else if (stale_) {
+        // While work runs the kept picture stands until the work has had its share.
+        const auto wait = pacer_.Wait(RenderPacer::Clock::now());
+        if (wait == RenderPacer::Clock::duration::zero())
+            RenderBacking();
+        else if (!renderLater_.isActive())
+            renderLater_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    }
     QPainter qp(this);
     qp.drawImage(0, 0, backing_);
     PaintOverlays(qp);

@@ -8,9 +8,11 @@
 // operation changes the document.
 #include "DocumentRenderer.h"
 #include "InteractiveInput.h"
+#include "RenderPacer.h"
 #include "platform/cadengine/TransientGraphics.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -98,6 +100,9 @@ public:
     void SetProgressVisible(bool on);
     bool ProgressVisible() const { return progressVisible_; }
     void SetFrozen(bool frozen); // true: the screen keeps its picture until unfrozen
+    // Long work runs on the window's thread: redraws are paced (RenderPacer.h);
+    // false redraws a picture that waited.
+    void SetWorking(bool working);
     bool Frozen() const { return frozen_; }
     size_t RenderCount() const { return renderCount_; } // draw passes run so far
 
@@ -133,6 +138,8 @@ private:
     QImage backing_;
     bool stale_ = true;
     bool frozen_ = false;
+    RenderPacer pacer_;
+    QTimer renderLater_; // a redraw that waited for the work's share
     double progress_ = 0.0;
     bool progressVisible_ = false;
     size_t renderCount_ = 0;

@@ -1,0 +1,283 @@
+// Large work on screen (offscreen): the window keeps painting while an import
+// draws its survey, a drawing is merged and the control of a long traverse is
+// computed, all on the window's thread. The gaps between paints are measured
+// in the processor time of the window's thread, so that a machine busy with
+// other work, which stretches the clock's gaps, does not fail the tests.
+#include "ShellFixture.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "core/Messages.h"
+#include "core/SettingsStore.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
+#include "shell/frmStatus.h"
+#include "shell/ui/frmAlphaView.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+using vn::test::StartedProgram;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of the calling thread, in seconds.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+frmAlphaView& ShownWindow(StartedProgram& p) {
+    frmAlphaView* window = p.ShowWindow(1000, 700);
+    EXPECT_NE(window, nullptr);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    return *window;
+}
+
+// A command's stage, told by the feedback lines that begin and end it.
+struct Stage {
+    const char* begins;
+    const char* ends;
+};
+
+// The paints of the main window and of the drawing in it while one stage of a
+// command runs, with the longest gap between two paints of the drawing; the
+// stage's caption on the status line at each. A timer of the event loop (it
+// fires only when the work gives the window its turn) asks the drawing for a
+// paint every 10 ms, so that every turn paints it; the status line's own
+// paints when a caption changes do not count as turns.
+class StageWatch final : public QObject {
+public:
+    StageWatch(StartedProgram& p, frmAlphaView& window, Stage stage)
+        : status_(p.alpha().Status()), window_(window), view_(p.program->CadWidget().View()), stage_(stage) {
+        status_.echo = [this](const std::string& line) { Feedback(line); };
+        qApp->installEventFilter(this);
+        ask_.setInterval(10);
+        QObject::connect(&ask_, &QTimer::timeout, [this] {
+            if (begun && !ended) view_.update();
+        });
+        ask_.start();
+    }
+    ~StageWatch() override {
+        qApp->removeEventFilter(this);
+        status_.echo = {};
+    }
+
+    bool begun = false, ended = false;
+    double seconds = 0;      // the stage's time on the clock
+    int paints = 0;          // paints of the window and its children in the stage
+    int viewPaints = 0;      // of the drawing alone
+    std::size_t renders = 0; // the drawing's picture drawn anew in the stage
+    double longestGap = 0;   // processor seconds of the window's thread between two paints of the drawing
+    double longestWallGap = 0;
+    std::vector<std::string> captions; // the status line's caption at the paints
+    std::string gapEnded;              // the caption and the last feedback line where the longest gap ended
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !begun || ended || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != &window_ && !window_.isAncestorOf(widget)) return false;
+        Painted(widget);
+        return false;
+    }
+
+private:
+    void Feedback(const std::string& line) {
+        lastLine_ = line;
+        if (!begun && line.rfind(stage_.begins, 0) == 0) {
+            begun = true;
+            started_ = Clock::now();
+            lastWall_ = started_;
+            lastCpu_ = ThreadSeconds();
+            rendersAtStart_ = view_.RenderCount();
+        } else if (begun && !ended && line.rfind(stage_.ends, 0) == 0) {
+            Gap(); // the stretch from the last paint to the stage's end
+            ended = true;
+            seconds = Since(started_);
+            renders = view_.RenderCount() - rendersAtStart_;
+        }
+    }
+    void Painted(QWidget* widget) {
+        ++paints;
+        if (widget != &view_) return;
+        ++viewPaints;
+        if (window_.Stage()->isVisible()) captions.push_back(window_.Stage()->text().toStdString());
+        Gap();
+    }
+    void Gap() {
+        const double cpu = ThreadSeconds();
+        if (cpu - lastCpu_ > longestGap)
+            gapEnded = "\"" + window_.Stage()->text().toStdString() + "\" (the bar at " +
+                       std::to_string(window_.ProgressBar()->value()) + ") after \"" + lastLine_ + "\"";
+        longestGap = std::max(longestGap, cpu - lastCpu_);
+        longestWallGap = std::max(longestWallGap, Since(lastWall_));
+        lastCpu_ = cpu;
+        lastWall_ = Clock::now();
+    }
+
+    frmStatus& status_;
+    frmAlphaView& window_;
+    cadengine::CadView& view_;
+    Stage stage_;
+    Clock::time_point started_, lastWall_;
+    double lastCpu_ = 0;
+    std::string lastLine_;
+    std::size_t rendersAtStart_ = 0;
+    QTimer ask_;
+};
+
+// Coded shots in a coordinate file: kerb strings and trees.
+std::string CodedShots(StartedProgram& p, int rows) {
+    std::string csv;
+    for (int i = 0; i < rows; ++i)
+        csv += std::to_string(i + 1) + "," + std::to_string(i % 200) + ".000," + std::to_string(i / 200) +
+               ".000,10.000," + (i % 5 == 4 ? "TREE" : "KB" + std::to_string(i / 400 % 9 + 1)) + "\r\n";
+    return p.write("data/coded" + std::to_string(rows) + ".csv", csv);
+}
+
+// A job of a straight traverse: each set-up observes the stations before and
+// after it (50 m apart along the easting) and two coded shots.
+std::string TraverseJob(StartedProgram& p, int setups) {
+    std::string job;
+    auto observe = [&job](const std::string& label, const std::string& point, const char* angle,
+                          const char* distance) {
+        job += label + "=" + point + "\r\n4=" + (label == "62" ? "STN" : "KB1") +
+               "\r\n6=1.500\r\n7=" + angle + "\r\n8=90.0000\r\n9=" + distance + "\r\n";
+    };
+    for (int i = 0; i < setups; ++i) {
+        job += "2=T" + std::to_string(i) + "\r\n3=1.450\r\n";
+        if (i > 0) observe("62", "T" + std::to_string(i - 1), "270.0000", "50.000");
+        if (i + 1 < setups) observe("62", "T" + std::to_string(i + 1), "90.0000", "50.000");
+        observe("5", std::to_string(2 * i + 1), "45.0000", "10.000");
+        observe("5", std::to_string(2 * i + 2), "135.0000", "10.000");
+    }
+    return p.write("data/traverse" + std::to_string(setups) + ".job", job);
+}
+
+std::string LinesDxf(StartedProgram& p, int lines) {
+    cadengine::Document doc;
+    doc.Journal().SetRecording(false);
+    for (int i = 0; i < lines; ++i) {
+        auto line = doc.NewEntity<cadengine::LineEntity>();
+        line->start = {(i % 400) * 2.0, (i / 400) * 2.0, 0},
+        line->end = {(i % 400) * 2.0 + 1.5, (i / 400) * 2.0, 0};
+        doc.Add(std::move(line));
+    }
+    const std::string path = p.folder.root() + "/Lines" + std::to_string(lines) + ".dxf";
+    cadengine::SaveDrawing(doc, path);
+    return path;
+}
+
+// An import draws its survey while each redraw of the drawing is made slow
+// (three times the interval of the work's turns) and the drawing is asked for
+// a redraw at every turn, as work that keeps changing the drawing asks: the
+// drawing still finishes, redrawing takes at most a third of the drawing's time
+// (the view keeps its picture in the turns between redraws), the view paints
+// at most once a turn, and once the import has ended the finished drawing is
+// drawn.
+TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = ShownWindow(p);
+    cadengine::CadView& view = p.program->CadWidget().View();
+    constexpr double kSlowPaint = 0.3, kTurn = 0.1; // seconds
+    const auto afterDraw = view.hooks.afterDraw;
+    view.hooks.afterDraw = [&](cadengine::Painter& render) {
+        if (afterDraw) afterDraw(render);
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSlowPaint));
+    };
+    const std::string file = CodedShots(p, 20000);
+    StageWatch watch(p, window, {"Creating Drawing...", "Drawing Completed in"});
+    QTimer changes; // fires only in the work's turns
+    changes.setInterval(10);
+    QObject::connect(&changes, &QTimer::timeout, [&] {
+        if (watch.begun && !watch.ended) view.Regen();
+    });
+    changes.start();
+    p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
+    p.run("import " + file);
+    changes.stop();
+
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    ASSERT_TRUE(watch.ended) << "the drawing finished: " << p.alpha().Status().FeedBack();
+    std::printf("drawing: %.2f s, %zu redraws of %.1f s, %d paints of the drawing, %d of the window\n",
+                watch.seconds, watch.renders, kSlowPaint, watch.viewPaints, watch.paints);
+    // Paced, the redraws take at most a fifth of the time after the first; at
+    // every turn they would take three quarters of it.
+    EXPECT_LE(static_cast<double>(watch.renders) * kSlowPaint, kSlowPaint + watch.seconds / 3)
+        << "redraws took more than a third of the drawing's time";
+    EXPECT_LE(watch.viewPaints, 2 + static_cast<int>(watch.seconds / kTurn)) << "more than a paint a turn";
+    EXPECT_GT(watch.viewPaints, static_cast<int>(watch.renders)) << "the kept picture shown between redraws";
+    const std::size_t rendered = view.RenderCount();
+    QTest::qWait(50);
+    EXPECT_GT(view.RenderCount(), rendered) << "the finished drawing is drawn once the work has ended";
+    view.hooks.afterDraw = afterDraw;
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-slow-drawing.png"));
+}
+
+// The window takes its turn all through each long stage: no stretch of more
+// than half a second of the window thread's processor time goes without a
+// paint of the drawing, and the stage's caption stands beside the bar.
+TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = ShownWindow(p);
+    constexpr double kLongestGap = 0.5;
+    struct Case {
+        const char* name;
+        std::string command;
+        Stage stage;
+        const char* caption; // the start of a caption shown in the stage
+    };
+    const Case cases[] = {
+        {"merge of a drawing",
+         "importdwg " + LinesDxf(p, 100000),
+         {"Merging ", "Merged "},
+         "Copying the drawing"},
+        // 1,000 set-ups: 5,000 take ten minutes in the address-checking build on a busy machine.
+        {"control of 1,000 set-ups",
+         "import " + TraverseJob(p, 1000),
+         {"Processing Control...", "Control OK"},
+         "Computing the control"},
+        {"feature tree",
+         "import " + CodedShots(p, 50000),
+         {"Creating Features...", "Features Created in"},
+         "Creating Features"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageWatch watch(p, window, c.stage);
+        p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
+        p.run(c.command);
+        EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+        ASSERT_TRUE(watch.ended) << p.alpha().Status().FeedBack();
+        std::printf("%s: %.2f s, %d paints, longest gap %.3f s of processor time (%.3f s on the clock)\n",
+                    c.name, watch.seconds, watch.paints, watch.longestGap, watch.longestWallGap);
+        EXPECT_LE(watch.longestGap, kLongestGap) << "the longest gap ended at " << watch.gapEnded;
+        EXPECT_TRUE(std::any_of(watch.captions.begin(), watch.captions.end(),
+                                [&](const std::string& shown) { return shown.starts_with(c.caption); }))
+            << watch.captions.size() << " captions painted, the first "
+            << (watch.captions.empty() ? "none" : watch.captions.front());
+        EXPECT_FALSE(window.Stage()->isVisible()) << "the caption goes with the stage";
+    }
+}
+
+} // namespace
