@@ -231,6 +231,7 @@ void CompositionRoot::WireDrawing() {
         cad->Control(), [cad] { return cad->Control().UndoStack().UndoStepCount(); });
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
+    shell_.status.pickWaiting = [cad] { return cad->View().Input().Waiting(); };
     // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).
     CadInputPort* input = &cad->Control();
     shell_.alpha.typedCoordinates = [cad, input, status](const std::string& text) {

@@ -105,9 +105,10 @@ void frmAlpha::activebar_ToolClick(const Tool& clicked) {
         } else {
             const std::string line = tool.name + " ";
             RunCommand(line);
-            // The tool's keyword stays, selected, as a typed one does: what the
-            // user types next replaces it instead of running on from it.
-            if (status_.CommandText() == line) status_.SetCommandFocus(true);
+            // As after a typed command the line is empty for the next one (a
+            // keyword left there would run on with whatever is typed after a
+            // click into the line), unless the command left a prompt there.
+            if (status_.CommandText() == line) status_.SetCommandText("");
         }
         RefreshUndoTools();
     });
