@@ -56,6 +56,7 @@
 #include "exchange/ui/frmPrintView.h"
 #include "frmAlpha.h"
 #include "frmStatus.h"
+#include "platform/grid/GridFile.h"
 #include "platform/headless/PickQueue.h"
 #include "shell/ui/AtsWiring.h"
 #include "shell/ui/CadWindowsWiring.h"
@@ -82,6 +83,7 @@
 #include "tools/elevation/ui/frmElevationView.h"
 #include "tools/rail/ui/frmDiamondView.h"
 #include "tools/roads/RoadCommands.h"
+#include "tools/roads/RoadTemplates.h"
 #include "tools/roads/frmRoads.h"
 #include "tools/sections/frmSections.h"
 #include "tools/sections/ui/SectionsOnScreen.h"
@@ -186,6 +188,13 @@ void CompositionRoot::CreateSubsystems() {
         if (shell_.alpha.Undo().RecordEdit(caption, edit)) shell_.alpha.CountChange();
     };
     shell_.alpha.createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
+    shell_.alpha.provideDefaultFiles = [this] {
+        try {
+            vn::roads::ProvideDefaultTemplate(vn::roads::TemplateFolder());
+        } catch (const vn::grid::GridFileError& failure) {
+            shell_.status.AddFeedBack(failure.what());
+        }
+    };
     WireSurveyDrawing();
     WireSurfaceDisplay();
     WireProject();

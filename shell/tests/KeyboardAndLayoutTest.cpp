@@ -143,7 +143,10 @@ TEST_F(OnScreen, PickStartedByATypedCommandTakesTypedCoordinates) {
         CadInputPort& input = p.program->CadWidget().Control();
         answered = input.getPoint(picked, "Pick a point");
     });
-    QTimer::singleShot(5000, [&] { p.program->CadWidget().View().Input().EndInput(); }); // no hang
+    QTimer noHang; // the pick ends by itself should the keys never reach it
+    noHang.setSingleShot(true);
+    QObject::connect(&noHang, &QTimer::timeout, [&] { p.program->CadWidget().View().Input().EndInput(); });
+    noHang.start(5000);
     CommandLine()->setFocus();
     QTest::keyClicks(CommandLine(), "pickone");
     QTimer typist; // types the point once the pick shows "XYZ:"
