@@ -505,14 +505,17 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     // sections and the road of the one before go with it. An opened project's
     // own road shows once its work folder is in place.
     project_->drawingReplaced = [replaced = project_->drawingReplaced, sectionButtons,
-                                 &roads = roads_->Logic()] {
+                                 &roads = roads_->Logic(), survey = surveyWindows_.get()] {
         if (replaced) replaced();
         sectionButtons->Sections().ProjectClosed();
         roads.ProjectClosed();
+        survey->RefreshSurveyProperties(); // the grids are the new project's
     };
-    project_->projectOpened = [opened = project_->projectOpened, &roads = roads_->Logic()] {
+    project_->projectOpened = [opened = project_->projectOpened, &roads = roads_->Logic(),
+                               survey = surveyWindows_.get()] {
         if (opened) opened();
         if (roads.Visible) roads.Start_Form();
+        survey->RefreshSurveyProperties();
     };
     vn::rail::RegisterRailCommands(table, shell_.cad.Control(), roads_->Queries(), shell_.window);
     vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());

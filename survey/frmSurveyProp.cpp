@@ -117,7 +117,7 @@ void frmSurveyProp::init() {
         OrlithGrid& f = grids_.gridFeat;
         featureRow_ = f.Row();
         chkSuppAnno = chkSuppSym = false;
-        if (featureRow_ < 1 || f.Rows() == 0 || featureRow_ >= f.Rows()) return;
+        if (featureRow_ < 1 || f.Rows() == 0 || featureRow_ >= f.Rows()) return ShowNoPoint();
 
         cboDTM.items = ComboItems(f.Columns().ComboList(FieldOrder.FeatModel));
         cboSEG.items = ComboItems(f.Columns().ComboList(FieldOrder.FeatCurve));
@@ -143,6 +143,15 @@ void frmSurveyProp::init() {
         controlsEnabled = grids_.gridRAW.SelectedRows() < 2;
         Enabled = true;
     });
+}
+
+// No feature row (a new or another project): nothing of the point shown before stays.
+void frmSurveyProp::ShowNoPoint() {
+    txtID.text = txtTh.text = txtATTR.text = txtXYZ.text = txtRaw.text = "";
+    txtID.tag = txtTh.tag = txtXYZ.tag = txtRaw.tag = txtATTR.tag = cboFeats.tag = "";
+    cboFeats.index = cboDTM.index = cboSEG.index = -1;
+    movement_.clear();
+    controlsEnabled = false;
 }
 
 // ---- commits ----

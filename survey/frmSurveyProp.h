@@ -108,6 +108,7 @@ public:
     void Label3_Click();
 
 private:
+    void ShowNoPoint();
     void reprocessPoint();
     void commitRaw(const std::string& text);
     void commitAttributes();
