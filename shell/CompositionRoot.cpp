@@ -509,13 +509,13 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
         if (replaced) replaced();
         sectionButtons->Sections().ProjectClosed();
         roads.ProjectClosed();
-        survey->RefreshSurveyProperties(); // the grids are the new project's
+        survey->SurveyPropertiesOfANewProject(); // the grids are the new project's
     };
     project_->projectOpened = [opened = project_->projectOpened, &roads = roads_->Logic(),
                                survey = surveyWindows_.get()] {
         if (opened) opened();
         if (roads.Visible) roads.Start_Form();
-        survey->RefreshSurveyProperties();
+        survey->SurveyPropertiesOfANewProject();
     };
     vn::rail::RegisterRailCommands(table, shell_.cad.Control(), roads_->Queries(), shell_.window);
     vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());

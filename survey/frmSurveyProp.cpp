@@ -117,7 +117,7 @@ void frmSurveyProp::init() {
         OrlithGrid& f = grids_.gridFeat;
         featureRow_ = f.Row();
         chkSuppAnno = chkSuppSym = false;
-        if (featureRow_ < 1 || f.Rows() == 0 || featureRow_ >= f.Rows()) return ShowNoPoint();
+        if (featureRow_ < 1 || f.Rows() == 0 || featureRow_ >= f.Rows()) return;
 
         cboDTM.items = ComboItems(f.Columns().ComboList(FieldOrder.FeatModel));
         cboSEG.items = ComboItems(f.Columns().ComboList(FieldOrder.FeatCurve));
@@ -145,8 +145,9 @@ void frmSurveyProp::init() {
     });
 }
 
-// No feature row (a new or another project): nothing of the point shown before stays.
-void frmSurveyProp::ShowNoPoint() {
+void frmSurveyProp::Clear() {
+    Enabled = false;
+    featureRow_ = -1;
     txtID.text = txtTh.text = txtATTR.text = txtXYZ.text = txtRaw.text = "";
     txtID.tag = txtTh.tag = txtXYZ.tag = txtRaw.tag = txtATTR.tag = cboFeats.tag = "";
     cboFeats.index = cboDTM.index = cboSEG.index = -1;
