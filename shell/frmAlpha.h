@@ -64,7 +64,8 @@ public:
     // ---- the command dispatcher ----
     // Runs the text of the command line.
     void doCommandLine();
-    // Puts a line into the command line and runs it (tools, menus, scripts).
+    // Puts a line into the command line and runs it (tools, menus, scripts,
+    // windows); the line is emptied afterwards unless the command left text there.
     void RunCommand(const std::string& line);
     void mnuLastCommand_Click(int index);
     // The main window sees keys before its controls: Delete (46) erases the

@@ -103,12 +103,7 @@ void frmAlpha::activebar_ToolClick(const Tool& clicked) {
             commandUndo_.PerformRedo();
             CountChange();
         } else {
-            const std::string line = tool.name + " ";
-            RunCommand(line);
-            // As after a typed command the line is empty for the next one (a
-            // keyword left there would run on with whatever is typed after a
-            // click into the line), unless the command left a prompt there.
-            if (status_.CommandText() == line) status_.SetCommandText("");
+            RunCommand(tool.name + " "); // the line is empty for the next command
         }
         RefreshUndoTools();
     });

@@ -59,6 +59,8 @@ TEST(RoadOnAFreshDataRoot, DaysRoadBuildsFromTheEditorsWindow) {
     const cadengine::Document& drawing = p.program->CAD().Drawing();
     for (const char* layer : {"L-BottomKerb", "R-BottomKerb", "L-Batter", "R-Batter"})
         EXPECT_NE(drawing.Layers().Find(layer), nullptr) << layer;
+    // The window's buttons run their keywords: none is left in the command line.
+    EXPECT_EQ(p.alpha().Status().CommandText(), "");
     EXPECT_TRUE(window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-road-on-a-fresh-data-root.png"));
 }
 
