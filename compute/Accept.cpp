@@ -305,17 +305,22 @@ std::string ToleranceSummary(Computation& c) {
     TableResult hd = Collect(c, c.tables.VSHDist, 2, true, controlRows);
     std::string text = std::string("HORIZONTAL DISTANCES") + kCrLf +
                        ToleranceLines(hd, Num(s.OCHDist), Num(s.RedHDist), "mm) :-") + maxima(hd, "mm");
+    // The height and angle blocks are shown only when something in them
+    // failed, and then whole under their own heading: a block's lines never
+    // stand under the heading of the block before.
     TableResult vd = Collect(c, c.tables.VSVDist, 2, true, controlRows);
-    if (vd.Failed()) text += std::string(kCrLf) + kCrLf + "HEIGHT DIFFERENCES" + kCrLf;
-    text += ToleranceLines(vd, SettingsText(c, "O-CVDist", s.OCVDist),
-                           SettingsText(c, "RedVDist", s.RedVDist), "mm) :-") +
-            maxima(vd, "mm");
+    if (vd.Failed())
+        text += std::string(kCrLf) + kCrLf + "HEIGHT DIFFERENCES" + kCrLf +
+                ToleranceLines(vd, SettingsText(c, "O-CVDist", s.OCVDist),
+                               SettingsText(c, "RedVDist", s.RedVDist), "mm) :-") +
+                maxima(vd, "mm");
     TableResult ha = Collect(c, c.tables.VSHA, 3, false, controlRows);
-    if (ha.Failed()) text += std::string(kCrLf) + kCrLf + "HORIZONTAL ANGLES" + kCrLf;
-    text += ToleranceLines(ha, SettingsText(c, "O-CHA", Qivutils::RadToSec(s.OCHA, 0)),
-                           SettingsText(c, "RedHA", Qivutils::RadToSec(s.RedHA, 0)), ") :-");
-    text += "Maximum O-C is " + Num(ha.maxOC) + "secs (Obs " + ha.maxOCObs + ")" + kCrLf + "Maximum Dev is " +
-            Num(ha.maxDev) + "secs (Obs " + ha.maxDevObs + ")" + kCrLf;
+    if (ha.Failed())
+        text += std::string(kCrLf) + kCrLf + "HORIZONTAL ANGLES" + kCrLf +
+                ToleranceLines(ha, SettingsText(c, "O-CHA", Qivutils::RadToSec(s.OCHA, 0)),
+                               SettingsText(c, "RedHA", Qivutils::RadToSec(s.RedHA, 0)), ") :-") +
+                "Maximum O-C is " + Num(ha.maxOC) + "secs (Obs " + ha.maxOCObs + ")" + kCrLf +
+                "Maximum Dev is " + Num(ha.maxDev) + "secs (Obs " + ha.maxDevObs + ")" + kCrLf;
     return text;
 }
 

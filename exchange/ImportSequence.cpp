@@ -520,7 +520,9 @@ void ImportSequence::ProcessAsCAD(int firstRow) {
         const std::string total = std::to_string(std::max(grids_.gridRAW.Rows() - std::max(firstRow, 1), 0));
         CommandLine("Drawing " + total + " rows");
         Reprocess(kRedrawAll);
-        CommandLine("Drew " + total + " rows");
+        // The progress leaves the command line, so the next typed command runs alone.
+        CommandLine("");
+        Feedback("Drew " + total + " rows");
         if (drawing_.views) drawing_.views->ZoomFactor(-1);
     });
 }

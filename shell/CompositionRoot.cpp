@@ -56,6 +56,7 @@
 #include "exchange/ui/frmPrintView.h"
 #include "frmAlpha.h"
 #include "frmStatus.h"
+#include "platform/grid/GridFile.h"
 #include "platform/headless/PickQueue.h"
 #include "shell/ui/AtsWiring.h"
 #include "shell/ui/CadWindowsWiring.h"
@@ -82,6 +83,7 @@
 #include "tools/elevation/ui/frmElevationView.h"
 #include "tools/rail/ui/frmDiamondView.h"
 #include "tools/roads/RoadCommands.h"
+#include "tools/roads/RoadTemplates.h"
 #include "tools/roads/frmRoads.h"
 #include "tools/sections/frmSections.h"
 #include "tools/sections/ui/SectionsOnScreen.h"
@@ -186,6 +188,13 @@ void CompositionRoot::CreateSubsystems() {
         if (shell_.alpha.Undo().RecordEdit(caption, edit)) shell_.alpha.CountChange();
     };
     shell_.alpha.createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
+    shell_.alpha.provideDefaultFiles = [this] {
+        try {
+            vn::roads::ProvideDefaultTemplate(vn::roads::TemplateFolder());
+        } catch (const vn::grid::GridFileError& failure) {
+            shell_.status.AddFeedBack(failure.what());
+        }
+    };
     WireSurveyDrawing();
     WireSurfaceDisplay();
     WireProject();
@@ -231,6 +240,7 @@ void CompositionRoot::WireDrawing() {
         cad->Control(), [cad] { return cad->Control().UndoStack().UndoStepCount(); });
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
+    shell_.status.pickWaiting = [cad] { return cad->View().Input().Waiting(); };
     // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).
     CadInputPort* input = &cad->Control();
     shell_.alpha.typedCoordinates = [cad, input, status](const std::string& text) {
@@ -497,14 +507,17 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
     // sections and the road of the one before go with it. An opened project's
     // own road shows once its work folder is in place.
     project_->drawingReplaced = [replaced = project_->drawingReplaced, sectionButtons,
-                                 &roads = roads_->Logic()] {
+                                 &roads = roads_->Logic(), survey = surveyWindows_.get()] {
         if (replaced) replaced();
         sectionButtons->Sections().ProjectClosed();
         roads.ProjectClosed();
+        survey->SurveyPropertiesOfANewProject(); // the grids are the new project's
     };
-    project_->projectOpened = [opened = project_->projectOpened, &roads = roads_->Logic()] {
+    project_->projectOpened = [opened = project_->projectOpened, &roads = roads_->Logic(),
+                               survey = surveyWindows_.get()] {
         if (opened) opened();
         if (roads.Visible) roads.Start_Form();
+        survey->SurveyPropertiesOfANewProject();
     };
     vn::rail::RegisterRailCommands(table, shell_.cad.Control(), roads_->Queries(), shell_.window);
     vn::shell::WireChainageReadOut(shell_.cad.Coordinates().CoordDisplay(), roads_->Queries());

@@ -95,6 +95,7 @@ bool frmAlpha::InitialLoad() {
              {&app.UserSettings.strSymbolsFolder, &app.UserSettings.strLStylesFolder,
               &app.UserSettings.strTitleBlocksFolder})
             Qivutils::MakeFolder(*folder);
+        if (provideDefaultFiles) provideDefaultFiles();
         Log("temp:" + app.strWorkFolder);
         app.pCAD = &cad_;
         Log("pCAD set");

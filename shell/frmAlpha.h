@@ -42,6 +42,9 @@ public:
     // Without a screen and with no master library configured, start-up makes
     // the default library through this (its path) instead of asking.
     std::function<std::string()> createDefaultLibrary;
+    // Optional: makes the other files the defaults name where the data root
+    // lacks them (the road template of the usage rows), after the folders.
+    std::function<void()> provideDefaultFiles;
     // The general timer (once, 500 ms after start-up): focus, the file named on
     // the program's command line and its start-up script.
     void TimerGeneral_Timer();
@@ -61,7 +64,8 @@ public:
     // ---- the command dispatcher ----
     // Runs the text of the command line.
     void doCommandLine();
-    // Puts a line into the command line and runs it (tools, menus, scripts).
+    // Puts a line into the command line and runs it (tools, menus, scripts,
+    // windows); the line is emptied afterwards unless the command left text there.
     void RunCommand(const std::string& line);
     void mnuLastCommand_Click(int index);
     // The main window sees keys before its controls: Delete (46) erases the

@@ -50,6 +50,10 @@ void frmAlpha::doCommandLine() {
 void frmAlpha::RunCommand(const std::string& line) {
     status_.SetCommandText(line);
     doCommandLine();
+    // As after a typed command the line is empty for the next one: a line
+    // left there would run on with whatever is typed after a click into it.
+    // A prompt or text the command left there stays.
+    if (status_.CommandText() == line) status_.SetCommandText("");
 }
 
 void frmAlpha::mnuLastCommand_Click(int index) {

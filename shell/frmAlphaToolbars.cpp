@@ -103,11 +103,7 @@ void frmAlpha::activebar_ToolClick(const Tool& clicked) {
             commandUndo_.PerformRedo();
             CountChange();
         } else {
-            const std::string line = tool.name + " ";
-            RunCommand(line);
-            // The tool's keyword stays, selected, as a typed one does: what the
-            // user types next replaces it instead of running on from it.
-            if (status_.CommandText() == line) status_.SetCommandFocus(true);
+            RunCommand(tool.name + " "); // the line is empty for the next command
         }
         RefreshUndoTools();
     });

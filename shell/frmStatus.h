@@ -61,12 +61,17 @@ public:
     void ForgetHistory(const std::string& command);
     const std::string& FeedBack() const { return feedback_; }
     bool WaitingForResponse() const { return bWaitingForResponse_; }
+    // Whether the running command waits for the user to type: a prompt, or a
+    // pick that reads typed coordinates.
+    bool WaitingForTyping() const { return bWaitingForResponse_ || (pickWaiting && pickWaiting()); }
 
     // Enter with no prompt waiting runs the command line; Esc with none ends the
     // click mode; echo receives each feedback line (headless: standard output).
     std::function<void()> runCommandLine;
     std::function<void()> endClickMode;
     std::function<void(const std::string& line)> echo;
+    // Optional: true while a pick of the drawing waits (it takes typed coordinates).
+    std::function<bool()> pickWaiting;
 
 private:
     StatusPaneView* view_ = nullptr;

@@ -145,6 +145,16 @@ void frmSurveyProp::init() {
     });
 }
 
+void frmSurveyProp::Clear() {
+    Enabled = false;
+    featureRow_ = -1;
+    txtID.text = txtTh.text = txtATTR.text = txtXYZ.text = txtRaw.text = "";
+    txtID.tag = txtTh.tag = txtXYZ.tag = txtRaw.tag = txtATTR.tag = cboFeats.tag = "";
+    cboFeats.index = cboDTM.index = cboSEG.index = -1;
+    movement_.clear();
+    controlsEnabled = false;
+}
+
 // ---- commits ----
 
 void frmSurveyProp::reprocessPoint() {

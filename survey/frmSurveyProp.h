@@ -70,6 +70,9 @@ public:
 
     // Fills the pane from the feature grid's current row. Error 444.
     void init();
+    // Shows no point, disabled: nothing of the project it showed stays (the
+    // project was replaced by a new or another one).
+    void Clear();
     void LoadFeaturesList();
     // The position of the entry equal to the text (case ignored, the last of
     // equal ones); -1 for none. Error 441.

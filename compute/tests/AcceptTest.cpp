@@ -91,6 +91,13 @@ TEST_F(Accepting, CleanNetworkSummarisesWithoutHeadingsAndWritesBack) {
         << summary;
     EXPECT_EQ(summary.find("HEIGHT DIFFERENCES"), std::string::npos);
     EXPECT_EQ(summary.find("HORIZONTAL ANGLES"), std::string::npos);
+    // Nothing of the blocks not shown stands under the distances' heading.
+    std::size_t lines = 0;
+    for (std::size_t at = summary.find("Tolerance Setting"); at != std::string::npos;
+         at = summary.find("Tolerance Setting", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << summary;
+    EXPECT_EQ(summary.find("secs (Obs"), std::string::npos) << summary;
 
     // Unticking A -> P makes its raw row a check observation.
     Grid& control = c.tables.gridCONTROL;
@@ -131,6 +138,25 @@ TEST_F(Accepting, CleanNetworkSummarisesWithoutHeadingsAndWritesBack) {
 // the raw grid is flat (as a fixture builds it) or outlined as an import makes it
 // (set-ups and control rows node rows, the shots leaves); no other row's point
 // changes.
+// With a station moved the angles fail too: each block of the summary stands
+// under its own heading, its two tolerance lines and two maxima after it.
+TEST_F(Accepting, EachBlockOfTheSummaryStandsUnderItsOwnHeading) {
+    Computation c(raw.grid(), settings, module);
+    Solve(c);
+    UpdateStation(c, "P", 1150.2, 2200, kNoValue, "");
+    ComputeMeanHAHDistVDistLevel(c);
+    const std::string summary = ToleranceSummary(c);
+    const std::size_t angles = summary.find("\r\n\r\nHORIZONTAL ANGLES\r\n");
+    ASSERT_NE(angles, std::string::npos) << summary;
+    const std::string before = summary.substr(0, angles), block = summary.substr(angles);
+    EXPECT_EQ(before.find("secs"), std::string::npos) << "no angle line under another heading: " << summary;
+    EXPECT_NE(block.find("failed the O-C Tolerance Setting ("), std::string::npos) << block;
+    EXPECT_NE(block.find("failed the Dev Tolerance Setting ("), std::string::npos) << block;
+    EXPECT_NE(block.find("Maximum O-C is "), std::string::npos) << block;
+    EXPECT_NE(block.find("secs (Obs "), std::string::npos) << block;
+    EXPECT_EQ(block.find("mm) :-"), std::string::npos) << "no distance line under the angles: " << block;
+}
+
 TEST_F(Accepting, TheSetupRowOfEachObservationTakesTheStationFlatOrOutlined) {
     for (const bool outlined : {false, true}) {
         SCOPED_TRACE(outlined ? "outlined" : "flat");

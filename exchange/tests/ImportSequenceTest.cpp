@@ -157,6 +157,11 @@ TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnFromTheirFeatures) {
         if (c.drawnByCode) {
             // Shots coordinated once, the features drawn from the tree.
             EXPECT_EQ(drawing.calls, (std::vector<std::string>{"Reprocess 2", "Reprocess 8"}));
+            // The drawing's progress is not left in the command line to run on with what is typed.
+            ASSERT_FALSE(shell.commandLines.empty());
+            EXPECT_EQ(shell.commandLines.back(), "");
+            EXPECT_TRUE(std::any_of(shell.feedback.begin(), shell.feedback.end(),
+                                    [](const std::string& line) { return line.starts_with("Drew "); }));
             // Nothing asks to replace the survey: it is not replaced.
             for (const auto& message : messages.messages)
                 EXPECT_EQ(message.prompt.find("replace"), std::string::npos) << message.prompt;

@@ -1,11 +1,13 @@
 // The main window on the offscreen screen as a user meets it: the keyboard
 // after a choice in the layer box, the pointer over the drawing, the command
-// line after a toolbar command, the menus after a rebuild, and the drawing
+// line after a menu or toolbar command and while a pick waits, the menus after
+// a rebuild, and the drawing
 // and its buttons at small window sizes. Screenshots go beside the output.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
 #include "core/CommandKeywordTable.h"
+#include "core/hosts/CadInputPort.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/ui/CadView.h"
 #include "shell/ui/frmAlphaView.h"
@@ -14,14 +16,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using vn::test::StartedProgram;
 
@@ -78,19 +84,85 @@ TEST_F(OnScreen, PointerOverTheDrawingTakesTheKeysUnlessTextIsTyped) {
     EXPECT_TRUE(CommandLine()->hasFocus()) << "the command line keeps what is typed";
 }
 
-// After a toolbar command the keyword stays selected: typing replaces it.
-TEST_F(OnScreen, TypingAfterAToolbarCommandReplacesItsKeyword) {
+// After a command from a menu or a toolbar the command line is empty: a
+// keyword typed after clicks in the layer box, the drawing and the line runs
+// alone ("saveas" left in the line would have saved the project under that word).
+TEST_F(OnScreen, KeywordTypedAfterAMenuOrToolbarCommandRunsAlone) {
     Show(1024, 700);
-    QAction* zoomIn = nullptr;
-    for (QToolBar* bar : window.findChildren<QToolBar*>())
-        for (QAction* action : bar->actions())
-            if (action->objectName() == "zi" && action->isVisible()) zoomIn = action;
-    ASSERT_NE(zoomIn, nullptr);
-    zoomIn->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(CommandLine()->text(), "zi ");
-    QTest::keyClicks(CommandLine(), "ze");
-    EXPECT_EQ(CommandLine()->text(), "ze");
+    // The bars are rebuilt after each command: their items are found anew.
+    const std::function<QAction*()> items[] = {
+        [&] { return window.Menu("mnuFile")->findChild<QAction*>("saveas"); },
+        [&] {
+            for (QToolBar* bar : window.findChildren<QToolBar*>())
+                for (QAction* action : bar->actions())
+                    if (action->objectName() == "zi" && action->isVisible()) return action;
+            return static_cast<QAction*>(nullptr);
+        },
+    };
+    QTimer cancelDialogs; // the Save As dialog cancelled
+    QObject::connect(&cancelDialogs, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    cancelDialogs.start(20);
+    std::vector<std::string> ran;
+    p.alpha().Keywords().Register("typedword", vn::UndoClass::NoUndo, [&](const std::string& argument) {
+        ran.push_back("typedword " + argument);
+    });
+    auto* layers = window.findChild<QComboBox*>("toolLayers");
+    ASSERT_NE(layers, nullptr);
+    const std::string project = vn::App().strProjectFile;
+    for (const auto& find : items) {
+        QApplication::processEvents();
+        QAction* item = find();
+        ASSERT_NE(item, nullptr);
+        SCOPED_TRACE(item->objectName().toStdString());
+        ran.clear();
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(CommandLine()->text(), "") << "the line is empty for the next command";
+        QTest::mouseClick(layers, Qt::LeftButton);
+        QTest::mouseClick(&Drawing(), Qt::LeftButton, {}, QPoint(200, 200));
+        QTest::mouseClick(CommandLine(), Qt::LeftButton, {}, QPoint(150, 5));
+        QTest::keyClicks(CommandLine(), "typedword");
+        QTest::keyClick(CommandLine(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(ran, std::vector<std::string>{"typedword "});
+        EXPECT_EQ(vn::App().strProjectFile, project);
+        EXPECT_EQ(CommandLine()->text(), "");
+    }
+}
+
+// A pick started by a typed command takes typed coordinates: what is typed
+// while it waits goes to the line at once, and Enter hands it to the pick
+// (held until the command ended, the keys never reached it).
+TEST_F(OnScreen, PickStartedByATypedCommandTakesTypedCoordinates) {
+    Show(1024, 700);
+    std::vector<double> picked;
+    bool answered = false;
+    p.alpha().Keywords().Register("pickone", vn::UndoClass::NoUndo, [&](const std::string&) {
+        CadInputPort& input = p.program->CadWidget().Control();
+        answered = input.getPoint(picked, "Pick a point");
+    });
+    QTimer noHang; // the pick ends by itself should the keys never reach it
+    noHang.setSingleShot(true);
+    QObject::connect(&noHang, &QTimer::timeout, [&] { p.program->CadWidget().View().Input().EndInput(); });
+    noHang.start(5000);
+    CommandLine()->setFocus();
+    QTest::keyClicks(CommandLine(), "pickone");
+    QTimer typist; // types the point once the pick shows "XYZ:"
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (!p.program->CadWidget().View().Input().Waiting()) return;
+        typist.stop();
+        QTest::keyClicks(CommandLine(), "5010,8015");
+        QTest::keyClick(CommandLine(), Qt::Key_Return);
+    });
+    typist.start(20);
+    QTest::keyClick(CommandLine(), Qt::Key_Return); // returns once the pick is answered
+    EXPECT_TRUE(answered) << p.alpha().Status().FeedBack();
+    ASSERT_GE(picked.size(), 2u);
+    EXPECT_DOUBLE_EQ(picked[0], 5010.0);
+    EXPECT_DOUBLE_EQ(picked[1], 8015.0);
+    EXPECT_EQ(CommandLine()->text(), "");
 }
 
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) in the command line undo and redo the

@@ -1325,6 +1325,32 @@ TEST(ProjectLifecycleOnScreen, SurveyEditsOfTheMenuAndTheGridsCountAsChanges) {
 // A commit in the survey properties pane is a change of the project: closing
 // asks to save it, the autosave packs it, and it has an undo entry of its own
 // that takes it back. A box left without a change makes none of these.
+// The survey properties pane shows nothing of the closed project once a new
+// one is started or another opened.
+TEST(ProjectLifecycleOnScreen, SurveyPropertiesPaneIsClearedByANewOrOpenedProject) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    ASSERT_NE(p.ShowWindow(1024, 700), nullptr);
+    SurveyOnScreen survey(p);
+    ASSERT_TRUE(survey.Ready()) << p.alpha().Status().FeedBack();
+    const std::string empty = p.folder.root() + "/Empty.VN5";
+    p.messages.answers = {vb::No};
+    p.run("new");
+    p.run("saveas " + empty);
+    for (const std::string& replace : {std::string("new"), "open " + empty}) {
+        SCOPED_TRACE(replace);
+        p.messages.answers = {vb::No};
+        p.run("open " + survey.project);
+        frmSurveyPropView* pane = survey.ShowProperties();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_FALSE(pane->txtID().text().isEmpty()) << "the point is shown";
+        p.messages.answers = {vb::No};
+        p.run(replace);
+        for (QLineEdit* field : pane->findChildren<QLineEdit*>())
+            EXPECT_EQ(field->text(), "") << field->objectName().toStdString();
+    }
+}
+
 TEST(ProjectLifecycleOnScreen, SurveyPropertiesCommitsAreChangesWithAnUndoEntry) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);

@@ -31,6 +31,8 @@
 #include "survey/frmLib.h"
 #include "survey/ui/frmGridsView.h"
 
+#include "shell/SessionBus.h"
+
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -166,8 +168,9 @@ int ListKeywords(bool registered) {
     return 0;
 }
 
-int RunOnScreen(const vn::shell::ProgramOptions& options) {
+int RunOnScreen(const vn::shell::ProgramOptions& options, const std::string& withoutBus) {
     StartLog();
+    if (!withoutBus.empty()) INIutils::WriteLog("Without the session bus: " + withoutBus);
     ShowSplash();
     INIutils::WriteLog(std::string_view("Splash ON"));
     QApplication::processEvents(); // the splash paints before the long start-up
@@ -239,10 +242,11 @@ int Main(int argc, char** argv) {
     }
     const bool listing = options.listUnbuilt || options.listKeywords;
     if (options.headless || listing) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string withoutBus = vn::shell::KeepStartFromWaitingOnTheSessionBus();
     auto application = std::make_unique<QApplication>(argc, argv);
     vn::KeepNumbersInCForm(); // Qt took the user's locale: numbers go back to the C form
     if (listing) return ListKeywords(options.listKeywords);
-    if (!options.headless) return RunOnScreen(options);
+    if (!options.headless) return RunOnScreen(options, withoutBus);
     vn::ui::SetHeadless(true);
     if (!LoadQueues(options)) return 2;
     StartLog();

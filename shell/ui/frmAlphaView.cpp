@@ -155,8 +155,23 @@ QAction* frmAlphaView::MakeAction(QWidget* owner, const vn::shell::Tool& tool) {
         action->setCheckable(true);
         action->setChecked(tool.ticked);
     }
-    QObject::connect(action, &QAction::triggered, this, [this, tool] { logic_->activebar_ToolClick(tool); });
+    QObject::connect(action, &QAction::triggered, this, [this, tool] { RunToolClick(tool); });
     return action;
+}
+
+void frmAlphaView::RunToolClick(const vn::shell::Tool& tool) {
+    ++barHandlers_;
+    logic_->activebar_ToolClick(tool); // its errors are caught and shown inside
+    --barHandlers_;
+    // The rebuild asked for meanwhile runs once the bar's handler has returned.
+    if (!BarsInUse() && rebuildWaiting_) {
+        rebuildWaiting_ = false;
+        ScheduleRebuild();
+    }
+}
+
+bool frmAlphaView::BarsInUse() const {
+    return barHandlers_ > 0;
 }
 
 // The tools of a band into a menu: separators before a group, pop-up bands as
@@ -199,6 +214,10 @@ QMenu* frmAlphaView::Menu(const std::string& band) const {
 void frmAlphaView::RebuildBars() {
     rebuildPending_ = false;
     if (!logic_) return;
+    if (BarsInUse()) {
+        rebuildWaiting_ = true;
+        return;
+    }
     // The old menus go with their entries: cleared only, they would stay behind
     // as hidden children of the menu bar, one set more at every rebuild.
     for (QMenu* old : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {

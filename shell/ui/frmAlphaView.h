@@ -50,7 +50,11 @@ public:
                          Qt::DockWidgetArea area);
     QDockWidget* Pane(const std::string& band) const;
     // The menus and toolbars from the layout, rebuilt after the current event
-    // (a click may change the layout its own menu came from).
+    // (a click may change the layout its own menu came from). A command started
+    // from a menu or toolbar runs inside that bar's own event handler and takes
+    // turns of the event loop (long work, a dialog, a pick): the rebuild waits
+    // until the outermost such command has returned, so no bar is deleted while
+    // it handles the event that started the command.
     void ScheduleRebuild();
     void RebuildBars();
     QToolBar* Toolbar(const std::string& band) const;
@@ -79,6 +83,9 @@ protected:
 
 private:
     QAction* MakeAction(QWidget* owner, const vn::shell::Tool& tool);
+    // Runs a tool's click, the bars kept whole until it has returned.
+    void RunToolClick(const vn::shell::Tool& tool);
+    bool BarsInUse() const;
     void FillMenu(QMenu& menu, const vn::shell::Band& band, int depth);
     void TakeTurn();
     // A dialog answered while a command runs: the window is painted over it at
@@ -88,6 +95,8 @@ private:
     frmAlpha* logic_ = nullptr;
     std::vector<QToolBar*> toolbars_;
     bool rebuildPending_ = false;
+    bool rebuildWaiting_ = false; // asked for while a bar's command ran
+    int barHandlers_ = 0;         // tool clicks of the bars running, nested
     std::vector<QDockWidget*> panes_;
     std::map<std::string, bool> paneBandShown_; // each pane band's visibility as last applied
     QTimer timerGeneral_;

@@ -30,7 +30,7 @@ frmStatusView::frmStatusView(frmStatus& logic, QWidget* parent)
     layout->addWidget(command_);
     command_->enterHit = [this] { logic_.utxtStatus_enterHit(); };
     command_->escHit = [this] { logic_.utxtStatus_escHit(); };
-    command_->acceptsTyping = [this] { return logic_.WaitingForResponse(); };
+    command_->acceptsTyping = [this] { return logic_.WaitingForTyping(); };
     feedback_->doubleClicked = [this] { logic_.txtFeedBack_DblClick(); };
     logic_.SetView(this);
 }

@@ -89,6 +89,12 @@ void SurveyWindows::RefreshSurveyProperties() {
         properties_.init();
 }
 
+void SurveyWindows::SurveyPropertiesOfANewProject() {
+    properties_.Clear();
+    if (propertiesView_) propertiesView_->Refresh();
+    RefreshSurveyProperties();
+}
+
 void RegisterSurveyWindowCommands(vn::CommandKeywordTable& table, SurveyWindows& windows) {
     table.Register("toolsurveyprop", vn::UndoClass::NoUndo,
                    [&windows](const std::string&) { windows.ShowSurveyProperties(); });

@@ -9,7 +9,8 @@
 // App().bCommandLineFocus is true. Keys typed while the command Enter started
 // is still running (the window keeps painting through long work) are held and
 // typed into the box, in order, once that command is done and has cleared the
-// line; unless the command itself waits for typing (acceptsTyping).
+// line; unless the command itself waits for typing (acceptsTyping: a prompt,
+// or a pick that reads typed coordinates).
 #include "survey/CommandLineHistory.h"
 
 #include <QWidget>

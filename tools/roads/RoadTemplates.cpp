@@ -1,6 +1,8 @@
 #include "RoadTemplates.h"
 
 #include "RoadGrids.h"
+#include "core/AppGlobals.h"
+#include "core/SettingsStore.h"
 #include "core/VbNumber.h"
 #include "core/VbNumberFields.h"
 #include "platform/grid/GridFile.h"
@@ -36,6 +38,23 @@ std::optional<TemplateFeature> FindFeature(const std::vector<TemplateFeature>& f
 
 std::string TemplatePath(const std::string& folder, const std::string& name) {
     return folder + "/" + name + ".TPD";
+}
+
+std::string TemplateFolder() {
+    const std::string chosen = VN5::VN5GetINI("FOLDERS", "templates");
+    if (!chosen.empty()) return chosen;
+    std::string dataRoot = VN5::VN5GetINI("FOLDERS", "mydata");
+    if (dataRoot.empty()) dataRoot = vn::App().strMyData;
+    return dataRoot + "/Templates";
+}
+
+bool ProvideDefaultTemplate(const std::string& folder) {
+    std::error_code ec;
+    if (std::filesystem::exists(TemplatePath(folder, kDefaultTemplate), ec)) return false;
+    RoadGrids fresh;
+    ResetGrids(fresh);
+    SaveTemplateFile(fresh.gridTMPdef, folder, kDefaultTemplate);
+    return true;
 }
 
 namespace {

@@ -27,6 +27,15 @@ std::optional<TemplateFeature> FindFeature(const std::vector<TemplateFeature>& f
                                            const std::string& name);
 
 std::string TemplatePath(const std::string& folder, const std::string& name);
+// The template folder: the setting "templates" of [FOLDERS], else the data root
+// (the setting "mydata", else the program's) followed by "/Templates".
+std::string TemplateFolder();
+// The template the usage rows name by default ("TEMPLATE1"), written from the
+// editor's default rows when the folder lacks it, as a first start makes the
+// default feature library: a road is buildable before the user has saved a
+// template. True when it was written; throws vn::grid::GridFileError naming the
+// file when it cannot be.
+bool ProvideDefaultTemplate(const std::string& folder);
 // Loads a template into gridTMPdef (cut to its headings first); false, with the
 // grid unchanged and why (when given) naming the file and the line, when the
 // file is missing, empty, unreadable or not a template (no headings, more than

@@ -69,12 +69,7 @@ void frmRoads::Start_Form() {
     LoadProjectRoad();
     for (Grid* grid : {&grids.gridHRZ, &grids.gridVRT, &grids.gridTMP, &grids.gridTMPdef})
         grid->SetSetting(vn::grid::GridSetting::Editable, 1);
-    txtTemplateFolder = VN5::VN5GetINI("FOLDERS", "templates");
-    if (txtTemplateFolder.empty()) {
-        std::string dataRoot = VN5::VN5GetINI("FOLDERS", "mydata");
-        if (dataRoot.empty()) dataRoot = vn::App().strMyData;
-        txtTemplateFolder = dataRoot + "/Templates";
-    }
+    txtTemplateFolder = TemplateFolder();
     FillTemplateLists();
     Changed();
 }
