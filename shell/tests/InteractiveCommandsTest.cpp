@@ -703,6 +703,34 @@ TEST_F(InteractiveInProcess, EraseMarksTheSelectedPointsAndUneraseClearsTheMark)
     EXPECT_TRUE(grids.isRAWaXYZrow(rawRow));
 }
 
+// The point rows not marked erased, in tree order.
+std::vector<std::string> LivePointIds(OrlithGrid& feat) {
+    std::vector<std::string> ids;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == 3 && !ItalicRow(feat, row)) ids.push_back(feat.TextMatrix(row, 0));
+    return ids;
+}
+
+// Earlier commands leave rows selected in the feature grid (the breakline pick
+// selects the picked point, the placement its string): an erase takes what is
+// picked in the drawing and nothing of that.
+TEST_F(InteractiveInProcess, EraseTakesOnlyThePickedPointAfterABreaklineAndAPlacement) {
+    OrlithGrid& feat = grids.gridFeat;
+    p.messages.answers = {vb::OK}; // "No Selection" of the breakline pick
+    Picks({{1010, 2000, 50}});
+    p.run("brk");
+    Answers({"TREE"});
+    Picks({{1050, 2050, 51}});
+    p.run("surveypt1");
+    ASSERT_GT(SelectedPoints(), 0) << "the fixture needs a selection left behind";
+    std::vector<std::string> expected = LivePointIds(feat);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), "108"), 1);
+    expected.erase(std::find(expected.begin(), expected.end(), "108"));
+    p.run("select JUSTWINDOW 1019.9,2019.9,-1000,1020.1,2020.1,1000");
+    p.run("rclick Erase");
+    EXPECT_EQ(LivePointIds(feat), expected);
+}
+
 TEST_F(InteractiveInProcess, QuickKeepRemovesTheUnselectedShots) {
     p.run("select FEAT TREE");
     grids.MatchFeatGridSelectionInRawGrid();
