@@ -135,7 +135,12 @@ public:
              type == "VDIMAGE",
              [this] { Bracketed("Resize Image", [this] { input_.USERResizeImage(); }); },
              {}},
-            {"Text Mo&ve Loop", type == "VDTEXT", [this] { alpha_.RunCommand("textloop"); }, {}},
+            // The selected text moved at once; after a move the next click on a
+            // text goes on with the loop.
+            {"Text Mo&ve Loop",
+             type == "VDTEXT",
+             [this] { Bracketed("Move Text", [this] { clicks_->SpecialTextMoveLoop(); }); },
+             {}},
             {"Te&xt Edit",
              type == "VDTEXT" || type == "VDINSERT",
              [this] { Bracketed("Edit Text", [this] { input_.EditText(true); }); },
