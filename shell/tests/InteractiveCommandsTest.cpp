@@ -731,6 +731,30 @@ TEST_F(InteractiveInProcess, EraseTakesOnlyThePickedPointAfterABreaklineAndAPlac
     EXPECT_EQ(LivePointIds(feat), expected);
 }
 
+// Triangles picked with "trieach" (headless: a queued pick) bring "Triangle
+// Properties", whose "Adjust Smoothness" runs; cleared, they take it away.
+TEST_F(InteractiveInProcess, TrianglesPickedBringTheTrianglePropertiesMenu) {
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    p.run("triopts hidden=on"); // the small site's triangles reach the frame: shown hidden
+    p.run("tri");
+    EXPECT_EQ(cad.Control().Selection().GetSelectionInfo("HASSELTRIS"), "False");
+    Picks({{1013, 2004, 50}});
+    p.run("trieach");
+    EXPECT_EQ(cad.Control().Selection().GetSelectionInfo("HASSELTRIS"), "True");
+    const int failed = p.alpha().CommandsFailed;
+    Answers({"2", ""});
+    p.run("rclick Adjust Smoothness");
+    EXPECT_EQ(vn::ui::AnswerQueue::Instance().Remaining(), 0u) << "both answers taken";
+    for (const char* entry : {"Straight Contours", "Smooth Contours", "Show"})
+        p.run(std::string("rclick ") + entry);
+    EXPECT_EQ(Feedback().find("is not in the right-click menu now"), std::string::npos) << Feedback();
+    EXPECT_EQ(p.alpha().CommandsFailed, failed) << Feedback();
+    p.run("rclick Clear Selection");
+    EXPECT_EQ(cad.Control().Selection().GetSelectionInfo("HASSELTRIS"), "False");
+    p.run("rclick Hide");
+    EXPECT_NE(Feedback().find("\"Hide\" is not in the right-click menu now"), std::string::npos);
+}
+
 TEST_F(InteractiveInProcess, QuickKeepRemovesTheUnselectedShots) {
     p.run("select FEAT TREE");
     grids.MatchFeatGridSelectionInRawGrid();
@@ -987,11 +1011,6 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
          [&] { vn::App().strSurfaceFile = p.write("work/SURFACE1.TRI", "model"); },
          {survey + "&Triangles", survey + "&Triangles/&Each", survey + "&Triangles/&Within Closed String"},
          {"Triangle &Properties"}},
-        {"triangles selected",
-         [&] { cad.Control().Selection().HasSelectedTriangles = true; },
-         {"Triangle &Properties", "Triangle &Properties/&Hide", "Triangle &Properties/A&djust Smoothness",
-          "Triangle &Properties/&Assign Material"},
-         {}},
         {"a polyline being drawn", [&] { cad.Control().PolylineInProgress = true; }, {"&Close Poly"}, {}},
         {"recent commands",
          [&] {
@@ -1019,7 +1038,6 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
             EXPECT_FALSE(entries.contains(entry)) << c.condition << ": " << entry.toStdString() << " shown";
     }
     // The order of the menu: the survey's entries around the drawing edits'.
-    cad.Control().Selection().HasSelectedTriangles = true;
     const QStringList all = PopUpMenu();
     const QStringList order = {"Triangle &Properties",
                                "Survey &Properties",
