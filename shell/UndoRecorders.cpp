@@ -60,7 +60,8 @@ std::string UpperText(std::string text) {
 
 // The files of a model: those of its folder named as the model without the
 // extension ("SURFACE1.TRI" gives SURFACE1.BXY, SURFACE1.TRI, ...), any letter
-// case. With contents false only the stamp is made.
+// case, but for the report (".RPT"), which each query of the model writes
+// afresh. With contents false only the stamp is made.
 SurfaceUndoRecorder::Files ModelFiles(const std::string& model, bool contents) {
     namespace fs = std::filesystem;
     SurfaceUndoRecorder::Files files;
@@ -73,7 +74,7 @@ SurfaceUndoRecorder::Files ModelFiles(const std::string& model, bool contents) {
          !ec && it != end; it.increment(ec)) {
         const std::string name = UpperText(it->path().filename().string());
         if (name.compare(0, stem.size(), stem) == 0 && name.find('.', stem.size()) == std::string::npos &&
-            it->is_regular_file(ec))
+            name.substr(stem.size()) != "RPT" && it->is_regular_file(ec))
             found.push_back(it->path());
     }
     std::sort(found.begin(), found.end());
