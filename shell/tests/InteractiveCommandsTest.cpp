@@ -1030,7 +1030,7 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
     for (const Case& c : cases) {
         c.set();
         const QStringList entries =
-            PopUpMenu(c.shown.contains("Triangle &Properties") ? "right-click-menu-survey.png" : "");
+            PopUpMenu(c.shown.contains("&Adjust Level") ? "right-click-menu-survey.png" : "");
         for (const QString& entry : c.shown)
             EXPECT_TRUE(entries.contains(entry)) << c.condition << ": " << entry.toStdString()
                                                  << " missing from " << entries.join("|").toStdString();
