@@ -277,6 +277,8 @@ private:
     ProgressRelay progress_{[this](double position) { frame_.ShowProgress(position); }};
     std::unordered_map<std::string, std::string> symbolFiles_; // a symbol's file as named -> as found
 
+    // The answer of the selection query "HASSELTRIS".
+    bool SelectedTrianglesDrawn();
     bool markSet_ = false;                     // the temporary-graphics mark
     std::vector<cadengine::Handle> sinceMark_; // entities made through the control since the mark
     ControlLayers layers_{main_.document, *this};

@@ -10,7 +10,20 @@
 namespace cad {
 
 CADcontrol::CADcontrol(const ControlPorts& ports)
-    : screen_(&ports.screen), hooks_(ports.hooks), frame_(ports.frame), input_(ports.input) {}
+    : screen_(&ports.screen), hooks_(ports.hooks), frame_(ports.frame), input_(ports.input) {
+    selection_.selectedTrianglesDrawn = [this] { return SelectedTrianglesDrawn(); };
+}
+
+// On screen the last paint's pass tells whether it drew a selected triangle. A
+// view not on screen (headless) paints no pass: one is made for the question,
+// over the whole model, that only counts what it would draw.
+bool CADcontrol::SelectedTrianglesDrawn() {
+    if (Screen().OnScreen()) return surface_.bSelTrisDrawn;
+    cadengine::CountingPainter render(Screen().Transform());
+    surface_.bSelTrisDrawn = false;
+    surface_.SurfacePass(render, true);
+    return surface_.bSelTrisDrawn;
+}
 
 std::int32_t CADcontrol::VdColorIndexToRGB(std::int16_t index) {
     const cadengine::Rgb rgb = cadengine::PaletteRgb(index);

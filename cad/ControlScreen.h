@@ -45,6 +45,9 @@ public:
     virtual void RotateView() {}
 
     // ---- drawing ----
+    // Whether the view is shown, so that its paints make the passes over the
+    // surface model (not so headless).
+    virtual bool OnScreen() const { return false; }
     virtual void Regen() = 0;   // draws again from the document
     virtual void Repaint() = 0; // shows the kept picture and the overlays again
     virtual void SetFrozen(bool frozen) = 0;

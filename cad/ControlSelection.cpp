@@ -324,7 +324,7 @@ std::string ControlSelection::GetSelectionInfo(const std::string& keyword) {
     }
     if (keyword == "PAPERSPACE") return layout.name != "Model" ? "YES" : "";
     if (keyword == "TOTALCOUNT") return std::to_string(doc.Model().entities.Count());
-    if (keyword == "HASSELTRIS") return HasSelectedTriangles ? "True" : "False";
+    if (keyword == "HASSELTRIS") return selectedTrianglesDrawn && selectedTrianglesDrawn() ? "True" : "False";
     SelectionSet* click = doc.SelectionSets().Find(kClick);
     Entity* first = click && click->Count() ? click->Item(0) : nullptr;
     if (!first) return "";

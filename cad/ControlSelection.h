@@ -68,7 +68,9 @@ public:
     void AcceptSingleObject(cadengine::SelectionSet& set);
     void ListSelection(const cadengine::SelectionSet& set);
 
-    bool HasSelectedTriangles = false;
+    // The answer of "HASSELTRIS": a selected triangle of the surface model was
+    // drawn (set by the control).
+    std::function<bool()> selectedTrianglesDrawn;
     bool cadSelectMode = false; // the click mode is a CAD selection mode
     // The feature grid's point id and menu text for a point entity's handle
     // ("" when it has no node), and the matching of grid rows to a handle.

@@ -146,6 +146,7 @@ CompositionRoot::CompositionRoot(Shell shell) : shell_(shell) {
 CompositionRoot::~CompositionRoot() {
     CommandUndo& undo = shell_.alpha.Undo();
     undo.RemoveRecorder(drawingUndo_.get());
+    undo.RemoveRecorder(surfaceUndo_.get());
     for (auto& recorder : gridUndo_) undo.RemoveRecorder(recorder.get());
     vn::AppGlobals& app = vn::App();
     if (cadWidget_ && shell_.cad.Control().Construction().source == constructionPoints_.get())
@@ -239,6 +240,11 @@ void CompositionRoot::WireDrawing() {
     drawingUndo_ = std::make_unique<CadUndoRecorder>(
         cad->Control(), [cad] { return cad->Control().UndoStack().UndoStepCount(); });
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
+    // The surface model's files go back with the command that changed them.
+    surfaceUndo_ = std::make_unique<SurfaceUndoRecorder>(
+        [] { return vn::App().ProjectSettings.ModelSettings.strModelFile; },
+        [cad] { cad->Control().Redraw(); });
+    shell_.alpha.Undo().AddRecorder(surfaceUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
     shell_.status.pickWaiting = [cad] { return cad->View().Input().Waiting(); };
     // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).

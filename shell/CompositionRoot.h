@@ -133,6 +133,7 @@ private:
 
     Shell shell_;
     std::unique_ptr<UndoRecorder> drawingUndo_;
+    std::unique_ptr<UndoRecorder> surfaceUndo_;
     std::unique_ptr<frmLib> library_;
     class FeedbackViewer;
     std::unique_ptr<FeedbackViewer> headlessViewer_;

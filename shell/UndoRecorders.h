@@ -5,6 +5,8 @@
 // framework treats them alike.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 
 class CadEntitiesPort;
 class OrlithGrid;
@@ -57,4 +59,46 @@ public:
 private:
     OrlithGrid& grid_;
     int groupStart_ = 0; // the history's position when the group opened
+};
+
+// The surface model, kept in files beside the project (SURFACE1.TRI and the
+// other files of its name): an erase or a breakline changes them outside the
+// grids and the drawing. The recorder looks at the files whenever a group opens
+// or an undo or redo runs; when they changed since it last looked, the group
+// then open keeps their contents before and after, and its undo and redo write
+// those back. A model made where there was none is not taken away by an undo.
+class SurfaceUndoRecorder final : public UndoRecorder {
+public:
+    // modelFile: the current model's path ("" when none); restored: called after
+    // an undo or redo wrote the model back (the drawing shows it again).
+    SurfaceUndoRecorder(std::function<std::string()> modelFile, std::function<void()> restored)
+        : modelFile_(std::move(modelFile)), restored_(std::move(restored)) {}
+    void StartUndoGroup(std::int32_t id) override;
+    void Undo(std::int32_t id) override;
+    void Redo(std::int32_t id) override;
+    void ResetUndo() override;
+    bool CannotUndo() override { return false; }
+    void SetRecording(bool on) override { recording_ = on; }
+    bool ChangedInGroup() override;
+
+    // The model's files: name -> bytes; stamp: each file's name, size and time.
+    struct Files {
+        std::string stamp;
+        std::map<std::string, std::string> contents;
+    };
+
+private:
+    void settle();
+    void writeBack(const Files& files);
+
+    std::function<std::string()> modelFile_;
+    std::function<void()> restored_;
+    std::string model_; // the model the files were last seen for
+    Files seen_;
+    struct Change {
+        Files before, after;
+    };
+    std::map<std::int32_t, Change> changes_;
+    std::int32_t open_ = 0;
+    bool recording_ = true;
 };

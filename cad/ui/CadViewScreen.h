@@ -26,6 +26,7 @@ public:
     bool SetRenderMode(int mode) override { return view_.SetRenderMode(mode); }
     int RenderMode() const override { return view_.RenderMode(); }
     void RotateView() override { view_.RotateView(); }
+    bool OnScreen() const override { return view_.isVisible(); }
     void Regen() override { view_.Regen(); }
     void Repaint() override { view_.Repaint(); }
     void SetFrozen(bool frozen) override { view_.SetFrozen(frozen); }

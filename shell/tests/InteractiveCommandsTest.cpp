@@ -721,6 +721,58 @@ TEST_F(InteractiveInProcess, EraseMarksTheSelectedPointsAndUneraseClearsTheMark)
     EXPECT_TRUE(grids.isRAWaXYZrow(rawRow));
 }
 
+// The point rows not marked erased, in tree order.
+std::vector<std::string> LivePointIds(OrlithGrid& feat) {
+    std::vector<std::string> ids;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == 3 && !ItalicRow(feat, row)) ids.push_back(feat.TextMatrix(row, 0));
+    return ids;
+}
+
+// Earlier commands leave rows selected in the feature grid (the breakline pick
+// selects the picked point, the placement its string): an erase takes what is
+// picked in the drawing and nothing of that.
+TEST_F(InteractiveInProcess, EraseTakesOnlyThePickedPointAfterABreaklineAndAPlacement) {
+    OrlithGrid& feat = grids.gridFeat;
+    p.messages.answers = {vb::OK}; // "No Selection" of the breakline pick
+    Picks({{1010, 2000, 50}});
+    p.run("brk");
+    Answers({"TREE"});
+    Picks({{1050, 2050, 51}});
+    p.run("surveypt1");
+    ASSERT_GT(SelectedPoints(), 0) << "the fixture needs a selection left behind";
+    std::vector<std::string> expected = LivePointIds(feat);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), "108"), 1);
+    expected.erase(std::find(expected.begin(), expected.end(), "108"));
+    p.run("select JUSTWINDOW 1019.9,2019.9,-1000,1020.1,2020.1,1000");
+    p.run("rclick Erase");
+    EXPECT_EQ(LivePointIds(feat), expected);
+}
+
+// Triangles picked with "trieach" (headless: a queued pick) bring "Triangle
+// Properties", whose "Adjust Smoothness" runs; cleared, they take it away.
+TEST_F(InteractiveInProcess, TrianglesPickedBringTheTrianglePropertiesMenu) {
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    p.run("triopts hidden=on"); // the small site's triangles reach the frame: shown hidden
+    p.run("tri");
+    EXPECT_EQ(cad.Control().Selection().GetSelectionInfo("HASSELTRIS"), "False");
+    Picks({{1013, 2004, 50}});
+    p.run("trieach");
+    EXPECT_EQ(cad.Control().Selection().GetSelectionInfo("HASSELTRIS"), "True");
+    const int failed = p.alpha().CommandsFailed;
+    Answers({"2", ""});
+    p.run("rclick Adjust Smoothness");
+    EXPECT_EQ(vn::ui::AnswerQueue::Instance().Remaining(), 0u) << "both answers taken";
+    for (const char* entry : {"Straight Contours", "Smooth Contours", "Show"})
+        p.run(std::string("rclick ") + entry);
+    EXPECT_EQ(Feedback().find("is not in the right-click menu now"), std::string::npos) << Feedback();
+    EXPECT_EQ(p.alpha().CommandsFailed, failed) << Feedback();
+    p.run("rclick Clear Selection");
+    EXPECT_EQ(cad.Control().Selection().GetSelectionInfo("HASSELTRIS"), "False");
+    p.run("rclick Hide");
+    EXPECT_NE(Feedback().find("\"Hide\" is not in the right-click menu now"), std::string::npos);
+}
+
 TEST_F(InteractiveInProcess, QuickKeepRemovesTheUnselectedShots) {
     p.run("select FEAT TREE");
     grids.MatchFeatGridSelectionInRawGrid();
@@ -977,11 +1029,6 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
          [&] { vn::App().strSurfaceFile = p.write("work/SURFACE1.TRI", "model"); },
          {survey + "&Triangles", survey + "&Triangles/&Each", survey + "&Triangles/&Within Closed String"},
          {"Triangle &Properties"}},
-        {"triangles selected",
-         [&] { cad.Control().Selection().HasSelectedTriangles = true; },
-         {"Triangle &Properties", "Triangle &Properties/&Hide", "Triangle &Properties/A&djust Smoothness",
-          "Triangle &Properties/&Assign Material"},
-         {}},
         {"a polyline being drawn", [&] { cad.Control().PolylineInProgress = true; }, {"&Close Poly"}, {}},
         {"recent commands",
          [&] {
@@ -1001,7 +1048,7 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
     for (const Case& c : cases) {
         c.set();
         const QStringList entries =
-            PopUpMenu(c.shown.contains("Triangle &Properties") ? "right-click-menu-survey.png" : "");
+            PopUpMenu(c.shown.contains("&Adjust Level") ? "right-click-menu-survey.png" : "");
         for (const QString& entry : c.shown)
             EXPECT_TRUE(entries.contains(entry)) << c.condition << ": " << entry.toStdString()
                                                  << " missing from " << entries.join("|").toStdString();
@@ -1009,7 +1056,6 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
             EXPECT_FALSE(entries.contains(entry)) << c.condition << ": " << entry.toStdString() << " shown";
     }
     // The order of the menu: the survey's entries around the drawing edits'.
-    cad.Control().Selection().HasSelectedTriangles = true;
     const QStringList all = PopUpMenu();
     const QStringList order = {"Triangle &Properties",
                                "Survey &Properties",

@@ -6,6 +6,8 @@
 #include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
+#include "shell/ClickModes.h"
+#include "shell/CompositionRoot.h"
 #include "shell/ui/frmAlphaView.h"
 #include "shell/ui/frmFindView.h"
 #include "survey/FeatureGridScreen.h"
@@ -142,11 +144,31 @@ TEST(RightClickWiring, SheetOutlineAndTextEntries) {
     const std::string text =
         cad.Control().CREATEtext({5, 5, 0}, "LABEL", height, 0.0, position, "", "0", 7, "", false, "");
     select(text);
-    // The entry runs "textloop", which starts the text move loop on the text.
+    // The entry moves the selected text at once, to the next pick, in an undo
+    // entry "Move Text"; the next click on a text goes on with the loop.
+    // (Run as the pop-up menu runs it, outside any command.)
+    vn::ui::PickQueue::Instance().Set({{20, 30, 0}});
+    vn::shell::ClickModes& clicks = p.program->Root().Clicks();
+    bool ran = false;
+    for (const vn::shell::MenuEntry& entry : clicks.editMenuEntries())
+        if (entry.caption == "Text Mo&ve Loop" && entry.shown) entry.run(), ran = true;
+    ASSERT_TRUE(ran);
+    auto at = [&] {
+        const auto* moved = cadengine::As<cadengine::TextEntity>(drawing.FindByHandle(text));
+        return moved ? std::to_string(int(moved->insertion.x)) + "," + std::to_string(int(moved->insertion.y))
+                     : std::string("gone");
+    };
+    EXPECT_EQ(at(), "20,30");
+    ASSERT_FALSE(p.alpha().Undo().Entries().empty());
+    EXPECT_EQ(p.alpha().Undo().Entries().front().caption, "Undo Move Text");
+    EXPECT_EQ(clicks.ClickMode, 26);
+    p.run("undo");
+    EXPECT_EQ(at(), "5,5");
+    clicks.SetClickMode(1);
     const int failedBefore = p.alpha().CommandsFailed;
-    p.run("rclick Text Move Loop");
+    select(text);
+    p.run("rclick Text Move Loop"); // from a script: the move has no pick left, nothing fails
     EXPECT_EQ(p.alpha().CommandsFailed, failedBefore) << p.alpha().Status().FeedBack();
-    EXPECT_FALSE(told("textloop is not available yet")) << p.alpha().Status().FeedBack();
     // The polyline editor is offered for a polyline only; the fancy style always.
     auto refusals = [&](const std::string& caption) {
         const std::string told = p.alpha().Status().FeedBack();

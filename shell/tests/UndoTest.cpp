@@ -306,3 +306,35 @@ TEST_F(UndoTest, ACancelledOrRefusedCommandLeavesNoEntry) {
 }
 
 } // namespace
+
+// The surface model's files go back with the command that changed them and
+// forward again with its redo; a model made where there was none stays after
+// the undo of the command that made it.
+TEST_F(UndoTest, SurfaceModelFilesFollowTheUndoList) {
+    std::string& model = vn::App().ProjectSettings.ModelSettings.strModelFile;
+    const std::string saved = model;
+    model = p.write("model/SURFACE1.TRI", "triangles 1");
+    p.write("model/SURFACE1.BXY", "points 1");
+    const std::string points = p.folder.root() + "/model/SURFACE1.BXY";
+    p.alpha().Keywords().Register("retri", UndoClass::Undoable, [&](const std::string&) {
+        p.write("model/SURFACE1.TRI", "triangles 2, fewer");
+        p.write("model/SURFACE1.BXY", "points 2, one erased");
+    });
+    p.alpha().Keywords().Register("newmodel", UndoClass::Undoable,
+                                  [&](const std::string&) { p.write("second/SURFACE2.TRI", "made"); });
+    script("edit1\r\nretri\r\n");
+    EXPECT_EQ(vn::test::TempAppFolder::read(points), "points 2, one erased");
+    script("undo\r\n");
+    EXPECT_EQ(vn::test::TempAppFolder::read(model), "triangles 1");
+    EXPECT_EQ(vn::test::TempAppFolder::read(points), "points 1");
+    script("redo\r\n");
+    EXPECT_EQ(vn::test::TempAppFolder::read(model), "triangles 2, fewer");
+    EXPECT_EQ(vn::test::TempAppFolder::read(points), "points 2, one erased");
+    script("undo\r\n");
+    EXPECT_EQ(vn::test::TempAppFolder::read(points), "points 1");
+
+    model = p.folder.root() + "/second/SURFACE2.TRI";
+    script("newmodel\r\nundo\r\n");
+    EXPECT_EQ(vn::test::TempAppFolder::read(model), "made");
+    model = saved;
+}

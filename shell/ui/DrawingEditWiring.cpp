@@ -135,7 +135,12 @@ public:
              type == "VDIMAGE",
              [this] { Bracketed("Resize Image", [this] { input_.USERResizeImage(); }); },
              {}},
-            {"Text Mo&ve Loop", type == "VDTEXT", [this] { alpha_.RunCommand("textloop"); }, {}},
+            // The selected text moved at once; after a move the next click on a
+            // text goes on with the loop.
+            {"Text Mo&ve Loop",
+             type == "VDTEXT",
+             [this] { Bracketed("Move Text", [this] { clicks_->SpecialTextMoveLoop(); }); },
+             {}},
             {"Te&xt Edit",
              type == "VDTEXT" || type == "VDINSERT",
              [this] { Bracketed("Edit Text", [this] { input_.EditText(true); }); },
@@ -262,31 +267,18 @@ public:
         Bracketed("Move", [&] { survey::MoveSurveyPoint(grids_, row, to[0], to[1]); });
         cad_.Control().Redraw();
     }
+    // The drawing's selection ("Click") erased: as drawing entities in CAD
+    // select mode, else its points as survey data. Rows a command left
+    // selected in the grids are no part of what the user picked: they are
+    // only unselected afterwards.
     void mnuErase_Click() {
         OrlithGrid& feat = grids_.gridFeat;
         const int current = feat.Row();
-        if (CadMode())
-            input_.USERerase(true);
-        else
-            EraseSelectedSurvey();
+        input_.USERerase(CadMode());
         for (OrlithGrid* grid : {&grids_.gridFeat, &grids_.gridRAW})
             for (int r = 1; r < grid->Rows(); ++r)
                 if (grid->IsSelected(r)) grid->SetIsSelected(r, false);
         if (current > 0 && current < feat.Rows()) feat.SetRow(current);
-    }
-    // The survey selection (the feature grid's selected point rows and the
-    // drawing's selected points) erased as survey data.
-    void EraseSelectedSurvey() {
-        std::vector<std::string> handles;
-        OrlithGrid& feat = grids_.gridFeat;
-        for (int r = 1; r < feat.Rows(); ++r)
-            if (feat.IsSelected(r) && feat.RowOutlineLevel(r) == 3)
-                handles.push_back(feat.TextMatrix(r, FieldOrder.FeatHandle));
-        if (const cadengine::SelectionSet* click = cad_.Control().Drawing().SelectionSets().Find("Click"))
-            for (size_t i = 0; i < click->Count(); ++i)
-                if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
-        cad_.eraseSurveyEntities(handles);
-        cad_.Control().Selection().ClearSelection(true);
     }
     // "qkeep": every live shot not selected is removed and the project rebuilt.
     void mnuKeep_Click() {

@@ -9,7 +9,9 @@
 #include <gdal.h>
 #include <ogr_api.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 namespace cadengine::dgn {
@@ -69,10 +71,39 @@ std::vector<Xyz> Vertices(OGRGeometryH line) {
     return points;
 }
 
-// The parts of a geometry: a point, a line string, each ring of a polygon, and
-// the parts of multi-part geometries and collections.
+bool SamePoint(const Xyz& a, const Xyz& b) {
+    auto near = [](double u, double v) { return std::abs(u - v) <= 1e-9 * std::max(1.0, std::abs(u)); };
+    return near(a.x, b.x) && near(a.y, b.y) && near(a.z, b.z);
+}
+
+// A complex chain (GDAL's multi-line string of its components, each starting
+// where the one before ends) is one line, closed when it ends where it
+// starts. Components that do not meet stay lines of their own.
+void AddChain(OGRGeometryH chain, std::vector<Part>& parts) {
+    std::vector<std::vector<Xyz>> pieces;
+    for (int i = 0; i < OGR_G_GetGeometryCount(chain); ++i)
+        pieces.push_back(Vertices(OGR_G_GetGeometryRef(chain, i)));
+    bool joined = !pieces.empty();
+    for (std::size_t i = 0; joined && i < pieces.size(); ++i)
+        joined = !pieces[i].empty() && (i == 0 || SamePoint(pieces[i - 1].back(), pieces[i].front()));
+    if (!joined) {
+        for (std::vector<Xyz>& piece : pieces) parts.push_back({PartKind::Line, std::move(piece)});
+        return;
+    }
+    std::vector<Xyz> line = std::move(pieces.front());
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        line.insert(line.end(), pieces[i].begin() + 1, pieces[i].end());
+    const bool closed = line.size() > 3 && SamePoint(line.front(), line.back());
+    parts.push_back({closed ? PartKind::Ring : PartKind::Line, std::move(line)});
+}
+
+// The parts of a geometry: a point, a line string, each ring of a polygon, a
+// complex chain as one line, and the parts of other multi-part geometries and
+// collections.
 void AddParts(OGRGeometryH geometry, std::vector<Part>& parts) {
     switch (wkbFlatten(OGR_G_GetGeometryType(geometry))) {
+    case wkbMultiLineString:
+        return AddChain(geometry, parts);
     case wkbPoint:
         parts.push_back({PartKind::Point, Vertices(geometry)});
         return;

@@ -170,6 +170,143 @@ TEST(DgnFile, DgnMadeByOgr2ogrFromADxfOpensWithTheSameEntities) {
     EXPECT_EQ(doc.Layers().Find("KEPT"), nullptr); // opening replaces the drawing
 }
 
+// What a chain of many vertices must come back as: one polyline, closed or
+// not, with its ends where they were and every vertex within the tolerance of
+// the shape.
+struct ChainCase {
+    const char* name;
+    bool closed;
+    Point3 first, last;                // the polyline's first and (open) last vertex
+    std::function<double(Point3)> off; // a vertex's distance from the shape
+    std::size_t vertices = 0;          // 0: any count
+};
+
+void ExpectOneChain(const Document& doc, const ChainCase& c) {
+    SCOPED_TRACE(c.name);
+    std::vector<const Entity*> entities;
+    for (const auto& e : doc.Model().entities)
+        if (e) entities.push_back(e.get());
+    ASSERT_EQ(entities.size(), 1u) << "the chain came back in pieces";
+    const auto* polyline = As<PolylineEntity>(entities[0]);
+    ASSERT_NE(polyline, nullptr) << entities[0]->TypeName();
+    EXPECT_EQ(polyline->IsClosed(), c.closed);
+    if (c.vertices) EXPECT_EQ(polyline->vertices.size(), c.vertices);
+    ASSERT_FALSE(polyline->vertices.empty());
+    ExpectNear(polyline->vertices.front().point, c.first, "first vertex");
+    if (!c.closed) ExpectNear(polyline->vertices.back().point, c.last, "last vertex");
+    double worst = 0;
+    for (const auto& v : polyline->vertices) worst = std::max(worst, c.off(v.point));
+    EXPECT_LT(worst, 0.002);
+}
+
+Point3 OnCircle(Point3 centre, double radius, double angle) {
+    return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z};
+}
+
+// A chain of more vertices than one DGN element holds is written as a complex
+// chain: a circle, an arc and polylines of 150 vertices, open and closed, each
+// come back as one polyline with its closed flag.
+TEST(DgnFile, LongChainsComeBackAsOneEntityWithTheirClosedFlag) {
+    const Point3 centre{kE0 + 50, kN0 + 50, 5};
+    auto radial = [centre](double r) {
+        return [centre, r](Point3 p) { return std::abs(std::hypot(p.x - centre.x, p.y - centre.y) - r); };
+    };
+    auto wave = [](std::size_t i) {
+        return Point3{kE0 + 2.0 * double(i), kN0 + std::sin(double(i) / 7.0), 1.0};
+    };
+    auto onWave = [wave](Point3 p) {
+        const double i = std::round((p.x - kE0) / 2.0);
+        return std::abs(p.y - wave(std::size_t(i)).y);
+    };
+    const double start = 0.25, end = 2.75;
+    const struct {
+        ChainCase expected;
+        std::function<void(Document&)> draw;
+    } cases[] = {
+        {{"circle", true, OnCircle(centre, 10, 0), OnCircle(centre, 10, 0), radial(10)},
+         [&](Document& doc) {
+             auto& c = Add<CircleEntity>(doc, "C");
+             c.centre = centre, c.radius = 10;
+         }},
+        {{"arc", false, OnCircle(centre, 20, start), OnCircle(centre, 20, end), radial(20)},
+         [&](Document& doc) {
+             auto& a = Add<ArcEntity>(doc, "A");
+             a.centre = centre, a.radius = 20, a.startAngle = start, a.endAngle = end;
+         }},
+        {{"open polyline of 150 vertices", false, wave(0), wave(149), onWave, 150},
+         [&](Document& doc) {
+             auto& p = Add<PolylineEntity>(doc, "P");
+             for (std::size_t i = 0; i < 150; ++i) p.vertices.push_back({wave(i)});
+         }},
+        {{"closed polyline of 150 vertices", true, OnCircle(centre, 30, 0),
+          OnCircle(centre, 30, 2 * std::numbers::pi * 149 / 150), radial(30), 150},
+         [&](Document& doc) {
+             auto& p = Add<PolylineEntity>(doc, "P");
+             for (int i = 0; i < 150; ++i)
+                 p.vertices.push_back({OnCircle(centre, 30, 2 * std::numbers::pi * i / 150)});
+             p.flags = kPolylineClosed;
+         }},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        Document doc;
+        c.draw(doc);
+        const std::string path = folder.File("chain.dgn");
+        SaveDrawing(doc, path);
+        Document back;
+        OpenDrawing(back, path);
+        ExpectOneChain(back, c.expected);
+    }
+}
+
+// The same for chains that ogr2ogr writes from line strings of many vertices:
+// a circle (ending where it starts), an arc and an open line of 150 vertices.
+TEST(DgnFile, LongChainsOfADgnMadeByOgr2ogrComeBackAsOneEntity) {
+    const Point3 centre{512050, 6001050, 5};
+    auto radial = [centre](double r) {
+        return [centre, r](Point3 p) { return std::abs(std::hypot(p.x - centre.x, p.y - centre.y) - r); };
+    };
+    auto wkt = [](const std::vector<Point3>& points) {
+        std::string text = "\"LINESTRING Z (";
+        char buffer[96];
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            std::snprintf(buffer, sizeof buffer, "%s%.4f %.4f %.4f", i ? "," : "", points[i].x, points[i].y,
+                          points[i].z);
+            text += buffer;
+        }
+        return text + ")\"";
+    };
+    std::vector<Point3> circle, arc, line;
+    for (int i = 0; i <= 120; ++i)
+        circle.push_back(OnCircle(centre, 10, 2 * std::numbers::pi * (i % 120) / 120));
+    for (int i = 0; i <= 130; ++i) arc.push_back(OnCircle(centre, 20, 0.25 + 2.5 * i / 130));
+    for (int i = 0; i < 150; ++i) line.push_back({512000.0 + i, 6001000.0 + (i % 2), 1.0});
+    const struct {
+        ChainCase expected;
+        std::vector<Point3> points;
+    } cases[] = {
+        {{"circle", true, circle.front(), circle[119], radial(10), 120}, circle},
+        {{"arc", false, arc.front(), arc.back(), radial(20), 131}, arc},
+        {{"open line of 150 vertices", false, line.front(), line.back(),
+          [](Point3 p) { return std::abs(p.y - 6001000.0 - std::fmod(std::round(p.x - 512000.0), 2.0)); },
+          150},
+         line},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string csv = folder.File("chain.csv"), path = folder.File("chain.dgn");
+        std::ofstream(csv) << "id,WKT\n1," << wkt(c.points) << "\n";
+        RunTool("ogr2ogr -f DGN -dsco 3D=YES -dsco ORIGIN=-512000,-6001000,0 -dsco "
+                "SUB_UNITS_PER_MASTER_UNIT=1000 "
+                "-dsco UOR_PER_SUB_UNIT=10 '" +
+                path + "' '" + csv + "' 2>&1");
+        ASSERT_TRUE(std::filesystem::exists(path)) << "ogr2ogr made no DGN";
+        Document back;
+        OpenDrawing(back, path);
+        ExpectOneChain(back, c.expected);
+    }
+}
+
 // A DGN cut inside an element, or with junk spliced in after its first
 // element, is refused whole: never read as part of the drawing. The drawing
 // open before is kept.
