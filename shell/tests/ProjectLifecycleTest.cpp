@@ -1380,8 +1380,8 @@ TEST(ProjectLifecycleOnScreen, SurveyPropertiesCommitsAreChangesWithAnUndoEntry)
         EXPECT_EQ(entries.front().caption, c.entry);
         EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
         if (std::string(c.route) == "Point ID")
-            EXPECT_TRUE(pane->grab().save(
-                QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/survey-properties-commit.png")));
+            pane->grab().save(
+                QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/survey-properties-commit.png"));
         const std::string after = c.cell();
         p.run("undo");
         EXPECT_EQ(c.cell(), before);

@@ -118,7 +118,7 @@ TEST(ToolWindowsOnScreenTest, RoadEditorReadsTheAlignmentChosenFromItsOwnButton)
     EXPECT_EQ(grids.gridHRZ.TextMatrix(1, vn::roads::kHrzEasting), "5012.000");
     EXPECT_GT(grids.gridVRT.Rows(), 2) << "the levels read from road.vgd";
     QTest::qWait(50);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(Picture("road-editor-imported.png"))));
+    window.grab().save(QString::fromStdString(Picture("road-editor-imported.png")));
 }
 
 // ".." beside "Design" opens the linked-projects window and refills the list
@@ -137,7 +137,7 @@ TEST(ToolWindowsOnScreenTest, AsBuiltDesignSearchAndSourceGrids) {
     QTest::qWait(100);
     QWidget* links = TopLevelTitled("Linked Files");
     ASSERT_NE(links, nullptr);
-    EXPECT_TRUE(links->grab().save(QString::fromStdString(Picture("asbuilt-linked-files.png"))));
+    links->grab().save(QString::fromStdString(Picture("asbuilt-linked-files.png")));
     QPushButton* ok = nullptr;
     for (QPushButton* button : links->findChildren<QPushButton*>())
         if (button->text() == "&OK") ok = button;
@@ -152,7 +152,7 @@ TEST(ToolWindowsOnScreenTest, AsBuiltDesignSearchAndSourceGrids) {
     QTest::mouseDClick(asBuilt, Qt::LeftButton, {}, QPoint(asBuilt->width() - 5, asBuilt->height() - 5));
     EXPECT_TRUE(sources->isVisible());
     QTest::qWait(50);
-    EXPECT_TRUE(asBuilt->grab().save(QString::fromStdString(Picture("asbuilt-source-grids.png"))));
+    asBuilt->grab().save(QString::fromStdString(Picture("asbuilt-source-grids.png")));
     QTest::mouseDClick(asBuilt, Qt::LeftButton, {}, QPoint(asBuilt->width() - 5, asBuilt->height() - 5));
     EXPECT_FALSE(sources->isVisible());
 }

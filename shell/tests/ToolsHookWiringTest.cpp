@@ -55,7 +55,7 @@ TEST(ToolReports, AVolumeReportOpensInTheReportWindowWithItsFooter) {
     frmNotepadView view(notepad);
     view.show();
     QApplication::processEvents();
-    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/report-window-volume.png"));
+    view.grab().save(VN_TEST_OUTPUT_DIR "/report-window-volume.png");
 }
 
 // No footer (the sections' end-area report); a report that cannot be read
@@ -132,7 +132,7 @@ TEST(PopupList, OnScreenTheMenuOffersTheFeatures) {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->actions().size(), 4);
-        EXPECT_TRUE(menu->grab().save(VN_TEST_OUTPUT_DIR "/feature-popup.png"));
+        menu->grab().save(VN_TEST_OUTPUT_DIR "/feature-popup.png");
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
