@@ -22,6 +22,7 @@
 #include "platform/headless/AnswerQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
 #include "platform/ui/gridview/GridView.h"
+#include "testsupport/ModalAnswers.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/RecordingShellServices.h"
 
@@ -497,13 +498,10 @@ TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
     EXPECT_LT(window.wwwReport->font().pointSizeF(), medium);
 
     bool previewed = false;
-    QTimer::singleShot(300, &window, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        previewed = modal && modal->inherits("QPrintPreviewDialog");
-        if (modal) {
-            modal->grab().save(QString::fromStdString(Shot("computations_print_preview.png")));
-            modal->close();
-        }
+    const vn::test::ModalAnswer preview = vn::test::AnswerNext<QWidget>([&](QWidget& modal) {
+        previewed = modal.inherits("QPrintPreviewDialog");
+        modal.grab().save(QString::fromStdString(Shot("computations_print_preview.png")));
+        modal.close();
     });
     window.btnPrint->click();
     EXPECT_TRUE(previewed);
@@ -959,12 +957,10 @@ TEST_F(ComputationsWindows, ALongFailureListKeepsTheWarningOnTheScreen) {
                              list + "\r\nNo Observations failed the Dev Tolerance Setting (1mm) :-\r\n";
     vn::ui::InstallMessageRoutine();
     QRect shown;
-    QTimer::singleShot(300, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box) return;
-        shown = box->frameGeometry();
-        box->grab().save(QString::fromStdString(Shot("computations_warning_long_list.png")));
-        box->close();
+    const vn::test::ModalAnswer warning = vn::test::AnswerNext<QWidget>([&](QWidget& box) {
+        shown = box.frameGeometry();
+        box.grab().save(QString::fromStdString(Shot("computations_warning_long_list.png")));
+        box.close();
     });
     AskTolFailuresHeadless(c, text, false, false);
     vn::SetMessageRoutine(&messages);
