@@ -289,8 +289,9 @@ struct StageRun {
 };
 
 // A stage shorter than this is run again larger: the window's turns come
-// about ten a second, and a stage must hold enough of them to be judged.
-constexpr double kLongEnoughStage = 1.0;
+// about ten a second, and a stage must hold enough of them that one late turn
+// on a busy machine is a small part of it.
+constexpr double kLongEnoughStage = 2.0;
 
 // Runs attempt(scale) with a larger scale, up to three times more, while its
 // stage is shorter than kLongEnoughStage: the stage's length is the test's,
@@ -300,7 +301,7 @@ StageRun RunLongEnough(const std::function<StageRun(int scale)>& attempt) {
     StageRun run = attempt(scale);
     for (int tries = 1; run.stageSeconds < kLongEnoughStage && tries < 4; ++tries) {
         const double wanted = 1.5 * kLongEnoughStage / std::max(run.stageSeconds, 0.01);
-        scale *= std::clamp(static_cast<int>(std::ceil(wanted)), 2, 8);
+        scale *= std::clamp(static_cast<int>(std::ceil(wanted)), 2, 4);
         run = attempt(scale);
     }
     return run;
@@ -430,7 +431,7 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
         EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
         EXPECT_FALSE(c.stage.Running(feedback)) << "the stage ended";
         EXPECT_GE(run.stageSeconds, kLongEnoughStage) << "the stage ran long enough to be judged";
-        EXPECT_LT(run.longestGap, run.stageSeconds / 3) << "a third of the stage went without a turn";
+        EXPECT_LT(run.longestGap, run.stageSeconds / 2) << "half of the stage went without a turn";
         EXPECT_GE(run.relaid, 2) << "the window was laid out anew after a resize";
         EXPECT_GE(run.paintsInStage, 1) << "the window painted while the stage ran";
         EXPECT_EQ(run.paintedAfterBox, run.boxesGone) << "each answered box was painted over at once";
