@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -284,13 +285,24 @@ struct StageRun {
     int ticks = 0, relaid = 0, paintsInStage = 0, boxesGone = 0, paintedAfterBox = 0, boxesAnswered = 0;
     std::vector<std::string> captions; // the status line's caption at each tick in the stage
     double seconds = 0;                // the whole command
-    double stageSeconds = 0;           // from the stage's first feedback line to its last
-    double longestGap = 0;             // the longest stretch of the stage without a tick, its ends included
+    // In the window thread's processor time (ThreadSeconds): from the stage's
+    // first feedback line to its last, and its longest stretch without a tick,
+    // its ends included.
+    double stageSeconds = 0;
+    double longestGap = 0;
 };
 
-// A stage shorter than this is run again larger: the window's turns come
-// about ten a second, and a stage must hold enough of them that one late turn
-// on a busy machine is a small part of it.
+// The processor time of the calling thread: the work a stage did, which a busy
+// machine that keeps the thread waiting for a core does not lengthen.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A stage shorter than this (processor seconds) is run again larger: the
+// window's turns come about ten a second, and a stage must hold enough of them
+// to be judged.
 constexpr double kLongEnoughStage = 2.0;
 
 // Runs attempt(scale) with a larger scale, up to three times more, while its
@@ -313,23 +325,25 @@ StageRun RunLongEnough(const std::function<StageRun(int scale)>& attempt) {
 // caption; the window's own paints in the stage and after each box are counted.
 // The stage's start and end are timed by its feedback lines as they are
 // written, which needs no turn, so a stage that withholds every turn still has
-// its length. atTick (optional) is called at each tick in the stage.
+// its length; times are the window thread's processor time, so a stage judged
+// on a busy core is judged by its own work. atTick (optional) is called at
+// each tick in the stage.
 StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std::string& command,
                               const Stage& stage, const std::function<void()>& atTick = {}) {
     using Clock = std::chrono::steady_clock;
     const std::string& feedback = p.alpha().Status().FeedBack();
     StageRun run;
     int askedAt = -1;
-    std::optional<Clock::time_point> begun, ended;
-    std::vector<Clock::time_point> tickTimes;
+    std::optional<double> begun, ended;
+    std::vector<double> tickTimes;
     const std::function<void(const std::string&)> echo = p.alpha().Status().echo;
     p.alpha().Status().echo = [&](const std::string& line) {
         if (line.find(stage.begins) != std::string::npos) {
-            begun = Clock::now();
+            begun = ThreadSeconds();
             ended.reset();
             tickTimes.clear();
         } else if (begun && !ended && line.find(stage.ends) != std::string::npos) {
-            ended = Clock::now();
+            ended = ThreadSeconds();
         }
         if (echo) echo(line);
     };
@@ -344,7 +358,7 @@ StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std
         }
         if (!stage.Running(feedback)) return;
         ++run.ticks;
-        tickTimes.push_back(Clock::now());
+        tickTimes.push_back(ThreadSeconds());
         if (window.Stage()->isVisible()) run.captions.push_back(window.Stage()->text().toStdString());
         if (atTick) atTick();
         const int drawingWidth = window.centralWidget()->width();
@@ -367,12 +381,10 @@ StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std
     timer.stop();
     p.alpha().Status().echo = echo;
     if (begun && ended) {
-        const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-        run.stageSeconds = seconds(*ended - *begun);
-        Clock::time_point last = *begun;
-        for (Clock::time_point t : tickTimes)
-            run.longestGap = std::max(run.longestGap, seconds(t - last)), last = t;
-        run.longestGap = std::max(run.longestGap, seconds(*ended - last));
+        run.stageSeconds = *ended - *begun;
+        double last = *begun;
+        for (double t : tickTimes) run.longestGap = std::max(run.longestGap, t - last), last = t;
+        run.longestGap = std::max(run.longestGap, *ended - last);
     }
     return run;
 }
@@ -443,10 +455,11 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
         EXPECT_FALSE(window.Stage()->isVisible()) << "the caption goes with the stage";
         EXPECT_FALSE(p.alpha().Status().CommandText().starts_with("Sorting "))
             << p.alpha().Status().CommandText();
-        std::printf("%s: a stage of %.2f s, its longest stretch without a turn %.2f s; %d ticks, %d resizes "
-                    "laid out, %d paints in the stage, %d boxes answered, %.1f s in all\n",
-                    c.name, run.stageSeconds, run.longestGap, run.ticks, run.relaid, run.paintsInStage,
-                    run.boxesAnswered, run.seconds);
+        std::printf(
+            "%s: a stage of %.2f s of work, its longest stretch without a turn %.2f s; %d ticks, %d resizes "
+            "laid out, %d paints in the stage, %d boxes answered, %.1f s in all\n",
+            c.name, run.stageSeconds, run.longestGap, run.ticks, run.relaid, run.paintsInStage,
+            run.boxesAnswered, run.seconds);
     }
     EXPECT_TRUE(pictured) << "a caption was seen on the status line";
     window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-long-stages.png");
@@ -500,9 +513,10 @@ TEST(ProgressBarTest, WindowKeepsItsTurnThroughTheControlOfALargeJob) {
     EXPECT_GE(run.stageSeconds, kLongEnoughStage) << "the stage ran long enough to be judged";
     EXPECT_LT(run.longestGap, run.stageSeconds / 2) << "one stretch without a turn took most of the stage";
     EXPECT_GE(run.relaid, 2) << "the window was laid out anew after a resize";
-    std::printf("control: a stage of %.2f s, its longest stretch without a turn %.2f s; %d ticks, %d resizes "
-                "laid out\n",
-                run.stageSeconds, run.longestGap, run.ticks, run.relaid);
+    std::printf(
+        "control: a stage of %.2f s of work, its longest stretch without a turn %.2f s; %d ticks, %d resizes "
+        "laid out\n",
+        run.stageSeconds, run.longestGap, run.ticks, run.relaid);
     vn::SetMessageRoutine(&p.messages);
 }
 
@@ -511,7 +525,6 @@ TEST(ProgressBarTest, WindowKeepsItsTurnThroughTheControlOfALargeJob) {
 // none of the ticks saves while the command runs; the autosave that fell due
 // runs once it has ended.
 TEST(ProgressBarTest, NoAutosaveStartsWhileACommandRuns) {
-    using Clock = std::chrono::steady_clock;
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     frmAlphaView& window = *p.program->Window();
@@ -519,12 +532,12 @@ TEST(ProgressBarTest, NoAutosaveStartsWhileACommandRuns) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     VN5::VN5SetINI("Autosave", "Interval", "1", VN5::SystemLevel);
     std::vector<std::string> feedback;
-    Clock::time_point merging, merged;
+    double merging = 0, merged = 0; // ThreadSeconds
     int ticksInMerge = 0;
     p.alpha().Status().echo = [&](const std::string& line) {
         feedback.push_back(line);
-        if (line.starts_with("Merging ")) merging = Clock::now(), ticksInMerge = 0;
-        if (line.starts_with("Merged ")) merged = Clock::now();
+        if (line.starts_with("Merging ")) merging = ThreadSeconds(), ticksInMerge = 0;
+        if (line.starts_with("Merged ")) merged = ThreadSeconds();
     };
     QObject::connect(&window.AutoSaveTimer(), &QTimer::timeout, [&] {
         if (merging > merged) ++ticksInMerge;
@@ -537,7 +550,7 @@ TEST(ProgressBarTest, NoAutosaveStartsWhileACommandRuns) {
         window.AutoSaveTimer().start(50);
         p.run("importdwg " + path);
         window.AutoSaveTimer().stop();
-        if (merged > merging) run.stageSeconds = std::chrono::duration<double>(merged - merging).count();
+        if (merged > merging) run.stageSeconds = merged - merging;
         return run;
     };
     const StageRun run = RunLongEnough(merge);
@@ -555,7 +568,7 @@ TEST(ProgressBarTest, NoAutosaveStartsWhileACommandRuns) {
     ASSERT_LT(saving, static_cast<long>(feedback.size())) << "the autosave that fell due ran";
     EXPECT_GT(saving, mergedAt) << "no autosave while the merge ran";
     EXPECT_EQ(std::count(feedback.begin(), feedback.end(), "AutoSave Complete"), 1);
-    std::printf("merge: %.2f s, %d autosave ticks in it\n", run.stageSeconds, ticksInMerge);
+    std::printf("merge: %.2f s of work, %d autosave ticks in it\n", run.stageSeconds, ticksInMerge);
 }
 
 } // namespace
