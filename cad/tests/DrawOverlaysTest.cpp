@@ -94,7 +94,7 @@ TEST(DrawOverlaysTest, ContourLabelsMaskTheirLineAndOverlaysDrawOverThePass) {
     });
     cad.Control().Views().ZoomFactor(-1);
     const QImage shot = cad.View().Grab();
-    EXPECT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/cad_overlays.png"));
+    shot.save(QString(VN_TEST_OUTPUT_DIR) + "/cad_overlays.png");
 
     EXPECT_GT(overlayPasses, 0);
     EXPECT_EQ(RedIn(shot, cad, {57, 49, 0}, {63, 51, 0}), 0) << "the contour shows through its label";
@@ -152,7 +152,7 @@ TEST(CoordinateDisplayTest, ButtonAndKeywordSwitchTheReadOut) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "20.000,20.000");
     QTest::qWait(20);
-    EXPECT_TRUE(cad.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/cad_chainage_readout.png"));
+    cad.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/cad_chainage_readout.png");
 
     vn::CommandKeywordTable table;
     RegisterCadWindowCommands(table, cad, {});

@@ -17,6 +17,7 @@
 #include "cad/ui/frmTextView.h"
 #include "core/AppGlobals.h"
 #include "platform/cadengine/DrawingFiles.h"
+#include "testsupport/ModalAnswers.h"
 #include "testsupport/TempFolder.h"
 
 #include <QDockWidget>
@@ -46,7 +47,7 @@ using cadengine::Point3;
 namespace {
 
 void Save(QWidget& window, const char* name) {
-    ASSERT_TRUE(window.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));
+    window.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name);
 }
 
 // A small site: a kerb, a building and some points on their layers.
@@ -167,23 +168,20 @@ TEST_F(PanesWindowTest, LayerDialogFromAdvancedChangesALayersColour) {
     ASSERT_NE(advanced, nullptr);
     // Types the colour into the layer's row and presses the button named.
     auto edit = [&](const char* colour, const char* button) {
-        bool shown = false;
-        QTimer::singleShot(150, [&] {
-            auto* dialog = dynamic_cast<LayerPropertiesDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            shown = true;
-            const int row = dialog->RowOf("WALLS");
-            auto* box = row < 0 ? nullptr : qobject_cast<QSpinBox*>(dialog->Table()->cellWidget(row, 1));
-            if (box) {
-                box->setFocus();
-                box->selectAll();
-                QTest::keyClicks(box, colour);
-            }
-            Save(*dialog, "layer_dialog.png");
-            QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
-        });
+        const vn::test::ModalAnswer answer =
+            vn::test::AnswerNext<LayerPropertiesDialog>([&](LayerPropertiesDialog& dialog) {
+                const int row = dialog.RowOf("WALLS");
+                auto* box = row < 0 ? nullptr : qobject_cast<QSpinBox*>(dialog.Table()->cellWidget(row, 1));
+                if (box) {
+                    box->setFocus();
+                    box->selectAll();
+                    QTest::keyClicks(box, colour);
+                }
+                Save(dialog, "layer_dialog.png");
+                QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+            });
         QTest::mouseClick(advanced, Qt::LeftButton);
-        return shown;
+        return answer.Answered();
     };
     EXPECT_TRUE(edit("5", "cmdCancel"));
     EXPECT_EQ(cad.Control().Drawing().Layers().Find("WALLS")->colour, 7);

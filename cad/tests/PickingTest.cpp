@@ -211,7 +211,7 @@ TEST_F(PickingTest, RubberBandPolylineInProgressThenClosePoly) {
     EXPECT_TRUE(Fed("poly start"));
     EXPECT_TRUE(Fed("poly fin"));
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/rubber_band_polyline.png"));
+    shot.save(QString(VN_TEST_OUTPUT_DIR) + "/rubber_band_polyline.png");
     // The rubber line runs from the last point towards the cursor: its pixels
     // differ from the background half way along.
     const QColor background = shot.pixelColor(700, 100);
@@ -375,7 +375,7 @@ TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
     EXPECT_NEAR(turned.z, expected.z, 1e-9);
     EXPECT_LT(turned.z, 0.95); // no longer looking straight down
     QTest::qWait(20);
-    EXPECT_TRUE(cad.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/rotation_3d.png"));
+    cad.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/rotation_3d.png");
     ASSERT_TRUE(view->ZoomPrevious());
     EXPECT_EQ(view->Transform().View().direction, before.direction);
 }

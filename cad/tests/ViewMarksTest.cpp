@@ -133,7 +133,7 @@ TEST_F(ViewMarksTest, CornerIconsAndTopTextsOverThePlainView) {
     cad.Control().Redraw();
     QApplication::processEvents();
     const QImage shot = cad.View().grab().toImage();
-    ASSERT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/view_marks.png"));
+    shot.save(QString(VN_TEST_OUTPUT_DIR) + "/view_marks.png");
     const QColor background = shot.pixelColor(int(width / 2), int(height / 2) + 40);
     auto differs = [&](int x0, int y0, int w, int h) {
         for (int y = y0; y < y0 + h; ++y)

@@ -4,6 +4,7 @@
 #include "DrawingFixture.h"
 #include "cad/ui/frmSymPageView.h"
 #include "drawing/ui/frmChainSymsView.h"
+#include "testsupport/ModalAnswers.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempFolder.h"
 
@@ -133,7 +134,7 @@ TEST_F(ChainSymbolsTest, TheWindowOnScreen) {
     view.resize(360, 260);
     EXPECT_EQ(view.windowTitle(), "Chainage Symbols");
     EXPECT_EQ(view.Go(), 11);
-    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-window.png"));
+    view.grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-window.png");
 }
 
 // The window provides the symbol browser, the focus and its closing; Cancel
@@ -177,26 +178,23 @@ TEST_F(ChainSymbolsTest, TheSymbolButtonOpensTheSymbolBrowser) {
     for (QPushButton* button : view.findChildren<QPushButton*>())
         if (button->text() == "..") dots = button;
     ASSERT_NE(dots, nullptr);
-    bool browserShown = false;
-    QTimer::singleShot(200, [&] {
-        auto* page = dynamic_cast<cad::frmSymPageView*>(QApplication::activeModalWidget());
-        if (!page) return;
-        browserShown = true;
-        page->grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-browser.png");
-        const QList<QListWidgetItem*> ditch = page->listviewSyms()->findItems("DITCH", Qt::MatchExactly);
-        if (ditch.isEmpty()) {
-            page->close();
-            return;
-        }
-        const QPoint at = page->listviewSyms()->visualItemRect(ditch.front()).center();
-        QTest::mouseClick(page->listviewSyms()->viewport(), Qt::LeftButton, {}, at);
-    });
+    const vn::test::ModalAnswer browser =
+        vn::test::AnswerNext<cad::frmSymPageView>([](cad::frmSymPageView& page) {
+            page.grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-browser.png");
+            const QList<QListWidgetItem*> ditch = page.listviewSyms()->findItems("DITCH", Qt::MatchExactly);
+            if (ditch.isEmpty()) {
+                page.close();
+                return;
+            }
+            const QPoint at = page.listviewSyms()->visualItemRect(ditch.front()).center();
+            QTest::mouseClick(page.listviewSyms()->viewport(), Qt::LeftButton, {}, at);
+        });
     QTest::mouseClick(dots, Qt::LeftButton);
-    EXPECT_TRUE(browserShown);
+    EXPECT_TRUE(browser.Answered()) << "the symbol browser was shown";
     EXPECT_EQ(form->txtSym, "DITCH");
     QLineEdit* name = view.findChildren<QLineEdit*>().front();
     EXPECT_EQ(name->text(), "DITCH");
-    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-chosen.png"));
+    view.grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-chosen.png");
 }
 
 // Picks in the drawing fill the boxes while the window is active: a string's

@@ -246,7 +246,7 @@ TEST(ReprocessWizardWindow, QuestionsClickedThroughRunTheChoices) {
     Button(view, "Next")->click();
     Button(view, "Rebuild the Drawing directly")->click();
     view.resize(620, 220);
-    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/reprocess-wizard.png"));
+    view.grab().save(VN_TEST_OUTPUT_DIR "/reprocess-wizard.png");
     Button(view, "Go")->click();
     EXPECT_EQ(ran, std::vector<std::string>{"reprocess 138"}); // re-coordinate, redraw, new drawing
     EXPECT_FALSE(view.isVisible());

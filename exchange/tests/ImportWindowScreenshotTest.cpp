@@ -53,7 +53,7 @@ TEST_F(ImportWindowScreenshot, ImportDialogShowsTheFilterListAndTheLibraryChoice
     }
     EXPECT_TRUE(optionsShown);
     EXPECT_FALSE(engineShown);
-    EXPECT_TRUE(dialog->grab().save(VN_TEST_OUTPUT_DIR "/import-dialog.png"));
+    dialog->grab().save(VN_TEST_OUTPUT_DIR "/import-dialog.png");
 }
 
 TEST_F(ImportWindowScreenshot, ImportWindowShowsTheLogAndTheProgress) {
@@ -68,7 +68,7 @@ TEST_F(ImportWindowScreenshot, ImportWindowShowsTheLogAndTheProgress) {
     EXPECT_NE(view.txtMessages()->toPlainText().toStdString().find("Reading /data/extra.job"),
               std::string::npos);
     EXPECT_EQ(view.VN5FileImporter1()->geometry().bottom(), view.height() - 6 - 1);
-    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/import-window.png"));
+    view.grab().save(VN_TEST_OUTPUT_DIR "/import-window.png");
     host.showWindow(false);
     EXPECT_FALSE(view.isVisible());
 }

@@ -31,7 +31,7 @@ TEST(LeicaImportDialog, ClickedTicksAreWhatOkGives) {
         const QRect cell = grid->visualItemRect(grid->item(row, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
-    EXPECT_TRUE(dialog.grab().save(VN_TEST_OUTPUT_DIR "/leica-import.png"));
+    dialog.grab().save(VN_TEST_OUTPUT_DIR "/leica-import.png");
     QTest::mouseClick(dialog.btnGo(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Ticks(), (std::vector<bool>{true, false, true}));

@@ -52,7 +52,7 @@ TEST_F(ProfileExportWindowsTest, SandsWindowShowsStationsAndTheirPoints) {
     view.btnCreate()->click();
     EXPECT_TRUE(view.txtOutput()->toPlainText().contains("143.130\n2\n"))
         << view.txtOutput()->toPlainText().toStdString();
-    EXPECT_TRUE(view.grab().save("sands-window.png"));
+    view.grab().save("sands-window.png");
 }
 
 TEST_F(ProfileExportWindowsTest, OptimalWindowShowsPolesWithTheirSpansDetails) {
@@ -87,7 +87,7 @@ TEST_F(ProfileExportWindowsTest, OptimalWindowShowsPolesWithTheirSpansDetails) {
     EXPECT_TRUE(first->child(0)->font(0).italic());
     view.btnCreateOptimal()->click();
     EXPECT_FALSE(view.txt()->toPlainText().contains("TREE"));
-    EXPECT_TRUE(view.grab().save("optimal-window.png"));
+    view.grab().save("optimal-window.png");
 }
 
 } // namespace

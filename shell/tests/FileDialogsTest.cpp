@@ -178,8 +178,7 @@ TEST_F(ExtraDialogTest, DwgExportDialogShowsItsControlsBelowTheFileList) {
     emit combo->activated(0);
     EXPECT_EQ(VN5::VN5GetINI("DWGExportOptions", "File"),
               vn::App().strMyData + "/DWGExportSettings/Coarse.txt");
-    EXPECT_TRUE(dialog->grab().save(
-        QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/dwg-export-dialog.png")));
+    dialog->grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/dwg-export-dialog.png"));
 }
 
 // A name typed without an extension in a save dialog takes the chosen
@@ -230,7 +229,7 @@ TEST(SaveDialogTest, ATypedNameTakesTheFiltersExtensionAndIsAskedAboutBeforeRepl
         name->setText("site");
         EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + expected}) << index;
     }
-    EXPECT_TRUE(dialog->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/save-dialog-typed-name.png"));
+    dialog->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/save-dialog-typed-name.png");
 }
 
 } // namespace

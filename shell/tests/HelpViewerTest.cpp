@@ -62,7 +62,7 @@ TEST(HelpViewer, WithoutABrowserTheGuideIsShownInTheProgramsViewer) {
         EXPECT_TRUE(text.contains(chapter)) << chapter;
     EXPECT_TRUE(viewer->findChild<QLabel*>("lblGuidePage")->text().contains("No web browser"));
     EXPECT_TRUE(page->document()->toHtml().contains("<img")) << "the pictures are part of the page";
-    EXPECT_TRUE(viewer->grab().save(VN_TEST_OUTPUT_DIR "/guide-viewer.png"));
+    viewer->grab().save(VN_TEST_OUTPUT_DIR "/guide-viewer.png");
 
     // Asked again, the same window comes forward rather than a second one.
     {

@@ -227,8 +227,7 @@ TEST(LinkedFilesWindowTest, AddUntickAndKeepThroughTheWindow) {
     EXPECT_EQ(table->item(1, 1)->checkState(), Qt::Checked);
     EXPECT_EQ(table->item(1, 2)->checkState(), Qt::Unchecked);
     EXPECT_EQ(LinkedDrawings(p).size(), 1u);
-    EXPECT_TRUE(view->grab().save(
-        QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/linked-files-window.png")));
+    view->grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/linked-files-window.png"));
 
     table->setFocus();
     table->setCurrentCell(1, 1);

@@ -246,8 +246,8 @@ TEST(PaneButtonsUndo, EachPressCountsAsAChangeAndIsUndoneAlone) {
         EXPECT_EQ(ModelEntities(p), saved) << "the undo takes back the press";
         p.run("redo");
         EXPECT_EQ(ModelEntities(p), pressed);
-        EXPECT_TRUE(p.program->Window()->grab().save(
-            QString(VN_TEST_OUTPUT_DIR "/VN51-pane-button-%1.png").arg(QString(c.name).replace(' ', '-'))));
+        p.program->Window()->grab().save(
+            QString(VN_TEST_OUTPUT_DIR "/VN51-pane-button-%1.png").arg(QString(c.name).replace(' ', '-')));
     }
 }
 

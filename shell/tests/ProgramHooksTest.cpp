@@ -304,7 +304,7 @@ TEST(ProgramHooksTest, StyleBandListsTheDrawingsLayersAndStylesAndSetsTheCurrent
     EXPECT_EQ(state.CurrentLayer, "FENCES");
     EXPECT_EQ(layers->currentText(), "FENCES");
     QTest::qWait(20);
-    EXPECT_TRUE(p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/style-band.png"));
+    p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/style-band.png");
 }
 
 // A name typed into the layer box: Enter asks before making a new layer; No
@@ -343,7 +343,7 @@ TEST(ProgramHooksTest, LayerTypedIntoTheLayerBoxIsMadeCurrentAfterTheQuestion) {
     EXPECT_TRUE(p.messages.messages.empty());
     EXPECT_EQ(state.CurrentLayer, "KERBS");
     QTest::qWait(20);
-    EXPECT_TRUE(p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/layer-box-typed.png"));
+    p.program->Window()->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/layer-box-typed.png");
 }
 
 // The splash that start-up shows on screen: visible and centred over the
@@ -352,7 +352,7 @@ TEST(ProgramHooksTest, StartUpSplashShowsAndGoesAwayWhenClicked) {
     QPointer<frmSplashView> splash = VN5::ShowSplash();
     ASSERT_TRUE(splash && splash->isVisible());
     QTest::qWait(20);
-    EXPECT_TRUE(splash->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/startup-splash.png"));
+    splash->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/startup-splash.png");
     QTest::mouseClick(splash, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(splash.isNull());

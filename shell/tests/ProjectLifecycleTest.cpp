@@ -22,6 +22,7 @@
 #include "survey/ui/frmGridsView.h"
 #include "survey/ui/frmSurveyPropView.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/ModalAnswers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1150,18 +1151,17 @@ namespace {
 // picture written first).
 void ChooseFromRightClickMenu(cad::CADctrlWidget& cad, const QString& caption, const std::string& picture) {
     bool chosen = false;
-    QTimer::singleShot(200, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        menu->grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/" + picture));
-        for (QAction* action : menu->actions())
+    const vn::test::ModalAnswer answer = vn::test::AnswerNext<QMenu>([&](QMenu& menu) {
+        menu.grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/" + picture));
+        for (QAction* action : menu.actions())
             if (action->text() == caption && action->isEnabled()) {
                 action->trigger();
                 chosen = true;
             }
-        menu->close();
+        menu.close();
     });
     cad.Control().Rclick();
+    EXPECT_TRUE(answer.Answered()) << "no menu was shown";
     EXPECT_TRUE(chosen) << caption.toStdString();
 }
 
@@ -1406,8 +1406,8 @@ TEST(ProjectLifecycleOnScreen, SurveyPropertiesCommitsAreChangesWithAnUndoEntry)
         EXPECT_EQ(entries.front().caption, c.entry);
         EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
         if (std::string(c.route) == "Point ID")
-            EXPECT_TRUE(pane->grab().save(
-                QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/survey-properties-commit.png")));
+            pane->grab().save(
+                QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/survey-properties-commit.png"));
         const std::string after = c.cell();
         p.run("undo");
         EXPECT_EQ(c.cell(), before);

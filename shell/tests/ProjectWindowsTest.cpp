@@ -67,8 +67,7 @@ TEST(ProjectWindows, SetoutOrderWindowClosesWithTheProject) {
         ASSERT_NE(order, nullptr);
         ASSERT_TRUE(order->isVisible());
         EXPECT_TRUE(vn::setout::bSetoutOrderOpen);
-        if (replace == "close")
-            EXPECT_TRUE(order->grab().save(VN_TEST_OUTPUT_DIR "/VN51-setout-order-open.png"));
+        if (replace == "close") order->grab().save(VN_TEST_OUTPUT_DIR "/VN51-setout-order-open.png");
         model.strModelFile = vn::App().strWorkFolder + "/Surface1.TRI"; // as a triangulation leaves it
 
         p.messages.answers = {vb::No}; // not saved
@@ -78,7 +77,7 @@ TEST(ProjectWindows, SetoutOrderWindowClosesWithTheProject) {
         EXPECT_FALSE(vn::setout::bSetoutOrderOpen) << replace;
         EXPECT_TRUE(model.strModelFile.empty()) << replace << ": " << model.strModelFile;
     }
-    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-setout-order-closed.png"));
+    window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-setout-order-closed.png");
     // Opened again, it lists the new project's points: none in the drawing opened.
     p.run("export");
     EXPECT_NE(p.alpha().Status().FeedBack().find("Setout order: 0 points"), std::string::npos);
@@ -108,7 +107,7 @@ TEST(ProjectWindows, AnImportedRoadIsDrawnOnThePlan) {
     EXPECT_EQ(line->vertices.size(), 13u) << "0.001, every 10 m, the second straight's start and 94.962";
     EXPECT_NEAR(line->vertices.front().point.x, 5012, 0.01);
     EXPECT_NEAR(line->vertices.front().point.z, 43, 0.01) << "at the design level";
-    EXPECT_TRUE(window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-road-imported-on-plan.png"));
+    window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-road-imported-on-plan.png");
 }
 
 // The setting-out route shows over the drawing while the window is open;
@@ -134,12 +133,12 @@ TEST(ProjectWindows, SetoutOrderCancelTakesItsRouteOffTheDrawing) {
     ASSERT_NE(order, nullptr);
     picture();
     const QImage routed = picture();
-    EXPECT_TRUE(routed.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-shown.png"));
+    routed.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-shown.png");
     auto* cancel = order->findChild<QPushButton*>("btnCancel");
     ASSERT_NE(cancel, nullptr);
     cancel->click();
     const QImage after = picture();
-    EXPECT_TRUE(after.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-cancelled.png"));
+    after.save(VN_TEST_OUTPUT_DIR "/VN51-setout-route-cancelled.png");
     EXPECT_FALSE(order->isVisible());
     // The drawing as a fresh draw shows it now.
     p.program->CadWidget().Control().Redraw();

@@ -15,6 +15,7 @@
 #include "survey/frmGrids.h"
 #include "survey/ui/frmGridsView.h"
 #include "survey/ui/usrTab.h"
+#include "testsupport/ModalAnswers.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -37,14 +38,13 @@ std::string Shot(const std::string& name) {
 // with a screenshot of it.
 QStringList PopUpEntries(const std::function<void()>& click, const std::string& screenshot) {
     QStringList entries;
-    QTimer::singleShot(200, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        for (QAction* action : menu->actions()) entries << action->text();
-        menu->grab().save(QString::fromStdString(Shot(screenshot)));
-        menu->close();
+    const vn::test::ModalAnswer answer = vn::test::AnswerNext<QMenu>([&](QMenu& menu) {
+        for (QAction* action : menu.actions()) entries << action->text();
+        menu.grab().save(QString::fromStdString(Shot(screenshot)));
+        menu.close();
     });
     click();
+    EXPECT_TRUE(answer.Answered()) << "no menu was shown";
     return entries;
 }
 

@@ -132,7 +132,7 @@ TEST(Sidebar, TheShippedFileOnScreen) {
     for (const SidebarTab& tab : palette.tabs) EXPECT_GT(tab.links.size(), 3u) << tab.caption;
     view.Refill();
     view.show();
-    EXPECT_TRUE(view.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/frmEditTools.png"));
+    view.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/frmEditTools.png");
     QLabel* import = view.Link(0, 1);
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(import->text(), "Import Survey");

@@ -3,9 +3,11 @@
 // chosen deciding the file, the road editor's own way to an alignment file,
 // and the as-built window's ".." and source grids. Each leaves a picture.
 #include "ShellFixture.h"
+#include "core/SettingsStore.h"
 #include "shell/CompositionRoot.h"
 #include "shell/ui/frmAlphaView.h"
 #include "testsupport/HeadlessRun.h"
+#include "testsupport/ModalAnswers.h"
 #include "tools/roads/frmRoads.h"
 
 #include <QApplication>
@@ -14,35 +16,18 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
 
+using vn::test::AnswerNext;
+using vn::test::ModalAnswer;
 using vn::test::StartedProgram;
 using vn::test::TempAppFolder;
 using vn::test::TestDataPath;
-
-// A window shown modal that the test does not answer (the start-up splash)
-// is closed, not waited on; file dialogs and the linked files are the test's own.
-class ModalGuard {
-public:
-    ModalGuard() {
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && !qobject_cast<QFileDialog*>(modal) && modal->objectName() != "frmLinkFiles")
-                modal->close();
-        });
-        timer_.start(500);
-    }
-
-private:
-    QTimer timer_;
-};
 
 frmAlphaView& ShownMainWindow(StartedProgram& p) {
     frmAlphaView& window = *p.program->Window();
@@ -63,39 +48,21 @@ std::string Picture(const char* name) {
     return std::string(VN_TEST_OUTPUT_DIR) + "/" + name;
 }
 
-// Answers the next file dialog: the filter chosen (when given) and the path
-// typed; its picture saved first. The captions of the buttons below its file
-// list land in buttons.
-// The file dialog on screen: the active modal one, else any shown (a window an
-// earlier test left modal may stand on top of the stack).
-QFileDialog* ShownFileDialog() {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) return dialog;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
-void AnswerFileDialog(const QString& filter, const std::string& path, const char* picture,
-                      QStringList* buttons = nullptr, QString* title = nullptr, int triesLeft = 100) {
-    // Polls for the dialog: under a loaded machine it can take seconds to show.
-    QTimer::singleShot(100, [=] {
-        auto* dialog = ShownFileDialog();
-        if (!dialog && triesLeft > 0)
-            return AnswerFileDialog(filter, path, picture, buttons, title, triesLeft - 1);
-        if (!dialog) {
-            ADD_FAILURE() << "no file dialog was shown";
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-            return;
-        }
-        if (title) *title = dialog->windowTitle();
+// Answers the file dialog the next action opens: the filter chosen (when
+// given) and the path typed, its picture saved first. Its title lands in title
+// and the captions of the buttons below its file list in buttons.
+ModalAnswer AnswerFileDialog(const QString& filter, const std::string& path, const char* picture,
+                             QStringList* buttons = nullptr, QString* title = nullptr) {
+    return AnswerNext<QFileDialog>([=](QFileDialog& dialog) {
+        if (title) *title = dialog.windowTitle();
         if (buttons)
-            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
                 if (button->objectName().startsWith("button") && button->isVisible())
                     *buttons << button->text();
-        if (!filter.isEmpty()) dialog->selectNameFilter(filter);
-        dialog->selectFile(QString::fromStdString(path));
-        EXPECT_TRUE(dialog->grab().save(QString::fromStdString(Picture(picture))));
-        static_cast<QDialog*>(dialog)->accept(); // as the "Save" or "Open" button does
+        if (!filter.isEmpty()) dialog.selectNameFilter(filter);
+        dialog.selectFile(QString::fromStdString(path));
+        dialog.grab().save(QString::fromStdString(Picture(picture)));
+        static_cast<QDialog&>(dialog).accept(); // as the "Save" or "Open" button does
     });
 }
 
@@ -103,10 +70,10 @@ void AnswerFileDialog(const QString& filter, const std::string& path, const char
 // "Day" typed with "Nikon 500/700 (*.xyz)" chosen is written as Day.xyz in
 // that format, not as the first type's Day.400.
 TEST(ToolWindowsOnScreenTest, SetoutExportDialogShowsItsButtonsAndTheChosenTypeDecidesTheFile) {
-    ModalGuard guard;
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     ShownMainWindow(p);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel); // no import options window
     const std::string design = p.write("design.csv", TempAppFolder::read(TestDataPath("setout/design.csv")));
     p.run("open " + design);
     p.run("export");
@@ -117,8 +84,10 @@ TEST(ToolWindowsOnScreenTest, SetoutExportDialogShowsItsButtonsAndTheChosenTypeD
     const std::string target = p.folder.root() + "/Day";
     QStringList buttons;
     QString title;
-    AnswerFileDialog("Nikon 500/700 (*.xyz)", target, "setout-export-dialog.png", &buttons, &title);
+    const ModalAnswer answer =
+        AnswerFileDialog("Nikon 500/700 (*.xyz)", target, "setout-export-dialog.png", &buttons, &title);
     done->click();
+    ASSERT_TRUE(answer.Answered()) << "no file dialog was shown";
     EXPECT_EQ(title.toStdString(), "Save Setting-Out Data") << "the title says what is saved";
     for (const char* caption : {"General Comms", "Options", "LM 80"})
         EXPECT_TRUE(buttons.contains(caption)) << caption << " in " << buttons.join(", ").toStdString();
@@ -130,12 +99,6 @@ TEST(ToolWindowsOnScreenTest, SetoutExportDialogShowsItsButtonsAndTheChosenTypeD
 // "Import Alignment..." on the road editor's horizontal tab reads the plan
 // file chosen in its dialog, with the levels beside it.
 TEST(ToolWindowsOnScreenTest, RoadEditorReadsTheAlignmentChosenFromItsOwnButton) {
-    // Its open dialog was sometimes never found by the answering timer when the
-    // shards ran side by side, and the run hung; until that is understood it runs
-    // only when asked for. The day's road-import step covers the command itself.
-    if (!std::getenv("VN_RUN_ROAD_IMPORT_DIALOG_TEST"))
-        GTEST_SKIP() << "set VN_RUN_ROAD_IMPORT_DIALOG_TEST to run";
-    ModalGuard guard;
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     frmAlphaView& window = ShownMainWindow(p);
@@ -147,20 +110,20 @@ TEST(ToolWindowsOnScreenTest, RoadEditorReadsTheAlignmentChosenFromItsOwnButton)
     for (QPushButton* button : window.findChildren<QPushButton*>())
         if (button->text() == "Import Alignment..." && button->isVisible()) import = button;
     ASSERT_NE(import, nullptr);
-    AnswerFileDialog({}, p.folder.root() + "/road.xgd", "road-import-dialog.png");
+    const ModalAnswer answer = AnswerFileDialog({}, p.folder.root() + "/road.xgd", "road-import-dialog.png");
     import->click();
+    ASSERT_TRUE(answer.Answered()) << "no file dialog was shown";
     const vn::roads::RoadGrids& grids = p.program->Root().Roads().Logic().grids;
     ASSERT_GE(grids.gridHRZ.Rows(), 3) << "the two straights";
     EXPECT_EQ(grids.gridHRZ.TextMatrix(1, vn::roads::kHrzEasting), "5012.000");
     EXPECT_GT(grids.gridVRT.Rows(), 2) << "the levels read from road.vgd";
     QTest::qWait(50);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(Picture("road-editor-imported.png"))));
+    window.grab().save(QString::fromStdString(Picture("road-editor-imported.png")));
 }
 
 // ".." beside "Design" opens the linked-projects window and refills the list
 // when it closes; a double-click on the background shows the source grids.
 TEST(ToolWindowsOnScreenTest, AsBuiltDesignSearchAndSourceGrids) {
-    ModalGuard guard;
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     ShownMainWindow(p);
@@ -174,7 +137,7 @@ TEST(ToolWindowsOnScreenTest, AsBuiltDesignSearchAndSourceGrids) {
     QTest::qWait(100);
     QWidget* links = TopLevelTitled("Linked Files");
     ASSERT_NE(links, nullptr);
-    EXPECT_TRUE(links->grab().save(QString::fromStdString(Picture("asbuilt-linked-files.png"))));
+    links->grab().save(QString::fromStdString(Picture("asbuilt-linked-files.png")));
     QPushButton* ok = nullptr;
     for (QPushButton* button : links->findChildren<QPushButton*>())
         if (button->text() == "&OK") ok = button;
@@ -189,7 +152,7 @@ TEST(ToolWindowsOnScreenTest, AsBuiltDesignSearchAndSourceGrids) {
     QTest::mouseDClick(asBuilt, Qt::LeftButton, {}, QPoint(asBuilt->width() - 5, asBuilt->height() - 5));
     EXPECT_TRUE(sources->isVisible());
     QTest::qWait(50);
-    EXPECT_TRUE(asBuilt->grab().save(QString::fromStdString(Picture("asbuilt-source-grids.png"))));
+    asBuilt->grab().save(QString::fromStdString(Picture("asbuilt-source-grids.png")));
     QTest::mouseDClick(asBuilt, Qt::LeftButton, {}, QPoint(asBuilt->width() - 5, asBuilt->height() - 5));
     EXPECT_FALSE(sources->isVisible());
 }

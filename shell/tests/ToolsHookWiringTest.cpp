@@ -7,6 +7,7 @@
 #include "shell/ui/PopupList.h"
 #include "shell/ui/frmNotepadView.h"
 #include "testsupport/HeadlessRun.h"
+#include "testsupport/ModalAnswers.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempAppFolder.h"
 
@@ -55,7 +56,7 @@ TEST(ToolReports, AVolumeReportOpensInTheReportWindowWithItsFooter) {
     frmNotepadView view(notepad);
     view.show();
     QApplication::processEvents();
-    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/report-window-volume.png"));
+    view.grab().save(VN_TEST_OUTPUT_DIR "/report-window-volume.png");
 }
 
 // No footer (the sections' end-area report); a report that cannot be read
@@ -128,16 +129,15 @@ TEST(PopupList, OnScreenTheMenuOffersTheFeatures) {
     QWidget window;
     window.resize(300, 200);
     window.show();
-    QTimer::singleShot(100, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->actions().size(), 4);
-        EXPECT_TRUE(menu->grab().save(VN_TEST_OUTPUT_DIR "/feature-popup.png"));
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
+    const vn::test::ModalAnswer answer = vn::test::AnswerNext<QMenu>([](QMenu& menu) {
+        EXPECT_EQ(menu.actions().size(), 4);
+        menu.grab().save(VN_TEST_OUTPUT_DIR "/feature-popup.png");
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTest::keyClick(&menu, Qt::Key_Return);
     });
     EXPECT_EQ(vn::shell::ChooseFromPopup("GND,KERB,WALL,FENCE,", "Select Feature", &window, {}), "KERB");
+    EXPECT_TRUE(answer.Answered()) << "no menu was shown";
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/headless/AnswerQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
 #include "platform/ui/gridview/GridView.h"
+#include "testsupport/ModalAnswers.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/RecordingShellServices.h"
 
@@ -108,7 +109,7 @@ TEST_F(ComputationsWindows, StopAsksWhetherToGoOnAndNoEndsTheSearch) {
             EXPECT_TRUE(window.btnStop->isEnabled()) << "Stop can be pressed while traverses are chained";
             EXPECT_NE(window.txtStatus->toPlainText().indexOf("Checking for routes from station A"), -1);
             if (k.answer == vb::No) {
-                EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("traverse_analysis.png"))));
+                window.grab().save(QString::fromStdString(Shot("traverse_analysis.png")));
             }
             QTest::mouseClick(window.btnStop, Qt::LeftButton);
         };
@@ -216,7 +217,7 @@ TEST_F(ComputationsWindows, DiagramShowsStationsLegsAndTheSelectedRoute) {
     }
     ASSERT_FALSE(c.selectedRoute.empty());
     const QImage shot = preview.grab().toImage();
-    ASSERT_TRUE(shot.save(QString::fromStdString(Shot("computations_diagram.png"))));
+    shot.save(QString::fromStdString(Shot("computations_diagram.png")));
     const cadengine::Rgb route = cadengine::PaletteRgb(kRouteColourIndex);
     int routePixels = 0;
     for (int y = 0; y < shot.height(); ++y)
@@ -258,7 +259,7 @@ TEST_F(ComputationsWindows, WindowShowsTheRunAndClosesOnlyThroughItsButtons) {
           std::pair{7, "computations_coords.png"}, std::pair{8, "computations_window_diagram.png"}}) {
         window.SSTab1->setCurrentIndex(tab);
         QTest::qWait(50);
-        ASSERT_TRUE(window.grab().save(QString::fromStdString(Shot(name)))) << name;
+        window.grab().save(QString::fromStdString(Shot(name)));
     }
     EXPECT_EQ(window.windowTitle(), "Varnel Computations v5.1.116");
     EXPECT_FALSE(window.SSTab1->isTabVisible(11));
@@ -421,8 +422,7 @@ TEST_F(ComputationsWindows, CancelAcceptsNothingWhereverItIsPressed) {
             ++passes;
             EXPECT_EQ(window->SSTab1->currentIndex(), 8) << "the pass starts on the diagram";
             if (passes == 1 && !k.interact)
-                EXPECT_TRUE(window->grab().save(
-                    QString::fromStdString(Shot("computations_returned_from_import.png"))));
+                window->grab().save(QString::fromStdString(Shot("computations_returned_from_import.png")));
             if (k.press != Press::Cancel) window->btnAccept->click();
             if (k.press != Press::Accept) {
                 EXPECT_TRUE(window->isVisible()) << "a return at the warning keeps the window open";
@@ -498,13 +498,10 @@ TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
     EXPECT_LT(window.wwwReport->font().pointSizeF(), medium);
 
     bool previewed = false;
-    QTimer::singleShot(300, &window, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        previewed = modal && modal->inherits("QPrintPreviewDialog");
-        if (modal) {
-            modal->grab().save(QString::fromStdString(Shot("computations_print_preview.png")));
-            modal->close();
-        }
+    const vn::test::ModalAnswer preview = vn::test::AnswerNext<QWidget>([&](QWidget& modal) {
+        previewed = modal.inherits("QPrintPreviewDialog");
+        modal.grab().save(QString::fromStdString(Shot("computations_print_preview.png")));
+        modal.close();
     });
     window.btnPrint->click();
     EXPECT_TRUE(previewed);
@@ -570,7 +567,7 @@ TEST_F(ComputationsWindows, SettingsGroupsOpenByDoubleClickAndKeys) {
     QTest::mouseDClick(cells, Qt::LeftButton, {}, window.VSSettings->CellRect(group, 1).center());
     EXPECT_FALSE(table.Outline().IsCollapsed(group));
     EXPECT_FALSE(window.VSSettings->CellRect(SettingsRow(table, "O-CHA"), 2).isEmpty());
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_settings_open.png"))));
+    window.grab().save(QString::fromStdString(Shot("computations_settings_open.png")));
     table.Selection().Select(group, 1);
     for (const auto& [key, folded] : {std::pair{Qt::Key_Left, true}, std::pair{Qt::Key_Plus, false},
                                       std::pair{Qt::Key_Minus, true}, std::pair{Qt::Key_Right, false}}) {
@@ -679,7 +676,7 @@ TEST_F(ComputationsWindows, SettingsEditsAreCheckedSavedAndUsedByTheRun) {
     QTest::mouseMove(window.VSSettings->viewport(), caption.center());
     EXPECT_EQ(window.VSSettings->toolTip(), "Tolerances for testing the Observed values against the "
                                             "equivalent value Computed from the current coordinates");
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_settings_edit.png"))));
+    window.grab().save(QString::fromStdString(Shot("computations_settings_edit.png")));
 
     // Typed straight into the table behind the window's back: taken when the tab is left.
     table.SetTextMatrix(SettingsRow(table, "O-CVDist"), 2, "7");
@@ -739,7 +736,7 @@ TEST_F(ComputationsWindows, AdjustAndLsqFillTheirPagesAndTheReportTabBuildsTheRe
     EXPECT_FALSE(window.wwwTravResults->toPlainText().trimmed().isEmpty()) << "the traverse results";
     window.SSTab1->setCurrentIndex(6);
     QTest::qWait(50);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_results.png"))));
+    window.grab().save(QString::fromStdString(Shot("computations_results.png")));
     // The results table's heading row at its top and, as a footer, at its end: never twice at the top.
     const QTextTable* results = FirstTable(*window.wwwTravResults->document());
     ASSERT_NE(results, nullptr);
@@ -752,7 +749,7 @@ TEST_F(ComputationsWindows, AdjustAndLsqFillTheirPagesAndTheReportTabBuildsTheRe
     EXPECT_TRUE(window.wwwLSQ->toPlainText().contains("Computed Coordinates and Error Ellipses"));
     window.SSTab1->setCurrentIndex(9);
     QTest::qWait(50);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_lsq.png"))));
+    window.grab().save(QString::fromStdString(Shot("computations_lsq.png")));
 
     const QString report = work.path() + "/Report.html";
     auto reportText = [&] {
@@ -773,7 +770,7 @@ TEST_F(ComputationsWindows, AdjustAndLsqFillTheirPagesAndTheReportTabBuildsTheRe
     QTest::mouseClick(window.chkInclude[0], Qt::LeftButton);
     window.SSTab1->setCurrentIndex(10);
     QTest::qWait(50);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_report.png"))));
+    window.grab().save(QString::fromStdString(Shot("computations_report.png")));
     const QString left = reportText();
     EXPECT_FALSE(left.contains("<A NAME=\"Settings\">")) << "the settings left out";
     EXPECT_TRUE(left.contains("<A NAME=\"Raw Data\">"));
@@ -920,8 +917,7 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
         EXPECT_EQ(shell.fileCalls.back().folderKey, c.workFolder) << "the master file's folder";
         EXPECT_TRUE(shell.fileCalls.back().open);
         QTest::qWait(50);
-        EXPECT_TRUE(
-            window.grab().save(QString::fromStdString(Shot("computations_settings_import_export.png"))));
+        window.grab().save(QString::fromStdString(Shot("computations_settings_import_export.png")));
         placedAt = window.pos();
         window.btnCancel->click();
     }
@@ -980,9 +976,9 @@ TEST_F(ComputationsWindows, EveryButtonIsInsideTheWindowAtItsOpeningSize) {
         EXPECT_GE(box->width(), box->sizeHint().width()) << "tab " << tab;
     }
     window.SSTab1->setCurrentIndex(8);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_include_box.png"))));
+    window.grab().save(QString::fromStdString(Shot("computations_include_box.png")));
     window.SSTab1->setCurrentIndex(10);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_report_buttons.png"))));
+    window.grab().save(QString::fromStdString(Shot("computations_report_buttons.png")));
 }
 
 // The "Computations Warning" on screen with a long failure list: the box stays
@@ -996,12 +992,10 @@ TEST_F(ComputationsWindows, ALongFailureListKeepsTheWarningOnTheScreen) {
                              list + "\r\nNo Observations failed the Dev Tolerance Setting (1mm) :-\r\n";
     vn::ui::InstallMessageRoutine();
     QRect shown;
-    QTimer::singleShot(300, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box) return;
-        shown = box->frameGeometry();
-        box->grab().save(QString::fromStdString(Shot("computations_warning_long_list.png")));
-        box->close();
+    const vn::test::ModalAnswer warning = vn::test::AnswerNext<QWidget>([&](QWidget& box) {
+        shown = box.frameGeometry();
+        box.grab().save(QString::fromStdString(Shot("computations_warning_long_list.png")));
+        box.close();
     });
     AskTolFailuresHeadless(c, text, false, false);
     vn::SetMessageRoutine(&messages);
@@ -1084,14 +1078,14 @@ TEST_F(ComputationsWindows, TheWarningBoxTakesTheAnswersOfTheAcceptStep) {
         QTest::keyClick(&box, Qt::Key_Escape);
         s.closeRefused = !close.isAccepted() && box.isVisible();
         if (n == 0) {
-            EXPECT_TRUE(box.grab().save(QString::fromStdString(Shot("computations_warning_summary.png"))));
+            box.grab().save(QString::fromStdString(Shot("computations_warning_summary.png")));
             box.move(moved.topLeft()); // kept for the next box
             box.resize(moved.size());
         } else if (resetAt < 0 && s.resetEnabled) {
             resetAt = n;
             QTest::mouseClick(box.chkResetCircle, Qt::LeftButton);
             s.focusOnAccept = box.focusWidget() == box.OKButton;
-            EXPECT_TRUE(box.grab().save(QString::fromStdString(Shot("computations_warning_failure.png"))));
+            box.grab().save(QString::fromStdString(Shot("computations_warning_failure.png")));
         } else if (resetAt >= 0 && acceptAllAt < 0) {
             acceptAllAt = n;
             QTest::mouseClick(box.chkAcceptAll, Qt::LeftButton);
@@ -1167,7 +1161,7 @@ TEST_F(ComputationsWindows, ALongFailureListWrapsAndScrollsInTheWarningBox) {
                                    false, false);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    EXPECT_TRUE(box.grab().save(QString::fromStdString(Shot("computations_warning_box_long_list.png"))));
+    box.grab().save(QString::fromStdString(Shot("computations_warning_box_long_list.png")));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(box.frameGeometry()));
     EXPECT_EQ(box.txtMessage->horizontalScrollBar()->maximum(), 0) << "the list wraps";

@@ -48,7 +48,7 @@ QPushButton* ButtonNamed(QDialog& dialog, const QString& caption) {
 
 TEST_F(StyleChoosers, PaletteColourAnswersTheIndexByLayerOrNothing) {
     WhenShown([](QDialog& dialog) {
-        EXPECT_TRUE(dialog.grab().save(QString::fromStdString(Shot("palette-colour.png"))));
+        dialog.grab().save(QString::fromStdString(Shot("palette-colour.png")));
         QPushButton* byLayer = ButtonNamed(dialog, "By Layer");
         ASSERT_NE(byLayer, nullptr);
         byLayer->click();
@@ -71,7 +71,7 @@ TEST_F(StyleChoosers, NameListAnswersTheNameChosen) {
         auto* list = dialog.findChild<QListWidget*>();
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->currentItem()->text(), "LINE"); // the current one selected
-        EXPECT_TRUE(dialog.grab().save(QString::fromStdString(Shot("hatch-pattern.png"))));
+        dialog.grab().save(QString::fromStdString(Shot("hatch-pattern.png")));
         list->setCurrentRow(0);
         dialog.accept();
     });

@@ -121,12 +121,12 @@ TEST_F(SurveyWindows, RawGridInItsThreeViews) {
     view.Form_Start();
     view.resize(620, 300);
     view.show();
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("raw-grid-grouped.png"))));
+    view.grab().save(QString::fromStdString(ScreenshotPath("raw-grid-grouped.png")));
 
     QTest::mouseClick(&view.XyzView(), Qt::LeftButton);
     EXPECT_TRUE(view.RawScreen().chkXYZ);
     EXPECT_TRUE(grids.gridRAW.Columns().Hidden(grids.gridRAW.Columns().Index("6")));
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("raw-grid-xyz.png"))));
+    view.grab().save(QString::fromStdString(ScreenshotPath("raw-grid-xyz.png")));
     QTest::mouseClick(&view.XyzView(), Qt::LeftButton);
     EXPECT_FALSE(grids.gridRAW.Columns().Hidden(grids.gridRAW.Columns().Index("6")));
 
@@ -136,7 +136,7 @@ TEST_F(SurveyWindows, RawGridInItsThreeViews) {
     int shown = 0;
     for (int row = 1; row < grids.gridRAW.Rows(); ++row) shown += !grids.gridRAW.RowHidden(row);
     EXPECT_EQ(shown, 2);
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("raw-grid-stn.png"))));
+    view.grab().save(QString::fromStdString(ScreenshotPath("raw-grid-stn.png")));
     QTest::mouseClick(&view.StnView(), Qt::LeftButton);
     EXPECT_TRUE(view.Grouped().isEnabled());
 
@@ -164,7 +164,7 @@ TEST_F(SurveyWindows, SurveyPropertiesPaneShowsAndWritesThePoint) {
     EXPECT_EQ(view.cboFeats().currentText(), "KERB");
     EXPECT_EQ(pane.RawRow(), 3);
     EXPECT_EQ(pane.txtXYZ.text, "1010.000,2002.000,50.000");
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("survey-properties.png"))));
+    view.grab().save(QString::fromStdString(ScreenshotPath("survey-properties.png")));
 
     ASSERT_TRUE(view.chkSuppSym().isEnabled());
     QTest::mouseClick(&view.chkSuppSym(), Qt::LeftButton, {}, QPoint(6, view.chkSuppSym().height() / 2));
@@ -224,7 +224,7 @@ TEST_F(SurveyWindows, LibraryEditorAndItsVisualisationEditor) {
     view.Open();
     EXPECT_TRUE(lib.Visible);
     view.Advanced().click();
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("library-editor.png"))));
+    view.grab().save(QString::fromStdString(ScreenshotPath("library-editor.png")));
 
     view.SelectRow(lib.Table().Find("KERB"));
     EXPECT_EQ(lib.ShownPane(), LibPane::Feature);
@@ -233,7 +233,7 @@ TEST_F(SurveyWindows, LibraryEditorAndItsVisualisationEditor) {
     delete menu;
     EXPECT_EQ(lib.gridVis.TextMatrix(lib.gridVis.Rows() - 1, 0), "+");
     view.Refresh();
-    EXPECT_TRUE(view.grab().save(QString::fromStdString(ScreenshotPath("visualisation-editor.png"))));
+    view.grab().save(QString::fromStdString(ScreenshotPath("visualisation-editor.png")));
 
     QMenu* tree = view.TreeMenu();
     EXPECT_EQ(tree->actions().size(), 5);

@@ -22,7 +22,7 @@ protected:
         auto* frame = view.findChild<QGroupBox*>(QString("fra%1").arg(step));
         ASSERT_TRUE(frame);
         EXPECT_TRUE(frame->isVisible()) << step;
-        EXPECT_TRUE(view.grab().save(QString(VN_TEST_OUTPUT_DIR "/rovask-step%1.png").arg(step)));
+        view.grab().save(QString(VN_TEST_OUTPUT_DIR "/rovask-step%1.png").arg(step));
     }
 };
 

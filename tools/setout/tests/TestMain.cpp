@@ -1,5 +1,6 @@
 // The window tests need one QApplication for the whole run (offscreen platform).
 #include "core/NumberLocale.h"
+#include "testsupport/ModalAnswers.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
     testing::InitGoogleTest(&argc, argv);
+    vn::test::WatchModalWindows(); // an unanswered modal window fails its test, never hangs the run
     return RUN_ALL_TESTS();
 }

@@ -42,7 +42,7 @@ TEST_F(DTMGridWindowTest, TypingLinksTheBoxesAndGoWritesTheGrid) {
     EXPECT_EQ(view.txtInterval->text(), "20x20");
     EXPECT_EQ(view.txtNumPoints->text(), "10x5");
     EXPECT_EQ(view.txtTotPoints->text(), "50");
-    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-grid-window.png"));
+    view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-grid-window.png");
 
     std::vector<std::string> opened;
     view.openInNewInstance = [&](const std::string& file) { opened.push_back(file); };

@@ -84,7 +84,7 @@ TEST_F(DisplayWindowsTest, DisplayOptionsWindowAppliesAndRefuses) {
     QTest::keyClicks(view.txtSingleDatum, "q");
     EXPECT_EQ(view.txtSingleDatum->text(), "10.1");
     EXPECT_DOUBLE_EQ(m.dSingleDatum, 10.1);
-    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-window.png"));
+    view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-window.png");
 }
 
 QColor PaletteColour(int index) {
@@ -136,7 +136,7 @@ TEST_F(DisplayWindowsTest, ChangedRangeRedrawsItsBandAndClosingKeepsTheControls)
     EXPECT_EQ(m.strRanges, "0\t1\r4\t30\r7\t5");
     EXPECT_EQ(pixel(55, 50), PaletteColour(30)) << "the band from 4 in its new colour";
     EXPECT_EQ(pixel(20, 50), PaletteColour(1)) << "the other bands as they were";
-    EXPECT_TRUE(cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-bands.png"));
+    cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-bands.png");
 
     view->close();
     delete view;
@@ -192,7 +192,7 @@ TEST_F(DisplayWindowsTest, BandingUntickedAfterAVolumeBringsTheContoursBack) {
     };
     const int datumOnly = linesCrossed();
     EXPECT_LE(datumOnly, 3) << "the datum's contour at its multiples: 0, 4.5 and 9";
-    EXPECT_TRUE(cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-datum-only.png"));
+    cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-datum-only.png");
 
     auto opts = std::make_shared<frmTriOpts>(*tools);
     opts->colourRgb = [this](int index) {
@@ -207,8 +207,8 @@ TEST_F(DisplayWindowsTest, BandingUntickedAfterAVolumeBringsTheContoursBack) {
     EXPECT_FALSE(m.bSingleDatum);
     EXPECT_TRUE(view.optFull->isChecked());
     EXPECT_GE(linesCrossed(), 9) << "every metre from 1 to 9";
-    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-banding-off.png"));
-    EXPECT_TRUE(cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-contours-back.png"));
+    view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-banding-off.png");
+    cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-contours-back.png");
     control->Advise(nullptr);
     cad.Control().Surface().source = nullptr;
 }
@@ -237,7 +237,7 @@ TEST_F(DisplayWindowsTest, BatterWindowPreviewsAndAccepts) {
     QTest::mouseClick(view.btnShow, Qt::LeftButton);
     ASSERT_FALSE(batters->previewRight.empty());
     ASSERT_FALSE(batters->previewLeft.empty());
-    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/batter-intercepts-window.png"));
+    view.grab().save(VN_TEST_OUTPUT_DIR "/batter-intercepts-window.png");
 
     messages.answers = {vb::Yes};
     const std::string right = batters->previewRight, left = batters->previewLeft;

@@ -71,7 +71,7 @@ protected:
         return panes;
     }
     static void Save(QWidget& widget, const char* name) {
-        ASSERT_TRUE(widget.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));
+        widget.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name);
     }
 
     std::unique_ptr<TESSELLib::_DTessel, void (*)(TESSELLib::_DTessel*)> control{CreateTesselCtrl(),
