@@ -33,6 +33,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressChecked = true;
+#else
+constexpr bool kAddressChecked = false;
+#endif
+#else
+constexpr bool kAddressChecked = false;
+#endif
+
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -236,11 +248,16 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
 // The window takes its turn all through each long stage: no stretch of more
 // than half a second of the window thread's processor time goes without a
 // paint of the drawing, and the stage's caption stands beside the bar.
+// The address-checking build does the same work several times slower, and
+// its paints most of all: there the stages are smaller, so that the test stays
+// within a minute or two, and still far longer than the gap allowed.
 TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     frmAlphaView& window = ShownWindow(p);
     constexpr double kLongestGap = 0.5;
+    const int lines = kAddressChecked ? 60000 : 100000;
+    const int setups = kAddressChecked ? 300 : 1000;
     struct Case {
         const char* name;
         std::string command;
@@ -249,12 +266,12 @@ TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
     };
     const Case cases[] = {
         {"merge of a drawing",
-         "importdwg " + LinesDxf(p, 100000),
+         "importdwg " + LinesDxf(p, lines),
          {"Merging ", "Merged "},
          "Copying the drawing"},
-        // 1,000 set-ups: 5,000 take ten minutes in the address-checking build on a busy machine.
-        {"control of 1,000 set-ups",
-         "import " + TraverseJob(p, 1000),
+        // 5,000 set-ups take ten minutes in the address-checking build on a busy machine.
+        {"control of a long traverse",
+         "import " + TraverseJob(p, setups),
          {"Processing Control...", "Control OK"},
          "Computing the control"},
         {"feature tree",

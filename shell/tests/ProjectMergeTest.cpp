@@ -4,7 +4,9 @@
 // be read refused without touching the open project.
 #include "shell/ProjectMerge.h"
 #include "ShellFixture.h"
+#include "cad/CADcontrol.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/ProgressSteps.h"
 #include "core/ProjectArchive.h"
 #include "core/QivFiles.h"
 #include "platform/cadengine/Document.h"
@@ -13,6 +15,7 @@
 #include "platform/cadengine/NativeFile.h"
 #include "platform/grid/Grid.h"
 #include "platform/headless/AnswerQueue.h"
+#include "shell/ProgressBarPort.h"
 #include "shell/ProjectLifecycle.h"
 #include "survey/frmGrids.h"
 #include "testsupport/HeadlessRun.h"
@@ -398,7 +401,12 @@ TEST_F(ProjectMergeTest, DrawingsMergeByExtension) {
     }
     std::vector<double> bar;
     p.program->CadWidget().progressShown = [&bar](bool, double position) { bar.push_back(position); };
+    // Headless, long work reports to no bar: the drawing's bar is given one here,
+    // as the window's start-up does.
+    CadProgressBar reports(p.program->CAD());
+    vn::SetProgressBar(&reports);
     p.run("importdwg " + many);
+    vn::SetProgressBar(nullptr);
     ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
     EXPECT_EQ(drawing().Model().entities.Count(), before.entities.size() + 602);
     // Set to 0, then forward to the whole, then back to 0: once as the file is
