@@ -746,7 +746,7 @@ TEST(DrawingEditsScript, ScaleConverterAndSupportBundle) {
     ASSERT_TRUE(std::filesystem::exists(outbox)) << run.output;
     const std::string bundle = std::filesystem::directory_iterator(outbox)->path().string();
     const std::string check =
-        "python3 -c \"import email,sys; m=email.message_from_binary_file(open(sys.argv[1],'rb'));"
+        "/usr/bin/python3 -c \"import email,sys; m=email.message_from_binary_file(open(sys.argv[1],'rb'));"
         "a=[p for p in m.walk() if p.get_filename()];"
         "print(len(a), m['To'], a[0].get_payload(decode=True)[:2].hex())\" '" +
         bundle + "'";

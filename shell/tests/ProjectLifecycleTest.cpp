@@ -231,7 +231,7 @@ TEST_F(ProjectLifecycleTest, BadArchivesLeaveTheOpenProjectAsItWas) {
     p.write("bad/parts/DRAWING.VDF", "not a drawing");
     const std::string badDrawing = zipWithout("BadDrawing.VN5", "nothing");
     Shell("cd '" + folder +
-          "' && python3 -c \"import zipfile; z=zipfile.ZipFile('Slip.VN5','w'); "
+          "' && /usr/bin/python3 -c \"import zipfile; z=zipfile.ZipFile('Slip.VN5','w'); "
           "z.writestr('RAW.GRD','x'); z.writestr('../escaped.txt','x'); z.close()\"");
     const std::string truncated = p.write("bad/Truncated.VN5", good.substr(0, good.size() / 2));
     const std::string foreign = p.write("bad/Foreign.VN5", "PK\x03\x04 this is no archive");
