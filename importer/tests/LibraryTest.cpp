@@ -106,12 +106,12 @@ TEST(Vn5imp, LoadsIntoANewRawGridAndDumpsIt) {
     EXPECT_EQ(load.output, "Warnings:\r\nDuplicate Data 2(Pt 101)\n");
     DriverRun dump = RunDriver("dump " + grid);
     EXPECT_EQ(dump.status, 0);
+    // A job in the grid's own folder is stored by its place there, so the grid
+    // still finds it when the folder moves.
     EXPECT_EQ(dump.output, "row\tkind\tsource\tlevel\tnode\titalic\t5\t6\t4\t7\t9\t7 rad\n"
-                           "1\tDATA\t" +
-                               job +
-                               "\t1\t1\t0\tsite.job\t\t\t\t\t\n"
-                               "2\tSETUP\t\t2\t1\t0\tSTN1\t1.550\t\t\t\t\n"
-                               "3\t\t\t0\t0\t0\t101\t\tKERB\t123.45'30\"\t2\t2.15999039345\n");
+                           "1\tDATA\tsite.job\t1\t1\t0\tsite.job\t\t\t\t\t\n"
+                           "2\tSETUP\t\t2\t1\t0\tSTN1\t1.550\t\t\t\t\n"
+                           "3\t\t\t0\t0\t0\t101\t\tKERB\t123.45'30\"\t2\t2.15999039345\n");
 }
 
 TEST(Vn5imp, FailsWithStatus1AndLeavesNoGridBehind) {
