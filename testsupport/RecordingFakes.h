@@ -2,6 +2,7 @@
 // Recording fakes of the program log and the message routine. Each installs
 // itself on construction and restores the default on destruction.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
     int ShowMessage(const std::string& prompt, int buttons, const std::string& title, const std::string&,
                     long) override {
         messages.push_back({prompt, buttons, title});
+        if (onShow) onShow(messages.back());
         if (answers.empty()) return DefaultAnswer(buttons);
         int a = answers.front();
         answers.pop_front();
@@ -46,6 +48,8 @@ public:
 
     std::vector<Message> messages;
     std::deque<int> answers; // given in order; default button when none are left
+    // Called as each message is shown, to see what stands behind it.
+    std::function<void(const Message&)> onShow;
 };
 
 } // namespace vn::test

@@ -136,23 +136,30 @@ bool frmRoads::GridsAccepted() {
     const auto fault = CheckRoadGrids(saved);
     if (!fault) return true;
     LastProblem = fault->Message() + " The grids were left as they were.";
-    VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
     return false;
 }
 
 bool frmRoads::EditGrids(const std::function<bool()>& edit, bool reload) {
     RoadGrids before = grids;
     bool kept = false;
+    bool refused = false;
     try {
-        kept = edit() && (!reload || GridsAccepted());
+        kept = edit();
+        if (kept && reload && !GridsAccepted()) {
+            kept = false;
+            refused = true;
+        }
     } catch (...) {
         grids = std::move(before);
         Changed();
         throw;
     }
     if (!kept) {
+        // The grids go back before the refusal is shown, so the message never
+        // stands over the values it refused.
         grids = std::move(before);
         Changed();
+        if (refused) VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
         return false;
     }
     return reload ? ReloadDisplay() : (Changed(), true);

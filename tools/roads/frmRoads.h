@@ -177,11 +177,11 @@ private:
     // Writes the FRG of these grids and has the control read it (ApplyRoad's work).
     bool ApplyGrids(RoadGrids& road);
     // Whether the grids, as a save would leave them, are a road the control can
-    // take; a refused one is shown and kept as LastProblem.
+    // take; why not is kept as LastProblem.
     bool GridsAccepted();
     // Runs an edit of the grids; an edit that answers false, throws or (with
     // reload) leaves grids the road cannot take puts every grid back as it was,
-    // so nothing refused is shown, saved or applied. With reload an accepted
+    // so nothing refused is shown, saved or applied; the refusal is shown after. With reload an accepted
     // edit is saved, applied and drawn (ReloadDisplay).
     bool EditGrids(const std::function<bool()>& edit, bool reload);
     // Start_Form's grids: from the grid files, else from the FRG.

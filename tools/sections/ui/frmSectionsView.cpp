@@ -181,20 +181,32 @@ void frmSectionsView::Form_Resize() {
     const int top = kGap;
     const int previewTop = cross ? top + buttonHeight + kGap : top;
     const int previewWidth = cw - kGap;
-    const int rowTop = ch - (buttonHeight + 4);
     const int previewRight = previewWidth;
-    VDPreview->setGeometry(0, previewTop, previewWidth, std::max(1, rowTop - previewTop - 8));
+    const std::initializer_list<QPushButton*> leftRow{btnSettings, chkSections, btnVolumes};
+    const std::initializer_list<QPushButton*> rightRow{btnOK, btnAddToPlan, btnSave, btnExport};
+    const auto rowWidth = [&](std::initializer_list<QPushButton*> row) {
+        int w = 0;
+        for (const QPushButton* b : row)
+            if (!b->isHidden()) w += wide(b) + kGap;
+        return w;
+    };
+    // On a narrow pane the right-hand buttons take a row of their own above the
+    // left-hand ones rather than lie over them.
+    const bool twoRows = rowWidth(leftRow) + rowWidth(rightRow) > previewWidth;
+    const int rowTop = ch - (buttonHeight + 4);
+    const int rightTop = twoRows ? rowTop - buttonHeight - kGap : rowTop;
+    VDPreview->setGeometry(0, previewTop, previewWidth, std::max(1, rightTop - previewTop - 8));
     const int flyWidth = wide(btnFly);
     btnFly->setGeometry(previewRight - flyWidth, top, flyWidth, buttonHeight);
     scrlChainage->setGeometry(0, top, previewWidth - flyWidth, buttonHeight);
     int x = previewRight;
-    for (QPushButton* b : {btnOK, btnAddToPlan, btnSave, btnExport}) {
+    for (QPushButton* b : rightRow) {
         x -= wide(b);
-        b->setGeometry(x, rowTop, wide(b), buttonHeight);
+        b->setGeometry(x, rightTop, wide(b), buttonHeight);
         x -= kGap;
     }
     x = 0;
-    for (QPushButton* b : {btnSettings, chkSections, btnVolumes}) {
+    for (QPushButton* b : leftRow) {
         b->setGeometry(x, rowTop, wide(b), buttonHeight);
         x += wide(b) + kGap;
     }

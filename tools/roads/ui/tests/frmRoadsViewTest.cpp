@@ -143,9 +143,16 @@ TEST_F(RoadPane, RefusedEditsAndAnEmptyCommitLeaveTheRoadAsItWas) {
 
     roads.hosts.ask = [](const std::string&, const std::string&) { return std::string("-20"); };
     roads.grids.gridHRZ.Selection().Select(2, 1);
+    std::string behindTheRefusal; // the grid on screen while the refusal is up
+    messages.onShow = [&](const auto&) {
+        QApplication::processEvents();
+        behindTheRefusal = endRow() + " " + hrz->grid().TextMatrix(2, kHrzLength);
+    };
     Click("Edit Segment Length");
+    messages.onShow = nullptr;
     EXPECT_NE(messages.messages.back().prompt.find("a negative length"), std::string::npos)
         << messages.messages.back().prompt;
+    EXPECT_EQ(behindTheRefusal, "94.963 5104.000 51.546");
     EXPECT_EQ(endRow(), "94.963 5104.000");
 
     roads.chkAutoCalc = true;

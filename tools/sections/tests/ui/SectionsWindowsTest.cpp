@@ -186,23 +186,32 @@ TEST_F(SectionsWindowsTest, PaneButtonsFitTheirCaptionsAtTheOpeningSize) {
         QMainWindow main;
         const std::unique_ptr<SectionsOnScreen> panes = DockedPanes(main);
         frmSectionsView& pane = *panes->Pane();
-        for (const bool cross : {true, false}) {
-            buttons.Sections(cross);
-            pane.Refresh();
-            QTest::qWait(20);
-            std::vector<QRect> taken;
-            for (const QPushButton* b : pane.findChildren<QPushButton*>()) {
-                if (!b->isVisible()) continue;
-                const std::string caption = b->text().toStdString() + " at " + std::to_string(scale);
-                EXPECT_GE(b->width(), b->sizeHint().width()) << caption;
-                EXPECT_GE(b->height(), b->sizeHint().height()) << caption;
-                EXPECT_TRUE(pane.rect().contains(b->geometry())) << caption;
-                for (const QRect& other : taken) EXPECT_FALSE(other.intersects(b->geometry())) << caption;
-                taken.push_back(b->geometry());
+        // At the opening size, then narrowed until the two button rows no
+        // longer fit side by side.
+        for (const int width : {0, 480}) {
+            if (width) main.resize(width, main.height());
+            for (const bool cross : {true, false}) {
+                buttons.Sections(cross);
+                pane.Refresh();
+                QTest::qWait(20);
+                std::vector<QRect> taken;
+                for (const QPushButton* b : pane.findChildren<QPushButton*>()) {
+                    if (!b->isVisible()) continue;
+                    const std::string caption = b->text().toStdString() + " at " + std::to_string(scale) +
+                                                " in " + std::to_string(pane.width());
+                    EXPECT_GE(b->width(), b->sizeHint().width()) << caption;
+                    EXPECT_GE(b->height(), b->sizeHint().height()) << caption;
+                    EXPECT_TRUE(pane.rect().contains(b->geometry())) << caption;
+                    for (const QRect& other : taken) EXPECT_FALSE(other.intersects(b->geometry())) << caption;
+                    EXPECT_FALSE(pane.VDPreview->geometry().intersects(b->geometry())) << caption;
+                    taken.push_back(b->geometry());
+                }
+                EXPECT_GE(taken.size(), 6u);
+                if (scale > 1)
+                    Save(pane, (std::string(width ? "sections_view_narrow_" : "sections_view_opening_") +
+                                (cross ? "cross.png" : "long.png"))
+                                   .c_str());
             }
-            EXPECT_GE(taken.size(), 6u);
-            if (scale > 1)
-                Save(pane, cross ? "sections_view_opening_cross.png" : "sections_view_opening_long.png");
         }
     }
 }
