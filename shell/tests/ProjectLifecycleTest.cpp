@@ -1057,6 +1057,22 @@ TEST_F(ProjectLifecycleTest, ExportCommandsWriteTheDrawing) {
     EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "JPGFILES"), jobs);
 }
 
+// A drawing export whose file dialog is cancelled wrote nothing: it fails and
+// says so (a headless run ends with exit status 1).
+TEST_F(ProjectLifecycleTest, DrawingExportsWithNoFileChosenFailSayingSo) {
+    AddLine(p, 0);
+    for (const char* keyword : {"exportdwg", "exportdgn", "exportjpg"}) {
+        SCOPED_TRACE(keyword);
+        vn::ui::AnswerQueue::Instance().Clear(); // the dialog cancelled
+        const auto failed = p.alpha().CommandsFailed;
+        p.run(keyword);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+        EXPECT_NE(p.alpha().Status().FeedBack().find(std::string(keyword) +
+                                                     " failed: no file was chosen; nothing was written"),
+                  std::string::npos);
+    }
+}
+
 // The layers of the LINE and TEXT entities of a DXF file, in file order.
 std::vector<std::pair<std::string, std::string>> DxfEntityLayers(const std::string& path) {
     std::istringstream in(TempAppFolder::read(path));
