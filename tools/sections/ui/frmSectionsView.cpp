@@ -183,7 +183,15 @@ void frmSectionsView::Form_Resize() {
     const int previewWidth = cw - kGap;
     const int rowTop = ch - (buttonHeight + 4);
     const int previewRight = previewWidth;
-    VDPreview->setGeometry(0, previewTop, previewWidth, std::max(1, rowTop - previewTop - 8));
+    // The right-hand buttons end the bottom row; the left-hand ones start it, or,
+    // in a pane too narrow for both, have a row of their own above it.
+    int rightStart = previewRight;
+    for (const QPushButton* b : {btnOK, btnAddToPlan, btnSave, btnExport}) rightStart -= wide(b) + kGap;
+    int leftEnd = 0;
+    for (const QPushButton* b : {btnSettings, chkSections, btnVolumes})
+        if (!b->isHidden()) leftEnd += wide(b) + kGap;
+    const int leftTop = leftEnd > rightStart ? rowTop - (buttonHeight + 4) : rowTop;
+    VDPreview->setGeometry(0, previewTop, previewWidth, std::max(1, leftTop - previewTop - 8));
     const int flyWidth = wide(btnFly);
     btnFly->setGeometry(previewRight - flyWidth, top, flyWidth, buttonHeight);
     scrlChainage->setGeometry(0, top, previewWidth - flyWidth, buttonHeight);
@@ -195,7 +203,7 @@ void frmSectionsView::Form_Resize() {
     }
     x = 0;
     for (QPushButton* b : {btnSettings, chkSections, btnVolumes}) {
-        b->setGeometry(x, rowTop, wide(b), buttonHeight);
+        b->setGeometry(x, leftTop, wide(b), buttonHeight);
         x += wide(b) + kGap;
     }
 }
