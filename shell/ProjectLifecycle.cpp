@@ -734,6 +734,18 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested, const std::st
     return true;
 }
 
+namespace {
+
+// The file a drawing export writes; none chosen (the dialog cancelled) fails
+// the command, for it wrote nothing.
+const std::string& ChosenExport(const std::string& path) {
+    if (path.empty())
+        throw vn::CommandRefused(vn::kInputRefused, "no file was chosen; nothing was written", "Export");
+    return path;
+}
+
+} // namespace
+
 void ProjectLifecycle::SaveDWG(const std::string& requested) {
     vn::Guarded("SaveDWG", 1628, [&] {
         std::string path = requested;
@@ -742,21 +754,21 @@ void ProjectLifecycle::SaveDWG(const std::string& requested) {
             path =
                 selectDrawingExport ? selectDrawingExport(filter) : alpha_.SelectFile(filter, false, "DWG");
         }
-        if (!path.empty()) ExportDrawing(path, path);
+        ExportDrawing(ChosenExport(path), path);
     });
 }
 
 void ProjectLifecycle::SaveDGN(const std::string& requested) {
     vn::Guarded("SaveDGN", 1630, [&] {
         const std::string path = requested.empty() ? alpha_.SelectFile("DGN", false, "DGNFILES") : requested;
-        if (!path.empty()) ExportDrawing(path, path);
+        ExportDrawing(ChosenExport(path), path);
     });
 }
 
 void ProjectLifecycle::SaveJPG(const std::string& requested) {
     vn::Guarded("SaveJPG", 1629, [&] {
         const std::string path = requested.empty() ? alpha_.SelectFile("JPG", false, "JPGFILES") : requested;
-        if (!path.empty()) ExportDrawing(path, path);
+        ExportDrawing(ChosenExport(path), path);
     });
 }
 

@@ -177,7 +177,7 @@ private:
     void RegisterToolbarCommands();
     void RefreshUndoTools();
     void Dispatch(const std::string& line);
-    void RunKeyword(const std::string& keyword, const std::string& argument, const std::string& line);
+    void RunKeyword(const std::string& keyword, const std::string& argument, const std::string& typed);
     void ExitCommand();
     bool ChooseMasterLibrary();
     void UseDefaultLibrary();

@@ -118,8 +118,10 @@ void frmAlpha::Dispatch(const std::string& line) {
     RunKeyword(parts.keyword, parts.argument, line);
 }
 
-void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argument, const std::string& line) {
+void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argument, const std::string& typed) {
     const std::int16_t depthBefore = CommandDepth;
+    // The line as the messages name it: a menu item's keyword comes with a blank after it.
+    const std::string line = typed.substr(0, typed.find_last_not_of(" \t") + 1);
     const vn::CommandEntry* entry = keywords_.Find(keyword);
     // A word that runs nothing (unknown, or not available yet) leaves the undo
     // list alone: there is nothing to undo.
@@ -130,7 +132,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         if (entry || keyword == "exit")
             status_.UpdateHistory(keyword);
         else
-            status_.ForgetHistory(line);
+            status_.ForgetHistory(typed);
         VN5::QA("Command Executed : " + keyword);
         CountChange();
         ++CommandDepth;

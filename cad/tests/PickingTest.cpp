@@ -128,6 +128,67 @@ TEST_F(PickingTest, TypedCoordinatesAfterAPickAtOneHundredTwoHundred) {
     EXPECT_TRUE(input.OKtoQuit());
 }
 
+// Every pick takes typed coordinates, the control's own and those the tools ask
+// through the engine's utility object (a section line, a fence, a move): "XYZ:"
+// stands in the command line while it waits. A field read only in part
+// ("5010x") is refused, named in the feedback, and the pick waits on.
+TEST_F(PickingTest, EveryPickTakesTypedCoordinatesAndRefusesAFieldReadInPart) {
+    std::vector<std::string> lines;
+    cad.setCommandLine = [&lines](const std::string& text) { lines.push_back(text); };
+    CADUtility& utility = *input.GetVDUtility();
+    struct Case {
+        const char* pick; // its prompt
+        std::function<bool(std::vector<double>&)> run;
+        const char* typed;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {"getPoint",
+         [&](std::vector<double>& p) { return input.getPoint(p, "getPoint"); },
+         "5010,8015",
+         {5010, 8015, 0}},
+        {"utility GetPoint",
+         [&](std::vector<double>& p) { return utility.GetPoint("utility GetPoint", p); },
+         "5010,8015",
+         {5010, 8015, 0}},
+        {"utility GetPointFrom",
+         [&](std::vector<double>& p) {
+             return utility.GetPointFrom({5000, 8000, 0}, "utility GetPointFrom", p);
+         },
+         "R10",
+         {5020, 8015, 0}}, // from the last point taken
+        {"utility GetCorner",
+         [&](std::vector<double>& p) {
+             return utility.GetCorner({5000, 8000, 0}, "utility GetCorner", p);
+         },
+         "5030,8040",
+         {5030, 8040, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pick);
+        lines.clear();
+        fed.clear();
+        PickDriver driver(cad);
+        driver.Then([&] { input.commandline("5010x,8015"); }, false);
+        driver.Then([&] { input.commandline(c.typed); });
+        std::vector<double> p;
+        ASSERT_TRUE(c.run(p));
+        EXPECT_EQ(p, c.expected);
+        EXPECT_TRUE(Fed(c.pick)) << "the prompt is shown";
+        EXPECT_TRUE(Fed("Typed point refused: \"5010x\" is not a number (type easting,northing[,level])"));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "XYZ:");
+        EXPECT_EQ(lines.back(), "") << "the line is emptied when the pick ends";
+        EXPECT_FALSE(cad.PickActive());
+    }
+    const std::vector<double> base{5000, 8000, 0};
+    double distance = 0;
+    PickDriver driver(cad);
+    driver.Then([&] { input.commandline("5003,8004"); });
+    ASSERT_TRUE(utility.GetDistance(base, "Distance", distance));
+    EXPECT_DOUBLE_EQ(distance, 5.0) << "a typed point gives its distance from the base";
+}
+
 TEST_F(PickingTest, SwallowMethodOneFeedsTheReceiverAndThePickKeepsWaiting) {
     std::vector<std::pair<int, Point3>> received;
     cad.pickReceiver = [&](int method, Point3 p) { received.push_back({method, p}); };

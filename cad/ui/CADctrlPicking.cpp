@@ -12,6 +12,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivGeometry.h"
+#include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/hosts/ShellServices.h"
 #include "platform/headless/AnswerQueue.h"
@@ -20,6 +21,8 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace cad {
 
@@ -135,6 +138,7 @@ bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* b
         return false;
     }
     if (!typedText_.empty()) {
+        if (RefusedTypedText(typedText_, false)) return false;
         point = TypedPointInput(
             typedText_, lastPicked_[0], point, only2D,
             [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
@@ -175,6 +179,58 @@ bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* bas
     if (taken) lastPicked_[1] = lastPicked_[0], lastPicked_[0] = point;
     EndPick(crossHairs);
     return taken;
+}
+
+cadengine::InputResult CADctrlWidget::UtilityInput(const std::string& prompt,
+                                                   const std::function<cadengine::InputResult()>& ask,
+                                                   const Point3* base) {
+    if (!prompt.empty()) control_.Feedback(prompt);
+    const bool outer = utilityPick_;
+    utilityPick_ = true;
+    cadengine::InputResult r;
+    for (;;) {
+        typedText_.clear();
+        CommandLine(kPickPrompt);
+        r = ask();
+        const std::string typed = std::exchange(typedText_, std::string());
+        if (typed.empty()) break;
+        if (RefusedTypedText(typed, true)) continue;
+        r.exit = InputExit::Picked;
+        r.point = TypedPointInput(
+            typed, lastPicked_[0], r.point, false,
+            [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
+        if (base) r.distance = std::hypot(r.point.x - base->x, r.point.y - base->y);
+        break;
+    }
+    utilityPick_ = outer;
+    CommandLine("");
+    if (r.Picked()) lastPicked_[1] = lastPicked_[0], lastPicked_[0] = r.point;
+    return r;
+}
+
+bool CADctrlWidget::RefusedTypedText(const std::string& text, bool refuseOtherText) {
+    constexpr std::string_view kMoves = "UDLRudlr"; // "R10": the last point moved right by 10
+    std::vector<std::string> numbers;               // the fields that must be wholly numbers
+    if (text.find(',') != std::string::npos) {
+        std::vector<std::string> fields = Qivutils::SplitFields(text);
+        fields.resize(2); // easting and northing; the level is an active Z text
+        numbers = fields;
+    } else if (!text.empty() && kMoves.find(text[0]) != std::string_view::npos) {
+        if (text.size() > 1) numbers.push_back(text.substr(1));
+    } else {
+        if (refuseOtherText)
+            control_.Feedback(
+                "Typed point refused: \"" + text +
+                "\" is no point (type easting,northing[,level], or U, D, L or R and a distance)");
+        return refuseOtherText;
+    }
+    for (const std::string& field : numbers) {
+        if (vb::ParseNumber(field)) continue;
+        control_.Feedback("Typed point refused: \"" + field +
+                          "\" is not a number (type easting,northing[,level])");
+        return true;
+    }
+    return false;
 }
 
 bool CADctrlWidget::OKtoQuit() {
@@ -270,7 +326,7 @@ bool CADctrlWidget::getBearing(double& bearing, const std::string& prompt, bool 
 // ---- typed input and interrupts ----
 
 void CADctrlWidget::commandline(const std::string& text) {
-    if (!pickActive_) return;
+    if (!pickActive_ && !utilityPick_) return;
     typedText_ = text;
     view_->Input().EndInput();
 }

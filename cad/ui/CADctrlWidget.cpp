@@ -43,21 +43,31 @@ bool ViewUtility::Answer(const cadengine::InputResult& r, std::vector<double>& p
 }
 
 bool ViewUtility::GetPoint(const std::string& prompt, std::vector<double>& point) {
-    return Answer(view_.Input().GetPoint(prompt), point);
+    return Answer(widget_.UtilityInput(
+                      prompt, [&] { return view_.Input().GetPoint(prompt); }, nullptr),
+                  point);
 }
 
 bool ViewUtility::GetPointFrom(const std::vector<double>& base, const std::string& prompt,
                                std::vector<double>& point) {
-    return Answer(view_.Input().GetPointFrom(PointOf(base), prompt), point);
+    const cadengine::Point3 from = PointOf(base);
+    return Answer(widget_.UtilityInput(
+                      prompt, [&] { return view_.Input().GetPointFrom(from, prompt); }, &from),
+                  point);
 }
 
 bool ViewUtility::GetCorner(const std::vector<double>& base, const std::string& prompt,
                             std::vector<double>& point) {
-    return Answer(view_.Input().GetCorner(PointOf(base), prompt), point);
+    const cadengine::Point3 from = PointOf(base);
+    return Answer(widget_.UtilityInput(
+                      prompt, [&] { return view_.Input().GetCorner(from, prompt); }, &from),
+                  point);
 }
 
 bool ViewUtility::GetDistance(const std::vector<double>& base, const std::string& prompt, double& distance) {
-    const cadengine::InputResult r = view_.Input().GetDistance(PointOf(base), prompt);
+    const cadengine::Point3 from = PointOf(base);
+    const cadengine::InputResult r = widget_.UtilityInput(
+        prompt, [&] { return view_.Input().GetDistance(from, prompt); }, &from);
     lastExit_ = r.exit;
     if (r.Picked()) distance = r.distance;
     return r.Picked();
@@ -66,7 +76,7 @@ bool ViewUtility::GetDistance(const std::vector<double>& base, const std::string
 // ---- start-up ----
 
 CADctrlWidget::CADctrlWidget(QWidget* parent)
-    : QWidget(parent), view_(new cadengine::CadView(this)), screen_(*view_), utility_(*view_),
+    : QWidget(parent), view_(new cadengine::CadView(this)), screen_(*view_), utility_(*view_, *this),
       coordinates_(*this, ModelFileUsable) {
     Trace("pCAD Initilise1");
     view_->SetDocument(&control_.Drawing());

@@ -40,10 +40,13 @@ struct ViewTopTexts {
     std::string model, scale;
 };
 
-// The utility object over the view's interactive inputs.
+class CADctrlWidget;
+
+// The utility object over the view's interactive inputs. Its picks take typed
+// coordinates as the control's own do (CADctrlWidget::UtilityInput).
 class ViewUtility final : public CADUtility {
 public:
-    explicit ViewUtility(cadengine::CadView& view) : view_(view) {}
+    ViewUtility(cadengine::CadView& view, CADctrlWidget& widget) : view_(view), widget_(widget) {}
     bool GetPoint(const std::string& prompt, std::vector<double>& point) override;
     bool GetPointFrom(const std::vector<double>& base, const std::string& prompt,
                       std::vector<double>& point) override;
@@ -55,6 +58,7 @@ public:
 private:
     bool Answer(const cadengine::InputResult& r, std::vector<double>& point);
     cadengine::CadView& view_;
+    CADctrlWidget& widget_;
     cadengine::InputExit lastExit_ = cadengine::InputExit::Cancelled;
 };
 
@@ -107,7 +111,7 @@ public:
     std::int16_t SwallowMethod() const { return swallowMethod_; }
     bool ZoomDragActive() const { return zoomDragActive_; }
     bool PanActive() const { return panActive_; }
-    bool PickActive() const { return pickActive_; }
+    bool PickActive() const { return pickActive_ || utilityPick_; }
     // The shell's click mode, and the setter Escape uses (mode 99).
     std::function<int()> clickMode;
     std::function<void(int mode)> setClickMode;
@@ -130,6 +134,18 @@ public:
     std::function<void(const std::string& text, const std::string& insertHandle)> editTextBlock;
 
 private:
+    friend class ViewUtility;
+    // An input of the utility object: its prompt in the feedback, "XYZ:" in the
+    // command line while it waits and typed coordinates taken as the point
+    // (base: the rubber line's start, for a typed distance).
+    cadengine::InputResult UtilityInput(const std::string& prompt,
+                                        const std::function<cadengine::InputResult()>& ask,
+                                        const cadengine::Point3* base);
+    // Typed text with a coordinate read only in part is refused: said, and the
+    // pick waits on. Other text is no point entry at all, refused too when
+    // refuseOtherText (a pick with no point of the caller's to keep).
+    bool RefusedTypedText(const std::string& text, bool refuseOtherText);
+
     // ---- the frame (ControlFrame.h) ----
     CADUtility* Utility() override { return &utility_; }
     void ShowProgress(double position) override;
@@ -253,6 +269,7 @@ private:
     QLabel* modeHelpLabel_ = nullptr;
     QTimer holdTimer_;
     bool pickActive_ = false, zoomedDuringPick_ = false, rightClickDuringPick_ = false;
+    bool utilityPick_ = false; // an input of the utility object waits
     std::string typedText_;
     std::int16_t exitReason_ = 0;
     cadengine::Point3 lastPicked_[2];

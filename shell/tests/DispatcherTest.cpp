@@ -1,6 +1,7 @@
 // The command dispatcher: keyword and argument, the bypasses, counters, the
 // command log, failures and "exit"; and the keyword table it reads.
 #include "ShellFixture.h"
+#include "core/Messages.h"
 #include "core/SharedUtils.h"
 #include "core/VnError.h"
 #include "shell/CommandUndoBracket.h"
@@ -229,6 +230,18 @@ TEST(DispatcherTest, FailingCommandIsReportedAndDepthAndBracketRestored) {
     EXPECT_NE(p.alpha().Status().FeedBack().find("boom failed: disk on fire"), std::string::npos);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
     p.alpha().SetUndoBracket(nullptr);
+}
+
+// A menu or toolbar item runs its keyword followed by a blank; what the
+// command's failure says names it without that blank.
+TEST(DispatcherTest, AMenuItemsFailureNamesItsCommandWithoutTheTrailingBlank) {
+    StartedProgram p;
+    p.alpha().Keywords().Register("refuses", UndoClass::NoUndo, [](const std::string&) {
+        throw vn::CommandRefused(vn::kInputRefused, "no file was chosen", "Export");
+    });
+    p.alpha().RunCommand("refuses ");
+    const std::string& feedback = p.alpha().Status().FeedBack();
+    EXPECT_NE(feedback.find("\nrefuses failed: no file was chosen"), std::string::npos) << feedback;
 }
 
 TEST(DispatcherTest, ExitRefusedWhileAPickWaitsLeavesTheProgramRunning) {

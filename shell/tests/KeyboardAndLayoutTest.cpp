@@ -165,6 +165,95 @@ TEST_F(OnScreen, PickStartedByATypedCommandTakesTypedCoordinates) {
     EXPECT_EQ(CommandLine()->text(), "");
 }
 
+// What is typed for a prompt or a pick answers it and is no command: the next
+// pick offers no earlier point, a single blank brings back the command, and
+// the last-command menu lists the command alone.
+TEST_F(OnScreen, AnswersTypedForPromptsAndPicksStayOutOfTheCommandHistory) {
+    Show(1024, 700);
+    int points = 0;
+    p.alpha().Keywords().Register("placetwo", vn::UndoClass::NoUndo, [&](const std::string&) {
+        std::string level;
+        if (!p.alpha().Status().UserResponce("Level", level)) return;
+        CadInputPort& input = p.program->CadWidget().Control();
+        for (int i = 0; i < 2; ++i) {
+            std::vector<double> point;
+            if (input.getPoint(point, "Pick a point")) ++points;
+        }
+    });
+    QTimer noHang; // the picks end by themselves should the keys never reach them
+    QObject::connect(&noHang, &QTimer::timeout, [&] { p.program->CadWidget().View().Input().EndInput(); });
+    noHang.start(5000);
+    const char* const typed[] = {"5010,8015", "5090,8090"};
+    std::vector<std::string> pickLines; // the line as each pick began
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        const QString line = CommandLine()->text();
+        if (line == "Level:") {
+            QTest::keyClicks(CommandLine(), "43.5");
+        } else if (p.program->CadWidget().View().Input().Waiting() && line.startsWith("XYZ:") &&
+                   !line.contains(',') && pickLines.size() < 2) {
+            pickLines.push_back((line + " [" + CommandLine()->selectedText() + "]").toStdString());
+            QTest::keyClicks(CommandLine(), typed[pickLines.size() - 1]);
+        } else {
+            return;
+        }
+        QTest::keyClick(CommandLine(), Qt::Key_Return);
+    });
+    CommandLine()->setFocus();
+    std::vector<std::string> menuBefore; // a full menu: each command one item
+    for (int i = 0; i < RecentCommandsMenu::kItems; ++i) {
+        const std::string word = "earlier" + std::to_string(i);
+        p.alpha().Keywords().Register(word, vn::UndoClass::NoUndo, [](const std::string&) {});
+        QTest::keyClicks(CommandLine(), QString::fromStdString(word));
+        QTest::keyClick(CommandLine(), Qt::Key_Return);
+        menuBefore.insert(menuBefore.begin(), word);
+    }
+    typist.start(20);
+    QTest::keyClicks(CommandLine(), "placetwo");
+    QTest::keyClick(CommandLine(), Qt::Key_Return); // returns once both picks are answered
+    typist.stop();
+    EXPECT_EQ(points, 2) << p.alpha().Status().FeedBack();
+    EXPECT_EQ(pickLines, (std::vector<std::string>{"XYZ: []", "XYZ: []"})) << "no earlier point offered";
+    EXPECT_EQ(CommandLine()->text(), "");
+
+    QTest::keyClicks(CommandLine(), " ");
+    EXPECT_EQ(CommandLine()->text().toStdString(), "placetwo") << "a blank brings back the command";
+    CommandLine()->clear();
+    std::vector<std::string> menu;
+    for (int i = 0; i < RecentCommandsMenu::kItems; ++i) menu.push_back(p.alpha().LastCommands.Caption(i));
+    menuBefore.insert(menuBefore.begin(), "placetwo");
+    menuBefore.pop_back();
+    EXPECT_EQ(menu, menuBefore) << "the command first, the earlier ones after it, no answer";
+}
+
+// A line a pane's button or a last-command item runs is run as given, after
+// any typing: the history's longer line that begins with it ("rowedit 12" for
+// "rowedit 1", "seclineclose" for "secline") is never run in its place.
+TEST_F(OnScreen, LineRunByAButtonOrALastCommandRunsAsGiven) {
+    Show(1024, 700);
+    std::vector<std::string> ran;
+    for (const char* keyword : {"rowedit", "secline", "seclineclose"})
+        p.alpha().Keywords().Register(keyword, vn::UndoClass::NoUndo,
+                                      [&ran, keyword](const std::string& argument) {
+                                          ran.push_back(std::string(keyword) + "(" + argument + ")");
+                                      });
+    CommandLine()->setFocus();
+    for (const char* line : {"rowedit 12", "secline", "seclineclose"}) {
+        QTest::keyClicks(CommandLine(), line);
+        QTest::keyClick(CommandLine(), Qt::Key_Return);
+    }
+    ASSERT_EQ(ran.size(), 3u);
+    ran.clear();
+    p.alpha().RunCommand("rowedit 1"); // as the road editor's buttons run their row
+    int secline = -1;
+    for (int i = 0; i < RecentCommandsMenu::kItems; ++i)
+        if (p.alpha().LastCommands.Caption(i) == "secline") secline = i;
+    ASSERT_GE(secline, 0);
+    p.alpha().mnuLastCommand_Click(secline);
+    EXPECT_EQ(ran, (std::vector<std::string>{"rowedit(1)", "secline()"}));
+    EXPECT_EQ(CommandLine()->text().toStdString(), "");
+}
+
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) in the command line undo and redo the
 // last command as the Edit menu does while the line holds nothing typed; with
 // text typed they undo the typing instead.

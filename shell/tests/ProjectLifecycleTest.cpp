@@ -12,6 +12,7 @@
 #include "platform/cadengine/Entities.h"
 #include "platform/grid/Grid.h"
 #include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
 #include "shell/RecentFiles.h"
 #include "shell/WorkFolders.h"
 #include "survey/FieldOrder.h"
@@ -1056,6 +1057,22 @@ TEST_F(ProjectLifecycleTest, ExportCommandsWriteTheDrawing) {
     EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "JPGFILES"), jobs);
 }
 
+// A drawing export whose file dialog is cancelled wrote nothing: it fails and
+// says so (a headless run ends with exit status 1).
+TEST_F(ProjectLifecycleTest, DrawingExportsWithNoFileChosenFailSayingSo) {
+    AddLine(p, 0);
+    for (const char* keyword : {"exportdwg", "exportdgn", "exportjpg"}) {
+        SCOPED_TRACE(keyword);
+        vn::ui::AnswerQueue::Instance().Clear(); // the dialog cancelled
+        const auto failed = p.alpha().CommandsFailed;
+        p.run(keyword);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+        EXPECT_NE(p.alpha().Status().FeedBack().find(std::string(keyword) +
+                                                     " failed: no file was chosen; nothing was written"),
+                  std::string::npos);
+    }
+}
+
 // The layers of the LINE and TEXT entities of a DXF file, in file order.
 std::vector<std::pair<std::string, std::string>> DxfEntityLayers(const std::string& path) {
     std::istringstream in(TempAppFolder::read(path));
@@ -1348,6 +1365,55 @@ TEST(ProjectLifecycleOnScreen, SurveyPropertiesPaneIsClearedByANewOrOpenedProjec
         p.run(replace);
         for (QLineEdit* field : pane->findChildren<QLineEdit*>())
             EXPECT_EQ(field->text(), "") << field->objectName().toStdString();
+    }
+}
+
+// The survey properties pane shows its point as a right-click edit left it:
+// moved to a picked point, or its level adjusted.
+TEST(ProjectLifecycleOnScreen, SurveyPropertiesShowThePointAsAnEditLeftIt) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    SurveyOnScreen survey(p);
+    ASSERT_TRUE(survey.Ready()) << p.alpha().Status().FeedBack();
+    p.program->Window()->show(); // the pane is filled again while it is shown
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.program->Window()));
+    frmSurveyPropView* pane = survey.ShowProperties();
+    ASSERT_NE(pane, nullptr);
+    auto shownXYZ = [&] {
+        for (QLineEdit* field : pane->findChildren<QLineEdit*>())
+            if (!field->isHidden() && field->text().count(',') == 2) return field->text().toStdString();
+        return std::string();
+    };
+    auto rawXYZ = [&] { return survey.raw.TextMatrix(survey.shot, FieldOrder.RawXYZ); };
+    ASSERT_EQ(shownXYZ(), rawXYZ());
+    struct Case {
+        const char* caption;
+        std::function<void()> choose; // the point chosen as the edit needs it
+        std::vector<vn::ui::Pick> picks;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"&Move", [&] { survey.ShowProperties(); }, {{5060, 8010, 0}}, {}},
+        {"&Adjust Level",
+         [&] {
+             survey.SelectShots();
+             survey.ShowProperties();
+         },
+         {},
+         {"+0.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const std::string before = rawXYZ();
+        c.choose();
+        vn::ui::SetHeadless(true);
+        vn::ui::PickQueue::Instance().Set(c.picks);
+        vn::ui::AnswerQueue::Instance().Set(c.answers);
+        ChooseFromRightClickMenu(survey.cad, c.caption, "right-click-survey-edit.png");
+        vn::ui::PickQueue::Instance().Clear();
+        vn::ui::AnswerQueue::Instance().Clear();
+        vn::ui::SetHeadless(false);
+        EXPECT_NE(rawXYZ(), before) << "the edit changed the point";
+        EXPECT_EQ(shownXYZ(), rawXYZ());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/frmGeneral.h"
+#include "core/hosts/ShellServices.h"
 #include "core/ui/InputBox.h"
 #include "core/ui/frmGeneralView.h"
 #include "frmAlphaView.h"
@@ -115,8 +116,11 @@ public:
     bool CadMode() const { return clicks_->ClickMode == kCadSelect; }
     // A right-click edit made outside any command: an undo entry of its own
     // under its caption, counted as a change of the project as a command is.
+    // An edit of the right-click menu; the survey properties pane then shows
+    // its point as the edit left it (moved, say).
     void Bracketed(const std::string& caption, const std::function<void()>& edit) {
         grids_.outsideEdit(caption, [&] { vn::GuardedEvent(caption.c_str(), edit); });
+        if (vn::App().pShell) vn::App().pShell->RefreshSurveyProperties();
     }
     static bool Italic(OrlithGrid& grid, int row) {
         if (row < 1 || row >= grid.Rows()) return false;

@@ -280,8 +280,13 @@ public:
     // A survey edit of the menu: an undo entry of its own under the caption,
     // counted as a change of the project as a command is (closing then asks to
     // save it and the autosave packs it).
+    // A survey edit of the right-click menu; the survey properties pane then
+    // shows its point as the edit left it (a level adjusted, say).
     std::function<void()> Counted(const char* caption, std::function<void()> edit) {
-        return [this, caption, edit = std::move(edit)] { grids_.outsideEdit(caption, edit); };
+        return [this, caption, edit = std::move(edit)] {
+            grids_.outsideEdit(caption, edit);
+            if (vn::App().pShell) vn::App().pShell->RefreshSurveyProperties();
+        };
     }
     std::vector<MenuEntry> TrianglesMenu() {
         return {

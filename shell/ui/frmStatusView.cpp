@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,7 +30,8 @@ frmStatusView::frmStatusView(frmStatus& logic, QWidget* parent)
     layout->setSpacing(4);
     layout->addWidget(feedback_, 1);
     layout->addWidget(command_);
-    command_->enterHit = [this] { logic_.utxtStatus_enterHit(); };
+    command_->enterHit = [this] { EnterHit(); };
+    command_->txtbox()->installEventFilter(this); // ahead of the box's own filter
     command_->escHit = [this] { logic_.utxtStatus_escHit(); };
     command_->acceptsTyping = [this] { return logic_.WaitingForTyping(); };
     feedback_->doubleClicked = [this] { logic_.txtFeedBack_DblClick(); };
@@ -42,7 +45,11 @@ frmStatusView::~frmStatusView() {
 std::string frmStatusView::CommandText() const {
     return command_->text();
 }
+// Emptied first, the box drops a completion still offered; the text then goes
+// in as it is, offered no completion (the box completes on its text's change).
 void frmStatusView::SetCommandText(const std::string& text) {
+    command_->setText("");
+    const QSignalBlocker asGiven(command_->txtbox());
     command_->setText(text);
 }
 void frmStatusView::SetAsAppend() {
@@ -65,7 +72,29 @@ void frmStatusView::ForgetHistory(const std::string& command) {
 }
 
 void frmStatusView::SetLastCommandMenu(RecentCommandsMenu* menu) {
+    menu_ = menu;
     command_->SetLastCommandMenu(menu);
+}
+
+// Enter on an answer: the box records the line before it tells the pane, so
+// the menu is held back from it here and the line taken out of the history in
+// EnterHit.
+bool frmStatusView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == command_->txtbox() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        answering_ = (key == Qt::Key_Return || key == Qt::Key_Enter) && logic_.WaitingForTyping();
+        command_->SetLastCommandMenu(answering_ ? nullptr : menu_);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmStatusView::EnterHit() {
+    if (answering_) {
+        answering_ = false;
+        command_->ForgetHistory(command_->text()); // the menu held back: the history alone
+        command_->SetLastCommandMenu(menu_);
+    }
+    logic_.utxtStatus_enterHit();
 }
 
 void frmStatusView::ShowFeedback(const std::string& log, std::size_t) {

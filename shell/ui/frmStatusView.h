@@ -2,6 +2,9 @@
 // The command-line pane on screen: the feedback log above, the command line
 // (usrText) below, both on the pane's grey. Enter and Esc of the command line go
 // to the pane's logic (frmStatus); a double click on the feedback empties it.
+// The line's history and last-command menu hold commands only: an answer typed
+// for a prompt or a pick is kept out of both, and text the program puts in the
+// line (a command a button runs, a prompt) is never completed from them.
 #include "shell/frmStatus.h"
 
 #include <QPlainTextEdit>
@@ -40,8 +43,15 @@ public:
     void YieldOnce() override;
     void YieldWhile(const std::function<bool()>& condition) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void EnterHit();
+
     frmStatus& logic_;
     FeedbackBox* feedback_;
     usrText* command_;
+    RecentCommandsMenu* menu_ = nullptr;
+    bool answering_ = false; // Enter pressed on an answer to a prompt or a pick
 };

@@ -118,7 +118,7 @@ void RegisterRoadCommands(vn::CommandKeywordTable& table, frmRoads& roads) {
         // said why itself.
         if (!roads.LastProblem.empty())
             throw vn::CommandRefused(vn::kInputRefused, roads.LastProblem, "roads");
-        throw vn::CommandRefused(vn::kInputRefused, "roads " + argument + " did not complete", "roads");
+        throw vn::CommandRefused(vn::kInputRefused, "nothing was changed", "roads");
     };
     table.Register("roads", vn::UndoClass::Undoable, command);
     table.Register("toolroadsfly", vn::UndoClass::Reset, command);

@@ -181,33 +181,29 @@ void frmSectionsView::Form_Resize() {
     const int top = kGap;
     const int previewTop = cross ? top + buttonHeight + kGap : top;
     const int previewWidth = cw - kGap;
-    const int previewRight = previewWidth;
-    const std::initializer_list<QPushButton*> leftRow{btnSettings, chkSections, btnVolumes};
-    const std::initializer_list<QPushButton*> rightRow{btnOK, btnAddToPlan, btnSave, btnExport};
-    const auto rowWidth = [&](std::initializer_list<QPushButton*> row) {
-        int w = 0;
-        for (const QPushButton* b : row)
-            if (!b->isHidden()) w += wide(b) + kGap;
-        return w;
-    };
-    // On a narrow pane the right-hand buttons take a row of their own above the
-    // left-hand ones rather than lie over them.
-    const bool twoRows = rowWidth(leftRow) + rowWidth(rightRow) > previewWidth;
     const int rowTop = ch - (buttonHeight + 4);
-    const int rightTop = twoRows ? rowTop - buttonHeight - kGap : rowTop;
-    VDPreview->setGeometry(0, previewTop, previewWidth, std::max(1, rightTop - previewTop - 8));
+    const int previewRight = previewWidth;
+    // The right-hand buttons end the bottom row; the left-hand ones start it, or,
+    // in a pane too narrow for both, have a row of their own above it.
+    int rightStart = previewRight;
+    for (const QPushButton* b : {btnOK, btnAddToPlan, btnSave, btnExport}) rightStart -= wide(b) + kGap;
+    int leftEnd = 0;
+    for (const QPushButton* b : {btnSettings, chkSections, btnVolumes})
+        if (!b->isHidden()) leftEnd += wide(b) + kGap;
+    const int leftTop = leftEnd > rightStart ? rowTop - (buttonHeight + 4) : rowTop;
+    VDPreview->setGeometry(0, previewTop, previewWidth, std::max(1, leftTop - previewTop - 8));
     const int flyWidth = wide(btnFly);
     btnFly->setGeometry(previewRight - flyWidth, top, flyWidth, buttonHeight);
     scrlChainage->setGeometry(0, top, previewWidth - flyWidth, buttonHeight);
     int x = previewRight;
-    for (QPushButton* b : rightRow) {
+    for (QPushButton* b : {btnOK, btnAddToPlan, btnSave, btnExport}) {
         x -= wide(b);
-        b->setGeometry(x, rightTop, wide(b), buttonHeight);
+        b->setGeometry(x, rowTop, wide(b), buttonHeight);
         x -= kGap;
     }
     x = 0;
-    for (QPushButton* b : leftRow) {
-        b->setGeometry(x, rowTop, wide(b), buttonHeight);
+    for (QPushButton* b : {btnSettings, chkSections, btnVolumes}) {
+        b->setGeometry(x, leftTop, wide(b), buttonHeight);
         x += wide(b) + kGap;
     }
 }

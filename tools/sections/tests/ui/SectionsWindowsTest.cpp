@@ -216,6 +216,35 @@ TEST_F(SectionsWindowsTest, PaneButtonsFitTheirCaptionsAtTheOpeningSize) {
     }
 }
 
+// The pane shares the band with the road editor or the command line and may
+// be narrow: its buttons never lie over one another and all stay inside it.
+TEST_F(SectionsWindowsTest, PaneButtonsNeverOverlapHoweverNarrowThePane) {
+    frmSectionsView pane(buttons);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    for (const int width : {900, 440}) {
+        for (const bool cross : {true, false}) {
+            const std::string trace = std::to_string(width) + (cross ? " cross" : " long");
+            SCOPED_TRACE(trace);
+            buttons.Sections(cross);
+            pane.resize(width, 360);
+            QTest::qWait(20);
+            pane.Refresh();
+            std::vector<QRect> taken;
+            for (const QPushButton* b : pane.findChildren<QPushButton*>()) {
+                if (!b->isVisible()) continue;
+                const std::string caption = b->text().toStdString();
+                EXPECT_TRUE(pane.rect().contains(b->geometry())) << caption;
+                for (const QRect& other : taken) EXPECT_FALSE(other.intersects(b->geometry())) << caption;
+                taken.push_back(b->geometry());
+            }
+            EXPECT_GE(taken.size(), 6u);
+            EXPECT_GT(pane.VDPreview->height(), 100) << "the section keeps most of the pane";
+        }
+    }
+    Save(pane, "sections_view_narrow.png");
+}
+
 // The project closed, or replaced by a new or opened one: the pane shows
 // nothing of its sections and hides, the buttons find no sections, and the
 // drawing now open keeps every entity (the closed project's handles may name
