@@ -1,7 +1,6 @@
 // The elevation tests need one QApplication for the whole run (offscreen platform).
 #include "core/NumberLocale.h"
 #include "testsupport/ModalAnswers.h"
-#include "testsupport/PoolThreads.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
     testing::InitGoogleTest(&argc, argv);
-    vn::test::WatchModalWindows();        // an unanswered modal window fails its test, never hangs the run
-    vn::test::KeepPoolThreadsUntilExit(); // its threads are joined before the leak check
+    vn::test::WatchModalWindows(); // an unanswered modal window fails its test, never hangs the run
     return RUN_ALL_TESTS();
 }
