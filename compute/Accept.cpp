@@ -43,9 +43,13 @@ void SetRawRowColour(Grid& raw, int row, std::int32_t colour) {
 }
 
 void BlackenRaw(Grid& raw) {
-    if (raw.Rows() > raw.FixedRows() && raw.Cols() > 1)
-        raw.SetCell(CellSetting::ForeColor, raw.FixedRows(), 1, raw.Rows() - 1, raw.Cols() - 1,
-                    GridValue(int{0}));
+    if (raw.Cols() <= 1) return;
+    constexpr int kRowsPerTurn = 4096; // a large raw grid is blackened a block of rows at a time
+    for (int first = raw.FixedRows(); first < raw.Rows(); first += kRowsPerTurn) {
+        vn::KeepWindowAlive();
+        const int last = std::min(first + kRowsPerTurn, raw.Rows()) - 1;
+        raw.SetCell(CellSetting::ForeColor, first, 1, last, raw.Cols() - 1, GridValue(int{0}));
+    }
 }
 
 // One table's tolerance results.
@@ -72,6 +76,7 @@ TableResult Collect(Computation& c, const Grid& g, int level, bool needOC,
                         GridValue(int{kRed}));
     };
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        vn::KeepWindowAlive();
         if (g.Outline().Level(r) != level || g.Outline().IsSubTotal(r) || !IsTicked(g, r)) continue;
         if (needOC && g.TextView(r, kOC).empty()) continue;
         std::string obs = g.TextMatrix(r, kObsNo);
@@ -269,7 +274,10 @@ void WriteCoordinates(Computation& c) {
     if (nameCol < 0) return;
     int xyz = EnsureColumn(raw, "373839");
     std::unordered_map<std::string, std::vector<int>> rowsOf;
-    for (int r = raw.FixedRows(); r < raw.Rows(); ++r) rowsOf[raw.TextMatrix(r, nameCol)].push_back(r);
+    for (int r = raw.FixedRows(); r < raw.Rows(); ++r) {
+        vn::KeepWindowAlive();
+        rowsOf[raw.TextMatrix(r, nameCol)].push_back(r);
+    }
     const Grid& s = c.tables.STNGrid;
     for (int st = 1; st < s.Rows(); ++st) {
         vn::KeepWindowAlive();
@@ -296,7 +304,10 @@ void WriteCoordinates(Computation& c) {
 std::string ToleranceSummary(Computation& c) {
     std::unordered_map<std::string, int> controlRows;
     const Grid& control = c.tables.gridCONTROL;
-    for (int r = 1; r < control.Rows(); ++r) controlRows.emplace(control.TextMatrix(r, CtlObsNo), r);
+    for (int r = 1; r < control.Rows(); ++r) {
+        vn::KeepWindowAlive();
+        controlRows.emplace(control.TextMatrix(r, CtlObsNo), r);
+    }
     const vn::CompSettings& s = c.Settings();
     auto maxima = [](const TableResult& t, const char* unit) {
         return "Maximum O-C is " + vb::FormatFixed(t.maxOC, 1) + unit + " (Obs " + t.maxOCObs + ")" + kCrLf +
@@ -386,8 +397,8 @@ void btnAccept_Click_Handler(Computation& c) {
         WriteObservations(c);
         WriteCoordinates(c);
         c.run.bWrittenBack = true;
-        if (raw.Cols() > 2) raw.Columns().AutoSize(2, raw.Cols() - 1);
-        raw.Columns().AutoSize(0, 0);
+        if (raw.Cols() > 2) AutoSizeColumns(raw, 2, raw.Cols() - 1);
+        AutoSizeColumns(raw, 0, 0);
     });
 }
 

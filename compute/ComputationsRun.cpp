@@ -16,6 +16,8 @@
 #include "core/VnError.h"
 #include "core/clsGeodesy.h"
 
+#include <algorithm>
+
 namespace vn::compute {
 
 using namespace modVarnelComps;
@@ -24,6 +26,20 @@ namespace {
 
 bool ImportSetting(const char* key) {
     return VN5::VN5GetINI("ImportSettings", key) == "1";
+}
+
+// A large job's tables hold a row an observation or more: they are let go a
+// block of rows at a time, with the window's turn between, before the run's
+// other state goes at once.
+void ReleaseTables(CompTables& t) {
+    constexpr int kRowsPerTurn = 2048;
+    for (vn::grid::Grid* g :
+         {&t.gridCONTROL, &t.VSHA, &t.VSHDist, &t.VSVDist, &t.VSLevel, &t.STNGrid, &t.VSRoutes, &t.VSTrav})
+        for (int rows = g->Rows(), keep = std::max(1, g->FixedRows()); rows > keep;) {
+            vn::KeepWindowAlive();
+            rows = std::max(keep, rows - kRowsPerTurn);
+            g->SetRows(rows);
+        }
 }
 
 } // namespace
@@ -42,6 +58,7 @@ bool ComputationsRun::StartComputations(bool& interact) {
             // "Return to Computations" at the accept step: the run goes on in the window.
             if (!c.run.bDone && c.run.bInteract && window) window(c);
         }
+        ReleaseTables(c.tables);
         // Cancelled, or sent back with no window to go on in: nothing was accepted.
         return c.run.bWrittenBack;
     } catch (...) {

@@ -380,25 +380,6 @@ int HATargetRow(Computation& c, int setupRow, int setup, const std::string& stat
     return row;
 }
 
-// Fits every column to its longest text, as Grid::AutoSize does (7 pixels a
-// character and 6 of padding), reading the table row by row in one pass: AutoSize
-// reads it column by column, which on a table of many thousand rows is slow.
-void FitColumnsToText(Grid& g) {
-    constexpr int kCharWidth = 7, kPadding = 6;
-    std::vector<std::size_t> longest(g.Cols(), 0);
-    constexpr int kAhead = 8; // rows loaded ahead: records, then cells
-    for (int row = 0; row < g.Rows(); ++row) {
-        PrefetchRows(g, row + 2 * kAhead, row + 2 * kAhead + 1);
-        PrefetchCells(g, row + kAhead, row + kAhead + 1);
-        // A row's cells reach no further than its last written one: the rest are empty.
-        const std::vector<vn::grid::GridCell>& cells = g.RowAt(row).cells;
-        for (std::size_t col = 0; col < cells.size(); ++col)
-            longest[col] = std::max(longest[col], cells[col].text.size());
-    }
-    for (int col = 0; col < g.Cols(); ++col)
-        g.Columns().SetWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
-}
-
 // Whether a reading gives angle, distance and height entries at all.
 bool HasLine(const Observation& o) {
     return !o.station.empty() && !o.target.empty();
@@ -489,13 +470,19 @@ std::vector<Readings> GroupBySetupTarget(const std::vector<Observation>& observa
 // Fills each derived table in turn from the readings: a table's rows are then made
 // together, which keeps each table close in memory for the means that follow.
 void FillDerivedTables(Computation& c, const std::vector<Observation>& observations) {
-    for (const Readings& r : GroupBySetupTarget(observations, GivesHA))
+    for (const Readings& r : GroupBySetupTarget(observations, GivesHA)) {
+        vn::KeepWindowAlive();
         Guarded("AddHA", 1699, [&] { HAEntries(c, r); });
+    }
     double scaleFactor = c.Settings().LSF;
-    for (const Readings& r : GroupBySetupTarget(observations, GivesHDist))
+    for (const Readings& r : GroupBySetupTarget(observations, GivesHDist)) {
+        vn::KeepWindowAlive();
         Guarded("AddHDist", 1695, [&] { HDistEntries(c, r, scaleFactor); });
-    for (const Readings& r : GroupBySetupTarget(observations, GivesVDist))
+    }
+    for (const Readings& r : GroupBySetupTarget(observations, GivesVDist)) {
+        vn::KeepWindowAlive();
         Guarded("AddVDist", 1696, [&] { VDistEntries(c, r); });
+    }
 }
 
 } // namespace
@@ -584,6 +571,7 @@ void TidyLevelGrid(Computation& c) {
         const Grid& control = c.tables.gridCONTROL;
         Grid& book = c.tables.VSLevel;
         for (int r = 1; r < control.Rows(); ++r) {
+            vn::KeepWindowAlive();
             if (control.TextView(r, CtlSetup) != "0") continue;
             std::string type = vb::UCase(control.TextView(r, CtlTo));
             std::string point = control.TextMatrix(r, CtlFrom), reading = control.TextMatrix(r, CtlTgtHt);

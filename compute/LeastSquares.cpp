@@ -464,6 +464,7 @@ void AddLevelPoints(Computation& c) {
     Grid& book = c.tables.VSLevel;
     Grid& stations = c.tables.STNGrid;
     for (int r = 1; r < book.Rows(); ++r) {
+        vn::KeepWindowAlive();
         std::string name = book.TextMatrix(r, LvPoint);
         std::string suffix = "(" + std::to_string(r) + ")";
         if (name.ends_with(suffix)) name.erase(name.size() - suffix.size());

@@ -348,7 +348,7 @@ void ComputeMeanHAHDistVDistLevel(Computation& c) {
             g.SetSetting(vn::grid::GridSetting::Redraw, 0);
             ForEachTopRow(g, [&](int row) { pass.compute(c, row, bySetup); });
             g.Outline().CollapseToLevel(-1);
-            g.Columns().AutoSize(1, g.Cols() - 1);
+            AutoSizeColumns(g, 1, g.Cols() - 1);
             g.Outline().CollapseToLevel(pass.level);
             g.SetSetting(vn::grid::GridSetting::Redraw, 1);
         }
@@ -527,6 +527,7 @@ void ComputeDummyHeights(Computation& c) {
         Grid& g = c.tables.VSVDist;
         const Grid& control = c.tables.gridCONTROL;
         for (int row = 2; row < g.Rows(); ++row) {
+            vn::KeepWindowAlive();
             if (g.Outline().IsSubTotal(row) || g.Outline().Level(row) != 2) continue;
             if (BackColour(g, row, LnUse) != kNoDistanceColour) continue;
             int r = static_cast<int>(NumberAt(g, row, LnObsNo));

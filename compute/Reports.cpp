@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -31,14 +32,60 @@ std::string Esc(const std::string& text) {
     return Qivutils::HtmlEscape(text);
 }
 
+// A page or listing whole ("" when it cannot be read), a block at a time with
+// the window's turn between blocks: a large job's pages run to megabytes.
 std::string ReadAll(const std::string& path) {
-    return vn::files::ReadWholeFile(Qivutils::ResolveFileName(path)).value_or("");
+    const std::string resolved = Qivutils::ResolveFileName(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(resolved, error)) return {};
+    std::ifstream in(resolved, std::ios::binary);
+    std::string text;
+    std::vector<char> block(1 << 16);
+    while (in) {
+        vn::KeepWindowAlive();
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    return in.bad() ? std::string() : text;
+}
+
+// Whether ReadAll would give any text, without reading a large page.
+bool HasText(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(Qivutils::ResolveFileName(path), error);
+    return !error && size > 0;
+}
+
+// The lines of a text as vn::files::SplitLines gives them (ending in CR, LF or
+// CR LF), the window taking its turn as they are cut: a large job's listing
+// has many thousand.
+std::vector<std::string> LinesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        vn::KeepWindowAlive();
+        lines.emplace_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
 }
 
 // Writes the page whole; the open helper's message when it cannot.
 bool PutPage(const std::string& path, const std::string& text) {
     std::string why;
-    if (vn::files::ReplaceFileContents(path, text, &why, false)) return true;
+    // Handed to the file a piece at a time, the window taking its turn between.
+    constexpr std::size_t kPiece = 1 << 20;
+    const auto produce = [&text](const vn::files::ContentSink& sink) {
+        for (std::size_t at = 0; at < text.size(); at += kPiece) {
+            vn::KeepWindowAlive();
+            if (!sink(std::string_view(text).substr(at, kPiece))) return;
+        }
+    };
+    if (vn::files::ReplaceFileContentsWith(path, produce, &why, false)) return true;
     VN5::ShowMessage("Error Opening " + path + "\r\n" + why, vb::OKOnly + vb::Critical);
     return false;
 }
@@ -382,7 +429,7 @@ private:
 void AddListing(Computation& c, HtmlPage& page, const std::string& path, bool plan) {
     std::string text = ReadAll(path);
     if (text.empty()) return;
-    Listing in(vn::files::SplitLines(text));
+    Listing in(LinesOf(text));
     LsqPageWriter writer(c, page);
     // A listing shaped other than expected keeps what was written of it.
     try {
@@ -393,10 +440,8 @@ void AddListing(Computation& c, HtmlPage& page, const std::string& path, bool pl
 
 // The non-empty lines of a page, as they stand.
 void CopyPage(HtmlPage& page, const std::string& path) {
-    for (const auto& line : vn::files::SplitLines(ReadAll(path))) {
-        vn::KeepWindowAlive();
+    for (const auto& line : LinesOf(ReadAll(path)))
         if (!line.empty()) page.Line("", line);
-    }
 }
 
 std::string CellMarks(const Grid& g, int row, int col, std::string text, bool levelTwoHead) {
@@ -508,12 +553,12 @@ void AddReportLine(const Computation&, const std::string& path, const std::strin
 
 void LoadReports(Computation& c) {
     Guarded("LoadReports", 1767, [&] {
-        if (!c.strTempTrav.empty() && ReadAll(c.strTempTrav).empty()) {
+        if (!c.strTempTrav.empty() && !HasText(c.strTempTrav)) {
             HtmlPage trav;
             std::string notes = c.strTempTrav;
             if (size_t at = notes.rfind("Trav.html"); at != std::string::npos)
                 notes.replace(at, 9, "Report.txt");
-            for (const auto& line : vn::files::SplitLines(ReadAll(notes)))
+            for (const auto& line : LinesOf(ReadAll(notes)))
                 if (!line.empty()) trav.Line("BR", Esc(line));
             PutPage(c.strTempTrav, trav.Text());
         }
@@ -612,7 +657,7 @@ bool MakeReport(Computation& c, std::string& path, const ReportSections& s,
         reduced(s.trigHts, t.VSVDist, "Trig Heights");
         reduced(s.ha, t.VSHA, "Horizontal Angles");
         reduced(s.levelling, t.VSLevel, "Spirit Levelling");
-        if (s.results && !c.strTempTrav.empty() && !ReadAll(c.strTempTrav).empty())
+        if (s.results && !c.strTempTrav.empty() && HasText(c.strTempTrav))
             page.Line("H1", anchor("Traverse Results", "Traverse Results")), CopyPage(page, c.strTempTrav);
         if (s.lsq) {
             page.Line("H1", anchor("Least Squares", "Least Squares"));

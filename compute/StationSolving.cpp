@@ -401,6 +401,7 @@ void ComputeHeights(Computation& c) {
         };
         bool anyFixed = false;
         for (int r = 1; r < g.Rows(); ++r) {
+            vn::KeepWindowAlive();
             std::string status = g.TextMatrix(r, StnStatus);
             if (status != "FIX" && status.find("FIX-Z") == std::string::npos) continue;
             anyFixed = true;
@@ -416,8 +417,10 @@ void ComputeHeights(Computation& c) {
         if (c.levelAdjustment) c.levelAdjustment(c);
         // Without a fixed height everything hangs from StartZ; with one, a height
         // nothing reached stays unknown rather than reading as a real 0.
-        for (int r = 1; r < g.Rows(); ++r)
+        for (int r = 1; r < g.Rows(); ++r) {
+            vn::KeepWindowAlive();
             if (noHeight(r)) g.SetTextMatrix(r, StnZ, anyFixed ? Num(kNoValue) : Num(startZ));
+        }
     });
 }
 

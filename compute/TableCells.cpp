@@ -2,6 +2,7 @@
 
 #include "Computation.h"
 
+#include "core/ProgressSteps.h"
 #include "core/QivAngles.h"
 #include "core/VbNumber.h"
 
@@ -136,6 +137,34 @@ double Normalised(double radians) {
 double SignedAngle(double radians) {
     double a = Normalised(radians);
     return a > Qivutils::kPi ? a - Qivutils::kTwoPi : a;
+}
+
+void FitColumnsToText(Grid& g, int first, int last) {
+    if (last < 0) last = g.Cols() - 1;
+    if (first < 0 || first > last) return;
+    constexpr int kCharWidth = 7, kPadding = 6;
+    std::vector<std::size_t> longest(static_cast<std::size_t>(last + 1), 0);
+    constexpr int kAhead = 8; // rows loaded ahead: records, then cells
+    for (int row = 0; row < g.Rows(); ++row) {
+        vn::KeepWindowAlive();
+        PrefetchRows(g, row + 2 * kAhead, row + 2 * kAhead + 1);
+        PrefetchCells(g, row + kAhead, row + kAhead + 1);
+        // A row's cells reach no further than its last written one: the rest are empty.
+        const std::vector<vn::grid::GridCell>& cells = g.RowAt(row).cells;
+        const std::size_t end = std::min(cells.size(), longest.size());
+        for (std::size_t col = static_cast<std::size_t>(first); col < end; ++col)
+            longest[col] = std::max(longest[col], cells[col].text.size());
+    }
+    for (int col = first; col <= last; ++col)
+        g.Columns().SetWidth(col, static_cast<int>(longest[static_cast<std::size_t>(col)]) * kCharWidth +
+                                      kPadding);
+}
+
+void AutoSizeColumns(Grid& g, int first, int last) {
+    for (int col = first; col <= last; ++col) {
+        vn::KeepWindowAlive();
+        g.Columns().AutoSize(col, col);
+    }
 }
 
 } // namespace vn::compute

@@ -44,6 +44,16 @@ std::vector<int> TopRows(const vn::grid::Grid& grid);
 std::vector<int> ChildRows(const vn::grid::Grid& grid, int row);
 int FirstChildRow(const vn::grid::Grid& grid, int row); // -1 when none
 
+// Fits the columns first to last (-1: the last column) to their longest text, as
+// Grid::Columns().AutoSize does (7 pixels a character and 6 of padding), reading
+// the table row by row in one pass (AutoSize reads it column by column, which on a
+// table of many thousand rows is slow) and giving the window its turn as it goes.
+void FitColumnsToText(vn::grid::Grid& grid, int first = 0, int last = -1);
+// Grid::Columns().AutoSize of the columns first to last, a column at a time with
+// the window's turn between them (a column of a large raw grid is a pass over
+// every row).
+void AutoSizeColumns(vn::grid::Grid& grid, int first, int last);
+
 // Asks the processor to load rows ahead of their use: PrefetchRows their records,
 // PrefetchCells their cells (best once their records are loaded). A table's rows and
 // cells lie apart in memory, and a pass over a large table meets each of them cold.

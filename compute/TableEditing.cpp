@@ -487,7 +487,7 @@ void ResizeGrids(Computation& c) {
     vn::Guarded("ResizeGrids", 1688, [&] {
         CompTables& t = c.tables;
         for (Grid* g : {&t.STNGrid, &t.gridCONTROL, &t.VSHA, &t.VSHDist, &t.VSVDist, &t.VSLevel})
-            if (g->Cols() > 0) g->Columns().AutoSize(0, g->Cols() - 1);
+            if (g->Cols() > 0) AutoSizeColumns(*g, 0, g->Cols() - 1);
     });
 }
 

@@ -1,11 +1,13 @@
 #include "AdjustmentRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <new>
 
+#include "Heartbeat.h"
 #include "LsqDataFile.h"
 #include "NetadjConstants.h"
 #include "NetadjTexts.h"
@@ -53,6 +55,7 @@ std::string AdjustmentRun::PrintFilePath() const {
 }
 
 RunOutcome AdjustmentRun::Run() {
+    const HeartbeatScope beats(sinks_.alive);
     try {
         return RunSteps();
     } catch (const std::bad_alloc&) {
@@ -209,6 +212,9 @@ bool AdjustmentRun::ListPass(PassEngine& engine, const PassSummary& summary) {
     if (!cofactors.valid()) engine.ReleaseMatrix();
     const bool appended = walked == Failure::None && listing_->AppendPass(engine, summary.sigma0);
     if (cofactors.valid()) {
+        // The caller takes its turns while the inversion finishes.
+        while (cofactors.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
+            HeartbeatNow();
         const Failure inverted = cofactors.get();
         engine.ReleaseMatrix();
         if (inverted != Failure::None) return Fail(Texts::kCofactors);

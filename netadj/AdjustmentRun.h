@@ -41,6 +41,9 @@ struct RunRequest {
 
 struct RunSinks {
     std::function<void(std::string_view)> progress;
+    // Called now and then from the caller's thread while the run works (at most
+    // every few milliseconds): the caller's turn between progress texts.
+    std::function<void()> alive;
     std::function<void(std::string_view text, std::string_view title)> message;
 };
 

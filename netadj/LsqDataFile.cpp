@@ -1,5 +1,7 @@
 #include "LsqDataFile.h"
 
+#include "Heartbeat.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -139,6 +141,7 @@ void LsqDataFile::RecordInto(std::shared_ptr<RecordLog> log) {
 }
 
 RecordKind LsqDataFile::Next() {
+    Heartbeat(); // every pass over the file gives the caller its turns
     if (replay_) return Replay();
     const RecordKind kind = Parse();
     if (record_ && kind != RecordKind::End) Log(kind);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Heartbeat.h"
 #include "LsqDataFile.h"
 #include "LsqGeometry.h"
 #include "LsqSections.h"
@@ -104,6 +105,7 @@ bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
     // network's observations are not held whole.
     constexpr size_t kPrintBlock = size_t{1} << 20;
     for (const ListingItem& item : engine.ListingItems()) {
+        Heartbeat();
         if (item.group >= 0) {
             out += GroupSection(engine, engine.Groups()[item.group], sigma0);
         } else if (item.blockOpener) {

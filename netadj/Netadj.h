@@ -9,7 +9,8 @@ extern "C" {
 
 #define NETADJ_EXPORT __attribute__((visibility("default")))
 
-/* Progress text of a run, line pieces as they come. */
+/* Progress text of a run, line pieces as they come. An empty text is a turn for the
+   caller between pieces (every few milliseconds while the run works), on its thread. */
 typedef void (*NetadjProgressCallback)(const char* text, void* user);
 /* A message box of a run: its text and title. */
 typedef void (*NetadjMessageCallback)(const char* text, const char* title, void* user);

@@ -27,6 +27,10 @@ Netadj::RunSinks SinksFromCallbacks() {
     sinks.progress = [callbacks](std::string_view text) {
         if (callbacks.progress) callbacks.progress(std::string(text).c_str(), callbacks.user);
     };
+    // A turn carries no text: the caller appends nothing and may let its window paint.
+    sinks.alive = [callbacks] {
+        if (callbacks.progress) callbacks.progress("", callbacks.user);
+    };
     sinks.message = [callbacks](std::string_view text, std::string_view title) {
         if (callbacks.message) {
             callbacks.message(std::string(text).c_str(), std::string(title).c_str(), callbacks.user);

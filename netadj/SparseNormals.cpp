@@ -7,6 +7,7 @@
 
 #include <Eigen/Dense>
 
+#include "Heartbeat.h"
 #include "ParallelWork.h"
 
 namespace Netadj {
@@ -482,6 +483,7 @@ SparseNormals::FactorResult SparseNormals::FactoriseSubtree(Subtree& subtree, bo
     subtree.outward.assign(outward * outward, 0.0);
     std::vector<double> scratch;
     for (int i : subtree.members) {
+        Heartbeat(); // on the caller's thread only: the others have no sink
         const Supernode& s = supernodes_[i];
         if (const FactorResult result = FactorSupernode(s, firstIteration, false);
             result != FactorResult::Ok) {
@@ -514,6 +516,7 @@ SparseNormals::FactorResult SparseNormals::Factorise(bool firstIteration) {
     }
     std::vector<double> scratch;
     for (int i : top_) {
+        Heartbeat();
         const Supernode& s = supernodes_[i];
         if (const FactorResult result = FactorSupernode(s, firstIteration, true);
             result != FactorResult::Ok) {

@@ -249,15 +249,15 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
 // than half a second of the window thread's processor time goes without a
 // paint of the drawing, and the stage's caption stands beside the bar.
 // The address-checking build does the same work several times slower, and
-// its paints most of all: there the stages are smaller, so that the test stays
-// within a minute or two, and still far longer than the gap allowed.
+// its paints most of all: there the drawing's stages are smaller, so that the
+// test stays within a minute or two, and still far longer than the gap allowed.
 TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     frmAlphaView& window = ShownWindow(p);
     constexpr double kLongestGap = 0.5;
     const int lines = kAddressChecked ? 60000 : 100000;
-    const int setups = kAddressChecked ? 300 : 1000;
+    constexpr int setups = 5000;
     struct Case {
         const char* name;
         std::string command;
@@ -269,7 +269,7 @@ TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
          "importdwg " + LinesDxf(p, lines),
          {"Merging ", "Merged "},
          "Copying the drawing"},
-        // 5,000 set-ups take ten minutes in the address-checking build on a busy machine.
+        // 5,000 set-ups: about 20 s in the address-checking build, the warnings accepted all at once.
         {"control of a long traverse",
          "import " + TraverseJob(p, setups),
          {"Processing Control...", "Control OK"},
@@ -283,6 +283,8 @@ TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
         SCOPED_TRACE(c.name);
         StageWatch watch(p, window, c.stage);
         p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
+        // The computation's warnings accepted all at once, as the import's user does.
+        if (p.warnings) p.warnings->answers = {vn::test::WarningBoxAnswers::AcceptAll};
         p.run(c.command);
         EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
         ASSERT_TRUE(watch.ended) << p.alpha().Status().FeedBack();
