@@ -12,6 +12,7 @@
 #include "platform/cadengine/Entities.h"
 #include "shell/frmStatus.h"
 #include "shell/ui/frmAlphaView.h"
+#include "testsupport/StageLength.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -21,13 +22,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 using vn::test::StartedProgram;
+using vn::test::ThreadSeconds;
 
 namespace {
 
@@ -47,13 +51,6 @@ constexpr bool kAddressChecked = false;
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Processor time of the calling thread, in seconds.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 frmAlphaView& ShownWindow(StartedProgram& p) {
@@ -94,6 +91,7 @@ public:
 
     bool begun = false, ended = false;
     double seconds = 0;      // the stage's time on the clock
+    double work = 0;         // and in processor seconds of the window's thread
     int paints = 0;          // paints of the window and its children in the stage
     int viewPaints = 0;      // of the drawing alone
     std::size_t renders = 0; // the drawing's picture drawn anew in the stage
@@ -119,11 +117,13 @@ private:
             started_ = Clock::now();
             lastWall_ = started_;
             lastCpu_ = ThreadSeconds();
+            startedCpu_ = lastCpu_;
             rendersAtStart_ = view_.RenderCount();
         } else if (begun && !ended && line.rfind(stage_.ends, 0) == 0) {
             Gap(); // the stretch from the last paint to the stage's end
             ended = true;
             seconds = Since(started_);
+            work = ThreadSeconds() - startedCpu_;
             renders = view_.RenderCount() - rendersAtStart_;
         }
     }
@@ -150,7 +150,7 @@ private:
     cadengine::CadView& view_;
     Stage stage_;
     Clock::time_point started_, lastWall_;
-    double lastCpu_ = 0;
+    double lastCpu_ = 0, startedCpu_ = 0;
     std::string lastLine_;
     std::size_t rendersAtStart_ = 0;
     QTimer ask_;
@@ -246,54 +246,61 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
 }
 
 // The window takes its turn all through each long stage: no stretch of more
-// than half a second of the window thread's processor time goes without a
-// paint of the drawing, and the stage's caption stands beside the bar.
-// The address-checking build does the same work several times slower, and
-// its paints most of all: there the stages are smaller, so that the test stays
-// within a minute or two, and still far longer than the gap allowed.
+// than half a second of the window thread's processor time goes without
+// a paint of the drawing, and the stage's caption stands beside the bar. Each
+// stage is made long enough to be judged, twice the gap allowed in
+// processor time, so that a stage that withholds its turn fails however fast
+// the machine: a stage found shorter is run again with a larger input.
 TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     frmAlphaView& window = ShownWindow(p);
-    constexpr double kLongestGap = 0.5;
-    const int lines = kAddressChecked ? 60000 : 100000;
-    const int setups = kAddressChecked ? 300 : 1000;
+    constexpr double kLongestGap = 0.5, kLongEnough = 2 * kLongestGap;
+    // The address-checking build does the same work several times slower.
+    const int divisor = kAddressChecked ? 4 : 1;
     struct Case {
         const char* name;
-        std::string command;
+        std::function<std::string(double scale)> command; // the command, its input of that scale
         Stage stage;
         const char* caption; // the start of a caption shown in the stage
     };
     const Case cases[] = {
         {"merge of a drawing",
-         "importdwg " + LinesDxf(p, lines),
+         [&](double scale) { return "importdwg " + LinesDxf(p, static_cast<int>(300000 * scale / divisor)); },
          {"Merging ", "Merged "},
          "Copying the drawing"},
-        // 5,000 set-ups take ten minutes in the address-checking build on a busy machine.
         {"control of a long traverse",
-         "import " + TraverseJob(p, setups),
+         [&](double scale) { return "import " + TraverseJob(p, static_cast<int>(130 * scale / divisor)); },
          {"Processing Control...", "Control OK"},
          "Computing the control"},
         {"feature tree",
-         "import " + CodedShots(p, 50000),
+         [&](double scale) { return "import " + CodedShots(p, static_cast<int>(30000 * scale / divisor)); },
          {"Creating Features...", "Features Created in"},
          "Creating Features"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StageWatch watch(p, window, c.stage);
-        p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
-        p.run(c.command);
-        EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
-        ASSERT_TRUE(watch.ended) << p.alpha().Status().FeedBack();
-        std::printf("%s: %.2f s, %d paints, longest gap %.3f s of processor time (%.3f s on the clock)\n",
-                    c.name, watch.seconds, watch.paints, watch.longestGap, watch.longestWallGap);
-        EXPECT_LE(watch.longestGap, kLongestGap) << "the longest gap ended at " << watch.gapEnded;
-        EXPECT_TRUE(std::any_of(watch.captions.begin(), watch.captions.end(),
-                                [&](const std::string& shown) { return shown.starts_with(c.caption); }))
-            << watch.captions.size() << " captions painted, the first "
-            << (watch.captions.empty() ? "none" : watch.captions.front());
-        EXPECT_FALSE(window.Stage()->isVisible()) << "the caption goes with the stage";
+        vn::test::StageScale scale(kLongEnough);
+        for (bool judged = false; !judged;) {
+            StageWatch watch(p, window, c.stage);
+            p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
+            p.run(c.command(scale.Value()));
+            EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+            ASSERT_TRUE(watch.ended) << p.alpha().Status().FeedBack();
+            std::printf(
+                "%s: %.2f s of work (%.2f s on the clock), %d paints, longest gap %.3f s of processor "
+                "time (%.3f s on the clock)\n",
+                c.name, watch.work, watch.seconds, watch.paints, watch.longestGap, watch.longestWallGap);
+            judged = scale.LongEnough(watch.work);
+            if (!judged) continue;
+            EXPECT_GE(watch.work, kLongEnough) << "the stage ran long enough to be judged";
+            EXPECT_LE(watch.longestGap, kLongestGap) << "the longest gap ended at " << watch.gapEnded;
+            EXPECT_TRUE(std::any_of(watch.captions.begin(), watch.captions.end(),
+                                    [&](const std::string& shown) { return shown.starts_with(c.caption); }))
+                << watch.captions.size() << " captions painted, the first "
+                << (watch.captions.empty() ? "none" : watch.captions.front());
+            EXPECT_FALSE(window.Stage()->isVisible()) << "the caption goes with the stage";
+        }
     }
 }
 
