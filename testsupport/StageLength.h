@@ -4,12 +4,33 @@
 // thread: a machine busy with other work keeps the thread waiting for a core
 // and stretches the clock, not the thread's own time. A workload's input is
 // grown until its stage is that long, however fast the machine.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
 namespace vn::test {
+
+// The address-checking build does the same work several times slower: its
+// tests give long stages smaller inputs to begin with.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressChecked = true;
+#else
+inline constexpr bool kAddressChecked = false;
+#endif
+#else
+inline constexpr bool kAddressChecked = false;
+#endif
 
 // The processor time of the calling thread, in seconds.
 inline double ThreadSeconds() {
@@ -48,5 +69,35 @@ private:
     double scale_ = 1, lastScale_ = 1, lastSeconds_ = 0;
     int runs_ = 0;
 };
+
+// Answers the question a long command is asking, if one is up: a message box
+// with Yes (else its default button), another dialog with its default button,
+// the computation's tolerance question with all its failures accepted at once
+// so that it is asked only once. A question runs its own event loop: what
+// happens there is the dialog's turn, not the work's. True when one was up.
+inline bool AnswerTheWorksQuestion() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        QAbstractButton* chosen = yes ? yes : static_cast<QAbstractButton*>(box->defaultButton());
+        if (chosen)
+            chosen->click();
+        else
+            box->accept();
+        return true;
+    }
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (!dialog) return false;
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+        if (box->text().remove('&') == "Accept All") box->setChecked(true);
+    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    const auto chosen = std::find_if(buttons.begin(), buttons.end(),
+                                     [](const QPushButton* button) { return button->isDefault(); });
+    if (chosen != buttons.end())
+        (*chosen)->click();
+    else
+        dialog->accept();
+    return true;
+}
 
 } // namespace vn::test

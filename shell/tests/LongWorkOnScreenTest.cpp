@@ -14,6 +14,7 @@
 #include "shell/ui/frmAlphaView.h"
 #include "testsupport/StageLength.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -30,24 +31,13 @@
 #include <thread>
 #include <vector>
 
+using vn::test::kAddressChecked;
 using vn::test::StartedProgram;
 using vn::test::ThreadSeconds;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressChecked = true;
-#else
-constexpr bool kAddressChecked = false;
-#endif
-#else
-constexpr bool kAddressChecked = false;
-#endif
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -70,8 +60,9 @@ struct Stage {
 // command runs, with the longest gap between two paints of the drawing; the
 // stage's caption on the status line at each. A timer of the event loop (it
 // fires only when the work gives the window its turn) asks the drawing for a
-// paint every 10 ms, so that every turn paints it; the status line's own
-// paints when a caption changes do not count as turns.
+// paint every 10 ms, so that every turn paints it, and answers each question
+// the work asks at once; the status line's own paints when a caption changes,
+// and paints while a question is up, do not count as turns.
 class StageWatch final : public QObject {
 public:
     StageWatch(StartedProgram& p, frmAlphaView& window, Stage stage)
@@ -80,6 +71,7 @@ public:
         qApp->installEventFilter(this);
         ask_.setInterval(10);
         QObject::connect(&ask_, &QTimer::timeout, [this] {
+            if (vn::test::AnswerTheWorksQuestion()) return;
             if (begun && !ended) view_.update();
         });
         ask_.start();
@@ -103,6 +95,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || !begun || ended || !watched->isWidgetType()) return false;
+        if (QApplication::activeModalWidget()) return false; // a question's loop, not the work's turn
         auto* widget = static_cast<QWidget*>(watched);
         if (widget != &window_ && !window_.isAncestorOf(widget)) return false;
         Painted(widget);
@@ -270,7 +263,7 @@ TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
          {"Merging ", "Merged "},
          "Copying the drawing"},
         {"control of a long traverse",
-         [&](double scale) { return "import " + TraverseJob(p, static_cast<int>(130 * scale / divisor)); },
+         [&](double scale) { return "import " + TraverseJob(p, static_cast<int>(2500 * scale / divisor)); },
          {"Processing Control...", "Control OK"},
          "Computing the control"},
         {"feature tree",

@@ -299,6 +299,8 @@ struct StageRun {
 // long holds ten of them however busy the machine, and one that withholds its
 // turn has a gap of all its length, twice the half allowed.
 constexpr double kLongEnoughStage = 1.0;
+// The inputs of the address-checking build, which works many times slower.
+constexpr double kSmaller = vn::test::kAddressChecked ? 16 : 1;
 
 // Runs attempt(scale) with a larger scale while its stage is shorter than
 // kLongEnoughStage: the stage's length is the test's, however fast or busy
@@ -312,14 +314,14 @@ StageRun RunLongEnough(const std::function<StageRun(double scale)>& attempt) {
 }
 
 // Runs a command while a timer of the event loop (it fires only when the work
-// gives the window its turn) answers each message box with Yes and, while the
-// stage runs, widens and narrows the window and notes the status line's
-// caption; the window's own paints in the stage and after each box are counted.
-// The stage's start and end are timed by its feedback lines as they are
-// written, which needs no turn, so a stage that withholds every turn still has
-// its length; times are the window thread's processor time, so a stage judged
-// on a busy core is judged by its own work. atTick (optional) is called at
-// each tick in the stage.
+// gives the window its turn) answers each question the work asks
+// (AnswerTheWorksQuestion) and, while the stage runs, widens and narrows
+// the window and notes the status line's caption; the window's own paints in
+// the stage and after each box are counted. The stage's start and end are
+// timed by its feedback lines as they are written, which needs no turn, so a
+// stage that withholds every turn still has its length; times are the window
+// thread's processor time, so a stage judged on a busy core is judged by its
+// own work. atTick (optional) is called at each tick in the stage.
 StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std::string& command,
                               const Stage& stage, const std::function<void()>& atTick = {}) {
     using Clock = std::chrono::steady_clock;
@@ -342,9 +344,7 @@ StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            (yes ? yes : static_cast<QAbstractButton*>(box->defaultButton()))->click();
+        if (vn::test::AnswerTheWorksQuestion()) { // its ticks are not the work's turns
             ++run.boxesAnswered;
             return;
         }
@@ -405,19 +405,27 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
     };
     const Case cases[] = {
         {"computation",
-         [&](double scale) { return "import " + LargeTraverseJob(p, static_cast<int>(100 * scale), 2); },
+         [&](double scale) {
+             return "import " + LargeTraverseJob(p, static_cast<int>(2500 * scale / kSmaller), 2);
+         },
          {"Processing Control...", "Control OK"},
          "Computing"},
         {"drawing merge",
-         [&](double scale) { return "importdwg " + LargeDxf(p, static_cast<int>(400000 * scale)); },
+         [&](double scale) {
+             return "importdwg " + LargeDxf(p, static_cast<int>(400000 * scale / kSmaller));
+         },
          {"Merging ", "Merged "},
          nullptr},
         {"feature tree",
-         [&](double scale) { return "import " + LargeCoordinateFile(p, static_cast<int>(30000 * scale)); },
+         [&](double scale) {
+             return "import " + LargeCoordinateFile(p, static_cast<int>(30000 * scale / kSmaller));
+         },
          {"Creating Features...", "Features Created in"},
          "Creating Features"},
         {"raw grid load",
-         [&](double scale) { return "import " + LargeCoordinateFile(p, static_cast<int>(8000 * scale)); },
+         [&](double scale) {
+             return "import " + LargeCoordinateFile(p, static_cast<int>(8000 * scale / kSmaller));
+         },
          {"Importing ", "Imported in"},
          "Reading "},
     };
@@ -497,8 +505,8 @@ TEST(ProgressBarTest, WindowKeepsItsTurnThroughTheControlOfALargeJob) {
     p.run("importstn " + std::string(VN_SOURCE_TREE) + "/testdata/day/control.stn");
     const Stage control{"Processing Control...", "Computations report: "};
     const StageRun run = RunLongEnough([&](double scale) {
-        return RunWatchingTheWindow(p, window, "import " + RepeatedDayFile(p, static_cast<int>(400 * scale)),
-                                    control);
+        return RunWatchingTheWindow(
+            p, window, "import " + RepeatedDayFile(p, static_cast<int>(400 * scale / kSmaller)), control);
     });
     const std::string& feedback = p.alpha().Status().FeedBack();
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
@@ -539,7 +547,7 @@ TEST(ProgressBarTest, NoAutosaveStartsWhileACommandRuns) {
     const auto merge = [&](double scale) {
         feedback.clear();
         StageRun run;
-        const std::string path = LargeDxf(p, static_cast<int>(400000 * scale));
+        const std::string path = LargeDxf(p, static_cast<int>(400000 * scale / kSmaller));
         window.AutoSaveTimer().start(50);
         const auto started = std::chrono::steady_clock::now();
         p.run("importdwg " + path);
