@@ -70,14 +70,25 @@ private:
     int runs_ = 0;
 };
 
-// Answers the question a long command is asking, if one is up: a message box
-// with Yes (else its default button), another dialog with its default button,
-// the computation's tolerance question with all its failures accepted at once
-// so that it is asked only once. A question runs its own event loop: what
-// happens there is the dialog's turn, not the work's. True when one was up.
+// The question a long command is asking, if one is up: a message box, or the
+// computation's tolerance question (a dialog with an "Accept All" box). A
+// question runs its own event loop: what happens there is the question's
+// turn, not the work's. Other modal windows (the traverse analysis's progress)
+// run while the work gives them their turns: they are no question.
+inline QDialog* TheWorksQuestion() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || qobject_cast<QMessageBox*>(dialog)) return dialog;
+    for (const QCheckBox* box : dialog->findChildren<QCheckBox*>())
+        if (box->text().remove('&') == "Accept All") return dialog;
+    return nullptr;
+}
+
+// Answers the work's question, if one is up: a message box with Yes (else its
+// default button), the tolerance question with all its failures accepted at
+// once, so that it is asked only once. True when one was up.
 inline bool AnswerTheWorksQuestion() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    QDialog* question = TheWorksQuestion();
+    if (auto* box = qobject_cast<QMessageBox*>(question)) {
         QAbstractButton* yes = box->button(QMessageBox::Yes);
         QAbstractButton* chosen = yes ? yes : static_cast<QAbstractButton*>(box->defaultButton());
         if (chosen)
@@ -86,17 +97,16 @@ inline bool AnswerTheWorksQuestion() {
             box->accept();
         return true;
     }
-    auto* dialog = qobject_cast<QDialog*>(modal);
-    if (!dialog) return false;
-    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+    if (!question) return false;
+    for (QCheckBox* box : question->findChildren<QCheckBox*>())
         if (box->text().remove('&') == "Accept All") box->setChecked(true);
-    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    const QList<QPushButton*> buttons = question->findChildren<QPushButton*>();
     const auto chosen = std::find_if(buttons.begin(), buttons.end(),
                                      [](const QPushButton* button) { return button->isDefault(); });
     if (chosen != buttons.end())
         (*chosen)->click();
     else
-        dialog->accept();
+        question->accept();
     return true;
 }
 

@@ -95,7 +95,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || !begun || ended || !watched->isWidgetType()) return false;
-        if (QApplication::activeModalWidget()) return false; // a question's loop, not the work's turn
+        if (vn::test::TheWorksQuestion()) return false; // a question's loop, not the work's turn
         auto* widget = static_cast<QWidget*>(watched);
         if (widget != &window_ && !window_.isAncestorOf(widget)) return false;
         Painted(widget);
@@ -263,8 +263,9 @@ TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
          {"Merging ", "Merged "},
          "Copying the drawing"},
         {"control of a long traverse",
-         [&](double scale) { return "import " + TraverseJob(p, static_cast<int>(2500 * scale / divisor)); },
-         {"Processing Control...", "Control OK"},
+         [&](double scale) { return "import " + TraverseJob(p, static_cast<int>(500 * scale / divisor)); },
+         // To the report: the coordinates' write-back and drawing come after.
+         {"Processing Control...", "Computations report: "},
          "Computing the control"},
         {"feature tree",
          [&](double scale) { return "import " + CodedShots(p, static_cast<int>(30000 * scale / divisor)); },

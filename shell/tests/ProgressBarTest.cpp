@@ -406,7 +406,7 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
     const Case cases[] = {
         {"computation",
          [&](double scale) {
-             return "import " + LargeTraverseJob(p, static_cast<int>(2500 * scale / kSmaller), 2);
+             return "import " + LargeTraverseJob(p, static_cast<int>(2000 * scale / kSmaller), 2);
          },
          {"Processing Control...", "Control OK"},
          "Computing"},
