@@ -12,7 +12,9 @@
 #include "platform/cadengine/Entities.h"
 #include "shell/frmStatus.h"
 #include "shell/ui/frmAlphaView.h"
+#include "testsupport/StageLength.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -21,39 +23,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+using vn::test::kAddressChecked;
 using vn::test::StartedProgram;
+using vn::test::ThreadSeconds;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressChecked = true;
-#else
-constexpr bool kAddressChecked = false;
-#endif
-#else
-constexpr bool kAddressChecked = false;
-#endif
-
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Processor time of the calling thread, in seconds.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 frmAlphaView& ShownWindow(StartedProgram& p) {
@@ -73,8 +60,9 @@ struct Stage {
 // command runs, with the longest gap between two paints of the drawing; the
 // stage's caption on the status line at each. A timer of the event loop (it
 // fires only when the work gives the window its turn) asks the drawing for a
-// paint every 10 ms, so that every turn paints it; the status line's own
-// paints when a caption changes do not count as turns.
+// paint every 10 ms, so that every turn paints it, and answers each question
+// the work asks at once; the status line's own paints when a caption changes,
+// and paints while a question is up, do not count as turns.
 class StageWatch final : public QObject {
 public:
     StageWatch(StartedProgram& p, frmAlphaView& window, Stage stage)
@@ -83,6 +71,7 @@ public:
         qApp->installEventFilter(this);
         ask_.setInterval(10);
         QObject::connect(&ask_, &QTimer::timeout, [this] {
+            if (vn::test::AnswerTheWorksQuestion()) return;
             if (begun && !ended) view_.update();
         });
         ask_.start();
@@ -94,6 +83,7 @@ public:
 
     bool begun = false, ended = false;
     double seconds = 0;      // the stage's time on the clock
+    double work = 0;         // and in processor seconds of the window's thread
     int paints = 0;          // paints of the window and its children in the stage
     int viewPaints = 0;      // of the drawing alone
     std::size_t renders = 0; // the drawing's picture drawn anew in the stage
@@ -105,6 +95,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || !begun || ended || !watched->isWidgetType()) return false;
+        if (vn::test::TheWorksQuestion()) return false; // a question's loop, not the work's turn
         auto* widget = static_cast<QWidget*>(watched);
         if (widget != &window_ && !window_.isAncestorOf(widget)) return false;
         Painted(widget);
@@ -119,11 +110,13 @@ private:
             started_ = Clock::now();
             lastWall_ = started_;
             lastCpu_ = ThreadSeconds();
+            startedCpu_ = lastCpu_;
             rendersAtStart_ = view_.RenderCount();
         } else if (begun && !ended && line.rfind(stage_.ends, 0) == 0) {
             Gap(); // the stretch from the last paint to the stage's end
             ended = true;
             seconds = Since(started_);
+            work = ThreadSeconds() - startedCpu_;
             renders = view_.RenderCount() - rendersAtStart_;
         }
     }
@@ -150,7 +143,7 @@ private:
     cadengine::CadView& view_;
     Stage stage_;
     Clock::time_point started_, lastWall_;
-    double lastCpu_ = 0;
+    double lastCpu_ = 0, startedCpu_ = 0;
     std::string lastLine_;
     std::size_t rendersAtStart_ = 0;
     QTimer ask_;
@@ -246,56 +239,62 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
 }
 
 // The window takes its turn all through each long stage: no stretch of more
-// than half a second of the window thread's processor time goes without a
-// paint of the drawing, and the stage's caption stands beside the bar.
-// The address-checking build does the same work several times slower, and
-// its paints most of all: there the drawing's stages are smaller, so that the
-// test stays within a minute or two, and still far longer than the gap allowed.
+// than half a second of the window thread's processor time goes without
+// a paint of the drawing, and the stage's caption stands beside the bar. Each
+// stage is made long enough to be judged, twice the gap allowed in
+// processor time, so that a stage that withholds its turn fails however fast
+// the machine: a stage found shorter is run again with a larger input.
 TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     frmAlphaView& window = ShownWindow(p);
-    constexpr double kLongestGap = 0.5;
-    const int lines = kAddressChecked ? 60000 : 100000;
-    constexpr int setups = 5000;
+    constexpr double kLongestGap = 0.5, kLongEnough = 2 * kLongestGap;
+    // The address-checking build does the same work several times slower.
+    const int divisor = kAddressChecked ? 4 : 1;
     struct Case {
         const char* name;
-        std::string command;
+        std::function<std::string(double scale)> command; // the command, its input of that scale
         Stage stage;
         const char* caption; // the start of a caption shown in the stage
     };
     const Case cases[] = {
         {"merge of a drawing",
-         "importdwg " + LinesDxf(p, lines),
+         [&](double scale) { return "importdwg " + LinesDxf(p, static_cast<int>(300000 * scale / divisor)); },
          {"Merging ", "Merged "},
          "Copying the drawing"},
-        // 5,000 set-ups: about 20 s in the address-checking build, the warnings accepted all at once.
         {"control of a long traverse",
-         "import " + TraverseJob(p, setups),
-         {"Processing Control...", "Control OK"},
+         [&](double scale) { return "import " + TraverseJob(p, static_cast<int>(500 * scale / divisor)); },
+         // To the report: the coordinates' write-back and drawing come after.
+         {"Processing Control...", "Computations report: "},
          "Computing the control"},
         {"feature tree",
-         "import " + CodedShots(p, 50000),
+         [&](double scale) { return "import " + CodedShots(p, static_cast<int>(30000 * scale / divisor)); },
          {"Creating Features...", "Features Created in"},
          "Creating Features"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StageWatch watch(p, window, c.stage);
-        p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
-        // The computation's warnings accepted all at once, as the import's user does.
-        if (p.warnings) p.warnings->answers = {vn::test::WarningBoxAnswers::AcceptAll};
-        p.run(c.command);
-        EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
-        ASSERT_TRUE(watch.ended) << p.alpha().Status().FeedBack();
-        std::printf("%s: %.2f s, %d paints, longest gap %.3f s of processor time (%.3f s on the clock)\n",
-                    c.name, watch.seconds, watch.paints, watch.longestGap, watch.longestWallGap);
-        EXPECT_LE(watch.longestGap, kLongestGap) << "the longest gap ended at " << watch.gapEnded;
-        EXPECT_TRUE(std::any_of(watch.captions.begin(), watch.captions.end(),
-                                [&](const std::string& shown) { return shown.starts_with(c.caption); }))
-            << watch.captions.size() << " captions painted, the first "
-            << (watch.captions.empty() ? "none" : watch.captions.front());
-        EXPECT_FALSE(window.Stage()->isVisible()) << "the caption goes with the stage";
+        vn::test::StageScale scale(kLongEnough);
+        for (bool judged = false; !judged;) {
+            StageWatch watch(p, window, c.stage);
+            p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
+            p.run(c.command(scale.Value()));
+            EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+            ASSERT_TRUE(watch.ended) << p.alpha().Status().FeedBack();
+            std::printf(
+                "%s: %.2f s of work (%.2f s on the clock), %d paints, longest gap %.3f s of processor "
+                "time (%.3f s on the clock)\n",
+                c.name, watch.work, watch.seconds, watch.paints, watch.longestGap, watch.longestWallGap);
+            judged = scale.LongEnough(watch.work);
+            if (!judged) continue;
+            EXPECT_GE(watch.work, kLongEnough) << "the stage ran long enough to be judged";
+            EXPECT_LE(watch.longestGap, kLongestGap) << "the longest gap ended at " << watch.gapEnded;
+            EXPECT_TRUE(std::any_of(watch.captions.begin(), watch.captions.end(),
+                                    [&](const std::string& shown) { return shown.starts_with(c.caption); }))
+                << watch.captions.size() << " captions painted, the first "
+                << (watch.captions.empty() ? "none" : watch.captions.front());
+            EXPECT_FALSE(window.Stage()->isVisible()) << "the caption goes with the stage";
+        }
     }
 }
 

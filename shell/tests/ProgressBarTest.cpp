@@ -14,6 +14,7 @@
 #include "shell/ProgressBarPort.h"
 #include "shell/frmStatus.h"
 #include "shell/ui/frmAlphaView.h"
+#include "testsupport/StageLength.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include <vector>
 
 using vn::test::StartedProgram;
+using vn::test::ThreadSeconds;
 
 namespace {
 
@@ -292,42 +294,34 @@ struct StageRun {
     double longestGap = 0;
 };
 
-// The processor time of the calling thread: the work a stage did, which a busy
-// machine that keeps the thread waiting for a core does not lengthen.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+// A stage shorter than this (processor seconds of the window's thread) is run
+// again larger: the window's turns come about ten a second, so a stage this
+// long holds ten of them however busy the machine, and one that withholds its
+// turn has a gap of all its length, twice the half allowed.
+constexpr double kLongEnoughStage = 1.0;
+// The inputs of the address-checking build, which works many times slower.
+constexpr double kSmaller = vn::test::kAddressChecked ? 16 : 1;
 
-// A stage shorter than this (processor seconds) is run again larger: the
-// window's turns come about ten a second, and a stage must hold enough of them
-// to be judged.
-constexpr double kLongEnoughStage = 2.0;
-
-// Runs attempt(scale) with a larger scale, up to three times more, while its
-// stage is shorter than kLongEnoughStage: the stage's length is the test's,
-// however fast the machine. The last run.
-StageRun RunLongEnough(const std::function<StageRun(int scale)>& attempt) {
-    int scale = 1;
-    StageRun run = attempt(scale);
-    for (int tries = 1; run.stageSeconds < kLongEnoughStage && tries < 4; ++tries) {
-        const double wanted = 1.5 * kLongEnoughStage / std::max(run.stageSeconds, 0.01);
-        scale *= std::clamp(static_cast<int>(std::ceil(wanted)), 2, 4);
-        run = attempt(scale);
+// Runs attempt(scale) with a larger scale while its stage is shorter than
+// kLongEnoughStage: the stage's length is the test's, however fast or busy
+// the machine. The last run.
+StageRun RunLongEnough(const std::function<StageRun(double scale)>& attempt) {
+    vn::test::StageScale scale(kLongEnoughStage);
+    for (;;) {
+        StageRun run = attempt(scale.Value());
+        if (scale.LongEnough(run.stageSeconds)) return run;
     }
-    return run;
 }
 
 // Runs a command while a timer of the event loop (it fires only when the work
-// gives the window its turn) answers each message box with Yes and, while the
-// stage runs, widens and narrows the window and notes the status line's
-// caption; the window's own paints in the stage and after each box are counted.
-// The stage's start and end are timed by its feedback lines as they are
-// written, which needs no turn, so a stage that withholds every turn still has
-// its length; times are the window thread's processor time, so a stage judged
-// on a busy core is judged by its own work. atTick (optional) is called at
-// each tick in the stage.
+// gives the window its turn) answers each question the work asks
+// (AnswerTheWorksQuestion) and, while the stage runs, widens and narrows
+// the window and notes the status line's caption; the window's own paints in
+// the stage and after each box are counted. The stage's start and end are
+// timed by its feedback lines as they are written, which needs no turn, so a
+// stage that withholds every turn still has its length; times are the window
+// thread's processor time, so a stage judged on a busy core is judged by its
+// own work. atTick (optional) is called at each tick in the stage.
 StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std::string& command,
                               const Stage& stage, const std::function<void()>& atTick = {}) {
     using Clock = std::chrono::steady_clock;
@@ -350,9 +344,7 @@ StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            (yes ? yes : static_cast<QAbstractButton*>(box->defaultButton()))->click();
+        if (vn::test::AnswerTheWorksQuestion()) { // its ticks are not the work's turns
             ++run.boxesAnswered;
             return;
         }
@@ -407,25 +399,33 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
 
     struct Case {
         const char* name;
-        std::function<std::string(int scale)> command; // the command, its input of that scale
+        std::function<std::string(double scale)> command; // the command, its input of that scale
         Stage stage;
         const char* caption; // the start of a caption shown in the stage; null: none is
     };
     const Case cases[] = {
         {"computation",
-         [&](int scale) { return "import " + LargeTraverseJob(p, 12 * scale, 2); },
+         [&](double scale) {
+             return "import " + LargeTraverseJob(p, static_cast<int>(2000 * scale / kSmaller), 2);
+         },
          {"Processing Control...", "Control OK"},
          "Computing"},
         {"drawing merge",
-         [&](int scale) { return "importdwg " + LargeDxf(p, 10000 * scale); },
+         [&](double scale) {
+             return "importdwg " + LargeDxf(p, static_cast<int>(400000 * scale / kSmaller));
+         },
          {"Merging ", "Merged "},
          nullptr},
         {"feature tree",
-         [&](int scale) { return "import " + LargeCoordinateFile(p, 5000 * scale); },
+         [&](double scale) {
+             return "import " + LargeCoordinateFile(p, static_cast<int>(30000 * scale / kSmaller));
+         },
          {"Creating Features...", "Features Created in"},
          "Creating Features"},
         {"raw grid load",
-         [&](int scale) { return "import " + LargeCoordinateFile(p, 5000 * scale); },
+         [&](double scale) {
+             return "import " + LargeCoordinateFile(p, static_cast<int>(8000 * scale / kSmaller));
+         },
          {"Importing ", "Imported in"},
          "Reading "},
     };
@@ -433,7 +433,7 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string& feedback = p.alpha().Status().FeedBack();
-        const StageRun run = RunLongEnough([&](int scale) {
+        const StageRun run = RunLongEnough([&](double scale) {
             return RunWatchingTheWindow(p, window, c.command(scale), c.stage, [&] {
                 if (pictured || !window.Stage()->isVisible()) return;
                 window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-stage-caption.png");
@@ -504,8 +504,9 @@ TEST(ProgressBarTest, WindowKeepsItsTurnThroughTheControlOfALargeJob) {
     vn::SetMessageRoutine(&boxes);
     p.run("importstn " + std::string(VN_SOURCE_TREE) + "/testdata/day/control.stn");
     const Stage control{"Processing Control...", "Computations report: "};
-    const StageRun run = RunLongEnough([&](int scale) {
-        return RunWatchingTheWindow(p, window, "import " + RepeatedDayFile(p, 120 * scale), control);
+    const StageRun run = RunLongEnough([&](double scale) {
+        return RunWatchingTheWindow(
+            p, window, "import " + RepeatedDayFile(p, static_cast<int>(400 * scale / kSmaller)), control);
     });
     const std::string& feedback = p.alpha().Status().FeedBack();
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
@@ -543,12 +544,14 @@ TEST(ProgressBarTest, NoAutosaveStartsWhileACommandRuns) {
         if (merging > merged) ++ticksInMerge;
     });
     // The merge of a drawing of that many lines; its length in seconds.
-    const auto merge = [&](int scale) {
+    const auto merge = [&](double scale) {
         feedback.clear();
         StageRun run;
-        const std::string path = LargeDxf(p, 10000 * scale);
+        const std::string path = LargeDxf(p, static_cast<int>(400000 * scale / kSmaller));
         window.AutoSaveTimer().start(50);
+        const auto started = std::chrono::steady_clock::now();
         p.run("importdwg " + path);
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         window.AutoSaveTimer().stop();
         if (merged > merging) run.stageSeconds = merged - merging;
         return run;
