@@ -263,7 +263,8 @@ TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
          {"Merging ", "Merged "},
          "Copying the drawing"},
         {"control of a long traverse",
-         [&](double scale) { return "import " + TraverseJob(p, static_cast<int>(500 * scale / divisor)); },
+         // 5,000 set-ups at the least: the size the window once lost its turn at.
+         [&](double scale) { return "import " + TraverseJob(p, static_cast<int>(5000 * scale)); },
          // To the report: the coordinates' write-back and drawing come after.
          {"Processing Control...", "Computations report: "},
          "Computing the control"},
