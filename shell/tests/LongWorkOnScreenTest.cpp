@@ -209,28 +209,43 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
         if (afterDraw) afterDraw(render);
         std::this_thread::sleep_for(std::chrono::duration<double>(kSlowPaint));
     };
-    const std::string file = CodedShots(p, 20000);
-    StageWatch watch(p, window, {"Creating Drawing...", "Drawing Completed in"});
-    QTimer changes; // fires only in the work's turns
-    changes.setInterval(10);
-    QObject::connect(&changes, &QTimer::timeout, [&] {
-        if (watch.begun && !watch.ended) view.Regen();
-    });
-    changes.start();
-    p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
-    p.run("import " + file);
-    changes.stop();
+    // The drawing's own work (its thread's processor time; the slow redraws
+    // sleep) is grown to a second and a half, fifteen turns, so that redraws
+    // asked at every turn would take most of the stage.
+    constexpr double kLongEnough = 1.5;
+    vn::test::StageScale scale(kLongEnough);
+    for (bool judged = false; !judged;) {
+        const std::string file = CodedShots(p, static_cast<int>(20000 * scale.Value()));
+        StageWatch watch(p, window, {"Creating Drawing...", "Drawing Completed in"});
+        QTimer changes; // fires only in the work's turns
+        changes.setInterval(10);
+        QObject::connect(&changes, &QTimer::timeout, [&] {
+            if (watch.begun && !watch.ended) view.Regen();
+        });
+        changes.start();
+        p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
+        p.run("import " + file);
+        changes.stop();
 
-    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
-    ASSERT_TRUE(watch.ended) << "the drawing finished: " << p.alpha().Status().FeedBack();
-    std::printf("drawing: %.2f s, %zu redraws of %.1f s, %d paints of the drawing, %d of the window\n",
-                watch.seconds, watch.renders, kSlowPaint, watch.viewPaints, watch.paints);
-    // Paced, the redraws take at most a fifth of the time after the first; at
-    // every turn they would take three quarters of it.
-    EXPECT_LE(static_cast<double>(watch.renders) * kSlowPaint, kSlowPaint + watch.seconds / 3)
-        << "redraws took more than a third of the drawing's time";
-    EXPECT_LE(watch.viewPaints, 2 + static_cast<int>(watch.seconds / kTurn)) << "more than a paint a turn";
-    EXPECT_GT(watch.viewPaints, static_cast<int>(watch.renders)) << "the kept picture shown between redraws";
+        EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+        ASSERT_TRUE(watch.ended) << "the drawing finished: " << p.alpha().Status().FeedBack();
+        std::printf(
+            "drawing: %.2f s (%.2f s of work), %zu redraws of %.1f s, %d paints of the drawing, %d of "
+            "the window\n",
+            watch.seconds, watch.work, watch.renders, kSlowPaint, watch.viewPaints, watch.paints);
+        judged = scale.LongEnough(watch.work);
+        if (!judged) continue;
+        EXPECT_GE(watch.work, kLongEnough) << "the drawing ran long enough to be judged";
+        EXPECT_GE(watch.renders, 1u) << "the drawing was redrawn while it was made";
+        // Paced, the redraws take at most a fifth of the time after the first; at
+        // every turn they would take three quarters of it.
+        EXPECT_LE(static_cast<double>(watch.renders) * kSlowPaint, kSlowPaint + watch.seconds / 3)
+            << "redraws took more than a third of the drawing's time";
+        EXPECT_LE(watch.viewPaints, 2 + static_cast<int>(watch.seconds / kTurn))
+            << "more than a paint a turn";
+        EXPECT_GT(watch.viewPaints, static_cast<int>(watch.renders))
+            << "the kept picture shown between redraws";
+    }
     const std::size_t rendered = view.RenderCount();
     QTest::qWait(50);
     EXPECT_GT(view.RenderCount(), rendered) << "the finished drawing is drawn once the work has ended";
