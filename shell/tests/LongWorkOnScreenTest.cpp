@@ -3,6 +3,7 @@
 // computed, all on the window's thread. The gaps between paints are measured
 // in the processor time of the window's thread, so that a machine busy with
 // other work, which stretches the clock's gaps, does not fail the tests.
+#include "LargeSurveyFiles.h"
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/Messages.h"
@@ -149,46 +150,16 @@ private:
     QTimer ask_;
 };
 
-// Coded shots in a coordinate file: kerb strings and trees.
 std::string CodedShots(StartedProgram& p, int rows) {
-    std::string csv;
-    for (int i = 0; i < rows; ++i)
-        csv += std::to_string(i + 1) + "," + std::to_string(i % 200) + ".000," + std::to_string(i / 200) +
-               ".000,10.000," + (i % 5 == 4 ? "TREE" : "KB" + std::to_string(i / 400 % 9 + 1)) + "\r\n";
-    return p.write("data/coded" + std::to_string(rows) + ".csv", csv);
+    return vn::test::WriteCodedShots(p, rows, "data/coded" + std::to_string(rows) + ".csv");
 }
 
-// A job of a straight traverse: each set-up observes the stations before and
-// after it (50 m apart along the easting) and two coded shots.
 std::string TraverseJob(StartedProgram& p, int setups) {
-    std::string job;
-    auto observe = [&job](const std::string& label, const std::string& point, const char* angle,
-                          const char* distance) {
-        job += label + "=" + point + "\r\n4=" + (label == "62" ? "STN" : "KB1") +
-               "\r\n6=1.500\r\n7=" + angle + "\r\n8=90.0000\r\n9=" + distance + "\r\n";
-    };
-    for (int i = 0; i < setups; ++i) {
-        job += "2=T" + std::to_string(i) + "\r\n3=1.450\r\n";
-        if (i > 0) observe("62", "T" + std::to_string(i - 1), "270.0000", "50.000");
-        if (i + 1 < setups) observe("62", "T" + std::to_string(i + 1), "90.0000", "50.000");
-        observe("5", std::to_string(2 * i + 1), "45.0000", "10.000");
-        observe("5", std::to_string(2 * i + 2), "135.0000", "10.000");
-    }
-    return p.write("data/traverse" + std::to_string(setups) + ".job", job);
+    return vn::test::WriteTraverseJob(p, setups, 2, "data/traverse" + std::to_string(setups) + ".job");
 }
 
 std::string LinesDxf(StartedProgram& p, int lines) {
-    cadengine::Document doc;
-    doc.Journal().SetRecording(false);
-    for (int i = 0; i < lines; ++i) {
-        auto line = doc.NewEntity<cadengine::LineEntity>();
-        line->start = {(i % 400) * 2.0, (i / 400) * 2.0, 0},
-        line->end = {(i % 400) * 2.0 + 1.5, (i / 400) * 2.0, 0};
-        doc.Add(std::move(line));
-    }
-    const std::string path = p.folder.root() + "/Lines" + std::to_string(lines) + ".dxf";
-    cadengine::SaveDrawing(doc, path);
-    return path;
+    return vn::test::WriteLinesDxf(p, lines, 400, "Lines" + std::to_string(lines) + ".dxf");
 }
 
 // An import draws its survey while each redraw of the drawing is made slow

@@ -2,6 +2,7 @@
 // project of several members, importing a coordinate file and opening a large
 // drawing. The bar shows while the work runs, only moves forward within an
 // operation, and goes when it ends; the window keeps painting meanwhile.
+#include "LargeSurveyFiles.h"
 #include "ShellFixture.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
@@ -239,47 +240,16 @@ struct Stage {
     }
 };
 
-// Coded shots in a coordinate file: kerb strings and trees.
 std::string LargeCoordinateFile(StartedProgram& p, int rows) {
-    std::string csv;
-    for (int i = 0; i < rows; ++i)
-        csv += std::to_string(i + 1) + "," + std::to_string(i % 200) + ".000," + std::to_string(i / 200) +
-               ".000,10.000," + (i % 5 == 4 ? "TREE" : "KB" + std::to_string(i / 400 % 9 + 1)) + "\r\n";
-    return p.write("data/large.csv", csv);
+    return vn::test::WriteCodedShots(p, rows, "data/large.csv");
 }
 
-// A job of a traverse: each set-up observes the stations before and after it
-// (50 m apart along the easting) and some coded shots.
 std::string LargeTraverseJob(StartedProgram& p, int setups, int shotsEach) {
-    std::string job;
-    auto observe = [&job](const std::string& label, const std::string& point, const char* angle,
-                          const char* distance) {
-        job += label + "=" + point + "\r\n4=" + (label == "62" ? "STN" : "KB1") +
-               "\r\n6=1.500\r\n7=" + angle + "\r\n8=90.0000\r\n9=" + distance + "\r\n";
-    };
-    for (int i = 0; i < setups; ++i) {
-        job += "2=T" + std::to_string(i) + "\r\n3=1.450\r\n";
-        if (i > 0) observe("62", "T" + std::to_string(i - 1), "270.0000", "50.000");
-        if (i + 1 < setups) observe("62", "T" + std::to_string(i + 1), "90.0000", "50.000");
-        for (int shot = 0; shot < shotsEach; ++shot)
-            observe("5", std::to_string(i * shotsEach + shot + 1), shot % 2 ? "45.0000" : "135.0000",
-                    "10.000");
-    }
-    return p.write("data/traverse.job", job);
+    return vn::test::WriteTraverseJob(p, setups, shotsEach, "data/traverse.job");
 }
 
 std::string LargeDxf(StartedProgram& p, int lines) {
-    cadengine::Document doc;
-    doc.Journal().SetRecording(false);
-    for (int i = 0; i < lines; ++i) {
-        auto line = doc.NewEntity<cadengine::LineEntity>();
-        line->start = {(i % 200) * 2.0, (i / 200) * 2.0, 0},
-        line->end = {(i % 200) * 2.0 + 1.5, (i / 200) * 2.0, 0};
-        doc.Add(std::move(line));
-    }
-    const std::string path = p.folder.root() + "/Large.dxf";
-    cadengine::SaveDrawing(doc, path);
-    return path;
+    return vn::test::WriteLinesDxf(p, lines, 200, "Large.dxf");
 }
 
 // What the window did while one command's stage ran.
