@@ -4,6 +4,7 @@
 // last value, a 1 MB line, junk around one sound line and 20 MB of random bytes
 // are each refused or their line named; a trailing blank line or a missing
 // final line end reads like the sound file.
+#include "testsupport/BadInputBytes.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,21 +186,8 @@ std::vector<SoundFile> SoundFiles() {
     };
 }
 
-std::string RandomBytes(std::uint32_t seed, std::size_t size) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i + 4 <= size; i += 4) {
-        const std::uint32_t word = random();
-        std::memcpy(&bytes[i], &word, 4);
-    }
-    return bytes;
-}
-
-// Line number (from 1) of a byte offset.
-int LineAt(const std::string& text, std::size_t at) {
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
+using vn::test::LineAt;
+using vn::test::RandomBytes;
 
 class EveryModeBadInputTest : public test::ImporterFixture {
 protected:

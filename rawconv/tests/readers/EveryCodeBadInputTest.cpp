@@ -5,6 +5,7 @@
 // other kind too (a number field with a decimal comma, NaN, inf or 1e308, the
 // file cut inside its last value, a 1 MB line: refused or the line named; a
 // trailing blank line or a missing final line end: the same job).
+#include "testsupport/BadInputBytes.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -43,20 +44,8 @@ const SoundFile kSoundFiles[] = {
     {"TrimbleDc", "dc/v1070.dc", "12.345", "5000.100        3000.2", false},
 };
 
-std::string RandomBytes(std::uint32_t seed, std::size_t size) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i + 4 <= size; i += 4) {
-        const std::uint32_t word = random();
-        std::memcpy(&bytes[i], &word, 4);
-    }
-    return bytes;
-}
-
-int LineAt(const std::string& text, std::size_t at) {
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
+using vn::test::LineAt;
+using vn::test::RandomBytes;
 
 struct Conversion {
     bool converted = false;
