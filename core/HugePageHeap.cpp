@@ -1,5 +1,7 @@
 #include "HugePageHeap.h"
 
+#include "AddressChecked.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -13,17 +15,8 @@ namespace {
 constexpr const char* kTunables = "GLIBC_TUNABLES";
 constexpr const char* kHugePageHeap = "glibc.malloc.hugetlb=1";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kOwnAllocator = true;
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-#else
-constexpr bool kOwnAllocator = false;
-#endif
+// The address sanitizer brings its own allocator, which the tunable cannot reach.
+constexpr bool kOwnAllocator = kAddressChecked;
 
 // The system gives transparent huge pages to memory that asks for them.
 bool HugePagesOnRequest() {

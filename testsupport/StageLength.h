@@ -4,6 +4,8 @@
 // thread: a machine busy with other work keeps the thread waiting for a core
 // and stretches the clock, not the thread's own time. A workload's input is
 // grown until its stage is that long, however fast the machine.
+#include "core/AddressChecked.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,17 +22,7 @@ namespace vn::test {
 
 // The address-checking build does the same work several times slower: its
 // tests give long stages smaller inputs to begin with.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressChecked = true;
-#else
-inline constexpr bool kAddressChecked = false;
-#endif
-#else
-inline constexpr bool kAddressChecked = false;
-#endif
+using vn::kAddressChecked;
 
 // The processor time of the calling thread, in seconds.
 inline double ThreadSeconds() {

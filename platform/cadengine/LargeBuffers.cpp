@@ -1,6 +1,7 @@
 #include "LargeBuffers.h"
 
 #include "DrawingFiles.h"
+#include "core/AddressChecked.h"
 
 #include <cerrno>
 #include <cstring>
@@ -25,17 +26,8 @@ void UnmapLarge(void* at, std::size_t bytes) {
 }
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMapLargeBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMapLargeBlocks = false;
-#else
-constexpr bool kMapLargeBlocks = true;
-#endif
-#else
-constexpr bool kMapLargeBlocks = true;
-#endif
+// The address-checking build keeps large blocks on the heap it watches.
+constexpr bool kMapLargeBlocks = !vn::kAddressChecked;
 constexpr std::size_t kLargeBlockBytes = std::size_t(2) << 20;
 } // namespace
 
