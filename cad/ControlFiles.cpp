@@ -321,6 +321,8 @@ void ControlFiles::SplitDWG(std::string& fileName, double size) {
         const SplitReport report =
             cad::SplitDWG(drawing_, file, size, [this](const std::string& line) { Feedback(line); });
         Feedback(std::to_string(report.tilesWritten) + " tiles written");
+    } catch (const cadengine::DrawingFileError& refused) { // the user's disk or folder
+        vn::RefuseInput(refused.what(), 1, "SplitDWG");
     } catch (const std::exception& failure) {
         throw vn::VnError(1, failure.what(), "SplitDWG");
     }

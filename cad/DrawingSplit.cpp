@@ -6,13 +6,13 @@
 #include "platform/cadengine/BlockFiles.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/GeometryEdits.h"
+#include "platform/profile/FileContents.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <exception>
-#include <filesystem>
 #include <future>
 #include <memory>
 #include <unordered_set>
@@ -254,7 +254,11 @@ SplitReport SplitDWG(Document& doc, const std::string& file, double size,
                      const std::function<void(const std::string&)>& feedback) {
     const std::string folder = Qivutils::GetFolder(file).empty() ? "" : Qivutils::GetFolder(file) + "/";
     const std::string title = Qivutils::GetFileTitle(file);
-    if (!folder.empty()) std::filesystem::create_directories(folder);
+    // As every writer, the split makes no folder: one it cannot write in
+    // refuses it before the drawing changes.
+    const std::string named = folder + title + "*.dxf";
+    if (const std::string why = vn::files::WhyUnwritable(named); !why.empty())
+        throw cadengine::DrawingFileError("Cannot write " + named + ": " + why);
     SplitReport report;
     JournalGroup oneStep(doc);
     int step = 0;

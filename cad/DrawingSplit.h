@@ -40,7 +40,9 @@ struct SplitReport {
 // that holds entities as "<folder><title><x><y>.dxf" (file names the folder and
 // title). Feedback receives the "Step n." lines. Throws DrawingFileError when a
 // tile cannot be written: its entities stay in the drawing (tiles are saved on
-// worker threads; the entities of the tiles written leave the drawing).
+// worker threads; the entities of the tiles written leave the drawing). A
+// missing folder is not made: it throws before the drawing changes, as a
+// folder that cannot be written in does.
 SplitReport SplitDWG(cadengine::Document& doc, const std::string& file, double size,
                      const std::function<void(const std::string&)>& feedback = {});
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,10 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -404,13 +407,64 @@ std::string ResolveFileName(std::string_view path) {
     return p.parent_path().empty() ? matches.front().filename().string() : matches.front().string();
 }
 
+namespace {
+
+constexpr std::string_view kScratchPrefix = "varnel-";
+constexpr std::size_t kScratchRandomPart = 6; // mkdtemp's XXXXXX
+
+// The process id in a scratch folder's name ("varnel-<pid>-XXXXXX"); 0 for another name.
+long ScratchFolderOwner(std::string_view name) {
+    if (!name.starts_with(kScratchPrefix)) return 0;
+    name.remove_prefix(kScratchPrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || name.size() - dash - 1 != kScratchRandomPart) return 0;
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid);
+    return ec == std::errc() && end == name.data() + dash && pid > 0 ? pid : 0;
+}
+
+bool ProcessRunning(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The scratch folders under parent left by this user's programs that have ended.
+void RemoveEndedScratchFolders(const std::string& parent) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(parent, ec)) {
+        const long owner = ScratchFolderOwner(entry.path().filename().string());
+        if (owner <= 0 || owner == ::getpid() || ProcessRunning(owner)) continue;
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        fs::remove_all(entry.path(), ec);
+    }
+}
+
+} // namespace
+
+ScratchFolder::ScratchFolder(const std::string& parent) : owner_(::getpid()) {
+    if (parent.empty()) return;
+    RemoveEndedScratchFolders(parent);
+    std::string pattern = (fs::path(parent) / (std::string(kScratchPrefix) + std::to_string(owner_) + "-" +
+                                               std::string(kScratchRandomPart, 'X')))
+                              .string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (path_.empty() || ::getpid() != owner_) return;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
 std::string FindTempFolder() {
-    static const std::string folder = [] {
+    // Made at the first call, removed when the program ends (a static's end).
+    static const ScratchFolder folder = [] {
         std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "varnel-XXXXXX").string();
-        return ::mkdtemp(pattern.data()) ? pattern : std::string();
+        const fs::path parent = fs::temp_directory_path(ec);
+        return ScratchFolder(ec ? std::string() : parent.string());
     }();
-    return folder;
+    return folder.path();
 }
 
 int ShellOpen(const std::string& path) {

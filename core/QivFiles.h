@@ -130,8 +130,30 @@ void WriteUserFile(const std::string& path, std::string_view contents);
 
 // The program's scratch folder: private to the user, made once per run with an
 // unpredictable name under the system's temporary folder; no trailing "/".
-// Empty when no such folder can be made.
+// Empty when no such folder can be made. It goes, with what it holds, when the
+// program ends; one left by a program that was killed goes when the next run
+// makes its own (ScratchFolder).
 std::string FindTempFolder();
+
+// A scratch folder "varnel-<process id>-XXXXXX" made under parent, private to
+// the user, and removed with everything in it when the object goes (never by
+// a forked child that ends: the folder is its parent's). Making one first
+// removes the scratch folders under parent whose program has ended and that
+// belong to this user; any other folder or file there stays, an older run's
+// folder named without a process id too.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& parent);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    // Empty when the folder could not be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    long owner_ = 0;
+};
 
 // Result of ShellOpen when the opener started (callers test for a value above 32).
 inline constexpr int kShellOpenStarted = 33;

@@ -3,12 +3,15 @@
 #include "core/AppGlobals.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
+#include "core/VbNumber.h"
 #include "core/VnError.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace VN5 {
 
@@ -76,6 +79,11 @@ void UpdateMRU(const std::string& newPath, int list) {
         Write(user.strMRU, "MRU");
         Write(user.strDataMRU, "DATAMRU");
     });
+}
+
+int RecentFileEntry(const std::string& argument) {
+    const std::optional<double> entry = vb::ParseNumber(argument);
+    return entry ? vb::ClampedInt(std::round(*entry)) : 0;
 }
 
 std::vector<RecentFileTool> MRUTools() {

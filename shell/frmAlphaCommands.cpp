@@ -36,11 +36,6 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// "A as whole number": the leading number, to the nearest whole number.
-int WholeNumber(const std::string& argument) {
-    return static_cast<int>(std::lround(vb::Val(argument)));
-}
-
 } // namespace
 
 void frmAlpha::doCommandLine() {
@@ -196,9 +191,10 @@ void frmAlpha::RegisterShellCommands() {
         if (project_ && !project_->SaveVN5(Qivutils::PathArgument(a))) ++CommandsFailed;
     });
     RegisterProjectCommands();
-    keywords_.Register("mru", UndoClass::Reset, [this](const std::string& a) { OpenMRU(WholeNumber(a)); });
+    keywords_.Register("mru", UndoClass::Reset,
+                       [this](const std::string& a) { OpenMRU(VN5::RecentFileEntry(a)); });
     keywords_.Register("datamru", UndoClass::Reset,
-                       [this](const std::string& a) { OpenDataMRU(WholeNumber(a)); });
+                       [this](const std::string& a) { OpenDataMRU(VN5::RecentFileEntry(a)); });
     keywords_.Register("qa", UndoClass::NoUndo, [](const std::string&) { VN5::QA("$$$OPEN"); });
     keywords_.Register("rs", UndoClass::Undoable, [this](const std::string&) {
         std::string path;

@@ -70,6 +70,7 @@ void Split() {
         (std::filesystem::temp_directory_path() / ("bench_cadedits_tiles-" + std::to_string(::getpid())))
             .string();
     std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder); // the split makes no folder
     const auto t = Clock::now();
     double explosion = 0; // until the first export step
     const cad::SplitReport report =

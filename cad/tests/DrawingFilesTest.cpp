@@ -77,6 +77,7 @@ TEST(DrawingFilesOnTheControl, SplitTakesTheFileTitleAndWritesTiles) {
     vn::test::TempFolder folder;
     CADctrlWidget cad;
     cad.Control().CREATEline({400, 600, 0}, {700, 600, 0}, "L", 1);
+    std::filesystem::create_directories(folder.path() / "tiles");
     std::string name = (folder.path() / "tiles" / "site").string();
     cad.Control().Files().SplitDWG(name, 500);
     EXPECT_EQ(name, "site");

@@ -3,11 +3,17 @@
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempAppFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace Qivutils;
@@ -238,6 +244,57 @@ TEST(TempFolder, PrivateAndStable) {
     struct stat st {};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// The id of a process that has ended: a child that exits at once, waited for.
+long EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A run's scratch folder goes, with what it holds, when the program ends. The
+// first run to make one removes those of this user's runs that have ended;
+// whatever else lies in the temporary folder stays, a running program's
+// scratch folder, a file of the same pattern and an older run's folder named
+// without a process id among them.
+TEST(TempFolderDeathTest, GoesWhenTheProgramEndsWithTheLeftoversOfEndedRuns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The death test's child runs this body again: it finds the folder by the
+    // variable and goes straight to its run.
+    constexpr const char* kShared = "VN_TEST_SCRATCH_PARENT";
+    const char* given = std::getenv(kShared);
+    std::optional<vn::test::TempFolder> own;
+    if (!given) own.emplace();
+    const fs::path parent = given ? fs::path(given) : own->path();
+    const std::string running = "varnel-" + std::to_string(::getpid()) + "-Ab1xYz";
+    std::optional<std::string> oldTmpdir;
+    if (!given) {
+        const std::string ended = "varnel-" + std::to_string(EndedProcessId()) + "-Ab1xYz";
+        vn::test::WriteFile(parent / ended / "Report.html", "left by a killed run");
+        vn::test::WriteFile(parent / running / "Report.html", "a running program's");
+        vn::test::WriteFile(parent / "varnel-Qw3rty" / "Report.html", "an older run's");
+        vn::test::WriteFile(parent / "varnel-1-Qw3rty", "a file, not a folder");
+        vn::test::WriteFile(parent / "notes.txt", "the user's");
+        if (const char* tmpdir = std::getenv("TMPDIR")) oldTmpdir = tmpdir;
+        ::setenv(kShared, parent.c_str(), 1);
+        ::setenv("TMPDIR", parent.c_str(), 1);
+    }
+    EXPECT_EXIT(
+        {
+            const std::string folder = FindTempFolder();
+            vn::test::WriteFile(fs::path(folder) / "COPY" / "job.raw", "scratch");
+            std::exit(fs::path(folder).parent_path() == parent ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::unsetenv(kShared);
+    oldTmpdir ? ::setenv("TMPDIR", oldTmpdir->c_str(), 1) : ::unsetenv("TMPDIR");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(parent)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{running, "varnel-Qw3rty", "varnel-1-Qw3rty", "notes.txt"}));
+    EXPECT_EQ(vn::test::ReadFile(parent / running / "Report.html"), "a running program's");
 }
 
 TEST_F(FileHelpers, ProgramsGetTheirArgumentsAsAList) {

@@ -75,6 +75,31 @@ TEST(RecentFilesTest, MruCommandReopensAnEntryOrSaysItIsGone) {
     EXPECT_EQ(p.messages.messages.back().prompt, "File No Longer Available\r\n");
 }
 
+// The entry number of "mru N" is read whole by the number rule: one that is
+// not wholly a number names no entry (the command fails, the open project
+// stays), never the entry of its leading digits.
+TEST(RecentFilesTest, MruEntryNotWhollyANumberNamesNoEntry) {
+    StartedProgram p;
+    std::filesystem::create_directories(p.folder.root() + "/data/Jobs");
+    const std::string first = p.folder.root() + "/data/Jobs/Job1.VN5";
+    const std::string second = p.folder.root() + "/data/Jobs/Job2.VN5";
+    p.run("saveas " + first);
+    p.run("saveas " + second);
+    ASSERT_EQ(vn::App().UserSettings.strMRU[2], first);
+    for (const char* entry : {"2abc", "2,0", "2 x", "2.0.1", "0x2", "NaN", ""}) {
+        SCOPED_TRACE(entry);
+        p.messages.messages.clear();
+        const int failed = p.alpha().CommandsFailed;
+        p.run(std::string("mru ") + entry);
+        EXPECT_EQ(vn::App().strProjectFile, second);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+        ASSERT_FALSE(p.messages.messages.empty());
+        EXPECT_EQ(p.messages.messages.back().prompt, "File No Longer Available\r\n");
+    }
+    p.run("mru  2 ");
+    EXPECT_EQ(vn::App().strProjectFile, first) << "blanks around a sound entry";
+}
+
 // A project saved by a name relative to the current folder is listed by its
 // full path, so "mru 1" reopens it when the program runs from another folder.
 TEST(RecentFilesTest, AProjectSavedByARelativeNameReopensFromAnotherFolder) {

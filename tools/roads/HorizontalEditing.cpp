@@ -197,12 +197,21 @@ std::string ImportTrd(Grid& h, const std::string& path) {
     std::string line;
     if (!std::getline(in, line) || vb::Trim(line).rfind("MXDEF", 0) != 0)
         return path + " is not a TRD alignment file: line 1 should start with MXDEF";
+    // The radius's sign is the arc's direction (negative to the left); an arc
+    // of radius 0 has no curve to follow. The closing line is no element: its
+    // radius is not read, so a 0 is refused once another line follows it.
+    std::string zeroRadius;
     for (int number = 2; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (vb::Trim(line).empty()) continue;
         if (const std::string fault = TrdLineFault(line); !fault.empty())
             return path + ", line " + std::to_string(number) + ": " + fault;
+        if (!zeroRadius.empty()) return path + zeroRadius;
         const auto field = [&](int n) { return Qivutils::GetCommaFieldVal(n, line); };
+        if (field(4) == 0.0)
+            zeroRadius = ", line " + std::to_string(number) +
+                         ": expected a radius in field 5 other than 0 (9999999 for a straight), found \"" +
+                         vb::Trim(Qivutils::SplitFields(line, ',')[4]) + "\"";
         const std::string bearing = vb::Trim(Qivutils::SplitFields(line, ',')[3]);
         const bool arc = std::fabs(field(4)) < kTrdStraightRadius;
         AppendGridRow(read,

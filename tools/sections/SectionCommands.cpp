@@ -88,9 +88,16 @@ bool Usable(const frmSections& sections) {
     return false;
 }
 
-// The outputs need a set of sections: refused without one.
+// The outputs and the view's keywords need a set of sections: refused
+// without one, as a command that did nothing.
 void RequireSections(const frmSections& sections) {
     if (!Usable(sections)) throw CommandRefused(kInputRefused, "no sections are set up", "sections");
+}
+
+void RequireOpenSections(const frmSections& sections) {
+    if (sections.bActive) return;
+    Tell("No sections are open");
+    throw CommandRefused(kInputRefused, "no sections are open", "sections");
 }
 
 } // namespace
@@ -386,13 +393,25 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
         buttons->Export(*exportFormat);
     });
     table.Register("xsectsave", UndoClass::NoUndo, [buttons](const std::string&) { buttons->Save(); });
-    table.Register("xsectplan", UndoClass::Undoable, [buttons](const std::string&) { buttons->AddToPlan(); });
-    table.Register("xsectfly", UndoClass::NoUndo, [buttons](const std::string&) { buttons->Fly(); });
-    table.Register("xsectclose", UndoClass::Undoable, [buttons](const std::string&) { buttons->Close(); });
+    // Typed, the view's buttons fail without sections (the buttons themselves
+    // are only on show with some).
+    table.Register("xsectplan", UndoClass::Undoable, [buttons](const std::string&) {
+        RequireSections(buttons->Sections());
+        buttons->AddToPlan();
+    });
+    table.Register("xsectfly", UndoClass::NoUndo, [buttons](const std::string&) {
+        RequireSections(buttons->Sections());
+        buttons->Fly();
+    });
+    table.Register("xsectclose", UndoClass::Undoable, [buttons](const std::string&) {
+        RequireOpenSections(buttons->Sections());
+        buttons->Close();
+    });
     table.Register("xsectsections", UndoClass::NoUndo, [buttons, panes](const std::string& argument) {
         frmSections& s = buttons->Sections();
         const bool cross =
             vb::Trim(argument).empty() ? s.chkSections != 1 : TypedNumber("Cross sections", argument) != 0;
+        RequireSections(s); // the toggle is set afresh by the next set-up
         buttons->Sections(cross);
         if (panes) panes->ShowSectionsToggle(cross);
         Tell(cross ? "Cross sections" : "Long section");
@@ -403,20 +422,20 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
     // refused naming it, never taken as 0 or 12).
     table.Register("xsectscroll", UndoClass::NoUndo, [sections](const std::string& argument) {
         const double scroll = TypedNumber("Scroll", vb::Trim(argument));
-        if (!Usable(*sections)) return;
+        RequireSections(*sections);
         sections->navigation.SetScrollValue(vb::ClampedInt(scroll));
         TellShown(*sections);
     });
     table.Register("xsectgoto", UndoClass::NoUndo, [sections](const std::string& argument) {
         const double chainage = TypedNumber("Chainage", vb::Trim(argument));
-        if (!Usable(*sections)) return;
+        RequireSections(*sections);
         if (!sections->navigation.GotoChainage(chainage))
             RefuseInput("Chainage \"" + argument + "\" is not in the chainage list", kInputRefused,
                         "xsectgoto");
         TellShown(*sections);
     });
     auto step = [sections](int by) {
-        if (!Usable(*sections)) return;
+        RequireSections(*sections);
         SectionNavigation& navigation = sections->navigation;
         const int rows = sections->grdXSChainage.Rows() - 1;
         int row = navigation.chainageRow;

@@ -107,22 +107,37 @@ TEST(FilesOnTheControl, SplitWritesOneTilePerOccupiedSquareAndKeepsAllWhenItCann
     // Three squares of 500 hold entities: one line crosses from the first into the second.
     cad.CREATEline({100, 100, 0}, {700, 100, 0}, "L", 1);
     cad.CREATEpoint({1200, 1200, 0}, "L", 1);
+    fs::create_directories(folder / "tiles");
     std::string name = folder / "tiles/site";
     cad.Files().SplitDWG(name, 500);
     EXPECT_EQ(name, "site") << "the name becomes its file title";
     EXPECT_EQ(folder.CountFiles("tiles"), 3u);
 
-    HeadlessControl refused;
-    refused.CREATEline({100, 100, 0}, {700, 100, 0}, "L", 1);
+    // As every writer, the split makes no folder: a missing one, or a file in
+    // its place, refuses it (no program error) before the drawing changes.
     std::ofstream(folder / "blocked") << "a file where the tiles' folder should be";
-    std::string blocked = folder / "blocked/site";
-    try {
-        refused.Files().SplitDWG(blocked, 500);
-        ADD_FAILURE() << "a split into a file was not refused";
-    } catch (const vn::VnError& error) {
-        EXPECT_EQ(error.number(), 1);
+    const std::pair<const char*, const char*> places[] = {
+        {"missing/site", "the folder does not exist"},
+        {"blocked/site", "a part of the folder path is a file, not a folder"}};
+    for (const auto& [place, why] : places) {
+        HeadlessControl refused;
+        refused.CREATEline({100, 100, 0}, {700, 100, 0}, "L", 1);
+        const size_t steps = refused.Drawing().Journal().UndoCount();
+        std::string tiles = folder / place;
+        try {
+            refused.Files().SplitDWG(tiles, 500);
+            ADD_FAILURE() << place << ": the split was not refused";
+        } catch (const vn::CommandRefused& error) {
+            EXPECT_NE(error.description().find("Cannot write " + (folder / place) + "*.dxf: " + why),
+                      std::string::npos)
+                << error.description();
+        } catch (const vn::VnError& error) {
+            ADD_FAILURE() << place << ": a program error: " << error.description();
+        }
+        EXPECT_EQ(refused.Drawing().Model().entities.Count(), 1u) << place << ": nothing lost";
+        EXPECT_EQ(refused.Drawing().Journal().UndoCount(), steps) << place << ": no undo step";
     }
-    EXPECT_EQ(refused.Drawing().Model().entities.Count(), 1u) << "nothing lost";
+    EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
 // A block written as a file; a missing or empty block writes nothing and

@@ -232,6 +232,7 @@ TEST(CadHeadlessEdits, CrossingLinesAreMarkedExportedAndSplitIntoTiles) {
         }
         cadengine::SaveDrawing(drawing, folder.root() + "/cross.dxf");
     }
+    std::filesystem::create_directories(folder.root() + "/tiles"); // no writer makes a folder
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "cad/edits");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
     const std::string log = vn::test::TempAppFolder::read(folder.appFolder() + "/VN51.LOG");
@@ -286,7 +287,8 @@ TEST(CadHeadlessEdits, WriteselErasesTheSelectionOnlyOnceItsBlockIsWritten) {
           "no block \"NothingCARVE\"",
           "write Missing.vdf failed: Nothing was written to Missing.vdf: the drawing has no "
           "block \"Missing\"",
-          "writesel nofolder/Part.vdf failed: "})
+          "writesel nofolder/Part.vdf failed: ",
+          "splitdwg nofolder/site,500 failed: Cannot write nofolder/site*.dxf: the folder does not exist"})
         EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
     EXPECT_FALSE(std::filesystem::exists(folder.root() + "/Nothing.vdf"));
     EXPECT_FALSE(std::filesystem::exists(folder.root() + "/Missing.vdf"));

@@ -82,6 +82,18 @@ TEST(HorizontalGrids, TrdImportMergesEqualElements) {
     ASSERT_EQ(grids.gridHRZ.Rows() - 1, 2);
     EXPECT_EQ(Row(grids.gridHRZ, 1, {kHrzType, kHrzStartChain, kHrzLength}), "Straight|0.000|100.000|");
     EXPECT_EQ(Row(grids.gridHRZ, 2, {kHrzType, kHrzStartChain, kHrzRadius}), "End|100.000|300|");
+    // A negative radius is an arc to the left, a negative straight marker a straight.
+    std::ofstream(path, std::ios::binary) << "MXDEF\r\n0,0,0,090.00'00\",-300\r\n"
+                                             "50,0,50,090.00'00\",-9999999\r\n100,0,100,090.00'00\",300\r\n";
+    EXPECT_EQ(ImportTrd(grids.gridHRZ, path), "");
+    ASSERT_EQ(grids.gridHRZ.Rows() - 1, 2);
+    EXPECT_EQ(Row(grids.gridHRZ, 1, {kHrzType, kHrzRadius, kHrzLength}), "Arc|-300|50.000|");
+    EXPECT_EQ(Row(grids.gridHRZ, 2, {kHrzType, kHrzRadius}), "End||");
+    // The closing line is no element: its radius is not read.
+    std::ofstream(path, std::ios::binary) << "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n"
+                                             "50,0,50,090.00'00\",300\r\n100,0,100,090.00'00\",0\r\n";
+    EXPECT_EQ(ImportTrd(grids.gridHRZ, path), "");
+    EXPECT_EQ(Row(grids.gridHRZ, 1, {kHrzType, kHrzLength}), "Straight|50.000|");
 }
 
 // A file that is no sound TRD file is refused whole, naming the file (and the
@@ -116,6 +128,17 @@ TEST(HorizontalGrids, TrdImportRefusesABadFileAndKeepsTheAlignment) {
          "line 2: expected a bearing in field 4"},
         {"bearing cut", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,50,090.00,300\r\n",
          "line 3: expected a bearing in field 4"},
+        // The radius's sign is the arc's direction; an arc of radius 0 has none.
+        {"radius 0", "MXDEF\r\n0,0,0,090.00'00\",0\r\n50,0,50,090.00'00\",9999999\r\n",
+         "line 2: expected a radius in field 5 other than 0 (9999999 for a straight), found \"0\""},
+        {"radius -0.000",
+         "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,50,090.00'00\",-0.000\r\n\r\n"
+         "80,0,80,090.00'00\",9999999\r\n",
+         "line 3: expected a radius in field 5 other than 0 (9999999 for a straight), found \"-0.000\""},
+        {"NaN radius", "MXDEF\r\n0,0,0,090.00'00\",NaN\r\n50,0,50,090.00'00\",300\r\n",
+         "line 2: expected a number in field 5, found \"NaN\", which is not a number"},
+        {"-inf radius", "MXDEF\r\n0,0,0,090.00'00\",-inf\r\n50,0,50,090.00'00\",300\r\n",
+         "line 2: expected a number in field 5, found \"-inf\", which is not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "tools/sections/SectionCommands.h"
 
+#include "core/VnError.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "tools/sections/SectionOutputFiles.h"
 
@@ -26,14 +27,29 @@ TEST(SectionCommandsTest, RegistersTheSectionKeywords) {
     }
 }
 
-// Without sections or a screen the keywords say so and change nothing.
-TEST(SectionCommandsTest, NavigationWithoutSectionsAndPolyeditWithABadModeAreRefused) {
+// Without sections every keyword of the sections view does nothing, so it
+// fails (exit 1 headless) saying why; the sections stay unset.
+TEST(SectionCommandsTest, WithoutSectionsTheViewKeywordsFailSayingWhy) {
     CommandKeywordTable table;
     vn::test::RecordingCADctrl cad;
-    RegisterSectionCommands(table, cad);
-    for (const char* keyword :
-         {"xsectscroll", "xsectgoto", "xsectnext", "xsectfly", "xsectclose", "toolsectionsfly"})
-        EXPECT_NO_THROW(table.Find(keyword)->run("10")) << keyword;
+    const auto buttons = RegisterSectionCommands(table, cad);
+    const std::pair<const char*, const char*> typed[] = {
+        {"xsectscroll", "10"}, {"xsectgoto", "10"},  {"xsectnext", ""},  {"xsectprev", ""},
+        {"xsectfly", ""},      {"xsectplan", ""},    {"xsectclose", ""}, {"xsectsections", "1"},
+        {"xsectexport", ""},   {"xsectvolumes", ""}, {"xsectsave", ""},
+    };
+    for (const auto& [keyword, argument] : typed) {
+        try {
+            table.Find(keyword)->run(argument);
+            ADD_FAILURE() << keyword << " did nothing and passed";
+        } catch (const CommandRefused& refused) {
+            EXPECT_EQ(std::string(refused.what()).rfind("no sections are ", 0), 0u)
+                << keyword << ": " << refused.what();
+        }
+    }
+    EXPECT_FALSE(buttons->Sections().bActive);
+    EXPECT_EQ(buttons->Sections().chkSections, 0);
+    EXPECT_NO_THROW(table.Find("toolsectionsfly")->run("")) << "no screen: the view cannot be shown";
     EXPECT_NO_THROW(table.Find("polyedit")->run("insert 1")) << "no drawing: nothing to edit";
 }
 

@@ -64,18 +64,21 @@ TEST(SectionsHeadlessTest, LongAndCrossSectionsFromPicks) {
 }
 
 // A long section shown in one project, then another opened: nothing of the
-// first project's section is left to move through.
+// first project's section is left to move through, so the step fails saying
+// so and the run exits 1.
 TEST(SectionsHeadlessTest, OpeningAnotherProjectLeavesNoSectionOfTheFirst) {
     vn::test::TempAppFolder folder;
     const std::string project = ProjectWithSurface(folder);
     std::filesystem::copy_file(project, folder.root() + "/Other.VN5");
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "sections/reopen", project);
-    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
     const size_t shown = run.output.find("Long section: 5 chainages");
     ASSERT_NE(shown, std::string::npos) << run.output;
     const size_t opened = run.output.find("Opened OK", shown);
     ASSERT_NE(opened, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("No sections are set up", opened), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("xsectnext failed: no sections are set up", opened), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Section on show", opened), std::string::npos) << run.output;
 }
 
 // The first file of that name anywhere under the folder; empty when none.
