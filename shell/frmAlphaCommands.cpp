@@ -273,8 +273,9 @@ void frmAlpha::RegisterDrawingViewCommands() {
     keywords_.Register("zi", UndoClass::NoUndo, zoom(2));
     keywords_.Register("zo", UndoClass::NoUndo, zoom(0.5));
     keywords_.Register("setgz", UndoClass::Undoable, zoom(-4726));
-    keywords_.Register("fz", UndoClass::Reset,
-                       [this](const std::string& a) { cad_.Views().ZoomFactor(-vb::Val(a)); });
+    keywords_.Register("fz", UndoClass::Reset, [this](const std::string& a) {
+        cad_.Views().ZoomFactor(-vn::TypedNumber("Zoom", a));
+    });
     keywords_.Register("zp", UndoClass::NoUndo, [this](const std::string&) { cad_.Views().ZoomPrevious(); });
     const char* pans[] = {"pu", "pd", "pl", "pr"};
     for (std::int16_t direction = 1; direction <= 4; ++direction)

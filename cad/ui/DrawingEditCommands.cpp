@@ -33,12 +33,15 @@ void RepeatEdit(CADctrlWidget& cad, const char* noBoundary, const char* prompt,
     cad.Control().Redraw();
 }
 
-// "splitdwg name[,size]": nothing without a name; tiles of 500 without a size.
+// "splitdwg name[,size]": tiles of 500 without a size. No name, or a size that
+// is not wholly a number above 0, refuses the command.
 void Split(CADctrlWidget& cad, const std::string& argument) {
     std::string name = Qivutils::GetCommaField(0, argument);
-    if (name.empty()) return;
-    const std::string size = Qivutils::GetCommaField(1, argument);
-    cad.Control().Files().SplitDWG(name, size.empty() ? kDefaultTileSize : vb::Val(size));
+    if (name.empty()) vn::RefuseInput("splitdwg needs a name: splitdwg NAME[,SIZE]");
+    const std::string sizeText = Qivutils::GetCommaField(1, argument);
+    const double size = sizeText.empty() ? kDefaultTileSize : vn::TypedNumber("Tile size", sizeText);
+    if (!(size > 0)) vn::RefuseInput("Tile size: " + sizeText + " is not above 0");
+    cad.Control().Files().SplitDWG(name, size);
 }
 
 // The file of "write" and "writesel", quoted or bare; none refuses the command.

@@ -187,6 +187,10 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
         {"go3dview top", "View: \"top\" is not a number"},
         {"dim 1,5", "Dimension type: \"1,5\" is not a number"},
         {"links \"dir with space/no file.vdf\"", "dir with space/no file.vdf"},
+        {"splitdwg", "splitdwg needs a name"},
+        {"splitdwg tiles,500abc", "Tile size: \"500abc\" is not a number"},
+        {"splitdwg tiles,0", "Tile size: 0 is not above 0"},
+        {"fz 1,5", "Zoom: \"1,5\" is not a number"},
     };
     std::string script;
     for (std::size_t i = 0; i < std::size(cases); ++i)
