@@ -7,6 +7,7 @@
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "platform/cadengine/Document.h"
+#include "survey/OrlithGrid.h"
 #include "survey/frmGrids.h"
 
 namespace drawing {
@@ -85,7 +86,11 @@ void SurveyDrawing::FullDeleteSelected() {
     for (const std::string& h : handles) depends_.RemoveAllDepentantCAD(h);
 }
 
+// A redraw of some strings is part of the edit that asks for it (an erase, a
+// move, a join), undone with it: the depends tables, written unrecorded for
+// speed, are kept whole before and after it.
 void SurveyDrawing::FullReprocessSelected() {
+    const WholeGridChange depends(grids_.gridDepends), featureDepends(grids_.gridFeatDepends);
     FullDeleteSelected();
     walk_.CreateDrawing(false);
     cad_.SETREDRAW(true);
@@ -96,6 +101,7 @@ void SurveyDrawing::FullredoPolyByRow(int featureRow) {
     const std::string id = grids_.mkStringId(featureRow, false);
     if (id.empty()) return;
     grids_.doSelect("SINFEAT", id, true);
+    const WholeGridChange depends(grids_.gridDepends), featureDepends(grids_.gridFeatDepends);
     const int stringRow = walk_.Rows().StringOf(featureRow);
     if (stringRow >= 0) depends_.RemoveAllDepentantCAD(std::string(walk_.Rows().Handle(stringRow)));
     FullDeleteSelected();

@@ -41,9 +41,11 @@ std::string SurveyRows::FeatureOfGroup(int groupRow) const {
     return std::string(text);
 }
 
+// Recorded: an undoable edit that draws strings again (an erase, a move) gives
+// the rows their old handles back with the drawing's old entities. A full
+// reprocess runs with recording off and clears the history.
 void SurveyRows::SetHandle(int row, const std::string& handle) {
-    if (FieldOrder.FeatHandle >= 0)
-        grids_.gridFeat.VSFlexgrid().SetTextMatrix(row, FieldOrder.FeatHandle, handle);
+    if (FieldOrder.FeatHandle >= 0) grids_.gridFeat.SetTextMatrix(row, FieldOrder.FeatHandle, handle);
 }
 
 int SurveyRows::Method(int row) const {

@@ -11,8 +11,8 @@ public:
     virtual bool OpenProject(const std::string& path) = 0;
     // Closes the project (questions first); false when the user cancelled.
     virtual bool CloseSurvey(bool fullClose) = 0;
-    // Closes the project and starts an empty one.
-    virtual void NewSurvey() = 0;
+    // Closes the project and starts an empty one; false when the user cancelled.
+    virtual bool NewSurvey() = 0;
     // A data file into the open project: a project or drawing merged, a raw
     // survey file imported.
     virtual void MergeProject(const std::string& path) = 0;

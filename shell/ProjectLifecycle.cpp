@@ -285,10 +285,11 @@ void ProjectLifecycle::ReleaseProject(bool fullClose) {
     if (projectClosed) projectClosed();
 }
 
-void ProjectLifecycle::NewSurvey() {
-    vn::Guarded("NewSurvey", 1466, [&] {
-        if (!CloseSurvey(false)) return;
+bool ProjectLifecycle::NewSurvey() {
+    return vn::Guarded("NewSurvey", 1466, [&] {
+        if (!CloseSurvey(false)) return false;
         StartNewProject(false);
+        return true;
     });
 }
 

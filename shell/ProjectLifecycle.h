@@ -28,7 +28,7 @@ public:
     // "TITLEBLOCKS", "DWG", "DGN") or "" that asks for the file. Error 1593.
     bool OpenProject(const std::string& requested) override;
     bool CloseSurvey(bool fullClose) override;
-    void NewSurvey() override;
+    bool NewSurvey() override;
     void MergeProject(const std::string& path) override;
     void ImportSurvey(const std::string& path) override;
     bool SaveVN5(const std::string& requested) override;

@@ -178,6 +178,11 @@ private:
     void RefreshUndoTools();
     void Dispatch(const std::string& line);
     void RunKeyword(const std::string& keyword, const std::string& argument, const std::string& typed);
+    // A project command (new, open, save) that replaced and wrote nothing: it fails,
+    // and, like a refused project command, keeps the undo history and is not
+    // counted as a change.
+    void NothingOpenedOrSaved();
+    void UncountChange();
     void ExitCommand();
     bool ChooseMasterLibrary();
     void UseDefaultLibrary();
@@ -196,6 +201,7 @@ private:
     int autoSaveTicks_ = 0;
     bool autoSaveWaiting_ = false; // due while a command ran; runs when it ends
     bool autoSaveRunning_ = false;
+    bool nothingOpenedOrSaved_ = false; // set by the running command (NothingOpenedOrSaved)
     vn::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};
     vn::shell::FileDialogKinds fileKinds_;

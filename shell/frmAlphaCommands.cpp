@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 using vn::UndoClass;
 using vn::shell::StandingUndoClass;
@@ -80,6 +81,17 @@ void frmAlpha::CountChange() {
     ++iTotalCommandsRun;
 }
 
+// A save inside the command may have set the counts to 0 already.
+void frmAlpha::UncountChange() {
+    if (CommandsSinceAutoSave > 0) --CommandsSinceAutoSave;
+    if (iTotalCommandsRun > 0) --iTotalCommandsRun;
+}
+
+void frmAlpha::NothingOpenedOrSaved() {
+    ++CommandsFailed;
+    nothingOpenedOrSaved_ = true;
+}
+
 void frmAlpha::RunPaneEdit(const std::string& caption, const std::function<bool()>& edit) {
     bool changed = true; // an edit that failed part way may have changed something
     auto guarded = [&] { vn::GuardedEvent(caption.c_str(), [&] { changed = edit(); }); };
@@ -131,6 +143,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         VN5::QA("Command Executed : " + keyword);
         CountChange();
         ++CommandDepth;
+        nothingOpenedOrSaved_ = false;
         if (keyword == "exit") return ExitCommand();
         if (entry && !entry->reserved) {
             entry->run(argument);
@@ -143,13 +156,21 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
             ++CommandsFailed;
         }
         CommandDepth = depthBefore;
-        if (undo) undo->EndCommandUndo(keyword);
+        if (std::exchange(nothingOpenedOrSaved_, false)) {
+            UncountChange();
+            if (undo) undo->RefusedCommandUndo(keyword);
+        } else if (undo) {
+            undo->EndCommandUndo(keyword);
+        }
     } catch (const vn::CommandRefused& refused) { // the user's input, and the user was told why
         std::string note = line + " refused: " + refused.description();
         vn::GetProgramLog().WriteLog(note);
         status_.AddFeedBack(line + " failed: " + refused.description());
         ++CommandsFailed;
         CommandDepth = depthBefore;
+        nothingOpenedOrSaved_ = false;
+        // A refused project command (a save that could not write) replaced nothing.
+        if (entry && entry->undo == UndoClass::Reset) UncountChange();
         if (undo) undo->RefusedCommandUndo(keyword);
     } catch (...) {
         if (vn::DebugFlag()) throw;
@@ -179,16 +200,16 @@ void frmAlpha::ExitCommand() {
 
 void frmAlpha::RegisterShellCommands() {
     keywords_.Register({"new", "close"}, UndoClass::Reset, [this](const std::string&) {
-        if (project_) project_->NewSurvey();
+        if (project_ && !project_->NewSurvey()) NothingOpenedOrSaved();
     });
     keywords_.Register({"open", "toolopen"}, UndoClass::Reset, [this](const std::string& a) {
-        if (project_ && !project_->OpenProject(Qivutils::PathArgument(a))) ++CommandsFailed;
+        if (project_ && !project_->OpenProject(Qivutils::PathArgument(a))) NothingOpenedOrSaved();
     });
     keywords_.Register("save", UndoClass::Reset, [this](const std::string&) {
-        if (project_ && !project_->SaveVN5(vn::App().strProjectFile)) ++CommandsFailed;
+        if (project_ && !project_->SaveVN5(vn::App().strProjectFile)) NothingOpenedOrSaved();
     });
     keywords_.Register("saveas", UndoClass::Reset, [this](const std::string& a) {
-        if (project_ && !project_->SaveVN5(Qivutils::PathArgument(a))) ++CommandsFailed;
+        if (project_ && !project_->SaveVN5(Qivutils::PathArgument(a))) NothingOpenedOrSaved();
     });
     RegisterProjectCommands();
     keywords_.Register("mru", UndoClass::Reset,
@@ -225,7 +246,7 @@ void frmAlpha::RegisterProjectCommands() {
     for (const auto& [keyword, kind] : opens)
         keywords_.Register(keyword, StandingUndoClass(keyword),
                            [this, kind = std::string(kind)](const std::string&) {
-                               if (project_ && !project_->OpenProject(kind)) ++CommandsFailed;
+                               if (project_ && !project_->OpenProject(kind)) NothingOpenedOrSaved();
                            });
     const std::pair<const char*, std::int16_t> libraryExports[] = {
         {"exportlinestyle", 4}, {"exportsymbol", 3}, {"exporttitle", 2}};

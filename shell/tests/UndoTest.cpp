@@ -10,8 +10,12 @@
 #include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
 #include "shell/UndoRecorders.h"
+#include "testsupport/HeadlessRun.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
 
 using vn::UndoClass;
 using vn::test::StartedProgram;
@@ -198,6 +202,34 @@ TEST_F(UndoTest, ARefusedResetCommandKeepsTheHistoryAndTheRedo) {
     EXPECT_TRUE(undo().RedoToolEnabled());
 }
 
+// A new project, an open or a save that did nothing (Cancel at the save
+// question, a file that is not a project, a file not there, a folder that
+// cannot be written) fails and leaves the history and the count of changes as
+// they were: the line drawn can still be undone, and closing asks no save
+// question the line alone would not ask.
+TEST_F(UndoTest, ANewOpenOrSaveThatDidNothingKeepsTheHistory) {
+    p.alpha().Keywords().Register("drawline", UndoClass::Undoable, [&](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    });
+    const std::string notAProject = p.write("notes.VN5", "this is not a project\r\n");
+    const std::string lines[] = {"new", "open " + notAProject, "open " + p.folder.root() + "/missing.VN5",
+                                 "saveas " + notAProject + "/inside.VN5"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        undo().ResetAllUndo();
+        p.run("drawline");
+        const int counted = p.alpha().iTotalCommandsRun;
+        const int failedBefore = p.alpha().CommandsFailed;
+        p.messages.answers = {vb::Cancel}; // "Do you want to Save ?"
+        p.run(line);
+        p.messages.answers.clear();
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1);
+        EXPECT_EQ(ListOf(undo()), "+drawline ");
+        EXPECT_TRUE(undo().UndoToolEnabled());
+        EXPECT_EQ(p.alpha().iTotalCommandsRun, counted);
+    }
+}
+
 // Any other refused command (a word it could not read) leaves no entry: what
 // its group recorded goes back, and the older entries undo as before.
 TEST_F(UndoTest, ARefusedCommandLeavesNoEntry) {
@@ -305,8 +337,6 @@ TEST_F(UndoTest, ACancelledOrRefusedCommandLeavesNoEntry) {
     vn::ui::SetHeadless(false);
 }
 
-} // namespace
-
 // The surface model's files go back with the command that changed them and
 // forward again with its redo; a model made where there was none stays after
 // the undo of the command that made it.
@@ -338,3 +368,51 @@ TEST_F(UndoTest, SurfaceModelFilesFollowTheUndoList) {
     EXPECT_EQ(vn::test::TempAppFolder::read(model), "made");
     model = saved;
 }
+
+// The trees of the layer's drawing (symbols and points) at a position, over
+// the morning's project of the day: drawn once each while it stands.
+std::size_t TreesDrawnAt(const cadengine::Document& drawing, double x, double y) {
+    std::size_t drawn = 0;
+    for (const auto& entity : drawing.Model().entities) {
+        const cadengine::Box box = entity->Bounds(&drawing);
+        const bool here =
+            std::abs((box.lo.x + box.hi.x) / 2 - x) < 0.01 && std::abs((box.lo.y + box.hi.y) / 2 - y) < 0.01;
+        drawn += here && (entity->layer == "TREE" || entity->layer == "POINTS");
+    }
+    return drawn;
+}
+
+// A tree erased in the drawing, the erase undone and the tree erased again:
+// the drawing then holds what the first erase left (the other trees' symbols
+// and points once each, the erased tree's gone), as the rows' handles and the
+// symbols' depends rows went back with the drawing.
+TEST(UndoDayTest, ATreeErasedAgainAfterAnUndoGoesAndNothingIsDrawnTwice) {
+    StartedProgram p;
+    for (const char* name : {"control.stn", "site.gsi"})
+        std::filesystem::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/day/" + name,
+                                   p.folder.root() + "/" + name);
+    const vn::test::ProgramRun morning = vn::test::RunScenario(p.folder, "day/import");
+    ASSERT_EQ(morning.status, 0) << morning.output << morning.errors;
+    p.run("open " + p.folder.root() + "/Day.VN5");
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    const cadengine::Document& drawing = p.program->CAD().Drawing();
+    const auto erase = [&] {
+        p.run("select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000"); // tree 1039
+        p.run("rclick Erase");
+    };
+    ASSERT_EQ(TreesDrawnAt(drawing, 5055, 8035), 2u) << "its symbol and its point";
+    ASSERT_EQ(TreesDrawnAt(drawing, 5030, 8040), 2u) << "tree 1038";
+    const std::size_t whole = drawing.Model().entities.Count();
+    erase();
+    const std::size_t erased = drawing.Model().entities.Count();
+    EXPECT_EQ(TreesDrawnAt(drawing, 5055, 8035), 0u);
+    p.run("undo");
+    EXPECT_EQ(drawing.Model().entities.Count(), whole);
+    erase();
+    EXPECT_EQ(TreesDrawnAt(drawing, 5055, 8035), 0u);
+    EXPECT_EQ(TreesDrawnAt(drawing, 5030, 8040), 2u);
+    EXPECT_EQ(drawing.Model().entities.Count(), erased);
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+}
+
+} // namespace

@@ -22,6 +22,10 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 namespace vn::surface::test {
 namespace {
 
@@ -85,6 +89,37 @@ TEST_F(DisplayWindowsTest, DisplayOptionsWindowAppliesAndRefuses) {
     EXPECT_EQ(view.txtSingleDatum->text(), "10.1");
     EXPECT_DOUBLE_EQ(m.dSingleDatum, 10.1);
     view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-window.png");
+}
+
+// A number refused as its box is left for "OK" (clicked, or Enter in the box)
+// keeps the window open with the reason shown; the next "OK" closes it.
+TEST_F(DisplayWindowsTest, OkAfterARefusedNumberKeepsTheWindowOpenSayingWhy) {
+    ModelSettings& m = App().ProjectSettings.ModelSettings;
+    m.dMargin = 0.5;
+    const auto byClick = [](frmTriOptsView& view) { QTest::mouseClick(view.btnOK, Qt::LeftButton); };
+    const auto byEnter = [](frmTriOptsView& view) { QTest::keyClick(view.txtFramefactor, Qt::Key_Return); };
+    const std::pair<const char*, std::function<void(frmTriOptsView&)>> cases[] = {{"click", byClick},
+                                                                                  {"Enter", byEnter}};
+    for (const auto& [how, ok] : cases) {
+        SCOPED_TRACE(how);
+        auto opts = std::make_shared<frmTriOpts>(*tools);
+        opts->Load();
+        frmTriOptsView view(opts, nullptr);
+        Show(view);
+        view.txtFramefactor->setFocus();
+        view.txtFramefactor->selectAll();
+        QTest::keyClicks(view.txtFramefactor, "abc");
+        ok(view);
+        QApplication::processEvents();
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_EQ(view.lblRefused->text(), "Frame Factor %: \"abc\" is not a number");
+        EXPECT_EQ(view.txtFramefactor->text(), "50");
+        EXPECT_DOUBLE_EQ(m.dMargin, 0.5);
+        if (std::string(how) == "click") view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-refused-ok.png");
+        QTest::mouseClick(view.btnOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(view.isVisible());
+    }
 }
 
 QColor PaletteColour(int index) {

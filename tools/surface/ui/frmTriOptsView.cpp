@@ -5,6 +5,7 @@
 #include "platform/ui/FormSettings.h"
 #include "tools/surface/frmTriOpts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
@@ -21,6 +22,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace vn::surface {
 
@@ -211,6 +214,10 @@ frmTriOptsView::frmTriOptsView(std::shared_ptr<frmTriOpts> opts, QWidget* owner)
     connect(btnColors, &QPushButton::clicked, this,
             [this] { fraRanges->setVisible(!fraRanges->isVisible()); });
     connect(btnOK, &QPushButton::clicked, this, [this] {
+        // A number refused on the way to "OK" is shown, not closed away unseen.
+        if (std::exchange(refusedLeavingForOk_, false)) return;
+        for (QLineEdit* box : {txtMajor, txtMinor, txtBands, txtSingleDatum, txtFramefactor})
+            if (!LeaveBox(box)) return;
         opts_->optModelScreen = optModelScreen->isChecked();
         opts_->Accept();
         close();
@@ -293,8 +300,8 @@ void frmTriOptsView::Apply() {
     (opts_->optSingle ? optSingle : optFull)->setChecked(true);
 }
 
-void frmTriOptsView::LeaveBox(QLineEdit* box) {
-    if (box->property("edited").toString() != "*") return;
+bool frmTriOptsView::LeaveBox(QLineEdit* box) {
+    if (box->property("edited").toString() != "*") return true;
     box->setProperty("edited", QString());
     const Box which = BoxOf(*this, box);
     const std::string refused = opts_->SetBox(which, box->text().toStdString());
@@ -303,6 +310,7 @@ void frmTriOptsView::LeaveBox(QLineEdit* box) {
         box->setText(QString::fromStdString(opts_->BoxText(which)));
     else if (which == Box::Bands)
         ShowControls();
+    return refused.empty();
 }
 
 void frmTriOptsView::ChooseLabel(QPushButton* label, int& index, bool ranges) {
@@ -337,6 +345,10 @@ bool frmTriOptsView::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            LeaveBox(box);
+            return true;
+        }
         if (box == txtSingleDatum && (key->text() == "q" || key->text() == "z")) {
             opts_->NudgeSingleDatum(key->text().toStdString()[0]);
             box->setText(QString::fromStdString(opts_->BoxText(Box::SingleDatum)));
@@ -344,7 +356,10 @@ bool frmTriOptsView::eventFilter(QObject* watched, QEvent* event) {
         }
         box->setProperty("edited", QString("*"));
     } else if (box && event->type() == QEvent::FocusOut) {
-        LeaveBox(box);
+        // The focus has already gone to the widget clicked.
+        if (!LeaveBox(box) && QApplication::focusWidget() == btnOK) refusedLeavingForOk_ = true;
+    } else if (box && event->type() == QEvent::FocusIn) {
+        refusedLeavingForOk_ = false;
     }
     return QDialog::eventFilter(watched, event);
 }

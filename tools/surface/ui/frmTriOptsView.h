@@ -1,7 +1,8 @@
 #pragma once
 // The "DTM Display" window on screen over its logic (frmTriOpts). Check boxes
-// and options apply at once; a box applies when it is left after typing; a
-// refused number is put back and the reason shown under the boxes. The range
+// and options apply at once; a box applies when it is left after typing or
+// on Enter; a refused number is put back and the reason shown under the
+// boxes, and "OK" then keeps the window open until it is clicked again. The range
 // table ("Z Range", "Color") shows each band's colour; a click on a colour
 // cell chooses it (the drawing control's colour dialog), an edited level is
 // checked before it is stored. Closing saves the controls' state.
@@ -48,13 +49,15 @@ private:
     void ShowRanges();
     void ReadControls();
     void Apply();
-    void LeaveBox(QLineEdit* box);
+    // Applies a box typed into; false when its number was refused.
+    bool LeaveBox(QLineEdit* box);
     void PaintLabel(QPushButton* label, int index);
     void ChooseLabel(QPushButton* label, int& index, bool ranges);
     void CellEdited(int row, int column);
 
     std::shared_ptr<frmTriOpts> opts_;
     bool filling_ = false;
+    bool refusedLeavingForOk_ = false; // a box refused as "OK" took the focus
 };
 
 } // namespace vn::surface
