@@ -216,8 +216,18 @@ void SurveyDrawing::RemoveAllSelectedPoints() {
             cad_.DeletebyHandle(handle);
 }
 
+// The selected drawing stage draws the points whose raw rows are selected: the
+// raw selection becomes the rows behind the selected tree rows first, so that
+// every point whose drawing goes here is drawn again (a tree selection the raw
+// grid did not share lost them from the drawing).
 void SurveyDrawing::RemoveSelectedCAD() {
     const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
+    OrlithGrid& raw = grids_.gridRAW;
+    for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
+    for (int i = 0; i < feat.Selection().SelectedRows(); ++i)
+        if (const int rawRow = walk_.Rows().RawRow(feat.Selection().SelectedRow(i));
+            rawRow > 0 && rawRow < raw.Rows())
+            raw.SetIsSelected(rawRow, true);
     auto lastRedraw = std::chrono::steady_clock::now();
     for (int i = 0; i < feat.Selection().SelectedRows(); ++i) {
         if (const std::string handle(walk_.Rows().Handle(feat.Selection().SelectedRow(i))); !handle.empty())

@@ -80,7 +80,8 @@ public:
     void Reprocess(std::int32_t stageFlags, ReprocessStage& stage, const UserRun& run);
     // Redraws the string of a feature-grid row.
     void FullReprocessSingle(int row) override;
-    // Deletes the drawing of every selected feature-grid row with its dependants.
+    // Deletes the drawing of every selected feature-grid row with its dependants
+    // and selects the raw rows behind them (the rows the selected run draws).
     void RemoveSelectedCAD();
     // Deletes the drawing entity of every selected feature-grid row.
     void RemoveAllSelectedPoints();

@@ -344,7 +344,11 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
             for (const std::string& feature : FeaturesOfCodes(code))
                 drawing->RedoAllFeature(feature, "+" + savedSelection);
         }
+        // The features' rebuild selected every point of them in the tree: the
+        // tree's selection follows the raw rows' again, or it stays behind (and
+        // is saved) and a later reprocess takes it for the user's.
         SelectionSync::RestoreGridSelection(raw, savedSelection);
+        grids_.Selection().MatchRawGridSelectionInFeatGrid();
         if (commandLog)
             commandLog("FIELD CODE Changed (" + std::to_string(rawRow) + "," + oldCode + "," + code + ")");
         return true;

@@ -571,6 +571,37 @@ TEST_F(InteractiveInProcess, BatchFieldCodeChangeMovesTheSelectedPoints) {
     EXPECT_EQ(StringsOf(grids.gridFeat), site);
 }
 
+// A reprocess asked for keeps every point in the drawing: after a field-code
+// edit (whose rebuild selected the whole feature in the tree), and with a tree
+// selection the raw rows do not share (as a project saved after such an edit
+// holds it), the drawing after "reprocess" is the one before it.
+TEST_F(InteractiveInProcess, ReprocessAfterAFieldCodeEditKeepsEveryPoint) {
+    DrawKerbsAsLines();
+    OrlithGrid& raw = grids.gridRAW;
+    OrlithGrid& feat = grids.gridFeat;
+    const cadengine::Document& drawing = p.program->CAD().Drawing();
+    raw.SetRow(9);
+    Answers({"kb"});
+    p.run("gridedit 4");
+    const std::vector<std::string> edited = DrawingOf(drawing);
+    EXPECT_LE(SelectedPoints(), 1); // the tree's selection is the raw row's again
+    p.run("reprocess");
+    EXPECT_EQ(DrawingOf(drawing), edited);
+
+    // Every point of the kerbs selected in the tree alone: a run of the
+    // selection, which draws again all it removed.
+    for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
+    int kerbPoints = 0;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == 3 &&
+            raw.TextMatrix(std::stoi(feat.TextMatrix(row, FieldOrder.FeatRaw)), FieldOrder.RawCode) == "KB")
+            feat.SetIsSelected(row, true), ++kerbPoints;
+    ASSERT_GT(kerbPoints, 1);
+    p.run("reprocess");
+    EXPECT_EQ(DrawingOf(drawing), edited);
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << Feedback();
+}
+
 // "steps" takes the user's SQUARE symbol without asking, spans it over the
 // rectangle of its three picks and draws one line fewer than the steps asked
 // across it; a count that is not a whole number takes that flight back.
