@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -280,6 +281,56 @@ TEST_F(DisplayWindowsTest, BatterWindowPreviewsAndAccepts) {
     EXPECT_EQ(messages.shown.back(), "Convert Batter Intercept(s) To 'TOE' Survey Feature(s)?");
     EXPECT_EQ(converted, (std::vector<std::string>{right + " TOE", left + " TOE"}));
     EXPECT_EQ(batters->tag, "OK");
+}
+
+// A gradient refused as Accept is pressed stops the Accept: no question,
+// nothing converted, the window open with the reason; pressed again, it
+// accepts. The mouse and the shortcut take the focus from the box (the box
+// refuses as it loses it); a click that leaves the focus in the box does not.
+TEST_F(DisplayWindowsTest, BatterAcceptStopsAtARefusedGradient) {
+    Triangulate(GridPoints(11, 11, 10.0, [](double, double) { return 10.0; }));
+    const std::string source = AddPolyline({{20, 50, 12}, {80, 50, 12}}, false);
+    const struct {
+        const char* how;
+        std::function<void(QPushButton&)> press;
+    } presses[] = {
+        {"mouse", [](QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }},
+        {"Alt+A",
+         [](QPushButton& button) {
+             QSignalSpy clicked(&button, &QPushButton::clicked);
+             QTest::keyClick(button.window(), Qt::Key_A, Qt::AltModifier);
+             EXPECT_TRUE(clicked.wait(1000)); // the shortcut's click comes after a moment
+         }},
+        {"focus kept", [](QPushButton& button) { button.click(); }},
+    };
+    for (const auto& [how, press] : presses) {
+        SCOPED_TRACE(how);
+        auto batters = std::make_shared<frmBatters>(*tools);
+        batters->loadStringFeatures = [] { return std::vector<std::string>{"TOE"}; };
+        int converted = 0;
+        batters->convertPolyToSurvey = [&](const std::string&, const std::string&) { ++converted; };
+        batters->Load();
+        frmBattersView view(batters, *tools, nullptr);
+        Show(view);
+        view.NewClick(source);
+        messages.shown.clear();
+        messages.answers = {vb::Yes};
+        view.txtCut->setFocus();
+        view.txtCut->selectAll();
+        QTest::keyClicks(view.txtCut, "abc");
+        press(*view.btnAccept);
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+        EXPECT_EQ(view.lblRefused->text(), "Cut Gradient: \"abc\" is not a number");
+        EXPECT_EQ(view.txtCut->text(), "1");
+        EXPECT_EQ(converted, 0);
+        EXPECT_TRUE(batters->tag.empty());
+        EXPECT_TRUE(view.isVisible());
+        view.grab().save(VN_TEST_OUTPUT_DIR "/batter-accept-refused.png");
+
+        press(*view.btnAccept);
+        EXPECT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(batters->tag, "OK");
+    }
 }
 
 } // namespace

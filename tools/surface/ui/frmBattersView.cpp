@@ -7,6 +7,7 @@
 #include "tools/surface/SurfaceModelTools.h"
 #include "tools/surface/frmBatters.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vn::surface {
 
@@ -160,14 +162,17 @@ frmBattersView::frmBattersView(std::shared_ptr<frmBatters> batters, SurfaceModel
         });
     });
     connect(btnShow, &QPushButton::clicked, this, [this] {
+        if (!RatiosTakenFor(btnShow)) return;
         ReadChoices();
         batters_->PreviewBatterString(batters_->txtStr);
     });
     connect(btnQuickVol, &QPushButton::clicked, this, [this] {
+        if (!RatiosTakenFor(btnQuickVol)) return;
         double v = 0;
         batters_->QuickVolume(v);
     });
     connect(btnAccept, &QPushButton::clicked, this, [this] {
+        if (!RatiosTakenFor(btnAccept)) return;
         ReadChoices();
         if (batters_->previewLeft.empty() && batters_->previewRight.empty())
             batters_->PreviewBatterString(batters_->txtStr);
@@ -204,8 +209,8 @@ void frmBattersView::NewClick(const std::string& handle) {
     batters_->NewClick(handle);
 }
 
-void frmBattersView::LeaveRatio(QLineEdit* box) {
-    if (box->property("edited").toString() != "*") return;
+bool frmBattersView::LeaveRatio(QLineEdit* box) {
+    if (box->property("edited").toString() != "*") return true;
     ReadChoices();
     const auto which = box == txtCut ? frmBatters::Ratio::Cut : frmBatters::Ratio::Fill;
     const std::string refused = batters_->SetRatio(which, box->text().toStdString());
@@ -214,6 +219,17 @@ void frmBattersView::LeaveRatio(QLineEdit* box) {
         box->setText(
             QString::fromStdString(which == frmBatters::Ratio::Cut ? batters_->txtCut : batters_->txtFill));
     box->setProperty("edited", QString());
+    return refused.empty();
+}
+
+// A button pressed with the mouse takes the focus first: the box it left
+// refused its ratio then. A shortcut or Enter leaves the focus in the box:
+// its ratio is read here.
+bool frmBattersView::RatiosTakenFor(QPushButton* button) {
+    const bool refusedOnTheWay = std::exchange(refusedOnTheWayTo_, nullptr) == button;
+    bool taken = true;
+    for (QLineEdit* box : {txtCut, txtFill}) taken = LeaveRatio(box) && taken;
+    return taken && !refusedOnTheWay;
 }
 
 bool frmBattersView::eventFilter(QObject* watched, QEvent* event) {
@@ -224,8 +240,11 @@ bool frmBattersView::eventFilter(QObject* watched, QEvent* event) {
         if (!handle.empty()) NewClick(handle);
         return true;
     }
-    if ((watched == txtCut || watched == txtFill) && event->type() == QEvent::FocusOut)
-        LeaveRatio(static_cast<QLineEdit*>(watched));
+    if ((watched == txtCut || watched == txtFill) && event->type() == QEvent::FocusOut) {
+        refusedOnTheWayTo_ = nullptr;
+        if (!LeaveRatio(static_cast<QLineEdit*>(watched)))
+            refusedOnTheWayTo_ = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -2,7 +2,8 @@
 // The "Batter Intercepts" window on screen over its logic (frmBatters). A
 // double click in "Source String" picks the string in the drawing; "&Preview"
 // draws the toe lines; the level bar raises or lowers the string (one step
-// 0.1); a refused gradient is put back and the reason shown in the window.
+// 0.1); a refused gradient is put back and the reason shown in the window, and
+// the button that was pressed with it does nothing.
 #include <QDialog>
 
 #include <functional>
@@ -49,7 +50,15 @@ protected:
 
 private:
     void ReadChoices();
-    void LeaveRatio(QLineEdit* box);
+    // The box's edited ratio taken; false when refused (the box put back).
+    bool LeaveRatio(QLineEdit* box);
+    // Before a button's action: the edited ratios taken; false when one is
+    // refused now or was refused as the focus left its box for this button,
+    // and the action does not run.
+    bool RatiosTakenFor(QPushButton* button);
+
+    // The button the focus went to as a ratio box's refusal was shown.
+    QPushButton* refusedOnTheWayTo_ = nullptr;
 
     std::shared_ptr<frmBatters> batters_;
     SurfaceModelTools& tools_;
