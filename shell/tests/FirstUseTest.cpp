@@ -12,6 +12,7 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/ui/CadView.h"
 #include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
 #include "platform/ui/gridview/GridView.h"
 #include "shell/DrawingToolbar.h"
@@ -22,6 +23,8 @@
 #include "survey/ui/OrlithGridView.h"
 #include "survey/ui/frmGridsView.h"
 #include "survey/ui/usrText.h"
+
+#include <filesystem>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,6 +38,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -295,6 +299,51 @@ TEST(FirstUseTest, SectionsViewShowsItsPaneAndTheHelpToolsHaveAHelpMenu) {
     }
     shot.save(VN_TEST_OUTPUT_DIR "/VN51-window-help-menu.png");
     help->hide();
+}
+
+// The sections view takes two thirds of the bottom band beside the command
+// pane and a third of the window's height; closed by its own button, or by
+// View > Sections View, the command pane and the drawing have their room back.
+TEST(FirstUseTest, ClosingTheSectionsViewGivesTheCommandPaneItsRoomBack) {
+    StartedProgram p(true);
+    frmAlphaView& window = ShownWindow(p);
+    std::filesystem::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/surface/ground.csv",
+                               p.folder.root() + "/ground.csv");
+    vn::ui::SetHeadless(true);
+    p.run("import " + p.folder.root() + "/ground.csv");
+    p.run("tri");
+    QTest::qWait(100);
+    QDockWidget* command = window.Pane("barStatus");
+    ASSERT_NE(command, nullptr);
+    const QRect before = command->geometry();
+    vn::ui::PickQueue::Instance().Set({{20, 50}, {180, 50}});
+    p.run("xsect");
+    vn::ui::SetHeadless(false);
+    vn::ui::PickQueue::Instance().Clear();
+    QTest::qWait(100);
+    QDockWidget* pane = window.Pane("barSections");
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_NE(command->geometry(), before); // the view took its room
+    const auto buttons = pane->findChildren<QPushButton*>();
+    const auto close =
+        std::find_if(buttons.begin(), buttons.end(), [](auto* b) { return b->text() == "Close"; });
+    ASSERT_NE(close, buttons.end());
+    QTest::mouseClick(*close, Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(command->geometry(), before);
+    window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-sections-view-closed.png");
+
+    QAction* menuItem = window.Menu("mnuView")->findChild<QAction*>("toolsectionsfly");
+    menuItem->trigger();
+    QTest::qWait(100);
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_NE(command->geometry(), before);
+    window.Menu("mnuView")->findChild<QAction*>("toolsectionsfly")->trigger(); // the bars are new
+    QTest::qWait(100);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(command->geometry(), before);
 }
 
 // A GSI-16 file of a set-up with its station's coordinates, two stations and shots.

@@ -68,7 +68,35 @@ void SectionsOnScreen::Widen() {
         main->resizeDocks({band_.data()}, {main->width() * 2 / 3}, Qt::Horizontal);
 }
 
+// The docks beside and above the band in the bottom area (the command pane)
+// as they are before the band takes its room from them.
+void SectionsOnScreen::RememberRoom() {
+    room_.clear();
+    auto* main = qobject_cast<QMainWindow*>(owner_);
+    if (!main || (band_ && (band_->isVisible() || band_->isFloating()))) return;
+    for (QDockWidget* dock : main->findChildren<QDockWidget*>())
+        if (dock != band_.data() && dock->isVisible() && !dock->isFloating() &&
+            main->dockWidgetArea(dock) == Qt::BottomDockWidgetArea)
+            room_.push_back({dock, dock->size()});
+}
+
+// The band hidden: those docks take the sizes they had back, and the drawing
+// its height.
+void SectionsOnScreen::GiveRoomBack() {
+    auto* main = qobject_cast<QMainWindow*>(owner_);
+    QList<QDockWidget*> docks;
+    QList<int> widths, heights;
+    for (const auto& [dock, size] : room_)
+        if (dock && dock->isVisible() && !dock->isFloating())
+            docks << dock.data(), widths << size.width(), heights << size.height();
+    room_.clear();
+    if (!main || docks.isEmpty()) return;
+    main->resizeDocks(docks, heights, Qt::Vertical);
+    main->resizeDocks(docks, widths, Qt::Horizontal);
+}
+
 void SectionsOnScreen::ShowPane() {
+    RememberRoom();
     MakePane();
     if (!band_) return;
     band_->show();
@@ -76,15 +104,18 @@ void SectionsOnScreen::ShowPane() {
 }
 
 bool SectionsOnScreen::TogglePane() {
-    MakePane();
-    if (!band_) return false;
-    band_->setVisible(!band_->isVisible());
-    Widen();
-    return band_->isVisible();
+    if (band_ && band_->isVisible()) {
+        HidePane();
+        return false;
+    }
+    ShowPane();
+    return band_ && band_->isVisible();
 }
 
 void SectionsOnScreen::HidePane() {
-    if (band_) band_->hide();
+    if (!band_ || band_->isHidden()) return;
+    band_->hide();
+    GiveRoomBack();
 }
 
 void SectionsOnScreen::ShowSettings() {

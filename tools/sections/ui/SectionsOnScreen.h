@@ -8,8 +8,11 @@
 #include "tools/sections/SectionCommands.h"
 
 #include <QPointer>
+#include <QSize>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QDockWidget;
 class QWidget;
@@ -47,6 +50,8 @@ public:
 private:
     void MakePane();
     void Widen();
+    void RememberRoom();
+    void GiveRoomBack();
     DockSectionsPane dock_;
     QWidget* owner_;
     SectionFileChooser fileDialog_;
@@ -55,6 +60,8 @@ private:
     QPointer<frmSectionsView> pane_;
     QPointer<QDockWidget> band_;
     QPointer<frmSectionsWindow> settings_;
+    // The bottom area's other docks and their sizes before the band showed.
+    std::vector<std::pair<QPointer<QDockWidget>, QSize>> room_;
 };
 
 // Registers the section keywords; with a dock the windows are shown on screen
