@@ -273,7 +273,12 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     RemoveFile(source); // a failed conversion leaves no blank job behind
     std::string why = "the converter could not read it as raw format " + std::to_string(fileMode.mode);
     if (!converted.messages.empty()) why += ":\r\n" + converted.messages;
-    Fail(file, why);
+    // The converter showed its messages as it met them. One that refused the
+    // whole file (anything but its notes on lines) told the user already: the
+    // refusal is kept for the log and the command, not shown a second time.
+    const bool refusedByConverter =
+        !converted.messages.empty() && !converted.messages.starts_with("Notes on <");
+    Fail(file, why, refusedByConverter ? Shown::Already : Shown::Now);
     return false;
 }
 
@@ -369,12 +374,12 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     return true;
 }
 
-void frmImport::Fail(const std::string& file, const std::string& why) {
+void frmImport::Fail(const std::string& file, const std::string& why, Shown shown) {
     failedFiles.push_back(file);
     std::string text = "The file " + file + " was not imported: " + why;
     failures.push_back(text);
     Log("\r\n" + text);
-    VN5::ShowMessage(text, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
+    if (shown == Shown::Now) VN5::ShowMessage(text, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
 }
 
 void frmImport::Log(const std::string& text) {

@@ -112,7 +112,9 @@ private:
     bool FirstBytesAgree(const std::string& file, const std::string& extension, int& mode);
     bool LoadIntoRawGrid(const std::string& file, const std::string& source, std::int32_t mode);
     const ReaderCatalogue& Readers() const { return host_.readers ? *host_.readers : LoadedReaders(); }
-    void Fail(const std::string& file, const std::string& why);
+    // Already: the user has read the reason in a message of the converter.
+    enum class Shown { Now, Already };
+    void Fail(const std::string& file, const std::string& why, Shown shown = Shown::Now);
     void Log(const std::string& text);
 
     OrlithGrid& raw_;

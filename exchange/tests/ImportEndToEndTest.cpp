@@ -3,6 +3,7 @@
 // the project saved; the saved grids and drawing checked, and the archive
 // reopened and saved again gives the same grids.
 #include "core/ProjectArchive.h"
+#include "core/QivText.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/grid/Grid.h"
@@ -347,11 +348,16 @@ TEST(ImportEndToEnd, ABadFileLeavesTheOpenProjectAsItWas) {
     std::filesystem::create_directories(folder.root() + "/jobs.job");
     struct Case {
         const char* file;
-        std::string contents; // "": no file written
+        std::string contents;      // "": no file written
+        const char* toldOnce = ""; // a reason the user is shown once, not in a second message
     } const cases[] = {
-        {"missing.job", ""},    {"jobs.job", ""}, // a folder
-        {"empty.job", ""},      {"garbage.job", "hello world\r\nthis is not survey data\r\n"},
-        {"random.job", random}, {"notes.csv", "hello world\r\n"},
+        {"missing.job", ""},
+        {"jobs.job", ""}, // a folder
+        {"empty.job", ""},
+        {"garbage.job", "hello world\r\nthis is not survey data\r\n"},
+        {"random.job", random},
+        {"notes.csv", "hello world\r\n"},
+        {"random.gsi", random, "it is not a text file"},
     };
     folder.write("empty.job", "");
     folder.write("answers.txt", "No\r\n");
@@ -362,9 +368,18 @@ TEST(ImportEndToEnd, ABadFileLeavesTheOpenProjectAsItWas) {
         const ProgramRun run =
             vn::test::RunProgram(folder, "--headless --script s.scr --answers answers.txt Site.VN5");
         EXPECT_EQ(run.status, 1) << run.output << run.errors;
-        EXPECT_NE(run.errors.find(std::string(c.file) + " was not imported"), std::string::npos)
-            << run.errors;
+        EXPECT_NE(run.output.find(std::string("import ") + c.file + " failed: The file " + c.file +
+                                  " was not imported"),
+                  std::string::npos)
+            << run.output;
         EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+        if (*c.toldOnce) {
+            EXPECT_EQ(Qivutils::CountOccurrences(run.errors, c.toldOnce), 1) << run.errors;
+            EXPECT_NE(run.output.find(c.toldOnce), std::string::npos) << "the command's failure says why";
+        } else {
+            EXPECT_NE(run.errors.find(std::string(c.file) + " was not imported"), std::string::npos)
+                << run.errors;
+        }
         const std::string after = Unpack(folder, "After.VN5", std::string("after-") + c.file);
         for (const char* member : {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB"})
             EXPECT_EQ(Member(after, member), Member(control, member)) << member;

@@ -372,24 +372,46 @@ TEST_F(frmImportTest, ReadersThatDidNotLoadAreNamedAsTheCause) {
     EXPECT_EQ(grids.gridRAW.Rows(), 1);
 }
 
+// A failed conversion names the code and the converter's messages. The
+// converter shows its messages as it meets them (as the program's does): after
+// its notes on lines the import tells that the file was not imported; after its
+// refusal of the whole file (random bytes, say) the refusal is not shown again.
 TEST_F(frmImportTest, ConverterFailureNamesTheCodeAndTheConvertersNotes) {
     struct FailingConverter final : vn::exchange::RawConverter {
+        std::string message;
         vn::exchange::ConversionResult Convert(const std::string&, const std::string&,
                                                std::int32_t) override {
-            return {false, "line 7: a word without a value\n"};
+            VN5::ShowMessage(message, vb::OKCancel, "Conversion Message");
+            return {false, message + "\n"};
         }
-    } converter;
-    ImportWindowHost host;
-    host.converter = &converter;
-    frmImport form(grids.gridRAW, host);
-    const std::string gsi = Copy("traverse.gsi");
-    form.Start(GridCommand(gsi));
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].prompt.find("raw format 61:\r\nline 7: a word without a value"),
-              std::string::npos)
-        << messages.messages[0].prompt;
-    EXPECT_EQ(grids.gridRAW.Rows(), 1);
-    EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/traverse.gsi"));
+    };
+    const struct {
+        const char* message;
+        std::size_t shown;
+    } cases[] = {
+        {"Notes on <traverse.gsi>:\nline 7: a word without a value", 2},
+        {"The file <traverse.gsi> was not converted: it is not a text file", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        messages.messages.clear();
+        FailingConverter converter;
+        converter.message = c.message;
+        ImportWindowHost host;
+        host.converter = &converter;
+        frmImport form(grids.gridRAW, host);
+        const std::string gsi = Copy("traverse.gsi");
+        form.Start(GridCommand(gsi));
+        EXPECT_EQ(messages.messages.size(), c.shown);
+        EXPECT_EQ(messages.messages.front().prompt, c.message);
+        ASSERT_EQ(form.failures.size(), 1u);
+        EXPECT_EQ(form.failures[0], "The file " + gsi +
+                                        " was not imported: the converter could not read it as " +
+                                        "raw format 61:\r\n" + c.message + "\n");
+        if (c.shown == 2) EXPECT_EQ(messages.messages.back().prompt, form.failures[0]);
+        EXPECT_EQ(grids.gridRAW.Rows(), 1);
+        EXPECT_FALSE(std::filesystem::exists(CopyFolder() + "/traverse.gsi"));
+    }
 }
 
 // The converter's job as the import reads it: Cancel at a converter's message
