@@ -66,6 +66,26 @@ bool KnownElement(std::string type, std::initializer_list<const char*> names) {
     return std::any_of(names.begin(), names.end(), [&](const char* name) { return type == vb::UCase(name); });
 }
 
+// An alignment file opens with its heading line, "Seg,Type,...": a file whose
+// first line is something else (a raw survey file, say) is another kind of
+// file, refused as such, naming the line, before its rows are read as elements.
+std::string NotThisKind(const Grid& fields, const std::string& path, bool plan) {
+    const auto field = [&](int col) {
+        return fields.Rows() > 0 && col < fields.Cols() ? vb::UCase(vb::Trim(fields.TextView(0, col))) : "";
+    };
+    if (field(0) == "SEG" && field(1) == "TYPE") return {};
+    std::string line;
+    for (int col = 0; fields.Rows() > 0 && col < fields.Cols(); ++col)
+        line += (col ? "," : "") + std::string(fields.TextView(0, col));
+    while (!line.empty() && line.back() == ',') line.pop_back();
+    constexpr std::size_t kShown = 60;
+    if (line.size() > kShown) line = line.substr(0, kShown) + "...";
+    return path + " is not " +
+           (plan ? "an XGD alignment file (plan elements)" : "a VGD alignment file (levels)") +
+           ": its line 1 should be the heading \"Seg,Type,StartChain," +
+           (plan ? "Easting,Northing,..." : "Level,Gradient,...") + "\", found \"" + vb::Trim(line) + "\"";
+}
+
 // An exported alignment file's rows (XGD plan elements, VGD levels; a heading
 // line, the rows, a closing line) read whole into a copy of the grid: why the
 // file cannot be taken, naming it and the line, or "" with the rows in read.
@@ -75,6 +95,7 @@ std::string ReadAlignmentText(const Grid& grid, Grid& read, const std::string& p
     Grid fields;
     try {
         vn::grid::LoadGridFile(fields, path, vn::grid::GridFileCommaText);
+        if (const std::string why = NotThisKind(fields, path, plan); !why.empty()) return why;
         DropTrailingEmptyLines(fields, path);
         LoadCommaTextRows(read, path, true);
     } catch (const vn::grid::GridFileError& failure) {

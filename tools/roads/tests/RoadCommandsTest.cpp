@@ -63,6 +63,8 @@ TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
     random.insert(2000, "\r\nkey=value\r\n");
     const std::string trd =
         "MXDEF\r\n1000,2000,0,090.00'00\",9999999\r\n1100,2000,100,090.00'00\",9999999\r\n";
+    const std::string gsi = "11....+00000000000000S1 84...0+0000000000000000 85...0+0000000000000000 \r\n"
+                            "*11....+00000000000000S5 71....+0000000000000STN 87...0+0000000000001500 \r\n";
     struct Kind {
         const char* name;
         const char* contents; // nullptr: no file; "<folder>": a folder of that name
@@ -73,10 +75,20 @@ TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
         {"folder", "<folder>", "is a folder", "is a folder"},
         {"empty", "", "line 1 should start with MXDEF", "the file is empty"},
         {"garbage", "hello world\r\nnot an alignment\r\nat all\r\n", "line 1 should start with MXDEF",
-         "line 2:"},
+         "is not an XGD alignment file (plan elements): its line 1 should be the heading "
+         "\"Seg,Type,StartChain,Easting,Northing,...\", found \"hello world\""},
         {"random bytes with key=value", random.c_str(), "line 1 should start with MXDEF", ": "},
-        {"truncated", "MXDEF\r\n1000,2000,0,090.00'00\",9999999\r\n1100,20", "line 3: expected", "line 2:"},
-        {"the other kind", trd.c_str(), "", "line 2: expected an element type"},
+        {"truncated", "MXDEF\r\n1000,2000,0,090.00'00\",9999999\r\n1100,20", "line 3: expected",
+         "is not an XGD alignment file"},
+        {"the other kind", trd.c_str(), "",
+         "is not an XGD alignment file (plan elements): its line 1 should be"},
+        {"a raw survey file", gsi.c_str(), "line 1 should start with MXDEF",
+         "is not an XGD alignment file (plan elements): its line 1 should be the heading "
+         "\"Seg,Type,StartChain,Easting,Northing,...\", found \"11....+00000000000000S1 "
+         "84...0+0000000000000000 "
+         "85...0+00000...\""},
+        {"an alignment missing its heading", "1,Straight,0.000,5012.000,8040.000,082.03'24\",,,43.417\r\n",
+         "line 1 should start with MXDEF", "should be the heading"},
     };
     for (const Kind& kind : kinds) {
         for (const char* action : {"importtrd", "importxgd"}) {
