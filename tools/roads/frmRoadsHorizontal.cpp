@@ -67,13 +67,15 @@ bool KnownElement(std::string type, std::initializer_list<const char*> names) {
 }
 
 // An alignment file opens with its heading line, "Seg,Type,...": a file whose
-// first line is something else (a raw survey file, say) is another kind of
-// file, refused as such, naming the line, before its rows are read as elements.
+// first line is no heading (one field, as a raw survey file's, or a number
+// first, as an element's) is another kind of file, refused as such, naming the
+// line, before its rows are read as elements. A heading in other words still
+// reads, as it always has.
 std::string NotThisKind(const Grid& fields, const std::string& path, bool plan) {
     const auto field = [&](int col) {
-        return fields.Rows() > 0 && col < fields.Cols() ? vb::UCase(vb::Trim(fields.TextView(0, col))) : "";
+        return fields.Rows() > 0 && col < fields.Cols() ? vb::Trim(fields.TextView(0, col)) : std::string();
     };
-    if (field(0) == "SEG" && field(1) == "TYPE") return {};
+    if (!field(0).empty() && !field(1).empty() && !vb::ParseNumber(field(0))) return {};
     std::string line;
     for (int col = 0; fields.Rows() > 0 && col < fields.Cols(); ++col)
         line += (col ? "," : "") + std::string(fields.TextView(0, col));

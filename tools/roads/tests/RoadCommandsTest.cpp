@@ -214,9 +214,10 @@ TEST(RoadCommands, AnAlignmentFileWithBadNumbersIsRefusedNamingTheLine) {
     }
 }
 
-// An empty line after the closing line is no element: the plan reads as
-// without it (the closing line of empty fields is the file's own).
-TEST(RoadCommands, AnAlignmentFileWithATrailingBlankLineReadsAsWithout) {
+// An empty line after the closing line is no element, and a heading in other
+// words is still a heading: the plan reads as the sound one (the closing line
+// of empty fields is the file's own).
+TEST(RoadCommands, AnAlignmentFileWithATrailingBlankLineOrItsOwnHeadingWordsReadsAsTheSoundOne) {
     const std::string plan = "Seg,Type,StartChain,Easting,Northing,StartBrg,Radius,Origin,Length\r\n"
                              "1,Straight,0.000,1000.000,2000.000,090.00'00\",,,100.000\r\n"
                              "2,End,100.000,1100.000,2000.000,090.00'00\",,,\r\n,,,,,,,,\r\n";
@@ -232,7 +233,9 @@ TEST(RoadCommands, AnAlignmentFileWithATrailingBlankLineReadsAsWithout) {
     table.Find("roads")->run("importxgd " + folder / "road.xgd");
     const vn::grid::Grid sound = roads.grids.gridHRZ;
     ASSERT_EQ(sound.Rows(), 3);
-    for (const std::string& variant : {plan + "\r\n", plan + "\r\n\r\n"}) {
+    const std::string ownHeading =
+        "Segment,Element,Chainage,E,N,Bearing,R,Centre,Len" + plan.substr(plan.find("\r\n"));
+    for (const std::string& variant : {plan + "\r\n", plan + "\r\n\r\n", ownHeading}) {
         std::ofstream(folder / "blank.xgd", std::ios::binary) << variant;
         table.Find("roads")->run("importxgd " + folder / "blank.xgd");
         EXPECT_EQ(roads.grids.gridHRZ, sound);
