@@ -41,7 +41,10 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
             commandGroup_ = undoId_ != previous ? undoId_ : 0;
             return;
         }
-        if (cancelledGroup_ == undoId_) WithdrawUnchangedEntry();
+        // A command that recorded no change (a report, a selection, a window
+        // opened), whether it ran to its end or was cancelled, leaves no entry:
+        // its undo would undo nothing and hide the one below it.
+        WithdrawUnchangedEntry();
         cancelledGroup_ = 0;
         StartGroup("", false); // the command's group closes; later edits get their own
     });

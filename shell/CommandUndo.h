@@ -21,9 +21,10 @@
 // A command that clears the history clears it when it ends, so one refused
 // before it changed anything (a file that could not be imported) leaves the
 // history, and a waiting redo, as they were. Any other refused command leaves
-// no entry: its group is undone and dropped. A command cancelled by its user
-// at a prompt leaves no entry when no recorder recorded a change under it: an
-// entry whose undo does nothing would only hide the older ones.
+// no entry: its group is undone and dropped. A command that ends, or is
+// cancelled by its user at a prompt, with no recorder having recorded a change
+// under it (a report, a selection, a window opened) leaves no entry: an entry
+// whose undo does nothing would only hide the older ones.
 #include "CommandUndoBracket.h"
 #include "core/CommandKeywordTable.h"
 

@@ -3,6 +3,8 @@
 #include "GridUndoText.h"
 #include "core/VbNumber.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 using vn::grid::GridSetting;
@@ -34,11 +36,59 @@ constexpr SettingCode kSettingCodes[] = {
     {UndoAutoSearch, GridSetting::AutoSearch, false},
 };
 
+// Codes whose rows the replay acts on (GridUndoHistory::replay).
+bool Replayed(int code) {
+    switch (code) {
+    case UndoTextMatrix:
+    case UndoAddItem:
+    case UndoRows:
+    case UndoCols:
+    case UndoRowOutlineLevel:
+    case UndoIsSubTotal:
+    case UndoColKey:
+    case UndoColHidden:
+    case UndoRowHidden:
+    case UndoColPosition:
+    case UndoRowData:
+    case UndoFixedRows:
+    case UndoRemoveItem:
+    case UndoFontSize:
+    case UndoIsSelected:
+    case UndoFixedCols:
+    case UndoColComboList:
+    case UndoMergeRow:
+    case UndoAddNode:
+    case UndoCell:
+    case UndoWholeGrid:
+        return true;
+    default:
+        return std::any_of(std::begin(kSettingCodes), std::end(kSettingCodes),
+                           [code](const SettingCode& entry) { return entry.code == code; });
+    }
+}
+
+// Rows that add, remove or replace rows change the grid whatever their texts.
+bool ChangesWhatever(int code) {
+    return code == UndoAddItem || code == UndoRemoveItem || code == UndoAddNode || code == UndoWholeGrid;
+}
+
 } // namespace
 
 GridUndoHistory::GridUndoHistory(vn::grid::Grid& grid) : grid_(grid), grdUndo_(kUndoGrowth, kUndoColumns) {}
 
 // ---- recording ----
+
+bool GridUndoHistory::ChangedSince(int position) const {
+    for (int row = std::max(position + 1, 1); row <= undoPos_ && row < grdUndo_.Rows(); ++row) {
+        const std::string codeText = grdUndo_.TextMatrix(row, UndoColCode);
+        if (codeText.empty()) continue;
+        const int code = gridundo::TextToInt(codeText);
+        if (!Replayed(code)) continue;
+        if (ChangesWhatever(code) || grdUndo_.TextView(row, UndoColOld) != grdUndo_.TextView(row, UndoColNew))
+            return true;
+    }
+    return false;
+}
 
 // The texts are moved into the undo table; the last column is written first, so
 // that the row's cells are sized once.

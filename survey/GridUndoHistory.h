@@ -50,6 +50,12 @@ public:
     int UndoPosition() const { return undoPos_; }
     const vn::grid::Grid& UndoTable() const { return grdUndo_; }
 
+    // Whether the rows written after the position would change the grid when
+    // undone: rows the replay passes over (the current row, the top row, a
+    // redraw, a column's width) and rows whose old and new values are the same
+    // change nothing.
+    bool ChangedSince(int position) const;
+
     // Starts recording the changes of the command with undo id id.
     void StartUndoGroup(std::int32_t id);
     void ResetUndo();

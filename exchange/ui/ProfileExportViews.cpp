@@ -1,5 +1,7 @@
 #include "ProfileExportViews.h"
 
+#include "OwnedWindowPlacing.h"
+
 #include "core/VnError.h"
 #include "platform/ui/Cp1252.h"
 
@@ -239,12 +241,12 @@ ProfileExportWindows ProfileExportWindowsFor(QWidget* owner) {
     windows.showSands = [owner](std::unique_ptr<frmSANDSProfileExport> logic) {
         auto* view = new frmSANDSProfileExportView(std::move(logic), owner);
         view->setAttribute(Qt::WA_DeleteOnClose);
-        view->show();
+        ShowOnOwnersScreen(*view, owner);
     };
     windows.showOptimal = [owner](std::unique_ptr<frmOptimal> logic) {
         auto* view = new frmOptimalView(std::move(logic), owner);
         view->setAttribute(Qt::WA_DeleteOnClose);
-        view->show();
+        ShowOnOwnersScreen(*view, owner);
     };
     return windows;
 }

@@ -2,6 +2,7 @@
 #include "core/TwipRect.h"
 
 #include "GridPrinting.h"
+#include "OwnedWindowPlacing.h"
 #include "core/AppGlobals.h"
 #include "core/QivFiles.h"
 #include "platform/headless/AnswerQueue.h"
@@ -156,7 +157,7 @@ std::function<void(const std::string&)> PrintDataCommand(QWidget* window, frmGri
         }
         auto* view = new frmPrintDataView(std::move(report), window);
         view->setAttribute(Qt::WA_DeleteOnClose);
-        view->show();
+        ShowOnOwnersScreen(*view, window);
     };
 }
 

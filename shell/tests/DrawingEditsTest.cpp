@@ -105,8 +105,12 @@ TEST_F(SelectionEdits, EachEditChangesTheSelectionAsItsPicksAndAnswersSay) {
         Answers(c.answers);
         p.run(c.command);
         EXPECT_EQ(Lines(), c.lines);
-        p.run("undo");
-        EXPECT_EQ(Lines(), std::vector<std::string>{"1,1-4,5"}) << "one undo step restores the drawing";
+        if (c.lines == std::vector<std::string>{"1,1-4,5"}) {
+            EXPECT_FALSE(p.alpha().Undo().UndoToolEnabled()) << "nothing changed: no undo entry";
+        } else {
+            p.run("undo");
+            EXPECT_EQ(Lines(), std::vector<std::string>{"1,1-4,5"}) << "one undo step restores the drawing";
+        }
         cad.Control().Selection().doSelect("ALL", "");
     }
     EXPECT_TRUE(p.messages.messages.empty());

@@ -135,14 +135,17 @@ TEST_F(MenuScript, TextsToTheGridWithoutACalibrationFailWithTheNationalGridsReas
 
 // ---- in the program ----
 
-// "purge" clears the undo history: the list that held the selection's entry
+// "purge" clears the undo history: the list that held a drawn line's entry
 // is empty after it.
 TEST(MenuCommands, PurgeEmptiesTheUndoList) {
     StartedProgram p;
     const std::string dxf =
         p.write("Housekeeping.dxf", TempAppFolder::read(vn::test::TestDataPath("cad/Housekeeping.dxf")));
     p.run("open " + dxf);
-    p.run("select ALL");
+    p.alpha().Keywords().Register("testline", vn::UndoClass::Undoable, [&p](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    });
+    p.run("testline");
     ASSERT_FALSE(p.alpha().Undo().Entries().empty());
     p.run("purge");
     EXPECT_TRUE(p.alpha().Undo().Entries().empty());

@@ -1494,10 +1494,13 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideCommandsUndoAndRedoEntryByEntry) {
     ASSERT_TRUE(survey.Ready()) << p.alpha().Status().FeedBack();
     OrlithGrid& raw = survey.raw;
     const int shot = survey.shot, heightCol = survey.heightCol;
-    // The command changes the cells the edits change too, so their order shows.
+    // The command changes the cells the edits change too, so their order shows;
+    // each run writes new heights (a command that changes nothing has no entry).
+    int runs = 0;
     p.alpha().Keywords().Register("testheights", vn::UndoClass::Undoable, [&](const std::string&) {
-        raw.SetTextMatrix(shot, heightCol, "7.700");
-        raw.SetTextMatrix(shot - 1, heightCol, "7.700");
+        const std::string height = "7.70" + std::to_string(++runs % 10);
+        raw.SetTextMatrix(shot, heightCol, height);
+        raw.SetTextMatrix(shot - 1, heightCol, height);
     });
     frmSurveyPropView* pane = survey.ShowProperties();
     ASSERT_NE(pane, nullptr);

@@ -1,6 +1,7 @@
 // The toolbar layout: the system layout against the command vocabulary, the
 // merge of a user's layout, bad layout files, saving, and tool clicks.
 #include "ShellFixture.h"
+#include "cad/ui/CADctrlWidget.h"
 #include "core/SettingsStore.h"
 #include "platform/headless/AnswerQueue.h"
 #include "shell/ReservedCommands.h"
@@ -230,10 +231,15 @@ TEST(ToolbarTest, ToolClicksRunTheirNameAsACommand) {
     p.alpha().Status().SetCommandText("XYZ:");
     p.alpha().activebar_ToolClick(Tool{2, "paste", "Paste"});
     EXPECT_EQ(p.alpha().Status().CommandText(), "XYZ:12,34");
-    // Undo and redo tools follow the list.
-    p.alpha().activebar_ToolClick(Tool{3, "redraw", "Redraw"}); // listed by its caption "&Redraw"
+    // A redraw changes nothing: it leaves no entry. Undo and redo tools follow the list.
+    p.alpha().activebar_ToolClick(Tool{3, "redraw", "Redraw"});
+    EXPECT_FALSE(p.alpha().Layout.findtool("undo")->enabled);
+    p.alpha().Keywords().Register("testline", vn::UndoClass::Undoable, [&p](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    });
+    p.alpha().activebar_ToolClick(Tool{4, "testline", "Test Line"});
     EXPECT_TRUE(p.alpha().Layout.findtool("undo")->enabled);
-    EXPECT_EQ(p.alpha().Layout.findband("mnuUndoList")->tools.at(0).caption, "Undo Redraw");
+    EXPECT_EQ(p.alpha().Layout.findband("mnuUndoList")->tools.at(0).caption, "Undo testline");
     p.alpha().activebar_ToolClick(*p.alpha().Layout.findtool("undo"));
     EXPECT_TRUE(p.alpha().Layout.findtool("redo")->enabled);
     EXPECT_FALSE(p.alpha().Layout.findband("mnuUndoList")->tools.at(0).visible);
@@ -293,7 +299,9 @@ TEST(ToolbarTest, UndoAndRedoOnTheToolbarAndInTheMenuFollowTheList) {
     ASSERT_TRUE(p.started);
     frmAlphaView* window = p.ShowWindow(1024, 700);
     ASSERT_NE(window, nullptr);
-    p.alpha().Keywords().Register("testedit", vn::UndoClass::Undoable, [](const std::string&) {});
+    p.alpha().Keywords().Register("testedit", vn::UndoClass::Undoable, [&p](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1); // a change: the edit gets an entry
+    });
     p.run("saveas " + p.folder.root() + "/other.VN5");
     const struct {
         const char* line;

@@ -10,6 +10,8 @@
 #include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
 #include "shell/UndoRecorders.h"
+#include "survey/OrlithGrid.h"
+#include "survey/frmGrids.h"
 #include "testsupport/HeadlessRun.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +32,11 @@ public:
     void ResetUndo() override { calls.push_back("reset"); }
     bool CannotUndo() override { return cannotUndo; }
     void SetRecording(bool on) override { calls.push_back(on ? "record on" : "record off"); }
-    bool ChangedInGroup() override { return false; } // records nothing itself
+    // Records nothing itself: says each group changed, as the recorder of an
+    // edit the test makes, unless told otherwise.
+    bool ChangedInGroup() override { return changesEveryGroup; }
     std::vector<std::string> calls;
+    bool changesEveryGroup = true;
     bool cannotUndo = false;
 };
 
@@ -103,6 +108,7 @@ TEST_F(UndoTest, AnEditOutsideACommandHasAnEntryOfItsOwn) {
         void SetRecording(bool) override {}
         bool ChangedInGroup() override { return changes; }
     } changing(changes);
+    grid.changesEveryGroup = false; // the changes are the recorder's above
     undo().AddRecorder(&changing);
     script("edit1\r\n");
     EXPECT_TRUE(undo().RecordEdit("Adjust Level", [] {}));
@@ -306,6 +312,7 @@ TEST_F(UndoTest, ACancelledOrRefusedCommandLeavesNoEntry) {
         p.program->CAD().CREATEline({0, 0}, {5, 5}, "0", 1);
         undo().CommandCancelled();
     });
+    grid.changesEveryGroup = false;
     vn::ui::SetHeadless(true); // the prompts take the queued answers
     VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
     p.messages.answers = {vb::Yes, vb::Yes};
@@ -333,6 +340,56 @@ TEST_F(UndoTest, ACancelledOrRefusedCommandLeavesNoEntry) {
         if (std::string(c.list) != "+drawline ") continue;
         script("undo\r\n");
         EXPECT_EQ(drawing.Model().entities.Count(), lines - 1) << "the line drawn before is undone";
+    }
+    vn::ui::SetHeadless(false);
+}
+
+// A command that ran to its end but changed nothing in the drawing, the
+// grids or the surface model leaves no entry (a report, a selection that
+// moved only the grid's current row, a window opened, cells written with the
+// texts they had): one Undo then undoes the last real change. The day's
+// undoable reports and windows among them.
+TEST_F(UndoTest, ACommandThatChangedNothingLeavesNoEntry) {
+    grid.changesEveryGroup = false;
+    cadengine::Document& drawing = p.program->CAD().Drawing();
+    OrlithGrid& raw = p.program->Grids().gridRAW;
+    p.alpha().Keywords().Register("drawline", UndoClass::Undoable, [&](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    });
+    p.alpha().Keywords().Register("nochange", UndoClass::Undoable, [](const std::string&) {});
+    p.alpha().Keywords().Register("currentrow", UndoClass::Undoable,
+                                  [&](const std::string&) { raw.SetRow(1); });
+    p.alpha().Keywords().Register("sametext", UndoClass::Undoable,
+                                  [&](const std::string&) { raw.SetTextMatrix(1, 1, raw.TextMatrix(1, 1)); });
+    p.alpha().Keywords().Register("newtext", UndoClass::Undoable,
+                                  [&](const std::string&) { raw.SetTextMatrix(1, 1, "changed"); });
+    vn::ui::SetHeadless(true);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes};
+    script("import " + std::string(VN_SOURCE_TREE) + "/testdata/surface/ground.csv\r\ntri\r\n");
+    p.messages.answers.clear();
+    ASSERT_GT(raw.Rows(), 2) << p.alpha().Status().FeedBack();
+    const struct {
+        const char* command;
+        const char* list; // the undo list after drawline and the command
+    } cases[] = {
+        {"nochange", "+drawline "},
+        {"currentrow", "+drawline "},
+        {"sametext", "+drawline "},
+        {"vol 0", "+drawline "},            // the volume report, its datum given
+        {"sands", "+drawline "},            // a window opened (none here: refused)
+        {"newtext", "+newtext +drawline "}, // a change keeps its entry
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        undo().ResetAllUndo();
+        script("drawline\r\n");
+        const std::size_t lines = drawing.Model().entities.Count();
+        script(std::string(c.command) + "\r\n");
+        EXPECT_EQ(ListOf(undo()), c.list);
+        if (std::string(c.list) != "+drawline ") continue;
+        script("undo\r\n");
+        EXPECT_EQ(drawing.Model().entities.Count(), lines - 1) << "one undo undoes the line drawn before";
     }
     vn::ui::SetHeadless(false);
 }

@@ -2,6 +2,7 @@
 #include "survey/GridUndoText.h"
 #include "survey/OrlithGrid.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -108,5 +109,50 @@ TEST(GridUndoHistory, CellPropertiesOfARangeAreUndoneAndRedone) {
             EXPECT_EQ(grid.VSFlexgrid().Cell(c.setting, 2, col).Text(), after)
                 << int(c.setting) << " " << col;
         EXPECT_EQ(grid.VSFlexgrid().TextMatrix(2, 1), "2.1");
+    }
+}
+
+// Whether a command's rows would change the grid when undone: moving the
+// current row or column, or writing a cell's own text back, records rows that
+// an undo passes over or that put back what is there; a new text, a selection
+// or a new row is a change.
+TEST(GridUndoHistory, ChangedSinceCountsOnlyRowsWhoseUndoChangesTheGrid) {
+    struct Case {
+        const char* name;
+        std::function<void(OrlithGrid&)> edit;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing", [](OrlithGrid&) {}, false},
+        {"current row and column moved",
+         [](OrlithGrid& g) {
+             g.SetRow(2);
+             g.SetCol(1);
+             g.SetColSel(1);
+         },
+         false},
+        {"a cell's own text written back", [](OrlithGrid& g) { g.SetTextMatrix(2, 1, "2.1"); }, false},
+        {"a new text", [](OrlithGrid& g) { g.SetTextMatrix(2, 1, "moved"); }, true},
+        {"a row selected", [](OrlithGrid& g) { g.SetIsSelected(3, true); }, true},
+        {"a row added", [](OrlithGrid& g) { g.AddItem("4.0\t4.1"); }, true},
+        {"the current row moved, then a text",
+         [](OrlithGrid& g) {
+             g.SetRow(1);
+             g.SetTextMatrix(1, 0, "new");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrlithGrid grid;
+        grid.VSFlexgrid() = Sample();
+        grid.History().ResetUndo();
+        grid.History().SetIsUndoEnabled(true);
+        grid.History().StartUndoGroup(5);
+        grid.History().AddUndoRow(UndoTextMatrix, "0.0", "before",
+                                  gridundo::Location(0, 0)); // an older change
+        const int position = grid.History().UndoPosition();
+        c.edit(grid);
+        EXPECT_EQ(grid.History().ChangedSince(position), c.changed);
     }
 }

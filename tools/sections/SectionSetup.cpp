@@ -31,6 +31,8 @@ constexpr int kBooleanColumn = 11;
 // Line weight of the highlighted section line, and where its own weight is kept.
 constexpr int kHighlightWeight = 53;
 constexpr const char* kOldWeightProperty = "OLDWGHT";
+// A regular chainage this far past the end still counts as at the end.
+constexpr double kChainageTolerance = 1e-6;
 
 double PlanLength(const PlanVertices& v) {
     return v.empty() ? 0.0 : VN5::varObjPolyLength(v, static_cast<int32_t>(v.size()));
@@ -274,8 +276,15 @@ void frmSections::BuildChainageList() {
                 Raise(11, "Chainage interval " + vb::NumberText(s.dChainageInterval) + " is below 0.5");
             const long first = Nearest(s.dStartChainage) / step + 1;
             const long last = Nearest(s.dEndChainage) / step;
-            for (long k = first; k <= last; ++k)
-                chainages.push_back(static_cast<double>(k) * s.dChainageInterval);
+            // The whole-number steps can overshoot the end (37.5 rounds to 38):
+            // no section is cut past the end box or past the line's end.
+            const double end =
+                s.vAlignment.empty() ? s.dEndChainage : std::min(s.dEndChainage, PlanLength(s.vAlignment));
+            for (long k = first; k <= last; ++k) {
+                const double ch = static_cast<double>(k) * s.dChainageInterval;
+                if (ch > end + kChainageTolerance) break;
+                chainages.push_back(ch);
+            }
         }
         std::stable_sort(chainages.begin(), chainages.end());
         chainages.erase(std::unique(chainages.begin(), chainages.end()), chainages.end());

@@ -45,8 +45,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "10",
                  {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
         ListCase{"NoIpsStartsAfterTheStart", {{0, 0}, {37.5, 0}}, false, "10", {10, 20, 30}},
-        // (0 \ 12) x 12.5 + 12.5 up to (61 \ 12) x 12.5; without IPs the boxes are taken as they are.
-        ListCase{"FractionalInterval", {{0, 0}, {60, 0}}, false, "12.5", {12.5, 25, 37.5, 50, 62.5}}),
+        // The first is (0 \ 12) x 12.5 + 12.5; (61 \ 12) x 12.5 = 62.5 would be past the line's end.
+        ListCase{"FractionalInterval", {{0, 0}, {60, 0}}, false, "12.5", {12.5, 25, 37.5, 50}},
+        // The end rounds up to a whole step past it: the line's end is the last section.
+        ListCase{"EndRoundsUpToAStep",
+                 {{0, 0}, {99.6, 0}},
+                 true,
+                 "10",
+                 {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 99.6}},
+        ListCase{"EndRoundsUpToAStepWithoutIps",
+                 {{0, 0}, {60, 0}, {99.6, 0}},
+                 false,
+                 "10",
+                 {10, 20, 30, 40, 50, 60, 70, 80, 90}},
+        // 37.5 rounds to 38 and the end box says 38.5: 38 is past the line.
+        ListCase{"UnitIntervalStopsAtTheLastWholeStep",
+                 {{0, 0}, {37.5, 0}},
+                 false,
+                 "1",
+                 {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                  20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SectionsTest, SetUpHighlightsACopyOfTheLineAndSetsTheRange) {

@@ -352,6 +352,14 @@ TEST_F(SectionsWindowsTest, SettingsWindowPicksChainagesAndRebuildsTheList) {
     QTest::keyClick(&interval, Qt::Key_Return);
     EXPECT_EQ(sections.settings.dChainageInterval, 5);
     EXPECT_EQ(list.rowCount(), rows);
+
+    // 5.4 steps as 5: 7 x 5.4 = 37.8 would be past the line's end at 36.
+    interval.selectAll();
+    QTest::keyClicks(&interval, "5.4");
+    QTest::keyClick(&interval, Qt::Key_Return);
+    ASSERT_EQ(list.rowCount(), 8);
+    EXPECT_EQ(list.item(6, 0)->text(), "32.400");
+    EXPECT_EQ(list.item(7, 0)->text(), "36.000") << "the line's end is the last section";
     QTest::qWait(20);
     Save(window, "sections_settings_chainages.png");
 
