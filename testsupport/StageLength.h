@@ -62,6 +62,13 @@ private:
     int runs_ = 0;
 };
 
+// The tolerance question's "Accept All" box, in that dialog itself: a window
+// holding a tolerance box of its own, hidden (the computations window), is no
+// question.
+inline bool IsAcceptAllOf(const QCheckBox& box, const QDialog& dialog) {
+    return box.window() == &dialog && box.text().remove('&') == "Accept All";
+}
+
 // The question a long command is asking, if one is up: a message box, or the
 // computation's tolerance question (a dialog with an "Accept All" box). A
 // question runs its own event loop: what happens there is the question's
@@ -71,7 +78,7 @@ inline QDialog* TheWorksQuestion() {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog || qobject_cast<QMessageBox*>(dialog)) return dialog;
     for (const QCheckBox* box : dialog->findChildren<QCheckBox*>())
-        if (box->text().remove('&') == "Accept All") return dialog;
+        if (IsAcceptAllOf(*box, *dialog)) return dialog;
     return nullptr;
 }
 
@@ -91,7 +98,7 @@ inline bool AnswerTheWorksQuestion() {
     }
     if (!question) return false;
     for (QCheckBox* box : question->findChildren<QCheckBox*>())
-        if (box->text().remove('&') == "Accept All") box->setChecked(true);
+        if (IsAcceptAllOf(*box, *question)) box->setChecked(true);
     const QList<QPushButton*> buttons = question->findChildren<QPushButton*>();
     const auto chosen = std::find_if(buttons.begin(), buttons.end(),
                                      [](const QPushButton* button) { return button->isDefault(); });
