@@ -1,9 +1,10 @@
-// The export windows the main window owns open wholly on its screen, frame
-// and buttons included, wherever the main window stands: centred over it when
-// there is room, else pushed back onto the screen. Each opening leaves a
+// The export windows and the import's window, owned by the main window, open
+// wholly on its screen, frame and buttons included, wherever the main window
+// stands: centred over it when there is room, else pushed back onto the screen. Each opening leaves a
 // picture of the screen's part the window covers.
 #include "ExportFixture.h"
 #include "exchange/ui/ProfileExportViews.h"
+#include "exchange/ui/frmImportView.h"
 #include "exchange/ui/frmPrintDataView.h"
 
 #include <QApplication>
@@ -34,6 +35,11 @@ protected:
             road.isHzLoaded = [] { return false; };
             auto logic = std::make_unique<frmOptimal>(grids, road);
             ProfileExportWindowsFor(&owner).showOptimal(std::move(logic));
+        } else if (title == "Import Data") {
+            auto* view = new frmImportView(&owner); // the import's progress window
+            ImportWindowHost host;
+            view->Attach(host);
+            host.showWindow(true);
         } else {
             PrintDataCommand(&owner, grids)("");
         }
@@ -57,7 +63,8 @@ TEST_F(ExportWindowPlacingTest, EachExportWindowOpensOverTheMainWindowWhollyOnIt
         {"at the bottom right corner", {room.right() - 200, room.bottom() - 150, 400, 300}, false},
         {"larger than the screen", room.adjusted(-8, -30, 200, 200), false},
     };
-    for (const char* title : {"SAND Profile Export", "Optimal Export", "Printing Data Report"}) {
+    for (const char* title :
+         {"SAND Profile Export", "Optimal Export", "Printing Data Report", "Import Data"}) {
         for (const Placement& at : placements) {
             SCOPED_TRACE(std::string(title) + ", the main window " + at.name);
             QWidget owner;

@@ -1,4 +1,6 @@
 #include "frmImportView.h"
+
+#include "OwnedWindowPlacing.h"
 #include "core/ProgressSteps.h"
 #include "core/TwipRect.h"
 #include "core/hosts/ProgressPort.h"
@@ -51,8 +53,10 @@ void frmImportView::KeepAlive() {
 }
 
 void frmImportView::Show(bool visible) {
-    if (visible && parentWidget()) move(parentWidget()->geometry().center() - rect().center());
-    setVisible(visible);
+    if (visible)
+        ShowOnOwnersScreen(*this, parentWidget());
+    else
+        hide();
     if (visible) KeepAlive();
 }
 
