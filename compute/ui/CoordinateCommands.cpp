@@ -18,6 +18,7 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Painter.h"
 #include "platform/headless/AnswerQueue.h"
+#include "platform/ui/OwnedWindowPlacing.h"
 
 #include <cstdint>
 
@@ -181,7 +182,7 @@ frmCoGoWindow* OpenCogoWindow(cad::CADctrlWidget& cad, QWidget* owner,
                      [window](double x, double y, double z) { window->NewPick(x, y, z); });
     if (!window->Logic().strInitialRefs.empty()) window->Logic().SetupInitials();
     window->ShowState();
-    window->show();
+    vn::ui::ShowOnOwnersScreen(*window, owner); // its placement is saved, never read back
     cad.Control().Redraw();
     return window;
 }

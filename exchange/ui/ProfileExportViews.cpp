@@ -1,6 +1,6 @@
 #include "ProfileExportViews.h"
 
-#include "OwnedWindowPlacing.h"
+#include "platform/ui/OwnedWindowPlacing.h"
 
 #include "core/VnError.h"
 #include "platform/ui/Cp1252.h"
@@ -241,12 +241,12 @@ ProfileExportWindows ProfileExportWindowsFor(QWidget* owner) {
     windows.showSands = [owner](std::unique_ptr<frmSANDSProfileExport> logic) {
         auto* view = new frmSANDSProfileExportView(std::move(logic), owner);
         view->setAttribute(Qt::WA_DeleteOnClose);
-        ShowOnOwnersScreen(*view, owner);
+        vn::ui::ShowOnOwnersScreen(*view, owner);
     };
     windows.showOptimal = [owner](std::unique_ptr<frmOptimal> logic) {
         auto* view = new frmOptimalView(std::move(logic), owner);
         view->setAttribute(Qt::WA_DeleteOnClose);
-        ShowOnOwnersScreen(*view, owner);
+        vn::ui::ShowOnOwnersScreen(*view, owner);
     };
     return windows;
 }

@@ -1,9 +1,9 @@
 #include "frmImportView.h"
 
-#include "OwnedWindowPlacing.h"
 #include "core/ProgressSteps.h"
 #include "core/TwipRect.h"
 #include "core/hosts/ProgressPort.h"
+#include "platform/ui/OwnedWindowPlacing.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -54,7 +54,7 @@ void frmImportView::KeepAlive() {
 
 void frmImportView::Show(bool visible) {
     if (visible)
-        ShowOnOwnersScreen(*this, parentWidget());
+        vn::ui::ShowOnOwnersScreen(*this, parentWidget());
     else
         hide();
     if (visible) KeepAlive();

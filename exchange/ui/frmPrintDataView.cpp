@@ -2,10 +2,10 @@
 #include "core/TwipRect.h"
 
 #include "GridPrinting.h"
-#include "OwnedWindowPlacing.h"
 #include "core/AppGlobals.h"
 #include "core/QivFiles.h"
 #include "platform/headless/AnswerQueue.h"
+#include "platform/ui/OwnedWindowPlacing.h"
 #include "survey/frmGrids.h"
 
 #include <QApplication>
@@ -157,7 +157,7 @@ std::function<void(const std::string&)> PrintDataCommand(QWidget* window, frmGri
         }
         auto* view = new frmPrintDataView(std::move(report), window);
         view->setAttribute(Qt::WA_DeleteOnClose);
-        ShowOnOwnersScreen(*view, window);
+        vn::ui::ShowOnOwnersScreen(*view, window);
     };
 }
 

@@ -18,10 +18,12 @@
 #include "testsupport/TempAppFolder.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -209,6 +211,36 @@ TEST(CoGoWindow, DoSendsTypedCoordinatesAndScreenshot) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], "XYZ:1000.000,2110.000,0.000");
     Screenshot(w, "frmCoGo.png");
+}
+
+// The COGO window opens centred over the main window, wholly on its screen,
+// wherever the main window stands (its saved placement is never read back).
+TEST(CoordinateCommands, CogoWindowOpensOverTheMainWindowWhollyOnItsScreen) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QRect& at :
+         {room.adjusted(60, 60, -60, -60), QRect(room.left() + 20, room.bottom() - 120, 300, 120)}) {
+        cad::CADctrlWidget cad;
+        QWidget owner;
+        owner.setGeometry(at);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        CommandKeywordTable table;
+        RegisterCoordinateCommands(
+            table, cad, [](const std::string&) {}, &owner);
+        table.Find("cogo")->run("");
+        auto* cogo = owner.findChild<frmCoGoWindow*>();
+        ASSERT_TRUE(cogo);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cogo));
+        const QRect frame = cogo->frameGeometry();
+        EXPECT_TRUE(room.contains(frame))
+            << frame.left() << "," << frame.top() << " to " << frame.right() << "," << frame.bottom();
+        if (room.contains(QRect(QPoint(), frame.size())
+                              .translated(at.center() - QRect(QPoint(), frame.size()).center())))
+            EXPECT_LE((frame.center() - owner.frameGeometry().center()).manhattanLength(), 2);
+        owner.screen()->grabWindow(0).save(QString(VN_TEST_OUTPUT_DIR) +
+                                           "/cogo-window-placed.png"); // the last: low
+        delete cogo;
+    }
 }
 
 TEST(CoordinateCommands, OnScreenTheDrawingsPicksGoToTheOpenWindow) {

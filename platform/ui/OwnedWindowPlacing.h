@@ -4,9 +4,9 @@
 // a window too large for that screen is made smaller to fit.
 class QWidget;
 
-namespace vn::exchange {
+namespace vn::ui {
 
 // Places the window as above and shows it; with no owner it is only shown.
 void ShowOnOwnersScreen(QWidget& window, const QWidget* owner);
 
-} // namespace vn::exchange
+} // namespace vn::ui

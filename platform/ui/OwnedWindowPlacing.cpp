@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace vn::exchange {
+namespace vn::ui {
 
 namespace {
 
@@ -24,6 +24,8 @@ QMargins FrameOf(const QWidget& framed) {
 void ShowOnOwnersScreen(QWidget& window, const QWidget* owner) {
     const QWidget* main = owner ? owner->window() : nullptr;
     QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    // A window never sized takes its size from its contents when shown: take it now.
+    if (!window.testAttribute(Qt::WA_Resized)) window.adjustSize();
     if (main && screen) {
         const QRect room = screen->availableGeometry();
         const QMargins frame = FrameOf(*main);
@@ -39,4 +41,4 @@ void ShowOnOwnersScreen(QWidget& window, const QWidget* owner) {
     window.show();
 }
 
-} // namespace vn::exchange
+} // namespace vn::ui
