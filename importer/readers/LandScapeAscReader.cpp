@@ -1,6 +1,7 @@
 #include "LandScapeAscReader.h"
 #include "core/QivText.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <regex>
@@ -71,6 +72,15 @@ std::string DistanceTag(const std::string& text) {
     static const std::regex slope = Pattern(",Slope {[^(]+}");
     if (auto found = TagOf(text, horizontal)) return *found;
     return TagOrEmpty(text, slope);
+}
+
+// A shot's target height, horizontal and vertical angle and distance, each
+// whole: a value holding a comma ("5,123") stays one value, to be refused.
+std::array<std::string, 4> RawDataFields(const std::string& text) {
+    static const std::regex horizontal = Pattern(",HA {[^(]+}");
+    static const std::regex vertical = Pattern(",VA {[^(]+}");
+    return {TagOrEmpty(text, TargetHeightPattern()), AngleTag(text, horizontal), AngleTag(text, vertical),
+            DistanceTag(text)};
 }
 
 // The listing in the input grid and the passes over it.
@@ -304,7 +314,9 @@ private:
                     std::string label = "HA+", value = DegreesAsDots(*backsight);
                     ctx_.out.AddDataItem(label, value);
                 }
-                if (TagOf(*content, coords)) addCoords(checkedCoords(n, LSGetCoords(*content)));
+                // A set-up whose position is refused is placed nowhere.
+                if (TagOf(*content, coords))
+                    if (auto position = checkedCoords(n, LSGetCoords(*content))) addCoords(*position);
             } else if (auto point = TagOf(*content, observed)) {
                 std::string target = checked(n, "target height", TagOrEmpty(*content, TargetHeightPattern()));
                 std::string ha = AngleTag(*content, horizontal), va = AngleTag(*content, vertical);
@@ -322,16 +334,17 @@ private:
             const std::optional<std::string> content = entity(n);
             if (!content) return;
             const std::string joined = followMoreAt(*content);
-            const std::string raw = LSGetRawData(joined);
-            std::string coordinates = checkedCoords(n, LSGetCoords(joined));
+            const std::array<std::string, 4> raw =
+                vn::Guarded("LSGetRawData", ErrLSGetRawData, [&] { return RawDataFields(joined); });
+            // A shot's refused position is none ("0,0,-999"), as a shot without one.
+            std::string coordinates = checkedCoords(n, LSGetCoords(joined)).value_or("0,0,-999");
             const std::string plain = std::regex_replace(*content, bracketed, "");
             std::string point = TagOrEmpty(plain, pointName), code;
             ctx_.out.AddPoint(point, code);
-            if (raw.size() > 4) {
-                std::vector<std::string> f = Qivutils::SplitFields(raw);
-                f[0] = checked(n, "target height", f[0]);
-                f[3] = checked(n, "distance", f[3]);
-                ctx_.out.AddRawData(f[1], f[2], f[3], f[0]);
+            if (!(raw[0] + raw[1] + raw[2] + raw[3]).empty()) {
+                std::string target = checked(n, "target height", raw[0]), ha = raw[1], va = raw[2];
+                std::string distance = checked(n, "distance", raw[3]);
+                ctx_.out.AddRawData(ha, va, distance, target);
             }
             if (coordinates.size() > 4) {
                 std::string label = "373839";
@@ -353,13 +366,12 @@ private:
         return {};
     }
 
-    // "E,N,H" checked; a position with a bad easting or northing is left out
-    // whole ("0,0,-999", no position), a bad height alone is unknown (-999).
-    std::string checkedCoords(long n, const std::string& coordinates) {
-        std::vector<std::string> f = Qivutils::SplitFields(coordinates);
-        f.resize(3);
-        if (checked(n, "easting", f[0]).empty() && !f[0].empty()) return "0,0,-999";
-        if (checked(n, "northing", f[1]).empty() && !f[1].empty()) return "0,0,-999";
+    // Easting, northing and height checked and joined "E,N,H"; a position with a
+    // bad easting or northing is left out whole (nothing), a bad height alone is
+    // unknown (-999).
+    std::optional<std::string> checkedCoords(long n, std::array<std::string, 3> f) {
+        if (checked(n, "easting", f[0]).empty() && !f[0].empty()) return std::nullopt;
+        if (checked(n, "northing", f[1]).empty() && !f[1].empty()) return std::nullopt;
         if (checked(n, "height", f[2]).empty() && !f[2].empty()) f[2] = "-999";
         return f[0] + "," + f[1] + "," + f[2];
     }
@@ -399,7 +411,8 @@ private:
         ctx_.out.AddCoords(f[0], f[1], f[2]);
     }
 
-    std::string LSGetCoords(std::string text) const {
+    // The three coordinates each whole (a value holding a comma stays one value).
+    std::array<std::string, 3> LSGetCoords(std::string text) const {
         return vn::Guarded("LSGetCoords", ErrLSGetCoords, [&] {
             static const std::regex coordsAt = Pattern("coords @{[0-9]+}");
             static const std::regex station = Pattern("{STATION}");
@@ -409,10 +422,9 @@ private:
                 if (auto target = entity(std::stol(*n))) text = *target;
             const std::regex& pattern = std::regex_search(text, station) ? stationCoords : pointCoords;
             std::smatch match;
-            std::string result = std::regex_search(text, match, pattern)
-                                     ? match[1].str() + "," + match[2].str() + "," + match[3].str()
-                                     : std::string("0,0,-999");
-            ReplaceAll(result, "???", "-999");
+            if (!std::regex_search(text, match, pattern)) return std::array<std::string, 3>{"0", "0", "-999"};
+            std::array<std::string, 3> result = {match[1].str(), match[2].str(), match[3].str()};
+            for (std::string& value : result) ReplaceAll(value, "???", "-999");
             return result;
         });
     }
@@ -453,11 +465,8 @@ std::string LandScapePattern(std::string_view pattern) {
 
 std::string LSGetRawData(std::string_view view) {
     return vn::Guarded("LSGetRawData", ErrLSGetRawData, [&] {
-        static const std::regex horizontal = Pattern(",HA {[^(]+}");
-        static const std::regex vertical = Pattern(",VA {[^(]+}");
-        const std::string text(view);
-        return TagOrEmpty(text, TargetHeightPattern()) + "," + AngleTag(text, horizontal) + "," +
-               AngleTag(text, vertical) + "," + DistanceTag(text) + ",";
+        const std::array<std::string, 4> f = RawDataFields(std::string(view));
+        return f[0] + "," + f[1] + "," + f[2] + "," + f[3] + ",";
     });
 }
 
