@@ -1107,6 +1107,21 @@ TEST_F(RightClickOnScreen, EntriesFollowTheirConditions) {
     vn::App().strSurfaceFile.clear();
 }
 
+// Triangles clicked on screen with "trieach" are drawn selected: the right-click
+// menu then offers "Triangle Properties" with its entries.
+TEST_F(RightClickOnScreen, TrianglesClickedBringTheTrianglePropertiesMenu) {
+    p.run("triopts hidden=on"); // the small site's triangles reach the frame: shown hidden
+    p.run("tri");
+    EXPECT_FALSE(PopUpMenu().contains("Triangle &Properties")) << "no triangle selected yet";
+    RunClicking("trieach", {{1013, 2004, 0}});
+    QApplication::processEvents(); // the view paints the selected triangle
+    const QStringList entries = PopUpMenu();
+    for (const char* entry :
+         {"Triangle &Properties", "Triangle &Properties/&Hide", "Triangle &Properties/A&djust Smoothness",
+          "Triangle &Properties/&Assign Material"})
+        EXPECT_TRUE(entries.contains(entry)) << entry << " missing from " << entries.join("|").toStdString();
+}
+
 // "Close Poly" while "poly" draws: a right click ends the pick, the menu offers
 // the entry, and the polyline is closed when the command ends.
 TEST_F(RightClickOnScreen, ClosePolyClosesThePolylineBeingDrawn) {
