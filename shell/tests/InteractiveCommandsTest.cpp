@@ -1115,7 +1115,7 @@ TEST_F(RightClickOnScreen, TrianglesClickedBringTheTrianglePropertiesMenu) {
     EXPECT_FALSE(PopUpMenu().contains("Triangle &Properties")) << "no triangle selected yet";
     RunClicking("trieach", {{1013, 2004, 0}});
     QApplication::processEvents(); // the view paints the selected triangle
-    const QStringList entries = PopUpMenu();
+    const QStringList entries = PopUpMenu("right-click-menu-triangles.png");
     for (const char* entry :
          {"Triangle &Properties", "Triangle &Properties/&Hide", "Triangle &Properties/A&djust Smoothness",
           "Triangle &Properties/&Assign Material"})
