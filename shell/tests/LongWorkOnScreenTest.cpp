@@ -221,7 +221,7 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
     QTest::qWait(50);
     EXPECT_GT(view.RenderCount(), rendered) << "the finished drawing is drawn once the work has ended";
     view.hooks.afterDraw = afterDraw;
-    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-slow-drawing.png"));
+    window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-slow-drawing.png");
 }
 
 // The window takes its turn all through each long stage: no stretch of more

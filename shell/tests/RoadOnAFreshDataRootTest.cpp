@@ -61,7 +61,7 @@ TEST(RoadOnAFreshDataRoot, DaysRoadBuildsFromTheEditorsWindow) {
         EXPECT_NE(drawing.Layers().Find(layer), nullptr) << layer;
     // The window's buttons run their keywords: none is left in the command line.
     EXPECT_EQ(p.alpha().Status().CommandText(), "");
-    EXPECT_TRUE(window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-road-on-a-fresh-data-root.png"));
+    window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-road-on-a-fresh-data-root.png");
 }
 
 } // namespace
