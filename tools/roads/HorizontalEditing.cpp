@@ -137,6 +137,15 @@ void GridsFromPolyline(RoadGrids& grids, const std::vector<PolylinePoint>& point
 
 namespace {
 
+// A bearing's minutes and seconds each below 60 ("090.75'00\"" is no bearing).
+bool MinutesAndSecondsBelowSixty(const std::string& bearing) {
+    const std::size_t dot = bearing.find('.'), minuteMark = bearing.find('\''),
+                      secondMark = bearing.find('"');
+    const auto minutes = vb::ParseNumber(bearing.substr(dot + 1, minuteMark - dot - 1));
+    const auto seconds = vb::ParseNumber(bearing.substr(minuteMark + 1, secondMark - minuteMark - 1));
+    return minutes && seconds && *minutes >= 0 && *minutes < 60 && *seconds >= 0 && *seconds < 60;
+}
+
 // Why a TRD element line cannot be read ("" when it can): five comma fields,
 // all but the bearing numbers by the number rule (VbNumberFields.h). More
 // fields than five holding text are decimal commas splitting the values.
@@ -155,7 +164,8 @@ std::string TrdLineFault(const std::string& line) {
     }
     // The bearing is kept as its text: read by the same rule here, so that no
     // "NaN" or "1e308" degrees reach the grid.
-    if (const std::string bearing = vb::Trim(fields[3]); !BearingOfText(bearing))
+    if (const std::string bearing = vb::Trim(fields[3]);
+        !BearingOfText(bearing) || !MinutesAndSecondsBelowSixty(bearing))
         return "expected a bearing in field 4 (degrees, minutes and seconds: 045.30'15\"), found \"" +
                bearing + "\"";
     return {};

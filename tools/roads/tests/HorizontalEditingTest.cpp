@@ -126,6 +126,10 @@ TEST(HorizontalGrids, TrdImportRefusesABadFileAndKeepsTheAlignment) {
          "line 3: expected a bearing in field 4"},
         {"1e308 bearing", "MXDEF\r\n0,0,0,1e308.00'00\",9999999\r\n50,0,50,090.00'00\",300\r\n",
          "line 2: expected a bearing in field 4"},
+        {"75 minutes", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,50,090.75'00\",300\r\n",
+         "line 3: expected a bearing in field 4"},
+        {"60 seconds", "MXDEF\r\n0,0,0,090.00'60\",9999999\r\n50,0,50,090.00'00\",300\r\n",
+         "line 2: expected a bearing in field 4"},
         {"bearing cut", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,50,090.00,300\r\n",
          "line 3: expected a bearing in field 4"},
         // The radius's sign is the arc's direction; an arc of radius 0 has none.
