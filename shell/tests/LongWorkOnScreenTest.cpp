@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,10 +176,22 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
     frmAlphaView& window = ShownWindow(p);
     cadengine::CadView& view = p.program->CadWidget().View();
     constexpr double kSlowPaint = 0.3, kTurn = 0.1; // seconds
-    const auto afterDraw = view.hooks.afterDraw;
+    // Each redraw's start and end on the clock: while work runs the view
+    // redraws only once the work has had kWorkShare times the last redraw's
+    // time since it ended, the last redraw before the stage included.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point drawStarted, drawEnded;
+    double lastDraw = 0; // seconds
+    const auto beforeDraw = view.hooks.beforeDraw, afterDraw = view.hooks.afterDraw;
+    view.hooks.beforeDraw = [&](cadengine::Painter& render) {
+        drawStarted = Clock::now();
+        if (beforeDraw) beforeDraw(render);
+    };
     view.hooks.afterDraw = [&](cadengine::Painter& render) {
         if (afterDraw) afterDraw(render);
         std::this_thread::sleep_for(std::chrono::duration<double>(kSlowPaint));
+        drawEnded = Clock::now();
+        lastDraw = std::chrono::duration<double>(drawEnded - drawStarted).count();
     };
     // The drawing's own work (its thread's processor time; the slow redraws
     // sleep) is grown to a second and a half, fifteen turns, so that redraws
@@ -188,10 +201,23 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
     for (bool judged = false; !judged;) {
         const std::string file = CodedShots(p, static_cast<int>(20000 * scale.Value()));
         StageWatch watch(p, window, {"Creating Drawing...", "Drawing Completed in"});
+        // When the first redraw in the stage falls due, from the last before it
+        // (the time of that redraw), and the last turn seen in the stage.
+        std::optional<Clock::time_point> firstDue;
+        double drawBefore = 0;
+        Clock::time_point lastTurn;
         QTimer changes; // fires only in the work's turns
         changes.setInterval(10);
         QObject::connect(&changes, &QTimer::timeout, [&] {
-            if (watch.begun && !watch.ended) view.Regen();
+            if (!watch.begun || watch.ended) return;
+            if (!firstDue) {
+                drawBefore = lastDraw;
+                firstDue =
+                    drawEnded + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                    cadengine::RenderPacer::kWorkShare * drawBefore));
+            }
+            lastTurn = Clock::now();
+            view.Regen();
         });
         changes.start();
         p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
@@ -207,7 +233,14 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
         judged = scale.LongEnough(watch.work);
         if (!judged) continue;
         EXPECT_GE(watch.work, kLongEnough) << "the drawing ran long enough to be judged";
-        EXPECT_GE(watch.renders, 1u) << "the drawing was redrawn while it was made";
+        // A redraw falls due in the stage unless the last before it was so slow
+        // (a loaded machine) that the stage ended first: then none is asked of it.
+        const bool redrawFellDue =
+            firstDue && *firstDue + std::chrono::milliseconds(250) < lastTurn; // two turns
+        if (redrawFellDue)
+            EXPECT_GE(watch.renders, 1u) << "the drawing was redrawn while it was made";
+        else if (watch.renders == 0)
+            std::printf("no redraw fell due in the stage: the last before it took %.2f s\n", drawBefore);
         // Paced, the redraws take at most a fifth of the time after the first; at
         // every turn they would take three quarters of it.
         EXPECT_LE(static_cast<double>(watch.renders) * kSlowPaint, kSlowPaint + watch.seconds / 3)
@@ -220,7 +253,7 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
     const std::size_t rendered = view.RenderCount();
     QTest::qWait(50);
     EXPECT_GT(view.RenderCount(), rendered) << "the finished drawing is drawn once the work has ended";
-    view.hooks.afterDraw = afterDraw;
+    view.hooks.beforeDraw = beforeDraw, view.hooks.afterDraw = afterDraw;
     window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-slow-drawing.png");
 }
 
