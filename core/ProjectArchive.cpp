@@ -891,17 +891,13 @@ pid_t AnyTempNameOwner(const std::string& name) {
     return TempNameOwner(name, name.substr(0, dot + 1));
 }
 
-bool ProcessRuns(pid_t pid) {
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
 // Temporary files that earlier saves left when they were killed: those whose
 // process is gone (a save running meanwhile keeps its own).
 void RemoveStaleTempFiles(const fs::path& folder, const std::function<pid_t(const std::string&)>& ownerOf) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const pid_t owner = ownerOf(it->path().filename().string());
-        if (owner <= 0 || (owner != getpid() && ProcessRuns(owner))) continue;
+        if (owner <= 0 || (owner != getpid() && Qivutils::ProcessRunning(owner))) continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
     }

@@ -423,10 +423,6 @@ long ScratchFolderOwner(std::string_view name) {
     return ec == std::errc() && end == name.data() + dash && pid > 0 ? pid : 0;
 }
 
-bool ProcessRunning(long pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
 // The scratch folders under parent left by this user's programs that have ended.
 void RemoveEndedScratchFolders(const std::string& parent) {
     std::error_code ec;
@@ -526,6 +522,10 @@ void WriteUserFile(const std::string& path, std::string_view contents) {
 
 void RefuseWrite(const std::string& reason) {
     vn::RefuseInput(reason, kWriteRefused, "WriteUserFile");
+}
+
+bool ProcessRunning(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; // EPERM: runs as another user
 }
 
 } // namespace Qivutils

@@ -171,4 +171,7 @@ bool ShellAndWait(const std::vector<std::string>& command, int windowStyle = 1, 
 // Starts a program without waiting (no shell); false when it cannot be started.
 bool StartProgram(const std::vector<std::string>& command);
 
+// A process of that id runs (as any user).
+bool ProcessRunning(long pid);
+
 } // namespace Qivutils

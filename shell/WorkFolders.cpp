@@ -1,6 +1,7 @@
 #include "WorkFolders.h"
 
 #include "core/ProjectArchive.h"
+#include "core/QivFiles.h"
 
 #include <cerrno>
 #include <charconv>
@@ -57,7 +58,7 @@ long UndoArchiveOwner(const std::string& name) {
 } // namespace
 
 bool ProgramRunning(long pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    return Qivutils::ProcessRunning(pid);
 }
 
 std::string RescueArchivePath(const std::string& workFolder) {
