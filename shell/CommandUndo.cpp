@@ -128,7 +128,7 @@ void CommandUndo::StartGroup(const std::string& name, bool listed) {
         entries_.insert(entries_.begin(), UndoEntry{undoId_, "Undo " + (tool.empty() ? name : tool), true});
         Changed();
     }
-    for (UndoRecorder* recorder : recorders_) recorder->StartUndoGroup(undoId_);
+    for (UndoRecorder* recorder : recorders_) recorder->StartUndoGroup(undoId_, listed);
 }
 
 bool CommandUndo::RecordEdit(const std::string& caption, const std::function<void()>& edit) {

@@ -244,9 +244,15 @@ void CompositionRoot::WireDrawing() {
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     // The surface model's files go back with the command that changed them.
     surfaceUndo_ = std::make_unique<SurfaceUndoRecorder>(
-        [] { return vn::App().ProjectSettings.ModelSettings.strModelFile; },
+        SurfaceUndoRecorder::Sources{[] { return vn::App().ProjectSettings.ModelSettings.strModelFile; },
+                                     [] { return vn::App().strWorkFolder; }},
         [cad] { cad->Control().Redraw(); });
     shell_.alpha.Undo().AddRecorder(surfaceUndo_.get());
+    // The project's settings (the surface shown, its contours) go back with the command that changed them.
+    settingsUndo_ = std::make_unique<SettingsUndoRecorder>(
+        []() -> vn::ProjectSettings& { return vn::App().ProjectSettings; },
+        [cad] { cad->Control().Redraw(); });
+    shell_.alpha.Undo().AddRecorder(settingsUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
     shell_.status.pickWaiting = [cad] { return cad->View().Input().Waiting(); };
     // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).
