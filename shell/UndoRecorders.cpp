@@ -163,9 +163,11 @@ void SurfaceUndoRecorder::writeBack(const Files& files) {
     if (restored_) restored_();
 }
 
+// A group opened records again, as the grids do, after an undo stopped it.
 void SurfaceUndoRecorder::StartUndoGroup(std::int32_t id) {
     settle();
     open_ = id;
+    recording_ = true;
 }
 
 void SurfaceUndoRecorder::Undo(std::int32_t id) {
@@ -215,6 +217,7 @@ void SettingsUndoRecorder::put(const vn::ProjectSettings& settings) {
 void SettingsUndoRecorder::StartUndoGroup(std::int32_t id, bool listed) {
     settle();
     open_ = listed ? id : 0;
+    recording_ = true;
 }
 
 void SettingsUndoRecorder::Undo(std::int32_t id) {

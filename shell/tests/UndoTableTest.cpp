@@ -65,6 +65,7 @@ struct Project {
     std::string drawing;                      // entities and layers, as DXF text
     std::map<std::string, std::string> grids; // grid name -> its rows
     std::map<std::string, std::string> files; // work-folder file -> bytes
+    vn::ProjectSettings settings;             // those a save writes, and those of the display
 
     bool operator==(const Project&) const = default;
     // The project but for the surface models' reports, which each query of a
@@ -105,6 +106,7 @@ void PrintTo(const Project& project, std::ostream* out) {
 std::string Differences(const Project& got, const Project& wanted) {
     std::string text;
     if (got.drawing != wanted.drawing) text += "\n  drawing " + Difference(got.drawing, wanted.drawing);
+    if (!(got.settings == wanted.settings)) text += "\n  the project's settings";
     for (const auto& [name, rows] : wanted.grids)
         if (got.grids.at(name) != rows)
             text += "\n  grid " + name + " " + Difference(got.grids.at(name), rows);
@@ -192,6 +194,7 @@ protected:
         for (const auto& [name, grid] : named)
             // The depends table's own three columns: "dh" shows the entities beside them.
             project.grids[name] = Rows(grid->VSFlexgrid(), std::string(name) == "DEPENDS" ? 3 : 1000);
+        project.settings = vn::App().ProjectSettings;
         vn::settings::SaveSettings(); // the project's settings file, as a save writes it
         const std::string work = vn::App().strWorkFolder;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work)) {
