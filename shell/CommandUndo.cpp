@@ -185,6 +185,7 @@ void CommandUndo::PerformUndo(std::int32_t id) {
         // redo replays.
         DisableAllUndo();
         Changed();
+        if (replayed) replayed();
     });
 }
 
@@ -207,6 +208,7 @@ void CommandUndo::PerformRedo() {
         entry->visible = true;
         if (!RedoToolEnabled()) StartGroup("", false); // recording again, in a group of its own
         Changed();
+        if (replayed) replayed();
     });
 }
 

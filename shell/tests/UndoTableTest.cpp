@@ -14,6 +14,7 @@
 #include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
 #include "platform/profile/FileContents.h"
@@ -405,6 +406,40 @@ TEST_F(UndoTable, EveryUndoableCommandUndoesRedoesAndLeavesAWaitingRedo) {
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     EXPECT_GT(rows.size(), 150u);
+}
+
+} // namespace
+
+namespace {
+
+// The kerb strings' polylines of the drawing, each as its vertices.
+std::vector<std::vector<std::pair<long, long>>> KerbPolylines(const cadengine::Document& drawing) {
+    std::vector<std::vector<std::pair<long, long>>> kerbs;
+    for (const auto& e : drawing.Model().entities)
+        if (const auto* polyline = cadengine::As<cadengine::PolylineEntity>(e.get());
+            polyline && vb::UCase(polyline->layer) == "KB") {
+            kerbs.emplace_back();
+            for (const auto& v : polyline->vertices)
+                kerbs.back().emplace_back(std::lround(v.point.x * 1000), std::lround(v.point.y * 1000));
+        }
+    std::sort(kerbs.begin(), kerbs.end());
+    return kerbs;
+}
+
+// A kerb point renamed in the survey properties pane, the rename undone (the
+// pane shows the point's own name again) and the point renamed once more:
+// each kerb string is drawn once, through the same points as before.
+TEST_F(UndoTable, APointRenamedUndoneAndRenamedAgainDrawsEachStringOnce) {
+    ASSERT_TRUE(Open());
+    const auto kerbs = KerbPolylines(p().program->CAD().Drawing());
+    ASSERT_EQ(kerbs.size(), 2u) << "KB1 and KB2";
+    frmSurveyProp& pane = p().program->Root().SurveyPanes().Properties();
+    RenamePoint(p(), "1014", "1014A");
+    EXPECT_EQ(pane.txtID.text, "1014A");
+    ASSERT_TRUE(Run("undo"));
+    EXPECT_EQ(pane.txtID.text, "1014") << "the pane shows the point as the undo left it";
+    RenamePoint(p(), "1014", "1014B");
+    EXPECT_EQ(KerbPolylines(p().program->CAD().Drawing()), kerbs);
 }
 
 } // namespace
