@@ -443,3 +443,21 @@ TEST_F(UndoTable, APointRenamedUndoneAndRenamedAgainDrawsEachStringOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// Show Triangles only switches the display once the model exists: the undo
+// list stays, and an erase made before it is still undone.
+TEST_F(UndoTable, ShowTrianglesKeepsTheUndoList) {
+    ASSERT_TRUE(Open());
+    const Project before = Snapshot();
+    for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
+    ASSERT_TRUE(Run("tooltri"));
+    EXPECT_TRUE(p().alpha().Undo().UndoToolEnabled());
+    ASSERT_TRUE(Run("undo"));
+    ASSERT_TRUE(Run("tooltri")); // shown again, as before
+    const Project undone = Snapshot();
+    EXPECT_EQ(undone, before) << Differences(undone, before);
+}
+
+} // namespace
