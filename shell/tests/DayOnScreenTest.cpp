@@ -1,11 +1,13 @@
-// The survey properties pane on screen (offscreen) over the day's project: a
-// kerb point renamed in its Point ID box, the rename undone from the toolbar
-// and the point renamed again. Each kerb string stays one polyline, and the
-// string edited is drawn at once, without waiting for another redraw.
+// The day's project on screen (offscreen). The survey properties pane: a kerb
+// point renamed in its Point ID box, the rename undone from the toolbar and
+// the point renamed again; each kerb string stays one polyline, and the string
+// edited is drawn at once, without waiting for another redraw. Triangles
+// clicked and hidden: the view draws them no more.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
+#include "platform/cadengine/Painter.h"
 #include "shell/ui/frmAlphaView.h"
 #include "testsupport/HeadlessRun.h"
 
@@ -14,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -40,9 +43,9 @@ std::vector<Kerb> Kerbs(const cadengine::Document& drawing) {
     return kerbs;
 }
 
-class SurveyPropertiesOnScreen : public testing::Test {
+class DayOnScreen : public testing::Test {
 protected:
-    SurveyPropertiesOnScreen() : p(true), cad(p.program->CadWidget()) {
+    DayOnScreen() : p(true), cad(p.program->CadWidget()) {
         for (const char* name : {"control.stn", "site.gsi"})
             std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + name),
                                        p.folder.root() + "/" + name);
@@ -96,7 +99,7 @@ protected:
     frmAlphaView* window = nullptr;
 };
 
-TEST_F(SurveyPropertiesOnScreen, APointRenamedUndoneAndRenamedAgainDrawsEachStringOnceAndAtOnce) {
+TEST_F(DayOnScreen, APointRenamedUndoneAndRenamedAgainDrawsEachStringOnceAndAtOnce) {
     const std::vector<Kerb> before = Kerbs(cad.Control().Drawing());
     ASSERT_EQ(before.size(), 2u) << "KB1 and KB2";
     // Kerb point 1014 of KB2 and the middle of its leg to the point before.
@@ -136,6 +139,46 @@ TEST_F(SurveyPropertiesOnScreen, APointRenamedUndoneAndRenamedAgainDrawsEachStri
     }
     EXPECT_TRUE(Drawn(cad.View().grab().toImage(), PixelOf(leg), background));
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+}
+
+} // namespace
+namespace {
+
+// Three triangles clicked with "trieach" and hidden ("trihide", the Triangle
+// Properties menu's Hide): the view draws three triangles fewer, and so it
+// does after a redraw.
+TEST_F(DayOnScreen, TrianglesClickedAndHiddenAreDrawnNoMore) {
+    p.run("tri");
+    QTest::qWait(100);
+    const auto drawn = [&] {
+        cadengine::CountingPainter painter(cad.View().Transform());
+        cad.Control().Surface().SurfacePass(painter, false);
+        return painter.polylines + painter.fills;
+    };
+    const std::size_t before = drawn();
+    const std::vector<cadengine::Point3> clicks = {{5050, 8030, 0}, {5060, 8040, 0}, {5070, 8050, 0}};
+    std::size_t next = 0;
+    bool awaiting = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!cad.View().Input().Waiting()) return (void)(awaiting = false);
+        if (awaiting) return;
+        if (next == clicks.size()) return cad.View().Input().EndInput();
+        awaiting = true;
+        QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier, PixelOf(clicks[next]));
+        ++next;
+    });
+    timer.start(5);
+    p.run("trieach");
+    timer.stop();
+    ASSERT_EQ(next, clicks.size());
+    EXPECT_EQ(drawn(), before) << "picked, still drawn";
+    p.run("trihide");
+    QTest::qWait(50);
+    EXPECT_EQ(drawn(), before - 3);
+    p.run("redraw");
+    QTest::qWait(50);
+    EXPECT_EQ(drawn(), before - 3);
 }
 
 } // namespace
