@@ -461,3 +461,24 @@ TEST_F(UndoTable, ShowTrianglesKeepsTheUndoList) {
 }
 
 } // namespace
+
+namespace {
+
+// An erase undone, a view command, the erase redone: the drawing and the
+// survey redo it together, whatever the view command.
+TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
+    for (const char* view : {"ze", "zi", "zo", "zp", "go2d", "gowire", "go3d", "goshade"}) {
+        SCOPED_TRACE(view);
+        ASSERT_TRUE(Open());
+        for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
+        const Project erased = Snapshot();
+        ASSERT_TRUE(Run("undo"));
+        Run(view);
+        EXPECT_TRUE(Run("redo"));
+        const Project redone = Snapshot();
+        EXPECT_EQ(redone, erased) << Differences(redone, erased);
+        Run("go2d");
+    }
+}
+
+} // namespace
