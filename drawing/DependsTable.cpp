@@ -76,31 +76,33 @@ std::vector<std::string> LineKeysOf(std::string_view details) {
 DependsTable::DependsTable(frmGrids& grids, CadEntitiesPort& cad)
     : grids_(grids), grid_(grids.gridDepends), cad_(cad) {}
 
+// The table's changes go through the depends grid's recording setters: an
+// undo takes back the rows a command wrote or removed (while a reprocess
+// runs, nothing is recorded, at no cost).
 void DependsTable::AddDepends(const std::string& master, const std::string& dependant,
                               std::string_view details) {
     vn::Guarded("AddDepends", errors::AddDepends, [&] {
-        if (master != "-") changing();
         vn::grid::Grid& g = table();
         const bool indexed = indexCurrent();
         if (!dependant.empty()) {
-            if (g.Cols() < kColumns) g.SetCols(kColumns);
-            if (writePosition_ >= g.Rows()) g.SetRows(writePosition_ + kGrowth);
+            if (g.Cols() < kColumns) grid_.SetCols(kColumns);
+            if (writePosition_ >= g.Rows()) grid_.SetRows(writePosition_ + kGrowth);
             std::string stored;
             stored.reserve(details.size() + 2);
             stored.append(1, ',').append(details).append(1, ',');
             g.ReserveRowCells(writePosition_, kColumns); // one allocation for the row's three cells
-            g.SetTextMatrix(writePosition_, 0, master);
-            g.SetTextMatrix(writePosition_, 1, dependant);
-            g.SetTextMatrix(writePosition_, 2, std::move(stored));
+            grid_.SetTextMatrix(writePosition_, 0, master);
+            grid_.SetTextMatrix(writePosition_, 1, dependant);
+            grid_.SetTextMatrix(writePosition_, 2, stored);
             if (indexed) indexRow(writePosition_);
             ++writePosition_;
         } else if (master.empty()) {
-            g.SetRows(0);
+            cutRows(0);
             writePosition_ = 0;
             lineRows_.clear();
             dependantRows_.clear();
         } else if (master == ".") {
-            g.SetRows(std::min(writePosition_, g.Rows()));
+            cutRows(std::min(writePosition_, g.Rows()));
         } else if (master == "-") {
             writePosition_ = std::max(writePosition_ - 1, 0); // never before the first row
         } else if (master == "S") {
@@ -114,17 +116,28 @@ void DependsTable::AddDepends(const std::string& master, const std::string& depe
 
 void DependsTable::RemoveBlankDependsRows() {
     vn::Guarded("RemoveBlankDependsRows", errors::RemoveBlankDependsRows, [&] {
-        changing();
-        vn::grid::Grid& g = table();
-        int rows = g.Rows();
+        int rows = table().Rows();
         while (rows > 0 && masterAt(rows - 1).empty()) --rows;
-        if (rows != g.Rows()) g.SetRows(rows);
+        if (rows != table().Rows()) cutRows(rows);
     });
 }
 
+// Rows cut off the end, recorded. Cutting to none cannot be recorded row by
+// row (the history goes with it), unless only blank rows go, which no undo
+// needs back.
+void DependsTable::cutRows(int rows) {
+    const vn::grid::Grid& g = table();
+    bool blank = true;
+    for (int row = rows; row < g.Rows() && blank; ++row)
+        blank = masterAt(row).empty() && dependantAt(row).empty();
+    if (rows == 0 && blank)
+        table().SetRows(0);
+    else
+        grid_.SetRows(rows);
+}
+
 void DependsTable::RemoveRow(int row) {
-    changing();
-    table().RemoveItem(row);
+    grid_.RemoveItem(row);
     AddDepends("-", "", "");
 }
 
@@ -181,8 +194,7 @@ void DependsTable::DependancyLineShuffle(const std::string& feature, int n, int 
                 if (line > n) fields[i + 1] = "LINE" + std::to_string(line - 1);
                 break;
             }
-            changing();
-            table().SetTextMatrix(row, 2, JoinCommas(fields));
+            grid_.SetTextMatrix(row, 2, JoinCommas(fields));
         }
     });
 }
@@ -205,15 +217,15 @@ void DependsTable::AddFeatureDepends(int pointRow) {
         const std::string source = AttributeLine::ExtractAttribute(
             request, grids_.gridFeat.TextMatrix(pointRow, FieldOrder.FeatAttribute));
         const std::string id = grids_.mkStringId(pointRow, false);
-        grids_.gridFeatDepends.History().KeepGroupWhole();
-        vn::grid::Grid& g = grids_.gridFeatDepends.VSFlexgrid();
-        if (g.Cols() < 2) g.SetCols(2);
+        OrlithGrid& links = grids_.gridFeatDepends;
+        const vn::grid::Grid& g = links.VSFlexgrid();
+        if (g.Cols() < 2) links.SetCols(2);
         for (int row = 0; row < g.Rows(); ++row)
             if (g.TextView(row, 0) == source && g.TextView(row, 1) == id) return;
         const int row = g.Rows();
-        g.SetRows(row + 1);
-        g.SetTextMatrix(row, 0, source);
-        g.SetTextMatrix(row, 1, id);
+        links.SetRows(row + 1);
+        links.SetTextMatrix(row, 0, source);
+        links.SetTextMatrix(row, 1, id);
     });
 }
 

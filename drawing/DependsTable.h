@@ -96,15 +96,13 @@ public:
     static constexpr int kGrowth = 100;
 
 private:
-    // The table is written through its grid's own setters, row by row: its
-    // undo keeps the table whole as it was before the command's first change.
-    void changing() { grid_.History().KeepGroupWhole(); }
     vn::grid::Grid& table() { return grid_.VSFlexgrid(); }
     const vn::grid::Grid& table() const { return grid_.VSFlexgrid(); }
     std::string_view masterAt(int row) const { return table().TextView(row, 0); }
     std::string_view dependantAt(int row) const { return table().TextView(row, 1); }
     std::string_view detailsAt(int row) const { return table().TextView(row, 2); }
     int removeDependantsOf(const std::string& handle);
+    void cutRows(int rows);
     bool indexCurrent() const { return indexedAt_ == table().ChangeCount(); }
     void indexRow(int row);
     void rebuildIndex();

@@ -412,7 +412,7 @@ void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
     RegisterSurveyWindowCommands(table, *surveyWindows_);
     services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
     // The survey properties pane shows the point as an undo or redo left it.
-    shell_.alpha.Undo().replayed = [this] { surveyWindows_->RefreshSurveyProperties(); };
+    shell_.alpha.Undo().replayed = [this] { surveyWindows_->RereadSurveyProperties(); };
     // "Suppress Symbol" and "Suppress Annotation" hide or show the point's drawn symbols and texts.
     surveyWindows_->Properties().hooks.toggleVisLayer = [this](const std::string& handle,
                                                                const std::string& types, bool visible) {

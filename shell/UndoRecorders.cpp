@@ -48,7 +48,7 @@ void GridUndoRecorder::SetRecording(bool on) {
     grid_.History().SetIsUndoEnabled(on);
 }
 bool GridUndoRecorder::ChangedInGroup() {
-    return grid_.History().ChangedSince(groupStart_) || grid_.History().GroupWholeChanged();
+    return grid_.History().ChangedSince(groupStart_);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ModelPointNumbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -64,6 +65,19 @@ ModelPointNumbers ModelPointNumbers::Read(const std::string& model) {
         numbers.byRaw_[*raw].push_back(*number);
     }
     return numbers;
+}
+
+void ModelPointNumbers::FollowRawRows(const std::string& model, const std::function<int(int)>& newRow) {
+    const ModelPointNumbers numbers = Read(model);
+    if (!numbers.kept_) return;
+    std::vector<Dumped> dumped;
+    for (const auto& [raw, kept] : numbers.byRaw_)
+        if (const int row = newRow(raw); row > 0)
+            for (int number : kept) dumped.push_back({number, row});
+    std::sort(dumped.begin(), dumped.end(),
+              [](const Dumped& a, const Dumped& b) { return a.number < b.number; });
+    std::string reason;
+    Write(model, dumped, &reason);
 }
 
 int ModelPointNumbers::NumberOf(const vn::grid::Grid& feat, int featureRow) const {

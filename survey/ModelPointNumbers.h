@@ -6,6 +6,7 @@
 // numbers are kept beside the model by raw row ("<model>.PTN": a title line,
 // then "number,raw row" for each shot dumped), and an edit passes the model the
 // number its own shot was dumped under, however the rows moved since.
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     // The numbers kept beside a model; a model made before numbers were kept
     // has none (Kept() false).
     static ModelPointNumbers Read(const std::string& model);
+    // Raw rows inserted or deleted: each shot's raw row becomes newRow(row), a
+    // shot whose row went (newRow 0 or less) is dropped. The file is written
+    // again when it is kept; one that cannot be is removed (no number of a
+    // shot is then taken for another's).
+    static void FollowRawRows(const std::string& model, const std::function<int(int)>& newRow);
 
     bool Kept() const { return kept_; }
     // The model's number of the shot at a feature-grid row: the number it was

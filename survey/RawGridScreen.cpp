@@ -2,7 +2,9 @@
 // drawing, the editors behind a double click, kind changes, the master edit
 // mode and the three views.
 #include "RawGridScreen.h"
+
 #include "FeatureLevels.h"
+#include "ModelPointNumbers.h"
 
 #include "core/AppGlobals.h"
 #include "core/QivPoints.h"
@@ -225,6 +227,8 @@ void RawGridScreen::mnuRawInsertRow_Click() {
     if (row < 1 || row >= raw.Rows()) return;
     raw.AddItem("", row);
     grids_.FeatureTree().ShiftRawRowRefs(row, 1);
+    ModelPointNumbers::FollowRawRows(vn::App().strSurfaceFile,
+                                     [row](int raw) { return raw >= row ? raw + 1 : raw; });
 }
 
 void RawGridScreen::mnuRawDeleteRow_Click() {
@@ -246,6 +250,12 @@ void RawGridScreen::mnuRawDeleteRow_Click() {
 // its shot; a point whose own shot was deleted keeps no reference ("0") rather
 // than naming the shot that slides into its place.
 void RawGridScreen::renumberRawRefs(const std::vector<int>& deleted) {
+    // The surface model's shots follow their rows too; a deleted one is no longer the model's.
+    ModelPointNumbers::FollowRawRows(vn::App().strSurfaceFile, [&deleted](int raw) {
+        const auto below = std::lower_bound(deleted.begin(), deleted.end(), raw);
+        if (below != deleted.end() && *below == raw) return 0;
+        return raw - static_cast<int>(below - deleted.begin());
+    });
     OrlithGrid& f = grids_.gridFeat;
     for (int row = 1; row < f.Rows(); ++row) {
         const int ref = vb::ClampedInt(vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)));

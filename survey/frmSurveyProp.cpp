@@ -111,15 +111,22 @@ std::vector<std::string> frmSurveyProp::ComboItems(const std::string& list) {
 }
 
 void frmSurveyProp::init() {
+    fill(grids_.gridFeat.Row());
+}
+
+void frmSurveyProp::Reread() {
+    fill(featureRow_);
+}
+
+// Without a row to show the pane is disabled and keeps its texts and its point.
+void frmSurveyProp::fill(int row) {
     vn::Guarded("init", 444, [&] {
         Enabled = false;
         LoadFeaturesList();
         OrlithGrid& f = grids_.gridFeat;
-        // Without a current row (a reprocess or an undo left none) the pane
-        // stays on its point, read again.
-        if (f.Row() >= 1 && f.Row() < f.Rows()) featureRow_ = f.Row();
         chkSuppAnno = chkSuppSym = false;
-        if (featureRow_ < 1 || f.Rows() == 0 || featureRow_ >= f.Rows()) return;
+        if (row < 1 || f.Rows() == 0 || row >= f.Rows()) return;
+        featureRow_ = row;
 
         cboDTM.items = ComboItems(f.Columns().ComboList(FieldOrder.FeatModel));
         cboSEG.items = ComboItems(f.Columns().ComboList(FieldOrder.FeatCurve));

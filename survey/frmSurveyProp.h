@@ -68,9 +68,11 @@ public:
     bool controlsEnabled = false; // every control (off with two raw rows selected)
     bool Visible = false;
 
-    // Fills the pane from the feature grid's current row, or, when there is
-    // none, from the row it shows. Error 444.
+    // Fills the pane from the feature grid's current row. Error 444.
     void init();
+    // Fills the pane again from the row it shows (after an undo or redo put
+    // the point back).
+    void Reread();
     // Shows no point, disabled: nothing of the project it showed stays (the
     // project was replaced by a new or another one).
     void Clear();
@@ -112,6 +114,7 @@ public:
     void Label3_Click();
 
 private:
+    void fill(int row);
     void reprocessPoint();
     void commitRaw(const std::string& text);
     void commitAttributes();

@@ -322,6 +322,20 @@ TEST_F(ShotCoordinatesTest, SurfaceModelNumbersFollowTheShotWhenRowsMove) {
         for (const auto& sent : surface.pointSettings) EXPECT_EQ(sent.point, c.number);
     }
 
+    // A raw row deleted above the tree's shots: their rows move up, the model's
+    // numbers follow them, and the deleted shot's number names none.
+    ModelPointNumbers::FollowRawRows(App().strSurfaceFile, [tree](int raw) {
+        return raw == tree ? 0 : raw > tree ? raw - 1 : raw;
+    });
+    grids.gridFeat.SetTextMatrix(5, FieldOrder.FeatRaw, std::to_string(both - 1));
+    grids.gridFeat.SetTextMatrix(4, FieldOrder.FeatRaw, std::to_string(both - 1));
+    grids.gridFeat.SetTextMatrix(3, FieldOrder.FeatRaw, "0"); // the tree's row went with its shot
+    const ModelPointNumbers moved = ModelPointNumbers::Read(App().strSurfaceFile);
+    EXPECT_EQ(moved.NumberOf(grids.gridFeat.VSFlexgrid(), 2), 1) << "the kerb, above: unmoved";
+    EXPECT_EQ(moved.NumberOf(grids.gridFeat.VSFlexgrid(), 4), 3) << "the shot in two features, moved up";
+    EXPECT_EQ(moved.NumberOf(grids.gridFeat.VSFlexgrid(), 5), 4);
+    EXPECT_EQ(moved.NumberOf(grids.gridFeat.VSFlexgrid(), 3), -1);
+
     // A numbers file that is not whole names no shot; a model made before the
     // numbers were kept is addressed by the rows, as it was made.
     WriteFile(ModelPointNumbers::FileOf(App().strSurfaceFile), "VN5 Point Numbers\r\n1,2\r\n2,\r\n");

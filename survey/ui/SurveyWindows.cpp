@@ -89,6 +89,12 @@ void SurveyWindows::RefreshSurveyProperties() {
         properties_.init();
 }
 
+void SurveyWindows::RereadSurveyProperties() {
+    if (!PropertiesShown()) return;
+    properties_.Reread();
+    if (propertiesView_) propertiesView_->Refresh();
+}
+
 void SurveyWindows::SurveyPropertiesOfANewProject() {
     properties_.Clear();
     if (propertiesView_) propertiesView_->Refresh();

@@ -47,6 +47,9 @@ public:
     // Fills the pane again from the current row while it is shown (after a
     // selection in the survey grids).
     void RefreshSurveyProperties();
+    // Fills the pane again from the point it shows, while it is shown (after
+    // an undo or redo).
+    void RereadSurveyProperties();
     // Empties the pane of the project that was replaced, then fills it from
     // the new project's current row while it is shown.
     void SurveyPropertiesOfANewProject();

@@ -25,10 +25,8 @@ double Number(const std::string& text) {
 
 } // namespace
 
-// No text, no row: the text of no row is no text again.
 std::vector<frmTriOpts::RangeRow> ParseRanges(const std::string& text) {
     std::vector<frmTriOpts::RangeRow> rows;
-    if (text.empty()) return rows;
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\r', start);
@@ -42,7 +40,11 @@ std::vector<frmTriOpts::RangeRow> ParseRanges(const std::string& text) {
     return rows;
 }
 
+// Rows that hold nothing are no text, as an empty table was read (one empty row).
 std::string JoinRanges(const std::vector<frmTriOpts::RangeRow>& rows) {
+    if (std::all_of(rows.begin(), rows.end(),
+                    [](const frmTriOpts::RangeRow& r) { return r[0].empty() && r[1].empty(); }))
+        return {};
     std::string text;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i) text += '\r';

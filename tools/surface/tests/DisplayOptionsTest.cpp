@@ -94,6 +94,8 @@ TEST_F(DisplayOptionsTest, AnEmptyRangeTableLoadsAsOneEmptyRow) {
     opts.Load();
     ASSERT_EQ(opts.ranges.size(), 1u);
     EXPECT_EQ(opts.ranges[0], (frmTriOpts::RangeRow{"", ""}));
+    opts.RefreshRangesGrid(); // written back untouched: still no ranges, no change of the settings
+    EXPECT_EQ(Settings().strRanges, "");
 }
 
 TEST(BandLevels, SpreadTheSpanOverTheBands) {
