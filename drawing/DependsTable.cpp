@@ -128,7 +128,7 @@ void DependsTable::RemoveBlankDependsRows() {
 void DependsTable::cutRows(int rows) {
     const vn::grid::Grid& g = table();
     bool blank = true;
-    for (int row = rows; row < g.Rows() && blank; ++row)
+    for (int row = rows; row < g.Rows() && blank && g.Cols() >= 2; ++row) // no columns: no text
         blank = masterAt(row).empty() && dependantAt(row).empty();
     if (rows == 0 && blank)
         table().SetRows(0);
