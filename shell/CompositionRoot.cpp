@@ -15,6 +15,7 @@
 #include "ProjectLifecycle.h"
 #include "ProjectMerge.h"
 #include "ReservedCommands.h"
+#include "Resources.h"
 #include "SurfaceControlHost.h"
 #include "TestSuite.h"
 #include "UndoRecorders.h"
@@ -195,6 +196,9 @@ void CompositionRoot::CreateSubsystems() {
         } catch (const vn::grid::GridFileError& failure) {
             shell_.status.AddFeedBack(failure.what());
         }
+        std::string error;
+        if (!vn::shell::ProvideShippedSymbols(vn::App().UserSettings.strSymbolsFolder, error))
+            shell_.status.AddFeedBack(error);
     };
     WireSurveyDrawing();
     WireSurfaceDisplay();
