@@ -12,13 +12,7 @@ namespace vn::test {
 
 namespace fs = std::filesystem;
 
-ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments,
-                      const std::string& launcher) {
-    const std::string errorsFile = folder.root() + "/.program-stderr";
-    const std::string command = "cd '" + folder.root() + "' && XDG_CONFIG_HOME='" + folder.root() +
-                                "/config' VARNEL_DATA='" + folder.dataRoot() + "' " + launcher +
-                                (launcher.empty() ? "" : " ") + "'" VN51_PROGRAM "' " + arguments + " 2>'" +
-                                errorsFile + "'";
+ProgramRun RunCommandLine(const std::string& command) {
     ProgramRun run;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -27,6 +21,17 @@ ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments,
         run.output.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments,
+                      const std::string& launcher) {
+    const std::string errorsFile = folder.root() + "/.program-stderr";
+    const std::string command = "cd '" + folder.root() + "' && XDG_CONFIG_HOME='" + folder.root() +
+                                "/config' VARNEL_DATA='" + folder.dataRoot() + "' " + launcher +
+                                (launcher.empty() ? "" : " ") + "'" VN51_PROGRAM "' " + arguments + " 2>'" +
+                                errorsFile + "'";
+    ProgramRun run = RunCommandLine(command);
     run.errors = TempAppFolder::read(errorsFile);
     fs::remove(errorsFile);
     return run;

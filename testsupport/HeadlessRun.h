@@ -16,6 +16,9 @@ struct ProgramRun {
     std::string errors; // standard error
 };
 
+// Runs a shell command line: its standard output and exit status.
+ProgramRun RunCommandLine(const std::string& command);
+
 // Runs VN51 with the arguments (shell-quoted by the caller) from the folder's
 // root; through the launcher when one is given ("valgrind -q", say).
 ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments,

@@ -7,31 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include <sys/wait.h>
-
 namespace {
-
-struct ProbeRun {
-    int status = -1;
-    std::string output;
-};
-
-ProbeRun RunCommand(const std::string& command) {
-    ProbeRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        run.output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 bool HugePagesOnRequest() {
     std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -43,7 +23,7 @@ bool HugePagesOnRequest() {
 // A launcher that is installed and works here (a tracer may be refused by the
 // machine's ptrace rules).
 bool Works(const std::string& launcher) {
-    return RunCommand(launcher + " /bin/true >/dev/null 2>&1").status == 0;
+    return vn::test::RunCommandLine(launcher + " /bin/true >/dev/null 2>&1").status == 0;
 }
 
 } // namespace
@@ -66,8 +46,8 @@ TEST(HugePageHeap, RestartsOnlyWhenStartedAsItselfAndUnwatched) {
             std::printf("not tried %s: %s does not run here\n", c.how, c.launcher.c_str());
             continue;
         }
-        const ProbeRun run = RunCommand("env -u GLIBC_TUNABLES " + c.launcher +
-                                        " '" VN_RESTART_PROBE "' 'first argument' second");
+        const vn::test::ProgramRun run = vn::test::RunCommandLine(
+            "env -u GLIBC_TUNABLES " + c.launcher + " '" VN_RESTART_PROBE "' 'first argument' second");
         EXPECT_EQ(run.status, 0) << run.output;
         const std::string tunables = c.restarts ? "glibc.malloc.hugetlb=1" : "";
         EXPECT_EQ(run.output, "tunables=" + tunables + "\nargument=first argument\nargument=second\n");
@@ -76,7 +56,8 @@ TEST(HugePageHeap, RestartsOnlyWhenStartedAsItselfAndUnwatched) {
 
 // A setting of the user's is kept: the program does not start again over it.
 TEST(HugePageHeap, ASettingAlreadyMadeIsKept) {
-    const ProbeRun run = RunCommand("GLIBC_TUNABLES=glibc.malloc.hugetlb=0 '" VN_RESTART_PROBE "' one");
+    const vn::test::ProgramRun run =
+        vn::test::RunCommandLine("GLIBC_TUNABLES=glibc.malloc.hugetlb=0 '" VN_RESTART_PROBE "' one");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "tunables=glibc.malloc.hugetlb=0\nargument=one\n");
 }
