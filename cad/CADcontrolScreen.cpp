@@ -177,8 +177,8 @@ void CADcontrol::USERunerase() {
     if (input_) input_->USERunerase();
 }
 
-void CADcontrol::DrawCadCircle(std::int16_t mode) {
-    if (input_) input_->DrawCadCircle(mode);
+void CADcontrol::DrawCadCircle(std::int16_t mode, const std::string& layer, std::int16_t colour) {
+    if (input_) input_->DrawCadCircle(mode, layer, colour);
 }
 
 } // namespace cad

@@ -37,25 +37,22 @@ struct Current {
 // The style boxes of the main window; none: the drawing's current style.
 using Boxes = std::function<DrawingStyle()>;
 
-// What the style boxes show becomes the drawing's current layer, colour and
-// text style, so that what is drawn goes where the window says (an opened
-// drawing brings current settings of its own), whether a command takes them
-// from here or the drawing adds on its current layer.
+// What is drawn takes the layer, colour and text style the style boxes show
+// (an opened drawing brings current settings of its own, which the window does
+// not show); without boxes, or for a text style the drawing lacks, the
+// drawing's own.
 Current CurrentOf(CADctrl& control, const Boxes& boxes) {
     cadengine::Document* doc = control.GetVD() ? control.GetVD()->Engine() : nullptr;
     if (!doc) return {};
-    if (boxes) {
-        const DrawingStyle shown = boxes();
-        if (!shown.layer.empty()) {
-            if (!doc->Layers().Find(shown.layer)) control.Layers().SafeLayer(shown.layer);
-            doc->SetActiveLayer(shown.layer);
-        }
-        doc->settings.currentColour = shown.colour;
-        if (!shown.textStyle.empty() && doc->Tables().TextStyles().Find(shown.textStyle))
-            doc->settings.currentTextStyle = shown.textStyle;
-    }
-    return {doc->settings.activeLayer, doc->settings.currentTextStyle,
-            std::int16_t(doc->settings.currentColour)};
+    Current current{doc->settings.activeLayer, doc->settings.currentTextStyle,
+                    std::int16_t(doc->settings.currentColour)};
+    if (!boxes) return current;
+    const DrawingStyle shown = boxes();
+    if (!shown.layer.empty()) current.layer = shown.layer;
+    current.colour = shown.colour;
+    if (!shown.textStyle.empty() && doc->Tables().TextStyles().Find(shown.textStyle))
+        current.textStyle = shown.textStyle;
+    return current;
 }
 
 void Feedback(const std::string& line) {
@@ -214,8 +211,8 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
         {"cir", 1}, {"2cir", 1}, {"2cird", 2}, {"1cir", 0}, {"3cir", 3}};
     for (const auto& [keyword, mode] : circles)
         table.Register(keyword, UndoClass::Undoable, [&control, boxes, mode = mode](const std::string&) {
-            CurrentOf(control, boxes); // the circle takes the drawing's current style
-            control.DrawCadCircle(mode);
+            const Current c = CurrentOf(control, boxes);
+            control.DrawCadCircle(mode, c.layer, c.colour);
         });
     table.Register("dim", UndoClass::Undoable, [&control, boxes](const std::string& argument) {
         const Current c = CurrentOf(control, boxes);

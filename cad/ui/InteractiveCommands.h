@@ -7,8 +7,8 @@
 // "steps", a flight with its step lines across it); "line"
 // and the rectangles are the main window's click commands. They draw on the
 // layer, in the colour and with the text style that the main window's style
-// boxes show, which become the drawing's current ones (without boxes: the
-// drawing's current ones). Each is one step of undo.
+// boxes show (without boxes: the drawing's current ones). Each is one step of
+// undo.
 #include "cad/DrawingStyle.h"
 #include "core/CommandKeywordTable.h"
 #include "core/QivGeometry.h"
