@@ -51,11 +51,12 @@ public:
     // ---- target heights ----
     // The single-row change: the next blank live shot keeps the previous height
     // when singleChange; the rows down to the next own height are re-coordinated
-    // and their points moved to the new heights. False (nothing changed) when the
-    // height is not a number.
+    // and the strings through them drawn again. The selection stays the user's.
+    // False (nothing changed) when the height is not a number.
     bool SetNewTargetHeight(int rawRow, const std::string& newHeight, const std::string& previousHeight,
                             bool singleChange);
-    // The batch change over the selected raw rows: z + height in force - new height.
+    // The batch change over the selected raw rows: z + height in force - new
+    // height; the strings touched are drawn again, the selection kept.
     bool ProcessSelectedTargetHeightChange(const std::string& newHeight);
 
     // ---- field codes ----
@@ -77,8 +78,12 @@ public:
     // the value is not a number (a "DTM" expression aside).
     bool AdjustSelectedPointRawData(const std::string& function, const std::string& value);
     // The reply of "Enter +/- Level Adjustment (or '=')" in survey selection:
-    // "+0.5", "-1", "*2", "=12.3", "DTM+0.5"; the strings touched are reprocessed.
-    bool AdjustLevels(const std::string& reply);
+    // "+0.5", "-1", "*2", "=12.3", "DTM+0.5"; the strings touched are reprocessed,
+    // the selection kept.
+    // handles: the drawing's selection; its point entities' survey points are
+    // those adjusted, as the drawing's erase takes them (a selection with no
+    // survey point changes nothing); without handles, the selected points.
+    bool AdjustLevels(const std::string& reply, const std::vector<std::string>& handles = {});
     // The surface model's level at a plan point (-9999.9 where none answers);
     // unset, the surface tools the grids hold answer.
     std::function<double(double x, double y)> modelLevel;
@@ -89,6 +94,7 @@ private:
     bool IsNumber(const std::string& text, const std::string& what);
     double ModelLevel(double x, double y) const;
     void ReprocessStringsTouched();
+    bool SelectPointsOfEntities(const std::vector<std::string>& handles);
     void RebuildAndDraw(const std::vector<int>& rawRows, bool draw);
     void RedrawPointsOfRows(const std::vector<int>& rawRows);
     std::vector<int> SelectedLiveShots() const;
