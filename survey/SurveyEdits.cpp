@@ -1,6 +1,7 @@
 #include "SurveyEdits.h"
 
 #include "FieldOrder.h"
+#include "LibraryAdditions.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFormat.h"
@@ -327,6 +328,12 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
         }
         const std::string code = Upper(Trim(newCode));
         if (code.empty() || !ConfirmUnknownCodes(code)) return false;
+        // A code the user kept though the library does not know it gets a
+        // default section: the point is built into its feature, not dropped.
+        std::vector<std::string> unknown;
+        for (const std::string& one : SplitCodes(code, Separator(grids_.Library())))
+            if (!IsKnownFieldCode(grids_.Library(), one)) unknown.push_back(one);
+        AddDefaultFeatures(grids_.Library(), unknown);
         const std::string savedSelection = SelectionSync::SaveGridSelection(raw);
         int row = rawRow;
         const std::string oldCode = grids_.GetRawFieldCodebyRow(row);

@@ -62,7 +62,8 @@ public:
     // ---- field codes ----
     // The field code of one raw row. The codes of the reply (split at the
     // library's separator) that the library does not know are asked about
-    // ("Really Continue?"); No changes nothing. Unless allSubsequent, the next
+    // ("Really Continue?"); No changes nothing, Yes gives each a feature with
+    // the library's default styles. Unless allSubsequent, the next
     // live shot with a blank code keeps the old code in force. The features of
     // the old codes and then of the new ones are built again and drawn, the raw
     // selection kept. False when nothing changed.
