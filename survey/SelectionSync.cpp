@@ -66,6 +66,33 @@ FeatureTreeBuilder SelectionSync::featureTree() {
     return FeatureTreeBuilder(raw_, feat_, lib_, ports_.shell, [](int, const std::string&) {});
 }
 
+KeptSelection::Saved KeptSelection::Save(const OrlithGrid& grid) {
+    Saved saved{grid.Row(), std::vector<char>(static_cast<std::size_t>(grid.Rows()))};
+    for (int row = 0; row < grid.Rows(); ++row)
+        saved.selected[static_cast<std::size_t>(row)] = grid.IsSelected(row);
+    return saved;
+}
+
+// Only the marks that differ are set again: an edit that kept the selection
+// records nothing more for its undo.
+void KeptSelection::Restore(OrlithGrid& grid, const Saved& saved) {
+    const int rows = std::min(grid.Rows(), static_cast<int>(saved.selected.size()));
+    for (int row = 0; row < grid.Rows(); ++row) {
+        const bool wanted = row < rows && saved.selected[static_cast<std::size_t>(row)];
+        if (grid.IsSelected(row) != wanted) grid.SetIsSelected(row, wanted);
+    }
+    if (saved.row < grid.Rows() && grid.Row() != saved.row) grid.SetRow(saved.row);
+}
+
+KeptSelection::~KeptSelection() {
+    try {
+        Restore(raw_, rawSaved_);
+        Restore(feat_, featSaved_);
+    } catch (...) {
+        // The edit is done: a selection that cannot be put back is no reason to lose it.
+    }
+}
+
 std::vector<int> SelectionSync::SelectedRows(const OrlithGrid& grid) {
     std::vector<int> rows;
     for (int row = 0; row < grid.Rows(); ++row)
