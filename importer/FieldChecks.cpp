@@ -30,6 +30,30 @@ void OptionalNumber(ImportContext& ctx, int row, std::string_view name, std::str
     text.clear();
 }
 
+bool SoundNumbers(ImportContext& ctx, int row, std::initializer_list<NumberField> fields) {
+    for (const NumberField& field : fields) {
+        const bool empty = vb::Trim(field.text).empty();
+        if ((empty && !field.required) || IsNumberText(field.text)) continue;
+        const std::string name(field.name);
+        WarnAtRow(ctx, row,
+                  (empty ? "no " + name : "the " + name + " " + Quoted(field.text) + " " + vb::NumberFault(field.text)) +
+                      "; the line is left out");
+        return false;
+    }
+    return true;
+}
+
+bool SoundObservation(ImportContext& ctx, int row, Sighting sighting, std::string_view horizontal,
+                      std::string_view vertical, std::string_view slope, std::string_view target) {
+    const bool shot = sighting == Sighting::Shot;
+    const bool distance = !vb::Trim(slope).empty();
+    return SoundNumbers(ctx, row,
+                        {{"horizontal angle", horizontal},
+                         {"vertical angle", vertical, shot || distance},
+                         {"slope distance", slope, shot},
+                         {"target height", target, false}});
+}
+
 bool RequireName(ImportContext& ctx, int row, std::string_view name, std::string_view text) {
     if (!vb::Trim(text).empty()) return true;
     WarnAtRow(ctx, row, "no " + std::string(name) + "; the line is left out");
@@ -91,7 +115,7 @@ void LeaveOutCutLastLine(ImportContext& ctx, int startRow, int kindColumn) {
     const CutLine cut = CutLastLine(ctx, startRow, kindColumn);
     if (cut.row < 0) return;
     WarnAtRow(ctx, cut.row, cut.why);
-    for (int c = 0; c < ctx.grdIN.Cols(); ++c) ctx.grdIN.SetTextMatrix(cut.row, c, "");
+    LeaveOutLine(ctx, cut.row);
 }
 
 void NameOverlongLine(ImportContext& ctx, int row, std::string_view line) {
@@ -101,13 +125,11 @@ void NameOverlongLine(ImportContext& ctx, int row, std::string_view line) {
                       " characters long, no record; it is left out");
 }
 
-namespace {
-
-void EmptyRow(vn::grid::Grid& grid, int row) {
+void LeaveOutLine(ImportContext& ctx, int row) {
+    vn::grid::Grid& grid = ctx.grdIN;
+    ctx.linesLeftOut.emplace(row, grid.Cols() > 0 ? grid.TextMatrix(row, 0) : std::string());
     for (int c = 0; c < grid.Cols(); ++c) grid.SetTextMatrix(row, c, "");
 }
-
-} // namespace
 
 void LeaveOutOverfullLines(ImportContext& ctx, int kindColumn, FieldsOfKind fieldsOf) {
     auto& in = ctx.grdIN;
@@ -119,7 +141,39 @@ void LeaveOutOverfullLines(ImportContext& ctx, int kindColumn, FieldsOfKind fiel
                   "the line holds " + std::to_string(fields) + " fields, more than a " + Quoted(kind) +
                       " record's " + std::to_string(most) +
                       " (decimal commas?); numbers are read with a decimal point; the line is left out");
-        EmptyRow(in, r);
+        LeaveOutLine(ctx, r);
+    }
+}
+
+namespace {
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool IsWholeNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    return IsDigits(text);
+}
+
+} // namespace
+
+void LeaveOutSplitNumbers(ImportContext& ctx, int kindColumn, NumberCellsOfKind cellsOf) {
+    auto& in = ctx.grdIN;
+    for (int r = 0; r < in.Rows(); ++r) {
+        const NumberCells cells = cellsOf(in.TextView(r, kindColumn));
+        if (cells.textAfter && (cells.last + 1 >= in.Cols() || !IsNumberText(in.TextView(r, cells.last + 1))))
+            continue;
+        for (int c = cells.first; c <= cells.last && c + 1 < in.Cols(); ++c) {
+            const std::string_view whole = in.TextView(r, c), digits = in.TextView(r, c + 1);
+            if (!IsWholeNumber(whole) || !IsDigits(digits)) continue;
+            WarnAtRow(ctx, r,
+                      "the values " + Quoted(whole) + " and " + Quoted(digits) +
+                          " stand where one number stands (" + Quoted(std::string(whole) + "," + std::string(digits)) +
+                          ": a decimal comma?); numbers are read with a decimal point; the line is left out");
+            LeaveOutLine(ctx, r);
+            break;
+        }
     }
 }
 
@@ -131,7 +185,7 @@ void LeaveOutOverlongLines(ImportContext& ctx) {
         if (length <= kLongestRecordLine) continue;
         WarnAtRow(ctx, r,
                   "the line is " + std::to_string(length) + " characters long, no record; it is left out");
-        EmptyRow(in, r);
+        LeaveOutLine(ctx, r);
     }
 }
 
