@@ -506,6 +506,16 @@ TEST_F(EveryModeBadInputTest, TheReportedLinesAreNamed) {
         int line;
     } cases[] = {
         {101, "in.csv", CrLf({"101,1000,000,5000,000,10,500,KERB", "102,1000.000,5000.000,10.500,KERB"}), 1},
+        // Quoted text fields, a height left empty: the pieces of the split
+        // numbers still stand where the code stands.
+        {101, "quoted.csv",
+         CrLf({"103,1020,5,5002,75,,TREE,Species,\"Oak\",Spread,4", "104,1030.125,5004.5,11.25,\"MH\""}), 1},
+        {101, "quoted.csv", CrLf({"104,1030.125,5004.5,11.25,\"MH\"", "105,1030,125,5004,5,11,25,\"MH\""}),
+         2},
+        {118, "quoted.csv",
+         CrLf({"Name,Easting,Northing,Height", "105,1030,125,5004,5,11,25,\"MH\"",
+               "104,1030.125,5004.5,11.25,MH"}),
+         2},
         {102, "in.700", CrLf({"MP,S1,CP,2000,000,1000,000,50,000", "MP,S2,CP,2000.000,1000.000,50.000"}), 1},
         {108, "in.400",
          CrLf({"CO,1,,STN1,,5000,000,1000,000,10,000", "CO,1,,STN2,,5000.000,1000.000,10.000"}), 1},
