@@ -36,7 +36,8 @@ bool SoundNumbers(ImportContext& ctx, int row, std::initializer_list<NumberField
         if ((empty && !field.required) || IsNumberText(field.text)) continue;
         const std::string name(field.name);
         WarnAtRow(ctx, row,
-                  (empty ? "no " + name : "the " + name + " " + Quoted(field.text) + " " + vb::NumberFault(field.text)) +
+                  (empty ? "no " + name
+                         : "the " + name + " " + Quoted(field.text) + " " + vb::NumberFault(field.text)) +
                       "; the line is left out");
         return false;
     }
@@ -158,22 +159,28 @@ bool IsWholeNumber(std::string_view text) {
 
 } // namespace
 
+std::string SplitNumberFault(const std::function<std::string_view(int)>& cell, NumberCells cells) {
+    if (cells.textAfter && !IsNumberText(cell(cells.last + 1))) return {};
+    for (int c = cells.first; c <= cells.last; ++c) {
+        const std::string_view whole = cell(c), digits = cell(c + 1);
+        if (!IsWholeNumber(whole) || !IsDigits(digits)) continue;
+        return "the values " + Quoted(whole) + " and " + Quoted(digits) + " stand where one number stands (" +
+               Quoted(std::string(whole) + "," + std::string(digits)) +
+               ": a decimal comma?); numbers are read with a decimal point; the line is left out";
+    }
+    return {};
+}
+
 void LeaveOutSplitNumbers(ImportContext& ctx, int kindColumn, NumberCellsOfKind cellsOf) {
     auto& in = ctx.grdIN;
     for (int r = 0; r < in.Rows(); ++r) {
         const NumberCells cells = cellsOf(in.TextView(r, kindColumn));
-        if (cells.textAfter && (cells.last + 1 >= in.Cols() || !IsNumberText(in.TextView(r, cells.last + 1))))
-            continue;
-        for (int c = cells.first; c <= cells.last && c + 1 < in.Cols(); ++c) {
-            const std::string_view whole = in.TextView(r, c), digits = in.TextView(r, c + 1);
-            if (!IsWholeNumber(whole) || !IsDigits(digits)) continue;
-            WarnAtRow(ctx, r,
-                      "the values " + Quoted(whole) + " and " + Quoted(digits) +
-                          " stand where one number stands (" + Quoted(std::string(whole) + "," + std::string(digits)) +
-                          ": a decimal comma?); numbers are read with a decimal point; the line is left out");
-            LeaveOutLine(ctx, r);
-            break;
-        }
+        if (cells.last < cells.first) continue;
+        const std::string fault = SplitNumberFault(
+            [&](int c) { return c < in.Cols() ? in.TextView(r, c) : std::string_view(); }, cells);
+        if (fault.empty()) continue;
+        WarnAtRow(ctx, r, fault);
+        LeaveOutLine(ctx, r);
     }
 }
 

@@ -3,6 +3,7 @@
 // should hold a number but holds other text is never written as it stands (the
 // main program would read it as 0): the reader warns, naming the file, the line
 // and the field (ReaderWarnings.h), and leaves the field or the line out.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -105,6 +106,9 @@ struct NumberCells {
 };
 using NumberCellsOfKind = NumberCells (*)(std::string_view kind);
 void LeaveOutSplitNumbers(ImportContext& ctx, int kindColumn, NumberCellsOfKind cellsOf);
+// The warning for a record whose number cells hold such a pair ("" when they
+// do not); cell(c) gives the text of cell c, "" past the record's end.
+std::string SplitNumberFault(const std::function<std::string_view(int)>& cell, NumberCells cells);
 
 // Each line longer than kLongestRecordLine (its cells and separators) named and
 // emptied: a reader that passes over lines of unknown kinds would say nothing.

@@ -112,6 +112,15 @@ void RawGridWriter::dropObservationUnderLeftOutSetup() {
     --currentRow_;
 }
 
+void RawGridWriter::LeaveOutSetupJustWritten() {
+    if (grid_.TextView(currentRow_, 0) == "SETUP") {
+        grid_.RemoveItem(currentRow_);
+        grid_.SetRows(grid_.Rows() + 1);
+        --currentRow_;
+    }
+    setupLeftOut_ = true;
+}
+
 // label: the row-starting label as LabelNumber reads it.
 void RawGridWriter::startRow(int label) {
     dropObservationUnderLeftOutSetup();

@@ -81,6 +81,9 @@ public:
     // placed and are left out with it. A row that carries its own coordinates
     // stays.
     void LeaveOutSetup() { setupLeftOut_ = true; }
+    // The same for the set-up row just written (the current row), taken off
+    // again: a value of it that came on a later line was not read whole.
+    void LeaveOutSetupJustWritten();
 
     // Entries that take numbers: lengths written with three decimals, angles given in
     // radians and written as DMS text. Arguments they never read are left out.

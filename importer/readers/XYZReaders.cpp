@@ -44,10 +44,7 @@ struct Coordinates {
 };
 
 bool CheckCoordinates(ImportContext& ctx, int row, Coordinates& xyz) {
-    if (!RequireNumber(ctx, row, "easting", xyz.x) || !RequireNumber(ctx, row, "northing", xyz.y))
-        return false;
-    OptionalNumber(ctx, row, "height", xyz.z);
-    return true;
+    return SoundNumbers(ctx, row, {{"easting", xyz.x}, {"northing", xyz.y}, {"height", xyz.z, false}});
 }
 
 void AddCoordinates(ImportContext& ctx, Coordinates& xyz) {

@@ -355,13 +355,14 @@ std::vector<SoundLine> SoundLines() {
         {108,
          "CO,2,,101,kerb,25.340,45.3020,89.5510,1.300",
          {{"25.340"}, {"45.3020"}, {"89.5510"}, {"1.300", true}}},
-        {108, "CO,1,,STN1,,5000.000,1000.000,10.000", {{"5000.000"}, {"1000.000"}, {"10.000"}}},
+        {108, "CO,1,,STN1,,5000.000,1000.000,10.000", {{"5000.000"}, {"1000.000"}, {"10.000", true}}},
         {109, genio, genioNumbers, Layout::FixedColumns},
         {110,
          "4: OBS,PT 102,Descr \"KERB\",HA 20\xB0"
          "00'00\"(DMS),VA 90\xB0"
          "00'00\"(DMS),Horiz 5.000(M),Slope 5.001(M),",
-         {{"5.000"}, {"5.001"}}},
+         // Without its horizontal distance a shot takes its slope distance.
+         {{"5.000", true}, {"5.001"}}},
         {111, d9, d9Numbers, Layout::FixedColumns},
         {113, d9, d9Numbers, Layout::FixedColumns},
         {114,
@@ -384,7 +385,7 @@ std::vector<SoundLine> SoundLines() {
         {120, "RO1,5100.000,2000.000,12.000", {{"5100.000"}, {"2000.000"}, {"12.000"}}},
         {121,
          "08KI0101  1020.000  2010.000    10.800KERB",
-         {{"1020.000"}, {"2010.000"}, {"10.800"}},
+         {{"1020.000"}, {"2010.000"}, {"10.800", true}},
          Layout::FixedColumns},
         {122,
          "   2 TC315 01    PI1           KERB         2001|Hz  45.3020 DMS        |V1  89.5510 DMS     "
