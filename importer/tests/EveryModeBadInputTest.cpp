@@ -324,7 +324,8 @@ std::vector<SoundLine> SoundLines() {
     const std::vector<Field> genioNumbers = {
         {"0.1010000000000000D+04"}, {"0.2005000000000000D+04"}, {"0.1060000000000000D+02", true}};
     const std::string d9 = DC("D9", {"", "100", "12.345", "89.5", "123.25"});
-    const std::vector<Field> d9Numbers = {{"12.345"}, {"89.5"}, {"123.25"}};
+    // A DC observation may be of angles alone.
+    const std::vector<Field> d9Numbers = {{"12.345", true}, {"89.5"}, {"123.25"}};
     const std::vector<std::string> gsiWords = {"110001", "21.324", "22.324", "31..00"};
     return {
         {100,
@@ -382,7 +383,7 @@ std::vector<SoundLine> SoundLines() {
          Layout::GsiWords,
          gsiWords},
         {112, csvLine, csvNumbers},
-        {120, "RO1,5100.000,2000.000,12.000", {{"5100.000"}, {"2000.000"}, {"12.000"}}},
+        {120, "RO1,5100.000,2000.000,12.000", {{"5100.000"}, {"2000.000"}, {"12.000", true}}},
         {121,
          "08KI0101  1020.000  2010.000    10.800KERB",
          {{"1020.000"}, {"2010.000"}, {"10.800", true}},
@@ -425,7 +426,10 @@ std::vector<Spoilt> SpoiltVariants(const std::string& text, const SoundLine& sou
         const std::string blank = sound.layout == Layout::FixedColumns ? std::string(size, ' ') : "";
         if (!field.mayBeEmpty)
             spoilt.push_back({"empty " + field.text, replaced(at, size, blank), line, text});
-        if (sound.layout == Layout::FixedColumns)
+        // A fixed column the file ends inside is told where the line goes on after
+        // it; the line's last value, its trailing blanks trimmed, may be short.
+        const bool textAfter = sound.line.find_first_not_of(' ', inLine + size) != std::string::npos;
+        if (sound.layout == Layout::FixedColumns && textAfter)
             spoilt.push_back(
                 {"cut in " + field.text, text.substr(0, at + (size + 1) / 2), line, upToLineEnd});
         else if (sound.layout == Layout::GsiWords)
@@ -521,7 +525,8 @@ TEST_F(EveryModeBadInputTest, TheReportedLinesAreNamed) {
         {108, "in.400",
          CrLf({"CO,1,,STN1,,5000,000,1000,000,10,000", "CO,1,,STN2,,5000.000,1000.000,10.000"}), 1},
         {117, "in.dc",
-         CrLf({DCHeader(), DC("E0", {"ST1", "1,550"}), DC("D9", {"", "100", "12.345", "89.5", "123.25"})}),
+         CrLf({DCHeader(), DC("E0", {"ST1", "1,550"}), DC("D9", {"", "100", "12.345", "89.5", "123.25"}),
+               DC("E0", {"ST2", "1.550"}), DC("D9", {"", "101", "12.345", "89.5", "123.25"})}),
          2},
         {110, "in.asc",
          CrLf({"title", "==========", "1: STATION ST1 known,1000.000(M),2000.000(M),50.000(M),",
