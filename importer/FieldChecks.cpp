@@ -30,29 +30,23 @@ void OptionalNumber(ImportContext& ctx, int row, std::string_view name, std::str
     text.clear();
 }
 
+namespace {
+
+bool Sound(ImportContext& ctx, int row, const std::string& fault) {
+    if (fault.empty()) return true;
+    WarnAtRow(ctx, row, fault + "; the line is left out");
+    return false;
+}
+
+} // namespace
+
 bool SoundNumbers(ImportContext& ctx, int row, std::initializer_list<NumberField> fields) {
-    for (const NumberField& field : fields) {
-        const bool empty = vb::Trim(field.text).empty();
-        if ((empty && !field.required) || IsNumberText(field.text)) continue;
-        const std::string name(field.name);
-        WarnAtRow(ctx, row,
-                  (empty ? "no " + name
-                         : "the " + name + " " + Quoted(field.text) + " " + vb::NumberFault(field.text)) +
-                      "; the line is left out");
-        return false;
-    }
-    return true;
+    return Sound(ctx, row, rawwords::NumberFieldsFault(fields));
 }
 
 bool SoundObservation(ImportContext& ctx, int row, Sighting sighting, std::string_view horizontal,
                       std::string_view vertical, std::string_view slope, std::string_view target) {
-    const bool shot = sighting == Sighting::Shot;
-    const bool distance = !vb::Trim(slope).empty();
-    return SoundNumbers(ctx, row,
-                        {{"horizontal angle", horizontal},
-                         {"vertical angle", vertical, shot || distance},
-                         {"slope distance", slope, shot},
-                         {"target height", target, false}});
+    return Sound(ctx, row, rawwords::ObservationFault(sighting, horizontal, vertical, slope, target));
 }
 
 bool RequireName(ImportContext& ctx, int row, std::string_view name, std::string_view text) {

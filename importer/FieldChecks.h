@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ImportContext.h"
+#include "rawwords/FieldNumber.h"
 
 namespace importer {
 
@@ -25,27 +26,14 @@ bool RequireNumber(ImportContext& ctx, int row, std::string_view name, std::stri
 // emptied, so the rest of the line is still written.
 void OptionalNumber(ImportContext& ctx, int row, std::string_view name, std::string& text);
 
-// A number field of a line as a reader takes it, and whether the line can do
-// without it (an empty target height keeps the last one, an empty height makes a
-// point without a level; an empty angle or distance places nothing).
-struct NumberField {
-    std::string_view name;
-    std::string_view text;
-    bool required = true;
-};
-
-// Whether a line's number fields may be written: each required one wholly a
-// number, each other one empty or wholly a number. Otherwise the first fault is
-// warned about ("the slope distance \"25,340\" has a decimal comma; the line is
-// left out"), and false: nothing of the line is to be written, for a line
-// written without one of its values would stand at a place the file does not
-// give.
+// Whether a line's number fields may be written (the rule and its fields are
+// rawwords/FieldNumber.h): otherwise the first fault is warned about ("the slope
+// distance \"25,340\" has a decimal comma; the line is left out"), and false:
+// nothing of the line is to be written, for a line written without one of its
+// values would stand at a place the file does not give.
+using rawwords::NumberField;
+using rawwords::Sighting;
 bool SoundNumbers(ImportContext& ctx, int row, std::initializer_list<NumberField> fields);
-
-// What an observation places: a shot needs its horizontal angle, vertical angle
-// and slope distance; a control observation its horizontal angle, and its
-// vertical angle when it has a distance. A target height may be empty.
-enum class Sighting { Shot, Control };
 bool SoundObservation(ImportContext& ctx, int row, Sighting sighting, std::string_view horizontal,
                       std::string_view vertical, std::string_view slope, std::string_view target);
 

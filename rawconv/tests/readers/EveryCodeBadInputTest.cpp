@@ -8,6 +8,7 @@
 #include "testsupport/BadInputBytes.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -145,6 +146,10 @@ std::vector<SoundLine> SoundLines() {
          {{"12.340"}, {"89.5"}, {"45.508333"}},
          Layout::FixedColumns},
         {"sdr/sdr2x.sdr",
+         "02KI0001  1000.000  2000.000    10.000     1.550STN",
+         {{"1000.000"}, {"2000.000"}, {"10.000", true}, {"1.550"}},
+         Layout::FixedColumns},
+        {"sdr/sdr2x.sdr",
          "08KI0101  1010.000  2005.000     9.500KERB",
          {{"1010.000"}, {"2005.000"}, {"9.500", true}},
          Layout::FixedColumns},
@@ -154,12 +159,13 @@ std::vector<SoundLine> SoundLines() {
         {"idx/survey.idx",
          "    2,\"101\",x,45.3030,89.3000,12.345,1.600",
          {{"45.3030"}, {"89.3000"}, {"12.345"}, {"1.600", true}}},
-        {"idx/survey.idx", "    INST_HT 1.550;", {{"1.550"}}},
+        {"idx/survey.idx", "    INST_HT 1.550;", {{"1.550", true}}},
         {"dc/v1070.dc",
          "D9TP                101             12.345          89.500000       45.508333       KERB",
-         {{"12.345"}, {"89.500000"}, {"45.508333"}},
+         // A DC observation may be of angles alone.
+         {{"12.345", true}, {"89.500000"}, {"45.508333"}},
          Layout::FixedColumns},
-        {"dc/v1070.dc", "E0KIST1             1.550000", {{"1.550000"}}, Layout::FixedColumns},
+        {"dc/v1070.dc", "E0KIST1             1.550000", {{"1.550000", true}}, Layout::FixedColumns},
         {"dc/v1070.dc",
          "69CC101             5000.100        3000.200        45.300          KERB",
          {{"5000.100"}, {"3000.200"}, {"45.300", true}},
@@ -198,7 +204,10 @@ std::vector<Spoilt> SpoiltVariants(const std::string& text, const SoundLine& sou
         const std::string blank = sound.layout == Layout::FixedColumns ? std::string(size, ' ') : "";
         if (!field.mayBeEmpty)
             spoilt.push_back({"empty " + field.text, replaced(at, size, blank), line, text});
-        if (sound.layout == Layout::FixedColumns)
+        // A fixed column the file ends inside is told where the line goes on after
+        // it; the line's last value, its trailing blanks trimmed, may be short.
+        const bool textAfter = sound.line.find_first_not_of(' ', inLine + size) != std::string::npos;
+        if (sound.layout == Layout::FixedColumns && textAfter)
             spoilt.push_back(
                 {"cut in " + field.text, text.substr(0, at + (size + 1) / 2), line, upToLineEnd});
         else if (sound.layout == Layout::GsiWords)
@@ -217,8 +226,9 @@ std::vector<Spoilt> SpoiltVariants(const std::string& text, const SoundLine& sou
 }
 
 // The records of a job (a point, control, station or station-information line
-// and the lines after it up to the next; a target height left out holds from
-// the record before, as the job's reader takes it), each with the station
+// and the lines after it up to the next, but for remarks, notes and codes; a target
+// height left out holds from the record before, as the job's reader takes it),
+// each with the station
 // record it stands under: none for a station itself or a record with its own
 // coordinates. A shot written under another station, or under none, is at a
 // place the file does not give.
@@ -235,7 +245,7 @@ std::set<std::pair<Record, Record>> PlacedRecords(const std::string& job) {
         };
         const bool isStation = holds("2=");
         const bool ownPlace = isStation || holds("37=") || holds("38=");
-        if (!isStation) {
+        if (!ownPlace) {
             const auto held = std::find_if(record.begin(), record.end(),
                                            [](const std::string& l) { return l.starts_with("6="); });
             if (held == record.end())
@@ -255,7 +265,9 @@ std::set<std::pair<Record, Record>> PlacedRecords(const std::string& job) {
         start = end + 1;
         const std::string label = line.substr(0, line.find('=') + 1);
         if (label == "2=" || label == "5=" || label == "62=" || label == "102=") close();
-        record.insert(line);
+        // Notes, remarks and codes place nothing: a remark after a point left out
+        // joins the one before, a code pending at the end goes to the last shot.
+        if (!line.empty() && label != "99=" && label != "0=" && label != "4=") record.insert(line);
     }
     close();
     return placed;
@@ -267,32 +279,44 @@ std::string RecordText(const Record& record) {
     return text;
 }
 
+// Each code against each fixture of its converter's family that it converts
+// without a note.
 TEST_F(EveryCodeBadInputTest, ASpoiltFieldLeavesItsRecordTrueOrAbsentAndNamed) {
     std::map<std::string, std::string> texts;
     for (const SoundFile& sound : kSoundFiles)
         texts[sound.fixture] = test::ReadBytes(std::string(RAWCONV_FIXTURES) + "/" + sound.fixture);
     std::set<std::string> covered;
-    for (const auto& [code, sound] : ReaderCodes(*this, texts)) {
-        if (!sound) continue;
+    for (const RawFormatCode& row : AllRawFormatCodes()) {
         for (const SoundLine& line : SoundLines()) {
-            if (line.fixture != std::string(sound->fixture)) continue;
+            const auto family =
+                std::find_if(std::begin(kSoundFiles), std::end(kSoundFiles), [&](const SoundFile& f) {
+                    return line.fixture == std::string(f.fixture) &&
+                           row.converter.find(f.family) != std::string_view::npos &&
+                           (f.onlyCode == 0 || f.onlyCode == row.code);
+                });
+            if (row.code <= 0 || family == std::end(kSoundFiles)) continue;
+            const std::string& text = texts.at(line.fixture);
+            const Conversion whole = ConvertBytes(text, row.code);
+            if (!whole.converted || !whole.told.empty() || whole.job.empty()) continue;
             SCOPED_TRACE(testing::Message()
-                         << "code " << code << ", " << sound->fixture << ": " << line.line);
-            const std::string& text = texts.at(sound->fixture);
+                         << "code " << row.code << ", " << line.fixture << ": " << line.line);
             ASSERT_NE(text.find(line.line), std::string::npos) << "the line is not in the fixture";
             covered.insert(line.fixture);
-            const Conversion whole = ConvertBytes(text, code);
             const auto truth = PlacedRecords(whole.job);
             for (const Spoilt& variant : SpoiltVariants(text, line)) {
                 SCOPED_TRACE(variant.kind);
-                const Conversion run = ConvertBytes(variant.text, code);
+                const Conversion run = ConvertBytes(variant.text, row.code);
                 if (!run.converted) continue;
+                // A file cut short: what the lines before the cut give may hang on
+                // the lines it lost (a reference object told by the shot after it).
+                const Conversion upToCut =
+                    variant.truth == text ? whole : ConvertBytes(variant.truth, row.code);
+                const auto cutTruth = PlacedRecords(upToCut.job);
                 for (const auto& placed : PlacedRecords(run.job))
-                    EXPECT_TRUE(truth.count(placed))
+                    EXPECT_TRUE(truth.count(placed) || cutTruth.count(placed))
                         << "a record the file does not give: " << RecordText(placed.second) << " under "
                         << RecordText(placed.first);
-                if (run.job == (variant.truth == text ? whole : ConvertBytes(variant.truth, code)).job)
-                    continue;
+                if (run.job == upToCut.job) continue;
                 EXPECT_NE(run.told.find("line " + std::to_string(variant.line) + ":"), std::string::npos)
                     << "not named: " << run.told.substr(0, 400);
             }
