@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "VbNumber.h"
+#include "rawwords/FieldNumber.h"
 
 namespace vb {
 
-// The largest magnitude a number read from a user's file may have: beyond it a
-// value cannot be written back in the 15 significant digits the program keeps
-// (1e308 is no survey value).
-inline constexpr double kLargestFieldNumber = 1e15;
+// The largest magnitude a number read from a user's file may have (the rule
+// itself is rawwords/FieldNumber.h, shared with the libraries).
+inline constexpr double kLargestFieldNumber = rawwords::kLargestFieldNumber;
 
 // Why a field is refused by ParseNumber, "" when it is not: "is empty", "has a
 // decimal comma", "is out of range", "is not a number". For a reader's message
