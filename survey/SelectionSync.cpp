@@ -2,6 +2,7 @@
 #include "FeatureLevels.h"
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 #include "FieldOrder.h"
 #include "SelectionSync.h"
@@ -180,6 +181,15 @@ std::int32_t SelectionSync::selectByRule(const std::string& function, const std:
         rawWasSelected.resize(raw_.Rows());
         for (int row = 0; row < raw_.Rows(); ++row) rawWasSelected[row] = raw_.IsSelected(row);
     }
+    // "PNTBYHANDLE" takes one handle or several, comma separated, looked up once each.
+    std::unordered_set<std::string_view> handles;
+    if (byHandle)
+        for (std::string_view rest = value;;) {
+            const std::size_t comma = rest.find(',');
+            handles.insert(rest.substr(0, comma));
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
     std::string_view stringName;
     std::int32_t count = 0;
     for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
@@ -197,7 +207,7 @@ std::int32_t SelectionSync::selectByRule(const std::string& function, const std:
         } else if (inverse) {
             pass = raw > 0 && !rawWasSelected[raw];
         } else if (byHandle) {
-            pass = feat_.VSFlexgrid().TextView(row, FieldOrder.FeatHandle) == value;
+            pass = handles.count(feat_.VSFlexgrid().TextView(row, FieldOrder.FeatHandle)) > 0;
         }
         if (pass) {
             ++count;

@@ -74,7 +74,8 @@ public:
     SelectionSync(OrlithGrid& raw, OrlithGrid& feat, frmLib& library, SurveyPorts ports);
 
     // function: "ALL", "WINDOW" (x1,y1,z1,x2,y2,z2), "FEAT" (feature name),
-    // "SINFEAT" (string id), "FEATBYHANDLE", "PNTBYHANDLE", "INVERSE"; any other
+    // "SINFEAT" (string id), "FEATBYHANDLE", "PNTBYHANDLE" (one handle or
+    // several, comma separated), "INVERSE"; any other
     // text selects every point. Returns the number of points selected.
     std::int32_t doSelect(const std::string& function, const std::string& value, bool clearPrevious);
     void MatchFeatGridSelectionInRawGrid();

@@ -504,10 +504,9 @@ bool SurveyEdits::AdjustLevels(const std::string& reply, const std::vector<std::
 // The points the drawing shows selected, whatever rows an earlier command
 // left selected in the grids; false when no handle is a survey point's.
 bool SurveyEdits::SelectPointsOfEntities(const std::vector<std::string>& handles) {
-    int points = 0;
-    for (const std::string& handle : handles)
-        points += grids_.Selection().doSelect("PNTBYHANDLE", handle, points == 0);
-    return points > 0;
+    std::string list;
+    for (const std::string& handle : handles) list += (list.empty() ? "" : ",") + handle;
+    return grids_.Selection().doSelect("PNTBYHANDLE", list, true) > 0;
 }
 
 void SurveyEdits::ReprocessStringsTouched() {

@@ -139,9 +139,9 @@ TEST_F(ExportsTest, SelectionOfTwoRawRowsLimitsTheExportOneDoesNot) {
     EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("all.xyz"))).size(), 4u);
     vn::App().pShell = nullptr;
     EXPECT_EQ(shell.feedback,
-              (std::vector<std::string>{
-                  "4 points written to " + Out("one.xyz") + "; 1 point without coordinates left out",
-                  "2 selected points of 4 written to " + Out("two.xyz")}));
+              (std::vector<std::string>{"4 points written to " + Out("one.xyz") +
+                                            "; 1 point without coordinates left out",
+                                        "2 selected points of 4 written to " + Out("two.xyz")}));
 }
 
 TEST_F(ExportsTest, ModeAboveZeroGoesThroughTheImporterControl) {

@@ -295,7 +295,7 @@ TEST_F(SurveyEditCommandsTest, LevelAdjustTakesTheDrawingsSelectedPoints) {
         return point;
     };
     cadengine::Entity* treePoint = entity(tree);
-    entity(kerb);
+    cadengine::Entity* kerbPoint = entity(kerb);
     cadengine::Entity* line = engine.Add(engine.NewEntity<cadengine::LineEntity>());
     // A command left the kerb selected in the grids; the drawing shows the tree selected.
     grids.gridRAW.SetIsSelected(kerb, true);
@@ -316,6 +316,14 @@ TEST_F(SurveyEditCommandsTest, LevelAdjustTakesTheDrawingsSelectedPoints) {
     EXPECT_EQ(XYZ(tree), "5.000,0.000,12.000");
     EXPECT_EQ(XYZ(kerb), "0.000,0.000,10.000");
     EXPECT_TRUE(Told("The drawing's selection holds no survey point; nothing changed"));
+
+    // Several points, with an entity that is none, in one go.
+    engine.SelectionSets().Find("Click")->Add(treePoint);
+    engine.SelectionSets().Find("Click")->Add(kerbPoint);
+    dialogs.replies = {"=20"};
+    commands.RawRows().LevelAdjust();
+    EXPECT_EQ(XYZ(tree), "5.000,0.000,20.000");
+    EXPECT_EQ(XYZ(kerb), "0.000,0.000,20.000");
     cad.document.engine = nullptr;
 }
 

@@ -96,11 +96,6 @@ public:
     std::string Pline2String(const std::string& handle, int mode);
     // The cache key of a model's section on show.
     std::string SectionKey(const std::string& modelFile) const;
-    // A surface cut since changed on disk (an erase, a breakline, a new
-    // triangulation): the cut profiles, the drawn sections and their areas are
-    // dropped, so that the next section shown is cut from the surface as it
-    // is now. True when one had changed (the caller shows the section again).
-    bool FollowSurfaceChanges();
 
     // ---- drawing ----
     double ExaggerateZ(double z) const;
@@ -222,6 +217,11 @@ private:
     // Chainages drawn and hatched since the list was built, with the number of
     // area definitions they were hatched for.
     std::map<double, int> hatchedChainages_;
+    // A surface cut since changed on disk (an erase, a breakline, a new
+    // triangulation): the cut profiles, the drawn sections and their areas are
+    // dropped, so that the next section shown is cut from the surface as it
+    // is now. True when one had changed (the caller shows the section again).
+    bool FollowSurfaceChanges();
     // The files of each surface cut, as they were when it was cut ("name:size:time;").
     std::map<std::string, std::string> surfaceStamps_;
     // What a section's block was drawn with, so that it shows (and exports)
