@@ -424,6 +424,30 @@ std::string NumberFault(std::string_view text) {
 }
 
 namespace {
+
+// "is out of range (coordinates reach 1000000000 m)", "is not a number", ...
+std::string CoordinateValueFault(std::optional<double> value, std::string_view text) {
+    const std::string fault = value ? std::string() : NumberFault(text);
+    if (!fault.empty() && fault != "is out of range") return fault;
+    if (fault.empty() && std::fabs(*value) <= kLargestCoordinate) return {};
+    return "is out of range (coordinates reach " + NumberText(kLargestCoordinate) + " m)";
+}
+
+} // namespace
+
+std::string CoordinateFault(std::string_view name, double value) {
+    const std::string what = "the " + std::string(name) + " " + NumberText(value) + " ";
+    if (!std::isfinite(value)) return what + "is not a number";
+    const std::string fault = CoordinateValueFault(value, {});
+    return fault.empty() ? fault : what + fault;
+}
+
+std::string CoordinateTextFault(std::string_view name, std::string_view text) {
+    const std::string fault = CoordinateValueFault(ParseNumber(text), text);
+    return fault.empty() ? fault : "the " + std::string(name) + " \"" + Trim(text) + "\" " + fault;
+}
+
+namespace {
 // The digits after the point of a number text (0 without a point).
 std::size_t DecimalsOf(std::string_view text) {
     const std::string trimmed = Trim(text);

@@ -145,6 +145,7 @@ private:
     // pick waits on. Other text is no point entry at all, refused too when
     // refuseOtherText (a pick with no point of the caller's to keep).
     bool RefusedTypedText(const std::string& text, bool refuseOtherText);
+    bool RefusedPoint(const cadengine::Point3& point);
 
     // ---- the frame (ControlFrame.h) ----
     CADUtility* Utility() override { return &utility_; }

@@ -242,7 +242,11 @@ void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(cons
         TellUser("COGO " + line);
         run(line);
     };
-    if (!logic.cogofunc(entry)) TellUser("COGO: nothing to send for \"" + entry + "\"");
+    if (logic.cogofunc(entry)) return;
+    if (!logic.lastFault.empty())
+        vn::RefuseInput("COGO \"" + entry + "\" refused: " + logic.lastFault + "; nothing was sent",
+                        vn::kInputRefused, "cogo");
+    TellUser("COGO: nothing to send for \"" + entry + "\"");
 }
 
 // Asks in turn for a 1pt, a 2pt, then a 3pt symbol; the last No ends the command.

@@ -198,6 +198,7 @@ protected:
         bool loaded = false;
         std::vector<RowCells> rows;
         std::string warnings;
+        std::string errorBox; // the program-error box shown, if any
     };
     Outcome Load(const std::string& path, std::int32_t mode) {
         const std::string grid = NewRawGrid();
@@ -207,13 +208,16 @@ protected:
         outcome.loaded = control.LoadFile(path, mode);
         outcome.rows = test::ReadRows(LoadSaved(grid));
         outcome.warnings = control.Warnings();
+        for (const auto& shown : messages.messages)
+            if (shown.title == "Varnel Error") outcome.errorBox = shown.prompt;
         messages.messages.clear();
         return outcome;
     }
 };
 
 // A bad file of a kind: its bytes and the line that must be named (0: the
-// whole file must be refused).
+// whole file must be refused; kAnyOutcome: no box is all that is asked).
+constexpr int kAnyOutcome = -2;
 struct BadFile {
     const char* kind;
     std::string text;
@@ -249,6 +253,13 @@ std::vector<BadFile> BadFiles(const SoundFile& sound) {
     const std::size_t lastStart = sound.text.rfind('\n', sound.text.size() - 3) + 1;
     bad.push_back({"junk around one line",
                    RandomBytes(7, 10240) + "\r\n" + sound.text.substr(lastStart) + RandomBytes(8, 10240), 0});
+    // Files that are no file of the mode: whatever the reader makes of them, the
+    // program-error box is not for them.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : sound.text) utf16 += std::string{c, '\0'};
+    bad.push_back({"plain text", "hello world\r\nthis is not survey data\r\n", kAnyOutcome});
+    bad.push_back({"UTF-16", utf16, kAnyOutcome});
+    bad.push_back({"a grid text file", "\aKind\tPoint\tCode\r\nXYZ\t1\tKB\t\t\r\n", kAnyOutcome});
     return bad;
 }
 
@@ -287,7 +298,8 @@ TEST_F(EveryModeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariants
             SCOPED_TRACE(file.kind);
             const Outcome outcome =
                 Load(file.text.empty() ? random : Write(sound.name, file.text), sound.mode);
-            if (!outcome.loaded) continue;
+            EXPECT_EQ(outcome.errorBox, "") << "the user's file is no program fault";
+            if (!outcome.loaded || file.line == kAnyOutcome) continue;
             const std::string told = outcome.warnings.substr(0, 400);
             EXPECT_NE(file.line, 0) << "taken: " << outcome.rows.size() << " rows; " << told;
             const std::string line = file.line < 0 ? "" : std::to_string(file.line) + ":";

@@ -279,6 +279,23 @@ std::string RecordText(const Record& record) {
     return text;
 }
 
+// The job tools and writers (codes from -9 to 0) read a job, which is text:
+// random bytes are refused, never turned into a job; only the binary TML
+// decoder reads bytes.
+TEST_F(EveryCodeBadInputTest, EveryJobToolRefusesRandomBytes) {
+    const std::string random = folder.Write("random.bin", RandomBytes(141, 1u << 20));
+    std::vector<int> codes = {0};
+    for (const RawFormatCode& row : AllRawFormatCodes())
+        if (row.code < 0 && !row.readsBinary) codes.push_back(row.code);
+    EXPECT_GT(codes.size(), 5u);
+    for (const int code : codes) {
+        SCOPED_TRACE(code);
+        const Conversion run = Convert(random, code);
+        EXPECT_FALSE(run.converted);
+        EXPECT_EQ(run.job, "");
+    }
+}
+
 // Each code against each fixture of its converter's family that it converts
 // without a note.
 TEST_F(EveryCodeBadInputTest, ASpoiltFieldLeavesItsRecordTrueOrAbsentAndNamed) {
