@@ -241,8 +241,10 @@ void CompositionRoot::CreateComputations() {
 void CompositionRoot::WireDrawing() {
     cad::CADctrlWidget* cad = &shell_.cad;
     frmStatus* status = &shell_.status;
+    // A view step (a zoom) is no change of the drawing: a command that only
+    // zoomed leaves no entry, and a waiting redo waits on.
     drawingUndo_ = std::make_unique<CadUndoRecorder>(
-        cad->Control(), [cad] { return cad->Control().UndoStack().UndoStepCount(); });
+        cad->Control(), [cad] { return cad->Control().UndoStack().UndoChangeCount(); });
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     // The surface model's files go back with the command that changed them.
     surfaceUndo_ = std::make_unique<SurfaceUndoRecorder>(
