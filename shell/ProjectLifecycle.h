@@ -7,6 +7,7 @@
 // after the new content was read whole: an archive or drawing that cannot be
 // read leaves the open project as it was and says which file and member failed.
 #include "ProjectFiles.h"
+#include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
 
 #include <functional>
@@ -90,7 +91,7 @@ private:
     void LoadDataUP(const std::string& folder);
     void FinishOpen(const std::string& path);
     bool SaveProject(const std::string& requested, bool asProject);
-    void PackWorkFolder(const std::string& archive);
+    void PackWorkFolder(const std::string& archive, VN5::Packing packing = VN5::Packing::Smallest);
     bool ExportDrawing(const std::string& path, const std::string& confirmed);
     bool RefuseForeignDrawing(std::string& path);
     void ApplyPrintScale();
