@@ -641,10 +641,10 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
 
 // The work folder into the archive; a failure says that the archive already
 // there was kept.
-void ProjectLifecycle::PackWorkFolder(const std::string& archive) {
+void ProjectLifecycle::PackWorkFolder(const std::string& archive, VN5::Packing packing) {
     VN5::FlushCommandLog(); // the archive carries the log whole
     try {
-        VN5::ArchiveFolder(archive, vn::App().strWorkFolder);
+        VN5::ArchiveFolder(archive, vn::App().strWorkFolder, packing);
     } catch (const std::exception& failure) { // the user's disk, not the program
         const std::string kept = fs::exists(archive) ? " The archive already there is kept as it was." : "";
         Qivutils::RefuseWrite("The project could not be saved to " + archive + ": " + failure.what() + kept);
@@ -834,8 +834,11 @@ void ProjectLifecycle::AutoSave(const std::string& which) {
         FlagWhile saving(bAutoSaving);
         SaveDataDown();
         const std::string& folder = vn::App().strWorkFolder;
+        // The autosave's archives are for a rescue, not for keeping: packed
+        // quickly, so that the window waits little between commands.
         PackWorkFolder(vb::Val(which) == 1 ? vn::shell::RescueArchivePath(folder)
-                                           : vn::shell::UndoArchivePath(folder));
+                                           : vn::shell::UndoArchivePath(folder),
+                       VN5::Packing::Quickest);
     });
 }
 

@@ -9,6 +9,7 @@
 // The save question of the project being closed comes first, before the file
 // to open is read: a "Yes" that saves to that very file is what opens.
 #include "ProjectFiles.h"
+#include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
 
 #include <functional>
@@ -92,7 +93,7 @@ private:
     void LoadDataUP(const std::string& folder);
     void FinishOpen(const std::string& path);
     bool SaveProject(const std::string& requested, bool asProject);
-    void PackWorkFolder(const std::string& archive);
+    void PackWorkFolder(const std::string& archive, VN5::Packing packing = VN5::Packing::Smallest);
     bool ExportDrawing(const std::string& path, const std::string& confirmed);
     bool RefuseForeignDrawing(std::string& path);
     void ApplyPrintScale();

@@ -407,12 +407,12 @@ TEST_F(ProjectLifecycleTest, RevertAndRescueAskWhichSaveToGoBackTo) {
     const std::string rescue = vn::shell::RescueArchivePath(vn::App().strWorkFolder);
     EXPECT_TRUE(Qivutils::FileHasData(rescue));
     AddLine(p, 70);
-    p.run("zi");
+    p.run("clayer KERBS");
     p.messages.answers = {vb::No};
     p.run("revert"); // declined: nothing changes
     EXPECT_EQ(LastMessage(), "Revert To Last AutoSave");
     EXPECT_EQ(Entities(p).size(), 3u);
-    p.run("zi");
+    p.run("clayer KERBS");
     p.messages.answers = {vb::Yes};
     p.run("revert");
     EXPECT_EQ(LastMessage(), "Revert To Last AutoSave");
@@ -507,7 +507,7 @@ TEST_F(ProjectLifecycleTest, ALibraryDrawingOrTheRescueOpenedStartsWithNoUndoHis
 // "Do you want to Save ?" answered Yes, then no name given: nothing is lost.
 TEST_F(ProjectLifecycleTest, CloseKeepsTheProjectWhenTheSaveItAskedForDidNotHappen) {
     AddLine(p, 0);
-    p.run("zi"); // a command since the project was made
+    p.run("clayer KERBS"); // a command since the project was made
     p.messages.answers = {vb::Yes};
     p.run("new"); // the file dialog is cancelled (no answer)
     EXPECT_EQ(p.messages.messages.back().prompt, "Do you want to Save ?");
@@ -530,7 +530,7 @@ TEST_F(ProjectLifecycleTest, CloseAsksToSaveOnlyAfterCommandsSinceTheLastSaveOrO
         const char* before; // a command run first, "" none
         bool asked;
     };
-    for (const Case c : {Case{"", false}, Case{"zi", true}}) {
+    for (const Case c : {Case{"", false}, Case{"zi", false}, Case{"clayer KERBS", true}}) {
         if (*c.before) p.run(c.before);
         p.messages.messages.clear();
         p.messages.answers = {vb::Cancel}; // the project stays open when asked
@@ -752,7 +752,7 @@ TEST_F(ProjectLifecycleTest, SaveOnCloseWritesANamedProjectToItsName) {
     p.run("saveas " + archive);
     ASSERT_EQ(vn::App().strProjectFile, archive);
     AddLine(p, 20);
-    p.run("zi");
+    p.run("clayer KERBS");
     const auto written = fs::last_write_time(archive);
     fs::last_write_time(archive, written - std::chrono::hours(1));
     p.messages.messages.clear();
@@ -772,7 +772,7 @@ TEST_F(ProjectLifecycleTest, AutosaveTimerSavesOnlyAfterCommandsEveryIntervalTic
     p.alpha().timerAutoSave_Timer();
     p.alpha().timerAutoSave_Timer();
     EXPECT_EQ(feedback.back(), "AutoSave Not Required");
-    p.run("zi");
+    p.run("clayer KERBS");
     p.alpha().timerAutoSave_Timer();
     EXPECT_FALSE(fs::exists(rescue)); // one tick of two
     p.alpha().timerAutoSave_Timer();
@@ -978,7 +978,7 @@ TEST_F(ProjectLifecycleTest, ATypedNameIsAskedAboutAsTheProjectItReplaces) {
         for (const int replace : {vb::No, vb::Yes}) {
             RunDiscarding("new");
             AddLine(p, 0);
-            p.run("zi"); // a change since the project was made
+            p.run("clayer KERBS"); // a change since the project was made
             p.write("Jobs/site.VN5", "someone else's project");
             vn::ui::AnswerQueue::Instance().Set({jobs + "/site"});
             p.messages.messages.clear();
