@@ -101,6 +101,40 @@ protected:
         return files;
     }
 
+    // A command refused and what its failure's line must hold.
+    struct Refused {
+        const char* command;
+        const char* told;
+    };
+
+    // Runs the commands one after another on the project, each followed by a
+    // save: each fails saying why, and each save holds exactly what the
+    // project held before.
+    void ExpectRefusals(const std::string& project, const std::vector<Refused>& cases,
+                        const std::string& hooks = "") {
+        ASSERT_EQ(Run("saveas before.VN5\r\n", project).status, 0);
+        const std::map<std::string, std::string> before = Members(folder.root() + "/before.VN5");
+        std::string script;
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            script += std::string(cases[i].command) + "\r\nsaveas out" + std::to_string(i) + ".VN5\r\n";
+        folder.write("s.scr", script);
+        const ProgramRun run = RunProgram(folder, "--headless --script s.scr " + hooks + " " + project);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+        std::size_t from = 0; // the commands fail in order: a repeated one is found after the last
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].command);
+            const std::size_t failed = run.output.find(std::string(cases[i].command) + " failed: ", from);
+            ASSERT_NE(failed, std::string::npos) << run.output;
+            from = failed + 1;
+            const std::string line = run.output.substr(failed, run.output.find('\n', failed) - failed);
+            EXPECT_NE(line.find(cases[i].told), std::string::npos) << line;
+            const std::string saved = folder.root() + "/out" + std::to_string(i) + ".VN5";
+            EXPECT_TRUE(Members(saved) == before) << "the saved project changed";
+            std::filesystem::remove(saved);
+        }
+    }
+
     TempAppFolder folder;
     std::map<std::string, std::string> reference;
 };
@@ -144,13 +178,20 @@ TEST_F(BadUserFilesTest, EveryReaderRefusesABadFileNamingItAndTheProjectKeepsIts
 // number that is not wholly one, a fit it cannot solve, an engine that is not
 // there) fails the run, says why naming the value or file, and the project
 // saved right after it holds exactly what it held before: a road imported from
-// LINE.TRD, the alignment a bad TRD file must leave alone.
+// LINE.TRD, the alignment a bad TRD or XGD file must leave alone.
 TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
     folder.write("LINE.TRD", TempAppFolder::read(TestDataPath("exchange/LINE.TRD")));
     ASSERT_EQ(Run("roads importtrd LINE.TRD\r\nsaveas road.VN5\r\n", "base.VN5").status, 0);
     ASSERT_EQ(Run("saveas roadref.VN5\r\n", "road.VN5").status, 0);
     const std::map<std::string, std::string> road = Members(folder.root() + "/roadref.VN5");
     ASSERT_NE(road.at("ROADS.$$$/HRZ.GRD").find("090.00'00\""), std::string::npos);
+    // A plan whose levels end short of it, and a plan cut inside its last value.
+    const std::string plan = TempAppFolder::read(TestDataPath("day/road.xgd"));
+    std::string levels = TempAppFolder::read(TestDataPath("day/road.vgd"));
+    levels.replace(levels.find("2,End,94.963,44.424"), 19, "2,End,90.000,44.350");
+    folder.write("short.xgd", plan);
+    folder.write("short.vgd", levels);
+    folder.write("cut.xgd", plan.substr(0, plan.find("51.546") + 4));
 
     for (const char* bearing : {"NaN", "inf", "1e308"})
         folder.write(std::string(bearing) + ".TRD",
@@ -161,11 +202,7 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
     // The three "textfile 0" files, each refusal's message box answered OK.
     folder.write("a.answers", "missing.txt\nOK\nempty.txt\nOK\nafolder.txt\nOK\n");
     folder.write("p.picks", "0,0\n10,0\n0,0\n20,0\n"); // two pairs whose old points coincide
-    struct Refused {
-        const char* command;
-        const char* told; // in the failure's line
-    };
-    const Refused cases[] = {
+    const std::vector<Refused> cases = {
         {"textfile 0", "missing.txt cannot be shown: the file was not found"},
         {"textfile 0", "empty.txt cannot be shown: the file is empty"},
         {"textfile 0", "afolder.txt cannot be shown: it is a folder or a device, not a file"},
@@ -191,26 +228,11 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
         {"splitdwg tiles,500abc", "Tile size: \"500abc\" is not a number"},
         {"splitdwg tiles,0", "Tile size: 0 is not above 0"},
         {"fz 1,5", "Zoom: \"1,5\" is not a number"},
+        {"roads importxgd short.xgd", "row 2 starts at 94.963. The road was not applied"},
+        {"roads importxgd cut.xgd",
+         "cut.xgd, line 3: the file ends inside this line, its last value \"51.5\""},
     };
-    std::string script;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        script += std::string(cases[i].command) + "\r\nsaveas out" + std::to_string(i) + ".VN5\r\n";
-    folder.write("s.scr", script);
-    const ProgramRun run =
-        RunProgram(folder, "--headless --script s.scr --answers a.answers --picks p.picks road.VN5");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
-    std::size_t from = 0; // the commands fail in order: a repeated one is found after the last
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].command);
-        const std::size_t failed = run.output.find(std::string(cases[i].command) + " failed: ", from);
-        ASSERT_NE(failed, std::string::npos) << run.output;
-        from = failed + 1;
-        const std::string line = run.output.substr(failed, run.output.find('\n', failed) - failed);
-        EXPECT_NE(line.find(cases[i].told), std::string::npos) << line;
-        EXPECT_TRUE(Members(folder.root() + "/out" + std::to_string(i) + ".VN5") == road)
-            << "the saved project changed";
-    }
+    ExpectRefusals("road.VN5", cases, "--answers a.answers --picks p.picks");
 }
 
 // A quoted path with blanks is one argument wherever a command takes a path.
