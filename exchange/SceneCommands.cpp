@@ -60,6 +60,7 @@ std::shared_ptr<frmIE> RegisterSceneCommands(vn::CommandKeywordTable& table, CAD
         std::string target = Unquoted(argument);
         if (target.empty()) target = ChooseTarget("VRML Files (*.wrl)|*.wrl", "VRML");
         if (target.empty()) RefuseNoFileChosen();
+        RefuseUnwritableTarget(target); // the scene is made in the drawing: only for a target it can reach
         scene->MakeVRML(false);
         ExportScene(*scene, target);
     });

@@ -233,6 +233,22 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
          "cut.xgd, line 3: the file ends inside this line, its last value \"51.5\""},
     };
     ExpectRefusals("road.VN5", cases, "--answers a.answers --picks p.picks");
+
+    // With no road: a build that cannot start saves no road grids.
+    ExpectRefusals("base.VN5", {{"roads build", "Two Rows Required"},
+                                {"triopts cont=maybe", "cont: \"maybe\" is neither on nor off"},
+                                {"triopts frame=abc", "Frame Factor %: \"abc\" is not a number"}});
+
+    // With a surface model and its report of a volume to 43.5: a refused
+    // datum keeps the report, a scene with nowhere to go leaves the drawing.
+    folder.write("m.answers", "43.5\n");
+    folder.write("m.scr", "tri\r\nvol\r\nsaveas model.VN5\r\n");
+    ASSERT_EQ(RunProgram(folder, "--headless --script m.scr --answers m.answers base.VN5").status, 0);
+    folder.write("v.answers", "4x3.5\n");
+    ExpectRefusals("model.VN5",
+                   {{"vol", "Datum Level: \"4x3.5\" is not a number"},
+                    {"exportvrml missing/site.wrl", "missing/site.wrl: the folder does not exist"}},
+                   "--answers v.answers");
 }
 
 // A quoted path with blanks is one argument wherever a command takes a path.

@@ -131,6 +131,10 @@ void RegisterDisplayCommands(CommandKeywordTable& table, const std::shared_ptr<S
     for (const char* keyword : {"triopts", "tooltriopts", "toolcontopts"}) {
         const int mode = std::string(keyword) == "toolcontopts" ? 2 : 1;
         table.Register(keyword, UndoOf(keyword), [tools, window, mode](const std::string& words) {
+            // Loading the window already writes its boxes back (the range
+            // table tidied): a refused word puts back the settings as they
+            // were before it opened.
+            const vn::ModelSettings before = Model();
             auto opts = std::make_shared<frmTriOpts>(*tools);
             CadEntitiesPort* cad = &tools->Entities();
             opts->colourRgb = [cad](int index) {
@@ -143,11 +147,13 @@ void RegisterDisplayCommands(CommandKeywordTable& table, const std::shared_ptr<S
             // apply the window's settings and close it in one go, on screen as
             // headless. A word the window refuses leaves the settings as they were.
             if (window && words.empty()) return window(opts);
-            const vn::ModelSettings before = Model();
             try {
                 RunDisplayWords(*opts, words);
             } catch (...) {
                 Model() = before;
+                TESSELLib::Variant margin(before.dMargin);
+                tools->Surface().SetSetting(2, margin);
+                tools->Redraw();
                 throw;
             }
             opts->Accept();

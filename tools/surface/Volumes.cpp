@@ -14,9 +14,11 @@
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "platform/cadengine/Document.h"
+#include "platform/profile/FileContents.h"
 #include "tessel/Tessel.h"
 
 #include <cmath>
+#include <optional>
 
 namespace vn::surface {
 
@@ -50,15 +52,27 @@ std::string Whole(double value) {
 
 } // namespace
 
+// The control writes the extents as the model's report, over the one the last
+// volume left: that report is put back once they are read, so asking for the
+// extents (a prompt's default, a reply then refused) changes nothing.
 std::string SurfaceModelTools::GetModelExtents(const std::string& model) {
+    const std::string path = WithExtension(model, "RPT");
+    const std::string existing = Qivutils::ResolveFileName(path);
+    const std::optional<std::string> kept = vn::files::ReadWholeFile(existing);
     Surface().doCalcVolToDatum2(model, kNoDatum);
-    const int report = Qivutils::OpenFile(WithExtension(model, "RPT"), Qivutils::InputNotEmpty, true);
-    if (report < 0) return {};
+    const int report = Qivutils::OpenFile(path, Qivutils::InputNotEmpty, true);
     std::string line, xy, z;
-    for (int i = 0; i < 3; ++i) Qivutils::ReadTextLine(report, line);
-    Qivutils::ReadTextLine(report, xy);
-    Qivutils::ReadTextLine(report, z);
-    Qivutils::CloseFile(report);
+    if (report >= 0) {
+        for (int i = 0; i < 3; ++i) Qivutils::ReadTextLine(report, line);
+        Qivutils::ReadTextLine(report, xy);
+        Qivutils::ReadTextLine(report, z);
+        Qivutils::CloseFile(report);
+    }
+    if (kept)
+        vn::files::ReplaceFileContents(existing, *kept);
+    else
+        Qivutils::DeleteFiles(path);
+    if (report < 0) return {};
     xy = ExtentsFields(xy);
     z = ExtentsFields(z);
     return CsvField(xy, 0) + "," + CsvField(xy, 1) + "," + CsvField(z, 0) + "," + CsvField(xy, 2) + "," +
