@@ -79,13 +79,16 @@ std::string SurfaceModelTools::GetModelExtents(const std::string& model) {
            CsvField(xy, 3) + "," + CsvField(z, 1);
 }
 
-void SurfaceModelTools::VolumToDatum() {
+void SurfaceModelTools::VolumToDatum(std::optional<double> typedDatum) {
     Guarded("VolumToDatum", kErrVolumToDatum, [&] {
         EnsureMainModel();
-        std::string level = CsvField(GetModelExtents(App().strSurfaceFile), 2);
-        const std::string reply = Ask("Datum Level", level, true);
-        if (reply.empty()) return;
-        const double datum = vn::TypedNumber("Datum Level", reply);
+        if (!typedDatum) {
+            std::string level = CsvField(GetModelExtents(App().strSurfaceFile), 2);
+            const std::string reply = Ask("Datum Level", level, true);
+            if (reply.empty()) return;
+            typedDatum = vn::TypedNumber("Datum Level", reply);
+        }
+        const double datum = *typedDatum;
         const double volume = Surface().doCalcVolToDatum2(App().strSurfaceFile, datum);
         Feedback("Volume to " + vb::FormatFixed(datum, 3) + "m: " + Whole(volume) + "m\xB3");
         ShowReport(WithExtension(App().strSurfaceFile, "RPT"),
@@ -94,13 +97,16 @@ void SurfaceModelTools::VolumToDatum() {
     });
 }
 
-bool SurfaceModelTools::NeutralDatum() {
+bool SurfaceModelTools::NeutralDatum(std::optional<double> typedTolerance) {
     return Guarded("NeutralDatum", kErrNeutralDatum, [&] {
         EnsureMainModel();
-        std::string tolerance = "100";
-        const std::string reply = Ask("Tolerance To Calculate To (m3)", tolerance, true);
-        if (reply.empty()) return false;
-        const double tol = vn::TypedNumber("Tolerance", reply);
+        if (!typedTolerance) {
+            std::string tolerance = "100";
+            const std::string reply = Ask("Tolerance To Calculate To (m3)", tolerance, true);
+            if (reply.empty()) return false;
+            typedTolerance = vn::TypedNumber("Tolerance", reply);
+        }
+        const double tol = *typedTolerance;
         const std::string extents = GetModelExtents(App().strSurfaceFile);
         double datum = vb::Val(CsvField(extents, 2));
         double step = vb::Val(CsvField(extents, 5)) - datum;
@@ -304,7 +310,11 @@ void SurfaceModelTools::AppendSpoilHeapInfo(const std::string& report, const std
     });
 }
 
-void SurfaceModelTools::SetBulkFactor() {
+void SurfaceModelTools::SetBulkFactor(std::optional<double> typedFactor) {
+    if (typedFactor) {
+        Model().dBulk = *typedFactor;
+        return;
+    }
     std::string factor = "1.0";
     const std::string reply = Ask("Set a Project Bulking Factor:", factor, true);
     if (!reply.empty()) Model().dBulk = vn::TypedNumber("Bulk Factor", reply);
