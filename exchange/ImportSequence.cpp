@@ -40,6 +40,9 @@ namespace vn::exchange {
 
 namespace {
 
+// Why an import the user cancelled (the append question, the options) failed.
+constexpr const char* kImportCancelled = "the import was cancelled; nothing was imported";
+
 // Reprocess stages of the import.
 // The field-code check moves the bar (and gives the window its turn) every so many rows.
 constexpr int kRowsAStep = 512;
@@ -215,10 +218,10 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
         return why;
     }
     const Target target = asNewProject ? Target::NewProject : AskAppend();
-    if (target == Target::Cancelled) return {};
+    if (target == Target::Cancelled) return kImportCancelled;
     if (VN5::VN5GetINI("ImportSettings", "HideDialog") != "1" && host_.showImportOptions &&
         !host_.showImportOptions())
-        return {};
+        return kImportCancelled;
     OrlithGrid& raw = grids_.gridRAW;
     const vn::grid::Grid before = raw.VSFlexgrid();
     const std::string rawFileBefore = vn::App().ProjectSettings.strRawFile;
@@ -231,19 +234,20 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
     // The stages below: read, codes checked, computed, drawn.
     const vn::ProgressSteps bar("Importing " + path, 4);
     const StagingFolder staging(target == Target::NewProject);
-    LoadRaw(path, staging.path.empty() ? vn::App().strWorkFolder : staging.path);
+    const bool windowRan = LoadRaw(path, staging.path.empty() ? vn::App().strWorkFolder : staging.path);
     bar.Step(1);
     const std::vector<std::string> failures =
         host_.importFailures ? host_.importFailures() : std::vector<std::string>();
     if (host_.importNotes)
         for (const std::string& note : host_.importNotes()) Feedback(note);
     if (raw.Rows() == rowsBefore) {
-        // Nothing came in: the grid goes back as it was; a cancelled choice
-        // ends quietly, files that could not be read fail the command (the
-        // user was told why).
+        // Nothing came in: the grid goes back as it was; files that could not
+        // be read fail the command (the user was told why), and so does a
+        // choice that chose no file.
         vn::grid::Grid restored = before;
         raw.VSFlexgrid().TakeContentsOf(std::move(restored));
         vn::App().ProjectSettings.strRawFile = rawFileBefore;
+        if (path.empty() && !windowRan && failures.empty()) return "no file was chosen; nothing was imported";
         return JoinLines(failures);
     }
     if (target == Target::NewProject) {

@@ -405,11 +405,15 @@ void frmExports::ExportRaw(std::string file) {
         const int mode = vb::ClampedInt(vb::Val(modeText));
         // Mode 0 is an extension no export file type names: there is no format to
         // write, and the surveyor is told rather than handed an empty file.
-        if (mode == 0)
-            vn::RefuseInput("No raw data export format is set up for \"." +
-                                vb::LCase(Qivutils::GetExtension(file)) + "\" files: " + file +
-                                " was not written",
+        if (mode == 0) {
+            const std::string extension = vb::LCase(Qivutils::GetExtension(Qivutils::GetFileName(file)));
+            vn::RefuseInput(extension.empty() ? "No raw data export format is set up for a name without an "
+                                                "extension (the extension chooses the format): " +
+                                                    file + " was not written"
+                                              : "No raw data export format is set up for \"." + extension +
+                                                    "\" files: " + file + " was not written",
                             vn::kInputRefused, "ExportRaw");
+        }
         if (mode >= 1 && mode <= 99) {
             // The job the converter reads is an intermediate: a hidden name of
             // its own beside the target (never a user's "<target>.job"), gone

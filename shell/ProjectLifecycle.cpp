@@ -604,8 +604,10 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
             confirmed = alpha_.SelectFile(kind, false, "VN5FILES");
             if (confirmed.empty()) {
                 if (asProject && vn::ui::IsHeadless())
-                    alpha_.Status().AddFeedBack("Nothing was saved: the project has no file name yet; "
-                                                "give one with \"saveas <file>\"");
+                    alpha_.Status().AddFeedBack(
+                        std::string("Nothing was saved: ") +
+                        (savedFrom.empty() ? "the project has no file name yet" : "no file name was given") +
+                        "; give one with \"saveas <file>\"");
                 return false;
             }
             // A symbol typed as "tree" is the symbol drawing "tree.VDF", not a project.
@@ -747,6 +749,14 @@ const std::string& ChosenExport(const std::string& path) {
     return path;
 }
 
+// An export the user declined (the DXF offered for a DWG, a file not to be
+// replaced) wrote nothing: it fails the command.
+void Exported(bool written, const std::string& path) {
+    if (!written)
+        throw vn::CommandRefused(vn::kInputRefused, "the export was declined; nothing was written to " + path,
+                                 "Export");
+}
+
 } // namespace
 
 void ProjectLifecycle::SaveDWG(const std::string& requested) {
@@ -757,21 +767,21 @@ void ProjectLifecycle::SaveDWG(const std::string& requested) {
             path =
                 selectDrawingExport ? selectDrawingExport(filter) : alpha_.SelectFile(filter, false, "DWG");
         }
-        ExportDrawing(ChosenExport(path), path);
+        Exported(ExportDrawing(ChosenExport(path), path), path);
     });
 }
 
 void ProjectLifecycle::SaveDGN(const std::string& requested) {
     vn::Guarded("SaveDGN", 1630, [&] {
         const std::string path = requested.empty() ? alpha_.SelectFile("DGN", false, "DGNFILES") : requested;
-        ExportDrawing(ChosenExport(path), path);
+        Exported(ExportDrawing(ChosenExport(path), path), path);
     });
 }
 
 void ProjectLifecycle::SaveJPG(const std::string& requested) {
     vn::Guarded("SaveJPG", 1629, [&] {
         const std::string path = requested.empty() ? alpha_.SelectFile("JPG", false, "JPGFILES") : requested;
-        ExportDrawing(ChosenExport(path), path);
+        Exported(ExportDrawing(ChosenExport(path), path), path);
     });
 }
 
@@ -821,11 +831,10 @@ void ProjectLifecycle::RevertOpenVN5(const std::string& archive) {
 void ProjectLifecycle::RescueProject() {
     vn::Guarded("RescueProject", 1590, [&] {
         const std::string rescue = vn::shell::RescueArchiveToOffer(vn::App().strWorkFolder);
-        if (rescue.empty()) {
-            VN5::ShowMessage("There is no rescue archive to open", vb::OKOnly);
-            return;
-        }
-        OpenProject(rescue);
+        if (rescue.empty()) vn::RefuseInput("There is no rescue archive to open");
+        if (!OpenProject(rescue))
+            throw vn::CommandRefused(vn::kInputRefused, "the rescue archive " + rescue + " was not opened",
+                                     "RescueProject");
     });
 }
 

@@ -235,7 +235,8 @@ cadengine::Document& ProjectMerge::Drawing() {
 void ProjectMerge::MergeProject(const std::string& request) {
     vn::Guarded("MergeProject", 1594, [&] {
         const std::string path = AskForFile(request);
-        if (path.empty()) return;
+        if (path.empty())
+            throw vn::CommandRefused(vn::kInputRefused, "no file was chosen; nothing was merged");
         alpha_.Status().AddFeedBack("Merging " + path);
         MergeByExtension(path);
         VN5::UpdateMRU(path, 1); // only a file that was merged is offered again

@@ -1,5 +1,6 @@
 #include "SurveyEditCommands.h"
 
+#include "core/Messages.h"
 #include "core/QivFormat.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
@@ -228,8 +229,10 @@ void RawRowEdits::LevelAdjust() {
 void RawRowEdits::GridEdit(const std::string& key) {
     if (key == "6") return EditRawTargetHeight();
     if (key == "4") return EditRawFieldCode();
-    ports_.Tell(
-        "gridedit: the raw grid's double click edits column 6 (the target height) or 4 (the field code)");
+    vn::RefuseInput(
+        "column \"" + key +
+        "\" has no editor here: the raw grid's double click edits column 6 (the target height) or 4 "
+        "(the field code)");
 }
 
 // ---- the program's edits ----

@@ -4,6 +4,7 @@
 #include "shell/ProjectLifecycle.h"
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/AppFolders.h"
 #include "core/ProjectArchive.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
@@ -814,6 +815,8 @@ TEST_F(ProjectLifecycleTest, SavingACopyLeavesTheProjectNamedAndUnsaved) {
     const std::string project = jobs + "/Job.VN5";
     p.run("saveas " + project);
     ASSERT_EQ(vn::App().strProjectFile, project);
+    // The program log the support e-mail attaches (the program started here writes none).
+    p.write(vn::AppFolder().substr(p.folder.root().size() + 1) + "/VN51.LOG", "log\r\n");
     struct Case {
         std::vector<std::string> commands;
         std::string copy;

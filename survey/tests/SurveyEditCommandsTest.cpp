@@ -195,10 +195,8 @@ TEST_F(SurveyEditCommandsTest, CancelledOrBadInputChangesNothing) {
              rows.GridEdit("6");
          },
          "The current raw row is not a shot; nothing changed"},
-        {"unknown column",
-         {},
-         [&] { rows.GridEdit("9"); },
-         "gridedit: the raw grid's double click edits column 6 (the target height) or 4 (the field code)"},
+        // The command fails (exit 1 headless), naming the column.
+        {"unknown column", {}, [&] { EXPECT_THROW(rows.GridEdit("9"), vn::CommandRefused); }, ""},
         {"batch height not a number",
          {"1,5"},
          [&] { rows.BatchTargetHeight(); },
