@@ -44,6 +44,9 @@ const SoundFile kSoundFiles[] = {
     {"LeicaIdx", "idx/survey.idx", "1005.000", "1005.0", true, 10, false},
     {"LeicaIdx", "idx/survey.idx", "12.345", "45.3030,89.3000,12.3", true, 59},
     {"TrimbleDc", "dc/v1070.dc", "12.345", "5000.100        3000.2", false},
+    // A comma-separated value cut at the file's end reads as a shorter number.
+    {"RemarkComma", "comma/remark.txt", "12.345", "15.5", false},
+    {"OffsetComma", "comma/offset.txt", "12.345", "5.0", false},
 };
 
 using vn::test::LineAt;
@@ -166,6 +169,13 @@ std::vector<SoundLine> SoundLines() {
          {{"12.345", true}, {"89.500000"}, {"45.508333"}},
          Layout::FixedColumns},
         {"dc/v1070.dc", "E0KIST1             1.550000", {{"1.550000", true}}, Layout::FixedColumns},
+        {"comma/remark.txt", "101,1.600,0901020,0450000,12.345,KERB", {{"1.600", true}, {"12.345"}}},
+        {"comma/remark.txt", "ST1,1.550,RO1,0453000,", {{"1.550"}}},
+        {"comma/remark.txt",
+         "A12B,1000.000,2000.000,10.000,CTRL",
+         {{"1000.000"}, {"2000.000"}, {"10.000", true}}},
+        {"comma/offset.txt", "5,101,1234530,904530,12.345,1.600,-OF1.50,KERB", {{"12.345"}, {"1.600", true}}},
+        {"comma/offset.txt", "3,ST1,x,x,1.550", {{"1.550"}}},
         {"dc/v1070.dc",
          "69CC101             5000.100        3000.200        45.300          KERB",
          {{"5000.100"}, {"3000.200"}, {"45.300", true}},
