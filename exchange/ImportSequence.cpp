@@ -22,6 +22,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/profile/FileContents.h"
 #include "survey/FeatureDefinition.h"
+#include "survey/LibraryAdditions.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
@@ -82,14 +83,6 @@ void RefuseQuotedPath(const std::string& path) {
 std::string UnreadableFile(const std::string& path) {
     const std::string why = vn::files::WhyUnreadable(Qivutils::ResolveFileName(path));
     return why.empty() ? why : "The file " + path + " was not imported: " + why;
-}
-
-// The code without digits and ":" (a layer name or a feature name).
-std::string WithoutDigits(const std::string& code, bool alsoBrackets) {
-    std::string kept;
-    for (char c : code)
-        if (!(c >= '0' && c <= ':') && !(alsoBrackets && (c == '(' || c == ')'))) kept += c;
-    return kept;
 }
 
 bool Asks(const std::string& question, const std::string& title = vn::kProgramTitle) {
@@ -446,32 +439,7 @@ std::string ImportSequence::ParseFieldCodes() {
 }
 
 void ImportSequence::AddDefaultSectionsForUnknownCodes(const std::string& list) {
-    vn::Guarded("AddDefaultSectionsForUnknownCodes", 1552, [&] {
-        frmLib& lib = grids_.Library();
-        for (std::string code : Qivutils::SplitFields(list, ',')) {
-            if (code.empty()) continue;
-            const std::string original = code;
-            FeatureDefinition definition;
-            modMyGetFeature::ResetFeature(definition);
-            const bool known = modMyGetFeature::MyGetFeature(lib.Table(), code, definition);
-            if (known) {
-                if (!definition.FeatureType.empty())
-                    lib.ExternalFeatureAdd(definition.Name, definition.FeatureType);
-                continue;
-            }
-            if (definition.Name.empty()) {
-                definition.Name = definition.StringNumber;
-                definition.StringNumber.clear();
-            }
-            if (definition.FeatureType.empty() && lib.GetLibGlobal(GlobalNumberingStyle) == "1" &&
-                definition.Name.size() > 1 &&
-                definition.Name.find_first_of("0123456789(", 1) != std::string::npos) {
-                definition.Name = WithoutDigits(original, true);
-                definition.FeatureType = "1";
-            }
-            lib.ExternalFeatureAdd(definition.Name, definition.FeatureType);
-        }
-    });
+    survey::AddDefaultFeatures(grids_.Library(), Qivutils::SplitFields(list, ','));
 }
 
 void ImportSequence::DemoSwapLibrary(const std::string& name) {

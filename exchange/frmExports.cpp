@@ -294,7 +294,11 @@ void frmExports::SaveXYZ(std::string file) {
                 ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), true), "XYZFILES");
         if (file.empty()) RefuseNoFileChosen();
         if (!exportXYZfile(file, false)) return;
-        Feedback(Counted(written_, "point", "points") + " written to " + file +
+        // A selection of raw rows limits the export: the line says so.
+        const std::string points = ofAll_ > 0 ? Counted(written_, "selected point", "selected points") +
+                                                    " of " + std::to_string(ofAll_)
+                                              : Counted(written_, "point", "points");
+        Feedback(points + " written to " + file +
                  (leftOut_ > 0 ? "; " + Counted(leftOut_, "point", "points") + " without coordinates left out"
                                : std::string()) +
                  WithoutFeatureText(withoutFeature_));
@@ -322,7 +326,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         const int rawIdCol = raw.Columns().Index("5");
         const bool limited = !exportAll && raw.SelectedRows() >= 2;
         std::string text, code;
-        long points = 0, withoutPosition = 0;
+        long points = 0, withoutPosition = 0, unselected = 0;
         std::vector<bool> exported(static_cast<std::size_t>(raw.Rows()), false);
         // The record file groups its points by the string id of a sixth field.
         const bool recordFile = mode == kRecordFileMode || mode == -kRecordFileMode;
@@ -335,10 +339,14 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
             }
             if (level != kPointLevel) continue;
             const int rawRow = LiveRawRow(feat, raw, row, rawCol, rawIdCol);
-            if (rawRow == 0 || (limited && !raw.IsSelected(rawRow))) continue;
+            if (rawRow == 0) continue;
+            const std::string_view xyz = xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view();
+            if (limited && !raw.IsSelected(rawRow)) {
+                if (HasPlanPosition(xyz)) ++unselected;
+                continue;
+            }
             exported[static_cast<std::size_t>(rawRow)] = true;
             const std::string_view id = featCells.TextView(row, idCol);
-            const std::string_view xyz = xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view();
             // A point with no plan position has no place in a coordinate file:
             // it is left out and counted, never written as 0,0.
             if (!HasPlanPosition(xyz)) {
@@ -360,6 +368,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
                                   file);
         written_ = points;
         leftOut_ = withoutPosition;
+        ofAll_ = limited ? points + unselected : 0;
         withoutFeature_ = ShotsWithoutFeature(raw, exported, limited);
         if (!throughImporter) return WriteExportFile(file, text);
         // Through the importer control: the records as a grid file in the hidden

@@ -133,7 +133,11 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
     const vn::CommandEntry* entry = keywords_.Find(keyword);
     // A word that runs nothing (unknown, or not available yet) leaves the undo
     // list alone: there is nothing to undo.
-    CommandUndoBracket* const undo = keyword == "exit" || (entry && !entry->reserved) ? undo_ : nullptr;
+    const bool runs = keyword == "exit" || (entry && !entry->reserved);
+    CommandUndoBracket* const undo = runs ? undo_ : nullptr;
+    // A command counts as a change before it runs (a save inside it sets the
+    // counts to 0); a look around, or a word that runs nothing, is none.
+    const bool counted = runs && !vn::shell::OnlyMovesTheView(keyword);
     try {
         if (undo) undo->BeginCommandUndo(keyword);
         // A line that names no command is not offered again.
@@ -142,7 +146,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         else
             status_.ForgetHistory(typed);
         VN5::QA("Command Executed : " + keyword);
-        CountChange();
+        if (counted) CountChange();
         ++CommandDepth;
         nothingOpenedOrSaved_ = false;
         if (keyword == "exit") return ExitCommand();
@@ -158,7 +162,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         }
         CommandDepth = depthBefore;
         if (std::exchange(nothingOpenedOrSaved_, false)) {
-            UncountChange();
+            if (counted) UncountChange();
             if (undo) undo->RefusedCommandUndo(keyword);
         } else if (undo) {
             undo->EndCommandUndo(keyword);
@@ -171,7 +175,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         CommandDepth = depthBefore;
         nothingOpenedOrSaved_ = false;
         // A refused project command (a save that could not write) replaced nothing.
-        if (entry && entry->undo == UndoClass::Reset) UncountChange();
+        if (counted && entry && entry->undo == UndoClass::Reset) UncountChange();
         if (undo) undo->RefusedCommandUndo(keyword);
     } catch (...) {
         if (vn::DebugFlag()) throw;

@@ -196,8 +196,8 @@ RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr
         });
         if (windows) order->loaded ? windows->ShowOrder(*order) : windows->Closed();
         if (App().pShell)
-            App().pShell->AddFeedBack("Setout order: " + std::to_string(order->list.DataRows()) +
-                                      " points, " + order->lblWalk + " to walk");
+            App().pShell->AddFeedBack("Setout order: " + order->PointsText() + ", " + order->lblWalk +
+                                      " to walk");
         if (refusal) std::rethrow_exception(refusal);
     };
     table.Register("export", UndoClass::NoUndo, [openOrder](const std::string& a) { openOrder(true, a); });

@@ -158,6 +158,8 @@ int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& 
             RefuseInput("dtmgrid: unknown word " + word, kErrDTMGridWords, "dtmgrid");
         }
     }
+    if (const std::string fault = grid.ShapeFault(); !fault.empty())
+        RefuseInput("dtmgrid: the interval " + fault + "; nothing was written", kErrDTMGridWords, "dtmgrid");
     tools.Feedback("Model shape " + grid.lblShape + ": interval " + grid.txtInterval + ", points " +
                    grid.txtNumPoints + ", total " + grid.txtTotPoints);
     double llx = 0, lly = 0, urx = 0, ury = 0;
