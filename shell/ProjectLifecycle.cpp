@@ -604,10 +604,11 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
             confirmed = alpha_.SelectFile(kind, false, "VN5FILES");
             if (confirmed.empty()) {
                 if (asProject && vn::ui::IsHeadless())
-                    alpha_.Status().AddFeedBack(
-                        std::string("Nothing was saved: ") +
-                        (savedFrom.empty() ? "the project has no file name yet" : "no file name was given") +
-                        "; give one with \"saveas <file>\"");
+                    alpha_.Status().AddFeedBack(std::string("Nothing was saved: ") +
+                                                (SaveTarget(savedFrom).empty()
+                                                     ? "the project has no file name yet"
+                                                     : "no file name was given") +
+                                                "; give one with \"saveas <file>\"");
                 return false;
             }
             // A symbol typed as "tree" is the symbol drawing "tree.VDF", not a project.

@@ -251,7 +251,8 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                                 {"triopts cont=maybe", "cont: \"maybe\" is neither on nor off"},
                                 {"triopts frame=abc", "Frame Factor %: \"abc\" is not a number"},
                                 {"hvol 5", "hvol takes no word: \"5\""},
-                                {"roads tab 9", "roads tab: 9 is no tab"}});
+                                {"roads tab 9", "roads tab: 9 is no tab"},
+                                {"exportraw out", "for a name without an extension (the extension chooses"}});
 
     // With a surface model and its report of a volume to 43.5: a refused
     // datum keeps the report, a scene with nowhere to go leaves the drawing.
@@ -314,6 +315,18 @@ TEST_F(BadUserFilesTest, EveryNumberWordOfTheCommandTableRefusesANonNumberNaming
     }
     ASSERT_GT(cases.size(), 40u);
     ExpectRefusals("base.VN5", cases, "", true);
+}
+
+// Headless, "saveas" without a name says none was given (the project has
+// one) and fails; a new project has none yet.
+TEST_F(BadUserFilesTest, SaveasWithoutANameSaysWhatIsMissing) {
+    for (const auto& [project, told] :
+         {std::pair{"base.VN5", "Nothing was saved: no file name was given"},
+          std::pair{"", "Nothing was saved: the project has no file name yet"}}) {
+        const ProgramRun run = Run("saveas\r\n", project);
+        EXPECT_EQ(run.status, 1) << project;
+        EXPECT_NE(run.output.find(told), std::string::npos) << run.output;
+    }
 }
 
 // A quoted path with blanks is one argument wherever a command takes a path.
