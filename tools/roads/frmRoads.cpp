@@ -39,7 +39,7 @@ bool HasDataRows(const Grid& grid) {
 } // namespace
 
 frmRoads::frmRoads(ROADSLib::_DRoads* roads1, CADctrl& cad)
-    : RoadQueries(grids.gridHRZ, [this] { return FrgPath(); }), cad_(cad) {
+    : RoadQueries(grids.gridHRZ, [this] { return FrgPath(); }), cad_(cad), entities_(cad) {
     SetControl(roads1);
 }
 
