@@ -15,6 +15,7 @@
 #include <string>
 
 class CADctrl;
+class CadEntitiesPort;
 class CommandUndoBracket;
 class MainWindowView;
 class ProjectFiles;
@@ -195,6 +196,7 @@ private:
     void RunWaitingAutoSave();
 
     CADctrl& cad_;
+    CadEntitiesPort& entities_; // the control's entities role alone, for the parts that need no more
     frmStatus& status_;
     MainWindowView& view_;
     ProjectFiles* project_ = nullptr;

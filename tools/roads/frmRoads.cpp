@@ -75,7 +75,7 @@ void PutFolderFilesBack(const std::string& folder, const FolderFiles& kept) {
 } // namespace
 
 frmRoads::frmRoads(ROADSLib::_DRoads* roads1, CADctrl& cad)
-    : RoadQueries(grids.gridHRZ, [this] { return FrgPath(); }), cad_(cad) {
+    : RoadQueries(grids.gridHRZ, [this] { return FrgPath(); }), cad_(cad), entities_(cad) {
     SetControl(roads1);
 }
 

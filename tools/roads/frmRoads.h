@@ -20,6 +20,7 @@
 #include <vector>
 
 class CADctrl;
+class CadEntitiesPort;
 
 namespace vn::roads {
 
@@ -215,6 +216,7 @@ private:
     void Changed();
 
     CADctrl& cad_;
+    CadEntitiesPort& entities_; // the control's entities role alone, for the parts that need no more
 };
 
 // The layers of the road's centre line and of its start-point symbols.

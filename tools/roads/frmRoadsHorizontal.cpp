@@ -9,7 +9,7 @@
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VbNumberFields.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "frmRoads.h"
 #include "platform/cadengine/Document.h"
@@ -187,7 +187,7 @@ namespace {
 
 // The polyline's vertices with their bulges, from the drawing engine; only the
 // points (bulges 0) when the drawing has no engine document behind it.
-std::vector<PolylinePoint> PolylinePoints(CADctrl& cad, const std::string& handle) {
+std::vector<PolylinePoint> PolylinePoints(CadEntitiesPort& cad, const std::string& handle) {
     std::vector<PolylinePoint> points;
     CADDocument* vd = cad.GetVD();
     const cadengine::Document* plan = vd ? vd->Engine() : nullptr;
@@ -213,12 +213,12 @@ std::vector<PolylinePoint> PolylinePoints(CADctrl& cad, const std::string& handl
 // A polyline with arcs (bulges) asks "Explode Budges": Yes keeps each arc as an
 // "Arc" element, so that chainages run along it; No takes the chords.
 bool frmRoads::GenerateHRZGeomtry(const std::string& handle) {
-    const std::string info = cad_.EntityInfo(1, handle);
+    const std::string info = entities_.EntityInfo(1, handle);
     if (info.substr(0, info.find(' ')) != "VDPOLYLINE") {
         VN5::ShowMessage("Incorrect Type");
         return false;
     }
-    std::vector<PolylinePoint> points = PolylinePoints(cad_, handle);
+    std::vector<PolylinePoint> points = PolylinePoints(entities_, handle);
     const bool arcs =
         std::any_of(points.begin(), points.end(), [](const PolylinePoint& p) { return p.bulge != 0.0; });
     if (arcs && VN5::ShowMessage("Explode Budges", vb::YesNo) != vb::Yes)

@@ -9,7 +9,7 @@
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadViewsPort.h"
 #include "frmDTMgrid.h"
 
 namespace vn::surface {
@@ -163,7 +163,7 @@ int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& 
     tools.Feedback("Model shape " + grid.lblShape + ": interval " + grid.txtInterval + ", points " +
                    grid.txtNumPoints + ", total " + grid.txtTotPoints);
     double llx = 0, lly = 0, urx = 0, ury = 0;
-    tools.Cad().Views().GETEXTENTS(llx, lly, urx, ury);
+    tools.Views().GETEXTENTS(llx, lly, urx, ury);
     const int written = grid.Generate(llx, lly, urx, ury, MainModelLevels);
     tools.Feedback(std::to_string(written) + " exported to " + grid.txtFileSaveAs);
     // Headless no second program is started: the answer is only logged.
@@ -184,7 +184,7 @@ std::shared_ptr<SurfaceModelTools> RegisterSurfaceCommands(CommandKeywordTable& 
     table.Register("dtmgrid", UndoClass::Undoable,
                    [tools, gridWindow = windows.grid](const std::string& words) {
                        auto grid = std::make_shared<frmDTMgrid>();
-                       grid->Load(tools->Cad().Views().GetExtentsString(), App().strProjectFile);
+                       grid->Load(tools->Views().GetExtentsString(), App().strProjectFile);
                        if (gridWindow) return gridWindow(grid, *tools);
                        RunGridWords(*grid, words, *tools);
                    });
