@@ -205,7 +205,7 @@ cadengine::Document& ProjectLifecycle::Drawing() {
 // ---- closing and new projects ----------------------------------------------
 
 // The library and save questions; false on Cancel.
-bool ProjectLifecycle::ConfirmClose() {
+bool ProjectLifecycle::ConfirmClose(const std::string& opening) {
     if (vn::Core().bLibraryChanged) {
         const int answer = VN5::ShowMessage(
             "Changes to the Library where made!\r\nCopy back to Master Library File?", vb::YesNoCancel);
@@ -220,8 +220,11 @@ bool ProjectLifecycle::ConfirmClose() {
     const std::string current = vn::App().strProjectFile;
     const bool rescued = !reverting_ && ExtensionOf(current) == "VN5" && InTemporaryFolder(current);
     // Not keeping a rescued project lets the rescue archive of a session that
-    // ended go with it; it would otherwise be offered at every start.
+    // ended go with it; it would otherwise be offered at every start. Not when
+    // that archive is what opens next: it is read after this question.
     const auto rescueDealtWith = [&] {
+        std::error_code ec;
+        if (!opening.empty() && fs::equivalent(Qivutils::ResolveFileName(opening), current, ec)) return;
         vn::shell::DiscardRescueLeftBehind(current, vn::App().strWorkFolder);
     };
     const bool holdsData = HoldsData();
@@ -439,7 +442,7 @@ bool ProjectLifecycle::OpenVN5(const std::string& requested) {
 // drawing came out whole does it replace the open project, which a damaged
 // archive leaves as it was.
 bool ProjectLifecycle::OpenArchive(const std::string& path) {
-    if (!ConfirmClose()) return false;
+    if (!ConfirmClose(path)) return false;
     StagingFolder staging;
     try {
         VN5::RestoreFolder(Qivutils::ResolveFileName(path), staging.path());

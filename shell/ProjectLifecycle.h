@@ -78,7 +78,8 @@ public:
 private:
     void SaveRawGrid();
     void SaveProjectDrawing();
-    bool ConfirmClose();
+    // opening: the file about to be opened in the project's place, if any.
+    bool ConfirmClose(const std::string& opening = {});
     bool HoldsData();
     std::string NameToSaveUnder();
     std::string SaveTarget(const std::string& requested);

@@ -1175,6 +1175,32 @@ TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotClos
     EXPECT_TRUE(fs::exists(unanswered));
 }
 
+// The rescued project opened again from its own rescue archive, its changes
+// not kept ("No" to the save question): the archive opens as it was, and it
+// stays until the rescued project is saved or discarded.
+TEST_F(ProjectLifecycleTest, ARescuedProjectOpenedAgainUnsavedOpensItsArchive) {
+    AddLine(p, 0);
+    p.run("asave");
+    const std::string left = vn::App().strMyData + "/TEMP/RESCUE-VN99999999-0000abcf.VN5";
+    fs::rename(vn::shell::RescueArchivePath(vn::App().strWorkFolder), left);
+    RunDiscarding("new");
+    p.run("rescue");
+    ASSERT_EQ(vn::App().strProjectFile, left);
+    for (const std::string& route : {std::string("rescue"), "open " + left}) {
+        SCOPED_TRACE(route);
+        AddLine(p, 20); // the rescued work changed
+        ASSERT_EQ(Entities(p).size(), 2u);
+        p.messages.messages.clear();
+        RunDiscarding(route);
+        EXPECT_EQ(LastMessage(), "Do you want to Save ?");
+        EXPECT_EQ(vn::App().strProjectFile, left);
+        EXPECT_EQ(Entities(p).size(), 1u) << "the archive as it was" << p.alpha().Status().FeedBack();
+        EXPECT_TRUE(fs::exists(left)) << "kept while its project is open and unsaved";
+    }
+    RunDiscarding("new");
+    EXPECT_FALSE(fs::exists(left)) << "discarded with its project";
+}
+
 // Only a rescue archive left by a program that ended is ever deleted for the
 // user's answer: never this program's own, one of a program still running,
 // or a file elsewhere.
