@@ -59,22 +59,38 @@ void SelectionEdits::doCadRotate() {
         if (!ports_.input.getPoint(base, "Select Rotate BasePoint")) return;
         std::string angle;
         if (!ports_.prompts.Ask("Enter Rotation Angle", angle) || angle.empty()) return;
+        vn::TypedNumber("Enter Rotation Angle", angle); // read whole, or refused naming it
         ports_.selection.doSelectionFunction(6, PointCsv(base) + "," + angle);
     });
 }
 
+namespace {
+
+// "x,y,z,factor" typed after "cadscale": four numbers, each read whole, or the
+// command is refused naming what is wrong (a missing factor would scale by 0).
+void CheckScaleArgument(const std::string& argument) {
+    const std::vector<std::string> fields = Qivutils::SplitFields(argument);
+    if (fields.size() != 4)
+        vn::RefuseInput("cadscale takes <x>,<y>,<z>,<factor>, not \"" + argument + "\"; nothing changed");
+    const char* const names[] = {"Scale base x", "Scale base y", "Scale base z", "Scale factor"};
+    for (std::size_t i = 0; i < fields.size(); ++i) vn::TypedNumber(names[i], vb::Trim(fields[i]));
+}
+
+} // namespace
+
 void SelectionEdits::doCadScale(const std::string& argument) {
     vn::Guarded("doCadScale", 1184, [&] {
+        const bool typed = argument.find(',') != std::string::npos;
+        if (typed) CheckScaleArgument(argument);
         if (!AcceptCadModifyWarning()) return;
         CadSelectionPort& selection = ports_.selection;
         if (vb::Val(selection.GetSelectionInfo("COUNT")) <= 0) selection.doSelect("ALL", "");
-        if (argument.find(',') != std::string::npos) return selection.doSelectionFunction(5, argument);
+        if (typed) return selection.doSelectionFunction(5, argument);
         std::vector<double> base;
         if (!ports_.input.getPoint(base, "Select Scale BasePoint")) return;
         std::string factor;
         if (!ports_.prompts.Ask("Enter Scale factor", factor) || factor.empty()) return;
-        if (!vb::ParseNumber(factor))
-            return ports_.prompts.Tell("The scale factor is not a number: \"" + factor + "\"");
+        vn::TypedNumber("Enter Scale factor", factor);
         selection.doSelectionFunction(5, PointCsv(base) + "," + factor);
     });
 }

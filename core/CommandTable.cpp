@@ -318,7 +318,7 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"tooltb", Undoable, Cad},
     {"copysp", NoUndo, Cad},
     {"pastesp", Undoable, Cad},
-    {"cadscale", Undoable, Cad},
+    {"cadscale", Undoable, Cad, Tool, "#,0,0,2|0,#,0,2|0,0,#,2|0,0,0,#"},
     {"cadrot", Undoable, Cad},
     {"cadmove", Undoable, Cad},
     {"cadmirror", Undoable, Cad},

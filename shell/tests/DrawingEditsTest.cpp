@@ -118,6 +118,39 @@ TEST_F(SelectionEdits, EachEditChangesTheSelectionAsItsPicksAndAnswersSay) {
     EXPECT_TRUE(p.messages.messages.empty());
 }
 
+// A scale or turn whose typed values are not wholly numbers (too few of them,
+// a letter, a unit) is refused naming them, and the drawing stays as it was:
+// never scaled by a missing or half-read factor.
+TEST_F(SelectionEdits, ScaleAndTurnWithValuesNotReadWholeAreRefused) {
+    struct Case {
+        const char* command;
+        std::vector<vn::ui::Pick> picks;
+        std::vector<std::string> answers;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"cadscale 0,0,2", {}, {}, "\"0,0,2\""}, // no z: the factor would be read as 0
+        {"cadscale 0,0,0,abc", {}, {}, "\"abc\" is not a number"},
+        {"cadscale 0,0,0,2x", {}, {}, "\"2x\" is not a number"},
+        {"cadscale 0,0y,0,2", {}, {}, "\"0y\" is not a number"},
+        {"cadscale 2", {{1, 1}}, {"3,5"}, "\"3,5\" is not a number"},
+        {"cadrot", {{0, 0}}, {"ninety"}, "\"ninety\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Picks(c.picks);
+        Answers(c.answers);
+        const int failed = p.alpha().CommandsFailed;
+        p.run(c.command);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+        EXPECT_NE(p.alpha().Status().FeedBack().find(c.told), std::string::npos)
+            << p.alpha().Status().FeedBack();
+        EXPECT_EQ(Lines(), std::vector<std::string>{"1,1-4,5"});
+        EXPECT_FALSE(p.alpha().Undo().UndoToolEnabled()) << "nothing changed: no undo entry";
+        cad.Control().Selection().doSelect("ALL", "");
+    }
+}
+
 TEST_F(SelectionEdits, NothingSelectedIsSaidAndNoPickIsTaken) {
     cad.Control().Selection().doSelectionFunction(11, ""); // clears the selection
     for (const char* command : {"cadmove", "cadcopy", "cadmirror", "cadrot"}) {
