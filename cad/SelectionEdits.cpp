@@ -13,6 +13,7 @@
 #include "platform/cadengine/BlockFiles.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace cad {
 
@@ -76,6 +77,20 @@ void CheckScaleArgument(const std::string& argument) {
     for (std::size_t i = 0; i < fields.size(); ++i) vn::TypedNumber(names[i], vb::Trim(fields[i]));
 }
 
+// The cell and the division of "<cell>,<division>" (none, or a division of 0
+// or less, is 2), each read whole or refused naming it.
+std::pair<int, int> QuadrantOf(const std::string& argument) {
+    const std::vector<std::string> fields = Qivutils::SplitFields(argument);
+    if (fields.size() > 2)
+        vn::RefuseInput("A quadrant is <cell>,<division>, not \"" + argument + "\"; nothing changed");
+    const auto field = [&](std::size_t i, const char* name) {
+        const std::string text = i < fields.size() ? vb::Trim(fields[i]) : std::string();
+        return text.empty() ? 0 : vb::ClampedInt(vn::TypedNumber(name, text));
+    };
+    const int division = field(1, "Quadrant division");
+    return {field(0, "Quadrant cell"), division <= 0 ? 2 : division};
+}
+
 } // namespace
 
 void SelectionEdits::doCadScale(const std::string& argument) {
@@ -126,9 +141,7 @@ void SelectionEdits::MakeSymbol(const std::string& typed) {
 
 void SelectionEdits::QuadrantZoom(const std::string& argument) {
     vn::Guarded("QuadrantZoom", 1186, [&] {
-        const int n = int(Qivutils::GetCommaFieldVal(0, argument));
-        int d = int(Qivutils::GetCommaFieldVal(1, argument));
-        if (d <= 0) d = 2;
+        const auto [n, d] = QuadrantOf(argument);
         if (QuadrantExtents.empty()) QuadrantExtents = ports_.views.GetExtentsString();
         const double llx = Qivutils::GetCommaFieldVal(0, QuadrantExtents);
         const double lly = Qivutils::GetCommaFieldVal(1, QuadrantExtents);
@@ -149,8 +162,11 @@ void SelectionEdits::CarveSegement(const std::string& argument) {
         // The segment stays in the project's own folder.
         if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
             return prompts.Tell("The segment name \"" + name + "\" names a folder; nothing carved");
+        // The cell and division after the name, refused before anything changes.
+        const std::string quadrant = Qivutils::GetFieldsAfter(1, argument, ",");
+        QuadrantOf(quadrant);
         entities.SETREDRAW(false);
-        QuadrantZoom(Qivutils::GetFieldsAfter(0, argument, ","));
+        QuadrantZoom(quadrant);
         if (ports_.host.enterCadMode) ports_.host.enterCadMode();
         prompts.Tell("Carving");
         const std::string view = ViewCorners();

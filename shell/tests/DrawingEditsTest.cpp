@@ -213,6 +213,16 @@ TEST_F(SelectionEdits, QuadrantZoomDividesTheExtentsOfItsFirstCall) {
     std::tie(x, y) = ViewCentre(cad);
     EXPECT_NEAR(x, 22.5, 1e-6);
     EXPECT_NEAR(y, 22.5, 1e-6);
+    // A cell or division not wholly a number is refused naming it; the view stays.
+    for (const char* typed : {"qz abc", "qz 1,3x", "qz 1,2,3", "carve seg,1x,2"}) {
+        SCOPED_TRACE(typed);
+        const int failed = p.alpha().CommandsFailed;
+        p.run(typed);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed + 1) << p.alpha().Status().FeedBack();
+        std::tie(x, y) = ViewCentre(cad);
+        EXPECT_NEAR(x, 22.5, 1e-6);
+        EXPECT_NEAR(y, 22.5, 1e-6);
+    }
 }
 
 TEST_F(SelectionEdits, SnapSurveyClearsTheOtherSnapsAndSnapOffClearsAll) {
@@ -327,6 +337,8 @@ TEST_F(SelectionEdits, CarveWritesTheCellAndTakesItOut) {
     p.run("carve ../seg2,0,2");
     EXPECT_NE(p.alpha().Status().FeedBack().find("names a folder; nothing carved"), std::string::npos);
     EXPECT_EQ(Lines(), std::vector<std::string>{"90,90-100,100"});
+    p.run("carve seg3,3,2"); // cell 3 of the 2 by 2 division: the upper right, the far line
+    EXPECT_TRUE(Lines().empty()) << p.alpha().Status().FeedBack();
     cad.Control().SETREDRAW(true);
 }
 
