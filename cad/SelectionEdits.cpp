@@ -133,9 +133,9 @@ bool SelectionEdits::AcceptCadModifyWarning() {
 
 void SelectionEdits::MakeSymbol(const std::string& typed) {
     const std::string name = vb::Trim(typed);
-    if (name.empty()) return ports_.prompts.Tell("mksym needs a block name");
-    if (!ports_.makeBlock || !ports_.makeBlock(name, true, false))
-        return ports_.prompts.Tell("Nothing selected; no block made");
+    if (name.empty()) vn::RefuseInput("mksym needs a block name");
+    if (!ports_.makeBlock) return ports_.prompts.Tell("Nothing selected; no block made");
+    if (!ports_.makeBlock(name, true, false)) vn::RefuseInput("Nothing selected; no block made");
     ports_.prompts.Tell("Block " + name + " made");
 }
 

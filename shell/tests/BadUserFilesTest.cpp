@@ -291,7 +291,13 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                     {"triinvert", "There is no surface model yet"},
                     {"trikeep", "There is no surface model yet"},
                     {"trismooth", "There is no surface model yet"},
-                    {"tristraight", "There is no surface model yet"}},
+                    {"tristraight", "There is no surface model yet"},
+                    {"hiddenshow 2", "take 1 (hide) or 0 (show), not \"2\""},
+                    {"annoshow on", "take 1 (hide) or 0 (show), not \"on\""},
+                    {"mksym", "mksym needs a block name"},
+                    {"mksym KERBS", "Nothing selected; no block made"},
+                    {"updatesymcolours sym,1,abc", "updatesymcolours needs <folder>"},
+                    {"updatesymcolours nofolder,1,2", "No folder nofolder"}},
                    "--answers no.answers");
 }
 

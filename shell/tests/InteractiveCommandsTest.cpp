@@ -9,6 +9,7 @@
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/headless/AnswerQueue.h"
@@ -1299,8 +1300,9 @@ TEST(SymbolColours, EveryDrawingOfTheFolderTreeIsRecoloured) {
     std::string colours;
     for (const auto& e : b.Model().entities) colours += std::to_string(e->colour) + ",";
     EXPECT_EQ(colours, "5,2,5,");
-    vn::shell::ChangeSymbolColours(folder.root() + "/sym,red,5", feedback);
-    EXPECT_NE(said.back().find("nothing changed"), std::string::npos);
+    const std::size_t told = said.size();
+    EXPECT_THROW(vn::shell::ChangeSymbolColours(folder.root() + "/sym,red,5", feedback), vn::CommandRefused);
+    EXPECT_EQ(said.size(), told);
 }
 
 // The station list, and a schedule of the selected trees whose definition has a
