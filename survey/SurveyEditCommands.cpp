@@ -4,6 +4,7 @@
 #include "core/QivFormat.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
 #include "frmGrids.h"
@@ -152,7 +153,7 @@ void NewSurveyFeatures::AppendNewSurveyString() {
 
 void NewSurveyFeatures::PolyToString() {
     const std::vector<std::string> handles = DrawingSelection(ports_.drawing);
-    if (handles.empty()) return ports_.Tell("Select the polylines first; nothing changed");
+    if (handles.empty()) vn::RefuseInput("Select the polylines first; nothing changed");
     const std::string feature = ports_.dialogs.ChooseFromList(lib_.GetFeatureList(99), "Select Feature");
     if (feature.empty()) return;
     for (const std::string& handle : handles)
@@ -169,12 +170,11 @@ RawRowEdits::ValueReply RawRowEdits::AskRowValue(const std::string& prompt, cons
     return {reply.substr(0, bar), bar != std::string::npos && reply.substr(bar + 1) == "1"};
 }
 
-// The current raw row when it is a shot, else -1 with one feedback line.
+// The current raw row when it is a shot; otherwise the command is refused.
 int RawRowEdits::CurrentShotRow() {
     const int row = grids_.CurrentRawRow();
     if (grids_.IsShot(row)) return row;
-    ports_.Tell("The current raw row is not a shot; nothing changed");
-    return -1;
+    vn::RefuseInput("The current raw row is not a shot; nothing changed");
 }
 
 void RawRowEdits::EditRawTargetHeight() {
@@ -182,7 +182,12 @@ void RawRowEdits::EditRawTargetHeight() {
     if (row < 0) return;
     const std::string old = grids_.TargetHeightOf(row);
     const ValueReply reply = AskRowValue("Enter New Target Height", old);
-    if (!reply.value.empty()) edits_.SetNewTargetHeight(row, reply.value, old, !reply.allSubsequent);
+    if (reply.value.empty()) return;
+    // The edit told the user why it refused (the point and the reply); the command fails.
+    if (!edits_.SetNewTargetHeight(row, reply.value, old, !reply.allSubsequent))
+        throw vn::CommandRefused(vn::kInputRefused,
+                                 "the target height \"" + reply.value + "\" is not a number; nothing changed",
+                                 "gridedit");
 }
 
 void RawRowEdits::EditRawFieldCode() {

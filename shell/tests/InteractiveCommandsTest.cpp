@@ -279,7 +279,9 @@ TEST_F(InteractiveScripts, FindGreaterThan25SelectsTheLongShots) {
 // A pick beside every entity, Esc between the two picks of a join, and a level
 // typed as text: each ends its command with one line and the project unchanged.
 TEST_F(InteractiveScripts, BadPicksAndBadNumbersChangeNothing) {
-    const ProgramRun run = Run("bad-input");
+    const ProgramRun run = vn::test::RunScenario(folder, "survey/bad-input", "Site.VN5");
+    EXPECT_EQ(run.status, 1) << "the target height typed as a word fails its command";
+    EXPECT_NE(run.output.find("gridedit 6 failed: "), std::string::npos) << run.output;
     for (const char* line : {"Nothing to pick at 1500.000,2500.000,0.000; nothing changed",
                              "Join cancelled after the first string; nothing changed",
                              "The level adjustment is not a number: \"abc\"; nothing changed",

@@ -184,17 +184,28 @@ TEST_F(SurveyEditCommandsTest, CancelledOrBadInputChangesNothing) {
              features.AppendNewSurveyString();
          },
          ""},
+        // These fail (exit 1 headless), their message box naming why.
         {"no polylines selected",
          {"KERB"},
-         [&] { features.PolyToString(); },
-         "Select the polylines first; nothing changed"},
+         [&] { EXPECT_THROW(features.PolyToString(), vn::CommandRefused); },
+         ""},
         {"current row a set-up",
          {"1.5"},
          [&] {
              grids.gridRAW.SetRow(setup);
-             rows.GridEdit("6");
+             EXPECT_THROW(rows.GridEdit("6"), vn::CommandRefused);
          },
-         "The current raw row is not a shot; nothing changed"},
+         ""},
+        {"target height not a number",
+         {"1,5"},
+         [&] {
+             grids.gridRAW.SetRow(setup + 1);
+             EXPECT_THROW(rows.GridEdit("6"), vn::CommandRefused);
+             EXPECT_TRUE(Told("The target height of point 1 (raw row " + std::to_string(setup + 1) +
+                              ") is not a number: \"1,5\"; nothing changed"));
+             feedback.clear();
+         },
+         ""},
         // The command fails (exit 1 headless), naming the column.
         {"unknown column", {}, [&] { EXPECT_THROW(rows.GridEdit("9"), vn::CommandRefused); }, ""},
         {"batch height not a number",
