@@ -54,9 +54,11 @@ std::string Xyz(Point3 p) {
 
 } // namespace
 
+// A line style of the library (the style box's), else a line type of the
+// drawing of that name.
 void CADctrlWidget::ApplyStyle(Entity& e, std::int16_t colour, const std::string& style) {
     e.colour = colour;
-    if (style.empty()) return;
+    if (style.empty() || control_.Styles().ApplyVNlinestyle(style, e)) return;
     for (const cadengine::LineType& type : control_.Drawing().Tables().LineTypes())
         if (NamesEqual(type.name, style)) e.lineType = type.number;
 }

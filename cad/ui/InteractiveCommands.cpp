@@ -28,28 +28,30 @@ namespace {
 using vn::UndoClass;
 using Vpt = std::vector<double>;
 
-// The layer, colour and text style the drawing commands draw with.
+// The layer, colour, line style and text style the drawing commands draw with.
 struct Current {
     std::string layer, textStyle;
     std::int16_t colour = 256;
+    std::string lineStyle; // "": none (a plain line)
 };
 
 // The style boxes of the main window; none: the drawing's current style.
 using Boxes = std::function<DrawingStyle()>;
 
-// What is drawn takes the layer, colour and text style the style boxes show
-// (an opened drawing brings current settings of its own, which the window does
-// not show); without boxes, or for a text style the drawing lacks, the
-// drawing's own.
+// What is drawn takes the layer, colour, line style and text style the style
+// boxes show (an opened drawing brings current settings of its own, which the
+// window does not show); without boxes, or for a text style the drawing lacks,
+// the drawing's own (and no line style).
 Current CurrentOf(CADctrl& control, const Boxes& boxes) {
     cadengine::Document* doc = control.GetVD() ? control.GetVD()->Engine() : nullptr;
     if (!doc) return {};
     Current current{doc->settings.activeLayer, doc->settings.currentTextStyle,
-                    std::int16_t(doc->settings.currentColour)};
+                    std::int16_t(doc->settings.currentColour), std::string()};
     if (!boxes) return current;
     const DrawingStyle shown = boxes();
     if (!shown.layer.empty()) current.layer = shown.layer;
     current.colour = shown.colour;
+    current.lineStyle = shown.lineStyle;
     if (!shown.textStyle.empty() && doc->Tables().TextStyles().Find(shown.textStyle))
         current.textStyle = shown.textStyle;
     return current;
@@ -190,7 +192,7 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
         const Current c = CurrentOf(control, boxes);
         control.PolylineInProgress = true;
         try {
-            control.USERpolyline(c.layer, c.colour, "", false, false);
+            control.USERpolyline(c.layer, c.colour, c.lineStyle, false, false);
         } catch (...) {
             control.PolylineInProgress = false;
             throw;
@@ -199,13 +201,13 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
     });
     table.Register("polygon", UndoClass::Undoable, [&control, boxes](const std::string&) {
         const Current c = CurrentOf(control, boxes);
-        control.USERpolyline(c.layer, c.colour, "", true, false);
+        control.USERpolyline(c.layer, c.colour, c.lineStyle, true, false);
     });
     const std::pair<const char*, std::int16_t> arcs[] = {{"arc", 1}, {"arcr", 2}};
     for (const auto& [keyword, mode] : arcs)
         table.Register(keyword, UndoClass::Undoable, [&control, boxes, mode = mode](const std::string&) {
             const Current c = CurrentOf(control, boxes);
-            control.USERarc(mode, c.layer, c.colour, "");
+            control.USERarc(mode, c.layer, c.colour, c.lineStyle);
         });
     const std::pair<const char*, std::int16_t> circles[] = {
         {"cir", 1}, {"2cir", 1}, {"2cird", 2}, {"1cir", 0}, {"3cir", 3}};
@@ -219,7 +221,7 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
         // No argument: the plain dimension (type 0); a typed type is read whole.
         const double type =
             vb::Trim(argument).empty() ? 0.0 : vn::TypedNumber("Dimension type", vb::Trim(argument));
-        control.USERdimension(std::int16_t(vb::ClampedInt(std::round(type))), c.layer, c.colour, "");
+        control.USERdimension(std::int16_t(vb::ClampedInt(std::round(type))), c.layer, c.colour, c.lineStyle);
     });
     table.Register("viewp", UndoClass::Undoable, [&control](const std::string&) { control.USERviewport(); });
 }

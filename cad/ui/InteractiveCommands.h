@@ -7,8 +7,9 @@
 // "steps", a flight with its step lines across it); "line"
 // and the rectangles are the main window's click commands. They draw on the
 // layer, in the colour and with the text style that the main window's style
-// boxes show (without boxes: the drawing's current ones). Each is one step of
-// undo.
+// boxes show, lines, arcs and dimensions in the line style its box shows
+// (without boxes: the drawing's current ones, no line style). Each is one step
+// of undo.
 #include "cad/DrawingStyle.h"
 #include "core/CommandKeywordTable.h"
 #include "core/QivGeometry.h"

@@ -5,6 +5,7 @@
 // bundle, the handlers' rules, and one end-to-end script whose bundle is read
 // back by Python's own e-mail parser.
 #include "ShellFixture.h"
+#include "cad/Styles.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
@@ -578,6 +579,54 @@ TEST(LayerBox, WhatIsDrawnGoesOnTheLayerTheBoxShows) {
             const cadengine::Entity* drawn = doc.Model().entities.Item(doc.Model().entities.Count() - 1);
             EXPECT_EQ(LayersDrawn(doc, *drawn), std::set<std::string>{box->currentText().toStdString()});
         }
+    }
+}
+
+// The line style the line-style box shows is what the lines, arcs and
+// dimensions drawn take, as the rectangles do.
+TEST(LayerBox, WhatIsDrawnTakesTheLineStyleTheBoxShows) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.ShowWindow(900, 700));
+    Headless headless;
+    cadengine::Document& doc = p.program->CAD().Drawing();
+    auto* box = p.program->Window()->findChild<QComboBox*>("toolStyles");
+    ASSERT_TRUE(box);
+    // A library line style of a line type other than the plain one.
+    const cad::StyleRows rows = p.program->CAD().Styles().lineStyleRows();
+    cadengine::LineEntity expected;
+    std::string style;
+    for (int i = 0; i < box->count() && style.empty(); ++i) {
+        cadengine::LineEntity probe;
+        if (cad::ApplyVNlinestyle(rows, box->itemText(i).toStdString(), probe) && probe.lineType != 0)
+            style = box->itemText(i).toStdString(), expected.lineType = probe.lineType,
+            expected.lineWeight = probe.lineWeight, expected.lineTypeScale = probe.lineTypeScale;
+    }
+    ASSERT_FALSE(style.empty()) << "no line style of a line type of its own in the library";
+    box->setCurrentIndex(box->findText(QString::fromStdString(style)));
+    emit box->textActivated(QString::fromStdString(style));
+    struct Case {
+        const char* command;
+        std::vector<vn::ui::Pick> picks;
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {"rect", {{0, 0, 0}, {10, 10, 0}}, {}},
+        {"poly", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {}},
+        {"polygon", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {}},
+        {"arc", {{0, 0, 0}, {10, 0, 0}, {5, -5, 0}}, {}},
+        {"dim", {{0, 0, 0}, {10, 0, 0}, {5, 5, 0}}, {"0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::size_t before = doc.Model().entities.Count();
+        vn::ui::PickQueue::Instance().Set(c.picks);
+        vn::ui::AnswerQueue::Instance().Set(c.answers);
+        p.run(c.command);
+        ASSERT_GT(doc.Model().entities.Count(), before) << p.alpha().Status().FeedBack();
+        const cadengine::Entity* drawn = doc.Model().entities.Item(doc.Model().entities.Count() - 1);
+        EXPECT_EQ(drawn->lineType, expected.lineType) << style;
+        EXPECT_EQ(drawn->lineWeight, expected.lineWeight);
+        EXPECT_EQ(drawn->lineTypeScale, expected.lineTypeScale);
     }
 }
 
