@@ -192,7 +192,7 @@ private:
     void USERxref(const std::string& file) override;
     void USERerase(bool cadMode) override;
     void USERunerase() override;
-    void DrawCadCircle(std::int16_t mode) override;
+    void DrawCadCircle(std::int16_t mode, const std::string& layer, std::int16_t colour) override;
 
     // ---- the control's hooks into the screen (ControlScreenHooks.h) ----
     // The survey-point menu at the cursor (headless: the answer queue's

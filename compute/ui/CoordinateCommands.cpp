@@ -123,7 +123,7 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
         };
         SwallowPicks(cad, *window, cad::kSwallowTransform,
                      [window](double x, double y, double z) { window->NewPick(x, y, z); });
-        window->show();
+        vn::ui::ShowOnOwnersScreen(*window, owner); // over the main window, as the COGO window
         return;
     }
     frmCoordTrans logic;

@@ -155,6 +155,44 @@ TEST_F(LandScapeAscReaderTest, ADecimalCommaReadThroughASetupOrAShotIsLeftOutAnd
     }
 }
 
+// A height that is no number, where a set-up's station or a shot gives its
+// position, is named and unknown (-999); the easting and northing are kept,
+// never the refused height.
+TEST_F(LandScapeAscReaderTest, ARefusedHeightIsNamedAndUnknownThePositionKept) {
+    const struct {
+        const char* station;
+        const char* line;
+        const char* index;
+        const char* told;
+        RowCells position; // of the first row read after the station's
+    } cases[] = {
+        {"1: STATION ST9 known,1000.500(M),2000.250(M),50,000(M),",
+         "2: SETUP AT ST9,Inst 1.550(M),coords @1,",
+         "(set-up),20 in 2",
+         "the height \"50,000\" has a decimal comma",
+         {{"38", "1000.500"}, {"37", "2000.250"}, {"39", "-999"}}},
+        {"1: STATION ST9 known,1000.500(M),2000.250(M),50.000(M),",
+         "2: OBS,PT 102,Descr \"KERB\",E 1.000,N 2.000,HT 1e308(M),",
+         "(pt),24 in 2",
+         "the height \"1e308\" is out of range",
+         {{"373839", "1.000,2.000,-999"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string text =
+            test::JobText({"title", "==========", c.station, c.line, "==========", "seqential index:", "----",
+                           c.index, "=========="});
+        const std::vector<RowCells> rows = Import("heights.asc", text, 110);
+        ASSERT_FALSE(rows.empty());
+        for (const auto& [column, value] : c.position) {
+            ASSERT_EQ(rows.back().count(column), 1u) << column;
+            EXPECT_EQ(rows.back().at(column), value) << column;
+        }
+        EXPECT_NE(control.Warnings().find(std::string("heights.asc line 4: ") + c.told), std::string::npos)
+            << control.Warnings();
+    }
+}
+
 TEST_F(LandScapeAscReaderTest, DescriptionWithoutClosingQuoteFailsAndNamesTheLine) {
     const std::string text = test::JobText({"title", "==========", "1: OBS,PT 5,Descr \"KERB", "=========="});
     std::string grid = NewRawGrid();

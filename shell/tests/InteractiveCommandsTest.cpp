@@ -736,6 +736,35 @@ TEST_F(InteractiveInProcess, SurveyMoveGoesThroughTheRawRowAndItsString) {
     EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ), before);
 }
 
+// In survey selection the point the drawing shows selected is the one moved,
+// as the erase takes it, whatever row the grids highlight: a point of no
+// string (a tree) moves through its raw row and is drawn again at its new
+// place, and the grids keep the selection they had.
+TEST_F(InteractiveInProcess, SurveyMoveTakesThePointTheDrawingShowsSelected) {
+    OrlithGrid& feat = grids.gridFeat;
+    const int row = PointRow(feat, "108"), other = PointRow(feat, "102");
+    ASSERT_GT(row, 0);
+    ASSERT_GT(other, 0);
+    const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+    const std::string before = grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ);
+    const double x = vb::Val(Qivutils::GetCommaField(0, before)),
+                 y = vb::Val(Qivutils::GetCommaField(1, before));
+    p.run("select JUSTWINDOW " + vb::FormatFixed(x - 0.1, 3) + "," + vb::FormatFixed(y - 0.1, 3) + ",-1000," +
+          vb::FormatFixed(x + 0.1, 3) + "," + vb::FormatFixed(y + 0.1, 3) + ",1000");
+    grids.currentTab = 1;
+    feat.SetRow(other); // a row an earlier command left highlighted
+    const std::string rawSelection = SelectionSync::SaveGridSelection(grids.gridRAW);
+    Picks({{x + 5, y + 3, 0}});
+    p.run("rclick Move");
+    EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ), vb::FormatFixed(x + 5, 3) + "," +
+                                                                       vb::FormatFixed(y + 3, 3) + "," +
+                                                                       Qivutils::GetCommaField(2, before));
+    const std::string xyz =
+        p.program->CadWidget().Control().GetXYZbyhandle(feat.TextMatrix(row, FieldOrder.FeatHandle));
+    EXPECT_EQ(vb::Val(Qivutils::GetCommaField(0, xyz)), x + 5) << xyz;
+    EXPECT_EQ(SelectionSync::SaveGridSelection(grids.gridRAW), rawSelection);
+}
+
 TEST_F(InteractiveInProcess, EraseMarksTheSelectedPointsAndUneraseClearsTheMark) {
     OrlithGrid& feat = grids.gridFeat;
     const int row = PointRow(feat, "108");
