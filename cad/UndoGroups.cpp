@@ -3,6 +3,7 @@
 #include "core/VnError.h"
 #include "platform/cadengine/Document.h"
 
+#include <iterator>
 #include <string>
 
 namespace cad {
@@ -21,17 +22,31 @@ void UndoGroups::SetDocument(cadengine::Document& document) {
     doc_ = &document;
     open_ = false;
     rows_.assign(1, Row{});
+    waiting_.clear();
     current_ = 0;
     baseDepth_ = doc_->Journal().UndoCount();
     cannotUndo_ = false;
 }
 
+// A group that changed no entity while undone rows wait for redo goes, its
+// view steps with it (a zoom is no change), and the undone rows come back: a
+// command that changed nothing never ends the redo. One that changed something
+// ends it, as the engine's journal dropped their steps.
 void UndoGroups::CloseGroup() {
     if (!open_) return;
     doc_->UndoCommand("END");
     const std::size_t depth = doc_->Journal().UndoCount();
     rows_[current_].engineSteps = depth > openBase_ ? depth - openBase_ : 0;
     open_ = false;
+    if (waiting_.empty()) return;
+    if (rows_[current_].engineSteps > 0) {
+        waiting_.clear();
+        return;
+    }
+    rows_.pop_back();
+    --current_;
+    std::move(waiting_.begin(), waiting_.end(), std::back_inserter(rows_));
+    waiting_.clear();
 }
 
 std::size_t UndoGroups::DepthBelow(std::size_t row) const {
@@ -46,7 +61,11 @@ void UndoGroups::StartUndoGroup(std::int32_t& id) {
     else
         id = lastId_;
     CloseGroup();
-    rows_.resize(current_ + 1); // rows undone before are overwritten by the new group
+    // Rows undone before wait aside: the new group drops them only once it
+    // changes the drawing.
+    waiting_.assign(std::make_move_iterator(rows_.begin() + std::ptrdiff_t(current_) + 1),
+                    std::make_move_iterator(rows_.end()));
+    rows_.resize(current_ + 1);
     rows_.push_back(Row{id, 0, {}});
     ++current_;
     openBase_ = doc_->Journal().UndoCount();
@@ -65,9 +84,11 @@ void UndoGroups::AddViewStep(std::function<void()> undo, std::function<void()> r
 
 std::int32_t UndoGroups::UndoStepCount() const {
     if (!open_) return 0;
-    const std::size_t depth = doc_->Journal().UndoCount();
-    const std::size_t changes = depth > openBase_ ? 1 : 0; // the open group is one engine step
-    return std::int32_t(changes + rows_[current_].views.size());
+    return UndoChangeCount() + std::int32_t(rows_[current_].views.size());
+}
+
+std::int32_t UndoGroups::UndoChangeCount() const {
+    return open_ && doc_->Journal().UndoCount() > openBase_ ? 1 : 0; // the open group is one engine step
 }
 
 void UndoGroups::Undo(std::int32_t id) {
@@ -113,6 +134,7 @@ void UndoGroups::ResetUndo() {
         doc_->ClearUndo();
     }
     rows_.assign(1, Row{});
+    waiting_.clear();
     current_ = 0;
     baseDepth_ = wasOpen ? 0 : doc_->Journal().UndoCount(); // history kept below the stack
     cannotUndo_ = false;

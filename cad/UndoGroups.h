@@ -26,7 +26,9 @@ public:
     explicit UndoGroups(cadengine::Document& document) { SetDocument(document); }
     void SetDocument(cadengine::Document& document); // a new drawing: the stack is reset
 
-    // Opens a group under the id; 0 takes the last id and writes it back.
+    // Opens a group under the id; 0 takes the last id and writes it back. Rows
+    // undone before wait for redo until the group changes the drawing: a group
+    // that changed no entity (a zoom, a selection) leaves them to redo.
     void StartUndoGroup(std::int32_t& id);
     // Opens the engine's group again inside the open row, after something (a
     // block load) closed it; its steps count with the row.
@@ -43,6 +45,9 @@ public:
     bool CannotUndo() const { return cannotUndo_; }
     // Engine steps of the open group so far (changes and view steps).
     std::int32_t UndoStepCount() const;
+    // Whether the open group changed the drawing so far (1) or not (0): its
+    // view steps do not count.
+    std::int32_t UndoChangeCount() const;
     // Engine undo or redo steps run by the last Undo or Redo (for checks).
     std::int32_t LastEngineSteps() const { return lastEngineSteps_; }
     std::size_t Rows() const { return rows_.size(); }
@@ -62,6 +67,7 @@ private:
 
     cadengine::Document* doc_ = nullptr;
     std::vector<Row> rows_{Row{}}; // row 0: the base, never undone
+    std::vector<Row> waiting_;     // rows undone before the open group, kept for redo until it changes
     std::size_t current_ = 0;      // the top of the stack
     bool open_ = false;
     std::size_t openBase_ = 0;  // journal depth when the open group began

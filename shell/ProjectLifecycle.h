@@ -6,6 +6,8 @@
 // and the ".VN5" archive. Every replacement of the user's work happens only
 // after the new content was read whole: an archive or drawing that cannot be
 // read leaves the open project as it was and says which file and member failed.
+// The save question of the project being closed comes first, before the file
+// to open is read: a "Yes" that saves to that very file is what opens.
 #include "ProjectFiles.h"
 #include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <span>
 #include <utility>
 
 using vn::UndoClass;
@@ -217,13 +218,15 @@ void frmAlpha::RegisterShellCommands() {
     });
     RegisterProjectCommands();
     keywords_.Register("mru", UndoClass::Reset,
-                       [this](const std::string& a) { OpenMRU(VN5::RecentFileEntry(a)); });
+                       [this](const std::string& a) { OpenMRU(VN5::RecentFileEntry("mru", a)); });
     keywords_.Register("datamru", UndoClass::Reset,
-                       [this](const std::string& a) { OpenDataMRU(VN5::RecentFileEntry(a)); });
+                       [this](const std::string& a) { OpenDataMRU(VN5::RecentFileEntry("datamru", a)); });
     keywords_.Register("qa", UndoClass::NoUndo, [](const std::string&) { VN5::QA("$$$OPEN"); });
-    keywords_.Register("rs", UndoClass::Undoable, [this](const std::string&) {
-        std::string path;
-        RunScript(path);
+    // "rs" asks for the script; "rs PATH" runs that one.
+    keywords_.Register("rs", UndoClass::Undoable, [this](const std::string& a) {
+        std::string path = Qivutils::PathArgument(a);
+        if (const std::string why = RunScript(path); !why.empty())
+            throw vn::CommandRefused(vn::kInputRefused, why, "rs");
     });
     keywords_.Register("gotemp", UndoClass::NoUndo,
                        [](const std::string&) { Qivutils::ShellOpen(vn::App().strWorkFolder); });
@@ -325,28 +328,33 @@ void frmAlpha::LoadMRU() {
     });
 }
 
+namespace {
+
+// The file of a recent-file entry (1 to 10); an empty entry, or one whose file
+// is gone, is refused naming it.
+std::string RecentFile(std::span<const std::string> list, int entry, const std::string& kind) {
+    const std::string path =
+        entry >= 1 && entry < static_cast<int>(list.size()) ? list[entry] : std::string();
+    if (path.empty()) vn::RefuseInput("There is no recent " + kind + " " + std::to_string(entry));
+    if (!Qivutils::FileHasData(path)) {
+        VN5::ShowMessage("File No Longer Available\r\n" + path);
+        throw vn::CommandRefused(vn::kInputRefused, "File No Longer Available: " + path, "RecentFiles");
+    }
+    return path;
+}
+
+} // namespace
+
 void frmAlpha::OpenMRU(int entry) {
     vn::Guarded("OpenMRU", 952, [&] {
-        const auto& list = vn::App().UserSettings.strMRU;
-        const std::string path = entry >= 1 && entry <= VN5::kRecentFiles ? list[entry] : std::string();
-        if (!Qivutils::FileHasData(path)) {
-            VN5::ShowMessage("File No Longer Available\r\n" + path);
-            ++CommandsFailed;
-            return;
-        }
+        const std::string path = RecentFile(vn::App().UserSettings.strMRU, entry, "project");
         if (project_ && !project_->OpenProject(path)) ++CommandsFailed;
     });
 }
 
 void frmAlpha::OpenDataMRU(int entry) {
     vn::Guarded("OpenDataMRU", 953, [&] {
-        const auto& list = vn::App().UserSettings.strDataMRU;
-        const std::string path = entry >= 1 && entry <= VN5::kRecentFiles ? list[entry] : std::string();
-        if (!Qivutils::FileHasData(path)) {
-            VN5::ShowMessage("File No Longer Available\r\n" + path);
-            ++CommandsFailed;
-            return;
-        }
+        const std::string path = RecentFile(vn::App().UserSettings.strDataMRU, entry, "data file");
         std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : path;
         std::transform(ending.begin(), ending.end(), ending.begin(),
                        [](unsigned char c) { return std::toupper(c); });

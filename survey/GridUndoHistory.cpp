@@ -90,12 +90,21 @@ bool GridUndoHistory::ChangedSince(int position) const {
     return false;
 }
 
+bool GridUndoHistory::ChangesData(int code, std::string_view oldText, std::string_view newText) {
+    if (!Replayed(code) || code == UndoIsSelected) return false;
+    return ChangesWhatever(code) || oldText != newText;
+}
+
 // The texts are moved into the undo table; the last column is written first, so
 // that the row's cells are sized once.
 void GridUndoHistory::AddUndoRow(int code, std::string oldText, std::string newText, std::string location) {
     if (!isUndoEnabled_) return;
+    // While undone rows wait for redo, a row that changes no data (a selection,
+    // the current row, a text set to itself) is not written over them.
+    if (undoPos_ < lastWritten_ && !ChangesData(code, oldText, newText)) return;
     if (undoPos_ > grdUndo_.Rows() - 5) grdUndo_.SetRows(grdUndo_.Rows() + kUndoGrowth);
     ++undoPos_;
+    lastWritten_ = undoPos_;
     wholeGrids_.erase(wholeGrids_.lower_bound(undoPos_), wholeGrids_.end()); // rows written over
     grdUndo_.SetTextMatrix(undoPos_, UndoColLocation, std::move(location));
     grdUndo_.SetTextMatrix(undoPos_, UndoColId, gridundo::IntText(undoId_));
@@ -116,6 +125,7 @@ void GridUndoHistory::ResetUndo() {
     grdUndo_.SetRows(0);
     grdUndo_.SetRows(kUndoGrowth);
     undoPos_ = 1;
+    lastWritten_ = 1;
 }
 
 void GridUndoHistory::BeginWholeGridChange() {

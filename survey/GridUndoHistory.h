@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class GridUndoHistory {
 public:
@@ -55,6 +56,8 @@ public:
     // redraw, a column's width) and rows whose old and new values are the same
     // change nothing.
     bool ChangedSince(int position) const;
+    // Whether a row of the code changes the grid's data: a selection does not.
+    static bool ChangesData(int code, std::string_view oldText, std::string_view newText);
 
     // Starts recording the changes of the command with undo id id.
     void StartUndoGroup(std::int32_t id);
@@ -84,6 +87,7 @@ private:
     vn::grid::Grid& grid_;
     vn::grid::Grid grdUndo_;
     int undoPos_ = 0;
+    int lastWritten_ = 0; // the last row written: rows after the position up to it wait for redo
     std::int32_t undoId_ = 0;
     bool isUndoEnabled_ = false;
     bool cannotUndo_ = false;

@@ -426,7 +426,14 @@ int32_t CTesselCtrl::SetPointSetting2(const std::string& szModel, int32_t lPtID,
             return -1;
         }
         const int32_t pent = AddressPoint(m, lPtID);
-        const int32_t result = pent < 0 ? -1 : ApplyPointSetting(m, pent, iSet, vValue);
+        // A point's link copies leave, come back and move with it: left behind,
+        // an erased point would stay in the model where its copy stands.
+        const std::vector<int32_t> copies = pent > 0 && (iSet == kPointModelled || iSet == kPointPosition)
+                                                ? LinkCopiesOf(m, pent)
+                                                : std::vector<int32_t>{};
+        int32_t result = pent < 0 ? -1 : ApplyPointSetting(m, pent, iSet, vValue);
+        for (int32_t copy : copies)
+            if (result >= 0 && ApplyPointSetting(m, copy, iSet, vValue) < 0) result = -1;
         return CloseModelFiles(m) ? result : -1;
     });
 }

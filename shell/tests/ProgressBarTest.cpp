@@ -62,7 +62,9 @@ std::string GroundFile(StartedProgram& p) {
 
 // The bar's port without a window: the caption follows the innermost operation,
 // returns to the outer one's when the inner ends, and goes with the last; the
-// bar returns to the outer operation's count.
+// bar returns to the outer operation's count. The drawing is told the work
+// runs when the first operation starts and has ended when the last ends (it
+// paces its redraws meanwhile), once each.
 TEST(ProgressBarTest, CaptionFollowsTheInnermostOperationAndGoesWithTheLast) {
     struct Bar final : CadProgressPort {
         void ProgressBarMax(double steps) override { calls.push_back("max " + std::to_string(int(steps))); }
@@ -71,7 +73,10 @@ TEST(ProgressBarTest, CaptionFollowsTheInnermostOperationAndGoesWithTheLast) {
         std::vector<std::string> calls;
     } bar;
     std::vector<std::string> captions;
-    CadProgressBar port(bar, {}, [&](const std::string& caption) { captions.push_back(caption); });
+    std::vector<bool> working;
+    CadProgressBar port(
+        bar, {}, [&](const std::string& caption) { captions.push_back(caption); },
+        [&](bool on) { working.push_back(on); });
     port.Start("Importing site.gsi", 4);
     port.Step(2);
     port.Start("Creating Features", 100);
@@ -83,6 +88,7 @@ TEST(ProgressBarTest, CaptionFollowsTheInnermostOperationAndGoesWithTheLast) {
                                                   "Importing site.gsi", ""}));
     EXPECT_EQ(bar.calls,
               (std::vector<std::string>{"max 4", "at 2", "max 100", "at 50", "max 4", "at 2", "at 0"}));
+    EXPECT_EQ(working, (std::vector<bool>{true, false}));
 }
 
 TEST(ProgressBarTest, BarMovesDuringALongSaveAndImportAndGoesAtTheEnd) {
