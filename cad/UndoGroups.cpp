@@ -3,6 +3,7 @@
 #include "core/VnError.h"
 #include "platform/cadengine/Document.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -13,7 +14,37 @@ void Log(std::string text) {
     text = "Drawing undo: " + text;
     vn::GetProgramLog().WriteLog(text);
 }
+
+bool SameLayer(const cadengine::Layer& a, const cadengine::Layer& b) {
+    return a.name == b.name && a.on == b.on && a.colour == b.colour && a.lineType == b.lineType &&
+           a.lineWeight == b.lineWeight;
+}
 } // namespace
+
+UndoGroups::LayerTable UndoGroups::Layers() const {
+    LayerTable table{{}, doc_->settings.activeLayer};
+    for (const auto& layer : doc_->Layers()) table.layers.push_back(*layer);
+    return table;
+}
+
+bool UndoGroups::LayerTable::operator==(const LayerTable& other) const {
+    return active == other.active && layers.size() == other.layers.size() &&
+           std::equal(layers.begin(), layers.end(), other.layers.begin(), SameLayer);
+}
+
+// The table as it was: layers it did not hold go (unless an entity still uses
+// one), the others take their settings back.
+void UndoGroups::PutLayers(const LayerTable& table) {
+    std::vector<std::string> gone;
+    for (const auto& layer : doc_->Layers())
+        if (std::none_of(table.layers.begin(), table.layers.end(),
+                         [&](const cadengine::Layer& kept) { return kept.name == layer->name; }))
+            gone.push_back(layer->name);
+    for (const std::string& name : gone)
+        if (!doc_->Tables().LayerInUse(name)) doc_->Layers().Remove(name);
+    for (const cadengine::Layer& layer : table.layers) doc_->Layers().Ensure(layer.name) = layer;
+    doc_->settings.activeLayer = table.active;
+}
 
 // An open group's engine group ends with it: left open, the journal would
 // keep every later change in one step, and undo would go back past them all.
@@ -36,10 +67,12 @@ void UndoGroups::CloseGroup() {
     if (!open_) return;
     doc_->UndoCommand("END");
     const std::size_t depth = doc_->Journal().UndoCount();
-    rows_[current_].engineSteps = depth > openBase_ ? depth - openBase_ : 0;
+    Row& row = rows_[current_];
+    row.engineSteps = depth > openBase_ ? depth - openBase_ : 0;
+    if (LayerTable now = Layers(); !(now == openLayers_)) row.layers = {openLayers_, std::move(now)};
     open_ = false;
     if (waiting_.empty()) return;
-    if (rows_[current_].engineSteps > 0) {
+    if (row.engineSteps > 0 || row.layers) {
         waiting_.clear();
         return;
     }
@@ -66,15 +99,18 @@ void UndoGroups::StartUndoGroup(std::int32_t& id) {
     waiting_.assign(std::make_move_iterator(rows_.begin() + std::ptrdiff_t(current_) + 1),
                     std::make_move_iterator(rows_.end()));
     rows_.resize(current_ + 1);
-    rows_.push_back(Row{id, 0, {}});
+    rows_.push_back(Row{id, 0, {}, {}});
     ++current_;
     openBase_ = doc_->Journal().UndoCount();
+    openLayers_ = Layers();
     doc_->UndoCommand("BEGIN");
     open_ = true;
 }
 
+// Only a group that really closed opens again: one still open would nest, its
+// END would then close nothing, and every later change would join this group.
 void UndoGroups::ReopenEngineGroup() {
-    if (open_) doc_->UndoCommand("BEGIN");
+    if (open_ && !doc_->Journal().GroupOpen()) doc_->UndoCommand("BEGIN");
 }
 
 void UndoGroups::AddViewStep(std::function<void()> undo, std::function<void()> redo) {
@@ -88,7 +124,9 @@ std::int32_t UndoGroups::UndoStepCount() const {
 }
 
 std::int32_t UndoGroups::UndoChangeCount() const {
-    return open_ && doc_->Journal().UndoCount() > openBase_ ? 1 : 0; // the open group is one engine step
+    if (!open_) return 0;
+    // The open group is one engine step; a layer made or changed is a change too.
+    return doc_->Journal().UndoCount() > openBase_ || !(Layers() == openLayers_) ? 1 : 0;
 }
 
 void UndoGroups::Undo(std::int32_t id) {
@@ -108,6 +146,7 @@ void UndoGroups::Undo(std::int32_t id) {
         Row& row = rows_[current_];
         for (auto v = row.views.rbegin(); v != row.views.rend(); ++v) v->undo();
         lastEngineSteps_ += std::int32_t(doc_->Undo(row.engineSteps));
+        if (row.layers) PutLayers(row.layers->first);
     }
 }
 
@@ -122,6 +161,7 @@ void UndoGroups::Redo(std::int32_t id) {
             cannotUndo_ = true;
             Log("redo of " + std::to_string(id) + " found fewer steps than it recorded");
         }
+        if (row.layers) PutLayers(row.layers->second);
         for (auto& v : row.views) v.redo();
     }
 }

@@ -153,7 +153,7 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"updatesymcolours", Undoable, Shell},
     {"tri", Reset, Tools},
     {"toolfulltri", Reset, Tools},
-    {"tooltri", Reset, Tools},
+    {"tooltri", NoUndo, Tools}, // a display switch; a first display triangulates where there was no model
     {"toolcont", NoUndo, Shell},
     {"toolcontanno", NoUndo, Tools},
     {"contanno", Undoable, Tools},

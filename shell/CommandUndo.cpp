@@ -128,7 +128,7 @@ void CommandUndo::StartGroup(const std::string& name, bool listed) {
         entries_.insert(entries_.begin(), UndoEntry{undoId_, "Undo " + (tool.empty() ? name : tool), true});
         Changed();
     }
-    for (UndoRecorder* recorder : recorders_) recorder->StartUndoGroup(undoId_);
+    for (UndoRecorder* recorder : recorders_) recorder->StartUndoGroup(undoId_, listed);
 }
 
 bool CommandUndo::RecordEdit(const std::string& caption, const std::function<void()>& edit) {
@@ -185,6 +185,7 @@ void CommandUndo::PerformUndo(std::int32_t id) {
         // redo replays.
         DisableAllUndo();
         Changed();
+        if (replayed) replayed();
     });
 }
 
@@ -207,6 +208,7 @@ void CommandUndo::PerformRedo() {
         entry->visible = true;
         if (!RedoToolEnabled()) StartGroup("", false); // recording again, in a group of its own
         Changed();
+        if (replayed) replayed();
     });
 }
 

@@ -88,6 +88,9 @@ public:
     std::function<std::string(const std::string& name)> toolCaption;
     // Called after the list or the tool states changed.
     std::function<void()> changed;
+    // Called after an undo or a redo put the project back (optional): the
+    // windows that show a part of it show it again.
+    std::function<void()> replayed;
     bool bUndoPromptOff = false;
 
 private:

@@ -248,9 +248,15 @@ void CompositionRoot::WireDrawing() {
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     // The surface model's files go back with the command that changed them.
     surfaceUndo_ = std::make_unique<SurfaceUndoRecorder>(
-        [] { return vn::App().ProjectSettings.ModelSettings.strModelFile; },
+        SurfaceUndoRecorder::Sources{[] { return vn::App().ProjectSettings.ModelSettings.strModelFile; },
+                                     [] { return vn::App().strWorkFolder; }},
         [cad] { cad->Control().Redraw(); });
     shell_.alpha.Undo().AddRecorder(surfaceUndo_.get());
+    // The project's settings (the surface shown, its contours) go back with the command that changed them.
+    settingsUndo_ = std::make_unique<SettingsUndoRecorder>(
+        []() -> vn::ProjectSettings& { return vn::App().ProjectSettings; },
+        [cad] { cad->Control().Redraw(); });
+    shell_.alpha.Undo().AddRecorder(settingsUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
     shell_.status.pickWaiting = [cad] { return cad->View().Input().Waiting(); };
     // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).
@@ -409,6 +415,8 @@ void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
                                     [this] { return surveyWindows_->ShowLibrary(); });
     RegisterSurveyWindowCommands(table, *surveyWindows_);
     services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
+    // The survey properties pane shows the point as an undo or redo left it.
+    shell_.alpha.Undo().replayed = [this] { surveyWindows_->RefreshSurveyProperties(); };
     // "Suppress Symbol" and "Suppress Annotation" hide or show the point's drawn symbols and texts.
     surveyWindows_->Properties().hooks.toggleVisLayer = [this](const std::string& handle,
                                                                const std::string& types, bool visible) {

@@ -115,12 +115,14 @@ void GridUndoHistory::AddUndoRow(int code, std::string oldText, std::string newT
 }
 
 void GridUndoHistory::StartUndoGroup(std::int32_t id) {
+    closeGroupWhole();
     undoId_ = id;
     isUndoEnabled_ = true;
     cannotUndo_ = false;
 }
 
 void GridUndoHistory::ResetUndo() {
+    groupBefore_.reset();
     wholeGrids_.clear();
     grdUndo_.SetRows(0);
     grdUndo_.SetRows(kUndoGrowth);
@@ -142,6 +144,24 @@ void GridUndoHistory::EndWholeGridChange() {
     std::shared_ptr<vn::grid::Grid> before = std::move(wholeBefore_);
     if (*before == grid_) return; // nothing changed: nothing to undo
     AddUndoRow(UndoWholeGrid, "", "", "");
+    wholeGrids_[undoPos_] = {std::move(before), std::make_shared<vn::grid::Grid>(grid_)};
+}
+
+void GridUndoHistory::KeepGroupWhole() {
+    if (isUndoEnabled_ && wholeDepth_ == 0 && !groupBefore_)
+        groupBefore_ = std::make_shared<vn::grid::Grid>(grid_);
+}
+
+// The group's unrecorded changes as one row of the group, written whatever
+// the recording is now: they were made while it was on.
+void GridUndoHistory::closeGroupWhole() {
+    if (!groupBefore_) return;
+    std::shared_ptr<vn::grid::Grid> before = std::move(groupBefore_);
+    if (*before == grid_) return;
+    const bool recording = isUndoEnabled_;
+    isUndoEnabled_ = true;
+    AddUndoRow(UndoWholeGrid, "", "", "");
+    isUndoEnabled_ = recording;
     wholeGrids_[undoPos_] = {std::move(before), std::make_shared<vn::grid::Grid>(grid_)};
 }
 
@@ -167,6 +187,7 @@ bool GridUndoHistory::anyRowCarries(std::int32_t id) const {
 }
 
 void GridUndoHistory::Undo(std::int32_t id) {
+    closeGroupWhole();
     if (!anyRowCarries(id)) return;
     for (;;) {
         replay(undoPos_, true);
@@ -177,6 +198,7 @@ void GridUndoHistory::Undo(std::int32_t id) {
 }
 
 void GridUndoHistory::Redo(std::int32_t id) {
+    closeGroupWhole();
     if (!anyRowCarries(id)) return;
     ++undoPos_;
     for (;;) {

@@ -46,6 +46,14 @@ public:
     // between. Without recording on, nothing is kept.
     void BeginWholeGridChange();
     void EndWholeGridChange();
+    // For a grid its owner changes without the recording setters (the depends
+    // table, rewritten row by row as the drawing is generated): called before
+    // each change, it keeps the grid as it was at the group's first change;
+    // when the group ends (another opens, or an undo or redo runs) the grid
+    // then and now become one undo row. Without recording on, nothing is kept.
+    void KeepGroupWhole();
+    // Whether the grid kept so far in the group differs from the grid now.
+    bool GroupWholeChanged() const { return groupBefore_ && !(*groupBefore_ == grid_); }
     bool InWholeGridChange() const { return wholeDepth_ > 0; }
     std::int32_t CurrentUndoId() const { return undoId_; }
     int UndoPosition() const { return undoPos_; }
@@ -96,5 +104,7 @@ private:
     int wholeDepth_ = 0;
     bool wasRecording_ = false;
     std::shared_ptr<vn::grid::Grid> wholeBefore_;
+    std::shared_ptr<vn::grid::Grid> groupBefore_; // the grid at the group's first unrecorded change
+    void closeGroupWhole();
     std::map<int, std::pair<std::shared_ptr<vn::grid::Grid>, std::shared_ptr<vn::grid::Grid>>> wholeGrids_;
 };

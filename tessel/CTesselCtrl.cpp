@@ -1,5 +1,6 @@
 #include "CTesselCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -197,6 +198,12 @@ int32_t CTesselCtrl::TriangleInfo(ModelState& m, const std::string& strXY, Varia
         if (m.ntri == 0) return 0;
         return Answer(m, vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1
                                                                                                        : 0;
+    }
+    if (strXY == "PICKED") { // how many triangles are picked
+        long picked = 0;
+        for (size_t k = 0; k < std::min(m.tri.Count(), static_cast<size_t>(std::max(m.ntri, 0))); ++k)
+            picked += m.tri.At(k).Has(kPicked) ? 1 : 0;
+        return Answer(m, vInfo, Text() << picked) ? 1 : 0;
     }
     double x = CsvNumber(0, strXY), y = CsvNumber(1, strXY);
     if (!LocatePoint(m, x, y)) return 0;

@@ -35,6 +35,8 @@ public:
     virtual void AcadSelect() = 0;
     virtual bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) = 0;
     virtual void MatchVDGridSelection() = 0;
+    // Shows "Click" highlighted with its grips, as a selection made in the drawing is.
+    virtual void ShowSelection() {}
     virtual std::string GetSelectionInfo(const std::string& keyword) = 0;
     virtual bool GetSelectionInsertionPoint(std::vector<double>& point) = 0;
 

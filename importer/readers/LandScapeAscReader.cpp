@@ -388,11 +388,18 @@ private:
         return sound(n, {{"distance", distance, shot}, {"target height", target, false}});
     }
 
-    // Easting, northing and height checked and joined "E,N,H" (an unknown height
-    // is the listing's "???", -999); nothing when one is not wholly a number.
+    // Easting, northing and height checked and joined "E,N,H"; nothing when the
+    // easting or northing is not wholly a number. A height that is not is named
+    // and unknown, as the listing's own "???" is (-999): the position stands
+    // without a level, never at a made-up one.
     std::optional<std::string> checkedCoords(long n, std::array<std::string, 3> f) {
-        if (!sound(n, {{"easting", f[0], false}, {"northing", f[1], false}, {"height", f[2], false}}))
-            return std::nullopt;
+        if (!sound(n, {{"easting", f[0], false}, {"northing", f[1], false}})) return std::nullopt;
+        if (const std::string fault = rawwords::NumberFieldsFault({{"height", f[2], false}});
+            !fault.empty()) {
+            if (const std::optional<int> row = entityRow(n))
+                WarnAtRow(ctx_, *row, fault + "; it is left out");
+            f[2] = "-999";
+        }
         return f[0] + "," + f[1] + "," + f[2];
     }
 

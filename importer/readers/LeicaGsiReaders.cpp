@@ -75,7 +75,8 @@ public:
     bool Sound() const {
         if (const std::string_view piece = rawwords::GsiPieceThatIsNoWord(line_); !piece.empty()) {
             WarnAtRow(ctx_, row_,
-                      Quoted(piece) + " is no GSI word (its word number is not two digits); the line is left out");
+                      Quoted(piece) +
+                          " is no GSI word (its word number is not two digits); the line is left out");
             return false;
         }
         std::string fault;
@@ -86,7 +87,8 @@ public:
                 fault = name + " is cut short (" + std::to_string(rawwords::GsiDataLength(line_, p)) +
                         " of its " + std::to_string(width_) + " characters)";
             else if (!rawwords::GsiDataIsDigits(line_, p))
-                fault = name + " " + Quoted(rawwords::GsiSignedData(line_, p, static_cast<std::size_t>(width_))) +
+                fault = name + " " +
+                        Quoted(rawwords::GsiSignedData(line_, p, static_cast<std::size_t>(width_))) +
                         " is not a number (a GSI value is digits only)";
         });
         if (fault.empty()) return true;

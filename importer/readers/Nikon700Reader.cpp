@@ -93,8 +93,9 @@ public:
     // not wholly a number (the height may be empty).
     template <class Adder> void CoordinateRow(Adder add, const CoordinateColumns& columns) const {
         if (!Named(1, "point") ||
-            !SoundNumbers(ctx_, row_,
-                          {{"east", Cell(columns.east)}, {"north", Cell(columns.north)}, {"height", Cell(5), false}}))
+            !SoundNumbers(
+                ctx_, row_,
+                {{"east", Cell(columns.east)}, {"north", Cell(columns.north)}, {"height", Cell(5), false}}))
             return;
         Start(add, 1, Text(2));
         std::string e = Text(columns.east), n = Text(columns.north), z = Text(5);
@@ -233,8 +234,9 @@ private:
     int Setup(const Record& record) {
         if (!record.Named(1, "station")) return LeaveOutSetup(record);
         const bool backsight = !inResection_ && !record.Cell(3).empty();
-        if (!SoundNumbers(ctx_, record.row(),
-                          {{"instrument height", record.Cell(5)}, {"backsight angle", record.Cell(6), backsight}}))
+        if (!SoundNumbers(
+                ctx_, record.row(),
+                {{"instrument height", record.Cell(5)}, {"backsight angle", record.Cell(6), backsight}}))
             return LeaveOutSetup(record);
         std::string station = record.Text(1), height = record.Text(5), noCode;
         record.out().AddSetup(station, height, noCode);

@@ -5,6 +5,7 @@
 // are each refused or their line named; a trailing blank line or a missing
 // final line end reads like the sound file.
 #include "testsupport/BadInputBytes.h"
+#include "testsupport/SpoiltFields.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +51,20 @@ std::string DCHeader() {
     std::string line = "00NM" + std::string(60, ' ');
     line[40] = '1', line[41] = '1', line[44] = '1';
     return line;
+}
+
+// A line section of GPS line data between two poles.
+std::string PoleSection() {
+    return At({{0, "D6NM"},
+               {4, "L1"},
+               {62, "P1"},
+               {78, "1000.000"},
+               {94, "1000.000"},
+               {110, "10.000"},
+               {126, "P2"},
+               {142, "1100.000"},
+               {158, "1000.000"},
+               {174, "20.000"}});
 }
 
 std::string Grid107() {
@@ -111,16 +126,7 @@ std::vector<SoundFile> SoundFiles() {
         {106, "poles.dc",
          CrLf({At({{0, "00NM"}, {24, "METRES"}}), At({{0, "10NM"}, {4, "JOB1"}}),
                At({{0, "67NM"}, {4, "P1"}, {68, "POL"}}), At({{0, "67NM"}, {4, "P2"}, {68, "POL"}}),
-               At({{0, "D6NM"},
-                   {4, "L1"},
-                   {62, "P1"},
-                   {78, "1000.000"},
-                   {94, "1000.000"},
-                   {110, "10.000"},
-                   {126, "P2"},
-                   {142, "1100.000"},
-                   {158, "1000.000"},
-                   {174, "20.000"}})}),
+               PoleSection()}),
          "1100.000", "1100.000        1000.0"},
         {107, "previous.grd", Grid107(), "5000.000", "", 2},
         {108, "survey.400",
@@ -316,11 +322,9 @@ TEST_F(EveryModeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariants
 // inside its line); and each GSI word identifier written as NaN, inf and 1e308.
 // Fields are listed in the order they stand on the line. A delimited value cut
 // at the file's end is the "cut last value" kind above.
-enum class Layout { Delimited, FixedColumns, GsiWords };
-struct Field {
-    std::string text;
-    bool mayBeEmpty = false;
-};
+using vn::test::Layout;
+using vn::test::SpoiltVariants;
+using Field = vn::test::SpoiltField;
 struct SoundLine {
     std::int32_t mode;
     std::string line;
@@ -353,16 +357,7 @@ std::vector<SoundLine> SoundLines() {
         {103, "1010.250,5001.125,10.625,KERB", csvNumbers},
         {104, genio, genioNumbers, Layout::FixedColumns},
         {106,
-         At({{0, "D6NM"},
-             {4, "L1"},
-             {62, "P1"},
-             {78, "1000.000"},
-             {94, "1000.000"},
-             {110, "10.000"},
-             {126, "P2"},
-             {142, "1100.000"},
-             {158, "1000.000"},
-             {174, "20.000"}}),
+         PoleSection(),
          {{"1000.000"}, {"1000.000"}, {"10.000"}, {"1100.000"}, {"1000.000"}, {"20.000"}},
          Layout::FixedColumns},
         {108,
@@ -407,58 +402,6 @@ std::vector<SoundLine> SoundLines() {
     };
 }
 
-// A spoilt variant of a sound file: its text, and the line that must be named
-// when what is read differs from what `truth` reads (for a file cut inside the
-// line: the sound file up to the end of that line).
-struct Spoilt {
-    std::string kind, text;
-    int line;
-    std::string truth;
-};
-
-std::vector<Spoilt> SpoiltVariants(const std::string& text, const SoundLine& sound) {
-    std::vector<Spoilt> spoilt;
-    const std::size_t lineAt = text.find(sound.line);
-    if (lineAt == std::string::npos) return spoilt;
-    const int line = LineAt(text, lineAt);
-    const std::string upToLineEnd = text.substr(0, text.find('\n', lineAt) + 1);
-    auto replaced = [&](std::size_t at, std::size_t length, const std::string& by) {
-        return text.substr(0, at) + by + text.substr(at + length);
-    };
-    std::size_t from = 0;
-    for (const Field& field : sound.numbers) {
-        const std::size_t inLine = sound.line.find(field.text, from);
-        if (inLine == std::string::npos) continue;
-        from = inLine + field.text.size();
-        const std::size_t at = lineAt + inLine, size = field.text.size();
-        std::string comma = field.text;
-        const std::size_t point = comma.find('.');
-        comma[point == std::string::npos ? comma.size() / 2 : point] = ',';
-        spoilt.push_back({"decimal comma in " + field.text, replaced(at, size, comma), line, text});
-        const std::string blank = sound.layout == Layout::FixedColumns ? std::string(size, ' ') : "";
-        if (!field.mayBeEmpty)
-            spoilt.push_back({"empty " + field.text, replaced(at, size, blank), line, text});
-        // A fixed column the file ends inside is told where the line goes on after
-        // it; the line's last value, its trailing blanks trimmed, may be short.
-        const bool textAfter = sound.line.find_first_not_of(' ', inLine + size) != std::string::npos;
-        if (sound.layout == Layout::FixedColumns && textAfter)
-            spoilt.push_back(
-                {"cut in " + field.text, text.substr(0, at + (size + 1) / 2), line, upToLineEnd});
-        else if (sound.layout == Layout::GsiWords)
-            spoilt.push_back({"cut in " + field.text, replaced(at + size - 3, 3, ""), line, text});
-    }
-    from = 0;
-    for (const std::string& word : sound.words) {
-        const std::size_t inLine = sound.line.find(word, from);
-        if (inLine == std::string::npos) continue;
-        from = inLine + word.size();
-        for (const char* by : {"NaN", "inf", "1e308"})
-            spoilt.push_back(
-                {"word " + word + " written " + by, replaced(lineAt + inLine, word.size(), by), line, text});
-    }
-    return spoilt;
-}
-
 // Each row read with the set-up row it stands under (the nearest row of a
 // set-up kind above it; none for a set-up row itself or a row with its own
 // coordinates): a shot read under another set-up, or under none, is at a place
@@ -493,7 +436,8 @@ TEST_F(EveryModeBadInputTest, ASpoiltFieldLeavesItsRowTrueOrAbsentAndNamed) {
         covered.insert(line.mode);
         const Outcome truthRead = Load(Write(sound.name, sound.text), sound.mode);
         const auto truth = PlacedRows(truthRead.rows);
-        for (const Spoilt& variant : SpoiltVariants(sound.text, line)) {
+        for (const vn::test::Spoilt& variant :
+             SpoiltVariants(sound.text, {line.line, line.numbers, line.layout, line.words})) {
             SCOPED_TRACE(variant.kind);
             const Outcome outcome = Load(Write(sound.name, variant.text), sound.mode);
             if (!outcome.loaded) continue;

@@ -1,9 +1,10 @@
 // The autosave of a large project on screen (offscreen): it runs on the
 // window's thread between commands, and the window takes its turns all through
-// it as it does through an import, judged by the import's rule: a stage long
-// enough to be judged, no stretch of half of it without a turn, resizes laid
-// out. Times are the window thread's processor time, so that a busy machine
-// does not fail the test.
+// it as it does through an import, judged by the long-work tests' rule
+// (TurnsFault, testsupport/StageLength.h): the project grown until the
+// autosave holds enough of the window thread's work to be judged, no stretch
+// of it without a turn taking more than its share of that work; resizes are
+// laid out meanwhile.
 #include "LargeSurveyFiles.h"
 #include "ShellFixture.h"
 #include "core/QivFiles.h"
@@ -22,27 +23,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 using vn::test::StartedProgram;
-using vn::test::ThreadSeconds;
 
 namespace {
 
-// A stage shorter than this (processor seconds of the window's thread) is run
-// again on a larger project, as the import's stages are.
-constexpr double kLongEnoughStage = 1.0;
 // The address-checking build works many times slower: smaller projects.
 constexpr double kSmaller = vn::test::kAddressChecked ? 8 : 1;
 
 // What the window did while one autosave ran, from its "AutoSaving.." to its
 // "AutoSave Complete".
 struct AutosaveRun {
-    double stageSeconds = 0; // processor time of the window's thread
-    double longestGap = 0;   // its longest stretch without a turn, its ends included
-    int ticks = 0, relaid = 0, paints = 0;
+    vn::test::TurnStretches turns; // the window thread's work between its turns
+    int relaid = 0, paints = 0;
     std::vector<std::string> captions; // the status line's caption at each turn
     std::string said;                  // the autosave's feedback
 };
@@ -52,20 +47,18 @@ struct AutosaveRun {
 // and widens and narrows the window.
 AutosaveRun WatchAnAutosave(StartedProgram& p, frmAlphaView& window) {
     AutosaveRun run;
-    std::optional<double> begun, ended;
-    std::vector<double> turns;
+    bool begun = false, ended = false;
     p.alpha().Status().echo = [&](const std::string& line) {
         run.said += line + "\n";
-        if (line == "AutoSaving..") begun = ThreadSeconds();
-        if (line == "AutoSave Complete") ended = ThreadSeconds();
+        if (line == "AutoSaving..") begun = true, run.turns.Begin();
+        if (begun && !ended && line == "AutoSave Complete") ended = true, run.turns.End();
     };
     int askedAt = -1;
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (!begun || ended) return;
-        ++run.ticks;
-        turns.push_back(ThreadSeconds());
+        run.turns.Turn();
         if (window.Stage()->isVisible()) run.captions.push_back(window.Stage()->text().toStdString());
         const int drawingWidth = window.centralWidget()->width();
         if (askedAt >= 0 && drawingWidth == askedAt) return; // not laid out yet
@@ -87,12 +80,6 @@ AutosaveRun WatchAnAutosave(StartedProgram& p, frmAlphaView& window) {
     timer.stop();
     window.removeEventFilter(&paints);
     p.alpha().Status().echo = nullptr;
-    if (begun && ended) {
-        run.stageSeconds = *ended - *begun;
-        double last = *begun;
-        for (double t : turns) run.longestGap = std::max(run.longestGap, t - last), last = t;
-        run.longestGap = std::max(run.longestGap, *ended - last);
-    }
     return run;
 }
 
@@ -105,7 +92,7 @@ TEST(AutosaveOnScreenTest, WindowTakesItsTurnsThroughTheAutosaveOfALargeProject)
     VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
     VN5::VN5SetINI("Autosave", "Interval", "1", VN5::SystemLevel);
     const std::string rescue = vn::shell::RescueArchivePath(vn::App().strWorkFolder);
-    vn::test::StageScale scale(kLongEnoughStage);
+    vn::test::StageScale scale(vn::test::kLongEnoughToJudge);
     AutosaveRun run;
     for (bool judged = false; !judged;) {
         // A new project of coded shots: raw rows, features and their drawing.
@@ -118,21 +105,20 @@ TEST(AutosaveOnScreenTest, WindowTakesItsTurnsThroughTheAutosaveOfALargeProject)
         ASSERT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
         run = WatchAnAutosave(p, window);
         std::printf("%d shots: ", rows);
-        judged = scale.LongEnough(run.stageSeconds);
+        judged = scale.LongEnough(run.turns.Work());
     }
     EXPECT_NE(run.said.find("AutoSave Complete"), std::string::npos) << run.said;
     EXPECT_TRUE(Qivutils::FileHasData(rescue)) << "the rescue archive was written";
-    EXPECT_GE(run.stageSeconds, kLongEnoughStage) << "the autosave ran long enough to be judged";
-    EXPECT_LT(run.longestGap, run.stageSeconds / 2) << "half of the autosave went without a turn";
+    EXPECT_EQ(vn::test::TurnsFault(run.turns), "");
     EXPECT_GE(run.relaid, 2) << "the window was laid out anew after a resize";
     EXPECT_GE(run.paints, 1) << "the window painted while the autosave ran";
     EXPECT_TRUE(std::any_of(run.captions.begin(), run.captions.end(),
                             [](const std::string& shown) { return shown.starts_with("Saving "); }))
         << run.captions.size() << " captions seen";
     EXPECT_FALSE(window.Stage()->isVisible()) << "the caption goes with the autosave";
-    std::printf("autosave: a stage of %.2f s of work, its longest stretch without a turn %.2f s; %d turns, "
-                "%d resizes laid out, %d paints\n",
-                run.stageSeconds, run.longestGap, run.ticks, run.relaid, run.paints);
+    std::printf("autosave: %.2f s of work, its longest stretch without a turn %.3f s; %d turns, %d resizes "
+                "laid out, %d paints\n",
+                run.turns.Work(), run.turns.Longest(), run.turns.Turns(), run.relaid, run.paints);
     window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-autosave.png");
 }
 

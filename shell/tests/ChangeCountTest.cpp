@@ -11,29 +11,11 @@
 
 #include <string>
 
+using vn::test::AsksToSaveOnClose;
+using vn::test::AutosaveTick;
 using vn::test::StartedProgram;
 
 namespace {
-
-// What one autosave tick said (the interval is one tick).
-std::string AutosaveTick(StartedProgram& p) {
-    std::string said;
-    p.alpha().Status().echo = [&](const std::string& line) { said = line; };
-    p.alpha().timerAutoSave_Timer();
-    p.alpha().Status().echo = nullptr;
-    return said;
-}
-
-// Whether closing asks to save; Cancel keeps the project open.
-bool CloseAsksToSave(StartedProgram& p) {
-    p.messages.messages.clear();
-    p.messages.answers = {vb::Cancel};
-    p.run("close");
-    p.messages.answers.clear();
-    for (const auto& message : p.messages.messages)
-        if (message.prompt == "Do you want to Save ?") return true;
-    return false;
-}
 
 TEST(ChangeCountTest, ALookAroundAnOpenedProjectIsNoChangeAnEditIs) {
     StartedProgram p;
@@ -54,7 +36,7 @@ TEST(ChangeCountTest, ALookAroundAnOpenedProjectIsNoChangeAnEditIs) {
         EXPECT_EQ(p.alpha().CommandsSinceAutoSave, 0) << line;
     }
     EXPECT_EQ(AutosaveTick(p), "AutoSave Not Required");
-    EXPECT_FALSE(CloseAsksToSave(p)) << "closed without the question";
+    EXPECT_FALSE(AsksToSaveOnClose(p)) << "closed without the question";
 
     // Opened again: an edit among the looks around still counts.
     p.run("open " + archive);
@@ -63,7 +45,7 @@ TEST(ChangeCountTest, ALookAroundAnOpenedProjectIsNoChangeAnEditIs) {
     p.run("pl");
     EXPECT_EQ(p.alpha().iTotalCommandsRun, 1);
     EXPECT_EQ(AutosaveTick(p), "AutoSave Complete");
-    EXPECT_TRUE(CloseAsksToSave(p));
+    EXPECT_TRUE(AsksToSaveOnClose(p));
 }
 
 // The look-around keywords are the program's own: a keyword renamed in the

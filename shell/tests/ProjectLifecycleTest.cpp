@@ -41,6 +41,8 @@
 #include <sys/resource.h>
 #include <tuple>
 
+using vn::test::AsksToSaveOnClose;
+using vn::test::AutosaveTick;
 using vn::test::Lower;
 using vn::test::StartedProgram;
 using vn::test::TempAppFolder;
@@ -780,27 +782,6 @@ TEST_F(ProjectLifecycleTest, AutosaveTimerSavesOnlyAfterCommandsEveryIntervalTic
     EXPECT_EQ(feedback.back(), "AutoSave Complete");
     EXPECT_TRUE(Qivutils::FileHasData(rescue));
     EXPECT_EQ(p.alpha().CommandsSinceAutoSave, 0);
-}
-
-// Whether closing asks to save the project now; Cancel keeps it open (a
-// close that does not ask closes it).
-bool AsksToSaveOnClose(StartedProgram& p) {
-    p.messages.messages.clear();
-    p.messages.answers = {vb::Cancel};
-    p.run("close");
-    p.messages.answers.clear();
-    for (const auto& message : p.messages.messages)
-        if (message.prompt == "Do you want to Save ?") return true;
-    return false;
-}
-
-// What one autosave tick says (the interval is one tick).
-std::string AutosaveTick(StartedProgram& p) {
-    std::string said;
-    p.alpha().Status().echo = [&](const std::string& line) { said = line; };
-    p.alpha().timerAutoSave_Timer();
-    p.alpha().Status().echo = nullptr;
-    return said;
 }
 
 // The elevation's new project, the support e-mail's copy and a title block

@@ -27,7 +27,9 @@ void RegisterTriangulation(CommandKeywordTable& table, const Tools& tools) {
         bool full = true, ask = true;
         tools->FullTriangulation(full, ask);
     });
-    table.Register("tooltri", UndoClass::Reset, [tools](const std::string&) { tools->ToggleTriangles(); });
+    // The triangles shown or hidden: the undo list stays (a model made where
+    // there was none is no change an undo takes back).
+    table.Register("tooltri", UndoClass::NoUndo, [tools](const std::string&) { tools->ToggleTriangles(); });
     table.Register("tooldeltri", UndoClass::Reset,
                    [tools](const std::string&) { tools->RemoveTriangiulation(3); });
 }

@@ -192,6 +192,8 @@ private:
     void UpdateTriButtonStatus(int tri, int cont);
     void PlaceMarkers();
     void ShowBands(int surface, double datum, bool singleDatum);
+    // How many triangles of the main model are picked (-1 when the model cannot tell).
+    int PickedTriangles();
     // Triangulates a boundary dump silently, hides what lies outside the
     // polyline and shows it as the second surface.
     void MakePolygonSurface(const std::string& handle, const std::string& dump, const std::string& source);

@@ -6,6 +6,7 @@
 // file cut inside its last value, a 1 MB line: refused or the line named; a
 // trailing blank line or a missing final line end: the same job).
 #include "testsupport/BadInputBytes.h"
+#include "testsupport/SpoiltFields.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,11 +105,9 @@ std::map<int, const SoundFile*> ReaderCodes(EveryCodeBadInputTest& test,
 // ending inside a fixed column, three characters off a GSI word inside its
 // line); and each GSI word identifier written as NaN, inf and 1e308. Fields are
 // listed in the order they stand on the line.
-enum class Layout { Delimited, FixedColumns, GsiWords };
-struct Field {
-    std::string text;
-    bool mayBeEmpty = false;
-};
+using vn::test::Layout;
+using vn::test::SpoiltVariants;
+using Field = vn::test::SpoiltField;
 struct SoundLine {
     const char* fixture;
     std::string line;
@@ -181,58 +180,6 @@ std::vector<SoundLine> SoundLines() {
          {{"5000.100"}, {"3000.200"}, {"45.300", true}},
          Layout::FixedColumns},
     };
-}
-
-// A spoilt variant of a fixture: its text, and the line that must be named when
-// the job differs from the job of `truth` (for a file cut inside the line: the
-// fixture up to the end of that line).
-struct Spoilt {
-    std::string kind, text;
-    int line;
-    std::string truth;
-};
-
-std::vector<Spoilt> SpoiltVariants(const std::string& text, const SoundLine& sound) {
-    std::vector<Spoilt> spoilt;
-    const std::size_t lineAt = text.find(sound.line);
-    if (lineAt == std::string::npos) return spoilt;
-    const int line = LineAt(text, lineAt);
-    const std::string upToLineEnd = text.substr(0, text.find('\n', lineAt) + 1);
-    auto replaced = [&](std::size_t at, std::size_t length, const std::string& by) {
-        return text.substr(0, at) + by + text.substr(at + length);
-    };
-    std::size_t from = 0;
-    for (const Field& field : sound.numbers) {
-        const std::size_t inLine = sound.line.find(field.text, from);
-        if (inLine == std::string::npos) continue;
-        from = inLine + field.text.size();
-        const std::size_t at = lineAt + inLine, size = field.text.size();
-        std::string comma = field.text;
-        const std::size_t point = comma.find('.');
-        comma[point == std::string::npos ? comma.size() / 2 : point] = ',';
-        spoilt.push_back({"decimal comma in " + field.text, replaced(at, size, comma), line, text});
-        const std::string blank = sound.layout == Layout::FixedColumns ? std::string(size, ' ') : "";
-        if (!field.mayBeEmpty)
-            spoilt.push_back({"empty " + field.text, replaced(at, size, blank), line, text});
-        // A fixed column the file ends inside is told where the line goes on after
-        // it; the line's last value, its trailing blanks trimmed, may be short.
-        const bool textAfter = sound.line.find_first_not_of(' ', inLine + size) != std::string::npos;
-        if (sound.layout == Layout::FixedColumns && textAfter)
-            spoilt.push_back(
-                {"cut in " + field.text, text.substr(0, at + (size + 1) / 2), line, upToLineEnd});
-        else if (sound.layout == Layout::GsiWords)
-            spoilt.push_back({"cut in " + field.text, replaced(at + size - 3, 3, ""), line, text});
-    }
-    from = 0;
-    for (const std::string& word : sound.words) {
-        const std::size_t inLine = sound.line.find(word, from);
-        if (inLine == std::string::npos) continue;
-        from = inLine + word.size();
-        for (const char* by : {"NaN", "inf", "1e308"})
-            spoilt.push_back(
-                {"word " + word + " written " + by, replaced(lineAt + inLine, 2, by), line, text});
-    }
-    return spoilt;
 }
 
 // The records of a job (a point, control, station or station-information line
@@ -330,7 +277,8 @@ TEST_F(EveryCodeBadInputTest, ASpoiltFieldLeavesItsRecordTrueOrAbsentAndNamed) {
             ASSERT_NE(text.find(line.line), std::string::npos) << "the line is not in the fixture";
             covered.insert(line.fixture);
             const auto truth = PlacedRecords(whole.job);
-            for (const Spoilt& variant : SpoiltVariants(text, line)) {
+            for (const vn::test::Spoilt& variant :
+                 SpoiltVariants(text, {line.line, line.numbers, line.layout, line.words})) {
                 SCOPED_TRACE(variant.kind);
                 const Conversion run = ConvertBytes(variant.text, row.code);
                 if (!run.converted) continue;
