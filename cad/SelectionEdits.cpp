@@ -158,10 +158,10 @@ void SelectionEdits::CarveSegement(const std::string& argument) {
         CadEntitiesPort& entities = ports_.entities;
         CadSelectionPort& selection = ports_.selection;
         const std::string name = vb::Trim(Qivutils::GetCommaField(0, argument));
-        if (name.empty()) return prompts.Tell("carve needs a name: carve <name>,<cell>,<division>");
+        if (name.empty()) vn::RefuseInput("carve needs a name: carve <name>,<cell>,<division>");
         // The segment stays in the project's own folder.
         if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
-            return prompts.Tell("The segment name \"" + name + "\" names a folder; nothing carved");
+            vn::RefuseInput("The segment name \"" + name + "\" names a folder; nothing carved");
         // The cell and division after the name, refused before anything changes.
         const std::string quadrant = Qivutils::GetFieldsAfter(1, argument, ",");
         QuadrantOf(quadrant);
@@ -176,7 +176,7 @@ void SelectionEdits::CarveSegement(const std::string& argument) {
         }
         prompts.Tell("Selecting Window");
         if (selection.doSelect("WINDOW", view) <= 0)
-            return prompts.Tell("Nothing inside the segment; nothing carved");
+            vn::RefuseInput("Nothing inside the segment; nothing carved");
         entities.SETREDRAW(true);
         ports_.views.ZoomFactor(0.5);
         entities.SETREDRAW(false);

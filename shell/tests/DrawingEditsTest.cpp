@@ -343,6 +343,20 @@ TEST_F(SelectionEdits, CarveWritesTheCellAndTakesItOut) {
     cad.Control().SETREDRAW(true);
 }
 
+// A cell with nothing in it: the carve fails saying so, and the drawing stays.
+TEST_F(SelectionEdits, CarveOfAnEmptyCellFailsAndChangesNothing) {
+    cad.Control().CREATEline({90, 90, 0}, {100, 100, 0}, "0", 7);
+    vn::App().strProjectFile = p.folder.root() + "/job.VN5";
+    const int failed = p.alpha().CommandsFailed;
+    p.run("carve segA,9,2"); // a cell far above the drawing: empty
+    EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+    EXPECT_NE(p.alpha().Status().FeedBack().find("Nothing inside the segment; nothing carved"),
+              std::string::npos);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1,1-4,5", "90,90-100,100"}));
+    EXPECT_FALSE(std::filesystem::exists(p.folder.root() + "/job/segA.VDF"));
+    cad.Control().SETREDRAW(true);
+}
+
 TEST_F(SelectionEdits, KeepErasesWhatLiesOutsideTheView) {
     cad.Control().CREATEline({500, 500, 0}, {600, 600, 0}, "0", 7);
     p.run("cadselect");
