@@ -488,7 +488,7 @@ TEST(ProgressBarTest, WindowKeepsItsTurnThroughTheControlOfALargeJob) {
     const Stage control{"Processing Control...", "Computations report: "};
     const StageRun run = RunLongEnough([&](double scale) {
         return RunWatchingTheWindow(
-            p, window, "import " + RepeatedDayFile(p, static_cast<int>(760 * scale / kSmaller)), control);
+            p, window, "import " + RepeatedDayFile(p, static_cast<int>(880 * scale / kSmaller)), control);
     });
     const std::string& feedback = p.alpha().Status().FeedBack();
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
