@@ -55,7 +55,7 @@ public:
     void Paste(const std::string& layer, bool explode) override { functions_.Paste(layer, explode); }
     void ToBack(bool back) override { functions_.ToBack(back); }
     void ClearSelection(bool redraw);
-    void ShowSelection(); // highlight and grips of "Click", and a redraw
+    void ShowSelection() override; // highlight and grips of "Click", and a redraw
     void CopySelection(cadengine::SelectionSet& set, bool toClick);
     void ReduceSelection(cadengine::SelectionSet& set, const std::string& mode, const std::string& window);
     void FurtherFilter(cadengine::SelectionSet& a, const cadengine::SelectionSet& b);

@@ -1,8 +1,11 @@
 #include "SurfaceDisplay.h"
 
+#include "core/QivFiles.h"
+
 #include "core/ProgramLog.h"
 #include "core/QivAngles.h"
 #include "core/QivChainage.h"
+#include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
@@ -123,8 +126,11 @@ void SurfaceDisplay::WithRender(Painter& render, const std::function<void()>& ca
     if (aborted_ && feedback) feedback("Draw Aborted");
 }
 
+// A model that is not there (removed, or never made) shows nothing: asked for
+// it, the surface control would say so at every redraw, from inside the paint.
 void SurfaceDisplay::Export(std::int16_t mode, const std::string& window) {
     const std::string model = GetModelToShow(mode);
+    if (!Qivutils::FileHasData(model)) return;
     source->ExportTriangles(model, 0, window);
 }
 

@@ -3,6 +3,8 @@
 #include "core/VnError.h"
 #include "platform/cadengine/Document.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace cad {
@@ -12,7 +14,37 @@ void Log(std::string text) {
     text = "Drawing undo: " + text;
     vn::GetProgramLog().WriteLog(text);
 }
+
+bool SameLayer(const cadengine::Layer& a, const cadengine::Layer& b) {
+    return a.name == b.name && a.on == b.on && a.colour == b.colour && a.lineType == b.lineType &&
+           a.lineWeight == b.lineWeight;
+}
 } // namespace
+
+UndoGroups::LayerTable UndoGroups::Layers() const {
+    LayerTable table{{}, doc_->settings.activeLayer};
+    for (const auto& layer : doc_->Layers()) table.layers.push_back(*layer);
+    return table;
+}
+
+bool UndoGroups::LayerTable::operator==(const LayerTable& other) const {
+    return active == other.active && layers.size() == other.layers.size() &&
+           std::equal(layers.begin(), layers.end(), other.layers.begin(), SameLayer);
+}
+
+// The table as it was: layers it did not hold go (unless an entity still uses
+// one), the others take their settings back.
+void UndoGroups::PutLayers(const LayerTable& table) {
+    std::vector<std::string> gone;
+    for (const auto& layer : doc_->Layers())
+        if (std::none_of(table.layers.begin(), table.layers.end(),
+                         [&](const cadengine::Layer& kept) { return kept.name == layer->name; }))
+            gone.push_back(layer->name);
+    for (const std::string& name : gone)
+        if (!doc_->Tables().LayerInUse(name)) doc_->Layers().Remove(name);
+    for (const cadengine::Layer& layer : table.layers) doc_->Layers().Ensure(layer.name) = layer;
+    doc_->settings.activeLayer = table.active;
+}
 
 // An open group's engine group ends with it: left open, the journal would
 // keep every later change in one step, and undo would go back past them all.
@@ -21,17 +53,33 @@ void UndoGroups::SetDocument(cadengine::Document& document) {
     doc_ = &document;
     open_ = false;
     rows_.assign(1, Row{});
+    waiting_.clear();
     current_ = 0;
     baseDepth_ = doc_->Journal().UndoCount();
     cannotUndo_ = false;
 }
 
+// A group that changed no entity while undone rows wait for redo goes, its
+// view steps with it (a zoom is no change), and the undone rows come back: a
+// command that changed nothing never ends the redo. One that changed something
+// ends it, as the engine's journal dropped their steps.
 void UndoGroups::CloseGroup() {
     if (!open_) return;
     doc_->UndoCommand("END");
     const std::size_t depth = doc_->Journal().UndoCount();
-    rows_[current_].engineSteps = depth > openBase_ ? depth - openBase_ : 0;
+    Row& row = rows_[current_];
+    row.engineSteps = depth > openBase_ ? depth - openBase_ : 0;
+    if (LayerTable now = Layers(); !(now == openLayers_)) row.layers = {openLayers_, std::move(now)};
     open_ = false;
+    if (waiting_.empty()) return;
+    if (row.engineSteps > 0 || row.layers) {
+        waiting_.clear();
+        return;
+    }
+    rows_.pop_back();
+    --current_;
+    std::move(waiting_.begin(), waiting_.end(), std::back_inserter(rows_));
+    waiting_.clear();
 }
 
 std::size_t UndoGroups::DepthBelow(std::size_t row) const {
@@ -46,16 +94,23 @@ void UndoGroups::StartUndoGroup(std::int32_t& id) {
     else
         id = lastId_;
     CloseGroup();
-    rows_.resize(current_ + 1); // rows undone before are overwritten by the new group
-    rows_.push_back(Row{id, 0, {}});
+    // Rows undone before wait aside: the new group drops them only once it
+    // changes the drawing.
+    waiting_.assign(std::make_move_iterator(rows_.begin() + std::ptrdiff_t(current_) + 1),
+                    std::make_move_iterator(rows_.end()));
+    rows_.resize(current_ + 1);
+    rows_.push_back(Row{id, 0, {}, {}});
     ++current_;
     openBase_ = doc_->Journal().UndoCount();
+    openLayers_ = Layers();
     doc_->UndoCommand("BEGIN");
     open_ = true;
 }
 
+// Only a group that really closed opens again: one still open would nest, its
+// END would then close nothing, and every later change would join this group.
 void UndoGroups::ReopenEngineGroup() {
-    if (open_) doc_->UndoCommand("BEGIN");
+    if (open_ && !doc_->Journal().GroupOpen()) doc_->UndoCommand("BEGIN");
 }
 
 void UndoGroups::AddViewStep(std::function<void()> undo, std::function<void()> redo) {
@@ -65,9 +120,13 @@ void UndoGroups::AddViewStep(std::function<void()> undo, std::function<void()> r
 
 std::int32_t UndoGroups::UndoStepCount() const {
     if (!open_) return 0;
-    const std::size_t depth = doc_->Journal().UndoCount();
-    const std::size_t changes = depth > openBase_ ? 1 : 0; // the open group is one engine step
-    return std::int32_t(changes + rows_[current_].views.size());
+    return UndoChangeCount() + std::int32_t(rows_[current_].views.size());
+}
+
+std::int32_t UndoGroups::UndoChangeCount() const {
+    if (!open_) return 0;
+    // The open group is one engine step; a layer made or changed is a change too.
+    return doc_->Journal().UndoCount() > openBase_ || !(Layers() == openLayers_) ? 1 : 0;
 }
 
 void UndoGroups::Undo(std::int32_t id) {
@@ -87,6 +146,7 @@ void UndoGroups::Undo(std::int32_t id) {
         Row& row = rows_[current_];
         for (auto v = row.views.rbegin(); v != row.views.rend(); ++v) v->undo();
         lastEngineSteps_ += std::int32_t(doc_->Undo(row.engineSteps));
+        if (row.layers) PutLayers(row.layers->first);
     }
 }
 
@@ -101,6 +161,7 @@ void UndoGroups::Redo(std::int32_t id) {
             cannotUndo_ = true;
             Log("redo of " + std::to_string(id) + " found fewer steps than it recorded");
         }
+        if (row.layers) PutLayers(row.layers->second);
         for (auto& v : row.views) v.redo();
     }
 }
@@ -113,6 +174,7 @@ void UndoGroups::ResetUndo() {
         doc_->ClearUndo();
     }
     rows_.assign(1, Row{});
+    waiting_.clear();
     current_ = 0;
     baseDepth_ = wasOpen ? 0 : doc_->Journal().UndoCount(); // history kept below the stack
     cannotUndo_ = false;

@@ -4,15 +4,22 @@
 // reverts every row of the id, newest first; redoing re-applies every row of
 // the id. A row counts the engine steps its group really recorded (a group in
 // which nothing changed counts none, so undoing it never reverts an older
-// change) and the view changes made under it.
+// change), the view changes made under it and, as the engine does not journal
+// its tables, the layer table before and after when the group changed it: a
+// layer made, switched or recoloured goes back and forth with the row.
 //
 // The stack trusts the engine history only while the two agree: when the
 // engine's history holds steps no row accounts for (a change made outside any
 // group) or lost steps a row counts (the history was cleared), CannotUndo
 // becomes True and an Undo does nothing, so the host resets all undo instead
 // of reverting the wrong change.
+#include "platform/cadengine/Tables.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace cadengine {
@@ -26,10 +33,13 @@ public:
     explicit UndoGroups(cadengine::Document& document) { SetDocument(document); }
     void SetDocument(cadengine::Document& document); // a new drawing: the stack is reset
 
-    // Opens a group under the id; 0 takes the last id and writes it back.
+    // Opens a group under the id; 0 takes the last id and writes it back. Rows
+    // undone before wait for redo until the group changes the drawing: a group
+    // that changed no entity (a zoom, a selection) leaves them to redo.
     void StartUndoGroup(std::int32_t& id);
     // Opens the engine's group again inside the open row, after something (a
-    // block load) closed it; its steps count with the row.
+    // block load) closed it; its steps count with the row. Nothing when the
+    // engine's group is still open.
     void ReopenEngineGroup();
     // A view change of the open group (a zoom, a pan): how to take it back and
     // how to make it again. Ignored while no group is open.
@@ -43,6 +53,9 @@ public:
     bool CannotUndo() const { return cannotUndo_; }
     // Engine steps of the open group so far (changes and view steps).
     std::int32_t UndoStepCount() const;
+    // Whether the open group changed the drawing so far (1) or not (0): its
+    // view steps do not count.
+    std::int32_t UndoChangeCount() const;
     // Engine undo or redo steps run by the last Undo or Redo (for checks).
     std::int32_t LastEngineSteps() const { return lastEngineSteps_; }
     std::size_t Rows() const { return rows_.size(); }
@@ -52,19 +65,30 @@ private:
     struct ViewStep {
         std::function<void()> undo, redo;
     };
+    // The layer table (the engine does not journal it) and the active layer.
+    struct LayerTable {
+        std::vector<cadengine::Layer> layers;
+        std::string active;
+        bool operator==(const LayerTable& other) const;
+    };
     struct Row {
         std::int32_t id = 0;
         std::size_t engineSteps = 0; // document journal steps
         std::vector<ViewStep> views;
+        std::optional<std::pair<LayerTable, LayerTable>> layers; // before and after, when they changed
     };
+    LayerTable Layers() const;
+    void PutLayers(const LayerTable& table);
     void CloseGroup();
     std::size_t DepthBelow(std::size_t row) const; // journal steps of rows 1..row
 
     cadengine::Document* doc_ = nullptr;
     std::vector<Row> rows_{Row{}}; // row 0: the base, never undone
+    std::vector<Row> waiting_;     // rows undone before the open group, kept for redo until it changes
     std::size_t current_ = 0;      // the top of the stack
     bool open_ = false;
     std::size_t openBase_ = 0;  // journal depth when the open group began
+    LayerTable openLayers_;     // the layer table when the open group began
     std::size_t baseDepth_ = 0; // journal steps below row 1 (history older than the stack)
     std::int32_t lastId_ = 0;
     bool cannotUndo_ = false;

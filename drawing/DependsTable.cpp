@@ -79,6 +79,7 @@ DependsTable::DependsTable(frmGrids& grids, CadEntitiesPort& cad)
 void DependsTable::AddDepends(const std::string& master, const std::string& dependant,
                               std::string_view details) {
     vn::Guarded("AddDepends", errors::AddDepends, [&] {
+        if (master != "-") changing();
         vn::grid::Grid& g = table();
         const bool indexed = indexCurrent();
         if (!dependant.empty()) {
@@ -113,6 +114,7 @@ void DependsTable::AddDepends(const std::string& master, const std::string& depe
 
 void DependsTable::RemoveBlankDependsRows() {
     vn::Guarded("RemoveBlankDependsRows", errors::RemoveBlankDependsRows, [&] {
+        changing();
         vn::grid::Grid& g = table();
         int rows = g.Rows();
         while (rows > 0 && masterAt(rows - 1).empty()) --rows;
@@ -121,6 +123,7 @@ void DependsTable::RemoveBlankDependsRows() {
 }
 
 void DependsTable::RemoveRow(int row) {
+    changing();
     table().RemoveItem(row);
     AddDepends("-", "", "");
 }
@@ -178,6 +181,7 @@ void DependsTable::DependancyLineShuffle(const std::string& feature, int n, int 
                 if (line > n) fields[i + 1] = "LINE" + std::to_string(line - 1);
                 break;
             }
+            changing();
             table().SetTextMatrix(row, 2, JoinCommas(fields));
         }
     });
@@ -201,6 +205,7 @@ void DependsTable::AddFeatureDepends(int pointRow) {
         const std::string source = AttributeLine::ExtractAttribute(
             request, grids_.gridFeat.TextMatrix(pointRow, FieldOrder.FeatAttribute));
         const std::string id = grids_.mkStringId(pointRow, false);
+        grids_.gridFeatDepends.History().KeepGroupWhole();
         vn::grid::Grid& g = grids_.gridFeatDepends.VSFlexgrid();
         if (g.Cols() < 2) g.SetCols(2);
         for (int row = 0; row < g.Rows(); ++row)

@@ -96,6 +96,9 @@ public:
     static constexpr int kGrowth = 100;
 
 private:
+    // The table is written through its grid's own setters, row by row: its
+    // undo keeps the table whole as it was before the command's first change.
+    void changing() { grid_.History().KeepGroupWhole(); }
     vn::grid::Grid& table() { return grid_.VSFlexgrid(); }
     const vn::grid::Grid& table() const { return grid_.VSFlexgrid(); }
     std::string_view masterAt(int row) const { return table().TextView(row, 0); }

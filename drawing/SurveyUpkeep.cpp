@@ -281,8 +281,7 @@ void SurveyUpkeep::SelectFeature(const std::string& handle) {
         cadengine::SelectionSet& click = document()->SelectionSets().Add(kClickSet);
         click.Clear();
         click.Add(e);
-        click.SetHighlight(true);
-        click.gripsShown = true;
+        selection_.ShowSelection(); // highlighted with its grips, as a pick in the drawing shows it
         entities_.Redraw();
     });
 }
@@ -297,8 +296,7 @@ void SurveyUpkeep::MatchFeatGridSelection() {
         for (int i = 0; i < feat.Selection().SelectedRows(); ++i)
             click.Add(
                 entity(std::string(feat.TextView(feat.Selection().SelectedRow(i), FieldOrder.FeatHandle))));
-        click.SetHighlight(true);
-        click.gripsShown = true;
+        selection_.ShowSelection();
         entities_.Redraw();
     });
 }

@@ -134,6 +134,7 @@ std::string TriangulationDump::BatchTriangulationPreparation() {
         const std::string path = vn::App().strWorkFolder + "/SURFACE1.SRT";
         if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack("Preparing...");
         const Window window = modelWindow();
+        dumped_.clear();
         auto produce = [&](const vn::files::ContentSink& sink) {
             SinkBuffer buffer(sink);
             std::ostream out(&buffer);
@@ -148,6 +149,9 @@ std::string TriangulationDump::BatchTriangulationPreparation() {
         // every run, so it is not forced to the disk.
         std::string reason;
         if (!vn::files::ReplaceFileContentsWith(path, produce, &reason, false)) Qivutils::RefuseWrite(reason);
+        // The model keeps the dump's numbers, the rows of now: later edits find
+        // their shots' numbers beside it, however the rows move.
+        if (!ModelPointNumbers::Write(path, dumped_, &reason)) Qivutils::RefuseWrite(reason);
         std::error_code ec;
         return std::filesystem::file_size(path, ec) > kEmptyDumpSize ? path : std::string();
     });
@@ -203,6 +207,7 @@ bool TriangulationDump::walkString(std::ostream& out, int stringRow, Walk& walk,
         const bool deleted = (id && id->italic) || rows_.RawDeleted(raw);
         if (!deleted && HasLevel(xyz) && !window.Outside(xyz)) {
             WriteLine(out, walk.code, xyz, row, walk.type, state);
+            dumped_.push_back({row, raw});
             walk.lastWritten = true;
             walk.lastState = state;
         }

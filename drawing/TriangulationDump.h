@@ -5,7 +5,8 @@
 // string's id in quotes (the feature name, "#" and the string row) or a point
 // feature's name; x,y,z the raw "373839" text as stored; the point number its
 // feature-grid row; type "P" (point feature) or "S"; nonc 1 for a point not
-// modelled, bseg 1 for a breakline point.
+// modelled, bseg 1 for a breakline point. Each shot's number is also kept by
+// its raw row beside the dump ("SURFACE1.PTN", survey/ModelPointNumbers.h).
 //
 // Strings drawn as generated shapes add their generated corners (point numbers
 // 100000 + r and 100001 + r, r the string row) and a closed string its first
@@ -14,6 +15,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "survey/ModelPointNumbers.h"
 
 class CadViewsPort;
 
@@ -50,6 +54,7 @@ private:
     SurveyRows& rows_;
     StringPoints& strings_;
     CadViewsPort& views_;
+    std::vector<ModelPointNumbers::Dumped> dumped_; // the shots of the dump being written
 };
 
 } // namespace drawing

@@ -43,11 +43,33 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
         }
         // A command that recorded no change (a report, a selection, a window
         // opened), whether it ran to its end or was cancelled, leaves no entry:
-        // its undo would undo nothing and hide the one below it.
+        // its undo would undo nothing and hide the one below it, and a redo
+        // waiting still waits.
         WithdrawUnchangedEntry();
+        // A command that changed something on top of undone entries: those
+        // can never be redone.
+        if (!entries_.empty() && entries_.front().visible) DropUndoneEntries();
         cancelledGroup_ = 0;
-        StartGroup("", false); // the command's group closes; later edits get their own
+        CloseCommandGroup();
     });
+}
+
+// The command's group closes; later edits get their own. While a redo waits
+// no group is open, and the grids record nothing until a command opens one.
+void CommandUndo::CloseCommandGroup() {
+    StartGroup("", false);
+    if (RedoToolEnabled()) DisableAllUndo();
+}
+
+// The undone entries go with their groups.
+void CommandUndo::DropUndoneEntries() {
+    const auto undone =
+        std::remove_if(entries_.begin(), entries_.end(), [](const UndoEntry& e) { return !e.visible; });
+    if (undone == entries_.end()) return;
+    entries_.erase(undone, entries_.end());
+    groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [](const Group& g) { return !g.applied; }),
+                  groups_.end());
+    Changed();
 }
 
 void CommandUndo::RefusedCommandUndo(const std::string& name) {
@@ -68,13 +90,17 @@ void CommandUndo::RefusedCommandUndo(const std::string& name) {
 void CommandUndo::DropCommandGroup() {
     const std::int32_t id = commandGroup_;
     commandGroup_ = 0;
+    // What it changed before it was refused already wrote over what waited for redo.
+    if (std::any_of(recorders_.begin(), recorders_.end(),
+                    [](UndoRecorder* r) { return r->ChangedInGroup(); }))
+        DropUndoneEntries();
     for (UndoRecorder* recorder : recorders_) recorder->Undo(id);
     groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [id](const Group& g) { return g.id == id; }),
                   groups_.end());
     const auto listed =
         std::find_if(entries_.begin(), entries_.end(), [id](const UndoEntry& e) { return e.id == id; });
     if (listed != entries_.end()) entries_.erase(listed);
-    StartGroup("", false); // later edits get a group of their own
+    CloseCommandGroup(); // later edits get a group of their own
     Changed();
 }
 
@@ -88,18 +114,13 @@ void CommandUndo::WithdrawUnchangedEntry() {
     Changed();
 }
 
-// A new group makes the recorders forget what an undo left for redo. So while
-// an undone entry waits for redo, unlisted groups are not opened (zooms and the
-// like record nothing then), and a listed one drops the undone entries first.
+// While an undone entry waits for redo, unlisted groups are not opened (zooms
+// and the like record nothing then). A listed one opens: the recorders keep
+// what waits for redo until the command changes something (a selection or a
+// view is no change), and only then are the undone entries dropped
+// when it ends, so a command that changed nothing leaves the redo.
 void CommandUndo::StartGroup(const std::string& name, bool listed) {
-    const bool redoPending = !entries_.empty() && !entries_.front().visible;
-    if (redoPending && !listed) return;
-    if (redoPending) {
-        while (!entries_.empty() && !entries_.front().visible) entries_.erase(entries_.begin());
-        groups_.erase(
-            std::remove_if(groups_.begin(), groups_.end(), [](const Group& g) { return !g.applied; }),
-            groups_.end());
-    }
+    if (RedoToolEnabled() && !listed) return;
     undoId_ = ++lastIssued_;
     groups_.push_back({undoId_, true});
     if (listed) {
@@ -107,7 +128,7 @@ void CommandUndo::StartGroup(const std::string& name, bool listed) {
         entries_.insert(entries_.begin(), UndoEntry{undoId_, "Undo " + (tool.empty() ? name : tool), true});
         Changed();
     }
-    for (UndoRecorder* recorder : recorders_) recorder->StartUndoGroup(undoId_);
+    for (UndoRecorder* recorder : recorders_) recorder->StartUndoGroup(undoId_, listed);
 }
 
 bool CommandUndo::RecordEdit(const std::string& caption, const std::function<void()>& edit) {
@@ -164,6 +185,7 @@ void CommandUndo::PerformUndo(std::int32_t id) {
         // redo replays.
         DisableAllUndo();
         Changed();
+        if (replayed) replayed();
     });
 }
 
@@ -186,6 +208,7 @@ void CommandUndo::PerformRedo() {
         entry->visible = true;
         if (!RedoToolEnabled()) StartGroup("", false); // recording again, in a group of its own
         Changed();
+        if (replayed) replayed();
     });
 }
 

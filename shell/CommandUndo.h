@@ -15,9 +15,9 @@
 // that could no longer be undone; the newer entries go, and the entry waits
 // hidden for redo, which re-applies its group and the unlisted groups after
 // it: exactly what its undo took. While an undone entry waits for redo, a
-// command that changes no data opens no group (a new group would drop what
-// redo needs), and an undoable command drops the undone entries it makes
-// impossible to redo.
+// command that changes no data opens no group, and an undoable command drops
+// the undone entries only once it changed something: one that changed nothing
+// (a redraw, a selection, a listing, a zoom) leaves the redo waiting.
 // A command that clears the history clears it when it ends, so one refused
 // before it changed anything (a file that could not be imported) leaves the
 // history, and a waiting redo, as they were. Any other refused command leaves
@@ -88,6 +88,9 @@ public:
     std::function<std::string(const std::string& name)> toolCaption;
     // Called after the list or the tool states changed.
     std::function<void()> changed;
+    // Called after an undo or a redo put the project back (optional): the
+    // windows that show a part of it show it again.
+    std::function<void()> replayed;
     bool bUndoPromptOff = false;
 
 private:
@@ -99,6 +102,8 @@ private:
     // Undoes and forgets the group of a refused command, entry and all.
     void DropCommandGroup();
     void UndoGroupsFrom(std::int32_t id);
+    void CloseCommandGroup();
+    void DropUndoneEntries();
     // The entry the next redo re-applies (the first, when hidden); null when none.
     UndoEntry* EntryToRedo();
     void WithdrawUnchangedEntry();

@@ -15,6 +15,7 @@
 #include "ProjectLifecycle.h"
 #include "ProjectMerge.h"
 #include "ReservedCommands.h"
+#include "Resources.h"
 #include "SurfaceControlHost.h"
 #include "TestSuite.h"
 #include "UndoRecorders.h"
@@ -110,10 +111,10 @@ private:
 
 namespace {
 
-// The style boxes' choice, which new rectangles and survey strings take.
+// The style boxes' choice, which what is drawn and new survey strings take.
 cad::DrawingStyle CurrentDrawingStyle(const vn::shell::ClickModes& clicks) {
     const vn::shell::EditState& s = clicks.State;
-    return {s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle};
+    return {s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle, s.CurrentTextStyle};
 }
 
 // The string under the feature table's cursor (a point's string is its
@@ -195,6 +196,9 @@ void CompositionRoot::CreateSubsystems() {
         } catch (const vn::grid::GridFileError& failure) {
             shell_.status.AddFeedBack(failure.what());
         }
+        std::string error;
+        if (!vn::shell::ProvideShippedSymbols(vn::App().UserSettings.strSymbolsFolder, error))
+            shell_.status.AddFeedBack(error);
     };
     WireSurveyDrawing();
     WireSurfaceDisplay();
@@ -237,14 +241,22 @@ void CompositionRoot::CreateComputations() {
 void CompositionRoot::WireDrawing() {
     cad::CADctrlWidget* cad = &shell_.cad;
     frmStatus* status = &shell_.status;
+    // A view step (a zoom) is no change of the drawing: a command that only
+    // zoomed leaves no entry, and a waiting redo waits on.
     drawingUndo_ = std::make_unique<CadUndoRecorder>(
-        cad->Control(), [cad] { return cad->Control().UndoStack().UndoStepCount(); });
+        cad->Control(), [cad] { return cad->Control().UndoStack().UndoChangeCount(); });
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     // The surface model's files go back with the command that changed them.
     surfaceUndo_ = std::make_unique<SurfaceUndoRecorder>(
-        [] { return vn::App().ProjectSettings.ModelSettings.strModelFile; },
+        SurfaceUndoRecorder::Sources{[] { return vn::App().ProjectSettings.ModelSettings.strModelFile; },
+                                     [] { return vn::App().strWorkFolder; }},
         [cad] { cad->Control().Redraw(); });
     shell_.alpha.Undo().AddRecorder(surfaceUndo_.get());
+    // The project's settings (the surface shown, its contours) go back with the command that changed them.
+    settingsUndo_ = std::make_unique<SettingsUndoRecorder>(
+        []() -> vn::ProjectSettings& { return vn::App().ProjectSettings; },
+        [cad] { cad->Control().Redraw(); });
+    shell_.alpha.Undo().AddRecorder(settingsUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
     shell_.status.pickWaiting = [cad] { return cad->View().Input().Waiting(); };
     // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).
@@ -403,6 +415,8 @@ void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
                                     [this] { return surveyWindows_->ShowLibrary(); });
     RegisterSurveyWindowCommands(table, *surveyWindows_);
     services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
+    // The survey properties pane shows the point as an undo or redo left it.
+    shell_.alpha.Undo().replayed = [this] { surveyWindows_->RefreshSurveyProperties(); };
     // "Suppress Symbol" and "Suppress Annotation" hide or show the point's drawn symbols and texts.
     surveyWindows_->Properties().hooks.toggleVisLayer = [this](const std::string& handle,
                                                                const std::string& types, bool visible) {
@@ -431,8 +445,10 @@ void CompositionRoot::RegisterSurveyEditCommands(vn::CommandKeywordTable& table)
 void CompositionRoot::RegisterCadCommands(vn::CommandKeywordTable& table) {
     cad::RegisterCadCommands(
         table, shell_.cad.Control(), [this] { shell_.alpha.Undo().ResetAllUndo(); },
-        [this] { return clicks_ && clicks_->ClickMode != vn::shell::kCadSelect; });
-    cad::RegisterInteractiveCommands(table, shell_.cad.Control());
+        [this] { return clicks_ && clicks_->ClickMode != vn::shell::kCadSelect; },
+        [this] { return CurrentDrawingStyle(*clicks_); });
+    cad::RegisterInteractiveCommands(table, shell_.cad.Control(),
+                                     [this] { return CurrentDrawingStyle(*clicks_); });
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad.Control());
     WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     cad::RegisterPaperSpaceCommands(

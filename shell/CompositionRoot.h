@@ -94,6 +94,8 @@ public:
     frmLib& Library() { return *library_; }
     frmGrids& Grids() { return *grids_; }
     vn::roads::RoadEditor& Roads() { return *roads_; }
+    // The library editor and the survey properties pane.
+    SurveyWindows& SurveyPanes() { return *surveyWindows_; }
     ProjectLifecycle& Project() { return *project_; }
     frmGridsView* GridsView() { return gridsView_; }
     vn::compute::ComputationsRun& Computations() { return *computations_; }
@@ -134,6 +136,7 @@ private:
     Shell shell_;
     std::unique_ptr<UndoRecorder> drawingUndo_;
     std::unique_ptr<UndoRecorder> surfaceUndo_;
+    std::unique_ptr<UndoRecorder> settingsUndo_;
     std::unique_ptr<frmLib> library_;
     class FeedbackViewer;
     std::unique_ptr<FeedbackViewer> headlessViewer_;

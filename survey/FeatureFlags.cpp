@@ -87,12 +87,14 @@ void FeatureFlags::GroupModelChange() {
         int current = feat_.Row();
         if (current < 0 || current >= feat_.Rows()) return;
         std::string model = feat_.TextMatrix(current, FieldOrder.FeatModel);
+        ShotCoordinator shots(raw_, feat_, ports_.shell, surface_);
         for (int row : SelectionSync::SelectedRows(feat_)) {
             if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
             feat_.SetTextMatrix(row, FieldOrder.FeatModel, model);
             if (!surfaceModelPresent()) continue;
-            ShotCoordinator(raw_, feat_, ports_.shell, surface_).UpdateBXYStatus(row, TesselHost::kPointDTM);
-            UpdateGeneratedCornerStatus(row, TesselHost::kPointDTM, dtmState(row));
+            // The generated corners follow the shot they were dumped after.
+            if (shots.UpdateBXYStatus(row, TesselHost::kPointDTM))
+                UpdateGeneratedCornerStatus(row, TesselHost::kPointDTM, dtmState(row));
         }
     });
 }

@@ -90,12 +90,21 @@ bool GridUndoHistory::ChangedSince(int position) const {
     return false;
 }
 
+bool GridUndoHistory::ChangesData(int code, std::string_view oldText, std::string_view newText) {
+    if (!Replayed(code) || code == UndoIsSelected) return false;
+    return ChangesWhatever(code) || oldText != newText;
+}
+
 // The texts are moved into the undo table; the last column is written first, so
 // that the row's cells are sized once.
 void GridUndoHistory::AddUndoRow(int code, std::string oldText, std::string newText, std::string location) {
     if (!isUndoEnabled_) return;
+    // While undone rows wait for redo, a row that changes no data (a selection,
+    // the current row, a text set to itself) is not written over them.
+    if (undoPos_ < lastWritten_ && !ChangesData(code, oldText, newText)) return;
     if (undoPos_ > grdUndo_.Rows() - 5) grdUndo_.SetRows(grdUndo_.Rows() + kUndoGrowth);
     ++undoPos_;
+    lastWritten_ = undoPos_;
     wholeGrids_.erase(wholeGrids_.lower_bound(undoPos_), wholeGrids_.end()); // rows written over
     grdUndo_.SetTextMatrix(undoPos_, UndoColLocation, std::move(location));
     grdUndo_.SetTextMatrix(undoPos_, UndoColId, gridundo::IntText(undoId_));
@@ -106,16 +115,19 @@ void GridUndoHistory::AddUndoRow(int code, std::string oldText, std::string newT
 }
 
 void GridUndoHistory::StartUndoGroup(std::int32_t id) {
+    closeGroupWhole();
     undoId_ = id;
     isUndoEnabled_ = true;
     cannotUndo_ = false;
 }
 
 void GridUndoHistory::ResetUndo() {
+    groupBefore_.reset();
     wholeGrids_.clear();
     grdUndo_.SetRows(0);
     grdUndo_.SetRows(kUndoGrowth);
     undoPos_ = 1;
+    lastWritten_ = 1;
 }
 
 void GridUndoHistory::BeginWholeGridChange() {
@@ -132,6 +144,24 @@ void GridUndoHistory::EndWholeGridChange() {
     std::shared_ptr<vn::grid::Grid> before = std::move(wholeBefore_);
     if (*before == grid_) return; // nothing changed: nothing to undo
     AddUndoRow(UndoWholeGrid, "", "", "");
+    wholeGrids_[undoPos_] = {std::move(before), std::make_shared<vn::grid::Grid>(grid_)};
+}
+
+void GridUndoHistory::KeepGroupWhole() {
+    if (isUndoEnabled_ && wholeDepth_ == 0 && !groupBefore_)
+        groupBefore_ = std::make_shared<vn::grid::Grid>(grid_);
+}
+
+// The group's unrecorded changes as one row of the group, written whatever
+// the recording is now: they were made while it was on.
+void GridUndoHistory::closeGroupWhole() {
+    if (!groupBefore_) return;
+    std::shared_ptr<vn::grid::Grid> before = std::move(groupBefore_);
+    if (*before == grid_) return;
+    const bool recording = isUndoEnabled_;
+    isUndoEnabled_ = true;
+    AddUndoRow(UndoWholeGrid, "", "", "");
+    isUndoEnabled_ = recording;
     wholeGrids_[undoPos_] = {std::move(before), std::make_shared<vn::grid::Grid>(grid_)};
 }
 
@@ -157,6 +187,7 @@ bool GridUndoHistory::anyRowCarries(std::int32_t id) const {
 }
 
 void GridUndoHistory::Undo(std::int32_t id) {
+    closeGroupWhole();
     if (!anyRowCarries(id)) return;
     for (;;) {
         replay(undoPos_, true);
@@ -167,6 +198,7 @@ void GridUndoHistory::Undo(std::int32_t id) {
 }
 
 void GridUndoHistory::Redo(std::int32_t id) {
+    closeGroupWhole();
     if (!anyRowCarries(id)) return;
     ++undoPos_;
     for (;;) {

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class GridUndoHistory {
 public:
@@ -45,6 +46,14 @@ public:
     // between. Without recording on, nothing is kept.
     void BeginWholeGridChange();
     void EndWholeGridChange();
+    // For a grid its owner changes without the recording setters (the depends
+    // table, rewritten row by row as the drawing is generated): called before
+    // each change, it keeps the grid as it was at the group's first change;
+    // when the group ends (another opens, or an undo or redo runs) the grid
+    // then and now become one undo row. Without recording on, nothing is kept.
+    void KeepGroupWhole();
+    // Whether the grid kept so far in the group differs from the grid now.
+    bool GroupWholeChanged() const { return groupBefore_ && !(*groupBefore_ == grid_); }
     bool InWholeGridChange() const { return wholeDepth_ > 0; }
     std::int32_t CurrentUndoId() const { return undoId_; }
     int UndoPosition() const { return undoPos_; }
@@ -55,6 +64,8 @@ public:
     // redraw, a column's width) and rows whose old and new values are the same
     // change nothing.
     bool ChangedSince(int position) const;
+    // Whether a row of the code changes the grid's data: a selection does not.
+    static bool ChangesData(int code, std::string_view oldText, std::string_view newText);
 
     // Starts recording the changes of the command with undo id id.
     void StartUndoGroup(std::int32_t id);
@@ -84,6 +95,7 @@ private:
     vn::grid::Grid& grid_;
     vn::grid::Grid grdUndo_;
     int undoPos_ = 0;
+    int lastWritten_ = 0; // the last row written: rows after the position up to it wait for redo
     std::int32_t undoId_ = 0;
     bool isUndoEnabled_ = false;
     bool cannotUndo_ = false;
@@ -92,5 +104,7 @@ private:
     int wholeDepth_ = 0;
     bool wasRecording_ = false;
     std::shared_ptr<vn::grid::Grid> wholeBefore_;
+    std::shared_ptr<vn::grid::Grid> groupBefore_; // the grid at the group's first unrecorded change
+    void closeGroupWhole();
     std::map<int, std::pair<std::shared_ptr<vn::grid::Grid>, std::shared_ptr<vn::grid::Grid>>> wholeGrids_;
 };

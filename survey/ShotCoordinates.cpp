@@ -235,8 +235,10 @@ void ShotCoordinator::UpdateXYZStatus(int featureRow) {
         if (!surface || !Qivutils::FileHasData(model)) return;
         int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(featureRow, FieldOrder.FeatRaw)));
         if (rawRow <= 0) return;
+        const int point = modelPoint(model, featureRow);
+        if (point < 0) return;
         std::string xyz = raw_.TextMatrix(rawRow, rawCol("373839"));
-        if (surface->SetPointSetting2(model, featureRow, TesselHost::kPointPosition, xyz) != 0)
+        if (surface->SetPointSetting2(model, point, TesselHost::kPointPosition, xyz) != 0)
             surface->BatchTriangulate(model, 0);
         else if (CadEntitiesPort* cad = surface_.cad)
             cad->Redraw();
@@ -255,13 +257,21 @@ bool ShotCoordinator::UpdateBXYStatus(int featureRow, int setting) {
         const std::string& model = surface_.modelFile;
         TesselHost* surface = surface_.surface;
         if (!surface || !Qivutils::FileHasData(model)) return false;
+        const int point = modelPoint(model, featureRow);
+        if (point < 0) return false;
         std::string mark = feat_.TextMatrix(featureRow, FieldOrder.FeatModel);
         int value = setting == TesselHost::kPointDTM ? (mark == "1" || mark == "2") : mark == "2";
         if (feat_.Cell(vn::grid::CellSetting::FontItalic, featureRow, FieldOrder.FeatID).AsBoolean())
             value = 0;
-        surface->SetPointSetting2(model, featureRow, setting, std::to_string(value));
+        surface->SetPointSetting2(model, point, setting, std::to_string(value));
         return true;
     });
+}
+
+int ShotCoordinator::modelPoint(const std::string& model, int featureRow) {
+    auto kept = numbers_.find(model);
+    if (kept == numbers_.end()) kept = numbers_.emplace(model, ModelPointNumbers::Read(model)).first;
+    return kept->second.NumberOf(feat_.VSFlexgrid(), featureRow);
 }
 
 // Points whose attribute line carries offsets are recoordinated by their shots.

@@ -9,8 +9,10 @@
 // coordinate column (and the "HA+" and "373839" columns when missing). The shell
 // (may be null) takes feedback; the surface link names the surface model and
 // the drawing to tell of a moved point.
+#include <map>
 #include <string>
 
+#include "ModelPointNumbers.h"
 #include "OrlithGrid.h"
 #include "core/QivPoints.h"
 #include "frmGridsRawRows.h"
@@ -46,8 +48,12 @@ public:
     void ReCoordinateAdjustedRecords();
     void UpdateXYonly(int featureRow, const std::string& xyText);
     void ApplyElevation(const std::string& file);
+    // A shot's position passed to the project's model, which is triangulated
+    // again when the shot moved in plan (or the view redrawn).
     void UpdateXYZStatus(int featureRow);
     void UpdateXYZStatusByRaw(int rawRow);
+    // A shot's model state (setting 1, in or out; 2, breakline) passed to the
+    // current model; false when there is no model or it does not hold the shot.
     bool UpdateBXYStatus(int featureRow, int setting);
 
 private:
@@ -66,9 +72,12 @@ private:
     void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
                        std::string& text);
     void feedback(const std::string& text);
+    // The number the model knows the shot of a feature row by; -1 when it does not hold it.
+    int modelPoint(const std::string& model, int featureRow);
 
     OrlithGrid& raw_;
     OrlithGrid& feat_;
     ShellServices* shell_;
     SurfaceLink surface_;
+    std::map<std::string, ModelPointNumbers> numbers_; // read once per model
 };

@@ -115,7 +115,9 @@ void frmSurveyProp::init() {
         Enabled = false;
         LoadFeaturesList();
         OrlithGrid& f = grids_.gridFeat;
-        featureRow_ = f.Row();
+        // Without a current row (a reprocess or an undo left none) the pane
+        // stays on its point, read again.
+        if (f.Row() >= 1 && f.Row() < f.Rows()) featureRow_ = f.Row();
         chkSuppAnno = chkSuppSym = false;
         if (featureRow_ < 1 || f.Rows() == 0 || featureRow_ >= f.Rows()) return;
 
@@ -172,6 +174,7 @@ void frmSurveyProp::txtID_LostFocus() {
             grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatID, txtID.text);
             reprocessPoint();
         });
+        Redraw(); // the string drawn again is shown at once
     });
 }
 
@@ -197,6 +200,7 @@ void frmSurveyProp::txtXYZ_LostFocus() {
             reprocessPoint();
             grids_.Shots().UpdateXYZStatus(featureRow_);
         });
+        Redraw();
     });
 }
 

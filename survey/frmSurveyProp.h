@@ -68,7 +68,8 @@ public:
     bool controlsEnabled = false; // every control (off with two raw rows selected)
     bool Visible = false;
 
-    // Fills the pane from the feature grid's current row. Error 444.
+    // Fills the pane from the feature grid's current row, or, when there is
+    // none, from the row it shows. Error 444.
     void init();
     // Shows no point, disabled: nothing of the project it showed stays (the
     // project was replaced by a new or another one).

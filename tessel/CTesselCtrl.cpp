@@ -1,5 +1,6 @@
 #include "CTesselCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -197,6 +198,12 @@ int32_t CTesselCtrl::TriangleInfo(ModelState& m, const std::string& strXY, Varia
         if (m.ntri == 0) return 0;
         return Answer(m, vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1
                                                                                                        : 0;
+    }
+    if (strXY == "PICKED") { // how many triangles are picked
+        long picked = 0;
+        for (size_t k = 0; k < std::min(m.tri.Count(), static_cast<size_t>(std::max(m.ntri, 0))); ++k)
+            picked += m.tri.At(k).Has(kPicked) ? 1 : 0;
+        return Answer(m, vInfo, Text() << picked) ? 1 : 0;
     }
     double x = CsvNumber(0, strXY), y = CsvNumber(1, strXY);
     if (!LocatePoint(m, x, y)) return 0;
@@ -426,7 +433,14 @@ int32_t CTesselCtrl::SetPointSetting2(const std::string& szModel, int32_t lPtID,
             return -1;
         }
         const int32_t pent = AddressPoint(m, lPtID);
-        const int32_t result = pent < 0 ? -1 : ApplyPointSetting(m, pent, iSet, vValue);
+        // A point's link copies leave, come back and move with it: left behind,
+        // an erased point would stay in the model where its copy stands.
+        const std::vector<int32_t> copies = pent > 0 && (iSet == kPointModelled || iSet == kPointPosition)
+                                                ? LinkCopiesOf(m, pent)
+                                                : std::vector<int32_t>{};
+        int32_t result = pent < 0 ? -1 : ApplyPointSetting(m, pent, iSet, vValue);
+        for (int32_t copy : copies)
+            if (result >= 0 && ApplyPointSetting(m, copy, iSet, vValue) < 0) result = -1;
         return CloseModelFiles(m) ? result : -1;
     });
 }

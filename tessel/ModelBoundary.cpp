@@ -27,6 +27,110 @@ TriangleFlag EdgeBreak(int i) {
     return static_cast<TriangleFlag>(kBrk1 << i);
 }
 
+bool HasFrameVertex(const ModelState& m, const TriangleRecord& t) {
+    return t.pent1 > m.npts || t.pent2 > m.npts || t.pent3 > m.npts;
+}
+
+// The triangles whose border with the visible ones becomes boundary strings.
+class HiddenTriangles {
+public:
+    // Every hidden triangle: the outline of a model that is joined to another.
+    static HiddenTriangles All(const ModelState& m) {
+        HiddenTriangles set(m);
+        for (size_t k = 0; k < set.count_; ++k) set.hidden_[k + 1] = m.tri.At(k).Has(kFlax);
+        return set;
+    }
+
+    // The triangles the user hid, for a model triangulated again. The frame's
+    // triangles are made again round the points that stay, so their border is
+    // not kept: kept, it would run through a point that leaves (a shot erased
+    // on the edge of the survey), and the hidden state would flood in where
+    // the point was. Likewise a point that leaves takes the triangles round it
+    // into a hidden region it touches, so that the region's border runs
+    // through points that stay.
+    static HiddenTriangles ByUser(const ModelState& m) {
+        HiddenTriangles set(m);
+        std::vector<int32_t> grown;
+        for (size_t k = 0; k < set.count_; ++k) {
+            const TriangleRecord& t = m.tri.At(k);
+            if (!t.Has(kFlax) || HasFrameVertex(m, t)) continue;
+            set.hidden_[k + 1] = 1;
+            grown.push_back(static_cast<int32_t>(k + 1));
+        }
+        set.TakeStarsOfLeavingPoints(m, grown);
+        return set;
+    }
+
+    bool Has(int32_t mut) const {
+        return mut > 0 && static_cast<size_t>(mut) <= count_ && hidden_[size_t(mut)];
+    }
+
+    // How many points marking the border can add: one a hidden triangle's edge
+    // toward a neighbour at most.
+    size_t MostBoundaryPoints(const ModelState& m) const {
+        size_t most = 0;
+        for (size_t k = 0; k < count_; ++k) {
+            const TriangleRecord& t = m.tri.At(k);
+            if (hidden_[k + 1]) most += (t.opp1 != 0) + (t.opp2 != 0) + (t.opp3 != 0);
+        }
+        return most;
+    }
+
+private:
+    explicit HiddenTriangles(const ModelState& m)
+        : count_(std::min(m.tri.Count(), static_cast<size_t>(std::max(m.ntri, 0)))), hidden_(count_ + 1, 0) {}
+
+    // A model point that the next triangulation leaves out.
+    static bool Leaving(const ModelState& m, int32_t pent) {
+        if (pent < 1 || pent > m.npts || static_cast<size_t>(pent) > m.bxy.Count()) return false;
+        const PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
+        return p.Has(kNonc) || p.z == kNoLevel;
+    }
+
+    // Adds, until none is left, the model triangles round every leaving vertex
+    // of a triangle of the set; `from` holds the set's triangles to look at.
+    void TakeStarsOfLeavingPoints(const ModelState& m, std::vector<int32_t> from) {
+        std::vector<size_t> starStart, star; // the triangles round each point, built when first needed
+        std::vector<char> taken;
+        while (!from.empty()) {
+            const TriangleRecord t = m.tri.At(static_cast<size_t>(from.back() - 1));
+            from.pop_back();
+            for (int i = 0; i < 3; ++i) {
+                const int32_t v = Vertex(t, i);
+                if (!Leaving(m, v)) continue;
+                if (starStart.empty()) BuildStars(m, starStart, star), taken.assign(size_t(m.npts) + 1, 0);
+                if (taken[size_t(v)]) continue;
+                taken[size_t(v)] = 1;
+                for (size_t s = starStart[size_t(v)]; s < starStart[size_t(v) + 1]; ++s) {
+                    const size_t k = star[s];
+                    if (hidden_[k + 1] || HasFrameVertex(m, m.tri.At(k))) continue;
+                    hidden_[k + 1] = 1;
+                    from.push_back(static_cast<int32_t>(k + 1));
+                }
+            }
+        }
+    }
+
+    void BuildStars(const ModelState& m, std::vector<size_t>& start, std::vector<size_t>& star) const {
+        const size_t points = static_cast<size_t>(std::max(m.npts, 0));
+        start.assign(points + 2, 0);
+        auto each = [&](auto&& visit) {
+            for (size_t k = 0; k < count_; ++k)
+                for (int i = 0; i < 3; ++i)
+                    if (const int32_t v = Vertex(m.tri.At(k), i); v >= 1 && size_t(v) <= points)
+                        visit(size_t(v), k);
+        };
+        each([&](size_t v, size_t) { ++start[v + 1]; });
+        for (size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+        star.assign(start.back(), 0);
+        std::vector<size_t> fill(start.begin(), start.end() - 1);
+        each([&](size_t v, size_t k) { star[fill[v]++] = k; });
+    }
+
+    size_t count_;
+    std::vector<char> hidden_; // by triangle number
+};
+
 // Sets the breakline bit of the edge of triangle `mut` that it shares with `other`.
 bool FlagSharedEdge(ModelState& m, int32_t mut, int32_t other) {
     if (!ReadTriangle(m, mut)) return false;
@@ -60,10 +164,11 @@ bool AddBoundaryPoint(ModelState& m, int32_t p, int32_t q) {
 
 // Records the hidden side of the edge p-q of hidden triangle `mut`, given in the
 // order of its visible neighbour.
-bool MarkBoundaryEdge(ModelState& m, int32_t mut, int32_t neighbour, int32_t p, int32_t q) {
+bool MarkBoundaryEdge(ModelState& m, const HiddenTriangles& hidden, int32_t mut, int32_t neighbour, int32_t p,
+                      int32_t q) {
     if (neighbour == 0) return true;
     if (!ReadTriangle(m, neighbour)) return false;
-    if (m.triangle.Has(kFlax)) return true;
+    if (m.triangle.Has(kFlax) || hidden.Has(neighbour)) return true;
     if (!ReportLine(m, Text() << "boundary edge " << p << ' ' << q << '\n')) return false;
     int32_t start = 0;
     int along = StringAlongEdge(m, p, q, &start);
@@ -175,6 +280,21 @@ private:
     int depth_ = 0;
 };
 
+bool MarkBoundary(ModelState& m, const HiddenTriangles& hidden) {
+    // Room for the points added, so that the point records are not moved as they grow.
+    if (m.bxy.IsOpen()) m.bxy.Reserve(m.bxy.Count() + hidden.MostBoundaryPoints(m));
+    for (int32_t mut = 1; mut <= m.ntri; ++mut) {
+        if (!hidden.Has(mut)) continue;
+        if (!ReadTriangle(m, mut)) return false;
+        const TriangleRecord t = m.triangle;
+        if (!MarkBoundaryEdge(m, hidden, mut, t.opp1, t.pent3, t.pent2) ||
+            !MarkBoundaryEdge(m, hidden, mut, t.opp2, t.pent1, t.pent3) ||
+            !MarkBoundaryEdge(m, hidden, mut, t.opp3, t.pent2, t.pent1))
+            return false;
+    }
+    return true;
+}
+
 bool Fail(ModelState& m, FailureCode code) {
     FailWithCode(m, code);
     return false;
@@ -182,39 +302,21 @@ bool Fail(ModelState& m, FailureCode code) {
 
 } // namespace
 
-// How many points marking the boundary can add: one a hidden triangle's edge
-// toward a neighbour at most.
 size_t MostBoundaryPoints(const ModelState& m) {
-    const size_t count = std::min(m.tri.Count(), static_cast<size_t>(std::max(m.ntri, 0)));
-    size_t most = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const TriangleRecord& t = m.tri.At(k);
-        if (t.Has(kFlax)) most += (t.opp1 != 0) + (t.opp2 != 0) + (t.opp3 != 0);
-    }
-    return most;
+    return HiddenTriangles::All(m).MostBoundaryPoints(m);
 }
 
 bool MarkModelBoundary(ModelState& m) {
-    // Room for the points added, so that the point records are not moved as they grow.
-    if (m.bxy.IsOpen()) m.bxy.Reserve(m.bxy.Count() + MostBoundaryPoints(m));
-    for (int32_t mut = 1; mut <= m.ntri; ++mut) {
-        if (!ReadTriangle(m, mut)) return false;
-        const TriangleRecord t = m.triangle;
-        if (!t.Has(kFlax)) continue;
-        if (!MarkBoundaryEdge(m, mut, t.opp1, t.pent3, t.pent2) ||
-            !MarkBoundaryEdge(m, mut, t.opp2, t.pent1, t.pent3) ||
-            !MarkBoundaryEdge(m, mut, t.opp3, t.pent2, t.pent1))
-            return false;
-    }
-    return true;
+    return MarkBoundary(m, HiddenTriangles::All(m));
 }
 
-bool CleanModel(ModelState& m) {
+bool CleanModel(ModelState& m, bool floodFromFrame) {
     if (!HideExteriorTriangles(m)) return false;
     Flood flood(m);
     for (int32_t mut = 1; mut <= m.ntri; ++mut) {
         if (!ReadTriangle(m, mut)) return false;
-        if (m.triangle.Has(kFlax) && !flood.FromHidden(mut)) return false;
+        if (!m.triangle.Has(kFlax) || (!floodFromFrame && HasFrameVertex(m, m.triangle))) continue;
+        if (!flood.FromHidden(mut)) return false;
     }
     return true;
 }
@@ -232,11 +334,11 @@ bool ClearExteriorFlags(ModelState& m) {
 
 bool RetriangulateKeepingHidden(ModelState& m, const ModelFileSet& set) {
     if (!OpenModel(m, set)) return Fail(m, kRetriangulationFilesFailed);
-    if (!MarkModelBoundary(m)) return Fail(m, kBoundaryNotMarked);
+    if (!MarkBoundary(m, HiddenTriangles::ByUser(m))) return Fail(m, kBoundaryNotMarked);
     if (!CloseModelFiles(m)) return Fail(m, kRetriangulationFilesFailed);
     if (!Triangulate(m, set)) return false;
     if (!OpenModel(m, set)) return Fail(m, kRetriangulationFilesFailed);
-    if (!CleanModel(m)) return Fail(m, kHiddenAreasNotRestored);
+    if (!CleanModel(m, false)) return Fail(m, kHiddenAreasNotRestored);
     if (!ClearExteriorFlags(m)) return Fail(m, kBoundaryMarksNotCleared);
     return CloseModelFiles(m) || Fail(m, kBoundaryMarksNotCleared);
 }

@@ -21,15 +21,19 @@ size_t MostBoundaryPoints(const ModelState& m);
 
 // Hides every visible triangle that lies on the recorded hidden side of a boundary
 // segment, then spreads the hidden state to every triangle reachable from a hidden
-// one without crossing a breakline. False on a record failure, a side mark without
-// a breakline, or a flood deeper than 300 triangles.
-bool CleanModel(ModelState& m);
+// one without crossing a breakline; without floodFromFrame, not from the frame's
+// own triangles (a model triangulated again, whose frame border was not kept).
+// False on a record failure, a side mark without a breakline, or a flood deeper
+// than 300 triangles.
+bool CleanModel(ModelState& m, bool floodFromFrame = true);
 
 // Clears the hidden-side marks from every point of the open model.
 bool ClearExteriorFlags(ModelState& m);
 
-// Triangulates an existing model again, keeping the triangles the user hid hidden.
-// False after showing the failing step's code.
+// Triangulates an existing model again, keeping the triangles the user hid hidden
+// and the frame's round the points that stay (a point that leaves takes the
+// triangles round it into a hidden region it touches). False after showing the
+// failing step's code.
 bool RetriangulateKeepingHidden(ModelState& m, const ModelFileSet& set);
 
 // Writes the model points of every triangle that has a frame vertex as the point

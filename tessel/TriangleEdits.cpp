@@ -150,9 +150,14 @@ int32_t AddressPoint(ModelState& m, int32_t id) {
         m.pointCursor += 1;
     } else {
         m.pointCursor = -1;
+        int32_t copy = -1; // a link copy of the point, taken only when the point is not found
         for (int32_t pent = 1; pent <= m.npts; ++pent) {
             const PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
-            if (p.pt != id || (p.find == 0 && p.Has(kFag))) continue; // a breakline link copy
+            if (p.pt != id) continue;
+            if (p.find == 0) { // a boundary or breakline link copy
+                if (copy < 0) copy = pent;
+                continue;
+            }
             if (m.pointCursor < 0) {
                 m.pointCursor = pent;
             } else if (p.find != m.bxy.At(static_cast<size_t>(m.pointCursor - 1)).find) {
@@ -161,10 +166,22 @@ int32_t AddressPoint(ModelState& m, int32_t id) {
                 return -1;
             }
         }
+        if (m.pointCursor < 0) m.pointCursor = copy;
     }
     if (m.pointCursor < 1 || m.pointCursor > m.npts || !ReadPoint(m, m.pointCursor)) return -1;
     ShowMessage(m, Text() << "Found at " << m.pointCursor << " (" << m.point.pt << ')');
     return m.pointCursor;
+}
+
+std::vector<int32_t> LinkCopiesOf(ModelState& m, int32_t pent) {
+    std::vector<int32_t> copies;
+    if (pent < 1 || pent > m.npts) return copies;
+    const PointRecord p = m.bxy.At(static_cast<size_t>(pent - 1));
+    for (int32_t other = 1; other <= m.npts; ++other) {
+        const PointRecord& c = m.bxy.At(static_cast<size_t>(other - 1));
+        if (other != pent && c.find == 0 && c.pt == p.pt && c.x == p.x && c.y == p.y) copies.push_back(other);
+    }
+    return copies;
 }
 
 int32_t ApplyPointSetting(ModelState& m, int32_t pent, int32_t setting, const Variant& value) {

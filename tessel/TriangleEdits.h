@@ -4,6 +4,7 @@
 // triangle by one of its edges, and the settings of one point.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ModelRecords.h"
 #include "TesselVariant.h"
@@ -41,11 +42,16 @@ int32_t TriangleWithEdge(ModelState& m, int32_t a, int32_t b);
 enum PointSetting { kPointModelled = 1, kPointBreakline = 2, kPointPosition = 3 };
 
 // The point a point setting addresses, made the cursor: for id < 0 the point after
-// the cursor, else the first point numbered `id` (its `pt`). -1 when there is none,
+// the cursor, else the first point numbered `id` (its `pt`) that belongs to a
+// feature (a link copy of it only when there is none). -1 when there is none,
 // or when points of different features carry the number: the call cannot tell
 // which is meant, and another feature's point must never be edited (a report line
 // says so).
 int32_t AddressPoint(ModelState& m, int32_t id);
+
+// The copies of point `pent` that carry its boundary and breakline links (feature
+// 0, its number, its place): they follow it in and out of the model and when it moves.
+std::vector<int32_t> LinkCopiesOf(ModelState& m, int32_t pent);
 
 // Applies a setting to point `pent` and writes it back. Returns the method's
 // result: the point for settings 1 and 2 (and unknown ones, which change nothing),

@@ -120,3 +120,33 @@ TEST_F(SurfaceRenderTest, RedrawOnScreenYieldsWithoutBreakingThePicture) {
 }
 
 } // namespace
+
+namespace {
+
+// The model removed (Remove Triangulation) while triangles, contours and
+// bands are shown: a redraw draws no surface and asks the surface control
+// for none, so no box about a missing model comes up at every redraw.
+TEST_F(SurfaceRenderTest, NoModelShowsNoSurfaceAndNoBox) {
+    KnownModel();
+    std::vector<std::string> boxes;
+    control->SetMessageBox([&](const std::string& text) {
+        boxes.push_back(text);
+        return true;
+    });
+    model.bBanding = true;
+    const std::string removed = model.strModelFile;
+    for (const char* ext : {"TRI", "BXY", "FTR", "FRA"})
+        std::remove((removed.substr(0, removed.size() - 3) + ext).c_str());
+    for (const std::string& file : {std::string(), removed}) { // the name cleared, or left
+        model.strModelFile = file;
+        for (std::int16_t shown : {std::int16_t{0}, std::int16_t{2}, std::int16_t{-1}}) {
+            model.iSurface = shown;
+            cadengine::CountingPainter painter(cad.View().Transform());
+            cad.Control().Surface().SurfacePass(painter, false);
+            EXPECT_EQ(painter.polylines + painter.fills, 0) << shown;
+        }
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+} // namespace

@@ -198,11 +198,18 @@ TEST_F(SurveyUpkeepTest, FeatureGridSelectionSelectsTheEntitiesOfTheRows) {
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->Count(), 2u);
     EXPECT_TRUE(click->Contains(Doc().FindByHandle(HandleOf("3"))));
+    // Shown as a pick in the drawing shows it: highlighted, with a grip each.
+    const cadengine::TransientGraphics& shown = cad.View().Transient();
+    EXPECT_EQ(shown.highlighted.size(), 2u);
+    EXPECT_EQ(shown.grips.size(), 2u);
     cad.Control().SelectFeature(HandleOf("2"));
     click = Doc().SelectionSets().Find("Click"); // a cleared selection is a new set
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->Count(), 1u);
     EXPECT_TRUE(click->Contains(Doc().FindByHandle(HandleOf("2"))));
+    ASSERT_EQ(shown.highlighted.size(), 1u);
+    EXPECT_EQ(cadengine::HandleText(shown.highlighted[0]), HandleOf("2"));
+    EXPECT_EQ(shown.grips.size(), 1u);
 }
 
 TEST_F(SurveyUpkeepTest, ZoomToFeatureCentresOnlyWhenOffTheViewOrForced) {

@@ -86,6 +86,13 @@ TEST_F(TriangulationDumpTest, DeletedAndLevellessPointsAreLeftOutAndUnmodelledOn
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[1].ends_with("," + Row("1") + ",S,0,1")) << lines[1];
     EXPECT_TRUE(lines[2].ends_with("," + Row("4") + ",S,1,0")) << lines[2];
+    // Beside the dump, each shot written is found by its raw row under its number.
+    const ModelPointNumbers numbers = ModelPointNumbers::Read(folder.root() + "/SURFACE1.TRI");
+    ASSERT_TRUE(numbers.Kept());
+    const vn::grid::Grid& feat = grids.gridFeat.VSFlexgrid();
+    EXPECT_EQ(numbers.NumberOf(feat, FeatRow("1")), FeatRow("1"));
+    EXPECT_EQ(numbers.NumberOf(feat, FeatRow("2")), -1) << "deleted: not in the model";
+    EXPECT_EQ(numbers.NumberOf(feat, FeatRow("4")), FeatRow("4"));
 }
 
 TEST_F(TriangulationDumpTest, OnScreenModelTakesOnlyThePointsNearTheView) {

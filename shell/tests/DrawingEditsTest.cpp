@@ -28,6 +28,7 @@
 #include "testsupport/TempAppFolder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 using vn::test::ProgramRun;
 using vn::test::StartedProgram;
@@ -459,6 +461,79 @@ TEST(PaperSpaceDropDown, NumbersFollowTheLastMatchingLayout) {
     EXPECT_EQ(band->tools.size(), 4u);
     EXPECT_EQ(edits.AddPaperSpaceDropDown("", false), "");
     EXPECT_EQ(band->tools.size(), 1u);
+}
+
+// ---- the layer box ----
+
+// The layers of what a command drew: a text block's are those of its texts
+// and frame (its insert lies on "CAD"); anything else's its own.
+std::set<std::string> LayersDrawn(const cadengine::Document& doc, const cadengine::Entity& drawn) {
+    const auto* insert = cadengine::As<cadengine::InsertEntity>(&drawn);
+    const cadengine::Block* block = insert ? doc.FindBlock(insert->blockName) : nullptr;
+    if (!block || insert->blockName.rfind("TEXTBLK", 0) != 0) return {drawn.layer};
+    std::set<std::string> layers;
+    for (const auto& e : block->entities) layers.insert(e->layer);
+    return layers;
+}
+
+// What is drawn goes on the layer the layer box shows: after an open whose
+// drawing was saved with another current layer ("KB"), and after a layer is
+// chosen in the box.
+TEST(LayerBox, WhatIsDrawnGoesOnTheLayerTheBoxShows) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.ShowWindow(900, 700));
+    Headless headless; // the picks and answers from their queues
+    cadengine::Document& doc = p.program->CAD().Drawing();
+    auto* box = p.program->Window()->findChild<QComboBox*>("toolLayers");
+    ASSERT_TRUE(box);
+    p.program->CAD().CREATEline({0, 0, 0}, {50, 50, 0}, "ROAD", 1);
+    p.program->CAD().CREATEline({0, 50, 0}, {50, 0, 0}, "KB", 2);
+    doc.SetActiveLayer("KB");
+    const std::string project = p.folder.root() + "/Site.VN5";
+    p.run("saveas " + project);
+    p.messages.answers = {vb::No};
+    p.run("new");
+    p.run("open " + project);
+    ASSERT_EQ(doc.settings.activeLayer, "KB") << "the opened drawing's own current layer";
+    ASSERT_NE(box->currentText(), "KB");
+
+    struct Case {
+        const char* command;
+        std::vector<vn::ui::Pick> picks;
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {"pasteblock", {{40, 40, 0}}, {}}, // the lines copied below
+        {"text", {{10, 10, 0}}, {"label"}},
+        {"poly", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {}},
+        {"polygon", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {}},
+        {"arc", {{0, 0, 0}, {10, 0, 0}, {5, -5, 0}}, {}},
+        {"dim", {{0, 0, 0}, {10, 0, 0}, {5, 5, 0}}, {"0"}}, // its bearing
+        {"mtext", {{20, 20, 0}}, {"first line", "second line"}},
+        {"cir", {{30, 30, 0}, {35, 30, 0}}, {}},
+    };
+    p.program->CAD().Selection().doSelect("ALL", "");
+    p.run("copy");
+    p.program->CAD().Selection().doSelect("CLR", "");
+    for (const char* chosen : {"", "ROAD"}) {
+        if (*chosen) { // chosen as a user does: the box shows it, then says so
+            box->setCurrentIndex(box->findText(chosen));
+            ASSERT_EQ(box->currentText(), chosen);
+            emit box->textActivated(chosen);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.command) + (*chosen ? " after choosing " : " after the open") +
+                         chosen);
+            const std::size_t before = doc.Model().entities.Count();
+            vn::ui::PickQueue::Instance().Set(c.picks);
+            vn::ui::AnswerQueue::Instance().Set(c.answers);
+            p.run(c.command);
+            ASSERT_GT(doc.Model().entities.Count(), before)
+                << p.alpha().Status().FeedBack() << p.log.entries.back().text;
+            const cadengine::Entity* drawn = doc.Model().entities.Item(doc.Model().entities.Count() - 1);
+            EXPECT_EQ(LayersDrawn(doc, *drawn), std::set<std::string>{box->currentText().toStdString()});
+        }
+    }
 }
 
 // ---- the report window ----

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "cad/ui/frmPropView.h"
+#include "core/SettingsStore.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 #include "platform/headless/AnswerQueue.h"

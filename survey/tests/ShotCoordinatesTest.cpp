@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "RawGridFixture.h"
+#include "survey/ModelPointNumbers.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "testsupport/RecordingTesselHost.h"
 #include "testsupport/TempFolder.h"
@@ -270,6 +271,66 @@ TEST_F(ShotCoordinatesTest, SurfaceModelUpdates) {
     EXPECT_EQ(surface.pointSettings[2].value, "1");
     EXPECT_EQ(surface.pointSettings[3].value, "1");
     EXPECT_EQ(surface.pointSettings[4].value, "0"); // a deleted point leaves the model
+    App().Tessel = nullptr;
+    App().pCAD = nullptr;
+}
+
+// The model knows each shot by the number the dump gave it, its feature row
+// then; the rows move afterwards (a point placed above them), and an edit still
+// passes the number of its own shot: never that of the shot now at its old row.
+TEST_F(ShotCoordinatesTest, SurfaceModelNumbersFollowTheShotWhenRowsMove) {
+    RecordingTesselHost surface;
+    RecordingCADctrl cad;
+    App().Tessel = &surface;
+    App().pCAD = &cad;
+    App().strSurfaceFile = folder.root() + "/SURFACE1.TRI";
+    App().ProjectSettings.ModelSettings.strModelFile = App().strSurfaceFile;
+    WriteFile(App().strSurfaceFile, "model");
+    const int kerb = Raw("", {{"373839", "1,2,3"}}), tree = Raw("", {{"373839", "4,5,6"}}),
+              both = Raw("", {{"373839", "7,8,9"}});
+    auto point = [&](int row, int raw) {
+        grids.gridFeat.AddItem("", row);
+        grids.gridFeat.SetRowOutlineLevel(row, 3);
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatRaw, std::to_string(raw));
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatModel, "1");
+    };
+    for (int row = 1; row <= 4; ++row) point(row, row == 1 ? kerb : row == 2 ? tree : both);
+    // The dump: the rows 1 to 4; the shot "both" is in two features.
+    std::string reason;
+    ASSERT_TRUE(
+        ModelPointNumbers::Write(App().strSurfaceFile, {{1, kerb}, {2, tree}, {3, both}, {4, both}}, &reason))
+        << reason;
+    const int placed = Raw("", {{"373839", "10,11,12"}});
+    point(1, placed); // rows 1 to 4 are now 2 to 5
+
+    struct Case {
+        const char* what;
+        int row;
+        int number; // the model's number passed; 0: none passed
+    };
+    const Case cases[] = {{"the placed point, not in the model", 1, 0},
+                          {"the kerb, dumped as row 1", 2, 1},
+                          {"the tree, dumped as row 2", 3, 2},
+                          {"the first point of a shot in two features", 4, 3},
+                          {"the second point of that shot", 5, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        surface.pointSettings.clear();
+        EXPECT_EQ(grids.Shots().UpdateBXYStatus(c.row, 1), c.number != 0);
+        grids.Shots().UpdateXYZStatus(c.row);
+        ASSERT_EQ(surface.pointSettings.size(), c.number != 0 ? 2u : 0u);
+        for (const auto& sent : surface.pointSettings) EXPECT_EQ(sent.point, c.number);
+    }
+
+    // A numbers file that is not whole names no shot; a model made before the
+    // numbers were kept is addressed by the rows, as it was made.
+    WriteFile(ModelPointNumbers::FileOf(App().strSurfaceFile), "VN5 Point Numbers\r\n1,2\r\n2,\r\n");
+    surface.pointSettings.clear();
+    EXPECT_FALSE(grids.Shots().UpdateBXYStatus(2, 1));
+    std::remove(ModelPointNumbers::FileOf(App().strSurfaceFile).c_str());
+    EXPECT_TRUE(grids.Shots().UpdateBXYStatus(2, 1));
+    ASSERT_EQ(surface.pointSettings.size(), 1u);
+    EXPECT_EQ(surface.pointSettings[0].point, 2);
     App().Tessel = nullptr;
     App().pCAD = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
@@ -433,6 +434,132 @@ TEST_F(TriangulationTest, TangledBreaklinesKeepTheMeshSound) {
         ASSERT_EQ(Triangulate(text, 2), 1) << (messages.empty() ? "" : messages.back());
         EXPECT_EQ(CheckMesh(Load()), std::vector<std::string>{});
         EXPECT_NE(Report().find("crossing "), std::string::npos);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A model triangulated again after points changed keeps what the user hid and
+// is otherwise the model of the points that stay: a point that leaves, on the
+// edge of the survey or inside it, leaves the surface, as a new triangulation
+// of the others would have it.
+class RetriangulationTest : public TriangulationTest {
+protected:
+    using Face = std::array<std::pair<long, long>, 3>; // corners in millimetres, sorted
+
+    // A 7 by 6 grid of points 10 m apart, shaken a little; point n at index n - 1.
+    static std::vector<std::array<double, 3>> Site() {
+        std::vector<std::array<double, 3>> points;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> shake(-2.0, 2.0);
+        for (int j = 0; j < 6; ++j)
+            for (int i = 0; i < 7; ++i) {
+                const double x = 1000 + 10 * i + shake(random), y = 2000 + 10 * j + shake(random);
+                points.push_back({x, y, 40 + 0.1 * (x - 1000) + 0.05 * (y - 2000)});
+            }
+        return points;
+    }
+    static std::string Dump(const std::vector<std::array<double, 3>>& points, int32_t without) {
+        std::string text = "T\r\n";
+        for (size_t k = 0; k < points.size(); ++k) {
+            if (static_cast<int32_t>(k + 1) == without) continue;
+            char line[128];
+            std::snprintf(line, sizeof line, "\"G\",%.3f,%.3f,%.3f,%zu,P,0,0\r\n", points[k][0], points[k][1],
+                          points[k][2], k + 1);
+            text += line;
+        }
+        return text;
+    }
+    static Face FaceOf(const SurfaceModel& model, const TriangleRecord& t) {
+        Face face;
+        const int32_t corners[3] = {t.pent1, t.pent2, t.pent3};
+        for (int i = 0; i < 3; ++i) {
+            const PointRecord& p = model.Point(corners[i]);
+            face[size_t(i)] = {std::lround(p.x * 1000), std::lround(p.y * 1000)};
+        }
+        std::sort(face.begin(), face.end());
+        return face;
+    }
+    static std::set<Face> Faces(const SurfaceModel& model, bool hidden) {
+        std::set<Face> faces;
+        for (const TriangleRecord& t : model.triangles)
+            if (t.Has(kFlax) == hidden) faces.insert(FaceOf(model, t));
+        return faces;
+    }
+    static bool Touches(const Face& face, const std::array<double, 3>& p) {
+        const std::pair<long, long> at{std::lround(p[0] * 1000), std::lround(p[1] * 1000)};
+        return std::find(face.begin(), face.end(), at) != face.end();
+    }
+    // The number of a visible triangle of model S with point `pent` as a corner.
+    int32_t TriangleAt(int32_t pent) {
+        const SurfaceModel model = Load();
+        for (size_t k = 0; k < model.triangles.size(); ++k) {
+            const TriangleRecord& t = model.triangles[k];
+            if ((t.pent1 == pent || t.pent2 == pent || t.pent3 == pent) && !t.Has(kFlax))
+                return static_cast<int32_t>(k + 1);
+        }
+        return 0;
+    }
+};
+
+TEST_F(RetriangulationTest, APointThatLeavesLeavesTheSurfaceOfThePointsThatStay) {
+    const auto site = Site();
+    const int32_t corner = 1, edge = 4, inside = 17; // bottom-left corner, bottom edge, inside
+    struct Case {
+        const char* what;
+        int32_t erased;
+        int32_t userHidden; // a point whose triangle the user hides first (0: none)
+        int runsBefore;     // triangulations again before the erase
+    };
+    const Case cases[] = {
+        {"a corner shot", corner, 0, 0},
+        {"an edge shot", edge, 0, 0},
+        {"an edge shot, the model triangulated again before", edge, 0, 1},
+        {"a shot inside", inside, 0, 0},
+        {"an edge shot, a triangle hidden far from it", edge, 40, 1},
+        {"an inside shot on a hidden triangle", inside, inside, 1},
+        {"an edge shot on a hidden triangle", edge, edge, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(PathOf("F.SRT"), Dump(site, c.erased));
+        Variant full(int32_t{1});
+        ASSERT_EQ(control.BatchTriangulate(PathOf("F.SRT"), full), 1);
+        const std::set<Face> fresh = Faces(SurfaceModel::Load(PathOf("F")), false);
+
+        ASSERT_EQ(Triangulate(Dump(site, 0)), 1);
+        const std::string model = PathOf("S.TRI");
+        Face hiddenFace{};
+        if (c.userHidden != 0) {
+            const int32_t t = TriangleAt(c.userHidden);
+            ASSERT_GT(t, 0);
+            const SurfaceModel before = Load();
+            hiddenFace = FaceOf(before, before.triangles[size_t(t - 1)]);
+            ASSERT_EQ(control.SetTriangleProperty(model, 1, t, ""), 1);
+        }
+        Variant again(int32_t{0});
+        for (int run = 0; run < c.runsBefore; ++run) ASSERT_EQ(control.BatchTriangulate(model, again), 1);
+        Variant out(int32_t{0});
+        ASSERT_GT(control.SetPointSetting2(model, c.erased, 1, out), 0);
+        ASSERT_EQ(control.BatchTriangulate(model, again), 1) << (messages.empty() ? "" : messages.back());
+        const SurfaceModel after = Load();
+        EXPECT_EQ(CheckMesh(after), std::vector<std::string>{});
+        const std::set<Face> visible = Faces(after, false);
+        for (const Face& f : visible)
+            EXPECT_FALSE(Touches(f, site[size_t(c.erased - 1)])) << "the erased point stays in the surface";
+        if (c.userHidden == 0) {
+            EXPECT_EQ(visible, fresh);
+        } else if (c.userHidden != c.erased) {
+            std::set<Face> expected = fresh;
+            expected.erase(hiddenFace);
+            EXPECT_EQ(visible, expected) << "the hidden triangle stays hidden, the rest as new";
+        } else {
+            // The hidden region takes in where the erased point stood, and no more.
+            EXPECT_GT(visible.size(), fresh.size() - 8) << visible.size() << " of " << fresh.size();
+            EXPECT_LT(visible.size(), fresh.size());
+        }
     }
 }
 

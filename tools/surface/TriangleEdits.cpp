@@ -58,6 +58,12 @@ void SurfaceModelTools::FlipTriangleLoop() {
     });
 }
 
+int SurfaceModelTools::PickedTriangles() {
+    TESSELLib::Variant answer{std::string()};
+    if (Surface().GetTriangleInfo(Main(), "PICKED", answer) != 1) return -1; // unknown: as if some were
+    return vb::ClampedInt(vb::Val(answer.AsString()));
+}
+
 void SurfaceModelTools::SelectTriangles(int code, const std::string& argument) {
     Surface().SelectTriangle(Main(), code, argument);
     Redraw();
@@ -68,8 +74,9 @@ void SurfaceModelTools::SetSelectedProperty(int code, const std::string& value) 
     Redraw();
 }
 
+// With no triangle picked the model is left as it is: its edit script gains no line.
 void SurfaceModelTools::ClearTriangleSelection() {
-    if (HasData(Main())) Surface().SelectTriangle(Main(), kClear, "");
+    if (HasData(Main()) && PickedTriangles() != 0) Surface().SelectTriangle(Main(), kClear, "");
     if (hosts_.clearFeatureSelection) hosts_.clearFeatureSelection();
     Entities().MatchFeatGridSelection();
 }

@@ -25,8 +25,10 @@ double Number(const std::string& text) {
 
 } // namespace
 
+// No text, no row: the text of no row is no text again.
 std::vector<frmTriOpts::RangeRow> ParseRanges(const std::string& text) {
     std::vector<frmTriOpts::RangeRow> rows;
+    if (text.empty()) return rows;
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\r', start);

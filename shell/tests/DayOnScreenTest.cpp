@@ -1,0 +1,184 @@
+// The day's project on screen (offscreen). The survey properties pane: a kerb
+// point renamed in its Point ID box, the rename undone from the toolbar and
+// the point renamed again; each kerb string stays one polyline, and the string
+// edited is drawn at once, without waiting for another redraw. Triangles
+// clicked and hidden: the view draws them no more.
+#include "ShellFixture.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/Painter.h"
+#include "shell/ui/frmAlphaView.h"
+#include "testsupport/HeadlessRun.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+using vn::test::StartedProgram;
+
+struct Kerb {
+    std::vector<cadengine::Point3> vertices;
+};
+
+std::vector<Kerb> Kerbs(const cadengine::Document& drawing) {
+    std::vector<Kerb> kerbs;
+    for (const auto& e : drawing.Model().entities)
+        if (const auto* polyline = cadengine::As<cadengine::PolylineEntity>(e.get());
+            polyline && polyline->layer == "KB") {
+            kerbs.emplace_back();
+            for (const auto& v : polyline->vertices) kerbs.back().vertices.push_back(v.point);
+        }
+    return kerbs;
+}
+
+class DayOnScreen : public testing::Test {
+protected:
+    DayOnScreen() : p(true), cad(p.program->CadWidget()) {
+        for (const char* name : {"control.stn", "site.gsi"})
+            std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + name),
+                                       p.folder.root() + "/" + name);
+        for (const char* step : {"day/import", "day/reprocess"}) {
+            const vn::test::ProgramRun run =
+                vn::test::RunScenario(p.folder, step, std::string(step) == "day/import" ? "" : "Day.VN5");
+            EXPECT_EQ(run.status, 0) << step << run.output << run.errors;
+        }
+        p.run("open " + p.folder.root() + "/Day.VN5");
+        window = p.program->Window();
+        window->resize(1000, 800);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        p.run("ze");
+        QTest::qWait(100);
+    }
+    QPoint PixelOf(const cadengine::Point3& at) {
+        const cadengine::PixelPoint px = cad.View().WorldToPixel(at);
+        return {int(std::lround(px.x)), int(std::lround(px.y))};
+    }
+    // Whether the view shows anything but its background in a small square there.
+    bool Drawn(const QImage& view, QPoint at, QRgb background) {
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (view.valid(at.x() + dx, at.y() + dy) &&
+                    view.pixel(at.x() + dx, at.y() + dy) != background)
+                    return true;
+        return false;
+    }
+    // The point clicked in the drawing, shown in the pane (View > Survey
+    // Properties), its Point ID box typed and left with Tab.
+    void Rename(const cadengine::Point3& point, const QString& id) {
+        const QPoint at = PixelOf(point);
+        QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+        window->Menu("mnuView")->findChild<QAction*>("toolsurveyprop")->trigger();
+        QTest::qWait(50);
+        QDockWidget* pane = window->Pane("barSurveyProp");
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->isVisible());
+        QLineEdit* box = pane->widget()->findChildren<QLineEdit*>().front();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, id);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTest::qWait(50);
+    }
+
+    StartedProgram p;
+    cad::CADctrlWidget& cad;
+    frmAlphaView* window = nullptr;
+};
+
+TEST_F(DayOnScreen, APointRenamedUndoneAndRenamedAgainDrawsEachStringOnceAndAtOnce) {
+    const std::vector<Kerb> before = Kerbs(cad.Control().Drawing());
+    ASSERT_EQ(before.size(), 2u) << "KB1 and KB2";
+    // Kerb point 1014 of KB2 and the middle of its leg to the point before.
+    const Kerb& kb2 = *std::find_if(before.begin(), before.end(), [](const Kerb& k) {
+        return std::any_of(k.vertices.begin(), k.vertices.end(),
+                           [](const cadengine::Point3& v) { return std::abs(v.x - 5076.001) < 0.01; });
+    });
+    const auto at = std::find_if(kb2.vertices.begin(), kb2.vertices.end(),
+                                 [](const cadengine::Point3& v) { return std::abs(v.x - 5076.001) < 0.01; });
+    ASSERT_NE(at, kb2.vertices.begin());
+    const cadengine::Point3 point = *at, leg = {(at->x + (at - 1)->x) / 2, (at->y + (at - 1)->y) / 2, 0.0};
+    const QImage first = cad.View().grab().toImage();
+    const QRgb background = first.pixel(2, 2);
+    ASSERT_TRUE(Drawn(first, PixelOf(leg), background)) << "the kerb is drawn to begin with";
+
+    Rename(point, "1014A");
+    const QImage renamed = cad.View().grab().toImage();
+    renamed.save(VN_TEST_OUTPUT_DIR "/VN51-survey-properties-renamed.png");
+    EXPECT_TRUE(Drawn(renamed, PixelOf(leg), background)) << "the string edited is shown at once";
+
+    window->findChild<QAction*>("undo")->trigger();
+    QTest::qWait(50);
+    QLineEdit* box = window->Pane("barSurveyProp")->widget()->findChildren<QLineEdit*>().front();
+    EXPECT_EQ(box->text(), "1014") << "the pane shows the point as the undo left it";
+
+    Rename(point, "1014B");
+    const std::vector<Kerb> after = Kerbs(cad.Control().Drawing());
+    ASSERT_EQ(after.size(), 2u) << "one polyline per kerb string";
+    for (const Kerb& kerb : after) {
+        const bool same = std::any_of(before.begin(), before.end(), [&](const Kerb& b) {
+            return b.vertices.size() == kerb.vertices.size() &&
+                   std::equal(
+                       b.vertices.begin(), b.vertices.end(), kerb.vertices.begin(),
+                       [](const auto& u, const auto& v) { return std::hypot(u.x - v.x, u.y - v.y) < 0.001; });
+        });
+        EXPECT_TRUE(same) << "a kerb through other points";
+    }
+    EXPECT_TRUE(Drawn(cad.View().grab().toImage(), PixelOf(leg), background));
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+}
+
+} // namespace
+namespace {
+
+// Three triangles clicked with "trieach" and hidden ("trihide", the Triangle
+// Properties menu's Hide): the view draws three triangles fewer, and so it
+// does after a redraw.
+TEST_F(DayOnScreen, TrianglesClickedAndHiddenAreDrawnNoMore) {
+    p.run("tri");
+    QTest::qWait(100);
+    const auto drawn = [&] {
+        cadengine::CountingPainter painter(cad.View().Transform());
+        cad.Control().Surface().SurfacePass(painter, false);
+        return painter.polylines + painter.fills;
+    };
+    const std::size_t before = drawn();
+    const std::vector<cadengine::Point3> clicks = {{5050, 8030, 0}, {5060, 8040, 0}, {5070, 8050, 0}};
+    std::size_t next = 0;
+    bool awaiting = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!cad.View().Input().Waiting()) return (void)(awaiting = false);
+        if (awaiting) return;
+        if (next == clicks.size()) return cad.View().Input().EndInput();
+        awaiting = true;
+        QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier, PixelOf(clicks[next]));
+        ++next;
+    });
+    timer.start(5);
+    p.run("trieach");
+    timer.stop();
+    ASSERT_EQ(next, clicks.size());
+    EXPECT_EQ(drawn(), before) << "picked, still drawn";
+    p.run("trihide");
+    QTest::qWait(50);
+    EXPECT_EQ(drawn(), before - 3);
+    p.run("redraw");
+    QTest::qWait(50);
+    EXPECT_EQ(drawn(), before - 3);
+}
+
+} // namespace

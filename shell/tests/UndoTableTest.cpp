@@ -1,0 +1,484 @@
+// Every undoable command of the command table on the day's project (the
+// survey reprocessed, the bank's breakline and the surface made): run alone,
+// then undone, redone, undone again with a view command before the redo; and,
+// when it changed nothing, between an undo and its redo. After each step the
+// project as a save would keep it (the drawing's entities and layers, the four
+// survey grids, the files of the work folder: the surface models, their
+// reports and scripts) is compared with the straight run's: an undo gives back
+// the project before the command, a redo the one after it, and a command that
+// changed nothing leaves a waiting redo to redo.
+#include "ShellFixture.h"
+#include "core/AppGlobals.h"
+#include "core/CommandKeywordTable.h"
+#include "core/ProgramSettings.h"
+#include "core/VbNumber.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/headless/PickQueue.h"
+#include "platform/profile/FileContents.h"
+#include "platform/ui/MessageBoxRoutine.h"
+#include "shell/CommandLog.h"
+#include "shell/CompositionRoot.h"
+#include "shell/ui/VN51Program.h"
+#include "survey/OrlithGrid.h"
+#include "survey/frmGrids.h"
+#include "survey/ui/SurveyWindows.h"
+#include "testsupport/HeadlessRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vn::test::StartedProgram;
+
+// One command line with the answers to its questions and its picks.
+struct Step {
+    std::string line;
+    std::vector<std::string> answers = {};
+    std::vector<vn::ui::Pick> picks = {};
+};
+
+// A row of the table: the steps that set the scene (not compared), the
+// command, or an edit made outside any command (a pane's commit), the files
+// it writes as its output (an export, a report: no change of the survey), and
+// why it clears the history when it does.
+struct Recipe {
+    std::vector<Step> prepare;
+    Step step;
+    std::function<void(StartedProgram&)> edit = {};
+    std::set<std::string> outputs = {};
+    const char* clears = nullptr;
+};
+
+// The project as a save keeps it.
+struct Project {
+    std::string drawing;                      // entities and layers, as DXF text
+    std::map<std::string, std::string> grids; // grid name -> its rows
+    std::map<std::string, std::string> files; // work-folder file -> bytes
+    vn::ProjectSettings settings;             // those a save writes, and those of the display
+
+    bool operator==(const Project&) const = default;
+    // The project but for the surface models' reports, which each query of a
+    // model writes afresh: one written alone is no change of the project.
+    Project WithoutReports() const {
+        Project project = *this;
+        std::erase_if(project.files,
+                      [](const auto& file) { return vb::UCase(file.first).ends_with(".RPT"); });
+        return project;
+    }
+};
+
+// The lines of a and b that differ, a few of them, to name what a step left.
+std::string Difference(const std::string& a, const std::string& b) {
+    std::vector<std::string> la = vn::files::SplitLines(a), lb = vn::files::SplitLines(b);
+    std::size_t first = 0;
+    while (first < la.size() && first < lb.size() && la[first] == lb[first]) ++first;
+    std::multiset<std::string> onlyA(la.begin(), la.end()), onlyB(lb.begin(), lb.end());
+    for (const std::string& line : lb)
+        if (auto it = onlyA.find(line); it != onlyA.end()) onlyA.erase(it);
+    for (const std::string& line : la)
+        if (auto it = onlyB.find(line); it != onlyB.end()) onlyB.erase(it);
+    std::string text;
+    if (onlyA.empty() && onlyB.empty()) text += "(the same lines in another order) ";
+    for (const std::string& line : onlyA) text += "\n    only got:    " + line.substr(0, 160);
+    for (const std::string& line : onlyB) text += "\n    only wanted: " + line.substr(0, 160);
+    text += "\n    from line " + std::to_string(first + 1) + ":";
+    for (std::size_t i = first; i < first + 6 && (i < la.size() || i < lb.size()); ++i)
+        text += "\n    " + (i < la.size() ? la[i] : std::string("<none>")).substr(0, 100) + "  |  " +
+                (i < lb.size() ? lb[i] : std::string("<none>")).substr(0, 100);
+    return text;
+}
+
+void PrintTo(const Project& project, std::ostream* out) {
+    *out << "a project of " << project.files.size() << " work files";
+}
+
+std::string Differences(const Project& got, const Project& wanted) {
+    std::string text;
+    if (got.drawing != wanted.drawing) text += "\n  drawing " + Difference(got.drawing, wanted.drawing);
+    if (!(got.settings == wanted.settings)) text += "\n  the project's settings";
+    for (const auto& [name, rows] : wanted.grids)
+        if (got.grids.at(name) != rows)
+            text += "\n  grid " + name + " " + Difference(got.grids.at(name), rows);
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : got.files) names.insert(name);
+    for (const auto& [name, bytes] : wanted.files) names.insert(name);
+    for (const std::string& name : names) {
+        const auto g = got.files.find(name), w = wanted.files.find(name);
+        if (g == got.files.end())
+            text += "\n  file " + name + " missing";
+        else if (w == wanted.files.end())
+            text += "\n  file " + name + " left behind";
+        else if (g->second != w->second)
+            text += "\n  file " + name + " " + Difference(g->second, w->second);
+    }
+    return text;
+}
+
+class UndoTable : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        vn::ui::SetHeadless(true);
+        day_ = std::make_unique<StartedProgram>();
+        // Messages are answered from the answers, as a script's are.
+        vn::ui::InstallMessageRoutine();
+        for (const char* name : {"control.stn", "site.gsi"})
+            fs::copy_file(vn::test::TestDataPath(std::string("day/") + name),
+                          day_->folder.root() + "/" + name);
+        for (const char* step : {"day/import", "day/reprocess", "day/surface"}) {
+            const vn::test::ProgramRun run =
+                vn::test::RunScenario(day_->folder, step, std::string(step) == "day/import" ? "" : "Day.VN5");
+            ASSERT_EQ(run.status, 0) << step << run.output << run.errors;
+        }
+    }
+    static void TearDownTestSuite() {
+        day_.reset();
+        vn::ui::SetHeadless(false);
+    }
+    void SetUp() override { ASSERT_TRUE(day_) << "the day's project was not made"; }
+    void TearDown() override {
+        vn::ui::PickQueue::Instance().Clear();
+        vn::ui::AnswerQueue::Instance().Clear();
+    }
+
+    StartedProgram& p() { return *day_; }
+    bool Open() {
+        // The changes of the row before are not saved.
+        const bool opened = Run(Step{"open " + p().folder.root() + "/Day.VN5", {"No"}});
+        EXPECT_TRUE(opened) << "the day's project was not opened";
+        return opened;
+    }
+    // Runs a line with its answers and picks; false when the command failed.
+    bool Run(const Step& step) {
+        vn::ui::AnswerQueue::Instance().Set(step.answers);
+        vn::ui::PickQueue::Instance().Set(step.picks);
+        const int failed = p().alpha().CommandsFailed;
+        p().run(step.line);
+        return p().alpha().CommandsFailed == failed;
+    }
+    bool Run(const std::string& line) { return Run(Step{line}); }
+    bool Run(const Recipe& row) {
+        if (!row.edit) return Run(row.step);
+        row.edit(p());
+        return true;
+    }
+    void CheckRow(const Recipe& recipe);
+    std::string path_; // what the row found: a change or none
+    // The last lines of the command feedback.
+    std::string Tail() {
+        const std::string all = p().alpha().Status().FeedBack();
+        return all.substr(all.size() > 600 ? all.size() - 600 : 0);
+    }
+
+    Project Snapshot(const std::set<std::string>& outputs = {}) {
+        Project project;
+        const std::string dxf = p().folder.root() + "/snapshot.dxf";
+        cadengine::SaveDrawing(p().program->CAD().Drawing(), dxf);
+        project.drawing = Sections(cadengine::ReadWholeFile(dxf));
+        fs::remove(dxf);
+        frmGrids& grids = p().program->Grids();
+        const std::pair<const char*, OrlithGrid*> named[] = {{"RAW", &grids.gridRAW},
+                                                             {"FEAT", &grids.gridFeat},
+                                                             {"DEPENDS", &grids.gridDepends},
+                                                             {"FEATDEPENDS", &grids.gridFeatDepends}};
+        for (const auto& [name, grid] : named)
+            // The depends table's own three columns: "dh" shows the entities beside them.
+            project.grids[name] = Rows(grid->VSFlexgrid(), std::string(name) == "DEPENDS" ? 3 : 1000);
+        project.settings = vn::App().ProjectSettings;
+        vn::settings::SaveSettings(); // the project's settings file, as a save writes it
+        const std::string work = vn::App().strWorkFolder;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = fs::relative(entry.path(), work).string();
+            if (SavedApart(name) || outputs.count(name)) continue;
+            project.files[name] = cadengine::ReadWholeFile(entry.path().string());
+        }
+        return project;
+    }
+
+private:
+    // The files a save writes from the grids and the drawing (compared as
+    // such), and the command log, which grows with every command.
+    static bool SavedApart(const std::string& name) {
+        static const std::set<std::string> apart = {"DRAWING.VDF", "RAW.GRD", "FEAT.GRD", "DEPENDS.GRD",
+                                                    VN5::kCommandLogName};
+        return apart.count(name) > 0;
+    }
+    // The drawing's layer table and entities: the header's view and the
+    // viewports are the view, which no undo takes back.
+    static std::string Sections(const std::string& dxf) {
+        const std::vector<std::string> lines = vn::files::SplitLines(dxf);
+        std::string kept;
+        bool inEntities = false, inLayer = false, written = false;
+        for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+            const std::string code = vb::Trim(lines[i]), value = lines[i + 1];
+            if (code == "2" && value == "ENTITIES") inEntities = true;
+            if (code == "0" && value == "ENDSEC") inEntities = false;
+            if (code == "0") inLayer = value == "LAYER";
+            if (code == "0") written = value == "VERTEX" || value == "SEQEND";
+            // A layer by its name, colour, flags and line type, an entity whole
+            // but for the handles the writer gives (owners, vertices): those are
+            // the session's.
+            // One line an entity, a vertex or a layer.
+            if (code == "0" && (inEntities || inLayer) && !kept.empty()) kept += "\n";
+            if ((inEntities && code != "330" && !(written && code == "5")) ||
+                (inLayer && (code == "0" || code == "2" || code == "62" || code == "70" || code == "6")))
+                kept += code + " " + value + ";";
+        }
+        return kept;
+    }
+    static std::string Rows(const vn::grid::Grid& grid, int columns) {
+        std::string text;
+        for (int row = 0; row < grid.Rows(); ++row) {
+            const vn::grid::CellProps* first = grid.CellPropsAt(row, 0);
+            text +=
+                std::to_string(grid.Outline().Level(row)) + (first && first->italic ? " deleted" : "") + ":";
+            for (int col = 0; col < std::min(grid.Cols(), columns); ++col)
+                text += std::string(grid.TextView(row, col)) + "|";
+            text += "\n";
+        }
+        return text;
+    }
+
+    static std::unique_ptr<StartedProgram> day_;
+};
+
+std::unique_ptr<StartedProgram> UndoTable::day_;
+
+// The tree 1039 erased: the undoable change a command between its undo and
+// its redo must leave to redo.
+const std::vector<Step> kEraseTree = {{"select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000"},
+                                      {"rclick Erase"}};
+
+// A window round a point, as "select JUSTWINDOW" takes it.
+std::string Around(double x, double y) {
+    char text[128];
+    std::snprintf(text, sizeof text, "select JUSTWINDOW %.3f,%.3f,-1000,%.3f,%.3f,1000", x - 0.1, y - 0.1,
+                  x + 0.1, y + 0.1);
+    return text;
+}
+
+// A point placed as a spot level GS between two kerb shots: survey point 83.
+const Step kPlacePoint = {"surveypt", {"GS"}, {{5092.0, 8019.7, 43.78}}};
+
+// The survey properties pane's Point ID box of the current point, typed and left.
+void RenamePoint(StartedProgram& p, const std::string& point, const std::string& id) {
+    OrlithGrid& feat = p.program->Grids().gridFeat;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == 3 && feat.TextMatrix(row, 0) == point) feat.SetRow(row);
+    SurveyWindows& panes = p.program->Root().SurveyPanes();
+    panes.ShowSurveyProperties();
+    frmSurveyProp& pane = panes.Properties();
+    pane.txtID.text = id;
+    pane.txtID.tag = "*";
+    pane.txtID_LostFocus();
+}
+
+// What each undoable keyword needs on the day's project (picks east of the
+// survey, clear of it, unless they are on it): its scene, line, answers and
+// picks. A keyword not named runs alone, with nothing to answer or pick.
+const std::map<std::string, std::vector<Recipe>>& Recipes() {
+    static const std::map<std::string, std::vector<Recipe>> recipes = {
+        {"rclick",
+         {{.prepare = {{Around(5055.0, 8035.0)}}, .step = {"rclick Erase"}},       // TREE 1039, inside
+          {.prepare = {{Around(5007.398, 8005.812)}}, .step = {"rclick Erase"}},   // GS 1052, on the edge
+          {.prepare = {{Around(5076.001, 8029.395)}}, .step = {"rclick Erase"}}}}, // KB2 1014, in a string
+        {"surveypt", {{.step = kPlacePoint}}},
+        {"surveystr",
+         {{.step = {"surveystr", {"KB"}, {{5130, 8010, 43}, {5140, 8015, 43.2}, {5150, 8012, 43.4}}}}}},
+        {"gridedit",
+         {{.prepare = {kPlacePoint, {"find 83"}}, .step = {"gridedit 4", {"KB1"}}}, // the point just placed
+          {.prepare = {{"find 1039"}}, .step = {"gridedit 4", {"KB1"}}}}},
+        {"drawbnd",
+         {{.step = {"drawbnd", {"43.6"}, {{5030, 8015}, {5090, 8015}, {5090, 8045}, {5030, 8045}}}}}},
+        {"xsect", {{.step = {"xsect", {}, {{5010, 8015}, {5110, 8095}}}, .outputs = {"Datum.rpt"}}}},
+        {"triopts", {{.step = {"triopts cont=on major=1 minor=0.5"}}, {.step = {"triopts major=0"}}}},
+        {"select", {{.step = {"select JUSTWINDOW 5000,8000,-1000,5010,8010,1000"}}}},
+        {"text", {{.step = {"text", {"Hello"}, {{5130, 8010}}}}}},
+        {"mtext", {{.step = {"mtext", {"Line one", "Line two", ""}, {{5130, 8010}, {5150, 8030}}}}}},
+        {"line", {{.step = {"line", {}, {{5130, 8010}, {5140, 8020}}}}}},
+        {"rect", {{.step = {"rect", {}, {{5130, 8010}, {5140, 8015}}}}}},
+        {"3cir", {{.step = {"3cir", {}, {{5130, 8010}, {5140, 8010}, {5135, 8015}}}}}},
+        {"arc", {{.step = {"arc", {}, {{5130, 8010}, {5140, 8010}, {5135, 7910}}}}}},
+        {"polygon", {{.step = {"polygon", {}, {{5130, 8010}, {5140, 8010}, {5140, 8020}}}}}},
+        // Commands that clear the history: what they rebuilt or dropped can no longer be undone.
+        {"comps", {{.step = {"comps"}, .clears = "the survey is reprocessed whole"}}},
+        {"purge", {{.step = {"purge"}, .clears = "the drawing's history goes with what it purged"}}},
+        {"qkeep", {{.step = {"qkeep"}, .clears = "raw rows are deleted"}}},
+        {"procelev", {{.step = {"procelev"}, .clears = "the survey is reprocessed as an elevation"}}},
+        // Commands that write their output into the work folder.
+        {"vrml", {{.step = {"vrml"}, .outputs = {"vrml/vrml.wrl"}}}},
+        {"viewelev", {{.step = {"viewelev"}, .outputs = {"Elvation.ELD"}}}},
+        {"savecompare", {{.step = {"savecompare"}, .outputs = {"FEATbase.GRD", "RAWbase.GRD"}}}},
+    };
+    return recipes;
+}
+
+// Edits outside any command, each an undo entry of its own.
+std::vector<Recipe> PaneEdits() {
+    return {
+        // The kerb point 1014 renamed in the survey properties pane.
+        {.step = {"Survey Properties: Point ID 1014A"},
+         .edit = [](StartedProgram& p) { RenamePoint(p, "1014", "1014A"); }},
+    };
+}
+
+// One row: the command alone; undone, redone, undone, a zoom, redone; or,
+// when it changed nothing, between an undo and its redo.
+void UndoTable::CheckRow(const Recipe& recipe) {
+    const auto prepared = [&] {
+        if (!Open()) return false;
+        for (const Step& step : recipe.prepare)
+            if (!Run(step)) {
+                ADD_FAILURE() << "the scene was not set: " << step.line << Tail();
+                return false;
+            }
+        return true;
+    };
+    const auto snapshot = [&] { return Snapshot(recipe.outputs); };
+    if (!prepared()) return;
+    const Project before = snapshot();
+    Run(recipe);
+    const Project after = snapshot();
+    const bool listed = p().alpha().Undo().NewestUndoableId() != 0;
+    if (recipe.clears) {
+        EXPECT_FALSE(p().alpha().Undo().UndoToolEnabled()) << "the history was to go: " << recipe.clears;
+        return;
+    }
+    if (after.WithoutReports() == before.WithoutReports()) {
+        path_ = listed ? "a selection" : "no change";
+        if (!prepared()) return; // whatever the command left waiting (a pick, a click mode) goes
+        for (const Step& step : kEraseTree)
+            if (!Run(step)) return ADD_FAILURE() << "the tree was not erased";
+        const Project erased = snapshot();
+        if (!Run("undo")) return ADD_FAILURE() << "the erase was not undone: " << Tail();
+        Run(recipe);
+        if (snapshot().WithoutReports() != before.WithoutReports()) return; // a change: the redo may go
+        EXPECT_TRUE(Run("redo")) << "the waiting redo went";
+        const Project redone = snapshot();
+        EXPECT_EQ(redone, erased) << Differences(redone, erased);
+        return;
+    }
+    path_ = "changed";
+    if (!listed) return ADD_FAILURE() << "a change without an undo entry:" << Differences(after, before);
+    EXPECT_TRUE(Run("undo"));
+    const Project undone = snapshot();
+    EXPECT_EQ(undone, before) << "undo" << Differences(undone, before);
+    EXPECT_TRUE(Run("redo"));
+    const Project redone = snapshot();
+    EXPECT_EQ(redone, after) << "redo" << Differences(redone, after);
+    EXPECT_TRUE(Run("undo"));
+    EXPECT_TRUE(Run("ze"));
+    EXPECT_TRUE(Run("redo"));
+    const Project zoomed = snapshot();
+    EXPECT_EQ(zoomed, after) << "redo after ze" << Differences(zoomed, after);
+}
+
+TEST_F(UndoTable, EveryUndoableCommandUndoesRedoesAndLeavesAWaitingRedo) {
+    const vn::CommandKeywordTable& table = p().alpha().Keywords();
+    std::vector<Recipe> rows;
+    for (const std::string& keyword : table.Keywords()) {
+        if (table.Find(keyword)->undo != vn::UndoClass::Undoable) continue;
+        const auto named = Recipes().find(keyword);
+        if (named == Recipes().end())
+            rows.push_back({.step = {keyword}});
+        else
+            rows.insert(rows.end(), named->second.begin(), named->second.end());
+    }
+    for (const Recipe& edit : PaneEdits()) rows.push_back(edit);
+    for (const Recipe& row : rows) {
+        SCOPED_TRACE(row.step.line);
+        const auto started = std::chrono::steady_clock::now();
+        path_ = "-";
+        CheckRow(row);
+        std::printf("row %s: %s %.2f s\n", row.step.line.c_str(), path_.c_str(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    EXPECT_GT(rows.size(), 150u);
+}
+
+} // namespace
+
+namespace {
+
+// The kerb strings' polylines of the drawing, each as its vertices.
+std::vector<std::vector<std::pair<long, long>>> KerbPolylines(const cadengine::Document& drawing) {
+    std::vector<std::vector<std::pair<long, long>>> kerbs;
+    for (const auto& e : drawing.Model().entities)
+        if (const auto* polyline = cadengine::As<cadengine::PolylineEntity>(e.get());
+            polyline && vb::UCase(polyline->layer) == "KB") {
+            kerbs.emplace_back();
+            for (const auto& v : polyline->vertices)
+                kerbs.back().emplace_back(std::lround(v.point.x * 1000), std::lround(v.point.y * 1000));
+        }
+    std::sort(kerbs.begin(), kerbs.end());
+    return kerbs;
+}
+
+// A kerb point renamed in the survey properties pane, the rename undone (the
+// pane shows the point's own name again) and the point renamed once more:
+// each kerb string is drawn once, through the same points as before.
+TEST_F(UndoTable, APointRenamedUndoneAndRenamedAgainDrawsEachStringOnce) {
+    ASSERT_TRUE(Open());
+    const auto kerbs = KerbPolylines(p().program->CAD().Drawing());
+    ASSERT_EQ(kerbs.size(), 2u) << "KB1 and KB2";
+    frmSurveyProp& pane = p().program->Root().SurveyPanes().Properties();
+    RenamePoint(p(), "1014", "1014A");
+    EXPECT_EQ(pane.txtID.text, "1014A");
+    ASSERT_TRUE(Run("undo"));
+    EXPECT_EQ(pane.txtID.text, "1014") << "the pane shows the point as the undo left it";
+    RenamePoint(p(), "1014", "1014B");
+    EXPECT_EQ(KerbPolylines(p().program->CAD().Drawing()), kerbs);
+}
+
+} // namespace
+
+namespace {
+
+// Show Triangles only switches the display once the model exists: the undo
+// list stays, and an erase made before it is still undone.
+TEST_F(UndoTable, ShowTrianglesKeepsTheUndoList) {
+    ASSERT_TRUE(Open());
+    const Project before = Snapshot();
+    for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
+    ASSERT_TRUE(Run("tooltri"));
+    EXPECT_TRUE(p().alpha().Undo().UndoToolEnabled());
+    ASSERT_TRUE(Run("undo"));
+    ASSERT_TRUE(Run("tooltri")); // shown again, as before
+    const Project undone = Snapshot();
+    EXPECT_EQ(undone, before) << Differences(undone, before);
+}
+
+} // namespace
+
+namespace {
+
+// An erase undone, a view command, the erase redone: the drawing and the
+// survey redo it together, whatever the view command.
+TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
+    for (const char* view : {"ze", "zi", "zo", "zp", "go2d", "gowire", "go3d", "goshade"}) {
+        SCOPED_TRACE(view);
+        ASSERT_TRUE(Open());
+        for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
+        const Project erased = Snapshot();
+        ASSERT_TRUE(Run("undo"));
+        Run(view);
+        EXPECT_TRUE(Run("redo"));
+        const Project redone = Snapshot();
+        EXPECT_EQ(redone, erased) << Differences(redone, erased);
+        Run("go2d");
+    }
+}
+
+} // namespace

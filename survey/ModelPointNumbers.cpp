@@ -1,0 +1,82 @@
+#include "ModelPointNumbers.h"
+
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "FeatureLevels.h"
+#include "FieldOrder.h"
+#include "core/QivFiles.h"
+#include "frmGridsRawRows.h"
+#include "platform/grid/Grid.h"
+#include "platform/profile/FileContents.h"
+
+namespace {
+
+constexpr const char* kPointNumbersTitle = "VN5 Point Numbers";
+
+// A whole number and nothing else.
+std::optional<int> WholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (fault != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::string ModelPointNumbers::FileOf(const std::string& model) {
+    std::filesystem::path path(Qivutils::NativePath(model));
+    return path.replace_extension("PTN").string();
+}
+
+bool ModelPointNumbers::Write(const std::string& model, const std::vector<Dumped>& dumped,
+                              std::string* reason) {
+    std::string text = std::string(kPointNumbersTitle) + "\r\n";
+    for (const Dumped& d : dumped) text += std::to_string(d.number) + "," + std::to_string(d.rawRow) + "\r\n";
+    const std::string file = FileOf(model);
+    if (vn::files::ReplaceFileContents(file, text, reason, false)) return true;
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return false;
+}
+
+ModelPointNumbers ModelPointNumbers::Read(const std::string& model) {
+    ModelPointNumbers numbers;
+    const std::string file = Qivutils::ResolveFileName(FileOf(model));
+    std::optional<std::string> bytes = vn::files::ReadWholeFile(file);
+    if (!bytes) return numbers;
+    numbers.kept_ = true;
+    const std::vector<std::string> lines = vn::files::SplitLines(*bytes);
+    if (lines.empty() || lines.front() != kPointNumbersTitle) return numbers;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::size_t comma = line.find(',');
+        const std::optional<int> number =
+            comma == std::string::npos ? std::nullopt : WholeNumber(std::string_view(line).substr(0, comma));
+        const std::optional<int> raw =
+            number ? WholeNumber(std::string_view(line).substr(comma + 1)) : std::nullopt;
+        if (!raw) { // not whole: no number of it is trusted
+            numbers.byRaw_.clear();
+            return numbers;
+        }
+        numbers.byRaw_[*raw].push_back(*number);
+    }
+    return numbers;
+}
+
+int ModelPointNumbers::NumberOf(const vn::grid::Grid& feat, int featureRow) const {
+    if (!kept_) return featureRow;
+    const int raw = GridRows::LeadingInt(feat.TextView(featureRow, FieldOrder.FeatRaw));
+    const auto found = byRaw_.find(raw);
+    if (raw <= 0 || found == byRaw_.end()) return -1;
+    const std::vector<int>& dumped = found->second;
+    if (dumped.size() == 1) return dumped.front();
+    std::size_t before = 0; // point rows of the same shot above this one
+    for (int row = feat.FixedRows(); row < featureRow; ++row)
+        if (feat.Outline().Level(row) == survey::kPointLevel &&
+            GridRows::LeadingInt(feat.TextView(row, FieldOrder.FeatRaw)) == raw)
+            ++before;
+    return before < dumped.size() ? dumped[before] : -1;
+}

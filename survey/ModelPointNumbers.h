@@ -1,0 +1,44 @@
+#pragma once
+// The numbers the surface model knows the survey's shots by. The project's
+// point dump numbers every shot by its feature-grid row when it is written (the
+// model keeps a string's points in that order), and rows move afterwards: a
+// point placed or given another code inserts a row above others. So the dump's
+// numbers are kept beside the model by raw row ("<model>.PTN": a title line,
+// then "number,raw row" for each shot dumped), and an edit passes the model the
+// number its own shot was dumped under, however the rows moved since.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vn::grid {
+class Grid;
+}
+
+class ModelPointNumbers {
+public:
+    struct Dumped {
+        int number;
+        int rawRow;
+    };
+
+    // The file kept beside a model (any file of its set).
+    static std::string FileOf(const std::string& model);
+    // Writes the numbers of a dump whole, replacing the file only when written;
+    // false, with the reason, when it could not be (the old file is then removed,
+    // so that no number of an older dump is taken for this one).
+    static bool Write(const std::string& model, const std::vector<Dumped>& dumped, std::string* reason);
+    // The numbers kept beside a model; a model made before numbers were kept
+    // has none (Kept() false).
+    static ModelPointNumbers Read(const std::string& model);
+
+    bool Kept() const { return kept_; }
+    // The model's number of the shot at a feature-grid row: the number it was
+    // dumped under (the k-th point row of a raw row takes the k-th number
+    // dumped for it); -1 when the model does not hold the shot (placed after the
+    // dump, or a file that is not whole); the row itself when no numbers were kept.
+    int NumberOf(const vn::grid::Grid& feat, int featureRow) const;
+
+private:
+    bool kept_ = false;
+    std::unordered_map<int, std::vector<int>> byRaw_;
+};
