@@ -145,6 +145,14 @@ private:
     QTimer ask_;
 };
 
+// A new project, the one in hand not saved: an import then computes and draws
+// its own survey alone, not again those of the imports before it.
+void NewProject(StartedProgram& p) {
+    p.messages.answers = {vb::No};
+    p.run("new");
+    p.messages.answers.clear();
+}
+
 std::string CodedShots(StartedProgram& p, int rows) {
     return vn::test::WriteCodedShots(p, rows, "data/coded" + std::to_string(rows) + ".csv");
 }
@@ -193,7 +201,8 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
     constexpr double kLongEnough = 1.5;
     vn::test::StageScale scale(kLongEnough);
     for (bool judged = false; !judged;) {
-        const std::string file = CodedShots(p, static_cast<int>(20000 * scale.Value()));
+        NewProject(p);
+        const std::string file = CodedShots(p, static_cast<int>(30000 * scale.Value()));
         StageWatch watch(p, window, {"Creating Drawing...", "Drawing Completed in"});
         // When the first redraw in the stage falls due, from the last before it
         // (the time of that redraw), and the last turn seen in the stage.
@@ -252,10 +261,10 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
 }
 
 // The window takes its turn all through each long stage, and the stage's
-// caption stands beside the bar: each stage is grown until it holds enough of
-// the window thread's work to be judged, and no stretch of it without a paint
-// of the drawing takes more than its share of that work (TurnsFault,
-// testsupport/StageLength.h), however busy the machine.
+// caption stands beside the bar: each stage, run in a new project, is grown
+// until it holds enough of the window thread's work to be judged, and no
+// stretch of it without a paint of the drawing takes more than its share of
+// that work (TurnsFault, testsupport/StageLength.h), however busy the machine.
 TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
@@ -272,11 +281,10 @@ TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
          {"Merging ", "Merged "},
          "Copying the drawing"},
         {"feature tree",
-         [&](double scale) { return "import " + CodedShots(p, static_cast<int>(70000 * scale)); },
+         [&](double scale) { return "import " + CodedShots(p, static_cast<int>(80000 * scale)); },
          {"Creating Features...", "Features Created in"},
          "Creating Features"},
         // 5,000 set-ups, the size the window once lost its turn at, the warnings accepted all at once.
-        // Last: each import computes the control of the whole project again.
         {"control of a long traverse",
          [&](double scale) { return "import " + TraverseJob(p, static_cast<int>(5000 * scale)); },
          {"Processing Control...", "Control OK"},
@@ -286,6 +294,7 @@ TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
         SCOPED_TRACE(c.name);
         vn::test::StageScale scale(vn::test::kLongEnoughToJudge);
         for (bool judged = false; !judged;) {
+            NewProject(p);
             const auto started = Clock::now();
             const std::string command = c.command(scale.Value());
             StageWatch watch(p, window, c.stage);

@@ -382,7 +382,7 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
     const Case cases[] = {
         {"computation",
          [&](double scale) {
-             return "import " + LargeTraverseJob(p, static_cast<int>(2000 * scale / kSmaller), 2);
+             return "import " + LargeTraverseJob(p, static_cast<int>(2400 * scale / kSmaller), 2);
          },
          {"Processing Control...", "Control OK"},
          "Computing"},
@@ -394,13 +394,13 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
          nullptr},
         {"feature tree",
          [&](double scale) {
-             return "import " + LargeCoordinateFile(p, static_cast<int>(30000 * scale / kSmaller));
+             return "import " + LargeCoordinateFile(p, static_cast<int>(400000 * scale / kSmaller));
          },
          {"Creating Features...", "Features Created in"},
          "Creating Features"},
         {"raw grid load",
          [&](double scale) {
-             return "import " + LargeCoordinateFile(p, static_cast<int>(8000 * scale / kSmaller));
+             return "import " + LargeCoordinateFile(p, static_cast<int>(500000 * scale / kSmaller));
          },
          {"Importing ", "Imported in"},
          "Reading "},
@@ -410,6 +410,12 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
         SCOPED_TRACE(c.name);
         const std::string& feedback = p.alpha().Status().FeedBack();
         const StageRun run = RunLongEnough([&](double scale) {
+            // A new project, so that the resizes lay out the grids of this import alone.
+            vn::SetMessageRoutine(&p.messages);
+            p.messages.answers = {vb::No};
+            p.run("new");
+            p.messages.answers.clear();
+            vn::SetMessageRoutine(&boxes);
             return RunWatchingTheWindow(p, window, c.command(scale), c.stage, [&] {
                 if (pictured || !window.Stage()->isVisible()) return;
                 window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-stage-caption.png");
@@ -482,7 +488,7 @@ TEST(ProgressBarTest, WindowKeepsItsTurnThroughTheControlOfALargeJob) {
     const Stage control{"Processing Control...", "Computations report: "};
     const StageRun run = RunLongEnough([&](double scale) {
         return RunWatchingTheWindow(
-            p, window, "import " + RepeatedDayFile(p, static_cast<int>(400 * scale / kSmaller)), control);
+            p, window, "import " + RepeatedDayFile(p, static_cast<int>(880 * scale / kSmaller)), control);
     });
     const std::string& feedback = p.alpha().Status().FeedBack();
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
@@ -523,7 +529,7 @@ TEST(ProgressBarTest, NoAutosaveStartsWhileACommandRuns) {
     const auto merge = [&](double scale) {
         feedback.clear();
         StageRun run;
-        const std::string path = LargeDxf(p, static_cast<int>(400000 * scale / kSmaller));
+        const std::string path = LargeDxf(p, static_cast<int>(500000 * scale / kSmaller));
         window.AutoSaveTimer().start(50);
         const auto started = std::chrono::steady_clock::now();
         p.run("importdwg " + path);
