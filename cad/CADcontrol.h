@@ -250,7 +250,7 @@ private:
     void USERxref(const std::string& file) override;
     void USERerase(bool cadMode) override;
     void USERunerase() override;
-    void DrawCadCircle(std::int16_t mode) override;
+    void DrawCadCircle(std::int16_t mode, const std::string& layer, std::int16_t colour) override;
 
     // The "User Variables" window, or with no screen shown only the layout's texts.
     void RunUserVariablesWindow();

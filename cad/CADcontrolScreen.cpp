@@ -30,8 +30,29 @@ std::int32_t CADcontrol::VdColorIndexToRGB(std::int16_t index) {
     return rgb.r | (rgb.g << 8) | (rgb.b << 16);
 }
 
+namespace {
+
+// The plan view of the whole drawing, as zoom extents shows it in a window the
+// size of the screen's; the screen's own view when the drawing is empty.
+cadengine::ViewTransform ExtentsView(const cadengine::ViewTransform& screen, const cadengine::Box& extents) {
+    cadengine::ViewTransform whole = screen;
+    if (extents.IsEmpty()) return whole;
+    cadengine::ViewState plan;
+    plan.target = screen.View().target;
+    plan.height = screen.View().height;
+    whole.SetView(plan);
+    cadengine::ViewNavigator(whole).ZoomExtents(extents);
+    return whole;
+}
+
+} // namespace
+
+// A capture that makes entities (the drawing's exports) takes the surface of
+// the whole drawing, whatever the screen shows, and leaves the view as it is;
+// a selection capture zooms to the extents, as it always has.
 void CADcontrol::Explode(std::int16_t what, const std::string& argument) {
-    cadengine::CountingPainter render(Screen().Transform());
+    const cadengine::ViewTransform whole = ExtentsView(Screen().Transform(), Drawing().Extents());
+    cadengine::CountingPainter render(what == kCaptureSelection ? Screen().Transform() : whole);
     if (what == kCaptureSelection) Screen().ZoomExtents();
     Hooks().CaptureRunning(true);
     try {
@@ -177,8 +198,8 @@ void CADcontrol::USERunerase() {
     if (input_) input_->USERunerase();
 }
 
-void CADcontrol::DrawCadCircle(std::int16_t mode) {
-    if (input_) input_->DrawCadCircle(mode);
+void CADcontrol::DrawCadCircle(std::int16_t mode, const std::string& layer, std::int16_t colour) {
+    if (input_) input_->DrawCadCircle(mode, layer, colour);
 }
 
 } // namespace cad

@@ -29,16 +29,18 @@ void Cut(CADctrl& control, const std::function<bool()>& surveySelection) {
 }
 
 void RegisterClipboard(vn::CommandKeywordTable& table, CADctrl& control,
-                       std::function<bool()> surveySelection) {
+                       std::function<bool()> surveySelection, const std::function<DrawingStyle()>& boxes) {
     table.Register("cut", vn::UndoClass::Undoable,
                    [&control, surveySelection](const std::string&) { Cut(control, surveySelection); });
     table.Register("copy", vn::UndoClass::NoUndo,
                    [&control](const std::string&) { control.Selection().Copy(false); });
-    // Pasted on the current layer (the empty name), at a point the user picks.
+    // Pasted on the layer the layer box shows (without boxes the drawing's
+    // current layer, the empty name), at a point the user picks.
+    const auto layer = [boxes] { return boxes ? boxes().layer : std::string(); };
     table.Register("pastee", vn::UndoClass::Undoable,
-                   [&control](const std::string&) { control.Selection().Paste("", true); });
+                   [&control, layer](const std::string&) { control.Selection().Paste(layer(), true); });
     table.Register("pasteblock", vn::UndoClass::Undoable,
-                   [&control](const std::string&) { control.Selection().Paste("", false); });
+                   [&control, layer](const std::string&) { control.Selection().Paste(layer(), false); });
 }
 
 void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
@@ -83,8 +85,9 @@ void RegisterHousekeeping(vn::CommandKeywordTable& table, CADctrl& control,
 } // namespace
 
 void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control,
-                         std::function<void()> undoHistoryLost, std::function<bool()> surveySelection) {
-    RegisterClipboard(table, control, std::move(surveySelection));
+                         std::function<void()> undoHistoryLost, std::function<bool()> surveySelection,
+                         std::function<DrawingStyle()> boxes) {
+    RegisterClipboard(table, control, std::move(surveySelection), boxes);
     RegisterViewModes(table, control);
     RegisterHousekeeping(table, control, std::move(undoHistoryLost));
 }

@@ -5,6 +5,7 @@
 // selection emptied ("cadselectclr"). The composition root calls this once with
 // the program's CAD control, and registers the interactive drawing commands
 // (ui/InteractiveCommands.h), which need the screen, beside it.
+#include "cad/DrawingStyle.h"
 #include "core/CommandKeywordTable.h"
 
 #include <functional>
@@ -17,8 +18,11 @@ namespace cad {
 // cleared the drawing's (optional: the drawing's alone is cleared).
 // surveySelection: whether the drawing's selection stands for survey points
 // (the grids' selection mode), which "cut" refuses (optional: never).
+// boxes: the main window's style boxes, whose layer a pasted block takes
+// (optional: the drawing's current layer).
 void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control,
                          std::function<void()> undoHistoryLost = {},
-                         std::function<bool()> surveySelection = {});
+                         std::function<bool()> surveySelection = {},
+                         std::function<DrawingStyle()> boxes = {});
 
 } // namespace cad

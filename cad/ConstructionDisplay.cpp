@@ -23,6 +23,9 @@ constexpr int kDefaultColour = 12;
 // Label kinds in their stacking order.
 enum LabelKind { kId, kLevel, kCode, kRemark };
 constexpr std::int16_t kLabelBits[] = {4, 8, 16, 64};
+constexpr std::int16_t kShotLinesBit = 32;
+// What the labels' walk over the points draws: the labels and the shot lines.
+constexpr std::int16_t kLabelWalkBits = 4 | 8 | 16 | 64 | kShotLinesBit;
 constexpr const char* kLabelLayerEnds[] = {"_ID", "_Z", "_CODE", "_REM"};
 
 bool StartsWith(const std::string& s, const char* prefix) {
@@ -116,7 +119,9 @@ void ConstructionDisplay::DisplayConstructionInfo(Painter& render, bool capture)
     const double s = h * 10 / 7;
     const int colour = user->iConstructionColour > 0 ? user->iConstructionColour : kDefaultColour;
     if (ConstructionFlags & 1) DrawArrows(render, h, s, colour);
-    if (ConstructionFlags & (2 | 4 | 8 | 16 | 32 | 64)) DrawLabels(render, capture, h, s, colour);
+    // The points' own style (2) is the drawing's point display: only labels
+    // and shot lines need the walk over every point.
+    if (ConstructionFlags & kLabelWalkBits) DrawLabels(render, capture, h, s, colour);
     running_ = false;
 }
 
@@ -155,7 +160,8 @@ void ConstructionDisplay::DrawLabels(Painter& render, bool capture, double h, do
     int items = 0;
     const std::function<bool(const ConstructionPoint&)> label = [&](const ConstructionPoint& p) {
         if (!FeatureShown(p.feature)) return true;
-        const std::string texts[4] = {p.id, vb::FormatFixed(p.at.z, 3), p.code, p.remark};
+        const std::string texts[4] = {p.id, shown[kLevel] ? vb::FormatFixed(p.at.z, 3) : std::string(),
+                                      p.code, p.remark};
         int line = 0;
         for (int k = 0; k < 4; ++k) {
             if (!(ConstructionFlags & kLabelBits[k])) continue;
@@ -172,7 +178,7 @@ void ConstructionDisplay::DrawLabels(Painter& render, bool capture, double h, do
             }
             ++items;
         }
-        if ((ConstructionFlags & 32) && p.isShot && p.hasStation) {
+        if ((ConstructionFlags & kShotLinesBit) && p.isShot && p.hasStation) {
             render.SetPenIndex(p.stationRow % 255, 0.0);
             render.Line(p.station, p.at);
             render.SetPenIndex(colour, 0.0);

@@ -110,7 +110,8 @@ void LayerStyleEdits::ShowHiddenText(const std::string& argument) {
     const bool texts = !argument.empty() && (argument[0] == 'A' || argument[0] == 'a');
     const std::string flag = texts ? argument.substr(1) : argument;
     if (flag != "0" && flag != "1")
-        return ports_.prompts.Tell("hiddenshow and annoshow take 1 (hide) or 0 (show)");
+        vn::RefuseInput("hiddenshow and annoshow take 1 (hide) or 0 (show), not \"" + flag +
+                        "\"; nothing changed");
     const std::string marker = texts ? "-TEXT" : "-HIDE";
     int changed = 0;
     for (const auto& layer : ports_.drawing.Layers())

@@ -56,7 +56,7 @@ public:
     virtual void USERxref(const std::string& file) = 0;
     virtual void USERerase(bool cadMode) = 0;
     virtual void USERunerase() = 0;
-    virtual void DrawCadCircle(std::int16_t mode) = 0;
+    virtual void DrawCadCircle(std::int16_t mode, const std::string& layer, std::int16_t colour) = 0;
 };
 
 } // namespace cad

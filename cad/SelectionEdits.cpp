@@ -13,6 +13,7 @@
 #include "platform/cadengine/BlockFiles.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace cad {
 
@@ -59,22 +60,52 @@ void SelectionEdits::doCadRotate() {
         if (!ports_.input.getPoint(base, "Select Rotate BasePoint")) return;
         std::string angle;
         if (!ports_.prompts.Ask("Enter Rotation Angle", angle) || angle.empty()) return;
+        vn::TypedNumber("Enter Rotation Angle", angle); // read whole, or refused naming it
         ports_.selection.doSelectionFunction(6, PointCsv(base) + "," + angle);
     });
 }
 
+namespace {
+
+// "x,y,z,factor" typed after "cadscale": four numbers, each read whole, or the
+// command is refused naming what is wrong (a missing factor would scale by 0).
+void CheckScaleArgument(const std::string& argument) {
+    const std::vector<std::string> fields = Qivutils::SplitFields(argument);
+    if (fields.size() != 4)
+        vn::RefuseInput("cadscale takes <x>,<y>,<z>,<factor>, not \"" + argument + "\"; nothing changed");
+    const char* const names[] = {"Scale base x", "Scale base y", "Scale base z", "Scale factor"};
+    for (std::size_t i = 0; i < fields.size(); ++i) vn::TypedNumber(names[i], vb::Trim(fields[i]));
+}
+
+// The cell and the division of "<cell>,<division>" (none, or a division of 0
+// or less, is 2), each read whole or refused naming it.
+std::pair<int, int> QuadrantOf(const std::string& argument) {
+    const std::vector<std::string> fields = Qivutils::SplitFields(argument);
+    if (fields.size() > 2)
+        vn::RefuseInput("A quadrant is <cell>,<division>, not \"" + argument + "\"; nothing changed");
+    const auto field = [&](std::size_t i, const char* name) {
+        const std::string text = i < fields.size() ? vb::Trim(fields[i]) : std::string();
+        return text.empty() ? 0 : vb::ClampedInt(vn::TypedNumber(name, text));
+    };
+    const int division = field(1, "Quadrant division");
+    return {field(0, "Quadrant cell"), division <= 0 ? 2 : division};
+}
+
+} // namespace
+
 void SelectionEdits::doCadScale(const std::string& argument) {
     vn::Guarded("doCadScale", 1184, [&] {
+        const bool typed = argument.find(',') != std::string::npos;
+        if (typed) CheckScaleArgument(argument);
         if (!AcceptCadModifyWarning()) return;
         CadSelectionPort& selection = ports_.selection;
         if (vb::Val(selection.GetSelectionInfo("COUNT")) <= 0) selection.doSelect("ALL", "");
-        if (argument.find(',') != std::string::npos) return selection.doSelectionFunction(5, argument);
+        if (typed) return selection.doSelectionFunction(5, argument);
         std::vector<double> base;
         if (!ports_.input.getPoint(base, "Select Scale BasePoint")) return;
         std::string factor;
         if (!ports_.prompts.Ask("Enter Scale factor", factor) || factor.empty()) return;
-        if (!vb::ParseNumber(factor))
-            return ports_.prompts.Tell("The scale factor is not a number: \"" + factor + "\"");
+        vn::TypedNumber("Enter Scale factor", factor);
         selection.doSelectionFunction(5, PointCsv(base) + "," + factor);
     });
 }
@@ -102,17 +133,15 @@ bool SelectionEdits::AcceptCadModifyWarning() {
 
 void SelectionEdits::MakeSymbol(const std::string& typed) {
     const std::string name = vb::Trim(typed);
-    if (name.empty()) return ports_.prompts.Tell("mksym needs a block name");
-    if (!ports_.makeBlock || !ports_.makeBlock(name, true, false))
-        return ports_.prompts.Tell("Nothing selected; no block made");
+    if (name.empty()) vn::RefuseInput("mksym needs a block name");
+    if (!ports_.makeBlock) return ports_.prompts.Tell("Nothing selected; no block made");
+    if (!ports_.makeBlock(name, true, false)) vn::RefuseInput("Nothing selected; no block made");
     ports_.prompts.Tell("Block " + name + " made");
 }
 
 void SelectionEdits::QuadrantZoom(const std::string& argument) {
     vn::Guarded("QuadrantZoom", 1186, [&] {
-        const int n = int(Qivutils::GetCommaFieldVal(0, argument));
-        int d = int(Qivutils::GetCommaFieldVal(1, argument));
-        if (d <= 0) d = 2;
+        const auto [n, d] = QuadrantOf(argument);
         if (QuadrantExtents.empty()) QuadrantExtents = ports_.views.GetExtentsString();
         const double llx = Qivutils::GetCommaFieldVal(0, QuadrantExtents);
         const double lly = Qivutils::GetCommaFieldVal(1, QuadrantExtents);
@@ -129,12 +158,15 @@ void SelectionEdits::CarveSegement(const std::string& argument) {
         CadEntitiesPort& entities = ports_.entities;
         CadSelectionPort& selection = ports_.selection;
         const std::string name = vb::Trim(Qivutils::GetCommaField(0, argument));
-        if (name.empty()) return prompts.Tell("carve needs a name: carve <name>,<cell>,<division>");
+        if (name.empty()) vn::RefuseInput("carve needs a name: carve <name>,<cell>,<division>");
         // The segment stays in the project's own folder.
         if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
-            return prompts.Tell("The segment name \"" + name + "\" names a folder; nothing carved");
+            vn::RefuseInput("The segment name \"" + name + "\" names a folder; nothing carved");
+        // The cell and division after the name, refused before anything changes.
+        const std::string quadrant = Qivutils::GetFieldsAfter(1, argument, ",");
+        QuadrantOf(quadrant);
         entities.SETREDRAW(false);
-        QuadrantZoom(Qivutils::GetFieldsAfter(0, argument, ","));
+        QuadrantZoom(quadrant);
         if (ports_.host.enterCadMode) ports_.host.enterCadMode();
         prompts.Tell("Carving");
         const std::string view = ViewCorners();
@@ -144,7 +176,7 @@ void SelectionEdits::CarveSegement(const std::string& argument) {
         }
         prompts.Tell("Selecting Window");
         if (selection.doSelect("WINDOW", view) <= 0)
-            return prompts.Tell("Nothing inside the segment; nothing carved");
+            vn::RefuseInput("Nothing inside the segment; nothing carved");
         entities.SETREDRAW(true);
         ports_.views.ZoomFactor(0.5);
         entities.SETREDRAW(false);

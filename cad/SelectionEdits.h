@@ -41,7 +41,8 @@ public:
     void MakeSymbol(const std::string& name);
 
     // "n,d": zooms to cell n of a d by d division (d 0 or less: 2) of the
-    // extents taken at the first quadrant zoom, counted from the lower left.
+    // extents taken at the first quadrant zoom, counted from the lower left; a
+    // value not wholly a number is refused naming it.
     void QuadrantZoom(const std::string& argument);
     // The extents the quadrant zooms divide: "llx,lly,urx,ury", taken once.
     std::string QuadrantExtents;

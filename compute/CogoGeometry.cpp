@@ -5,6 +5,7 @@
 #include "core/QivGeometry.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +28,56 @@ int CommaCount(std::string_view text) {
 
 constexpr std::string_view kLettersUsingRef2 = "FLRCT";
 
+// A bearing may be written as the window writes it, in degrees, minutes and
+// seconds ("090.00'00\"").
+bool IsAngleText(std::string_view name, const std::string& field) {
+    std::string text = field, sign;
+    std::int16_t degrees = 0, minutes = 0, seconds = 0, fraction = 0;
+    return name == "bearing" && field.find('\'') != std::string::npos &&
+           Qivutils::ParseDMS(text, sign, degrees, minutes, seconds, fraction);
+}
+
 } // namespace
 
 bool CogoEntryUsesRef2(std::string_view entry) {
     return !entry.empty() && kLettersUsingRef2.find(entry[0]) != std::string_view::npos;
+}
+
+std::string CogoEntryFault(std::string_view entry) {
+    if (entry.empty()) return {};
+    const std::string_view rest = entry.substr(1);
+    auto fields = [&](std::initializer_list<const char*> names, std::string_view text) -> std::string {
+        const int taken = CommaCount(text) + 1, given = static_cast<int>(names.size());
+        if (given > 1 && taken != given)
+            return "the entry \"" + std::string(entry) + "\" holds " + std::to_string(taken) +
+                   " values where it takes " + std::to_string(given) + " (a decimal comma?)";
+        int n = 0;
+        for (const char* name : names) {
+            // A one-field form takes its whole text; a two-field form needs both.
+            const std::string field =
+                names.size() == 1 ? std::string(text) : Qivutils::GetCommaField(n++, text);
+            if (std::string fault = vb::CoordinateTextFault(name, field);
+                !fault.empty() && !IsAngleText(name, field))
+                return fault;
+        }
+        return {};
+    };
+    switch (entry[0]) {
+    case '@':
+        return fields({"easting difference", "northing difference"}, rest);
+    case '>':
+        return fields({"bearing", "distance"}, rest);
+    case 'F':
+    case 'R':
+    case 'L':
+        return fields({"distance"}, rest);
+    case 'C':
+        return fields({"chainage", "offset"}, rest);
+    case 'T':
+        return fields({"first distance", "second distance"}, rest);
+    default:
+        return CommaCount(entry) == 1 ? fields({"easting", "northing"}, entry) : std::string();
+    }
 }
 
 bool EvaluateCogoEntry(std::string_view entry, const pt3d& ref1, const pt3d& ref2, pt3d& result) {

@@ -18,6 +18,11 @@ using Qivutils::pt3d;
 // matches no form or a two-distance intersection without a solution.
 bool EvaluateCogoEntry(std::string_view entry, const pt3d& ref1, const pt3d& ref2, pt3d& result);
 
+// Why an entry cannot be worked out, "" when it can: a field of it that is not
+// wholly a number or beyond what the program holds ("the easting \"1x\" is not
+// a number"), never read in part as 1.
+std::string CogoEntryFault(std::string_view entry);
+
 // The entry's forms that also read Ref 2.
 bool CogoEntryUsesRef2(std::string_view entry);
 

@@ -61,6 +61,11 @@ bool ComputationsRun::StartComputations(bool& interact) {
         ReleaseTables(c.tables);
         // Cancelled, or sent back with no window to go on in: nothing was accepted.
         return c.run.bWrittenBack;
+    } catch (const vn::CommandRefused&) {
+        // The user's input (a tolerance file with a number that is not one)
+        // stopped the run, and the user was told why: the command fails, with no
+        // program-error box after the message and no "Control OK".
+        throw;
     } catch (...) {
         if (vn::DebugFlag()) throw;
         vn::RecordPendingError(std::current_exception(), "StartComputations");

@@ -30,6 +30,7 @@ public:
 
     // True when the results were accepted into the raw grid (and after an
     // error, which the run reports itself); false when the run was cancelled.
+    // Input the user is told was refused (vn::CommandRefused) passes on.
     bool StartComputations(bool& interact) override;
 
     // After a run that wrote its report: its path (the program opens it in the

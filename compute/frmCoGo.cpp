@@ -4,6 +4,7 @@
 #include "core/QivFormat.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 
 namespace vn::compute {
 
@@ -78,6 +79,18 @@ void frmCoGo::DoitFunc(int function) {
 }
 
 void frmCoGo::btnDoit_Click() {
+    // The boxes as typed: one that is not wholly a number is refused (lastFault),
+    // never read in part ("1x" as 1).
+    const std::string typed[] = {"",
+                                 ">" + txtBrg + "," + txtDist,
+                                 "@" + TxtX + "," + txtY,
+                                 "C" + txtChn + "," + txtOff,
+                                 "L" + txtLft,
+                                 "R" + txtRgt,
+                                 "F" + txtFor,
+                                 "T" + txtD1 + "," + txtD2};
+    if (iDoFunction >= 1 && iDoFunction <= 7 && !(lastFault = CogoEntryFault(typed[iDoFunction])).empty())
+        return;
     switch (iDoFunction) {
     case 1: {
         double bearing = Qivutils::DMSToRad(txtBrg);
@@ -112,10 +125,15 @@ void frmCoGo::btnDoit_Click() {
 }
 
 bool frmCoGo::cogofunc(const std::string& entry) {
+    lastFault = CogoEntryFault(entry);
+    if (!lastFault.empty()) return false;
     const pt3d ref1 = PointOfText(txtRef1);
     const pt3d ref2 = CogoEntryUsesRef2(entry) ? PointOfText(txtRef2) : pt3d{};
     pt3d result;
     if (!EvaluateCogoEntry(entry, ref1, ref2, result)) return false;
+    // The point worked out from far references or distances is a typed point too.
+    for (const auto& [name, value] : {std::pair{"easting", result.x}, std::pair{"northing", result.y}})
+        if (lastFault = vb::CoordinateFault(name, value); !lastFault.empty()) return false;
     const std::string text = PointText(result);
     if (chkRoll) doAutoRoll(text);
     if (sendCommand) sendCommand("XYZ:" + text);

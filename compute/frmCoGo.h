@@ -58,7 +58,10 @@ public:
     void SetupInitials();
     void DoitFunc(int function);
     void btnDoit_Click();
+    // Works the entry out and sends its point; false, with lastFault saying why
+    // when the entry or its point is refused, when nothing is sent.
     bool cogofunc(const std::string& entry);
+    std::string lastFault;
     void NewPick(double x, double y, double z);
     void FormUpdate();
     // The report's two references from a line picked in the drawing (the ".." button).

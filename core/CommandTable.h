@@ -27,6 +27,12 @@ struct CommandRow {
     UndoClass undo;
     CommandOwner owner;
     CommandKind kind = CommandKind::Tool;
+    // The words that take a number (CommandWords.h), "|" between them, "#"
+    // where the number goes: "tol=#|closest=#" for "asbuilt tol=0.02", "#"
+    // for a number typed straight after the keyword ("vol 12.5"), "tab #" for
+    // "roads tab 1". A test gives each a non-number and expects a refusal
+    // naming it; "" for a keyword that takes none.
+    std::string_view numbers = {};
 };
 
 // Every row: the tools' in the order of the vocabulary, then the typed ones.

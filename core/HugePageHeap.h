@@ -11,7 +11,12 @@ namespace vn {
 // Called first thing in main: unless the variable already names the setting,
 // the system has no transparent huge pages, or the build checks addresses (its
 // own allocator), sets it and replaces the process with a new run of the same
-// program and arguments. Returns only when it did not (or could not).
+// program and arguments. The restart never runs another program: when the file
+// the system started is not the program itself (a launcher runs it: the
+// dynamic loader run directly, valgrind, an emulator), when that cannot be
+// told, or when a debugger or tracer watches the process, the program runs on
+// as it was started. Returns only when it did not (or could not) restart.
+// GLIBC_TUNABLES=glibc.malloc.hugetlb=0 keeps it from restarting at all.
 void RestartWithHugePageHeap(char** argv);
 
 } // namespace vn

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
@@ -356,17 +357,32 @@ void ListPackEntries(const fs::path& folder, const std::string& innerPath,
 
 // ---- packing: deflate on all cores ------------------------------------------------
 //
-// A member up to kWholeMemberLimit is deflated in one piece by libdeflate (level
-// 9, about twice as fast as zlib's level 9 and no larger). A larger member is cut
-// into chunks of a fixed size so that its parts deflate side by side: each chunk
-// is deflated by zlib, primed with the 32 KiB before it, and ends on a byte
-// boundary (a sync flush) unless it is the member's last; the chunks joined in
-// order are one deflate stream. What a piece deflates to depends only on the
-// file's bytes, so the archive is the same whatever the number of threads.
+// A member up to the packing's whole-member limit is deflated in one piece by
+// libdeflate (at level 9 about twice as fast as zlib's level 9 and no larger). A
+// larger member is cut into chunks of a fixed size so that its parts deflate
+// side by side: each chunk is deflated by zlib, primed with the 32 KiB before it,
+// and ends on a byte boundary (a sync flush) unless it is the member's last; the
+// chunks joined in order are one deflate stream. What a piece deflates to
+// depends only on the file's bytes and the packing, so the archive is the same
+// whatever the number of threads.
+//
+// The quickest packing deflates at level 1, and whole up to a far larger size:
+// libdeflate's level 1 is about two and a half times as fast as zlib's, which
+// the chunks would need, and nearly as small.
 
 constexpr std::uint64_t kWholeMemberLimit = std::uint64_t{16} << 20;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 constexpr std::size_t kDeflateWindow = std::size_t{32} << 10;
+
+struct Deflation {
+    int level;
+    std::uint64_t wholeLimit; // a member up to this size is deflated in one piece
+};
+
+Deflation DeflationOf(VN5::Packing packing) {
+    if (packing == VN5::Packing::Quickest) return {1, std::uint64_t{256} << 20};
+    return {static_cast<int>(kStrongest), kWholeMemberLimit};
+}
 
 struct Chunk {
     std::size_t entry;
@@ -382,11 +398,11 @@ struct DeflatedChunk {
     bool done = false;
 };
 
-std::vector<Chunk> ChunksOf(const std::vector<PackEntry>& entries) {
+std::vector<Chunk> ChunksOf(const std::vector<PackEntry>& entries, const Deflation& deflation) {
     std::vector<Chunk> chunks;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::uint64_t size = entries[i].size;
-        if (size <= kWholeMemberLimit) {
+        if (size <= deflation.wholeLimit) {
             chunks.push_back({i, 0, static_cast<std::size_t>(size), true});
             continue;
         }
@@ -429,24 +445,27 @@ struct LibdeflateFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// A whole member in one piece.
-void DeflateWhole(const std::string& input, DeflatedChunk& out) {
-    thread_local std::unique_ptr<libdeflate_compressor, LibdeflateFree> compressor(
-        libdeflate_alloc_compressor(kStrongest));
+// A whole member in one piece. The room for the result is not filled first: of a
+// large member's room only the pages deflate writes are ever touched.
+void DeflateWhole(std::string_view input, int level, DeflatedChunk& out) {
+    thread_local std::unique_ptr<libdeflate_compressor, LibdeflateFree> compressors[kStrongest + 1];
+    auto& compressor = compressors[level];
+    if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
     if (!compressor) Fail("Cannot start deflating: out of memory.");
-    out.bytes.resize(libdeflate_deflate_compress_bound(compressor.get(), input.size()));
-    const std::size_t produced = libdeflate_deflate_compress(compressor.get(), input.data(), input.size(),
-                                                             out.bytes.data(), out.bytes.size());
+    const std::size_t room = libdeflate_deflate_compress_bound(compressor.get(), input.size());
+    const std::unique_ptr<char[]> result(new char[room]);
+    const std::size_t produced =
+        libdeflate_deflate_compress(compressor.get(), input.data(), input.size(), result.get(), room);
     if (produced == 0) Fail("Deflating failed.");
-    out.bytes.resize(produced);
-    out.bytes.shrink_to_fit(); // held until written: keep only what it deflated to
+    out.bytes.assign(result.get(), produced); // held until written: only what it deflated to
     out.crc = libdeflate_crc32(0, input.data(), input.size());
 }
 
 // A chunk of a member cut into several.
-void DeflateChunk(const std::string& input, std::size_t dictionary, bool last, DeflatedChunk& out) {
+void DeflateChunk(const std::string& input, std::size_t dictionary, bool last, int level,
+                  DeflatedChunk& out) {
     z_stream z{};
-    if (deflateInit2(&z, kStrongest, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         Fail("Cannot start deflating.");
     std::unique_ptr<z_stream, int (*)(z_stream*)> ender(&z, deflateEnd);
     auto* data = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
@@ -472,16 +491,16 @@ void DeflateChunk(const std::string& input, std::size_t dictionary, bool last, D
         static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), data + dictionary, static_cast<uInt>(length)));
 }
 
-DeflatedChunk DeflatePiece(const PackEntry& entry, const Chunk& chunk) {
+DeflatedChunk DeflatePiece(const PackEntry& entry, const Chunk& chunk, const Deflation& deflation) {
     DeflatedChunk result;
     try {
         const std::size_t dictionary =
             static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateWindow, chunk.offset));
         const std::string input = ReadChunk(entry, chunk, dictionary);
-        if (entry.size <= kWholeMemberLimit)
-            DeflateWhole(input, result);
+        if (entry.size <= deflation.wholeLimit)
+            DeflateWhole(input, deflation.level, result);
         else
-            DeflateChunk(input, dictionary, chunk.last, result);
+            DeflateChunk(input, dictionary, chunk.last, deflation.level, result);
     } catch (const std::exception& e) {
         result.error = e.what();
     }
@@ -493,11 +512,13 @@ DeflatedChunk DeflatePiece(const PackEntry& entry, const Chunk& chunk) {
 // worker (a thread setting of 1) the taker deflates each chunk itself. Workers
 // only start chunks that lie within a window of bytes after the one taken last,
 // which bounds the memory held; within it the longest waiting chunk goes first,
-// so a member deflated whole is not left running alone at the end.
+// so a member deflated whole is not left running alone at the end. A taker
+// waiting for its chunk is told so every kWaitTurn (the window's turn).
 class ChunkPipeline {
 public:
-    ChunkPipeline(const std::vector<PackEntry>& entries, std::vector<Chunk> chunks, unsigned threads)
-        : entries_(entries), chunks_(std::move(chunks)), results_(chunks_.size()),
+    ChunkPipeline(const std::vector<PackEntry>& entries, std::vector<Chunk> chunks, unsigned threads,
+                  Deflation deflation)
+        : entries_(entries), chunks_(std::move(chunks)), deflation_(deflation), results_(chunks_.size()),
           started_(chunks_.size(), false), offsets_(chunks_.size() + 1, 0) {
         const std::size_t count =
             std::min<std::size_t>(threads == 0 ? vn::WorkThreads() : threads, chunks_.size());
@@ -520,10 +541,16 @@ public:
     const std::vector<Chunk>& chunks() const { return chunks_; }
 
     // Waits for chunk i (taken in order) and gives it out; a failure throws.
-    DeflatedChunk Take(std::size_t i) {
-        if (workers_.Size() == 0) return Checked(DeflatePiece(entries_[chunks_[i].entry], chunks_[i]));
+    // waiting runs, without the lock, while the chunk is not ready.
+    DeflatedChunk Take(std::size_t i, const std::function<void()>& waiting) {
+        if (workers_.Size() == 0)
+            return Checked(DeflatePiece(entries_[chunks_[i].entry], chunks_[i], deflation_));
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return results_[i].done; });
+        while (!changed_.wait_for(lock, kWaitTurn, [&] { return results_[i].done; })) {
+            lock.unlock();
+            waiting();
+            lock.lock();
+        }
         DeflatedChunk result = std::move(results_[i]);
         taken_ = i + 1;
         lock.unlock();
@@ -533,25 +560,27 @@ public:
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::chrono::milliseconds kWaitTurn{50};
 
     static DeflatedChunk Checked(DeflatedChunk result) {
         if (!result.error.empty()) Fail(result.error);
         return result;
     }
 
-    // The longest chunk not yet started within the window (the first of equals), or kNone.
-    // The window is counted in bytes and, so that a folder of many small files is not
+    // The longest chunk not yet started that ends within the window (the first
+    // of equals), or kNone; the chunk the taker waits for may start whatever its
+    // size. The window is counted in bytes, so that members deflated whole do not
+    // pile up in memory, and, so that a folder of many small files is not
     // scanned whole at every start, in chunks too.
     std::size_t NextToStart() {
         while (firstWaiting_ < chunks_.size() && started_[firstWaiting_]) ++firstWaiting_;
         const std::uint64_t end = offsets_[taken_] + window_;
         const std::size_t last = std::min(chunks_.size(), taken_ + chunksAhead_);
-        if (firstWaiting_ >= last) return kNone;
         std::size_t best = kNone;
-        for (std::size_t i = firstWaiting_; i < last && (i == firstWaiting_ || offsets_[i] < end); ++i)
-            if (!started_[i] && (best == kNone || chunks_[i].length > chunks_[best].length)) best = i;
-        // The first waiting chunk always may start once it is inside the window.
-        if (best != kNone && offsets_[firstWaiting_] >= end) return kNone;
+        for (std::size_t i = firstWaiting_; i < last && offsets_[i] < end; ++i)
+            if (!started_[i] && (i == taken_ || offsets_[i + 1] <= end) &&
+                (best == kNone || chunks_[i].length > chunks_[best].length))
+                best = i;
         return best;
     }
 
@@ -567,7 +596,7 @@ private:
             if (stop_ || i == kNone) return;
             started_[i] = true;
             lock.unlock();
-            DeflatedChunk result = DeflatePiece(entries_[chunks_[i].entry], chunks_[i]);
+            DeflatedChunk result = DeflatePiece(entries_[chunks_[i].entry], chunks_[i], deflation_);
             lock.lock();
             results_[i] = std::move(result);
             changed_.notify_all();
@@ -576,6 +605,7 @@ private:
 
     const std::vector<PackEntry>& entries_;
     const std::vector<Chunk> chunks_;
+    const Deflation deflation_;
     std::vector<DeflatedChunk> results_;
     std::vector<bool> started_;
     std::vector<std::uint64_t> offsets_; // of each chunk in all the members' bytes together
@@ -817,11 +847,17 @@ private:
     std::uint64_t flushed_ = 0;
 };
 
-// Writes the entries as a zip archive, members in the entries' order; the
-// share of the data written goes to progress after each piece.
+// What a save tells while it packs: the share of the data written after each
+// piece, and that it is waiting for the next (a large member deflated whole).
+struct PackProgress {
+    std::function<void(double share)> written;
+    std::function<void()> waiting;
+};
+
+// Writes the entries as a zip archive, members in the entries' order.
 void WriteZip(const fs::path& path, const fs::path& shownAs, const std::vector<PackEntry>& entries,
-              unsigned threads, const std::function<void(double)>& progress) {
-    ChunkPipeline pipeline(entries, ChunksOf(entries), threads);
+              unsigned threads, Deflation deflation, const PackProgress& progress) {
+    ChunkPipeline pipeline(entries, ChunksOf(entries, deflation), threads, deflation);
     const double pieces = static_cast<double>(pipeline.chunks().size());
     ArchiveOutput out(path, shownAs);
     std::vector<WrittenMember> written;
@@ -833,12 +869,12 @@ void WriteZip(const fs::path& path, const fs::path& shownAs, const std::vector<P
         m.crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
         out.Append(LocalHeader(m)); // the sizes and check sum follow once the data is out
         for (bool last = false; !last; ++chunk) {
-            const DeflatedChunk d = pipeline.Take(chunk);
+            const DeflatedChunk d = pipeline.Take(chunk, progress.waiting);
             const Chunk& c = pipeline.chunks()[chunk];
             m.crc = static_cast<std::uint32_t>(crc32_combine(m.crc, d.crc, static_cast<z_off_t>(c.length)));
             m.packedSize += d.bytes.size();
             out.Append(d.bytes);
-            progress(static_cast<double>(chunk + 1) / pieces);
+            progress.written(static_cast<double>(chunk + 1) / pieces);
             last = c.last;
         }
         out.Patch(m.headerOffset, LocalHeader(m));
@@ -947,14 +983,14 @@ private:
 };
 
 // An empty selection gives a file of length 0.
-void PackNew(const fs::path& archive, const fs::path& folder, unsigned threads,
-             const std::function<void(double)>& progress) {
+void PackNew(const fs::path& archive, const fs::path& folder, unsigned threads, Deflation deflation,
+             const PackProgress& progress) {
     std::error_code ec;
     if (fs::is_directory(archive, ec)) Fail("Cannot save " + Quoted(archive) + ": it is a folder");
     TempFileBeside temp(archive);
     std::vector<PackEntry> entries;
     ListPackEntries(folder, {}, {archive, temp.path()}, entries);
-    if (!entries.empty()) WriteZip(temp.path(), archive, entries, threads, progress);
+    if (!entries.empty()) WriteZip(temp.path(), archive, entries, threads, deflation, progress);
     std::error_code noOldArchive;
     const fs::perms oldPerms = fs::status(archive, noOldArchive).permissions();
     if (!noOldArchive && fs::exists(archive)) fs::permissions(temp.path(), oldPerms, noOldArchive);
@@ -1036,6 +1072,17 @@ std::string TitleOf(const fs::path& archive) {
     return archive.stem().string();
 }
 
+// A new archive of the folder, the progress bar following the data written (a
+// large project takes seconds) and the window given its turn while a large
+// member is deflated.
+void PackFolder(const std::string& archive, const std::string& folder, VN5::Packing packing,
+                unsigned threads) {
+    constexpr double kSteps = 1000.0;
+    const vn::ProgressSteps bar("Saving " + archive, kSteps);
+    PackNew(Qivutils::NativePath(archive), Qivutils::NativePath(folder), threads, DeflationOf(packing),
+            {[&bar](double share) { bar.Fraction(share); }, [&bar] { bar.KeepAlive(); }});
+}
+
 } // namespace
 
 namespace VN5 {
@@ -1047,16 +1094,15 @@ void ArchiveFolder(const std::string& archive, const std::string& folder, const 
 void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath,
                    unsigned threads) {
     vn::Guarded("ArchiveFolder", 1428, [&] {
-        const fs::path target = Qivutils::NativePath(archive);
-        // The progress bar follows the data written (a large project takes seconds).
-        constexpr double kSteps = 1000.0;
-        const vn::ProgressSteps bar("Saving " + archive, kSteps);
         if (innerPath.empty())
-            PackNew(target, Qivutils::NativePath(folder), threads,
-                    [&bar](double share) { bar.Fraction(share); });
+            PackFolder(archive, folder, Packing::Smallest, threads);
         else
-            AddToExisting(target, Qivutils::NativePath(folder), innerPath);
+            AddToExisting(Qivutils::NativePath(archive), Qivutils::NativePath(folder), innerPath);
     });
+}
+
+void ArchiveFolder(const std::string& archive, const std::string& folder, Packing packing, unsigned threads) {
+    vn::Guarded("ArchiveFolder", 1428, [&] { PackFolder(archive, folder, packing, threads); });
 }
 
 void RemoveLeftoverSaves(const std::string& archive) {

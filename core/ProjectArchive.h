@@ -5,9 +5,10 @@
 // packs to: every file directly in it whose name does not contain "~bak" (in
 // any letter case); the files of each sub-folder whose name ends in ".$$$"
 // under that sub-folder's name (a ".$$$" folder inside one under its own name only); nothing of any
-// other sub-folder. Deflate at level 9, on all cores; the members are written
-// in the walk's order (names compared without regard to case), so the same
-// folder always packs to the same bytes.
+// other sub-folder. Deflate at level 9, on all cores (or, for the rescue
+// archive, the quickest packing); the members are written in the walk's order
+// (names compared without regard to case), so the same folder always packs to
+// the same bytes.
 //
 // A save never leaves the user without the old archive: the new one is packed
 // into a temporary file beside it and renamed over it only when packing
@@ -30,6 +31,15 @@ void ArchiveFolder(const std::string& archive, const std::string& folder, const 
 // setting, core/WorkThreads.h). The archive's bytes do not depend on it.
 void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath,
                    unsigned threads);
+
+// How a new archive is deflated. Smallest: level 9, the project archive the user
+// keeps. Quickest: level 1, members up to 256 MB deflated whole, for the
+// rescue archive the autosave writes between commands: about a twentieth of
+// the processor time of the smallest, and about a tenth larger.
+enum class Packing { Smallest, Quickest };
+// Packs the folder into a new archive (error 1428), as ArchiveFolder does.
+void ArchiveFolder(const std::string& archive, const std::string& folder, Packing packing,
+                   unsigned threads = 0);
 
 // Removes the hidden temporary files that saves of this archive left beside it
 // when their program was killed mid-way (".<archive name>.<pid>-<random>.tmp"

@@ -1,5 +1,6 @@
 #include "VbNumber.h"
 #include "VbNumberFields.h"
+#include "rawwords/FieldNumber.h"
 
 #include <algorithm>
 #include <charconv>
@@ -415,47 +416,35 @@ std::string GeneralFormatFixed(double value, int decimals) {
 } // namespace detail
 
 std::optional<double> ParseNumber(std::string_view text) {
-    std::size_t b = text.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return std::nullopt;
-    std::size_t e = text.find_last_not_of(" \t\r\n");
-    std::string_view t = text.substr(b, e - b + 1);
-    bool negative = false;
-    if (t.front() == '-' || t.front() == '+') {
-        negative = t.front() == '-';
-        t.remove_prefix(1);
-    }
-    // Only digits or a point may start the number: "inf" and "nan" are words, not numbers.
-    if (t.empty() || !(IsDigit(t.front()) || t.front() == '.')) return std::nullopt;
-    double value = 0;
-    auto res = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;
-    if (!std::isfinite(value) || std::fabs(value) > kLargestFieldNumber) return std::nullopt;
-    return negative ? -value : value;
+    return rawwords::ParseFieldNumber(text);
 }
 
 std::string NumberFault(std::string_view text) {
-    if (ParseNumber(text)) return {};
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return "is empty";
-    const std::string trimmed = Trim(text);
-    // A comma between digits, the rest a number with the comma as its point.
-    if (const std::size_t comma = trimmed.find(',');
-        comma != std::string::npos && comma > 0 && trimmed.find(',', comma + 1) == std::string::npos) {
-        std::string pointed = trimmed;
-        pointed[comma] = '.';
-        if (ParseNumber(pointed) && trimmed.find('.') == std::string::npos) return "has a decimal comma";
-    }
-    // Digits throughout, too large or too small for a survey value.
-    const std::size_t first = trimmed.find_first_not_of("+-");
-    if (first != std::string::npos && first < trimmed.size() &&
-        (IsDigit(trimmed[first]) || trimmed[first] == '.')) {
-        double value = 0;
-        const char* end = trimmed.data() + trimmed.size();
-        const auto res = std::from_chars(trimmed.data() + first, end, value, std::chars_format::general);
-        if (res.ptr == end &&
-            (res.ec == std::errc::result_out_of_range || std::fabs(value) > kLargestFieldNumber))
-            return "is out of range";
-    }
-    return "is not a number";
+    return rawwords::FieldNumberFault(text);
+}
+
+namespace {
+
+// "is out of range (coordinates reach 1000000000 m)", "is not a number", ...
+std::string CoordinateValueFault(std::optional<double> value, std::string_view text) {
+    const std::string fault = value ? std::string() : NumberFault(text);
+    if (!fault.empty() && fault != "is out of range") return fault;
+    if (fault.empty() && std::fabs(*value) <= kLargestCoordinate) return {};
+    return "is out of range (coordinates reach " + NumberText(kLargestCoordinate) + " m)";
+}
+
+} // namespace
+
+std::string CoordinateFault(std::string_view name, double value) {
+    const std::string what = "the " + std::string(name) + " " + NumberText(value) + " ";
+    if (!std::isfinite(value)) return what + "is not a number";
+    const std::string fault = CoordinateValueFault(value, {});
+    return fault.empty() ? fault : what + fault;
+}
+
+std::string CoordinateTextFault(std::string_view name, std::string_view text) {
+    const std::string fault = CoordinateValueFault(ParseNumber(text), text);
+    return fault.empty() ? fault : "the " + std::string(name) + " \"" + Trim(text) + "\" " + fault;
 }
 
 namespace {

@@ -8,18 +8,32 @@
 #include <string_view>
 
 #include "VbNumber.h"
+#include "rawwords/FieldNumber.h"
 
 namespace vb {
 
-// The largest magnitude a number read from a user's file may have: beyond it a
-// value cannot be written back in the 15 significant digits the program keeps
-// (1e308 is no survey value).
-inline constexpr double kLargestFieldNumber = 1e15;
+// The largest magnitude a number read from a user's file may have (the rule
+// itself is rawwords/FieldNumber.h, shared with the libraries).
+inline constexpr double kLargestFieldNumber = rawwords::kLargestFieldNumber;
 
 // Why a field is refused by ParseNumber, "" when it is not: "is empty", "has a
 // decimal comma", "is out of range", "is not a number". For a reader's message
 // ("line 12: the angle \"1,5\" has a decimal comma").
 std::string NumberFault(std::string_view text);
+
+// The largest coordinate of a pick or a typed point, in metres from the origin:
+// far past any survey, well inside what the drawing, the sections and the
+// surface tools compute in (a chainage or a volume from a point 1e12 m away
+// overflows them).
+inline constexpr double kLargestCoordinate = 1e9;
+
+// Why a coordinate of a pick or typed point is refused, "" when it is not: "the
+// easting 1E+15 is out of range (coordinates reach 1000000000 m)", "the
+// northing nan is not a number". One rule for every pick and typed coordinate.
+std::string CoordinateFault(std::string_view name, double value);
+// The same for a typed coordinate, the number rule first ("the easting \"1x\"
+// is not a number", "... has a decimal comma").
+std::string CoordinateTextFault(std::string_view name, std::string_view text);
 
 // Whether the last value of a file that ends without a line end may have been
 // cut off: it has fewer decimals than `model`, the same field of the line

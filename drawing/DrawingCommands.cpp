@@ -57,7 +57,8 @@ void RunStages(SurveyDrawing& drawing, const std::vector<std::string>& words, co
     const bool selected = words.size() == 2 && vb::EqualsNoCase(words[1], "selected");
     if (!flags || *flags < 0 || *flags != std::floor(*flags) || *flags > kAllStages ||
         (words.size() > 1 && !selected))
-        vn::Raise(5, "Not a set of reprocess stages: " + argument);
+        vn::RefuseInput("Not a set of reprocess stages: \"" + argument +
+                        "\" (a whole number from 0 to 1023, then \"selected\" or nothing)");
     RunChoices(drawing, static_cast<std::int32_t>(*flags), selected);
 }
 
@@ -101,7 +102,8 @@ void ChainSymbols(SurveyDrawing& drawing, const DrawingCommandWindows& windows, 
         window(form);
     } else {
         form->Form_Unload();
-        drawing.Walk().Report("ptbetween: give the master string id (and the align string id)");
+        vn::RefuseInput("no master string: give its id (and the align string's) after the symbol " +
+                        form->txtSym);
     }
 }
 

@@ -101,6 +101,11 @@ void RefuseUnwritten(const std::string& path) {
                              path + " was not written" + (why.empty() ? "" : ": " + why), "Export");
 }
 
+void RefuseUnwritableTarget(const std::string& path) {
+    if (const std::string why = vn::files::WhyUnwritable(Qivutils::NativePath(path)); !why.empty())
+        Qivutils::RefuseWrite("The export could not write " + path + ": " + why + "; nothing was written.");
+}
+
 void RefuseNoFileChosen() {
     throw vn::CommandRefused(vn::kInputRefused, "no file was chosen; nothing was written", "Export");
 }

@@ -47,6 +47,10 @@ BesideResult WriteBesideThenPlace(const std::string& target,
 [[noreturn]] void RefuseUnwritten(const std::string& path);
 // Refuses an export whose save dialog was cancelled: it wrote nothing.
 [[noreturn]] void RefuseNoFileChosen();
+// Refuses an export, before it makes anything, whose target cannot be written
+// (a missing folder, a folder under that name, a read-only or full disk), so
+// that the refusal changes nothing.
+void RefuseUnwritableTarget(const std::string& path);
 
 // The save dialog with a filter ("Text Files (*.txt)|*.txt"); "" when cancelled.
 std::string ChooseTarget(const std::string& filter, const std::string& folderKey);

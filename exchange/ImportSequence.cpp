@@ -22,6 +22,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/profile/FileContents.h"
 #include "survey/FeatureDefinition.h"
+#include "survey/LibraryAdditions.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
@@ -38,6 +39,9 @@
 namespace vn::exchange {
 
 namespace {
+
+// Why an import the user cancelled (the append question, the options) failed.
+constexpr const char* kImportCancelled = "the import was cancelled; nothing was imported";
 
 // Reprocess stages of the import.
 // The field-code check moves the bar (and gives the window its turn) every so many rows.
@@ -79,14 +83,6 @@ void RefuseQuotedPath(const std::string& path) {
 std::string UnreadableFile(const std::string& path) {
     const std::string why = vn::files::WhyUnreadable(Qivutils::ResolveFileName(path));
     return why.empty() ? why : "The file " + path + " was not imported: " + why;
-}
-
-// The code without digits and ":" (a layer name or a feature name).
-std::string WithoutDigits(const std::string& code, bool alsoBrackets) {
-    std::string kept;
-    for (char c : code)
-        if (!(c >= '0' && c <= ':') && !(alsoBrackets && (c == '(' || c == ')'))) kept += c;
-    return kept;
 }
 
 bool Asks(const std::string& question, const std::string& title = vn::kProgramTitle) {
@@ -222,10 +218,10 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
         return why;
     }
     const Target target = asNewProject ? Target::NewProject : AskAppend();
-    if (target == Target::Cancelled) return {};
+    if (target == Target::Cancelled) return kImportCancelled;
     if (VN5::VN5GetINI("ImportSettings", "HideDialog") != "1" && host_.showImportOptions &&
         !host_.showImportOptions())
-        return {};
+        return kImportCancelled;
     OrlithGrid& raw = grids_.gridRAW;
     const vn::grid::Grid before = raw.VSFlexgrid();
     const std::string rawFileBefore = vn::App().ProjectSettings.strRawFile;
@@ -238,19 +234,20 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
     // The stages below: read, codes checked, computed, drawn.
     const vn::ProgressSteps bar("Importing " + path, 4);
     const StagingFolder staging(target == Target::NewProject);
-    LoadRaw(path, staging.path.empty() ? vn::App().strWorkFolder : staging.path);
+    const bool windowRan = LoadRaw(path, staging.path.empty() ? vn::App().strWorkFolder : staging.path);
     bar.Step(1);
     const std::vector<std::string> failures =
         host_.importFailures ? host_.importFailures() : std::vector<std::string>();
     if (host_.importNotes)
         for (const std::string& note : host_.importNotes()) Feedback(note);
     if (raw.Rows() == rowsBefore) {
-        // Nothing came in: the grid goes back as it was; a cancelled choice
-        // ends quietly, files that could not be read fail the command (the
-        // user was told why).
+        // Nothing came in: the grid goes back as it was; files that could not
+        // be read fail the command (the user was told why), and so does a
+        // choice that chose no file.
         vn::grid::Grid restored = before;
         raw.VSFlexgrid().TakeContentsOf(std::move(restored));
         vn::App().ProjectSettings.strRawFile = rawFileBefore;
+        if (path.empty() && !windowRan && failures.empty()) return "no file was chosen; nothing was imported";
         return JoinLines(failures);
     }
     if (target == Target::NewProject) {
@@ -442,32 +439,7 @@ std::string ImportSequence::ParseFieldCodes() {
 }
 
 void ImportSequence::AddDefaultSectionsForUnknownCodes(const std::string& list) {
-    vn::Guarded("AddDefaultSectionsForUnknownCodes", 1552, [&] {
-        frmLib& lib = grids_.Library();
-        for (std::string code : Qivutils::SplitFields(list, ',')) {
-            if (code.empty()) continue;
-            const std::string original = code;
-            FeatureDefinition definition;
-            modMyGetFeature::ResetFeature(definition);
-            const bool known = modMyGetFeature::MyGetFeature(lib.Table(), code, definition);
-            if (known) {
-                if (!definition.FeatureType.empty())
-                    lib.ExternalFeatureAdd(definition.Name, definition.FeatureType);
-                continue;
-            }
-            if (definition.Name.empty()) {
-                definition.Name = definition.StringNumber;
-                definition.StringNumber.clear();
-            }
-            if (definition.FeatureType.empty() && lib.GetLibGlobal(GlobalNumberingStyle) == "1" &&
-                definition.Name.size() > 1 &&
-                definition.Name.find_first_of("0123456789(", 1) != std::string::npos) {
-                definition.Name = WithoutDigits(original, true);
-                definition.FeatureType = "1";
-            }
-            lib.ExternalFeatureAdd(definition.Name, definition.FeatureType);
-        }
-    });
+    survey::AddDefaultFeatures(grids_.Library(), Qivutils::SplitFields(list, ','));
 }
 
 void ImportSequence::DemoSwapLibrary(const std::string& name) {

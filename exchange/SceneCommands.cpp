@@ -48,10 +48,15 @@ SceneSources SceneSourcesFor(frmLib& library, std::function<std::vector<std::str
 std::shared_ptr<frmIE> RegisterSceneCommands(vn::CommandKeywordTable& table, CADctrl& cad,
                                              SceneSources sources, ScenePane pane) {
     auto scene = std::make_shared<frmIE>(cad, std::move(sources));
+    // The scene's file is the pane's own, in the work folder: the user is
+    // told what was shown, and how to keep it.
     auto view = [scene, pane](const std::string&) {
         if (pane.show) pane.show(*scene);
-        const std::string file = scene->MakeVRML(true);
-        if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack("3D scene written to " + file);
+        scene->MakeVRML(true);
+        if (ShellServices* shell = vn::App().pShell)
+            shell->AddFeedBack(pane.show
+                                   ? "3D scene shown; exportvrml saves it to a file"
+                                   : "3D scene built (no scene pane here); exportvrml saves it to a file");
     };
     // Each keyword keeps its standing undo class.
     table.Register("vr", UndoClass::NoUndo, view);
@@ -60,6 +65,7 @@ std::shared_ptr<frmIE> RegisterSceneCommands(vn::CommandKeywordTable& table, CAD
         std::string target = Unquoted(argument);
         if (target.empty()) target = ChooseTarget("VRML Files (*.wrl)|*.wrl", "VRML");
         if (target.empty()) RefuseNoFileChosen();
+        RefuseUnwritableTarget(target); // the scene is made in the drawing: only for a target it can reach
         scene->MakeVRML(false);
         ExportScene(*scene, target);
     });

@@ -294,7 +294,11 @@ void frmExports::SaveXYZ(std::string file) {
                 ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), true), "XYZFILES");
         if (file.empty()) RefuseNoFileChosen();
         if (!exportXYZfile(file, false)) return;
-        Feedback(Counted(written_, "point", "points") + " written to " + file +
+        // A selection of raw rows limits the export: the line says so.
+        const std::string points = ofAll_ > 0 ? Counted(written_, "selected point", "selected points") +
+                                                    " of " + std::to_string(ofAll_)
+                                              : Counted(written_, "point", "points");
+        Feedback(points + " written to " + file +
                  (leftOut_ > 0 ? "; " + Counted(leftOut_, "point", "points") + " without coordinates left out"
                                : std::string()) +
                  WithoutFeatureText(withoutFeature_));
@@ -322,7 +326,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         const int rawIdCol = raw.Columns().Index("5");
         const bool limited = !exportAll && raw.SelectedRows() >= 2;
         std::string text, code;
-        long points = 0, withoutPosition = 0;
+        long points = 0, withoutPosition = 0, unselected = 0;
         std::vector<bool> exported(static_cast<std::size_t>(raw.Rows()), false);
         // The record file groups its points by the string id of a sixth field.
         const bool recordFile = mode == kRecordFileMode || mode == -kRecordFileMode;
@@ -335,10 +339,14 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
             }
             if (level != kPointLevel) continue;
             const int rawRow = LiveRawRow(feat, raw, row, rawCol, rawIdCol);
-            if (rawRow == 0 || (limited && !raw.IsSelected(rawRow))) continue;
+            if (rawRow == 0) continue;
+            const std::string_view xyz = xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view();
+            if (limited && !raw.IsSelected(rawRow)) {
+                if (HasPlanPosition(xyz)) ++unselected;
+                continue;
+            }
             exported[static_cast<std::size_t>(rawRow)] = true;
             const std::string_view id = featCells.TextView(row, idCol);
-            const std::string_view xyz = xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view();
             // A point with no plan position has no place in a coordinate file:
             // it is left out and counted, never written as 0,0.
             if (!HasPlanPosition(xyz)) {
@@ -360,6 +368,7 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
                                   file);
         written_ = points;
         leftOut_ = withoutPosition;
+        ofAll_ = limited ? points + unselected : 0;
         withoutFeature_ = ShotsWithoutFeature(raw, exported, limited);
         if (!throughImporter) return WriteExportFile(file, text);
         // Through the importer control: the records as a grid file in the hidden
@@ -396,11 +405,15 @@ void frmExports::ExportRaw(std::string file) {
         const int mode = vb::ClampedInt(vb::Val(modeText));
         // Mode 0 is an extension no export file type names: there is no format to
         // write, and the surveyor is told rather than handed an empty file.
-        if (mode == 0)
-            vn::RefuseInput("No raw data export format is set up for \"." +
-                                vb::LCase(Qivutils::GetExtension(file)) + "\" files: " + file +
-                                " was not written",
+        if (mode == 0) {
+            const std::string extension = vb::LCase(Qivutils::GetExtension(Qivutils::GetFileName(file)));
+            vn::RefuseInput(extension.empty() ? "No raw data export format is set up for a name without an "
+                                                "extension (the extension chooses the format): " +
+                                                    file + " was not written"
+                                              : "No raw data export format is set up for \"." + extension +
+                                                    "\" files: " + file + " was not written",
                             vn::kInputRefused, "ExportRaw");
+        }
         if (mode >= 1 && mode <= 99) {
             // The job the converter reads is an intermediate: a hidden name of
             // its own beside the target (never a user's "<target>.job"), gone

@@ -84,6 +84,9 @@ private:
     std::vector<std::vector<std::string>> genioSettings_; // the scratch table of GENIO prefixes
     long written_ = 0;                                    // the points or strings the last export wrote
     long leftOut_ = 0; // the points the last coordinate export left out (no plan position)
+    // With two or more raw rows selected, the points the last coordinate export
+    // would have written without the selection; 0 when it took every point.
+    long ofAll_ = 0;
     // The shots with a plan position the last coordinate export left out because
     // no point of the feature tree stands for them (no code, no SPOT feature).
     std::vector<std::string> withoutFeature_;

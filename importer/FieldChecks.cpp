@@ -30,6 +30,25 @@ void OptionalNumber(ImportContext& ctx, int row, std::string_view name, std::str
     text.clear();
 }
 
+namespace {
+
+bool Sound(ImportContext& ctx, int row, const std::string& fault) {
+    if (fault.empty()) return true;
+    WarnAtRow(ctx, row, fault + "; the line is left out");
+    return false;
+}
+
+} // namespace
+
+bool SoundNumbers(ImportContext& ctx, int row, std::initializer_list<NumberField> fields) {
+    return Sound(ctx, row, rawwords::NumberFieldsFault(fields));
+}
+
+bool SoundObservation(ImportContext& ctx, int row, Sighting sighting, std::string_view horizontal,
+                      std::string_view vertical, std::string_view slope, std::string_view target) {
+    return Sound(ctx, row, rawwords::ObservationFault(sighting, horizontal, vertical, slope, target));
+}
+
 bool RequireName(ImportContext& ctx, int row, std::string_view name, std::string_view text) {
     if (!vb::Trim(text).empty()) return true;
     WarnAtRow(ctx, row, "no " + std::string(name) + "; the line is left out");
@@ -91,7 +110,7 @@ void LeaveOutCutLastLine(ImportContext& ctx, int startRow, int kindColumn) {
     const CutLine cut = CutLastLine(ctx, startRow, kindColumn);
     if (cut.row < 0) return;
     WarnAtRow(ctx, cut.row, cut.why);
-    for (int c = 0; c < ctx.grdIN.Cols(); ++c) ctx.grdIN.SetTextMatrix(cut.row, c, "");
+    LeaveOutLine(ctx, cut.row);
 }
 
 void NameOverlongLine(ImportContext& ctx, int row, std::string_view line) {
@@ -101,13 +120,11 @@ void NameOverlongLine(ImportContext& ctx, int row, std::string_view line) {
                       " characters long, no record; it is left out");
 }
 
-namespace {
-
-void EmptyRow(vn::grid::Grid& grid, int row) {
+void LeaveOutLine(ImportContext& ctx, int row) {
+    vn::grid::Grid& grid = ctx.grdIN;
+    ctx.linesLeftOut.emplace(row, grid.Cols() > 0 ? grid.TextMatrix(row, 0) : std::string());
     for (int c = 0; c < grid.Cols(); ++c) grid.SetTextMatrix(row, c, "");
 }
-
-} // namespace
 
 void LeaveOutOverfullLines(ImportContext& ctx, int kindColumn, FieldsOfKind fieldsOf) {
     auto& in = ctx.grdIN;
@@ -119,7 +136,45 @@ void LeaveOutOverfullLines(ImportContext& ctx, int kindColumn, FieldsOfKind fiel
                   "the line holds " + std::to_string(fields) + " fields, more than a " + Quoted(kind) +
                       " record's " + std::to_string(most) +
                       " (decimal commas?); numbers are read with a decimal point; the line is left out");
-        EmptyRow(in, r);
+        LeaveOutLine(ctx, r);
+    }
+}
+
+namespace {
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool IsWholeNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    return IsDigits(text);
+}
+
+} // namespace
+
+std::string SplitNumberFault(const std::function<std::string_view(int)>& cell, NumberCells cells) {
+    if (cells.textAfter && !IsNumberText(cell(cells.last + 1))) return {};
+    for (int c = cells.first; c <= cells.last; ++c) {
+        const std::string_view whole = cell(c), digits = cell(c + 1);
+        if (!IsWholeNumber(whole) || !IsDigits(digits)) continue;
+        return "the values " + Quoted(whole) + " and " + Quoted(digits) + " stand where one number stands (" +
+               Quoted(std::string(whole) + "," + std::string(digits)) +
+               ": a decimal comma?); numbers are read with a decimal point; the line is left out";
+    }
+    return {};
+}
+
+void LeaveOutSplitNumbers(ImportContext& ctx, int kindColumn, NumberCellsOfKind cellsOf) {
+    auto& in = ctx.grdIN;
+    for (int r = 0; r < in.Rows(); ++r) {
+        const NumberCells cells = cellsOf(in.TextView(r, kindColumn));
+        if (cells.last < cells.first) continue;
+        const std::string fault = SplitNumberFault(
+            [&](int c) { return c < in.Cols() ? in.TextView(r, c) : std::string_view(); }, cells);
+        if (fault.empty()) continue;
+        WarnAtRow(ctx, r, fault);
+        LeaveOutLine(ctx, r);
     }
 }
 
@@ -131,7 +186,7 @@ void LeaveOutOverlongLines(ImportContext& ctx) {
         if (length <= kLongestRecordLine) continue;
         WarnAtRow(ctx, r,
                   "the line is " + std::to_string(length) + " characters long, no record; it is left out");
-        EmptyRow(in, r);
+        LeaveOutLine(ctx, r);
     }
 }
 

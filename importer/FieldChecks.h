@@ -3,10 +3,13 @@
 // should hold a number but holds other text is never written as it stands (the
 // main program would read it as 0): the reader warns, naming the file, the line
 // and the field (ReaderWarnings.h), and leaves the field or the line out.
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "ImportContext.h"
+#include "rawwords/FieldNumber.h"
 
 namespace importer {
 
@@ -22,6 +25,17 @@ bool RequireNumber(ImportContext& ctx, int row, std::string_view name, std::stri
 // A field that may be empty: a text that is not a number is warned about and
 // emptied, so the rest of the line is still written.
 void OptionalNumber(ImportContext& ctx, int row, std::string_view name, std::string& text);
+
+// Whether a line's number fields may be written (the rule and its fields are
+// rawwords/FieldNumber.h): otherwise the first fault is warned about ("the slope
+// distance \"25,340\" has a decimal comma; the line is left out"), and false:
+// nothing of the line is to be written, for a line written without one of its
+// values would stand at a place the file does not give.
+using rawwords::NumberField;
+using rawwords::Sighting;
+bool SoundNumbers(ImportContext& ctx, int row, std::initializer_list<NumberField> fields);
+bool SoundObservation(ImportContext& ctx, int row, Sighting sighting, std::string_view horizontal,
+                      std::string_view vertical, std::string_view slope, std::string_view target);
 
 // A name the record cannot do without (a point or station): false, with a warning,
 // when it is empty; the line is left out.
@@ -49,6 +63,10 @@ struct CutLine {
     std::string why;
 };
 CutLine CutLastLine(const ImportContext& ctx, int startRow, int kindColumn = -1);
+// A line named by a check before the reader's passes, emptied in the input
+// grid so that every pass passes it over, and kept in ctx.linesLeftOut.
+void LeaveOutLine(ImportContext& ctx, int row);
+
 // The cut last line warned about and emptied in the input grid, so that every
 // pass of a reader passes it over as an empty line.
 void LeaveOutCutLastLine(ImportContext& ctx, int startRow, int kindColumn = -1);
@@ -60,6 +78,25 @@ void LeaveOutCutLastLine(ImportContext& ctx, int startRow, int kindColumn = -1);
 // no pass of the reader reads it.
 using FieldsOfKind = int (*)(std::string_view kind);
 void LeaveOutOverfullLines(ImportContext& ctx, int kindColumn, FieldsOfKind fieldsOf);
+
+// In a record whose fields vary in number (codes of any count follow its
+// numbers) a decimal comma does not show in the count: "SS,101,1,300,25,340,..."
+// reads as a target height of 1 and a distance of 300. It shows where one number
+// stands: a whole number followed by a field of digits alone ("1" and "300").
+// Each line whose number cells (first to last, as cellsOf gives for its kind;
+// an empty range for kinds without numbers) hold such a pair is named and
+// emptied, so no pass of the reader reads it. Where the cell after the numbers
+// holds text in a sound record (a time, a code), the line is taken as split
+// only when a number stands there too: the numbers were pushed on by one.
+struct NumberCells {
+    int first = 0, last = -1;
+    bool textAfter = false;
+};
+using NumberCellsOfKind = NumberCells (*)(std::string_view kind);
+void LeaveOutSplitNumbers(ImportContext& ctx, int kindColumn, NumberCellsOfKind cellsOf);
+// The warning for a record whose number cells hold such a pair ("" when they
+// do not); cell(c) gives the text of cell c, "" past the record's end.
+std::string SplitNumberFault(const std::function<std::string_view(int)>& cell, NumberCells cells);
 
 // Each line longer than kLongestRecordLine (its cells and separators) named and
 // emptied: a reader that passes over lines of unknown kinds would say nothing.

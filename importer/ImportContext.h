@@ -3,6 +3,7 @@
 // LoadFile prepared it, the row writer of the output raw grid, the progress bar,
 // the source file's path (warnings name it) and the count of warnings the readers
 // gave on this file (ReaderWarnings.h keeps it).
+#include <map>
 #include <string>
 
 #include "ProgressBar.h"
@@ -17,6 +18,10 @@ struct ImportContext {
     ProgressBar& bar;
     std::string source = {};
     int warningsGiven = 0;
+    // The lines named and emptied before a reader's passes (FieldChecks.h), each
+    // with its first cell as it was (the record kind where the format has one):
+    // a pass that meets a set-up left out so leaves out its observations too.
+    std::map<int, std::string> linesLeftOut = {};
 };
 
 } // namespace importer

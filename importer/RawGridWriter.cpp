@@ -66,9 +66,12 @@ void RawGridWriter::Start(vn::grid::Grid&& loaded) {
     if (grid_.Cols() == 0) grid_.SetCols(1);
     currentRow_ = grid_.Rows() - 1;
     warnings_.clear();
+    setupLeftOut_ = rowUnderLeftOutSetup_ = false;
 }
 
 void RawGridWriter::Trim() {
+    dropObservationUnderLeftOutSetup();
+    setupLeftOut_ = false;
     grid_.SetRows(currentRow_ + 1);
 }
 
@@ -91,13 +94,38 @@ void RawGridWriter::RollBack(const Mark& mark) {
     for (int c = 0; c < mark.cols; ++c) grid_.Columns().SetWidth(c, mark.widths[c]);
     currentRow_ = mark.currentRow;
     warnings_.resize(mark.warningsLength);
+    setupLeftOut_ = rowUnderLeftOutSetup_ = false;
 }
 
 void RawGridWriter::AddDataItem(std::string& label, std::string& value) {
     vn::Guarded("AddDataItem", ErrAddDataItem, [&] { write(label, value, false); });
 }
 
-void RawGridWriter::startRow() {
+void RawGridWriter::dropObservationUnderLeftOutSetup() {
+    if (!rowUnderLeftOutSetup_) return;
+    rowUnderLeftOutSetup_ = false;
+    for (const char* key : {"38", "37", "373839"})
+        if (const int col = grid_.Columns().Index(key); col > 0 && !grid_.TextView(currentRow_, col).empty())
+            return;
+    grid_.RemoveItem(currentRow_);
+    grid_.SetRows(grid_.Rows() + 1);
+    --currentRow_;
+}
+
+void RawGridWriter::LeaveOutSetupJustWritten() {
+    if (grid_.TextView(currentRow_, 0) == "SETUP") {
+        grid_.RemoveItem(currentRow_);
+        grid_.SetRows(grid_.Rows() + 1);
+        --currentRow_;
+    }
+    setupLeftOut_ = true;
+}
+
+// label: the row-starting label as LabelNumber reads it.
+void RawGridWriter::startRow(int label) {
+    dropObservationUnderLeftOutSetup();
+    if (label == 2 || label == -1) setupLeftOut_ = false;
+    rowUnderLeftOutSetup_ = setupLeftOut_ && (label == 5 || label == 62);
     ++currentRow_;
     if (currentRow_ == kFitWidthsRow && grid_.Cols() > 0) grid_.Columns().AutoSize(0, grid_.Cols() - 1);
     if (currentRow_ >= grid_.Rows()) grid_.SetRows(std::max(grid_.Rows() + kGrowth, currentRow_ + 1));
@@ -131,7 +159,7 @@ void RawGridWriter::write(std::string& label, std::string& value, bool collectin
     // An empty key would name no column that can be found again (and could be the kind column's).
     if (label.empty()) vn::Raise(FaultNoLabel, "the value \"" + value + "\" has no label");
     int number = LabelNumber(label);
-    if (StartsRow(number)) startRow();
+    if (StartsRow(number)) startRow(number);
     const int row = currentRow_;
     auto becomes = [&](const char* mapped, int mappedNumber) {
         label = mapped;

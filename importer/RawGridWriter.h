@@ -76,6 +76,14 @@ public:
     void AddRemark(std::string& text);
     // Italic over the current row: the row is deleted.
     void MarkRowDeleted();
+    // The reader left a set-up out (its line named): the shots and control
+    // observations written after it, up to the next set-up or file, cannot be
+    // placed and are left out with it. A row that carries its own coordinates
+    // stays.
+    void LeaveOutSetup() { setupLeftOut_ = true; }
+    // The same for the set-up row just written (the current row), taken off
+    // again: a value of it that came on a later line was not read whole.
+    void LeaveOutSetupJustWritten();
 
     // Entries that take numbers: lengths written with three decimals, angles given in
     // radians and written as DMS text. Arguments they never read are left out.
@@ -90,7 +98,10 @@ public:
 private:
     // displayed: an angle value is already the text the writer would make of it.
     void write(std::string& label, std::string& value, bool collecting, bool displayed = false);
-    void startRow();
+    void startRow(int label);
+    // The last row, when it was written under a set-up left out and carries no
+    // coordinates of its own, taken off again.
+    void dropObservationUnderLeftOutSetup();
     int columnOf(const std::string& key, int number);
     void addWithCode(const char* rowLabel, std::string& point, std::string& code);
     void addIfNotEmpty(const char* label, std::string& value, bool displayed = false);
@@ -101,6 +112,8 @@ private:
     vn::grid::Grid grid_{1, 1, 1, 0};
     int currentRow_ = 0;
     std::string warnings_;
+    bool setupLeftOut_ = false;
+    bool rowUnderLeftOutSetup_ = false;
     // The column last found for each label this writer knows by number (-1 to
     // 999, see LabelNumber), kept as a hint: every value is written through a
     // column look-up, and the hint is taken only while that column still has the key.

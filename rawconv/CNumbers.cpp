@@ -1,6 +1,8 @@
 // Locale-independent number reading and formatting.
 #include "CNumbers.h"
 
+#include "rawwords/FieldNumber.h"
+
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -95,15 +97,7 @@ double ParseLeadingNumber(std::string_view text) {
 }
 
 bool IsFieldNumber(std::string_view text) {
-    const std::size_t b = text.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return false;
-    std::string_view t = text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
-    if (t.front() == '-' || t.front() == '+') t.remove_prefix(1);
-    if (t.empty() || !(IsDigit(t.front()) || t.front() == '.')) return false;
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
-    return ec == std::errc() && end == t.data() + t.size() && std::isfinite(value) &&
-           std::fabs(value) <= 1e15;
+    return rawwords::ParseFieldNumber(text).has_value();
 }
 
 int ParseLeadingInt(std::string_view text) {

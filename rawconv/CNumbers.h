@@ -19,9 +19,8 @@ std::string FormatCV(const char* format, va_list args) __attribute__((format(pri
 double ParseLeadingNumber(std::string_view text);
 
 // A whole field as one number, the program's number rule for users' files
-// (vb::ParseNumber in the core, which this library does not link): blanks
-// around it allowed; a decimal comma, trailing characters, NaN, inf and values
-// beyond 1e15 in magnitude are refused (false).
+// (rawwords/FieldNumber.h): blanks around it allowed; a decimal comma, trailing
+// characters, NaN, inf and values beyond 1e15 in magnitude are refused (false).
 bool IsFieldNumber(std::string_view text);
 
 // The whole number at the start of a text, as C's atoi reads it: leading white space,

@@ -23,6 +23,12 @@ void ConverterContext::NoteAt(std::int64_t line, std::string_view reason) const 
     notes.Add("line " + std::to_string(line) + ": " + std::string(reason));
 }
 
+bool ConverterContext::Sound(std::string_view fault) const {
+    if (fault.empty()) return true;
+    Note(std::string(fault) + "; the line is left out");
+    return false;
+}
+
 bool RegisterConverter(std::string_view name, ConverterFunction function) {
     Registry()[std::string(name)] = function;
     return true;

@@ -52,6 +52,10 @@ struct ConverterContext {
     void Note(std::string_view reason) const;
     // Adds "line N: reason" for a line the reader remembered itself.
     void NoteAt(std::int64_t line, std::string_view reason) const;
+    // Whether a record may be written: true when `fault` (rawwords/FieldNumber.h
+    // NumberFieldsFault or ObservationFault) is empty; otherwise a note
+    // "line N: <fault>; the line is left out" and false.
+    bool Sound(std::string_view fault) const;
 };
 
 using ConverterFunction = bool (*)(ConverterContext&);

@@ -16,7 +16,7 @@ constexpr std::array kCodes{
     RawFormatCode{-8, "NormaliseJob", 0},
     RawFormatCode{-7, "WriteMossSurvey", 0},
     RawFormatCode{-6, "ConvertCommaCoordinateList", 0},
-    RawFormatCode{-5, "DecodeBinaryTml", 0},
+    RawFormatCode{-5, "DecodeBinaryTml", 0, true},
     RawFormatCode{-4, "CorrectSlopeDistances", 0},
     RawFormatCode{-3, "WriteCommaRecordFile", 0},
     RawFormatCode{-2, "WriteLandXml", 0},

@@ -14,6 +14,7 @@ struct RawFormatCode {
     int code;
     std::string_view converter; // the name a converter registers under
     int mode;                   // handed to the converter in its context
+    bool readsBinary = false;   // its input is no text (a binary TML file)
 };
 
 // The code's row, or nullptr for a code without a converter (0 and every code outside

@@ -197,3 +197,25 @@ bool EndsInsideLastLine(RawInput& input, std::string_view line) {
 }
 
 } // namespace rawconv
+
+namespace rawconv {
+
+bool EndsWithoutLineEnd(RawInput& input) {
+    if (input.Peek() != RawInput::kEnd) return false;
+    const std::int64_t end = input.Tell();
+    if (end == 0 || !input.SeekTo(end - 1)) return false;
+    const int last = input.Peek();
+    input.SeekTo(end);
+    return last != '\n' && last != '\r';
+}
+
+bool StopsInsideAColumn(std::string_view line, std::initializer_list<std::size_t> ends) {
+    std::size_t start = 0;
+    for (const std::size_t end : ends) {
+        if (line.size() > start && line.size() < end) return true;
+        start = end;
+    }
+    return false;
+}
+
+} // namespace rawconv

@@ -4,6 +4,7 @@
 // with CR LF. Numbers are read and written in the C locale (CNumbers.h).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,15 @@ bool ReadRawLine(RawInput& input, std::string& line, bool keepEmptyLines = false
 // Whether the file ends inside the line ReadRawLine returned last: nothing
 // follows it, not even its line end (a file cut short).
 bool EndsInsideLastLine(RawInput& input, std::string_view line);
+
+// Whether the input, read to its end, ends without a line end: its last line
+// is cut short. False before the end (the position is kept).
+bool EndsWithoutLineEnd(RawInput& input);
+
+// Whether a record stops inside one of its fixed columns, whose ends are
+// given: past the start of the first and short of the end of one. A record may
+// stop at a column's end (what follows is blank) or run past the last.
+bool StopsInsideAColumn(std::string_view line, std::initializer_list<std::size_t> ends);
 
 // Writes the text as a line: each LF as CR LF, then CR LF. Returns the text's length.
 std::size_t WriteRawLine(RawOutput& output, std::string_view text);

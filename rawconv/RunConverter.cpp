@@ -138,8 +138,14 @@ bool RunConverter(const std::string& inputPath, const std::string& outputPath, i
     if (RefuseSameFile(inputPath, outputPath)) return false;
     // Every raw format the codes from 1 on read is text of short lines: random
     // bytes, junk around one sound line, or a line of 1 MB are refused before a
-    // reader could take a line of them or pass over one without a word.
-    if (const std::string reason = code > 0 ? InputFault(inputPath) : std::string(); !reason.empty()) {
+    // reader could take a line of them or pass over one without a word. The job
+    // tools' and writers' input is a job, text too (but for the binary TML
+    // decoder's): random bytes are no job.
+    const RawFormatCode* row = FindRawFormatCode(code);
+    const std::string reason = code > 0                              ? InputFault(inputPath)
+                               : row == nullptr || !row->readsBinary ? rawwords::NotTextReason(inputPath)
+                                                                     : std::string();
+    if (!reason.empty()) {
         ShowConversionMessage("The file <%s> was not converted: %s", inputPath.c_str(), reason.c_str());
         return false;
     }

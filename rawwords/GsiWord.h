@@ -77,6 +77,37 @@ inline bool GsiDataIsDigits(std::string_view line, std::size_t p) {
     return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// Calls visit(word number, position) for each word of a line, in order: two
+// digits of word number where a word may start, its sign six places on.
+template <class Visit> void ForEachGsiWord(std::string_view line, Visit visit) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t p = 0; p + kGsiSignOffset < line.size(); ++p)
+        if (GsiWordMayStartAt(line, p) && digit(line[p]) && digit(line[p + 1]) && GsiSignAt(line, p))
+            visit((line[p] - '0') * 10 + (line[p + 1] - '0'), p);
+}
+
+// A piece of a line that holds GSI words (the text between blanks, after any
+// "*") that has a sign in it and is no word: its word number is not two digits
+// where they belong ("NaN...+0000000009000000", "1e308+0000000004530200").
+// Read, the line would lose that word's value in silence. The piece, or empty
+// when there is none or the line holds no word at all (a line of other text).
+inline std::string_view GsiPieceThatIsNoWord(std::string_view line) {
+    bool words = false;
+    std::string_view first;
+    for (std::size_t start = 0; start < line.size();) {
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        std::string_view piece = line.substr(start, end - start);
+        const std::size_t stars = piece.find_first_not_of('*');
+        piece.remove_prefix(stars == std::string_view::npos ? piece.size() : stars);
+        const bool word = piece.size() > kGsiSignOffset && piece[0] >= '0' && piece[0] <= '9' &&
+                          piece[1] >= '0' && piece[1] <= '9' && GsiSignAt(piece, 0);
+        words = words || word;
+        if (!word && first.empty() && piece.find_first_of("+-") != std::string_view::npos) first = piece;
+        start = end + 1;
+    }
+    return words ? first : std::string_view();
+}
+
 // The decimals a unit digit sets on a measurement word, one rule for the
 // importer's and the converter's GSI readers: 3 for millimetres and feet (0, 1)
 // and for a unit that is no digit (read as the default, metres), 4 for tenths

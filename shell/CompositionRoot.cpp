@@ -15,6 +15,7 @@
 #include "ProjectLifecycle.h"
 #include "ProjectMerge.h"
 #include "ReservedCommands.h"
+#include "Resources.h"
 #include "SurfaceControlHost.h"
 #include "TestSuite.h"
 #include "UndoRecorders.h"
@@ -110,10 +111,10 @@ private:
 
 namespace {
 
-// The style boxes' choice, which new rectangles and survey strings take.
+// The style boxes' choice, which what is drawn and new survey strings take.
 cad::DrawingStyle CurrentDrawingStyle(const vn::shell::ClickModes& clicks) {
     const vn::shell::EditState& s = clicks.State;
-    return {s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle};
+    return {s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle, s.CurrentTextStyle};
 }
 
 // The string under the feature table's cursor (a point's string is its
@@ -195,6 +196,9 @@ void CompositionRoot::CreateSubsystems() {
         } catch (const vn::grid::GridFileError& failure) {
             shell_.status.AddFeedBack(failure.what());
         }
+        std::string error;
+        if (!vn::shell::ProvideShippedSymbols(vn::App().UserSettings.strSymbolsFolder, error))
+            shell_.status.AddFeedBack(error);
     };
     WireSurveyDrawing();
     WireSurfaceDisplay();
@@ -441,8 +445,10 @@ void CompositionRoot::RegisterSurveyEditCommands(vn::CommandKeywordTable& table)
 void CompositionRoot::RegisterCadCommands(vn::CommandKeywordTable& table) {
     cad::RegisterCadCommands(
         table, shell_.cad.Control(), [this] { shell_.alpha.Undo().ResetAllUndo(); },
-        [this] { return clicks_ && clicks_->ClickMode != vn::shell::kCadSelect; });
-    cad::RegisterInteractiveCommands(table, shell_.cad.Control());
+        [this] { return clicks_ && clicks_->ClickMode != vn::shell::kCadSelect; },
+        [this] { return CurrentDrawingStyle(*clicks_); });
+    cad::RegisterInteractiveCommands(table, shell_.cad.Control(),
+                                     [this] { return CurrentDrawingStyle(*clicks_); });
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad.Control());
     WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     cad::RegisterPaperSpaceCommands(

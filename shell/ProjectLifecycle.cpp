@@ -205,7 +205,7 @@ cadengine::Document& ProjectLifecycle::Drawing() {
 // ---- closing and new projects ----------------------------------------------
 
 // The library and save questions; false on Cancel.
-bool ProjectLifecycle::ConfirmClose() {
+bool ProjectLifecycle::ConfirmClose(const std::string& opening) {
     if (vn::Core().bLibraryChanged) {
         const int answer = VN5::ShowMessage(
             "Changes to the Library where made!\r\nCopy back to Master Library File?", vb::YesNoCancel);
@@ -220,8 +220,11 @@ bool ProjectLifecycle::ConfirmClose() {
     const std::string current = vn::App().strProjectFile;
     const bool rescued = !reverting_ && ExtensionOf(current) == "VN5" && InTemporaryFolder(current);
     // Not keeping a rescued project lets the rescue archive of a session that
-    // ended go with it; it would otherwise be offered at every start.
+    // ended go with it; it would otherwise be offered at every start. Not when
+    // that archive is what opens next: it is read after this question.
     const auto rescueDealtWith = [&] {
+        std::error_code ec;
+        if (!opening.empty() && fs::equivalent(Qivutils::ResolveFileName(opening), current, ec)) return;
         vn::shell::DiscardRescueLeftBehind(current, vn::App().strWorkFolder);
     };
     const bool holdsData = HoldsData();
@@ -433,10 +436,13 @@ bool ProjectLifecycle::OpenVN5(const std::string& requested) {
     });
 }
 
-// The archive is unpacked and read beside the work folder first; only when
-// every grid and the drawing came out whole (and the user did not cancel the
-// close) does it replace the open project.
+// The open project is closed first (its save question answered): a save to
+// the very archive being opened must be what is read. The archive is then
+// unpacked and read beside the work folder; only when every grid and the
+// drawing came out whole does it replace the open project, which a damaged
+// archive leaves as it was.
 bool ProjectLifecycle::OpenArchive(const std::string& path) {
+    if (!ConfirmClose(path)) return false;
     StagingFolder staging;
     try {
         VN5::RestoreFolder(Qivutils::ResolveFileName(path), staging.path());
@@ -449,7 +455,6 @@ bool ProjectLifecycle::OpenArchive(const std::string& path) {
     const std::string drawing = MemberIn(staging.path(), kDrawing);
     if (!fs::exists(drawing)) throw std::runtime_error(path + ": the member " + kDrawing + " is missing");
     CheckLibraryCopy(staging.path(), path);
-    if (!ConfirmClose()) return false;
     try {
         cadengine::OpenDrawing(Drawing(), drawing);
     } catch (const std::exception& failure) {
@@ -496,8 +501,9 @@ void ProjectLifecycle::LoadDataUP(const std::string& folder) {
     });
 }
 
-// A drawing opened as a project of its own: read first (a bad file leaves the
-// project as it was), then the rest of the project is new.
+// A drawing opened as a project of its own: the open project's save question
+// first (its answer may write this very file), then the drawing is read whole
+// (a bad file leaves the project as it was), then the rest of the project is new.
 bool ProjectLifecycle::OpenDrawingProject(const std::string& requested) {
     std::string path = requested;
     if (!RefuseForeignDrawing(path)) return false;
@@ -506,12 +512,11 @@ bool ProjectLifecycle::OpenDrawingProject(const std::string& requested) {
         return false;
     }
     alpha_.Status().AddFeedBack("Opening " + path);
-    // Read whole before the user is asked to save the project it replaces.
+    if (!ConfirmClose()) return false;
     cadengine::Document incoming;
     incoming.Journal().SetRecording(false);
     const std::vector<std::string> notes =
         vn::shell::ReadDrawingWithProgress(alpha_.CAD(), incoming, Qivutils::ResolveFileName(path));
-    if (!ConfirmClose()) return false;
     Drawing().TakeDrawingOf(incoming);
     ReleaseProject(false);
     StartNewProject(true);
@@ -602,8 +607,11 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
             confirmed = alpha_.SelectFile(kind, false, "VN5FILES");
             if (confirmed.empty()) {
                 if (asProject && vn::ui::IsHeadless())
-                    alpha_.Status().AddFeedBack("Nothing was saved: the project has no file name yet; "
-                                                "give one with \"saveas <file>\"");
+                    alpha_.Status().AddFeedBack(std::string("Nothing was saved: ") +
+                                                (SaveTarget(savedFrom).empty()
+                                                     ? "the project has no file name yet"
+                                                     : "no file name was given") +
+                                                "; give one with \"saveas <file>\"");
                 return false;
             }
             // A symbol typed as "tree" is the symbol drawing "tree.VDF", not a project.
@@ -639,10 +647,10 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
 
 // The work folder into the archive; a failure says that the archive already
 // there was kept.
-void ProjectLifecycle::PackWorkFolder(const std::string& archive) {
+void ProjectLifecycle::PackWorkFolder(const std::string& archive, VN5::Packing packing) {
     VN5::FlushCommandLog(); // the archive carries the log whole
     try {
-        VN5::ArchiveFolder(archive, vn::App().strWorkFolder);
+        VN5::ArchiveFolder(archive, vn::App().strWorkFolder, packing);
     } catch (const std::exception& failure) { // the user's disk, not the program
         const std::string kept = fs::exists(archive) ? " The archive already there is kept as it was." : "";
         Qivutils::RefuseWrite("The project could not be saved to " + archive + ": " + failure.what() + kept);
@@ -745,6 +753,14 @@ const std::string& ChosenExport(const std::string& path) {
     return path;
 }
 
+// An export the user declined (the DXF offered for a DWG, a file not to be
+// replaced) wrote nothing: it fails the command.
+void Exported(bool written, const std::string& path) {
+    if (!written)
+        throw vn::CommandRefused(vn::kInputRefused, "the export was declined; nothing was written to " + path,
+                                 "Export");
+}
+
 } // namespace
 
 void ProjectLifecycle::SaveDWG(const std::string& requested) {
@@ -755,21 +771,21 @@ void ProjectLifecycle::SaveDWG(const std::string& requested) {
             path =
                 selectDrawingExport ? selectDrawingExport(filter) : alpha_.SelectFile(filter, false, "DWG");
         }
-        ExportDrawing(ChosenExport(path), path);
+        Exported(ExportDrawing(ChosenExport(path), path), path);
     });
 }
 
 void ProjectLifecycle::SaveDGN(const std::string& requested) {
     vn::Guarded("SaveDGN", 1630, [&] {
         const std::string path = requested.empty() ? alpha_.SelectFile("DGN", false, "DGNFILES") : requested;
-        ExportDrawing(ChosenExport(path), path);
+        Exported(ExportDrawing(ChosenExport(path), path), path);
     });
 }
 
 void ProjectLifecycle::SaveJPG(const std::string& requested) {
     vn::Guarded("SaveJPG", 1629, [&] {
         const std::string path = requested.empty() ? alpha_.SelectFile("JPG", false, "JPGFILES") : requested;
-        ExportDrawing(ChosenExport(path), path);
+        Exported(ExportDrawing(ChosenExport(path), path), path);
     });
 }
 
@@ -819,11 +835,10 @@ void ProjectLifecycle::RevertOpenVN5(const std::string& archive) {
 void ProjectLifecycle::RescueProject() {
     vn::Guarded("RescueProject", 1590, [&] {
         const std::string rescue = vn::shell::RescueArchiveToOffer(vn::App().strWorkFolder);
-        if (rescue.empty()) {
-            VN5::ShowMessage("There is no rescue archive to open", vb::OKOnly);
-            return;
-        }
-        OpenProject(rescue);
+        if (rescue.empty()) vn::RefuseInput("There is no rescue archive to open");
+        if (!OpenProject(rescue))
+            throw vn::CommandRefused(vn::kInputRefused, "the rescue archive " + rescue + " was not opened",
+                                     "RescueProject");
     });
 }
 
@@ -832,8 +847,11 @@ void ProjectLifecycle::AutoSave(const std::string& which) {
         FlagWhile saving(bAutoSaving);
         SaveDataDown();
         const std::string& folder = vn::App().strWorkFolder;
+        // The autosave's archives are for a rescue, not for keeping: packed
+        // quickly, so that the window waits little between commands.
         PackWorkFolder(vb::Val(which) == 1 ? vn::shell::RescueArchivePath(folder)
-                                           : vn::shell::UndoArchivePath(folder));
+                                           : vn::shell::UndoArchivePath(folder),
+                       VN5::Packing::Quickest);
     });
 }
 

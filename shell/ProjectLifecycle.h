@@ -6,7 +6,10 @@
 // and the ".VN5" archive. Every replacement of the user's work happens only
 // after the new content was read whole: an archive or drawing that cannot be
 // read leaves the open project as it was and says which file and member failed.
+// The save question of the project being closed comes first, before the file
+// to open is read: a "Yes" that saves to that very file is what opens.
 #include "ProjectFiles.h"
+#include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
 
 #include <functional>
@@ -75,7 +78,8 @@ public:
 private:
     void SaveRawGrid();
     void SaveProjectDrawing();
-    bool ConfirmClose();
+    // opening: the file about to be opened in the project's place, if any.
+    bool ConfirmClose(const std::string& opening = {});
     bool HoldsData();
     std::string NameToSaveUnder();
     std::string SaveTarget(const std::string& requested);
@@ -90,7 +94,7 @@ private:
     void LoadDataUP(const std::string& folder);
     void FinishOpen(const std::string& path);
     bool SaveProject(const std::string& requested, bool asProject);
-    void PackWorkFolder(const std::string& archive);
+    void PackWorkFolder(const std::string& archive, VN5::Packing packing = VN5::Packing::Smallest);
     bool ExportDrawing(const std::string& path, const std::string& confirmed);
     bool RefuseForeignDrawing(std::string& path);
     void ApplyPrintScale();

@@ -19,9 +19,12 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/profile/FileContents.h"
+#include "survey/LibraryAdditions.h"
 #include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -36,6 +39,13 @@ bool IsMergeKindWord(const std::string& text) {
     return false;
 }
 
+// "KB, BK, TREE": the codes a merge added to the library.
+std::string MergedCodesText(const std::vector<std::string>& codes) {
+    std::string text;
+    for (const std::string& code : codes) text += (text.empty() ? "" : ", ") + code;
+    return text;
+}
+
 // The path's last four characters, upper-cased (".VN5", ".DXF", ...).
 std::string Ending(const std::string& path) {
     return vb::UCase(path.size() >= 4 ? path.substr(path.size() - 4) : path);
@@ -45,6 +55,7 @@ std::string Ending(const std::string& path) {
 struct OtherProject {
     Grid raw, feat, depends;
     cadengine::Document drawing;
+    std::optional<Grid> library; // its working copy of the feature library, when it has one
 };
 
 Grid ReadMemberGrid(const std::string& folder, const char* member, const std::string& archive) {
@@ -63,6 +74,14 @@ void ReadOtherProject(const std::string& folder, const std::string& archive, Oth
     other.raw = ReadMemberGrid(folder, "raw.grd", archive);
     other.feat = ReadMemberGrid(folder, "feat.grd", archive);
     other.depends = ReadMemberGrid(folder, "depends.grd", archive);
+    // The features of its shots' codes come with them: a code the open
+    // library does not know would drop its shots at the next rebuild.
+    const std::string library = Qivutils::ResolveFileName(folder + "/" + kLocalLibName);
+    if (fs::exists(library)) try {
+            other.library = ReadLibraryFile(library);
+        } catch (const std::exception& failure) {
+            vn::RefuseInput(archive + ": the member " + kLocalLibName + " cannot be read: " + failure.what());
+        }
     const std::string drawing = Qivutils::ResolveFileName(folder + "/drawing.vdf");
     if (!fs::exists(drawing)) vn::RefuseInput(archive + ": the member drawing.vdf is missing");
     try {
@@ -216,7 +235,8 @@ cadengine::Document& ProjectMerge::Drawing() {
 void ProjectMerge::MergeProject(const std::string& request) {
     vn::Guarded("MergeProject", 1594, [&] {
         const std::string path = AskForFile(request);
-        if (path.empty()) return;
+        if (path.empty())
+            throw vn::CommandRefused(vn::kInputRefused, "no file was chosen; nothing was merged");
         alpha_.Status().AddFeedBack("Merging " + path);
         MergeByExtension(path);
         VN5::UpdateMRU(path, 1); // only a file that was merged is offered again
@@ -243,6 +263,9 @@ void ProjectMerge::MergeByExtension(const std::string& path) {
                                     std::to_string(counts.featureRows) + " feature rows, " +
                                     std::to_string(counts.dependsRows) + " depends rows and " +
                                     std::to_string(counts.entities) + " drawing entities");
+        if (!counts.codesAdded.empty())
+            alpha_.Status().AddFeedBack("Field codes added to the library from " + path + ": " +
+                                        MergedCodesText(counts.codesAdded));
     } else if (ending == ".DXF" || ending == ".DGN") {
         alpha_.Status().AddFeedBack("Merged " + std::to_string(MergeDrawingFile(path)) + " drawing entities");
     } else {
@@ -295,6 +318,8 @@ MergeCounts ProjectMerge::MergeArchive(const std::string& path) {
         before.RollBack(target);
         throw;
     }
+    if (other.library)
+        counts.codesAdded = survey::AddFeaturesOfOtherLibrary(grids_.Library(), *other.library);
     grids_.SetFieldorder();
     for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends})
         grid->Screen().Refresh();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class frmAlpha;
 class frmGrids;
@@ -26,6 +27,7 @@ struct MergeCounts {
     int featureRows = 0; // appended, before groups of the same feature were folded
     int dependsRows = 0;
     int entities = 0;
+    std::vector<std::string> codesAdded; // field codes the open library took from the other project's
 };
 
 class ProjectMerge {

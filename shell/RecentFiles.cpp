@@ -1,6 +1,7 @@
 #include "RecentFiles.h"
 
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
@@ -81,9 +82,13 @@ void UpdateMRU(const std::string& newPath, int list) {
     });
 }
 
-int RecentFileEntry(const std::string& argument) {
-    const std::optional<double> entry = vb::ParseNumber(argument);
-    return entry ? vb::ClampedInt(std::round(*entry)) : 0;
+int RecentFileEntry(const std::string& keyword, const std::string& argument) {
+    const std::string typed = vb::Trim(argument);
+    if (typed.empty()) vn::RefuseInput(keyword + ": which entry? Give its number, 1 to 10");
+    const double entry = vn::TypedNumber(keyword, typed);
+    if (entry != std::floor(entry) || entry < 1 || entry > kRecentFiles)
+        vn::RefuseInput(keyword + ": there is no entry " + typed + " (the list holds 1 to 10)");
+    return static_cast<int>(entry);
 }
 
 std::vector<RecentFileTool> MRUTools() {

@@ -17,11 +17,11 @@ inline constexpr int kRecentFiles = 10;
 // Error 1450.
 void UpdateMRU(const std::string& path, int list);
 
-// The entry an "mru N" or "datamru N" argument names: the number read whole
-// by the number rule (blanks around it allowed) to the nearest whole number;
-// 0, which names no entry, when the argument is not wholly a number ("2abc",
-// "2,0") rather than the entry of its leading digits.
-int RecentFileEntry(const std::string& argument);
+// The entry an "mru N" or "datamru N" argument names, 1 to 10, read whole by
+// the number rule (blanks around it allowed). Anything else ("2abc", "2,0",
+// "99", nothing) is refused naming it (vn::CommandRefused; the open project
+// stays), never taken as the entry of its leading digits.
+int RecentFileEntry(const std::string& keyword, const std::string& argument);
 
 // The menu tools "mru 1".."mru 10" and "datamru 1".."datamru 10": a caption
 // "&<n> <file name>" for an entry, hidden for an empty one.

@@ -2,6 +2,9 @@
 
 #include "core/CommandTable.h"
 
+#include <algorithm>
+#include <array>
+
 namespace vn::shell {
 
 UndoClass StandingUndoClass(const std::string& keyword) {
@@ -27,6 +30,20 @@ std::vector<std::string> UnbuiltKeywords(const CommandKeywordTable& table) {
     for (const std::string& keyword : table.Keywords())
         if (table.Find(keyword)->reserved) unbuilt.push_back(keyword);
     return unbuilt;
+}
+
+namespace {
+constexpr auto kViewOnly =
+    std::to_array<std::string_view>({"ze", "toolzoom", "zi", "zo", "zp", "fz", "setgz", "pu", "pd", "pl",
+                                     "pr", "redraw", "regen", "rdoff", "rdon"});
+} // namespace
+
+std::span<const std::string_view> ViewOnlyKeywords() {
+    return kViewOnly;
+}
+
+bool OnlyMovesTheView(std::string_view keyword) {
+    return std::find(kViewOnly.begin(), kViewOnly.end(), keyword) != kViewOnly.end();
 }
 
 } // namespace vn::shell

@@ -5,7 +5,9 @@
 // "not recognized") and says that the command is not available yet.
 #include "core/CommandKeywordTable.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vn::shell {
@@ -22,5 +24,10 @@ UndoClass StandingUndoClass(const std::string& keyword);
 void ReserveCommandKeywords(CommandKeywordTable& table);
 // The reserved keywords of a table (no handler yet), sorted.
 std::vector<std::string> UnbuiltKeywords(const CommandKeywordTable& table);
+// The commands that only move or repaint the view of the drawing (zooms, pans,
+// redraws): a look around changes nothing of the project, so the dispatcher
+// counts none of them as a change (closing asks nothing, no autosave falls due).
+std::span<const std::string_view> ViewOnlyKeywords();
+bool OnlyMovesTheView(std::string_view keyword);
 
 } // namespace vn::shell

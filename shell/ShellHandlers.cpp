@@ -77,12 +77,15 @@ void SendEmail(const SupportFiles& files, const std::function<void(const std::st
         const std::string copy = Qivutils::GetUniqueFileName(files.project);
         if (saveProject) saveProject(copy);
         if (!Qivutils::FileHasData(copy))
-            return void(VN5::ShowMessage(
-                "No e-mail was made: the copy of the project for support could not be written to " + copy));
+            vn::RefuseInput(
+                "No e-mail was made: the copy of the project for support could not be written to " + copy);
         const std::string list = copy + "," + files.defaultIni + "," + files.userIni + "," + files.programLog;
-        // Nothing is sent from here: the user sends the bundle from the mail program.
-        if (send.EmailFile(list, kSupportAddress, true))
-            VN5::ShowMessage("Your e-mail to support is ready to send: " + send.LastBundle);
+        // Nothing is sent from here: the user sends the bundle from the mail program. A bundle
+        // that could not be made has been told by the e-mail window.
+        if (!send.EmailFile(list, kSupportAddress, true))
+            throw vn::CommandRefused(vn::kInputRefused, "No e-mail was made: " + send.LastProblem,
+                                     "SendEmail");
+        VN5::ShowMessage("Your e-mail to support is ready to send: " + send.LastBundle);
     });
 }
 

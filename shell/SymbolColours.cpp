@@ -1,5 +1,6 @@
 #include "SymbolColours.h"
 
+#include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
@@ -77,10 +78,10 @@ void ChangeSymbolColours(const std::string& argument,
     for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
     int from = 0, to = 0;
     if (fields.size() < 3 || !ColourIndex(fields[1], from) || !ColourIndex(fields[2], to))
-        return feedback(
+        vn::RefuseInput(
             "updatesymcolours needs <folder>,<from colour>,<to colour> (whole numbers 0 to 256): \"" +
             argument + "\"; nothing changed");
-    if (!fs::is_directory(fields[0])) return feedback("No folder " + fields[0] + "; nothing changed");
+    if (!fs::is_directory(fields[0])) vn::RefuseInput("No folder " + fields[0] + "; nothing changed");
     const SymbolRecolouring done = UpdateSymbolColours(fields[0], from, to, feedback);
     feedback(std::to_string(done.entities) + " entities recoloured in " + std::to_string(done.drawings) +
              " symbol drawings");

@@ -18,7 +18,7 @@ SymbolRecolouring UpdateSymbolColours(const std::string& folder, int from, int t
 
 // Reads the argument's three comma fields and runs UpdateSymbolColours; a
 // missing folder or a colour that is not a whole number from 0 to 256 is
-// refused with one feedback line.
+// refused (vn::RefuseInput), nothing changed.
 void ChangeSymbolColours(const std::string& argument,
                          const std::function<void(const std::string&)>& feedback);
 

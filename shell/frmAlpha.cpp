@@ -33,7 +33,7 @@ void Log(std::string_view text) {
 } // namespace
 
 frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view)
-    : cad_(cad), status_(status), view_(view) {
+    : cad_(cad), entities_(cad), status_(status), view_(view) {
     status_.SetLastCommandMenu(&LastCommands);
     status_.runCommandLine = [this] { doCommandLine(); };
     // Esc in the command line: a pick that waits is cancelled (the user types

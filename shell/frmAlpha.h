@@ -15,6 +15,7 @@
 #include <string>
 
 class CADctrl;
+class CadEntitiesPort;
 class CommandUndoBracket;
 class MainWindowView;
 class ProjectFiles;
@@ -102,8 +103,9 @@ public:
     std::function<bool()> drawingCommandActive;
 
     // ---- command scripts ----
-    // Runs a script file; an empty path asks for one.
-    void RunScript(std::string& path);
+    // Runs a script file; an empty path asks for one. Why no script ran (none
+    // chosen, a file that cannot be read, told the user), "" when one did.
+    std::string RunScript(std::string& path);
     // The start-up script of a file named on the command line: "<path>.SCR",
     // else "<resources>/<title>.SCR"; runs only after the user said Yes to it.
     void RunAnyScript(const std::string& path);
@@ -194,6 +196,7 @@ private:
     void RunWaitingAutoSave();
 
     CADctrl& cad_;
+    CadEntitiesPort& entities_; // the control's entities role alone, for the parts that need no more
     frmStatus& status_;
     MainWindowView& view_;
     ProjectFiles* project_ = nullptr;

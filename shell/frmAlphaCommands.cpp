@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <span>
 #include <utility>
 
 using vn::UndoClass;
@@ -132,7 +133,11 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
     const vn::CommandEntry* entry = keywords_.Find(keyword);
     // A word that runs nothing (unknown, or not available yet) leaves the undo
     // list alone: there is nothing to undo.
-    CommandUndoBracket* const undo = keyword == "exit" || (entry && !entry->reserved) ? undo_ : nullptr;
+    const bool runs = keyword == "exit" || (entry && !entry->reserved);
+    CommandUndoBracket* const undo = runs ? undo_ : nullptr;
+    // A command counts as a change before it runs (a save inside it sets the
+    // counts to 0); a look around, or a word that runs nothing, is none.
+    const bool counted = runs && !vn::shell::OnlyMovesTheView(keyword);
     try {
         if (undo) undo->BeginCommandUndo(keyword);
         // A line that names no command is not offered again.
@@ -141,7 +146,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         else
             status_.ForgetHistory(typed);
         VN5::QA("Command Executed : " + keyword);
-        CountChange();
+        if (counted) CountChange();
         ++CommandDepth;
         nothingOpenedOrSaved_ = false;
         if (keyword == "exit") return ExitCommand();
@@ -157,7 +162,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         }
         CommandDepth = depthBefore;
         if (std::exchange(nothingOpenedOrSaved_, false)) {
-            UncountChange();
+            if (counted) UncountChange();
             if (undo) undo->RefusedCommandUndo(keyword);
         } else if (undo) {
             undo->EndCommandUndo(keyword);
@@ -170,7 +175,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         CommandDepth = depthBefore;
         nothingOpenedOrSaved_ = false;
         // A refused project command (a save that could not write) replaced nothing.
-        if (entry && entry->undo == UndoClass::Reset) UncountChange();
+        if (counted && entry && entry->undo == UndoClass::Reset) UncountChange();
         if (undo) undo->RefusedCommandUndo(keyword);
     } catch (...) {
         if (vn::DebugFlag()) throw;
@@ -213,13 +218,15 @@ void frmAlpha::RegisterShellCommands() {
     });
     RegisterProjectCommands();
     keywords_.Register("mru", UndoClass::Reset,
-                       [this](const std::string& a) { OpenMRU(VN5::RecentFileEntry(a)); });
+                       [this](const std::string& a) { OpenMRU(VN5::RecentFileEntry("mru", a)); });
     keywords_.Register("datamru", UndoClass::Reset,
-                       [this](const std::string& a) { OpenDataMRU(VN5::RecentFileEntry(a)); });
+                       [this](const std::string& a) { OpenDataMRU(VN5::RecentFileEntry("datamru", a)); });
     keywords_.Register("qa", UndoClass::NoUndo, [](const std::string&) { VN5::QA("$$$OPEN"); });
-    keywords_.Register("rs", UndoClass::Undoable, [this](const std::string&) {
-        std::string path;
-        RunScript(path);
+    // "rs" asks for the script; "rs PATH" runs that one.
+    keywords_.Register("rs", UndoClass::Undoable, [this](const std::string& a) {
+        std::string path = Qivutils::PathArgument(a);
+        if (const std::string why = RunScript(path); !why.empty())
+            throw vn::CommandRefused(vn::kInputRefused, why, "rs");
     });
     keywords_.Register("gotemp", UndoClass::NoUndo,
                        [](const std::string&) { Qivutils::ShellOpen(vn::App().strWorkFolder); });
@@ -321,28 +328,33 @@ void frmAlpha::LoadMRU() {
     });
 }
 
+namespace {
+
+// The file of a recent-file entry (1 to 10); an empty entry, or one whose file
+// is gone, is refused naming it.
+std::string RecentFile(std::span<const std::string> list, int entry, const std::string& kind) {
+    const std::string path =
+        entry >= 1 && entry < static_cast<int>(list.size()) ? list[entry] : std::string();
+    if (path.empty()) vn::RefuseInput("There is no recent " + kind + " " + std::to_string(entry));
+    if (!Qivutils::FileHasData(path)) {
+        VN5::ShowMessage("File No Longer Available\r\n" + path);
+        throw vn::CommandRefused(vn::kInputRefused, "File No Longer Available: " + path, "RecentFiles");
+    }
+    return path;
+}
+
+} // namespace
+
 void frmAlpha::OpenMRU(int entry) {
     vn::Guarded("OpenMRU", 952, [&] {
-        const auto& list = vn::App().UserSettings.strMRU;
-        const std::string path = entry >= 1 && entry <= VN5::kRecentFiles ? list[entry] : std::string();
-        if (!Qivutils::FileHasData(path)) {
-            VN5::ShowMessage("File No Longer Available\r\n" + path);
-            ++CommandsFailed;
-            return;
-        }
+        const std::string path = RecentFile(vn::App().UserSettings.strMRU, entry, "project");
         if (project_ && !project_->OpenProject(path)) ++CommandsFailed;
     });
 }
 
 void frmAlpha::OpenDataMRU(int entry) {
     vn::Guarded("OpenDataMRU", 953, [&] {
-        const auto& list = vn::App().UserSettings.strDataMRU;
-        const std::string path = entry >= 1 && entry <= VN5::kRecentFiles ? list[entry] : std::string();
-        if (!Qivutils::FileHasData(path)) {
-            VN5::ShowMessage("File No Longer Available\r\n" + path);
-            ++CommandsFailed;
-            return;
-        }
+        const std::string path = RecentFile(vn::App().UserSettings.strDataMRU, entry, "data file");
         std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : path;
         std::transform(ending.begin(), ending.end(), ending.begin(),
                        [](unsigned char c) { return std::toupper(c); });

@@ -12,9 +12,9 @@
 #include "core/SharedUtils.h"
 #include "core/VnError.h"
 #include "frmStatus.h"
+#include "platform/profile/FileContents.h"
 #include "platform/registry/RegistrySettings.h"
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -78,20 +78,22 @@ std::string frmAlpha::SelectFile(const std::string& kindOrFilter, bool open, con
     });
 }
 
-void frmAlpha::RunScript(std::string& path) {
-    vn::Guarded("RunScript", 1021, [&] {
+std::string frmAlpha::RunScript(std::string& path) {
+    return vn::Guarded("RunScript", 1021, [&]() -> std::string {
         if (path.empty())
             path = view_.SelectFile("Run script", "Script File *.scr|*.scr", vn::App().strAppPath, true);
-        if (path.empty()) return;
+        if (path.empty()) return "no script was chosen; nothing ran";
         ScriptProjectPath = vn::App().strProjectFile;
-        std::ifstream file(Qivutils::ResolveFileName(path), std::ios::binary);
-        if (!file) {
-            VN5::ShowMessage("Error Opening " + path + "\r\n" + std::strerror(errno));
-            return;
+        const std::string file = Qivutils::ResolveFileName(path);
+        if (const std::string why = vn::files::WhyUnreadable(file); !why.empty()) {
+            VN5::ShowMessage("Error Opening " + path + "\r\n" + why);
+            return "Error Opening " + path + ": " + why;
         }
+        std::ifstream in(file, std::ios::binary);
         std::ostringstream content;
-        content << file.rdbuf();
+        content << in.rdbuf();
         RunScriptLines(content.str());
+        return {};
     });
 }
 

@@ -12,7 +12,7 @@
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmStatus.h"
 
 #include <algorithm>
@@ -189,7 +189,7 @@ void frmAlpha::UpdateTriButtonStatus(int tri, int cont) {
         apply("toolTri", model.bTRI, tri);
         apply("toolCont", model.bCont, cont);
         if (toolStatesChanged) toolStatesChanged();
-        if (tri != 99 || cont != 99) cad_.Redraw();
+        if (tri != 99 || cont != 99) entities_.Redraw();
     });
 }
 

@@ -118,8 +118,10 @@ bool frmSend::EmailFile(const std::string& files, const std::string& sendTo, boo
         message.body = "Sent From Varnel Office\r ";
         if (show) message.body = (userInfo ? userInfo() : std::string()) + kCrLf + kCrLf + kSupportRequest;
         std::string eml, error;
+        LastProblem.clear();
         if (!ComposeMessage(message, eml, error)) {
             VN5::ShowMessage("MAPI error Adding Attachment" + files);
+            LastProblem = "the file " + error + " cannot be attached";
             return false;
         }
         const std::string folder = outbox.empty() ? vn::App().strMyData + "/Outbox" : outbox;
@@ -130,6 +132,7 @@ bool frmSend::EmailFile(const std::string& files, const std::string& sendTo, boo
         std::string writeError;
         if (!Qivutils::ReplaceFileContents(path, eml, &writeError)) {
             VN5::ShowMessage("MAPI error Sending:" + writeError);
+            LastProblem = writeError;
             return false;
         }
         LastBundle = path;

@@ -50,6 +50,8 @@ public:
     bool EmailFile(const std::string& files, const std::string& sendTo, bool show);
     // The path of the last bundle written.
     std::string LastBundle;
+    // Why the last bundle was not written ("" after one that was).
+    std::string LastProblem;
 };
 
 } // namespace vn::shell

@@ -11,6 +11,7 @@
 #include "FeatureTreeBuilder.h"
 #include "FeatureTreeStore.h"
 #include "FieldOrder.h"
+#include "LibraryAdditions.h"
 #include "OrlithNode.h"
 #include "core/ProgressSteps.h"
 #include "core/QivFormat.h"
@@ -32,6 +33,8 @@ using survey::kStringLevel;
 constexpr int kParallel = 1, kTextMethod = 19, kGeismar = 18, kDepends = 15;
 constexpr int kKindColumnWidth = 2000 / vn::kTwipsPerPixel; // 2000 twips in the grid's pixels
 constexpr int kProgressEvery = 1000;                        // live shots between progress lines
+// The code an uncoded first shot takes when the library names no first-point code.
+constexpr const char* kUncodedShot = "SPOT";
 
 std::string Quoted(const std::string& value) {
     return value.find(' ') == std::string::npos ? value : "'" + value + "'";
@@ -52,6 +55,26 @@ public:
 
 private:
     ShellServices* shell_;
+};
+
+// The codes met on shots that the library did not know, each given a default
+// section once (a code that still does not parse is not tried again).
+struct UnknownCodes {
+    std::set<std::string> tried;
+    std::vector<std::string> added;
+
+    bool Add(frmLib& library, const std::string& code) {
+        if (!tried.insert(code).second) return false;
+        survey::AddDefaultFeatures(library, {code});
+        if (!survey::IsKnownFieldCode(library, code)) return false;
+        added.push_back(code);
+        return true;
+    }
+    std::string Text() const {
+        std::string text;
+        for (const std::string& code : added) text += (text.empty() ? "" : ", ") + code;
+        return text;
+    }
 };
 
 // The count of the rows sorted, on the command line while the build runs; the
@@ -99,7 +122,7 @@ void FeatureTreeBuilder::EnsureFirstShotCoded() {
             if (!RawRows::IsShot(raw_, row, false)) continue;
             if (codeCol > 0 && raw_.TextMatrix(row, codeCol).empty()) {
                 std::string code = lib_.GetFieldCodeList("1STPT");
-                raw_.SetTextMatrix(row, codeCol, code.empty() ? "SPOT" : code);
+                raw_.SetTextMatrix(row, codeCol, code.empty() ? kUncodedShot : code);
             }
             return;
         }
@@ -465,6 +488,7 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
         // no shots of their own) and removed afterwards, bottom up, with the raw
         // references shifted for each.
         std::set<int> railRows;
+        UnknownCodes unknownCodes;
         auto text = [&](int row, int col) { return std::string(rawView(row, col)); };
         // Consecutive shots mostly carry the same code: its form without start and
         // end conditions is kept for the next one.
@@ -502,7 +526,20 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
                     }
                     std::string parsed =
                         vn5enum::isJustGlobalCode(lib_.Table(), field) ? previousCode + " " + field : field;
-                    if (!modMyGetFeature::MyGetFeature(lib_.Table(), parsed, d)) continue;
+                    if (!modMyGetFeature::MyGetFeature(lib_.Table(), parsed, d)) {
+                        // A code written on the shot that the library does not
+                        // know gets a default section: the shot stays a feature.
+                        // SPOT, the code an uncoded first shot is given, is none.
+                        if (codeText.empty() || field == kUncodedShot || !unknownCodes.Add(lib_, field))
+                            continue;
+                        VN5::ResetFeature(d);
+                        if (c.adjio > 0 && c.adjlr > 0) {
+                            d.ADJIO = vb::Val(rawView(row, c.adjio));
+                            d.ADJLR = vb::Val(rawView(row, c.adjlr));
+                        }
+                        parsed = field;
+                        if (!modMyGetFeature::MyGetFeature(lib_.Table(), parsed, d)) continue;
+                    }
                     if (d.Method == kGeismar)
                         for (const char* side : {"LRAIL", "RRAIL"})
                             for (int r = row + 1; r < raw_.Rows(); ++r)
@@ -538,6 +575,9 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
             }
         }
         if (useAside) std::move(aside).WriteInto(feat_);
+        if (!unknownCodes.added.empty())
+            feedback("Field codes not in the library, added to it with default styles: " +
+                     unknownCodes.Text());
         for (auto it = railRows.rbegin(); it != railRows.rend(); ++it) {
             raw_.RemoveItem(*it);
             ShiftRawRowRefs(*it + 1, -1);

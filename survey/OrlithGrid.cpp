@@ -6,6 +6,7 @@
 #include "platform/grid/GridFile.h"
 
 #include <stdexcept>
+#include <vector>
 
 using vn::grid::CellSetting;
 using vn::grid::GridValue;
@@ -182,5 +183,21 @@ OrlithNode OrlithGrid::getNode(int row) {
 
 void OrlithGrid::Select_(int row, int col, int rowSel, int colSel) {
     // rowSel below 0 with colSel at 0 or above keeps the current row as the other corner.
+    if (!history_.IsUndoEnabled() ||
+        grid_.Setting(vn::grid::GridSetting::SelectionMode) != vn::grid::SelectionListBox) {
+        grid_.Selection().Select(row, col, rowSel, colSel);
+        return;
+    }
+    // In list-box mode the range becomes the selected rows: each row whose mark
+    // changes is recorded, so that a redo replays the marks the command left
+    // (and not only those it set one by one).
+    std::vector<char> before(static_cast<std::size_t>(grid_.Rows()));
+    for (int r = 0; r < grid_.Rows(); ++r)
+        before[static_cast<std::size_t>(r)] = grid_.Selection().IsSelected(r);
     grid_.Selection().Select(row, col, rowSel, colSel);
+    for (int r = 0; r < grid_.Rows(); ++r)
+        if (const bool now = grid_.Selection().IsSelected(r);
+            now != bool(before[static_cast<std::size_t>(r)]))
+            history_.AddUndoRow(UndoIsSelected, gridundo::BoolText(!now), gridundo::BoolText(now),
+                                gridundo::IntText(r));
 }

@@ -2,6 +2,7 @@
 #include "FeatureLevels.h"
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 #include "FieldOrder.h"
 #include "SelectionSync.h"
@@ -64,6 +65,33 @@ SelectionSync::SelectionSync(OrlithGrid& raw, OrlithGrid& feat, frmLib& library,
 // The selection never builds the tree, so no shot is recoordinated through it.
 FeatureTreeBuilder SelectionSync::featureTree() {
     return FeatureTreeBuilder(raw_, feat_, lib_, ports_.shell, [](int, const std::string&) {});
+}
+
+KeptSelection::Saved KeptSelection::Save(const OrlithGrid& grid) {
+    Saved saved{grid.Row(), std::vector<char>(static_cast<std::size_t>(grid.Rows()))};
+    for (int row = 0; row < grid.Rows(); ++row)
+        saved.selected[static_cast<std::size_t>(row)] = grid.IsSelected(row);
+    return saved;
+}
+
+// Only the marks that differ are set again: an edit that kept the selection
+// records nothing more for its undo.
+void KeptSelection::Restore(OrlithGrid& grid, const Saved& saved) {
+    const int rows = std::min(grid.Rows(), static_cast<int>(saved.selected.size()));
+    for (int row = 0; row < grid.Rows(); ++row) {
+        const bool wanted = row < rows && saved.selected[static_cast<std::size_t>(row)];
+        if (grid.IsSelected(row) != wanted) grid.SetIsSelected(row, wanted);
+    }
+    if (saved.row < grid.Rows() && grid.Row() != saved.row) grid.SetRow(saved.row);
+}
+
+KeptSelection::~KeptSelection() {
+    try {
+        Restore(raw_, rawSaved_);
+        Restore(feat_, featSaved_);
+    } catch (...) {
+        // The edit is done: a selection that cannot be put back is no reason to lose it.
+    }
 }
 
 std::vector<int> SelectionSync::SelectedRows(const OrlithGrid& grid) {
@@ -153,6 +181,15 @@ std::int32_t SelectionSync::selectByRule(const std::string& function, const std:
         rawWasSelected.resize(raw_.Rows());
         for (int row = 0; row < raw_.Rows(); ++row) rawWasSelected[row] = raw_.IsSelected(row);
     }
+    // "PNTBYHANDLE" takes one handle or several, comma separated, looked up once each.
+    std::unordered_set<std::string_view> handles;
+    if (byHandle)
+        for (std::string_view rest = value;;) {
+            const std::size_t comma = rest.find(',');
+            handles.insert(rest.substr(0, comma));
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
     std::string_view stringName;
     std::int32_t count = 0;
     for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
@@ -170,7 +207,7 @@ std::int32_t SelectionSync::selectByRule(const std::string& function, const std:
         } else if (inverse) {
             pass = raw > 0 && !rawWasSelected[raw];
         } else if (byHandle) {
-            pass = feat_.VSFlexgrid().TextView(row, FieldOrder.FeatHandle) == value;
+            pass = handles.count(feat_.VSFlexgrid().TextView(row, FieldOrder.FeatHandle)) > 0;
         }
         if (pass) {
             ++count;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FeatureTreeBuilder.h"
@@ -41,12 +42,40 @@ struct SurveyPorts {
     ShellServices* shell = nullptr;       // feedback, the properties pane, a string's closing
 };
 
+// The selection of the raw grid and the feature tree as the user had it (the
+// selected rows and the current rows), put back when the keeper goes: an edit
+// that selects rows for its own work (the shots to coordinate again, the
+// strings to draw again) leaves the user's selection, so that what follows (an
+// export, the setting-out order) takes the rows the user chose. For edits that
+// add or remove no rows.
+class KeptSelection {
+public:
+    KeptSelection(OrlithGrid& raw, OrlithGrid& feat)
+        : raw_(raw), feat_(feat), rawSaved_(Save(raw)), featSaved_(Save(feat)) {}
+    ~KeptSelection();
+    KeptSelection(const KeptSelection&) = delete;
+    KeptSelection& operator=(const KeptSelection&) = delete;
+
+private:
+    struct Saved {
+        int row = -1;
+        std::vector<char> selected;
+    };
+    static Saved Save(const OrlithGrid& grid);
+    static void Restore(OrlithGrid& grid, const Saved& saved);
+
+    OrlithGrid& raw_;
+    OrlithGrid& feat_;
+    Saved rawSaved_, featSaved_;
+};
+
 class SelectionSync {
 public:
     SelectionSync(OrlithGrid& raw, OrlithGrid& feat, frmLib& library, SurveyPorts ports);
 
     // function: "ALL", "WINDOW" (x1,y1,z1,x2,y2,z2), "FEAT" (feature name),
-    // "SINFEAT" (string id), "FEATBYHANDLE", "PNTBYHANDLE", "INVERSE"; any other
+    // "SINFEAT" (string id), "FEATBYHANDLE", "PNTBYHANDLE" (one handle or
+    // several, comma separated), "INVERSE"; any other
     // text selects every point. Returns the number of points selected.
     std::int32_t doSelect(const std::string& function, const std::string& value, bool clearPrevious);
     void MatchFeatGridSelectionInRawGrid();

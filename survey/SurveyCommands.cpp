@@ -5,6 +5,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
+#include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace survey {
@@ -40,6 +42,45 @@ bool IsWholeNumber(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+constexpr const char* kSelectUsage =
+    "select FEAT|SINFEAT|FEATBYHANDLE|PNTBYHANDLE <value>, "
+    "select CLR|WINDOW|JUSTWINDOW|XWINDOW|INVERSE|ALL|ALLBARTEXT|LAYER|ENTTYPES [argument] "
+    "or select <selection function number> [arguments]";
+
+// A drawing selection function and its argument as the drawing reads them: an
+// unknown function, or a field that must be a number and is not wholly one, is
+// refused naming it, before the selection is touched.
+int CheckedSelectionFunction(const std::string& function, const std::string& value) {
+    const std::optional<double> number = vb::ParseNumber(function);
+    const auto* row = std::find_if(std::begin(kSelectionFunctions), std::end(kSelectionFunctions),
+                                   [&](const SelectionFunctionNumbers& f) { return number == f.function; });
+    if (row == std::end(kSelectionFunctions))
+        vn::RefuseInput("select " + function + ": there is no selection function " + function);
+    const std::string field = "select " + function;
+    if (row->numbers < 0) vn::TypedNumber(field, value);
+    for (int i = 0; i < row->numbers; ++i)
+        if (const std::string text = vb::Trim(Qivutils::GetCommaField(i, value)); !text.empty())
+            vn::TypedNumber(field + ", field " + std::to_string(i + 1), text);
+    return row->function;
+}
+
+// A drawing selection keyword, its window read whole (corners in fields 0, 1
+// and 3, 4; the levels, fields 2 and 5, may be empty).
+void CheckSelectKeyword(const std::string& function, const std::string& value) {
+    if (std::find(std::begin(kSelectKeywords), std::end(kSelectKeywords), function) ==
+        std::end(kSelectKeywords))
+        vn::RefuseInput("select: \"" + function + "\" is no selection function: " + kSelectUsage);
+    if (function != "WINDOW" && function != "JUSTWINDOW" && function != "XWINDOW") return;
+    for (int i = 0; i < 6; ++i) {
+        const std::string text = vb::Trim(Qivutils::GetCommaField(i, value));
+        if ((i == 2 || i == 5) && text.empty()) continue;
+        if (!vb::ParseNumber(text))
+            vn::RefuseInput("select " + function + ": the window \"" + value +
+                            "\" is not six numbers (x1,y1,z1,x2,y2,z2): field " + std::to_string(i + 1) +
+                            " is \"" + text + "\"");
+    }
+}
+
 bool IsSurveyFunction(const std::string& function) {
     return function == "FEAT" || function == "SINFEAT" || function == "FEATBYHANDLE" ||
            function == "PNTBYHANDLE";
@@ -48,17 +89,15 @@ bool IsSurveyFunction(const std::string& function) {
 void Select(frmGrids& grids, const std::string& argument) {
     ShellServices* shell = vn::App().pShell;
     if (argument.empty() && shell && shell->OpenSelectionWindow()) return;
-    if (argument.empty())
-        return Feedback(
-            "select needs a function: select FEAT|SINFEAT|FEATBYHANDLE|PNTBYHANDLE <value>, "
-            "select CLR|WINDOW|JUSTWINDOW|XWINDOW|INVERSE|ALL|ALLBARTEXT|LAYER|ENTTYPES [argument] "
-            "or select <selection function number> [arguments]");
+    if (argument.empty()) vn::RefuseInput(std::string("select needs a function: ") + kSelectUsage);
     const std::size_t blank = argument.find(' ');
     const std::string function = Upper(argument.substr(0, blank));
     const std::string value = blank == std::string::npos ? std::string() : argument.substr(blank + 1);
     if (IsSurveyFunction(function))
         return Feedback(std::to_string(grids.doSelect(function, value, true)) + " points selected");
-    if (IsWholeNumber(function)) return Drawing().Selection().doSelectionFunction(std::stoi(function), value);
+    if (IsWholeNumber(function))
+        return Drawing().Selection().doSelectionFunction(CheckedSelectionFunction(function, value), value);
+    CheckSelectKeyword(function, value);
     Feedback(std::to_string(Drawing().Selection().doSelect(function, value)) + " entities selected");
 }
 
@@ -125,7 +164,12 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
 
 void RegisterLibraryCommands(vn::CommandKeywordTable& table, LibraryEditor& editor,
                              std::function<bool()> showWindow) {
-    auto open = [&editor, showWindow](const std::string&) {
+    auto open = [&editor, showWindow](const std::string& argument) {
+        // The project's own library is the one opened: a name typed after the
+        // keyword would be silently passed over.
+        if (!vb::Trim(argument).empty())
+            vn::RefuseInput("\"" + vb::Trim(argument) +
+                            "\": the feature library command takes no name; it opens the project's library");
         if (showWindow && showWindow()) return;
         editor.StartShow();
         int features = 0;

@@ -1,8 +1,10 @@
 #include "SurveyEditCommands.h"
 
+#include "core/Messages.h"
 #include "core/QivFormat.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
 #include "frmGrids.h"
@@ -21,6 +23,18 @@ using Points = std::vector<Qivutils::pt3d>;
 
 Qivutils::pt3d Pt(const std::vector<double>& p) {
     return {p[0], p[1], p.size() > 2 ? p[2] : 0.0};
+}
+
+// The handles of the drawing's selection (the set "Click").
+std::vector<std::string> DrawingSelection(CadEntitiesPort& drawing) {
+    std::vector<std::string> handles;
+    CADDocument* document = drawing.GetVD();
+    cadengine::Document* engine = document ? document->Engine() : nullptr;
+    const cadengine::SelectionSet* click = engine ? engine->SelectionSets().Find("Click") : nullptr;
+    if (!click) return handles;
+    for (size_t i = 0; i < click->Count(); ++i)
+        if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
+    return handles;
 }
 
 // A reply that adds to the levels: a number with or without its sign, or a
@@ -137,21 +151,9 @@ void NewSurveyFeatures::AppendNewSurveyString() {
     ports_.drawing.Redraw();
 }
 
-// The handles of the drawing's selection (the set "Click").
-std::vector<std::string> NewSurveyFeatures::SelectedHandles() {
-    std::vector<std::string> handles;
-    CADDocument* document = ports_.drawing.GetVD();
-    cadengine::Document* engine = document ? document->Engine() : nullptr;
-    const cadengine::SelectionSet* click = engine ? engine->SelectionSets().Find("Click") : nullptr;
-    if (!click) return handles;
-    for (size_t i = 0; i < click->Count(); ++i)
-        if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
-    return handles;
-}
-
 void NewSurveyFeatures::PolyToString() {
-    const std::vector<std::string> handles = SelectedHandles();
-    if (handles.empty()) return ports_.Tell("Select the polylines first; nothing changed");
+    const std::vector<std::string> handles = DrawingSelection(ports_.drawing);
+    if (handles.empty()) vn::RefuseInput("Select the polylines first; nothing changed");
     const std::string feature = ports_.dialogs.ChooseFromList(lib_.GetFeatureList(99), "Select Feature");
     if (feature.empty()) return;
     for (const std::string& handle : handles)
@@ -168,12 +170,11 @@ RawRowEdits::ValueReply RawRowEdits::AskRowValue(const std::string& prompt, cons
     return {reply.substr(0, bar), bar != std::string::npos && reply.substr(bar + 1) == "1"};
 }
 
-// The current raw row when it is a shot, else -1 with one feedback line.
+// The current raw row when it is a shot; otherwise the command is refused.
 int RawRowEdits::CurrentShotRow() {
     const int row = grids_.CurrentRawRow();
     if (grids_.IsShot(row)) return row;
-    ports_.Tell("The current raw row is not a shot; nothing changed");
-    return -1;
+    vn::RefuseInput("The current raw row is not a shot; nothing changed");
 }
 
 void RawRowEdits::EditRawTargetHeight() {
@@ -181,7 +182,12 @@ void RawRowEdits::EditRawTargetHeight() {
     if (row < 0) return;
     const std::string old = grids_.TargetHeightOf(row);
     const ValueReply reply = AskRowValue("Enter New Target Height", old);
-    if (!reply.value.empty()) edits_.SetNewTargetHeight(row, reply.value, old, !reply.allSubsequent);
+    if (reply.value.empty()) return;
+    // The edit told the user why it refused (the point and the reply); the command fails.
+    if (!edits_.SetNewTargetHeight(row, reply.value, old, !reply.allSubsequent))
+        throw vn::CommandRefused(vn::kInputRefused,
+                                 "the target height \"" + reply.value + "\" is not a number; nothing changed",
+                                 "gridedit");
 }
 
 void RawRowEdits::EditRawFieldCode() {
@@ -214,7 +220,7 @@ void RawRowEdits::LevelAdjust() {
     const std::string reply = ports_.dialogs.AskText("Enter +/- Level Adjustment (or '=')");
     if (reply.empty()) return;
     if (!ports_.selectingDrawing || !ports_.selectingDrawing()) {
-        edits_.AdjustLevels(reply);
+        edits_.AdjustLevels(reply, DrawingSelection(ports_.drawing));
         return;
     }
     const bool add = StartsLikeANumber(reply), set = reply[0] == '=';
@@ -228,8 +234,10 @@ void RawRowEdits::LevelAdjust() {
 void RawRowEdits::GridEdit(const std::string& key) {
     if (key == "6") return EditRawTargetHeight();
     if (key == "4") return EditRawFieldCode();
-    ports_.Tell(
-        "gridedit: the raw grid's double click edits column 6 (the target height) or 4 (the field code)");
+    vn::RefuseInput(
+        "column \"" + key +
+        "\" has no editor here: the raw grid's double click edits column 6 (the target height) or 4 "
+        "(the field code)");
 }
 
 // ---- the program's edits ----

@@ -98,7 +98,6 @@ public:
 private:
     std::string ChoosePointCode(int& kind);
     std::vector<Qivutils::pt3d> PickPlacement(int kind);
-    std::vector<std::string> SelectedHandles();
     void RequestZ();
 
     frmLib& lib_;
@@ -121,7 +120,9 @@ public:
     void BatchTargetHeight();
     void BatchFeatureChange();
     // "+0.5", "-1", "=12.3" (and in survey selection "*2", "DTM+0.5") on the
-    // selected points, or on the selected drawing entities while selecting them.
+    // survey points of the drawing's selection (the grids' selected points when
+    // the drawing has none), or on the selected drawing entities while
+    // selecting them.
     void LevelAdjust();
 
 private:

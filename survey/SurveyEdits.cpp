@@ -1,6 +1,7 @@
 #include "SurveyEdits.h"
 
 #include "FieldOrder.h"
+#include "LibraryAdditions.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFormat.h"
@@ -210,10 +211,16 @@ bool SurveyEdits::SetNewTargetHeight(int rawRow, const std::string& newHeight,
             range.push_back(row);
             if (!raw.TextMatrix(row, heightCol).empty()) break;
         }
+        // The range is selected for the coordination and the strings through it
+        // are drawn again (a point's symbol and its string's vertex with it);
+        // then the user's selection is back.
+        const KeptSelection kept(raw, grids_.gridFeat);
         for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
         for (int row : range) raw.SetIsSelected(row, true);
         grids_.Shots().DoCoordinateShotsNow(0, true);
-        RedrawPointsOfRows(range);
+        for (int row : range) grids_.Shots().UpdateXYZStatusByRaw(row);
+        grids_.Selection().MatchRawGridSelectionInFeatGrid();
+        ReprocessStringsTouched();
         return true;
     });
 }
@@ -235,6 +242,7 @@ bool SurveyEdits::ProcessSelectedTargetHeightChange(const std::string& newHeight
             return false;
         }
         OrlithGrid& raw = grids_.gridRAW;
+        const KeptSelection kept(raw, grids_.gridFeat); // the strings drawn again are selected for it
         const int heightCol = grids_.rcol("6", true), xyzCol = grids_.rcol("373839", true);
         int first = shots.front();
         const std::string heightAtFirst = grids_.GetRawTHbyRow(first);
@@ -320,6 +328,12 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
         }
         const std::string code = Upper(Trim(newCode));
         if (code.empty() || !ConfirmUnknownCodes(code)) return false;
+        // A code the user kept though the library does not know it gets a
+        // default section: the point is built into its feature, not dropped.
+        std::vector<std::string> unknown;
+        for (const std::string& one : SplitCodes(code, Separator(grids_.Library())))
+            if (!IsKnownFieldCode(grids_.Library(), one)) unknown.push_back(one);
+        AddDefaultFeatures(grids_.Library(), unknown);
         const std::string savedSelection = SelectionSync::SaveGridSelection(raw);
         int row = rawRow;
         const std::string oldCode = grids_.GetRawFieldCodebyRow(row);
@@ -460,7 +474,7 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
     });
 }
 
-bool SurveyEdits::AdjustLevels(const std::string& reply) {
+bool SurveyEdits::AdjustLevels(const std::string& reply, const std::vector<std::string>& handles) {
     const std::string text = Trim(reply);
     if (text.empty()) return false;
     const char lead = text[0];
@@ -475,9 +489,24 @@ bool SurveyEdits::AdjustLevels(const std::string& reply) {
         Tell("The level adjustment is not a number: \"" + reply + "\"; nothing changed");
         return false;
     }
+    // The points adjusted are selected for it, and the strings drawn again;
+    // afterwards the grids' selection is as it was.
+    const KeptSelection kept(grids_.gridRAW, grids_.gridFeat);
+    if (!handles.empty() && !SelectPointsOfEntities(handles)) {
+        Tell("The drawing's selection holds no survey point; nothing changed");
+        return false;
+    }
     if (!AdjustSelectedPointRawData(function, value)) return false;
     ReprocessStringsTouched();
     return true;
+}
+
+// The points the drawing shows selected, whatever rows an earlier command
+// left selected in the grids; false when no handle is a survey point's.
+bool SurveyEdits::SelectPointsOfEntities(const std::vector<std::string>& handles) {
+    std::string list;
+    for (const std::string& handle : handles) list += (list.empty() ? "" : ",") + handle;
+    return grids_.Selection().doSelect("PNTBYHANDLE", list, true) > 0;
 }
 
 void SurveyEdits::ReprocessStringsTouched() {

@@ -51,17 +51,19 @@ public:
     // ---- target heights ----
     // The single-row change: the next blank live shot keeps the previous height
     // when singleChange; the rows down to the next own height are re-coordinated
-    // and their points moved to the new heights. False (nothing changed) when the
-    // height is not a number.
+    // and the strings through them drawn again. The selection stays the user's.
+    // False (nothing changed) when the height is not a number.
     bool SetNewTargetHeight(int rawRow, const std::string& newHeight, const std::string& previousHeight,
                             bool singleChange);
-    // The batch change over the selected raw rows: z + height in force - new height.
+    // The batch change over the selected raw rows: z + height in force - new
+    // height; the strings touched are drawn again, the selection kept.
     bool ProcessSelectedTargetHeightChange(const std::string& newHeight);
 
     // ---- field codes ----
     // The field code of one raw row. The codes of the reply (split at the
     // library's separator) that the library does not know are asked about
-    // ("Really Continue?"); No changes nothing. Unless allSubsequent, the next
+    // ("Really Continue?"); No changes nothing, Yes gives each a feature with
+    // the library's default styles. Unless allSubsequent, the next
     // live shot with a blank code keeps the old code in force. The features of
     // the old codes and then of the new ones are built again and drawn, the raw
     // selection kept. False when nothing changed.
@@ -77,8 +79,12 @@ public:
     // the value is not a number (a "DTM" expression aside).
     bool AdjustSelectedPointRawData(const std::string& function, const std::string& value);
     // The reply of "Enter +/- Level Adjustment (or '=')" in survey selection:
-    // "+0.5", "-1", "*2", "=12.3", "DTM+0.5"; the strings touched are reprocessed.
-    bool AdjustLevels(const std::string& reply);
+    // "+0.5", "-1", "*2", "=12.3", "DTM+0.5"; the strings touched are reprocessed,
+    // the selection kept.
+    // handles: the drawing's selection; its point entities' survey points are
+    // those adjusted, as the drawing's erase takes them (a selection with no
+    // survey point changes nothing); without handles, the selected points.
+    bool AdjustLevels(const std::string& reply, const std::vector<std::string>& handles = {});
     // The surface model's level at a plan point (-9999.9 where none answers);
     // unset, the surface tools the grids hold answer.
     std::function<double(double x, double y)> modelLevel;
@@ -89,6 +95,7 @@ private:
     bool IsNumber(const std::string& text, const std::string& what);
     double ModelLevel(double x, double y) const;
     void ReprocessStringsTouched();
+    bool SelectPointsOfEntities(const std::vector<std::string>& handles);
     void RebuildAndDraw(const std::vector<int>& rawRows, bool draw);
     void RedrawPointsOfRows(const std::vector<int>& rawRows);
     std::vector<int> SelectedLiveShots() const;

@@ -46,11 +46,18 @@ void ReprocessStringsOf(frmGrids& grids, const std::vector<int>& rows) {
 void MoveSurveyPoint(frmGrids& grids, int featureRow, double x, double y) {
     vn::Guarded("mnuMove_Click", 1188, [&] {
         grids.Shots().UpdateXYonly(featureRow, vb::FormatFixed(x, 3) + "," + vb::FormatFixed(y, 3));
+        // The string (or the point) is selected to be drawn again, in both
+        // grids (a point is drawn for its selected raw row); then the
+        // selection is the user's again.
+        const KeptSelection kept(grids.gridRAW, grids.gridFeat);
         const std::string id = grids.mkStringId(featureRow, false);
-        if (!id.empty())
+        if (!id.empty()) {
             grids.doSelect("SINFEAT", id, true);
-        else
+        } else {
             SelectOnly(grids.gridFeat, featureRow);
+            SelectOnly(grids.gridRAW,
+                       int(vb::Val(grids.gridFeat.TextMatrix(featureRow, FieldOrder.FeatRaw))));
+        }
         if (DrawingGeneration* drawing = grids.Drawing()) drawing->FullReprocessSelected();
     });
 }

@@ -3,17 +3,16 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+
+#include <elf.h>
+#include <link.h>
 #include <sys/wait.h>
 
 namespace vn::test {
 
 namespace fs = std::filesystem;
 
-ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments) {
-    const std::string errorsFile = folder.root() + "/.program-stderr";
-    const std::string command = "cd '" + folder.root() + "' && XDG_CONFIG_HOME='" + folder.root() +
-                                "/config' VARNEL_DATA='" + folder.dataRoot() + "' '" VN51_PROGRAM "' " +
-                                arguments + " 2>'" + errorsFile + "'";
+ProgramRun RunCommandLine(const std::string& command) {
     ProgramRun run;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -22,9 +21,38 @@ ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments)
         run.output.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments,
+                      const std::string& launcher) {
+    const std::string errorsFile = folder.root() + "/.program-stderr";
+    const std::string command = "cd '" + folder.root() + "' && XDG_CONFIG_HOME='" + folder.root() +
+                                "/config' VARNEL_DATA='" + folder.dataRoot() + "' " + launcher +
+                                (launcher.empty() ? "" : " ") + "'" VN51_PROGRAM "' " + arguments + " 2>'" +
+                                errorsFile + "'";
+    ProgramRun run = RunCommandLine(command);
     run.errors = TempAppFolder::read(errorsFile);
     fs::remove(errorsFile);
     return run;
+}
+
+namespace {
+
+int FindInterpreter(dl_phdr_info* info, std::size_t, void* found) {
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+        if (info->dlpi_phdr[i].p_type == PT_INTERP)
+            *static_cast<std::string*>(found) =
+                reinterpret_cast<const char*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+    return 1; // the program itself only, the first object listed
+}
+
+} // namespace
+
+std::string DynamicLoader() {
+    std::string path;
+    dl_iterate_phdr(FindInterpreter, &path);
+    return path;
 }
 
 std::string TestDataPath(const std::string& relativePath) {

@@ -16,8 +16,17 @@ struct ProgramRun {
     std::string errors; // standard error
 };
 
-// Runs VN51 with the arguments (shell-quoted by the caller) from the folder's root.
-ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments);
+// Runs a shell command line: its standard output and exit status.
+ProgramRun RunCommandLine(const std::string& command);
+
+// Runs VN51 with the arguments (shell-quoted by the caller) from the folder's
+// root; through the launcher when one is given ("valgrind -q", say).
+ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments,
+                      const std::string& launcher = "");
+
+// The dynamic loader that starts the programs of this build (the test
+// program's own interpreter), which can also be run as a launcher of its own.
+std::string DynamicLoader();
 
 // The path of a file under testdata/ in the source tree.
 std::string TestDataPath(const std::string& relativePath);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace vn::test {
 
@@ -61,6 +62,80 @@ private:
     double scale_ = 1, lastScale_ = 1, lastSeconds_ = 0;
     int runs_ = 0;
 };
+
+// How the long-work tests judge the window's turns through a stage of work, and
+// how a test of other long work on the window's thread judges its own the same
+// way. The stage's work and each stretch between two turns are the window
+// thread's processor time (ThreadSeconds): a machine busy with other work keeps
+// the thread waiting for a core, which stretches the clock, not the thread's
+// own time. Nor is processor time a fixed measure of work where other processes
+// share the caches and the memory: at load 11-14 a stretch of 0.20-0.25 s on a
+// quiet machine measured 0.56-0.60 s, and a limit in seconds failed. So the
+// longest stretch without a turn is judged against the stage's own work,
+// measured in the same run and slowed alike: it may take at most
+// kLongestStretchShare of it. A stage that takes no turn is one stretch, all
+// of its work, and fails at any load; so does one whose steps, one of them
+// without turns, take a quarter of it.
+// The window takes its turn at most every 100 ms of the clock, and a stretch
+// of a sound stage is about two of those: at most 0.2 s of the thread's time,
+// however busy the machine. A stage is judged once it holds kLongEnoughToJudge
+// seconds of work, where two intervals are well inside its share (StageScale
+// grows a workload's input until its stage is that long).
+inline constexpr double kLongestStretchShare = 0.25;
+inline constexpr double kLongEnoughToJudge = 1.5;
+
+// The stretches of the window thread's work between a stage's turns. Begin at
+// the stage's first feedback line (it needs no turn), Turn at each turn seen,
+// End at its last line: the stretch from the last turn to the end counts.
+class TurnStretches {
+public:
+    void Begin() {
+        begun_ = last_ = ThreadSeconds();
+        longest_ = 0, turns_ = 0, ended_ = false;
+    }
+    // The stretch that ended now; true when it is the longest so far.
+    bool Turn() {
+        const double now = ThreadSeconds(), stretch = now - last_;
+        last_ = now;
+        ++turns_;
+        if (stretch <= longest_) return false;
+        longest_ = stretch;
+        return true;
+    }
+    // The stretch to the end; true when it is the longest.
+    bool End() {
+        const bool longest = Turn();
+        --turns_;
+        ended_ = true;
+        work_ = last_ - begun_;
+        return longest;
+    }
+    bool Ended() const { return ended_; }
+    double Work() const { return work_; } // the stage's, from Begin to End
+    double Longest() const { return longest_; }
+    int Turns() const { return turns_; }
+
+private:
+    double begun_ = 0, last_ = 0, work_ = 0, longest_ = 0;
+    int turns_ = 0;
+    bool ended_ = false;
+};
+
+// The stage judged by the rule above: "" when it is long enough to be judged
+// and took its turns throughout, else what is wrong.
+inline std::string TurnsFault(const TurnStretches& stage) {
+    if (!stage.Ended()) return "the stage did not end";
+    char figures[200];
+    std::snprintf(figures, sizeof figures,
+                  "the longest stretch without a turn %.3f s of the stage's %.2f s of work (%d turns)",
+                  stage.Longest(), stage.Work(), stage.Turns());
+    if (stage.Work() < kLongEnoughToJudge)
+        return std::string("the stage is too short to be judged: ") + figures;
+    if (stage.Longest() > kLongestStretchShare * stage.Work())
+        return std::string(figures) + ", more than " + std::to_string(int(kLongestStretchShare * 100)) +
+               " % of it";
+    return {};
+}
 
 // The tolerance question's "Accept All" box, in that dialog itself: a window
 // holding a tolerance box of its own, hidden (the computations window), is no

@@ -5,6 +5,11 @@
 // (bytes of the binary TML); one that wrote nothing fails the run. Readers add their files here.
 // The job exporters (-2, -3, -9, -5), the readers of codes 48 and 44, and the GSI,
 // DC and SDR readers: at most 5x the plain pass over their own file.
+// A conversion and its plain pass are timed in turns, seven rounds, and the
+// median of the rounds' ratios is judged: both see the same load. Each timing
+// repeats its run until it has taken half a second on the clock: a plain pass
+// takes 40-130 ms, and timed alone, once before the conversions, it gave the
+// same converter 4.4 to 7.3 times it from run to run on a loaded machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "bench/common/BenchLimits.h"
 #include "rawconv/RunConverter.h"
@@ -21,7 +27,8 @@
 namespace {
 
 constexpr int kLines = 500000;
-constexpr int kRepeats = 3;
+constexpr int kRounds = 7;
+constexpr double kLongEnough = 0.5; // seconds of one timing's repeats
 
 std::string GenerateMultiPairJob(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -93,15 +100,37 @@ void PlainPass(const std::string& in, const std::string& out) {
     std::fclose(output);
 }
 
-double BestSeconds(const std::function<void()>& run) {
-    double best = 1e9;
-    for (int i = 0; i < kRepeats; ++i) {
-        auto start = std::chrono::steady_clock::now();
+// The time of one run, from runs repeated until they have taken kLongEnough.
+double RunSeconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    int runs = 0;
+    double spent = 0;
+    do {
         run();
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ++runs;
+        spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } while (spent < kLongEnough);
+    return spent / runs;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A conversion against its reference, timed in turns: the medians of the rounds.
+struct Paired {
+    double seconds = 0, plain = 0, ratio = 0;
+};
+
+Paired TimeAgainst(const std::function<void()>& reference, const std::function<void()>& run) {
+    std::vector<double> seconds, plain, ratio;
+    for (int round = 0; round < kRounds; ++round) {
+        plain.push_back(RunSeconds(reference));
+        seconds.push_back(RunSeconds(run));
+        ratio.push_back(seconds.back() / plain.back());
     }
-    return best;
+    return {Median(seconds), Median(plain), Median(ratio)};
 }
 
 vn::bench::Limits limits;
@@ -122,13 +151,23 @@ std::size_t LinesOut(const std::string& path) {
 }
 
 // A conversion's time beside what it wrote; one that wrote nothing fails the run.
-void Report(const char* what, double seconds, double plain, double limit, const std::string& out) {
+void Report(const char* what, const Paired& time, double limit, const std::string& out) {
     const std::size_t lines = LinesOut(out);
-    std::printf("%-44s %8.3f s  %5.2fx plain  (limit %.0fx)  %9zu lines out%s%s\n", what, seconds,
-                seconds / plain, limit, lines, seconds / plain > limit ? "  OVER" : "",
+    std::printf("%-44s %8.3f s  %5.2fx plain (%.3f s)  (limit %.0fx)  %9zu lines out%s%s\n", what,
+                time.seconds, time.ratio, time.plain, limit, lines, time.ratio > limit ? "  OVER" : "",
                 lines == 0 ? "  NOTHING WRITTEN" : "");
     limits.Require(std::string(what) + " wrote something", lines > 0);
-    limits.AtMost(std::string(what) + " (times the plain pass)", seconds / plain, limit);
+    limits.AtMost(std::string(what) + " (times the plain pass)", time.ratio, limit);
+}
+
+// A conversion against the plain pass over a file.
+void Compare(const char* what, const std::string& plainOver, const std::string& input, const std::string& out,
+             int code, bool post, double limit) {
+    const std::string copy = out + ".copy";
+    Report(what,
+           TimeAgainst([&] { PlainPass(plainOver, copy); },
+                       [&] { rawconv::RunConverter(input, out, code, post); }),
+           limit, out);
 }
 
 // A GSI-16 coordinate file (code 63): a code block every 50 points.
@@ -214,8 +253,7 @@ std::string GenerateSdr33(const std::string& path) {
 // A reader over a generated file against a plain pass over the same file.
 void CompareReader(const char* what, const std::string& input, const std::string& out, int code,
                    double limit) {
-    const double plain = BestSeconds([&] { PlainPass(input, out); });
-    Report(what, BestSeconds([&] { rawconv::RunConverter(input, out, code, false); }), plain, limit, out);
+    Compare(what, input, input, out, code, false, limit);
 }
 
 } // namespace
@@ -229,12 +267,8 @@ int main() {
     const std::string out = (folder / "out.job").string();
     std::printf("input: %d lines, %.1f MB\n", kLines, std::filesystem::file_size(job) / 1e6);
 
-    const double plain = BestSeconds([&] { PlainPass(job, out); });
-    std::printf("%-44s %8.3f s\n", "plain pass", plain);
-    Report("code 19 (one pair a line)", BestSeconds([&] { rawconv::RunConverter(job, out, 19, false); }),
-           plain, 3, out);
-    Report("code 0 with post-processing", BestSeconds([&] { rawconv::RunConverter(job, out, 0, true); }),
-           plain, 3, out);
+    Compare("code 19 (one pair a line)", job, job, out, 19, false, 3);
+    Compare("code 0 with post-processing", job, job, out, 0, true, 3);
     CompareReader("code 63 (GSI-16 coordinates)", GenerateGsi16Coordinates((folder / "c.gsi").string()), out,
                   63, 5);
     CompareReader("code 8 (GSI-8 observations)", GenerateGsi8Observations((folder / "o.gsi").string()), out,
@@ -245,10 +279,8 @@ int main() {
     // The job exporters, on a one-pair-a-line job, each against its own plain pass (limit 5x).
     const std::string flat = GenerateOnePairJob((folder / "flat.job").string());
     const std::string tml = (folder / "flat.tml").string();
-    const double flatPlain = BestSeconds([&] { PlainPass(flat, out); });
-    std::printf("%-44s %8.3f s\n", "plain pass (one pair a line)", flatPlain);
     auto exporter = [&](const char* what, const std::string& in, const std::string& to, int code) {
-        Report(what, BestSeconds([&] { rawconv::RunConverter(in, to, code, false); }), flatPlain, 5, to);
+        Compare(what, flat, in, to, code, false, 5);
     };
     exporter("code -2 (LandXML)", flat, out, -2);
     exporter("code -3 (comma records)", flat, out, -3);
@@ -258,13 +290,14 @@ int main() {
     // Readers that write far more or far less than they read: against the plain pass over
     // the larger of their input and output (limit 5x).
     auto reader = [&](const char* what, const std::string& in, int code) {
-        const double seconds = BestSeconds([&] { rawconv::RunConverter(in, out, code, false); });
-        const std::string copy = (folder / "copy").string();
-        const double larger =
-            std::max(BestSeconds([&] { PlainPass(in, copy); }), BestSeconds([&] { PlainPass(out, copy); }));
-        std::printf("%-44s %8.3f s  (%.1f MB in, %.1f MB out)\n", "  plain pass over the larger", larger,
-                    std::filesystem::file_size(in) / 1e6, std::filesystem::file_size(out) / 1e6);
-        Report(what, seconds, larger, 5, out);
+        rawconv::RunConverter(in, out, code, false); // its output, to size
+        const auto inBytes = std::filesystem::file_size(in), outBytes = std::filesystem::file_size(out);
+        std::printf("%-44s (%.1f MB in, %.1f MB out)\n", "  against the plain pass over the larger",
+                    inBytes / 1e6, outBytes / 1e6);
+        const std::string larger = (folder / "larger").string();
+        std::filesystem::copy_file(inBytes >= outBytes ? in : out, larger,
+                                   std::filesystem::copy_options::overwrite_existing);
+        Compare(what, larger, in, out, code, false, 5);
     };
     const std::string framed = GenerateFramedRecords((folder / "framed.txt").string(), 200000);
     reader("code 48 (200,000 framed records)", framed, 48);

@@ -175,7 +175,8 @@ TEST_F(PickingTest, EveryPickTakesTypedCoordinatesAndRefusesAFieldReadInPart) {
         ASSERT_TRUE(c.run(p));
         EXPECT_EQ(p, c.expected);
         EXPECT_TRUE(Fed(c.pick)) << "the prompt is shown";
-        EXPECT_TRUE(Fed("Typed point refused: \"5010x\" is not a number (type easting,northing[,level])"));
+        EXPECT_TRUE(Fed(
+            "Typed point refused: the easting \"5010x\" is not a number (type easting,northing[,level])"));
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), "XYZ:");
         EXPECT_EQ(lines.back(), "") << "the line is emptied when the pick ends";
@@ -187,6 +188,60 @@ TEST_F(PickingTest, EveryPickTakesTypedCoordinatesAndRefusesAFieldReadInPart) {
     driver.Then([&] { input.commandline("5003,8004"); });
     ASSERT_TRUE(utility.GetDistance(base, "Distance", distance));
     EXPECT_DOUBLE_EQ(distance, 5.0) << "a typed point gives its distance from the base";
+}
+
+// A pick or typed point beyond what the program holds (1e9 m), or not wholly a
+// number, is refused, named in the feedback, and the pick waits on: one rule for
+// the control's picks and the utility's, typed or picked (here from the
+// headless queue, as a script's picks come).
+TEST_F(PickingTest, APointBeyondWhatTheProgramHoldsIsRefusedNamedAndThePickWaitsOn) {
+    CADUtility& utility = *input.GetVDUtility();
+    const std::function<bool(std::vector<double>&)> picks[] = {
+        [&](std::vector<double>& p) { return input.getPoint(p, "getPoint"); },
+        [&](std::vector<double>& p) { return utility.GetPoint("utility GetPoint", p); },
+    };
+    const struct {
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {"nan,8015",
+         "Typed point refused: the easting \"nan\" is not a number (type easting,northing[,level])"},
+        {"inf,8015",
+         "Typed point refused: the easting \"inf\" is not a number (type easting,northing[,level])"},
+        {"1e15,8015",
+         "Typed point refused: the easting \"1e15\" is out of range (coordinates reach 1000000000 m) (type "
+         "easting,northing[,level])"},
+        {"5010,1e308",
+         "Typed point refused: the northing \"1e308\" is out of range (coordinates reach 1000000000 m) (type "
+         "easting,northing[,level])"},
+    };
+    for (const auto& pick : picks)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            fed.clear();
+            PickDriver driver(cad);
+            driver.Then([&] { input.commandline(c.typed); }, false);
+            driver.Then([&] { input.commandline("5010,8015"); });
+            std::vector<double> p;
+            ASSERT_TRUE(pick(p));
+            EXPECT_EQ(p, (std::vector<double>{5010, 8015, 0}));
+            EXPECT_TRUE(Fed(c.told));
+        }
+    vn::ui::SetHeadless(true);
+    for (const auto& pick : picks)
+        for (const vn::ui::Pick far : {vn::ui::Pick{1e15, 8015, 0}, vn::ui::Pick{5010, 8015, 1e12}}) {
+            fed.clear();
+            vn::ui::PickQueue::Instance().Set({far, {5010, 8015, 0}});
+            std::vector<double> p;
+            ASSERT_TRUE(pick(p));
+            EXPECT_EQ(p, (std::vector<double>{5010, 8015, 0}));
+            EXPECT_TRUE(Fed(far.x > 1e9
+                                ? "Pick refused: the easting 1E+15 is out of range (coordinates reach "
+                                  "1000000000 m)"
+                                : "Pick refused: the level 1000000000000 is out of range (coordinates "
+                                  "reach 1000000000 m)"));
+        }
+    vn::ui::SetHeadless(false);
 }
 
 TEST_F(PickingTest, SwallowMethodOneFeedsTheReceiverAndThePickKeepsWaiting) {

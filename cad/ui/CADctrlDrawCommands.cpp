@@ -54,9 +54,11 @@ std::string Xyz(Point3 p) {
 
 } // namespace
 
+// A line style of the library (the style box's), else a line type of the
+// drawing of that name.
 void CADctrlWidget::ApplyStyle(Entity& e, std::int16_t colour, const std::string& style) {
     e.colour = colour;
-    if (style.empty()) return;
+    if (style.empty() || control_.Styles().ApplyVNlinestyle(style, e)) return;
     for (const cadengine::LineType& type : control_.Drawing().Tables().LineTypes())
         if (NamesEqual(type.name, style)) e.lineType = type.number;
 }
@@ -135,7 +137,7 @@ std::int16_t CADctrlWidget::USERarc(std::int16_t mode, const std::string& layer,
     return 0;
 }
 
-void CADctrlWidget::DrawCadCircle(std::int16_t mode) {
+void CADctrlWidget::DrawCadCircle(std::int16_t mode, const std::string& layer, std::int16_t colour) {
     if (!OKtoQuit()) return;
     Point3 centre, q, t;
     if (!myGetPoint(centre, kRubberNone, nullptr, true, false)) return;
@@ -168,7 +170,8 @@ void CADctrlWidget::DrawCadCircle(std::int16_t mode) {
     if (r == 0.0) return;
     lastCircleRadius_ = r;
     const cadengine::DocumentSettings& current = control_.Drawing().settings;
-    control_.CREATEcircle(Vpt(centre), r, current.activeLayer, std::int16_t(current.currentColour));
+    control_.CREATEcircle(Vpt(centre), r, layer.empty() ? current.activeLayer : layer,
+                          colour < 0 ? std::int16_t(current.currentColour) : colour);
     view_->Redraw();
 }
 

@@ -14,6 +14,7 @@
 #include "core/QivGeometry.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/hosts/ShellServices.h"
 #include "platform/headless/AnswerQueue.h"
 
@@ -139,12 +140,15 @@ bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* b
     }
     if (!typedText_.empty()) {
         if (RefusedTypedText(typedText_, false)) return false;
-        point = TypedPointInput(
+        const Point3 typed = TypedPointInput(
             typedText_, lastPicked_[0], point, only2D,
             [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
+        if (RefusedPoint(typed)) return false;
+        point = typed;
         shape_.lastPosition = point;
         taken = true;
     } else if (r.Picked()) {
+        if (RefusedPoint(r.point)) return false;
         if (swallowMethod_ > 0 && doSendtoSwallower(r.point)) return false;
         point = r.point;
         if (only2D)
@@ -193,12 +197,17 @@ cadengine::InputResult CADctrlWidget::UtilityInput(const std::string& prompt,
         CommandLine(kPickPrompt);
         r = ask();
         const std::string typed = std::exchange(typedText_, std::string());
-        if (typed.empty()) break;
+        if (typed.empty()) {
+            if (r.Picked() && RefusedPoint(r.point)) continue;
+            break;
+        }
         if (RefusedTypedText(typed, true)) continue;
-        r.exit = InputExit::Picked;
-        r.point = TypedPointInput(
+        const Point3 point = TypedPointInput(
             typed, lastPicked_[0], r.point, false,
             [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
+        if (RefusedPoint(point)) continue;
+        r.exit = InputExit::Picked;
+        r.point = point;
         if (base) r.distance = std::hypot(r.point.x - base->x, r.point.y - base->y);
         break;
     }
@@ -210,13 +219,14 @@ cadengine::InputResult CADctrlWidget::UtilityInput(const std::string& prompt,
 
 bool CADctrlWidget::RefusedTypedText(const std::string& text, bool refuseOtherText) {
     constexpr std::string_view kMoves = "UDLRudlr"; // "R10": the last point moved right by 10
-    std::vector<std::string> numbers;               // the fields that must be wholly numbers
+    // The fields that must be wholly numbers within the coordinates' reach, by name.
+    std::vector<std::pair<const char*, std::string>> numbers;
     if (text.find(',') != std::string::npos) {
         std::vector<std::string> fields = Qivutils::SplitFields(text);
         fields.resize(2); // easting and northing; the level is an active Z text
-        numbers = fields;
+        numbers = {{"easting", fields[0]}, {"northing", fields[1]}};
     } else if (!text.empty() && kMoves.find(text[0]) != std::string_view::npos) {
-        if (text.size() > 1) numbers.push_back(text.substr(1));
+        if (text.size() > 1) numbers.push_back({"distance", text.substr(1)});
     } else {
         if (refuseOtherText)
             control_.Feedback(
@@ -224,10 +234,23 @@ bool CADctrlWidget::RefusedTypedText(const std::string& text, bool refuseOtherTe
                 "\" is no point (type easting,northing[,level], or U, D, L or R and a distance)");
         return refuseOtherText;
     }
-    for (const std::string& field : numbers) {
-        if (vb::ParseNumber(field)) continue;
-        control_.Feedback("Typed point refused: \"" + field +
-                          "\" is not a number (type easting,northing[,level])");
+    for (const auto& [name, field] : numbers) {
+        const std::string fault = vb::CoordinateTextFault(name, field);
+        if (fault.empty()) continue;
+        control_.Feedback("Typed point refused: " + fault + " (type easting,northing[,level])");
+        return true;
+    }
+    return false;
+}
+
+// One rule for every pick and typed point (core/VbNumberFields.h): a point
+// beyond what the program holds is refused, named, and the input goes on.
+bool CADctrlWidget::RefusedPoint(const Point3& point) {
+    for (const auto& [name, value] :
+         {std::pair{"easting", point.x}, std::pair{"northing", point.y}, std::pair{"level", point.z}}) {
+        const std::string fault = vb::CoordinateFault(name, value);
+        if (fault.empty()) continue;
+        control_.Feedback("Pick refused: " + fault);
         return true;
     }
     return false;

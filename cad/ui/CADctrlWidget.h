@@ -145,6 +145,7 @@ private:
     // pick waits on. Other text is no point entry at all, refused too when
     // refuseOtherText (a pick with no point of the caller's to keep).
     bool RefusedTypedText(const std::string& text, bool refuseOtherText);
+    bool RefusedPoint(const cadengine::Point3& point);
 
     // ---- the frame (ControlFrame.h) ----
     CADUtility* Utility() override { return &utility_; }
@@ -191,7 +192,7 @@ private:
     void USERxref(const std::string& file) override;
     void USERerase(bool cadMode) override;
     void USERunerase() override;
-    void DrawCadCircle(std::int16_t mode) override;
+    void DrawCadCircle(std::int16_t mode, const std::string& layer, std::int16_t colour) override;
 
     // ---- the control's hooks into the screen (ControlScreenHooks.h) ----
     // The survey-point menu at the cursor (headless: the answer queue's

@@ -28,17 +28,33 @@ namespace {
 using vn::UndoClass;
 using Vpt = std::vector<double>;
 
-// The layer, colour and text style the drawing commands draw with.
+// The layer, colour, line style and text style the drawing commands draw with.
 struct Current {
     std::string layer, textStyle;
     std::int16_t colour = 256;
+    std::string lineStyle; // "": none (a plain line)
 };
 
-Current CurrentOf(CADctrl& control) {
+// The style boxes of the main window; none: the drawing's current style.
+using Boxes = std::function<DrawingStyle()>;
+
+// What is drawn takes the layer, colour, line style and text style the style
+// boxes show (an opened drawing brings current settings of its own, which the
+// window does not show); without boxes, or for a text style the drawing lacks,
+// the drawing's own (and no line style).
+Current CurrentOf(CADctrl& control, const Boxes& boxes) {
     cadengine::Document* doc = control.GetVD() ? control.GetVD()->Engine() : nullptr;
     if (!doc) return {};
-    return {doc->settings.activeLayer, doc->settings.currentTextStyle,
-            std::int16_t(doc->settings.currentColour)};
+    Current current{doc->settings.activeLayer, doc->settings.currentTextStyle,
+                    std::int16_t(doc->settings.currentColour), std::string()};
+    if (!boxes) return current;
+    const DrawingStyle shown = boxes();
+    if (!shown.layer.empty()) current.layer = shown.layer;
+    current.colour = shown.colour;
+    current.lineStyle = shown.lineStyle;
+    if (!shown.textStyle.empty() && doc->Tables().TextStyles().Find(shown.textStyle))
+        current.textStyle = shown.textStyle;
+    return current;
 }
 
 void Feedback(const std::string& line) {
@@ -97,11 +113,10 @@ int AskSteps() {
 
 // The step lines across a placed flight, on the current layer and colour; with
 // steps -1 the number is asked. False when the reply was a slip.
-bool AddStepLines(CADctrl& control, const Qivutils::pt3d& centre, double width, double length, double bearing,
-                  int steps) {
+bool AddStepLines(CADctrl& control, const Current& current, const Qivutils::pt3d& centre, double width,
+                  double length, double bearing, int steps) {
     if (steps < 0) steps = AskSteps();
     if (steps < 0) return false;
-    const Current current = CurrentOf(control);
     for (const auto& [from, to] : StepLines(centre, width, length, bearing, steps)) {
         bool closed = false;
         control.CREATEpoly({{from.x, from.y, from.z}, {to.x, to.y, to.z}}, current.layer, current.colour, "",
@@ -112,10 +127,10 @@ bool AddStepLines(CADctrl& control, const Qivutils::pt3d& centre, double width, 
 
 // ---- the symbol placements ----
 
-void GetSymPoints(CADctrl& control, int kind) {
+void GetSymPoints(CADctrl& control, const Boxes& boxes, int kind) {
     std::string symbol = ChooseSymbol(kind);
     if (symbol.empty()) return;
-    const Current current = CurrentOf(control);
+    const Current current = CurrentOf(control, boxes);
     for (;;) {
         if (kind == 1) {
             std::string name = symbol;
@@ -135,7 +150,8 @@ void GetSymPoints(CADctrl& control, int kind) {
         }
         const std::string placed = control.CREATEsymbol({at.x, at.y, at.z}, symbol, offset, bearing, distance,
                                                         current.layer, current.colour, false);
-        if (kind == 4 && !placed.empty() && !AddStepLines(control, at, offset, distance, bearing, -1)) {
+        if (kind == 4 && !placed.empty() &&
+            !AddStepLines(control, current, at, offset, distance, bearing, -1)) {
             control.DeletebyHandle(placed);
             control.Redraw();
             return;
@@ -171,59 +187,62 @@ void TextEditMode(CADctrl& control) {
     control.Selection().doSelect("CLR", "");
 }
 
-void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control) {
-    table.Register({"poly", "polylinedraw"}, UndoClass::Undoable, [&control](const std::string&) {
-        const Current c = CurrentOf(control);
+void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxes& boxes) {
+    table.Register({"poly", "polylinedraw"}, UndoClass::Undoable, [&control, boxes](const std::string&) {
+        const Current c = CurrentOf(control, boxes);
         control.PolylineInProgress = true;
         try {
-            control.USERpolyline(c.layer, c.colour, "", false, false);
+            control.USERpolyline(c.layer, c.colour, c.lineStyle, false, false);
         } catch (...) {
             control.PolylineInProgress = false;
             throw;
         }
         control.PolylineInProgress = false;
     });
-    table.Register("polygon", UndoClass::Undoable, [&control](const std::string&) {
-        const Current c = CurrentOf(control);
-        control.USERpolyline(c.layer, c.colour, "", true, false);
+    table.Register("polygon", UndoClass::Undoable, [&control, boxes](const std::string&) {
+        const Current c = CurrentOf(control, boxes);
+        control.USERpolyline(c.layer, c.colour, c.lineStyle, true, false);
     });
     const std::pair<const char*, std::int16_t> arcs[] = {{"arc", 1}, {"arcr", 2}};
     for (const auto& [keyword, mode] : arcs)
-        table.Register(keyword, UndoClass::Undoable, [&control, mode = mode](const std::string&) {
-            const Current c = CurrentOf(control);
-            control.USERarc(mode, c.layer, c.colour, "");
+        table.Register(keyword, UndoClass::Undoable, [&control, boxes, mode = mode](const std::string&) {
+            const Current c = CurrentOf(control, boxes);
+            control.USERarc(mode, c.layer, c.colour, c.lineStyle);
         });
     const std::pair<const char*, std::int16_t> circles[] = {
         {"cir", 1}, {"2cir", 1}, {"2cird", 2}, {"1cir", 0}, {"3cir", 3}};
     for (const auto& [keyword, mode] : circles)
-        table.Register(keyword, UndoClass::Undoable,
-                       [&control, mode = mode](const std::string&) { control.DrawCadCircle(mode); });
-    table.Register("dim", UndoClass::Undoable, [&control](const std::string& argument) {
-        const Current c = CurrentOf(control);
+        table.Register(keyword, UndoClass::Undoable, [&control, boxes, mode = mode](const std::string&) {
+            const Current c = CurrentOf(control, boxes);
+            control.DrawCadCircle(mode, c.layer, c.colour);
+        });
+    table.Register("dim", UndoClass::Undoable, [&control, boxes](const std::string& argument) {
+        const Current c = CurrentOf(control, boxes);
         // No argument: the plain dimension (type 0); a typed type is read whole.
         const double type =
             vb::Trim(argument).empty() ? 0.0 : vn::TypedNumber("Dimension type", vb::Trim(argument));
-        control.USERdimension(std::int16_t(vb::ClampedInt(std::round(type))), c.layer, c.colour, "");
+        control.USERdimension(std::int16_t(vb::ClampedInt(std::round(type))), c.layer, c.colour, c.lineStyle);
     });
     table.Register("viewp", UndoClass::Undoable, [&control](const std::string&) { control.USERviewport(); });
 }
 
-void RegisterPlacements(vn::CommandKeywordTable& table, CADctrl& control) {
-    table.Register("text", UndoClass::Undoable, [&control](const std::string&) {
-        const Current c = CurrentOf(control);
+void RegisterPlacements(vn::CommandKeywordTable& table, CADctrl& control, const Boxes& boxes) {
+    table.Register("text", UndoClass::Undoable, [&control, boxes](const std::string&) {
+        const Current c = CurrentOf(control, boxes);
         control.USERtext("", c.colour, c.layer, c.textStyle);
     });
-    table.Register("mtext", UndoClass::Undoable, [&control](const std::string&) {
+    table.Register("mtext", UndoClass::Undoable, [&control, boxes](const std::string&) {
         const std::string text = AskLines("Text Block");
         std::string old;
-        if (!text.empty()) control.USERtextblock(text, old, CurrentOf(control).layer);
+        if (!text.empty()) control.USERtextblock(text, old, CurrentOf(control, boxes).layer);
     });
     table.Register("textedit", UndoClass::Undoable,
                    [&control](const std::string&) { TextEditMode(control); });
     const std::pair<const char*, int> symbols[] = {{"cadsym", 1}, {"cad2pt", 2}, {"cad3pt", 3}, {"steps", 4}};
     for (const auto& [keyword, kind] : symbols)
-        table.Register(keyword, UndoClass::Undoable,
-                       [&control, kind = kind](const std::string&) { GetSymPoints(control, kind); });
+        table.Register(keyword, UndoClass::Undoable, [&control, boxes, kind = kind](const std::string&) {
+            GetSymPoints(control, boxes, kind);
+        });
     table.Register("pic", UndoClass::Undoable, [&control](const std::string&) { GetImagePoints(control); });
     table.Register("xref", UndoClass::Undoable, [&control](const std::string&) {
         const std::string file = SelectFile("All Known Files |*.dwg;*.vdf", "");
@@ -255,9 +274,10 @@ bool GetImageSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
-void RegisterInteractiveCommands(vn::CommandKeywordTable& table, CADctrl& control) {
-    RegisterShapes(table, control);
-    RegisterPlacements(table, control);
+void RegisterInteractiveCommands(vn::CommandKeywordTable& table, CADctrl& control,
+                                 std::function<DrawingStyle()> boxes) {
+    RegisterShapes(table, control, boxes);
+    RegisterPlacements(table, control, boxes);
 }
 
 } // namespace cad

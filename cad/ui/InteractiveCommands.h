@@ -5,11 +5,16 @@
 // "textedit"), viewports ("viewp"), images ("pic"), external references
 // ("xref"), and the symbol placements ("cadsym", "cad2pt", "cad3pt", and
 // "steps", a flight with its step lines across it); "line"
-// and the rectangles are the main window's click commands. They draw on the drawing's current
-// layer with its current colour and text style. Each is one step of undo.
+// and the rectangles are the main window's click commands. They draw on the
+// layer, in the colour and with the text style that the main window's style
+// boxes show, lines, arcs and dimensions in the line style its box shows
+// (without boxes: the drawing's current ones, no line style). Each is one step
+// of undo.
+#include "cad/DrawingStyle.h"
 #include "core/CommandKeywordTable.h"
 #include "core/QivGeometry.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -17,7 +22,8 @@ class CADctrl;
 
 namespace cad {
 
-void RegisterInteractiveCommands(vn::CommandKeywordTable& table, CADctrl& control);
+void RegisterInteractiveCommands(vn::CommandKeywordTable& table, CADctrl& control,
+                                 std::function<DrawingStyle()> boxes = {});
 
 // The size of a picture in pixels; false when the file is not a picture.
 bool GetImageSize(const std::string& path, int& width, int& height);

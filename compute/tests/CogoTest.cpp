@@ -39,6 +39,48 @@ TEST(CogoEntry, FormsFromTheReferences) {
     }
 }
 
+// A typed entry whose field is not wholly a number, or whose point lies beyond
+// what the program holds (1e9 m), is refused naming it: nothing is sent, never
+// "1x,2y" as 1, 2 or a point 309 digits east.
+TEST(CogoEntry, AFieldThatIsNoCoordinateIsRefusedNamedAndNothingIsSent) {
+    const struct {
+        std::string entry, fault;
+    } cases[] = {
+        {"1x,2y", "the easting \"1x\" is not a number"},
+        {"1e308,NaN", "the easting \"1e308\" is out of range (coordinates reach 1000000000 m)"},
+        {"5010,nan", "the northing \"nan\" is not a number"},
+        {"5010,inf", "the northing \"inf\" is not a number"},
+        {"1e15,8000", "the easting \"1e15\" is out of range (coordinates reach 1000000000 m)"},
+        {"5010,8000,5", ""}, // no two-field entry: sent as nothing, but not refused
+        {"@10,1,5", "the entry \"@10,1,5\" holds 3 values where it takes 2 (a decimal comma?)"},
+        {"F1e12", "the distance \"1e12\" is out of range (coordinates reach 1000000000 m)"},
+        {"C50,2x", "the offset \"2x\" is not a number"},
+        // Fields whole, the point beyond the reach: refused by its result.
+        {"@999999999,0", "the easting 1000000999 is out of range (coordinates reach 1000000000 m)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        frmCoGo cogo;
+        cogo.txtRef1 = "1000.000,2000.000,0.000";
+        cogo.txtRef2 = "1000.000,2100.000,0.000";
+        std::vector<std::string> sent;
+        cogo.sendCommand = [&sent](const std::string& line) { sent.push_back(line); };
+        EXPECT_FALSE(cogo.cogofunc(c.entry));
+        EXPECT_EQ(cogo.lastFault, c.fault);
+        EXPECT_TRUE(sent.empty());
+    }
+    // The window's boxes as typed, the same rule.
+    frmCoGo cogo;
+    cogo.txtRef1 = "1000.000,2000.000,0.000";
+    std::vector<std::string> sent;
+    cogo.sendCommand = [&sent](const std::string& line) { sent.push_back(line); };
+    cogo.DoitFunc(2);
+    cogo.TxtX = "10x", cogo.txtY = "5";
+    cogo.btnDoit_Click();
+    EXPECT_EQ(cogo.lastFault, "the easting difference \"10x\" is not a number");
+    EXPECT_TRUE(sent.empty());
+}
+
 TEST(CogoEntry, TwoDistanceIntersectionInterpolatesTheHeight) {
     pt3d result;
     ASSERT_TRUE(EvaluateCogoEntry("T5,5", {0, 0, 10}, {8, 0, 20}, result));

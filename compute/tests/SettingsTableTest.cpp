@@ -1,7 +1,9 @@
 // The settings table and tolerance file: defaults, missing groups, value
 // conversion, edit validation, tooltips, import and export.
 #include "compute/CompSettingsTable.h"
+#include "compute/ComputationsRun.h"
 #include "compute/TableCells.h"
+#include "core/AppGlobals.h"
 #include "core/QivAngles.h"
 #include "core/VnError.h"
 #include "testsupport/RecordingFakes.h"
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 namespace vn::compute {
 namespace {
@@ -167,6 +170,27 @@ TEST_F(SettingsFixture, ToleranceFileWithAPartNumberIsRefusedWhole) {
         vn::test::WriteFile(comp.localTolPath, good);
     }
     EXPECT_TRUE(log.errorBoxes.empty()) << "the user's file, not the program's fault";
+}
+
+// A run over a refused tolerance file fails with the one message naming it:
+// no program-error box after it, and no run that goes on to "Control OK".
+TEST_F(SettingsFixture, ARunOverARefusedToleranceFileFailsWithItsOneMessage) {
+    GetSettings(comp, true);
+    Grid bad;
+    bad.LoadGrid(comp.localTolPath);
+    for (int r = 1; r < bad.Rows(); ++r)
+        if (bad.RowData(r).Text() == "LSF") bad.SetTextMatrix(r, 2, "0,9996");
+    bad.SaveGrid(comp.localTolPath);
+    const std::string tolerances = std::exchange(vn::App().strLocalTol, comp.localTolPath);
+    ComputationsRun run([this]() -> Grid& { return raw; }, "", "");
+    bool interact = false;
+    messages.messages.clear();
+    EXPECT_THROW(run.StartComputations(interact), vn::CommandRefused);
+    vn::App().strLocalTol = tolerances;
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find("\"0,9996\" has a decimal comma"), std::string::npos)
+        << messages.messages[0].prompt;
+    EXPECT_TRUE(log.errorBoxes.empty());
 }
 
 TEST_F(SettingsFixture, UnreadableStartCoordinateIsAnError) {

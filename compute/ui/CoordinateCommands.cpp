@@ -123,7 +123,7 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
         };
         SwallowPicks(cad, *window, cad::kSwallowTransform,
                      [window](double x, double y, double z) { window->NewPick(x, y, z); });
-        window->show();
+        vn::ui::ShowOnOwnersScreen(*window, owner); // over the main window, as the COGO window
         return;
     }
     frmCoordTrans logic;
@@ -242,7 +242,11 @@ void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(cons
         TellUser("COGO " + line);
         run(line);
     };
-    if (!logic.cogofunc(entry)) TellUser("COGO: nothing to send for \"" + entry + "\"");
+    if (logic.cogofunc(entry)) return;
+    if (!logic.lastFault.empty())
+        vn::RefuseInput("COGO \"" + entry + "\" refused: " + logic.lastFault + "; nothing was sent",
+                        vn::kInputRefused, "cogo");
+    TellUser("COGO: nothing to send for \"" + entry + "\"");
 }
 
 // Asks in turn for a 1pt, a 2pt, then a 3pt symbol; the last No ends the command.

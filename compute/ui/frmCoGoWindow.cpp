@@ -1,5 +1,7 @@
 #include "frmCoGoWindow.h"
 
+#include "core/Messages.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -109,8 +111,12 @@ QWidget* frmCoGoWindow::CreateTab() {
     roll->setObjectName("chkRoll");
     connect(roll, &QCheckBox::toggled, this, [this](bool on) { logic_.chkRoll = on; });
     connect(doit, &QPushButton::clicked, this, [this] {
+        logic_.lastFault.clear();
         logic_.btnDoit_Click();
         ShowState();
+        if (!logic_.lastFault.empty())
+            VN5::ShowMessage("COGO refused: " + logic_.lastFault + "; nothing was sent",
+                             vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
     });
     layout->addRow(roll, doit);
     return tab;

@@ -107,6 +107,7 @@ public:
     virtual void USERxref(const std::string&) {}
     virtual void USERerase(bool) {}
     virtual void USERunerase() {}
-    // 0 centre and typed radius, 1 centre and rim, 2 diameter, 3 three points.
-    virtual void DrawCadCircle(std::int16_t) {}
+    // 0 centre and typed radius, 1 centre and rim, 2 diameter, 3 three points;
+    // on the layer and in the colour given ("" and -1: the drawing's current ones).
+    virtual void DrawCadCircle(std::int16_t, const std::string&, std::int16_t) {}
 };

@@ -2,7 +2,23 @@
 // The CAD control's selection (the set "Click") and what is done to it.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The keywords doSelect takes.
+inline constexpr std::string_view kSelectKeywords[] = {
+    "CLR", "WINDOW", "JUSTWINDOW", "XWINDOW", "INVERSE", "ALL", "ALLBARTEXT", "LAYER", "ENTTYPES"};
+
+// What doSelectionFunction reads from its argument, by function: how many
+// leading comma fields are numbers (-1: the whole argument is one number). A
+// function not listed is not known.
+struct SelectionFunctionNumbers {
+    std::int32_t function;
+    int numbers;
+};
+inline constexpr SelectionFunctionNumbers kSelectionFunctions[] = {
+    {1, 0}, {2, 0},  {3, 0},  {4, -1}, {5, 4},  {6, 4},   {7, 3},  {8, 6},
+    {9, 3}, {10, 0}, {11, 0}, {12, 0}, {13, 4}, {15, -1}, {16, 0}, {17, 0}};
 
 class CadSelectionPort {
 public:

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -137,18 +139,6 @@ TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadCount) {
     for (int i = 0; i < 20; ++i)
         WriteFile(work / ("F" + std::to_string(i) + ".TXT"), SurveyLines(3000 + i, i));
 
-    std::vector<std::string> archives;
-    for (unsigned threads : {1u, 0u}) {
-        archives.push_back(temp / ("T" + std::to_string(threads) + ".VN5"));
-        VN5::ArchiveFolder(archives.back(), work.string(), "", threads);
-    }
-    const std::string one = ReadFile(archives.front());
-    for (const std::string& other : archives) EXPECT_EQ(ReadFile(other) == one, true) << other;
-
-    EXPECT_EQ(std::system(("unzip -tqq '" + archives.front() + "' >/dev/null").c_str()), 0);
-    for (const MemberInfo& m : MembersOf(archives.front())) EXPECT_EQ(m.method, ZIP_CM_DEFLATE) << m.name;
-    const fs::path restored = temp.path() / "restored";
-    VN5::RestoreFolder(archives.front(), restored.string());
     auto expected = FolderContents(work);
     expected.erase("RAW.GRD~bak");
     expected.erase("FEAT~BAK.GRD");
@@ -157,7 +147,63 @@ TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadCount) {
     expected.erase("Old/x.txt");
     expected["Deep.$$$/nested.txt"] = expected["RawData.$$$/Deep.$$$/nested.txt"];
     expected.erase("RawData.$$$/Deep.$$$/nested.txt");
-    EXPECT_EQ(FolderContents(restored), expected);
+
+    // The quickest packing (the rescue archive's) deflates the large member whole.
+    for (const VN5::Packing packing : {VN5::Packing::Smallest, VN5::Packing::Quickest}) {
+        const std::string kind = packing == VN5::Packing::Smallest ? "smallest" : "quickest";
+        SCOPED_TRACE(kind);
+        std::vector<std::string> archives;
+        for (unsigned threads : {1u, 0u}) {
+            archives.push_back(temp / (kind + std::to_string(threads) + ".VN5"));
+            VN5::ArchiveFolder(archives.back(), work.string(), packing, threads);
+        }
+        const std::string one = ReadFile(archives.front());
+        for (const std::string& other : archives) EXPECT_EQ(ReadFile(other) == one, true) << other;
+
+        EXPECT_EQ(std::system(("unzip -tqq '" + archives.front() + "' >/dev/null").c_str()), 0);
+        for (const MemberInfo& m : MembersOf(archives.front())) EXPECT_EQ(m.method, ZIP_CM_DEFLATE) << m.name;
+        const fs::path restored = temp.path() / ("restored-" + kind);
+        VN5::RestoreFolder(archives.front(), restored.string());
+        EXPECT_EQ(FolderContents(restored), expected);
+    }
+}
+
+// The autosave packs its rescue archive over the last one: a kill at any
+// moment of the packing leaves an archive that is whole, the last one or the
+// new one.
+TEST_F(ProjectArchiveTest, AKillWhilePackingLeavesTheLastArchiveWhole) {
+    WriteFile(work / "DRAWING.VDF", SurveyLines(20u << 20, 1)); // deflated whole
+    WriteFile(work / "Belev.txt", SurveyLines(3u << 20, 2));
+    VN5::ArchiveFolder(archive, work.string(), VN5::Packing::Quickest);
+    const std::string last = ReadFile(archive);
+    WriteFile(work / "Belev.txt", SurveyLines(3u << 20, 3));
+    const auto contents = FolderContents(work);
+    int old = 0, renewed = 0;
+    for (const int afterMs : {0, 2, 5, 10, 20, 40, 80, 160, 1000}) {
+        SCOPED_TRACE(afterMs);
+        const pid_t child = fork();
+        if (child == 0) {
+            VN5::ArchiveFolder(archive, work.string(), VN5::Packing::Quickest);
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(afterMs) * 1000);
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        const std::string now = ReadFile(archive);
+        if (now == last) {
+            ++old;
+            continue;
+        }
+        ++renewed;
+        EXPECT_EQ(std::system(("unzip -tqq '" + archive + "' >/dev/null").c_str()), 0);
+        const fs::path restored = temp.path() / ("restored" + std::to_string(afterMs));
+        VN5::RestoreFolder(archive, restored.string());
+        EXPECT_EQ(FolderContents(restored), contents);
+        WriteFile(archive, last); // the next kill is over the last archive again
+    }
+    EXPECT_GT(old, 0) << "a kill came while packing";
+    std::printf("%d kills left the last archive, %d the new one whole\n", old, renewed);
 }
 
 // The program's thread setting decides how many threads deflate; 1 deflates on the

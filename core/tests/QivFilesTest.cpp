@@ -297,6 +297,26 @@ TEST(TempFolderDeathTest, GoesWhenTheProgramEndsWithTheLeftoversOfEndedRuns) {
     EXPECT_EQ(vn::test::ReadFile(parent / running / "Report.html"), "a running program's");
 }
 
+// A child forked from the program (to start a helper, say) that ends before
+// it starts anything else keeps its parent's scratch folder: only the process
+// that made the folder removes it.
+TEST(TempFolder, AForkedChildThatEndsKeepsItsParentsScratchFolder) {
+    vn::test::TempFolder parent;
+    std::optional<ScratchFolder> folder(std::in_place, parent.path().string());
+    const std::string path = folder->path();
+    ASSERT_FALSE(path.empty());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        folder.reset();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(fs::is_directory(path)) << "the child's end removed its parent's scratch folder";
+    folder.reset();
+    EXPECT_FALSE(fs::exists(path)) << "the parent's end removes it";
+}
+
 TEST_F(FileHelpers, ProgramsGetTheirArgumentsAsAList) {
     std::string source = Make("src.txt", "payload");
     std::string odd = Path("a b; rm -rf x $(id).txt"); // a shell would split and run this

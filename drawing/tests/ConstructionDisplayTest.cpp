@@ -22,10 +22,12 @@ public:
     bool HasPoints() override { return true; }
     bool HasRemarks() override { return true; }
     void ForEachPoint(const std::function<bool(const ConstructionPoint&)>& each) override {
+        ++walks;
         for (const ConstructionPoint& p : points)
             if (!each(p)) return;
     }
     std::vector<ConstructionPoint> points;
+    int walks = 0; // walks over the points
 };
 
 ConstructionPoint PointAt(double x, double y, const std::string& id, const std::string& feature = "KERB") {
@@ -169,6 +171,32 @@ TEST_F(ConstructionDisplayTest, OnlyPointsAroundTheViewAndOnShownFeaturesAreLabe
     const auto captured = Captured();
     EXPECT_EQ(captured.size(), 2u) << "a capture takes every point of a shown feature";
     EXPECT_TRUE(captured.count("$CONSTRUCTION_KERB_ID:far"));
+}
+
+// A paint walks the survey points only for what it draws of them, labels or
+// shot lines: the points' own style (the display's default) is the drawing's,
+// and a walk over a million points cost a large survey's repaints most of
+// their time.
+TEST_F(ConstructionDisplayTest, APaintWalksThePointsOnlyForLabelsOrShotLines) {
+    ConstructionPoint shot = PointAt(50, 50, "7");
+    shot.isShot = shot.hasStation = true;
+    shot.station = {40, 40, 0};
+    points.points = {shot};
+    struct Case {
+        std::int16_t flags;
+        int walks;
+        size_t texts, lines;
+    } const cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {2 | 8, 1, 1, 0}, {2 | 32, 1, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Flags(c.flags);
+        points.walks = 0;
+        cadengine::CountingPainter render(cad.View().Transform());
+        display.DisplayConstructionInfo(render);
+        EXPECT_EQ(points.walks, c.walks);
+        EXPECT_EQ(render.texts, c.texts);
+        EXPECT_EQ(render.polylines, c.lines);
+    }
 }
 
 TEST_F(ConstructionDisplayTest, ShotLinesAndEscapeAtTheNextCheck) {

@@ -10,6 +10,7 @@
 #include "platform/cadengine/Painter.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 using cadengine::EntityKind;
@@ -50,6 +51,30 @@ TEST_F(SurfaceFixture, Capture99PutsTrianglesAndContoursOnTheirLayers) {
     EXPECT_EQ(CountOn(cad::kLayerDtmOn, EntityKind::Face3D) +
                   CountOn(cad::kLayerContourMinor, EntityKind::Polyline),
               0u);
+}
+
+// The capture an export makes takes the surface of the whole drawing, as zoom
+// extents shows it, whatever the view on screen; the view stays where it was.
+TEST_F(SurfaceFixture, CaptureTakesTheWholeDrawingWhateverTheView) {
+    KnownModel();
+    cad.Control().CREATEpoint({0, 0, 0}, "POINTS", 0);
+    cad.Control().CREATEpoint({20, 20, 0}, "POINTS", 0);
+    struct Case {
+        const char* name;
+        std::function<void()> view;
+    } cases[] = {
+        {"zoomed into one corner", [&] { cad.Control().Views().ZoomWindow(0, 0, 4, 3); }},
+        {"panned off the drawing", [&] { cad.Control().Views().ZoomWindow(100, 100, 130, 120); }},
+    };
+    for (const Case& c : cases) {
+        c.view();
+        const cadengine::ViewState before = cad.View().Transform().View();
+        entities.Explode(99, "");
+        EXPECT_EQ(CountOn(cad::kLayerDtmOn, EntityKind::Face3D), kTriangles) << c.name;
+        EXPECT_EQ(CountOn(cad::kLayerContourMinor, EntityKind::Polyline), kMinorLines) << c.name;
+        EXPECT_TRUE(cad.View().Transform().View() == before) << c.name;
+        entities.Explode(-1, "");
+    }
 }
 
 TEST_F(SurfaceFixture, CaptureModesKeepWhatTheirPartsSay) {

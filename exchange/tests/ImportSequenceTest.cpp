@@ -223,7 +223,11 @@ TEST_F(ImportSequenceTest, AppendIsAskedOnlyWhenTheSelectionPortCountsEntities) 
         ports.selection = c.port ? &selection : nullptr;
         ImportSequence sequence(grids, Host(2, [](int) { return std::string("KB1"); }), ports);
         const int rows = grids.gridRAW.Rows();
-        sequence.ImportSurvey("");
+        // A cancelled question imports nothing and fails the command.
+        if (c.asked)
+            EXPECT_THROW(sequence.ImportSurvey(""), vn::CommandRefused);
+        else
+            sequence.ImportSurvey("");
         const bool asked =
             !messages.messages.empty() && messages.messages[0].prompt == "Append Import To Current Project";
         EXPECT_EQ(asked, c.asked) << c.total;

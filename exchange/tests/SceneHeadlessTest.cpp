@@ -24,6 +24,11 @@ TEST(SceneHeadless, VrmlWritesAndExportsTheSurfaceScene) {
         vn::test::RunScenario(folder, "exchange/scene", "'" + folder.root() + "/Job.VN5'");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("3D scene written to"), std::string::npos) << run.output;
+    // "vrml" tells what it made, not the pane's own file in the work folder.
+    EXPECT_NE(run.output.find("3D scene built (no scene pane here); exportvrml saves it to a file"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("vrml/vrml.wrl"), std::string::npos) << run.output;
     const std::string text = vn::test::ReadFile(folder.root() + "/Scene.wrl");
     const auto scene = vrml_test::ParseVrml(text);
     const auto sets = vrml_test::NodesOfType(scene, "IndexedFaceSet");

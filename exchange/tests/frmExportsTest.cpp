@@ -122,18 +122,26 @@ TEST_F(ExportsTest, APointWithoutALevelKeepsTheCodeInItsColumn) {
     EXPECT_EQ(lines[2], "3     102.000  202.000  5.000KERB#3");
 }
 
+// A limited export says so on its feedback line, with the points it left out.
 TEST_F(ExportsTest, SelectionOfTwoRawRowsLimitsTheExportOneDoesNot) {
     MakeSurvey();
+    vn::test::RecordingShellServices shell;
+    vn::App().pShell = &shell;
     frmExports exports = Exports();
     grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(2, true);
-    ASSERT_TRUE(exports.exportXYZfile(Out("one.xyz"), false));
+    exports.SaveXYZ(Out("one.xyz"));
     EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("one.xyz"))).size(), 4u);
     grids.gridRAW.VSFlexgrid().Selection().SetIsSelected(5, true);
-    ASSERT_TRUE(exports.exportXYZfile(Out("two.xyz"), false));
+    exports.SaveXYZ(Out("two.xyz"));
     EXPECT_EQ(TempAppFolder::read(Out("two.xyz")), "18,1240.000,2350.000,10.500,KERB#3\r\n"
                                                    "T1,1300.000,2400.000,12.000,TREE\r\n");
     ASSERT_TRUE(exports.exportXYZfile(Out("all.xyz"), true));
     EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("all.xyz"))).size(), 4u);
+    vn::App().pShell = nullptr;
+    EXPECT_EQ(shell.feedback,
+              (std::vector<std::string>{"4 points written to " + Out("one.xyz") +
+                                            "; 1 point without coordinates left out",
+                                        "2 selected points of 4 written to " + Out("two.xyz")}));
 }
 
 TEST_F(ExportsTest, ModeAboveZeroGoesThroughTheImporterControl) {

@@ -114,6 +114,12 @@ public:
                           " (decimal commas?); numbers are read with a decimal point; the line is left out");
             return false;
         }
+        if (const std::string split =
+                SplitNumberFault([this](int n) { return fields_at(n); }, NumberCellsOf(Field(0)));
+            !split.empty()) {
+            WarnAtRow(ctx_, row_, split);
+            return false;
+        }
         if (cutShort && fields < fieldsBefore) {
             WarnAtRow(ctx_, row_,
                       "the file ends inside this line: it holds " + std::to_string(fields) +
@@ -122,6 +128,12 @@ public:
             return false;
         }
         return true;
+    }
+
+    // The cells of a record's measurements; a shot's flags ("@I1") follow them.
+    static NumberCells NumberCellsOf(std::string_view tag) {
+        if (tag == "$TS") return {4, 7, true};
+        return {};
     }
 
     // The fields of each record ("$TS,,101,KERB,45.3020,89.5510,25.340,1.300,@I1"); 0: no record.
@@ -157,80 +169,96 @@ private:
                    : std::string();
     }
 
-    // DMS text in radians; text that is not an angle reads as 0, with a warning.
-    double Angle(int n, std::string_view name) {
-        const std::string text = Field(n);
-        const double radians = Qivutils::DMSToRad(text);
-        std::string parts = text, sign;
-        std::int16_t d, m, sec, f;
-        if (radians == 0 && !vb::Trim(text).empty() && !Qivutils::ParseDMS(parts, sign, d, m, sec, f))
-            WarnAtRow(ctx_, row_,
-                      "the " + std::string(name) + " " + Quoted(text) + " is not an angle; it is read as 0");
-        return radians;
-    }
+    // DMS text in radians (the field is checked to be a number).
+    double Angle(int n) const { return Qivutils::DMSToRad(Field(n)); }
     // A number; rounded to millimetres first when `millimetres`.
-    double Number(int n, std::string_view name, bool millimetres) {
+    double Number(int n, bool millimetres) const {
         const std::string text = Field(n);
-        if (!vb::Trim(text).empty() && !IsNumberText(text))
-            WarnAtRow(ctx_, row_,
-                      "the " + std::string(name) + " " + Quoted(text) + " is not a number; it is read as 0");
         return millimetres ? ImporterVal(Qivutils::Format3DP(std::string_view(text))) : ImporterVal(text);
     }
     bool Named(int n, std::string_view name) { return RequireName(ctx_, row_, name, Field(n)); }
+    // The observation in fields angle, angle + 1, distance and height, checked whole.
+    bool SoundObservationAt(Sighting sighting, int angle, int distance, int height) {
+        return SoundObservation(ctx_, row_, sighting, fields_at(angle), fields_at(angle + 1),
+                                fields_at(distance), fields_at(height));
+    }
+    std::string_view fields_at(int n) const {
+        return static_cast<std::size_t>(n) < fields_.size() ? fields_[static_cast<std::size_t>(n)]
+                                                            : std::string_view();
+    }
+    // Easting, northing and height of a point: a height may be empty (a point
+    // without a level) unless the point is a set-up's station.
+    bool SoundPosition(std::string_view e, std::string_view n, std::string_view z, bool station) {
+        return SoundNumbers(ctx_, row_, {{"east", e}, {"north", n}, {"height", z, station}});
+    }
+    // The point with its code and position; an empty height is left empty.
+    void Point(std::string point, std::string code, std::string e, std::string n, std::string z) {
+        ctx_.out.AddPoint(point, code);
+        e = Qivutils::Format3DP(ImporterVal(e));
+        n = Qivutils::Format3DP(ImporterVal(n));
+        if (!vb::Trim(z).empty()) z = Qivutils::Format3DP(ImporterVal(z));
+        ctx_.out.AddCoords(e, n, z);
+    }
 
     void Shot() {
-        if (!Named(2, "point")) return;
+        if (!Named(2, "point") || !SoundObservationAt(Sighting::Shot, 4, 6, 7)) return;
         std::string code = RemoveBrackets(Field(3));
         const std::string flags = Field(8);
         if (flags.starts_with('@')) code += GetCEFlagSuffix(flags);
-        double h = Angle(4, "horizontal angle"), v = Angle(5, "vertical angle");
-        double slope = Number(6, "slope distance", true), target = Number(7, "target height", false);
+        double h = Angle(4), v = Angle(5);
+        double slope = Number(6, true), target = Number(7, false);
         ctx_.out.vn4AddRAWentry(Field(2), h, v, slope, code, target);
     }
 
     void StationObservation(std::string point, int angle, int distance, int height) {
-        double h = Angle(angle, "horizontal angle"), v = Angle(angle + 1, "vertical angle");
-        double slope = Number(distance, "slope distance", true),
-               target = Number(height, "target height", true);
+        double h = Angle(angle), v = Angle(angle + 1);
+        double slope = Number(distance, true), target = Number(height, true);
         ctx_.out.vn4AddRAWSTNSHOTentry(point, h, v, slope, target);
     }
 
+    // A set-up that cannot be placed (its station, height or backsight
+    // observation not whole) is left out with its observations.
     void Setup() {
-        if (!Named(1, "station")) return;
+        const bool backsight = !Field(3).empty();
+        if (!Named(1, "station") || !SoundNumbers(ctx_, row_, {{"instrument height", fields_at(2)}}) ||
+            (backsight && !SoundObservationAt(Sighting::Control, 6, 8, 4)))
+            return ctx_.out.LeaveOutSetup();
         std::string station = Field(1);
-        double height = Number(2, "instrument height", true);
+        double height = Number(2, true);
         ctx_.out.vn4AddRAWSETUPentry(station, height);
-        if (!Field(3).empty()) StationObservation(Field(3), 6, 8, 4);
+        if (backsight) StationObservation(Field(3), 6, 8, 4);
     }
 
     void StationShot() {
-        if (Named(1, "point")) StationObservation(Field(1), 2, 4, 5);
+        if (Named(1, "point") && SoundObservationAt(Sighting::Control, 2, 4, 5))
+            StationObservation(Field(1), 2, 4, 5);
     }
 
     void FixedStation() {
-        if (!Named(1, "station")) return;
+        if (!Named(1, "station") || !SoundPosition(fields_at(2), fields_at(3), fields_at(4), true))
+            return ctx_.out.LeaveOutSetup();
         std::string station = Field(1);
-        double e = Number(2, "east", true), n = Number(3, "north", true), z = Number(4, "height", true);
+        double e = Number(2, true), n = Number(3, true), z = Number(4, true);
         ctx_.out.vn4AddSTNentry(station, e, n, z);
     }
 
     void GpsPoint() {
         if (!Named(2, "point")) return;
-        std::array<double, 3> position{};
         const std::optional<std::string> following = lines_.Following();
-        if (!following || !PeekCEPosition(*following, position)) {
+        if (!following || !following->starts_with('=')) {
             WarnAtRow(ctx_, row_, "the GPS point has no position line after it; the line is left out");
             return;
         }
-        std::string point = Field(2), code = RemoveBrackets(Field(3));
-        ctx_.out.vn4AddXYZentry(point, position[0], position[1], position[2], code);
+        const std::string e = Qivutils::GetCommaField(1, *following),
+                          n = Qivutils::GetCommaField(2, *following),
+                          z = Qivutils::GetCommaField(3, *following);
+        if (!SoundPosition(e, n, z, false)) return;
+        Point(Field(2), RemoveBrackets(Field(3)), e, n, z);
     }
 
     void GisPoint() {
-        if (!Named(2, "point")) return;
-        std::string point = Field(2), code = RemoveBrackets(Field(3));
-        double e = Number(4, "east", false), n = Number(5, "north", false), z = Number(6, "height", false);
-        ctx_.out.vn4AddXYZentry(point, e, n, z, code);
+        if (!Named(2, "point") || !SoundPosition(fields_at(4), fields_at(5), fields_at(6), false)) return;
+        Point(Field(2), RemoveBrackets(Field(3)), Field(4), Field(5), Field(6));
     }
 
     ImportContext& ctx_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -48,53 +49,82 @@ std::optional<std::string_view> LabelOf(std::string_view line) {
     return line.substr(0, eq);
 }
 
+// The rows of GPS points whose values were not read whole taken off the output
+// (a point without them cannot be placed); `last` moves up with them.
+void RemoveRows(ImportContext& ctx, const std::vector<int>& rows, int& last) {
+    vn::grid::Grid& out = ctx.out.grid();
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        out.RemoveItem(*row);
+        out.SetRows(out.Rows() + 1);
+        --last;
+    }
+    ctx.out.SetCurrentRow(last);
+}
+
 class JobPart {
 public:
     JobPart(ImportContext& ctx) : ctx_(ctx), in_(ctx.grdIN), start_(SecondPartStart(ctx.grdIN)) {}
 
-    void Complete(int row) {
+    // False when a value of the point was not read whole (named): its row is
+    // to be left out.
+    bool Complete(int row) {
         vn::grid::Grid& out = ctx_.out.grid();
         const std::string kind = out.TextMatrix(row, 0), point = PointOf(out, row);
         if (kind == "GPSSTNINFO")
-            read(row, earlier(FindLine(in_, "5=" + point, start_), FindLine(in_, "2=" + point, start_)),
-                 {"37", "38", "39"}, "39");
-        else if (kind == "GPSSETUP")
-            read(row, FindLine(in_, "2=" + point, start_), {"37", "38", "39"}, "39");
-        else if (kind == "GPS")
-            read(row, FindLine(in_, "5=" + point, start_), {"7", "8", "9"}, "9");
-        else if (kind == "GPSCONTROL")
-            read(row, FindLine(in_, "62=" + point, start_), {"21", "7", "8", "9"}, "9");
+            return read(row,
+                        earlier(FindLine(in_, "5=" + point, start_), FindLine(in_, "2=" + point, start_)),
+                        {"37", "38", "39"}, "39");
+        if (kind == "GPSSETUP")
+            return read(row, FindLine(in_, "2=" + point, start_), {"37", "38", "39"}, "39");
+        if (kind == "GPS") return read(row, FindLine(in_, "5=" + point, start_), {"7", "8", "9"}, "9");
+        if (kind == "GPSCONTROL")
+            return read(row, FindLine(in_, "62=" + point, start_), {"21", "7", "8", "9"}, "9");
+        return true;
     }
 
 private:
     static int earlier(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
+    struct Pair {
+        int row;
+        std::string label, value;
+    };
+
     // The labelled lines after the found line, up to the closing label (and a
-    // target height "6=" right after a closing "9=").
-    void read(int row, int found, std::initializer_list<std::string_view> labels, std::string_view closing) {
-        if (found < 0) return;
-        ctx_.out.SetCurrentRow(row);
+    // target height "6=" right after a closing "9="), each checked before any
+    // is written.
+    bool read(int row, int found, std::initializer_list<std::string_view> labels, std::string_view closing) {
+        if (found < 0) return true;
+        std::vector<Pair> pairs;
         for (int r = found + 1; r < in_.Rows(); ++r) {
             const std::string_view line = CellAt(in_, r, 0);
             std::optional<std::string_view> label = LabelOf(line);
             if (!label || std::find(labels.begin(), labels.end(), *label) == labels.end()) continue;
-            write(r, *label, line);
+            pairs.push_back(pair(r, *label, line));
             if (*label != closing) continue;
             if (closing == "9" && r + 1 < in_.Rows() && CellAt(in_, r + 1, 0).substr(0, 2) == "6=")
-                write(r + 1, "6", CellAt(in_, r + 1, 0));
-            return;
+                pairs.push_back(pair(r + 1, "6", CellAt(in_, r + 1, 0)));
+            break;
         }
+        for (const Pair& p : pairs)
+            if (!sound(p)) return false;
+        ctx_.out.SetCurrentRow(row);
+        for (Pair& p : pairs)
+            if (!p.value.empty()) ctx_.out.AddDataItem(p.label, p.value);
+        return true;
+    }
+
+    static Pair pair(int r, std::string_view label, std::string_view line) {
+        return {r, std::string(label), std::string(line.substr(line.find('=') + 1))};
     }
 
     // Every label read here holds a number (a coordinate, an angle, a distance):
     // one that is not wholly a number, or is empty on the line a file ends
-    // inside, is named and left out.
-    void write(int r, std::string_view label, std::string_view line) {
-        std::string key(label), value(line.substr(line.find('=') + 1));
-        const bool cut = vb::Trim(value).empty() && r == in_.Rows() - 1 && EndsInsideALine(ctx_.source);
-        if (cut) return WarnAtRow(ctx_, r, "the file ends inside this line; its value is left out");
-        OptionalNumber(ctx_, r, "value of label " + key, value);
-        if (!value.empty()) ctx_.out.AddDataItem(key, value);
+    // inside, is named and its point left out.
+    bool sound(const Pair& p) {
+        const bool cut = vb::Trim(p.value).empty() && p.row == in_.Rows() - 1 && EndsInsideALine(ctx_.source);
+        if (cut) WarnAtRow(ctx_, p.row, "the file ends inside this line; the point is left out");
+        return !cut && SoundNumbers(ctx_, p.row, {{"value of label " + p.label, p.value, false}});
     }
 
     ImportContext& ctx_;
@@ -108,13 +138,14 @@ void dcjobfile(ImportContext& ctx, int& first, int& last) {
     vn::Guarded("dcjobfile", ErrDCSecondPart, [&] {
         vn::grid::Grid& out = ctx.out.grid();
         JobPart part(ctx);
+        std::vector<int> leftOut;
         const int end = last;
         for (int r = first; r <= end && r < out.Rows(); ++r) {
             if (!IsGPSRow(out, r)) continue;
-            part.Complete(r);
+            if (!part.Complete(r)) leftOut.push_back(r);
             DropGPSPrefix(out, r);
         }
-        ctx.out.SetCurrentRow(last);
+        RemoveRows(ctx, leftOut, last);
     });
 }
 
@@ -124,29 +155,34 @@ void dcCSVfile(ImportContext& ctx, int first, int last) {
         const vn::grid::Grid& in = ctx.grdIN;
         const int start = SecondPartStart(in);
         const CutLine cut = CutLastLine(ctx, start);
+        std::vector<int> leftOut; // GPS points whose coordinate line was not read whole
         for (int r = first; r <= last && r < out.Rows(); ++r) {
             if (!IsGPSRow(out, r)) continue;
             const std::string point = PointOf(out, r);
             int found = point.empty() ? -1 : FindLine(in, point, start);
             if (found >= 0 && found == cut.row) {
                 WarnAtRow(ctx, found, cut.why);
+                leftOut.push_back(r);
             } else if (found >= 0 && FieldCount(in, found) > 4 && IsNumberText(CellAt(in, found, 4))) {
                 // "RO1,5100,000,2000.000,12.000": decimal commas split the numbers.
                 WarnAtRow(ctx, found,
                           "the line holds " + std::to_string(FieldCount(in, found)) +
                               " fields and a number after its height (decimal commas?); numbers are read "
                               "with a decimal point; the line is left out");
-            } else if (found >= 0 && RequireNumber(ctx, found, "northing", CellAt(in, found, 1)) &&
-                       RequireNumber(ctx, found, "easting", CellAt(in, found, 2))) {
-                ctx.out.SetCurrentRow(r);
+                leftOut.push_back(r);
+            } else if (found >= 0) {
                 std::string e = CellText(in, found, 2), n = CellText(in, found, 1),
                             z = CellText(in, found, 3);
-                OptionalNumber(ctx, found, "height", z);
-                ctx.out.AddCoords(e, n, z);
+                if (!SoundNumbers(ctx, found, {{"northing", n}, {"easting", e}, {"height", z, false}})) {
+                    leftOut.push_back(r);
+                } else {
+                    ctx.out.SetCurrentRow(r);
+                    ctx.out.AddCoords(e, n, z);
+                }
             }
             DropGPSPrefix(out, r);
         }
-        ctx.out.SetCurrentRow(last);
+        RemoveRows(ctx, leftOut, last);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "core/QivText.h"
 #include "core/SharedUtils.h"
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/VnError.h"
 #include "importer/FieldChecks.h"
 #include "importer/GridCells.h"
@@ -55,14 +56,19 @@ std::string Beside(const std::string& source, std::string_view extension) {
     return INIutils::ChangeExtension(source, extension);
 }
 
+// The user's file cannot be converted: a plain message naming it and the line,
+// and nothing written (the line files are written at the end).
 [[noreturn]] void Fail(ImportContext& ctx, int row, const std::string& reason) {
-    vn::Raise(ErrGPS2Dwy, ctx.source + " line " + std::to_string(row + 1) + ": " + reason);
+    throw vn::CommandRefused(ErrGPS2Dwy,
+                             "The file " + ctx.source + " was not imported: line " + std::to_string(row + 1) +
+                                 ": " + reason,
+                             "GPS2Dwy");
 }
 
 // A number the conversion cannot do without.
 double Strict(ImportContext& ctx, int row, std::string_view name, std::string_view text) {
     std::optional<double> value = vb::ParseNumber(text);
-    if (!value) Fail(ctx, row, std::string(name) + " \"" + vb::Trim(text) + "\" is not a number");
+    if (!value) Fail(ctx, row, std::string(name) + " \"" + vb::Trim(text) + "\" " + vb::NumberFault(text));
     return *value;
 }
 

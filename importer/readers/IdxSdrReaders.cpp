@@ -54,18 +54,22 @@ private:
         return rows();
     }
 
+    // A set-up whose station is missing or whose height is not wholly a number
+    // cannot be placed: it is left out with its observations.
     int Setup(int start) {
         const int end = Block(start, "END SETUP", [&](int r) {
             if (cell(r, 2) == "STN_ID")
                 station_ = cell(r, 3);
-            else if (cell(r, 2) == "INST_HT") {
-                height_ = Without(cell(r, 3), ';');
-                OptionalNumber(ctx_, r, "instrument height", height_);
-            }
+            else if (cell(r, 2) == "INST_HT")
+                height_ = Without(cell(r, 3), ';'), heightRow_ = r;
         });
         if (end >= rows()) return end;
         std::string station = station_, height = height_, noCode;
-        if (RequireName(ctx_, start, "station", station)) ctx_.out.AddSetup(station, height, noCode);
+        if (!RequireName(ctx_, start, "station", station) ||
+            !SoundNumbers(ctx_, heightRow_, {{"instrument height", height, false}}))
+            ctx_.out.LeaveOutSetup();
+        else
+            ctx_.out.AddSetup(station, height, noCode);
         return end;
     }
 
@@ -73,34 +77,37 @@ private:
         return Block(start, "END SLOPE", [&](int r) { Observation(r); });
     }
 
+    // "25,340" or NaN would come in as 0 (an angle of 0, the shot on its set-up):
+    // an observation is read whole or its line left out, named.
     void Observation(int r) {
         std::string target = Without(cell(r, 3), ',');
         if (!RequireName(ctx_, r, "target", target)) return;
         const std::string_view key = cell(r, 2);
         std::string code = database_.GetIDXDB(key, "C");
-        if (vb::UCase(std::string_view(target).substr(0, 3)) == "STN") {
-            ctx_.out.AddRO(target, code);
+        const bool station = vb::UCase(std::string_view(target).substr(0, 3)) == "STN";
+        std::string h(cell(r, 5)), v(cell(r, 6)), slope(cell(r, 7)), height(cell(r, 8));
+        if (!SoundObservation(ctx_, r, station ? Sighting::Control : Sighting::Shot, h, v, slope, height))
+            return;
+        if (station) {
             std::string e = database_.GetIDXDB(key, "E"), n = database_.GetIDXDB(key, "N"),
                         z = database_.GetIDXDB(key, "Z");
-            OptionalNumber(ctx_, r, "database easting", e);
-            OptionalNumber(ctx_, r, "database northing", n);
-            OptionalNumber(ctx_, r, "database height", z);
+            if (!SoundNumbers(ctx_, r,
+                              {{"database easting", e, false},
+                               {"database northing", n, false},
+                               {"database height", z, false}}))
+                return;
+            ctx_.out.AddRO(target, code);
             ctx_.out.AddCoords(e, n, z);
         } else {
             ctx_.out.AddPoint(target, code);
         }
-        std::string h(cell(r, 5)), v(cell(r, 6)), slope(cell(r, 7)), height(cell(r, 8));
-        // "25,340" or NaN would come in as 0 (an angle of 0, the shot on its set-up).
-        OptionalNumber(ctx_, r, "horizontal angle", h);
-        OptionalNumber(ctx_, r, "vertical angle", v);
-        OptionalNumber(ctx_, r, "slope distance", slope);
-        OptionalNumber(ctx_, r, "target height", height);
         ctx_.out.AddRawData(h, v, slope, height);
     }
 
     ImportContext& ctx_;
     const IDXDatabase& database_;
     std::string station_, height_; // carried from one set-up block to the next
+    int heightRow_ = 0;
 };
 
 // The coordinate a line ends inside (its value shorter than its 10 columns),
@@ -128,7 +135,7 @@ void SdrCoordinateRecord(ImportContext& ctx, int r, bool cutShort) {
     std::replace_if(
         code.begin(), code.end(), [](char c) { return c == '%' || c == '/'; }, ',');
     std::string point(record.point), east(record.east), north(record.north), height(record.height);
-    OptionalNumber(ctx, r, "height", height);
+    if (!SoundNumbers(ctx, r, {{"height", height, false}})) return;
     ctx.out.AddPoint(point, code);
     ctx.out.AddCoords(east, north, height);
 }

@@ -289,7 +289,6 @@ private:
         if (control.count(kind)) return LSAddControl(n);
         if (points.count(kind)) return LSAddPoint(n);
         if (ignored.count(kind) || !reportedKinds_.insert(kind).second) return;
-        VN5::ShowMessage("unknown case " + kind, vb::OKOnly);
         WarnAtRow(ctx_, row,
                   "the record kind " + Quoted(kind) + " is not known; records of that kind are left out");
     }
@@ -307,20 +306,26 @@ private:
             if (!content) return;
             std::string code;
             if (auto station = TagOf(*content, at)) {
-                std::string height = checked(n, "instrument height", TagOrEmpty(*content, instrument));
+                // A set-up whose height or position is refused cannot be placed:
+                // it is left out with its observations.
+                std::string height = TagOrEmpty(*content, instrument);
+                std::optional<std::string> position;
+                if (TagOf(*content, coords)) position = checkedCoords(n, LSGetCoords(*content));
+                if (!sound(n, {{"instrument height", height, false}}) ||
+                    (TagOf(*content, coords) && !position))
+                    return ctx_.out.LeaveOutSetup();
                 ctx_.out.AddSetup(*station, height, code);
                 auto backsight = TagOf(*content, correction);
                 if (backsight && *backsight != "????") {
                     std::string label = "HA+", value = DegreesAsDots(*backsight);
                     ctx_.out.AddDataItem(label, value);
                 }
-                // A set-up whose position is refused is placed nowhere.
-                if (TagOf(*content, coords))
-                    if (auto position = checkedCoords(n, LSGetCoords(*content))) addCoords(*position);
+                if (position) addCoords(*position);
             } else if (auto point = TagOf(*content, observed)) {
-                std::string target = checked(n, "target height", TagOrEmpty(*content, TargetHeightPattern()));
+                std::string target = TagOrEmpty(*content, TargetHeightPattern());
                 std::string ha = AngleTag(*content, horizontal), va = AngleTag(*content, vertical);
-                std::string distance = checked(n, "distance", DistanceTag(*content));
+                std::string distance = DistanceTag(*content);
+                if (!soundObservation(n, Sighting::Control, ha, va, distance, target)) return;
                 ctx_.out.AddRO(*point, code);
                 ctx_.out.AddRawData(ha, va, distance, target);
             }
@@ -336,14 +341,18 @@ private:
             const std::string joined = followMoreAt(*content);
             const std::array<std::string, 4> raw =
                 vn::Guarded("LSGetRawData", ErrLSGetRawData, [&] { return RawDataFields(joined); });
-            // A shot's refused position is none ("0,0,-999"), as a shot without one.
-            std::string coordinates = checkedCoords(n, LSGetCoords(joined)).value_or("0,0,-999");
+            // A shot's refused position, or an observation of it not read whole,
+            // leaves the shot out: it would stand at a place the file does not give.
+            const std::optional<std::string> position = checkedCoords(n, LSGetCoords(joined));
+            if (!position) return;
+            const bool observed = !(raw[0] + raw[1] + raw[2] + raw[3]).empty();
+            if (observed && !soundObservation(n, Sighting::Shot, raw[1], raw[2], raw[3], raw[0])) return;
+            std::string coordinates = *position;
             const std::string plain = std::regex_replace(*content, bracketed, "");
             std::string point = TagOrEmpty(plain, pointName), code;
             ctx_.out.AddPoint(point, code);
-            if (!(raw[0] + raw[1] + raw[2] + raw[3]).empty()) {
-                std::string target = checked(n, "target height", raw[0]), ha = raw[1], va = raw[2];
-                std::string distance = checked(n, "distance", raw[3]);
+            if (observed) {
+                std::string target = raw[0], ha = raw[1], va = raw[2], distance = raw[3];
                 ctx_.out.AddRawData(ha, va, distance, target);
             }
             if (coordinates.size() > 4) {
@@ -354,25 +363,43 @@ private:
         });
     }
 
-    // A value of entity n that is not wholly a number ("1,550", "inf", "1e308") is
-    // warned about, naming its line, and left out: never an instrument height of
-    // inf or a point 300 digits away.
-    std::string checked(long n, std::string_view name, std::string value) {
-        const std::string fault = vb::Trim(value).empty() ? std::string() : vb::NumberFault(value);
-        if (fault.empty()) return value;
-        if (const std::optional<int> row = entityRow(n))
-            WarnAtRow(ctx_, *row,
-                      "the " + std::string(name) + " " + Quoted(value) + " " + fault + "; it is left out");
-        return {};
+    // Whether the values of entity n may be written (FieldChecks.h): a value that
+    // is not wholly a number ("1,550", "inf", "1e308") is named on the entity's
+    // line and its record left out, never an instrument height of inf or a point
+    // 300 digits away.
+    bool sound(long n, std::initializer_list<NumberField> fields) {
+        const std::optional<int> row = entityRow(n);
+        return !row || SoundNumbers(ctx_, *row, fields);
     }
 
-    // Easting, northing and height checked and joined "E,N,H"; a position with a
-    // bad easting or northing is left out whole (nothing), a bad height alone is
-    // unknown (-999).
+    // An observation of entity n: its angles (the listing's degree text) present,
+    // its distance and target height checked as numbers.
+    bool soundObservation(long n, Sighting sighting, const std::string& ha, const std::string& va,
+                          const std::string& distance, const std::string& target) {
+        const bool shot = sighting == Sighting::Shot, measured = !vb::Trim(distance).empty();
+        const char* missing = ha.empty()                         ? "horizontal angle"
+                              : va.empty() && (shot || measured) ? "vertical angle"
+                                                                 : "";
+        if (*missing) {
+            if (const std::optional<int> row = entityRow(n))
+                WarnAtRow(ctx_, *row, "no " + std::string(missing) + "; the line is left out");
+            return false;
+        }
+        return sound(n, {{"distance", distance, shot}, {"target height", target, false}});
+    }
+
+    // Easting, northing and height checked and joined "E,N,H"; nothing when the
+    // easting or northing is not wholly a number. A height that is not is named
+    // and unknown, as the listing's own "???" is (-999): the position stands
+    // without a level, never at a made-up one.
     std::optional<std::string> checkedCoords(long n, std::array<std::string, 3> f) {
-        if (checked(n, "easting", f[0]).empty() && !f[0].empty()) return std::nullopt;
-        if (checked(n, "northing", f[1]).empty() && !f[1].empty()) return std::nullopt;
-        if (checked(n, "height", f[2]).empty() && !f[2].empty()) f[2] = "-999";
+        if (!sound(n, {{"easting", f[0], false}, {"northing", f[1], false}})) return std::nullopt;
+        if (const std::string fault = rawwords::NumberFieldsFault({{"height", f[2], false}});
+            !fault.empty()) {
+            if (const std::optional<int> row = entityRow(n))
+                WarnAtRow(ctx_, *row, fault + "; it is left out");
+            f[2] = "-999";
+        }
         return f[0] + "," + f[1] + "," + f[2];
     }
 

@@ -68,25 +68,37 @@ public:
     std::string_view line() const { return line_; }
     int row() const { return row_; }
 
+    // Whether the line may be read: no piece that is no word, and every
+    // measurement word whole and all digits. Otherwise the first fault is named
+    // and the line left out: a shot or station without one of its values would
+    // stand at a place the file does not give.
+    bool Sound() const {
+        if (const std::string_view piece = rawwords::GsiPieceThatIsNoWord(line_); !piece.empty()) {
+            WarnAtRow(ctx_, row_,
+                      Quoted(piece) +
+                          " is no GSI word (its word number is not two digits); the line is left out");
+            return false;
+        }
+        std::string fault;
+        rawwords::ForEachGsiWord(line_, [&](int word, std::size_t p) {
+            if (!fault.empty() || !rawwords::GsiWordHasUnit(word)) return;
+            const std::string name = "word " + std::to_string(word);
+            if (rawwords::GsiMeasurementCut(line_, p, word, static_cast<std::size_t>(width_), endsInside()))
+                fault = name + " is cut short (" + std::to_string(rawwords::GsiDataLength(line_, p)) +
+                        " of its " + std::to_string(width_) + " characters)";
+            else if (!rawwords::GsiDataIsDigits(line_, p))
+                fault = name + " " +
+                        Quoted(rawwords::GsiSignedData(line_, p, static_cast<std::size_t>(width_))) +
+                        " is not a number (a GSI value is digits only)";
+        });
+        if (fault.empty()) return true;
+        WarnAtRow(ctx_, row_, fault + "; the line is left out");
+        return false;
+    }
+
     std::string Word(int word) const { return Word(line_, word); }
     std::string Word(std::string_view line, int word) const {
         const std::size_t p = FindWord(line, std::to_string(word));
-        if (p != std::string_view::npos &&
-            rawwords::GsiMeasurementCut(line, p, word, static_cast<std::size_t>(width_), endsInside())) {
-            WarnAtRow(ctx_, row_,
-                      "word " + std::to_string(word) + " is cut short (" +
-                          std::to_string(rawwords::GsiDataLength(line, p)) + " of its " +
-                          std::to_string(width_) + " characters); its value is left out");
-            return {};
-        }
-        if (p != std::string_view::npos && rawwords::GsiWordHasUnit(word) && rawwords::GsiSignAt(line, p) &&
-            !rawwords::GsiDataIsDigits(line, p)) {
-            WarnAtRow(ctx_, row_,
-                      "word " + std::to_string(word) + " " +
-                          Quoted(rawwords::GsiSignedData(line, p, static_cast<std::size_t>(width_))) +
-                          " is not a number (a GSI value is digits only); its value is left out");
-            return {};
-        }
         bool unitNotDigit = false;
         std::string value = FieldAt(line, p, word, width_, kStrip, &unitNotDigit);
         if (unitNotDigit)
@@ -283,11 +295,20 @@ void CheckGsiLines(ImportContext& ctx) {
             WarnAtRow(ctx, r, "the line holds no GSI word; it is left out");
 }
 
+// A set-up block ("41" with block number 1): left out, its observations go too.
+bool IsSetupBlock(std::string_view line, int width) {
+    if (width == 16) return line.substr(1, 2) == "41" && GetLeica16(line, 41, kStrip) == "1";
+    return line.substr(0, 2) == "41" && line.size() > 7 && WholeNumber16(line.substr(7, 8)) == 1;
+}
+
 template <class ReadLine> void ReadLines(ImportContext& ctx, int width, ReadLine readLine) {
     if (ctx.grdIN.Cols() == 0) return;
     for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
         GsiRecord record(ctx, r, width);
-        readLine(record);
+        if (record.Sound())
+            readLine(record);
+        else if (IsSetupBlock(record.line(), width))
+            ctx.out.LeaveOutSetup();
     }
 }
 

@@ -50,11 +50,10 @@ private:
     // North in field 5, east in 6, height in 7; the row is started by startRow once
     // the coordinates are known to be sound.
     template <class StartRow> void coordinates(StartRow startRow) {
-        if (!RequireNumber(ctx_, row_, "north", cell(Value1)) ||
-            !RequireNumber(ctx_, row_, "east", cell(Value2)))
+        if (!SoundNumbers(ctx_, row_,
+                          {{"north", cell(Value1)}, {"east", cell(Value2)}, {"height", cell(Value3), false}}))
             return;
         std::string east = text(Value2), north = text(Value1), height = text(Value3);
-        OptionalNumber(ctx_, row_, "height", height);
         startRow();
         ctx_.out.AddCoords(east, north, height);
     }
@@ -66,12 +65,19 @@ private:
         coordinates([&] { ctx_.out.AddPoint(point, code); });
     }
 
+    // A set-up without a sound station or height cannot be placed: it is left
+    // out with its observations.
     void setup() {
-        if (!RequireName(ctx_, row_, "station", cell(Point))) return;
-        std::string station = text(Point), height = lengthText(Value1, "instrument height", true), noCode;
+        if (!RequireName(ctx_, row_, "station", cell(Point)) ||
+            !SoundNumbers(ctx_, row_, {{"instrument height", cell(Value1)}}))
+            return ctx_.out.LeaveOutSetup();
+        std::string station = text(Point), height = lengthText(Value1), noCode;
         ctx_.out.AddSetup(station, height, noCode);
     }
 
+    // A shot needs its angles and distance; a control observation ("STN" code)
+    // its angles. The line is left out, named, when one is missing or not wholly
+    // a number.
     void observation() {
         if (!RequireName(ctx_, row_, "point", cell(Point))) return;
         if (cell(Value2).empty() || cell(Value3).empty()) {
@@ -79,11 +85,15 @@ private:
             return;
         }
         std::string point = text(Point), code = vb::UCase(cell(Code));
+        const bool control = code.starts_with("STN");
+        if (!SoundObservation(ctx_, row_, control ? Sighting::Control : Sighting::Shot, cell(Value2),
+                              cell(Value3), cell(Value1), cell(Value4)))
+            return;
         std::string horizontal = angleText(Value2, "horizontal angle"),
                     vertical = angleText(Value3, "vertical angle");
-        std::string slope = lengthText(Value1, "slope distance", false);
-        std::string target = lengthText(Value4, "target height", false);
-        if (code.starts_with("STN")) {
+        if (horizontal.empty() || vertical.empty()) return;
+        std::string slope = lengthText(Value1), target = lengthText(Value4, "0.000");
+        if (control) {
             std::string noCode;
             ctx_.out.AddRO(point, noCode);
         } else {
@@ -93,9 +103,9 @@ private:
         ctx_.out.AddDisplayedRawData(horizontal, vertical, slope, target);
     }
 
-    // A DMS angle as the row writer keeps it, "" (with a warning) when it cannot be read.
-    // DMSToRad gives 0 for a text it cannot read, so only a zero angle is parsed again
-    // to tell the two apart.
+    // A DMS angle as the row writer keeps it, "" (with a warning: the line is
+    // left out) when it cannot be read. DMSToRad gives 0 for a text it cannot
+    // read, so only a zero angle is parsed again to tell the two apart.
     std::string angleText(int field, std::string_view name) {
         const double radians = Qivutils::DMSToRad(cell(field));
         if (radians != 0) return Qivutils::RadToDMS(radians);
@@ -104,22 +114,17 @@ private:
         if (!Qivutils::ParseDMS(parts, sign, degrees, minutes, seconds, fraction)) {
             WarnAtRow(ctx_, row_,
                       "the " + std::string(name) + " " + Quoted(cell(field)) +
-                          " is not an angle; it is left out");
+                          " is not an angle; the line is left out");
             return {};
         }
         return Qivutils::RadToDMS(radians);
     }
 
-    // A length with three decimals; an empty field reads as 0 unless it is required.
-    std::string lengthText(int field, std::string_view name, bool required) {
-        std::string value = text(field);
-        if (vb::Trim(value).empty()) {
-            if (!required) return Qivutils::Format3DP(0.0);
-            WarnAtRow(ctx_, row_, "no " + std::string(name) + "; it is left out");
-            return {};
-        }
-        OptionalNumber(ctx_, row_, name, value); // empties a text that is no number
-        return value.empty() ? std::string() : Qivutils::Format3DP(ImporterVal(value));
+    // A length (checked to be a number or empty) with three decimals; an empty
+    // field gives `empty`.
+    std::string lengthText(int field, std::string empty = {}) {
+        const std::string value = text(field);
+        return vb::Trim(value).empty() ? empty : Qivutils::Format3DP(ImporterVal(value));
     }
 
     ImportContext& ctx_;

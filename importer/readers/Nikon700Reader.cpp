@@ -88,18 +88,41 @@ public:
         ctx_.out.AddRO(point, noCode);
         return true;
     }
-    void Coordinates(const CoordinateColumns& columns) const {
-        std::string e = Value(columns.east, "east"), n = Value(columns.north, "north"),
-                    z = Value(5, "height");
+    // A coordinate row of the kind the adder makes, the point in cell 1 and its
+    // code; nothing (the line named) when the point or a coordinate is missing or
+    // not wholly a number (the height may be empty).
+    template <class Adder> void CoordinateRow(Adder add, const CoordinateColumns& columns) const {
+        if (!Named(1, "point") ||
+            !SoundNumbers(
+                ctx_, row_,
+                {{"east", Cell(columns.east)}, {"north", Cell(columns.north)}, {"height", Cell(5), false}}))
+            return;
+        Start(add, 1, Text(2));
+        std::string e = Text(columns.east), n = Text(columns.north), z = Text(5);
         ctx_.out.AddCoords(e, n, z);
     }
-    // Horizontal angle, vertical angle, slope distance and target height from cells,
-    // the angles turned from gons when `gons`.
-    void Measurements(int h, int v, int slope, int target, bool gons = false) const {
-        std::string horizontal = Angle(h, "horizontal angle", gons),
-                    vertical = Angle(v, "vertical angle", gons);
-        std::string distance = Value(slope, "slope distance"), height = Value(target, "target height");
+    // An observation row of the kind the adder makes: the point in cell
+    // `pointCell`, its code and the measurements in cells h, v, slope and target;
+    // nothing (the line named) when the point or a measurement it needs is
+    // missing or a measurement is not wholly a number.
+    struct Cells {
+        int h, v, slope, target;
+    };
+    template <class Adder>
+    void Observation(Adder add, Sighting sighting, int pointCell, std::string code, Cells cells,
+                     bool gons = false) const {
+        if (!Named(pointCell, "point") ||
+            !SoundObservation(ctx_, row_, sighting, Cell(cells.h), Cell(cells.v), Cell(cells.slope),
+                              Cell(cells.target)))
+            return;
+        Start(add, pointCell, std::move(code));
+        std::string horizontal = Angle(cells.h, gons), vertical = Angle(cells.v, gons);
+        std::string distance = Text(cells.slope), height = Text(cells.target);
         ctx_.out.AddRawData(horizontal, vertical, distance, height);
+    }
+    std::string Angle(int c, bool gons) const {
+        std::string text = Text(c);
+        return gons && !text.empty() ? Qivutils::RadToDMS(GONSasRads(text)) : text;
     }
     std::string Angle(int c, std::string_view name, bool gons) const {
         std::string text = Value(c, name);
@@ -121,8 +144,10 @@ bool IsKnownPoint(std::string_view kind) {
 }
 
 void KnownPoint(const Record& record, const CoordinateColumns& columns) {
-    if (record.Start(kStationInfo, 1, record.Text(2))) record.Coordinates(columns);
+    record.CoordinateRow(kStationInfo, columns);
 }
+
+constexpr Record::Cells kCells2345 = {4, 5, 3, 2}, kCells3456 = {5, 6, 4, 3};
 
 // The fields of a coordinate record ("MP,S1,CP,2000.000,1000.000,50.000"); the
 // observation records end in codes of any number of fields.
@@ -130,12 +155,24 @@ int FieldsOfKind700(std::string_view kind) {
     return IsKnownPoint(kind) || kind == "UC" || kind == "RE" || kind == "CC" ? 6 : 0;
 }
 
-// Lines of more fields than their coordinate record, and 1 MB of junk on one
-// line, are named and left out before the passes.
+// The cells of a record's numbers: measurements of observations (a time or a
+// code after them) and set-ups (a reference angle may follow), coordinates of
+// coordinate records.
+NumberCells NumberCellsOf700(std::string_view kind) {
+    if (kind == "SS" || kind == "F1") return {2, 5, true};
+    if (kind == "SO" || kind == "CP") return {3, 6, true};
+    if (kind == "ST") return {5, 6};
+    if (FieldsOfKind700(kind) > 0) return {3, 5};
+    return {};
+}
+
+// Lines of more fields than their coordinate record, numbers split at a decimal
+// comma, and 1 MB of junk on one line, are named and left out before the passes.
 void LeaveOutBadLines(ImportContext& ctx) {
     LeaveOutCutLastLine(ctx, 0, 0);
     LeaveOutOverlongLines(ctx);
     LeaveOutOverfullLines(ctx, 0, FieldsOfKind700);
+    LeaveOutSplitNumbers(ctx, 0, NumberCellsOf700);
 }
 
 bool IsCoordOrderNez(std::string_view comment) {
@@ -158,9 +195,12 @@ public:
 private:
     // Reads the record; returns the row the pass goes on after.
     int Read(const Record& record) {
+        if (const auto leftOut = ctx_.linesLeftOut.find(record.row());
+            leftOut != ctx_.linesLeftOut.end() && leftOut->second == "ST")
+            return LeaveOutSetup(record);
         const std::string_view kind = record.Kind();
         if (kind == "SS") {
-            if (record.Start(kPoint, 1, record.JoinedFrom(7))) record.Measurements(4, 5, 3, 2);
+            record.Observation(kPoint, Sighting::Shot, 1, record.JoinedFrom(7), kCells2345);
         } else if (kind == "CO") {
             Comment(record);
         } else if (kind == "RE") {
@@ -168,11 +208,11 @@ private:
         } else if (kind == "ST") {
             return Setup(record);
         } else if (kind == "F1") {
-            if (!inResection_ && record.Start(kControl, 1)) record.Measurements(4, 5, 3, 2);
+            if (!inResection_) record.Observation(kControl, Sighting::Control, 1, {}, kCells2345);
         } else if (kind == "CP") {
-            if (record.Start(kControl, 1)) record.Measurements(5, 6, 4, 3);
+            record.Observation(kControl, Sighting::Control, 1, {}, kCells3456);
         } else if (kind == "CC") {
-            if (record.Start(kPoint, 1, record.Text(2))) record.Coordinates(columns_);
+            record.CoordinateRow(kPoint, columns_);
         }
         return record.row();
     }
@@ -192,8 +232,13 @@ private:
     }
 
     int Setup(const Record& record) {
-        if (!record.Named(1, "station")) return record.row();
-        std::string station = record.Text(1), height = record.Value(5, "instrument height"), noCode;
+        if (!record.Named(1, "station")) return LeaveOutSetup(record);
+        const bool backsight = !inResection_ && !record.Cell(3).empty();
+        if (!SoundNumbers(
+                ctx_, record.row(),
+                {{"instrument height", record.Cell(5)}, {"backsight angle", record.Cell(6), backsight}}))
+            return LeaveOutSetup(record);
+        std::string station = record.Text(1), height = record.Text(5), noCode;
         record.out().AddSetup(station, height, noCode);
         if (inResection_) {
             if (resectionCoordinates_.size() >= 3) record.Item("373839", resectionCoordinates_);
@@ -201,11 +246,18 @@ private:
             return resectionStart_; // the block is read again as observations of this set-up
         }
         if (!record.Backsight()) return record.row();
-        record.Item("7", record.Value(6, "backsight angle"));
+        record.Item("7", record.Text(6));
         const int next = record.row() + 1;
         const bool backsightShot = next < ctx_.grdIN.Rows() && CellAt(ctx_.grdIN, next, 0) == "F1" &&
                                    CellAt(ctx_.grdIN, next, 4) == "0.0000";
         return backsightShot ? next : record.row();
+    }
+
+    // A set-up that cannot be placed: its observations cannot be either.
+    int LeaveOutSetup(const Record& record) {
+        record.out().LeaveOutSetup();
+        inResection_ = false;
+        return record.row();
     }
 
     ImportContext& ctx_;
@@ -259,7 +311,7 @@ void ReadOne(const Record& record, CoordinateColumns& columns, bool& gons) {
     if (IsKnownPoint(kind) || kind == "UC" || kind == "RE") {
         KnownPoint(record, columns);
     } else if (kind == "CC") {
-        if (record.Start(kPoint, 1, record.Text(2))) record.Coordinates(columns);
+        record.CoordinateRow(kPoint, columns);
     } else if (kind == "ST") {
         if (!record.Named(1, "station")) return;
         std::string backsight = record.Text(6);
@@ -273,14 +325,14 @@ void ReadOne(const Record& record, CoordinateColumns& columns, bool& gons) {
         record.Item("21", record.Angle(7, "reference angle", gons));
         AddControlShotFromComment(record.ctx(), record.row(), record.Text(3));
     } else if (kind == "F1") {
-        if (record.Start(kControl, 1)) record.Measurements(4, 5, 3, 2, gons);
+        record.Observation(kControl, Sighting::Control, 1, {}, kCells2345, gons);
     } else if (kind == "SO") {
-        if (record.Start(kPoint, 1, record.Text(8))) record.Measurements(5, 6, 4, 3, gons);
+        record.Observation(kPoint, Sighting::Shot, 1, record.Text(8), kCells3456, gons);
     } else if (kind == "SS") {
         if (record.Cell(4).starts_with('-') || record.Cell(4).starts_with('+')) return;
-        if (record.Start(kPoint, 1, record.Text(7))) record.Measurements(4, 5, 3, 2, gons);
+        record.Observation(kPoint, Sighting::Shot, 1, record.Text(7), kCells2345, gons);
     } else if (kind == "CP") {
-        if (record.Start(kControl, 1)) record.Measurements(5, 6, 4, 3, gons);
+        record.Observation(kControl, Sighting::Control, 1, {}, kCells3456, gons);
     } else if (kind == "CO") {
         const std::string comment = vb::UCase(record.Cell(1));
         if (Contains(comment, "GONS") && Contains(comment, "ANGLE UNITS")) gons = true;

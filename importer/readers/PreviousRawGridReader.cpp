@@ -153,11 +153,20 @@ void VN42VN5(ImportContext& ctx) {
 // The mode step of this reader (ModeRegistry.h).
 namespace {
 
-// The previous version's raw grid file, loaded whole.
+// The previous version's raw grid file, loaded whole. A file that is no such
+// grid is the user's: a plain message naming it and why, nothing read.
 void ReadPreviousRawGridMode(ModeRun& run) {
     run.ctx.grdIN.SetRows(0);
     run.ctx.grdIN.SetCols(0);
-    run.ctx.grdIN.LoadGrid(run.source, vn::grid::GridFileNative);
+    try {
+        run.ctx.grdIN.LoadGrid(run.source, vn::grid::GridFileNative);
+    } catch (const vn::grid::GridFileError& fault) {
+        std::string why = fault.what();
+        if (why.starts_with(run.source + ": ")) why.erase(0, run.source.size() + 2);
+        throw vn::CommandRefused(
+            ErrVN42VN5, "The file " + run.source + " was not imported: it is no raw grid file (" + why + ")",
+            "ReadPreviousRawGridMode");
+    }
     run.readers.VN42VN5(run.ctx);
 }
 

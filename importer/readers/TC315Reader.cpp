@@ -33,6 +33,9 @@ struct Progress {
     bool stationExpected = false;
     bool stationWritten = false;
     bool targetHeightPending = false;
+    // A target height was given that is not wholly a number: the shots that
+    // would take it are left out until the next one is given.
+    bool targetHeightRefused = false;
     std::string heightText;
 };
 
@@ -57,16 +60,18 @@ public:
     }
 
 private:
-    // A block's value; one that is not wholly a number is warned about and left out.
-    std::string value(std::string_view key, std::string_view name) {
+    // A block's value, or nothing (named: the line is left out) when the block is
+    // cut short, or is required and missing, or is not wholly a number.
+    std::optional<std::string> value(std::string_view key, std::string_view name, bool required) {
         std::optional<std::string> found = GetTC315Field(line_, key);
         if (!found) {
             WarnAtRow(ctx_, row_,
-                      "the " + std::string(name) + " has no unit (the block is cut short); it is left out");
-            return {};
+                      "the " + std::string(name) +
+                          " has no unit (the block is cut short); the line is left out");
+            return std::nullopt;
         }
-        OptionalNumber(ctx_, row_, name, *found);
-        return *found;
+        if (!SoundNumbers(ctx_, row_, {{name, *found, required}})) return std::nullopt;
+        return found;
     }
 
     void item(const char* label, std::string text) {
@@ -78,11 +83,16 @@ private:
         if (IsStationText(text)) {
             state_.stationExpected = true;
         } else if (text == "INPUT" && state_.stationWritten) {
-            state_.heightText = value("ih", "instrument height");
-            item("6", state_.heightText);
+            // A set-up whose height is not read whole cannot be placed.
             state_.stationWritten = false;
+            const std::optional<std::string> height = value("ih", "instrument height", false);
+            if (!height) return ctx_.out.LeaveOutSetupJustWritten();
+            state_.heightText = *height;
+            item("6", state_.heightText);
         } else if (text == "INPUT") {
-            state_.heightText = value("th", "target height");
+            const std::optional<std::string> height = value("th", "target height", false);
+            state_.targetHeightRefused = !height;
+            state_.heightText = height.value_or(std::string());
             if (!state_.heightText.empty()) state_.targetHeightPending = true;
         }
     }
@@ -102,23 +112,34 @@ private:
             shot(name, code);
     }
 
+    // A station set-up whose coordinates are not read whole cannot be placed: it
+    // is left out with its observations.
     void station(const std::string& name, const std::string& code) {
         if (code != "S" || name.empty()) return;
-        item("2", name);
-        std::string e = value("E_", "east"), n = value("N_", "north"), z = value("Z ", "height");
-        ctx_.out.AddCoords(e, n, z);
-        state_.stationWritten = true;
         state_.stationExpected = false;
+        std::optional<std::string> e = value("E_", "east", false), n = e ? value("N_", "north", false) : e,
+                                   z = n ? value("Z ", "height", false) : n;
+        if (!z) return ctx_.out.LeaveOutSetup();
+        item("2", name);
+        ctx_.out.AddCoords(*e, *n, *z);
+        state_.stationWritten = true;
     }
 
+    // An angle is a number too: "45,3020", NaN or inf would come in as 0. A shot
+    // is read whole or left out, named (a block it does not hold it does without:
+    // the instrument records angles or a distance alone).
     void shot(std::string& name, std::string& code) {
+        std::optional<std::string> horizontal = value("Hz", "horizontal angle", false),
+                                   vertical = horizontal ? value("V1", "vertical angle", false) : horizontal,
+                                   slope = vertical ? value("SD", "slope distance", false) : vertical;
+        if (!slope) return;
+        if (state_.targetHeightRefused)
+            return WarnAtRow(ctx_, row_,
+                             "the target height given before it was not read; the line is left out");
         ctx_.out.AddPoint(name, code);
         if (state_.targetHeightPending) item("6", state_.heightText);
-        // An angle is a number too: "45,3020", NaN or inf would come in as 0.
-        std::string horizontal = value("Hz", "horizontal angle");
-        std::string vertical = value("V1", "vertical angle");
-        std::string slope = value("SD", "slope distance"), noTarget;
-        ctx_.out.AddRawData(horizontal, vertical, slope, noTarget);
+        std::string noTarget;
+        ctx_.out.AddRawData(*horizontal, *vertical, *slope, noTarget);
     }
 
     ImportContext& ctx_;

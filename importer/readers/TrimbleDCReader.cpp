@@ -246,13 +246,13 @@ private:
         coords(Fixed3(e), Fixed3(n), vb::NumberText(height));
     }
 
+    // Stored coordinates are kept whole or not at all (named): never a point at
+    // a height of 0 for a height that was not read.
     void storeCoordinates(std::string_view text) {
         if (datum_ && row_ + 1 < ctx_.grdIN.Rows() && Chars(line(row_ + 1), 5, 7) == "Deleted") return;
         std::string east = Field(text, eastFirst_ ? 2 : 3), north = Field(text, eastFirst_ ? 3 : 2),
                     height = Field(text, 4);
-        OptionalNumber(ctx_, row_, "easting", east);
-        OptionalNumber(ctx_, row_, "northing", north);
-        OptionalNumber(ctx_, row_, "height", height);
+        if (!SoundNumbers(ctx_, row_, {{"easting", east}, {"northing", north}, {"height", height}})) return;
         stored_.push_back({Field(text, 1), Field(text, 5),
                            Fixed3(ImporterVal(east)) + "," + Fixed3(ImporterVal(north)) + "," +
                                Fixed3(ImporterVal(height))});
@@ -276,14 +276,18 @@ private:
         controlPending_ = true;
     }
 
+    // A target height not read whole: the observations that would take it are
+    // left out until the next one is given.
     void target(std::string_view text) {
         std::string height = Field(text, 1);
-        OptionalNumber(ctx_, row_, "target height", height);
+        targetRefused_ = !SoundNumbers(
+            ctx_, row_, {{"target height", height, false}, {"prism constant", Field(text, 2), false}});
+        if (targetRefused_) return;
         if (datum_)
             targetHeight_ = height.empty() ? std::string() : Fixed3(ImporterVal(height));
         else
             targetHeight_ = height.empty() ? std::string() : std::string(RawField(text, 1));
-        prismConstant_ = number("prism constant", Field(text, 2)).value_or(0) * 0.001;
+        prismConstant_ = ImporterVal(Field(text, 2)) * 0.001;
     }
 
     void attribute(std::string_view text, std::string_view type) {
@@ -299,35 +303,41 @@ private:
         item("0", name + ":" + value);
     }
 
+    // An observation is read whole or left out, named: its angles, and its
+    // distance where it has one (a record of angles alone is one).
     void observation(std::string_view text) {
-        point(Field(text, 2), Field(text, 6));
         std::string slope = Field(text, 3);
-        OptionalNumber(ctx_, row_, "slope distance", slope);
+        const std::string vertical = Field(text, 4), horizontal = Field(text, 5);
+        if (!SoundObservation(ctx_, row_, Sighting::Control, horizontal, vertical, slope, {})) return;
+        if (targetRefused_)
+            return WarnAtRow(ctx_, row_,
+                             "the target height given before it was not read; the line is left out");
+        point(Field(text, 2), Field(text, 6));
         slope = DCDist(slope, distanceUnit_);
         if (!slope.empty()) slope = Fixed3(ImporterVal(slope) + prismConstant_);
-        rawData(angle("horizontal angle", Field(text, 5)), angle("vertical angle", Field(text, 4)), slope,
-                targetHeight_);
+        rawData(angle(horizontal), angle(vertical), slope, targetHeight_);
         targetHeight_.clear();
     }
 
-    std::string angle(std::string_view name, std::string text) {
-        OptionalNumber(ctx_, row_, name, text);
+    std::string angle(const std::string& text) {
         return text.empty() ? std::string() : DCAngle(text, angleUnit_);
     }
 
+    // A set-up whose height is not read whole cannot be placed: it is left out
+    // with its observations. An empty height is none, not 0.
     void station(std::string_view text) {
         std::string name = Field(text, 1), height = Field(text, 2), code;
-        if (!RequireName(ctx_, row_, "station", name)) return;
-        OptionalNumber(ctx_, row_, "instrument height", height);
-        if (datum_) height = Fixed3(ImporterVal(height));
+        if (!RequireName(ctx_, row_, "station", name) ||
+            !SoundNumbers(ctx_, row_, {{"instrument height", height, false}}))
+            return ctx_.out.LeaveOutSetup();
+        if (datum_ && !height.empty()) height = Fixed3(ImporterVal(height));
         ctx_.out.AddSetup(name, height, code);
     }
 
     void backsight(std::string_view text) {
         std::string h = Field(text, 4), v;
         if (h.empty()) h = Field(text, 5), v = "270";
-        OptionalNumber(ctx_, row_, "backsight angle", h);
-        if (h.empty()) return;
+        if (h.empty() || !SoundNumbers(ctx_, row_, {{"backsight angle", h}})) return;
         ro(Field(text, 2), "");
         rawData(DCAngle(h, angleUnit_), v, "", "");
     }
@@ -362,7 +372,7 @@ private:
     const bool datum_;
     int row_ = 0, first_ = 0, last_ = 0;
     int angleUnit_ = 0, distanceUnit_ = 0;
-    bool eastFirst_ = false, controlPending_ = false;
+    bool eastFirst_ = false, controlPending_ = false, targetRefused_ = false;
     std::string targetHeight_;
     double prismConstant_ = 0, antenna_ = 0, baseAntenna_ = 0, heightOffset_ = 0;
     double base_[3] = {0, 0, 0};

@@ -44,10 +44,7 @@ struct Coordinates {
 };
 
 bool CheckCoordinates(ImportContext& ctx, int row, Coordinates& xyz) {
-    if (!RequireNumber(ctx, row, "easting", xyz.x) || !RequireNumber(ctx, row, "northing", xyz.y))
-        return false;
-    OptionalNumber(ctx, row, "height", xyz.z);
-    return true;
+    return SoundNumbers(ctx, row, {{"easting", xyz.x}, {"northing", xyz.y}, {"height", xyz.z, false}});
 }
 
 void AddCoordinates(ImportContext& ctx, Coordinates& xyz) {
@@ -163,6 +160,14 @@ bool MayHoldDecimalComma(const vn::grid::Grid& grid, int row) {
     return false;
 }
 
+// A decimal comma in a row, told either way: inside a quoted field or a field
+// split at ";" or tabs, or where a piece of a number split at the comma stands in
+// the code column (a line of quoted text fields can hold both kinds).
+std::string DecimalCommaFaultOfRow(const vn::grid::Grid& grid, int row, bool swap) {
+    std::string fault = MayHoldDecimalComma(grid, row) ? DecimalCommaFault(LineOf(grid, row), swap) : "";
+    return fault.empty() ? NumberAsCodeFault(grid, row) : fault;
+}
+
 // Rows from startRow on, each read by readRow unless it is the cut last line or
 // holds a decimal comma (both named). A file whose lines hold decimal commas and
 // no sound one is refused, naming the first.
@@ -179,9 +184,7 @@ void ReadRows(ImportContext& ctx, int startRow, bool swap, ImporterError code, R
         if (CellText(in, r, 0).empty()) continue;
         if (r == cut.row) {
             WarnAtRow(ctx, r, cut.why);
-        } else if (std::string fault = MayHoldDecimalComma(in, r) ? DecimalCommaFault(LineOf(in, r), swap)
-                                                                  : NumberAsCodeFault(in, r);
-                   !fault.empty()) {
+        } else if (std::string fault = DecimalCommaFaultOfRow(in, r, swap); !fault.empty()) {
             if (commaRow < 0) commaRow = r, commaFault = fault;
             WarnAtRow(ctx, r, fault + "; the line is left out");
         } else {

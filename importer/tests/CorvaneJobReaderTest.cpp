@@ -42,6 +42,7 @@ TEST_F(CorvaneJobReaderTest, RecordsBecomeRows) {
         "$GPS,,201,(POST)",
         "=,1000.5,2000.5,10.25",
         "$GIS,,301,FENCE,1001,2001,x",
+        "$GIS,,302,FENCE,1002,2002,",
     });
     const std::vector<RowCells> expected = {
         {{"kind", "SETUP"}, {"5", "S1"}, {"38", "1000.123"}, {"37", "2000.000"}, {"39", "50.000"}},
@@ -72,10 +73,13 @@ TEST_F(CorvaneJobReaderTest, RecordsBecomeRows) {
          {"9", "5.000"},
          {"6", "1.500"}},
         {{"5", "201"}, {"4", "POST"}, {"38", "1000.500"}, {"37", "2000.500"}, {"39", "10.250"}},
-        {{"5", "301"}, {"4", "FENCE"}, {"38", "1001.000"}, {"37", "2001.000"}, {"39", "0.000"}},
+        // A height that is not a number leaves its point out, never at a level of 0;
+        // a point without a height has none.
+        {{"5", "302"}, {"4", "FENCE"}, {"38", "1002.000"}, {"37", "2002.000"}},
     };
     EXPECT_EQ(Import("field.job", file, 100), expected);
-    EXPECT_EQ(control.Warnings(), "\r\nfield.job line 10: the height \"x\" is not a number; it is read as 0");
+    EXPECT_EQ(control.Warnings(),
+              "\r\nfield.job line 10: the height \"x\" is not a number; the line is left out");
 }
 
 TEST_F(CorvaneJobReaderTest, BadRecordsAreWarnedAboutAndTheRestIsRead) {
@@ -88,7 +92,12 @@ TEST_F(CorvaneJobReaderTest, BadRecordsAreWarnedAboutAndTheRestIsRead) {
         {"$GPS,,201,POST", "the GPS point has no position line after it; the line is left out"},
         {"$GPS,,201,POST\r\n$TS,,7,X,1.0000,90.0000,5,1.5",
          "the GPS point has no position line after it; the line is left out"},
-        {"$TS,,102,TREE,1x,90.0000,5,1.5", "the horizontal angle \"1x\" is not an angle; it is read as 0"},
+        {"$TS,,102,TREE,1x,90.0000,5,1.5",
+         "the horizontal angle \"1x\" is not a number; the line is left out"},
+        {"$TS,,102,TREE,45,3020,90.0000,5.000,1.500",
+         "the values \"45\" and \"3020\" stand where one number stands (\"45,3020\": a decimal comma?); "
+         "numbers are read with a decimal point; the line is left out"},
+        {"^STN,S1,1000.000,2000.000,", "no height; the line is left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);

@@ -232,13 +232,13 @@ TEST_F(DwyLinesTest, BadInputFailsBeforeAnythingIsWritten) {
         std::string reason;
     } const cases[] = {
         {{At({{0, "D6NM"}, {4, "L1"}, {94, "east"}})},
-         "poles.dc line 1: the start east \"east\" is not a number"},
+         "poles.dc was not imported: line 1: the start east \"east\" is not a number"},
         {{Line("L1", "P1", 5, 5, 0, "P2", 5, 5, 1)},
-         "poles.dc line 1: the line section \"L1\" has no length"},
+         "poles.dc was not imported: line 1: the line section \"L1\" has no length"},
         {{Line("L1", "P1", 0, 0, 0, "P2", 9, 0, 0), Point("5"), OnLine("L1", "0"), Offset("1", "0", "x")},
-         "poles.dc line 4: the height difference \"x\" is not a number"},
+         "poles.dc was not imported: line 4: the height difference \"x\" is not a number"},
         {{Point("P1"), Attribute("88", "String", "99999"), Line("L1", "P1", 0, 0, 0, "P2", 9, 0, 0)},
-         "poles.dc line 2: the String attribute \"99999\" is not a whole number"},
+         "poles.dc was not imported: line 2: the String attribute \"99999\" is not a whole number"},
     };
     for (const Case& c : cases) {
         std::remove((app.root() + "/poles.dat").c_str());

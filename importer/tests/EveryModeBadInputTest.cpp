@@ -5,12 +5,15 @@
 // are each refused or their line named; a trailing blank line or a missing
 // final line end reads like the sound file.
 #include "testsupport/BadInputBytes.h"
+#include "testsupport/SpoiltFields.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 
 #include "ImporterFixture.h"
 #include "importer/ModeRegistry.h"
@@ -48,6 +51,20 @@ std::string DCHeader() {
     std::string line = "00NM" + std::string(60, ' ');
     line[40] = '1', line[41] = '1', line[44] = '1';
     return line;
+}
+
+// A line section of GPS line data between two poles.
+std::string PoleSection() {
+    return At({{0, "D6NM"},
+               {4, "L1"},
+               {62, "P1"},
+               {78, "1000.000"},
+               {94, "1000.000"},
+               {110, "10.000"},
+               {126, "P2"},
+               {142, "1100.000"},
+               {158, "1000.000"},
+               {174, "20.000"}});
 }
 
 std::string Grid107() {
@@ -92,7 +109,8 @@ std::vector<SoundFile> SoundFiles() {
         {101, "points.csv", kCsv, "5000.000", "P3,1020.500,5002.7"},
         {102, "survey.700",
          CrLf({"CO,Coord Order: NEZ", "CO,Angle Units: DMS", "MP,S1,CP,2000.000,1000.000,50.000",
-               "ST,S1,,B1,,1.550,0.0000", "SS,101,1.300,25.340,45.3020,89.5510,,KERB",
+               "MP,B1,BM,2000.000,1100.000,51.000", "ST,S1,,B1,,1.550,0.0000",
+               "SS,100,1.300,20.125,40.3020,89.5510,,KERB", "SS,101,1.300,25.340,45.3020,89.5510,,KERB",
                "CC,201,POST,2010.500,1020.500,10.800", "CC,202,POST,2011.500,1021.500,10.900"}),
          "2000.000", "CC,202,POST,2011.500,1021.5"},
         // A code follows the numbers: "1000,5000,000,10.5" with no code cannot be told
@@ -108,16 +126,7 @@ std::vector<SoundFile> SoundFiles() {
         {106, "poles.dc",
          CrLf({At({{0, "00NM"}, {24, "METRES"}}), At({{0, "10NM"}, {4, "JOB1"}}),
                At({{0, "67NM"}, {4, "P1"}, {68, "POL"}}), At({{0, "67NM"}, {4, "P2"}, {68, "POL"}}),
-               At({{0, "D6NM"},
-                   {4, "L1"},
-                   {62, "P1"},
-                   {78, "1000.000"},
-                   {94, "1000.000"},
-                   {110, "10.000"},
-                   {126, "P2"},
-                   {142, "1100.000"},
-                   {158, "1000.000"},
-                   {174, "20.000"}})}),
+               PoleSection()}),
          "1100.000", "1100.000        1000.0"},
         {107, "previous.grd", Grid107(), "5000.000", "", 2},
         {108, "survey.400",
@@ -195,6 +204,7 @@ protected:
         bool loaded = false;
         std::vector<RowCells> rows;
         std::string warnings;
+        std::string errorBox; // the program-error box shown, if any
     };
     Outcome Load(const std::string& path, std::int32_t mode) {
         const std::string grid = NewRawGrid();
@@ -204,13 +214,16 @@ protected:
         outcome.loaded = control.LoadFile(path, mode);
         outcome.rows = test::ReadRows(LoadSaved(grid));
         outcome.warnings = control.Warnings();
+        for (const auto& shown : messages.messages)
+            if (shown.title == "Varnel Error") outcome.errorBox = shown.prompt;
         messages.messages.clear();
         return outcome;
     }
 };
 
 // A bad file of a kind: its bytes and the line that must be named (0: the
-// whole file must be refused).
+// whole file must be refused; kAnyOutcome: no box is all that is asked).
+constexpr int kAnyOutcome = -2;
 struct BadFile {
     const char* kind;
     std::string text;
@@ -246,6 +259,13 @@ std::vector<BadFile> BadFiles(const SoundFile& sound) {
     const std::size_t lastStart = sound.text.rfind('\n', sound.text.size() - 3) + 1;
     bad.push_back({"junk around one line",
                    RandomBytes(7, 10240) + "\r\n" + sound.text.substr(lastStart) + RandomBytes(8, 10240), 0});
+    // Files that are no file of the mode: whatever the reader makes of them, the
+    // program-error box is not for them.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : sound.text) utf16 += std::string{c, '\0'};
+    bad.push_back({"plain text", "hello world\r\nthis is not survey data\r\n", kAnyOutcome});
+    bad.push_back({"UTF-16", utf16, kAnyOutcome});
+    bad.push_back({"a grid text file", "\aKind\tPoint\tCode\r\nXYZ\t1\tKB\t\t\r\n", kAnyOutcome});
     return bad;
 }
 
@@ -284,7 +304,8 @@ TEST_F(EveryModeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariants
             SCOPED_TRACE(file.kind);
             const Outcome outcome =
                 Load(file.text.empty() ? random : Write(sound.name, file.text), sound.mode);
-            if (!outcome.loaded) continue;
+            EXPECT_EQ(outcome.errorBox, "") << "the user's file is no program fault";
+            if (!outcome.loaded || file.line == kAnyOutcome) continue;
             const std::string told = outcome.warnings.substr(0, 400);
             EXPECT_NE(file.line, 0) << "taken: " << outcome.rows.size() << " rows; " << told;
             const std::string line = file.line < 0 ? "" : std::to_string(file.line) + ":";
@@ -292,6 +313,148 @@ TEST_F(EveryModeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariants
                 << "not named: " << told;
         }
     }
+}
+
+// A sound line of a mode's sound file and the fields on it that are spoilt one
+// at a time: each number field written with a decimal comma and emptied (unless
+// the format lets it be empty); where the format fixes a value's width, also
+// cut (the file ending inside a fixed column, three characters off a GSI word
+// inside its line); and each GSI word identifier written as NaN, inf and 1e308.
+// Fields are listed in the order they stand on the line. A delimited value cut
+// at the file's end is the "cut last value" kind above.
+using vn::test::Layout;
+using vn::test::SpoiltVariants;
+using Field = vn::test::SpoiltField;
+struct SoundLine {
+    std::int32_t mode;
+    std::string line;
+    std::vector<Field> numbers;
+    Layout layout = Layout::Delimited;
+    std::vector<std::string> words = {};
+};
+
+std::vector<SoundLine> SoundLines() {
+    const std::string csvLine = "P2,1010.250,5001.125,10.625,KERB";
+    const std::vector<Field> csvNumbers = {{"1010.250"}, {"5001.125"}, {"10.625", true}};
+    const std::string genio = " 0.1010000000000000D+04 0.2005000000000000D+04 0.1060000000000000D+02";
+    const std::vector<Field> genioNumbers = {
+        {"0.1010000000000000D+04"}, {"0.2005000000000000D+04"}, {"0.1060000000000000D+02", true}};
+    const std::string d9 = DC("D9", {"", "100", "12.345", "89.5", "123.25"});
+    // A DC observation may be of angles alone.
+    const std::vector<Field> d9Numbers = {{"12.345", true}, {"89.5"}, {"123.25"}};
+    const std::vector<std::string> gsiWords = {"110001", "21.324", "22.324", "31..00"};
+    return {
+        {100,
+         "$TS,,101,KERB,45.3020,89.5510,25.340,1.300,",
+         {{"45.3020"}, {"89.5510"}, {"25.340"}, {"1.300", true}}},
+        {100, "^STN,S1,1000.000,2000.000,50.000", {{"1000.000"}, {"2000.000"}, {"50.000"}}},
+        {101, csvLine, csvNumbers},
+        {102,
+         "SS,101,1.300,25.340,45.3020,89.5510,,KERB",
+         {{"1.300", true}, {"25.340"}, {"45.3020"}, {"89.5510"}}},
+        {102, "ST,S1,,B1,,1.550,0.0000", {{"1.550"}, {"0.0000"}}},
+        {102, "MP,B1,BM,2000.000,1100.000,51.000", {{"2000.000"}, {"1100.000"}, {"51.000", true}}},
+        {103, "1010.250,5001.125,10.625,KERB", csvNumbers},
+        {104, genio, genioNumbers, Layout::FixedColumns},
+        {106,
+         PoleSection(),
+         {{"1000.000"}, {"1000.000"}, {"10.000"}, {"1100.000"}, {"1000.000"}, {"20.000"}},
+         Layout::FixedColumns},
+        {108,
+         "CO,2,,101,kerb,25.340,45.3020,89.5510,1.300",
+         {{"25.340"}, {"45.3020"}, {"89.5510"}, {"1.300", true}}},
+        {108, "CO,1,,STN1,,5000.000,1000.000,10.000", {{"5000.000"}, {"1000.000"}, {"10.000", true}}},
+        {109, genio, genioNumbers, Layout::FixedColumns},
+        {110,
+         "4: OBS,PT 102,Descr \"KERB\",HA 20\xB0"
+         "00'00\"(DMS),VA 90\xB0"
+         "00'00\"(DMS),Horiz 5.000(M),Slope 5.001(M),",
+         // Without its horizontal distance a shot takes its slope distance.
+         {{"5.000", true}, {"5.001"}}},
+        {111, d9, d9Numbers, Layout::FixedColumns},
+        {113, d9, d9Numbers, Layout::FixedColumns},
+        {114,
+         "\t\t3,\t101,\t\t45.3020\t89.5510\t25.340\t1.300",
+         {{"45.3020"}, {"89.5510"}, {"25.340"}, {"1.300", true}}},
+        {116,
+         "*110001+0000000000001001 21.324+0000000004530200 22.324+0000000008955100 31..00+0000000000025340 ",
+         {{"0000000004530200"}, {"0000000008955100"}, {"0000000000025340"}},
+         Layout::GsiWords,
+         gsiWords},
+        {117, d9, d9Numbers, Layout::FixedColumns},
+        {117, DC("E0", {"ST1", "1.550"}), {{"1.550", true}}, Layout::FixedColumns},
+        {118, csvLine, csvNumbers},
+        {119,
+         "110001+00000101 21.324+04530200 22.324+08955100 31..00+00025340 ",
+         {{"04530200"}, {"08955100"}, {"00025340"}},
+         Layout::GsiWords,
+         gsiWords},
+        {112, csvLine, csvNumbers},
+        {120, "RO1,5100.000,2000.000,12.000", {{"5100.000"}, {"2000.000"}, {"12.000", true}}},
+        {121,
+         "08KI0101  1020.000  2010.000    10.800KERB",
+         {{"1020.000"}, {"2010.000"}, {"10.800", true}},
+         Layout::FixedColumns},
+        {122,
+         "   2 TC315 01    PI1           KERB         2001|Hz  45.3020 DMS        |V1  89.5510 DMS     "
+         "   |SD  25.340 m           ",
+         {{"45.3020"}, {"89.5510"}, {"25.340"}}},
+    };
+}
+
+// Each row read with the set-up row it stands under (the nearest row of a
+// set-up kind above it; none for a set-up row itself or a row with its own
+// coordinates): a shot read under another set-up, or under none, is at a place
+// the file does not give.
+std::set<std::pair<RowCells, RowCells>> PlacedRows(const std::vector<RowCells>& rows) {
+    std::set<std::pair<RowCells, RowCells>> placed;
+    RowCells setup;
+    for (const RowCells& row : rows) {
+        const auto kind = row.find("kind");
+        const bool isSetup = kind != row.end() && kind->second.ends_with("SETUP");
+        const bool ownPlace = isSetup || row.count("38") || row.count("373839");
+        placed.insert({ownPlace ? RowCells() : setup, row});
+        if (isSetup) setup = row;
+    }
+    return placed;
+}
+
+std::string RowText(const RowCells& row) {
+    std::string text;
+    for (const auto& [key, value] : row) text += key + "=" + value + " ";
+    return text;
+}
+
+TEST_F(EveryModeBadInputTest, ASpoiltFieldLeavesItsRowTrueOrAbsentAndNamed) {
+    std::map<std::int32_t, SoundFile> sounds;
+    for (SoundFile& sound : SoundFiles()) sounds.emplace(sound.mode, sound);
+    std::set<std::int32_t> covered;
+    for (const SoundLine& line : SoundLines()) {
+        const SoundFile& sound = sounds.at(line.mode);
+        SCOPED_TRACE(testing::Message() << "mode " << sound.mode << ", " << sound.name << ": " << line.line);
+        ASSERT_NE(sound.text.find(line.line), std::string::npos) << "the line is not in the sound file";
+        covered.insert(line.mode);
+        const Outcome truthRead = Load(Write(sound.name, sound.text), sound.mode);
+        const auto truth = PlacedRows(truthRead.rows);
+        for (const vn::test::Spoilt& variant :
+             SpoiltVariants(sound.text, {line.line, line.numbers, line.layout, line.words})) {
+            SCOPED_TRACE(variant.kind);
+            const Outcome outcome = Load(Write(sound.name, variant.text), sound.mode);
+            if (!outcome.loaded) continue;
+            for (const auto& placed : PlacedRows(outcome.rows))
+                EXPECT_TRUE(truth.count(placed)) << "a row the file does not give: " << RowText(placed.second)
+                                                 << " under " << RowText(placed.first);
+            const bool whole = variant.truth == sound.text;
+            if (outcome.rows == (whole ? truthRead : Load(Write(sound.name, variant.truth), sound.mode)).rows)
+                continue;
+            EXPECT_NE(outcome.warnings.find(sound.name + " line " + std::to_string(variant.line) + ":"),
+                      std::string::npos)
+                << "not named: " << outcome.warnings.substr(0, 400);
+        }
+    }
+    for (const SoundFile& sound : SoundFiles())
+        if (sound.mode != 107)
+            EXPECT_TRUE(covered.count(sound.mode)) << "mode " << sound.mode << " has no sound line";
 }
 
 // The lines the fault report found read silently, each named now (and the sound
@@ -304,11 +467,22 @@ TEST_F(EveryModeBadInputTest, TheReportedLinesAreNamed) {
         int line;
     } cases[] = {
         {101, "in.csv", CrLf({"101,1000,000,5000,000,10,500,KERB", "102,1000.000,5000.000,10.500,KERB"}), 1},
+        // Quoted text fields, a height left empty: the pieces of the split
+        // numbers still stand where the code stands.
+        {101, "quoted.csv",
+         CrLf({"103,1020,5,5002,75,,TREE,Species,\"Oak\",Spread,4", "104,1030.125,5004.5,11.25,\"MH\""}), 1},
+        {101, "quoted.csv", CrLf({"104,1030.125,5004.5,11.25,\"MH\"", "105,1030,125,5004,5,11,25,\"MH\""}),
+         2},
+        {118, "quoted.csv",
+         CrLf({"Name,Easting,Northing,Height", "105,1030,125,5004,5,11,25,\"MH\"",
+               "104,1030.125,5004.5,11.25,MH"}),
+         2},
         {102, "in.700", CrLf({"MP,S1,CP,2000,000,1000,000,50,000", "MP,S2,CP,2000.000,1000.000,50.000"}), 1},
         {108, "in.400",
          CrLf({"CO,1,,STN1,,5000,000,1000,000,10,000", "CO,1,,STN2,,5000.000,1000.000,10.000"}), 1},
         {117, "in.dc",
-         CrLf({DCHeader(), DC("E0", {"ST1", "1,550"}), DC("D9", {"", "100", "12.345", "89.5", "123.25"})}),
+         CrLf({DCHeader(), DC("E0", {"ST1", "1,550"}), DC("D9", {"", "100", "12.345", "89.5", "123.25"}),
+               DC("E0", {"ST2", "1.550"}), DC("D9", {"", "101", "12.345", "89.5", "123.25"})}),
          2},
         {110, "in.asc",
          CrLf({"title", "==========", "1: STATION ST1 known,1000.000(M),2000.000(M),50.000(M),",

@@ -74,9 +74,12 @@ TEST_F(LandScapeAscReaderTest, ListingBecomesStationsSetupsAndCodedShots) {
          {"373839", "0,0,-999"}},
     };
     EXPECT_EQ(Import("survey.asc", Fixture("survey.asc"), 110), expected);
-    // The unknown kind is reported once, though two records carry it.
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].prompt, "unknown case 7Z");
+    // The unknown kind is named once in the warnings, though two records carry
+    // it, and no box interrupts the import.
+    EXPECT_EQ(
+        control.Warnings(),
+        "\r\nsurvey.asc line 32: the record kind \"7Z\" is not known; records of that kind are left out");
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(LandScapeAscReaderTest, ListingWithoutIndexesGivesStationsOnly) {
@@ -118,38 +121,74 @@ TEST_F(LandScapeAscReaderTest, AStationWhoseCoordinatesAreNoNumbersIsLeftOutAndN
 }
 
 // A value with a decimal comma where a set-up or a shot reads it: the line is
-// named and the value left out, never split at its comma into a wrong number
-// (a set-up placed from the station "1000,500" at E 1000, N 500; a distance
-// "5,123" read as 5).
+// named and left out, never split at its comma into a wrong number (a set-up
+// placed from the station "1000,500" at E 1000, N 500; a distance "5,123" read
+// as 5), nor written without the value.
 TEST_F(LandScapeAscReaderTest, ADecimalCommaReadThroughASetupOrAShotIsLeftOutAndNamed) {
     const struct {
         const char* line;
         const char* index; // the line of the sequential index that reads it
         const char* told;
-        const char* column;
     } cases[] = {
         {"2: SETUP AT ST9,Inst 1.550(M),coords @1,", "(set-up),20 in 2",
-         "the easting \"1000,500\" has a decimal comma", "38"},
+         "the easting \"1000,500\" has a decimal comma"},
         {"2: OBS,PT 102,Descr \"KERB\",HA 20\xB0"
          "00'00\"(DMS),VA 90\xB0"
          "00'00\"(DMS),Horiz 5,123(M),",
-         "(pt),24 in 2", "the distance \"5,123\" has a decimal comma", "9"},
+         "(pt),24 in 2", "the distance \"5,123\" has a decimal comma"},
         {"2: OBS,PT 102,Descr \"KERB\",Pogo from top of 1,500(M),HA 20\xB0"
          "00'00\"(DMS),VA 90\xB0"
          "00'00\"(DMS),"
          "Horiz 5.123(M),",
-         "(pt),24 in 2", "the target height \"1,500\" has a decimal comma", "6"},
+         "(pt),24 in 2", "the target height \"1,500\" has a decimal comma"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const std::string text =
             test::JobText({"title", "==========", "1: STATION ST9 known,1000,500(M),2000.250(M),50.000(M),",
                            c.line, "==========", "seqential index:", "----", c.index, "=========="});
-        const std::vector<RowCells> rows = Import("commas.asc", text, 110);
+        EXPECT_EQ(Import("commas.asc", text, 110), std::vector<RowCells>()) << "nothing of the line is read";
+        EXPECT_NE(
+            control.Warnings().find(std::string("commas.asc line 4: ") + c.told + "; the line is left out"),
+            std::string::npos)
+            << control.Warnings();
+    }
+}
+
+// A height that is no number, where a set-up's station or a shot gives its
+// position, is named and unknown (-999); the easting and northing are kept,
+// never the refused height.
+TEST_F(LandScapeAscReaderTest, ARefusedHeightIsNamedAndUnknownThePositionKept) {
+    const struct {
+        const char* station;
+        const char* line;
+        const char* index;
+        const char* told;
+        RowCells position; // of the first row read after the station's
+    } cases[] = {
+        {"1: STATION ST9 known,1000.500(M),2000.250(M),50,000(M),",
+         "2: SETUP AT ST9,Inst 1.550(M),coords @1,",
+         "(set-up),20 in 2",
+         "the height \"50,000\" has a decimal comma",
+         {{"38", "1000.500"}, {"37", "2000.250"}, {"39", "-999"}}},
+        {"1: STATION ST9 known,1000.500(M),2000.250(M),50.000(M),",
+         "2: OBS,PT 102,Descr \"KERB\",E 1.000,N 2.000,HT 1e308(M),",
+         "(pt),24 in 2",
+         "the height \"1e308\" is out of range",
+         {{"373839", "1.000,2.000,-999"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string text =
+            test::JobText({"title", "==========", c.station, c.line, "==========", "seqential index:", "----",
+                           c.index, "=========="});
+        const std::vector<RowCells> rows = Import("heights.asc", text, 110);
         ASSERT_FALSE(rows.empty());
-        const RowCells& read = rows.front();
-        EXPECT_EQ(read.count(c.column), 0u) << "read as " << read.at(c.column);
-        EXPECT_NE(control.Warnings().find(std::string("commas.asc line 4: ") + c.told), std::string::npos)
+        for (const auto& [column, value] : c.position) {
+            ASSERT_EQ(rows.back().count(column), 1u) << column;
+            EXPECT_EQ(rows.back().at(column), value) << column;
+        }
+        EXPECT_NE(control.Warnings().find(std::string("heights.asc line 4: ") + c.told), std::string::npos)
             << control.Warnings();
     }
 }

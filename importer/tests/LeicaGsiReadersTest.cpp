@@ -175,18 +175,20 @@ TEST_F(LeicaGsiReadersTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
 TEST_F(LeicaGsiReadersTest, ACutWordAndAJunkLineAreNamed) {
     const std::string sound = Observation16("2001");
     const std::string cut = sound.substr(0, sound.find(" 22") + 11);
+    // The shot of the cut line is not read without its vertical angle.
     struct Case {
         std::string name, text, warning;
+        std::size_t rows;
     } const cases[] = {
         {"cut.gsi", sound + "\r\n" + cut,
-         "cut.gsi line 2: word 22 is cut short (3 of its 16 characters); its value is left out"},
+         "cut.gsi line 2: word 22 is cut short (3 of its 16 characters); the line is left out", 1},
         {"long.gsi", std::string(1 << 20, 'x') + "\r\n" + sound + "\r\n" + sound + "\r\n",
-         "long.gsi line 1: the line holds no GSI word; it is left out"},
+         "long.gsi line 1: the line holds no GSI word; it is left out", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<RowCells> rows = Import(c.name, c.text, 116);
-        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows.size(), c.rows);
         EXPECT_EQ(rows.back()["5"], "2001");
         EXPECT_EQ(control.Warnings(), "\r\n" + c.warning);
     }

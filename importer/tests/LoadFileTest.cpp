@@ -261,7 +261,6 @@ TEST_F(LoadFileTest, AFailedLoadReportsNamesTheFileAndLeavesTheGridFileAndOutput
         {"missing GENIO file", app.root() + "/missing.gio", 109},
         {"empty GENIO file", Write("empty.gio", ""), 104},
         {"missing DC file", app.root() + "/missing.dc", 113},
-        {"previous raw grid that is no grid", Write("old.grd", "not a grid"), 107},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,6 +320,32 @@ TEST_F(LoadFileTest, AFileThatIsNoJobIsRefusedPlainlyAndAddsNothing) {
     ASSERT_TRUE(Load(good, 100));
     ASSERT_TRUE(control.TakeOutputGrid(taken));
     EXPECT_LT(taken.Columns().Index("key"), 0);
+}
+
+// A previous raw grid that is no grid file, and a GPS line file whose numbers
+// are not numbers, are the user's files: a plain message naming the file and
+// why, never the program-error box, and nothing written.
+TEST_F(LoadFileTest, AFileOfTheUserThatTheModeCannotReadIsRefusedPlainly) {
+    const std::string d6 = "D6NM" + std::string(58, ' ') + "P1              1000.000        2000,000000";
+    const struct {
+        std::string file, told;
+        std::int32_t mode;
+    } cases[] = {
+        {Write("old.grd", "not a grid"), " was not imported: it is no raw grid file (not a grid file)", 107},
+        {Write("poles.dc", "00NM\r\n" + d6 + "\r\n"),
+         " was not imported: line 2: the start east \"2000,000000\" has a decimal comma", 106},
+    };
+    control.SetGridOutFile(rawGrid);
+    const std::string before = vn::test::TempAppFolder::read(rawGrid);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.messages.clear();
+        EXPECT_FALSE(Load(c.file, c.mode));
+        EXPECT_EQ(vn::test::TempAppFolder::read(rawGrid), before);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_NE(messages.messages[0].title, "Varnel Error");
+        EXPECT_EQ(messages.messages[0].prompt, "The file " + c.file + c.told);
+    }
 }
 
 TEST_F(LoadFileTest, AnOutputGridFileThatIsNoGridFileIsReportedAndNeverWritten) {

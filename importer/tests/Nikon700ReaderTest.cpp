@@ -113,15 +113,13 @@ TEST_F(Nikon700ReaderTest, BadRecordsAreWarnedAboutAndTheRestIsRead) {
                test::JobText({"SS,,1.3,10.000,45.0000,90.0000,,TREE", "ST,S1,,,,1.500,1.0000",
                               "SS,102,1.3,1x,45.0000,90.0000,,TREE"}),
                102);
-    const std::vector<RowCells> expected = {
-        {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.500"}},
-        {{"5", "102"}, {"4", "TREE"}, {"7", "045.00'00\""}, {"8", "090.00'00\""}, {"6", "1.3"}},
-    };
+    // A shot without its distance would stand on its set-up: left out whole.
+    const std::vector<RowCells> expected = {{{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.500"}}};
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(control.Warnings(),
               "\r\nbad.700 line 1: no point; the line is left out"
               "\r\nbad.700 line 2: the set-up names no backsight point; its backsight is left out"
-              "\r\nbad.700 line 3: the slope distance \"1x\" is not a number; it is left out");
+              "\r\nbad.700 line 3: the slope distance \"1x\" is not a number; the line is left out");
 }
 
 // A file that ends inside its last record: that record is left out, named, in

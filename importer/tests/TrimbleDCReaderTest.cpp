@@ -224,17 +224,15 @@ TEST_F(TrimbleDCTest, CommaSecondPartCompletesTheGpsRows) {
 }
 
 // A second part line whose north is no number, or the last line the file ends
-// inside, gives its row no coordinates, named, never a level of 0 or half a
-// position.
+// inside, leaves its point out, named: never a level of 0, half a position or
+// a GPS point without its coordinates.
 TEST_F(TrimbleDCTest, CommaSecondPartLinesThatAreNotWholeAreLeftOutNamed) {
     std::vector<std::string> lines = GpsDCPart();
     for (const char* line : {"P2,100,200,10", "P3,3x0,400.000,20.000", "P1,5.000,6.0"}) lines.push_back(line);
     std::string text = DCText(lines);
     text.resize(text.size() - 2); // the file ends inside its last line
     const std::vector<RowCells> expected = {
-        {{"kind", "SETUP"}, {"5", "P1"}, {"6", "0"}},
         {{"kind", "CONTROL"}, {"5", "P2"}, {"37", "100"}, {"38", "200"}, {"39", "10"}},
-        {{"5", "P3"}},
         {{"kind", "STNINFO"}, {"5", "P4"}},
         {{"5", "P9"}},
     };
@@ -287,12 +285,11 @@ TEST_F(TrimbleDCTest, BadRecordsAreWarnedAboutAndTheSoundOnesKept) {
         shot.substr(0, 50),                             // cut inside its vertical angle
         "ZZNM garbage",                                 // not a record type
         "ZZNM more garbage",                            // warned about once
-        DCRecord("D9", {"", "101", "ten", "90", "45"}), // the distance is left out
+        DCRecord("D9", {"", "101", "ten", "90", "45"}), // left out, never on its set-up
         DCRecord("D9", {"", "102", "10.000", "90", "45"}),
     };
     for (std::int32_t mode : {kOldDC, kDC}) {
         const std::vector<RowCells> expected = {
-            {{"5", "101"}, {"7", "045.00'00\""}, {"8", "090.00'00\""}},
             {{"5", "102"}, {"7", "045.00'00\""}, {"8", "090.00'00\""}, {"9", "10.000"}},
         };
         EXPECT_EQ(Import("bad.dc", DCText(lines), mode), expected) << mode;
@@ -300,7 +297,7 @@ TEST_F(TrimbleDCTest, BadRecordsAreWarnedAboutAndTheSoundOnesKept) {
             control.Warnings(),
             "\r\nbad.dc line 2: the \"D9\" record is cut short at character 50 (it needs 84); it is left out"
             "\r\nbad.dc line 3: the record type \"ZZ\" is not known; its records are left out"
-            "\r\nbad.dc line 5: the slope distance \"ten\" is not a number; it is left out")
+            "\r\nbad.dc line 5: the slope distance \"ten\" is not a number; the line is left out")
             << mode;
     }
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "NetadjTestSupport.h"
+#include "netadj/Heartbeat.h"
 #include "netadj/ParallelWork.h"
 
 namespace Netadj {
@@ -58,6 +59,29 @@ TEST(HeartbeatTest, TurnsComeOnTheCallersThreadAndChangeNothingWritten) {
         EXPECT_EQ(ReadFile(beating.File("listing.txt")).size(), ReadFile(plain.File("listing.txt")).size());
     }
     SetWorkerThreads(0);
+}
+
+// The sink is the registering thread's own: a worker's steps, however many,
+// never reach it, and a worker with a sink of its own beats into that one.
+TEST(HeartbeatTest, AThreadsStepsReachOnlyItsOwnSink) {
+    int callers = 0, workers = 0;
+    const std::function<void()> caller = [&] { ++callers; };
+    const HeartbeatScope scope(caller);
+    std::thread([] {
+        for (int step = 0; step < 64 * 10; ++step) Heartbeat();
+        HeartbeatNow();
+    }).join();
+    EXPECT_EQ(callers, 0) << "a worker without a sink of its own beat into the caller's";
+    std::thread([&] {
+        const std::function<void()> own = [&] { ++workers; };
+        const HeartbeatScope workerScope(own);
+        for (int step = 0; step < 64 * 10; ++step) Heartbeat();
+    }).join();
+    EXPECT_EQ(workers, 10);
+    EXPECT_EQ(callers, 0);
+    for (int step = 0; step < 64 * 3; ++step) Heartbeat();
+    HeartbeatNow();
+    EXPECT_EQ(callers, 4) << "the caller's steps still reach its sink";
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "PickQueue.h"
 
+#include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/VnError.h"
 #include "platform/profile/FileContents.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace vn::ui {
@@ -14,14 +14,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-bool ParseNumber(std::string_view text, double& value) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
 void LogPick(std::string line) {
@@ -36,19 +28,25 @@ std::string PickText(const Pick& p) {
 
 } // namespace
 
-bool ParsePick(std::string_view line, Pick& pick) {
+std::string PickFault(std::string_view line, Pick& pick) {
+    static constexpr const char* kNames[] = {"easting", "northing", "level"};
+    std::vector<std::string_view> fields;
+    for (std::size_t comma; (comma = line.find(',')) != std::string_view::npos; line.remove_prefix(comma + 1))
+        fields.push_back(line.substr(0, comma));
+    fields.push_back(line);
+    if (fields.size() < 2 || fields.size() > 3) return "is not a pick (x,y or x,y,z)";
     double values[3] = {0.0, 0.0, 0.0};
-    int count = 0;
-    while (true) {
-        const size_t comma = line.find(',');
-        if (count == 3 || !ParseNumber(line.substr(0, comma), values[count])) return false;
-        ++count;
-        if (comma == std::string_view::npos) break;
-        line.remove_prefix(comma + 1);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (std::string fault = vb::CoordinateTextFault(kNames[i], Trim(fields[i])); !fault.empty())
+            return fault;
+        values[i] = *vb::ParseNumber(fields[i]);
     }
-    if (count < 2) return false;
     pick = {values[0], values[1], values[2]};
-    return true;
+    return {};
+}
+
+bool ParsePick(std::string_view line, Pick& pick) {
+    return PickFault(line, pick).empty();
 }
 
 PickQueue& PickQueue::Instance() {
@@ -68,9 +66,10 @@ bool PickQueue::Load(const std::string& path, std::string& error) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (Trim(lines[i]).empty()) continue;
         Pick pick;
-        if (!ParsePick(lines[i], pick)) {
-            error = "The picks file " + path + " line " + std::to_string(i + 1) +
-                    " is not a pick (x,y or x,y,z): " + lines[i];
+        if (const std::string fault = PickFault(lines[i], pick); !fault.empty()) {
+            const char* joint = fault.starts_with("is ") ? " " : ": ";
+            error =
+                "The picks file " + path + " line " + std::to_string(i + 1) + joint + fault + ": " + lines[i];
             return false;
         }
         picks.push_back(pick);

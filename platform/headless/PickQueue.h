@@ -19,9 +19,13 @@ struct Pick {
     double z = 0.0;
 };
 
-// "x,y[,z]" as a pick; false for anything else (a missing or extra part, text,
-// or a number that is not finite).
+// "x,y[,z]" as a pick; false for anything else (a missing or extra part, a
+// value that is not wholly a number, or a coordinate beyond what the program
+// holds: core/VbNumberFields.h CoordinateFault, one rule for every pick).
 bool ParsePick(std::string_view line, Pick& pick);
+// Why a line is no pick ("" when it is one): "is not a pick (x,y or x,y,z)",
+// "the easting \"1e15\" is out of range (coordinates reach 1000000000 m)".
+std::string PickFault(std::string_view line, Pick& pick);
 
 class PickQueue {
 public:

@@ -29,7 +29,11 @@ void ShowOnOwnersScreen(QWidget& window, const QWidget* owner) {
     if (main && screen) {
         const QRect room = screen->availableGeometry();
         const QMargins frame = FrameOf(*main);
-        QSize outer = window.size().grownBy(frame).boundedTo(room.size());
+        // Made smaller to fit, but never below the least size its contents
+        // take: one larger than the screen then starts at its left and top edges.
+        const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+        const QSize outer =
+            window.size().boundedTo(room.size().shrunkBy(frame)).expandedTo(least).grownBy(frame);
         QRect place({0, 0}, outer);
         place.moveCenter(main->frameGeometry().center());
         place.moveRight(std::min(place.right(), room.right()));

@@ -1,7 +1,9 @@
 #pragma once
 // Where a window owned by the main window opens: centred over its owner and
 // wholly on the screen that holds the owner, its title bar and frame included;
-// a window too large for that screen is made smaller to fit.
+// a window too large for that screen is made smaller to fit, down to the least
+// size of its contents: a window larger than the screen even then starts at the
+// screen's left and top edges, its title bar on the screen.
 class QWidget;
 
 namespace vn::ui {

@@ -4,7 +4,10 @@
 //                                 fields; " REMARK" lines
 //   37 ConvertPanTerraXit         comma records (10, 11, 21, 31) and type-0 records
 //                                 holding fixed-column sub-records (01, 11, 31, 51)
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <initializer_list>
 #include <string>
 
 #include "rawconv/CNumbers.h"
@@ -12,6 +15,7 @@
 #include "rawconv/RawConverter.h"
 #include "rawconv/RawFormatCodes.h"
 #include "rawconv/readers/FieldText.h"
+#include "rawwords/FieldNumber.h"
 
 namespace rawconv {
 
@@ -21,6 +25,20 @@ using namespace fieldtext;
 
 std::string Field(std::string_view line, int n) {
     return GetDelimitedField(line, ",", n);
+}
+
+// A comma record is read whole or left out, named: no more fields than its
+// record holds (a decimal comma, "12,345", splits a number in two and moves the
+// fields after it on), and its number fields as rawwords/FieldNumber.h says.
+bool SoundRecord(const ConverterContext& context, std::string_view line, std::size_t most,
+                 std::initializer_list<rawwords::NumberField> numbers) {
+    const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+    if (fields > most)
+        return context.Sound(
+            FormatC("the line holds %zu fields, more than its record's %zu (decimal commas?); "
+                    "numbers are read with a decimal point",
+                    fields, most));
+    return context.Sound(rawwords::NumberFieldsFault(numbers));
 }
 
 // ---- code 39 ----
@@ -55,7 +73,39 @@ std::string FirstWord(std::string_view field) {
     return trimmed.substr(0, trimmed.find(' '));
 }
 
-void WriteRemarkCommaRecord(RawOutput& out, const std::string& line) {
+// Whether the observations read now stand under a station left out: they
+// cannot be placed and are left out with it, up to the next station.
+struct Stations {
+    bool leftOut = false;
+    // A station record read: whether it is sound.
+    bool Read(bool sound) {
+        leftOut = !sound;
+        return sound;
+    }
+};
+
+enum class RemarkRecord { Coordinates, Station, Observation };
+
+bool SoundRemarkRecord(const ConverterContext& context, std::string_view line, RemarkRecord kind) {
+    switch (kind) {
+    case RemarkRecord::Coordinates:
+        return SoundRecord(
+            context, line, 5,
+            {{"easting", Field(line, 2)}, {"northing", Field(line, 3)}, {"height", Field(line, 4), false}});
+    case RemarkRecord::Station:
+        return SoundRecord(context, line, 5,
+                           {{"instrument height", Field(line, 2)}, {"backsight angle", Field(line, 4)}});
+    default:
+        return SoundRecord(context, line, 6,
+                           {{"target height", Field(line, 2), false},
+                            {"horizontal angle", Field(line, 3)},
+                            {"vertical angle", Field(line, 4)},
+                            {"slope distance", Field(line, 5)}});
+    }
+}
+
+void WriteRemarkCommaRecord(const ConverterContext& context, const std::string& line, Stations& stations) {
+    RawOutput& out = context.output;
     if (StartsWith(line, " REMARK")) {
         std::string remark = line;
         ReplaceAll(remark, " REMARK ", "");
@@ -64,13 +114,28 @@ void WriteRemarkCommaRecord(RawOutput& out, const std::string& line) {
     }
     const std::string name = Field(line, 1);
     const std::string trimmedName = GetDelimitedField(name, ",", 1, true);
-    if (!trimmedName.empty() && trimmedName.back() == 'B') { // coordinates
+    const bool coordinates = !trimmedName.empty() && trimmedName.back() == 'B',
+               station = Field(line, 5).empty();
+    const RemarkRecord kind = coordinates ? RemarkRecord::Coordinates
+                              : station   ? RemarkRecord::Station
+                                          : RemarkRecord::Observation;
+    if (kind != RemarkRecord::Observation && !stations.Read(SoundRemarkRecord(context, line, kind))) return;
+    if (kind == RemarkRecord::Observation && (stations.leftOut || !SoundRemarkRecord(context, line, kind))) {
+        // A name where its vertical angle stands: a station whose height a
+        // decimal comma split ("ST1,1,55,RO1,0453000"), its observations with it.
+        const std::string vertical = Field(line, 4);
+        stations.leftOut = stations.leftOut || std::any_of(vertical.begin(), vertical.end(), [](char c) {
+                               return std::isalpha(static_cast<unsigned char>(c));
+                           });
+        return;
+    }
+    if (coordinates) {
         WriteJobLabel(out, "2=", FirstWord(name));
         WriteJobLabel(out, "4=", Field(line, 5));
         WriteJobLabel(out, "37=", Field(line, 3));
         WriteJobLabel(out, "38=", Field(line, 2));
         WriteJobLabel(out, "39=", Field(line, 4));
-    } else if (Field(line, 5).empty()) { // station
+    } else if (station) {
         WriteJobLabel(out, "2=", FirstWord(name));
         WriteJobLabel(out, "3=", Field(line, 2));
         WriteJobLabel(out, "62=", Field(line, 3));
@@ -190,11 +255,22 @@ void ConvertXitLine(RawOutput& out, const std::string& line, PendingCode& pendin
 bool ConvertOffsetCommaRecords(ConverterContext& context) {
     std::string line;
     if (!ReadRawLine(context.input, line)) return true; // the first line is never a record
+    Stations stations;
     while (ReadRawLine(context.input, line)) {
         if (StartsWith(line, "3")) {
+            if (!stations.Read(SoundRecord(context, line, 5, {{"instrument height", Field(line, 5)}})))
+                continue;
             WriteJobLabel(context.output, "2=", LeftTrimmed(Field(line, 2)));
             WriteJobLabel(context.output, "3=", LeftTrimmed(Field(line, 5)));
         } else if (StartsWith(line, "5")) {
+            // An offset ("-OF1.50") comes before the code.
+            const std::size_t most = StartsWith(LeftTrimmed(Field(line, 7)), "-O") ? 8 : 7;
+            if (stations.leftOut || !SoundRecord(context, line, most,
+                                                 {{"horizontal angle", Field(line, 3)},
+                                                  {"vertical angle", Field(line, 4)},
+                                                  {"slope distance", Field(line, 5)},
+                                                  {"target height", Field(line, 6), false}}))
+                continue;
             WriteOffsetObservation(context.output, line);
         }
     }
@@ -203,7 +279,8 @@ bool ConvertOffsetCommaRecords(ConverterContext& context) {
 
 bool ConvertRemarkCommaRecords(ConverterContext& context) {
     std::string line;
-    while (ReadRawLine(context.input, line)) WriteRemarkCommaRecord(context.output, line);
+    Stations stations;
+    while (ReadRawLine(context.input, line)) WriteRemarkCommaRecord(context, line, stations);
     return true;
 }
 

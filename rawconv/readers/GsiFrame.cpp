@@ -30,7 +30,7 @@ bool GsiReading::Run() {
             CountLine(raw_);
             current_.Assign(Trim(raw_, row.trim), width_, EndsInsideLastLine(context_.input, raw_));
             if (current_.Garbled()) {
-                NoteRefused(current_);
+                ReadRefused(current_);
                 continue;
             }
             NoteProblems(current_);
@@ -61,6 +61,16 @@ void GsiReading::CountLine(std::string_view text) {
     }
     if (++foreignLines_ <= kMostNamed && text.size() > rawwords::kGsiQuietLineLongest)
         context_.Note(FormatC("the line holds no GSI word (%zu characters); it is left out", text.size()));
+}
+
+bool GsiReading::Keeps(std::string_view label) {
+    const bool station = label == "2=";
+    if (readingRefused_) {
+        stationLeftOut_ = stationLeftOut_ || station;
+        return false;
+    }
+    if (station) stationLeftOut_ = false;
+    return !stationLeftOut_;
 }
 
 void GsiReading::Dispatch(const GsiLine& line) {
@@ -94,12 +104,24 @@ GsiLine GsiReading::MakeLine(std::string text, bool endsInside) {
 }
 
 // A line with a word that was not read whole is not read at all: a point with
-// one of its measurements missing would be placed wrongly.
-void GsiReading::NoteRefused(const GsiLine& line) {
+// one of its measurements missing would be placed wrongly. Its rule runs with
+// nothing written, to learn whether it opens a station: a station so left out
+// takes its observations with it. A line with a piece that is no word and no
+// measurement may have been a station whose word the rule looks for: it is
+// taken as one.
+void GsiReading::ReadRefused(const GsiLine& line) {
+    const std::int64_t at = context_.input.LineNumber();
+    const bool underLeftOut = stationLeftOut_;
+    stationLeftOut_ = line.HoldsNonWord() && !line.Holds(21) && !line.Holds(22) && !line.Holds(31);
+    readingRefused_ = true;
+    Dispatch(line);
+    readingRefused_ = false;
     std::string problems;
     for (const std::string& problem : line.UnitProblems())
         problems += (problems.empty() ? "" : ", ") + problem;
-    context_.Note(problems + "; the line is left out");
+    context_.NoteAt(at, problems + (stationLeftOut_ ? "; the station and its observations are left out"
+                                                    : "; the line is left out"));
+    stationLeftOut_ = stationLeftOut_ || underLeftOut;
 }
 
 void GsiReading::NoteProblems(const GsiLine& line) {

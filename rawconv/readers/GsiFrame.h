@@ -87,12 +87,14 @@ public:
     GsiState state;
 
     void Write(std::string_view label, std::string_view value) {
-        WriteJobLabel(context_.output, label, value);
+        if (Keeps(label)) WriteJobLabel(context_.output, label, value);
     }
     void WriteIfAny(std::string_view label, std::string_view value) {
         if (!value.empty()) Write(label, value);
     }
-    void WriteRaw(std::string_view line) { WriteRawLine(context_.output, line); }
+    void WriteRaw(std::string_view line) {
+        if (Keeps(line.substr(0, line.find('=') + 1))) WriteRawLine(context_.output, line);
+    }
     void Steps(const GsiLine& line, std::span<const GsiStep> steps);
     void Steps(const GsiLine& line, std::initializer_list<GsiStep> steps) {
         Steps(line, std::span<const GsiStep>(steps.begin(), steps.size()));
@@ -108,14 +110,19 @@ public:
 private:
     GsiLine MakeLine(std::string text, bool endsInside = false);
     void NoteProblems(const GsiLine& line);
-    void NoteRefused(const GsiLine& line);
+    void ReadRefused(const GsiLine& line);
     void Dispatch(const GsiLine& line);
     void CountLine(std::string_view text);
+    // Whether a label is written: nothing of a line not read whole is (its rule
+    // runs only to learn whether it opens a station), nor anything under a
+    // station left out, up to the next station: its observations cannot be placed.
+    bool Keeps(std::string_view label);
 
     ConverterContext& context_;
     int width_;
     bool atEnd_ = false;
     bool widthNoted_ = false;
+    bool readingRefused_ = false, stationLeftOut_ = false;
     // Lines of the file that begin with a GSI word, and lines of text that do not.
     std::size_t gsiLines_ = 0, foreignLines_ = 0;
     std::string raw_;

@@ -56,6 +56,7 @@ double AngleDegrees(char unit, std::uint64_t data) {
 
 GsiLine::GsiLine(std::string text, int width, bool endsInside) : text_(std::move(text)), width_(width) {
     IndexWords();
+    RefuseNonWords();
     LeaveOutCutWords(endsInside);
     LeaveOutGarbledWords();
     ConvertUnits();
@@ -65,9 +66,10 @@ void GsiLine::Assign(std::string_view text, int width, bool endsInside) {
     text_.assign(text);
     width_ = width;
     leftOut_.reset();
-    garbled_ = false;
+    garbled_ = holdsNonWord_ = false;
     unitProblems_.clear();
     IndexWords();
+    RefuseNonWords();
     LeaveOutCutWords(endsInside);
     LeaveOutGarbledWords();
     ConvertUnits();
@@ -86,17 +88,28 @@ void GsiLine::IndexWords() {
     }
 }
 
-// A measurement word cut short (the file ends inside it, "22...4+000") is left
-// out and named, never read as a shorter number.
+// A measurement word cut short ("22...4+000") is left out and named, never read
+// as a shorter number, and the line is not read.
 void GsiLine::LeaveOutCutWords(bool endsInside) {
     for (int index = 0; index < kWordIndexes; ++index) {
         const std::uint32_t at = first_[index];
         if (at == kAbsent ||
             !rawwords::GsiMeasurementCut(text_, at, index, static_cast<std::size_t>(width_), endsInside))
             continue;
+        garbled_ = true;
         LeaveOut(index, FormatC("word %d holds %zu of its %d characters (cut short)", index,
                                 rawwords::GsiDataLength(text_, at), width_));
     }
+}
+
+// A piece that is no word ("NaN...+0000000009000000": its word number is not
+// two digits) would lose its value in silence: the line is not read.
+void GsiLine::RefuseNonWords() {
+    const std::string_view piece = rawwords::GsiPieceThatIsNoWord(text_);
+    if (piece.empty()) return;
+    garbled_ = holdsNonWord_ = true;
+    unitProblems_.push_back(FormatC("\"%.*s\" is no GSI word (its word number is not two digits)",
+                                    static_cast<int>(piece.size()), piece.data()));
 }
 
 // A measurement word whose data holds anything but digits (a line run into

@@ -51,9 +51,15 @@ public:
 
     // Why words were left out: "word 21 has the unknown unit digit 9".
     const std::vector<std::string>& UnitProblems() const { return unitProblems_; }
-    // Whether a measurement word holds anything but digits ("22...4+00008*1109"): the
-    // word was not read whole, so it is left out and the line is not to be read.
+    // Whether the line is not to be read: a measurement word holds anything but
+    // digits ("22...4+00008*1109") or is cut short, or a piece of the line is no
+    // word ("NaN...+00000090"). A value was not read whole, and a point without
+    // it would stand at a place the file does not give.
     bool Garbled() const { return garbled_; }
+    // Whether the line holds the word (read or left out).
+    bool Holds(int word) const { return word >= 0 && word < kWordIndexes && first_[word] != kAbsent; }
+    // Whether a piece of the line is no word: what it was cannot be told.
+    bool HoldsNonWord() const { return holdsNonWord_; }
     // The width of the line's first word when it is not the reader's (8 or 16); else 0.
     int ForeignWidth() const;
 
@@ -65,6 +71,7 @@ private:
     void ConvertUnits();
     void ConvertWord(int index, std::size_t start);
     void LeaveOut(int index, std::string problem);
+    void RefuseNonWords();
     void LeaveOutCutWords(bool endsInside);
     void LeaveOutGarbledWords();
 
@@ -75,6 +82,7 @@ private:
     std::array<std::uint32_t, kWordIndexes> first_;
     std::bitset<kWordIndexes> leftOut_;
     bool garbled_ = false;
+    bool holdsNonWord_ = false;
     std::vector<std::string> unitProblems_;
 };
 

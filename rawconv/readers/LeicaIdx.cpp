@@ -8,6 +8,7 @@
 #include "rawconv/JobLines.h"
 #include "rawconv/RawConverter.h"
 #include "rawconv/readers/GsiWords.h"
+#include "rawwords/FieldNumber.h"
 
 namespace rawconv {
 
@@ -87,27 +88,36 @@ bool NotOverfull(ConverterContext& context, std::string_view line, int most) {
     return false;
 }
 
-// A number label, or a note when its value is not wholly a number (NaN, 1e308).
-void WriteNumberLabel(ConverterContext& context, const char* label, const std::string& value) {
-    if (!value.empty() && !IsFieldNumber(value)) {
-        context.Note(
-            FormatC("the value \"%s\" of label %s is not a number; it is left out", value.c_str(), label));
-        return;
-    }
-    WriteJobLabel(context.output, label, value);
-}
-
+// A point of the list is written whole or left out, named: its easting and
+// northing numbers, its elevation a number or empty (NaN or 1e308 never reach
+// the job, nor a point without the coordinates the list gives it).
 void WritePoint(ConverterContext& context, std::string_view line, const PointColumns& columns) {
     RawOutput& out = context.output;
+    // The list quotes its text: a number where the code stands is a piece of a
+    // number split at a decimal comma ("1005,000"), the fields after it moved on.
+    if (const std::string code = columns.code ? CommaField(line, columns.code) : std::string();
+        IsFieldNumber(code)) {
+        context.Note(FormatC("a number (\"%s\") stands where the code stands (decimal commas?); numbers are "
+                             "read with a decimal point; the line is left out",
+                             code.c_str()));
+        return;
+    }
+    const std::string east = columns.east ? CommaField(line, columns.east) : std::string(),
+                      north = columns.north ? CommaField(line, columns.north) : std::string(),
+                      elevation = columns.elevation ? CommaField(line, columns.elevation) : std::string();
+    if (!context.Sound(rawwords::NumberFieldsFault({{"easting", east, columns.east != 0},
+                                                    {"northing", north, columns.north != 0},
+                                                    {"elevation", elevation, false}})))
+        return;
     if (columns.point) WriteJobLabel(out, "5=", CommaField(line, columns.point));
     if (columns.code) {
         std::string code = CommaField(line, columns.code);
         std::erase(code, '"');
         if (!code.empty()) WriteJobLabel(out, "4=", code);
     }
-    if (columns.east) WriteNumberLabel(context, "38=", CommaField(line, columns.east));
-    if (columns.north) WriteNumberLabel(context, "37=", CommaField(line, columns.north));
-    if (columns.elevation) WriteNumberLabel(context, "39=", CommaField(line, columns.elevation));
+    if (columns.east) WriteJobLabel(out, "38=", east);
+    if (columns.north) WriteJobLabel(out, "37=", north);
+    if (columns.elevation) WriteJobLabel(out, "39=", elevation);
 }
 
 bool ReadPoints(ConverterContext& context) {
@@ -122,14 +132,17 @@ bool ReadPoints(ConverterContext& context) {
 }
 
 // The station of the set-up being read; written at "END SETUP" once it has a name or
-// an instrument height.
+// an instrument height. A station whose height is not wholly a number cannot be
+// placed: it is left out, and its observations with it.
 struct Station {
     std::string name, height;
+    bool leftOut = false;
 };
 
 // Lines of a set-up block up to "END SETUP"; false at the end of the input.
 bool ReadSetup(ConverterContext& context, Station& station) {
     std::string line;
+    station.leftOut = false;
     ReadRawLine(context.input, line); // the line after "SETUP" carries nothing we use
     for (;;) {
         if (!ReadRawLine(context.input, line)) return false;
@@ -140,12 +153,18 @@ bool ReadSetup(ConverterContext& context, Station& station) {
         } else if (Contains(line, "INST_HT")) {
             ReplaceAll(line, "INST_HT", "");
             station.height = TrimTrailing(TrimLeading(line, " \t\n"), " \t\n;");
+            const std::string fault =
+                rawwords::NumberFieldsFault({{"instrument height", station.height, false}});
+            station.leftOut = !fault.empty();
+            if (station.leftOut) context.Note(fault + "; the set-up and its observations are left out");
         }
     }
-    // A station without an instrument height is still a station: its shots are its own.
-    if (!station.height.empty()) {
+    if (station.leftOut) {
+        station = {.name = {}, .height = {}, .leftOut = true};
+    } else if (!station.height.empty()) {
+        // A station without an instrument height is still a station: its shots are its own.
         WriteJobLabel(context.output, "2=", station.name);
-        WriteNumberLabel(context, "3=", station.height);
+        WriteJobLabel(context.output, "3=", station.height);
         station = {};
     } else if (!station.name.empty()) {
         WriteJobLabel(context.output, "2=", station.name);
@@ -154,18 +173,27 @@ bool ReadSetup(ConverterContext& context, Station& station) {
     return true;
 }
 
-// Observations up to "END SLOPE"; false at the end of the input.
-bool ReadSlopes(ConverterContext& context) {
+// Observations up to "END SLOPE" (passed over under a station left out); false
+// at the end of the input. An observation is written whole or left out, named:
+// a point (a numeric target) needs its angles and distance, a reference object
+// its angles.
+bool ReadSlopes(ConverterContext& context, bool stationLeftOut) {
     std::string line;
     for (;;) {
         if (!ReadRawLine(context.input, line)) return false;
         if (Contains(line, "END SLOPE")) return true;
-        if (!NotOverfull(context, line, kSlopeFields)) continue;
+        if (stationLeftOut || !NotOverfull(context, line, kSlopeFields)) continue;
         const std::string target = Trimmed(GetDelimitedField(line, ",", 2), "\"\t");
+        const bool point = IsNumericText(target);
+        const std::string h = CommaField(line, 4), v = CommaField(line, 5), slope = CommaField(line, 6),
+                          height = CommaField(line, 7);
+        if (!context.Sound(rawwords::ObservationFault(
+                point ? rawwords::Sighting::Shot : rawwords::Sighting::Control, h, v, slope, height)))
+            continue;
         WriteJobLabel(context.output, "5=", target);
-        WriteJobLabel(context.output, "4=", IsNumericText(target) ? "PT" : "RO");
-        constexpr std::pair<int, const char*> kMeasured[] = {{7, "6="}, {4, "7="}, {5, "8="}, {6, "9="}};
-        for (auto [field, label] : kMeasured) WriteNumberLabel(context, label, CommaField(line, field));
+        WriteJobLabel(context.output, "4=", point ? "PT" : "RO");
+        for (auto [value, label] : {std::pair{&height, "6="}, {&h, "7="}, {&v, "8="}, {&slope, "9="}})
+            WriteJobLabel(context.output, label, *value);
     }
 }
 
@@ -180,7 +208,7 @@ bool ReadTheodolite(ConverterContext& context) {
         if (Contains(line, "SETUP")) {
             if (!ReadSetup(context, station) || !ReadRawLine(context.input, line)) break;
         } else {
-            if (Contains(line, "SLOPE") && !ReadSlopes(context)) break;
+            if (Contains(line, "SLOPE") && !ReadSlopes(context, station.leftOut)) break;
             if (!ReadRawLine(context.input, line)) break;
         }
         if (Contains(line, "END THEODOLITE")) return true;

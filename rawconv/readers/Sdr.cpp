@@ -3,12 +3,13 @@
 // (16-character fields copied as they stand). The mode decides where coordinate
 // records go: 0 and 2 gather SDR2x points at the end, 2 writes SDR33 ones as points.
 #include <algorithm>
-#include <span>
+#include <utility>
 
 #include "rawconv/CNumbers.h"
 #include "rawconv/RawConverter.h"
 #include "rawconv/RawFormatCodes.h"
 #include "rawconv/readers/GsiWords.h"
+#include "rawwords/FieldNumber.h"
 #include "rawwords/SdrRecord.h"
 
 namespace rawconv {
@@ -24,20 +25,57 @@ int RecordType(std::string_view line) {
     return ParseLeadingInt(line.substr(0, 2));
 }
 
-// A target height read from a "03" record, written once with the next observation.
+// A target height read from a "03" record, written once with the next
+// observation. One that is not wholly a number is named, and the observation
+// that would take it is left out (named too): it would take the height before.
 struct PendingHeight {
     std::string value;
     bool pending = false;
+    bool refused = false;
 
+    // Whether the text may be set: false, named, when it is not a number.
+    bool Sound(const ConverterContext& context, std::string_view text) {
+        refused = !context.Sound(rawwords::NumberFieldsFault({{"target height", text, false}}));
+        return !refused;
+    }
     void Set(std::string v) {
         value = std::move(v);
         pending = true;
+    }
+    // Whether the next observation may be read: false, named, when the height
+    // given for it was refused.
+    bool TakenBy(const ConverterContext& context) {
+        if (!std::exchange(refused, false)) return true;
+        context.Note("the target height given for it was not read; the line is left out");
+        return false;
     }
     void WriteOnce(RawOutput& out) {
         if (pending) WriteJobLabel(out, "6=", value);
         pending = false;
     }
 };
+
+// Whether a record the file ends inside (no line end after it) stops inside one
+// of its fixed columns: its last value is cut short (named).
+bool CutInsideAColumn(const ConverterContext& context, std::string_view line,
+                      std::initializer_list<std::size_t> ends) {
+    if (!EndsInsideLastLine(context.input, line) || !StopsInsideAColumn(line, ends)) return false;
+    context.Note("the file ends inside a field of this line (cut short); the line is left out");
+    return true;
+}
+
+// Why a station record cannot be written ("" when it can): its easting and
+// northing (when it gives either) and its instrument height numbers, its height
+// a number or empty.
+std::string StationFault(std::string_view east, std::string_view north, std::string_view height,
+                         std::string_view instrument) {
+    const bool placed = east.find_first_not_of(' ') != std::string_view::npos ||
+                        north.find_first_not_of(' ') != std::string_view::npos;
+    return rawwords::NumberFieldsFault({{"easting", east, placed},
+                                        {"northing", north, placed},
+                                        {"height", height, false},
+                                        {"instrument height", instrument}});
+}
 
 // SDR2x: columns as they stand, and the rest of a line.
 std::string Columns(std::string_view line, std::size_t start, std::size_t length) {
@@ -60,14 +98,18 @@ public:
     Sdr2xReader(ConverterContext& context) : context_(context), out_(context.output), mode_(context.mode) {}
 
     void Handle(std::string_view line) {
+        if (Cut(line)) return;
         switch (RecordType(line)) {
         case 2:
             Station(line);
             break;
         case 3:
-            height_.Set(Columns(line, 4, 10));
+            if (height_.Sound(context_, Columns(line, 4, 10))) height_.Set(Columns(line, 4, 10));
             break;
         case 7:
+            if (stationLeftOut_ ||
+                !context_.Sound(rawwords::NumberFieldsFault({{"backsight angle", Columns(line, 22, 10)}})))
+                break;
             Write("62=", PointName(line, 8));
             Write("7=", DegreesToDms(Columns(line, 22, 10)));
             break;
@@ -95,7 +137,25 @@ public:
 private:
     void Write(std::string_view label, std::string_view value) { WriteJobLabel(out_, label, value); }
 
+    // A record cut inside one of its columns (the file ends inside it) is left out.
+    bool Cut(std::string_view line) {
+        const int type = RecordType(line);
+        const bool cut = type == 2   ? CutInsideAColumn(context_, line, {8, 18, 28, 38, 48})
+                         : type == 3 ? CutInsideAColumn(context_, line, {4, 14})
+                         : type == 7 ? CutInsideAColumn(context_, line, {8, 12, 22, 32})
+                         : type == 8 ? CutInsideAColumn(context_, line, {8, 18, 28, 38})
+                         : type == 9 ? CutInsideAColumn(context_, line, {8, 12, 22, 32, 42})
+                                     : false;
+        stationLeftOut_ = stationLeftOut_ || (cut && type == 2);
+        return cut;
+    }
+
+    // A station whose coordinates or instrument height are not read whole cannot
+    // be placed: it is left out, named, and its observations with it.
     void Station(std::string_view line) {
+        stationLeftOut_ = !context_.Sound(StationFault(Columns(line, 8, 10), Columns(line, 18, 10),
+                                                       Columns(line, 28, 10), Columns(line, 38, 10)));
+        if (stationLeftOut_) return;
         Write("2=", PointName(line, 4));
         constexpr std::pair<std::size_t, const char*> kCoordinates[] = {{8, "38="}, {18, "37="}, {28, "39="}};
         for (auto [start, label] : kCoordinates) {
@@ -108,18 +168,12 @@ private:
 
     void Coordinates(std::string_view line) {
         const rawwords::SdrCoordinates record = rawwords::SplitSdrCoordinates(line);
-        // A coordinate that is not a number leaves the record out, named, as
-        // the importer's own SDR reader does.
-        for (const auto& [name, value] :
-             {std::pair{"easting", record.east}, std::pair{"northing", record.north},
-              std::pair{"height", record.height}})
-            if (value.find_first_not_of(' ') != std::string_view::npos && !IsFieldNumber(value))
-                return context_.Note(FormatC("the %s \"%.*s\" is not a number; the line is left out", name,
-                                             static_cast<int>(value.size()), value.data()));
-        // A record cut after its easting (the file ends inside it) is no point at northing 0.
-        if (record.north.find_first_not_of(' ') == std::string_view::npos &&
-            record.east.find_first_not_of(' ') != std::string_view::npos)
-            return context_.Note("the record ends before its northing (cut short); the line is left out");
+        // A coordinate that is missing or not a number leaves the record out,
+        // named, as the importer's own SDR reader does: a record cut after its
+        // easting (the file ends inside it) is no point at northing 0.
+        if (!context_.Sound(rawwords::NumberFieldsFault(
+                {{"easting", record.east}, {"northing", record.north}, {"height", record.height, false}})))
+            return;
         const std::pair<const char*, std::string> labels[] = {
             {"5=", TrimLeading(TrimLeading(record.point, "0"), " ")},
             {"4=", TrimTrailing(record.code, " ")},
@@ -135,21 +189,12 @@ private:
         if (mode_ != kPointsInPlace) block_.append("\n");
     }
 
-    // Whether each named column holds a number (or nothing); the first that
-    // does not is named and the record left out.
-    bool NumbersIn(std::string_view line, std::initializer_list<std::pair<const char*, std::size_t>> fields) {
-        for (const auto& [name, start] : fields) {
-            const std::string value = Columns(line, start, 10);
-            if (value.find_first_not_of(' ') == std::string::npos || IsFieldNumber(value)) continue;
-            context_.Note(
-                FormatC("the %s \"%s\" is not a number; the line is left out", name, value.c_str()));
-            return false;
-        }
-        return true;
-    }
-
+    // A shot is read whole (its angles and distance, each a number) or left out,
+    // named; under a station left out it is left out too.
     void Observation(std::string_view line) {
-        if (!NumbersIn(line, {{"slope distance", 12}, {"vertical angle", 22}, {"horizontal angle", 32}}))
+        if (stationLeftOut_ || !height_.TakenBy(context_) ||
+            !context_.Sound(rawwords::ObservationFault(rawwords::Sighting::Shot, Columns(line, 32, 10),
+                                                       Columns(line, 22, 10), Columns(line, 12, 10), {})))
             return;
         Write("5=", PointName(line, 8));
         height_.WriteOnce(out_);
@@ -166,6 +211,7 @@ private:
     int mode_;
     PendingHeight height_;
     std::string block_;
+    bool stationLeftOut_ = false;
 };
 
 class Sdr33Reader {
@@ -175,8 +221,18 @@ public:
           northingFirst_(GetColumnField(header, kCoordinateOrderColumn, 1) == "1") {}
 
     void Handle(std::string_view line) {
-        if (!NumbersIn(line)) return;
-        switch (RecordType(line)) {
+        const int type = RecordType(line);
+        const bool station = type == 2 || (type == 8 && mode_ != kPointsAtEnd);
+        const bool cut = (type == 2 || type == 3 || type == 7 || type == 8 || type == 9) &&
+                         CutInsideAColumn(context_, line, {4, 20, 36, 52, 68, 84});
+        if (cut || !Sound(line, type)) {
+            stationLeftOut_ = stationLeftOut_ || station;
+            return;
+        }
+        if (station) stationLeftOut_ = false;
+        // Under a station left out its observations cannot be placed.
+        if (stationLeftOut_ && (type == 7 || type == 9)) return;
+        switch (type) {
         case 0:
         case 13:
             Write("99=", line, 4, 60);
@@ -200,6 +256,7 @@ public:
             Coordinates(line);
             break;
         case 9:
+            if (!height_.TakenBy(context_)) break;
             Write("5=", line, 20);
             height_.WriteOnce(out_);
             Write("4=", line, 84);
@@ -216,42 +273,31 @@ public:
     }
 
 private:
-    // Whether the number fields of a record hold numbers (or nothing); the
-    // first that does not is named and the record left out, as in SDR2x.
-    bool NumbersIn(std::string_view line) {
-        using NumberField = std::pair<const char*, std::size_t>;
-        static constexpr NumberField kCoordinates[] = {
-            {"coordinate", 20}, {"coordinate", 36}, {"height", 52}};
-        static constexpr NumberField kStation[] = {
-            {"coordinate", 20}, {"coordinate", 36}, {"height", 52}, {"instrument height", 68}};
-        static constexpr NumberField kTargetHeight[] = {{"target height", 4}};
-        static constexpr NumberField kObservation[] = {
-            {"slope distance", 36}, {"vertical angle", 52}, {"horizontal angle", 68}};
-        std::span<const NumberField> fields;
-        switch (RecordType(line)) {
+    // Whether a record may be written, as in SDR2x: a station's or point's
+    // coordinates, a backsight's angle, a target height and an observation's
+    // angles and distance whole, or the record is left out, named (a station
+    // with its observations, a target height with the observation taking it).
+    bool Sound(std::string_view line, int type) {
+        switch (type) {
         case 2:
-            fields = kStation;
-            break;
+            return context_.Sound(
+                StationFault(Field(line, 20), Field(line, 36), Field(line, 52), Field(line, 68)));
         case 8:
-            fields = kCoordinates;
-            break;
+            return context_.Sound(rawwords::NumberFieldsFault({{"coordinate", Field(line, 20)},
+                                                               {"coordinate", Field(line, 36)},
+                                                               {"height", Field(line, 52), false}}));
         case 3:
-            fields = kTargetHeight;
-            break;
+            return height_.Sound(context_, Field(line, 4));
+        case 7:
+            return stationLeftOut_ ||
+                   context_.Sound(rawwords::NumberFieldsFault({{"backsight angle", Field(line, 52)}}));
         case 9:
-            fields = kObservation;
-            break;
+            return stationLeftOut_ ||
+                   context_.Sound(rawwords::ObservationFault(rawwords::Sighting::Shot, Field(line, 68),
+                                                             Field(line, 52), Field(line, 36), {}));
         default:
             return true;
         }
-        for (const auto& [name, start] : fields) {
-            const std::string value = Field(line, start);
-            if (value.empty() || IsFieldNumber(value)) continue;
-            context_.Note(
-                FormatC("the %s \"%s\" is not a number; the line is left out", name, value.c_str()));
-            return false;
-        }
-        return true;
     }
 
     static std::string Field(std::string_view line, std::size_t start, std::size_t length = 16) {
@@ -273,6 +319,7 @@ private:
     int mode_;
     bool northingFirst_;
     PendingHeight height_;
+    bool stationLeftOut_ = false;
 };
 
 template <typename Reader> void ReadRecords(ConverterContext& context, Reader& reader, std::string& line) {

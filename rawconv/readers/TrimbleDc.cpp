@@ -166,10 +166,11 @@ private:
 void ConvertV1070(ConverterContext& context, std::string header, DcState& s) {
     V1070Reader reader(context.output, s);
     dc::RecordStream records(context.input, std::move(header), dc::DeletionNotes::TsAndNm);
+    dc::RecordCheck check(context, true);
     do {
         const std::int64_t lineNumber = context.input.LineNumber(); // before the look-ahead reads on
         records.LookAhead();
-        if (dc::NumbersAreWhole(context, records.Current(), lineNumber, true))
+        if (check.Sound(records.Current(), lineNumber, records.Next() == kEndOfInputMark))
             reader.Handle(records.Current());
     } while (records.MoveOn());
     reader.Flush();
@@ -217,8 +218,9 @@ bool ConvertTrimbleDc(ConverterContext& context) {
         ConvertV1070(context, std::move(line), state);
         return true;
     }
+    dc::RecordCheck check(context, false);
     do
-        if (dc::NumbersAreWhole(context, line, context.input.LineNumber(), false))
+        if (check.Sound(line, context.input.LineNumber(), context.input.Peek() == RawInput::kEnd))
             HandleEarlierRecord(context.output, line, state);
     while (ReadRawLine(context.input, line));
     return true;

@@ -252,10 +252,11 @@ bool ConvertTrimbleDcFeatures(ConverterContext& context) {
     if (!layout.v1070) return true;
     FeatureReader reader(context.output, layout.eastingFirst);
     dc::RecordStream records(context.input, std::move(header), dc::DeletionNotes::TsOnly);
+    dc::RecordCheck check(context, true);
     do {
         const std::int64_t lineNumber = context.input.LineNumber(); // before the look-ahead reads on
         records.LookAhead();
-        if (!dc::NumbersAreWhole(context, records.Current(), lineNumber, true)) continue;
+        if (!check.Sound(records.Current(), lineNumber, records.Next() == kEndOfInputMark)) continue;
         if (dc::Id(records.Current()) == "D9") {
             for (; IsAttributeRecord(records.Next()); records.ReadNext()) reader.Attribute(records.Next());
             reader.FeatureBlock();

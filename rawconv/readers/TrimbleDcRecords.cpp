@@ -1,10 +1,11 @@
 // The Trimble DC record layout.
 #include "rawconv/readers/TrimbleDcRecords.h"
 
-#include <vector>
+#include <utility>
 
 #include "rawconv/CNumbers.h"
 #include "rawconv/readers/GsiWords.h"
+#include "rawwords/FieldNumber.h"
 
 namespace rawconv::dc {
 
@@ -48,32 +49,64 @@ bool RecordStream::MoveOn() {
 
 namespace {
 
-// The columns of the number fields of each record ("D9": distance, vertical and
-// horizontal angle), in the V10-70 layout and the earlier one.
-std::vector<std::size_t> NumberColumns(std::string_view id, bool v1070) {
-    if ((id == "D9" && v1070) || (id == "79" && !v1070)) return {36, 52, 68};
-    if (id == "69") return {20, 36, 52};
-    if (id == "77") return {4, 20};
-    if (id == "E0" && v1070) return {20};
-    if ((id == "E1" && v1070) || (id == "07" && !v1070)) return {52};
-    if (id == "02" && !v1070) return {68};
-    return {};
+// The 16-character fields of a record end at these columns.
+constexpr std::initializer_list<std::size_t> kFieldEnds = {4, 20, 36, 52, 68, 84, 100};
+
+bool IsObservation(std::string_view id, bool v1070) {
+    return (id == "D9" && v1070) || (id == "79" && !v1070);
+}
+bool IsBacksight(std::string_view id, bool v1070) {
+    return (id == "E1" && v1070) || (id == "07" && !v1070);
+}
+bool IsStation(std::string_view id, bool v1070) {
+    return (id == "E0" && v1070) || (id == "02" && !v1070);
 }
 
 } // namespace
 
-// False, with a note naming the line, when a number field of the record is
-// not wholly a number ("12,345", NaN, 1e308): the record is left out, never
-// read as a distance of 12 or an angle of 0.
-bool NumbersAreWhole(ConverterContext& context, std::string_view line, std::int64_t lineNumber, bool v1070) {
-    for (const std::size_t column : NumberColumns(dc::Id(line), v1070)) {
-        const std::string value = Field(line, column);
-        if (value.empty() || IsFieldNumber(value)) continue;
-        context.NoteAt(lineNumber,
-                       FormatC("the value \"%s\" at column %zu is not a number; the record is left out",
-                               value.c_str(), column + 1));
+std::string RecordCheck::Fault(std::string_view line, std::string_view id) const {
+    using rawwords::Sighting;
+    // An observation may be of angles alone.
+    if (IsObservation(id, v1070_))
+        return rawwords::ObservationFault(Sighting::Control, Field(line, 68), Field(line, 52),
+                                          Field(line, 36), {});
+    if (id == "69")
+        return rawwords::NumberFieldsFault({{"coordinate", Field(line, 20)},
+                                            {"coordinate", Field(line, 36)},
+                                            {"height", Field(line, 52), false}});
+    if (id == "77")
+        return rawwords::NumberFieldsFault(
+            {{"target height", Field(line, 4), false}, {"prism constant", Field(line, 20), false}});
+    if (IsStation(id, v1070_))
+        return rawwords::NumberFieldsFault({{"instrument height", Field(line, v1070_ ? 20 : 68), false}});
+    if (IsBacksight(id, v1070_)) return rawwords::NumberFieldsFault({{"backsight angle", Field(line, 52)}});
+    return {};
+}
+
+bool RecordCheck::Sound(std::string_view line, std::int64_t lineNumber, bool lastOfFile) {
+    const std::string_view id = dc::Id(line);
+    const bool station = IsStation(id, v1070_), observation = IsObservation(id, v1070_);
+    // A record of numbers the file ends inside may have its last value cut.
+    const bool numbers = observation || station || id == "69" || id == "77" || IsBacksight(id, v1070_);
+    std::string fault =
+        numbers && lastOfFile && StopsInsideAColumn(line, kFieldEnds) && EndsWithoutLineEnd(context_.input)
+            ? "the file ends inside a field of this line (cut short)"
+            : Fault(line, id);
+    if (fault.empty() && observation && std::exchange(targetLeftOut_, false))
+        fault = "the target height given for it was not read";
+    // The attribute records after an observation left out are its own: they go with it.
+    const bool attribute = id == "88" || id == "89" || id == "92";
+    if (attribute) return !observationLeftOut_;
+    observationLeftOut_ = observation && (!fault.empty() || stationLeftOut_);
+    if (fault.empty() && stationLeftOut_ && (observation || IsBacksight(id, v1070_))) return false;
+    if (!fault.empty()) {
+        context_.NoteAt(lineNumber, fault + (station ? "; the station and its observations are left out"
+                                                     : "; the line is left out"));
+        stationLeftOut_ = stationLeftOut_ || station;
+        targetLeftOut_ = targetLeftOut_ || id == "77";
         return false;
     }
+    if (station) stationLeftOut_ = false;
     return true;
 }
 

@@ -72,9 +72,26 @@ private:
     DeletionNotes notes_;
 };
 
-// False, with a note naming the line (lineNumber), when a number field of the
-// record is not wholly a number ("12,345", NaN, 1e308): the record is left out,
-// never read as a distance of 12 or an angle of 0. v1070: the V10-70 layout.
-bool NumbersAreWhole(ConverterContext& context, std::string_view line, std::int64_t lineNumber, bool v1070);
+// Whether each record may be read, in the V10-70 layout (v1070) or the earlier
+// one. A record whose number field is not wholly a number ("12,345", NaN,
+// 1e308), that lacks a value it needs (an observation its angles, a coordinate
+// record its easting and northing, a backsight its angle) or that the file ends
+// inside is left out, named: never read as a distance of 12 or an angle of 0. A
+// station left out takes the observations after it, up to the next station; a
+// target height left out the observation that would take it; an observation
+// left out its attribute records.
+class RecordCheck {
+public:
+    RecordCheck(ConverterContext& context, bool v1070) : context_(context), v1070_(v1070) {}
+    // lineNumber: the record's line; lastOfFile: no line follows it.
+    bool Sound(std::string_view line, std::int64_t lineNumber, bool lastOfFile);
+
+private:
+    std::string Fault(std::string_view line, std::string_view id) const;
+
+    ConverterContext& context_;
+    bool v1070_;
+    bool stationLeftOut_ = false, targetLeftOut_ = false, observationLeftOut_ = false;
+};
 
 } // namespace rawconv::dc

@@ -4,6 +4,7 @@
 // hears which file, never the program-error box, and the project saved after
 // the refusals holds exactly what it held before.
 #include "ShellFixture.h"
+#include "core/CommandTable.h"
 #include "core/SharedUtils.h"
 #include "survey/frmLib.h"
 #include "testsupport/HeadlessRun.h"
@@ -101,6 +102,51 @@ protected:
         return files;
     }
 
+    // A command refused and what its failure's reason must hold.
+    struct Refused {
+        std::string command;
+        std::string told;
+    };
+
+    // Runs the commands one after another on the project, each followed by a
+    // save (with savesByKeyword, the last of each keyword's run of cases):
+    // each fails saying why, and each save holds exactly what the project held
+    // before.
+    void ExpectRefusals(const std::string& project, const std::vector<Refused>& cases,
+                        const std::string& hooks = "", bool savesByKeyword = false) {
+        ASSERT_EQ(Run("saveas before.VN5\r\n", project).status, 0);
+        const std::map<std::string, std::string> before = Members(folder.root() + "/before.VN5");
+        const auto keyword = [&](std::size_t i) {
+            return cases[i].command.substr(0, cases[i].command.find(' '));
+        };
+        const auto saved = [&](std::size_t i) {
+            return !savesByKeyword || i + 1 == cases.size() || keyword(i) != keyword(i + 1);
+        };
+        std::string script;
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            script += cases[i].command + "\r\n" +
+                      (saved(i) ? "saveas out" + std::to_string(i) + ".VN5\r\n" : std::string());
+        folder.write("s.scr", script);
+        const ProgramRun run = RunProgram(folder, "--headless --script s.scr " + hooks + " " + project);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+        std::size_t from = 0; // the commands fail in order: a repeated one is found after the last
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].command);
+            const std::string failedLine = cases[i].command + " failed: ";
+            const std::size_t failed = run.output.find(failedLine, from);
+            ASSERT_NE(failed, std::string::npos) << run.output;
+            from = failed + 1;
+            const std::size_t reason = failed + failedLine.size();
+            const std::string line = run.output.substr(reason, run.output.find('\n', reason) - reason);
+            EXPECT_NE(line.find(cases[i].told), std::string::npos) << line;
+            if (!saved(i)) continue;
+            const std::string archive = folder.root() + "/out" + std::to_string(i) + ".VN5";
+            EXPECT_TRUE(Members(archive) == before) << "the saved project changed";
+            std::filesystem::remove(archive);
+        }
+    }
+
     TempAppFolder folder;
     std::map<std::string, std::string> reference;
 };
@@ -144,13 +190,20 @@ TEST_F(BadUserFilesTest, EveryReaderRefusesABadFileNamingItAndTheProjectKeepsIts
 // number that is not wholly one, a fit it cannot solve, an engine that is not
 // there) fails the run, says why naming the value or file, and the project
 // saved right after it holds exactly what it held before: a road imported from
-// LINE.TRD, the alignment a bad TRD file must leave alone.
+// LINE.TRD, the alignment a bad TRD or XGD file must leave alone.
 TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
     folder.write("LINE.TRD", TempAppFolder::read(TestDataPath("exchange/LINE.TRD")));
     ASSERT_EQ(Run("roads importtrd LINE.TRD\r\nsaveas road.VN5\r\n", "base.VN5").status, 0);
     ASSERT_EQ(Run("saveas roadref.VN5\r\n", "road.VN5").status, 0);
     const std::map<std::string, std::string> road = Members(folder.root() + "/roadref.VN5");
     ASSERT_NE(road.at("ROADS.$$$/HRZ.GRD").find("090.00'00\""), std::string::npos);
+    // A plan whose levels end short of it, and a plan cut inside its last value.
+    const std::string plan = TempAppFolder::read(TestDataPath("day/road.xgd"));
+    std::string levels = TempAppFolder::read(TestDataPath("day/road.vgd"));
+    levels.replace(levels.find("2,End,94.963,44.424"), 19, "2,End,90.000,44.350");
+    folder.write("short.xgd", plan);
+    folder.write("short.vgd", levels);
+    folder.write("cut.xgd", plan.substr(0, plan.find("51.546") + 4));
 
     for (const char* bearing : {"NaN", "inf", "1e308"})
         folder.write(std::string(bearing) + ".TRD",
@@ -161,11 +214,7 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
     // The three "textfile 0" files, each refusal's message box answered OK.
     folder.write("a.answers", "missing.txt\nOK\nempty.txt\nOK\nafolder.txt\nOK\n");
     folder.write("p.picks", "0,0\n10,0\n0,0\n20,0\n"); // two pairs whose old points coincide
-    struct Refused {
-        const char* command;
-        const char* told; // in the failure's line
-    };
-    const Refused cases[] = {
+    const std::vector<Refused> cases = {
         {"textfile 0", "missing.txt cannot be shown: the file was not found"},
         {"textfile 0", "empty.txt cannot be shown: the file is empty"},
         {"textfile 0", "afolder.txt cannot be shown: it is a folder or a device, not a file"},
@@ -191,25 +240,98 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
         {"splitdwg tiles,500abc", "Tile size: \"500abc\" is not a number"},
         {"splitdwg tiles,0", "Tile size: 0 is not above 0"},
         {"fz 1,5", "Zoom: \"1,5\" is not a number"},
+        {"roads importxgd short.xgd", "row 2 starts at 94.963. The road was not applied"},
+        {"roads importxgd cut.xgd",
+         "cut.xgd, line 3: the file ends inside this line, its last value \"51.5\""},
     };
-    std::string script;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        script += std::string(cases[i].command) + "\r\nsaveas out" + std::to_string(i) + ".VN5\r\n";
-    folder.write("s.scr", script);
-    const ProgramRun run =
-        RunProgram(folder, "--headless --script s.scr --answers a.answers --picks p.picks road.VN5");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
-    std::size_t from = 0; // the commands fail in order: a repeated one is found after the last
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].command);
-        const std::size_t failed = run.output.find(std::string(cases[i].command) + " failed: ", from);
-        ASSERT_NE(failed, std::string::npos) << run.output;
-        from = failed + 1;
-        const std::string line = run.output.substr(failed, run.output.find('\n', failed) - failed);
-        EXPECT_NE(line.find(cases[i].told), std::string::npos) << line;
-        EXPECT_TRUE(Members(folder.root() + "/out" + std::to_string(i) + ".VN5") == road)
-            << "the saved project changed";
+    ExpectRefusals("road.VN5", cases, "--answers a.answers --picks p.picks");
+
+    // With no road: a build that cannot start saves no road grids.
+    ExpectRefusals("base.VN5", {{"roads build", "Two Rows Required"},
+                                {"triopts cont=maybe", "cont: \"maybe\" is neither on nor off"},
+                                {"triopts frame=abc", "Frame Factor %: \"abc\" is not a number"},
+                                {"hvol 5", "hvol takes no word: \"5\""},
+                                {"roads tab 9", "roads tab: 9 is no tab"},
+                                {"exportraw out", "for a name without an extension (the extension chooses"}});
+
+    // With a surface model and its report of a volume to 43.5: a refused
+    // datum keeps the report, a scene with nowhere to go leaves the drawing.
+    folder.write("m.answers", "43.5\n");
+    folder.write("m.scr", "tri\r\nvol\r\nsaveas model.VN5\r\n");
+    ASSERT_EQ(RunProgram(folder, "--headless --script m.scr --answers m.answers base.VN5").status, 0);
+    folder.write("v.answers", "4x3.5\n");
+    ExpectRefusals("model.VN5",
+                   {{"vol", "Datum Level: \"4x3.5\" is not a number"},
+                    {"exportvrml missing/site.wrl", "missing/site.wrl: the folder does not exist"}},
+                   "--answers v.answers");
+
+    // A command that did nothing fails saying what was missing: a script, a
+    // file chosen, a pick, a model, a rescue archive, a word it knows.
+    std::filesystem::create_directories(folder.root() + "/afolder.scr");
+    folder.write("data/Outbox", "a file where the e-mails' folder would be");
+    folder.write("no.answers", "No\n"); // the DXF offered for the DWG declined; then no answer is left
+    ExpectRefusals("base.VN5",
+                   {{"exportdwg out.dwg", "the export was declined; nothing was written to out.dwg"},
+                    {"rs nosuch.scr", "Error Opening nosuch.scr: the file was not found"},
+                    {"rs afolder.scr", "Error Opening afolder.scr: it is a folder"},
+                    {"rs", "no script was chosen; nothing ran"},
+                    {"import", "no file was chosen; nothing was imported"},
+                    {"importvn5", "no file was chosen; nothing was merged"},
+                    {"gridedit 99", "column \"99\" has no editor"},
+                    {"ptbetween NOPE1", "no master string"},
+                    {"select NOSUCHWORD", "\"NOSUCHWORD\" is no selection function"},
+                    {"lib nosuch.lib", "\"nosuch.lib\": the feature library command takes no name"},
+                    {"batters fill=2 feature=NOPE accept", "feature: \"NOPE\" is not a string feature"},
+                    {"batters fill=2 accept", "No batter string picked"},
+                    {"emailsupport", "No e-mail was made"},
+                    {"rescue", "There is no rescue archive to open"},
+                    {"rclick Nothing Here", "\"Nothing Here\" is not in the right-click menu now"},
+                    {"trihide", "There is no surface model yet"},
+                    {"trishow", "There is no surface model yet"},
+                    {"triinvert", "There is no surface model yet"},
+                    {"trikeep", "There is no surface model yet"},
+                    {"trismooth", "There is no surface model yet"},
+                    {"tristraight", "There is no surface model yet"},
+                    {"hiddenshow 2", "take 1 (hide) or 0 (show), not \"2\""},
+                    {"annoshow on", "take 1 (hide) or 0 (show), not \"on\""},
+                    {"mksym", "mksym needs a block name"},
+                    {"mksym KERBS", "Nothing selected; no block made"},
+                    {"updatesymcolours sym,1,abc", "updatesymcolours needs <folder>"},
+                    {"updatesymcolours nofolder,1,2", "No folder nofolder"}},
+                   "--answers no.answers");
+}
+
+// Every word the command table lists as taking a number, given text that is
+// not wholly one (none at all, or a number followed by more): the command is
+// refused naming that text, before it asks, picks or changes anything.
+TEST_F(BadUserFilesTest, EveryNumberWordOfTheCommandTableRefusesANonNumberNamingIt) {
+    std::vector<Refused> cases;
+    for (const vn::CommandRow& row : vn::CommandRows()) {
+        std::string_view patterns = row.numbers;
+        while (!patterns.empty()) {
+            const std::size_t bar = patterns.find('|');
+            const std::string pattern(patterns.substr(0, bar));
+            patterns = bar == std::string_view::npos ? std::string_view() : patterns.substr(bar + 1);
+            for (const char* typed : {"abc", "12.5m"}) {
+                std::string words = pattern;
+                words.replace(words.find('#'), 1, typed);
+                cases.push_back({std::string(row.keyword) + " " + words, typed});
+            }
+        }
+    }
+    ASSERT_GT(cases.size(), 40u);
+    ExpectRefusals("base.VN5", cases, "", true);
+}
+
+// Headless, "saveas" without a name says none was given (the project has
+// one) and fails; a new project has none yet.
+TEST_F(BadUserFilesTest, SaveasWithoutANameSaysWhatIsMissing) {
+    for (const auto& [project, told] :
+         {std::pair{"base.VN5", "Nothing was saved: no file name was given"},
+          std::pair{"", "Nothing was saved: the project has no file name yet"}}) {
+        const ProgramRun run = Run("saveas\r\n", project);
+        EXPECT_EQ(run.status, 1) << project;
+        EXPECT_NE(run.output.find(told), std::string::npos) << run.output;
     }
 }
 

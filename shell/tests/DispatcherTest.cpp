@@ -134,11 +134,11 @@ TEST(DispatcherTest, BypassLinesSkipBracketHistoryLogAndCounters) {
     EXPECT_TRUE(undo.calls.empty());
     EXPECT_EQ(p.alpha().iTotalCommandsRun, 0);
     EXPECT_EQ(Occurrences(p.commandLog(), "Command Executed"), 0);
-    p.run("ZE");
-    EXPECT_EQ(undo.calls, (std::vector<std::string>{"begin ze", "end ze"}));
+    p.run("CLAYER KERBS");
+    EXPECT_EQ(undo.calls, (std::vector<std::string>{"begin clayer", "end clayer"}));
     EXPECT_EQ(p.alpha().iTotalCommandsRun, 1);
     EXPECT_EQ(p.alpha().CommandsSinceAutoSave, 1);
-    EXPECT_EQ(p.alpha().LastCommands.Caption(0), "ze");
+    EXPECT_EQ(p.alpha().LastCommands.Caption(0), "clayer");
     p.alpha().SetUndoBracket(nullptr);
 }
 

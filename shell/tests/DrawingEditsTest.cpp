@@ -5,6 +5,7 @@
 // bundle, the handlers' rules, and one end-to-end script whose bundle is read
 // back by Python's own e-mail parser.
 #include "ShellFixture.h"
+#include "cad/Styles.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
@@ -28,6 +29,7 @@
 #include "testsupport/TempAppFolder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -37,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 using vn::test::ProgramRun;
 using vn::test::StartedProgram;
@@ -116,6 +119,39 @@ TEST_F(SelectionEdits, EachEditChangesTheSelectionAsItsPicksAndAnswersSay) {
     EXPECT_TRUE(p.messages.messages.empty());
 }
 
+// A scale or turn whose typed values are not wholly numbers (too few of them,
+// a letter, a unit) is refused naming them, and the drawing stays as it was:
+// never scaled by a missing or half-read factor.
+TEST_F(SelectionEdits, ScaleAndTurnWithValuesNotReadWholeAreRefused) {
+    struct Case {
+        const char* command;
+        std::vector<vn::ui::Pick> picks;
+        std::vector<std::string> answers;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"cadscale 0,0,2", {}, {}, "\"0,0,2\""}, // no z: the factor would be read as 0
+        {"cadscale 0,0,0,abc", {}, {}, "\"abc\" is not a number"},
+        {"cadscale 0,0,0,2x", {}, {}, "\"2x\" is not a number"},
+        {"cadscale 0,0y,0,2", {}, {}, "\"0y\" is not a number"},
+        {"cadscale 2", {{1, 1}}, {"3,5"}, "\"3,5\" is not a number"},
+        {"cadrot", {{0, 0}}, {"ninety"}, "\"ninety\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Picks(c.picks);
+        Answers(c.answers);
+        const int failed = p.alpha().CommandsFailed;
+        p.run(c.command);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+        EXPECT_NE(p.alpha().Status().FeedBack().find(c.told), std::string::npos)
+            << p.alpha().Status().FeedBack();
+        EXPECT_EQ(Lines(), std::vector<std::string>{"1,1-4,5"});
+        EXPECT_FALSE(p.alpha().Undo().UndoToolEnabled()) << "nothing changed: no undo entry";
+        cad.Control().Selection().doSelect("ALL", "");
+    }
+}
+
 TEST_F(SelectionEdits, NothingSelectedIsSaidAndNoPickIsTaken) {
     cad.Control().Selection().doSelectionFunction(11, ""); // clears the selection
     for (const char* command : {"cadmove", "cadcopy", "cadmirror", "cadrot"}) {
@@ -178,6 +214,16 @@ TEST_F(SelectionEdits, QuadrantZoomDividesTheExtentsOfItsFirstCall) {
     std::tie(x, y) = ViewCentre(cad);
     EXPECT_NEAR(x, 22.5, 1e-6);
     EXPECT_NEAR(y, 22.5, 1e-6);
+    // A cell or division not wholly a number is refused naming it; the view stays.
+    for (const char* typed : {"qz abc", "qz 1,3x", "qz 1,2,3", "carve seg,1x,2"}) {
+        SCOPED_TRACE(typed);
+        const int failed = p.alpha().CommandsFailed;
+        p.run(typed);
+        EXPECT_EQ(p.alpha().CommandsFailed, failed + 1) << p.alpha().Status().FeedBack();
+        std::tie(x, y) = ViewCentre(cad);
+        EXPECT_NEAR(x, 22.5, 1e-6);
+        EXPECT_NEAR(y, 22.5, 1e-6);
+    }
 }
 
 TEST_F(SelectionEdits, SnapSurveyClearsTheOtherSnapsAndSnapOffClearsAll) {
@@ -292,6 +338,22 @@ TEST_F(SelectionEdits, CarveWritesTheCellAndTakesItOut) {
     p.run("carve ../seg2,0,2");
     EXPECT_NE(p.alpha().Status().FeedBack().find("names a folder; nothing carved"), std::string::npos);
     EXPECT_EQ(Lines(), std::vector<std::string>{"90,90-100,100"});
+    p.run("carve seg3,3,2"); // cell 3 of the 2 by 2 division: the upper right, the far line
+    EXPECT_TRUE(Lines().empty()) << p.alpha().Status().FeedBack();
+    cad.Control().SETREDRAW(true);
+}
+
+// A cell with nothing in it: the carve fails saying so, and the drawing stays.
+TEST_F(SelectionEdits, CarveOfAnEmptyCellFailsAndChangesNothing) {
+    cad.Control().CREATEline({90, 90, 0}, {100, 100, 0}, "0", 7);
+    vn::App().strProjectFile = p.folder.root() + "/job.VN5";
+    const int failed = p.alpha().CommandsFailed;
+    p.run("carve segA,9,2"); // a cell far above the drawing: empty
+    EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+    EXPECT_NE(p.alpha().Status().FeedBack().find("Nothing inside the segment; nothing carved"),
+              std::string::npos);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1,1-4,5", "90,90-100,100"}));
+    EXPECT_FALSE(std::filesystem::exists(p.folder.root() + "/job/segA.VDF"));
     cad.Control().SETREDRAW(true);
 }
 
@@ -459,6 +521,127 @@ TEST(PaperSpaceDropDown, NumbersFollowTheLastMatchingLayout) {
     EXPECT_EQ(band->tools.size(), 4u);
     EXPECT_EQ(edits.AddPaperSpaceDropDown("", false), "");
     EXPECT_EQ(band->tools.size(), 1u);
+}
+
+// ---- the layer box ----
+
+// The layers of what a command drew: a text block's are those of its texts
+// and frame (its insert lies on "CAD"); anything else's its own.
+std::set<std::string> LayersDrawn(const cadengine::Document& doc, const cadengine::Entity& drawn) {
+    const auto* insert = cadengine::As<cadengine::InsertEntity>(&drawn);
+    const cadengine::Block* block = insert ? doc.FindBlock(insert->blockName) : nullptr;
+    if (!block || insert->blockName.rfind("TEXTBLK", 0) != 0) return {drawn.layer};
+    std::set<std::string> layers;
+    for (const auto& e : block->entities) layers.insert(e->layer);
+    return layers;
+}
+
+// What is drawn goes on the layer the layer box shows: after an open whose
+// drawing was saved with another current layer ("KB"), and after a layer is
+// chosen in the box.
+TEST(LayerBox, WhatIsDrawnGoesOnTheLayerTheBoxShows) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.ShowWindow(900, 700));
+    Headless headless; // the picks and answers from their queues
+    cadengine::Document& doc = p.program->CAD().Drawing();
+    auto* box = p.program->Window()->findChild<QComboBox*>("toolLayers");
+    ASSERT_TRUE(box);
+    p.program->CAD().CREATEline({0, 0, 0}, {50, 50, 0}, "ROAD", 1);
+    p.program->CAD().CREATEline({0, 50, 0}, {50, 0, 0}, "KB", 2);
+    doc.SetActiveLayer("KB");
+    const std::string project = p.folder.root() + "/Site.VN5";
+    p.run("saveas " + project);
+    p.messages.answers = {vb::No};
+    p.run("new");
+    p.run("open " + project);
+    ASSERT_EQ(doc.settings.activeLayer, "KB") << "the opened drawing's own current layer";
+    ASSERT_NE(box->currentText(), "KB");
+
+    struct Case {
+        const char* command;
+        std::vector<vn::ui::Pick> picks;
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {"pasteblock", {{40, 40, 0}}, {}}, // the lines copied below
+        {"text", {{10, 10, 0}}, {"label"}},
+        {"poly", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {}},
+        {"polygon", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {}},
+        {"arc", {{0, 0, 0}, {10, 0, 0}, {5, -5, 0}}, {}},
+        {"dim", {{0, 0, 0}, {10, 0, 0}, {5, 5, 0}}, {"0"}}, // its bearing
+        {"mtext", {{20, 20, 0}}, {"first line", "second line"}},
+        {"cir", {{30, 30, 0}, {35, 30, 0}}, {}},
+    };
+    p.program->CAD().Selection().doSelect("ALL", "");
+    p.run("copy");
+    p.program->CAD().Selection().doSelect("CLR", "");
+    for (const char* chosen : {"", "ROAD"}) {
+        if (*chosen) { // chosen as a user does: the box shows it, then says so
+            box->setCurrentIndex(box->findText(chosen));
+            ASSERT_EQ(box->currentText(), chosen);
+            emit box->textActivated(chosen);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.command) + (*chosen ? " after choosing " : " after the open") +
+                         chosen);
+            const std::size_t before = doc.Model().entities.Count();
+            vn::ui::PickQueue::Instance().Set(c.picks);
+            vn::ui::AnswerQueue::Instance().Set(c.answers);
+            p.run(c.command);
+            ASSERT_GT(doc.Model().entities.Count(), before)
+                << p.alpha().Status().FeedBack() << p.log.entries.back().text;
+            const cadengine::Entity* drawn = doc.Model().entities.Item(doc.Model().entities.Count() - 1);
+            EXPECT_EQ(LayersDrawn(doc, *drawn), std::set<std::string>{box->currentText().toStdString()});
+        }
+    }
+}
+
+// The line style the line-style box shows is what the lines, arcs and
+// dimensions drawn take, as the rectangles do.
+TEST(LayerBox, WhatIsDrawnTakesTheLineStyleTheBoxShows) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.ShowWindow(900, 700));
+    Headless headless;
+    cadengine::Document& doc = p.program->CAD().Drawing();
+    auto* box = p.program->Window()->findChild<QComboBox*>("toolStyles");
+    ASSERT_TRUE(box);
+    // A library line style of a line type other than the plain one.
+    const cad::StyleRows rows = p.program->CAD().Styles().lineStyleRows();
+    cadengine::LineEntity expected;
+    std::string style;
+    for (int i = 0; i < box->count() && style.empty(); ++i) {
+        cadengine::LineEntity probe;
+        if (cad::ApplyVNlinestyle(rows, box->itemText(i).toStdString(), probe) && probe.lineType != 0)
+            style = box->itemText(i).toStdString(), expected.lineType = probe.lineType,
+            expected.lineWeight = probe.lineWeight, expected.lineTypeScale = probe.lineTypeScale;
+    }
+    ASSERT_FALSE(style.empty()) << "no line style of a line type of its own in the library";
+    box->setCurrentIndex(box->findText(QString::fromStdString(style)));
+    emit box->textActivated(QString::fromStdString(style));
+    struct Case {
+        const char* command;
+        std::vector<vn::ui::Pick> picks;
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {"rect", {{0, 0, 0}, {10, 10, 0}}, {}},
+        {"poly", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {}},
+        {"polygon", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {}},
+        {"arc", {{0, 0, 0}, {10, 0, 0}, {5, -5, 0}}, {}},
+        {"dim", {{0, 0, 0}, {10, 0, 0}, {5, 5, 0}}, {"0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::size_t before = doc.Model().entities.Count();
+        vn::ui::PickQueue::Instance().Set(c.picks);
+        vn::ui::AnswerQueue::Instance().Set(c.answers);
+        p.run(c.command);
+        ASSERT_GT(doc.Model().entities.Count(), before) << p.alpha().Status().FeedBack();
+        const cadengine::Entity* drawn = doc.Model().entities.Item(doc.Model().entities.Count() - 1);
+        EXPECT_EQ(drawn->lineType, expected.lineType) << style;
+        EXPECT_EQ(drawn->lineWeight, expected.lineWeight);
+        EXPECT_EQ(drawn->lineTypeScale, expected.lineTypeScale);
+    }
 }
 
 // ---- the report window ----

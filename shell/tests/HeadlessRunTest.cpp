@@ -46,6 +46,17 @@ TEST_F(HeadlessRunTest, CleanScriptSucceedsAndBadOptionsAreRefused) {
     EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr --picks bad-picks.txt").status, 2);
 }
 
+// Started through a launcher that is not the program, the dynamic loader run
+// directly (the file the system started is the loader), the program runs its
+// script as it does started on its own.
+TEST_F(HeadlessRunTest, StartedThroughTheDynamicLoaderTheScriptRuns) {
+    folder.write("ok.scr", "ze\r\nsaveas Loaded.VN5\r\n");
+    const ProgramRun run = RunProgram(folder, "--headless --script ok.scr", vn::test::DynamicLoader());
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("Saved Loaded.VN5"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(folder.root() + "/Loaded.VN5"));
+}
+
 TEST_F(HeadlessRunTest, ProjectThatCannotBeOpenedFailsTheRun) {
     folder.write("ok.scr", "ze\r\n");
     EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr /nowhere/Job.VN5").status, 1);

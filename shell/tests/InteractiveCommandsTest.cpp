@@ -9,6 +9,7 @@
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/headless/AnswerQueue.h"
@@ -42,6 +43,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <algorithm>
 #include <cmath>
@@ -276,7 +279,9 @@ TEST_F(InteractiveScripts, FindGreaterThan25SelectsTheLongShots) {
 // A pick beside every entity, Esc between the two picks of a join, and a level
 // typed as text: each ends its command with one line and the project unchanged.
 TEST_F(InteractiveScripts, BadPicksAndBadNumbersChangeNothing) {
-    const ProgramRun run = Run("bad-input");
+    const ProgramRun run = vn::test::RunScenario(folder, "survey/bad-input", "Site.VN5");
+    EXPECT_EQ(run.status, 1) << "the target height typed as a word fails its command";
+    EXPECT_NE(run.output.find("gridedit 6 failed: "), std::string::npos) << run.output;
     for (const char* line : {"Nothing to pick at 1500.000,2500.000,0.000; nothing changed",
                              "Join cancelled after the first string; nothing changed",
                              "The level adjustment is not a number: \"abc\"; nothing changed",
@@ -734,6 +739,35 @@ TEST_F(InteractiveInProcess, SurveyMoveGoesThroughTheRawRowAndItsString) {
     EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ), before);
 }
 
+// In survey selection the point the drawing shows selected is the one moved,
+// as the erase takes it, whatever row the grids highlight: a point of no
+// string (a tree) moves through its raw row and is drawn again at its new
+// place, and the grids keep the selection they had.
+TEST_F(InteractiveInProcess, SurveyMoveTakesThePointTheDrawingShowsSelected) {
+    OrlithGrid& feat = grids.gridFeat;
+    const int row = PointRow(feat, "108"), other = PointRow(feat, "102");
+    ASSERT_GT(row, 0);
+    ASSERT_GT(other, 0);
+    const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+    const std::string before = grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ);
+    const double x = vb::Val(Qivutils::GetCommaField(0, before)),
+                 y = vb::Val(Qivutils::GetCommaField(1, before));
+    p.run("select JUSTWINDOW " + vb::FormatFixed(x - 0.1, 3) + "," + vb::FormatFixed(y - 0.1, 3) + ",-1000," +
+          vb::FormatFixed(x + 0.1, 3) + "," + vb::FormatFixed(y + 0.1, 3) + ",1000");
+    grids.currentTab = 1;
+    feat.SetRow(other); // a row an earlier command left highlighted
+    const std::string rawSelection = SelectionSync::SaveGridSelection(grids.gridRAW);
+    Picks({{x + 5, y + 3, 0}});
+    p.run("rclick Move");
+    EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ), vb::FormatFixed(x + 5, 3) + "," +
+                                                                       vb::FormatFixed(y + 3, 3) + "," +
+                                                                       Qivutils::GetCommaField(2, before));
+    const std::string xyz =
+        p.program->CadWidget().Control().GetXYZbyhandle(feat.TextMatrix(row, FieldOrder.FeatHandle));
+    EXPECT_EQ(vb::Val(Qivutils::GetCommaField(0, xyz)), x + 5) << xyz;
+    EXPECT_EQ(SelectionSync::SaveGridSelection(grids.gridRAW), rawSelection);
+}
+
 TEST_F(InteractiveInProcess, EraseMarksTheSelectedPointsAndUneraseClearsTheMark) {
     OrlithGrid& feat = grids.gridFeat;
     const int row = PointRow(feat, "108");
@@ -758,6 +792,61 @@ std::vector<std::string> LivePointIds(OrlithGrid& feat) {
     for (int row = 1; row < feat.Rows(); ++row)
         if (feat.RowOutlineLevel(row) == 3 && !ItalicRow(feat, row)) ids.push_back(feat.TextMatrix(row, 0));
     return ids;
+}
+
+// Every command that takes picks refuses a pick that is not a number or lies
+// beyond what the program holds (1e9 m), naming it, with no program-error box:
+// nothing is added, never a point 309 digits east, a chainage out of range in a
+// box or a boundary whose volume is -999. The pick waits on; with none left it
+// is cancelled. Typed coordinates (cogo) the same.
+TEST_F(InteractiveInProcess, ACommandRefusesAPickBeyondWhatTheProgramHoldsNamingIt) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        const char* told;
+    } picks[] = {
+        {nan, "Pick refused: the easting nan is not a number"},
+        {inf, "Pick refused: the easting inf is not a number"},
+        {1e15, "Pick refused: the easting 1E+15 is out of range (coordinates reach 1000000000 m)"},
+        {1e308, "Pick refused: the easting 1E+308 is out of range (coordinates reach 1000000000 m)"},
+    };
+    p.run("tri");
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    std::string fed;
+    cad.Control().feedback = [&fed](const std::string& line) { fed += line + "\n"; };
+    for (const char* command : {"surveypt1", "xsect", "drawbnd"})
+        for (const auto& pick : picks) {
+            SCOPED_TRACE(testing::Message() << command << " " << pick.value);
+            const int rows = grids.gridRAW.Rows();
+            const std::size_t entities = cad.Control().Drawing().Model().entities.Count();
+            p.log.errorBoxes.clear();
+            fed.clear();
+            Answers({"TREE"});
+            Picks({{pick.value, 2000, 50}});
+            p.run(command);
+            EXPECT_TRUE(p.log.errorBoxes.empty()) << p.log.errorBoxes.front();
+            EXPECT_NE(fed.find(pick.told), std::string::npos) << fed;
+            EXPECT_EQ(grids.gridRAW.Rows(), rows);
+            EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), entities);
+            vn::ui::AnswerQueue::Instance().Clear();
+        }
+    cad.Control().feedback = nullptr;
+    // Typed coordinates of a command: the same rule, refused with a plain message.
+    for (const char* typed : {"nan,2000", "inf,2000", "1e15,2000", "1e308,2000", "1x,2y"}) {
+        SCOPED_TRACE(typed);
+        p.log.errorBoxes.clear();
+        p.messages.messages.clear();
+        const int failed = p.alpha().CommandsFailed;
+        p.run(std::string("cogo ") + typed);
+        EXPECT_TRUE(p.log.errorBoxes.empty()) << p.log.errorBoxes.front();
+        ASSERT_EQ(p.messages.messages.size(), 1u);
+        EXPECT_EQ(p.messages.messages[0].prompt.rfind(
+                      "COGO \"" + std::string(typed) + "\" refused: the easting", 0),
+                  0u)
+            << p.messages.messages[0].prompt;
+        EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+    }
 }
 
 // Earlier commands leave rows selected in the feature grid (the breakline pick
@@ -1213,8 +1302,9 @@ TEST(SymbolColours, EveryDrawingOfTheFolderTreeIsRecoloured) {
     std::string colours;
     for (const auto& e : b.Model().entities) colours += std::to_string(e->colour) + ",";
     EXPECT_EQ(colours, "5,2,5,");
-    vn::shell::ChangeSymbolColours(folder.root() + "/sym,red,5", feedback);
-    EXPECT_NE(said.back().find("nothing changed"), std::string::npos);
+    const std::size_t told = said.size();
+    EXPECT_THROW(vn::shell::ChangeSymbolColours(folder.root() + "/sym,red,5", feedback), vn::CommandRefused);
+    EXPECT_EQ(said.size(), told);
 }
 
 // The station list, and a schedule of the selected trees whose definition has a

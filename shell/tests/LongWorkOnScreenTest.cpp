@@ -33,9 +33,7 @@
 #include <thread>
 #include <vector>
 
-using vn::test::kAddressChecked;
 using vn::test::StartedProgram;
-using vn::test::ThreadSeconds;
 
 namespace {
 
@@ -59,7 +57,8 @@ struct Stage {
 };
 
 // The paints of the main window and of the drawing in it while one stage of a
-// command runs, with the longest gap between two paints of the drawing; the
+// command runs, the stretches of the window thread's work between two paints
+// of the drawing (the turns the tests judge, testsupport/StageLength.h); the
 // stage's caption on the status line at each. A timer of the event loop (it
 // fires only when the work gives the window its turn) asks the drawing for a
 // paint every 10 ms, so that every turn paints it, and answers each question
@@ -84,15 +83,15 @@ public:
     }
 
     bool begun = false, ended = false;
-    double seconds = 0;      // the stage's time on the clock
-    double work = 0;         // and in processor seconds of the window's thread
-    int paints = 0;          // paints of the window and its children in the stage
-    int viewPaints = 0;      // of the drawing alone
-    std::size_t renders = 0; // the drawing's picture drawn anew in the stage
-    double longestGap = 0;   // processor seconds of the window's thread between two paints of the drawing
+    double seconds = 0;            // the stage's time on the clock
+    double work = 0;               // and in processor seconds of the window's thread
+    int paints = 0;                // paints of the window and its children in the stage
+    int viewPaints = 0;            // of the drawing alone
+    std::size_t renders = 0;       // the drawing's picture drawn anew in the stage
+    vn::test::TurnStretches turns; // between two paints of the drawing
     double longestWallGap = 0;
     std::vector<std::string> captions; // the status line's caption at the paints
-    std::string gapEnded;              // the caption and the last feedback line where the longest gap ended
+    std::string gapEnded; // the caption and the last feedback line where the longest stretch ended
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -111,14 +110,13 @@ private:
             begun = true;
             started_ = Clock::now();
             lastWall_ = started_;
-            lastCpu_ = ThreadSeconds();
-            startedCpu_ = lastCpu_;
+            turns.Begin();
             rendersAtStart_ = view_.RenderCount();
         } else if (begun && !ended && line.rfind(stage_.ends, 0) == 0) {
-            Gap(); // the stretch from the last paint to the stage's end
+            Stretch(turns.End()); // the stretch from the last paint to the stage's end
             ended = true;
             seconds = Since(started_);
-            work = ThreadSeconds() - startedCpu_;
+            work = turns.Work();
             renders = view_.RenderCount() - rendersAtStart_;
         }
     }
@@ -127,16 +125,13 @@ private:
         if (widget != &view_) return;
         ++viewPaints;
         if (window_.Stage()->isVisible()) captions.push_back(window_.Stage()->text().toStdString());
-        Gap();
+        Stretch(turns.Turn());
     }
-    void Gap() {
-        const double cpu = ThreadSeconds();
-        if (cpu - lastCpu_ > longestGap)
+    void Stretch(bool longest) {
+        if (longest)
             gapEnded = "\"" + window_.Stage()->text().toStdString() + "\" (the bar at " +
                        std::to_string(window_.ProgressBar()->value()) + ") after \"" + lastLine_ + "\"";
-        longestGap = std::max(longestGap, cpu - lastCpu_);
         longestWallGap = std::max(longestWallGap, Since(lastWall_));
-        lastCpu_ = cpu;
         lastWall_ = Clock::now();
     }
 
@@ -145,11 +140,18 @@ private:
     cadengine::CadView& view_;
     Stage stage_;
     Clock::time_point started_, lastWall_;
-    double lastCpu_ = 0, startedCpu_ = 0;
     std::string lastLine_;
     std::size_t rendersAtStart_ = 0;
     QTimer ask_;
 };
+
+// A new project, the one in hand not saved: an import then computes and draws
+// its own survey alone, not again those of the imports before it.
+void NewProject(StartedProgram& p) {
+    p.messages.answers = {vb::No};
+    p.run("new");
+    p.messages.answers.clear();
+}
 
 std::string CodedShots(StartedProgram& p, int rows) {
     return vn::test::WriteCodedShots(p, rows, "data/coded" + std::to_string(rows) + ".csv");
@@ -199,7 +201,8 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
     constexpr double kLongEnough = 1.5;
     vn::test::StageScale scale(kLongEnough);
     for (bool judged = false; !judged;) {
-        const std::string file = CodedShots(p, static_cast<int>(20000 * scale.Value()));
+        NewProject(p);
+        const std::string file = CodedShots(p, static_cast<int>(30000 * scale.Value()));
         StageWatch watch(p, window, {"Creating Drawing...", "Drawing Completed in"});
         // When the first redraw in the stage falls due, from the last before it
         // (the time of that redraw), and the last turn seen in the stage.
@@ -257,57 +260,64 @@ TEST(LongWorkOnScreenTest, DrawingOfAnImportFinishesThoughEachRedrawIsSlow) {
     window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-slow-drawing.png");
 }
 
-// The window takes its turn all through each long stage: no stretch of more
-// than half a second of the window thread's processor time goes without a
-// paint of the drawing, and the stage's caption stands beside the bar.
-// The address-checking build does the same work several times slower, and
-// its paints most of all: there the drawing's stages are smaller, so that the
-// test stays within a minute or two, and still far longer than the gap allowed.
+// The window takes its turn all through each long stage, and the stage's
+// caption stands beside the bar: each stage, run in a new project, is grown
+// until it holds enough of the window thread's work to be judged, and no
+// stretch of it without a paint of the drawing takes more than its share of
+// that work (TurnsFault, testsupport/StageLength.h), however busy the machine.
 TEST(LongWorkOnScreenTest, LongStagesPaintThroughoutAndShowTheirCaptions) {
     StartedProgram p(true);
     ASSERT_TRUE(p.started);
     frmAlphaView& window = ShownWindow(p);
-    constexpr double kLongestGap = 0.5;
-    const int lines = kAddressChecked ? 60000 : 100000;
-    constexpr int setups = 5000;
     struct Case {
         const char* name;
-        std::string command;
+        std::function<std::string(double scale)> command; // the command, its input of that scale
         Stage stage;
         const char* caption; // the start of a caption shown in the stage
     };
     const Case cases[] = {
         {"merge of a drawing",
-         "importdwg " + LinesDxf(p, lines),
+         [&](double scale) { return "importdwg " + LinesDxf(p, static_cast<int>(60000 * scale)); },
          {"Merging ", "Merged "},
          "Copying the drawing"},
-        // 5,000 set-ups: about 20 s in the address-checking build, the warnings accepted all at once.
-        {"control of a long traverse",
-         "import " + TraverseJob(p, setups),
-         {"Processing Control...", "Control OK"},
-         "Computing the control"},
         {"feature tree",
-         "import " + CodedShots(p, 50000),
+         [&](double scale) { return "import " + CodedShots(p, static_cast<int>(80000 * scale)); },
          {"Creating Features...", "Features Created in"},
          "Creating Features"},
+        // 5,000 set-ups, the size the window once lost its turn at, the warnings accepted all at once.
+        {"control of a long traverse",
+         [&](double scale) { return "import " + TraverseJob(p, static_cast<int>(5000 * scale)); },
+         {"Processing Control...", "Control OK"},
+         "Computing the control"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StageWatch watch(p, window, c.stage);
-        p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
-        // The computation's warnings accepted all at once, as the import's user does.
-        if (p.warnings) p.warnings->answers = {vn::test::WarningBoxAnswers::AcceptAll};
-        p.run(c.command);
-        EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
-        ASSERT_TRUE(watch.ended) << p.alpha().Status().FeedBack();
-        std::printf("%s: %.2f s, %d paints, longest gap %.3f s of processor time (%.3f s on the clock)\n",
-                    c.name, watch.seconds, watch.paints, watch.longestGap, watch.longestWallGap);
-        EXPECT_LE(watch.longestGap, kLongestGap) << "the longest gap ended at " << watch.gapEnded;
-        EXPECT_TRUE(std::any_of(watch.captions.begin(), watch.captions.end(),
-                                [&](const std::string& shown) { return shown.starts_with(c.caption); }))
-            << watch.captions.size() << " captions painted, the first "
-            << (watch.captions.empty() ? "none" : watch.captions.front());
-        EXPECT_FALSE(window.Stage()->isVisible()) << "the caption goes with the stage";
+        vn::test::StageScale scale(vn::test::kLongEnoughToJudge);
+        for (bool judged = false; !judged;) {
+            NewProject(p);
+            const auto started = Clock::now();
+            const std::string command = c.command(scale.Value());
+            StageWatch watch(p, window, c.stage);
+            p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
+            // The computation's warnings accepted all at once, as the import's user does.
+            if (p.warnings) p.warnings->answers = {vn::test::WarningBoxAnswers::AcceptAll};
+            p.run(command);
+            EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+            ASSERT_TRUE(watch.ended) << p.alpha().Status().FeedBack();
+            std::printf(
+                "%s: %.2f s, %.2f s of work, %d paints, longest stretch %.3f s of work (%.3f s on the "
+                "clock) ending at %s; %.1f s in all\n",
+                c.name, watch.seconds, watch.work, watch.paints, watch.turns.Longest(), watch.longestWallGap,
+                watch.gapEnded.c_str(), Since(started));
+            judged = scale.LongEnough(watch.work);
+            if (!judged) continue;
+            EXPECT_EQ(vn::test::TurnsFault(watch.turns), "") << "the longest ended at " << watch.gapEnded;
+            EXPECT_TRUE(std::any_of(watch.captions.begin(), watch.captions.end(),
+                                    [&](const std::string& shown) { return shown.starts_with(c.caption); }))
+                << watch.captions.size() << " captions painted, the first "
+                << (watch.captions.empty() ? "none" : watch.captions.front());
+            EXPECT_FALSE(window.Stage()->isVisible()) << "the caption goes with the stage";
+        }
     }
 }
 

@@ -36,7 +36,7 @@ TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     EXPECT_TRUE(feedback.startsWith("Orlith Varnel 5.1 Build "));
     QTest::keyClicks(line, "zi");
     QTest::keyClick(line, Qt::Key_Return);
-    EXPECT_EQ(p.alpha().iTotalCommandsRun, 2);
+    EXPECT_EQ(p.alpha().iTotalCommandsRun, 0) << "neither a word not recognized nor a zoom is a change";
     EXPECT_EQ(p.alpha().LastCommands.Caption(0), "zi");
     p.alpha().UpdateFormCaption();
     EXPECT_EQ(window.windowTitle(), "NEW.VN5 - Varnel 5.1"); // the new project of the start

@@ -62,7 +62,9 @@ std::string GroundFile(StartedProgram& p) {
 
 // The bar's port without a window: the caption follows the innermost operation,
 // returns to the outer one's when the inner ends, and goes with the last; the
-// bar returns to the outer operation's count.
+// bar returns to the outer operation's count. The drawing is told the work
+// runs when the first operation starts and has ended when the last ends (it
+// paces its redraws meanwhile), once each.
 TEST(ProgressBarTest, CaptionFollowsTheInnermostOperationAndGoesWithTheLast) {
     struct Bar final : CadProgressPort {
         void ProgressBarMax(double steps) override { calls.push_back("max " + std::to_string(int(steps))); }
@@ -71,7 +73,10 @@ TEST(ProgressBarTest, CaptionFollowsTheInnermostOperationAndGoesWithTheLast) {
         std::vector<std::string> calls;
     } bar;
     std::vector<std::string> captions;
-    CadProgressBar port(bar, {}, [&](const std::string& caption) { captions.push_back(caption); });
+    std::vector<bool> working;
+    CadProgressBar port(
+        bar, {}, [&](const std::string& caption) { captions.push_back(caption); },
+        [&](bool on) { working.push_back(on); });
     port.Start("Importing site.gsi", 4);
     port.Step(2);
     port.Start("Creating Features", 100);
@@ -83,6 +88,7 @@ TEST(ProgressBarTest, CaptionFollowsTheInnermostOperationAndGoesWithTheLast) {
                                                   "Importing site.gsi", ""}));
     EXPECT_EQ(bar.calls,
               (std::vector<std::string>{"max 4", "at 2", "max 100", "at 50", "max 4", "at 2", "at 0"}));
+    EXPECT_EQ(working, (std::vector<bool>{true, false}));
 }
 
 TEST(ProgressBarTest, BarMovesDuringALongSaveAndImportAndGoesAtTheEnd) {
@@ -376,7 +382,7 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
     const Case cases[] = {
         {"computation",
          [&](double scale) {
-             return "import " + LargeTraverseJob(p, static_cast<int>(2000 * scale / kSmaller), 2);
+             return "import " + LargeTraverseJob(p, static_cast<int>(2400 * scale / kSmaller), 2);
          },
          {"Processing Control...", "Control OK"},
          "Computing"},
@@ -388,13 +394,13 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
          nullptr},
         {"feature tree",
          [&](double scale) {
-             return "import " + LargeCoordinateFile(p, static_cast<int>(30000 * scale / kSmaller));
+             return "import " + LargeCoordinateFile(p, static_cast<int>(400000 * scale / kSmaller));
          },
          {"Creating Features...", "Features Created in"},
          "Creating Features"},
         {"raw grid load",
          [&](double scale) {
-             return "import " + LargeCoordinateFile(p, static_cast<int>(8000 * scale / kSmaller));
+             return "import " + LargeCoordinateFile(p, static_cast<int>(500000 * scale / kSmaller));
          },
          {"Importing ", "Imported in"},
          "Reading "},
@@ -404,6 +410,12 @@ TEST(ProgressBarTest, WindowRepaintsAndTakesResizesWhileLongStagesRun) {
         SCOPED_TRACE(c.name);
         const std::string& feedback = p.alpha().Status().FeedBack();
         const StageRun run = RunLongEnough([&](double scale) {
+            // A new project, so that the resizes lay out the grids of this import alone.
+            vn::SetMessageRoutine(&p.messages);
+            p.messages.answers = {vb::No};
+            p.run("new");
+            p.messages.answers.clear();
+            vn::SetMessageRoutine(&boxes);
             return RunWatchingTheWindow(p, window, c.command(scale), c.stage, [&] {
                 if (pictured || !window.Stage()->isVisible()) return;
                 window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-stage-caption.png");
@@ -476,7 +488,7 @@ TEST(ProgressBarTest, WindowKeepsItsTurnThroughTheControlOfALargeJob) {
     const Stage control{"Processing Control...", "Computations report: "};
     const StageRun run = RunLongEnough([&](double scale) {
         return RunWatchingTheWindow(
-            p, window, "import " + RepeatedDayFile(p, static_cast<int>(400 * scale / kSmaller)), control);
+            p, window, "import " + RepeatedDayFile(p, static_cast<int>(880 * scale / kSmaller)), control);
     });
     const std::string& feedback = p.alpha().Status().FeedBack();
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback;
@@ -517,7 +529,7 @@ TEST(ProgressBarTest, NoAutosaveStartsWhileACommandRuns) {
     const auto merge = [&](double scale) {
         feedback.clear();
         StageRun run;
-        const std::string path = LargeDxf(p, static_cast<int>(400000 * scale / kSmaller));
+        const std::string path = LargeDxf(p, static_cast<int>(500000 * scale / kSmaller));
         window.AutoSaveTimer().start(50);
         const auto started = std::chrono::steady_clock::now();
         p.run("importdwg " + path);

@@ -4,6 +4,8 @@
 #include "shell/ProjectLifecycle.h"
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/AppFolders.h"
+#include "core/ProjectArchive.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
@@ -39,6 +41,8 @@
 #include <sys/resource.h>
 #include <tuple>
 
+using vn::test::AsksToSaveOnClose;
+using vn::test::AutosaveTick;
 using vn::test::Lower;
 using vn::test::StartedProgram;
 using vn::test::TempAppFolder;
@@ -406,12 +410,12 @@ TEST_F(ProjectLifecycleTest, RevertAndRescueAskWhichSaveToGoBackTo) {
     const std::string rescue = vn::shell::RescueArchivePath(vn::App().strWorkFolder);
     EXPECT_TRUE(Qivutils::FileHasData(rescue));
     AddLine(p, 70);
-    p.run("zi");
+    p.run("clayer KERBS");
     p.messages.answers = {vb::No};
     p.run("revert"); // declined: nothing changes
     EXPECT_EQ(LastMessage(), "Revert To Last AutoSave");
     EXPECT_EQ(Entities(p).size(), 3u);
-    p.run("zi");
+    p.run("clayer KERBS");
     p.messages.answers = {vb::Yes};
     p.run("revert");
     EXPECT_EQ(LastMessage(), "Revert To Last AutoSave");
@@ -506,7 +510,7 @@ TEST_F(ProjectLifecycleTest, ALibraryDrawingOrTheRescueOpenedStartsWithNoUndoHis
 // "Do you want to Save ?" answered Yes, then no name given: nothing is lost.
 TEST_F(ProjectLifecycleTest, CloseKeepsTheProjectWhenTheSaveItAskedForDidNotHappen) {
     AddLine(p, 0);
-    p.run("zi"); // a command since the project was made
+    p.run("clayer KERBS"); // a command since the project was made
     p.messages.answers = {vb::Yes};
     p.run("new"); // the file dialog is cancelled (no answer)
     EXPECT_EQ(p.messages.messages.back().prompt, "Do you want to Save ?");
@@ -529,7 +533,7 @@ TEST_F(ProjectLifecycleTest, CloseAsksToSaveOnlyAfterCommandsSinceTheLastSaveOrO
         const char* before; // a command run first, "" none
         bool asked;
     };
-    for (const Case c : {Case{"", false}, Case{"zi", true}}) {
+    for (const Case c : {Case{"", false}, Case{"zi", false}, Case{"clayer KERBS", true}}) {
         if (*c.before) p.run(c.before);
         p.messages.messages.clear();
         p.messages.answers = {vb::Cancel}; // the project stays open when asked
@@ -569,6 +573,180 @@ TEST_F(ProjectLifecycleTest, CloseAsksToSaveControlImportedIntoAnEmptyDrawing) {
     EXPECT_EQ(LastMessage(), "");
 }
 
+// ---- opening the project that is open ----
+
+// What a project holds of the changes below: a surface, and the code of
+// point 5.
+struct GroundState {
+    bool surface = false;
+    std::string code5;
+    bool operator==(const GroundState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const GroundState& s) {
+    return out << (s.surface ? "a surface" : "no surface") << ", point 5 coded " << s.code5;
+}
+
+std::string CodeOfPoint5(const vn::grid::Grid& raw) {
+    for (int row = 1; row < raw.Rows(); ++row)
+        if (raw.TextMatrix(row, FieldOrder.RawPtID) == "5") return raw.TextMatrix(row, FieldOrder.RawCode);
+    return "(no point 5)";
+}
+
+// What the window shows: the surface model the project's surface commands
+// take, the raw grid's point.
+GroundState Shown(StartedProgram& p) {
+    const std::string& model = vn::App().ProjectSettings.ModelSettings.strModelFile;
+    return {!model.empty() && Qivutils::FileHasData(model),
+            CodeOfPoint5(p.program->Grids().gridRAW.VSFlexgrid())};
+}
+
+// What the archive holds, read on its own.
+GroundState Filed(StartedProgram& p, const std::string& archive) {
+    const std::string folder = p.folder.root() + "/unpacked";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    VN5::RestoreFolder(archive, folder);
+    vn::grid::Grid raw;
+    raw.LoadGrid(folder + "/RAW.GRD");
+    return {Qivutils::FileHasData(Qivutils::ResolveFileName(folder + "/Surface1.TRI")), CodeOfPoint5(raw)};
+}
+
+// A change made by commands to the ground survey saved as Day.VN5 (with or
+// without its surface), and what the project holds after it.
+struct GroundChange {
+    const char* name;
+    bool savedWithSurface;
+    std::function<void(StartedProgram&)> make;
+    GroundState after;
+};
+
+const GroundChange kGroundChanges[] = {
+    {"triangulated", false, [](StartedProgram& p) { p.run("tri"); }, {true, "GND"}},
+    {"surface removed", true, [](StartedProgram& p) { p.run("tooldeltri"); }, {false, "GND"}},
+    {"point edited",
+     false,
+     [](StartedProgram& p) {
+         p.run("find 5");
+         vn::ui::AnswerQueue::Instance().Set({"EDGE"});
+         p.messages.answers = {vb::Yes}; // the code the library does not know
+         p.run("gridedit 4");
+         p.messages.answers.clear();
+     },
+     {false, "EDGE"}},
+};
+
+// The ways a project is opened: typed, the file dialog of File › Open, the
+// recent projects, the file named on the program's command line, a script.
+struct OpenRoute {
+    const char* name;
+    std::function<void(StartedProgram&, const std::string& path)> open;
+};
+
+const OpenRoute kTypedOpen{"open typed",
+                           [](StartedProgram& p, const std::string& path) { p.run("open " + path); }};
+const OpenRoute kDialogOpen{"File › Open", [](StartedProgram& p, const std::string& path) {
+                                vn::ui::AnswerQueue::Instance().Set({path});
+                                p.run("open");
+                            }};
+const OpenRoute kRecentOpen{"recent projects", [](StartedProgram& p, const std::string&) { p.run("mru 1"); }};
+const OpenRoute kStartOpen{"the start's file", [](StartedProgram& p, const std::string& path) {
+                               p.alpha().ProgramCommandLine = path;
+                               p.alpha().GeneralTimerTag = "1";
+                               p.alpha().TimerGeneral_Timer();
+                           }};
+const OpenRoute kScriptOpen{"a script", [](StartedProgram& p, const std::string& path) {
+                                std::string script = p.write("reopen.scr", "open " + path + "\r\n");
+                                p.alpha().RunScript(script);
+                            }};
+
+class OpenTheOpenProject : public ProjectLifecycleTest {
+protected:
+    // The ground survey opened into a new project, triangulated when asked,
+    // saved as Day.VN5 (the recent project 1); its path.
+    std::string SaveGroundSurvey(bool triangulated) {
+        RunDiscarding("new");
+        VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+        p.messages.answers = {vb::Yes}; // its codes into the library
+        p.run("open " + std::string(VN_SOURCE_TREE) + "/testdata/surface/ground.csv");
+        p.messages.answers.clear();
+        if (triangulated) p.run("tri");
+        const std::string day = jobs + "/Day.VN5";
+        p.run("saveas " + day);
+        vn::Core().bLibraryChanged = false;
+        return day;
+    }
+    // Opens the project by the route, answering the save question; whether it was asked.
+    bool OpenAnswering(const OpenRoute& route, const std::string& path, int answer) {
+        p.messages.messages.clear();
+        p.messages.answers = {answer};
+        route.open(p, path);
+        p.messages.answers.clear();
+        return std::any_of(p.messages.messages.begin(), p.messages.messages.end(),
+                           [](const auto& m) { return m.prompt == "Do you want to Save ?"; });
+    }
+};
+
+// "Yes" to the save question of the project being opened again saves it, and
+// what opens is what was saved: the change is in the file and on screen.
+TEST_F(OpenTheOpenProject, SavingItFirstOpensTheSavedChange) {
+    for (const OpenRoute& route : {kTypedOpen, kDialogOpen, kRecentOpen, kStartOpen})
+        for (const GroundChange& change : kGroundChanges) {
+            SCOPED_TRACE(std::string(route.name) + ", " + change.name);
+            const std::string day = SaveGroundSurvey(change.savedWithSurface);
+            ASSERT_EQ(Shown(p).surface, change.savedWithSurface) << p.alpha().Status().FeedBack();
+            change.make(p);
+            ASSERT_EQ(Shown(p), change.after) << "the change made";
+            const int failed = p.alpha().CommandsFailed;
+            EXPECT_TRUE(OpenAnswering(route, day, vb::Yes));
+            EXPECT_EQ(p.alpha().CommandsFailed, failed) << p.alpha().Status().FeedBack();
+            EXPECT_EQ(vn::App().strProjectFile, day);
+            EXPECT_EQ(Filed(p, day), change.after) << "in the file";
+            EXPECT_EQ(Shown(p), change.after) << "on screen";
+            // Saved again, the reopened project keeps it.
+            p.run("save");
+            EXPECT_EQ(Filed(p, day), change.after) << "saved again";
+        }
+}
+
+// "No" leaves the file as it was, and the saved state opens; a script, which
+// asks nothing, opens the saved state too.
+TEST_F(OpenTheOpenProject, NotSavingItOpensTheFileAsItWas) {
+    for (const OpenRoute& route : {kTypedOpen, kDialogOpen, kRecentOpen, kStartOpen, kScriptOpen})
+        for (const GroundChange& change : kGroundChanges) {
+            SCOPED_TRACE(std::string(route.name) + ", " + change.name);
+            const std::string day = SaveGroundSurvey(change.savedWithSurface);
+            const GroundState saved = Shown(p);
+            const std::string bytes = TempAppFolder::read(day);
+            change.make(p);
+            ASSERT_NE(Shown(p), saved) << "the change made";
+            const bool asked = OpenAnswering(route, day, vb::No);
+            EXPECT_EQ(asked, route.name != kScriptOpen.name) << "a script asks nothing";
+            EXPECT_TRUE(TempAppFolder::read(day) == bytes) << "the file untouched";
+            EXPECT_EQ(Shown(p), saved) << "the saved state on screen";
+        }
+}
+
+// A drawing opened as the project, changed, and opened again: "Yes" asks for
+// a name (a drawing is no project archive); saved over that very drawing, the
+// drawing read is the one just written.
+TEST_F(ProjectLifecycleTest, ADrawingSavedOverByTheSaveQuestionOpensAsSaved) {
+    AddLine(p, 0);
+    const std::string dxf = jobs + "/Plan.dxf";
+    p.run("saveas " + dxf);
+    RunDiscarding("open " + dxf);
+    ASSERT_EQ(vn::App().strProjectFile, dxf);
+    ASSERT_EQ(Entities(p).size(), 1u);
+    vn::ui::PickQueue::Instance().Set({{100, 100, 0}, {120, 110, 0}});
+    p.run("rect");
+    ASSERT_EQ(Entities(p).size(), 2u) << p.alpha().Status().FeedBack();
+    vn::ui::AnswerQueue::Instance().Set({dxf}); // the name the save asks for
+    p.messages.answers = {vb::Yes};
+    p.run("open " + dxf);
+    EXPECT_EQ(p.messages.messages.front().prompt, "Do you want to Save ?");
+    EXPECT_EQ(Entities(p).size(), 2u) << "the rectangle, saved, is opened";
+}
+
 // "Do you want to Save ?" answered Yes on a project that has its name saves
 // it there, without a file dialog or a question whether to replace it.
 TEST_F(ProjectLifecycleTest, SaveOnCloseWritesANamedProjectToItsName) {
@@ -577,7 +755,7 @@ TEST_F(ProjectLifecycleTest, SaveOnCloseWritesANamedProjectToItsName) {
     p.run("saveas " + archive);
     ASSERT_EQ(vn::App().strProjectFile, archive);
     AddLine(p, 20);
-    p.run("zi");
+    p.run("clayer KERBS");
     const auto written = fs::last_write_time(archive);
     fs::last_write_time(archive, written - std::chrono::hours(1));
     p.messages.messages.clear();
@@ -597,34 +775,13 @@ TEST_F(ProjectLifecycleTest, AutosaveTimerSavesOnlyAfterCommandsEveryIntervalTic
     p.alpha().timerAutoSave_Timer();
     p.alpha().timerAutoSave_Timer();
     EXPECT_EQ(feedback.back(), "AutoSave Not Required");
-    p.run("zi");
+    p.run("clayer KERBS");
     p.alpha().timerAutoSave_Timer();
     EXPECT_FALSE(fs::exists(rescue)); // one tick of two
     p.alpha().timerAutoSave_Timer();
     EXPECT_EQ(feedback.back(), "AutoSave Complete");
     EXPECT_TRUE(Qivutils::FileHasData(rescue));
     EXPECT_EQ(p.alpha().CommandsSinceAutoSave, 0);
-}
-
-// Whether closing asks to save the project now; Cancel keeps it open (a
-// close that does not ask closes it).
-bool AsksToSaveOnClose(StartedProgram& p) {
-    p.messages.messages.clear();
-    p.messages.answers = {vb::Cancel};
-    p.run("close");
-    p.messages.answers.clear();
-    for (const auto& message : p.messages.messages)
-        if (message.prompt == "Do you want to Save ?") return true;
-    return false;
-}
-
-// What one autosave tick says (the interval is one tick).
-std::string AutosaveTick(StartedProgram& p) {
-    std::string said;
-    p.alpha().Status().echo = [&](const std::string& line) { said = line; };
-    p.alpha().timerAutoSave_Timer();
-    p.alpha().Status().echo = nullptr;
-    return said;
 }
 
 // The elevation's new project, the support e-mail's copy and a title block
@@ -639,6 +796,8 @@ TEST_F(ProjectLifecycleTest, SavingACopyLeavesTheProjectNamedAndUnsaved) {
     const std::string project = jobs + "/Job.VN5";
     p.run("saveas " + project);
     ASSERT_EQ(vn::App().strProjectFile, project);
+    // The program log the support e-mail attaches (the program started here writes none).
+    p.write(vn::AppFolder().substr(p.folder.root().size() + 1) + "/VN51.LOG", "log\r\n");
     struct Case {
         std::vector<std::string> commands;
         std::string copy;
@@ -803,7 +962,7 @@ TEST_F(ProjectLifecycleTest, ATypedNameIsAskedAboutAsTheProjectItReplaces) {
         for (const int replace : {vb::No, vb::Yes}) {
             RunDiscarding("new");
             AddLine(p, 0);
-            p.run("zi"); // a change since the project was made
+            p.run("clayer KERBS"); // a change since the project was made
             p.write("Jobs/site.VN5", "someone else's project");
             vn::ui::AnswerQueue::Instance().Set({jobs + "/site"});
             p.messages.messages.clear();
@@ -995,6 +1154,32 @@ TEST_F(ProjectLifecycleTest, StartOffersTheRescueArchiveOfASessionThatDidNotClos
     EXPECT_TRUE(p.messages.messages.empty());
     EXPECT_NE(p.alpha().Status().FeedBack().find("left a rescue archive: " + unanswered), std::string::npos);
     EXPECT_TRUE(fs::exists(unanswered));
+}
+
+// The rescued project opened again from its own rescue archive, its changes
+// not kept ("No" to the save question): the archive opens as it was, and it
+// stays until the rescued project is saved or discarded.
+TEST_F(ProjectLifecycleTest, ARescuedProjectOpenedAgainUnsavedOpensItsArchive) {
+    AddLine(p, 0);
+    p.run("asave");
+    const std::string left = vn::App().strMyData + "/TEMP/RESCUE-VN99999999-0000abcf.VN5";
+    fs::rename(vn::shell::RescueArchivePath(vn::App().strWorkFolder), left);
+    RunDiscarding("new");
+    p.run("rescue");
+    ASSERT_EQ(vn::App().strProjectFile, left);
+    for (const std::string& route : {std::string("rescue"), "open " + left}) {
+        SCOPED_TRACE(route);
+        AddLine(p, 20); // the rescued work changed
+        ASSERT_EQ(Entities(p).size(), 2u);
+        p.messages.messages.clear();
+        RunDiscarding(route);
+        EXPECT_EQ(LastMessage(), "Do you want to Save ?");
+        EXPECT_EQ(vn::App().strProjectFile, left);
+        EXPECT_EQ(Entities(p).size(), 1u) << "the archive as it was" << p.alpha().Status().FeedBack();
+        EXPECT_TRUE(fs::exists(left)) << "kept while its project is open and unsaved";
+    }
+    RunDiscarding("new");
+    EXPECT_FALSE(fs::exists(left)) << "discarded with its project";
 }
 
 // Only a rescue archive left by a program that ended is ever deleted for the

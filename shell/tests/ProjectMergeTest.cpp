@@ -17,7 +17,9 @@
 #include "platform/headless/AnswerQueue.h"
 #include "shell/ProgressBarPort.h"
 #include "shell/ProjectLifecycle.h"
+#include "survey/LibraryAdditions.h"
 #include "survey/frmGrids.h"
+#include "survey/frmLib.h"
 #include "testsupport/HeadlessRun.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +313,38 @@ TEST_F(ProjectMergeTest, OtherProjectBringsItsColumnsCellDataAndGroups) {
               std::string::npos);
 }
 
+// The merged project's field codes that the open library does not know come
+// with their sections (a missing section whole, with its definition), so that
+// a rebuild keeps their shots; what the open library already has stays as it is.
+TEST_F(ProjectMergeTest, TheOtherProjectsFieldCodesComeIntoTheLibrary) {
+    BuildOtherProject();
+    frmLib& library = grids().Library();
+    const vn::grid::GridNode hedge = library.FindSection("HEDGE");
+    library.gridLib.SetTextMatrix(hedge.Row(), 2, "1");
+    library.gridLib.SetTextMatrix(hedge.Row(), LibDescription, "Hedge line");
+    library.AddToSection(hedge, "HG");
+    library.AddToSection(library.FindSection(kStationFeature), "CP");
+    const std::string other = Save("Other.VN5");
+    RunDiscarding("new");
+    ASSERT_FALSE(survey::IsKnownFieldCode(grids().Library(), "HG"));
+    const int station = grids().Library().Table().Find(kStationFeature);
+    ASSERT_GE(station, 0);
+    const std::string stationDefinition = grids().Library().gridLib.TextMatrix(station, 5);
+
+    p.run("importvn5 " + other);
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    const frmLib& merged = grids().Library();
+    for (const char* code : {"HG", "HG2", "CP"}) EXPECT_TRUE(survey::IsKnownFieldCode(merged, code)) << code;
+    const int copied = merged.Table().Find("HEDGE");
+    ASSERT_GE(copied, 0);
+    EXPECT_EQ(merged.gridLib.TextMatrix(copied, LibDescription), "Hedge line");
+    EXPECT_EQ(merged.gridLib.TextMatrix(merged.Table().Find(kStationFeature), 5), stationDefinition);
+    EXPECT_NE(p.alpha().Status().FeedBack().find("Field codes added to the library from " + other + ": "),
+              std::string::npos)
+        << p.alpha().Status().FeedBack();
+    EXPECT_NE(p.alpha().Status().FeedBack().find("HG"), std::string::npos);
+}
+
 // Archives that cannot be merged are refused naming the file and the member;
 // the open project keeps its tables, drawing, layers and files, and no
 // unpacked folder is left behind.
@@ -328,8 +362,12 @@ TEST_F(ProjectMergeTest, ArchivesThatCannotBeReadLeaveTheOpenProjectAsItWas) {
     p.write("bad/parts/FEAT.GRD", "not a grid");
     const std::string badGrid = zipWithout("BadGrid.VN5", "nothing");
     p.write("bad/parts/FEAT.GRD", TempAppFolder::read(folder + "/parts/RAW.GRD"));
+    const std::string goodDrawing = TempAppFolder::read(folder + "/parts/DRAWING.VDF");
     p.write("bad/parts/DRAWING.VDF", "not a drawing");
     const std::string badDrawing = zipWithout("BadDrawing.VN5", "nothing");
+    p.write("bad/parts/DRAWING.VDF", goodDrawing);
+    p.write("bad/parts/LOCALCOPY.LIB", "not a library");
+    const std::string badLibrary = zipWithout("BadLibrary.VN5", "nothing");
     const std::string whole = TempAppFolder::read(good);
     const std::string truncated = p.write("bad/Truncated.VN5", whole.substr(0, whole.size() / 2));
     const std::string foreign = p.write("bad/Foreign.VN5", "PK\x03\x04 this is no archive");
@@ -348,9 +386,9 @@ TEST_F(ProjectMergeTest, ArchivesThatCannotBeReadLeaveTheOpenProjectAsItWas) {
     };
     for (const Case& c :
          {Case{"importvn5 " + noDepends, "depends.grd"}, Case{"importvn5 " + badGrid, "feat.grd"},
-          Case{"importvn5 " + badDrawing, "drawing.vdf"}, Case{"importvn5 " + truncated, "Truncated.VN5"},
-          Case{"importvn5 " + foreign, "Foreign.VN5"}, Case{"importdwg " + dwg, "Site.dwg"},
-          Case{"importvn5 " + jobs + "/Missing.VN5", "Missing.VN5"},
+          Case{"importvn5 " + badDrawing, "drawing.vdf"}, Case{"importvn5 " + badLibrary, "LOCALCOPY.LIB"},
+          Case{"importvn5 " + truncated, "Truncated.VN5"}, Case{"importvn5 " + foreign, "Foreign.VN5"},
+          Case{"importdwg " + dwg, "Site.dwg"}, Case{"importvn5 " + jobs + "/Missing.VN5", "Missing.VN5"},
           Case{"importvn5 " + packedName, "RawData.$$$"}}) {
         const int failedBefore = p.alpha().CommandsFailed;
         p.run(c.command);

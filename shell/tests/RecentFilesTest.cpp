@@ -72,12 +72,17 @@ TEST(RecentFilesTest, MruCommandReopensAnEntryOrSaysItIsGone) {
     EXPECT_FALSE(p.alpha().Layout.findtool("mru 4")->visible);
     p.run("mru 7");
     ASSERT_FALSE(p.messages.messages.empty());
-    EXPECT_EQ(p.messages.messages.back().prompt, "File No Longer Available\r\n");
+    EXPECT_EQ(p.messages.messages.back().prompt, "There is no recent project 7");
+    // An entry whose file is gone names it.
+    ASSERT_EQ(vn::App().UserSettings.strMRU[3], archives[1]);
+    std::filesystem::remove(archives[1]);
+    p.run("mru 3");
+    EXPECT_EQ(p.messages.messages.back().prompt, "File No Longer Available\r\n" + archives[1]);
 }
 
 // The entry number of "mru N" is read whole by the number rule: one that is
-// not wholly a number names no entry (the command fails, the open project
-// stays), never the entry of its leading digits.
+// not wholly a number, or no entry of the list, is refused naming it (the
+// command fails, the open project stays), never the entry of its leading digits.
 TEST(RecentFilesTest, MruEntryNotWhollyANumberNamesNoEntry) {
     StartedProgram p;
     std::filesystem::create_directories(p.folder.root() + "/data/Jobs");
@@ -86,7 +91,16 @@ TEST(RecentFilesTest, MruEntryNotWhollyANumberNamesNoEntry) {
     p.run("saveas " + first);
     p.run("saveas " + second);
     ASSERT_EQ(vn::App().UserSettings.strMRU[2], first);
-    for (const char* entry : {"2abc", "2,0", "2 x", "2.0.1", "0x2", "NaN", ""}) {
+    const std::pair<const char*, const char*> entries[] = {{"2abc", "mru: \"2abc\" is not a number"},
+                                                           {"2,0", "mru: \"2,0\" is not a number"},
+                                                           {"2 x", "mru: \"2 x\" is not a number"},
+                                                           {"2.0.1", "mru: \"2.0.1\" is not a number"},
+                                                           {"0x2", "mru: \"0x2\" is not a number"},
+                                                           {"NaN", "mru: \"NaN\" is not a number"},
+                                                           {"99", "mru: there is no entry 99"},
+                                                           {"0", "mru: there is no entry 0"},
+                                                           {"", "mru: which entry?"}};
+    for (const auto& [entry, told] : entries) {
         SCOPED_TRACE(entry);
         p.messages.messages.clear();
         const int failed = p.alpha().CommandsFailed;
@@ -94,7 +108,7 @@ TEST(RecentFilesTest, MruEntryNotWhollyANumberNamesNoEntry) {
         EXPECT_EQ(vn::App().strProjectFile, second);
         EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
         ASSERT_FALSE(p.messages.messages.empty());
-        EXPECT_EQ(p.messages.messages.back().prompt, "File No Longer Available\r\n");
+        EXPECT_EQ(p.messages.messages.back().prompt.rfind(told, 0), 0u) << p.messages.messages.back().prompt;
     }
     p.run("mru  2 ");
     EXPECT_EQ(vn::App().strProjectFile, first) << "blanks around a sound entry";

@@ -74,7 +74,7 @@ TEST(ScriptTest, RsInsideAScriptRunsTheNextScriptAndTheOuterGoesOn) {
 
 TEST(ScriptTest, StartupScriptRunsOnlyWhenTheUserSaysYes) {
     StartedProgram p;
-    p.write("Jobs/Site.SCR", "zi\r\n");
+    p.write("Jobs/Site.SCR", "clayer KERBS\r\n");
     const std::string project = p.folder.root() + "/Jobs/Site.VN5";
     struct Case {
         int answer;

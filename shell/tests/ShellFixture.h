@@ -9,6 +9,7 @@
 #include "core/AppGlobals.h"
 #include "shell/CommandLog.h"
 #include "shell/frmAlpha.h"
+#include "shell/frmStatus.h"
 #include "shell/ui/VN51Program.h"
 #include "shell/ui/frmAlphaView.h"
 #include "survey/frmLib.h"
@@ -134,6 +135,27 @@ inline int Occurrences(const std::string& text, const std::string& sought) {
     int n = 0;
     for (std::size_t at = text.find(sought); at != std::string::npos; at = text.find(sought, at + 1)) ++n;
     return n;
+}
+
+// Whether closing asks to save the project now; Cancel keeps it open (a
+// close that does not ask closes it).
+inline bool AsksToSaveOnClose(StartedProgram& p) {
+    p.messages.messages.clear();
+    p.messages.answers = {vb::Cancel};
+    p.run("close");
+    p.messages.answers.clear();
+    for (const auto& message : p.messages.messages)
+        if (message.prompt == "Do you want to Save ?") return true;
+    return false;
+}
+
+// What one autosave tick says (the interval is one tick).
+inline std::string AutosaveTick(StartedProgram& p) {
+    std::string said;
+    p.alpha().Status().echo = [&](const std::string& line) { said = line; };
+    p.alpha().timerAutoSave_Timer();
+    p.alpha().Status().echo = nullptr;
+    return said;
 }
 
 } // namespace vn::test

@@ -1,6 +1,7 @@
 // Start-up and its folders: the master-library loop, the version lines, the
 // work folders of programs running side by side.
 #include "ShellFixture.h"
+#include "cad/SymbolPage.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/Messages.h"
 #include "core/ProgramVersion.h"
@@ -8,14 +9,18 @@
 #include "core/SettingsStore.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
+#include "shell/Resources.h"
 #include "shell/VersionStamp.h"
 #include "shell/WorkFolders.h"
 #include "shell/frmStatus.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using vn::test::Lower;
 using vn::test::StartedProgram;
 using vn::test::TempAppFolder;
 
@@ -39,6 +44,31 @@ TEST(StartupTest, VersionLinesAndFoldersOfAStartedProgram) {
     EXPECT_FALSE(app.ProjectSettings.ModelSettings.bTRI);
     EXPECT_EQ(app.pCAD, static_cast<CADctrl*>(&p.program->CAD()));
     EXPECT_EQ(p.alpha().GeneralTimerTag, "1");
+}
+
+// A fresh data root's symbol folder holds the symbol drawings the program
+// ships, so that the symbol page (the COGO window's "Create new CAD Points",
+// "cadsym") has symbols to offer; a symbol folder with anything in it is the
+// user's and is left as it is.
+TEST(StartupTest, AFreshDataRootsSymbolFolderHoldsTheShippedSymbols) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    const vn::UserSettings& user = vn::App().UserSettings;
+    std::set<std::string> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(vn::shell::ResourcesFolder()))
+        if (Lower(entry.path().extension().string()) == ".vdf") shipped.insert(entry.path().stem().string());
+    ASSERT_GE(shipped.size(), 1u);
+    cad::frmSymPage page;
+    page.LoadPreviews("+", user.strSymbolsFolder, user.strLStylesFolder);
+    std::set<std::string> listed;
+    for (const cad::SymbolItem& item : page.Items()) listed.insert(item.text);
+    EXPECT_EQ(listed, shipped);
+
+    const std::string own = p.folder.root() + "/own symbols";
+    p.write("own symbols/Trees/OAK.VDF", TempAppFolder::read(user.strSymbolsFolder + "/CROSS.VDF"));
+    std::string error;
+    EXPECT_TRUE(vn::shell::ProvideShippedSymbols(own, error)) << error;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own), {}), 1) << "only its Trees folder";
 }
 
 // The master library: an empty file counts as missing; each round offers the

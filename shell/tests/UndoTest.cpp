@@ -426,6 +426,31 @@ TEST_F(UndoTest, SurfaceModelFilesFollowTheUndoList) {
     model = saved;
 }
 
+// A command that made a surface model where there was none keeps no undo
+// entry of the model's (its undo could not take the model away): with no other
+// recorder changed, it leaves none at all, and a command that changed the
+// model it found keeps one.
+TEST_F(UndoTest, AModelMadeWhereThereWasNoneLeavesNoEntryOfItsOwn) {
+    grid.changesEveryGroup = false; // only the model's files tell
+    std::string& model = vn::App().ProjectSettings.ModelSettings.strModelFile;
+    const std::string saved = model;
+    model = p.folder.root() + "/made/SURFACE3.TRI";
+    p.alpha().Keywords().Register("makemodel", UndoClass::Undoable, [&](const std::string&) {
+        p.write("made/SURFACE3.TRI", "triangles 1");
+        p.write("made/SURFACE3.BXY", "points 1");
+    });
+    p.alpha().Keywords().Register("changemodel", UndoClass::Undoable,
+                                  [&](const std::string&) { p.write("made/SURFACE3.TRI", "triangles 2"); });
+    undo().ResetAllUndo();
+    script("makemodel\r\n");
+    EXPECT_EQ(ListOf(undo()), "");
+    script("changemodel\r\n");
+    EXPECT_EQ(ListOf(undo()), "+changemodel ");
+    script("undo\r\n");
+    EXPECT_EQ(vn::test::TempAppFolder::read(model), "triangles 1");
+    model = saved;
+}
+
 // The trees of the layer's drawing (symbols and points) at a position, over
 // the morning's project of the day: drawn once each while it stands.
 std::size_t TreesDrawnAt(const cadengine::Document& drawing, double x, double y) {

@@ -22,6 +22,7 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entity.h"
+#include "platform/cadengine/SelectionSet.h"
 #include "platform/ui/Cp1252.h"
 #include "shell/ClickModes.h"
 #include "shell/DrawingToolbar.h"
@@ -248,7 +249,11 @@ public:
     }
     void mnuMove_Click() {
         std::string type, handle;
-        const int row = grids_.GetHightlightedHandle(0, type, handle);
+        int row = grids_.GetHightlightedHandle(0, type, handle);
+        // The survey point the drawing shows selected is the one moved, as the
+        // erase takes the drawing's selection, whatever row the grids highlight.
+        if (!CadMode())
+            if (const int selected = SelectedSurveyPoint(handle); selected > 0) row = selected, type = "I";
         if (type == "I" && !handle.empty() && !CadMode()) return SurveyMove(row, handle);
         std::vector<double> from, to;
         if (!cad_.Control().Selection().GetSelectionInsertionPoint(from)) return;
@@ -260,6 +265,22 @@ public:
         }
         Bracketed("Move",
                   [&] { cad_.Control().Selection().MoveSelection(to[0] - from[0], to[1] - from[1]); });
+    }
+    // The feature-grid row of the one survey point entity in the drawing's
+    // selection (its handle into handle); -1 when it holds none or several.
+    int SelectedSurveyPoint(std::string& handle) {
+        const cadengine::SelectionSet* click = cad_.Control().Drawing().SelectionSets().Find("Click");
+        int found = -1;
+        for (size_t i = 0; click && i < click->Count(); ++i) {
+            const cadengine::Entity* e = click->Item(i);
+            if (!e || e->Kind() != cadengine::EntityKind::Point) continue;
+            const int row = grids_.gridFeat.FindRow(vn::grid::GridValue(e->HandleString()), 1,
+                                                    FieldOrder.FeatHandle, false, true);
+            if (row < 1 || grids_.gridFeat.RowOutlineLevel(row) != 3) continue;
+            if (found > 0) return -1;
+            found = row, handle = e->HandleString();
+        }
+        return found;
     }
     void SurveyMove(int row, const std::string& handle) {
         const std::string xyz = cad_.Control().GetXYZbyhandle(handle);

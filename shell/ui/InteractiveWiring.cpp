@@ -449,7 +449,8 @@ public:
     void RunMenuEntry(const std::string& caption) {
         const std::vector<MenuEntry> menu = CAD_Rclick();
         const MenuEntry* entry = FindShownEntry(menu, caption);
-        if (!entry) return Tell("\"" + caption + "\" is not in the right-click menu now; nothing changed");
+        if (!entry)
+            vn::RefuseInput("\"" + caption + "\" is not in the right-click menu now; nothing changed");
         entry->run();
     }
     void PopUpMenu() {

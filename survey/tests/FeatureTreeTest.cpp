@@ -76,6 +76,30 @@ TEST_F(FeatureTreeTest, StartContinueEnd) {
     })) << testing::PrintToString(shell.feedback);
 }
 
+// A code written on a shot that the library does not know (a merged or
+// recoded shot, a library replaced) is given a section with the default styles
+// and named: the shot stays a feature (the uncoded shot after it joins it, as
+// after any code), in a full and in a selected build.
+TEST_F(FeatureTreeTest, ShotsWithCodesTheLibraryDoesNotKnowAreKeptAndNamed) {
+    Shot("1", "CL1"), Shot("2", "HEDGE"), Shot("3", "HEDGE"), Shot("4", "");
+    grids.CreateFeatureGrid(true);
+    EXPECT_EQ(Strings(), "CL|1*|1, HEDGE|P|2,3,4, ");
+    EXPECT_NE(std::find(shell.feedback.begin(), shell.feedback.end(),
+                        "Field codes not in the library, added to it with default styles: HEDGE"),
+              shell.feedback.end())
+        << testing::PrintToString(shell.feedback);
+
+    const int added = Shot("5", "WALL7");
+    for (int row = 1; row < grids.gridRAW.Rows(); ++row) grids.gridRAW.SetIsSelected(row, row == added);
+    shell.feedback.clear();
+    grids.CreateFeatureGrid(false);
+    EXPECT_GE(PointRow("5"), 0);
+    EXPECT_NE(std::find(shell.feedback.begin(), shell.feedback.end(),
+                        "Field codes not in the library, added to it with default styles: WALL7"),
+              shell.feedback.end())
+        << testing::PrintToString(shell.feedback);
+}
+
 TEST_F(FeatureTreeTest, LeadingSeparatorEndsTheStringAndUncodedShotsJoin) {
     Shot("1", "CL1"), Shot("2", ""), Shot("3", ",TREE");
     grids.CreateFeatureGrid(true);

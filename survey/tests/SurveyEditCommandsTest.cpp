@@ -9,6 +9,9 @@
 
 #include "SurveyEditFixture.h"
 #include "core/SettingsStore.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/cadengine/SelectionSet.h"
 #include "survey/SurveyEditCommands.h"
 #include "testsupport/RecordingSurveyEditDialogs.h"
 
@@ -181,21 +184,30 @@ TEST_F(SurveyEditCommandsTest, CancelledOrBadInputChangesNothing) {
              features.AppendNewSurveyString();
          },
          ""},
+        // These fail (exit 1 headless), their message box naming why.
         {"no polylines selected",
          {"KERB"},
-         [&] { features.PolyToString(); },
-         "Select the polylines first; nothing changed"},
+         [&] { EXPECT_THROW(features.PolyToString(), vn::CommandRefused); },
+         ""},
         {"current row a set-up",
          {"1.5"},
          [&] {
              grids.gridRAW.SetRow(setup);
-             rows.GridEdit("6");
+             EXPECT_THROW(rows.GridEdit("6"), vn::CommandRefused);
          },
-         "The current raw row is not a shot; nothing changed"},
-        {"unknown column",
-         {},
-         [&] { rows.GridEdit("9"); },
-         "gridedit: the raw grid's double click edits column 6 (the target height) or 4 (the field code)"},
+         ""},
+        {"target height not a number",
+         {"1,5"},
+         [&] {
+             grids.gridRAW.SetRow(setup + 1);
+             EXPECT_THROW(rows.GridEdit("6"), vn::CommandRefused);
+             EXPECT_TRUE(Told("The target height of point 1 (raw row " + std::to_string(setup + 1) +
+                              ") is not a number: \"1,5\"; nothing changed"));
+             feedback.clear();
+         },
+         ""},
+        // The command fails (exit 1 headless), naming the column.
+        {"unknown column", {}, [&] { EXPECT_THROW(rows.GridEdit("9"), vn::CommandRefused); }, ""},
         {"batch height not a number",
          {"1,5"},
          [&] { rows.BatchTargetHeight(); },
@@ -227,6 +239,101 @@ TEST_F(SurveyEditCommandsTest, CancelledOrBadInputChangesNothing) {
             EXPECT_TRUE(feedback.empty()) << c.name << ": " << feedback.front();
         EXPECT_EQ(DrawingEdits(), "") << c.name;
     }
+}
+
+// An edit that selects rows for its own work (the shots coordinated again, the
+// strings drawn again) draws the strings through the edited shots again and
+// leaves the selection the user had in both grids, the current row included:
+// what follows (an export, the setting-out order) takes the rows the user chose.
+TEST_F(SurveyEditCommandsTest, EditsDrawTheirStringsAgainAndLeaveTheUsersSelection) {
+    Raw(kKindSetup, {{"5", "S1"}, {"373839", "0.000,0.000,10.000"}});
+    auto shot = [&](const char* id, const char* code, const char* bearing) {
+        return Raw("",
+                   {{"5", id}, {"4", code}, {"6", "1.500"}, {"7", bearing}, {"8", "90.0000"}, {"9", "5"}});
+    };
+    const int kerb1 = shot("1", "KB1", "0.0000"), kerb2 = shot("2", "KB1", "10.0000");
+    const int tree = shot("3", "TR", "20.0000");
+    grids.Shots().DoCoordinateShotsNow(0, false);
+    Build();
+    OrlithGrid& raw = grids.gridRAW;
+    struct Case {
+        const char* name;
+        const char* reply;
+        std::function<void()> run;
+        int changed; // the raw row whose level the edit changes
+    } cases[] = {
+        {"target height of the current row", "1.800", [&] { commands.RawRows().GridEdit("6"); }, tree},
+        {"target height of the selected rows", "1.800", [&] { commands.RawRows().BatchTargetHeight(); },
+         kerb1},
+        {"level of the selected points", "+1", [&] { commands.RawRows().LevelAdjust(); }, kerb2},
+    };
+    for (const Case& c : cases) {
+        SelectionSync::ClearSelection(raw);
+        raw.SetIsSelected(kerb1, true), raw.SetIsSelected(kerb2, true);
+        grids.Selection().MatchRawGridSelectionInFeatGrid();
+        raw.SetRow(tree);
+        const std::string rawBefore = Selected(raw), featBefore = Selected(grids.gridFeat);
+        const std::string level = XYZ(c.changed);
+        drawing.calls.clear();
+        dialogs.replies = {c.reply};
+        c.run();
+        EXPECT_NE(XYZ(c.changed), level) << c.name;
+        EXPECT_EQ(Selected(raw), rawBefore) << c.name;
+        EXPECT_EQ(Selected(grids.gridFeat), featBefore) << c.name;
+        EXPECT_EQ(raw.Row(), tree) << c.name;
+        EXPECT_NE(std::find(drawing.calls.begin(), drawing.calls.end(), "FullReprocessSelected"),
+                  drawing.calls.end())
+            << c.name;
+    }
+}
+
+// In survey selection the level adjustment takes the points the drawing shows
+// selected (their point entities), as the drawing's erase does, whatever rows
+// an earlier command left selected in the grids; a drawing selection without a
+// survey point changes nothing and says so.
+TEST_F(SurveyEditCommandsTest, LevelAdjustTakesTheDrawingsSelectedPoints) {
+    const int kerb = Raw("", {{"5", "1"}, {"4", "KB1"}, {"373839", "0.000,0.000,10.000"}});
+    const int tree = Raw("", {{"5", "2"}, {"4", "TR"}, {"373839", "5.000,0.000,11.000"}});
+    Build();
+    cadengine::Document engine;
+    cad.document.engine = &engine;
+    auto entity = [&](int row) {
+        cadengine::Entity* point = engine.Add(engine.NewEntity<cadengine::PointEntity>());
+        grids.gridFeat.SetTextMatrix(PointRow(grids.gridRAW.TextMatrix(row, grids.rcol("5", false))),
+                                     FieldOrder.FeatHandle, point->HandleString());
+        return point;
+    };
+    cadengine::Entity* treePoint = entity(tree);
+    cadengine::Entity* kerbPoint = entity(kerb);
+    cadengine::Entity* line = engine.Add(engine.NewEntity<cadengine::LineEntity>());
+    // A command left the kerb selected in the grids; the drawing shows the tree selected.
+    grids.gridRAW.SetIsSelected(kerb, true);
+    grids.Selection().MatchRawGridSelectionInFeatGrid();
+    const std::string rawBefore = Selected(grids.gridRAW), featBefore = Selected(grids.gridFeat);
+    engine.SelectionSets().Add("Click").Add(treePoint);
+    dialogs.replies = {"+1"};
+    commands.RawRows().LevelAdjust();
+    EXPECT_EQ(XYZ(tree), "5.000,0.000,12.000");
+    EXPECT_EQ(XYZ(kerb), "0.000,0.000,10.000");
+    EXPECT_EQ(Selected(grids.gridRAW), rawBefore);
+    EXPECT_EQ(Selected(grids.gridFeat), featBefore);
+
+    engine.SelectionSets().Find("Click")->Clear();
+    engine.SelectionSets().Find("Click")->Add(line);
+    dialogs.replies = {"+1"};
+    commands.RawRows().LevelAdjust();
+    EXPECT_EQ(XYZ(tree), "5.000,0.000,12.000");
+    EXPECT_EQ(XYZ(kerb), "0.000,0.000,10.000");
+    EXPECT_TRUE(Told("The drawing's selection holds no survey point; nothing changed"));
+
+    // Several points, with an entity that is none, in one go.
+    engine.SelectionSets().Find("Click")->Add(treePoint);
+    engine.SelectionSets().Find("Click")->Add(kerbPoint);
+    dialogs.replies = {"=20"};
+    commands.RawRows().LevelAdjust();
+    EXPECT_EQ(XYZ(tree), "5.000,0.000,20.000");
+    EXPECT_EQ(XYZ(kerb), "0.000,0.000,20.000");
+    cad.document.engine = nullptr;
 }
 
 // While drawing entities are selected, the level adjustment changes them.

@@ -36,6 +36,8 @@ public:
             [&](OrlithGrid& g) { g.SetRowHidden(Row(g), Pick(2)); },
             [&](OrlithGrid& g) { g.Columns().SetHidden(Col(g), Pick(2)); },
             [&](OrlithGrid& g) { g.SetIsSelected(Row(g), Pick(2)); },
+            // In list-box mode a range selection marks its rows and clears the others.
+            [&](OrlithGrid& g) { g.Select_(Row(g), 0); },
             [&](OrlithGrid& g) { g.SetMergeRow(Row(g), Pick(2)); },
             [&](OrlithGrid& g) { g.Columns().SetComboList(Col(g), Word()); },
             [&](OrlithGrid& g) { g.SetFixedRows(Pick(2)); },
@@ -75,6 +77,7 @@ TEST(UndoReplay, RandomEditsUndoToTheStartAndRedoToTheEnd) {
         auto& inner = grid.VSFlexgrid();
         inner.SetRows(6);
         inner.SetCols(4);
+        inner.SetSetting(vn::grid::GridSetting::SelectionMode, vn::grid::SelectionListBox);
         for (int r = 0; r < 6; ++r)
             for (int c = 0; c < 4; ++c) inner.SetTextMatrix(r, c, std::to_string(r * 10 + c));
         const vn::grid::Grid start = inner;

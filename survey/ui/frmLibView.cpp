@@ -9,6 +9,7 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/ui/CadView.h"
 #include "platform/ui/Cp1252.h"
+#include "platform/ui/OwnedWindowPlacing.h"
 #include "platform/ui/gridview/GridView.h"
 #include "survey/LibraryChoices.h"
 #include "survey/LibraryEditor.h"
@@ -434,7 +435,9 @@ void frmLibView::wireVisGrid() {
 void frmLibView::Open() {
     editor_.StartShow();
     Refresh();
-    show();
+    if (placed_) return show();
+    placed_ = true;
+    vn::ui::ShowOnOwnersScreen(*this, parentWidget());
 }
 
 void frmLibView::Refresh() {

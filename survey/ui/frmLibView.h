@@ -41,7 +41,8 @@ public:
     // Optional: without a symbol page those cells keep their names.
     void SetSymbolPage(SymbolPageChooser chooser) { symbolPage_ = std::move(chooser); }
 
-    // StartShow, then shows the window.
+    // StartShow, then shows the window: the first time over its owner (the
+    // main window), afterwards where the user left it.
     void Open();
     // The current row's pane onto the controls.
     void Refresh();
@@ -77,6 +78,7 @@ private:
     VisualisationEditor& visEditor_;
     SymbolPageChooser symbolPage_;
     bool filling_ = false;
+    bool placed_ = false; // shown once, over its owner
     vn::ui::GridView* tree_;
     QGroupBox* fra_;
     QWidget* globals_ = nullptr;

@@ -14,11 +14,20 @@ namespace vn::roads {
 
 namespace {
 
+// The row (or tab) typed after an action, read whole: a word that is not a
+// number is refused naming it, never read as 0.
 int RowArgument(std::istringstream& words, const std::string& action) {
     std::string row;
-    if (!(words >> row) || !vb::ParseNumber(row))
-        throw std::invalid_argument("roads " + action + ": which row?");
-    return vb::ClampedInt(vb::Val(row));
+    if (!(words >> row)) throw std::invalid_argument("roads " + action + ": which row?");
+    return vb::ClampedInt(vn::TypedNumber("roads " + action, row));
+}
+
+int TabArgument(std::istringstream& words) {
+    const int tab = RowArgument(words, "tab");
+    if (tab < kTabHorizontal || tab > kTabExport)
+        throw std::invalid_argument("roads tab: " + std::to_string(tab) +
+                                    " is no tab (0 horizontal, 1 vertical, 2 templates, 3 export)");
+    return tab;
 }
 
 // A button of a grid's tab, run on the row selected in the grid.
@@ -91,7 +100,7 @@ bool RunRoadAction(frmRoads& roads, const std::string& text) {
         {"recalc", PlanEdit(RecalcFromGeometryEdit)}};
     if (const auto button = kHorizontalButtons.find(action); button != kHorizontalButtons.end())
         return OnHorizontalRow(roads, RowArgument(words, action), button->second);
-    if (action == "tab") return roads.SSTab1_Click(RowArgument(words, action)), true;
+    if (action == "tab") return roads.SSTab1_Click(TabArgument(words)), true;
     static const std::map<std::string, RowButton> kRowButtons{
         {"vrtnextstart", [](frmRoads& r) { return r.btnVrtNextStart_Click(); }},
         {"vrtchains", LevelEdit(VrtChains)},

@@ -22,6 +22,7 @@ public:
     // Whether the FRG last applied had vertical rows: without them every design
     // level is 0 (the control itself then leaves its outputs as preset).
     void SetVerticalApplied(bool applied) { verticalApplied_ = applied; }
+    bool VerticalApplied() const { return verticalApplied_; }
     ROADSLib::_DRoads* Control() const { return control_; }
 
     bool QuickGetXY(double c, double o, double& x, double& y, double& z, double& b) override;

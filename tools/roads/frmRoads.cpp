@@ -11,10 +11,12 @@
 #include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "platform/grid/GridFile.h"
+#include "platform/profile/FileContents.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 namespace vn::roads {
 
@@ -36,10 +38,44 @@ bool HasDataRows(const Grid& grid) {
     return false;
 }
 
+// The files of the road folder and their bytes: the grid files, the FRG and
+// the control's element files, which its queries read each time.
+struct FolderFiles {
+    bool existed = false;
+    std::map<std::string, std::string> files;
+};
+
+FolderFiles TakeFolderFiles(const std::string& folder) {
+    FolderFiles kept;
+    std::error_code ec;
+    kept.existed = std::filesystem::is_directory(folder, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec))
+            if (auto bytes = vn::files::ReadWholeFile(entry.path().string()))
+                kept.files[entry.path().filename().string()] = std::move(*bytes);
+    return kept;
+}
+
+// The folder as it was kept: files added since go, changed ones get their
+// bytes back.
+void PutFolderFilesBack(const std::string& folder, const FolderFiles& kept) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> added;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec) && !kept.files.count(entry.path().filename().string()))
+            added.push_back(entry.path());
+    for (const auto& path : added) std::filesystem::remove(path, ec);
+    for (const auto& [name, bytes] : kept.files) {
+        const std::string path = folder + "/" + name;
+        if (vn::files::ReadWholeFile(path) != bytes) vn::files::ReplaceFileContents(path, bytes);
+    }
+    if (!kept.existed) std::filesystem::remove(folder, ec); // only when empty again
+}
+
 } // namespace
 
 frmRoads::frmRoads(ROADSLib::_DRoads* roads1, CADctrl& cad)
-    : RoadQueries(grids.gridHRZ, [this] { return FrgPath(); }), cad_(cad) {
+    : RoadQueries(grids.gridHRZ, [this] { return FrgPath(); }), cad_(cad), entities_(cad) {
     SetControl(roads1);
 }
 
@@ -137,6 +173,27 @@ bool frmRoads::GridsAccepted() {
     if (!fault) return true;
     LastProblem = fault->Message() + " The grids were left as they were.";
     return false;
+}
+
+bool frmRoads::KeptOnlyIfDone(const std::function<bool()>& change) {
+    const RoadGrids before = grids;
+    const FolderFiles folder = TakeFolderFiles(RoadFolder);
+    const bool vertical = VerticalApplied();
+    const auto putBack = [&] {
+        grids = before;
+        PutFolderFilesBack(RoadFolder, folder);
+        SetVerticalApplied(vertical);
+        Changed();
+    };
+    bool done = false;
+    try {
+        done = change();
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    if (!done) putBack();
+    return done;
 }
 
 bool frmRoads::EditGrids(const std::function<bool()>& edit, bool reload) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CADctrl;
+class CadEntitiesPort;
 
 namespace vn::roads {
 
@@ -179,6 +180,10 @@ private:
     // Whether the grids, as a save would leave them, are a road the control can
     // take; why not is kept as LastProblem.
     bool GridsAccepted();
+    // Runs a change of the road (an import, a build); one that answers false or
+    // throws leaves the grids and the road folder (grid files, FRG, the
+    // control's element files) as they were, so nothing refused is kept.
+    bool KeptOnlyIfDone(const std::function<bool()>& change);
     // Runs an edit of the grids; an edit that answers false, throws or (with
     // reload) leaves grids the road cannot take puts every grid back as it was,
     // so nothing refused is shown, saved or applied; the refusal is shown after. With reload an accepted
@@ -211,6 +216,7 @@ private:
     void Changed();
 
     CADctrl& cad_;
+    CadEntitiesPort& entities_; // the control's entities role alone, for the parts that need no more
 };
 
 // The layers of the road's centre line and of its start-point symbols.

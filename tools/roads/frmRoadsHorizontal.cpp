@@ -6,8 +6,10 @@
 #include "RoadTemplates.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/QivText.h"
 #include "core/VbNumber.h"
-#include "core/hosts/CADctrl.h"
+#include "core/VbNumberFields.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "frmRoads.h"
 #include "platform/cadengine/Document.h"
@@ -88,11 +90,28 @@ std::string NotThisKind(const Grid& fields, const std::string& path, bool plan) 
            (plan ? "Easting,Northing,..." : "Level,Gradient,...") + "\", found \"" + vb::Trim(line) + "\"";
 }
 
+// A file that ends inside its last value ("51.5" of a cut "51.546": fewer
+// decimals than the same field of the line before), naming the line; "" when
+// it ends with a line end or its last value is whole.
+std::string CutShort(const std::string& path) {
+    const std::optional<std::string> bytes = vn::files::ReadWholeFile(path);
+    if (!bytes || vb::EndsWithLineEnd(*bytes)) return {};
+    const std::vector<std::string> lines = vn::files::SplitLines(*bytes);
+    if (lines.size() < 3) return {}; // the heading, a row to compare with, the last
+    const std::string& last = lines.back();
+    const int field = static_cast<int>(std::count(last.begin(), last.end(), ','));
+    const std::string value = vb::Trim(Qivutils::GetCommaField(field, last));
+    if (!vb::MayBeCut(value, Qivutils::GetCommaField(field, lines[lines.size() - 2]))) return {};
+    return path + ", line " + std::to_string(lines.size()) +
+           ": the file ends inside this line, its last value \"" + value + "\" may have been cut short";
+}
+
 // An exported alignment file's rows (XGD plan elements, VGD levels; a heading
 // line, the rows, a closing line) read whole into a copy of the grid: why the
 // file cannot be taken, naming it and the line, or "" with the rows in read.
 std::string ReadAlignmentText(const Grid& grid, Grid& read, const std::string& path, bool plan) {
     if (const std::string why = vn::files::WhyUnreadable(path); !why.empty()) return path + ": " + why;
+    if (const std::string why = CutShort(path); !why.empty()) return why;
     read = grid;
     Grid fields;
     try {
@@ -168,7 +187,7 @@ namespace {
 
 // The polyline's vertices with their bulges, from the drawing engine; only the
 // points (bulges 0) when the drawing has no engine document behind it.
-std::vector<PolylinePoint> PolylinePoints(CADctrl& cad, const std::string& handle) {
+std::vector<PolylinePoint> PolylinePoints(CadEntitiesPort& cad, const std::string& handle) {
     std::vector<PolylinePoint> points;
     CADDocument* vd = cad.GetVD();
     const cadengine::Document* plan = vd ? vd->Engine() : nullptr;
@@ -194,12 +213,12 @@ std::vector<PolylinePoint> PolylinePoints(CADctrl& cad, const std::string& handl
 // A polyline with arcs (bulges) asks "Explode Budges": Yes keeps each arc as an
 // "Arc" element, so that chainages run along it; No takes the chords.
 bool frmRoads::GenerateHRZGeomtry(const std::string& handle) {
-    const std::string info = cad_.EntityInfo(1, handle);
+    const std::string info = entities_.EntityInfo(1, handle);
     if (info.substr(0, info.find(' ')) != "VDPOLYLINE") {
         VN5::ShowMessage("Incorrect Type");
         return false;
     }
-    std::vector<PolylinePoint> points = PolylinePoints(cad_, handle);
+    std::vector<PolylinePoint> points = PolylinePoints(entities_, handle);
     const bool arcs =
         std::any_of(points.begin(), points.end(), [](const PolylinePoint& p) { return p.bulge != 0.0; });
     if (arcs && VN5::ShowMessage("Explode Budges", vb::YesNo) != vb::Yes)
@@ -247,23 +266,26 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
     }
     // Both grids are replaced whole, whatever they held. The plan's closing
     // "End" row is worked out on the plan alone: the levels (imported or kept)
-    // have no say in where the plan ends.
-    if (withLevels) {
-        grids.gridVRT = std::move(levels);
-        grids.gridVRT.Selection().Select(grids.gridVRT.Rows() - 1, 1);
-        ConvertVipsToElements(grids.gridVRT);
-    }
-    grids.gridHRZ = std::move(plan);
-    grids.gridHRZ.Selection().Select(grids.gridHRZ.Rows() - 1, 1);
-    HrzNextStart(
-        grids.gridHRZ, grids.gridHRZ.Rows() - 1,
-        [this] {
-            RoadGrids planOnly;
-            planOnly.gridHRZ = grids.gridHRZ;
-            return ApplyGrids(planOnly);
-        },
-        *this);
-    return ShowImportedAlignment();
+    // have no say in where the plan ends. A road the control then refuses
+    // (levels that do not meet the plan) leaves the alignment as it was.
+    return KeptOnlyIfDone([&] {
+        if (withLevels) {
+            grids.gridVRT = std::move(levels);
+            grids.gridVRT.Selection().Select(grids.gridVRT.Rows() - 1, 1);
+            ConvertVipsToElements(grids.gridVRT);
+        }
+        grids.gridHRZ = std::move(plan);
+        grids.gridHRZ.Selection().Select(grids.gridHRZ.Rows() - 1, 1);
+        HrzNextStart(
+            grids.gridHRZ, grids.gridHRZ.Rows() - 1,
+            [this] {
+                RoadGrids planOnly;
+                planOnly.gridHRZ = grids.gridHRZ;
+                return ApplyGrids(planOnly);
+            },
+            *this);
+        return ShowImportedAlignment();
+    });
 }
 
 // The road files the editor reads: the plan (XGD, its levels beside it as

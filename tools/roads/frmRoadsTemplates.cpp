@@ -209,25 +209,30 @@ bool frmRoads::ExtendBatter(char side, const std::vector<Vertex>& inner, double 
     return true;
 }
 
+// The usage rows and their templates are checked before anything is saved,
+// applied or erased; a build that fails leaves the grids and the road folder
+// as they were (the preview already drawn stays, as the user saw it).
 bool frmRoads::btnBuildRoad_Click() {
-    if (grids.gridTMP.Rows() > 1 &&
-        vb::Trim(grids.gridTMP.TextView(grids.gridTMP.Rows() - 1, kTmpStartChn)).empty())
-        grids.gridTMP.RemoveItem(grids.gridTMP.Rows() - 1);
-    SaveGrids();
-    btnEraseRoad_Click();
-    if (!ApplyRoad()) return false;
-    if (grids.gridTMP.Rows() - 1 < 2) {
-        LastProblem = "Two Rows Required";
-        VN5::ShowMessage(LastProblem);
-        return false;
-    }
-    if (!TemplatesInUseLoad()) return false;
-    const bool built = BuildSide('L') && BuildSide('R');
-    cad_.Redraw();
-    if (!built) return false;
-    ShowTemplateInUse();
-    Changed();
-    return true;
+    return KeptOnlyIfDone([this] {
+        if (grids.gridTMP.Rows() > 1 &&
+            vb::Trim(grids.gridTMP.TextView(grids.gridTMP.Rows() - 1, kTmpStartChn)).empty())
+            grids.gridTMP.RemoveItem(grids.gridTMP.Rows() - 1);
+        if (grids.gridTMP.Rows() - 1 < 2) {
+            LastProblem = "Two Rows Required";
+            VN5::ShowMessage(LastProblem);
+            return false;
+        }
+        if (!TemplatesInUseLoad()) return false;
+        SaveGrids();
+        if (!ApplyRoad()) return false;
+        btnEraseRoad_Click();
+        const bool built = BuildSide('L') && BuildSide('R');
+        cad_.Redraw();
+        if (!built) return false;
+        ShowTemplateInUse();
+        Changed();
+        return true;
+    });
 }
 
 // Every template the usage rows name, on both sides, reads as a template: a

@@ -5,6 +5,7 @@
 #include "SectionOutputFiles.h"
 #include "TesselLibrary.h"
 #include "core/AppGlobals.h"
+#include "core/CommandWords.h"
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
 #include "core/QivFiles.h"
@@ -231,7 +232,11 @@ void RunPolyEdit(CADctrl& cad, const std::string& argument) {
         if (run.mode < 0)
             RefuseInput("\"" + word + "\" is no mode of polyedit (move, insert, line, append, delete)",
                         kInputRefused, "polyedit");
-        if (words >> word) run.maxEdits = vb::ClampedInt(vb::Val(word));
+        const std::string mode = word;
+        if (words >> word)
+            run.maxEdits = WholeNumberAbove0("polyedit " + mode + ": the number of edits", word);
+        if (words >> word)
+            RefuseInput("polyedit: \"" + word + "\" is a word too many", kInputRefused, "polyedit");
     }
     DrawingNodePicks picks(cad);
     const int edits = PolyEdit(*plan, picks, Tell, run);

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <vector>
 
 namespace vn::sections {
 
@@ -32,7 +34,54 @@ std::string PlanPointText(const VN5::pt3d& p) {
     return Qivutils::Format3DP(p.x) + "," + Qivutils::Format3DP(p.y);
 }
 
+std::string UpperName(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// The files of a surface model (those of its folder named as the model
+// without the extension, any letter case) by name, size and time, but for its
+// report (".RPT"), which each cut writes afresh.
+std::string SurfaceStamp(const std::string& modelFile) {
+    namespace fs = std::filesystem;
+    const fs::path model(Qivutils::NativePath(modelFile));
+    const std::string stem = UpperName(model.stem().string()) + ".";
+    std::error_code ec;
+    std::vector<std::string> entries;
+    for (fs::directory_iterator it(model.parent_path().empty() ? fs::path(".") : model.parent_path(), ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = UpperName(it->path().filename().string());
+        if (name.rfind(stem, 0) != 0 || name.find('.', stem.size()) != std::string::npos ||
+            name.substr(stem.size()) == "RPT")
+            continue;
+        const auto size = fs::file_size(it->path(), ec);
+        const auto time = fs::last_write_time(it->path(), ec).time_since_epoch().count();
+        entries.push_back(name + ":" + std::to_string(size) + ":" + std::to_string(time) + ";");
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string stamp;
+    for (const std::string& entry : entries) stamp += entry;
+    return stamp;
+}
+
 } // namespace
+
+bool frmSections::FollowSurfaceChanges() {
+    bool changed = false;
+    for (const auto& [model, stamp] : surfaceStamps_) changed = changed || SurfaceStamp(model) != stamp;
+    if (!changed) return false;
+    surfaceStamps_.clear();
+    grdFileStore.Clear();
+    grdDropDowns.clear();
+    // Areas hatched from the old surface are no areas of this one: the
+    // sections count without them until shown again.
+    hatchedChainages_.clear();
+    for (int row = 1; row < grdXSChainage.Rows(); ++row)
+        for (int col = 2; col < grdXSChainage.Cols(); ++col) grdXSChainage.SetTextMatrix(row, col, "");
+    ClearView();
+    return true;
+}
 
 TesselHost* frmSections::Surface() {
     return services_.surface ? services_.surface : App().Tessel;
@@ -100,6 +149,7 @@ int frmSections::CutIntoCache(const std::string& modelFile, const std::string& k
     const std::string report = INIutils::ChangeExtension(modelFile, "rpt");
     std::vector<std::string> reportLines;
     if (result != 1 || Qivutils::GetFileLen(report) < 1 || !ReadLines(report, reportLines)) return -1;
+    if (!datum) surfaceStamps_.try_emplace(modelFile, SurfaceStamp(modelFile));
     // The section point lines go straight into the cache, not through a file.
     return grdFileStore.Add(key, SectionPointLines(reportLines, xyxy, xycl, falseStart));
 }

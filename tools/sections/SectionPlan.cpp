@@ -54,6 +54,7 @@ bool Ticked(const vn::grid::Grid& grid, int row) {
 
 std::string frmSections::MakeIntoBlock(bool bClose) {
     return Guarded("MakeIntoBlock", kErrMakeIntoBlock, [&] {
+        if (FollowSurfaceChanges()) redoSection();
         SectionSettings& s = settings;
         VDPreview.Layers().Ensure(kPlanLayer);
         std::vector<cadengine::Entity*> inserts;

@@ -31,6 +31,7 @@ std::string BlockName(const SectionSettings& s) {
 void frmSections::redoSection() {
     if (!bReady) return;
     Guarded("redoSection", kErrRedraw, [&] {
+        FollowSurfaceChanges();
         SetupSection();
         SectionSettings& s = settings;
         if (s.iSectionMode == 1) UpdatePlanMarker();
@@ -49,6 +50,9 @@ void frmSections::redoSection() {
                 VDPreview.DeleteBlock(name);
                 return;
             }
+            RememberDrawn(name);
+        } else {
+            RecallDrawn(name);
         }
         VDPreview.EditAs<cadengine::InsertEntity>(*insert,
                                                   [&](cadengine::InsertEntity& e) { e.blockName = name; });
@@ -143,6 +147,30 @@ void frmSections::UpdatePlanMarker() {
 void frmSections::ClearView() {
     VDPreview.New();
     settings.objInsert.clear();
+    drawnSections_.clear();
+}
+
+void frmSections::RememberDrawn(const std::string& block) {
+    const SectionSettings& s = settings;
+    DrawnSection& drawn = drawnSections_[block];
+    drawn = {s.dDatum, s.dRowY, s.dMinX, s.dMaxX, s.dMinZ, s.dMaxZ, s.dChZeroShift, {}, grdDropDowns};
+    for (int row = 0; row < grdXSSource.Rows(); ++row)
+        drawn.profiles.push_back(grdXSSource.TextMatrix(row, 2));
+}
+
+// The block shown again: the values its drawing set are back, so that its
+// levels, its export and its hatching read the section on show, not the one
+// drawn last.
+void frmSections::RecallDrawn(const std::string& block) {
+    const auto found = drawnSections_.find(block);
+    if (found == drawnSections_.end()) return;
+    const DrawnSection& drawn = found->second;
+    SectionSettings& s = settings;
+    s.dDatum = drawn.datum, s.dRowY = drawn.rowY, s.dMinX = drawn.minX, s.dMaxX = drawn.maxX;
+    s.dMinZ = drawn.minZ, s.dMaxZ = drawn.maxZ, s.dChZeroShift = drawn.zeroShift;
+    grdDropDowns = drawn.dropDowns;
+    for (int row = 0; row < grdXSSource.Rows() && row < static_cast<int>(drawn.profiles.size()); ++row)
+        grdXSSource.SetTextMatrix(row, 2, drawn.profiles[static_cast<size_t>(row)]);
 }
 
 void frmSections::SettingChanged() {

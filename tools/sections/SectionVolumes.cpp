@@ -105,6 +105,7 @@ int frmSections::ListedWithoutAreas() const {
 
 bool frmSections::btnVolumes_Click() {
     return GuardedEvent("btnVolumes_Click", [&] {
+        if (FollowSurfaceChanges()) redoSection();
         const std::string text = VolumeReportText();
         const std::string path = App().strWorkFolder + "/volume.txt";
         WriteText(path, text);
@@ -116,6 +117,8 @@ ProfilesExport frmSections::btnExport_Click() {
     ProfilesExport written;
     written.failed = !GuardedEvent("btnExport_Click", [&] {
         if (!services_.exportFileDialog) return;
+        // The profiles written are those of the surface as it is now.
+        if (FollowSurfaceChanges()) redoSection();
         int format = kExportChainageLevel;
         const std::string chosen = services_.exportFileDialog(kExportFilter, format);
         if (vb::Trim(chosen).empty()) return;

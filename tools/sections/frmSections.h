@@ -217,6 +217,24 @@ private:
     // Chainages drawn and hatched since the list was built, with the number of
     // area definitions they were hatched for.
     std::map<double, int> hatchedChainages_;
+    // A surface cut since changed on disk (an erase, a breakline, a new
+    // triangulation): the cut profiles, the drawn sections and their areas are
+    // dropped, so that the next section shown is cut from the surface as it
+    // is now. True when one had changed (the caller shows the section again).
+    bool FollowSurfaceChanges();
+    // The files of each surface cut, as they were when it was cut ("name:size:time;").
+    std::map<std::string, std::string> surfaceStamps_;
+    // What a section's block was drawn with, so that it shows (and exports)
+    // again as drawn: the levels and extent its drawing worked out, its
+    // profiles by source row and its dropdowns.
+    struct DrawnSection {
+        double datum = 0, rowY = 0, minX = 0, maxX = 0, minZ = 0, maxZ = 0, zeroShift = 0;
+        std::vector<std::string> profiles;
+        std::vector<DropDown> dropDowns;
+    };
+    std::map<std::string, DrawnSection> drawnSections_;
+    void RememberDrawn(const std::string& block);
+    void RecallDrawn(const std::string& block);
     // sections into the plan
     struct PlacedSection {
         std::string handle; // its insert in the view drawing (empty: none)

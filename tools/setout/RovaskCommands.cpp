@@ -3,6 +3,8 @@
 #include "SetoutCommands.h"
 #include "SiteControllerLink.h"
 #include "core/AppGlobals.h"
+#include "core/CommandWords.h"
+#include "core/Messages.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -12,6 +14,7 @@
 #include "platform/cadengine/Document.h"
 #include "survey/frmGrids.h"
 
+#include <exception>
 #include <sstream>
 
 namespace vn::setout {
@@ -27,14 +30,28 @@ const std::pair<const char*, const char*> kSettingWords[] = {{"cadtol", "CAD_Sur
 int IndexOfName(const std::vector<std::string>& names, const std::string& name) {
     for (size_t i = 0; i < names.size(); ++i)
         if (vb::UCase(names[i]) == vb::UCase(name)) return static_cast<int>(i);
-    throw VnError(0, "\"" + name + "\" is not in the list", "rovask");
+    RefuseInput("rovask: \"" + name + "\" is not in the list", kInputRefused, "rovask");
 }
 
-// "<row>:<0|1>" as a 0-based row and the tick.
-std::pair<int, bool> RowTick(const std::string& value) {
+// "<row>:<0|1>" as a 0-based row and the tick, each read whole.
+std::pair<int, bool> RowTick(const std::string& name, const std::string& value) {
     const size_t colon = value.find(':');
-    return {vb::ClampedInt(vb::Val(value.substr(0, colon))) - 1,
-            colon != std::string::npos && vb::Val(value.substr(colon + 1)) != 0};
+    const int row = WholeNumberAbove0(name + ": the row", value.substr(0, colon));
+    const std::string tick = colon == std::string::npos ? "0" : value.substr(colon + 1);
+    if (tick != "0" && tick != "1") RefuseInput(name + ": the tick \"" + tick + "\" is neither 0 nor 1");
+    return {row - 1, tick == "1"};
+}
+
+// The words that take a number, read whole before any word runs.
+void CheckNumberWords(const std::string& words) {
+    std::istringstream in(words);
+    for (std::string word; in >> word;) {
+        const CommandWord split = SplitCommandWord(word);
+        for (const auto& [name, key] : kSettingWords)
+            if (split.name == name) WordNumber(split);
+        if (split.name == "corneruse" || split.name == "flooruse" || split.name == "setoutuse")
+            RowTick(split.name, split.value);
+    }
 }
 
 void SetTick(std::vector<SetoutRow>& rows, std::pair<int, bool> tick) {
@@ -82,13 +99,13 @@ void RunWord(frmRovask& pane, const std::string& word) {
     else if (word == "codemenu")
         pane.txtCode_RightClick();
     else if (name == "corneruse")
-        pane.CornerTicked(RowTick(value).first, RowTick(value).second);
+        pane.CornerTicked(RowTick(name, value).first, RowTick(name, value).second);
     else if (name == "flooruse")
-        pane.FloorTicked(RowTick(value).first, RowTick(value).second);
+        pane.FloorTicked(RowTick(name, value).first, RowTick(name, value).second);
     else if (name == "setoutuse")
-        SetTick(pane.grdSetout, RowTick(value));
+        SetTick(pane.grdSetout, RowTick(name, value));
     else
-        throw VnError(0, "\"" + word + "\" is no action of the room setting-out wizard", "rovask");
+        RefuseInput("\"" + word + "\" is no action of the room setting-out wizard", kInputRefused, "rovask");
 }
 
 std::string BlockListPath() {
@@ -144,6 +161,7 @@ std::string Summary(const frmRovask& pane) {
 } // namespace
 
 void RunRovaskWords(frmRovask& pane, const std::string& words) {
+    CheckNumberWords(words);
     std::istringstream in(words);
     for (std::string word; in >> word;) RunWord(pane, word);
 }
@@ -157,12 +175,20 @@ void RegisterRovaskCommand(CommandKeywordTable& table, CADctrl& cad, std::shared
         std::make_shared<frmRovask>(HostOf(table, cad, std::move(inputBox), std::move(selectFeature)), *link);
     table.Register("rovask", UndoClass::Reset, [pane, link, windows](const std::string& argument) {
         pane->blockListPath = BlockListPath();
+        // A refused word fails the command once the pane is shown; a program
+        // fault shows the error box.
+        std::exception_ptr refusal;
         GuardedEvent("rovask", [&] {
-            if (argument.empty()) pane->Form_Start();
-            RunRovaskWords(*pane, argument);
+            try {
+                if (argument.empty()) pane->Form_Start();
+                RunRovaskWords(*pane, argument);
+            } catch (const CommandRefused&) {
+                refusal = std::current_exception();
+            }
         });
         if (windows) windows->ShowRovask(*pane);
         if (App().pShell) App().pShell->AddFeedBack(Summary(*pane));
+        if (refusal) std::rethrow_exception(refusal);
     });
 }
 

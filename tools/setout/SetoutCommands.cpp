@@ -2,6 +2,7 @@
 
 #include "cad/DrawOverlays.h"
 #include "core/AppGlobals.h"
+#include "core/CommandWords.h"
 #include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -43,14 +44,14 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-// "name=value": the value after "=", "" without one.
-std::string ValueOf(const std::string& word) {
-    const size_t equals = word.find('=');
-    return equals == std::string::npos ? std::string() : word.substr(equals + 1);
-}
-
-std::string NameOf(const std::string& word) {
-    return word.substr(0, word.find('='));
+// The words that take a number, each read whole before the window does
+// anything: "tol=abc" refuses the command naming it, never reads as 0.
+void CheckNumberWords(const std::vector<std::string>& words, std::initializer_list<const char*> names) {
+    for (const std::string& word : words) {
+        const CommandWord split = SplitCommandWord(word);
+        for (const char* name : names)
+            if (split.name == name && (split.hasValue || split.name != "id")) WordNumber(split);
+    }
 }
 
 // A word the window does not know is the user's slip: told plainly, the command refused.
@@ -66,12 +67,24 @@ void NothingWritten(const std::string& word) {
 
 } // namespace
 
+void CheckOrderWords(const std::string& text) {
+    const std::vector<std::string> words = Words(text);
+    CheckNumberWords(words, {"row"});
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == "sort")
+            TypedNumber("Sort column", words[++i]);
+        else if (words[i] == "delete")
+            TypedNumber("Row to delete", words[++i]);
+}
+
 void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
+    CheckOrderWords(text);
     const std::vector<std::string> words = Words(text);
     frmGrids* grids = App().pGrids;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const std::string name = NameOf(word);
+        const CommandWord split = SplitCommandWord(word);
+        const std::string& name = split.name;
         if (word == "closest")
             window.btnClosest_Click();
         else if (word == "group")
@@ -93,7 +106,7 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
             if (!window.SaveXYZ()) NothingWritten(word);
         } else if (name == "row" && grids) {
             grids->currentTab = 0;
-            grids->gridRAW.SetRow(vb::ClampedInt(vb::Val(ValueOf(word))));
+            grids->gridRAW.SetRow(vb::ClampedInt(WordNumber(split)));
         } else if (word == "report" && grids) {
             if (!window.SaveReport(*grids)) NothingWritten(word);
         } else if (word == "close")
@@ -106,18 +119,22 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
 void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
     using Match = CompareOptions::Match;
     CompareOptions& o = window.options;
-    for (const std::string& word : Words(text)) {
-        const std::string name = NameOf(word), value = ValueOf(word);
+    const std::vector<std::string> words = Words(text);
+    CheckNumberWords(words, {"id", "closest", "cad", "tol", "error"});
+    for (const std::string& word : words) {
+        const CommandWord split = SplitCommandWord(word);
+        const std::string &name = split.name, &value = split.value;
         if (name == "design")
             window.SetDesign(value);
         else if (name == "id")
-            o.match = Match::ById, o.offset = static_cast<int>(std::nearbyint(vb::Val(value)));
+            o.match = Match::ById,
+            o.offset = split.hasValue ? vb::ClampedInt(std::nearbyint(WordNumber(split))) : 0;
         else if (name == "closest")
-            o.match = Match::ByClosest, o.closest = vb::Val(value);
+            o.match = Match::ByClosest, o.closest = WordNumber(split);
         else if (name == "cad")
-            o.match = Match::ByCAD, o.closest = vb::Val(value);
+            o.match = Match::ByCAD, o.closest = WordNumber(split);
         else if (name == "tol")
-            o.redTol = vb::Val(value);
+            o.redTol = WordNumber(split);
         else if (word == "3d")
             o.tol3D = true;
         else if (word == "unmatched")
@@ -133,7 +150,7 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
         } else if (word == "table")
             window.mnuAdd_Click();
         else if (name == "error")
-            window.mnuAddErr_Click(vb::ClampedInt(vb::Val(value)));
+            window.mnuAddErr_Click(vb::ClampedInt(WordNumber(split)));
         else if (word == "close")
             window.Form_Unload();
         else
@@ -164,6 +181,7 @@ RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr
     auto openOrder = [order, windows](bool matchSelection, const std::string& argument) {
         frmGrids* grids = App().pGrids;
         if (!grids) return;
+        CheckOrderWords(argument); // before the window opens or the selection is matched
         if (matchSelection && grids->currentTab == 0) grids->Selection().MatchRawGridSelectionInFeatGrid();
         order->Form_Load(*grids);
         // A refused word or file fails the command (the dispatcher's refusal)
@@ -178,8 +196,8 @@ RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr
         });
         if (windows) order->loaded ? windows->ShowOrder(*order) : windows->Closed();
         if (App().pShell)
-            App().pShell->AddFeedBack("Setout order: " + std::to_string(order->list.DataRows()) +
-                                      " points, " + order->lblWalk + " to walk");
+            App().pShell->AddFeedBack("Setout order: " + order->PointsText() + ", " + order->lblWalk +
+                                      " to walk");
         if (refusal) std::rethrow_exception(refusal);
     };
     table.Register("export", UndoClass::NoUndo, [openOrder](const std::string& a) { openOrder(true, a); });

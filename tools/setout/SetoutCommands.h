@@ -69,6 +69,9 @@ RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr
 
 // Runs the words of a keyword's argument on a window (see above).
 void RunOrderWords(frmSetoutOrder& window, const std::string& words);
+// The order window's words that take a number, read whole (refused naming
+// the word) before anything opens.
+void CheckOrderWords(const std::string& words);
 void RunAsBuiltWords(frmAsBuilt& window, const std::string& words);
 
 } // namespace vn::setout

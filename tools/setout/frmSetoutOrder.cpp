@@ -69,21 +69,33 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
         OrlithGrid& feat = grids.gridFeat;
         const bool selectedOnly = feat.SelectedRows() >= 2;
         const int idCol = FieldOrder.RawPtID;
+        int unselected = 0;
         for (int row = 1; row < feat.Rows(); ++row) {
             if (feat.RowOutlineLevel(row) != kFeaturePointLevel) continue;
-            if (selectedOnly && !feat.IsSelected(row)) continue;
             const int raw = vb::ClampedInt(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
             if (raw < 1 || raw >= grids.gridRAW.Rows()) continue;
             const std::string kind = grids.gridRAW.TextMatrix(raw, 0);
             if (!grids.isRAWaXYZrow(raw) && kind != kKindSetup && kind != kKindControl) continue;
+            if (selectedOnly && !feat.IsSelected(row)) {
+                ++unselected;
+                continue;
+            }
             std::string code = grids.mkStringId(row, false);
             if (code.empty()) code = grids.GetRowsFeatureName(row);
             const auto xyz = CoordinateFields(RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw));
             list.AddSurveyRow(code, idCol < 0 ? "" : grids.gridRAW.TextMatrix(raw, idCol), vb::Val(xyz[0]),
                               vb::Val(xyz[1]), vb::Val(xyz[2]));
         }
+        ofAll = selectedOnly ? list.DataRows() + unselected : 0;
         CalcRoute();
     });
+}
+
+std::string frmSetoutOrder::PointsText() const {
+    const int count = list.DataRows();
+    const std::string points = count == 1 ? " point" : " points";
+    if (ofAll == 0) return std::to_string(count) + points;
+    return std::to_string(count) + " selected" + points + " of " + std::to_string(ofAll);
 }
 
 double frmSetoutOrder::CalcRoute() {
@@ -163,7 +175,7 @@ bool frmSetoutOrder::btnDone_Click() {
             if (path.empty()) return;
             ConvertSetoutFile(grid, path, list.DataRows());
             written = true;
-            Feedback(std::to_string(list.DataRows()) + " points written to " + path);
+            Feedback(PointsText() + " written to " + path);
         });
     });
     return written;
@@ -233,6 +245,7 @@ bool frmSetoutOrder::SaveXYZ() {
     const std::string path = SelectFile(1);
     if (path.empty()) return false;
     FormatGridForReport(path);
+    Feedback(PointsText() + " written to " + path);
     return true;
 }
 

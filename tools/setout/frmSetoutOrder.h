@@ -29,6 +29,9 @@ public:
     bool chkAddChnEnabled = true;
     std::string lblWalk = "0m"; // the route length
     bool loaded = false;
+    // With two or more points chosen in the survey tree, the points the list
+    // would have held without the choice; 0 when it took every point.
+    int ofAll = 0;
 
     // The export's file dialog: the path chosen ("" when cancelled) and the
     // file type chosen, counted from 1 in the filter's order.
@@ -62,6 +65,9 @@ public:
     // drawing goes (the drawing is drawn again without it).
     void Unload();
 
+    // The list's points as the feedback counts them: "69 points", or from a
+    // choice "2 selected points of 69".
+    std::string PointsText() const;
     double CalcRoute();
     std::vector<PlanPoint> DrawRoute(bool visible) const; // the route to draw; empty when none shows
     // The route over the drawing, one open line through the points in list

@@ -4,6 +4,7 @@
 #include "SurfaceFiles.h"
 #include "SurfaceModelTools.h"
 #include "core/AppGlobals.h"
+#include "core/CommandWords.h"
 #include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -15,16 +16,6 @@
 #include <sstream>
 
 namespace vn::surface {
-
-namespace {
-
-bool BatterOnOff(const std::string& key, const std::string& value) {
-    if (value == "on") return true;
-    if (value == "off") return false;
-    RefuseInput(key + ": \"" + value + "\" is neither on nor off", kErrBatterWords, "batters");
-}
-
-} // namespace
 
 std::string PickSourceString(SurfaceModelTools& tools) {
     CADUtility* input = tools.Cad().GetVDUtility();
@@ -75,47 +66,71 @@ void ConnectBatters(frmBatters& batters, SurfaceModelTools& tools) {
     batters.convertPolyToSurvey = hosts.convertPolyToSurvey;
 }
 
+namespace {
+
+const std::map<std::string, int> kCornerMethods = {{"standard", 0}, {"filleted", 1}, {"rounded", 2}};
+
+// Why a word cannot be taken, "" when it can: every word is read whole before
+// anything is picked, previewed or accepted.
+std::string BatterWordFault(const frmBatters& batters, const std::string& word) {
+    const CommandWord split = SplitCommandWord(word);
+    const std::string &key = split.name, &value = split.value;
+    if (key == "cut" || key == "fill") {
+        return frmBatters::RatioFault(key == "cut" ? frmBatters::Ratio::Cut : frmBatters::Ratio::Fill, value);
+    } else if (key == "left" || key == "right") {
+        if (value != "on" && value != "off") return key + ": \"" + value + "\" is neither on nor off";
+    } else if (key == "corners") {
+        if (!kCornerMethods.count(value))
+            return "corners: \"" + value + "\" is not standard, filleted or rounded";
+    } else if (key == "level") {
+        if (!vb::ParseNumber(value)) return "level: \"" + value + "\" is not a number";
+    } else if (key == "feature") {
+        const auto& list = batters.batterFeatures;
+        if (std::find(list.begin(), list.end(), value) == list.end())
+            return "feature: \"" + value + "\" is not a string feature of the library";
+    } else if (key != "vol" && key != "accept") {
+        return "batters: unknown word " + word;
+    }
+    return {};
+}
+
+} // namespace
+
+void CheckBatterWords(const frmBatters& batters, const std::string& words) {
+    std::istringstream in(words);
+    for (std::string word; in >> word;)
+        if (const std::string refused = BatterWordFault(batters, word); !refused.empty())
+            RefuseInput(refused, kErrBatterWords, "batters");
+}
+
 void RunBatterWords(frmBatters& batters, const std::string& words, SurfaceModelTools& tools) {
+    CheckBatterWords(batters, words);
     std::istringstream in(words);
     bool previewed = false, reported = false;
     for (std::string word; in >> word;) {
-        const size_t eq = word.find('=');
-        const std::string key = word.substr(0, eq),
-                          value = eq == std::string::npos ? "" : word.substr(eq + 1);
-        std::string refused;
+        const CommandWord split = SplitCommandWord(word);
+        const std::string &key = split.name, &value = split.value;
         if (key == "cut")
-            refused = batters.SetRatio(frmBatters::Ratio::Cut, value);
+            batters.SetRatio(frmBatters::Ratio::Cut, value);
         else if (key == "fill")
-            refused = batters.SetRatio(frmBatters::Ratio::Fill, value);
+            batters.SetRatio(frmBatters::Ratio::Fill, value);
         else if (key == "left")
-            batters.chkLeft = BatterOnOff(key, value);
+            batters.chkLeft = value == "on";
         else if (key == "right")
-            batters.chkRight = BatterOnOff(key, value);
-        else if (key == "corners") {
-            const std::map<std::string, int> methods = {{"standard", 0}, {"filleted", 1}, {"rounded", 2}};
-            const auto it = methods.find(value);
-            if (it == methods.end())
-                refused = "corners: \"" + value + "\" is not standard, filleted or rounded";
-            else
-                batters.cboMethod = it->second;
-        } else if (key == "level") {
-            if (!vb::ParseNumber(value))
-                refused = "level: \"" + value + "\" is not a number";
-            else
-                batters.AdjustLevelBy(value);
-        } else if (key == "feature") {
+            batters.chkRight = value == "on";
+        else if (key == "corners")
+            batters.cboMethod = kCornerMethods.at(value);
+        else if (key == "level")
+            batters.AdjustLevelBy(value);
+        else if (key == "feature") {
             const auto& list = batters.batterFeatures;
-            const auto it = std::find(list.begin(), list.end(), value);
-            if (it == list.end())
-                refused = "feature: \"" + value + "\" is not a string feature of the library";
-            else
-                batters.cboBatterFeats = static_cast<int>(it - list.begin());
+            batters.cboBatterFeats =
+                static_cast<int>(std::find(list.begin(), list.end(), value) - list.begin());
         } else if (key == "vol") {
             batters.PreviewBatterString(batters.txtStr);
             previewed = true;
             double v = 0;
             if (!batters.QuickVolume(v)) tools.Feedback("Quick Vol needs exactly one batter side");
-            continue;
         } else if (key == "accept") {
             // Listed before the accept turns the lines into survey strings.
             if (batters.previewLeft.empty() && batters.previewRight.empty())
@@ -123,11 +138,7 @@ void RunBatterWords(frmBatters& batters, const std::string& words, SurfaceModelT
             ReportLines(batters, tools);
             AcceptWithQuestion(batters, tools);
             reported = previewed = true;
-            continue;
-        } else {
-            refused = "batters: unknown word " + word;
         }
-        if (!refused.empty()) RefuseInput(refused, kErrBatterWords, "batters");
     }
     if (!previewed) batters.PreviewBatterString(batters.txtStr);
     if (!reported) ReportLines(batters, tools);
@@ -140,8 +151,10 @@ void RegisterBatterCommands(CommandKeywordTable& table, const std::shared_ptr<Su
         ConnectBatters(*batters, *tools);
         batters->Load();
         if (window) return window(batters);
+        CheckBatterWords(*batters, words);
         batters->txtStr = PickSourceString(*tools);
-        if (batters->txtStr.empty()) return tools->Feedback("No batter string picked");
+        if (batters->txtStr.empty())
+            RefuseInput("No batter string picked: nothing was made", kErrBatterWords, "batters");
         RunBatterWords(*batters, words, *tools);
         batters->Unload();
     });

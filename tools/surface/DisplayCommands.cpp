@@ -4,6 +4,7 @@
 #include "SurfaceErrors.h"
 #include "SurfaceModelTools.h"
 #include "core/AppGlobals.h"
+#include "core/CommandWords.h"
 #include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -16,12 +17,6 @@
 namespace vn::surface {
 
 namespace {
-
-std::pair<std::string, std::string> KeyValue(const std::string& word) {
-    const size_t eq = word.find('=');
-    if (eq == std::string::npos) return {word, {}};
-    return {word.substr(0, eq), word.substr(eq + 1)};
-}
 
 bool OnOff(const std::string& key, const std::string& value) {
     if (value == "on") return true;
@@ -95,7 +90,8 @@ void RunDisplayWords(frmTriOpts& opts, const std::string& words) {
         {"flow", &opts.chkFlow},       {"edges", &opts.chkIsoEdge}};
     std::istringstream in(words);
     for (std::string word; in >> word;) {
-        const auto [key, value] = KeyValue(word);
+        const CommandWord split = SplitCommandWord(word);
+        const std::string &key = split.name, &value = split.value;
         if (auto box = boxes.find(key); box != boxes.end()) {
             Check(opts.SetBox(box->second, value));
         } else if (auto flag = flags.find(key); flag != flags.end()) {
@@ -114,7 +110,7 @@ void RunDisplayWords(frmTriOpts& opts, const std::string& words) {
             std::getline(cells, row, ',');
             std::getline(cells, level, ',');
             std::getline(cells, colour, ',');
-            const int r = vb::ClampedInt(vb::Val(row)) - 1;
+            const int r = WholeNumberAbove0("range: the row", row) - 1;
             Check(opts.SetRangeCell(r, 0, level));
             Check(opts.SetRangeCell(r, 1, colour));
         } else if (key == "reset") {
@@ -131,6 +127,10 @@ void RegisterDisplayCommands(CommandKeywordTable& table, const std::shared_ptr<S
     for (const char* keyword : {"triopts", "tooltriopts", "toolcontopts"}) {
         const int mode = std::string(keyword) == "toolcontopts" ? 2 : 1;
         table.Register(keyword, UndoOf(keyword), [tools, window, mode](const std::string& words) {
+            // Loading the window already writes its boxes back (the range
+            // table tidied): a refused word puts back the settings as they
+            // were before it opened.
+            const vn::ModelSettings before = Model();
             auto opts = std::make_shared<frmTriOpts>(*tools);
             CadEntitiesPort* cad = &tools->Entities();
             opts->colourRgb = [cad](int index) {
@@ -143,11 +143,13 @@ void RegisterDisplayCommands(CommandKeywordTable& table, const std::shared_ptr<S
             // apply the window's settings and close it in one go, on screen as
             // headless. A word the window refuses leaves the settings as they were.
             if (window && words.empty()) return window(opts);
-            const vn::ModelSettings before = Model();
             try {
                 RunDisplayWords(*opts, words);
             } catch (...) {
                 Model() = before;
+                TESSELLib::Variant margin(before.dMargin);
+                tools->Surface().SetSetting(2, margin);
+                tools->Redraw();
                 throw;
             }
             opts->Accept();

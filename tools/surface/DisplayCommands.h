@@ -40,6 +40,9 @@ void RunDisplayWords(frmTriOpts& opts, const std::string& words);
 std::string PickSourceString(SurfaceModelTools& tools);
 // The batter window's hosts from the surface tools' hosts.
 void ConnectBatters(frmBatters& batters, SurfaceModelTools& tools);
+// Every word read whole before anything happens: one that cannot be taken (a
+// ratio that is not a number, an unknown feature) is refused naming it.
+void CheckBatterWords(const frmBatters& batters, const std::string& words);
 void RunBatterWords(frmBatters& batters, const std::string& words, SurfaceModelTools& tools);
 
 } // namespace vn::surface

@@ -2,12 +2,14 @@
 
 #include "ModelTriangles.h"
 #include "SurfaceErrors.h"
+#include "SurfaceFiles.h"
 #include "core/AppGlobals.h"
+#include "core/CommandWords.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadViewsPort.h"
 #include "frmDTMgrid.h"
 
 namespace vn::surface {
@@ -32,25 +34,32 @@ void RegisterTriangulation(CommandKeywordTable& table, const Tools& tools) {
                    [tools](const std::string&) { tools->RemoveTriangiulation(3); });
 }
 
+// A triangle edit works on the model there is: with none it is refused (it
+// makes no model itself), before a pick is asked or the control is called.
+CommandHandler OnModel(std::function<void()> edit) {
+    return [edit = std::move(edit)](const std::string&) {
+        if (!HasData(App().strSurfaceFile))
+            RefuseInput("There is no surface model yet: triangulate first (tri)", kInputRefused, "triangles");
+        edit();
+    };
+}
+
 void RegisterTriangleEdits(CommandKeywordTable& table, const Tools& tools) {
-    table.Register("trieach", UndoClass::Undoable, [tools](const std::string&) { tools->SelectEachLoop(); });
-    table.Register("triline", UndoClass::Undoable, [tools](const std::string&) { tools->SelectLineLoop(); });
-    table.Register("tripoly", UndoClass::Undoable,
-                   [tools](const std::string&) { tools->SelectPolygonLoop(); });
-    table.Register("triflip", UndoClass::Undoable,
-                   [tools](const std::string&) { tools->FlipTriangleLoop(); });
-    table.Register("triinvert", UndoClass::Undoable,
-                   [tools](const std::string&) { tools->SelectTriangles(4); });
+    table.Register("trieach", UndoClass::Undoable, OnModel([tools] { tools->SelectEachLoop(); }));
+    table.Register("triline", UndoClass::Undoable, OnModel([tools] { tools->SelectLineLoop(); }));
+    table.Register("tripoly", UndoClass::Undoable, OnModel([tools] { tools->SelectPolygonLoop(); }));
+    table.Register("triflip", UndoClass::Undoable, OnModel([tools] { tools->FlipTriangleLoop(); }));
+    table.Register("triinvert", UndoClass::Undoable, OnModel([tools] { tools->SelectTriangles(4); }));
+    // Clearing a selection asks nothing of the model: it also clears the survey's.
     table.Register("triclear", UndoClass::Undoable,
                    [tools](const std::string&) { tools->ClearTriangleSelection(); });
-    table.Register("trikeep", UndoClass::Undoable, [tools](const std::string&) { tools->KeepSelected(); });
-    table.Register("triassign", UndoClass::Undoable,
-                   [tools](const std::string&) { tools->AssignMaterial(); });
+    table.Register("trikeep", UndoClass::Undoable, OnModel([tools] { tools->KeepSelected(); }));
+    table.Register("triassign", UndoClass::Undoable, OnModel([tools] { tools->AssignMaterial(); }));
     const std::pair<const char*, int> properties[] = {
         {"trihide", 1}, {"trishow", 2}, {"tristraight", 3}, {"trismooth", 4}};
     for (const auto& [keyword, code] : properties)
         table.Register(keyword, UndoClass::Undoable,
-                       [tools, code = code](const std::string&) { tools->SetSelectedProperty(code); });
+                       OnModel([tools, code = code] { tools->SetSelectedProperty(code); }));
 }
 
 void RegisterBoundaries(CommandKeywordTable& table, const Tools& tools) {
@@ -64,16 +73,35 @@ void RegisterBoundaries(CommandKeywordTable& table, const Tools& tools) {
 }
 
 void RegisterVolumes(CommandKeywordTable& table, const Tools& tools) {
-    table.Register("vol", UndoClass::Undoable, [tools](const std::string&) { tools->VolumToDatum(); });
-    // "ndatum feature" also presses the report window's "Create as Feature".
+    // A word typed after a volume keyword answers its question; the words are
+    // read whole before the model is made or touched.
+    table.Register("vol", UndoClass::Undoable, [tools](const std::string& argument) {
+        tools->VolumToDatum(ArgumentNumber("Datum Level", argument));
+    });
+    // "ndatum [tolerance] [feature]": "feature" also presses the report
+    // window's "Create as Feature".
     table.Register("ndatum", UndoClass::Undoable, [tools](const std::string& argument) {
-        if (tools->NeutralDatum() && vb::EqualsNoCase(vb::Trim(argument), "feature"))
-            tools->CreateDatumFeature();
+        std::optional<double> tolerance;
+        bool feature = false;
+        for (const std::string& word : Qivutils::ArgumentWords(argument)) {
+            if (vb::EqualsNoCase(word, "feature"))
+                feature = true;
+            else if (!tolerance)
+                tolerance = TypedNumber("Tolerance", word);
+            else
+                RefuseInput("ndatum: \"" + word + "\" is neither a tolerance nor \"feature\"");
+        }
+        if (tools->NeutralDatum(tolerance) && feature) tools->CreateDatumFeature();
     });
     table.Register({"ivol", "toolivol"}, UndoClass::NoUndo,
                    [tools](const std::string&) { tools->ISOVolume(); });
-    table.Register("hvol", UndoClass::Undoable, [tools](const std::string&) { tools->SpoilHeapLoop(); });
-    table.Register("setbulk", UndoClass::Undoable, [tools](const std::string&) { tools->SetBulkFactor(); });
+    table.Register("hvol", UndoClass::Undoable, [tools](const std::string& argument) {
+        RefuseAnyWord("hvol", argument);
+        tools->SpoilHeapLoop();
+    });
+    table.Register("setbulk", UndoClass::Undoable, [tools](const std::string& argument) {
+        tools->SetBulkFactor(ArgumentNumber("Bulk Factor", argument));
+    });
 }
 
 void RegisterLabels(CommandKeywordTable& table, const Tools& tools) {
@@ -132,10 +160,12 @@ int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& 
             RefuseInput("dtmgrid: unknown word " + word, kErrDTMGridWords, "dtmgrid");
         }
     }
+    if (const std::string fault = grid.ShapeFault(); !fault.empty())
+        RefuseInput("dtmgrid: the interval " + fault + "; nothing was written", kErrDTMGridWords, "dtmgrid");
     tools.Feedback("Model shape " + grid.lblShape + ": interval " + grid.txtInterval + ", points " +
                    grid.txtNumPoints + ", total " + grid.txtTotPoints);
     double llx = 0, lly = 0, urx = 0, ury = 0;
-    tools.Cad().Views().GETEXTENTS(llx, lly, urx, ury);
+    tools.Views().GETEXTENTS(llx, lly, urx, ury);
     const int written = grid.Generate(llx, lly, urx, ury, MainModelLevels);
     tools.Feedback(std::to_string(written) + " exported to " + grid.txtFileSaveAs);
     // Headless no second program is started: the answer is only logged.
@@ -156,7 +186,7 @@ std::shared_ptr<SurfaceModelTools> RegisterSurfaceCommands(CommandKeywordTable& 
     table.Register("dtmgrid", UndoClass::Undoable,
                    [tools, gridWindow = windows.grid](const std::string& words) {
                        auto grid = std::make_shared<frmDTMgrid>();
-                       grid->Load(tools->Cad().Views().GetExtentsString(), App().strProjectFile);
+                       grid->Load(tools->Views().GetExtentsString(), App().strProjectFile);
                        if (gridWindow) return gridWindow(grid, *tools);
                        RunGridWords(*grid, words, *tools);
                    });

@@ -15,6 +15,7 @@
 #include "survey/hosts/SurfaceTools.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,9 +143,11 @@ public:
     // ---- volumes ----
     // "xmin,ymin,zmin,xmax,ymax,zmax" of a model; "" when its report cannot be read.
     std::string GetModelExtents(const std::string& model);
-    void VolumToDatum(); // "vol"
+    // "vol"; a datum typed after the keyword answers "Datum Level".
+    void VolumToDatum(std::optional<double> typedDatum = std::nullopt);
     // "ndatum"; false when the user gave no tolerance.
-    bool NeutralDatum();
+    // A tolerance typed after the keyword answers "Tolerance To Calculate To (m3)".
+    bool NeutralDatum(std::optional<double> typedTolerance = std::nullopt);
     // The neutral datum's "Create as Feature": its contour alone is shown, turned
     // into polylines and each made a survey string of the feature the user picks.
     void CreateDatumFeature();
@@ -152,7 +155,8 @@ public:
     void SpoilHeapLoop(); // "hvol"
     void SpoilHeapVolume(const std::string& handle);
     void AppendSpoilHeapInfo(const std::string& report, const std::string& id, bool reset);
-    void SetBulkFactor(); // "setbulk"
+    // "setbulk"; a factor typed after the keyword answers the question.
+    void SetBulkFactor(std::optional<double> typedFactor = std::nullopt);
     int heapCounter = 0;
 
     // ---- model level, contour labels, tadpoles, markers ----

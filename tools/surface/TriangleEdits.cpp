@@ -8,7 +8,8 @@
 #include "core/QivFormat.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadInputPort.h"
 #include "tessel/Tessel.h"
 
 namespace vn::surface {
@@ -33,7 +34,7 @@ std::string PlanText(const std::vector<double>& p) {
 
 void SurfaceModelTools::SelectEachLoop() {
     std::vector<double> p;
-    CADUtility* input = Cad().GetVDUtility();
+    CADUtility* input = Input().GetVDUtility();
     while (input && input->GetPoint("New Survey Pt", p)) {
         if (Surface().SelectTriangle(Main(), kAtPoint, PlanText(p)) == 0) return;
         Redraw();
@@ -42,7 +43,7 @@ void SurfaceModelTools::SelectEachLoop() {
 
 void SurfaceModelTools::SelectLineLoop() {
     std::vector<double> a, b;
-    while (Cad().getLine(a, b, "Select Xsection Line", kRubberLine, true)) {
+    while (Input().getLine(a, b, "Select Xsection Line", kRubberLine, true)) {
         if (Surface().SelectTriangle(Main(), kAlongLine, PlanText(a) + "," + PlanText(b)) == 0) return;
         Redraw();
     }
@@ -51,7 +52,7 @@ void SurfaceModelTools::SelectLineLoop() {
 void SurfaceModelTools::FlipTriangleLoop() {
     Guarded("FlipTriangleLoop", kErrFlipTriangleLoop, [&] {
         std::vector<double> p;
-        CADUtility* input = Cad().GetVDUtility();
+        CADUtility* input = Input().GetVDUtility();
         while (input && input->GetPoint("Select Edge To Flip", p))
             if (Surface().FlipTriangle(Main(), p[0], p[1], TESSELLib::Variant(int32_t{0})) == 1) Redraw();
     });
@@ -77,7 +78,7 @@ void SurfaceModelTools::SetSelectedProperty(int code, const std::string& value) 
 void SurfaceModelTools::ClearTriangleSelection() {
     if (HasData(Main()) && PickedTriangles() != 0) Surface().SelectTriangle(Main(), kClear, "");
     if (hosts_.clearFeatureSelection) hosts_.clearFeatureSelection();
-    Cad().MatchFeatGridSelection();
+    Entities().MatchFeatGridSelection();
 }
 
 void SurfaceModelTools::KeepSelected() {

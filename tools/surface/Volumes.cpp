@@ -14,9 +14,11 @@
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "platform/cadengine/Document.h"
+#include "platform/profile/FileContents.h"
 #include "tessel/Tessel.h"
 
 #include <cmath>
+#include <optional>
 
 namespace vn::surface {
 
@@ -50,28 +52,43 @@ std::string Whole(double value) {
 
 } // namespace
 
+// The control writes the extents as the model's report, over the one the last
+// volume left: that report is put back once they are read, so asking for the
+// extents (a prompt's default, a reply then refused) changes nothing.
 std::string SurfaceModelTools::GetModelExtents(const std::string& model) {
+    const std::string path = WithExtension(model, "RPT");
+    const std::string existing = Qivutils::ResolveFileName(path);
+    const std::optional<std::string> kept = vn::files::ReadWholeFile(existing);
     Surface().doCalcVolToDatum2(model, kNoDatum);
-    const int report = Qivutils::OpenFile(WithExtension(model, "RPT"), Qivutils::InputNotEmpty, true);
-    if (report < 0) return {};
+    const int report = Qivutils::OpenFile(path, Qivutils::InputNotEmpty, true);
     std::string line, xy, z;
-    for (int i = 0; i < 3; ++i) Qivutils::ReadTextLine(report, line);
-    Qivutils::ReadTextLine(report, xy);
-    Qivutils::ReadTextLine(report, z);
-    Qivutils::CloseFile(report);
+    if (report >= 0) {
+        for (int i = 0; i < 3; ++i) Qivutils::ReadTextLine(report, line);
+        Qivutils::ReadTextLine(report, xy);
+        Qivutils::ReadTextLine(report, z);
+        Qivutils::CloseFile(report);
+    }
+    if (kept)
+        vn::files::ReplaceFileContents(existing, *kept);
+    else
+        Qivutils::DeleteFiles(path);
+    if (report < 0) return {};
     xy = ExtentsFields(xy);
     z = ExtentsFields(z);
     return CsvField(xy, 0) + "," + CsvField(xy, 1) + "," + CsvField(z, 0) + "," + CsvField(xy, 2) + "," +
            CsvField(xy, 3) + "," + CsvField(z, 1);
 }
 
-void SurfaceModelTools::VolumToDatum() {
+void SurfaceModelTools::VolumToDatum(std::optional<double> typedDatum) {
     Guarded("VolumToDatum", kErrVolumToDatum, [&] {
         EnsureMainModel();
-        std::string level = CsvField(GetModelExtents(App().strSurfaceFile), 2);
-        const std::string reply = Ask("Datum Level", level, true);
-        if (reply.empty()) return;
-        const double datum = vn::TypedNumber("Datum Level", reply);
+        if (!typedDatum) {
+            std::string level = CsvField(GetModelExtents(App().strSurfaceFile), 2);
+            const std::string reply = Ask("Datum Level", level, true);
+            if (reply.empty()) return;
+            typedDatum = vn::TypedNumber("Datum Level", reply);
+        }
+        const double datum = *typedDatum;
         const double volume = Surface().doCalcVolToDatum2(App().strSurfaceFile, datum);
         Feedback("Volume to " + vb::FormatFixed(datum, 3) + "m: " + Whole(volume) + "m\xB3");
         ShowReport(WithExtension(App().strSurfaceFile, "RPT"),
@@ -80,13 +97,16 @@ void SurfaceModelTools::VolumToDatum() {
     });
 }
 
-bool SurfaceModelTools::NeutralDatum() {
+bool SurfaceModelTools::NeutralDatum(std::optional<double> typedTolerance) {
     return Guarded("NeutralDatum", kErrNeutralDatum, [&] {
         EnsureMainModel();
-        std::string tolerance = "100";
-        const std::string reply = Ask("Tolerance To Calculate To (m3)", tolerance, true);
-        if (reply.empty()) return false;
-        const double tol = vn::TypedNumber("Tolerance", reply);
+        if (!typedTolerance) {
+            std::string tolerance = "100";
+            const std::string reply = Ask("Tolerance To Calculate To (m3)", tolerance, true);
+            if (reply.empty()) return false;
+            typedTolerance = vn::TypedNumber("Tolerance", reply);
+        }
+        const double tol = *typedTolerance;
         const std::string extents = GetModelExtents(App().strSurfaceFile);
         double datum = vb::Val(CsvField(extents, 2));
         double step = vb::Val(CsvField(extents, 5)) - datum;
@@ -290,7 +310,11 @@ void SurfaceModelTools::AppendSpoilHeapInfo(const std::string& report, const std
     });
 }
 
-void SurfaceModelTools::SetBulkFactor() {
+void SurfaceModelTools::SetBulkFactor(std::optional<double> typedFactor) {
+    if (typedFactor) {
+        Model().dBulk = *typedFactor;
+        return;
+    }
     std::string factor = "1.0";
     const std::string reply = Ask("Set a Project Bulking Factor:", factor, true);
     if (!reply.empty()) Model().dBulk = vn::TypedNumber("Bulk Factor", reply);

@@ -97,11 +97,16 @@ void frmBatters::NewClick(const std::string& handle) {
     if (chkAutoPreview) PreviewBatterString(handle);
 }
 
-std::string frmBatters::SetRatio(Ratio which, const std::string& text) {
+std::string frmBatters::RatioFault(Ratio which, const std::string& text) {
     const std::string caption = which == Ratio::Cut ? "Cut Gradient" : "Fill Gradient";
     const auto value = vb::ParseNumber(vb::Trim(text));
     if (!value) return caption + ": \"" + text + "\" is not a number";
     if (*value <= 0) return caption + ": the ratio 1:" + vb::Trim(text) + " must be above 0";
+    return {};
+}
+
+std::string frmBatters::SetRatio(Ratio which, const std::string& text) {
+    if (std::string fault = RatioFault(which, text); !fault.empty()) return fault;
     (which == Ratio::Cut ? txtCut : txtFill) = vb::Trim(text);
     if (!txtStr.empty() && chkAutoPreview) PreviewBatterString(txtStr);
     return {};

@@ -49,6 +49,8 @@ public:
     // A gradient box's new ratio: "" when taken, else why it was refused
     // (the box keeps its text).
     std::string SetRatio(Ratio which, const std::string& text);
+    // Why a ratio text cannot be taken (not wholly a number, not above 0); "" when it can.
+    static std::string RatioFault(Ratio which, const std::string& text);
     // The level scroll bar moved to a position (up is smaller).
     void VScrollLevel(int position);
     // "Adjust Level": the reply of "Increase Design String Level by".

@@ -92,6 +92,13 @@ std::string frmDTMgrid::BoxFault(const std::string& box, bool pair) {
            (pair ? "one or two numbers (AxB) greater than 0" : "a number greater than 0");
 }
 
+std::string frmDTMgrid::ShapeFault() const {
+    double a = 0, b = 0;
+    IntervalNumbers(txtInterval, a, b);
+    if (!(a > 0 && b > 0) || W / a * (H / b) <= kMaxNodes) return {};
+    return "\"" + txtInterval + "\" gives more than 100,000,000 points";
+}
+
 void frmDTMgrid::Recalc(int mode) {
     double a = 0, b = 0;
     if (mode == 3) {

@@ -34,6 +34,10 @@ public:
     // points ("AxB" or one number, pair set) or the total, each wholly a number
     // greater than 0 by the number rule. The text names the box's value.
     static std::string BoxFault(const std::string& box, bool pair);
+    // Why the interval cannot lay the grid over the extents, "" when it can: it
+    // gives more than 100,000,000 points (an interval of 1e-300 m), so no count
+    // of it is shown or written.
+    std::string ShapeFault() const;
 
     // "&Go": samples the grid over the extents and writes the file; the number
     // of points written. An interval that is not positive in both directions,

@@ -66,7 +66,7 @@ struct DrawingInputTest : ::testing::Test {
     std::deque<std::string> typed;
     cad::DrawingInput commands{{input, cad, [this](const std::string& line) { told.push_back(line); },
                                 [] {
-                                    return cad::DrawingStyle{"WALLS", 3, ""};
+                                    return cad::DrawingStyle{"WALLS", 3, "", ""};
                                 },
                                 [this](const std::string&) {
                                     if (typed.empty()) return std::string();
@@ -133,7 +133,13 @@ TEST_F(DrawingInputTest, RectanglesFromTwoCornersOrASideAndAnOffset) {
         HeadlessControl fresh;
         input.lines = {{c.a, c.b}};
         input.points.assign(c.offset.begin(), c.offset.end());
-        cad::DrawingInput drawing({input, fresh, {}, [] { return cad::DrawingStyle{"WALLS", 3, ""}; }, {}});
+        cad::DrawingInput drawing({input,
+                                   fresh,
+                                   {},
+                                   [] {
+                                       return cad::DrawingStyle{"WALLS", 3, "", ""};
+                                   },
+                                   {}});
         drawing.GetRectPoints(c.kind);
         EXPECT_EQ(EntitiesOf(fresh), c.drawn) << c.name;
     }

@@ -16,6 +16,7 @@
 #include "platform/cadengine/Entities.h"
 #include "testsupport/HeadlessRun.h"
 #include "testsupport/TempAppFolder.h"
+#include "testsupport/WindowPlacing.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -213,34 +214,33 @@ TEST(CoGoWindow, DoSendsTypedCoordinatesAndScreenshot) {
     Screenshot(w, "frmCoGo.png");
 }
 
-// The COGO window opens centred over the main window, wholly on its screen,
-// wherever the main window stands (its saved placement is never read back).
-TEST(CoordinateCommands, CogoWindowOpensOverTheMainWindowWhollyOnItsScreen) {
+// The COGO and Coordinate Transformations windows open centred over the main
+// window, on its screen, wherever the main window stands (their saved
+// placement is never read back).
+TEST(CoordinateCommands, WindowsOpenOverTheMainWindowWhollyOnItsScreen) {
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const QRect& at :
-         {room.adjusted(60, 60, -60, -60), QRect(room.left() + 20, room.bottom() - 120, 300, 120)}) {
-        cad::CADctrlWidget cad;
-        QWidget owner;
-        owner.setGeometry(at);
-        owner.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-        CommandKeywordTable table;
-        RegisterCoordinateCommands(
-            table, cad, [](const std::string&) {}, &owner);
-        table.Find("cogo")->run("");
-        auto* cogo = owner.findChild<frmCoGoWindow*>();
-        ASSERT_TRUE(cogo);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(cogo));
-        const QRect frame = cogo->frameGeometry();
-        EXPECT_TRUE(room.contains(frame))
-            << frame.left() << "," << frame.top() << " to " << frame.right() << "," << frame.bottom();
-        if (room.contains(QRect(QPoint(), frame.size())
-                              .translated(at.center() - QRect(QPoint(), frame.size()).center())))
-            EXPECT_LE((frame.center() - owner.frameGeometry().center()).manhattanLength(), 2);
-        owner.screen()->grabWindow(0).save(QString(VN_TEST_OUTPUT_DIR) +
-                                           "/cogo-window-placed.png"); // the last: low
-        delete cogo;
-    }
+    for (const char* command : {"cogo", "transform"})
+        for (const QRect& at : {room.adjusted(room.width() / 3, 60, -60, -60),
+                                QRect(room.left() + 20, room.bottom() - 120, 300, 120)}) {
+            SCOPED_TRACE(command);
+            cad::CADctrlWidget cad;
+            QWidget owner;
+            owner.setGeometry(at);
+            owner.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+            CommandKeywordTable table;
+            RegisterCoordinateCommands(
+                table, cad, [](const std::string&) {}, &owner);
+            table.Find(command)->run("");
+            QWidget* window = owner.findChild<frmCoGoWindow*>();
+            if (!window) window = owner.findChild<frmCoordTransWindow*>();
+            ASSERT_TRUE(window);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            EXPECT_EQ(vn::test::WrongPlacement(window->frameGeometry(), owner.frameGeometry(), room), "");
+            owner.screen()->grabWindow(0).save(QString(VN_TEST_OUTPUT_DIR) + "/" + command +
+                                               "-window-placed.png"); // the last: low
+            delete window;
+        }
 }
 
 TEST(CoordinateCommands, OnScreenTheDrawingsPicksGoToTheOpenWindow) {

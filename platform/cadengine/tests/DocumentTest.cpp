@@ -1,8 +1,10 @@
 #include "platform/cadengine/Document.h"
+#include "platform/cadengine/DocumentCopy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
@@ -457,6 +459,38 @@ TEST(Order, PositionsAgreeWithAPlainWalkAfterIrregularDeletions) {
         ASSERT_EQ(list.Item(i), expected[i]) << i;
         ASSERT_EQ(list.IndexOf(expected[i]), i) << i;
     }
+}
+
+// A drawing merged in runs (a merge moves a few hundred entities at a time)
+// moves the list's slots a logarithmic number of times, not once a run, so the
+// merge's time grows as the drawing, not as its square; the entities keep the
+// runs' order.
+TEST(Order, AListFilledInManyRunsMovesItsSlotsSeldom) {
+    Document target, source;
+    target.Journal().SetRecording(false);
+    constexpr int kRuns = 400, kRun = 256;
+    const void* slots = nullptr;
+    int moved = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        std::vector<std::unique_ptr<Entity>> entities;
+        for (int i = 0; i < kRun; ++i) {
+            auto line = source.NewEntity<LineEntity>();
+            line->start = {double(run), double(i), 0}, line->end = {double(run), double(i) + 1, 0};
+            entities.push_back(std::move(line));
+        }
+        DocumentCopy(target, source).Move(std::move(entities));
+        const void* now = &*target.Model().entities.begin();
+        moved += now != slots;
+        slots = now;
+    }
+    const EntityList& list = target.Model().entities;
+    ASSERT_EQ(list.Count(), size_t(kRuns * kRun));
+    const auto* last = As<LineEntity>(list.Item(list.Count() - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->start.x, kRuns - 1);
+    EXPECT_EQ(last->start.y, kRun - 1);
+    EXPECT_LE(moved, 2 * std::bit_width(unsigned(kRuns)))
+        << "the slots moved at " << moved << " of " << kRuns << " runs";
 }
 
 TEST(Order, PositionsStayRightThroughDeletionsUndoAndDrawOrder) {

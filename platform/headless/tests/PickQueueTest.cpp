@@ -28,6 +28,14 @@ TEST(PickQueueTest, ParsesTwoOrThreeNumbersOnly) {
         {"10,nan", false, 0, 0, 0},
         {"10,20 m", false, 0, 0, 0},
         {"", false, 0, 0, 0},
+        // Values that are not wholly numbers, and coordinates beyond what the
+        // program holds (1e9 m), are no picks.
+        {"5010x,20", false, 0, 0, 0},
+        {"10,inf", false, 0, 0, 0},
+        {"1e15,20", false, 0, 0, 0},
+        {"1e308,8056,43", false, 0, 0, 0},
+        {"10,20,1e12", false, 0, 0, 0},
+        {"1000000000,-1000000000", true, 1e9, -1e9, 0},
     };
     for (const Case& c : cases) {
         Pick p;
@@ -53,6 +61,13 @@ TEST(PickQueueTest, LoadsAFileAndRefusesABadLineByNumberKeepingTheQueue) {
     EXPECT_NE(error.find(bad), std::string::npos) << error;
     EXPECT_EQ(queue.Remaining(), 2u);
     EXPECT_FALSE(queue.Load(folder / "missing.txt", error));
+    const std::string far = folder / "far.txt";
+    vn::test::WriteFile(far, "1,2\n1e308,8056,43\n");
+    EXPECT_FALSE(queue.Load(far, error));
+    EXPECT_EQ(error, "The picks file " + far +
+                         " line 2: the easting \"1e308\" is out of range (coordinates reach 1000000000 m): "
+                         "1e308,8056,43");
+    EXPECT_EQ(queue.Remaining(), 2u);
 
     vn::test::RecordingProgramLog log;
     Pick p;

@@ -6,11 +6,14 @@
 // file cut inside its last value, a 1 MB line: refused or the line named; a
 // trailing blank line or a missing final line end: the same job).
 #include "testsupport/BadInputBytes.h"
+#include "testsupport/SpoiltFields.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 
 #include "rawconv/RawFormatCodes.h"
 #include "rawconv/RunConverter.h"
@@ -42,6 +45,9 @@ const SoundFile kSoundFiles[] = {
     {"LeicaIdx", "idx/survey.idx", "1005.000", "1005.0", true, 10, false},
     {"LeicaIdx", "idx/survey.idx", "12.345", "45.3030,89.3000,12.3", true, 59},
     {"TrimbleDc", "dc/v1070.dc", "12.345", "5000.100        3000.2", false},
+    // A comma-separated value cut at the file's end reads as a shorter number.
+    {"RemarkComma", "comma/remark.txt", "12.345", "15.5", false},
+    {"OffsetComma", "comma/offset.txt", "12.345", "5.0", false},
 };
 
 using vn::test::LineAt;
@@ -91,6 +97,207 @@ std::map<int, const SoundFile*> ReaderCodes(EveryCodeBadInputTest& test,
         }
     }
     return codes;
+}
+
+// A sound line of a fixture and the fields on it that are spoilt one at a time:
+// each number field written with a decimal comma and emptied (unless the format
+// lets it be empty); where the format fixes a value's width, also cut (the file
+// ending inside a fixed column, three characters off a GSI word inside its
+// line); and each GSI word identifier written as NaN, inf and 1e308. Fields are
+// listed in the order they stand on the line.
+using vn::test::Layout;
+using vn::test::SpoiltVariants;
+using Field = vn::test::SpoiltField;
+struct SoundLine {
+    const char* fixture;
+    std::string line;
+    std::vector<Field> numbers;
+    Layout layout = Layout::Delimited;
+    std::vector<std::string> words = {};
+};
+
+std::vector<SoundLine> SoundLines() {
+    const std::vector<std::string> gsi16Words = {"11....", "87...0", "21...4", "22...4", "31...0"};
+    return {
+        {"gsi/gsi16-dms-m.gsi",
+         "*11....+0000000000000101 71....+000000000000KERB 87...0+0000000000001905 21...4+0000000012345000 "
+         "22...4+0000000008818450 31...0+0000000000037719",
+         {{"0000000000001905"}, {"0000000012345000"}, {"0000000008818450"}, {"0000000000037719"}},
+         Layout::GsiWords,
+         gsi16Words},
+        {"gsi/gsi16-dms-m.gsi",
+         "11....+0000000000000ST1 84...0+0000000000000000 88...0+0000000000001524",
+         {{"0000000000001524"}},
+         Layout::GsiWords,
+         {"84...0", "88...0"}},
+        {"gsi/gsi8-dms-m.gsi",
+         "11....+00000101 73....+0000KERB 87...0+00001905 21...4+12345000 22...4+08818450 31...0+00037719",
+         {{"00001905"}, {"12345000"}, {"08818450"}, {"00037719"}},
+         Layout::GsiWords,
+         {"11....", "87...0", "21...4", "22...4", "31...0"}},
+        {"sdr/sdr33-nez.sdr",
+         "09F1ST1             101             12.345          90.1020         45.3000         KERB",
+         {{"12.345"}, {"90.1020"}, {"45.3000"}},
+         Layout::FixedColumns},
+        {"sdr/sdr33-nez.sdr",
+         "02TPST1             5002000.125     301000.250      45.500          1.550",
+         {{"5002000.125"}, {"301000.250"}, {"45.500", true}, {"1.550"}},
+         Layout::FixedColumns},
+        {"sdr/sdr2x.sdr",
+         "09F100010101    12.340      89.5 45.508333KERB/L",
+         {{"12.340"}, {"89.5"}, {"45.508333"}},
+         Layout::FixedColumns},
+        {"sdr/sdr2x.sdr",
+         "02KI0001  1000.000  2000.000    10.000     1.550STN",
+         {{"1000.000"}, {"2000.000"}, {"10.000", true}, {"1.550"}},
+         Layout::FixedColumns},
+        {"sdr/sdr2x.sdr",
+         "08KI0101  1010.000  2005.000     9.500KERB",
+         {{"1010.000"}, {"2005.000"}, {"9.500", true}},
+         Layout::FixedColumns},
+        {"idx/survey.idx",
+         "    2,\"102\",1005.000,2003.000,10.250,\"\",",
+         {{"1005.000"}, {"2003.000"}, {"10.250", true}}},
+        {"idx/survey.idx",
+         "    2,\"101\",x,45.3030,89.3000,12.345,1.600",
+         {{"45.3030"}, {"89.3000"}, {"12.345"}, {"1.600", true}}},
+        {"idx/survey.idx", "    INST_HT 1.550;", {{"1.550", true}}},
+        {"dc/v1070.dc",
+         "D9TP                101             12.345          89.500000       45.508333       KERB",
+         // A DC observation may be of angles alone.
+         {{"12.345", true}, {"89.500000"}, {"45.508333"}},
+         Layout::FixedColumns},
+        {"dc/v1070.dc", "E0KIST1             1.550000", {{"1.550000", true}}, Layout::FixedColumns},
+        {"comma/remark.txt", "101,1.600,0901020,0450000,12.345,KERB", {{"1.600", true}, {"12.345"}}},
+        {"comma/remark.txt", "ST1,1.550,RO1,0453000,", {{"1.550"}}},
+        {"comma/remark.txt",
+         "A12B,1000.000,2000.000,10.000,CTRL",
+         {{"1000.000"}, {"2000.000"}, {"10.000", true}}},
+        {"comma/offset.txt", "5,101,1234530,904530,12.345,1.600,-OF1.50,KERB", {{"12.345"}, {"1.600", true}}},
+        {"comma/offset.txt", "3,ST1,x,x,1.550", {{"1.550"}}},
+        {"dc/v1070.dc",
+         "69CC101             5000.100        3000.200        45.300          KERB",
+         {{"5000.100"}, {"3000.200"}, {"45.300", true}},
+         Layout::FixedColumns},
+    };
+}
+
+// The records of a job (a point, control, station or station-information line
+// and the lines after it up to the next, but for remarks, notes and codes; a target
+// height left out holds from the record before, as the job's reader takes it),
+// each with the station
+// record it stands under: none for a station itself or a record with its own
+// coordinates. A shot written under another station, or under none, is at a
+// place the file does not give.
+using Record = std::set<std::string>;
+std::set<std::pair<Record, Record>> PlacedRecords(const std::string& job) {
+    std::set<std::pair<Record, Record>> placed;
+    Record station, record;
+    std::string targetHeight;
+    auto close = [&] {
+        if (record.empty()) return;
+        auto holds = [&record](const char* label) {
+            return std::any_of(record.begin(), record.end(),
+                               [label](const std::string& line) { return line.starts_with(label); });
+        };
+        const bool isStation = holds("2=");
+        const bool ownPlace = isStation || holds("37=") || holds("38=");
+        if (!ownPlace) {
+            const auto held = std::find_if(record.begin(), record.end(),
+                                           [](const std::string& l) { return l.starts_with("6="); });
+            if (held == record.end())
+                record.insert("6=" + targetHeight);
+            else
+                targetHeight = held->substr(2);
+        }
+        placed.insert({ownPlace ? Record() : station, record});
+        if (isStation) station = record;
+        record.clear();
+    };
+    std::size_t start = 0;
+    while (start < job.size()) {
+        const std::size_t end = std::min(job.find('\n', start), job.size());
+        std::string line = job.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        start = end + 1;
+        const std::string label = line.substr(0, line.find('=') + 1);
+        if (label == "2=" || label == "5=" || label == "62=" || label == "102=") close();
+        // Notes, remarks and codes place nothing: a remark after a point left out
+        // joins the one before, a code pending at the end goes to the last shot.
+        if (!line.empty() && label != "99=" && label != "0=" && label != "4=") record.insert(line);
+    }
+    close();
+    return placed;
+}
+
+std::string RecordText(const Record& record) {
+    std::string text;
+    for (const std::string& line : record) text += line + " ";
+    return text;
+}
+
+// The job tools and writers (codes from -9 to 0) read a job, which is text:
+// random bytes are refused, never turned into a job; only the binary TML
+// decoder reads bytes.
+TEST_F(EveryCodeBadInputTest, EveryJobToolRefusesRandomBytes) {
+    const std::string random = folder.Write("random.bin", RandomBytes(141, 1u << 20));
+    std::vector<int> codes = {0};
+    for (const RawFormatCode& row : AllRawFormatCodes())
+        if (row.code < 0 && !row.readsBinary) codes.push_back(row.code);
+    EXPECT_GT(codes.size(), 5u);
+    for (const int code : codes) {
+        SCOPED_TRACE(code);
+        const Conversion run = Convert(random, code);
+        EXPECT_FALSE(run.converted);
+        EXPECT_EQ(run.job, "");
+    }
+}
+
+// Each code against each fixture of its converter's family that it converts
+// without a note.
+TEST_F(EveryCodeBadInputTest, ASpoiltFieldLeavesItsRecordTrueOrAbsentAndNamed) {
+    std::map<std::string, std::string> texts;
+    for (const SoundFile& sound : kSoundFiles)
+        texts[sound.fixture] = test::ReadBytes(std::string(RAWCONV_FIXTURES) + "/" + sound.fixture);
+    std::set<std::string> covered;
+    for (const RawFormatCode& row : AllRawFormatCodes()) {
+        for (const SoundLine& line : SoundLines()) {
+            const auto family =
+                std::find_if(std::begin(kSoundFiles), std::end(kSoundFiles), [&](const SoundFile& f) {
+                    return line.fixture == std::string(f.fixture) &&
+                           row.converter.find(f.family) != std::string_view::npos &&
+                           (f.onlyCode == 0 || f.onlyCode == row.code);
+                });
+            if (row.code <= 0 || family == std::end(kSoundFiles)) continue;
+            const std::string& text = texts.at(line.fixture);
+            const Conversion whole = ConvertBytes(text, row.code);
+            if (!whole.converted || !whole.told.empty() || whole.job.empty()) continue;
+            SCOPED_TRACE(testing::Message()
+                         << "code " << row.code << ", " << line.fixture << ": " << line.line);
+            ASSERT_NE(text.find(line.line), std::string::npos) << "the line is not in the fixture";
+            covered.insert(line.fixture);
+            const auto truth = PlacedRecords(whole.job);
+            for (const vn::test::Spoilt& variant :
+                 SpoiltVariants(text, {line.line, line.numbers, line.layout, line.words})) {
+                SCOPED_TRACE(variant.kind);
+                const Conversion run = ConvertBytes(variant.text, row.code);
+                if (!run.converted) continue;
+                // A file cut short: what the lines before the cut give may hang on
+                // the lines it lost (a reference object told by the shot after it).
+                const Conversion upToCut =
+                    variant.truth == text ? whole : ConvertBytes(variant.truth, row.code);
+                const auto cutTruth = PlacedRecords(upToCut.job);
+                for (const auto& placed : PlacedRecords(run.job))
+                    EXPECT_TRUE(truth.count(placed) || cutTruth.count(placed))
+                        << "a record the file does not give: " << RecordText(placed.second) << " under "
+                        << RecordText(placed.first);
+                if (run.job == upToCut.job) continue;
+                EXPECT_NE(run.told.find("line " + std::to_string(variant.line) + ":"), std::string::npos)
+                    << "not named: " << run.told.substr(0, 400);
+            }
+        }
+    }
+    for (const SoundFile& sound : kSoundFiles) EXPECT_TRUE(covered.count(sound.fixture)) << sound.fixture;
 }
 
 TEST_F(EveryCodeBadInputTest, EachKindIsRefusedOrItsLineNamedAndTheSoundVariantsConvertAlike) {

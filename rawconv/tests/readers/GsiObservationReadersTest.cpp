@@ -58,10 +58,12 @@ TEST(GsiLineRecordReaders, JunkAndCutFiles) {
         std::vector<std::string>{"line 1: the line holds no GSI word (1048576 characters); it is left out"});
 
     const std::string cutShot = shot.substr(0, shot.find(" 22") + 11);
+    // The cut shot is not written without its vertical angle.
     const ConverterRun cut = RunNamed("ConvertGsi61", shot + "\r\n" + cutShot);
     EXPECT_EQ(cut.notes,
               std::vector<std::string>{
-                  "line 2: word 22 holds 3 of its 16 characters (cut short); its value is left out"});
+                  "line 2: word 22 holds 3 of its 16 characters (cut short); the line is left out"});
+    EXPECT_EQ(cut.output, RunNamed("ConvertGsi61", shot + "\r\n").output);
 }
 
 // A measurement word that holds anything but digits (a line run into another)

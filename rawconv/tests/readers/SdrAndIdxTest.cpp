@@ -30,7 +30,7 @@ const std::string kSdr2xHeader = "00NMSDR20 V03-05";
 
 TEST(Sdr, Sdr2xLayout) {
     const std::string station =
-        "02KI0001" + R("1000.000", 10) + R("", 10) + R("10.000", 10) + R("1.500", 10) + "STN  ";
+        "02KI0001" + R("1000.000", 10) + R("2000.000", 10) + R("10.000", 10) + R("1.500", 10) + "STN  ";
     const std::string zeroHeight = "02KI0007" + R("", 30) + R("0.000", 10);
     const std::string backsight = "07KI00010002" + R("", 10) + R("0", 10);
     const std::string shot = "09F100010012" + R("12.340", 10) + R("90", 10) + R("0", 10) + "KERB/C  ";
@@ -48,8 +48,8 @@ TEST(Sdr, Sdr2xLayout) {
          0,
          {"13NMBEFORE", kSdr2xHeader, station, zeroHeight, backsight, "10NMJOB1", "13NMNOTE  ", "01KI",
           "11KI0001"},
-         {"2=1", "38=  1000.000", "39=    10.000", "3=     1.5", "4=STN", "2=7", "3=     0.", "4=", "62=2",
-          "7=000.0000", "50=JOB1", "99=NOTE"}},
+         {"2=1", "38=  1000.000", "37=  2000.000", "39=    10.000", "3=     1.5", "4=STN", "2=7", "3=     0.",
+          "4=", "62=2", "7=000.0000", "50=JOB1", "99=NOTE"}},
         {"the last of two heights once; a height after the last shot nothing",
          "ConvertSdr",
          0,
@@ -118,7 +118,7 @@ TEST(Sdr, ACoordinateRecordCutAfterItsEastingIsLeftOut) {
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.notes,
               std::vector<std::string>{
-                  "line 2: the record ends before its northing (cut short); the line is left out"});
+                  "line 2: the file ends inside a field of this line (cut short); the line is left out"});
 }
 
 // An observation whose angle has a decimal comma ("89,5510") is left out and
@@ -130,7 +130,7 @@ TEST(Sdr, AnObservationThatIsNotNumbersIsLeftOutAndNamed) {
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.notes,
               std::vector<std::string>{
-                  "line 2: the vertical angle \"   89,5510\" is not a number; the line is left out"});
+                  "line 2: the vertical angle \"   89,5510\" has a decimal comma; the line is left out"});
 }
 
 // An SDR33 header whose coordinate order character is order.
@@ -182,21 +182,23 @@ TEST(Sdr, Sdr33NumbersThatAreNotNumbersLeaveTheirRecordOut) {
     const struct {
         std::string record, told;
     } cases[] = {
-        {"08TP" + F("P1") + F("1000,5") + F("2") + F("3") + F("C"), "the coordinate \"1000,5\""},
-        {"08TP" + F("P1") + F("1") + F("NaN") + F("3") + F("C"), "the coordinate \"NaN\""},
-        {"02TP" + F("ST1") + F("1") + F("2") + F("1e308") + F("1.5") + F("STN"), "the height \"1e308\""},
-        {"02TP" + F("ST1") + F("1") + F("2") + F("3") + F("1,5") + F("STN"), "the instrument height \"1,5\""},
-        {"03NM" + F("inf"), "the target height \"inf\""},
+        {"08TP" + F("P1") + F("1000,5") + F("2") + F("3") + F("C"),
+         "the coordinate \"1000,5\" has a decimal comma"},
+        {"08TP" + F("P1") + F("1") + F("NaN") + F("3") + F("C"), "the coordinate \"NaN\" is not a number"},
+        {"02TP" + F("ST1") + F("1") + F("2") + F("1e308") + F("1.5") + F("STN"),
+         "the height \"1e308\" is out of range"},
+        {"02TP" + F("ST1") + F("1") + F("2") + F("3") + F("1,5") + F("STN"),
+         "the instrument height \"1,5\" has a decimal comma"},
+        {"03NM" + F("inf"), "the target height \"inf\" is not a number"},
         {"09F1" + F("ST1") + F("101") + F("12.345") + F("89,5510") + F("45.3000") + F("KERB"),
-         "the vertical angle \"89,5510\""},
+         "the vertical angle \"89,5510\" has a decimal comma"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);
         const test::ConverterRun run =
             test::RunOver(FindConverter("ConvertSdr"), test::JoinLines({Sdr33Header('2'), c.record}), 2);
         EXPECT_EQ(run.output.find("=P1"), std::string::npos) << run.output;
-        EXPECT_EQ(run.notes,
-                  std::vector<std::string>{"line 2: " + c.told + " is not a number; the line is left out"});
+        EXPECT_EQ(run.notes, std::vector<std::string>{"line 2: " + c.told + "; the line is left out"});
     }
 }
 

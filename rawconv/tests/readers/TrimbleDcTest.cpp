@@ -164,13 +164,14 @@ TEST(TrimbleDcFeatures, AttributeBlocksAndFeatures) {
           D9("2", "5", "F"), Dc("13NMDeleted", {}), D9("3", "5", "RO")},
          {"5=1", kAngles[0], kAngles[1], "9=5.", "96=X", "5=2", kAngles[0], kAngles[1], "9=5.", "62=3",
           kAngles[0], kAngles[1], "9=5.", "4=RO"}},
+        // A coordinate record without its easting and northing is left out, named,
+        // never a point without the place it was to give.
         {"feature points take the pending code; records outside blocks",
          "ConvertTrimbleDcFeatures",
          0,
          {header, D9("1", "5", "KERB"), Dc("77NM", {"1.500"}), DcAttribute("88", "Depth", "0.1234"),
           DcAttribute("92", "DTM Control", "B"), DcAttribute("89", "95", "X"), "69 FD7", "69 XD8"},
-         {"5=1", kAngles[0], kAngles[1], "9=5.", "99=0.12", "95=X", "4=KERB B", "5=4.D7",
-          "38=", "37=", "39=", "4="}},
+         {"5=1", kAngles[0], kAngles[1], "9=5.", "99=0.12", "95=X", "4=KERB B"}},
     };
     ExpectReaderCases(cases);
 }

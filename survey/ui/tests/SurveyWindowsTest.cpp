@@ -21,6 +21,7 @@
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/RecordingShellServices.h"
 #include "testsupport/TempAppFolder.h"
+#include "testsupport/WindowPlacing.h"
 
 #include "core/NumberLocale.h"
 
@@ -29,10 +30,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -301,6 +304,28 @@ TEST_F(SurveyWindows, LibraryWindowStaysAboveTheMainWindowAndActiveAfterItsLoadD
     EXPECT_TRUE(view->isVisible());
     EXPECT_GE(lib.Table().Find("KERB"), 0) << "a cancelled Load keeps the library";
     vn::App().pShell = &shell;
+}
+
+// The library window opens centred over the main window the first time, wholly
+// on its screen; closed and opened again it comes back where the user left it.
+TEST_F(SurveyWindows, LibraryWindowOpensOverTheMainWindowThenWhereItWasLeft) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow main;
+    main.setGeometry(room.adjusted(room.width() / 3, room.height() / 4, -40, -40));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ::SurveyWindows windows(grids, &main);
+    ASSERT_TRUE(windows.ShowLibrary());
+    auto* view = main.findChild<frmLibView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_EQ(vn::test::WrongPlacement(view->frameGeometry(), main.frameGeometry(), room), "");
+    main.screen()->grabWindow(0).save(QString(VN_TEST_OUTPUT_DIR) + "/library-window-placed.png");
+    const QPoint moved = room.topLeft() + QPoint(30, 30);
+    view->move(moved);
+    view->hide();
+    ASSERT_TRUE(windows.ShowLibrary());
+    EXPECT_EQ(view->pos(), moved);
 }
 
 } // namespace

@@ -89,6 +89,13 @@ TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
          "85...0+00000...\""},
         {"an alignment missing its heading", "1,Straight,0.000,5012.000,8040.000,082.03'24\",,,43.417\r\n",
          "line 1 should start with MXDEF", "should be the heading"},
+        // Every line reads, but the first element ends 640 m from where the second starts.
+        {"elements that do not join",
+         "MXDEF\r\n1000,2000,0,090.00'00\",9999999\r\n1500,2500,100,045.00'00\",9999999\r\n"
+         "1570.711,2570.711,200,045.00'00\",9999999\r\n",
+         "Horizontal alignment row 1: the element ends at 1100.000, 2000.000, 640.312 m from the start of "
+         "row 2",
+         "is not an XGD alignment file (plan elements): its line 1 should be"},
     };
     for (const Kind& kind : kinds) {
         for (const char* action : {"importtrd", "importxgd"}) {

@@ -7,6 +7,8 @@
 #include "tools/sections/SectionPointFile.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace vn::sections::test {
@@ -71,6 +73,57 @@ TEST_F(SectionsTest, CachedProfilesAreNotCutAgainAndFailedCutsAre) {
     EXPECT_EQ(sections.grdFileStore.Cols(), 1);
     sections.redoSection();
     EXPECT_EQ(surface.cuts.size(), 3u); // tried again
+}
+
+// The profiles written by the text export, format 1 ("n,offset,level" lines).
+std::string ExportedProfiles(frmSections& s, const std::string& path) {
+    s.Services().exportFileDialog = [path](const std::string&, int& format) {
+        format = kExportChainageLevel;
+        return path;
+    };
+    EXPECT_GT(s.btnExport_Click().points, 0);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A surface changed on disk since it was cut (an erase, a breakline, a new
+// triangulation) is cut again: for the section on show when it is exported,
+// and for one drawn before the change when it is shown again. Its report,
+// which each cut writes, is no change.
+TEST_F(SectionsTest, ASurfaceChangedSinceItWasCutIsCutAgain) {
+    surface.report = {"0.000000, 0.000000, 5.000000, , ,", "10.000000, 0.000000, 6.000000, , ,"};
+    SetUpOn({{0, -10}, {0, 30}}, 1);
+    sections.Start();
+    sections.navigation.GotoChainage(10);
+    sections.navigation.GotoChainage(0);
+    ASSERT_EQ(surface.cuts.size(), 2u);
+    EXPECT_EQ(ExportedProfiles(sections, work / "before.txt"), "1,0.000,5.000\r\n2,10.000,6.000\r\n");
+    EXPECT_EQ(surface.cuts.size(), 2u);
+
+    surface.report = {"0.000000, 0.000000, 7.000000, , ,", "10.000000, 0.000000, 8.000000, , ,"};
+    vn::test::WriteFile(work / "SURFACE1.TRI", "the model after an erase");
+    EXPECT_EQ(ExportedProfiles(sections, work / "after.txt"), "1,0.000,7.000\r\n2,10.000,8.000\r\n");
+    EXPECT_EQ(surface.cuts.size(), 3u);
+    sections.navigation.GotoChainage(10);
+    EXPECT_EQ(surface.cuts.size(), 4u) << "drawn before the change: cut again";
+    sections.navigation.GotoChainage(0);
+    EXPECT_EQ(surface.cuts.size(), 4u) << "drawn since: shown as it is";
+}
+
+// A section shown again is the one exported, in its own levels: not the
+// profile of the section drawn last, nor levels read against another datum.
+TEST_F(SectionsTest, ASectionShownAgainIsExportedAsDrawn) {
+    sections.controls.txtVertExag = "2";
+    surface.report = {"0.000000, 0.000000, 5.000000, , ,", "10.000000, 0.000000, 6.000000, , ,"};
+    SetUpOn({{0, -10}, {0, 30}}, 1);
+    sections.Start();
+    surface.report = {"0.000000, 0.000000, 50.000000, , ,", "10.000000, 0.000000, 61.000000, , ,"};
+    sections.navigation.GotoChainage(10);
+    sections.navigation.GotoChainage(0);
+    EXPECT_EQ(ExportedProfiles(sections, work / "ch0.txt"), "1,0.000,5.000\r\n2,10.000,6.000\r\n");
+    sections.navigation.GotoChainage(10);
+    EXPECT_EQ(ExportedProfiles(sections, work / "ch10.txt"), "1,0.000,50.000\r\n2,10.000,61.000\r\n");
+    EXPECT_EQ(surface.cuts.size(), 2u);
 }
 
 struct SplitCase {

@@ -2,6 +2,7 @@
 // the levels it samples, checked node by node against the control's point query.
 #include "SurfaceFixture.h"
 #include "tools/surface/ModelTriangles.h"
+#include "tools/surface/SurfaceCommands.h"
 #include "tools/surface/frmDTMgrid.h"
 
 #include "core/VnError.h"
@@ -38,6 +39,11 @@ TEST(DTMGridBoxes, EachBoxBringsTheOthersInLine) {
         {"0,0,200,100", 1, {"abc", "", ""}, {"abc", "", ""}},
         {"0,0,200,100", 1, {"NaN", "", ""}, {"NaN", "", ""}},
         {"0,0,200,100", 3, {"", "", "1,5"}, {"10x10", "", "1,5"}},
+        // Two parts, one of them no size: the other boxes keep what they held.
+        {"0,0,200,100", 1, {"5x0", "", ""}, {"5x0", "", ""}},
+        {"0,0,200,100", 1, {"0x5", "", ""}, {"0x5", "", ""}},
+        {"0,0,200,100", 2, {"", "8x0", ""}, {"10x10", "8x0", ""}},
+        {"0,0,200,100", 2, {"", "-8x4", ""}, {"10x10", "-8x4", ""}},
     };
     for (const Case& c : cases) {
         frmDTMgrid grid;
@@ -193,6 +199,40 @@ TEST_F(DTMGridLevels, TheSampledLevelsAreTheControlsLevels) {
         }
     EXPECT_GT(onModel, 400);
     EXPECT_GT(hidden, 0) << "the hidden triangle holds nodes";
+}
+
+// The typed figures of "dtmgrid" (interval=AxB, points=AxB, total=N) are taken
+// only when every part is a number above 0: a pair with one bad part is
+// refused naming it, and no grid is written, never one at the interval the
+// window held before.
+TEST_F(DTMGridLevels, TypedFiguresWithABadPartAreRefusedAndWriteNothing) {
+    Triangulate(GridPoints(5, 5, 10.0, [](double, double) { return 20.0; }));
+    AddPolyline({{0, 0, 20}, {40, 40, 20}}, false); // the drawing's extents, the grid's
+    const std::string out = Work("typed.xyz");
+    const struct {
+        const char* words;
+        const char* told; // "" when the grid is written
+    } cases[] = {
+        {"interval=5x0", "the interval \"5x0\" is not one or two numbers (AxB) greater than 0"},
+        {"interval=0x5", "the interval \"0x5\" is not one or two numbers (AxB) greater than 0"},
+        {"points=8x0", "the points \"8x0\" is not one or two numbers (AxB) greater than 0"},
+        {"points=8x-4", "the points \"8x-4\" is not one or two numbers (AxB) greater than 0"},
+        {"total=0", "the total \"0\" is not a number greater than 0"},
+        {"interval=5x10", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        std::filesystem::remove(out);
+        frmDTMgrid grid;
+        grid.Load(cad.Control().Views().GetExtentsString(), Work("Site.VN5"));
+        try {
+            EXPECT_GT(RunGridWords(grid, std::string(c.words) + " file=" + out, *tools), 0);
+            EXPECT_EQ(std::string(c.told), "") << "taken";
+        } catch (const vn::CommandRefused& refused) {
+            EXPECT_EQ(refused.description(), "dtmgrid: " + std::string(c.told) + "; nothing was written");
+        }
+        EXPECT_EQ(std::filesystem::exists(out), *c.told == '\0');
+    }
 }
 
 } // namespace

@@ -46,6 +46,25 @@ TEST_F(VolumesTest, VolumeToADatumAgreesWithTheIntegral) {
     EXPECT_NE(Feedback().find("Report \"Job - Volume To 11.000m\""), std::string::npos) << Feedback();
 }
 
+// The prompt's default (the model's extents, which the control writes as the
+// report) leaves the last volume's report as it was when the reply is then
+// refused; a datum typed after "vol" answers the prompt, which is not asked.
+TEST_F(VolumesTest, ARefusedDatumKeepsTheReportAndATypedOneAnswersThePrompt) {
+    replies = {"11"};
+    tools->VolumToDatum();
+    const std::string report = ReadFile(Work("SURFACE1.RPT"));
+    ASSERT_NE(report.find("Below Volume: 167m\xB3"), std::string::npos) << report;
+    replies = {"4x3.5"};
+    EXPECT_THROW(tools->VolumToDatum(), vn::CommandRefused);
+    EXPECT_EQ(ReadFile(Work("SURFACE1.RPT")), report);
+    prompts.clear();
+    Qivutils::DeleteFiles(Work("SURFACE1.RPT"));
+    tools->VolumToDatum(11.0);
+    EXPECT_TRUE(prompts.empty());
+    const std::string typed = ReadFile(Work("SURFACE1.RPT"));
+    EXPECT_NE(typed.find("Below Volume: 167m\xB3"), std::string::npos) << typed;
+}
+
 TEST_F(VolumesTest, TheDatumPromptDefaultsToTheLowestLevelAndCancelChangesNothing) {
     replies = {""};
     tools->VolumToDatum();
@@ -59,7 +78,7 @@ TEST_F(VolumesTest, TheDatumPromptDefaultsToTheLowestLevelAndCancelChangesNothin
 TEST_F(VolumesTest, APromptReplyThatIsNotWhollyANumberIsRefused) {
     struct Prompt {
         const char* field;
-        void (SurfaceModelTools::*command)();
+        void (SurfaceModelTools::*command)(std::optional<double>);
     };
     const Prompt prompts[] = {{"Datum Level", &SurfaceModelTools::VolumToDatum},
                               {"Bulk Factor", &SurfaceModelTools::SetBulkFactor}};
@@ -69,7 +88,7 @@ TEST_F(VolumesTest, APromptReplyThatIsNotWhollyANumberIsRefused) {
             SCOPED_TRACE(std::string(prompt.field) + " " + reply);
             messages.shown.clear();
             replies = {reply};
-            EXPECT_THROW((tools.get()->*prompt.command)(), vn::CommandRefused);
+            EXPECT_THROW((tools.get()->*prompt.command)(std::nullopt), vn::CommandRefused);
             ASSERT_EQ(messages.shown.size(), 1u);
             EXPECT_EQ(messages.shown.front(),
                       std::string(prompt.field) + ": \"" + reply + "\" is not a number");

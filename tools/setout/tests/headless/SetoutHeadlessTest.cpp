@@ -184,3 +184,22 @@ TEST(SetoutHeadless, ExportCsvThatWritesNothingFailsTheRun) {
     }
     EXPECT_EQ(TempAppFolder::read(kept), "kept");
 }
+
+// Points chosen in the survey (two or more) are the only ones the setting-out
+// file and the coordinate export write, and each says so with the count it
+// left out: no chosen subset is taken for the whole project in silence.
+TEST(SetoutHeadless, AChoiceOfPointsIsWrittenAndSaidSo) {
+    TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("setout/design.csv"), folder.root() + "/design.csv");
+    folder.write("s.scr",
+                 "open design.csv\r\nselect FEAT KERB\r\nexport csv close\r\nexportxyz chosen.xyz\r\n");
+    folder.write("s.answers", "OK\r\nsetout.xyz\r\n");
+    const vn::test::ProgramRun run =
+        vn::test::RunProgram(folder, "--headless --script s.scr --answers s.answers");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    for (const char* told :
+         {"Setout order: 4 selected points of 5, 18m to walk", "4 selected points of 5 written to setout.xyz",
+          "4 selected points of 5 written to chosen.xyz"})
+        EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+    EXPECT_EQ(TempAppFolder::read(folder.root() + "/setout.xyz").find("4,1020.000"), std::string::npos);
+}

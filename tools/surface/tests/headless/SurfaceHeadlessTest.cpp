@@ -383,7 +383,10 @@ TEST_F(SurfaceHeadlessTest, BadDisplayAndGridWordsAreRefusedWithTheirMessage) {
     } cases[] = {{"nomodeldtmgrid", "No grid point lies on a surface model (triangulate the survey first): "
                                     "nothing was exported"},
                  {"badtriopts", "cont: \"maybe\" is neither on nor off"},
-                 {"baddtmgrid", "dtmgrid: unknown word spacing=5"}};
+                 {"baddtmgrid", "dtmgrid: unknown word spacing=5"},
+                 {"finedtmgrid",
+                  "dtmgrid: the interval \"1e-300x1e-300\" gives more than 100,000,000 points; "
+                  "nothing was written"}};
     const std::string project = Project();
     for (const auto& c : cases) {
         const vn::test::ProgramRun run =
@@ -392,6 +395,7 @@ TEST_F(SurfaceHeadlessTest, BadDisplayAndGridWordsAreRefusedWithTheirMessage) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.scenario << run.output;
         EXPECT_EQ((run.output + run.errors).find("Varnel Error"), std::string::npos)
             << c.scenario << run.output << run.errors;
+        EXPECT_EQ(run.output.find("0000000000000000"), std::string::npos) << "a count of hundreds of digits";
     }
 }
 
