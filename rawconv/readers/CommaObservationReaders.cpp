@@ -15,6 +15,7 @@
 #include "rawconv/RawConverter.h"
 #include "rawconv/RawFormatCodes.h"
 #include "rawconv/readers/FieldText.h"
+#include "rawconv/readers/RecordChecks.h"
 #include "rawwords/FieldNumber.h"
 
 namespace rawconv {
@@ -32,13 +33,7 @@ std::string Field(std::string_view line, int n) {
 // fields after it on), and its number fields as rawwords/FieldNumber.h says.
 bool SoundRecord(const ConverterContext& context, std::string_view line, std::size_t most,
                  std::initializer_list<rawwords::NumberField> numbers) {
-    const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
-    if (fields > most)
-        return context.Sound(
-            FormatC("the line holds %zu fields, more than its record's %zu (decimal commas?); "
-                    "numbers are read with a decimal point",
-                    fields, most));
-    return context.Sound(rawwords::NumberFieldsFault(numbers));
+    return context.Sound(FirstFault({FieldCountFault(line, most), rawwords::NumberFieldsFault(numbers)}));
 }
 
 // ---- code 39 ----
