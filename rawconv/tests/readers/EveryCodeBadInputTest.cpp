@@ -50,6 +50,11 @@ const SoundFile kSoundFiles[] = {
     // A comma-separated value cut at the file's end reads as a shorter number.
     {"RemarkComma", "comma/remark.txt", "12.345", "15.5", false},
     {"OffsetComma", "comma/offset.txt", "12.345", "5.0", false},
+    // The files below follow the record layouts their readers' comments give
+    // (rawconv/readers: NikonAp700Reader, StationListReaders, FieldBookReaders,
+    // CoordinateListingReaders, GeometryReaders, LevelAndCountedReaders,
+    // D9Records, CommaObservationReaders, GsiReaderTable).
+    {"NikonAp700", "nikon/ap700.raw", "12.345", "SS,102,1.600,15.5"},
 };
 
 using vn::test::LineAt;
