@@ -55,6 +55,8 @@ const SoundFile kSoundFiles[] = {
     // CoordinateListingReaders, GeometryReaders, LevelAndCountedReaders,
     // D9Records, CommaObservationReaders, GsiReaderTable).
     {"NikonAp700", "nikon/ap700.raw", "12.345", "SS,102,1.600,15.5"},
+    {"Nss", "nss/survey.nss", "12.345", "60.15"},
+    {"StationPointRecords", "comma/stationpoint.txt", "12.345", "0601500,08955"},
 };
 
 using vn::test::LineAt;
