@@ -51,6 +51,15 @@ inline std::string FieldCountFault(std::string_view line, std::size_t most) {
                    fields, most);
 }
 
+// Why the last line of a file cannot be read whole, "" when it can: the file
+// ends inside it (no line end follows) and inside one of its fixed columns,
+// whose ends are given (RawHelpers.h StopsInsideAColumn): its value is cut.
+inline std::string CutShortFault(RawInput& input, std::string_view line,
+                                 std::initializer_list<std::size_t> ends) {
+    if (!EndsInsideLastLine(input, line) || !StopsInsideAColumn(line, ends)) return {};
+    return "the file ends inside a field of this line (cut short)";
+}
+
 // The first fault of several checks, "" when none has one.
 inline std::string FirstFault(std::initializer_list<std::string> faults) {
     for (const std::string& fault : faults)

@@ -57,6 +57,11 @@ const SoundFile kSoundFiles[] = {
     {"NikonAp700", "nikon/ap700.raw", "12.345", "SS,102,1.600,15.5"},
     {"Nss", "nss/survey.nss", "12.345", "60.15"},
     {"StationPointRecords", "comma/stationpoint.txt", "12.345", "0601500,08955"},
+    {"Husky", "fieldbook/husky.txt", "12.345", "102 15.5"},
+    {"Eclipse", "fieldbook/eclipse.txt", "0012345", "0102001550"},
+    {"PocketSurveyor", "fieldbook/pocket.fld", "12.345", "111 102 60.15"},
+    {"PointPairs", "fieldbook/pairs.txt", "2000.000", "1020.00"},
+    {"FieldBookReport", "fieldbook/report.txt", "1000.000", "1010.0"},
 };
 
 using vn::test::LineAt;
@@ -214,7 +219,7 @@ std::vector<SoundLine> SoundLines() {
          {{"0453000"}, {"0901020"}, {"12.345"}}},
         {"fieldbook/husky.txt",
          "START         ST1   1550RO1   1600000.0000",
-         {{"1550"}, {"1600", true}, {"000.0000"}},
+         {{"1550", true}, {"1600", true}, {"000.0000"}},
          Layout::FixedColumns},
         {"fieldbook/husky.txt",
          "KERB  1600101 12.345      45.3000   90.1020",
@@ -224,7 +229,7 @@ std::vector<SoundLine> SoundLines() {
          "STN1  1600    100.000     0.0000    90.0000",
          {{"1600", true}, {"100.000", true}, {"0.0000"}, {"90.0000"}},
          Layout::FixedColumns},
-        {"fieldbook/eclipse.txt", "0000131ST1       15500", {{"15500"}}, Layout::FixedColumns},
+        {"fieldbook/eclipse.txt", "0000131ST1       15500", {{"15500", true}}, Layout::FixedColumns},
         {"fieldbook/eclipse.txt",
          "0000401010100123450453000090102001600",
          {{"0012345"}, {"0453000"}, {"0901020"}, {"01600", true}},

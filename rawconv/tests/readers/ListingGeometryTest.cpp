@@ -51,7 +51,7 @@ TEST(ConvertFramedCoordinates, RecordsAndDigitGroups) {
     EXPECT_EQ(RunNamed("ConvertFramedCoordinates", input).output,
               Lines({"5=101", "4=KERB", "37=1234.5678", "38=123.45", "39=-000123.45", // implied decimals
                      "5=102", "4=LAMP", "37=123.", "38=.", "39=.0001",                // zeros
-                     "5=d1", "4=A", "37=1_ *A_,.+", "38=1.", "39=."})); // block from the first d
+                     "5=d1", "4=A", "37=1_ *A_,.+", "38=1.", "39="})); // block from the first d
 
     const struct {
         const char* what;
