@@ -62,6 +62,9 @@ const SoundFile kSoundFiles[] = {
     {"PocketSurveyor", "fieldbook/pocket.fld", "12.345", "111 102 60.15"},
     {"PointPairs", "fieldbook/pairs.txt", "2000.000", "1020.00"},
     {"FieldBookReport", "fieldbook/report.txt", "1000.000", "1010.0"},
+    {"FeatureListing", "listing/features.txt", "1000.000", "1010.0"},
+    {"RefStnListing", "listing/refstn.txt", "1000.000", "1010.0"},
+    {"FramedCoordinates", "listing/framed.txt", "+0020000000", "+0020050000+00101"},
 };
 
 using vn::test::LineAt;
