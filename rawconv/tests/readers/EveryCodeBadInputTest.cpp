@@ -34,6 +34,8 @@ struct SoundFile {
     int onlyCode = 0;      // not 0: the sound file of this code alone
     bool commaTold = true; // false: a point line holds any number of fields, so a
                            // decimal comma in it cannot be told from one more field
+    bool numbersItsPoints = false; // true: the reader numbers the points an element gives, so one
+                                   // left out moves the numbers of those after it
 };
 
 const SoundFile kSoundFiles[] = {
@@ -65,6 +67,8 @@ const SoundFile kSoundFiles[] = {
     {"FeatureListing", "listing/features.txt", "1000.000", "1010.0"},
     {"RefStnListing", "listing/refstn.txt", "1000.000", "1010.0"},
     {"FramedCoordinates", "listing/framed.txt", "+0020000000", "+0020050000+00101"},
+    {"LineSections", "geometry/sections.txt", "1000.000", "1030.00"},
+    {"StraightArcGeometry", "geometry/geometry.txt", "1010.000", "ARC 0.5,0,90,1000.0", true, 0, true, true},
 };
 
 using vn::test::LineAt;
@@ -378,6 +382,19 @@ std::set<std::pair<Record, Record>> PlacedRecords(const std::string& job) {
     return placed;
 }
 
+// A job with its point numbers blanked (a reader that numbers its points itself).
+std::string WithoutPointNumbers(const std::string& job) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < job.size()) {
+        const std::size_t end = std::min(job.find('\n', start), job.size() - 1) + 1;
+        kept.append(job.compare(start, 2, "5=") == 0 ? std::string("5=\r\n")
+                                                     : job.substr(start, end - start));
+        start = end;
+    }
+    return kept;
+}
+
 std::string RecordText(const Record& record) {
     std::string text;
     for (const std::string& line : record) text += line + " ";
@@ -424,7 +441,10 @@ TEST_F(EveryCodeBadInputTest, ASpoiltFieldLeavesItsRecordTrueOrAbsentAndNamed) {
                          << "code " << row.code << ", " << line.fixture << ": " << line.line);
             ASSERT_NE(text.find(line.line), std::string::npos) << "the line is not in the fixture";
             covered.insert(line.fixture);
-            const auto truth = PlacedRecords(whole.job);
+            auto placedRecords = [&](const std::string& job) {
+                return PlacedRecords(family->numbersItsPoints ? WithoutPointNumbers(job) : job);
+            };
+            const auto truth = placedRecords(whole.job);
             for (const vn::test::Spoilt& variant :
                  SpoiltVariants(text, {line.line, line.numbers, line.layout, line.words})) {
                 SCOPED_TRACE(variant.kind);
@@ -434,8 +454,8 @@ TEST_F(EveryCodeBadInputTest, ASpoiltFieldLeavesItsRecordTrueOrAbsentAndNamed) {
                 // the lines it lost (a reference object told by the shot after it).
                 const Conversion upToCut =
                     variant.truth == text ? whole : ConvertBytes(variant.truth, row.code);
-                const auto cutTruth = PlacedRecords(upToCut.job);
-                for (const auto& placed : PlacedRecords(run.job))
+                const auto cutTruth = placedRecords(upToCut.job);
+                for (const auto& placed : placedRecords(run.job))
                     EXPECT_TRUE(truth.count(placed) || cutTruth.count(placed))
                         << "a record the file does not give: " << RecordText(placed.second) << " under "
                         << RecordText(placed.first);

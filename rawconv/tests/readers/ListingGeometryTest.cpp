@@ -81,12 +81,15 @@ TEST(ConvertLineSections, CentreAndSurfaceLines) {
         Lines({"title", "    CENTERLINE: A", "0,0,100", " 10 , 0 , 101 ", "  END: ", "  END:", "junk",
                "    SURFACE LINE: B", " 1,2,3", " indented skipped", "4,5,6", " skipped too",
                "    END:", "    centerline: lower case is no header", "7,8,9"});
-    EXPECT_EQ(RunNamed("ConvertLineSections", input).output,
-              Lines({"5=1", "4=CL", "38=0",    "37=0", "39=100", //
-                     "5=2", "4=CL", "38=10",   "37=0", "39=101", //
-                     "5=3", "4=CL", "38=END:", "37=",  "39=",    // a trailing blank: no end
-                     "5=4", "4=SL", "38=1",    "37=2", "39=3",   // one counter across sections
-                     "5=5", "4=SL", "38=4",    "37=5", "39=6"}));
+    // "  END: " with its trailing blank ends nothing: a point line with no
+    // numbers, left out named, its number 3 kept.
+    const test::ConverterRun run = RunNamed("ConvertLineSections", input);
+    EXPECT_EQ(run.output, Lines({"5=1", "4=CL", "38=0",  "37=0", "39=100", //
+                                 "5=2", "4=CL", "38=10", "37=0", "39=101", //
+                                 "5=4", "4=SL", "38=1",  "37=2", "39=3",   // one counter across sections
+                                 "5=5", "4=SL", "38=4",  "37=5", "39=6"}));
+    ASSERT_EQ(run.notes.size(), 1u);
+    EXPECT_TRUE(run.notes[0].starts_with("line 5: the easting \"  END: \" is not a number")) << run.notes[0];
 }
 
 TEST(ConvertStraightArcGeometry, StraightsChainIntoStrings) {
