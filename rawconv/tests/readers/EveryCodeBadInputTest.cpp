@@ -69,6 +69,11 @@ const SoundFile kSoundFiles[] = {
     {"FramedCoordinates", "listing/framed.txt", "+0020000000", "+0020050000+00101"},
     {"LineSections", "geometry/sections.txt", "1000.000", "1030.00"},
     {"StraightArcGeometry", "geometry/geometry.txt", "1010.000", "ARC 0.5,0,90,1000.0", true, 0, true, true},
+    // A level's line ends in a block a cut leaves out or shortens alike.
+    {"M5Levels", "level/levels.m5", "1.23456", "", false},
+    {"D9Records", "records/d9.txt", "1000.000", "1010.0"},
+    // One value a line: a value cut at the file's end is a shorter value.
+    {"CountedRecords", "records/counted.txt", "12.345", "", false},
 };
 
 using vn::test::LineAt;
@@ -304,7 +309,7 @@ std::vector<SoundLine> SoundLines() {
         // One value a line: each line below is a whole line of the file.
         {"records/counted.txt", "12.345\r\n", {{"12.345"}}},
         {"records/counted.txt", "1.5\r\n", {{"1.5"}}},
-        {"records/counted.txt", "1.550\r\n", {{"1.550"}}},
+        {"records/counted.txt", "1.550\r\n", {{"1.550", true}}},
         {"records/counted.txt", "2000.000\r\n", {{"2000.000"}}},
         {"comma/survey.xit", "1,10,x,ST1     ,1.550", {{"1.550"}}},
         {"comma/survey.xit",

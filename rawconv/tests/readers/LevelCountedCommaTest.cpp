@@ -25,11 +25,15 @@ TEST(ConvertM5Levels, ReadingsHeightsAndSkippedLines) {
              head +
                  Lines({"For M5|Adr 2|KD1      101      1|Rb        1.23456 m   |HD         12.345 m   |"}),
              Lines({"5=101", "4=LevelBS", "6=1.23456", "9=12.345"})},
-            {"unknown type keeps the code",
+            // "x 2.0" is no staff reading: named and left out.
+            {"unknown type",
              head + Lines({"For M5|Adr 2|KD1      101|Rf 1.5 m|", "For M5|Adr 3|KD1      102|Rx 2.0 m|"}),
-             Lines({"5=101", "4=LevelFS", "6=1.5", "5=102", "4=LevelFS", "6=x 2.0"})},
-            {"unknown type first", head + Lines({"For M5|Adr 2|KD1      101|Rq 2.0 m|"}),
-             Lines({"5=101", "4=", "6=q 2.0"})},
+             Lines({"5=101", "4=LevelFS", "6=1.5"})},
+            {"a reading with a decimal comma", head + Lines({"For M5|Adr 2|KD1      101|Rb 1,5 m|"}), ""},
+            {"the readings after a height not read",
+             head + Lines({"For M5|Adr 2|KD1      104|||Z 100,0 m|", "For M5|Adr 3|KD1      101|Rb 1.5 m|",
+                           "For M5|Adr 4|KD1      105|||Z 101.0 m|", "For M5|Adr 5|KD1      102|Rf 1.5 m|"}),
+             Lines({"2=105", "39=101.0", "5=102", "4=LevelFS", "6=1.5"})},
             {"h ignored", head + Lines({"For M5|Adr 2|KD1      101|Rh 2.0 m|HD 5 m|"}), ""},
             {"height",
              head +
