@@ -74,6 +74,7 @@ const SoundFile kSoundFiles[] = {
     {"D9Records", "records/d9.txt", "1000.000", "1010.0"},
     // One value a line: a value cut at the file's end is a shorter value.
     {"CountedRecords", "records/counted.txt", "12.345", "", false},
+    {"PanTerraXit", "comma/survey.xit", "12.345", "0015500060"},
 };
 
 using vn::test::LineAt;
@@ -311,7 +312,7 @@ std::vector<SoundLine> SoundLines() {
         {"records/counted.txt", "1.5\r\n", {{"1.5"}}},
         {"records/counted.txt", "1.550\r\n", {{"1.550", true}}},
         {"records/counted.txt", "2000.000\r\n", {{"2000.000"}}},
-        {"comma/survey.xit", "1,10,x,ST1     ,1.550", {{"1.550"}}},
+        {"comma/survey.xit", "1,10,x,ST1     ,1.550", {{"1.550", true}}},
         {"comma/survey.xit",
          "1,31,x,STN 0101,,,,,,12.345,45.3000,90.1020,1.600",
          {{"12.345"}, {"45.3000"}, {"90.1020"}, {"1.600", true}}},

@@ -201,8 +201,13 @@ TEST(ConvertPanTerraXit, SubRecordsAndCommaRecords) {
              Lines({"header", SubRecord("11RO1     012345670901020004500000015  "),
                     SubRecord("31ST1     001550"), SubRecord("01001  "), SubRecord("010012012345609010")}),
              Lines({"62=RO1", "6=01.5", "7=090.10200", "8=045.00000", "9=01234.567", //
-                    "2=ST1", "3=001.550",                                            //
-                    "5=12", "6=", "7=090.10", "8=", "9=0123.456"})},
+                    "2=ST1", "3=001.550"})}, // the short one and the one without its vertical angle: left out
+            {"a shot without its vertical angle, its code with it",
+             Lines(
+                 {"header", SubRecord(codeRecord), SubRecord("010012012345609010"), SubRecord(observation)}),
+             Lines({"5=12", "6=01.500", "7=090.1020", "8=045.0000", "9=0123.456"})},
+            {"a sub-record split at a decimal comma",
+             Lines({"header", SubRecord("01001201234,56090102004500001500")}), ""},
             {"comma records",
              Lines({"header", CommaLine(5, {{1, "X"}, {2, "10"}, {4, "ST1  "}, {5, " 1.55"}}),
                     CommaLine(17, {{2, "11"}, {4, "RO2 "}, {14, "4"}, {15, " 2"}, {16, "3"}, {17, "1.6"}}),
