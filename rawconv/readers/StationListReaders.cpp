@@ -107,8 +107,8 @@ std::string InstrumentHeight(const std::string& field) {
 std::string SetupFault(const Fields<11>& f) {
     auto field = [&](int n) { return n == 6 ? InstrumentHeight(f(6)) : n <= 11 ? f(n) : std::string(); };
     return FirstFault({rawwords::SplitNumberFault(field, 5, 6),
-                       rawwords::NumberFieldsFault(
-                           {{"backsight angle", f(5), !f(3).empty()}, {"instrument height", field(6), false}})});
+                       rawwords::NumberFieldsFault({{"backsight angle", f(5), !f(3).empty()},
+                                                    {"instrument height", field(6), false}})});
 }
 
 // Why a 201 (observation) record cannot be written whole, "" when it can.
