@@ -187,6 +187,13 @@ bool ConvertCommaCoordinateList(ConverterContext& context) {
     std::string line;
     while (ReadRawLine(context.input, line)) {
         const Fields<5> f(line, ",");
+        // A point is written whole or left out named (a decimal comma makes
+        // one more field); its feature then waits for the next point.
+        if (!context.Sound(
+                FirstFault({FieldCountFault(line, 5),
+                            rawwords::NumberFieldsFault(
+                                {{"easting", f(2)}, {"northing", f(3)}, {"height", f(4), false}})})))
+            continue;
         auto [code, number] = SplitFeature(f(5));
         if (code != previousCode || number != previousNumber) {
             if (!code.empty()) Pair(context.output, "95=", code);
