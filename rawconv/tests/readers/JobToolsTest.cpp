@@ -137,8 +137,19 @@ TEST(CorrectSlopeDistances, ConstantAndScale) {
         "CorrectSlopeDistances",
         {
             {"distances", Lines({"5=1 9=100.0000", "9=0"}), Lines({"5=1", "9=100.0052", "9=0.0059"})},
-            {"a value holding =", Lines({"99=A=B", "9=x"}), Lines({"99=A=B", "9=0.0059"})},
+            {"a value holding =", Lines({"99=A=B", "9=2"}), Lines({"99=A=B", "9=2.0059"})},
         });
+    // A distance not wholly a number stays as it stands, named; never a made-up one.
+    const test::ConverterRun run =
+        test::RunNamed("CorrectSlopeDistances", Lines({"9=x", "5=2", "9=12,345", "9=", "9=100.0000"}));
+    EXPECT_EQ(run.output, Lines({"9=x", "5=2", "9=12,345", "9=", "9=100.0052"}));
+    EXPECT_EQ(
+        run.notes,
+        (std::vector<std::string>{
+            "line 1: the slope distance \"x\" is not a number; it is written as it stands, not corrected",
+            "line 3: the slope distance \"12,345\" has a decimal comma; it is written as it stands, "
+            "not corrected",
+            "line 4: no slope distance; it is written as it stands, not corrected"}));
 }
 
 TEST(JobTools, BadLinesFinish) {
