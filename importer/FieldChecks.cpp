@@ -140,29 +140,9 @@ void LeaveOutOverfullLines(ImportContext& ctx, int kindColumn, FieldsOfKind fiel
     }
 }
 
-namespace {
-
-bool IsDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-bool IsWholeNumber(std::string_view text) {
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-    return IsDigits(text);
-}
-
-} // namespace
-
 std::string SplitNumberFault(const std::function<std::string_view(int)>& cell, NumberCells cells) {
-    if (cells.textAfter && !IsNumberText(cell(cells.last + 1))) return {};
-    for (int c = cells.first; c <= cells.last; ++c) {
-        const std::string_view whole = cell(c), digits = cell(c + 1);
-        if (!IsWholeNumber(whole) || !IsDigits(digits)) continue;
-        return "the values " + Quoted(whole) + " and " + Quoted(digits) + " stand where one number stands (" +
-               Quoted(std::string(whole) + "," + std::string(digits)) +
-               ": a decimal comma?); numbers are read with a decimal point; the line is left out";
-    }
-    return {};
+    const std::string fault = rawwords::SplitNumberFault(cell, cells.first, cells.last, cells.textAfter);
+    return fault.empty() ? fault : fault + "; the line is left out";
 }
 
 void LeaveOutSplitNumbers(ImportContext& ctx, int kindColumn, NumberCellsOfKind cellsOf) {

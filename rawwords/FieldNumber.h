@@ -124,4 +124,33 @@ inline std::string ObservationFault(Sighting sighting, std::string_view horizont
                               {"target height", target, false}});
 }
 
+// In a record of comma-separated fields a decimal comma splits a number in two
+// ("SS,101,1,300,25,340" reads as a target height of 1 and a distance of 300),
+// and where the record's fields vary in number the count does not show it. It
+// shows where one number stands: a whole number followed by a field of digits
+// alone. The fault for the first such pair among the fields first to last
+// (field(n) gives the text of field n, "" past the record's end), "" when there
+// is none. Where a sound record holds text after its numbers (a time, a code),
+// the pair is taken as split only when a number stands there: the numbers were
+// pushed on by one.
+template <class FieldOf>
+std::string SplitNumberFault(const FieldOf& field, int first, int last, bool textAfter = false) {
+    using namespace fieldnumber_detail;
+    auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    auto whole = [&](std::string_view text) {
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+        return digits(text);
+    };
+    if (textAfter && !ParseFieldNumber(field(last + 1))) return {};
+    for (int n = first; n <= last; ++n) {
+        const std::string number(field(n)), after(field(n + 1));
+        if (!whole(number) || !digits(after)) continue;
+        return "the values \"" + number + "\" and \"" + after + "\" stand where one number stands (\"" +
+               number + "," + after + "\": a decimal comma?); numbers are read with a decimal point";
+    }
+    return {};
+}
+
 } // namespace rawwords

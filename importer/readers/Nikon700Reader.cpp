@@ -156,13 +156,13 @@ int FieldsOfKind700(std::string_view kind) {
 }
 
 // The cells of a record's numbers: measurements of observations (a time or a
-// code after them) and set-ups (a reference angle may follow), coordinates of
-// coordinate records.
+// code after them) and set-ups (a reference angle may follow). A coordinate
+// record holds its six fields, so their count tells a decimal comma; a split
+// test there would refuse coordinates of whole metres ("100,200,10").
 NumberCells NumberCellsOf700(std::string_view kind) {
     if (kind == "SS" || kind == "F1") return {2, 5, true};
     if (kind == "SO" || kind == "CP") return {3, 6, true};
     if (kind == "ST") return {5, 6};
-    if (FieldsOfKind700(kind) > 0) return {3, 5};
     return {};
 }
 

@@ -122,6 +122,17 @@ TEST_F(Nikon700ReaderTest, BadRecordsAreWarnedAboutAndTheRestIsRead) {
               "\r\nbad.700 line 3: the slope distance \"1x\" is not a number; the line is left out");
 }
 
+// Coordinates of whole metres are sound: a coordinate record holds its six
+// fields, so only more of them tell a decimal comma.
+TEST_F(Nikon700ReaderTest, WholeNumberCoordinatesAreRead) {
+    const std::vector<RowCells> rows =
+        Import("whole.700", test::JobText({"MP,P1,CODE,100,200,10", "MP,P2,CODE,100,200,10,5"}), 102);
+    EXPECT_EQ(rows, (std::vector<RowCells>{With(kP1, {{"38", "100"}, {"37", "200"}, {"39", "10"}})}));
+    EXPECT_EQ(control.Warnings(),
+              "\r\nwhole.700 line 2: the line holds 7 fields, more than a \"MP\" record's 6 "
+              "(decimal commas?); numbers are read with a decimal point; the line is left out");
+}
+
 // A file that ends inside its last record: that record is left out, named, in
 // both passes (never a shot with a cut angle or without its code).
 TEST_F(Nikon700ReaderTest, ACutLastRecordIsLeftOutNamed) {

@@ -4,6 +4,8 @@
 //                                 fields; " REMARK" lines
 //   37 ConvertPanTerraXit         comma records (10, 11, 21, 31) and type-0 records
 //                                 holding fixed-column sub-records (01, 11, 31, 51)
+// A station or observation not read whole is left out, named; a station so
+// left out takes its observations with it.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -15,6 +17,7 @@
 #include "rawconv/RawConverter.h"
 #include "rawconv/RawFormatCodes.h"
 #include "rawconv/readers/FieldText.h"
+#include "rawconv/readers/RecordChecks.h"
 #include "rawwords/FieldNumber.h"
 
 namespace rawconv {
@@ -32,13 +35,7 @@ std::string Field(std::string_view line, int n) {
 // fields after it on), and its number fields as rawwords/FieldNumber.h says.
 bool SoundRecord(const ConverterContext& context, std::string_view line, std::size_t most,
                  std::initializer_list<rawwords::NumberField> numbers) {
-    const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
-    if (fields > most)
-        return context.Sound(
-            FormatC("the line holds %zu fields, more than its record's %zu (decimal commas?); "
-                    "numbers are read with a decimal point",
-                    fields, most));
-    return context.Sound(rawwords::NumberFieldsFault(numbers));
+    return context.Sound(FirstFault({FieldCountFault(line, most), rawwords::NumberFieldsFault(numbers)}));
 }
 
 // ---- code 39 ----
@@ -166,9 +163,47 @@ std::string RightTrimmed(std::string_view text) {
     return StripTrailing(text, " \t\r\n\v\f");
 }
 
-void ConvertSubRecord(RawOutput& out, const std::string& sub, PendingCode& pending) {
-    switch (ParseLeadingInt(Columns(sub, 0, 2))) {
+// Why a sub-record of a station or an observation cannot be written whole,
+// "" when it can: its numbers are digits alone, none cut at the file's end.
+std::string SubRecordFault(const ConverterContext& context, std::string_view line, std::string_view sub,
+                           int type) {
+    auto cut = [&](std::initializer_list<std::size_t> ends) {
+        return EndsInsideLastLine(context.input, line) && StopsInsideAColumn(sub, ends)
+                   ? std::string("the file ends inside a field of this line (cut short)")
+                   : std::string();
+    };
+    switch (type) {
+    case 1:
+        return FirstFault(
+            {cut({6, 13, 20, 27}), DigitsFault({{"slope distance", Columns(sub, 6, 7)},
+                                                {"horizontal angle", Columns(sub, 13, 7)},
+                                                {"vertical angle", Columns(sub, 20, 7)},
+                                                {"target height", Columns(sub, 27, 5), false}})});
+    case 11: {
+        const bool distance = !IsBlank(Columns(sub, 10, 8));
+        return FirstFault(
+            {cut({10, 18, 26, 34}), DigitsFault({{"slope distance", Columns(sub, 10, 8), false},
+                                                 {"horizontal angle", Columns(sub, 18, 8)},
+                                                 {"vertical angle", Columns(sub, 26, 8), distance},
+                                                 {"target height", Columns(sub, 34, 5), false}})});
+    }
+    case 31:
+        return FirstFault({cut({10}), DigitsFault({{"instrument height", Columns(sub, 10, 6), false}})});
+    default:
+        return {};
+    }
+}
+
+void ConvertSubRecord(const ConverterContext& context, std::string_view line, const std::string& sub,
+                      PendingCode& pending, StationRecords& stations) {
+    RawOutput& out = context.output;
+    const int type = ParseLeadingInt(Columns(sub, 0, 2));
+    switch (type) {
     case 1: { // observation
+        if (!stations.Observation(SubRecordFault(context, line, sub, type))) {
+            pending = {}; // its code and attributes go with it
+            break;
+        }
         WriteJobLabel(out, "5=", StripLeading(Columns(sub, 2, 4), "0"));
         if (!pending.code.empty()) WriteJobLabel(out, "4=", pending.code);
         for (std::size_t i = 0; i < pending.attributes.size(); ++i)
@@ -182,6 +217,7 @@ void ConvertSubRecord(RawOutput& out, const std::string& sub, PendingCode& pendi
         break;
     }
     case 11: // backsight
+        if (!stations.Observation(SubRecordFault(context, line, sub, type))) break;
         WriteJobLabel(out, "62=", RightTrimmed(Columns(sub, 2, 8)));
         WriteJobLabel(out, "6=", PointAt(Columns(sub, 34, 5), 2));
         WriteJobLabel(out, "7=", PointAt(Columns(sub, 18, 8), 3));
@@ -189,6 +225,7 @@ void ConvertSubRecord(RawOutput& out, const std::string& sub, PendingCode& pendi
         WriteJobLabel(out, "9=", PointAt(Columns(sub, 10, 8), 5));
         break;
     case 31: // station
+        if (!stations.Station(SubRecordFault(context, line, sub, type))) break;
         WriteJobLabel(out, "2=", RightTrimmed(Columns(sub, 2, 8)));
         WriteJobLabel(out, "3=", PointAt(Columns(sub, 10, 6), 3));
         break;
@@ -210,19 +247,58 @@ std::string XitPointName(std::string_view field) {
     return StripTrailing(StripLeading(field, " 0"), " ");
 }
 
-void ConvertXitLine(RawOutput& out, const std::string& line, PendingCode& pending) {
+// Why a comma record of a station or an observation cannot be written whole,
+// "" when it can: no more fields than its kind uses (a decimal comma makes
+// one more), its numbers wholly numbers.
+std::string XitRecordFault(std::string_view line, int type) {
     auto f = [&](int n) { return Field(line, n); };
-    switch (ParseLeadingInt(f(2))) {
+    switch (type) {
+    case 10:
+        return FirstFault(
+            {FieldCountFault(line, 5), rawwords::NumberFieldsFault({{"instrument height", f(5), false}})});
+    case 11:
+        return FirstFault(
+            {FieldCountFault(line, 17),
+             rawwords::ObservationFault(rawwords::Sighting::Control, f(15), f(16), f(14), f(17))});
+    case 31:
+        return FirstFault({FieldCountFault(line, 13),
+                           rawwords::ObservationFault(rawwords::Sighting::Shot, f(11), f(12), f(10), f(13))});
+    default:
+        return {};
+    }
+}
+
+void ConvertXitLine(const ConverterContext& context, const std::string& line, PendingCode& pending,
+                    StationRecords& stations) {
+    RawOutput& out = context.output;
+    auto f = [&](int n) { return Field(line, n); };
+    const int type = ParseLeadingInt(f(2));
+    switch (type) {
     case 0: {
         const std::string sub = RightTrimmed(f(4));
-        if (sub.size() >= 13) ConvertSubRecord(out, sub, pending);
+        if (sub.size() >= 13 && FieldCountFault(line, 4).empty()) {
+            ConvertSubRecord(context, line, sub, pending, stations);
+            break;
+        }
+        // A station or observation sub-record split at a comma or cut short.
+        const int subType = ParseLeadingInt(Columns(sub, 0, 2));
+        const std::string fault =
+            FirstFault({FieldCountFault(line, 4), "the sub-record holds " + std::to_string(sub.size()) +
+                                                      " characters, short of a record"});
+        if (subType == 31)
+            stations.Station(fault);
+        else if (subType == 1 || subType == 11)
+            stations.Observation(fault);
+        if (subType == 1) pending = {}; // its code and attributes go with it
         break;
     }
     case 10:
+        if (!stations.Station(XitRecordFault(line, type))) break;
         WriteJobLabel(out, "2=", StripTrailing(f(4), " "));
         WriteJobLabel(out, "3=", LeftTrimmed(f(5)));
         break;
     case 11:
+        if (!stations.Observation(XitRecordFault(line, type))) break;
         WriteJobLabel(out, "62=", StripTrailing(f(4), " "));
         WriteJobLabel(out, "6=", LeftTrimmed(f(17)));
         WriteJobLabel(out, "7=", LeftTrimmed(f(15)));
@@ -236,6 +312,7 @@ void ConvertXitLine(RawOutput& out, const std::string& line, PendingCode& pendin
         break;
     }
     case 31: {
+        if (!stations.Observation(XitRecordFault(line, type))) break;
         const std::string height = LeftTrimmed(f(13));
         WriteJobLabel(out, "5=", XitPointName(f(4)));
         WriteJobLabel(out, "4=", pending.code);
@@ -288,7 +365,8 @@ bool ConvertPanTerraXit(ConverterContext& context) {
     std::string line;
     if (!ReadRawLine(context.input, line)) return true; // the first line is a header
     PendingCode pending;
-    while (ReadRawLine(context.input, line)) ConvertXitLine(context.output, line, pending);
+    StationRecords stations(context);
+    while (ReadRawLine(context.input, line)) ConvertXitLine(context, line, pending, stations);
     return true;
 }
 

@@ -4,6 +4,10 @@
 //   15 ConvertPocketSurveyor   numbered records of blank-separated words
 //   14 ConvertPointPairs       two points of 10-character fields a line, "080" codes
 //   51 ConvertFieldBookReport  printed report blocks of coordinated points
+// A station, observation or point is written whole or left out, named: a value
+// not wholly a number (digits alone where the format implies the point), or
+// one it needs missing, leaves it out; a station left out takes its
+// observations with it.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,6 +17,7 @@
 #include "rawconv/JobLines.h"
 #include "rawconv/RawConverter.h"
 #include "rawconv/readers/FieldText.h"
+#include "rawconv/readers/RecordChecks.h"
 
 namespace rawconv {
 
@@ -34,8 +39,27 @@ std::string Metres(std::string_view line, std::size_t start, std::size_t length)
     return PointFromEnd(Trimmed(line, start, length), 3);
 }
 
-void ConvertHuskyLine(RawOutput& out, const std::string& line) {
+using rawwords::Sighting;
+
+// Why a Husky station or observation cannot be written whole, "" when it can.
+std::string HuskyFault(RawInput& input, std::string_view line) {
+    if (StartsWith(line, "START"))
+        return FirstFault({CutShortFault(input, line, {20, 24, 30, 34}),
+                           DigitsFault({{"instrument height", Trimmed(line, 20, 4), false},
+                                        {"target height", Trimmed(line, 30, 4), false}}),
+                           rawwords::NumberFieldsFault(
+                               {{"backsight angle", Trimmed(line, 34, 8), !Trimmed(line, 24, 6).empty()}})});
+    const Sighting sighting = StartsWith(Trimmed(line, 0, 6), "STN") ? Sighting::Control : Sighting::Shot;
+    return FirstFault({CutShortFault(input, line, {6, 10, 14, 24, 34}),
+                       DigitsFault({{"target height", Trimmed(line, 6, 4), false}}),
+                       rawwords::ObservationFault(sighting, Trimmed(line, 26, 8), Trimmed(line, 36, 8),
+                                                  Trimmed(line, 14, 10), {})});
+}
+
+void ConvertHuskyLine(const ConverterContext& context, const std::string& line, StationRecords& stations) {
+    RawOutput& out = context.output;
     if (StartsWith(line, "START")) {
+        if (!stations.Station(HuskyFault(context.input, line))) return;
         WriteJobLabel(out, "2=", Trimmed(line, 14, 6));
         WriteJobLabel(out, "3=", Metres(line, 20, 4));
         WriteJobLabel(out, "62=", Trimmed(line, 24, 6));
@@ -47,6 +71,7 @@ void ConvertHuskyLine(RawOutput& out, const std::string& line) {
         WriteRawLine(out, "99=" + line.substr(3)); // only the leading REM is the mark
         return;
     }
+    if (!stations.Observation(HuskyFault(context.input, line))) return;
     const std::string first = Trimmed(line, 0, 6);
     if (StartsWith(first, "STN")) {
         WriteJobLabel(out, "62=", first);
@@ -68,13 +93,48 @@ struct EclipseHeld {
     HeldValue remark;
 };
 
-void ConvertEclipseLine(RawOutput& out, std::string_view line, EclipseHeld& held) {
+// Why an Eclipse record of a station or an observation cannot be written
+// whole, "" when it can: its numbers are digits alone.
+std::string EclipseFault(RawInput& input, std::string_view line, int type) {
+    auto field = [&](std::size_t start, std::size_t length) { return Untrimmed(line, start, length); };
+    switch (type) {
+    case 1:
+        if (std::string cut = CutShortFault(input, line, {7, 11, 18, 25, 32}); !cut.empty()) return cut;
+        return DigitsFault({{"slope distance", field(11, 7)},
+                            {"horizontal angle", field(18, 7)},
+                            {"vertical angle", field(25, 7)},
+                            {"target height", field(32, 5), false}});
+    case 11:
+    case 21: {
+        if (std::string cut = CutShortFault(input, line, {15, 16, 24, 31, 39}); !cut.empty()) return cut;
+        const bool distance = !IsBlank(field(16, 8));
+        return DigitsFault({{"slope distance", field(16, 8), false},
+                            {"horizontal angle", field(23, 8)},
+                            {"vertical angle", field(31, 8), distance},
+                            {"target height", field(39, 5), false}});
+    }
+    case 31:
+        return FirstFault({CutShortFault(input, line, {15, 17}),
+                           DigitsFault({{"instrument height", field(17, 5), false}})});
+    default:
+        return {};
+    }
+}
+
+void ConvertEclipseLine(const ConverterContext& context, std::string_view line, EclipseHeld& held,
+                        StationRecords& stations) {
     if (line.size() < 7 || Untrimmed(line, 1, 4) == "0000" || Untrimmed(line, 5, 2) == "F1") return;
+    RawOutput& out = context.output;
     auto at = [&](std::size_t start, std::size_t length, std::size_t k) {
         return PointAt(Untrimmed(line, start, length), k);
     };
-    switch (ParseLeadingInt(Untrimmed(line, 5, 2))) {
+    const int type = ParseLeadingInt(Untrimmed(line, 5, 2));
+    switch (type) {
     case 1:
+        if (!stations.Observation(EclipseFault(context.input, line, type))) {
+            held = {}; // the code, attributes and remark held for it go with it
+            break;
+        }
         WriteJobLabel(out, "5=", StripLeading(Untrimmed(line, 7, 4), "0"));
         WriteJobLabel(out, "6=", at(32, 5, 2));
         held.code.WriteOnce(out, "4=");
@@ -88,6 +148,7 @@ void ConvertEclipseLine(RawOutput& out, std::string_view line, EclipseHeld& held
         break;
     case 11:
     case 21:
+        if (!stations.Observation(EclipseFault(context.input, line, type))) break;
         WriteJobLabel(out, "62=", StripTrailing(Untrimmed(line, 7, 8), " "));
         WriteJobLabel(out, "6=", at(39, 5, 2));
         WriteJobLabel(out, "7=", at(23, 8, 3));
@@ -95,6 +156,7 @@ void ConvertEclipseLine(RawOutput& out, std::string_view line, EclipseHeld& held
         WriteJobLabel(out, "9=", at(16, 8, 4));
         break;
     case 31:
+        if (!stations.Station(EclipseFault(context.input, line, type))) break;
         WriteJobLabel(out, "2=", StripTrailing(Untrimmed(line, 7, 8), " "));
         WriteJobLabel(out, "3=", at(17, 5, 1));
         break;
@@ -120,9 +182,43 @@ std::string Word(std::string_view line, int n) {
     return GetDelimitedField(line, " ", n, true, true);
 }
 
-void ConvertPocketSurveyorLine(RawOutput& out, std::string_view line, HeldValue& targetHeight) {
+// The target height held for the next observation; while one given was not
+// read, the observations that would take it are left out.
+struct PocketHeight {
+    HeldValue held;
+    bool refused = false;
+};
+
+// Why a Pocket Surveyor record cannot be written whole, "" when it can.
+// Words are separated by blanks: a value missing moves the words after it
+// on, so a word that is no number tells it.
+std::string PocketFault(std::string_view line, int type) {
+    switch (type) {
+    case 61:
+        return rawwords::NumberFieldsFault(
+            {{"easting", Word(line, 4)}, {"northing", Word(line, 5)}, {"height", Word(line, 6), false}});
+    case 102:
+        return rawwords::NumberFieldsFault({{"instrument height", Word(line, 4), false},
+                                            {"target height", Word(line, 5), false},
+                                            {"backsight angle", Word(line, 7), !Word(line, 6).empty()}});
+    case 105:
+        return rawwords::NumberFieldsFault({{"target height", Word(line, 3)}});
+    case 111:
+        return rawwords::ObservationFault(Word(line, 3) == "RO01" ? Sighting::Control : Sighting::Shot,
+                                          Word(line, 4), Word(line, 5), Word(line, 6), {});
+    default:
+        return {};
+    }
+}
+
+void ConvertPocketSurveyorLine(const ConverterContext& context, std::string_view line, PocketHeight& height,
+                               StationRecords& stations) {
     if (line.size() < 7) return;
-    switch (ParseLeadingInt(Untrimmed(line, 6, 3))) {
+    RawOutput& out = context.output;
+    HeldValue& targetHeight = height.held;
+    const int type = ParseLeadingInt(Untrimmed(line, 6, 3));
+    const std::string fault = PocketFault(line, type);
+    switch (type) {
     case 1:
         WriteJobLabel(out, "50=", Word(line, 3));
         break;
@@ -130,6 +226,7 @@ void ConvertPocketSurveyorLine(RawOutput& out, std::string_view line, HeldValue&
         WriteJobLabel(out, "99=", Word(line, 3));
         break;
     case 61:
+        if (!context.Sound(fault)) break;
         WriteJobLabel(out, "2=", Word(line, 3));
         WriteJobLabel(out, "4=", Word(line, 7));
         WriteJobLabel(out, "37=", Word(line, 5));
@@ -137,6 +234,8 @@ void ConvertPocketSurveyorLine(RawOutput& out, std::string_view line, HeldValue&
         WriteJobLabel(out, "39=", Word(line, 6));
         break;
     case 102:
+        if (!stations.Station(fault)) break;
+        height.refused = false;
         WriteJobLabel(out, "2=", Word(line, 3));
         WriteJobLabel(out, "3=", Word(line, 4));
         targetHeight.Hold(Word(line, 5));
@@ -144,9 +243,15 @@ void ConvertPocketSurveyorLine(RawOutput& out, std::string_view line, HeldValue&
         WriteJobLabel(out, "21=", Word(line, 7));
         break;
     case 105:
-        targetHeight.Hold(Word(line, 3));
+        height.refused = !context.Sound(fault);
+        if (!height.refused) targetHeight.Hold(Word(line, 3));
         break;
     case 111: {
+        if (!stations.Observation(fault)) break;
+        if (height.refused) {
+            context.Note("the target height given for it was not read; the line is left out");
+            break;
+        }
         const bool backsight = Word(line, 3) == "RO01";
         WriteJobLabel(out, "5=", backsight ? Word(line, 7) : Word(line, 3));
         targetHeight.WriteOnce(out, "6=");
@@ -169,7 +274,9 @@ void ConvertPocketSurveyorLine(RawOutput& out, std::string_view line, HeldValue&
 
 constexpr std::size_t kPairFieldWidth = 10;
 
-void ConvertPointPairLine(RawOutput& out, std::string line, std::string& code, int& counter) {
+void ConvertPointPairLine(const ConverterContext& context, std::string line, std::string& code,
+                          int& counter) {
+    RawOutput& out = context.output;
     if (StartsWith(line, "080")) {
         ReplaceAll(line, "080", "");
         const std::size_t blank = line.find(' ');
@@ -181,7 +288,19 @@ void ConvertPointPairLine(RawOutput& out, std::string line, std::string& code, i
         for (std::size_t i = 0; i < 3; ++i)
             xyz[i] = Trimmed(line, (point * 3 + i) * kPairFieldWidth, kPairFieldWidth);
         if (xyz[0] == "0.0" && xyz[1] == "0.0" && xyz[2] == "0.0") continue;
-        WriteJobLabel(out, "5=", std::to_string(++counter));
+        const int number = ++counter;
+        // A line of one point: the blank half holds none (its number stays used).
+        if (xyz[0].empty() && xyz[1].empty() && xyz[2].empty()) continue;
+        const std::string fault =
+            FirstFault({CutShortFault(context.input, line, {10, 20, 30, 40, 50}),
+                        rawwords::NumberFieldsFault(
+                            {{"easting", xyz[0]}, {"northing", xyz[1]}, {"height", xyz[2], false}})});
+        if (!fault.empty()) {
+            context.Note(std::string(point == 0 ? "the first point: " : "the second point: ") + fault +
+                         "; it is left out");
+            continue;
+        }
+        WriteJobLabel(out, "5=", std::to_string(number));
         WriteJobLabel(out, "4=", code);
         WriteJobLabel(out, "38=", xyz[0]);
         WriteJobLabel(out, "37=", xyz[1]);
@@ -195,7 +314,8 @@ constexpr std::string_view kReportHeading = "    Pt# Feature    Codes    RodHt H
 constexpr std::string_view kReportBlockEnd =
     "                            -------------------    End of Data Block for Station";
 static_assert(kReportHeading.size() == 63 && kReportBlockEnd.size() == 80);
-constexpr std::size_t kReportPointLine = 136; // shorter lines in a block are not points
+constexpr std::size_t kReportPointLine = 136;   // shorter lines in a block are not points
+constexpr std::size_t kReportCoordinates = 105; // where a point line's coordinates begin
 constexpr std::array<std::string_view, 15> kAttributeFeatures{"TREE", "IC", "FH",      "CATV", "MH",
                                                               "FP",   "TL", "BOLLARD", "POST", "WAT",
                                                               "SC",   "SV", "POSTR",   "MHR",  "ICR"};
@@ -211,7 +331,12 @@ std::string ReportCode(std::string_view line) {
     return code;
 }
 
-void WriteReportPoint(RawOutput& out, std::string_view line) {
+void WriteReportPoint(const ConverterContext& context, std::string_view line) {
+    RawOutput& out = context.output;
+    if (!context.Sound(rawwords::NumberFieldsFault({{"easting", Trimmed(line, 105, 11)},
+                                                    {"northing", Trimmed(line, 117, 11)},
+                                                    {"height", Trimmed(line, 127, 9), false}})))
+        return;
     WriteJobLabel(out, "5=", Trimmed(line, 0, 6));
     WriteJobLabel(out, "4=", ReportCode(line));
     WriteJobLabel(out, "38=", Trimmed(line, 105, 11));
@@ -223,23 +348,26 @@ void WriteReportPoint(RawOutput& out, std::string_view line) {
 } // namespace
 
 bool ConvertHusky(ConverterContext& context) {
+    StationRecords stations(context);
     std::string line;
     while (ReadRawLine(context.input, line) && !StartsWith(line, "END"))
-        ConvertHuskyLine(context.output, line);
+        ConvertHuskyLine(context, line, stations);
     return true;
 }
 
 bool ConvertEclipse(ConverterContext& context) {
     EclipseHeld held;
+    StationRecords stations(context);
     std::string line;
-    while (ReadRawLine(context.input, line)) ConvertEclipseLine(context.output, line, held);
+    while (ReadRawLine(context.input, line)) ConvertEclipseLine(context, line, held, stations);
     return true;
 }
 
 bool ConvertPocketSurveyor(ConverterContext& context) {
-    HeldValue targetHeight;
+    PocketHeight height;
+    StationRecords stations(context);
     std::string line;
-    while (ReadRawLine(context.input, line)) ConvertPocketSurveyorLine(context.output, line, targetHeight);
+    while (ReadRawLine(context.input, line)) ConvertPocketSurveyorLine(context, line, height, stations);
     return true;
 }
 
@@ -250,7 +378,7 @@ bool ConvertPointPairs(ConverterContext& context) {
     std::string code;
     int counter = 0;
     for (bool more = found; more && line != "999"; more = ReadRawLine(context.input, line))
-        ConvertPointPairLine(context.output, line, code, counter);
+        ConvertPointPairLine(context, line, code, counter);
     return true;
 }
 
@@ -263,8 +391,16 @@ bool ConvertFieldBookReport(ConverterContext& context) {
         while (!heading && ReadRawLine(input, line)) heading = line == kReportHeading;
         if (!heading) return true;
         bool more;
-        while ((more = ReadRawLine(input, line)) && !StartsWith(line, kReportBlockEnd))
-            if (line.size() >= kReportPointLine) WriteReportPoint(context.output, line);
+        while ((more = ReadRawLine(input, line)) && !StartsWith(line, kReportBlockEnd)) {
+            if (line.size() >= kReportPointLine)
+                WriteReportPoint(context, line);
+            else if (EndsInsideLastLine(input, line))
+                context.Note("the file ends inside this line (cut short); the line is left out");
+            else if (line.size() > kReportCoordinates)
+                context.Note(FormatC("the line reaches the coordinates' columns but stops at %zu characters, "
+                                     "short of a point line's %zu; the line is left out",
+                                     line.size(), kReportPointLine));
+        }
         if (!more || !ReadRawLine(input, line)) return true; // the line after a block is dropped
     }
 }

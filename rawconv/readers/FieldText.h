@@ -25,16 +25,24 @@ inline std::string_view Chars(std::string_view text, std::size_t start, std::siz
     return start < text.size() ? text.substr(start, count) : std::string_view();
 }
 
+// Whether a field holds nothing but blanks: it has no value, and a point put
+// in it would make a lone "." that no reader of the job takes for a number.
+inline bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 // A "." after the first k characters (at the end when the text is shorter):
-// PointAt("1234530", 3) == "123.4530".
+// PointAt("1234530", 3) == "123.4530"; a blank field stays empty.
 inline std::string PointAt(std::string text, std::size_t k) {
+    if (IsBlank(text)) return {};
     text.insert(std::min(k, text.size()), 1, '.');
     return text;
 }
 
 // A "." before the last k characters (at the start when the text is shorter):
-// PointFromEnd("1234530", 4) == "123.4530".
+// PointFromEnd("1234530", 4) == "123.4530"; a blank field stays empty.
 inline std::string PointFromEnd(std::string text, std::size_t k) {
+    if (IsBlank(text)) return {};
     text.insert(text.size() >= k ? text.size() - k : 0, 1, '.');
     return text;
 }

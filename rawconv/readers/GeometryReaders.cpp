@@ -2,6 +2,8 @@
 //   27 ConvertLineSections         centre-line and surface-line sections of x, y, z triples
 //   44 ConvertStraightArcGeometry  chained STRAIGHT and ARC elements, arcs densified to
 //                                  one point per 0.1 units of arc length
+// A point, straight or arc whose numbers are not wholly numbers, are missing
+// or were split at a decimal comma is left out, named.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "rawconv/JobLines.h"
 #include "rawconv/RawConverter.h"
 #include "rawconv/readers/FieldText.h"
+#include "rawconv/readers/RecordChecks.h"
 
 namespace rawconv {
 
@@ -42,8 +45,18 @@ const Section* SectionOf(std::string_view line) {
     return nullptr;
 }
 
-void WriteSectionPoint(RawOutput& out, std::string_view line, const Section& section, int& counter) {
-    WriteJobLabel(out, "5=", std::to_string(counter++));
+// A point of a section, numbered by the counter; one left out keeps its number.
+void WriteSectionPoint(const ConverterContext& context, std::string_view line, const Section& section,
+                       int& counter) {
+    const int number = counter++;
+    if (!context.Sound(
+            FirstFault({FieldCountFault(line, 3),
+                        rawwords::NumberFieldsFault({{"easting", GetDelimitedField(line, ",", 1)},
+                                                     {"northing", GetDelimitedField(line, ",", 2)},
+                                                     {"height", GetDelimitedField(line, ",", 3), false}})})))
+        return;
+    RawOutput& out = context.output;
+    WriteJobLabel(out, "5=", std::to_string(number));
     WriteJobLabel(out, "4=", section.code);
     WriteJobLabel(out, "38=", GetDelimitedField(line, ",", 1, true));
     WriteJobLabel(out, "37=", GetDelimitedField(line, ",", 2, true));
@@ -63,6 +76,13 @@ public:
 
     void Straight(std::string line) {
         ReplaceAll(line, "STRAIGHT ", "");
+        auto field = [&](int n) { return GetDelimitedField(line, ",", n); };
+        if (!context_.Sound(FirstFault(
+                {FieldCountFault(line, 4), rawwords::NumberFieldsFault({{"first x", field(1)},
+                                                                        {"first y", field(2)},
+                                                                        {"second x", field(3)},
+                                                                        {"second y", field(4)}})})))
+            return;
         const Point2 start{GetDelimitedField(line, ",", 1), GetDelimitedField(line, ",", 2)};
         const Point2 end{GetDelimitedField(line, ",", 3), GetDelimitedField(line, ",", 4)};
         if (start == end) return;
@@ -82,6 +102,14 @@ public:
 
     void Arc(std::string line) {
         ReplaceAll(line, "ARC ", "");
+        auto field = [&](int n) { return GetDelimitedField(line, ",", n); };
+        if (!context_.Sound(FirstFault(
+                {FieldCountFault(line, 8), rawwords::NumberFieldsFault({{"size", field(1)},
+                                                                        {"start angle", field(2)},
+                                                                        {"end angle", field(3)},
+                                                                        {"centre x", field(4)},
+                                                                        {"centre y", field(5)}})})))
+            return;
         double radius = ParseLeadingNumber(GetDelimitedField(line, ",", 1));
         const double a1 = ParseLeadingNumber(GetDelimitedField(line, ",", 2)) * kRadiansPerDegree;
         const double a2 = ParseLeadingNumber(GetDelimitedField(line, ",", 3)) * kRadiansPerDegree;
@@ -146,7 +174,7 @@ bool ConvertLineSections(ConverterContext& context) {
         if (!section) continue;
         bool more = ReadRawLine(input, line);
         while (more && line != section->endMarker) {
-            WriteSectionPoint(context.output, line, *section, counter);
+            WriteSectionPoint(context, line, *section, counter);
             more = ReadRawLine(input, line);
             if (section->skipsIndented)
                 while (more && StartsWith(line, " ") && line != section->endMarker)

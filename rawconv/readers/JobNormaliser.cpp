@@ -6,6 +6,7 @@
 #include "rawconv/CNumbers.h"
 #include "rawconv/JobLines.h"
 #include "rawconv/RawHelpers.h"
+#include "rawwords/FieldNumber.h"
 
 namespace rawconv {
 
@@ -43,11 +44,21 @@ std::string_view CleanValue(std::string_view raw, std::string& scratch) {
     return scratch;
 }
 
-// Whether the mode keeps a pair; angles it converts are put in converted.
-bool KeepPair(int labelNumber, int mode, std::string_view& value, std::string& converted) {
+// Whether the mode keeps a pair; angles it converts are put in converted. An
+// angle not wholly a number is no angle to convert: it stays as it stands,
+// named, never read in part or as 0.
+bool KeepPair(const ConverterContext& context, const JobPair& pair, std::string_view& value,
+              std::string& converted) {
+    const int labelNumber = ParseLeadingInt(pair.label);
+    const int mode = context.mode;
     if (IsKeptInEveryMode(labelNumber)) return true;
     if (mode == kCoordinatesOnly) return false;
     if (IsAngleLabel(labelNumber) && (mode == kGonAngles || mode == kDegreeAngles)) {
+        if (const std::string fault = rawwords::FieldNumberFault(value); !fault.empty()) {
+            context.Note("the angle " + std::string(pair.label) + "=" + std::string(value) + " " + fault +
+                         "; it is written as it stands, not converted");
+            return true;
+        }
         converted = mode == kGonAngles ? GonToDms(value) : DegreesToDms(value);
         value = converted;
     }
@@ -91,8 +102,7 @@ bool NormaliseJob(ConverterContext& context) {
         JobPairSplitter pairs(line);
         for (JobPair pair; pairs.Next(pair);) {
             std::string_view value = CleanValue(pair.value, scratch);
-            if (value.empty() || !KeepPair(ParseLeadingInt(pair.label), context.mode, value, converted))
-                continue;
+            if (value.empty() || !KeepPair(context, pair, value, converted)) continue;
             // The label as it stood. A line holds no line feed, so the pair is one line.
             output.Write(pair.label);
             output.Put('=');

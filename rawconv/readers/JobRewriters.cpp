@@ -12,6 +12,7 @@
 #include "rawconv/JobLines.h"
 #include "rawconv/RawConverter.h"
 #include "rawconv/readers/FieldText.h"
+#include "rawwords/FieldNumber.h"
 
 namespace rawconv {
 
@@ -198,6 +199,14 @@ bool CorrectSlopeDistances(ConverterContext& context) {
     RawOutput& output = context.output;
     ForEachPair(context.input, [&](std::string_view label, std::string_view value) {
         if (ParseLeadingInt(label) != 9) {
+            WritePair(output, label, value);
+            return;
+        }
+        // A distance not wholly a number is no distance to correct: it stays as
+        // it stands, named, never read in part or as 0.
+        if (const std::string fault = rawwords::NumberFieldsFault({{"slope distance", value}});
+            !fault.empty()) {
+            context.Note(fault + "; it is written as it stands, not corrected");
             WritePair(output, label, value);
             return;
         }

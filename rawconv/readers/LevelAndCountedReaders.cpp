@@ -2,6 +2,9 @@
 //   28 ConvertM5Levels        "For M5" digital level records, "|" blocks
 //   60 ConvertCountedRecords  one value a line, records of a type line and a count;
 //                             set-ups fetched from their own block as stations change
+// A reading, height, point or observation whose value is not wholly a number
+// or is missing is left out, named; a set-up left out takes the observations
+// of its station with it.
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "rawconv/RawConverter.h"
 #include "rawconv/RawFormatCodes.h"
 #include "rawconv/readers/FieldText.h"
+#include "rawconv/readers/RecordChecks.h"
 
 namespace rawconv {
 
@@ -22,14 +26,18 @@ std::string Block(std::string_view line, int n) {
     return GetDelimitedField(line, "|", n, true);
 }
 
-void ConvertLevelLine(RawOutput& out, std::string_view line, std::string& levelCode) {
+// The readings after a height left out are reduced from no height: they go with it.
+void ConvertLevelLine(const ConverterContext& context, std::string_view line, std::string& levelCode,
+                      StationRecords& heights) {
+    RawOutput& out = context.output;
     const std::string point = Block(line, 3);
     if (point.find("#####") != std::string::npos || !StartsWith(point, "KD1")) return;
     const std::string id = StripLeading(point.size() > 3 ? point.substr(3, 9) : std::string(), " \t");
     std::string reading = Block(line, 4);
     if (reading.empty()) { // a height record
-        const std::string height = StripTrailing(StripLeading(Block(line, 6), "Z "), " m");
-        if (height.empty()) return;
+        const std::string block = Block(line, 6);
+        const std::string height = StripTrailing(StripLeading(block, "Z "), " m");
+        if (block.empty() || !heights.Station(rawwords::NumberFieldsFault({{"height", height}}))) return;
         WriteJobLabel(out, "2=", id);
         WriteJobLabel(out, "39=", height);
         return;
@@ -49,11 +57,15 @@ void ConvertLevelLine(RawOutput& out, std::string_view line, std::string& levelC
     default:
         break;
     }
+    const std::string staff = StripLeading(reading, "Rbfz ");
+    const std::string distance = StripTrailing(StripLeading(Block(line, 5), "HD "), "m ");
+    if (!heights.Observation(rawwords::NumberFieldsFault(
+            {{"staff reading", staff}, {"horizontal distance", distance, false}})))
+        return;
     WriteJobLabel(out, "5=", id);
     WriteJobLabel(out, "4=", levelCode);
-    WriteJobLabel(out, "6=", StripLeading(reading, "Rbfz "));
-    if (std::string distance = StripTrailing(StripLeading(Block(line, 5), "HD "), "m "); !distance.empty())
-        WriteJobLabel(out, "9=", distance);
+    WriteJobLabel(out, "6=", staff);
+    if (!distance.empty()) WriteJobLabel(out, "9=", distance);
 }
 
 // ---- code 60 ----
@@ -75,6 +87,14 @@ bool ReadValues(RawInput& input, std::size_t n, std::vector<std::string>& values
     }
     return true;
 }
+
+// A value of a record: its place among the lines after the type line (from
+// 0), its name, and whether the record needs it.
+struct CountedValue {
+    std::size_t index;
+    const char* name;
+    bool required = true;
+};
 
 class CountedRecordReader {
 public:
@@ -108,16 +128,36 @@ private:
     void FindSetupBlock() {
         std::string line;
         if (!ReadRawLine(input_, line, true) || !ReadRawLine(input_, line, true)) return;
-        while (ReadRawLine(input_, line, true)) {
+        for (std::int64_t number = 3; ReadRawLine(input_, line, true); ++number) {
             if (line == "03") {
                 setupPosition_ = input_.LineStart();
+                setupLine_ = number;
                 return;
             }
         }
     }
 
+    // Whether the values of a record (its type on line typeLine, values[0] on
+    // line firstLine) may be written: the first one not wholly a number, or
+    // missing where needed, is named at its own line.
+    bool Sound(const std::vector<std::string>& values, std::int64_t typeLine, std::int64_t firstLine,
+               std::initializer_list<CountedValue> wanted) const {
+        for (const CountedValue& value : wanted) {
+            const std::string fault =
+                rawwords::NumberFieldsFault({{value.name, values[value.index], value.required}});
+            if (fault.empty()) continue;
+            context_.NoteAt(firstLine + static_cast<std::int64_t>(value.index),
+                            fault + "; the record of line " + std::to_string(typeLine) + " is left out");
+            return false;
+        }
+        return true;
+    }
+
     bool Coordinates() {
         const bool complete = ReadValues(input_, kCoordinateLines, values_, line_);
+        if (!Sound(values_, typeLine_, typeLine_ + 1,
+                   {{2, "easting"}, {3, "northing"}, {4, "height", false}}))
+            return complete;
         RawOutput& out = context_.output;
         WriteJobLabel(out, "2=", values_[1]);
         WriteJobLabel(out, "38=", values_[2]);
@@ -138,6 +178,12 @@ private:
             FetchSetup();
             lastKey_ = key;
         }
+        if (stationLeftOut_ || !Sound(values_, typeLine_, typeLine_ + 1,
+                                      {{6, "target height", false},
+                                       {7, "horizontal angle"},
+                                       {8, "vertical angle"},
+                                       {9, "slope distance"}}))
+            return complete;
         RawOutput& out = context_.output;
         WriteJobLabel(out, "5=", point);
         WriteJobLabel(out, "4=", code);
@@ -171,11 +217,22 @@ private:
         std::int64_t setupLines = 0;
         const bool complete = ReadValues(input_, kSetupLines, setup, setupLines);
         setupPosition_ = input_.Tell();
+        const std::int64_t setupLine = setupLine_;
+        setupLine_ += setupLines;
         input_.SeekTo(resume);
+        stationLeftOut_ = false;
         if (!complete || setup[0] != "03") {
             context_.NoteAt(typeLine_, "no set-up left for this station: no station written");
             return;
         }
+        // A set-up not read whole leaves its station's observations out with it.
+        stationLeftOut_ = !Sound(setup, setupLine, setupLine,
+                                 {{5, "instrument height", false},
+                                  {20, "target height", false},
+                                  {21, "horizontal angle"},
+                                  {22, "vertical angle", !IsBlank(setup[23])},
+                                  {23, "slope distance", false}});
+        if (stationLeftOut_) return;
         RawOutput& out = context_.output;
         WriteJobLabel(out, "2=", setup[4]);
         WriteJobLabel(out, "3=", setup[5]);
@@ -192,6 +249,8 @@ private:
     std::vector<std::string> values_;
     std::string lastKey_ = "-999";
     std::int64_t setupPosition_ = -1;
+    std::int64_t setupLine_ = 0; // the line of the set-up record at setupPosition_
+    bool stationLeftOut_ = false;
     std::int64_t line_ = 0;     // lines of the main pass read so far
     std::int64_t typeLine_ = 0; // the line of the record being read
     bool notedNoSetups_ = false;
@@ -208,8 +267,9 @@ bool ConvertM5Levels(ConverterContext& context) {
     std::string line;
     if (!ReadRawLine(context.input, line) || !StartsWith(line, "For M5")) return true;
     std::string levelCode;
+    StationRecords heights(context);
     do {
-        ConvertLevelLine(context.output, line, levelCode);
+        ConvertLevelLine(context, line, levelCode, heights);
     } while (ReadRawLine(context.input, line));
     return true;
 }

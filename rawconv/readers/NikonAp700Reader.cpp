@@ -3,10 +3,15 @@
 //
 // A "CO,Coord Order:" comment states the order of the coordinate fields of the M*
 // records ("NEZ": northing first); without one, field 4 is taken as the easting.
+//
+// A record is written whole or left out, named: a number split at a decimal
+// comma, a value that is not wholly a number, or one a record needs missing
+// leaves it out; a station left out takes its observations with it.
 #include <string>
 
 #include "rawconv/RawConverter.h"
 #include "rawconv/readers/FieldText.h"
+#include "rawconv/readers/RecordChecks.h"
 
 namespace rawconv {
 
@@ -18,14 +23,21 @@ std::string Field(std::string_view line, int n) {
     return GetDelimitedField(line, ",", n);
 }
 
+// The fields of the easting and the northing of M* records.
+struct CoordinateOrder {
+    int east = 4, north = 5;
+};
+
 // Whether a "CO,Coord Order: XYZ" comment puts the northing first; unchanged by any
 // other line.
-void ReadCoordinateOrder(std::string_view line, bool& northingFirst) {
+void ReadCoordinateOrder(std::string_view line, CoordinateOrder& order) {
     constexpr std::string_view kOrder = "CO,Coord Order:";
     if (!StartsWith(line, kOrder)) return;
-    const std::string order = StripLeading(line.substr(kOrder.size()), " ");
-    const std::size_t n = order.find('N'), e = order.find('E');
-    if (n != std::string::npos && e != std::string::npos) northingFirst = n < e;
+    const std::string text = StripLeading(line.substr(kOrder.size()), " ");
+    const std::size_t n = text.find('N'), e = text.find('E');
+    if (n == std::string::npos || e == std::string::npos) return;
+    const bool northingFirst = n < e;
+    order = {northingFirst ? 5 : 4, northingFirst ? 4 : 5};
 }
 
 // The label a comment writes, and its value.
@@ -39,9 +51,53 @@ std::pair<const char*, std::string> CommentLabel(std::string_view line) {
     return {"99=", value};
 }
 
-void ConvertNikonLine(RawOutput& out, std::string_view line, bool& northingFirst) {
+// Why a record cannot be written whole, "" when it can. Observations end in a
+// time and codes of any number of fields: a split number shows in their
+// numbers (fields first to last) alone.
+std::string RecordFault(std::string_view line, const CoordinateOrder& order) {
+    auto field = [&](int n) { return Field(line, n); };
+    auto split = [&](int first, int last) { return rawwords::SplitNumberFault(field, first, last, true); };
+    if (StartsWith(line, "ST"))
+        return FirstFault({FieldCountFault(line, 8),
+                           rawwords::NumberFieldsFault({{"instrument height", field(6)},
+                                                        {"backsight angle", field(8), !field(4).empty()}})});
+    if (StartsWith(line, "SS"))
+        return FirstFault({split(3, 6), rawwords::ObservationFault(rawwords::Sighting::Shot, field(5),
+                                                                   field(6), field(4), field(3))});
+    if (StartsWith(line, "M"))
+        return FirstFault(
+            {FieldCountFault(line, 6), rawwords::NumberFieldsFault({{"easting", field(order.east)},
+                                                                    {"northing", field(order.north)},
+                                                                    {"height", field(6), false}})});
+    if (StartsWith(line, "CP"))
+        return FirstFault({split(4, 7), rawwords::ObservationFault(rawwords::Sighting::Control, field(6),
+                                                                   field(7), field(5), field(4))});
+    return {};
+}
+
+// What the reader keeps from line to line.
+struct NikonState {
+    CoordinateOrder order;
+    StationRecords stations;
+    // The attributes a comment gives belong to the record before them: they go
+    // with it when it was left out.
+    bool recordLeftOut = false;
+};
+
+// Whether a record is written: `sound` as its check says, and noted for the
+// attribute comments after it.
+bool Written(NikonState& state, bool sound) {
+    state.recordLeftOut = !sound;
+    return sound;
+}
+
+void ConvertNikonLine(const ConverterContext& context, std::string_view line, NikonState& state) {
+    RawOutput& out = context.output;
+    CoordinateOrder& order = state.order;
+    StationRecords& stations = state.stations;
     // The first label of a record follows an empty line.
     if (StartsWith(line, "ST")) {
+        if (!Written(state, stations.Station(RecordFault(line, order)))) return;
         WriteJobLabel(out, "\n2=", Field(line, 2));
         WriteJobLabel(out, "3=", Field(line, 6));
         if (const std::string backsight = Field(line, 4); !backsight.empty()) {
@@ -49,6 +105,7 @@ void ConvertNikonLine(RawOutput& out, std::string_view line, bool& northingFirst
             WriteJobLabel(out, "21=", Field(line, 8));
         }
     } else if (StartsWith(line, "SS")) {
+        if (!Written(state, stations.Observation(RecordFault(line, order)))) return;
         WriteJobLabel(out, "\n5=", Field(line, 2));
         WriteJobLabel(out, "4=", Field(line, 8));
         WriteJobLabel(out, "6=", Field(line, 3));
@@ -56,29 +113,32 @@ void ConvertNikonLine(RawOutput& out, std::string_view line, bool& northingFirst
         WriteJobLabel(out, "8=", Field(line, 6));
         WriteJobLabel(out, "9=", Field(line, 4));
     } else if (StartsWith(line, "M")) {
+        if (!Written(state, context.Sound(RecordFault(line, order)))) return;
         WriteJobLabel(out, "\n2=", Field(line, 2));
-        WriteJobLabel(out, "38=", Field(line, northingFirst ? 5 : 4));
-        WriteJobLabel(out, "37=", Field(line, northingFirst ? 4 : 5));
+        WriteJobLabel(out, "38=", Field(line, order.east));
+        WriteJobLabel(out, "37=", Field(line, order.north));
         WriteJobLabel(out, "39=", Field(line, 6));
     } else if (StartsWith(line, "CP")) {
+        if (!Written(state, stations.Observation(RecordFault(line, order)))) return;
         WriteJobLabel(out, "\n62=", Field(line, 2));
         WriteJobLabel(out, "6=", Field(line, 4));
         WriteJobLabel(out, "7=", Field(line, 6));
         WriteJobLabel(out, "8=", Field(line, 7));
         WriteJobLabel(out, "9=", Field(line, 5));
     } else if (StartsWith(line, "CO")) {
-        ReadCoordinateOrder(line, northingFirst);
+        ReadCoordinateOrder(line, order);
         const auto [label, value] = CommentLabel(line);
-        WriteJobLabel(out, label, value);
+        const bool attribute = std::string_view(label) != "99=";
+        if (!(attribute && state.recordLeftOut)) WriteJobLabel(out, label, value);
     }
 }
 
 } // namespace
 
 bool ConvertNikonAp700(ConverterContext& context) {
-    bool northingFirst = false;
+    NikonState state{{}, StationRecords(context)};
     std::string line;
-    while (ReadRawLine(context.input, line)) ConvertNikonLine(context.output, line, northingFirst);
+    while (ReadRawLine(context.input, line)) ConvertNikonLine(context, line, state);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "rawconv/RawConverter.h"
 #include "rawconv/RawFormatCodes.h"
 #include "rawconv/readers/GsiWords.h"
+#include "rawconv/readers/RecordChecks.h"
 #include "rawwords/FieldNumber.h"
 #include "rawwords/SdrRecord.h"
 
@@ -59,9 +60,7 @@ struct PendingHeight {
 // of its fixed columns: its last value is cut short (named).
 bool CutInsideAColumn(const ConverterContext& context, std::string_view line,
                       std::initializer_list<std::size_t> ends) {
-    if (!EndsInsideLastLine(context.input, line) || !StopsInsideAColumn(line, ends)) return false;
-    context.Note("the file ends inside a field of this line (cut short); the line is left out");
-    return true;
+    return !context.Sound(CutShortFault(context.input, line, ends));
 }
 
 // Why a station record cannot be written ("" when it can): its easting and

@@ -1,6 +1,9 @@
 // Three simple line readers: NSS tab records (code 3), 200/201 comma records (code 42)
 // and a comma list of coordinated points (code -6). Field text is copied into the job
-// as it stands; a missing field writes its label with an empty value.
+// as it stands; a missing field writes its label with an empty value. A station
+// or observation record of codes 3 and 42 is written whole or left out, named
+// (a value not wholly a number, one it needs missing, a number split at a
+// decimal comma); a station left out takes its observations with it.
 #include <array>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "rawconv/RawConverter.h"
 #include "rawconv/RawFormatCodes.h"
 #include "rawconv/readers/FieldText.h"
+#include "rawconv/readers/RecordChecks.h"
 
 namespace rawconv {
 
@@ -34,9 +38,26 @@ std::string_view AfterEquals(std::string_view text) {
     return equals == std::string_view::npos ? text : text.substr(equals + 1);
 }
 
-void WriteNssRecord(RawOutput& out, const Fields<10>& f) {
+using rawwords::Sighting;
+
+// Why an NSS observation cannot be written whole, "" when it can.
+std::string NssObservationFault(const Fields<10>& f) {
+    const std::string& type = f(1);
+    if (type == "STN RO1" || type == "STN RO2")
+        return rawwords::ObservationFault(Sighting::Control, f(8), f(9), f(10), AfterEquals(f(3)));
+    if (type == "FSTN") return rawwords::ObservationFault(Sighting::Control, f(8), f(9), f(10), f(7));
+    if (type == "INT") return rawwords::ObservationFault(Sighting::Control, f(8), f(9), {}, f(7));
+    return rawwords::ObservationFault(Sighting::Shot, f(8), f(9), f(10), f(7));
+}
+
+void WriteNssRecord(RawOutput& out, const Fields<10>& f, StationRecords& stations) {
     const std::string& type = f(1);
     if (type == "STATION") {
+        if (!stations.Station(rawwords::NumberFieldsFault({{"easting", f(5)},
+                                                           {"northing", f(6)},
+                                                           {"height", f(7), false},
+                                                           {"instrument height", f(8), false}})))
+            return;
         Pair(out, "2=", f(2));
         Pair(out, "3=", f(8));
         Pair(out, "4=", "STN");
@@ -45,6 +66,9 @@ void WriteNssRecord(RawOutput& out, const Fields<10>& f) {
         Pair(out, "39=", f(7));
         return;
     }
+    if (f(3) == "*DEL" && type != "STN RO1" && type != "STN RO2" && type != "FSTN")
+        return; // a deleted observation
+    if (!stations.Observation(NssObservationFault(f))) return;
     if (type == "STN RO1" || type == "STN RO2" || type == "FSTN") {
         const bool backsight = type == "FSTN";
         Pair(out, "62=", backsight ? f(3) : f(2));
@@ -55,7 +79,6 @@ void WriteNssRecord(RawOutput& out, const Fields<10>& f) {
         Pair(out, "9=", f(10));
         return;
     }
-    if (f(3) == "*DEL") return; // a deleted observation
     const bool intersection = type == "INT";
     Pair(out, "5=", intersection ? f(3) : f(4));
     Pair(out, "4=", f(1) + f(2) + ",TXT " + f(3));
@@ -72,11 +95,35 @@ std::string PackedAngle(const std::string& text) {
     return fieldtext::PointFromEnd(text, 4);
 }
 
-void WriteStationPointRecord(RawOutput& out, const Fields<11>& f, std::string& carriedCode) {
+// The instrument height of a 200 record: field 6 without its "7=".
+std::string InstrumentHeight(const std::string& field) {
+    std::string height = field;
+    ReplaceAll(height, "7=", "");
+    return height;
+}
+
+// Why a 200 (set-up) record cannot be written whole, "" when it can. Its
+// fields vary in number: a split number shows in its numbers.
+std::string SetupFault(const Fields<11>& f) {
+    auto field = [&](int n) { return n == 6 ? InstrumentHeight(f(6)) : n <= 11 ? f(n) : std::string(); };
+    return FirstFault({rawwords::SplitNumberFault(field, 5, 6),
+                       rawwords::NumberFieldsFault({{"backsight angle", f(5), !f(3).empty()},
+                                                    {"instrument height", field(6), false}})});
+}
+
+// Why a 201 (observation) record cannot be written whole, "" when it can.
+std::string ObservationRecordFault(std::string_view line, const Fields<11>& f) {
+    return FirstFault({FieldCountFault(line, 11),
+                       DigitsFault({{"horizontal angle", f(5)}, {"vertical angle", f(6)}}),
+                       rawwords::NumberFieldsFault({{"slope distance", f(7)}})});
+}
+
+void WriteStationPointRecord(RawOutput& out, std::string_view line, const Fields<11>& f,
+                             std::string& carriedCode, StationRecords& stations) {
     switch (ParseLeadingInt(f(1))) {
     case 200: {
-        std::string height = f(6);
-        ReplaceAll(height, "7=", "");
+        if (!stations.Station(SetupFault(f))) break;
+        const std::string height = InstrumentHeight(f(6));
         Pair(out, "2=", f(2));
         Pair(out, "3=", height);
         Pair(out, "62=", f(3));
@@ -84,10 +131,12 @@ void WriteStationPointRecord(RawOutput& out, const Fields<11>& f, std::string& c
         break;
     }
     case 201: {
+        // The code carries on from a record left out, as its field says it.
+        if (!f(4).empty()) carriedCode = f(4);
+        if (!stations.Observation(ObservationRecordFault(line, f))) break;
         std::string point = f(11);
         ReplaceAll(point, "10=", "");
         point.erase(0, point.find_first_not_of('0'));
-        if (!f(4).empty()) carriedCode = f(4);
         std::string string = f(3);
         const std::size_t length = string.size();
         ReplaceAll(string, "+", "");
@@ -117,7 +166,8 @@ bool ConvertNss(ConverterContext& context) {
     if (!ReadRawLine(context.input, line)) return true;
     Pair(context.output, "50=", GetDelimitedField(line, "\t", 2));
     Pair(context.output, "53=", GetDelimitedField(line, "\t", 1));
-    while (ReadRawLine(context.input, line)) WriteNssRecord(context.output, Fields<10>(line, "\t"));
+    StationRecords stations(context);
+    while (ReadRawLine(context.input, line)) WriteNssRecord(context.output, Fields<10>(line, "\t"), stations);
     return true;
 }
 
@@ -125,8 +175,9 @@ bool ConvertStationPointRecords(ConverterContext& context) {
     std::string carriedCode;
     std::string line;
     if (!ReadRawLine(context.input, line)) return true;
+    StationRecords stations(context);
     do {
-        WriteStationPointRecord(context.output, Fields<11>(line, ","), carriedCode);
+        WriteStationPointRecord(context.output, line, Fields<11>(line, ","), carriedCode, stations);
     } while (ReadRawLine(context.input, line) && line != "999");
     return true;
 }
@@ -136,6 +187,13 @@ bool ConvertCommaCoordinateList(ConverterContext& context) {
     std::string line;
     while (ReadRawLine(context.input, line)) {
         const Fields<5> f(line, ",");
+        // A point is written whole or left out named (a decimal comma makes
+        // one more field); its feature then waits for the next point.
+        if (!context.Sound(
+                FirstFault({FieldCountFault(line, 5),
+                            rawwords::NumberFieldsFault(
+                                {{"easting", f(2)}, {"northing", f(3)}, {"height", f(4), false}})})))
+            continue;
         auto [code, number] = SplitFeature(f(5));
         if (code != previousCode || number != previousNumber) {
             if (!code.empty()) Pair(context.output, "95=", code);

@@ -5,6 +5,7 @@
 // logic on their own.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/CommandTable.h"
 #include "core/ProjectArchive.h"
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
@@ -53,6 +54,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <tuple>
 
 using vn::test::ProgramRun;
@@ -847,6 +849,53 @@ TEST_F(InteractiveInProcess, ACommandRefusesAPickBeyondWhatTheProgramHoldsNaming
             << p.messages.messages[0].prompt;
         EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
     }
+}
+
+// Every tool of the command table that takes a pick, given one beyond what the
+// program holds: the pick is refused naming it, with no program-error box, and
+// neither the survey nor the drawing changes. The list is the command table's,
+// so a tool added later is covered; a tool that takes no pick leaves the pick
+// waiting and is not judged. Tools that end or replace the session are passed over.
+TEST_F(InteractiveInProcess, EveryToolThatTakesAPickRefusesOneBeyondWhatTheProgramHolds) {
+    const std::set<std::string_view> sessionTools = {"exit", "new", "open", "close", "revert", "rescue"};
+    const struct {
+        double value;
+        const char* told;
+    } picks[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "Pick refused: the easting nan is not a number"},
+        {1e15, "Pick refused: the easting 1E+15 is out of range"},
+    };
+    p.run("tri");
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    std::string fed;
+    cad.Control().feedback = [&fed](const std::string& line) { fed += line + "\n"; };
+    int judged = 0;
+    for (const vn::CommandRow& row : vn::CommandRows()) {
+        if (row.kind != vn::CommandKind::Tool || row.owner == vn::CommandOwner::Unbuilt ||
+            sessionTools.count(row.keyword))
+            continue;
+        for (const auto& pick : picks) {
+            const std::string keyword(row.keyword);
+            SCOPED_TRACE(testing::Message() << keyword << " " << pick.value);
+            const int rows = grids.gridRAW.Rows();
+            const std::size_t entities = cad.Control().Drawing().Model().entities.Count();
+            p.log.errorBoxes.clear();
+            fed.clear();
+            vn::ui::AnswerQueue::Instance().Clear();
+            Picks({{pick.value, 2000, 50}});
+            p.run(keyword);
+            const bool taken = vn::ui::PickQueue::Instance().Remaining() == 0;
+            vn::ui::PickQueue::Instance().Clear();
+            if (!taken) continue;
+            ++judged;
+            EXPECT_TRUE(p.log.errorBoxes.empty()) << p.log.errorBoxes.front();
+            EXPECT_NE(fed.find(pick.told), std::string::npos) << fed;
+            EXPECT_EQ(grids.gridRAW.Rows(), rows);
+            EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), entities);
+        }
+    }
+    cad.Control().feedback = nullptr;
+    EXPECT_GT(judged, 40) << "few tools took the pick";
 }
 
 // Earlier commands leave rows selected in the feature grid (the breakline pick

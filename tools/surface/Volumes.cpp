@@ -172,6 +172,34 @@ void SurfaceModelTools::CreateDatumFeature() {
     });
 }
 
+namespace {
+
+// The plan extents "llx,lly to urx,ury" of GetModelExtents' text, and whether
+// two such overlap; nothing when the text holds no extents.
+struct PlanExtents {
+    double x1, y1, x2, y2;
+    std::string text;
+};
+
+std::optional<PlanExtents> PlanExtentsOf(const std::string& extents) {
+    double corner[4];
+    const int fields[4] = {0, 1, 3, 4};
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<double> value = vb::ParseNumber(CsvField(extents, fields[i]));
+        if (!value) return std::nullopt;
+        corner[i] = *value;
+    }
+    return PlanExtents{corner[0], corner[1], corner[2], corner[3],
+                       CsvField(extents, 0) + "," + CsvField(extents, 1) + " to " + CsvField(extents, 3) +
+                           "," + CsvField(extents, 4)};
+}
+
+bool Overlap(const PlanExtents& a, const PlanExtents& b) {
+    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
+} // namespace
+
 void SurfaceModelTools::ISOVolume() {
     Guarded("ISOVolume", kErrISOVolume, [&] {
         EnsureMainModel();
@@ -181,6 +209,16 @@ void SurfaceModelTools::ISOVolume() {
             VN5::ShowMessage("Error With Surfaces");
             return;
         }
+        // A second surface wholly off the model shares no area with it: its
+        // difference model would hold no point (a failure code and a volume of -999).
+        const std::optional<PlanExtents> model = PlanExtentsOf(GetModelExtents(App().strSurfaceFile)),
+                                         other = PlanExtentsOf(
+                                             GetModelExtents(Qivutils::ResolveFileName(second)));
+        if (model && other && !Overlap(*model, *other))
+            RefuseInput("No volume between the surfaces: the second surface (" + other->text +
+                            ") lies wholly outside the model (" + model->text +
+                            "): draw or take its boundary over the model",
+                        kErrISOVolume, "ivol");
         const std::string iso = WorkFile("SURFACEISO.TRI");
         TESSELLib::Variant options{std::string()};
         if (Surface().GenISOModel(App().strSurfaceFile, Qivutils::ResolveFileName(second), iso, options) <

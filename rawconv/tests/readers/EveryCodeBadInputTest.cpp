@@ -34,9 +34,13 @@ struct SoundFile {
     int onlyCode = 0;      // not 0: the sound file of this code alone
     bool commaTold = true; // false: a point line holds any number of fields, so a
                            // decimal comma in it cannot be told from one more field
+    bool numbersItsPoints = false; // true: the reader numbers the points an element gives, so one
+                                   // left out moves the numbers of those after it
 };
 
 const SoundFile kSoundFiles[] = {
+    {"GsiCoordinates", "gsi/coords8.gsi", "01000000", "83..00+000505", true, 30},
+    {"GsiCoordinates", "gsi/coords16.gsi", "0000000001000000", "83..00+00000000000505", true, 58},
     {"Gsi", "gsi/gsi16-dms-m.gsi", "0000000012345000", "31...0+00000000"},
     {"Gsi", "gsi/gsi8-dms-m.gsi", "12345000", "31...0+0000"},
     {"Sdr", "sdr/sdr33-nez.sdr", "12.345", "301010.000      44.7", false},
@@ -48,6 +52,29 @@ const SoundFile kSoundFiles[] = {
     // A comma-separated value cut at the file's end reads as a shorter number.
     {"RemarkComma", "comma/remark.txt", "12.345", "15.5", false},
     {"OffsetComma", "comma/offset.txt", "12.345", "5.0", false},
+    // The files below follow the record layouts their readers' comments give
+    // (rawconv/readers: NikonAp700Reader, StationListReaders, FieldBookReaders,
+    // CoordinateListingReaders, GeometryReaders, LevelAndCountedReaders,
+    // D9Records, CommaObservationReaders, GsiReaderTable).
+    {"NikonAp700", "nikon/ap700.raw", "12.345", "SS,102,1.600,15.5"},
+    {"Nss", "nss/survey.nss", "12.345", "60.15"},
+    {"StationPointRecords", "comma/stationpoint.txt", "12.345", "0601500,08955"},
+    {"Husky", "fieldbook/husky.txt", "12.345", "102 15.5"},
+    {"Eclipse", "fieldbook/eclipse.txt", "0012345", "0102001550"},
+    {"PocketSurveyor", "fieldbook/pocket.fld", "12.345", "111 102 60.15"},
+    {"PointPairs", "fieldbook/pairs.txt", "2000.000", "1020.00"},
+    {"FieldBookReport", "fieldbook/report.txt", "1000.000", "1010.0"},
+    {"FeatureListing", "listing/features.txt", "1000.000", "1010.0"},
+    {"RefStnListing", "listing/refstn.txt", "1000.000", "1010.0"},
+    {"FramedCoordinates", "listing/framed.txt", "+0020000000", "+0020050000+00101"},
+    {"LineSections", "geometry/sections.txt", "1000.000", "1030.00"},
+    {"StraightArcGeometry", "geometry/geometry.txt", "1010.000", "ARC 0.5,0,90,1000.0", true, 0, true, true},
+    // A level's line ends in a block a cut leaves out or shortens alike.
+    {"M5Levels", "level/levels.m5", "1.23456", "", false},
+    {"D9Records", "records/d9.txt", "1000.000", "1010.0"},
+    // One value a line: a value cut at the file's end is a shorter value.
+    {"CountedRecords", "records/counted.txt", "12.345", "", false},
+    {"PanTerraXit", "comma/survey.xit", "12.345", "0015500060"},
 };
 
 using vn::test::LineAt;
@@ -179,6 +206,135 @@ std::vector<SoundLine> SoundLines() {
          "69CC101             5000.100        3000.200        45.300          KERB",
          {{"5000.100"}, {"3000.200"}, {"45.300", true}},
          Layout::FixedColumns},
+        {"nikon/ap700.raw",
+         "SS,101,1.600,12.345,45.3000,90.1020,,KERB",
+         {{"1.600", true}, {"12.345"}, {"45.3000"}, {"90.1020"}}},
+        {"nikon/ap700.raw", "ST,ST1,,RO1,,1.550,,0.0000", {{"1.550"}, {"0.0000"}}},
+        {"nikon/ap700.raw",
+         "MP,ST1,STN,1000.000,2000.000,50.000",
+         {{"1000.000"}, {"2000.000"}, {"50.000", true}}},
+        // A backsight may be of angles alone.
+        {"nikon/ap700.raw",
+         "CP,RO1,,1.600,100.000,0.0000,90.0000",
+         {{"1.600", true}, {"100.000", true}, {"0.0000"}, {"90.0000"}}},
+        {"nss/survey.nss",
+         "STATION\tST1\t\t\t1000.000\t2000.000\t50.000\t1.550",
+         {{"1000.000"}, {"2000.000"}, {"50.000", true}, {"1.550", true}}},
+        {"nss/survey.nss",
+         "STN RO1\tRO1\tHT=1.600\t\t\t\t\t0.0000\t90.0000\t100.000",
+         {{"1.600", true}, {"0.0000"}, {"90.0000"}, {"100.000", true}}},
+        {"nss/survey.nss",
+         "SS\tA\tP1\t101\t0\t0\t1.600\t45.3000\t90.1020\t12.345",
+         {{"1.600", true}, {"45.3000"}, {"90.1020"}, {"12.345"}}},
+        {"comma/stationpoint.txt", "200,ST1,RO1,,0.0000,7=1.550", {{"0.0000"}, {"1.550", true}}},
+        {"comma/stationpoint.txt",
+         "201,x,1,KERB,0453000,0901020,12.345,,,,10=000101",
+         {{"0453000"}, {"0901020"}, {"12.345"}}},
+        {"fieldbook/husky.txt",
+         "START         ST1   1550RO1   1600000.0000",
+         {{"1550", true}, {"1600", true}, {"000.0000"}},
+         Layout::FixedColumns},
+        {"fieldbook/husky.txt",
+         "KERB  1600101 12.345      45.3000   90.1020",
+         {{"1600", true}, {"12.345"}, {"45.3000"}, {"90.1020"}},
+         Layout::FixedColumns},
+        {"fieldbook/husky.txt",
+         "STN1  1600    100.000     0.0000    90.0000",
+         {{"1600", true}, {"100.000", true}, {"0.0000"}, {"90.0000"}},
+         Layout::FixedColumns},
+        {"fieldbook/eclipse.txt", "0000131ST1       15500", {{"15500", true}}, Layout::FixedColumns},
+        {"fieldbook/eclipse.txt",
+         "0000401010100123450453000090102001600",
+         {{"0012345"}, {"0453000"}, {"0901020"}, {"01600", true}},
+         Layout::FixedColumns},
+        {"fieldbook/eclipse.txt",
+         "0000211RO1      0100000000000000900000001600",
+         {{"01600", true}},
+         Layout::FixedColumns},
+        {"fieldbook/pocket.fld",
+         "1     111 101 45.3000 90.1020 12.345 KERB",
+         {{"45.3000"}, {"90.1020"}, {"12.345"}}},
+        {"fieldbook/pocket.fld",
+         "1     61  ST1 1000.000 2000.000 50.000 STN",
+         {{"1000.000"}, {"2000.000"}, {"50.000"}}},
+        {"fieldbook/pocket.fld", "1     102 ST1 1.550 1.600 RO01 0.0000", {{"1.550"}, {"1.600"}, {"0.0000"}}},
+        {"fieldbook/pocket.fld", "1     105 1.600", {{"1.600"}}},
+        {"fieldbook/pairs.txt",
+         "1000.000  2000.000  50.000    1010.000  2005.000  50.500",
+         {{"1000.000"}, {"2000.000"}, {"50.000", true}, {"1010.000"}, {"2005.000"}, {"50.500", true}},
+         Layout::FixedColumns},
+        {"fieldbook/report.txt",
+         "101    kerb           0                                                                            "
+         "      "
+         "1000.000    2000.000   50.000  ",
+         {{"1000.000"}, {"2000.000"}, {"50.000", true}},
+         Layout::FixedColumns},
+        {"listing/features.txt",
+         "102    TREE                                                  OAK                                   "
+         "       "
+         "1010.000    2005.000   50.500 ",
+         {{"1010.000"}, {"2005.000"}, {"50.500", true}},
+         Layout::FixedColumns},
+        {"listing/refstn.txt",
+         "P   ST1                                            1000.000      2000.000       ",
+         {{"1000.000"}, {"2000.000"}},
+         Layout::FixedColumns},
+        {"listing/framed.txt",
+         "102_ x,*KERB_d+0020050000+0010100000+0000505000t_+",
+         {{"+0020050000"}, {"+0010100000"}, {"+0000505000"}},
+         Layout::FixedColumns},
+        {"geometry/sections.txt",
+         "1000.000, 2000.000, 50.000",
+         {{"1000.000"}, {"2000.000"}, {"50.000", true}}},
+        {"geometry/sections.txt",
+         "1030.000, 2015.000, 51.500",
+         {{"1030.000"}, {"2015.000"}, {"51.500", true}}},
+        {"geometry/geometry.txt",
+         "STRAIGHT 1010.000,2000.000,1010.000,2005.000",
+         {{"1010.000"}, {"2000.000"}, {"1010.000"}, {"2005.000"}}},
+        {"geometry/geometry.txt",
+         "ARC 0.5,0,90,1000.000,2000.000,,,RADIUS",
+         {{"0.5"}, {"0"}, {"90"}, {"1000.000"}, {"2000.000"}}},
+        {"level/levels.m5",
+         "For M5|Adr     3|KD1      BM1 00001|Rb        1.23456 m   |HD         12.345 m   |",
+         {{"1.23456"}, {"12.345", true}}},
+        {"level/levels.m5", "|Z        100.000 m   |", {{"100.000"}}},
+        {"records/d9.txt",
+         "A1                   1010.000        2005.000        50.500           ",
+         {{"1010.000"}, {"2005.000"}, {"50.500"}},
+         Layout::FixedColumns},
+        {"records/d9.txt",
+         "A7                                  12.345                  ",
+         {{"12.345"}},
+         Layout::FixedColumns},
+        // One value a line: each line below is a whole line of the file.
+        {"records/counted.txt", "12.345\r\n", {{"12.345"}}},
+        {"records/counted.txt", "1.5\r\n", {{"1.5"}}},
+        {"records/counted.txt", "1.550\r\n", {{"1.550", true}}},
+        {"records/counted.txt", "2000.000\r\n", {{"2000.000"}}},
+        {"comma/survey.xit", "1,10,x,ST1     ,1.550", {{"1.550", true}}},
+        {"comma/survey.xit",
+         "1,31,x,STN 0101,,,,,,12.345,45.3000,90.1020,1.600",
+         {{"12.345"}, {"45.3000"}, {"90.1020"}, {"1.600", true}}},
+        {"comma/survey.xit",
+         "1,11,x,RO1     ,,,,,,,,,,100.000,0.0000,90.0000,1.600",
+         {{"100.000", true}, {"0.0000"}, {"90.0000"}, {"1.600", true}}},
+        {"comma/survey.xit",
+         "1,0,x,01010200155000601500089551001600",
+         {{"0015500"}, {"0601500"}, {"0895510"}, {"01600", true}},
+         Layout::FixedColumns},
+        {"comma/survey.xit", "1,0,x,31ST2     001550", {{"001550"}}, Layout::FixedColumns},
+        {"gsi/coords8.gsi",
+         "110002+00000101 71....+0000KERB 81..00+01010000 82..00+02005000 83..00+00050500 ",
+         {{"01010000"}, {"02005000"}, {"00050500"}},
+         Layout::GsiWords,
+         {"110002", "81..00", "82..00", "83..00"}},
+        {"gsi/coords16.gsi",
+         "*110002+0000000000000101 71....+000000000000KERB 81..00+0000000001010000 82..00+0000000002005000 "
+         "83..00+0000000000050500 ",
+         {{"0000000001010000"}, {"0000000002005000"}, {"0000000000050500"}},
+         Layout::GsiWords,
+         {"110002", "81..00", "82..00", "83..00"}},
     };
 }
 
@@ -221,13 +377,28 @@ std::set<std::pair<Record, Record>> PlacedRecords(const std::string& job) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         start = end + 1;
         const std::string label = line.substr(0, line.find('=') + 1);
-        if (label == "2=" || label == "5=" || label == "62=" || label == "102=") close();
+        // A line of no label (a point line of code 52) is a record of its own.
+        if (label == "2=" || label == "5=" || label == "62=" || label == "102=" || label.empty()) close();
         // Notes, remarks and codes place nothing: a remark after a point left out
         // joins the one before, a code pending at the end goes to the last shot.
         if (!line.empty() && label != "99=" && label != "0=" && label != "4=") record.insert(line);
+        if (label.empty()) close();
     }
     close();
     return placed;
+}
+
+// A job with its point numbers blanked (a reader that numbers its points itself).
+std::string WithoutPointNumbers(const std::string& job) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < job.size()) {
+        const std::size_t end = std::min(job.find('\n', start), job.size() - 1) + 1;
+        kept.append(job.compare(start, 2, "5=") == 0 ? std::string("5=\r\n")
+                                                     : job.substr(start, end - start));
+        start = end;
+    }
+    return kept;
 }
 
 std::string RecordText(const Record& record) {
@@ -276,7 +447,10 @@ TEST_F(EveryCodeBadInputTest, ASpoiltFieldLeavesItsRecordTrueOrAbsentAndNamed) {
                          << "code " << row.code << ", " << line.fixture << ": " << line.line);
             ASSERT_NE(text.find(line.line), std::string::npos) << "the line is not in the fixture";
             covered.insert(line.fixture);
-            const auto truth = PlacedRecords(whole.job);
+            auto placedRecords = [&](const std::string& job) {
+                return PlacedRecords(family->numbersItsPoints ? WithoutPointNumbers(job) : job);
+            };
+            const auto truth = placedRecords(whole.job);
             for (const vn::test::Spoilt& variant :
                  SpoiltVariants(text, {line.line, line.numbers, line.layout, line.words})) {
                 SCOPED_TRACE(variant.kind);
@@ -286,8 +460,8 @@ TEST_F(EveryCodeBadInputTest, ASpoiltFieldLeavesItsRecordTrueOrAbsentAndNamed) {
                 // the lines it lost (a reference object told by the shot after it).
                 const Conversion upToCut =
                     variant.truth == text ? whole : ConvertBytes(variant.truth, row.code);
-                const auto cutTruth = PlacedRecords(upToCut.job);
-                for (const auto& placed : PlacedRecords(run.job))
+                const auto cutTruth = placedRecords(upToCut.job);
+                for (const auto& placed : placedRecords(run.job))
                     EXPECT_TRUE(truth.count(placed) || cutTruth.count(placed))
                         << "a record the file does not give: " << RecordText(placed.second) << " under "
                         << RecordText(placed.first);

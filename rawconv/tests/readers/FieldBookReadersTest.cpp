@@ -27,8 +27,15 @@ TEST(ConvertHusky, StationsObservationsRemarksAndEnd) {
                     "5=101", "4=KERB", "6=1.600", "7=123.4530", "8=90.0000", "9=12.345", //
                     "62=STN1", "6=1.600", "7=0.0000", "8=90.0000", "9=25.0"})},
             {"remark and end", Lines({"REM REMOTE CHECK", "END", shot}), Lines({"99= REMOTE CHECK"})},
-            {"indented keyword is an observation", Lines({" START"}),
-             Lines({"5=", "4=START", "6=.", "7=", "8=", "9="})},
+            {"indented keyword is an observation",
+             Lines(
+                 {AtColumns({{1, "START"}, {6, "1600"}, {10, "7"}, {14, "1.0"}, {26, "2.0"}, {36, "3.0"}})}),
+             Lines({"5=7", "4=START", "6=1.600", "7=2.0", "8=3.0", "9=1.0"})},
+            {"a blank target height is an empty value, not a lone point",
+             Lines({AtColumns({{0, "KERB"}, {10, "8"}, {14, "1.0"}, {26, "2.0"}, {36, "3.0"}})}),
+             Lines({"5=8", "4=KERB", "6=", "7=2.0", "8=3.0", "9=1.0"})},
+            {"an observation without its distance is left out",
+             Lines({AtColumns({{0, "KERB"}, {10, "9"}, {26, "2.0"}, {36, "3.0"}})}), ""},
         });
 }
 
@@ -50,17 +57,22 @@ TEST(ConvertEclipse, HeldValuesWaitForTheNextObservation) {
                         {{5, "51"}, {7, "OLD"}, {10, "CODE"}, {18, "00100"}, {23, "00200"}, {28, "00300"}}),
                     AtColumns(
                         {{5, "51"}, {7, "TRE"}, {10, "E 12"}, {18, "00000"}, {23, "01234"}, {28, "00000"}}),
-                    AtColumns({{5, "61"}, {7, "WET GROUND"}}), AtColumns({{5, "11"}, {7, "RO1"}}), shot,
-                    shot}),
-             Lines({"62=RO1", "6=.", "7=.", "8=.", "9=.", "5=12", "6=01.500", "4=TRE E 12", "92=01.234",
-                    "99=WET GROUND"}) +
+                    AtColumns({{5, "61"}, {7, "WET GROUND"}}),
+                    AtColumns({{5, "11"}, {7, "RO1"}, {16, "0100000"}, {23, "00000000"}, {31, "09000000"}}),
+                    shot, shot}),
+             Lines({"62=RO1", "6=", "7=000.00000", "8=090.00000", "9=0100.0000", "5=12", "6=01.500",
+                    "4=TRE E 12", "92=01.234", "99=WET GROUND"}) +
                  shotValues + "5=12\r\n6=01.500\r\n" + shotValues},
             {"station", Lines({AtColumns({{5, "31"}, {7, "ST1"}, {17, "15000"}})}),
              Lines({"2=ST1", "3=1.5000"})},
             {"skipped lines",
              Lines({AtColumns({{1, "0000"}, {5, "01"}}), AtColumns({{5, "F1"}}), "12301", "x"}), ""},
-            {"point 0000", Lines({AtColumns({{5, "01"}, {7, "0000"}})}),
-             Lines({"5=", "6=.", "7=.", "8=.", "9=."})},
+            {"point 0000, no target height",
+             Lines({AtColumns({{5, "01"}, {7, "0000"}, {11, "0012345"}, {18, "1234530"}, {25, "0904530"}})}),
+             Lines({"5=", "6=", "7=123.4530", "8=090.4530", "9=0012.345"})},
+            {"an observation whose angle is not digits alone is left out",
+             Lines({AtColumns({{5, "01"}, {7, "0012"}, {11, "0012345"}, {18, "123,530"}, {25, "0904530"}})}),
+             ""},
         });
 }
 
@@ -81,8 +93,12 @@ TEST(ConvertPocketSurveyor, RecordsAndTheTargetHeight) {
                     "5=102",   "6=1.7",  "4=TREE",    "7=1.0",     "8=2.0",   "9=3.0",            //
                     "2=CP1",   "4=CTRL", "37=200.0",  "38=100.0",  "39=10.0", "72=0.2", "73=0.5", //
                     "99=NOTE"})},
-            {"a missing word moves the later ones", Lines({"1     111 103 1.0 2.0 KERB"}),
-             Lines({"5=103", "4=", "7=1.0", "8=2.0", "9=KERB"})},
+            {"a missing word moves the later ones: no number in the distance's place, left out",
+             Lines({"1     111 103 1.0 2.0 KERB"}), ""},
+            {"the observations after a target height not read are left out",
+             Lines({"1     105 1,7", "1     111 104 1.0 2.0 3.0 KERB", "1     105 1.8",
+                    "1     111 105 1.0 2.0 3.0 KERB"}),
+             Lines({"5=105", "6=1.8", "4=KERB", "7=1.0", "8=2.0", "9=3.0"})},
         });
 }
 
@@ -94,11 +110,10 @@ TEST(ConvertPointPairs, TwoPointsALineAndCodes) {
              Lines({"HEADER", "080TREE 12", AtColumns({{0, "100.0"}, {10, "200.0"}, {20, "10.0"}}),
                     AtColumns({{0, "0.0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.00"}, {40, "1"}, {50, "2"}}),
                     "080", " 999", "999", AtColumns({{0, "0"}, {10, "5"}})}),
+             // A blank half holds no point, a point without its northing is
+             // left out (named); both keep their numbers.
              Lines({"5=1", "4=TREE", "38=100.0", "37=200.0", "39=10.0", //
-                    "5=2", "4=TREE", "38=",      "37=",      "39=",     //
-                    "5=3", "4=TREE", "38=0.00",  "37=1",     "39=2",    //
-                    "5=4", "4=",     "38=999",   "37=",      "39=",     //
-                    "5=5", "4=",     "38=",      "37=",      "39="})},
+                    "5=3", "4=TREE", "38=0.00", "37=1", "39=2"})},
             {"no line beginning 0", Lines({"HEADER", "1 2 3"}), ""},
         });
 }

@@ -48,6 +48,24 @@ TEST(NormaliseJob, SplitsPairsAndConvertsAnglesByMode) {
     }
 }
 
+// An angle to convert that is not wholly a number is no angle: it is written
+// as it stands and named, never read in part ("123,4567" as 123 gon) or as 0.
+TEST(NormaliseJob, AnAngleNotWhollyANumberIsNamedAndNotConverted) {
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const auto run = RunOver(NormaliseJob, Lines({"5=1 7=123,4567", "8=abc", "21=1e308", "7=100"}), mode);
+        EXPECT_EQ(run.output,
+                  Lines({"5=1", "7=123,4567", "8=abc", "21=1e308", mode == 1 ? "7=090.0000" : "7=100.0000"}));
+        EXPECT_EQ(run.notes,
+                  (std::vector<std::string>{
+                      "line 1: the angle 7=123,4567 has a decimal comma; it is written as it "
+                      "stands, not converted",
+                      "line 2: the angle 8=abc is not a number; it is written as it stands, not converted",
+                      "line 3: the angle 21=1e308 is out of range; it is written as it stands, "
+                      "not converted"}));
+    }
+}
+
 TEST(JobPairSplitter, FinishesEveryLine) {
     // Lines that could send a splitter round without end.
     for (const char* line : {"99=A=B", "===", "=", "a=b=c=d", " = = ", "99==B 5=1"}) {

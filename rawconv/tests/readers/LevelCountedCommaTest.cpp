@@ -25,11 +25,15 @@ TEST(ConvertM5Levels, ReadingsHeightsAndSkippedLines) {
              head +
                  Lines({"For M5|Adr 2|KD1      101      1|Rb        1.23456 m   |HD         12.345 m   |"}),
              Lines({"5=101", "4=LevelBS", "6=1.23456", "9=12.345"})},
-            {"unknown type keeps the code",
+            // "x 2.0" is no staff reading: named and left out.
+            {"unknown type",
              head + Lines({"For M5|Adr 2|KD1      101|Rf 1.5 m|", "For M5|Adr 3|KD1      102|Rx 2.0 m|"}),
-             Lines({"5=101", "4=LevelFS", "6=1.5", "5=102", "4=LevelFS", "6=x 2.0"})},
-            {"unknown type first", head + Lines({"For M5|Adr 2|KD1      101|Rq 2.0 m|"}),
-             Lines({"5=101", "4=", "6=q 2.0"})},
+             Lines({"5=101", "4=LevelFS", "6=1.5"})},
+            {"a reading with a decimal comma", head + Lines({"For M5|Adr 2|KD1      101|Rb 1,5 m|"}), ""},
+            {"the readings after a height not read",
+             head + Lines({"For M5|Adr 2|KD1      104|||Z 100,0 m|", "For M5|Adr 3|KD1      101|Rb 1.5 m|",
+                           "For M5|Adr 4|KD1      105|||Z 101.0 m|", "For M5|Adr 5|KD1      102|Rf 1.5 m|"}),
+             Lines({"2=105", "39=101.0", "5=102", "4=LevelFS", "6=1.5"})},
             {"h ignored", head + Lines({"For M5|Adr 2|KD1      101|Rh 2.0 m|HD 5 m|"}), ""},
             {"height",
              head +
@@ -197,8 +201,13 @@ TEST(ConvertPanTerraXit, SubRecordsAndCommaRecords) {
              Lines({"header", SubRecord("11RO1     012345670901020004500000015  "),
                     SubRecord("31ST1     001550"), SubRecord("01001  "), SubRecord("010012012345609010")}),
              Lines({"62=RO1", "6=01.5", "7=090.10200", "8=045.00000", "9=01234.567", //
-                    "2=ST1", "3=001.550",                                            //
-                    "5=12", "6=.", "7=090.10", "8=.", "9=0123.456"})},
+                    "2=ST1", "3=001.550"})}, // the short one and the one without its vertical angle: left out
+            {"a shot without its vertical angle, its code with it",
+             Lines(
+                 {"header", SubRecord(codeRecord), SubRecord("010012012345609010"), SubRecord(observation)}),
+             Lines({"5=12", "6=01.500", "7=090.1020", "8=045.0000", "9=0123.456"})},
+            {"a sub-record split at a decimal comma",
+             Lines({"header", SubRecord("01001201234,56090102004500001500")}), ""},
             {"comma records",
              Lines({"header", CommaLine(5, {{1, "X"}, {2, "10"}, {4, "ST1  "}, {5, " 1.55"}}),
                     CommaLine(17, {{2, "11"}, {4, "RO2 "}, {14, "4"}, {15, " 2"}, {16, "3"}, {17, "1.6"}}),

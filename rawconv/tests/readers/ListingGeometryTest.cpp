@@ -23,12 +23,13 @@ TEST(ConvertFeatureListing, TablesAfterHeaders) {
     const std::string input =
         Lines({"    Pt# Feature (first line: never a header)", FeaturePoint("   99", "LOST", ""),
                "    Pt# Feature   Codes", FeaturePoint("   101", "KERB", ""),
+               // Two blanks end no table: a point line without coordinates, left out.
                FeaturePoint("102", "TREE", "NEAR GATE"), "  ", " ", FeaturePoint("555", "OUT", ""),
                "    Pt# Feature", FeaturePoint("103", "LAMP", "")});
     const std::string point = "38=1000.000\r\n37=2000.000\r\n39=10.5\r\n";
     EXPECT_EQ(RunNamed("ConvertFeatureListing", input).output,
               "5=101\r\n4=KERB\r\n" + point + "5=102\r\n4=TREE\r\n" + point + "99=NEAR GATE\r\n" +
-                  Lines({"5=", "4=", "38=", "37=", "39="}) + "5=103\r\n4=LAMP\r\n" + point);
+                  "5=103\r\n4=LAMP\r\n" + point);
     EXPECT_EQ(RunNamed("ConvertFeatureListing", Lines({"title", "no header"})).output, "");
 }
 
@@ -36,10 +37,10 @@ TEST(ConvertRefStnListing, PointsNumberedAfterTheOneHeader) {
     const std::string input =
         Lines({"title", "        Ref./Stn  Easting",
                AtColumns({{0, "A"}, {4, "STN1"}, {51, "100.0"}, {65, "200.0"}}), " skipped", "B   REF",
-               "        Ref./Stn", AtColumns({{0, "C"}, {4, "X"}})});
+               "        Ref./Stn", AtColumns({{0, "C"}, {4, "X"}, {51, "1"}, {65, "2"}})});
+    // B has no coordinates: left out, its number kept.
     EXPECT_EQ(RunNamed("ConvertRefStnListing", input).output,
-              Lines({"5=1", "4=STN1", "38=100.0", "37=200.0", "5=2", "4=REF", "38=", "37=", "5=3", "4=X",
-                     "38=", "37="}));
+              Lines({"5=1", "4=STN1", "38=100.0", "37=200.0", "5=3", "4=X", "38=1", "37=2"}));
 }
 
 TEST(ConvertFramedCoordinates, RecordsAndDigitGroups) {
@@ -48,10 +49,14 @@ TEST(ConvertFramedCoordinates, RecordsAndDigitGroups) {
         "102_ *LAMP_,d+0001230000+0000000000+0000000001t_+_+no comma here_+,starts with comma_+",
         "d1_ *A_,+0000010000tFFFF\x03",
     });
-    EXPECT_EQ(RunNamed("ConvertFramedCoordinates", input).output,
+    // The block of the last record runs from the first d, in its point number:
+    // no digit groups there, the point is left out.
+    const test::ConverterRun run = RunNamed("ConvertFramedCoordinates", input);
+    EXPECT_EQ(run.output,
               Lines({"5=101", "4=KERB", "37=1234.5678", "38=123.45", "39=-000123.45", // implied decimals
-                     "5=102", "4=LAMP", "37=123.", "38=.", "39=.0001",                // zeros
-                     "5=d1", "4=A", "37=1_ *A_,.+", "38=1.", "39=."})); // block from the first d
+                     "5=102", "4=LAMP", "37=123.", "38=0", "39=.0001"}));             // zeros
+    ASSERT_EQ(run.notes.size(), 1u);
+    EXPECT_TRUE(run.notes[0].starts_with("line 3: the northing \"1_ *A_,+000\"")) << run.notes[0];
 
     const struct {
         const char* what;
@@ -76,12 +81,15 @@ TEST(ConvertLineSections, CentreAndSurfaceLines) {
         Lines({"title", "    CENTERLINE: A", "0,0,100", " 10 , 0 , 101 ", "  END: ", "  END:", "junk",
                "    SURFACE LINE: B", " 1,2,3", " indented skipped", "4,5,6", " skipped too",
                "    END:", "    centerline: lower case is no header", "7,8,9"});
-    EXPECT_EQ(RunNamed("ConvertLineSections", input).output,
-              Lines({"5=1", "4=CL", "38=0",    "37=0", "39=100", //
-                     "5=2", "4=CL", "38=10",   "37=0", "39=101", //
-                     "5=3", "4=CL", "38=END:", "37=",  "39=",    // a trailing blank: no end
-                     "5=4", "4=SL", "38=1",    "37=2", "39=3",   // one counter across sections
-                     "5=5", "4=SL", "38=4",    "37=5", "39=6"}));
+    // "  END: " with its trailing blank ends nothing: a point line with no
+    // numbers, left out named, its number 3 kept.
+    const test::ConverterRun run = RunNamed("ConvertLineSections", input);
+    EXPECT_EQ(run.output, Lines({"5=1", "4=CL", "38=0",  "37=0", "39=100", //
+                                 "5=2", "4=CL", "38=10", "37=0", "39=101", //
+                                 "5=4", "4=SL", "38=1",  "37=2", "39=3",   // one counter across sections
+                                 "5=5", "4=SL", "38=4",  "37=5", "39=6"}));
+    ASSERT_EQ(run.notes.size(), 1u);
+    EXPECT_TRUE(run.notes[0].starts_with("line 5: the easting \"  END: \" is not a number")) << run.notes[0];
 }
 
 TEST(ConvertStraightArcGeometry, StraightsChainIntoStrings) {

@@ -202,6 +202,20 @@ TEST_F(SurfaceHeadlessTest, AClickBetweenTwoHeapsTakesTheNearerBoundary) {
     EXPECT_EQ(summary.find("Summary For Heap 2("), std::string::npos) << summary;
 }
 
+// A boundary wholly off the model shares no area with it: the volume between
+// them is refused naming why, never a failure code box and a volume of -999.
+TEST_F(SurfaceHeadlessTest, ABoundaryOffTheModelIsRefusedPlainly) {
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "surface/offmodel", Project());
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.errors.find("No volume between the surfaces: the second surface (10000000.000,10000000.000 "
+                              "to 10000090.000,10000080.000) lies wholly outside the model (0.000,0.000 to "
+                              "200.000,100.000)"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("Err : "), std::string::npos) << run.errors;
+    EXPECT_EQ(run.output.find("-999"), std::string::npos) << run.output;
+}
+
 TEST_F(SurfaceHeadlessTest, ADrawnTriangleGivesASecondSurfaceDumpOfFourVertexLines) {
     Run("boundary", Project());
     EXPECT_EQ(Member("Boundary.VN5", "SURFACE2.SRT"), "VN5 Secondary Surface Dump\r\n"
