@@ -70,6 +70,8 @@ void UndoGroups::CloseGroup() {
     Row& row = rows_[current_];
     row.engineSteps = depth > openBase_ ? depth - openBase_ : 0;
     if (LayerTable now = Layers(); !(now == openLayers_)) row.layers = {openLayers_, std::move(now)};
+    row.seedBefore = openSeed_;
+    row.seedAfter = doc_->HandleSeed();
     open_ = false;
     if (waiting_.empty()) return;
     if (row.engineSteps > 0 || row.layers) {
@@ -103,6 +105,7 @@ void UndoGroups::StartUndoGroup(std::int32_t& id) {
     ++current_;
     openBase_ = doc_->Journal().UndoCount();
     openLayers_ = Layers();
+    openSeed_ = doc_->HandleSeed();
     doc_->UndoCommand("BEGIN");
     open_ = true;
 }
@@ -147,6 +150,7 @@ void UndoGroups::Undo(std::int32_t id) {
         for (auto v = row.views.rbegin(); v != row.views.rend(); ++v) v->undo();
         lastEngineSteps_ += std::int32_t(doc_->Undo(row.engineSteps));
         if (row.layers) PutLayers(row.layers->first);
+        doc_->RewindHandleSeed(row.seedBefore);
     }
 }
 
@@ -162,6 +166,7 @@ void UndoGroups::Redo(std::int32_t id) {
             Log("redo of " + std::to_string(id) + " found fewer steps than it recorded");
         }
         if (row.layers) PutLayers(row.layers->second);
+        doc_->SetHandleSeed(row.seedAfter);
         for (auto& v : row.views) v.redo();
     }
 }

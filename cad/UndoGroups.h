@@ -6,7 +6,9 @@
 // which nothing changed counts none, so undoing it never reverts an older
 // change), the view changes made under it and, as the engine does not journal
 // its tables, the layer table before and after when the group changed it: a
-// layer made, switched or recoloured goes back and forth with the row.
+// layer made, switched or recoloured goes back and forth with the row. The
+// handle counter goes back with an undo too (when no entity holds a handle
+// issued since), so a project saved after an undo is the one before the command.
 //
 // The stack trusts the engine history only while the two agree: when the
 // engine's history holds steps no row accounts for (a change made outside any
@@ -76,6 +78,7 @@ private:
         std::size_t engineSteps = 0; // document journal steps
         std::vector<ViewStep> views;
         std::optional<std::pair<LayerTable, LayerTable>> layers; // before and after, when they changed
+        std::uint64_t seedBefore = 0, seedAfter = 0;             // the handle counter around the group
     };
     LayerTable Layers() const;
     void PutLayers(const LayerTable& table);
@@ -87,9 +90,10 @@ private:
     std::vector<Row> waiting_;     // rows undone before the open group, kept for redo until it changes
     std::size_t current_ = 0;      // the top of the stack
     bool open_ = false;
-    std::size_t openBase_ = 0;  // journal depth when the open group began
-    LayerTable openLayers_;     // the layer table when the open group began
-    std::size_t baseDepth_ = 0; // journal steps below row 1 (history older than the stack)
+    std::size_t openBase_ = 0;   // journal depth when the open group began
+    LayerTable openLayers_;      // the layer table when the open group began
+    std::uint64_t openSeed_ = 0; // the handle counter when the open group began
+    std::size_t baseDepth_ = 0;  // journal steps below row 1 (history older than the stack)
     std::int32_t lastId_ = 0;
     bool cannotUndo_ = false;
     std::int32_t lastEngineSteps_ = 0;

@@ -200,3 +200,33 @@ TEST_F(ViewTest, CommandsAfterANewDrawingSetUpTwiceAreUndoneOneByOne) {
 }
 
 } // namespace
+
+// An undo takes the handle counter back with the entities the command made, so
+// the drawing saved after it is the one before the command; the redo brings the
+// entities back under their own handles, and a handle still held is never given
+// out again.
+TEST_F(ViewTest, UndoTakesTheHandleCounterBackUnlessAHandleIssuedSinceIsHeld) {
+    cadengine::Document& doc = cad.Control().Drawing();
+    std::int32_t id = 3;
+    cad.Control().StartUndoGroup(id);
+    const cadengine::Handle before = doc.HandleSeed();
+    const cadengine::Handle a = AddLine(0, 0, 1, 1), b = AddLine(1, 1, 2, 2);
+    const cadengine::Handle after = doc.HandleSeed();
+    cad.Control().Undo(3);
+    EXPECT_EQ(doc.HandleSeed(), before);
+    cad.Control().Redo(3);
+    EXPECT_NE(doc.FindByHandle(a), nullptr);
+    EXPECT_NE(doc.FindByHandle(b), nullptr);
+    EXPECT_EQ(doc.HandleSeed(), after);
+
+    // While the redo waits, a new entity never takes a handle the undo took
+    // back; a change made under no group keeps its handle past later undos.
+    cad.Control().Undo(3);
+    const cadengine::Handle outside = AddLine(5, 5, 6, 6);
+    EXPECT_GE(outside, after);
+    id = 4;
+    cad.Control().StartUndoGroup(id);
+    AddLine(7, 7, 8, 8);
+    cad.Control().Undo(4);
+    EXPECT_GT(doc.HandleSeed(), outside);
+}

@@ -45,6 +45,9 @@ void Document::TakeDrawingOf(Document& source) {
 // ---- handles --------------------------------------------------------------
 
 Handle Document::IssueHandle() {
+    // Handles an undo took back stay with their entities while a redo can still
+    // bring them back.
+    if (nextHandle_ < heldForRedo_ && journal_.RedoCount() > 0) nextHandle_ = heldForRedo_;
     Handle h = nextHandle_++;
     if (h == kPlaceholderHandle) h = nextHandle_++;
     return h;
@@ -56,6 +59,14 @@ Entity* Document::FindByHandle(Handle handle) const {
 
 void Document::SetHandleSeed(Handle next) {
     nextHandle_ = std::max(nextHandle_, std::min(next, kLargestKeptHandle + 1));
+}
+
+void Document::RewindHandleSeed(Handle earlier) {
+    if (earlier == 0 || earlier >= nextHandle_) return;
+    for (Handle h = earlier; h < nextHandle_; ++h)
+        if (byHandle_.Find(h)) return;
+    heldForRedo_ = std::max(heldForRedo_, nextHandle_);
+    nextHandle_ = earlier;
 }
 
 Entity* Document::AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list) {

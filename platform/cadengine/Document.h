@@ -71,6 +71,11 @@ public:
     Handle HandleSeed() const { return nextHandle_; }
     // Never lowers the counter, and never takes it past the handles kept.
     void SetHandleSeed(Handle next);
+    // Lowers the counter back to an earlier value (an undo taking back the
+    // entities a command made), only when no entity holds a handle issued since.
+    // While the history can still redo, new handles skip those the undo took
+    // back, so a handle never names two entities.
+    void RewindHandleSeed(Handle earlier);
     // Puts a loaded entity at the end of a list under the handle it was saved with,
     // and moves the counter past it; a handle that is 0, taken, the survey grids'
     // placeholder or absurdly large (over 12 hexadecimal digits) is replaced by a
@@ -214,6 +219,7 @@ private:
 
     HandleTable byHandle_;
     Handle nextHandle_ = 1;
+    Handle heldForRedo_ = 0; // handles below it may come back with a redo
     DocumentTables tables_;
     SelectionSetList sets_{*this};
     UndoJournal journal_;
