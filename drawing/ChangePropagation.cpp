@@ -122,12 +122,7 @@ void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
         const int group = rows.GroupOf(stringRow);
         removeNode(stringRow);
         if (group >= 0 && rows.Feat().Outline().NodeSubtreeEnd(group) == group + 1) removeNode(group);
-        std::sort(rawRows.rbegin(), rawRows.rend());
-        for (int raw : rawRows) {
-            if (raw <= 0 || raw >= grids_.gridRAW.Rows()) continue;
-            grids_.gridRAW.RemoveItem(raw);
-            grids_.FeatureTree().ShiftRawRowRefs(raw + 1, -1);
-        }
+        grids_.FeatureTree().RemoveRawRows(std::move(rawRows));
     });
 }
 

@@ -227,12 +227,7 @@ void ParallelStrings::removeGenerated(const std::string& markerTail) {
         feat.RemoveItem(row);
         removeEmptyParents(row);
     }
-    std::sort(rawRows.rbegin(), rawRows.rend());
-    for (int raw : rawRows) {
-        if (raw <= 0 || raw >= grids.gridRAW.Rows()) continue;
-        grids.gridRAW.RemoveItem(raw);
-        grids.FeatureTree().ShiftRawRowRefs(raw + 1, -1);
-    }
+    grids.FeatureTree().RemoveRawRows(std::move(rawRows));
 }
 
 // After a point row was removed at row: its string, and then its feature,

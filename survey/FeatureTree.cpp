@@ -12,7 +12,9 @@
 #include "FeatureTreeStore.h"
 #include "FieldOrder.h"
 #include "LibraryAdditions.h"
+#include "ModelPointNumbers.h"
 #include "OrlithNode.h"
+#include "core/AppGlobals.h"
 #include "core/ProgressSteps.h"
 #include "core/QivFormat.h"
 #include "core/QivText.h"
@@ -578,10 +580,7 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
         if (!unknownCodes.added.empty())
             feedback("Field codes not in the library, added to it with default styles: " +
                      unknownCodes.Text());
-        for (auto it = railRows.rbegin(); it != railRows.rend(); ++it) {
-            raw_.RemoveItem(*it);
-            ShiftRawRowRefs(*it + 1, -1);
-        }
+        RemoveRawRows({railRows.begin(), railRows.end()});
         feat_.Outline(1);
         feat_.SetRow(0);
         feat_.Columns().SetWidth(0, kKindColumnWidth);
@@ -617,6 +616,19 @@ void FeatureTreeBuilder::ShiftRawRowRefs(int fromRow, int delta) {
     for (int row = 1; row < feat_.Rows(); ++row) {
         double raw = vb::Val(feat_.VSFlexgrid().TextView(row, rawCol));
         if (raw > 0 && raw >= fromRow) feat_.SetTextMatrix(row, rawCol, vb::NumberText(raw + delta));
+    }
+}
+
+void FeatureTreeBuilder::RemoveRawRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r <= 0 || r >= raw_.Rows(); }),
+               rows.end());
+    if (rows.empty()) return;
+    ModelPointNumbers::FollowRemovedRawRows(vn::App().strSurfaceFile, rows);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        raw_.RemoveItem(*it);
+        ShiftRawRowRefs(*it + 1, -1);
     }
 }
 

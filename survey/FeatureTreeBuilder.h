@@ -14,6 +14,7 @@
 // coordinates' work).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "FeatureDefinition.h"
 #include "FeatureTreeStore.h"
@@ -55,6 +56,10 @@ public:
     std::string AppendEndCondtion(const std::string& code);
     // Raw row references of the feature tree at or after fromRow move by delta.
     void ShiftRawRowRefs(int fromRow, int delta);
+    // Removes the raw rows (numbered as before any went, in any order): the
+    // tree's references and the surface model's point numbers follow the rows
+    // below them, so that a later edit of a shot names that shot to the model.
+    void RemoveRawRows(std::vector<int> rows);
     static int MultiPointsRequired(int method);
     static void RemoveUnStickyAttributes(FeatureDefinition& definition);
     // An offset word of a code ("L0.5", "R1", "I2", "O1"): its value put into

@@ -80,6 +80,17 @@ void ModelPointNumbers::FollowRawRows(const std::string& model, const std::funct
     Write(model, dumped, &reason);
 }
 
+void ModelPointNumbers::FollowRemovedRawRows(const std::string& model, std::vector<int> removed) {
+    if (removed.empty()) return;
+    std::sort(removed.begin(), removed.end());
+    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+    FollowRawRows(model, [&removed](int raw) {
+        const auto below = std::lower_bound(removed.begin(), removed.end(), raw);
+        if (below != removed.end() && *below == raw) return 0;
+        return raw - static_cast<int>(below - removed.begin());
+    });
+}
+
 int ModelPointNumbers::NumberOf(const vn::grid::Grid& feat, int featureRow) const {
     if (!kept_) return featureRow;
     const int raw = GridRows::LeadingInt(feat.TextView(featureRow, FieldOrder.FeatRaw));

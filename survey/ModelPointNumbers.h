@@ -36,6 +36,10 @@ public:
     // again when it is kept; one that cannot be is removed (no number of a
     // shot is then taken for another's).
     static void FollowRawRows(const std::string& model, const std::function<int(int)>& newRow);
+    // Raw rows removed (numbered as before any of them went, in any order): the
+    // shots below them move up, theirs are dropped. Every route that removes
+    // raw rows tells the numbers, or a later edit would name another shot.
+    static void FollowRemovedRawRows(const std::string& model, std::vector<int> removed);
 
     bool Kept() const { return kept_; }
     // The model's number of the shot at a feature-grid row: the number it was

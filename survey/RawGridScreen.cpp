@@ -251,11 +251,7 @@ void RawGridScreen::mnuRawDeleteRow_Click() {
 // than naming the shot that slides into its place.
 void RawGridScreen::renumberRawRefs(const std::vector<int>& deleted) {
     // The surface model's shots follow their rows too; a deleted one is no longer the model's.
-    ModelPointNumbers::FollowRawRows(vn::App().strSurfaceFile, [&deleted](int raw) {
-        const auto below = std::lower_bound(deleted.begin(), deleted.end(), raw);
-        if (below != deleted.end() && *below == raw) return 0;
-        return raw - static_cast<int>(below - deleted.begin());
-    });
+    ModelPointNumbers::FollowRemovedRawRows(vn::App().strSurfaceFile, deleted);
     OrlithGrid& f = grids_.gridFeat;
     for (int row = 1; row < f.Rows(); ++row) {
         const int ref = vb::ClampedInt(vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)));

@@ -2,6 +2,8 @@
 // offset lists of formula offsets.
 #include "drawing/ParallelStrings.h"
 #include "DrawingFixture.h"
+#include "platform/profile/FileContents.h"
+#include "survey/ModelPointNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,26 @@ TEST_F(ParallelStringsTest, RepeatedRequestMakesOneParallelAndRunsAgainTheSame) 
     EXPECT_EQ(Generated(), 0);
     EXPECT_TRUE(On("EDGE", EntityKind::Polyline).empty());
     EXPECT_EQ(grids.gridRAW.Rows(), 4);
+}
+
+// The parallel made again removes the old one's raw rows: a shot after them,
+// held by the surface model, keeps the number the model knows it by.
+TEST_F(ParallelStringsTest, TheModelsNumbersFollowTheShotsAfterTheRemovedParallel) {
+    KerbWithRequests({{"101", "PCODE:EDGE HOR:2 VER:0.5"}});
+    drawing.Parallels().AppendParStrs(true);
+    ASSERT_EQ(grids.gridRAW.Rows(), 7) << "the parallel's points are raw rows 4 to 6";
+    Shot("104", "KERB", 30, 0, 10); // raw row 7
+    vn::App().strSurfaceFile = vn::App().strWorkFolder + "/SURFACE1.TRI";
+    std::string reason;
+    ASSERT_TRUE(ModelPointNumbers::Write(vn::App().strSurfaceFile,
+                                         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}, &reason))
+        << reason;
+
+    drawing.Parallels().AppendParStrs(true);
+    ASSERT_EQ(grids.gridRAW.TextMatrix(4, grids.rcol("5", false)), "104");
+    EXPECT_EQ(vn::files::ReadWholeFile(ModelPointNumbers::FileOf(vn::App().strSurfaceFile)),
+              "VN5 Point Numbers\r\n1,1\r\n2,2\r\n3,3\r\n7,4\r\n")
+        << "the old parallel's points are the model's no more; 104 is raw row 4 now";
 }
 
 TEST_F(ParallelStringsTest, NoHorizontalOffsetMakesNothing) {
