@@ -4,6 +4,8 @@
 
 #include "FeatureLevels.h"
 #include "FieldOrder.h"
+#include "ModelPointNumbers.h"
+#include "core/AppGlobals.h"
 #include "core/QivChainage.h"
 #include "core/QivText.h"
 #include "core/VnError.h"
@@ -103,17 +105,13 @@ int KeepSelectedShots(frmGrids& grids) {
         OrlithGrid& raw = grids.gridRAW;
         for (int row = raw.Rows() - 1; row >= 1; --row)
             if (grids.isRAWaXYZrow(row) && !raw.IsSelected(row)) raw.SetTextMatrix(row, 0, kDeletedKind);
-        int removed = 0;
-        for (int row = 1; row < raw.Rows();) {
-            if (raw.TextMatrix(row, 0) != kDeletedKind) {
-                ++row;
-                continue;
-            }
-            raw.RemoveItem(row);
-            ++removed;
-            row = std::max(1, row - 1); // the search goes on one row above the removed one
-        }
-        return removed;
+        std::vector<int> removed;
+        for (int row = 1; row < raw.Rows(); ++row)
+            if (raw.TextMatrix(row, 0) == kDeletedKind) removed.push_back(row);
+        // The surface model knows its shots by raw row: its numbers follow the rows that stay.
+        ModelPointNumbers::FollowRemovedRawRows(vn::App().strSurfaceFile, removed);
+        for (auto row = removed.rbegin(); row != removed.rend(); ++row) raw.RemoveItem(*row);
+        return static_cast<int>(removed.size());
     });
 }
 

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "RawGridFixture.h"
+#include "platform/profile/FileContents.h"
 #include "survey/ModelPointNumbers.h"
+#include "survey/SurveyPointEdits.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "testsupport/RecordingTesselHost.h"
 #include "testsupport/TempFolder.h"
@@ -347,6 +350,38 @@ TEST_F(ShotCoordinatesTest, SurfaceModelNumbersFollowTheShotWhenRowsMove) {
     EXPECT_EQ(surface.pointSettings[0].point, 2);
     App().Tessel = nullptr;
     App().pCAD = nullptr;
+}
+
+// Every route that removes raw rows tells the model's numbers: the shots below
+// move up with their numbers and the removed shot's number names none, so that
+// a later edit of the third shot does not switch another in the model.
+TEST_F(ShotCoordinatesTest, RoutesThatRemoveRawRowsTellTheModelsNumbers) {
+    App().strSurfaceFile = folder.root() + "/SURFACE1.TRI";
+    struct Route {
+        const char* what;
+        std::function<void()> removeTheSecond;
+    };
+    const Route routes[] = {
+        {"qkeep, the others selected",
+         [&] {
+             grids.gridRAW.SetIsSelected(1, true);
+             grids.gridRAW.SetIsSelected(3, true);
+             EXPECT_EQ(survey::KeepSelectedShots(grids), 1);
+         }},
+        {"parallels made again, a string deleted whole, rail rows",
+         [&] { grids.FeatureTree().RemoveRawRows({2}); }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        grids.gridRAW.VSFlexgrid().SetRows(1);
+        for (const char* xyz : {"1,2,3", "4,5,6", "7,8,9"}) Raw("", {{"373839", xyz}});
+        std::string reason;
+        ASSERT_TRUE(ModelPointNumbers::Write(App().strSurfaceFile, {{1, 1}, {2, 2}, {3, 3}}, &reason)) << reason;
+        route.removeTheSecond();
+        ASSERT_EQ(XYZ(2), "7,8,9");
+        EXPECT_EQ(vn::files::ReadWholeFile(ModelPointNumbers::FileOf(App().strSurfaceFile)),
+                  "VN5 Point Numbers\r\n1,1\r\n3,2\r\n");
+    }
 }
 
 } // namespace
