@@ -376,7 +376,8 @@ TEST_F(ShotCoordinatesTest, RoutesThatRemoveRawRowsTellTheModelsNumbers) {
         grids.gridRAW.VSFlexgrid().SetRows(1);
         for (const char* xyz : {"1,2,3", "4,5,6", "7,8,9"}) Raw("", {{"373839", xyz}});
         std::string reason;
-        ASSERT_TRUE(ModelPointNumbers::Write(App().strSurfaceFile, {{1, 1}, {2, 2}, {3, 3}}, &reason)) << reason;
+        ASSERT_TRUE(ModelPointNumbers::Write(App().strSurfaceFile, {{1, 1}, {2, 2}, {3, 3}}, &reason))
+            << reason;
         route.removeTheSecond();
         ASSERT_EQ(XYZ(2), "7,8,9");
         EXPECT_EQ(vn::files::ReadWholeFile(ModelPointNumbers::FileOf(App().strSurfaceFile)),
