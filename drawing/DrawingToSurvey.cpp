@@ -15,6 +15,7 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Utilities.h"
 #include "survey/FeatureTreeStore.h"
+#include "survey/ModelPointNumbers.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
 
@@ -74,6 +75,8 @@ int DrawingToSurvey::loadCADasFeatures(bool warn) {
         if (holdsSurvey && warn && !Asked(kReplaceWarning)) return false;
         for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridFeatDepends})
             grid->VSFlexgrid().SetRows(std::min(grid->Rows(), 1));
+        // Every raw row is replaced: the surface model holds none of the new shots.
+        ModelPointNumbers::FollowRawRows(vn::App().strSurfaceFile, [](int) { return 0; });
         idColumn_ = grids_.rcol("5", true);
         codeColumn_ = grids_.rcol("4", true);
         xyzColumn_ = grids_.rcol("373839", true);

@@ -2,6 +2,8 @@
 // round trip back through "rebuild", the selection limit and the refusal that
 // keeps the project; level texts made points, arcs approximated, placeholders.
 #include "DrawingFixture.h"
+#include "platform/profile/FileContents.h"
+#include "survey/ModelPointNumbers.h"
 #include "testsupport/RecordingFakes.h"
 
 #include <cmath>
@@ -39,6 +41,21 @@ protected:
     }
     vn::test::RecordingMessageRoutine messages;
 };
+
+// The raw rows the surface model's numbers name are replaced: the model holds
+// none of the new shots, and a later edit of one switches none of its points.
+TEST_F(DrawingToSurveyTest, TheModelsNumbersNameNoneOfTheShotsThatReplaceTheSurvey) {
+    Raw("", {{"373839", "1,2,3"}});
+    Raw("", {{"373839", "4,5,6"}});
+    vn::App().strSurfaceFile = folder.root() + "/SURFACE1.TRI";
+    std::string reason;
+    ASSERT_TRUE(ModelPointNumbers::Write(vn::App().strSurfaceFile, {{1, 1}, {2, 2}}, &reason)) << reason;
+    TwoLayers();
+    messages.answers = {vb::Yes, vb::No}; // replace the survey data; no redraw
+    ASSERT_GT(toSurvey().loadCADasFeatures(true), 2);
+    EXPECT_EQ(vn::files::ReadWholeFile(ModelPointNumbers::FileOf(vn::App().strSurfaceFile)),
+              "VN5 Point Numbers\r\n");
+}
 
 TEST_F(DrawingToSurveyTest, TwoLayersBecomeALineFeatureAndAPointFeature) {
     TwoLayers();
