@@ -17,6 +17,7 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/NativeFile.h"
 #include "platform/grid/GridSnapshot.h"
+#include "survey/ModelPointNumbers.h"
 #include "survey/frmGrids.h"
 
 namespace drawing {
@@ -49,13 +50,15 @@ bool RemovesSurveyEntities(std::int32_t stages) {
 class ReprocessSnapshot {
 public:
     ReprocessSnapshot(frmGrids& grids, DependsTable& depends, CADctrl& cad)
-        : grids_(grids), depends_(depends), cad_(cad), writePosition_(depends.WritePosition()) {
+        : grids_(grids), depends_(depends), cad_(cad), writePosition_(depends.WritePosition()),
+          modelNumbers_(ModelPointNumbers::Saved(vn::App().strSurfaceFile)) {
         for (std::size_t i = 0; i < kGrids; ++i)
             saved_.emplace_back(grid(i).VSFlexgrid(), vn::App().strWorkFolder);
         if (cadengine::Document* doc = document()) drawing_ = cadengine::NativeDrawingBytes(*doc);
     }
     void Restore() {
         for (std::size_t i = 0; i < kGrids; ++i) saved_[i].Restore(grid(i).VSFlexgrid());
+        ModelPointNumbers::PutBack(vn::App().strSurfaceFile, modelNumbers_);
         grids_.SetFieldorder();
         depends_.RestoreWritePosition(writePosition_);
         if (cadengine::Document* doc = document(); doc && drawing_)
@@ -75,6 +78,7 @@ private:
     DependsTable& depends_;
     CADctrl& cad_;
     int writePosition_;
+    std::optional<std::string> modelNumbers_; // the surface model's numbers of the raw rows kept
     std::vector<vn::grid::GridSnapshot> saved_;
     std::optional<std::string> drawing_;
 };

@@ -25,6 +25,7 @@
 #include "platform/cadengine/ReadProgress.h"
 #include "platform/grid/Grid.h"
 #include "platform/headless/AnswerQueue.h"
+#include "survey/ModelPointNumbers.h"
 #include "survey/frmGrids.h"
 #include "survey/frmGridsWindow.h"
 #include "survey/frmLib.h"
@@ -861,6 +862,7 @@ void ProjectLifecycle::TempSave(int mode) {
             grids_.gridRAW.SaveGrid(WorkFile(kRawTemp));
             cadengine::SaveDrawing(Drawing(), WorkFile(kDrawingTemp));
             tempSavedProject_ = vn::App().strProjectFile;
+            tempSavedModelNumbers_ = ModelPointNumbers::Saved(vn::App().strSurfaceFile);
             tempSavedSurvey_ = {grids_.gridFeat.VSFlexgrid(), grids_.gridDepends.VSFlexgrid(),
                                 grids_.gridFeatDepends.VSFlexgrid()};
         } else if (mode == -1) {
@@ -874,6 +876,9 @@ void ProjectLifecycle::TempSave(int mode) {
                 grids_.gridFeatDepends.VSFlexgrid().TakeContentsOf(std::move(tempSavedSurvey_[2]));
             }
             tempSavedSurvey_.clear();
+            // The rows put back are numbered as they were for the surface model too.
+            ModelPointNumbers::PutBack(vn::App().strSurfaceFile, tempSavedModelNumbers_);
+            tempSavedModelNumbers_.reset();
             grids_.SetFieldorder();
             RefreshGrids();
             std::error_code ec;

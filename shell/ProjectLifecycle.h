@@ -13,6 +13,7 @@
 #include "platform/grid/Grid.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ private:
     // The survey tables a temporary save keeps beside the raw grid: the feature
     // tree and the two depends tables, which a reprocess in between rewrites.
     std::vector<vn::grid::Grid> tempSavedSurvey_;
+    // The surface model's numbers of the raw rows kept aside (nullopt: none).
+    std::optional<std::string> tempSavedModelNumbers_;
 };
 
 // A name typed without an extension takes the one of the filter the user chose

@@ -91,6 +91,18 @@ void ModelPointNumbers::FollowRemovedRawRows(const std::string& model, std::vect
     });
 }
 
+std::optional<std::string> ModelPointNumbers::Saved(const std::string& model) {
+    return vn::files::ReadWholeFile(Qivutils::ResolveFileName(FileOf(model)));
+}
+
+void ModelPointNumbers::PutBack(const std::string& model, const std::optional<std::string>& saved) {
+    const std::string file = FileOf(model);
+    std::string reason;
+    if (saved && vn::files::ReplaceFileContents(file, *saved, &reason, false)) return;
+    std::error_code ec; // none kept, or not written back: no number of another row stays
+    std::filesystem::remove(file, ec);
+}
+
 int ModelPointNumbers::NumberOf(const vn::grid::Grid& feat, int featureRow) const {
     if (!kept_) return featureRow;
     const int raw = GridRows::LeadingInt(feat.TextView(featureRow, FieldOrder.FeatRaw));

@@ -7,6 +7,7 @@
 // then "number,raw row" for each shot dumped), and an edit passes the model the
 // number its own shot was dumped under, however the rows moved since.
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     // shots below them move up, theirs are dropped. Every route that removes
     // raw rows tells the numbers, or a later edit would name another shot.
     static void FollowRemovedRawRows(const std::string& model, std::vector<int> removed);
+
+    // The numbers file of a model as it stands (nullopt: there is none), and
+    // that file put back: a snapshot of the raw grid put back after a failure
+    // or a temporary change brings the numbers of its rows back with it.
+    static std::optional<std::string> Saved(const std::string& model);
+    static void PutBack(const std::string& model, const std::optional<std::string>& saved);
 
     bool Kept() const { return kept_; }
     // The model's number of the shot at a feature-grid row: the number it was

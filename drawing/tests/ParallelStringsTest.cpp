@@ -2,6 +2,8 @@
 // offset lists of formula offsets.
 #include "drawing/ParallelStrings.h"
 #include "DrawingFixture.h"
+#include "core/VnError.h"
+#include "drawing/ReprocessStages.h"
 #include "platform/profile/FileContents.h"
 #include "survey/ModelPointNumbers.h"
 
@@ -74,6 +76,28 @@ TEST_F(ParallelStringsTest, TheModelsNumbersFollowTheShotsAfterTheRemovedParalle
     EXPECT_EQ(vn::files::ReadWholeFile(ModelPointNumbers::FileOf(vn::App().strSurfaceFile)),
               "VN5 Point Numbers\r\n1,1\r\n2,2\r\n3,3\r\n7,4\r\n")
         << "the old parallel's points are the model's no more; 104 is raw row 4 now";
+}
+
+// A reprocess that fails puts the raw grid back as it was, the parallel's rows
+// with it: the model's numbers come back with them.
+TEST_F(ParallelStringsTest, AFailedReprocessPutsTheModelsNumbersBackWithTheRawRows) {
+    KerbWithRequests({{"101", "PCODE:EDGE HOR:2 VER:0.5"}});
+    drawing.Parallels().AppendParStrs(true);
+    Shot("104", "KERB", 30, 0, 10); // raw row 7, after the parallel's
+    vn::App().strSurfaceFile = vn::App().strWorkFolder + "/SURFACE1.TRI";
+    const std::string numbers = ModelPointNumbers::FileOf(vn::App().strSurfaceFile);
+    std::string reason;
+    ASSERT_TRUE(ModelPointNumbers::Write(vn::App().strSurfaceFile,
+                                         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}, &reason))
+        << reason;
+    const std::optional<std::string> before = vn::files::ReadWholeFile(numbers);
+    drawing.Walk().SetFeedback([](const std::string& line) {
+        if (line.starts_with("Drawing Completed")) throw std::runtime_error("disk full");
+    });
+    ReprocessStage stage;
+    EXPECT_THROW(drawing.Reprocess(drawing::RebuildFeatures + drawing::RedrawAll, stage), vn::VnError);
+    ASSERT_EQ(grids.gridRAW.TextMatrix(7, grids.rcol("5", false)), "104");
+    EXPECT_EQ(vn::files::ReadWholeFile(numbers), before);
 }
 
 TEST_F(ParallelStringsTest, NoHorizontalOffsetMakesNothing) {

@@ -15,9 +15,11 @@
 #include "platform/grid/Grid.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
+#include "platform/profile/FileContents.h"
 #include "shell/RecentFiles.h"
 #include "shell/WorkFolders.h"
 #include "survey/FieldOrder.h"
+#include "survey/ModelPointNumbers.h"
 #include "survey/RawGridScreen.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
@@ -1020,13 +1022,19 @@ TEST_F(ProjectLifecycleTest, TempSaveKeepsTheRawGridAndDrawingAsideAndBringsThem
     const auto raw = Cells(grids.gridRAW);
     const auto entities = Entities(p);
     ProjectLifecycle& project = p.program->Project();
+    std::string reason;
+    ASSERT_TRUE(ModelPointNumbers::Write(vn::App().strSurfaceFile, {{1, 1}, {2, 2}}, &reason)) << reason;
+    const auto numbers = vn::files::ReadWholeFile(ModelPointNumbers::FileOf(vn::App().strSurfaceFile));
     project.TempSave(1);
     EXPECT_TRUE(fs::exists(WorkFile("RAWtemp.GRD")));
     grids.gridRAW.VSFlexgrid().SetTextMatrix(1, 1, "drawn as elevation");
+    ModelPointNumbers::FollowRemovedRawRows(vn::App().strSurfaceFile, {1}); // rows removed in between
     AddLine(p, 1000);
     vn::App().strProjectFile = "/elsewhere/Section.dxf";
     project.TempSave(-1);
     EXPECT_EQ(Cells(grids.gridRAW), raw);
+    EXPECT_EQ(vn::files::ReadWholeFile(ModelPointNumbers::FileOf(vn::App().strSurfaceFile)), numbers)
+        << "the surface model's numbers of the rows brought back";
     EXPECT_EQ(Entities(p), entities);
     EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5");
     EXPECT_FALSE(fs::exists(WorkFile("RAWtemp.GRD")));
