@@ -874,10 +874,10 @@ void ProjectLifecycle::TempSave(int mode) {
                 grids_.gridFeat.VSFlexgrid().TakeContentsOf(std::move(tempSavedSurvey_[0]));
                 grids_.gridDepends.VSFlexgrid().TakeContentsOf(std::move(tempSavedSurvey_[1]));
                 grids_.gridFeatDepends.VSFlexgrid().TakeContentsOf(std::move(tempSavedSurvey_[2]));
+                // The rows put back are numbered as they were for the surface model too.
+                ModelPointNumbers::PutBack(vn::App().strSurfaceFile, tempSavedModelNumbers_);
             }
             tempSavedSurvey_.clear();
-            // The rows put back are numbered as they were for the surface model too.
-            ModelPointNumbers::PutBack(vn::App().strSurfaceFile, tempSavedModelNumbers_);
             tempSavedModelNumbers_.reset();
             grids_.SetFieldorder();
             RefreshGrids();
