@@ -92,10 +92,12 @@ void ModelPointNumbers::FollowRemovedRawRows(const std::string& model, std::vect
 }
 
 std::optional<std::string> ModelPointNumbers::Saved(const std::string& model) {
+    if (model.empty()) return std::nullopt;
     return vn::files::ReadWholeFile(Qivutils::ResolveFileName(FileOf(model)));
 }
 
 void ModelPointNumbers::PutBack(const std::string& model, const std::optional<std::string>& saved) {
+    if (model.empty()) return; // no model named: no file of one
     const std::string file = FileOf(model);
     std::string reason;
     if (saved && vn::files::ReplaceFileContents(file, *saved, &reason, false)) return;
