@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -38,6 +39,10 @@ bool ModelPointNumbers::Write(const std::string& model, const std::vector<Dumped
     for (const Dumped& d : dumped) text += std::to_string(d.number) + "," + std::to_string(d.rawRow) + "\r\n";
     const std::string file = FileOf(model);
     if (vn::files::ReplaceFileContents(file, text, reason, false)) return true;
+    // Left as it was, the file would name shots by the rows of before; removed,
+    // the model would be taken for one made before numbers were kept and be
+    // addressed by feature rows. Emptied (which needs no room) it names none.
+    if (std::ofstream cut(file, std::ios::binary | std::ios::trunc); cut) return false;
     std::error_code ec;
     std::filesystem::remove(file, ec);
     return false;

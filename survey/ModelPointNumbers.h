@@ -26,16 +26,16 @@ public:
     // The file kept beside a model (any file of its set).
     static std::string FileOf(const std::string& model);
     // Writes the numbers of a dump whole, replacing the file only when written;
-    // false, with the reason, when it could not be (the old file is then removed,
-    // so that no number of an older dump is taken for this one).
+    // false, with the reason, when it could not be (the file is then left empty,
+    // naming no shot, so that no number of an older dump is taken for this one).
     static bool Write(const std::string& model, const std::vector<Dumped>& dumped, std::string* reason);
     // The numbers kept beside a model; a model made before numbers were kept
     // has none (Kept() false).
     static ModelPointNumbers Read(const std::string& model);
     // Raw rows inserted or deleted: each shot's raw row becomes newRow(row), a
     // shot whose row went (newRow 0 or less) is dropped. The file is written
-    // again when it is kept; one that cannot be is removed (no number of a
-    // shot is then taken for another's).
+    // again when it is kept; one that cannot be names no shot afterwards (no
+    // number of a shot is then taken for another's).
     static void FollowRawRows(const std::string& model, const std::function<int(int)>& newRow);
     // Raw rows removed (numbered as before any of them went, in any order): the
     // shots below them move up, theirs are dropped. Every route that removes

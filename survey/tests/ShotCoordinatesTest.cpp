@@ -10,6 +10,7 @@
 #include "platform/profile/FileContents.h"
 #include "survey/ModelPointNumbers.h"
 #include "survey/SurveyPointEdits.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "testsupport/RecordingTesselHost.h"
 #include "testsupport/TempFolder.h"
@@ -383,6 +384,30 @@ TEST_F(ShotCoordinatesTest, RoutesThatRemoveRawRowsTellTheModelsNumbers) {
         EXPECT_EQ(vn::files::ReadWholeFile(ModelPointNumbers::FileOf(App().strSurfaceFile)),
                   "VN5 Point Numbers\r\n1,1\r\n3,2\r\n");
     }
+}
+
+// A disk too full for the numbers to follow the rows: the file names no shot
+// afterwards (an edit switches no point of the model), never the rows of before,
+// nor taken for a model made before numbers were kept (addressed by feature rows).
+TEST_F(ShotCoordinatesTest, NumbersThatCannotFollowTheRowsNameNoShot) {
+    App().strSurfaceFile = folder.root() + "/SURFACE1.TRI";
+    for (const char* xyz : {"1,2,3", "4,5,6", "7,8,9"}) Raw("", {{"373839", xyz}});
+    for (int row = 1; row <= 3; ++row) {
+        grids.gridFeat.AddItem("");
+        grids.gridFeat.SetRowOutlineLevel(row, 3);
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatRaw, std::to_string(row));
+    }
+    std::string reason;
+    ASSERT_TRUE(ModelPointNumbers::Write(App().strSurfaceFile, {{1, 1}, {2, 2}, {3, 3}}, &reason)) << reason;
+    {
+        FileSizeLimit full(8); // the numbers are some 30 bytes
+        grids.FeatureTree().RemoveRawRows({1});
+    }
+    ASSERT_EQ(XYZ(1), "4,5,6");
+    const ModelPointNumbers numbers = ModelPointNumbers::Read(App().strSurfaceFile);
+    EXPECT_TRUE(numbers.Kept());
+    for (int row = 1; row < grids.gridFeat.Rows(); ++row)
+        EXPECT_EQ(numbers.NumberOf(grids.gridFeat.VSFlexgrid(), row), -1) << "feature row " << row;
 }
 
 } // namespace
