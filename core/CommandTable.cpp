@@ -242,7 +242,7 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"toolzoom", NoUndo, Shell},
     {"zi", NoUndo, Shell},
     {"zo", NoUndo, Shell},
-    {"fz", Reset, Shell, Tool, "#"},
+    {"fz", NoUndo, Shell, Tool, "#"},
     {"setgz", Undoable, Shell},
     {"zp", NoUndo, Shell},
     {"qz", Undoable, Cad, Tool, "#|1,#"},

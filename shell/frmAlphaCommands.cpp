@@ -301,7 +301,7 @@ void frmAlpha::RegisterDrawingViewCommands() {
     keywords_.Register("zi", UndoClass::NoUndo, zoom(2));
     keywords_.Register("zo", UndoClass::NoUndo, zoom(0.5));
     keywords_.Register("setgz", UndoClass::Undoable, zoom(-4726));
-    keywords_.Register("fz", UndoClass::Reset, [this](const std::string& a) {
+    keywords_.Register("fz", UndoClass::NoUndo, [this](const std::string& a) {
         cad_.Views().ZoomFactor(-vn::TypedNumber("Zoom", a));
     });
     keywords_.Register("zp", UndoClass::NoUndo, [this](const std::string&) { cad_.Views().ZoomPrevious(); });

@@ -21,6 +21,7 @@
 #include "platform/ui/MessageBoxRoutine.h"
 #include "shell/CommandLog.h"
 #include "shell/CompositionRoot.h"
+#include "shell/ReservedCommands.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/OrlithGrid.h"
 #include "survey/frmGrids.h"
@@ -465,9 +466,13 @@ TEST_F(UndoTable, ShowTrianglesKeepsTheUndoList) {
 namespace {
 
 // An erase undone, a view command, the erase redone: the drawing and the
-// survey redo it together, whatever the view command.
+// survey redo it together, whatever the view command (every look around the
+// program knows, a zoom to a scale included, and the display modes).
 TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
-    for (const char* view : {"ze", "zi", "zo", "zp", "go2d", "gowire", "go3d", "goshade"}) {
+    std::vector<std::string> views{"go2d", "gowire", "go3d", "goshade"};
+    for (const std::string_view keyword : vn::shell::ViewOnlyKeywords())
+        views.push_back(keyword == "fz" ? "fz 500" : std::string(keyword));
+    for (const std::string& view : views) {
         SCOPED_TRACE(view);
         ASSERT_TRUE(Open());
         for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
