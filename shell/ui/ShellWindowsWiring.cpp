@@ -7,6 +7,7 @@
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/SharedUtils.h"
+#include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "exchange/frmImport.h"
 #include "frmAboutView.h"
@@ -149,6 +150,8 @@ public:
         });
     }
     void ResizeContainer(const std::string& text) {
+        if (!vb::EqualsNoCase(text, "MAX") && !vb::EqualsNoCase(text, "NORMAL"))
+            vn::RefuseInput("resize takes MAX or NORMAL, not \"" + text + "\"; nothing changed");
         vn::Guarded("resizecontainer", 962, [&] {
             QScreen* screen = QApplication::primaryScreen();
             if (!OnScreen(window_) || !screen) return Tell("resize: there is no window to size");
