@@ -309,6 +309,7 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                     {"ps Sheet9", "The drawing has no layout \"Sheet9\""},
                     {"zeb yes", "not \"yes\""},
                     {"ccolor 12.5", "not an index from 0 to 256: \"12.5\""},
+                    {"todxf nosuch.vdf", "there is no drawing \"nosuch.vdf\""},
                     {"exit now", "exit takes no word: \"now\""}},
                    "--answers no.answers");
 }

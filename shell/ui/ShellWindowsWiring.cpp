@@ -197,8 +197,10 @@ void RegisterShellWindowCommands(CommandKeywordTable& table, frmAlpha& alpha, ca
     auto c = std::make_shared<ShellWindows>(alpha, cad, window, std::move(clicks));
     Register(table, "about", [c](const std::string&) { c->ShowAbout(); });
     Register(table, "emailsupport", [c](const std::string&) { c->EmailSupport(); });
+    // The drawing named is converted; a name that gives none fails naming it.
     Register(table, "todxf", [c](const std::string& file) {
-        toDXF(file, c->alpha_.ScriptProjectPath, [c](const std::string& line) { c->Tell(line); });
+        if (!toDXF(file, c->alpha_.ScriptProjectPath, [c](const std::string& line) { c->Tell(line); }))
+            vn::RefuseInput("Nothing was converted: there is no drawing \"" + file + "\" (or it is empty)");
     });
     Register(table, "tocvo", [c](const std::string& text) {
         toCVO(text, c->alpha_.ScriptProjectPath, vn::ProgramFolder(), [](const ConverterStart& start) {
