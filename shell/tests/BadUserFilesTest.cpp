@@ -310,6 +310,9 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                     {"zeb yes", "not \"yes\""},
                     {"ccolor 12.5", "not an index from 0 to 256: \"12.5\""},
                     {"todxf nosuch.vdf", "there is no drawing \"nosuch.vdf\""},
+                    // In a script as on the command line, a keyword that takes no word refuses one.
+                    {"surveypt 1e308,8056,43", "surveypt takes no word: \"1e308,8056,43\""},
+                    {"zi 2", "zi takes no word: \"2\""},
                     {"exit now", "exit takes no word: \"now\""}},
                    "--answers no.answers");
 }
@@ -338,7 +341,7 @@ TEST_F(BadUserFilesTest, EveryNumberWordOfTheCommandTableRefusesANonNumberNaming
 }
 
 // Every keyword of the command table that takes no word, one after another
-// in one program: a word typed after it ("new zzqq", "surveypt 100,200,43")
+// in one program: a word typed after it ("new zzqq", "surveypt 1e308,8056,43")
 // fails the command naming the word, and the project saved after them all
 // holds exactly what it held before. ("exit", which the dispatcher runs
 // itself, is tried in a program of its own above.)
@@ -353,7 +356,7 @@ TEST(CommandWordsTest, EveryKeywordThatTakesNoWordRefusesOneNamingItAndChangesNo
     int tried = 0;
     for (const vn::CommandRow& row : vn::CommandRows()) {
         if (!vn::TakesNoWord(row) || row.keyword == "exit") continue;
-        for (const char* word : {"zzqq", "100,200,43"}) {
+        for (const char* word : {"zzqq", "1e308,8056,43"}) {
             const std::string keyword(row.keyword), line = keyword + " " + word;
             SCOPED_TRACE(line);
             const int failed = p.alpha().CommandsFailed;
