@@ -284,6 +284,7 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                     {"batters fill=2 feature=NOPE accept", "feature: \"NOPE\" is not a string feature"},
                     {"batters fill=2 accept", "No batter string picked"},
                     {"emailsupport", "No e-mail was made"},
+                    {"cogo", "COGO: nothing to send for \"\""},
                     {"rescue", "There is no rescue archive to open"},
                     {"rclick Nothing Here", "\"Nothing Here\" is not in the right-click menu now"},
                     {"trihide", "There is no surface model yet"},

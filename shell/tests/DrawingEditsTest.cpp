@@ -811,7 +811,8 @@ TEST(ShellHandlers, ConverterAbsentOrPresent) {
     vn::test::RecordingMessageRoutine messages;
     std::vector<std::string> started;
     auto start = [&](const vn::shell::ConverterStart& s) { return started.push_back(s.arguments[0]), true; };
-    vn::shell::toCVO("/a.vdf,b", "", folder.root(), start);
+    EXPECT_THROW(vn::shell::toCVO("/a.vdf,b", "", folder.root(), start), vn::CommandRefused)
+        << "no converter, nothing converted: the command fails";
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "No CVO Convertor");
     folder.write("bkgndEX.exe", "#!/bin/sh\n");
