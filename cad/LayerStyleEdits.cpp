@@ -10,6 +10,7 @@
 #include "platform/cadengine/Entity.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -25,6 +26,15 @@ constexpr int kSelectionLineStyle = 17;
 constexpr const char* kLayerQuestion = "Change Layer of Selected items to ";
 constexpr const char* kLineStyleQuestion = "Change LineStyle of Selected items to ";
 constexpr const char* kColourQuestion = "Change Colour of Selected items to ";
+
+// A colour index typed or answered, read whole: "12.5", "3x" and "abc" are
+// refused naming them, never taken as colour 12, 3 or 0.
+int ColourIndex(const std::string& text) {
+    const std::optional<double> index = vb::ParseNumber(text);
+    if (!index || *index < 0 || *index > 256 || *index != std::floor(*index))
+        vn::RefuseInput("The colour is not an index from 0 to 256: \"" + text + "\"; nothing changed");
+    return static_cast<int>(*index);
+}
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -64,23 +74,13 @@ void LayerStyleEdits::SetLineStyle(const std::string& name) {
 
 void LayerStyleEdits::SetColour(const std::string& argument) {
     const CurrentStyleBoxes& boxes = ports_.boxes;
+    const std::optional<int> typed = argument.empty() ? std::nullopt : std::optional(ColourIndex(argument));
     if (!boxes.colour) return;
-    if (argument.empty())
+    if (!typed)
         return offerOrTell(kColourQuestion, kSelectionColour, std::to_string(boxes.colour(-1)),
                            "Current colour: ");
-    if (const std::optional<int> index = setColourBox(argument))
-        offerToSelection(kColourQuestion, kSelectionColour, std::to_string(*index));
-}
-
-std::optional<int> LayerStyleEdits::setColourBox(const std::string& argument) {
-    const std::optional<double> index = vb::ParseNumber(argument);
-    if (!index || *index < 0 || *index > 256) {
-        ports_.prompts.Tell("The colour is not an index from 0 to 256: \"" + argument +
-                            "\"; nothing changed");
-        return std::nullopt;
-    }
-    ports_.boxes.colour(int(*index));
-    return int(*index);
+    boxes.colour(*typed);
+    offerToSelection(kColourQuestion, kSelectionColour, std::to_string(*typed));
 }
 
 bool LayerStyleEdits::anythingSelected() const {
@@ -103,7 +103,7 @@ void LayerStyleEdits::SetCurrentColor() {
     if (!ports_.boxes.colour || !ports_.prompts.inputBox) return;
     const std::string reply = ports_.prompts.inputBox("Enter Colour Number (0 to 256, 256 By Layer)",
                                                       std::to_string(ports_.boxes.colour(-1)));
-    if (!reply.empty()) setColourBox(reply);
+    if (!reply.empty()) ports_.boxes.colour(ColourIndex(reply));
 }
 
 void LayerStyleEdits::ShowHiddenText(const std::string& argument) {
@@ -124,7 +124,11 @@ void LayerStyleEdits::ShowHiddenText(const std::string& argument) {
 }
 
 void LayerStyleEdits::ResetLineStyleColours(const std::string& argument) {
-    if (argument != "1") return;
+    // Only "1" acts (the guard against a stray run); another word is refused.
+    if (argument.empty()) return;
+    if (argument != "1")
+        vn::RefuseInput("zeb takes 1 (reset the line styles' colours), not \"" + argument +
+                        "\"; nothing changed");
     const std::string folder = vn::App().UserSettings.strLStylesFolder;
     std::error_code ec;
     int done = 0;

@@ -42,9 +42,6 @@ public:
 
 private:
     bool anythingSelected() const;
-    // The colour box set to an index from 0 to 256, which it gives back; any
-    // other text is told and changes nothing.
-    std::optional<int> setColourBox(const std::string& argument);
     // Asks whether the selected items take the value (the question followed
     // by the value) and on Yes applies the selection function with it.
     void offerToSelection(const std::string& question, int function, const std::string& value);

@@ -4,6 +4,7 @@
 #include "ControlStyles.h"
 #include "PaperSpace.h"
 #include "cad/hosts/ControlKeywordsHost.h"
+#include "core/Messages.h"
 #include "core/VbNumber.h"
 
 namespace cad {
@@ -33,6 +34,8 @@ void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, ControlKeywordsH
     table.Register("ps", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {
         std::string layout = vb::Trim(argument);
         if (layout.empty()) return TogglePaperSpace(cad);
+        if (!PaperLayout(cad.Drawing(), layout))
+            vn::RefuseInput("The drawing has no layout \"" + layout + "\"; nothing changed");
         bool paper = true;
         cad.PaperSpace().goPaper(paper, layout);
     });
@@ -40,7 +43,10 @@ void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, ControlKeywordsH
                    [&cad](const std::string&) { cad.PaperSpace().AddTitleBlock(); });
     table.Register("tooltb", vn::UndoClass::Undoable,
                    [&cad](const std::string&) { cad.PaperSpace().AddTitleBlock(); });
+    // "grid" toggles the screen grid, "grid plot" draws the plot grid.
     table.Register("grid", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {
+        if (!argument.empty() && !vb::EqualsNoCase(vb::Trim(argument), "plot"))
+            vn::RefuseInput("grid takes plot (the plot grid), not \"" + argument + "\"; nothing changed");
         if (vb::EqualsNoCase(vb::Trim(argument), "plot"))
             cad.PlotGrid();
         else

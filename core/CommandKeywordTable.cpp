@@ -35,6 +35,16 @@ void CommandKeywordTable::Reserve(std::string_view keyword, UndoClass undo) {
     entries_.emplace(std::string(keyword), CommandEntry{std::string(keyword), undo, nullptr, true});
 }
 
+void CommandKeywordTable::CheckArgumentFirst(std::string_view keyword, CommandHandler check) {
+    auto it = entries_.find(std::string(keyword));
+    if (it == entries_.end() || !it->second.run) return;
+    it->second.run = [check = std::move(check),
+                      run = std::move(it->second.run)](const std::string& argument) {
+        check(argument);
+        run(argument);
+    };
+}
+
 const CommandEntry* CommandKeywordTable::Find(std::string_view keyword) const {
     auto it = entries_.find(std::string(keyword));
     return it == entries_.end() ? nullptr : &it->second;

@@ -48,6 +48,10 @@ public:
     // A keyword whose handler comes later: known to the dispatcher, which says
     // the command is not available yet. Register replaces it.
     void Reserve(std::string_view keyword, UndoClass undo);
+    // Puts `check` before the keyword's handler: it is given the argument
+    // first, and one that throws (a refusal) keeps the handler from running.
+    // Nothing for a keyword without a handler.
+    void CheckArgumentFirst(std::string_view keyword, CommandHandler check);
     // Null for a keyword nobody registered or reserved.
     const CommandEntry* Find(std::string_view keyword) const;
     bool Contains(std::string_view keyword) const { return Find(keyword) != nullptr; }

@@ -22,18 +22,33 @@ enum class CommandOwner { Shell, Survey, Compute, Cad, Drawing, Exchange, Tools,
 // windows (a pop-up menu's entry, a grid's cell editor, a pane's buttons).
 enum class CommandKind { Tool, Typed };
 
+// The words of a row that takes none: a word typed after the keyword is
+// refused naming it (CommandWords.h RefuseAnyWord) before its command runs.
+inline constexpr std::string_view kTakesNoWord = "-";
+// The words of a row whose command reads the words typed after it itself (a
+// file, a name, a sub-command) and refuses one it cannot use.
+inline constexpr std::string_view kReadsItsWords = "*";
+
 struct CommandRow {
     std::string_view keyword;
     UndoClass undo;
     CommandOwner owner;
+    // What may follow the keyword: kTakesNoWord, kReadsItsWords, or the words
+    // that take a number (CommandWords.h), "|" between them, "#" where the
+    // number goes: "tol=#|closest=#" for "asbuilt tol=0.02", "#" for a number
+    // typed straight after the keyword ("vol 12.5"), "tab #" for "roads tab
+    // 1"; a command with such words reads its other words itself. Tests give
+    // every number word a non-number and every keyword that takes no word a
+    // word, and expect a refusal naming it; "" (a row nobody has classified
+    // yet) fails a test.
+    std::string_view words = {};
     CommandKind kind = CommandKind::Tool;
-    // The words that take a number (CommandWords.h), "|" between them, "#"
-    // where the number goes: "tol=#|closest=#" for "asbuilt tol=0.02", "#"
-    // for a number typed straight after the keyword ("vol 12.5"), "tab #" for
-    // "roads tab 1". A test gives each a non-number and expects a refusal
-    // naming it; "" for a keyword that takes none.
-    std::string_view numbers = {};
 };
+
+// Whether a word typed after the row's keyword is refused before its command runs.
+constexpr bool TakesNoWord(const CommandRow& row) {
+    return row.words == kTakesNoWord;
+}
 
 // Every row: the tools' in the order of the vocabulary, then the typed ones.
 std::span<const CommandRow> CommandRows();

@@ -32,7 +32,8 @@ std::optional<double> ArgumentNumber(const std::string& field, std::string_view 
 
 void RefuseAnyWord(std::string_view keyword, std::string_view argument) {
     const std::string typed = vb::Trim(argument);
-    if (!typed.empty()) RefuseInput(std::string(keyword) + " takes no word: \"" + typed + "\"");
+    if (!typed.empty())
+        RefuseInput(std::string(keyword) + " takes no word: \"" + typed + "\"; nothing was done");
 }
 
 } // namespace vn

@@ -36,7 +36,9 @@ int WholeNumberAbove0(const std::string& field, const std::string& text);
 std::optional<double> ArgumentNumber(const std::string& field, std::string_view argument);
 
 // A command that takes no word: one typed after it is refused naming it
-// ("hvol takes no word: \"5\"").
+// ("hvol takes no word: \"5\"; nothing was done"). The keywords whose
+// command-table row takes no word are given this check before their commands
+// run (shell/ReservedCommands.h).
 void RefuseAnyWord(std::string_view keyword, std::string_view argument);
 
 } // namespace vn

@@ -2,6 +2,7 @@
 
 #include "ClickModes.h"
 #include "ReservedCommands.h"
+#include "core/Messages.h"
 
 #include <utility>
 
@@ -42,8 +43,12 @@ void RegisterClickModeCommands(CommandKeywordTable& table, std::shared_ptr<Click
     for (const PickModeRow& row : kPickModes)
         Register(table, row.keyword,
                  [clicks, mode = row.mode](const std::string&) { clicks->RunPickCommand(mode); });
-    // "togtext 1" (or a plain "togtext" while selecting drawing entities) toggles one text.
+    // "togtext 1" (or a plain "togtext" while selecting drawing entities) toggles one text,
+    // "togtext 2" a survey point's texts; any other word is refused.
     Register(table, "togtext", [clicks](const std::string& argument) {
+        if (!argument.empty() && argument != "1" && argument != "2")
+            RefuseInput("togtext takes 1 (one text) or 2 (a survey point's texts), not \"" + argument +
+                        "\"; nothing was done");
         const bool oneText = argument == "1" || (argument.empty() && clicks->ClickMode == kCadSelect);
         clicks->RunPickCommand(oneText ? kToggleOneText : kToggleText);
     });

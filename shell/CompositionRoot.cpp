@@ -402,8 +402,10 @@ void CompositionRoot::RegisterCommands() {
     RegisterComputeCommands(table);
     RegisterExchangeCommands(table);
     RegisterShellCommands(table);
-    // Last: what nobody registered is reserved and answers "not available yet".
+    // Last: what nobody registered is reserved and answers "not available yet";
+    // a keyword that takes no word refuses one typed after it.
     vn::shell::ReserveCommandKeywords(table);
+    vn::shell::RefuseWordsWhereNoneIsTaken(table);
 }
 
 void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {

@@ -1,6 +1,7 @@
 #include "ReservedCommands.h"
 
 #include "core/CommandTable.h"
+#include "core/CommandWords.h"
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,14 @@ std::vector<std::string> CommandKeywords() {
 void ReserveCommandKeywords(CommandKeywordTable& table) {
     for (const vn::CommandRow& row : vn::CommandRows())
         if (!table.Contains(row.keyword)) table.Reserve(row.keyword, row.undo);
+}
+
+void RefuseWordsWhereNoneIsTaken(CommandKeywordTable& table) {
+    for (const vn::CommandRow& row : vn::CommandRows())
+        if (vn::TakesNoWord(row))
+            table.CheckArgumentFirst(row.keyword, [keyword = row.keyword](const std::string& argument) {
+                vn::RefuseAnyWord(keyword, argument);
+            });
 }
 
 std::vector<std::string> UnbuiltKeywords(const CommandKeywordTable& table) {

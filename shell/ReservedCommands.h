@@ -22,6 +22,9 @@ std::vector<std::string> CommandKeywords();
 UndoClass StandingUndoClass(const std::string& keyword);
 // Reserves every keyword of the vocabulary that nobody has registered yet.
 void ReserveCommandKeywords(CommandKeywordTable& table);
+// Every registered keyword whose row takes no word refuses a word typed after
+// it, naming the word, before its command runs or changes anything.
+void RefuseWordsWhereNoneIsTaken(CommandKeywordTable& table);
 // The reserved keywords of a table (no handler yet), sorted.
 std::vector<std::string> UnbuiltKeywords(const CommandKeywordTable& table);
 // The commands that only move or repaint the view of the drawing (zooms, pans,

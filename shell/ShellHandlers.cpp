@@ -64,7 +64,7 @@ void toCVO(const std::string& text, const std::string& scriptProjectPath, const 
     vn::Guarded("toCVO", 1029, [&] {
         const ConverterStart command = CvoCommand(text, scriptProjectPath, programFolder);
         if (!std::filesystem::exists(Qivutils::ResolveFileName(command.program)))
-            return void(VN5::ShowMessage("No CVO Convertor"));
+            vn::RefuseInput("No CVO Convertor"); // nothing converted: the command fails
         if (start) start(command);
     });
 }

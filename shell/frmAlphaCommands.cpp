@@ -9,6 +9,7 @@
 #include "ReservedCommands.h"
 #include "core/AppGlobals.h"
 #include "core/CommandScript.h"
+#include "core/CommandWords.h"
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
 #include "core/QivFiles.h"
@@ -149,7 +150,10 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         if (counted) CountChange();
         ++CommandDepth;
         nothingOpenedOrSaved_ = false;
-        if (keyword == "exit") return ExitCommand();
+        if (keyword == "exit") {
+            vn::RefuseAnyWord(keyword, argument); // as every keyword that takes no word
+            return ExitCommand();
+        }
         if (entry && !entry->reserved) {
             entry->run(argument);
         } else if (entry) {

@@ -203,7 +203,12 @@ void frmAlpha::RegisterToolbarCommands() {
     const auto toggle = [this](const std::string& band) {
         if (Layout.ToggleToolbar(band) && layoutChanged) layoutChanged();
     };
-    keywords_.Register("tb", UndoClass::NoUndo, toggle);
+    // "tb <band>": a band the layout does not have is refused naming it.
+    keywords_.Register("tb", UndoClass::NoUndo, [this, toggle](const std::string& band) {
+        if (!Layout.findband(band))
+            vn::RefuseInput("There is no toolbar \"" + band + "\" to show or hide; nothing changed");
+        toggle(band);
+    });
     keywords_.Register("textfuncs", UndoClass::NoUndo, [toggle](const std::string&) { toggle("barText"); });
     keywords_.Register("toolrawfly", UndoClass::NoUndo, [toggle](const std::string&) { toggle("barGrids"); });
     // "lm80": the handheld's band (it hosts no window) shown, the layout laid out again.

@@ -164,12 +164,8 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
 
 void RegisterLibraryCommands(vn::CommandKeywordTable& table, LibraryEditor& editor,
                              std::function<bool()> showWindow) {
-    auto open = [&editor, showWindow](const std::string& argument) {
-        // The project's own library is the one opened: a name typed after the
-        // keyword would be silently passed over.
-        if (!vb::Trim(argument).empty())
-            vn::RefuseInput("\"" + vb::Trim(argument) +
-                            "\": the feature library command takes no name; it opens the project's library");
+    // The project's own library is the one opened: the keywords take no name.
+    auto open = [&editor, showWindow](const std::string&) {
         if (showWindow && showWindow()) return;
         editor.StartShow();
         int features = 0;

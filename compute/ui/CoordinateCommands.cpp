@@ -246,7 +246,7 @@ void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(cons
     if (!logic.lastFault.empty())
         vn::RefuseInput("COGO \"" + entry + "\" refused: " + logic.lastFault + "; nothing was sent",
                         vn::kInputRefused, "cogo");
-    TellUser("COGO: nothing to send for \"" + entry + "\"");
+    vn::RefuseInput("COGO: nothing to send for \"" + entry + "\"", vn::kInputRefused, "cogo");
 }
 
 // Asks in turn for a 1pt, a 2pt, then a 3pt symbol; the last No ends the command.

@@ -280,10 +280,11 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                     {"gridedit 99", "column \"99\" has no editor"},
                     {"ptbetween NOPE1", "no master string"},
                     {"select NOSUCHWORD", "\"NOSUCHWORD\" is no selection function"},
-                    {"lib nosuch.lib", "\"nosuch.lib\": the feature library command takes no name"},
+                    {"lib nosuch.lib", "lib takes no word: \"nosuch.lib\""},
                     {"batters fill=2 feature=NOPE accept", "feature: \"NOPE\" is not a string feature"},
                     {"batters fill=2 accept", "No batter string picked"},
                     {"emailsupport", "No e-mail was made"},
+                    {"cogo", "COGO: nothing to send for \"\""},
                     {"rescue", "There is no rescue archive to open"},
                     {"rclick Nothing Here", "\"Nothing Here\" is not in the right-click menu now"},
                     {"trihide", "There is no surface model yet"},
@@ -297,7 +298,23 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                     {"mksym", "mksym needs a block name"},
                     {"mksym KERBS", "Nothing selected; no block made"},
                     {"updatesymcolours sym,1,abc", "updatesymcolours needs <folder>"},
-                    {"updatesymcolours nofolder,1,2", "No folder nofolder"}},
+                    {"updatesymcolours nofolder,1,2", "No folder nofolder"},
+                    // A word a command reads but cannot use is refused naming it, never
+                    // passed over for the command without it.
+                    {"options Nowhere", "The options have no page \"Nowhere\""},
+                    {"tb barNowhere", "There is no toolbar \"barNowhere\""},
+                    {"tooltoolsfly dock", "not \"dock\""},
+                    {"togtext 3", "not \"3\""},
+                    {"resize big", "resize takes MAX or NORMAL, not \"big\""},
+                    {"grid on", "not \"on\""},
+                    {"ps Sheet9", "The drawing has no layout \"Sheet9\""},
+                    {"zeb yes", "not \"yes\""},
+                    {"ccolor 12.5", "not an index from 0 to 256: \"12.5\""},
+                    {"todxf nosuch.vdf", "there is no drawing \"nosuch.vdf\""},
+                    // In a script as on the command line, a keyword that takes no word refuses one.
+                    {"surveypt 1e308,8056,43", "surveypt takes no word: \"1e308,8056,43\""},
+                    {"zi 2", "zi takes no word: \"2\""},
+                    {"exit now", "exit takes no word: \"now\""}},
                    "--answers no.answers");
 }
 
@@ -307,11 +324,12 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
 TEST_F(BadUserFilesTest, EveryNumberWordOfTheCommandTableRefusesANonNumberNamingIt) {
     std::vector<Refused> cases;
     for (const vn::CommandRow& row : vn::CommandRows()) {
-        std::string_view patterns = row.numbers;
+        std::string_view patterns = row.words;
         while (!patterns.empty()) {
             const std::size_t bar = patterns.find('|');
             const std::string pattern(patterns.substr(0, bar));
             patterns = bar == std::string_view::npos ? std::string_view() : patterns.substr(bar + 1);
+            if (pattern.find('#') == std::string::npos) continue; // no number word
             for (const char* typed : {"abc", "12.5m"}) {
                 std::string words = pattern;
                 words.replace(words.find('#'), 1, typed);
@@ -321,6 +339,40 @@ TEST_F(BadUserFilesTest, EveryNumberWordOfTheCommandTableRefusesANonNumberNaming
     }
     ASSERT_GT(cases.size(), 40u);
     ExpectRefusals("base.VN5", cases, "", true);
+}
+
+// Every keyword of the command table that takes no word, one after another
+// in one program: a word typed after it ("new zzqq", "surveypt 1e308,8056,43")
+// fails the command naming the word, and the project saved after them all
+// holds exactly what it held before. ("exit", which the dispatcher runs
+// itself, is tried in a program of its own above.)
+TEST(CommandWordsTest, EveryKeywordThatTakesNoWordRefusesOneNamingItAndChangesNothing) {
+    vn::test::StartedProgram p;
+    ASSERT_TRUE(p.started);
+    p.run("import " + p.write("survey.dc", TempAppFolder::read(TestDataPath("importer/survey.dc"))));
+    const std::string before = p.folder.root() + "/before.VN5", after = p.folder.root() + "/after.VN5";
+    p.run("saveas " + before);
+    const std::map<std::string, std::string> saved = Members(before);
+    ASSERT_TRUE(saved.count("RAW.GRD") && saved.count("DRAWING.VDF")) << "the project was not saved";
+    int tried = 0;
+    for (const vn::CommandRow& row : vn::CommandRows()) {
+        if (!vn::TakesNoWord(row) || row.keyword == "exit") continue;
+        for (const char* word : {"zzqq", "1e308,8056,43"}) {
+            const std::string keyword(row.keyword), line = keyword + " " + word;
+            SCOPED_TRACE(line);
+            const int failed = p.alpha().CommandsFailed;
+            p.run(line);
+            EXPECT_EQ(p.alpha().CommandsFailed, failed + 1);
+            const std::string& feedback = p.alpha().Status().FeedBack();
+            EXPECT_TRUE(feedback.ends_with(line + " failed: " + keyword + " takes no word: \"" + word +
+                                           "\"; nothing was done"))
+                << feedback.substr(feedback.rfind('\n') + 1);
+        }
+        ++tried;
+    }
+    EXPECT_GT(tried, 200);
+    p.run("saveas " + after);
+    EXPECT_TRUE(Members(after) == saved) << "the saved project changed";
 }
 
 // Headless, "saveas" without a name says none was given (the project has

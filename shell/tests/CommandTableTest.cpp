@@ -34,6 +34,12 @@ TEST(CommandTable, RowsAreWellFormedAndUnique) {
     for (const vn::CommandRow& row : vn::CommandRows()) {
         EXPECT_TRUE(seen.insert(row.keyword).second) << "two rows for " << row.keyword;
         EXPECT_NO_THROW(table.Reserve(row.keyword, row.undo)) << row.keyword;
+        // Whether a word may follow the keyword is decided for every row: none,
+        // words its command reads, or number words with "#" where the number goes.
+        EXPECT_FALSE(row.words.empty()) << row.keyword << " does not say whether it takes a word";
+        EXPECT_TRUE(row.words == vn::kTakesNoWord || row.words == vn::kReadsItsWords ||
+                    row.words.find('#') != std::string_view::npos)
+            << row.keyword << ": \"" << row.words << "\" is no words column";
     }
 }
 

@@ -288,8 +288,11 @@ TEST_F(SelectionEdits, CurrentStyleKeywordsOfferTheirValueToTheSelection) {
 
     cad.Control().Selection().doSelect("CLR", "");
     p.messages.messages.clear();
-    for (const char* command : {"clayer ROAD", "ccolor 4", "clayer", "ccolor", "ccolor 300"}) p.run(command);
+    for (const char* command : {"clayer ROAD", "ccolor 4", "clayer", "ccolor"}) p.run(command);
     EXPECT_TRUE(p.messages.messages.empty()) << "nothing selected: nothing asked";
+    const int failed = p.alpha().CommandsFailed;
+    p.run("ccolor 300");
+    EXPECT_EQ(p.alpha().CommandsFailed, failed + 1) << "a colour that is no index fails";
     EXPECT_EQ(drawn().layer, "0");
     EXPECT_EQ(drawn().colour, 7);
     EXPECT_EQ(cad.Control().Drawing().settings.activeLayer, "ROAD");
@@ -808,7 +811,8 @@ TEST(ShellHandlers, ConverterAbsentOrPresent) {
     vn::test::RecordingMessageRoutine messages;
     std::vector<std::string> started;
     auto start = [&](const vn::shell::ConverterStart& s) { return started.push_back(s.arguments[0]), true; };
-    vn::shell::toCVO("/a.vdf,b", "", folder.root(), start);
+    EXPECT_THROW(vn::shell::toCVO("/a.vdf,b", "", folder.root(), start), vn::CommandRefused)
+        << "no converter, nothing converted: the command fails";
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "No CVO Convertor");
     folder.write("bkgndEX.exe", "#!/bin/sh\n");

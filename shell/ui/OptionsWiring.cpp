@@ -1,6 +1,7 @@
 #include "OptionsWiring.h"
 
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/ProgramLog.h"
 #include "core/ProgramSettings.h"
 #include "core/SettingsStore.h"
@@ -13,6 +14,7 @@
 #include "importer/DVN5FileImporter.h"
 #include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
+#include "shell/OptionsPages.h"
 #include "shell/ReservedCommands.h"
 #include "shell/Resources.h"
 #include "shell/frmAlpha.h"
@@ -26,9 +28,18 @@
 
 #include <QDockWidget>
 
+#include <algorithm>
+
 namespace vn::shell {
 
 namespace {
+
+// Whether the options window has a page of that caption ("Screen Grid").
+bool IsOptionsPage(const std::string& caption) {
+    const std::vector<OptionPage>& pages = OptionPages();
+    return std::any_of(pages.begin(), pages.end(),
+                       [&](const OptionPage& page) { return page.caption == caption; });
+}
 
 // The importer control's mode lists; empty when the library cannot be loaded.
 std::string ImporterModes(bool import) {
@@ -162,8 +173,12 @@ void RegisterOptionsCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGri
                              QWidget* window) {
     frmStatus* status = &alpha.Status();
     frmGrids* gridsWindow = &grids;
+    // "options <page>" opens that page; a page the options do not have is
+    // refused naming it, never passed over for the list.
     auto options = [=](const std::string& page) {
         return [=](const std::string& argument) {
+            if (page.empty() && !argument.empty() && !IsOptionsPage(argument))
+                vn::RefuseInput("The options have no page \"" + argument + "\"; nothing was shown");
             ShowOptions(window, *status, gridsWindow, page.empty() ? argument : page);
         };
     };
@@ -174,6 +189,8 @@ void RegisterOptionsCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGri
                    [=](const std::string&) { ShowSettingsEditor(window, *status); });
     frmEditTools* palette = &sidebar.Logic();
     table.Register("tooltoolsfly", StandingUndoClass("tooltoolsfly"), [=](const std::string& argument) {
+        if (!argument.empty() && argument != "pin")
+            vn::RefuseInput("tooltoolsfly takes pin (docked), not \"" + argument + "\"; nothing changed");
         if (!window) {
             for (const SidebarTab& tab : palette->tabs)
                 status->AddFeedBack("Side bar \"" + tab.caption + "\": " + std::to_string(tab.links.size()) +

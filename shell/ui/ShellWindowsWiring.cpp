@@ -7,6 +7,7 @@
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/SharedUtils.h"
+#include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "exchange/frmImport.h"
 #include "frmAboutView.h"
@@ -149,6 +150,8 @@ public:
         });
     }
     void ResizeContainer(const std::string& text) {
+        if (!vb::EqualsNoCase(text, "MAX") && !vb::EqualsNoCase(text, "NORMAL"))
+            vn::RefuseInput("resize takes MAX or NORMAL, not \"" + text + "\"; nothing changed");
         vn::Guarded("resizecontainer", 962, [&] {
             QScreen* screen = QApplication::primaryScreen();
             if (!OnScreen(window_) || !screen) return Tell("resize: there is no window to size");
@@ -194,8 +197,10 @@ void RegisterShellWindowCommands(CommandKeywordTable& table, frmAlpha& alpha, ca
     auto c = std::make_shared<ShellWindows>(alpha, cad, window, std::move(clicks));
     Register(table, "about", [c](const std::string&) { c->ShowAbout(); });
     Register(table, "emailsupport", [c](const std::string&) { c->EmailSupport(); });
+    // The drawing named is converted; a name that gives none fails naming it.
     Register(table, "todxf", [c](const std::string& file) {
-        toDXF(file, c->alpha_.ScriptProjectPath, [c](const std::string& line) { c->Tell(line); });
+        if (!toDXF(file, c->alpha_.ScriptProjectPath, [c](const std::string& line) { c->Tell(line); }))
+            vn::RefuseInput("Nothing was converted: there is no drawing \"" + file + "\" (or it is empty)");
     });
     Register(table, "tocvo", [c](const std::string& text) {
         toCVO(text, c->alpha_.ScriptProjectPath, vn::ProgramFolder(), [](const ConverterStart& start) {

@@ -95,10 +95,7 @@ void RegisterVolumes(CommandKeywordTable& table, const Tools& tools) {
     });
     table.Register({"ivol", "toolivol"}, UndoClass::NoUndo,
                    [tools](const std::string&) { tools->ISOVolume(); });
-    table.Register("hvol", UndoClass::Undoable, [tools](const std::string& argument) {
-        RefuseAnyWord("hvol", argument);
-        tools->SpoilHeapLoop();
-    });
+    table.Register("hvol", UndoClass::Undoable, [tools](const std::string&) { tools->SpoilHeapLoop(); });
     table.Register("setbulk", UndoClass::Undoable, [tools](const std::string& argument) {
         tools->SetBulkFactor(ArgumentNumber("Bulk Factor", argument));
     });

@@ -4,6 +4,7 @@
 #include "HeadlessControl.h"
 #include "cad/LayerStyleEdits.h"
 #include "cad/SelectionEdits.h"
+#include "core/VnError.h"
 
 #include <gtest/gtest.h>
 
@@ -85,14 +86,23 @@ TEST(DrawingEditsOnTheControl, CurrentStyleKeywordsReadAndSetTheBoxes) {
         {&cad::LayerStyleEdits::SetLayer, "KERBS", ""},
         {&cad::LayerStyleEdits::SetLayer, "", "Current layer: KERBS"},
         {&cad::LayerStyleEdits::SetColour, "3", ""},
-        {&cad::LayerStyleEdits::SetColour, "300",
-         "The colour is not an index from 0 to 256: \"300\"; nothing changed"},
         {&cad::LayerStyleEdits::SetColour, "", "Current colour: 3"},
     };
     for (const auto& step : steps) {
         f.told.clear();
         (edits.*step.run)(step.argument);
         EXPECT_EQ(f.told.empty() ? "" : f.told.back(), step.told) << step.argument;
+    }
+    // A colour that is not wholly an index is refused naming it; the box keeps its colour.
+    for (const char* typed : {"300", "12.5", "3x", "abc"}) {
+        try {
+            edits.SetColour(typed);
+            ADD_FAILURE() << typed << " was taken as a colour";
+        } catch (const vn::CommandRefused& refused) {
+            EXPECT_EQ(refused.description(), "The colour is not an index from 0 to 256: \"" +
+                                                 std::string(typed) + "\"; nothing changed");
+        }
+        EXPECT_EQ(colour, 3) << typed;
     }
     EXPECT_EQ(f.cad.Drawing().settings.activeLayer, "KERBS");
     ASSERT_NE(f.cad.Drawing().Layers().Find("KERBS"), nullptr);
