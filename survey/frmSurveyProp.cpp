@@ -3,6 +3,7 @@
 #include "frmSurveyProp.h"
 
 #include "AttributeLine.h"
+#include "SelectionSync.h"
 #include "SurveyEdits.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
@@ -10,6 +11,7 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
@@ -166,8 +168,15 @@ void frmSurveyProp::Clear() {
 
 // ---- commits ----
 
+// The point's string is selected to be drawn again; the user's selection is
+// back afterwards, so that the next export or setting-out order takes the rows
+// the user chose and the pane stays open to the next edit.
 void frmSurveyProp::reprocessPoint() {
-    if (DrawingGeneration* drawing = grids_.Drawing()) drawing->FullReprocessSingle(featureRow_);
+    {
+        const KeptSelection kept(grids_.gridRAW, grids_.gridFeat);
+        if (DrawingGeneration* drawing = grids_.Drawing()) drawing->FullReprocessSingle(featureRow_);
+    }
+    if (ShellServices* shell = vn::App().pShell) shell->RefreshSurveyProperties();
 }
 
 void frmSurveyProp::txtID_LostFocus() {

@@ -36,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -440,6 +441,37 @@ TEST_F(UndoTable, APointRenamedUndoneAndRenamedAgainDrawsEachStringOnce) {
     EXPECT_EQ(pane.txtID.text, "1014") << "the pane shows the point as the undo left it";
     RenamePoint(p(), "1014", "1014B");
     EXPECT_EQ(KerbPolylines(p().program->CAD().Drawing()), kerbs);
+}
+
+// The rows of a coordinate export, each a line of the file.
+std::vector<std::string> ExportedLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(cadengine::ReadWholeFile(path));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A point renamed in the survey properties pane: its string is drawn again,
+// and the selection is the user's as before (no string's rows left selected),
+// so that the pane stays open to the next edit and a coordinate export
+// writes every point, the renamed one under its new name.
+TEST_F(UndoTable, APointRenamedInThePaneLeavesTheUserSelection) {
+    ASSERT_TRUE(Open());
+    const std::string before = p().folder.root() + "/before.xyz", after = p().folder.root() + "/after.xyz";
+    ASSERT_TRUE(Run("exportxyz " + before));
+    OrlithGrid& raw = p().program->Grids().gridRAW;
+    const int selected = raw.SelectedRows();
+    RenamePoint(p(), "1014", "1014A");
+    EXPECT_EQ(raw.SelectedRows(), selected) << "the rename left rows of its string selected";
+    const frmSurveyProp& pane = p().program->Root().SurveyPanes().Properties();
+    EXPECT_EQ(pane.txtID.text, "1014A");
+    EXPECT_TRUE(pane.controlsEnabled) << "the pane is shut to the next edit";
+    ASSERT_TRUE(Run("exportxyz " + after));
+    std::vector<std::string> expected = ExportedLines(before);
+    for (std::string& line : expected)
+        if (line.starts_with("1014,")) line.replace(0, 4, "1014A");
+    EXPECT_EQ(ExportedLines(after), expected) << Tail();
 }
 
 } // namespace
