@@ -3,6 +3,7 @@
 #include "frmSurveyProp.h"
 
 #include "AttributeLine.h"
+#include "SelectionSync.h"
 #include "SurveyEdits.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
@@ -10,6 +11,7 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
@@ -166,8 +168,15 @@ void frmSurveyProp::Clear() {
 
 // ---- commits ----
 
+// The point's string is selected to be drawn again; the user's selection is
+// back afterwards, so that the next export or setting-out order takes the rows
+// the user chose and the pane stays open to the next edit.
 void frmSurveyProp::reprocessPoint() {
-    if (DrawingGeneration* drawing = grids_.Drawing()) drawing->FullReprocessSingle(featureRow_);
+    {
+        const KeptSelection kept(grids_.gridRAW, grids_.gridFeat);
+        if (DrawingGeneration* drawing = grids_.Drawing()) drawing->FullReprocessSingle(featureRow_);
+    }
+    if (ShellServices* shell = vn::App().pShell) shell->RefreshSurveyProperties();
 }
 
 void frmSurveyProp::txtID_LostFocus() {
@@ -298,9 +307,26 @@ void frmSurveyProp::cboDTM_Click() {
         if (grids_.gridFeat.TextMatrix(featureRow_, FieldOrder.FeatModel) == model) return;
         grids_.outsideEdit("DTM Change", [&] {
             grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatModel, model);
-            grids_.Flags().ProcessDTMchange(featureRow_);
+            applyModelChange();
         });
     });
+}
+
+// The model change goes to the point shown: with the rows selected beside it
+// when it is one of them (a change of the group), else alone, the selection
+// left as the user had it. Other rows an earlier command left selected are
+// never changed in its place.
+void frmSurveyProp::applyModelChange() {
+    OrlithGrid& feat = grids_.gridFeat;
+    if (feat.IsSelected(featureRow_) && feat.Row() == featureRow_) {
+        grids_.Flags().ProcessDTMchange(featureRow_);
+        return;
+    }
+    const KeptSelection kept(grids_.gridRAW, feat);
+    for (int row : SelectionSync::SelectedRows(feat)) feat.SetIsSelected(row, false);
+    feat.SetRow(featureRow_);
+    feat.SetIsSelected(featureRow_, true);
+    grids_.Flags().ProcessDTMchange(featureRow_);
 }
 
 void frmSurveyProp::cboSEG_Click() {

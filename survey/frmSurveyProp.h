@@ -116,6 +116,7 @@ public:
 private:
     void fill(int row);
     void reprocessPoint();
+    void applyModelChange();
     void commitRaw(const std::string& text);
     void commitAttributes();
     void toggleSuppression(bool ticked, const char* marker, const char* types);

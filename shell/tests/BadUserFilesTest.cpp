@@ -285,6 +285,7 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                     {"batters fill=2 accept", "No batter string picked"},
                     {"emailsupport", "No e-mail was made"},
                     {"cogo", "COGO: nothing to send for \"\""},
+                    {"tocvo a,b", "No CVO Convertor"},
                     {"rescue", "There is no rescue archive to open"},
                     {"rclick Nothing Here", "\"Nothing Here\" is not in the right-click menu now"},
                     {"trihide", "There is no surface model yet"},

@@ -930,8 +930,6 @@ TEST(DrawingEditsScript, ScaleConverterAndSupportBundle) {
     std::string dxf = TempAppFolder::read(folder.root() + "/Scaled.dxf");
     dxf.erase(std::remove(dxf.begin(), dxf.end(), '\r'), dxf.end());
     EXPECT_NE(dxf.find(" 10\n2.0\n 20\n2.0\n 30\n0.0\n 11\n8.0\n 21\n10.0\n"), std::string::npos) << dxf;
-    const std::string log = TempAppFolder::read(folder.root() + "/config/varnel/VN51.LOG");
-    EXPECT_NE(log.find("No CVO Convertor"), std::string::npos) << log;
     // The bundle, read by Python's e-mail parser: four attachments, each as written.
     const std::string outbox = folder.dataRoot() + "/Outbox";
     ASSERT_TRUE(std::filesystem::exists(outbox)) << run.output;

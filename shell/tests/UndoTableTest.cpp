@@ -11,6 +11,7 @@
 #include "core/AppGlobals.h"
 #include "core/CommandKeywordTable.h"
 #include "core/ProgramSettings.h"
+#include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
@@ -23,7 +24,9 @@
 #include "shell/CompositionRoot.h"
 #include "shell/ReservedCommands.h"
 #include "shell/ui/VN51Program.h"
+#include "survey/FieldOrder.h"
 #include "survey/OrlithGrid.h"
+#include "survey/SelectionSync.h"
 #include "survey/frmGrids.h"
 #include "survey/ui/SurveyWindows.h"
 #include "testsupport/HeadlessRun.h"
@@ -32,11 +35,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -443,6 +449,111 @@ TEST_F(UndoTable, APointRenamedUndoneAndRenamedAgainDrawsEachStringOnce) {
     EXPECT_EQ(KerbPolylines(p().program->CAD().Drawing()), kerbs);
 }
 
+// The rows of a coordinate export, each a line of the file.
+std::vector<std::string> ExportedLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(cadengine::ReadWholeFile(path));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A point renamed in the survey properties pane: its string is drawn again,
+// and the selection is the user's as before (no string's rows left selected),
+// so that the pane stays open to the next edit and a coordinate export
+// writes every point, the renamed one under its new name.
+TEST_F(UndoTable, APointRenamedInThePaneLeavesTheUserSelection) {
+    ASSERT_TRUE(Open());
+    const std::string before = p().folder.root() + "/before.xyz", after = p().folder.root() + "/after.xyz";
+    ASSERT_TRUE(Run("exportxyz " + before));
+    OrlithGrid& raw = p().program->Grids().gridRAW;
+    const int selected = raw.SelectedRows();
+    RenamePoint(p(), "1014", "1014A");
+    EXPECT_EQ(raw.SelectedRows(), selected) << "the rename left rows of its string selected";
+    const frmSurveyProp& pane = p().program->Root().SurveyPanes().Properties();
+    EXPECT_EQ(pane.txtID.text, "1014A");
+    EXPECT_TRUE(pane.controlsEnabled) << "the pane is shut to the next edit";
+    ASSERT_TRUE(Run("exportxyz " + after));
+    std::vector<std::string> expected = ExportedLines(before);
+    for (std::string& line : expected)
+        if (line.starts_with("1014,")) line.replace(0, 4, "1014A");
+    EXPECT_EQ(ExportedLines(after), expected) << Tail();
+}
+
+// How many corners of the surface's faces, in a DXF the program wrote, lie on
+// a point (to the centimetre).
+int FaceCornersAt(const std::string& dxf, double x, double y) {
+    std::istringstream in(cadengine::ReadWholeFile(dxf));
+    std::map<int, double> corner;
+    int found = 0;
+    bool face = false;
+    auto ended = [&] {
+        for (int i = 0; face && i < 3; ++i)
+            if (std::abs(corner[10 + i] - x) < 0.01 && std::abs(corner[20 + i] - y) < 0.01) ++found;
+        corner.clear();
+    };
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+        code = vb::Trim(Qivutils::ReplaceAll(code, "\r", ""));
+        value = vb::Trim(Qivutils::ReplaceAll(value, "\r", ""));
+        if (code == "0") {
+            ended();
+            face = value == "3DFACE";
+        } else if (const int c = std::atoi(code.c_str());
+                   face && ((c >= 10 && c <= 12) || (c >= 20 && c <= 22))) {
+            corner[c] = std::atof(value.c_str());
+        }
+    }
+    ended();
+    return found;
+}
+
+// TREE 1039 taken out of the surface in the survey properties pane (DTM "NO")
+// while TREE 1038 is still selected from earlier: 1039 leaves the surface, and
+// 1038 keeps its state, its place in the surface and its selection; the undo
+// puts 1039 back.
+TEST_F(UndoTable, ThePanesModelChangeIsThePointsItShows) {
+    OrlithGrid& feat = p().program->Grids().gridFeat;
+    auto rowOf = [&feat](const char* id) {
+        for (int row = 1; row < feat.Rows(); ++row)
+            if (feat.RowOutlineLevel(row) == 3 && feat.TextMatrix(row, 0) == id) return row;
+        return -1;
+    };
+    auto treeOutOfTheModel = [&] {
+        for (int row : SelectionSync::SelectedRows(feat)) feat.SetIsSelected(row, false);
+        feat.SetIsSelected(rowOf("1038"), true); // left selected by an earlier command
+        feat.SetRow(rowOf("1039"));
+        SurveyWindows& panes = p().program->Root().SurveyPanes();
+        panes.ShowSurveyProperties();
+        frmSurveyProp& pane = panes.Properties();
+        ASSERT_EQ(pane.txtID.text, "1039");
+        pane.cboDTM.index = 0; // "NO"
+        pane.cboDTM_Click();
+    };
+    const std::string root = p().folder.root();
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Run("saveas " + root + "/model-before.dxf"));
+    const int treeCorners = FaceCornersAt(root + "/model-before.dxf", 5055.0, 8035.0);
+    const int otherCorners = FaceCornersAt(root + "/model-before.dxf", 5030.0, 8040.0);
+    ASSERT_GT(treeCorners, 0);
+    ASSERT_GT(otherCorners, 0);
+
+    ASSERT_TRUE(Open());
+    ASSERT_NO_FATAL_FAILURE(treeOutOfTheModel());
+    ASSERT_TRUE(Run("saveas " + root + "/model-after.dxf"));
+    EXPECT_EQ(FaceCornersAt(root + "/model-after.dxf", 5055.0, 8035.0), 0) << "1039 is still in the surface";
+    EXPECT_EQ(FaceCornersAt(root + "/model-after.dxf", 5030.0, 8040.0), otherCorners);
+    EXPECT_EQ(feat.TextMatrix(rowOf("1039"), FieldOrder.FeatModel), "0");
+    EXPECT_EQ(feat.TextMatrix(rowOf("1038"), FieldOrder.FeatModel), "1")
+        << "1038 was changed in 1039's place";
+    EXPECT_EQ(SelectionSync::SelectedRows(feat), std::vector<int>{rowOf("1038")});
+
+    ASSERT_TRUE(Open());
+    ASSERT_NO_FATAL_FAILURE(treeOutOfTheModel());
+    ASSERT_TRUE(Run("undo")) << Tail();
+    ASSERT_TRUE(Run("saveas " + root + "/model-undone.dxf"));
+    EXPECT_EQ(FaceCornersAt(root + "/model-undone.dxf", 5055.0, 8035.0), treeCorners);
+    EXPECT_EQ(feat.TextMatrix(rowOf("1039"), FieldOrder.FeatModel), "1");
+}
 } // namespace
 
 namespace {

@@ -117,6 +117,7 @@ void frmSurveyPropView::commitOnFocusOut(QLineEdit* box, void (frmSurveyProp::*c
     connect(box, &QLineEdit::editingFinished, this, [this, commit] {
         if (filling_) return;
         (pane_.*commit)();
+        Refresh(); // what the commit kept: a refused text gives way to the point's own
     });
 }
 

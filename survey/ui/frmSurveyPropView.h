@@ -24,6 +24,7 @@ public:
 
     QLineEdit& txtID() { return *txtID_; }
     QLineEdit& txtATTR() { return *txtATTR_; }
+    QLineEdit& txtXYZ() { return *txtXYZ_; }
     QComboBox& cboFeats() { return *cboFeats_; }
     QCheckBox& chkSuppSym() { return *chkSuppSym_; }
 

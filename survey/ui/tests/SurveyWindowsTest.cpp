@@ -175,6 +175,29 @@ TEST_F(SurveyWindows, SurveyPropertiesPaneShowsAndWritesThePoint) {
     EXPECT_EQ(view.txtATTR().text(), "DIM1:0.5 SYM:NO");
 }
 
+// A coordinate typed in the XYZ box that is not two or three numbers is
+// refused, and the box shows the point's coordinates again, as they stayed.
+TEST_F(SurveyWindows, SurveyPropertiesXYZRefusedShowsThePointAsItStayed) {
+    survey::SurveyEdits edits(grids);
+    frmSurveyProp pane(grids, edits);
+    frmSurveyPropView view(pane);
+    grids.gridFeat.SetRow(featureRow("2"));
+    view.init();
+    view.resize(300, 330);
+    view.show();
+    const std::string before = "1010.000,2002.000,50.000";
+    ASSERT_EQ(view.txtXYZ().text().toStdString(), before);
+    view.txtXYZ().setFocus();
+    view.txtXYZ().selectAll();
+    QTest::keyClicks(&view.txtXYZ(), "1010.5;2002");
+    QTest::keyClick(&view.txtXYZ(), Qt::Key_Return);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find("\"1010.5;2002\"; nothing changed"), std::string::npos);
+    EXPECT_EQ(grids.gridRAW.TextMatrix(pane.RawRow(), grids.rcol("373839", true)), before);
+    EXPECT_EQ(view.txtXYZ().text().toStdString(), before) << "the box shows a coordinate the point has not";
+    view.grab().save(QString::fromStdString(ScreenshotPath("survey-properties-xyz-refused.png")));
+}
+
 // The menu item "Survey Properties" ("toolsurveyprop") shows the docked pane for
 // the current row, and only while the pane is shown does a refresh fill it again.
 TEST_F(SurveyWindows, SurveyPropertiesMenuShowsThePaneAndRefreshFollowsTheCurrentRow) {
