@@ -8,6 +8,7 @@
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
+#include "survey/ModelPointNumbers.h"
 #include "survey/frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 
@@ -82,8 +83,8 @@ void SelectFeaturesOfPoints(frmGrids& grids, const cadengine::SelectionSet& set)
     grids.MatchFeatGridSelectionInRawGrid();
 }
 
-// The selected raw rows are kept and taken by their coordinates; every other
-// row below the first goes.
+} // namespace
+
 void KeepOnlySelectedRawRows(frmGrids& grids) {
     OrlithGrid& raw = grids.gridRAW;
     const int ha = raw.Columns().Index("7"), va = raw.Columns().Index("8"), sd = raw.Columns().Index("9");
@@ -93,6 +94,11 @@ void KeepOnlySelectedRawRows(frmGrids& grids) {
         for (int col : {ha, va, sd})
             if (col > 0) raw.SetTextMatrix(row, col, "");
     }
+    // The surface model's numbers follow the rows that stay, before they go.
+    std::vector<int> removed;
+    for (int row = 2; row < raw.Rows(); ++row)
+        if (raw.TextMatrix(row, 0) != kKeepMark) removed.push_back(row);
+    ModelPointNumbers::FollowRemovedRawRows(vn::App().strSurfaceFile, removed);
     for (int row = raw.Rows() - 1; row >= 2; --row) {
         raw.Screen().ShowCell(row, 0);
         if (raw.TextMatrix(row, 0) == kKeepMark)
@@ -102,8 +108,6 @@ void KeepOnlySelectedRawRows(frmGrids& grids) {
     }
     if (raw.Rows() > 1 && raw.TextMatrix(1, 0) == kKeepMark) raw.SetTextMatrix(1, 0, "");
 }
-
-} // namespace
 
 bool GetFirstTwoPoints(frmGrids& grids, Qivutils::pt3d& first, Qivutils::pt3d& second) {
     const OrlithGrid& raw = grids.gridRAW;

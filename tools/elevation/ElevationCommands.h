@@ -39,6 +39,11 @@ bool GetFirstTwoPoints(frmGrids& grids, Qivutils::pt3d& first, Qivutils::pt3d& s
 // points were not there (nothing changes then).
 bool DefineNPreviewElevation(int mode, CADctrl& cad, frmGrids& grids);
 
+// The selected raw rows are kept and taken by their coordinates; every other
+// row below the first goes, and the surface model's numbers follow the rows
+// that stay.
+void KeepOnlySelectedRawRows(frmGrids& grids);
+
 // "<folder>/<project title>-elev.VN5", made unique.
 std::string ElevationProjectName(const std::string& projectFile);
 

@@ -4,6 +4,8 @@
 // project's unique "-elev.VN5" name, and the export of the pane's points.
 #include "tools/elevation/ElevationCommands.h"
 #include "core/SettingsStore.h"
+#include "platform/profile/FileContents.h"
+#include "survey/ModelPointNumbers.h"
 #include "survey/tests/RawGridFixture.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "testsupport/RecordingDrawingGeneration.h"
@@ -92,6 +94,31 @@ TEST_F(ElevationCommands, AFailedSaveBringsTheProjectBack) {
     };
     EXPECT_ANY_THROW(vn::elevation::ReprocessAsElevation(grids, project));
     EXPECT_EQ(calls, (std::vector<std::string>{"TempSave 1", "SaveVN5", "TempSave -1"}));
+}
+
+// The pane's export keeps the selected rows only: the surface model's numbers
+// follow the shots that stay, so that an edit in the new project switches the
+// edited shot in the model, not the one that slid into its row.
+TEST_F(ElevationCommands, RowsKeptForTheExportTakeTheModelsNumbersWithThem) {
+    const int a = Shot("1,2,3");
+    Shot("4,5,6");
+    const int c = Shot("7,8,9");
+    Shot("10,11,12");
+    vn::App().strSurfaceFile = vn::App().strWorkFolder + "/SURFACE1.TRI";
+    std::string reason;
+    ASSERT_TRUE(
+        ModelPointNumbers::Write(vn::App().strSurfaceFile, {{1, a}, {2, a + 1}, {3, c}, {4, c + 1}}, &reason))
+        << reason;
+    grids.gridRAW.SetIsSelected(a, true);
+    grids.gridRAW.SetIsSelected(c, true);
+
+    vn::elevation::KeepOnlySelectedRawRows(grids);
+
+    ASSERT_EQ(grids.gridRAW.Rows(), 3);
+    EXPECT_EQ(grids.gridRAW.TextMatrix(2, grids.gridRAW.Columns().Index("373839")), "7,8,9");
+    EXPECT_EQ(vn::files::ReadWholeFile(ModelPointNumbers::FileOf(vn::App().strSurfaceFile)),
+              "VN5 Point Numbers\r\n1,1\r\n3,2\r\n")
+        << "the removed shots are the model's no more; 7,8,9 is raw row 2 now";
 }
 
 } // namespace
