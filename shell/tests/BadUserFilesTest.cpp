@@ -262,7 +262,9 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
     folder.write("v.answers", "4x3.5\n");
     ExpectRefusals("model.VN5",
                    {{"vol", "Datum Level: \"4x3.5\" is not a number"},
-                    {"exportvrml missing/site.wrl", "missing/site.wrl: the folder does not exist"}},
+                    {"exportvrml missing/site.wrl", "missing/site.wrl: the folder does not exist"},
+                    {"trihide", "No triangle is selected: the triangle property changed nothing"},
+                    {"tristraight", "No triangle is selected: the triangle property changed nothing"}},
                    "--answers v.answers");
 
     // A command that did nothing fails saying what was missing: a script, a

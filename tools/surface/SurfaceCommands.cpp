@@ -59,7 +59,7 @@ void RegisterTriangleEdits(CommandKeywordTable& table, const Tools& tools) {
         {"trihide", 1}, {"trishow", 2}, {"tristraight", 3}, {"trismooth", 4}};
     for (const auto& [keyword, code] : properties)
         table.Register(keyword, UndoClass::Undoable,
-                       OnModel([tools, code = code] { tools->SetSelectedProperty(code); }));
+                       OnModel([tools, code = code] { tools->SetPickedTrianglesProperty(code); }));
 }
 
 void RegisterBoundaries(CommandKeywordTable& table, const Tools& tools) {

@@ -122,9 +122,10 @@ public:
     // Selection code 3 clear, 4 invert; property code 1 hide .. 6 smoothness.
     void SelectTriangles(int code, const std::string& argument = {});
     void SetSelectedProperty(int code, const std::string& value = {});
-    void KeepSelected();     // "trikeep"
-    void AssignMaterial();   // "triassign"
-    void AdjustSmoothness(); // the menu's "Adjust Smoothness"
+    void SetPickedTrianglesProperty(int code); // "trihide" and the like: refused with none picked
+    void KeepSelected();                       // "trikeep"
+    void AssignMaterial();                     // "triassign"
+    void AdjustSmoothness();                   // the menu's "Adjust Smoothness"
     // The chosen material's number (from 0), -1 for none.
     int SelectMaterial();
     // One of the items from the pop-up menu (headless: the input box, by name or

@@ -5,6 +5,7 @@
 
 #include "SurfaceErrors.h"
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/QivFormat.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -67,6 +68,16 @@ int SurfaceModelTools::PickedTriangles() {
 void SurfaceModelTools::SelectTriangles(int code, const std::string& argument) {
     Surface().SelectTriangle(Main(), code, argument);
     Redraw();
+}
+
+// Hide, Show, Smooth or Straighten with no triangle picked would change
+// nothing: the command is refused saying so. (Keep with none picked hides
+// every triangle, as the inverted selection is all of them.)
+void SurfaceModelTools::SetPickedTrianglesProperty(int code) {
+    if (PickedTriangles() == 0)
+        vn::RefuseInput("No triangle is selected: the triangle property changed nothing", vn::kInputRefused,
+                        "SetPickedTrianglesProperty");
+    SetSelectedProperty(code);
 }
 
 void SurfaceModelTools::SetSelectedProperty(int code, const std::string& value) {
