@@ -26,6 +26,16 @@ std::optional<int> WholeNumber(std::string_view text) {
     return value;
 }
 
+// A numbers file that could not be written: left as it was, it would name
+// shots by the rows of before; removed, the model would be taken for one made
+// before numbers were kept and be addressed by feature rows. Emptied (which
+// needs no room) it names none.
+void NameNoShot(const std::string& file) {
+    if (std::ofstream cut(file, std::ios::binary | std::ios::trunc); cut) return;
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}
+
 } // namespace
 
 std::string ModelPointNumbers::FileOf(const std::string& model) {
@@ -39,12 +49,7 @@ bool ModelPointNumbers::Write(const std::string& model, const std::vector<Dumped
     for (const Dumped& d : dumped) text += std::to_string(d.number) + "," + std::to_string(d.rawRow) + "\r\n";
     const std::string file = FileOf(model);
     if (vn::files::ReplaceFileContents(file, text, reason, false)) return true;
-    // Left as it was, the file would name shots by the rows of before; removed,
-    // the model would be taken for one made before numbers were kept and be
-    // addressed by feature rows. Emptied (which needs no room) it names none.
-    if (std::ofstream cut(file, std::ios::binary | std::ios::trunc); cut) return false;
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
+    NameNoShot(file);
     return false;
 }
 
@@ -105,9 +110,12 @@ void ModelPointNumbers::PutBack(const std::string& model, const std::optional<st
     if (model.empty()) return; // no model named: no file of one
     const std::string file = FileOf(model);
     std::string reason;
-    if (saved && vn::files::ReplaceFileContents(file, *saved, &reason, false)) return;
-    std::error_code ec; // none kept, or not written back: no number of another row stays
-    std::filesystem::remove(file, ec);
+    if (!saved) { // none was kept: the model is addressed as before numbers were kept
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    } else if (!vn::files::ReplaceFileContents(file, *saved, &reason, false)) {
+        NameNoShot(file);
+    }
 }
 
 int ModelPointNumbers::NumberOf(const vn::grid::Grid& feat, int featureRow) const {

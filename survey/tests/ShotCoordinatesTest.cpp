@@ -408,6 +408,17 @@ TEST_F(ShotCoordinatesTest, NumbersThatCannotFollowTheRowsNameNoShot) {
     EXPECT_TRUE(numbers.Kept());
     for (int row = 1; row < grids.gridFeat.Rows(); ++row)
         EXPECT_EQ(numbers.NumberOf(grids.gridFeat.VSFlexgrid(), row), -1) << "feature row " << row;
+
+    // Numbers put back with a snapshot of the rows, on a full disk: the same.
+    ASSERT_TRUE(ModelPointNumbers::Write(App().strSurfaceFile, {{1, 1}, {2, 2}}, &reason)) << reason;
+    {
+        FileSizeLimit full(8);
+        ModelPointNumbers::PutBack(App().strSurfaceFile, "VN5 Point Numbers\r\n1,2\r\n2,1\r\n");
+    }
+    const ModelPointNumbers putBack = ModelPointNumbers::Read(App().strSurfaceFile);
+    EXPECT_TRUE(putBack.Kept()) << "never taken for a model made before numbers were kept";
+    for (int row = 1; row < grids.gridFeat.Rows(); ++row)
+        EXPECT_EQ(putBack.NumberOf(grids.gridFeat.VSFlexgrid(), row), -1) << "feature row " << row;
 }
 
 } // namespace
