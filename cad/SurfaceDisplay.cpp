@@ -1,7 +1,5 @@
 #include "SurfaceDisplay.h"
 
-#include "core/QivFiles.h"
-
 #include "core/ProgramLog.h"
 #include "core/QivAngles.h"
 #include "core/QivChainage.h"
