@@ -40,6 +40,12 @@ std::string AddSectionLine(CADctrl& cad, const std::vector<std::vector<double>>&
     return cad.CREATEpoly(points, kSectionLayer, 0, "", closed, "");
 }
 
+void DeleteLine(CADctrl& cad, const std::string& handle) {
+    CADDocument* vd = cad.GetVD();
+    if (cadengine::Document* plan = vd ? vd->Engine() : nullptr)
+        if (cadengine::Entity* line = plan->FindByHandle(handle)) plan->Delete(line);
+}
+
 // The user draws the section line point by point; empty when fewer than two points.
 std::string DrawSectionLine(CADctrl& cad) {
     CADUtility* input = cad.GetVDUtility();
@@ -164,8 +170,13 @@ void doXsection(int mode, CADctrl& cad, frmSections& sections, const std::functi
         }
         if (handle.empty()) return;
         if (showPane) showPane();
-        if (!sections.SetupBrelSections(handle, ownLine, mode == 2 ? 1 : 0)) return;
-        sections.Start();
+        try {
+            if (!sections.SetupBrelSections(handle, ownLine, mode == 2 ? 1 : 0)) return;
+            sections.Start();
+        } catch (const CommandRefused&) { // refused before the sections were shown: the drawing as it was
+            if (!sections.CleanUp() && ownLine) DeleteLine(cad, handle);
+            throw;
+        }
         if (mode == 2) sections.chkSections = 1;
         Feedback(sections);
     });
