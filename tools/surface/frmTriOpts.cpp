@@ -191,7 +191,7 @@ std::string frmTriOpts::SetBox(Box box, const std::string& text) {
         // Counted on the surface before it is drawn: an interval small against
         // the surface's rise would trace contours without end at every redraw.
         const std::string over =
-            vn::OverLimit(caption + ": a contour interval of " + vb::NumberText(*value) + " on the surface",
+            vn::OverLimit(caption + ": a contour interval of " + vb::Trim(text) + " on the surface",
                           ContourCrossings(App().strSurfaceFile, *value), kMaxContourLines, "contour lines");
         if (!over.empty()) return over + "; the interval was not changed";
     }
