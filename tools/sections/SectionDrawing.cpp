@@ -283,7 +283,7 @@ void frmSections::DrawYAxis() {
             const int decimals = AxisDecimals(iv);
             const double top = (std::floor(s.dMaxZ / iv) + 1) * iv;
             if (const std::string over =
-                    OverLimit("A Y-axis interval of " + vb::NumberText(iv) + " from level " +
+                    OverLimit("A Y-axis interval of " + controls.txtYAxisInterval + " from level " +
                                   Qivutils::Format3DP(s.dDatum) + " to " + Qivutils::Format3DP(top),
                               std::floor((top - s.dDatum) / iv) + 1, kMaxAxisLevels, "levels");
                 !over.empty())
