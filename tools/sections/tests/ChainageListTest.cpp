@@ -160,8 +160,9 @@ TEST_F(SectionsTest, AnIntervalThatWouldListTooManyChainagesIsRefusedAndTheListS
     EXPECT_EQ(sections.settings.dChainageInterval, 10);
     EXPECT_TRUE(sections.bReady);
     ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(messages.shown.back(), "A chainage interval of 1 from 0.000 to 200000.000 would make 200,002 "
-                                     "chainages, more than the 100,000 allowed; the chainage list was not made");
+    EXPECT_EQ(messages.shown.back(),
+              "A chainage interval of 1 from 0.000 to 200000.000 would make 200,002 "
+              "chainages, more than the 100,000 allowed; the chainage list was not made");
 }
 
 // The part of a line that comes near a surface's box: from where it first
