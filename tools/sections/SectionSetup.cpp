@@ -334,11 +334,17 @@ void frmSections::BuildChainageList() {
             if (!v) Raise(13, std::string(name) + " \"" + box + "\" is not a number");
             return *v;
         };
+        const bool wasReady = bReady;
+        bReady = false;
         double start = strict(controls.txtStartChainage, "Start Chainage");
         double end = strict(controls.txtEndChainage, "End Chainage");
-        // Counted first: a list refused for its size leaves the list on show.
-        const std::vector<double> chainages = ListedChainages(start, end);
-        bReady = false;
+        std::vector<double> chainages;
+        try {
+            chainages = ListedChainages(start, end);
+        } catch (const CommandRefused&) { // too many: counted first, so the list on show stays
+            bReady = wasReady;
+            throw;
+        }
         grdXSChainage.SetRows(1);
         hatchedChainages_.clear();
         s.dStartChainage = start;

@@ -109,6 +109,22 @@ TEST_F(SectionsTest, AHandleThatIsNoLineSetsNothingUp) {
     EXPECT_FALSE(sections.bActive);
 }
 
+// Chainages are whole numbers of metres on the scroll bar: a line longer than
+// they reach (picks at opposite corners a thousand kilometres out) is refused
+// saying so, with nothing set up and no copy of it left in the drawing.
+TEST_F(SectionsTest, ALineLongerThanTheChainagesReachIsRefused) {
+    TouchModel("SURFACE1.TRI");
+    std::string handle = AddPlanLine({{-1e9, -1e9}, {1e9, 1e9}});
+    const size_t entities = plan.Model().entities.Count();
+    EXPECT_THROW(sections.SetupBrelSections(handle, false, 0), CommandRefused);
+    EXPECT_FALSE(sections.bActive);
+    EXPECT_EQ(plan.Model().entities.Count(), entities);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(),
+              "The section line is 2,828,427,125 long, longer than the 2,147,483,646 a "
+              "section line may be: no sections were set up");
+}
+
 TEST_F(SectionsTest, FalseChainageShowsInTheRowsAndAddedChainages) {
     SetUpOn({{0, 0}, {37.5, 0}}, 1);
     sections.controls.txtFalseCh = "1000";
