@@ -223,9 +223,9 @@ TEST_F(PickingTest, APointBeyondWhatTheProgramHoldsIsRefusedNamedAndThePickWaits
          "distance)"},
         {"5050,8050,zz",
          "Typed point refused: the level \"zz\" is not a number (type easting,northing[,level])"},
-        {"5050,8050,43,5",
-         "Typed point refused: \"5050,8050,43,5\" holds 4 fields, more than a point's three (decimal commas?) "
-         "(type easting,northing[,level], or U, D, L or R and a distance)"},
+        {"5050,8050,43,5", "Typed point refused: \"5050,8050,43,5\" holds 4 fields, more than a point's "
+                           "three (decimal commas?) "
+                           "(type easting,northing[,level], or U, D, L or R and a distance)"},
         {"Rx", "Typed point refused: the distance \"x\" is not a number (type easting,northing[,level])"},
     };
     for (const auto& pick : picks)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/QivFormat.h"
 #include "core/QivGeometry.h"
@@ -13,10 +14,9 @@
 #include "core/VbNumber.h"
 #include "core/VbNumberFields.h"
 #include "core/VnError.h"
-#include "core/Messages.h"
-#include "platform/profile/FileContents.h"
 #include "importer/FieldChecks.h"
 #include "importer/GridCells.h"
+#include "platform/profile/FileContents.h"
 
 namespace importer {
 

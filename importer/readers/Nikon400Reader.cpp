@@ -82,7 +82,8 @@ private:
     // its angles. The line is left out, named, when one is missing or not wholly
     // a number, or when its set-up was left out.
     void observation() {
-        if (ObservationUnderLeftOutSetup(ctx_, row_) || !RequireName(ctx_, row_, "point", cell(Point))) return;
+        if (ObservationUnderLeftOutSetup(ctx_, row_) || !RequireName(ctx_, row_, "point", cell(Point)))
+            return;
         if (cell(Value2).empty() || cell(Value3).empty()) {
             WarnAtRow(ctx_, row_, "the record ends before its angles; the line is left out");
             return;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ImporterFixture.h"
-#include "platform/profile/FileContents.h"
 #include "TC315Lines.h"
+#include "platform/profile/FileContents.h"
 
 namespace importer {
 namespace {

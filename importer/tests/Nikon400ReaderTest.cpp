@@ -73,13 +73,14 @@ TEST_F(Nikon400ReaderTest, NumbersSplitAtDecimalCommasAreNamedAndASetupTakesItsO
     std::vector<std::string> points;
     for (const RowCells& row : Import("commas.400", file, 108)) points.push_back(row.at("5"));
     EXPECT_EQ(points, (std::vector<std::string>{"STN1", "STN1", "101", "STN3", "104"}));
-    EXPECT_EQ(control.Warnings(),
-              "\r\ncommas.400 line 5: the line holds 7 fields, more than a \"0\" record's 6 (decimal commas?); "
-              "numbers are read with a decimal point; the line is left out"
-              "\r\ncommas.400 line 4: the values \"12\" and \"5\" stand where one number stands (\"12,5\": a "
-              "decimal comma?); numbers are read with a decimal point; the line is left out"
-              "\r\ncommas.400 line 6: its set-up (line 5) is left out, so it cannot be placed; the line is left "
-              "out");
+    EXPECT_EQ(
+        control.Warnings(),
+        "\r\ncommas.400 line 5: the line holds 7 fields, more than a \"0\" record's 6 (decimal commas?); "
+        "numbers are read with a decimal point; the line is left out"
+        "\r\ncommas.400 line 4: the values \"12\" and \"5\" stand where one number stands (\"12,5\": a "
+        "decimal comma?); numbers are read with a decimal point; the line is left out"
+        "\r\ncommas.400 line 6: its set-up (line 5) is left out, so it cannot be placed; the line is left "
+        "out");
 }
 
 } // namespace

@@ -126,10 +126,11 @@ TEST_F(Nikon700ReaderTest, BadRecordsAreWarnedAboutAndTheRestIsRead) {
 // after them tells that a decimal comma pushed them on.
 TEST_F(Nikon700ReaderTest, WholeNumberCoordinatesAreRead) {
     const std::vector<RowCells> rows = Import(
-        "whole.700", test::JobText({"MP,P1,CODE,100,200,10", "MP,P2,CODE,100,200,10,5", "MP,P3,,100,200,10,STN"}),
-        102);
-    EXPECT_EQ(rows, (std::vector<RowCells>{With(kP1, {{"38", "100"}, {"37", "200"}, {"39", "10"}}),
-                                           {{"kind", "STNINFO"}, {"5", "P3"}, {"38", "100"}, {"37", "200"}, {"39", "10"}}}));
+        "whole.700",
+        test::JobText({"MP,P1,CODE,100,200,10", "MP,P2,CODE,100,200,10,5", "MP,P3,,100,200,10,STN"}), 102);
+    EXPECT_EQ(rows, (std::vector<RowCells>{
+                        With(kP1, {{"38", "100"}, {"37", "200"}, {"39", "10"}}),
+                        {{"kind", "STNINFO"}, {"5", "P3"}, {"38", "100"}, {"37", "200"}, {"39", "10"}}}));
     EXPECT_EQ(control.Warnings(),
               "\r\nwhole.700 line 2: the values \"100\" and \"200\" stand where one number stands "
               "(\"100,200\": a decimal comma?); numbers are read with a decimal point; the line is left out");
@@ -167,7 +168,12 @@ TEST_F(Nikon700ReaderTest, APublishedLayoutFileReadsWhole) {
          {"99", "Nikon RAW data format V2.00"}},
         {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.550"}},
         {{"kind", "CONTROL"}, {"5", "RO1"}, {"7", "033.41'24\""}},
-        {{"5", "101"}, {"4", "KERB"}, {"7", "045.30'00\""}, {"8", "090.10'20\""}, {"9", "12.345"}, {"6", "1.600"}},
+        {{"5", "101"},
+         {"4", "KERB"},
+         {"7", "045.30'00\""},
+         {"8", "090.10'20\""},
+         {"9", "12.345"},
+         {"6", "1.600"}},
         {{"kind", "CONTROL"},
          {"5", "RO1"},
          {"7", "000.00'00\""},
@@ -176,7 +182,12 @@ TEST_F(Nikon700ReaderTest, APublishedLayoutFileReadsWhole) {
          {"6", "1.600"}},
         {{"5", "201"}, {"38", "5010.000"}, {"37", "2010.000"}, {"39", "100.500"}},
         {{"kind", "SETUP"}, {"5", "S2"}, {"6", "1.500"}},
-        {{"5", "301"}, {"4", "P"}, {"7", "107.59'16\""}, {"8", "102.33'16\""}, {"9", "8.986"}, {"6", "1.500"}},
+        {{"5", "301"},
+         {"4", "P"},
+         {"7", "107.59'16\""},
+         {"8", "102.33'16\""},
+         {"9", "8.986"},
+         {"6", "1.500"}},
     };
     EXPECT_EQ(Import("published.700", file, 102), expected);
     EXPECT_EQ(control.Warnings(), "");

@@ -75,9 +75,9 @@ std::string RecordFault(std::string_view line, const CoordinateOrder& order) {
                                                                            {"northing", field(order.north)},
                                                                            {"height", field(6), false}})});
     if (StartsWith(line, "CP"))
-        return FirstFault({split(4, 7, true), rawwords::ObservationFault(rawwords::Sighting::Control,
-                                                                         field(6), field(7), field(5),
-                                                                         field(4))});
+        return FirstFault(
+            {split(4, 7, true), rawwords::ObservationFault(rawwords::Sighting::Control, field(6), field(7),
+                                                           field(5), field(4))});
     return {};
 }
 

@@ -485,10 +485,19 @@ std::string AtColumns(std::initializer_list<std::pair<std::size_t, std::string>>
 // file and log beside it, and the project, keep their bytes.
 TEST_F(BadUserFilesTest, GpsLineDataIsConvertedAndARefusedFileLeavesTheUsersFilesAsTheyWere) {
     const std::string settings = TempAppFolder::read(folder.appFolder() + "/varnel.ini");
-    folder.write("config/varnel/varnel.ini", settings + "\r\n[importsettings]\r\nFileTypes=u106\t106\tGPS Lines\r\n");
+    folder.write("config/varnel/varnel.ini",
+                 settings + "\r\n[importsettings]\r\nFileTypes=u106\t106\tGPS Lines\r\n");
     const auto section = [](const std::string& startNorth) {
-        return AtColumns({{0, "D6NM"}, {4, "L1"}, {62, "P1"}, {78, startNorth}, {94, "1000.000"},
-                          {110, "10.000"}, {126, "P2"}, {142, "1100.000"}, {158, "1000.000"}, {174, "20.000"}});
+        return AtColumns({{0, "D6NM"},
+                          {4, "L1"},
+                          {62, "P1"},
+                          {78, startNorth},
+                          {94, "1000.000"},
+                          {110, "10.000"},
+                          {126, "P2"},
+                          {142, "1100.000"},
+                          {158, "1000.000"},
+                          {174, "20.000"}});
     };
     const std::string poles = AtColumns({{0, "67NM"}, {4, "P1"}, {68, "POL"}}) + "\r\n" +
                               AtColumns({{0, "67NM"}, {4, "P2"}, {68, "POL"}}) + "\r\n";
@@ -501,7 +510,8 @@ TEST_F(BadUserFilesTest, GpsLineDataIsConvertedAndARefusedFileLeavesTheUsersFile
     ExpectRefusals("base.VN5", {{"import in.u106", "it holds no pole line section"},
                                 {"import bad.u106", "the start north \"north\" is not a number"}});
     for (const char* name : {"in", "bad"}) {
-        EXPECT_EQ(TempAppFolder::read(folder.root() + "/" + name + ".dat"), "the user's own lines\r\n") << name;
+        EXPECT_EQ(TempAppFolder::read(folder.root() + "/" + name + ".dat"), "the user's own lines\r\n")
+            << name;
         EXPECT_EQ(TempAppFolder::read(folder.root() + "/" + name + ".log"), "the user's own log\r\n") << name;
     }
 

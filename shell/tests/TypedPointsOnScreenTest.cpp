@@ -65,7 +65,8 @@ protected:
             // A pass of the pick that has just begun: the line holds the prompt alone.
             if (!cad.View().Input().Waiting() || CommandLine()->text() != "XYZ:") return;
             if (texts.empty()) {
-                window->grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/" + screenshot));
+                window->grab().save(
+                    QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/" + screenshot));
                 typist.stop();
                 QTest::keyClick(&cad.View(), Qt::Key_Escape);
                 return;

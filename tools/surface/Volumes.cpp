@@ -215,7 +215,8 @@ std::optional<double> ReportedPlanArea(const std::string& report) {
     const std::size_t colon = text->find(':', at);
     if (colon == std::string::npos) return std::nullopt;
     const std::size_t end = text->find_first_of("m\r\n", colon);
-    return vb::ParseNumber(vb::Trim(text->substr(colon + 1, end == std::string::npos ? end : end - colon - 1)));
+    return vb::ParseNumber(
+        vb::Trim(text->substr(colon + 1, end == std::string::npos ? end : end - colon - 1)));
 }
 
 } // namespace

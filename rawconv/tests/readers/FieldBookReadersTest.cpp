@@ -8,11 +8,11 @@ namespace rawconv {
 namespace {
 
 using test::AtColumns;
+using test::ConverterRun;
 using test::ExpectOutputs;
 using test::Lines;
-using test::RunNamed;
-using test::ConverterRun;
 using test::ReadBytes;
+using test::RunNamed;
 
 TEST(ConvertHusky, StationsObservationsRemarksAndEnd) {
     const std::string start =
@@ -195,16 +195,17 @@ TEST(ConvertNikonAp700, APublishedLayoutFileConvertsWhole) {
         RunNamed("ConvertNikonAp700", ReadBytes(std::string(RAWCONV_FIXTURES) + "/nikon/published.raw"));
     EXPECT_TRUE(run.result);
     EXPECT_TRUE(run.notes.empty()) << run.notes.front();
-    EXPECT_EQ(run.output, Lines({"99=",       "99=",      "99=",      "99=",                             //
-                                 "",          "2=S1",     "38=5000.000", "37=2000.000", "39=100.000",   //
-                                 "",          "2=RO1",    "38=5050.000", "37=2075.000", "39=101.250",   //
-                                 "99=",                                                                  //
-                                 "",          "2=S1",     "3=1.550",  "62=RO1",   "21=0.0000",          //
-                                 "",          "5=101",    "4=KERB",   "6=1.600",  "7=45.3000", "8=90.1020",
-                                 "9=12.345",  "91=0.5",                                                  //
-                                 "",          "5=102",    "4=KERB",   "6=1.600",  "7=60.1500", "8=89.5510",
-                                 "9=15.500",                                                             //
-                                 "",          "62=RO1",   "6=1.600",  "7=0.0000", "8=89.1200", "9=90.139"}));
+    EXPECT_EQ(run.output,
+              Lines({"99=",      "99=",    "99=",         "99=",                       //
+                     "",         "2=S1",   "38=5000.000", "37=2000.000", "39=100.000", //
+                     "",         "2=RO1",  "38=5050.000", "37=2075.000", "39=101.250", //
+                     "99=",                                                            //
+                     "",         "2=S1",   "3=1.550",     "62=RO1",      "21=0.0000",  //
+                     "",         "5=101",  "4=KERB",      "6=1.600",     "7=45.3000",  "8=90.1020",
+                     "9=12.345", "91=0.5", //
+                     "",         "5=102",  "4=KERB",      "6=1.600",     "7=60.1500",  "8=89.5510",
+                     "9=15.500", //
+                     "",         "62=RO1", "6=1.600",     "7=0.0000",    "8=89.1200",  "9=90.139"}));
     // A station record that ends in an empty field is as whole.
     EXPECT_EQ(RunNamed("ConvertNikonAp700", Lines({"ST,S1,,RO1,,1.550,33.4124,0.0000,"})).output,
               Lines({"", "2=S1", "3=1.550", "62=RO1", "21=0.0000"}));
