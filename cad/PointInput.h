@@ -48,7 +48,8 @@ cadengine::Point3 TypedPointInput(const std::string& text, cadengine::Point3 las
 cadengine::Point3 PointFromCommaText(const std::string& text);
 
 // Whether an answer of the active Z dialog may become the active Z: "DTM",
-// "PROMPT" or numeric text (digits, ".", "-" only). The answer is upper-cased.
+// "PROMPT" or numeric text (digits, ".", "-" only) that is wholly a number.
+// The answer is upper-cased.
 bool AcceptableActiveZ(std::string& answer);
 
 } // namespace cad

@@ -397,6 +397,27 @@ TEST_F(PickingTest, DtmActiveZWithoutAModelWarnsAndSwitchesItOff) {
     vn::ui::SetHeadless(false);
 }
 
+// An active Z of "PROMPT" asks "Enter Level" at each pick: an answer that is
+// not wholly a number (a word, a decimal comma, nothing) is refused, said, and
+// the pick waits on for the next; a number is the level.
+TEST_F(PickingTest, PromptedLevelsThatAreNoNumberAreRefusedAndThePickWaitsOn) {
+    vn::ui::SetHeadless(true);
+    vn::ui::AnswerQueue::Instance().Set({"abc", "43,5", "", "1x", "43.5"});
+    vn::ui::PickQueue::Instance().Set({{1, 2, 0}, {3, 4, 0}, {5, 6, 0}, {7, 8, 0}, {9, 10, 0}});
+    input.SetActiveZ("PROMPT");
+    std::vector<double> p{0, 0, 0};
+    EXPECT_TRUE(input.getPoint(p, "Pick"));
+    EXPECT_EQ(p, (std::vector<double>{9, 10, 43.5}));
+    for (const char* fault : {"the level \"abc\" is not a number", "the level \"43,5\" has a decimal comma",
+                              "the level \"\" is empty", "the level \"1x\" is not a number"})
+        EXPECT_TRUE(Fed(std::string("Level refused: ") + fault)) << fault;
+    vn::ui::AnswerQueue::Instance().Set({"zz"});
+    vn::ui::PickQueue::Instance().Set({{1, 2, 0}});
+    EXPECT_FALSE(input.getPoint(p, "Pick")) << "no pick left after the refused level";
+    input.SetActiveZ("");
+    vn::ui::SetHeadless(false);
+}
+
 TEST_F(PickingTest, RightButtonHeldOpensTheZoomMenu) {
     Mouse(view, QEvent::MouseButtonPress, {400, 300}, Qt::RightButton, Qt::RightButton);
     EXPECT_EQ(cad.findChild<QMenu*>("zoomMenu"), nullptr) << "shown before the button was held";

@@ -143,18 +143,20 @@ bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* b
         const Point3 typed = TypedPointInput(
             typedText_, lastPicked_[0], point, only2D,
             [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
-        if (RefusedPoint(typed)) return false;
+        if (std::isnan(typed.z) || RefusedPoint(typed)) return false; // a NaN level: the bar said why
         point = typed;
         shape_.lastPosition = point;
         taken = true;
     } else if (r.Picked()) {
         if (RefusedPoint(r.point)) return false;
         if (swallowMethod_ > 0 && doSendtoSwallower(r.point)) return false;
-        point = r.point;
+        Point3 picked = r.point;
         if (only2D)
-            point.z = 0.0;
+            picked.z = 0.0;
         else if (coordinates_.HasActiveZ())
-            point.z = coordinates_.ActiveLevelAt(point.x, point.y);
+            picked.z = coordinates_.ActiveLevelAt(picked.x, picked.y);
+        if (std::isnan(picked.z)) return false; // an "Enter Level" answer refused: the bar said why
+        point = picked;
         // Headless, or picked without the mouse moving: the shape hangs where the point is.
         if (vn::ui::IsHeadless() || !shape_.Positioned()) shape_.lastPosition = point;
         taken = true;
@@ -205,7 +207,7 @@ cadengine::InputResult CADctrlWidget::UtilityInput(const std::string& prompt,
         const Point3 point = TypedPointInput(
             typed, lastPicked_[0], r.point, false,
             [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
-        if (RefusedPoint(point)) continue;
+        if (std::isnan(point.z) || RefusedPoint(point)) continue;
         r.exit = InputExit::Picked;
         r.point = point;
         if (base) r.distance = std::hypot(r.point.x - base->x, r.point.y - base->y);
