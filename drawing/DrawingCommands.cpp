@@ -9,6 +9,7 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "platform/cadengine/Document.h"
 #include "frmChainSyms.h"
 #include "frmReprocess.h"
 #include "survey/frmGrids.h"
@@ -112,11 +113,21 @@ std::string Ask(const DrawingCommandWindows& windows, const std::string& prompt,
     return windows.askText ? windows.askText(prompt, defaultText) : defaultText;
 }
 
+// Whether the feature grid holds a group of the feature.
+bool HasFeatureGroup(const SurveyRows& rows, const std::string& feature) {
+    for (int row = 1; row < rows.Feat().Rows(); ++row)
+        if (rows.Feat().Outline().Level(row) == kGroupLevel && rows.FeatureOfGroup(row) == feature) return true;
+    return false;
+}
+
 // "fr": the feature asked for is drawn again from its survey rows, with its
-// points added to the selection.
+// points added to the selection; none given, or one the survey does not
+// hold, is refused.
 void RedrawFeature(SurveyDrawing& drawing, const DrawingCommandWindows& windows) {
     const std::string feature = vb::Trim(Ask(windows, "Enter Feature to Remove", "TB"));
-    if (feature.empty()) return;
+    if (feature.empty()) vn::RefuseNothingGiven("No feature was given; nothing was drawn again");
+    if (!HasFeatureGroup(drawing.Walk().Rows(), feature))
+        vn::RefuseInput("The survey has no feature " + feature + "; nothing was drawn again");
     drawing.RedoAllFeature(feature, "True");
     drawing.Entities().Redraw();
     drawing.Walk().Report("Feature " + feature + " drawn again");
@@ -125,7 +136,10 @@ void RedrawFeature(SurveyDrawing& drawing, const DrawingCommandWindows& windows)
 // "rc": the entity whose handle is asked for goes, with its dependants and masters.
 void DeleteFeatureDrawing(SurveyDrawing& drawing, const DrawingCommandWindows& windows) {
     const std::string handle = vb::Trim(Ask(windows, "Enter Feature to Dete CAD", "1"));
-    if (handle.empty()) return;
+    if (handle.empty()) vn::RefuseNothingGiven("No drawing handle was given; nothing was deleted");
+    CADDocument* document = drawing.Entities().GetVD();
+    if (!document || !document->Engine() || !document->Engine()->FindByHandle(handle))
+        vn::RefuseInput("The drawing has no entity " + handle + "; nothing was deleted");
     drawing.Upkeep().DeleteFeatureCAD(handle);
     drawing.Entities().Redraw();
 }

@@ -460,7 +460,9 @@ public:
         AddEntries(popup, *menu);
         popup.exec(QCursor::pos());
     }
-    static void AddEntries(QMenu& menu, const std::vector<MenuEntry>& entries) {
+    // An entry that was given nothing to do (nothing selected, a pick
+    // cancelled) says so on the feedback line, as its "rclick" would.
+    void AddEntries(QMenu& menu, const std::vector<MenuEntry>& entries) {
         for (const MenuEntry& entry : entries) {
             if (!entry.shown) continue;
             const QString caption = QString::fromStdString(entry.caption);
@@ -472,7 +474,13 @@ public:
             QAction* action = menu.addAction(caption);
             action->setCheckable(entry.checked);
             action->setChecked(entry.checked);
-            QObject::connect(action, &QAction::triggered, [run] { run(); });
+            QObject::connect(action, &QAction::triggered, [this, run, name = PlainCaption(entry.caption)] {
+                try {
+                    run();
+                } catch (const vn::CommandRefused& refused) {
+                    Tell(name + " failed: " + refused.description());
+                }
+            });
         }
     }
 
