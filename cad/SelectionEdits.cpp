@@ -103,14 +103,20 @@ void SelectionEdits::doCadScale(const std::string& argument) {
         if (typed) CheckScaleArgument(argument);
         RequireModifyAccepted("scaled");
         CadSelectionPort& selection = ports_.selection;
-        if (vb::Val(selection.GetSelectionInfo("COUNT")) <= 0) selection.doSelect("ALL", "");
+        const bool all = vb::Val(selection.GetSelectionInfo("COUNT")) <= 0;
+        if (all) selection.doSelect("ALL", "");
         if (typed) return selection.doSelectionFunction(5, argument);
+        // Refused, the whole drawing selected for it is selected no more.
+        const auto refuse = [&](const std::string& why) {
+            if (all) selection.doSelect("CLR", "");
+            vn::RefuseNothingGiven(why);
+        };
         std::vector<double> base;
         if (!ports_.input.getPoint(base, "Select Scale BasePoint"))
-            vn::RefuseNothingGiven("The base point was not picked; nothing scaled");
+            refuse("The base point was not picked; nothing scaled");
         std::string factor;
         if (!ports_.prompts.Ask("Enter Scale factor", factor) || factor.empty())
-            vn::RefuseNothingGiven("No scale factor was given; nothing scaled");
+            refuse("No scale factor was given; nothing scaled");
         vn::TypedNumber("Enter Scale factor", factor);
         selection.doSelectionFunction(5, PointCsv(base) + "," + factor);
     });

@@ -151,6 +151,8 @@ void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawi
     table.Register("rc", vn::UndoClass::Undoable,
                    [&drawing, windows](const std::string&) { DeleteFeatureDrawing(drawing, windows); });
     table.Register("ras", vn::UndoClass::Undoable, [&drawing](const std::string&) {
+        if (drawing.Depends().Rows() == 0)
+            vn::RefuseNothingGiven("The drawing holds no survey entities; nothing was removed");
         drawing.Upkeep().removeALLsurvey();
         drawing.Entities().Redraw();
     });
@@ -183,10 +185,14 @@ void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& draw
                    });
     table.Register("dh", vn::UndoClass::Undoable,
                    [&drawing](const std::string&) { drawing.Depends().LoadDependHelp(); });
-    table.Register("loadcad", vn::UndoClass::Reset,
-                   [&drawing](const std::string&) { drawing.ToSurvey().loadCADasFeatures(true); });
-    table.Register("txtto3d", vn::UndoClass::Undoable,
-                   [&drawing](const std::string&) { drawing.ToSurvey().textto3D(); });
+    table.Register("loadcad", vn::UndoClass::Reset, [&drawing](const std::string&) {
+        if (drawing.ToSurvey().loadCADasFeatures(true) == 0)
+            vn::RefuseNothingGiven("The survey's replacement was declined; nothing was loaded");
+    });
+    table.Register("txtto3d", vn::UndoClass::Undoable, [&drawing](const std::string&) {
+        if (drawing.ToSurvey().textto3D() == 0)
+            vn::RefuseNothingGiven("No text holds a number to turn into a point; nothing was added");
+    });
     table.Register("cadto3d", vn::UndoClass::Undoable,
                    [&drawing](const std::string&) { drawing.ToSurvey().drapeCADoverDTM(); });
 }

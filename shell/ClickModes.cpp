@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace vn::shell {
 
@@ -62,6 +63,20 @@ double SegmentDistance(const Qivutils::pt3d& p, const Qivutils::pt3d& a, const Q
     double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The collapsed rows of the feature tree. A routed pick opens the tree to show
+// its point; a command refused closes them again, leaving the project's bytes.
+std::vector<int> CollapsedRows(const OrlithGrid& feat) {
+    std::vector<int> rows;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.VSFlexgrid().Outline().IsCollapsed(row)) rows.push_back(row);
+    return rows;
+}
+
+void CollapseAgain(OrlithGrid& feat, const std::vector<int>& rows) {
+    for (int row : rows)
+        if (row < feat.Rows() && !feat.VSFlexgrid().Outline().IsCollapsed(row)) feat.SetIsCollapsed(row, 1);
 }
 
 } // namespace
@@ -172,6 +187,7 @@ void ClickModes::RunPickCommand(int mode) {
     const std::string prompt = ClickModePrompt(mode);
     SetClickMode(mode);
     const int changesBefore = changes_;
+    const std::vector<int> collapsed = CollapsedRows(grids_.gridFeat);
     std::string ended; // why the picking ended with nothing changed by its last pick
     for (;;) {
         std::string handle;
@@ -189,9 +205,11 @@ void ClickModes::RunPickCommand(int mode) {
         if (nodeCancelled_ || ClickMode == kSurveySelect) break;
     }
     SetClickMode(kSurveySelect);
-    if (changes_ == changesBefore)
+    if (changes_ == changesBefore) {
+        CollapseAgain(grids_.gridFeat, collapsed);
         RefuseNothingGiven(ended.empty() ? prompt + ": nothing was picked; nothing changed" : ended,
                            "RunPickCommand");
+    }
     if (!ended.empty()) Tell(ended);
 }
 

@@ -140,22 +140,24 @@ TEST_F(CommandGivenNothing, EveryCommandFailsSayingWhatWasMissingOrItsRowSaysWhy
         const Said said = Run(keyword);
         const bool succeeded = p().alpha().CommandsFailed == failed;
         ++tried;
-        EXPECT_TRUE(p().log.errorBoxes.empty()) << keyword << ": " << p().log.errorBoxes.front();
+        // "err" raises the program's own error on purpose, to try the error box.
+        if (keyword != "err")
+            EXPECT_TRUE(p().log.errorBoxes.empty()) << keyword << ": " << p().log.errorBoxes.front();
         const SavedProject after = Saved();
         const std::string changed = ChangedFiles(after, before);
         std::printf("%-20s %s%s %.2f s\n", keyword.c_str(), succeeded ? "succeeded" : "failed",
                     changed.empty() ? "" : (" changing" + changed).c_str(),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        std::printf("  said: %s | %s\n", said.feedback.c_str(), said.messages.c_str());
-        if (row.succeedsWithNothing.empty()) {
-            EXPECT_FALSE(succeeded) << keyword << " was given nothing, yet succeeded: " << said.feedback
-                                    << said.messages;
+        if (!row.succeedsWithNothing.empty()) {
+            EXPECT_TRUE(succeeded) << keyword << " failed, though its row says \"" << row.succeedsWithNothing
+                                   << "\": " << said.feedback << said.messages;
+        } else if (succeeded) {
+            ADD_FAILURE() << keyword << " was given nothing, yet succeeded" << (changed.empty() ? "" : ", changing")
+                          << changed << ": " << said.feedback << said.messages;
+        } else {
             EXPECT_FALSE(said.feedback.empty() && said.messages.empty())
                 << keyword << " failed without saying what was missing";
             EXPECT_TRUE(changed.empty()) << keyword << " failed, yet changed" << changed;
-        } else {
-            EXPECT_TRUE(succeeded) << keyword << " failed, though its row says \"" << row.succeedsWithNothing
-                                   << "\": " << said.feedback << said.messages;
         }
         if (changed.empty()) continue;
         // The next command starts from the day's project again: a view or a
@@ -173,6 +175,59 @@ TEST_F(CommandGivenNothing, EveryCommandFailsSayingWhatWasMissingOrItsRowSaysWhy
     EXPECT_GT(tried, 300);
 }
 
+// Given what leaves it nothing to do (a pick on an empty spot or one the
+// program refuses, an answer it cannot use, nothing selected), each command
+// fails naming what was missing and the project keeps its bytes.
+TEST_F(CommandGivenNothing, GivenWhatLeavesItNothingToDoItFailsSayingSo) {
+    const vn::ui::Pick tree{5055.0, 8035.0, 0}, emptySpot{4900.0, 7900.0, 0}, refused{1e15, 8010.0, 0};
+    const std::string selectTree = "select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000";
+    const struct {
+        std::string prepare, line;
+        std::vector<std::string> answers;
+        std::vector<vn::ui::Pick> picks;
+        const char* told;
+    } cases[] = {
+        // The tree 1039 is a point with neither symbol nor text of its own.
+        {"", "togsym", {}, {tree}, "found nothing to change"},
+        {"", "togtext 2", {}, {tree}, "found nothing to change"},
+        {"", "surveypt", {"NOSUCH"}, {}, "\"NOSUCH\" is not in the list"},
+        {"", "fr", {"NOSUCH"}, {}, "The survey has no feature NOSUCH"},
+        {"", "text", {"Hello"}, {refused}, "No text was given or placed"},
+        {"", "rect", {}, {refused}, "corners were not picked"},
+        {"", "poly", {}, {refused}, "No point of the polyline was picked"},
+        {"", "cir", {}, {refused}, "The circle's points were not picked"},
+        {"", "trieach", {}, {refused}, "No triangle was picked"},
+        {"", "tripoly", {}, {emptySpot}, "No closed string was picked"},
+        {"", "hvol", {}, {emptySpot}, "No spoil heap boundary was picked"},
+        {"", "reverse", {}, {emptySpot}, "Nothing to pick at 4900.000,7900.000"},
+        {"", "break", {}, {emptySpot}, "Nothing to pick at"},
+        {"", "join", {}, {emptySpot}, "Nothing to pick at"},
+        {"", "nodtm", {}, {emptySpot}, "Nothing to pick at"},
+        {"", "togglecurve", {}, {emptySpot}, "Nothing to pick at"},
+        {"", "cadmove", {}, {}, "Nothing Selected!"},
+        {"", "rclick Erase", {}, {}, "Nothing is selected; nothing was erased"},
+        {selectTree, "rclick Move", {}, {}, "No point was picked to move to"},
+        {selectTree, "rclick Adjust Level", {""}, {}, "No level adjustment was given"},
+    };
+    ASSERT_TRUE(Open());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (!c.prepare.empty()) ASSERT_EQ(Run(c.prepare).feedback.find("failed"), std::string::npos);
+        const SavedProject before = Saved();
+        Queue(c.answers, c.picks);
+        p().log.errorBoxes.clear();
+        const int failed = p().alpha().CommandsFailed;
+        const Said said = Run(c.line);
+        EXPECT_EQ(p().alpha().CommandsFailed, failed + 1) << said.feedback;
+        EXPECT_NE(said.feedback.find(c.line + " failed: "), std::string::npos) << said.feedback;
+        EXPECT_NE(said.feedback.find(c.told), std::string::npos) << said.feedback;
+        EXPECT_TRUE(p().log.errorBoxes.empty()) << p().log.errorBoxes.front();
+        const std::string changed = ChangedFiles(Saved(), before);
+        EXPECT_TRUE(changed.empty()) << "changed" << changed;
+        if (!c.prepare.empty()) Run("cadselectclr");
+    }
+}
+
 // "exit" given nothing ends the program, and the run succeeds.
 TEST_F(CommandGivenNothing, ExitEndsTheProgram) {
     const vn::CommandRow* row = vn::FindCommandRow("exit");
@@ -185,26 +240,3 @@ TEST_F(CommandGivenNothing, ExitEndsTheProgram) {
 
 } // namespace
 
-namespace {
-TEST_F(CommandGivenNothing, ZZExperiment) {
-    ASSERT_TRUE(Open());
-    auto& cad = p().program->CadWidget();
-    auto& doc = cad.Control().Drawing();
-    for (const char* line : {"togsym", "togtext 2", "togtextsym", "togvis"}) {
-        ASSERT_TRUE(Open());
-        const SavedProject before = Saved();
-        Queue({}, {{5055.0, 8035.0, 0}});
-        const Said said = Run(line);
-        std::printf("%s: %s | %s changed:%s\n", line, said.feedback.c_str(), said.messages.c_str(), ChangedFiles(Saved(), before).c_str());
-    }
-    auto& feat = p().program->Grids().gridFeat;
-    for (int row = 1; row < feat.Rows(); ++row) {
-        if (feat.TextMatrix(row, 0) != "1039") continue;
-        for (int col = 0; col < feat.Cols(); ++col) std::printf("[%d]%s ", col, feat.TextMatrix(row, col).c_str());
-        std::printf("\n");
-    }
-    if (auto* e = doc.FindByHandle(std::string_view("10B"))) std::printf("10B %s layer %s\n", e->TypeName(), e->layer.c_str());
-    for (const std::string& h : cad.Control().Layers().siblingsOf("10B"))
-        if (auto* e = doc.FindByHandle(std::string_view(h))) std::printf("sib %s %s layer %s\n", h.c_str(), e->TypeName(), e->layer.c_str());
-}
-}

@@ -110,12 +110,12 @@ void SurfaceModelTools::doContourAnno() {
     });
 }
 
-void SurfaceModelTools::redoContourLabels() {
-    Guarded("redoContourAnno", kErrRedoContourAnno, [&] {
+int SurfaceModelTools::RelabelContours() {
+    return Guarded("redoContourAnno", kErrRedoContourAnno, [&] {
         Entities().Layers().EraseLayer(kLabelLayer);
         CADDocument* document = Entities().GetVD();
         cadengine::Document* engine = document ? document->Engine() : nullptr;
-        if (!engine) return;
+        if (!engine) return 0;
         std::vector<std::pair<std::vector<double>, std::vector<double>>> lines;
         for (const auto& entity : engine->Model().entities) {
             const auto* poly = entity ? cadengine::As<cadengine::PolylineEntity>(entity.get()) : nullptr;
@@ -126,6 +126,7 @@ void SurfaceModelTools::redoContourLabels() {
             lines.push_back({{v0.x, v0.y, v0.z}, {v1.x, v1.y, v1.z}});
         }
         for (const auto& [a, b] : lines) AddContourAnno(a, b, false);
+        return static_cast<int>(lines.size());
     });
 }
 
