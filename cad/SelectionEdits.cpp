@@ -225,14 +225,14 @@ std::string SelectionEdits::ViewCorners() {
 void SelectionEdits::KeepScreen() {
     const std::string corners = ViewCorners();
     const DrawingEditHost& host = ports_.host;
+    int outside = 0;
     if (!host.cadMode || host.cadMode()) {
         ports_.selection.doSelect("WINDOW", corners);
-        ports_.selection.doSelect("INVERSE", "");
+        outside = ports_.selection.doSelect("INVERSE", "");
     } else if (host.selectSurveyOutside) {
-        host.selectSurveyOutside(corners);
+        outside = host.selectSurveyOutside(corners);
     }
-    if (vb::Val(ports_.selection.GetSelectionInfo("COUNT")) <= 0)
-        vn::RefuseNothingGiven("Nothing lies outside the view; nothing was erased");
+    if (outside <= 0) vn::RefuseNothingGiven("Nothing lies outside the view; nothing was erased");
     if (host.eraseSelection) host.eraseSelection();
 }
 

@@ -225,7 +225,9 @@ void RawRowEdits::LevelAdjust() {
     const std::string reply = ports_.dialogs.AskText("Enter +/- Level Adjustment (or '=')");
     if (reply.empty()) vn::RefuseNothingGiven("No level adjustment was given; nothing changed");
     if (!ports_.selectingDrawing || !ports_.selectingDrawing()) {
-        edits_.AdjustLevels(reply, DrawingSelection(ports_.drawing));
+        // The edit told the user why it changed nothing; the command fails.
+        if (!edits_.AdjustLevels(reply, DrawingSelection(ports_.drawing)))
+            throw vn::CommandRefused(vn::kInputRefused, "the level adjustment changed nothing", "LevelAdjust");
         return;
     }
     const bool add = StartsLikeANumber(reply), set = reply[0] == '=';

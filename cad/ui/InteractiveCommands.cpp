@@ -192,7 +192,7 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
         const Current c = CurrentOf(control, boxes);
         control.PolylineInProgress = true;
         try {
-            DrawsOrRefuses(control, "No point of the polyline was picked",
+            DrawsOrRefuses(control, "Fewer than two polyline points were picked",
                            [&] { control.USERpolyline(c.layer, c.colour, c.lineStyle, false, false); });
         } catch (...) {
             control.PolylineInProgress = false;
@@ -202,7 +202,7 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
     });
     table.Register("polygon", UndoClass::Undoable, [&control, boxes](const std::string&) {
         const Current c = CurrentOf(control, boxes);
-        DrawsOrRefuses(control, "No corner of the polygon was picked",
+        DrawsOrRefuses(control, "The polygon's corners were not picked",
                        [&] { control.USERpolyline(c.layer, c.colour, c.lineStyle, true, false); });
     });
     const std::pair<const char*, std::int16_t> arcs[] = {{"arc", 1}, {"arcr", 2}};

@@ -194,7 +194,7 @@ TEST_F(CommandGivenNothing, GivenWhatLeavesItNothingToDoItFailsSayingSo) {
         {"", "fr", {"NOSUCH"}, {}, "The survey has no feature NOSUCH"},
         {"", "text", {"Hello"}, {refused}, "No text was given or placed"},
         {"", "rect", {}, {refused}, "corners were not picked"},
-        {"", "poly", {}, {refused}, "No point of the polyline was picked"},
+        {"", "poly", {}, {refused}, "Fewer than two polyline points were picked"},
         {"", "cir", {}, {refused}, "The circle's points were not picked"},
         {"", "trieach", {}, {refused}, "No triangle was picked"},
         {"", "tripoly", {}, {emptySpot}, "No closed string was picked"},

@@ -364,11 +364,13 @@ public:
     DrawingToolbar toolbar;
 };
 
-// The survey points outside the corners selected, in the survey grids and the drawing.
-void SelectSurveyOutside(frmGrids& grids, CADctrl& cad, const std::string& corners) {
+// The survey points outside the corners selected, in the survey grids and the
+// drawing; how many.
+int SelectSurveyOutside(frmGrids& grids, CADctrl& cad, const std::string& corners) {
     grids.doSelect("WINDOW", corners, true);
-    grids.doSelect("INVERSE", "", true);
+    const int outside = grids.doSelect("INVERSE", "", true);
     cad.MatchFeatGridSelection();
+    return outside;
 }
 
 // The steps of the CAD control's drawing edits that the survey grids and the
@@ -378,7 +380,7 @@ cad::DrawingEditHost EditHost(const std::shared_ptr<Context>& c) {
     host.cadMode = [c] { return c->CadMode(); };
     host.enterCadMode = [c] { c->clicks_->SetClickMode(kCadSelect); };
     host.selectSurveyOutside = [c](const std::string& corners) {
-        SelectSurveyOutside(c->grids_, c->cad_.Control(), corners);
+        return SelectSurveyOutside(c->grids_, c->cad_.Control(), corners);
     };
     host.eraseSelection = [c] { c->mnuErase_Click(); };
     host.keepSelectedShots = [c] { c->mnuKeep_Click(); };
