@@ -42,10 +42,11 @@ void RegisterClipboard(vn::CommandKeywordTable& table, CADctrl& control,
     // current layer, the empty name), at a point the user picks.
     const auto layer = [boxes] { return boxes ? boxes().layer : std::string(); };
     for (const auto& [keyword, explode] : {std::pair{"pastee", true}, std::pair{"pasteblock", false}})
-        table.Register(keyword, vn::UndoClass::Undoable, [&control, layer, explode = explode](const std::string&) {
-            DrawsOrRefuses(control, "Nothing was pasted: the clipboard is empty or no point was picked",
-                           [&] { control.Selection().Paste(layer(), explode); });
-        });
+        table.Register(
+            keyword, vn::UndoClass::Undoable, [&control, layer, explode = explode](const std::string&) {
+                DrawsOrRefuses(control, "Nothing was pasted: the clipboard is empty or no point was picked",
+                               [&] { control.Selection().Paste(layer(), explode); });
+            });
 }
 
 void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {

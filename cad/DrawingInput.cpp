@@ -120,7 +120,8 @@ void RegisterDrawingInputCommands(vn::CommandKeywordTable& table, std::shared_pt
     using vn::UndoClass;
     // "line" reports the two points it is given and draws nothing.
     table.Register("line", UndoClass::Undoable, [input](const std::string&) {
-        if (input->GetLinePoints().empty()) vn::RefuseNothingGiven("No line was picked; nothing was reported");
+        if (input->GetLinePoints().empty())
+            vn::RefuseNothingGiven("No line was picked; nothing was reported");
     });
     table.Register({"rect", "2rect"}, UndoClass::Undoable,
                    [input](const std::string&) { input->GetRectPoints(2); });

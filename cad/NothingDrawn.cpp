@@ -25,7 +25,8 @@ std::size_t EntityCount(CadEntitiesPort& drawing) {
 void DrawsOrRefuses(CadEntitiesPort& drawing, const std::string& missing, const std::function<void()>& draw) {
     const std::size_t before = EntityCount(drawing);
     draw();
-    if (EntityCount(drawing) <= before) vn::RefuseNothingGiven(missing + "; nothing was drawn", "DrawsOrRefuses");
+    if (EntityCount(drawing) <= before)
+        vn::RefuseNothingGiven(missing + "; nothing was drawn", "DrawsOrRefuses");
 }
 
 } // namespace cad

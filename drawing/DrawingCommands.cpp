@@ -9,9 +9,9 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
-#include "platform/cadengine/Document.h"
 #include "frmChainSyms.h"
 #include "frmReprocess.h"
+#include "platform/cadengine/Document.h"
 #include "survey/frmGrids.h"
 
 namespace drawing {
@@ -116,7 +116,8 @@ std::string Ask(const DrawingCommandWindows& windows, const std::string& prompt,
 // Whether the feature grid holds a group of the feature.
 bool HasFeatureGroup(const SurveyRows& rows, const std::string& feature) {
     for (int row = 1; row < rows.Feat().Rows(); ++row)
-        if (rows.Feat().Outline().Level(row) == kGroupLevel && rows.FeatureOfGroup(row) == feature) return true;
+        if (rows.Feat().Outline().Level(row) == kGroupLevel && rows.FeatureOfGroup(row) == feature)
+            return true;
     return false;
 }
 

@@ -124,8 +124,8 @@ private:
     frmGrids& grids_;
     CADctrl& cad_;
     bool nodeCancelled_ = false;
-    int changes_ = 0;     // routed picks that changed something
-    std::string missed_;  // why the last pick changed nothing
+    int changes_ = 0;    // routed picks that changed something
+    std::string missed_; // why the last pick changed nothing
 };
 
 } // namespace vn::shell

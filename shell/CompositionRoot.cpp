@@ -798,7 +798,8 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
                         cad::PrintedHeight(Qivutils::GetCommaFieldVal(0, style->tag), newScale));
                 cad->Control().Redraw();
             });
-        if (!changed) vn::RefuseNothingGiven("No print scale above 0 was given; the print scale is as it was");
+        if (!changed)
+            vn::RefuseNothingGiven("No print scale above 0 was given; the print scale is as it was");
     });
 }
 

@@ -227,7 +227,8 @@ void RawRowEdits::LevelAdjust() {
     if (!ports_.selectingDrawing || !ports_.selectingDrawing()) {
         // The edit told the user why it changed nothing; the command fails.
         if (!edits_.AdjustLevels(reply, DrawingSelection(ports_.drawing)))
-            throw vn::CommandRefused(vn::kInputRefused, "the level adjustment changed nothing", "LevelAdjust");
+            throw vn::CommandRefused(vn::kInputRefused, "the level adjustment changed nothing",
+                                     "LevelAdjust");
         return;
     }
     const bool add = StartsLikeANumber(reply), set = reply[0] == '=';

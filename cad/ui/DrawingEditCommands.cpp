@@ -37,7 +37,8 @@ void RepeatEdit(CADctrlWidget& cad, const char* noBoundary, const char* prompt,
     for (std::vector<double> p{0, 0, 0}; input.getPoint(p, prompt);)
         if ((cad.Control().Edits().*edit)(p) != 0) ++edited;
     cad.Control().Redraw();
-    if (edited == 0) vn::RefuseNothingGiven(std::string(prompt) + ": nothing was picked to change; nothing changed");
+    if (edited == 0)
+        vn::RefuseNothingGiven(std::string(prompt) + ": nothing was picked to change; nothing changed");
 }
 
 // "splitdwg name[,size]": tiles of 500 without a size. No name, or a size that
@@ -99,7 +100,8 @@ void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
             vn::RefuseNothingGiven("No polyline to close, fill or give a height; nothing changed");
     });
     Register(table, "damage", [&cad](const std::string&) {
-        if (!cad.Control().Edits().Damage()) vn::RefuseNothingGiven("No damage outline is selected; nothing changed");
+        if (!cad.Control().Edits().Damage())
+            vn::RefuseNothingGiven("No damage outline is selected; nothing changed");
     });
     Register(table, "to2d", [](const std::string&) {}); // kept for old scripts: it changes nothing
     Register(table, "cadfindint", [&cad](const std::string&) { cad.Control().Edits().FindAllIntersects(); });

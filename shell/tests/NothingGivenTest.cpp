@@ -152,8 +152,9 @@ TEST_F(CommandGivenNothing, EveryCommandFailsSayingWhatWasMissingOrItsRowSaysWhy
             EXPECT_TRUE(succeeded) << keyword << " failed, though its row says \"" << row.succeedsWithNothing
                                    << "\": " << said.feedback << said.messages;
         } else if (succeeded) {
-            ADD_FAILURE() << keyword << " was given nothing, yet succeeded" << (changed.empty() ? "" : ", changing")
-                          << changed << ": " << said.feedback << said.messages;
+            ADD_FAILURE() << keyword << " was given nothing, yet succeeded"
+                          << (changed.empty() ? "" : ", changing") << changed << ": " << said.feedback
+                          << said.messages;
         } else {
             EXPECT_FALSE(said.feedback.empty() && said.messages.empty())
                 << keyword << " failed without saying what was missing";
@@ -239,4 +240,3 @@ TEST_F(CommandGivenNothing, ExitEndsTheProgram) {
 }
 
 } // namespace
-

@@ -156,13 +156,15 @@ public:
     void Find(const std::string& text) {
         if (vn::ui::IsHeadless() || !window_) {
             if (text.empty())
-                vn::RefuseNothingGiven("find needs a text: find <point number | code | >distance | <distance>");
+                vn::RefuseNothingGiven(
+                    "find needs a text: find <point number | code | >distance | <distance>");
             frmFind form(grids_);
             form.message = [this](const std::string& line) { Tell(line); };
             form.txtFind = text;
             const std::vector<int> rows = form.SelectAll();
             if (rows.empty()) vn::RefuseNothingGiven("No shot was found for " + text);
-            Tell(std::to_string(rows.size()) + (rows.size() == 1 ? " shot" : " shots") + " found for " + text);
+            Tell(std::to_string(rows.size()) + (rows.size() == 1 ? " shot" : " shots") + " found for " +
+                 text);
             return;
         }
         if (!findWindow_) {
@@ -253,7 +255,8 @@ public:
             definition = VN5::myInputBox(
                 "Enter Schedule Defintion eg 'Tree $P4$ $E10$ $N10$ Girth $GIR$ Spread $SPR$'", definition,
                 true);
-            if (definition.empty()) vn::RefuseNothingGiven("No schedule definition was given; nothing was listed");
+            if (definition.empty())
+                vn::RefuseNothingGiven("No schedule definition was given; nothing was listed");
             VN5::VN5SetINI("TEXT", "SCHED", definition, VN5::ProjectLevel);
             if (listings.CreatePointList(folder + survey::SurveyListings::kScheduleList, definition))
                 ShowTextFile(folder + survey::SurveyListings::kScheduleList);

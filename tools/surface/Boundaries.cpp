@@ -118,7 +118,8 @@ void SurfaceModelTools::DrawBoundary(int mode) {
             level = reply;
         }
         std::vector<std::vector<double>> points = PickPolygon(Cad());
-        if (points.empty()) RefuseNothingGiven("Fewer than three polygon points were picked; no boundary made");
+        if (points.empty())
+            RefuseNothingGiven("Fewer than three polygon points were picked; no boundary made");
         for (std::vector<double>& p : points) {
             p.resize(3);
             // Mode 2: each vertex takes the main model's level (0 off the model).
@@ -127,7 +128,8 @@ void SurfaceModelTools::DrawBoundary(int mode) {
         }
         bool closed = true;
         const std::string handle = Cad().CREATEpoly(points, kBoundaryLayer, 256, "", closed, "");
-        const std::string dump = handle.empty() ? std::string() : CreateBoundaryFromHandle(handle, kBoundaryLayer);
+        const std::string dump =
+            handle.empty() ? std::string() : CreateBoundaryFromHandle(handle, kBoundaryLayer);
         if (dump.empty()) RefuseNothingGiven("The polygon gave no boundary; no boundary made");
         MakePolygonSurface(handle, dump, "FreeHand");
     });

@@ -62,8 +62,8 @@ TEST(DrawingEditsOnTheControl, UnsetStepsLeaveTheDrawingAlone) {
     cad::RegisterLayerStyleCommands(table, std::make_shared<cad::LayerStyleEdits>(f.Ports()));
     for (const char* keyword : {"qkeep", "clayer", "ccolor", "color", "mksym"})
         EXPECT_NO_THROW(table.Find(keyword)->run(keyword == std::string("mksym") ? "BLK" : "")) << keyword;
-    f.cad.screen.SetView({0, 0, 0}, 10); // the line in view: nothing outside it
-    EXPECT_THROW(table.Find("keep")->run(""), vn::CommandRefused); // nothing outside the view
+    f.cad.screen.SetView({0, 0, 0}, 10);                              // the line in view: nothing outside it
+    EXPECT_THROW(table.Find("keep")->run(""), vn::CommandRefused);    // nothing outside the view
     EXPECT_THROW(table.Find("ptalign")->run(""), vn::CommandRefused); // no feature picked
     EXPECT_EQ(f.cad.Drawing().Model().entities.Count(), 1u);
     EXPECT_EQ(f.told, std::vector<std::string>{"Nothing selected; no block made"});

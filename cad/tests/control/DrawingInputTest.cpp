@@ -161,7 +161,8 @@ TEST_F(DrawingInputTest, CancelledPicksDrawNothingAndRefuseTheCommand) {
     EXPECT_EQ(Refusal([&] { commands.GetRectPoints(2); }),
               "The rectangle's corners were not picked; nothing was drawn");
     input.lines = {{{0, 0, 0}, {10, 0, 0}}};
-    EXPECT_EQ(Refusal([&] { commands.GetRectPoints(3); }), "The offset point was not picked; nothing was drawn");
+    EXPECT_EQ(Refusal([&] { commands.GetRectPoints(3); }),
+              "The offset point was not picked; nothing was drawn");
     EXPECT_EQ(Entities(), "");
 
     input.lines = {{{1, 2, 3}, {4, 5, 6}}};
@@ -184,7 +185,8 @@ TEST_F(DrawingInputTest, ConstructionPointsWhereLinesCrossAndBeyondAnEnd) {
     input.entityPicks = {{across, {1, 0, 0}}, {parallel, {1, 2, 0}}};
     EXPECT_EQ(Refusal([&] { commands.doIntersectionConstructionPoint(); }),
               "The picked lines do not cross; no point added");
-    EXPECT_EQ(Refusal([&] { commands.doIntersectionConstructionPoint(); }), "Two lines were not picked; no point added");
+    EXPECT_EQ(Refusal([&] { commands.doIntersectionConstructionPoint(); }),
+              "Two lines were not picked; no point added");
 
     // A closed polyline's closing side is one of its segments: the square's
     // west side (from its last vertex back to its first) meets the line at x = 20.
