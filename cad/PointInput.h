@@ -8,7 +8,8 @@
 //   model level, "PROMPT" asks) unless the pick is 2-D, where z stays 0;
 // - "U", "D", "L" or "R" (either case) and a distance: the last picked point
 //   moved up (+y), down (-y), left (-x) or right (+x); z is not changed;
-// - anything else ends the pick as taken with the caller's point unchanged.
+// - anything else is no point: the pick loop refuses it, saying so, and waits
+//   on (TypedPointInput gives the caller's point unchanged for it).
 #include "platform/cadengine/Geometry.h"
 
 #include <cstdint>

@@ -139,7 +139,7 @@ bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* b
         return false;
     }
     if (!typedText_.empty()) {
-        if (RefusedTypedText(typedText_, false)) return false;
+        if (RefusedTypedText(typedText_)) return false;
         const Point3 typed = TypedPointInput(
             typedText_, lastPicked_[0], point, only2D,
             [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
@@ -204,7 +204,7 @@ cadengine::InputResult CADctrlWidget::UtilityInput(const std::string& prompt,
             if (r.Picked() && RefusedPoint(r.point)) continue;
             break;
         }
-        if (RefusedTypedText(typed, true)) continue;
+        if (RefusedTypedText(typed)) continue;
         const Point3 point = TypedPointInput(
             typed, lastPicked_[0], r.point, false,
             [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
@@ -220,22 +220,30 @@ cadengine::InputResult CADctrlWidget::UtilityInput(const std::string& prompt,
     return r;
 }
 
-bool CADctrlWidget::RefusedTypedText(const std::string& text, bool refuseOtherText) {
+bool CADctrlWidget::RefusedTypedText(const std::string& text) {
     constexpr std::string_view kMoves = "UDLRudlr"; // "R10": the last point moved right by 10
+    constexpr const char* kHow = " (type easting,northing[,level], or U, D, L or R and a distance)";
     // The fields that must be wholly numbers within the coordinates' reach, by name.
     std::vector<std::pair<const char*, std::string>> numbers;
     if (text.find(',') != std::string::npos) {
         std::vector<std::string> fields = Qivutils::SplitFields(text);
-        fields.resize(2); // easting and northing; the level is an active Z text
+        if (fields.size() > 3) {
+            // "5050,8050,43,5": a level written with a decimal comma, or one field too many.
+            control_.Feedback("Typed point refused: \"" + text + "\" holds " + std::to_string(fields.size()) +
+                              " fields, more than a point's three (decimal commas?)" + kHow);
+            return true;
+        }
+        fields.resize(3);
         numbers = {{"easting", fields[0]}, {"northing", fields[1]}};
+        // The level: empty (none), a number, or the active Z words the level rule takes.
+        const std::string level = vb::Trim(fields[2]);
+        const std::string word = vb::UCase(level);
+        if (!level.empty() && word != "DTM" && word != "PROMPT") numbers.push_back({"level", level});
     } else if (!text.empty() && kMoves.find(text[0]) != std::string_view::npos) {
         if (text.size() > 1) numbers.push_back({"distance", text.substr(1)});
     } else {
-        if (refuseOtherText)
-            control_.Feedback(
-                "Typed point refused: \"" + text +
-                "\" is no point (type easting,northing[,level], or U, D, L or R and a distance)");
-        return refuseOtherText;
+        control_.Feedback("Typed point refused: \"" + text + "\" is no point" + kHow);
+        return true;
     }
     for (const auto& [name, field] : numbers) {
         const std::string fault = vb::CoordinateTextFault(name, field);

@@ -13,6 +13,7 @@
 #include "survey/hosts/DrawingGeneration.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace vn::elevation {
 
@@ -151,7 +152,13 @@ bool DefineNPreviewElevation(int mode, CADctrl& cad, frmGrids& grids) {
 
 std::string ElevationProjectName(const std::string& projectFile) {
     std::string folder = Qivutils::GetFolder(projectFile);
-    if (folder.empty()) folder = vn::App().strMyData;
+    // A project opened by its bare name lies in the current folder, as it
+    // would be saved; only a project without a file goes to the data folder.
+    if (folder.empty()) {
+        std::error_code ec;
+        const std::string here = std::filesystem::current_path(ec).string();
+        folder = projectFile.empty() || here.empty() ? vn::App().strMyData : here;
+    }
     return Qivutils::GetUniqueFileName(folder + "/" + Qivutils::GetFileTitle(projectFile) + "-elev.VN5");
 }
 

@@ -40,6 +40,12 @@ std::string AddSectionLine(CADctrl& cad, const std::vector<std::vector<double>>&
     return cad.CREATEpoly(points, kSectionLayer, 0, "", closed, "");
 }
 
+void DeleteLine(CADctrl& cad, const std::string& handle) {
+    CADDocument* vd = cad.GetVD();
+    if (cadengine::Document* plan = vd ? vd->Engine() : nullptr)
+        if (cadengine::Entity* line = plan->FindByHandle(handle)) plan->Delete(line);
+}
+
 // The user draws the section line point by point; empty when fewer than two points.
 std::string DrawSectionLine(CADctrl& cad) {
     CADUtility* input = cad.GetVDUtility();
@@ -165,9 +171,14 @@ void doXsection(int mode, CADctrl& cad, frmSections& sections, const std::functi
         }
         if (handle.empty()) RefuseNothingGiven("No section line was picked or drawn; no sections made");
         if (showPane) showPane();
-        if (!sections.SetupBrelSections(handle, ownLine, mode == 2 ? 1 : 0))
-            RefuseNothingGiven("The sections were not set up along the line; no sections made");
-        sections.Start();
+        try {
+            if (!sections.SetupBrelSections(handle, ownLine, mode == 2 ? 1 : 0))
+                RefuseNothingGiven("The sections were not set up along the line; no sections made");
+            sections.Start();
+        } catch (const CommandRefused&) { // refused before the sections were shown: the drawing as it was
+            if (!sections.CleanUp() && ownLine) DeleteLine(cad, handle);
+            throw;
+        }
         if (mode == 2) sections.chkSections = 1;
         Feedback(sections);
     });

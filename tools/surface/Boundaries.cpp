@@ -122,9 +122,16 @@ void SurfaceModelTools::DrawBoundary(int mode) {
             RefuseNothingGiven("Fewer than three polygon points were picked; no boundary made");
         for (std::vector<double>& p : points) {
             p.resize(3);
-            // Mode 2: each vertex takes the main model's level (0 off the model).
+            // Mode 2: each vertex takes the main model's level; off the model
+            // there is none, and a made-up one would make a surface the model
+            // never had: the polygon is refused, nothing drawn.
             const double z = mode == 2 ? CalcModelZ(p[0], p[1]) : vb::Val(level);
-            p[2] = z > -9999 ? z : 0.0;
+            if (!(z > -9999))
+                RefuseInput("The polygon's vertex " + vb::FormatFixed(p[0], 3) + "," +
+                                vb::FormatFixed(p[1], 3) +
+                                " lies off the surface model, which gives no level there; nothing was drawn",
+                            kErrDrawBoundary, "drawbnd2");
+            p[2] = z;
         }
         bool closed = true;
         const std::string handle = Cad().CREATEpoly(points, kBoundaryLayer, 256, "", closed, "");

@@ -17,6 +17,7 @@
 #include "platform/profile/FileContents.h"
 #include "tessel/Tessel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -198,6 +199,26 @@ bool Overlap(const PlanExtents& a, const PlanExtents& b) {
     return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
 }
 
+// How far `b` reaches beyond `a`, in plan: the largest of its overhangs.
+double Overhang(const PlanExtents& a, const PlanExtents& b) {
+    return std::max({0.0, a.x1 - b.x1, b.x2 - a.x2, a.y1 - b.y1, b.y2 - a.y2});
+}
+
+// The plan area a volume report gives ("Plan Area   : 1800.000m²"); nothing
+// when the report holds none.
+std::optional<double> ReportedPlanArea(const std::string& report) {
+    const std::optional<std::string> text = vn::files::ReadWholeFile(Qivutils::ResolveFileName(report));
+    if (!text) return std::nullopt;
+    constexpr std::string_view kLabel = "Plan Area";
+    const std::size_t at = text->find(kLabel);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t colon = text->find(':', at);
+    if (colon == std::string::npos) return std::nullopt;
+    const std::size_t end = text->find_first_of("m\r\n", colon);
+    return vb::ParseNumber(
+        vb::Trim(text->substr(colon + 1, end == std::string::npos ? end : end - colon - 1)));
+}
+
 } // namespace
 
 void SurfaceModelTools::ISOVolume() {
@@ -230,6 +251,17 @@ void SurfaceModelTools::ISOVolume() {
         if (Surface().BatchTriangulate(iso, difference) > 0) Surface().CleanISOModel(iso);
         const double v = Surface().doCalcVolToDatum2(iso, 0.0);
         const std::string report = WithExtension(iso, "RPT");
+        // A difference of no area has no volume to give: a second surface the
+        // model cannot answer for (one reaching kilometres off it) is refused,
+        // never told as a volume of 0.
+        if (const std::optional<double> area = ReportedPlanArea(report); !area || !(*area > 0)) {
+            std::string why = "No volume between the surfaces: their difference holds no area";
+            if (model && other && Overhang(*model, *other) > 0)
+                why += " (the second surface, " + other->text + ", reaches " +
+                       vb::FormatFixed(Overhang(*model, *other), 0) + " m beyond the model, " + model->text +
+                       "): draw its boundary over the model";
+            RefuseInput(why, kErrISOVolume, "ivol");
+        }
         const double bulk = Model().dBulk;
         if (bulk > 0) {
             const int file = Qivutils::OpenFile(report, Qivutils::Append, true);

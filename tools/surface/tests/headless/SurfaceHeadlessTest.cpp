@@ -408,7 +408,10 @@ TEST_F(SurfaceHeadlessTest, BadDisplayAndGridWordsAreRefusedWithTheirMessage) {
                  {"baddtmgrid", "dtmgrid: unknown word spacing=5"},
                  {"finedtmgrid",
                   "dtmgrid: the interval \"1e-300x1e-300\" gives more than 100,000,000 points; "
-                  "nothing was written"}};
+                  "nothing was written"},
+                 {"finecontours",
+                  "Minor: a contour interval of 0.000001 on the surface would make 104,800,000 contour "
+                  "lines, more than the 5,000,000 allowed; the interval was not changed"}};
     const std::string project = Project();
     for (const auto& c : cases) {
         const vn::test::ProgramRun run =
