@@ -1,10 +1,13 @@
 // Every command of the command table run on the day's project (the survey
-// reprocessed, its surface made) with no picks and no answers: each dialog
-// takes its default and each pick finds none. A command given nothing fails,
-// says what was missing, and the project as a save keeps it is byte for byte
-// what it was; or its row says why it succeeds with nothing (a view, a toggle
-// the user asked for, a report, a whole-project action), and it succeeds. The
-// commands come from the command table, so one added later is covered.
+// reprocessed, its surface made) with no picks and empty answers: each pick
+// finds none, each input box and file dialog gets nothing, each message box
+// takes its default button. A command given nothing fails, says what was
+// missing, and the project as a save keeps it is byte for byte what it was;
+// or its row says why it succeeds with nothing (a view, a window, a toggle, a
+// report, a step over the whole project), and it succeeds. The commands come
+// from the command table, so one added later is covered; a second test gives
+// commands what leaves them nothing to do (an empty spot, a refused pick, an
+// answer not in a list, nothing selected).
 #include "ShellFixture.h"
 #include "core/AppGlobals.h"
 #include "core/CommandTable.h"
@@ -25,7 +28,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <set>
 
 namespace {
 
