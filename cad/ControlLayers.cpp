@@ -160,9 +160,9 @@ void ControlLayers::ShowLabel(Entity& e) {
     }
 }
 
-void ControlLayers::visibleLayerToggle(const std::string& handle, const std::string& filter) {
+bool ControlLayers::visibleLayerToggle(const std::string& handle, const std::string& filter) {
     Entity* e = drawing_.FindByHandle(handle);
-    if (!e || (filter != "ALL" && filter != e->TypeName())) return;
+    if (!e || (filter != "ALL" && filter != e->TypeName())) return false;
     const std::string setting = VN5::VN5GetINI("Display", "ToggledTextColour");
     const int hidden = setting.empty() ? kDefaultHiddenColour : int(vb::Val(setting));
     const bool isText = e->Kind() == cadengine::EntityKind::Text;
@@ -190,6 +190,7 @@ void ControlLayers::visibleLayerToggle(const std::string& handle, const std::str
         HideLabel(*e, hidden);
     }
     entities_.Regen();
+    return true;
 }
 
 } // namespace cad

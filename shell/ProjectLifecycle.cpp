@@ -376,7 +376,10 @@ bool ProjectLifecycle::OpenProject(const std::string& requested) {
             path = alpha_.SelectFile(requested, true, requested);
         else if (requested.empty())
             path = alpha_.SelectFile("VN5", true, "VN5FILES");
-        if (path.empty()) return false;
+        if (path.empty()) {
+            alpha_.Status().AddFeedBack("Nothing was opened: no file was chosen");
+            return false;
+        }
         const std::string extension = ExtensionOf(path);
         if (extension == "VN5") return OpenVN5(path);
         if (IsDrawingExtension(extension))
@@ -608,7 +611,9 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
                                            : "VN5";
             confirmed = alpha_.SelectFile(kind, false, "VN5FILES");
             if (confirmed.empty()) {
-                if (asProject && vn::ui::IsHeadless())
+                if (!asProject)
+                    alpha_.Status().AddFeedBack("Nothing was saved: no file name was given");
+                else if (vn::ui::IsHeadless())
                     alpha_.Status().AddFeedBack(std::string("Nothing was saved: ") +
                                                 (SaveTarget(savedFrom).empty()
                                                      ? "the project has no file name yet"

@@ -179,11 +179,14 @@ void CADctrlWidget::EndPick(bool crossHairs) {
 
 bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* base, bool crossHairs,
                                bool only2D) {
+    const int crossHairSize = control_.Drawing().settings.crossHairSize;
     bool taken = false;
     do BeginPickPass(crossHairs);
     while (!PickLoopPass(point, rubberMode, base, only2D, taken));
     if (taken) lastPicked_[1] = lastPicked_[0], lastPicked_[0] = point;
     EndPick(crossHairs);
+    // A pick that took nothing leaves the cursor, which the drawing keeps, as it was.
+    if (!taken) control_.Drawing().settings.crossHairSize = crossHairSize;
     return taken;
 }
 

@@ -86,7 +86,7 @@ void SurfaceModelTools::VolumToDatum(std::optional<double> typedDatum) {
         if (!typedDatum) {
             std::string level = CsvField(GetModelExtents(App().strSurfaceFile), 2);
             const std::string reply = Ask("Datum Level", level, true);
-            if (reply.empty()) return;
+            if (reply.empty()) RefuseNothingGiven("No datum level was given; no volume computed");
             typedDatum = vn::TypedNumber("Datum Level", reply);
         }
         const double datum = *typedDatum;
@@ -104,7 +104,7 @@ bool SurfaceModelTools::NeutralDatum(std::optional<double> typedTolerance) {
         if (!typedTolerance) {
             std::string tolerance = "100";
             const std::string reply = Ask("Tolerance To Calculate To (m3)", tolerance, true);
-            if (reply.empty()) return false;
+            if (reply.empty()) RefuseNothingGiven("No tolerance was given; no datum computed");
             typedTolerance = vn::TypedNumber("Tolerance", reply);
         }
         const double tol = *typedTolerance;
@@ -280,15 +280,18 @@ void SurfaceModelTools::ISOVolume() {
     });
 }
 
+// The summary of the heaps starts afresh at the first heap picked.
 void SurfaceModelTools::SpoilHeapLoop() {
-    AppendSpoilHeapInfo(WorkFile("SURFACEISO.SMY"), "", true);
     std::vector<double> p;
     CADUtility* input = Cad().GetVDUtility();
+    int heaps = 0;
     while (input && input->GetPoint("Select Spoil Heap Boundary", p)) {
         Cad().Selection().doSelect("CLR", "");
         if (Cad().Selection().cadSelect(p, "VDPOLYLINE") < 1) continue;
+        if (heaps++ == 0) AppendSpoilHeapInfo(WorkFile("SURFACEISO.SMY"), "", true);
         SpoilHeapVolume(Cad().Selection().GetSelectionInfo("HANDLE"));
     }
+    if (heaps == 0) RefuseNothingGiven("No spoil heap boundary was picked; no volume computed");
 }
 
 void SurfaceModelTools::SpoilHeapVolume(const std::string& handle) {
@@ -387,7 +390,8 @@ void SurfaceModelTools::SetBulkFactor(std::optional<double> typedFactor) {
     }
     std::string factor = "1.0";
     const std::string reply = Ask("Set a Project Bulking Factor:", factor, true);
-    if (!reply.empty()) Model().dBulk = vn::TypedNumber("Bulk Factor", reply);
+    if (reply.empty()) RefuseNothingGiven("No bulking factor was given; the bulking factor is as it was");
+    Model().dBulk = vn::TypedNumber("Bulk Factor", reply);
 }
 
 } // namespace vn::surface

@@ -44,9 +44,10 @@ protected:
         picture.fill(Qt::gray);
         ASSERT_TRUE(picture.save(QString::fromStdString(folder.root() + "/wide.png")));
     }
-    vn::test::ProgramRun Run(const std::string& scenario) {
+    // The scenario run; its status is expected to be `status` (1: a command failed).
+    vn::test::ProgramRun Run(const std::string& scenario, int status = 0) {
         vn::test::ProgramRun run = vn::test::RunScenario(folder, scenario);
-        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_EQ(run.status, status) << run.output << run.errors;
         return run;
     }
     vn::test::TempAppFolder folder;
@@ -133,9 +134,13 @@ TEST_F(CadHeadlessTest, PicturesOfOneNameKeepTheirOwnFiles) {
     }
 }
 
+// A polyline cancelled after one point draws nothing, and the command fails saying so.
 TEST_F(CadHeadlessTest, PolylineCancelledAfterOnePointCreatesNothing) {
-    const vn::test::ProgramRun run = Run("cad/poly-cancelled");
+    const vn::test::ProgramRun run = Run("cad/poly-cancelled", 1);
     EXPECT_NE(run.output.find("poly start\nCoord:5.000,5.000,0.000\npoly fin"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("poly failed: Fewer than two polyline points were picked; nothing was drawn"),
+              std::string::npos)
         << run.output;
     cadengine::Document doc;
     ReadSavedDrawing(folder, doc);

@@ -31,7 +31,7 @@ TEST_F(BoundariesTest, SelbndRefusesWhatIsNoPolyline) {
     const std::string line = cad.Control().CREATEline({0, 0, 0}, {10, 0, 0}, "0", 256);
     cad.Control().Selection().doSelect("CLR", "");
     cad.Control().Selection().cadSelect({5, 0, 0}, "");
-    tools->ExtractBoundaryFromPolygon();
+    EXPECT_THROW(tools->ExtractBoundaryFromPolygon(), vn::CommandRefused);
     EXPECT_EQ(messages.shown, std::vector<std::string>{"No PolyLine Selected"});
     EXPECT_FALSE(std::filesystem::exists(Work("SURFACE2.SRT")));
 }
@@ -55,8 +55,8 @@ TEST_F(BoundariesTest, SelbndSpansThePolygonAndHidesWhatLiesOutside) {
     EXPECT_NEAR(control->doCalcVolToDatum2(Work("SURFACE2.TRI"), 4.0), 7500.0, 1e-6 * 7500);
 }
 
-TEST_F(BoundariesTest, GetbndOnAnEmptyProjectDoesNothing) {
-    tools->ExtractBoundary();
+TEST_F(BoundariesTest, GetbndOnAnEmptyProjectIsRefusedAndDoesNothing) {
+    EXPECT_THROW(tools->ExtractBoundary(), vn::CommandRefused);
     EXPECT_EQ(dumpsWritten, 0) << "not even a triangulation";
     EXPECT_FALSE(std::filesystem::exists(Work("Surface2.SRT")));
 }
@@ -72,7 +72,7 @@ TEST_F(BoundariesTest, GetbndMakesTheSecondSurfaceFromTheOutline) {
 
 TEST_F(BoundariesTest, DrawbndCancelledAtTheLevelPromptChangesNothing) {
     replies = {""};
-    tools->DrawBoundary(1);
+    EXPECT_THROW(tools->DrawBoundary(1), vn::CommandRefused);
     EXPECT_EQ(prompts, std::vector<std::string>{"Confirm New Polygon Level"});
     EXPECT_FALSE(std::filesystem::exists(Work("SURFACE2.SRT")));
 }
