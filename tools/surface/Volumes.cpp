@@ -226,10 +226,9 @@ void SurfaceModelTools::ISOVolume() {
         EnsureMainModel();
         const std::string second = Qivutils::ResolveFileName(WorkFile("SURFACE2.TRI"));
         if (!HasData(second)) ExtractBoundary();
-        if (!HasData(App().strSurfaceFile) || !HasData(Qivutils::ResolveFileName(second))) {
-            VN5::ShowMessage("Error With Surfaces");
-            return;
-        }
+        // No volume to give: the command fails with the message, never a success.
+        if (!HasData(App().strSurfaceFile) || !HasData(Qivutils::ResolveFileName(second)))
+            RefuseInput("Error With Surfaces", kErrISOVolume, "ivol");
         // A second surface wholly off the model shares no area with it: its
         // difference model would hold no point (a failure code and a volume of -999).
         const std::optional<PlanExtents> model = PlanExtentsOf(GetModelExtents(App().strSurfaceFile)),
@@ -242,11 +241,8 @@ void SurfaceModelTools::ISOVolume() {
                         kErrISOVolume, "ivol");
         const std::string iso = WorkFile("SURFACEISO.TRI");
         TESSELLib::Variant options{std::string()};
-        if (Surface().GenISOModel(App().strSurfaceFile, Qivutils::ResolveFileName(second), iso, options) <
-            0) {
-            VN5::ShowMessage("Error Creating ISO");
-            return;
-        }
+        if (Surface().GenISOModel(App().strSurfaceFile, Qivutils::ResolveFileName(second), iso, options) < 0)
+            RefuseInput("Error Creating ISO", kErrISOVolume, "ivol");
         TESSELLib::Variant difference(kDifferenceDump);
         if (Surface().BatchTriangulate(iso, difference) > 0) Surface().CleanISOModel(iso);
         const double v = Surface().doCalcVolToDatum2(iso, 0.0);
