@@ -1,0 +1,60 @@
+#pragma once
+// The walks' recipes (testdata/walks/recipes): what each row of the command
+// table needs to run on the day's project, the rows not walked with the
+// reason, and the groups the generated sequences draw from (view commands,
+// display toggles, selection commands, exports, edits of one shot).
+//
+// A recipe is one or more steps, the last the command walked, those before it
+// its scene. A step is a command line, its answers after "<<" and its picks
+// after "@", each list split by "|":
+//     surveypt << GS @ 5092,8019.7,43.78
+// "unchecked KEYWORD: PART, PART: REASON" names the parts of the check a
+// command puts out of reach by its purpose.
+// The step "properties ID NEWID" is no command: the Survey Properties pane's
+// Point ID box of point ID typed as NEWID and left.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vn::walks {
+
+struct Pick {
+    double x = 0, y = 0, z = 0;
+    bool hasZ = false;
+};
+
+struct Step {
+    std::string line;
+    std::vector<std::string> answers;
+    std::vector<Pick> picks;
+    // The pane edit "properties ID NEWID": its point and new id.
+    bool PaneEdit() const { return line.rfind("properties ", 0) == 0; }
+    std::string Keyword() const { return line.substr(0, line.find(' ')); }
+};
+
+struct Recipe {
+    std::string name; // the keyword of its row (or the group entry's name)
+    std::vector<Step> steps;
+    const Step& Command() const { return steps.back(); }
+};
+
+struct Recipes {
+    std::map<std::string, std::vector<Recipe>> walks; // by keyword
+    std::map<std::string, std::string> skips;         // keyword -> why it is not walked
+    std::vector<Recipe> views, toggles, selections, exports, edits;
+    std::map<std::string, std::string> known;         // a walk's name -> the issue that mends it
+    // A command after which a part of the check no longer holds by the
+    // command's own purpose (an explode of the whole drawing asked for): the
+    // part ("drawing", "symbols") left unchecked for the rest of the walk.
+    std::map<std::string, std::vector<std::string>> unchecked;
+    std::vector<std::string> errors;                  // lines that could not be read
+};
+
+Step ParseStep(const std::string& text);
+Recipes ParseRecipes(const std::string& text);
+Recipes ReadRecipes(const std::string& path);
+
+// A step as a script would hold it: the line, its answers and picks.
+std::string PickText(const Pick& pick);
+
+} // namespace vn::walks
