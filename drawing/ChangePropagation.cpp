@@ -8,6 +8,7 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/TesselHost.h"
 #include "survey/frmGrids.h"
 
 namespace drawing {
@@ -134,8 +135,21 @@ void ChangePropagation::RedoAllFeature(const std::string& feature, const std::st
         RemoveFeature(feature);
         grids_.CreateFeatureGrid(false);
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
+        sendModelStatesOfSelectedPoints();
         walk_.CreateDrawing(false);
     });
+}
+
+// A point rebuilt from its code takes the Model cell its feature gives it (a
+// shot taken out of the model, given a code of a modelled feature, is in it
+// again): the model follows each such point, triangulated again once.
+void ChangePropagation::sendModelStatesOfSelectedPoints() {
+    ShotCoordinator shots = grids_.Shots();
+    bool sent = false;
+    for (int row : SelectionSync::SelectedRows(grids_.gridFeat))
+        if (grids_.gridFeat.RowOutlineLevel(row) == kPointLevel)
+            sent = shots.UpdateBXYStatus(row, TesselHost::kPointDTM) || sent;
+    if (sent) shots.TriangulateModelAgain();
 }
 
 void ChangePropagation::UpdateAttribsOfNewFeature(int sourceStringRow) {

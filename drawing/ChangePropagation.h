@@ -36,7 +36,8 @@ public:
     // node when it was the last string).
     void FullDeleteSpecificFeature(int stringRow);
     // The feature's tree rebuilt from its raw rows (after the selection change,
-    // "+<row>" and "-<row>" items) and drawn again.
+    // "+<row>" and "-<row>" items) and drawn again; the surface model takes
+    // the rebuilt points' states (the library's for their feature).
     void RedoAllFeature(const std::string& feature, const std::string& selectionChange);
     // The newest string (the one of the last raw row) takes the Curve and Model
     // cells of the source string's points, point by point.
@@ -47,6 +48,7 @@ private:
                     bool remove, bool once);
     int groupRow(const std::string& feature) const;
     void removeNode(int row);
+    void sendModelStatesOfSelectedPoints();
 
     frmGrids& grids_;
     CadEntitiesPort& cad_;

@@ -268,6 +268,23 @@ bool ShotCoordinator::UpdateBXYStatus(int featureRow, int setting) {
     });
 }
 
+bool ShotCoordinator::TakeOutOfModel(int featureRow) {
+    return vn::Guarded("UpdateBXYStatus", 1488, [&] {
+        const std::string& model = surface_.modelFile;
+        TesselHost* surface = surface_.surface;
+        if (!surface || !Qivutils::FileHasData(model)) return false;
+        const int point = modelPoint(model, featureRow);
+        if (point < 0) return false;
+        surface->SetPointSetting2(model, point, TesselHost::kPointDTM, "0");
+        return true;
+    });
+}
+
+void ShotCoordinator::TriangulateModelAgain() {
+    if (surface_.surface && Qivutils::FileHasData(surface_.modelFile))
+        surface_.surface->BatchTriangulate(surface_.modelFile, 0);
+}
+
 int ShotCoordinator::modelPoint(const std::string& model, int featureRow) {
     auto kept = numbers_.find(model);
     if (kept == numbers_.end()) kept = numbers_.emplace(model, ModelPointNumbers::Read(model)).first;

@@ -55,6 +55,12 @@ public:
     // A shot's model state (setting 1, in or out; 2, breakline) passed to the
     // current model; false when there is no model or it does not hold the shot.
     bool UpdateBXYStatus(int featureRow, int setting);
+    // A shot about to go from the survey (its raw row removed) taken out of
+    // the current model; false when there is no model or it does not hold it.
+    bool TakeOutOfModel(int featureRow);
+    // The current model triangulated again from its file, after its points'
+    // states changed; nothing without a model.
+    void TriangulateModelAgain();
 
 private:
     // The raw columns a walk reads, looked up once per walk.

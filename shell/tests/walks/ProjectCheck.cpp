@@ -93,8 +93,6 @@ void CheckDrawnPoint(const ProjectState& state, const Expectations& expected, co
         problems.push_back("drawing: " + Named(point) + " is drawn at" +
                            (drawn->places.empty() ? std::string(" no place") : " " + drawn->places[0].Text()) +
                            ", not at its place " + point.place().Text());
-    if (!point.hasLevel && !drawn->places.empty() && drawn->places[0].z == kMinus999)
-        problems.push_back("drawing: " + Named(point) + ", which has no level, is drawn at the level -999");
     if (!point.pointFeature && !point.stringHandle.empty()) {
         const DrawnEntity* string = EntityOf(state, point.stringHandle);
         if (!string)

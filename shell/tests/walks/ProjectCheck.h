@@ -16,9 +16,10 @@
 //   entities that exist, for live points.
 // - The exports (coordinates, setting-out, GENIO; the drawing's DXF when
 //   asked): a point written is a live point at its place, its level written as
-//   missing when it has none (never -999 or 0); unless the user made a
-//   selection, every live point is written; the DXF holds every shown
-//   triangle of the model in use.
+//   missing when it has none (never -999 or 0; the drawing keeps the survey's
+//   mark, and its DXF, which has no missing level, writes such a point flat);
+//   unless the user made a selection, every live point is written; the DXF
+//   holds every shown triangle of the models shown.
 #include "ProjectState.h"
 
 #include <set>

@@ -32,7 +32,7 @@ const char* KindName(Kind kind) {
 
 bool Undoable(const Recipe& recipe) {
     const vn::CommandRow* row = vn::FindCommandRow(recipe.Command().Keyword());
-    return recipe.Command().PaneEdit() || (row && row->undo == vn::UndoClass::Undoable);
+    return recipe.Command().NoScriptLine() || (row && row->undo == vn::UndoClass::Undoable);
 }
 
 void Add(Walk& walk, const Step& step, Compare compare = Compare::None, bool command = false) {
@@ -129,13 +129,13 @@ std::vector<Walk> PlanWalks(const Recipes& recipes, const WalkPlanOptions& optio
             for (Kind kind : planner.KindsFor(list[i], place, options.rounds))
                 walks.push_back(planner.Sequence(list[i], name, kind));
         }
-    // Every ordered pair of the edits of one shot, then a full triangulation.
-    for (const Recipe& first : recipes.edits)
-        for (const Recipe& second : recipes.edits) {
+    // Every ordered pair of the edits of one shot (the second acting on the
+    // shot as the first left it), then a full triangulation.
+    for (const Edit& first : recipes.edits)
+        for (const Edit& second : recipes.edits) {
             Walk walk{first.name + "+" + second.name, {}, false};
-            AddRecipe(walk, first);
-            for (const Step& step : second.steps) Add(walk, step, Compare::None, false);
-            walk.steps.back().recipeCommand = true;
+            AddRecipe(walk, first.For(recipes.shot));
+            AddRecipe(walk, second.For(first.After(recipes.shot)));
             Add(walk, Step{"toolfulltri", {}, {}}, Compare::SurfaceAfterRecipe);
             walks.push_back(walk);
         }

@@ -39,7 +39,50 @@ bool ReadPick(const std::string& text, Pick& pick) {
     return true;
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+std::vector<Step> ParseSteps(const std::string& body) {
+    std::vector<Step> steps;
+    for (const std::string& step : Split(body, " ; ")) steps.push_back(ParseStep(step));
+    return steps;
+}
+
 } // namespace
+
+namespace {
+
+std::string WithShot(const std::string& text, const Shot& shot) {
+    std::string named = Replaced(text, "WINDOW",
+                                 Number(shot.x - 0.1) + "," + Number(shot.y - 0.1) + ",-1000," + Number(shot.x + 0.1) +
+                                     "," + Number(shot.y + 0.1) + ",1000");
+    named = Replaced(named, "XY", Number(shot.x) + "," + Number(shot.y));
+    return Replaced(named, "SHOT", shot.id);
+}
+
+} // namespace
+
+Recipe Edit::For(const Shot& shot) const {
+    return Recipe{name, ParseSteps(WithShot(text, shot))};
+}
+
+Shot Edit::After(const Shot& shot) const {
+    if (leaves.empty()) return shot;
+    const std::vector<std::string> parts = Split(WithShot(leaves, shot), " at ");
+    Pick place;
+    if (parts.size() != 2 || !ReadPick(parts[1], place))
+        throw std::invalid_argument("not \"=> ID at X,Y\": " + leaves);
+    return Shot{parts[0], place.x, place.y};
+}
 
 std::string PickText(const Pick& pick) {
     char text[128];
@@ -89,6 +132,28 @@ Recipes ParseRecipes(const std::string& text) {
         }
         const std::string& kind = head[0];
         const std::string& name = head[1];
+        if (kind == "shot") {
+            Pick place;
+            if (!ReadPick(body, place)) fail("not \"shot ID: X,Y\"");
+            recipes.shot = Shot{name, place.x, place.y};
+            continue;
+        }
+        if (kind == "edit") {
+            Edit edit{name, body, ""};
+            if (const std::size_t arrow = body.find(" => "); arrow != std::string::npos) {
+                edit.text = Trim(body.substr(0, arrow));
+                edit.leaves = Trim(body.substr(arrow + 4));
+            }
+            try {
+                edit.For(Shot{"1", 0, 0});
+                edit.After(Shot{"1", 0, 0});
+            } catch (const std::invalid_argument& e) {
+                fail(e.what());
+                continue;
+            }
+            recipes.edits.push_back(edit);
+            continue;
+        }
         if (kind == "unchecked") {
             const std::size_t reason = body.find(':');
             if (reason == std::string::npos || Trim(body.substr(reason + 1)).empty()) {
@@ -105,8 +170,7 @@ Recipes ParseRecipes(const std::string& text) {
         }
         Recipe recipe{name, {}};
         try {
-            for (const std::string& step : Split(body.empty() ? name : body, " ; "))
-                recipe.steps.push_back(ParseStep(step));
+            recipe.steps = ParseSteps(body.empty() ? name : body);
         } catch (const std::invalid_argument& e) {
             fail(e.what());
             continue;
@@ -121,8 +185,6 @@ Recipes ParseRecipes(const std::string& text) {
             recipes.selections.push_back(recipe);
         else if (kind == "export")
             recipes.exports.push_back(recipe);
-        else if (kind == "edit")
-            recipes.edits.push_back(recipe);
         else
             fail("no kind " + kind);
     }

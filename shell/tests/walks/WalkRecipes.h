@@ -10,8 +10,9 @@
 //     surveypt << GS @ 5092,8019.7,43.78
 // "unchecked KEYWORD: PART, PART: REASON" names the parts of the check a
 // command puts out of reach by its purpose.
-// The step "properties ID NEWID" is no command: the Survey Properties pane's
-// Point ID box of point ID typed as NEWID and left.
+// Two steps are no command: "properties ID NEWID", the Survey Properties
+// pane's Point ID box of point ID typed as NEWID and left; "gridclick ID",
+// the point's row of the feature grid clicked (made current and selected).
 #include <map>
 #include <string>
 #include <vector>
@@ -27,8 +28,9 @@ struct Step {
     std::string line;
     std::vector<std::string> answers;
     std::vector<Pick> picks;
-    // The pane edit "properties ID NEWID": its point and new id.
-    bool PaneEdit() const { return line.rfind("properties ", 0) == 0; }
+    // A step that is no command line: the pane edit "properties ID NEWID" or
+    // the click "gridclick ID" on a point's row of the feature grid.
+    bool NoScriptLine() const { return line.rfind("properties ", 0) == 0 || line.rfind("gridclick ", 0) == 0; }
     std::string Keyword() const { return line.substr(0, line.find(' ')); }
 };
 
@@ -38,10 +40,29 @@ struct Recipe {
     const Step& Command() const { return steps.back(); }
 };
 
+// The shot the edits of one shot act on: its id and plan place. An edit's
+// steps name it by SHOT (its id), XY ("x,y") and WINDOW (a window round it,
+// as "select JUSTWINDOW" takes it); an edit that renames, moves or places a
+// shot says what it acts on afterwards ("=> ID at X,Y").
+struct Shot {
+    std::string id;
+    double x = 0, y = 0;
+};
+
+struct Edit {
+    std::string name, text; // the steps as written, with the shot's names
+    std::string leaves;     // "ID at X,Y" as written; empty: the shot stays as it was
+    Recipe For(const Shot& shot) const;
+    // The shot the next edit acts on.
+    Shot After(const Shot& shot) const;
+};
+
 struct Recipes {
     std::map<std::string, std::vector<Recipe>> walks; // by keyword
     std::map<std::string, std::string> skips;         // keyword -> why it is not walked
-    std::vector<Recipe> views, toggles, selections, exports, edits;
+    std::vector<Recipe> views, toggles, selections, exports;
+    std::vector<Edit> edits;
+    Shot shot; // the shot the edits act on
     std::map<std::string, std::string> known;         // a walk's name -> the issue that mends it
     // A command after which a part of the check no longer holds by the
     // command's own purpose (an explode of the whole drawing asked for): the

@@ -35,6 +35,16 @@ bool SelectsForTheUser(const std::string& keyword) {
     return selecting.count(keyword) > 0;
 }
 
+// The feature grid's row of a point clicked: made the current row, alone selected.
+void ClickPointRow(vn::test::StartedProgram& p, const std::string& point) {
+    OrlithGrid& feat = p.program->Grids().gridFeat;
+    for (int row = 1; row < feat.Rows(); ++row) {
+        const bool it = feat.RowOutlineLevel(row) == 3 && feat.TextMatrix(row, 0) == point;
+        feat.SetIsSelected(row, it);
+        if (it) feat.SetRow(row);
+    }
+}
+
 // The Survey Properties pane's Point ID box of a point, typed and left.
 void RenamePoint(vn::test::StartedProgram& p, const std::string& point, const std::string& id) {
     OrlithGrid& feat = p.program->Grids().gridFeat;
@@ -49,7 +59,9 @@ void RenamePoint(vn::test::StartedProgram& p, const std::string& point, const st
 }
 
 std::string Shown(const Step& step) {
-    if (step.PaneEdit()) {
+    if (step.line.rfind("gridclick ", 0) == 0)
+        return "' (no script line) the feature grid's row of " + step.line.substr(10) + " clicked";
+    if (step.NoScriptLine()) {
         const std::string rest = step.line.substr(std::string("properties ").size());
         return "' (no script line) Survey Properties: the Point ID of " + rest.substr(0, rest.find(' ')) +
                " typed as " + rest.substr(rest.find(' ') + 1) + " and left";
@@ -110,7 +122,9 @@ bool Walker::Run(const Step& step) {
     vn::ui::AnswerQueue::Instance().Set(step.answers);
     vn::ui::PickQueue::Instance().Set(picks);
     const int failed = program_->alpha().CommandsFailed;
-    if (step.PaneEdit()) {
+    if (step.line.rfind("gridclick ", 0) == 0) {
+        ClickPointRow(*program_, step.line.substr(10));
+    } else if (step.NoScriptLine()) {
         const std::string rest = step.line.substr(std::string("properties ").size());
         RenamePoint(*program_, rest.substr(0, rest.find(' ')), rest.substr(rest.find(' ') + 1));
     } else {
@@ -160,7 +174,13 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         if (step.recipeCommand) after = now;
         auto compare = [&](const ProjectState& wanted, const char* which, bool surface) {
             Identities got = IdentitiesOf(now), want = IdentitiesOf(wanted);
-            if (!surface) got.vertices = want.vertices = {};
+            if (!surface) {
+                // A triangulation marks what it found (duplicate points, crossing
+                // breaklines) on its own layers: no change of the survey's drawing.
+                got.vertices = want.vertices = {};
+                for (auto* entities : {&got.entities, &want.entities})
+                    std::erase_if(*entities, [](const std::string& e) { return e.find(" $DTM") != std::string::npos; });
+            }
             for (const std::string& difference : Differences(got, want, "now", which))
                 problems.push_back("compared with the project " + std::string(which) + ": " + difference);
         };

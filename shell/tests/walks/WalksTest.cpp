@@ -55,7 +55,7 @@ TEST(WalkRecipes, EveryRowOfTheCommandTableIsWalkedOrNamedWithAReason) {
     for (const auto& [keyword, list] : recipes.walks) {
         EXPECT_TRUE(rows.count(keyword)) << keyword << ": a recipe for no row of the command table";
         for (const Recipe& recipe : list)
-            EXPECT_EQ(recipe.Command().PaneEdit() ? keyword : recipe.Command().Keyword(), keyword)
+            EXPECT_EQ(recipe.Command().NoScriptLine() ? keyword : recipe.Command().Keyword(), keyword)
                 << "the last step of a recipe of " << keyword << " runs another command";
     }
     for (const auto& [keyword, why] : recipes.skips)
