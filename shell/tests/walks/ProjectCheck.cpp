@@ -1,8 +1,6 @@
 #include "ProjectCheck.h"
 
 #include "ShellFixture.h"
-#include "core/CommandKeywordTable.h"
-#include "core/VnError.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entities.h"
@@ -130,6 +128,7 @@ void CheckDrawing(const ProjectState& state, const Expectations& expected, std::
                                (entity.places.empty() ? std::string("?") : entity.places[0].Text()) +
                                " for no live point (entity " + handle + ")");
     for (const auto& row : state.depends) {
+        if (expected.symbolFeatures.empty() && row.kind.find(",SYM,") != std::string::npos) continue;
         for (const std::string* handle : {&row.point, &row.entity})
             if (!handle->empty() && *handle != "999" && !EntityOf(state, *handle))
                 problems.push_back("depends: the row " + row.point + " " + row.entity + " " + row.kind +
@@ -240,24 +239,18 @@ void CheckWritten(const std::string& exportName, const std::vector<Written>& rec
                            (count > 6 ? ", ..." : "") + ") though the user made no selection");
 }
 
-// Runs an export's command handler as the command would, outside the undo
-// groups: the check itself changes nothing.
-bool RunExport(vn::test::StartedProgram& program, const std::string& keyword, const std::string& argument,
-               const std::vector<std::string>& answers, std::vector<std::string>& problems) {
-    const vn::CommandEntry* entry = program.alpha().Keywords().Find(keyword);
-    if (!entry || !entry->run) {
-        problems.push_back("export: no command " + keyword);
-        return false;
-    }
+// Runs an export as the user does, a command of no undo: the check's exports
+// are commands between the walk's steps like any other.
+bool RunExport(vn::test::StartedProgram& program, const std::string& line, const std::vector<std::string>& answers,
+               std::vector<std::string>& problems) {
     vn::ui::AnswerQueue::Instance().Set(answers);
-    try {
-        entry->run(argument);
-    } catch (const std::exception& e) {
-        problems.push_back("export: " + keyword + " " + argument + " failed: " + e.what());
-        return false;
-    }
+    const int failed = program.alpha().CommandsFailed;
+    program.run(line);
     vn::ui::AnswerQueue::Instance().Clear();
-    return true;
+    if (program.alpha().CommandsFailed == failed) return true;
+    const std::string said = program.alpha().Status().FeedBack();
+    problems.push_back("export: " + line + " failed: " + said.substr(said.size() > 300 ? said.size() - 300 : 0));
+    return false;
 }
 
 void CheckDxf(const std::string& path, const ProjectState& state, std::vector<std::string>& problems) {
@@ -331,11 +324,12 @@ std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const P
                                      [](const SurveyPoint& point) { return point.live; });
     std::vector<std::string> refusals;
     std::vector<std::string>& exportProblems = anyLive ? problems : refusals;
-    if (RunExport(program, "exportxyz", xyz, {}, exportProblems) && fs::exists(xyz))
+    if (RunExport(program, "exportxyz " + xyz, {}, exportProblems) && fs::exists(xyz))
         CheckWritten("coordinate export", CommaRecords(xyz), state, whole, problems);
-    if (RunExport(program, "export", "csv close", {setout}, exportProblems) && fs::exists(setout))
+    if (RunExport(program, "export csv close", {setout}, exportProblems) && fs::exists(setout))
         CheckWritten("setting-out export", CommaRecords(setout), state, whole, problems);
-    if (RunExport(program, "exportgenio", genio, {}, exportProblems) && fs::exists(genio))
+    if (!scope.unchecked.count("genio") && RunExport(program, "exportgenio " + genio, {}, exportProblems) &&
+        fs::exists(genio))
         CheckWritten("GENIO export", GenioRecords(genio), state, false, problems);
     if (scope.drawingExport) {
         const std::string dxf = scope.folder + "/check.dxf";

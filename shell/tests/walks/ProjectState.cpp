@@ -226,16 +226,17 @@ ProjectState ReadProject(vn::test::StartedProgram& program) {
 
 Identities IdentitiesOf(const ProjectState& state) {
     Identities identities;
-    for (const SurveyPoint& point : state.points)
+    for (const SurveyPoint& point : state.points) {
         identities.points.push_back((point.live ? "" : "erased ") + point.id + " " + point.feature + " " +
-                                    point.place().Text() + (point.hasLevel ? "" : " no level") + " model " +
-                                    std::to_string(point.model));
+                                    point.place().Text() + (point.hasLevel ? "" : " no level"));
+        identities.marks.push_back(point.id + " " + point.feature + " model " + std::to_string(point.model));
+    }
     for (const Place& vertex : state.surface.vertices) identities.vertices.push_back(vertex.Text());
     for (const auto& [handle, entity] : state.entities)
         identities.entities.push_back(entity.kind + " " + entity.layer +
                                       (entity.text.empty() ? "" : " \"" + entity.text + "\"") +
                                       Joined(entity.places));
-    for (auto* list : {&identities.points, &identities.vertices, &identities.entities})
+    for (auto* list : {&identities.points, &identities.marks, &identities.vertices, &identities.entities})
         std::sort(list->begin(), list->end());
     return identities;
 }
@@ -260,6 +261,7 @@ std::vector<std::string> Differences(const Identities& got, const Identities& wa
                             ": " + named(onlyB));
     };
     compare("points", got.points, wanted.points);
+    compare("surface-model marks", got.marks, wanted.marks);
     compare("surface vertices", got.vertices, wanted.vertices);
     compare("drawing entities", got.entities, wanted.entities);
     return found;

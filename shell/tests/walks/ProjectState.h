@@ -80,12 +80,12 @@ ProjectState ReadProject(vn::test::StartedProgram& program);
 // The surface model of a triangle file (any file of its set).
 SurfaceModel ReadSurfaceModel(const std::string& file);
 
-// What identifies a project for a comparison with a straight run: the live
-// points (id, code, place, model mark), the erased ones, the surface model's
-// vertices and the drawing's entities (kind, layer, text, places), each a
-// sorted list of texts.
+// What identifies a project for a comparison with a straight run: the points
+// (id, feature, place, erased or live), their surface-model marks, the
+// surface model's vertices and the drawing's entities (kind, layer, text,
+// places), each a sorted list of texts.
 struct Identities {
-    std::vector<std::string> points, vertices, entities;
+    std::vector<std::string> points, marks, vertices, entities;
     bool operator==(const Identities&) const = default;
 };
 Identities IdentitiesOf(const ProjectState& state);

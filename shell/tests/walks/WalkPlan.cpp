@@ -72,7 +72,7 @@ public:
         }
         case Kind::Alone:
         case Kind::Select: break;
-        case Kind::Reprocess: Add(walk, Step{"reprocess", {}, {}}, Compare::AfterRecipe); break;
+        case Kind::Reprocess: Add(walk, Step{"reprocess", {}, {}}, Compare::AfterRecipeRebuilt); break;
         case Kind::Comps: Add(walk, Step{"comps", {}, {}}); break;
         case Kind::Tri: Add(walk, Step{"tri", {}, {}}); break;
         case Kind::FullTri: Add(walk, Step{"toolfulltri", {}, {}}, Compare::SurfaceAfterRecipe); break;

@@ -20,6 +20,9 @@ enum class Compare {
     None,         // the check alone
     BeforeRecipe, // with the project before the recipe's command (an undo)
     AfterRecipe,  // with the project the recipe's command left
+    // The same but for the points' surface-model marks: the feature tree built
+    // again from the codes gives each point its feature's (a reprocess)
+    AfterRecipeRebuilt,
     SurfaceAfterRecipe, // the recipe's points and drawing; the surface may only gain shots placed since
 };
 

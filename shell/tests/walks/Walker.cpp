@@ -35,13 +35,18 @@ bool SelectsForTheUser(const std::string& keyword) {
     return selecting.count(keyword) > 0;
 }
 
-// The feature grid's row of a point clicked: made the current row, alone selected.
+// The feature grid's row of a point clicked: made the current row, alone
+// selected, and its entity selected in the drawing, as the grid's click does.
 void ClickPointRow(vn::test::StartedProgram& p, const std::string& point) {
-    OrlithGrid& feat = p.program->Grids().gridFeat;
+    frmGrids& grids = p.program->Grids();
+    OrlithGrid& feat = grids.gridFeat;
     for (int row = 1; row < feat.Rows(); ++row) {
-        const bool it = feat.RowOutlineLevel(row) == 3 && feat.TextMatrix(row, 0) == point;
-        feat.SetIsSelected(row, it);
-        if (it) feat.SetRow(row);
+        if (feat.RowOutlineLevel(row) != 3 || feat.TextMatrix(row, 0) != point) continue;
+        SelectionSync::ClearSelection(feat);
+        feat.Select_(row, 0, row, feat.Cols() - 1);
+        feat.SetIsSelected(row, true);
+        grids.Flags().ZoomOverFeature(feat.TextMatrix(row, FieldOrder.FeatHandle));
+        return;
     }
 }
 
@@ -172,8 +177,9 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         std::vector<std::string> problems =
             CheckProject(*program_, now, expected_, CheckScope{userSelection, last, folder_, unchecked});
         if (step.recipeCommand) after = now;
-        auto compare = [&](const ProjectState& wanted, const char* which, bool surface) {
+        auto compare = [&](const ProjectState& wanted, const char* which, bool surface, bool marks = true) {
             Identities got = IdentitiesOf(now), want = IdentitiesOf(wanted);
+            if (!marks) got.marks = want.marks = {};
             if (!surface) {
                 // A triangulation marks what it found (duplicate points, crossing
                 // breaklines) on its own layers: no change of the survey's drawing.
@@ -188,6 +194,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         case Compare::None: break;
         case Compare::BeforeRecipe: compare(before, "before the command", true); break;
         case Compare::AfterRecipe: compare(after, "the command left", true); break;
+        case Compare::AfterRecipeRebuilt: compare(after, "the command left", true, false); break;
         case Compare::SurfaceAfterRecipe: {
             compare(after, "the command left", false);
             // The model the command left lacks at most shots placed since it was made.
