@@ -196,8 +196,11 @@ std::vector<Written> GenioRecords(const std::string& path) {
     return records;
 }
 
+// A GENIO string is written as drawn: a curved string's vertices lie between
+// its points. There a written place that is no live point is a problem only
+// at an erased shot's place.
 void CheckWritten(const std::string& exportName, const std::vector<Written>& records, const ProjectState& state,
-                  bool wholeSurvey, std::vector<std::string>& problems) {
+                  bool wholeSurvey, bool curves, std::vector<std::string>& problems) {
     std::multimap<std::string, const SurveyPoint*> live;
     for (const SurveyPoint& point : state.points)
         if (point.live) live.emplace(point.id, &point);
@@ -215,8 +218,9 @@ void CheckWritten(const std::string& exportName, const std::vector<Written>& rec
                                PlaceOf(record.x, record.y, 0).Text() + " with the level -999");
         if (!point) {
             const bool erased = std::any_of(state.points.begin(), state.points.end(), [&](const SurveyPoint& p) {
-                return !p.live && p.id == record.id && PlanOf(p.place()) == plan;
+                return !p.live && (record.id.empty() || p.id == record.id) && PlanOf(p.place()) == plan;
             });
+            if (curves && !erased) continue;
             problems.push_back(exportName + ": writes " + (record.id.empty() ? "a point" : record.id) + " at " +
                                PlaceOf(record.x, record.y, 0).Text() +
                                (erased ? ", an erased point" : ", which is no live point there"));
@@ -325,12 +329,12 @@ std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const P
     std::vector<std::string> refusals;
     std::vector<std::string>& exportProblems = anyLive ? problems : refusals;
     if (RunExport(program, "exportxyz " + xyz, {}, exportProblems) && fs::exists(xyz))
-        CheckWritten("coordinate export", CommaRecords(xyz), state, whole, problems);
+        CheckWritten("coordinate export", CommaRecords(xyz), state, whole, false, problems);
     if (RunExport(program, "export csv close", {setout}, exportProblems) && fs::exists(setout))
-        CheckWritten("setting-out export", CommaRecords(setout), state, whole, problems);
+        CheckWritten("setting-out export", CommaRecords(setout), state, whole, false, problems);
     if (!scope.unchecked.count("genio") && RunExport(program, "exportgenio " + genio, {}, exportProblems) &&
         fs::exists(genio))
-        CheckWritten("GENIO export", GenioRecords(genio), state, false, problems);
+        CheckWritten("GENIO export", GenioRecords(genio), state, false, true, problems);
     if (scope.drawingExport) {
         const std::string dxf = scope.folder + "/check.dxf";
         fs::remove(dxf);

@@ -191,6 +191,12 @@ Recipes ParseRecipes(const std::string& text) {
     return recipes;
 }
 
+const std::string* Recipes::KnownFault(const std::string& walk) const {
+    for (const auto& [start, issue] : known)
+        if (walk.rfind(start, 0) == 0) return &issue;
+    return nullptr;
+}
+
 Recipes ReadRecipes(const std::string& path) {
     return ParseRecipes(cadengine::ReadWholeFile(path));
 }

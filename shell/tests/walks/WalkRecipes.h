@@ -63,12 +63,15 @@ struct Recipes {
     std::vector<Recipe> views, toggles, selections, exports;
     std::vector<Edit> edits;
     Shot shot; // the shot the edits act on
-    std::map<std::string, std::string> known;         // a walk's name -> the issue that mends it
+    // The start of a walk's name ("roads.1/undo") -> the issue that mends it.
+    std::map<std::string, std::string> known;
     // A command after which a part of the check no longer holds by the
     // command's own purpose (an explode of the whole drawing asked for): the
     // part ("drawing", "symbols") left unchecked for the rest of the walk.
     std::map<std::string, std::vector<std::string>> unchecked;
     std::vector<std::string> errors;                  // lines that could not be read
+    // The known fault a walk's name starts with, or null.
+    const std::string* KnownFault(const std::string& walk) const;
 };
 
 Step ParseStep(const std::string& text);

@@ -35,13 +35,15 @@ bool SelectsForTheUser(const std::string& keyword) {
     return selecting.count(keyword) > 0;
 }
 
-// The feature grid's row of a point clicked: made the current row, alone
-// selected, and its entity selected in the drawing, as the grid's click does.
+// The feature grid's row of a point clicked: the feature grid shown, the row
+// made current and alone selected, its entity selected in the drawing, as the
+// grid's click does.
 void ClickPointRow(vn::test::StartedProgram& p, const std::string& point) {
     frmGrids& grids = p.program->Grids();
     OrlithGrid& feat = grids.gridFeat;
     for (int row = 1; row < feat.Rows(); ++row) {
         if (feat.RowOutlineLevel(row) != 3 || feat.TextMatrix(row, 0) != point) continue;
+        grids.currentTab = 1; // the feature grid is the one shown
         SelectionSync::ClearSelection(feat);
         feat.Select_(row, 0, row, feat.Cols() - 1);
         feat.SetIsSelected(row, true);
@@ -177,9 +179,14 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         std::vector<std::string> problems =
             CheckProject(*program_, now, expected_, CheckScope{userSelection, last, folder_, unchecked});
         if (step.recipeCommand) after = now;
-        auto compare = [&](const ProjectState& wanted, const char* which, bool surface, bool marks = true) {
+        // A command that left the survey's drawing out of reach by its purpose
+        // (an explode) is compared with the steps after it but for the drawing.
+        const bool drawn = !unchecked.count("drawing") && !unchecked.count("symbols");
+        auto compare = [&](const ProjectState& wanted, const char* which, bool surface, bool marks = true,
+                           bool entities = true) {
             Identities got = IdentitiesOf(now), want = IdentitiesOf(wanted);
             if (!marks) got.marks = want.marks = {};
+            if (!entities) got.entities = want.entities = {};
             if (!surface) {
                 // A triangulation marks what it found (duplicate points, crossing
                 // breaklines) on its own layers: no change of the survey's drawing.
@@ -193,8 +200,8 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         switch (step.compare) {
         case Compare::None: break;
         case Compare::BeforeRecipe: compare(before, "before the command", true); break;
-        case Compare::AfterRecipe: compare(after, "the command left", true); break;
-        case Compare::AfterRecipeRebuilt: compare(after, "the command left", true, false); break;
+        case Compare::AfterRecipe: compare(after, "the command left", true, true, drawn); break;
+        case Compare::AfterRecipeRebuilt: compare(after, "the command left", true, false, drawn); break;
         case Compare::SurfaceAfterRecipe: {
             compare(after, "the command left", false);
             // The model the command left lacks at most shots placed since it was made.

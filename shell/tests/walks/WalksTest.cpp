@@ -88,8 +88,12 @@ TEST(Walks, EveryWalkLeavesAConsistentProject) {
         steps += static_cast<int>(walk.steps.size());
         std::printf("walk %-60s %s %.2f s\n", walk.name.c_str(), result.problems.empty() ? "ok" : "FAIL",
                     result.seconds);
-        if (result.problems.empty()) continue;
-        const auto why = TheRecipes().known.find(walk.name);
+        const std::string* why = TheRecipes().KnownFault(walk.name);
+        if (result.problems.empty()) {
+            if (why) std::printf("walk %s passes though known to fail (%s): take its known line out\n",
+                                 walk.name.c_str(), why->c_str());
+            continue;
+        }
         std::string text = "walk " + walk.name + " (seed " + std::to_string(options.seed) + "): " +
                            (result.failedStep < 0 ? std::string("before its first step")
                                                   : "after step " + std::to_string(result.failedStep + 1) + " \"" +
@@ -98,9 +102,9 @@ TEST(Walks, EveryWalkLeavesAConsistentProject) {
                            ":\n";
         for (const std::string& problem : result.problems) text += "    " + problem + "\n";
         text += Walker::Reproduction(walk, result.failedStep);
-        if (why != TheRecipes().known.end()) {
+        if (why) {
             ++known;
-            std::printf("known (%s):\n%s", why->second.c_str(), text.c_str());
+            std::printf("known (%s):\n%s", why->c_str(), text.c_str());
             continue;
         }
         ++failed;
