@@ -10,6 +10,7 @@
 #include "GenerationContext.h"
 #include "GenerationErrors.h"
 #include "StringPoints.h"
+#include "SurveyRows.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
@@ -18,7 +19,6 @@
 #include "core/VnError.h"
 #include "core/hosts/CadViewsPort.h"
 #include "core/hosts/ShellServices.h"
-#include "SurveyRows.h"
 #include "platform/profile/FileContents.h"
 
 namespace drawing {

@@ -114,7 +114,8 @@ void frmSANDSProfileExport::loadPoints() {
         } else if (kind == "DATA") {
             if (const std::string date = CellText(raw, row, dateCol); !date.empty()) currentDate = date;
         } else if (grids_.isRAWaXYZrow(row) && !id.empty() &&
-                   (!useSelection || rawGrid.Selection().IsSelected(row))) { // live shots: an erased one is left out
+                   (!useSelection ||
+                    rawGrid.Selection().IsSelected(row))) { // live shots: an erased one is left out
             ProfileStation* station = findStation(setupSeen ? currentStation : "STN" + GetLeadingDigits(id));
             if (!station) continue;
             if (!currentDate.empty()) station->chainageOrDate = currentDate;

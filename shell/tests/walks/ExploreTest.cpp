@@ -1,12 +1,12 @@
+#include "shell/tests/ShellFixture.h"
 #include "Walker.h"
-#include "ShellFixture.h"
 #include "core/AppGlobals.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/frmGrids.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iostream>
 
 using namespace vn::walks;
@@ -28,7 +28,9 @@ TEST(Explore, Steps) {
     }
     ProjectState state = ReadProject(walker.Program());
     for (auto& p : state.points)
-        std::cout << "P " << p.feature << " " << p.id << " h=" << p.handle << " s=" << p.stringHandle << " raw=" << p.rawRow << " model=" << p.model << " live=" << p.live << " " << p.xyzText << "\n";
+        std::cout << "P " << p.feature << " " << p.id << " h=" << p.handle << " s=" << p.stringHandle
+                  << " raw=" << p.rawRow << " model=" << p.model << " live=" << p.live << " " << p.xyzText
+                  << "\n";
     for (auto& [h, e] : state.entities) {
         std::cout << "E " << h << " " << e.kind << " " << e.layer << " " << e.text;
         for (auto& pl : e.places) std::cout << " " << pl.Text();
@@ -37,7 +39,9 @@ TEST(Explore, Steps) {
     for (auto& d : state.depends) std::cout << "D " << d.point << " " << d.entity << " " << d.kind << "\n";
     std::cout << "model " << state.surface.file << " vertices " << state.surface.vertices.size() << "\n";
     std::cout << walker.Program().alpha().Status().FeedBack() << "\n";
-    for (auto& s : CheckProject(walker.Program(), state, walker.Expected(), CheckScope{false, true, walker.Folder(), {}})) std::cout << "PROBLEM " << s << "\n";
+    for (auto& s : CheckProject(walker.Program(), state, walker.Expected(),
+                                CheckScope{false, true, walker.Folder(), {}}))
+        std::cout << "PROBLEM " << s << "\n";
     if (const char* show = std::getenv("VN_EXPLORE_SHOW")) {
         std::ifstream in(walker.Folder() + "/" + show);
         for (std::string line; std::getline(in, line);) std::cout << "F " << line << "\n";

@@ -1,6 +1,6 @@
 #include "ProjectCheck.h"
 
-#include "ShellFixture.h"
+#include "shell/tests/ShellFixture.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entities.h"
@@ -88,9 +88,10 @@ void CheckDrawnPoint(const ProjectState& state, const Expectations& expected, co
         return;
     }
     if (!HasPlan(*drawn, plan))
-        problems.push_back("drawing: " + Named(point) + " is drawn at" +
-                           (drawn->places.empty() ? std::string(" no place") : " " + drawn->places[0].Text()) +
-                           ", not at its place " + point.place().Text());
+        problems.push_back(
+            "drawing: " + Named(point) + " is drawn at" +
+            (drawn->places.empty() ? std::string(" no place") : " " + drawn->places[0].Text()) +
+            ", not at its place " + point.place().Text());
     if (!point.pointFeature && !point.stringHandle.empty()) {
         const DrawnEntity* string = EntityOf(state, point.stringHandle);
         if (!string)
@@ -101,16 +102,18 @@ void CheckDrawnPoint(const ProjectState& state, const Expectations& expected, co
     }
     if (expected.symbolFeatures.count(point.feature)) {
         const bool symbol = std::any_of(state.depends.begin(), state.depends.end(), [&](const auto& row) {
-            const DrawnEntity* entity = row.point == point.handle && row.kind.find(",SYM,") != std::string::npos
-                                            ? EntityOf(state, row.entity)
-                                            : nullptr;
+            const DrawnEntity* entity =
+                row.point == point.handle && row.kind.find(",SYM,") != std::string::npos
+                    ? EntityOf(state, row.entity)
+                    : nullptr;
             return entity && HasPlan(*entity, plan);
         });
         if (!symbol) problems.push_back("drawing: " + Named(point) + " is drawn without its symbol");
     }
 }
 
-void CheckDrawing(const ProjectState& state, const Expectations& expected, std::vector<std::string>& problems) {
+void CheckDrawing(const ProjectState& state, const Expectations& expected,
+                  std::vector<std::string>& problems) {
     std::set<std::string> liveHandles, pointLayers;
     for (const SurveyPoint& point : state.points) {
         if (!point.live) continue;
@@ -120,8 +123,8 @@ void CheckDrawing(const ProjectState& state, const Expectations& expected, std::
     }
     for (const SurveyPoint& point : state.points)
         if (!point.live && !liveHandles.count(point.handle) && EntityOf(state, point.handle))
-            problems.push_back("drawing: " + Named(point) + " is erased but still drawn (entity " + point.handle +
-                               ")");
+            problems.push_back("drawing: " + Named(point) + " is erased but still drawn (entity " +
+                               point.handle + ")");
     for (const auto& [handle, entity] : state.entities)
         if (entity.kind == "VDPOINT" && pointLayers.count(entity.layer) && !liveHandles.count(handle))
             problems.push_back("drawing: a survey point is drawn on layer " + entity.layer + " at " +
@@ -186,7 +189,8 @@ std::vector<Written> GenioRecords(const std::string& path) {
         if (line.rfind("080,", 0) == 0) text = line.size() > 4 && line[4] == '*';
         if (text) continue;
         Written written;
-        if (line.size() < 45 || !Number(line.substr(0, 15), written.x) || !Number(line.substr(15, 15), written.y))
+        if (line.size() < 45 || !Number(line.substr(0, 15), written.x) ||
+            !Number(line.substr(15, 15), written.y))
             continue;
         if (written.x == 0 && written.y == 0) continue; // the end of a string
         written.level = Trimmed(line.substr(30, 15));
@@ -199,8 +203,9 @@ std::vector<Written> GenioRecords(const std::string& path) {
 // A GENIO string is written as drawn: a curved string's vertices lie between
 // its points. There a written place that is no live point is a problem only
 // at an erased shot's place.
-void CheckWritten(const std::string& exportName, const std::vector<Written>& records, const ProjectState& state,
-                  bool wholeSurvey, bool curves, std::vector<std::string>& problems) {
+void CheckWritten(const std::string& exportName, const std::vector<Written>& records,
+                  const ProjectState& state, bool wholeSurvey, bool curves,
+                  std::vector<std::string>& problems) {
     std::multimap<std::string, const SurveyPoint*> live;
     for (const SurveyPoint& point : state.points)
         if (point.live) live.emplace(point.id, &point);
@@ -210,28 +215,30 @@ void CheckWritten(const std::string& exportName, const std::vector<Written>& rec
         const Plan plan = PlanOf(PlaceOf(record.x, record.y, 0));
         const SurveyPoint* point = nullptr;
         for (const auto& [id, candidate] : live)
-            if ((record.id.empty() || id == record.id) && PlanOf(candidate->place()) == plan) point = candidate;
+            if ((record.id.empty() || id == record.id) && PlanOf(candidate->place()) == plan)
+                point = candidate;
         double level = 0;
         const bool hasLevel = Number(record.level, level);
         if (hasLevel && std::llround(level * 1000) == kMinus999)
-            problems.push_back(exportName + ": writes " + (record.id.empty() ? "a point" : record.id) + " at " +
-                               PlaceOf(record.x, record.y, 0).Text() + " with the level -999");
+            problems.push_back(exportName + ": writes " + (record.id.empty() ? "a point" : record.id) +
+                               " at " + PlaceOf(record.x, record.y, 0).Text() + " with the level -999");
         if (!point) {
-            const bool erased = std::any_of(state.points.begin(), state.points.end(), [&](const SurveyPoint& p) {
-                return !p.live && (record.id.empty() || p.id == record.id) && PlanOf(p.place()) == plan;
-            });
+            const bool erased =
+                std::any_of(state.points.begin(), state.points.end(), [&](const SurveyPoint& p) {
+                    return !p.live && (record.id.empty() || p.id == record.id) && PlanOf(p.place()) == plan;
+                });
             if (curves && !erased) continue;
-            problems.push_back(exportName + ": writes " + (record.id.empty() ? "a point" : record.id) + " at " +
-                               PlaceOf(record.x, record.y, 0).Text() +
+            problems.push_back(exportName + ": writes " + (record.id.empty() ? "a point" : record.id) +
+                               " at " + PlaceOf(record.x, record.y, 0).Text() +
                                (erased ? ", an erased point" : ", which is no live point there"));
             continue;
         }
         if (!point->hasLevel && !record.level.empty())
-            problems.push_back(exportName + ": writes " + Named(*point) + ", which has no level, with the level " +
-                               record.level);
+            problems.push_back(exportName + ": writes " + Named(*point) +
+                               ", which has no level, with the level " + record.level);
         if (point->hasLevel && (!hasLevel || std::llround(level * 1000) != point->place().z))
-            problems.push_back(exportName + ": writes " + Named(*point) + " with the level \"" + record.level +
-                               "\", its level is " + point->place().Text());
+            problems.push_back(exportName + ": writes " + Named(*point) + " with the level \"" +
+                               record.level + "\", its level is " + point->place().Text());
     }
     if (!wholeSurvey) return;
     std::string missing;
@@ -239,21 +246,22 @@ void CheckWritten(const std::string& exportName, const std::vector<Written>& rec
     for (const auto& [id, point] : live)
         if (!written.count(id) && ++count <= 6) missing += (missing.empty() ? "" : ", ") + Named(*point);
     if (count)
-        problems.push_back(exportName + ": " + std::to_string(count) + " live points not written (" + missing +
-                           (count > 6 ? ", ..." : "") + ") though the user made no selection");
+        problems.push_back(exportName + ": " + std::to_string(count) + " live points not written (" +
+                           missing + (count > 6 ? ", ..." : "") + ") though the user made no selection");
 }
 
 // Runs an export as the user does, a command of no undo: the check's exports
 // are commands between the walk's steps like any other.
-bool RunExport(vn::test::StartedProgram& program, const std::string& line, const std::vector<std::string>& answers,
-               std::vector<std::string>& problems) {
+bool RunExport(vn::test::StartedProgram& program, const std::string& line,
+               const std::vector<std::string>& answers, std::vector<std::string>& problems) {
     vn::ui::AnswerQueue::Instance().Set(answers);
     const int failed = program.alpha().CommandsFailed;
     program.run(line);
     vn::ui::AnswerQueue::Instance().Clear();
     if (program.alpha().CommandsFailed == failed) return true;
     const std::string said = program.alpha().Status().FeedBack();
-    problems.push_back("export: " + line + " failed: " + said.substr(said.size() > 300 ? said.size() - 300 : 0));
+    problems.push_back("export: " + line +
+                       " failed: " + said.substr(said.size() > 300 ? said.size() - 300 : 0));
     return false;
 }
 
@@ -289,8 +297,8 @@ void CheckDxf(const std::string& path, const ProjectState& state, std::vector<st
     if (missing || extra)
         problems.push_back("DXF export: " + std::to_string(faces.size()) + " faces for the " +
                            std::to_string(shown.size()) + " shown triangles of the models shown (" +
-                           std::to_string(missing) + " missing, " + std::to_string(extra) + " of no triangle; " +
-                           example + ")");
+                           std::to_string(missing) + " missing, " + std::to_string(extra) +
+                           " of no triangle; " + example + ")");
 }
 
 } // namespace
@@ -316,6 +324,13 @@ std::vector<std::string> CheckState(const ProjectState& state, const Expectation
     return problems;
 }
 
+std::vector<std::string> CheckCoordinateFile(const std::string& exportName, const std::string& path,
+                                             const ProjectState& state, bool wholeSurvey) {
+    std::vector<std::string> problems;
+    CheckWritten(exportName, CommaRecords(path), state, wholeSurvey, false, problems);
+    return problems;
+}
+
 std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const ProjectState& state,
                                       const Expectations& expected, const CheckScope& scope) {
     std::vector<std::string> problems = CheckState(state, expected, scope.unchecked);
@@ -329,9 +344,11 @@ std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const P
     std::vector<std::string> refusals;
     std::vector<std::string>& exportProblems = anyLive ? problems : refusals;
     if (RunExport(program, "exportxyz " + xyz, {}, exportProblems) && fs::exists(xyz))
-        CheckWritten("coordinate export", CommaRecords(xyz), state, whole, false, problems);
+        for (const std::string& problem : CheckCoordinateFile("coordinate export", xyz, state, whole))
+            problems.push_back(problem);
     if (RunExport(program, "export csv close", {setout}, exportProblems) && fs::exists(setout))
-        CheckWritten("setting-out export", CommaRecords(setout), state, whole, false, problems);
+        for (const std::string& problem : CheckCoordinateFile("setting-out export", setout, state, whole))
+            problems.push_back(problem);
     if (!scope.unchecked.count("genio") && RunExport(program, "exportgenio " + genio, {}, exportProblems) &&
         fs::exists(genio))
         CheckWritten("GENIO export", GenioRecords(genio), state, false, true, problems);

@@ -40,15 +40,19 @@ struct Expectations {
 Expectations ExpectationsOf(const ProjectState& start);
 
 struct CheckScope {
-    bool userSelection = false; // a selection command ran: the exports may write the selection only
-    bool drawingExport = false; // also the DXF export (it empties the undo list: at the end of a walk)
-    std::string folder;         // where the exports are written
+    bool userSelection = false;      // a selection command ran: the exports may write the selection only
+    bool drawingExport = false;      // also the DXF export (it empties the undo list: at the end of a walk)
+    std::string folder;              // where the exports are written
     std::set<std::string> unchecked; // parts left out: "drawing", "symbols", "genio"
 };
 
 // The problems of the survey, its surface and its drawing.
 std::vector<std::string> CheckState(const ProjectState& state, const Expectations& expected,
                                     const std::set<std::string>& unchecked = {});
+// The problems of a coordinate file ("id,x,y,z,...") an export wrote of the
+// state; with wholeSurvey every live point must be in it.
+std::vector<std::string> CheckCoordinateFile(const std::string& exportName, const std::string& path,
+                                             const ProjectState& state, bool wholeSurvey);
 // The problems of the exports written now, and of the state.
 std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const ProjectState& state,
                                       const Expectations& expected, const CheckScope& scope);

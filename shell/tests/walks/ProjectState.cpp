@@ -1,6 +1,6 @@
 #include "ProjectState.h"
 
-#include "ShellFixture.h"
+#include "shell/tests/ShellFixture.h"
 #include "cad/CADcontrol.h"
 #include "core/AppGlobals.h"
 #include "core/QivPoints.h"
@@ -38,7 +38,8 @@ std::string SetFile(const std::string& model, const std::string& extension) {
     for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path(), error)) {
         std::string a = entry.path().filename().string(), b = path.filename().string();
         if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+                return std::toupper(static_cast<unsigned char>(x)) ==
+                       std::toupper(static_cast<unsigned char>(y));
             }))
             return entry.path().string();
     }
@@ -96,8 +97,8 @@ std::vector<SurveyPoint> ReadPoints(frmGrids& grids) {
         if (rawRowThere) {
             const std::string kind = raw.TextMatrix(point.rawRow, 0);
             point.station = !kind.empty();
-            point.live = !Italic(feat, row) && (point.station ? !Italic(raw, point.rawRow)
-                                                               : grids.isRAWaXYZrow(point.rawRow));
+            point.live = !Italic(feat, row) &&
+                         (point.station ? !Italic(raw, point.rawRow) : grids.isRAWaXYZrow(point.rawRow));
             point.xyzText = xyzCol > 0 ? raw.TextMatrix(point.rawRow, xyzCol) : "";
             point.code = codeCol > 0 ? raw.TextMatrix(point.rawRow, codeCol) : "";
         }
@@ -187,7 +188,8 @@ SurfaceModel ReadSurfaceModel(const std::string& file) {
         if (t.Has(TESSELLib::kFreed)) continue;
         std::vector<Place> corners;
         for (std::int32_t pent : {t.pent1, t.pent2, t.pent3}) {
-            if (pent >= 1 && pent <= npts) model.vertices.insert(model.points[static_cast<std::size_t>(pent - 1)]);
+            if (pent >= 1 && pent <= npts)
+                model.vertices.insert(model.points[static_cast<std::size_t>(pent - 1)]);
             if (auto place = placeOf(pent)) corners.push_back(*place);
         }
         std::sort(corners.begin(), corners.end());
@@ -210,7 +212,8 @@ ProjectState ReadProject(vn::test::StartedProgram& program) {
     state.surface = ReadSurfaceModel(vn::App().strSurfaceFile);
     const vn::ModelSettings& shown = vn::App().ProjectSettings.ModelSettings;
     const std::string folder = fs::path(shown.strModelFile).parent_path().string();
-    if (shown.iSurface == 0 || shown.iSurface == 1 || shown.iSurface == -1) state.shownModels.push_back(shown.strModelFile);
+    if (shown.iSurface == 0 || shown.iSurface == 1 || shown.iSurface == -1)
+        state.shownModels.push_back(shown.strModelFile);
     if (shown.iSurface == 2 || shown.iSurface == -1) state.shownModels.push_back(folder + "/SURFACE2.TRI");
     if (shown.iSurface == 3 || shown.iSurface == -1) state.shownModels.push_back(folder + "/SURFACEISO.TRI");
     for (const auto& e : program.program->CAD().Drawing().Model().entities) {
@@ -220,7 +223,8 @@ ProjectState ReadProject(vn::test::StartedProgram& program) {
     const OrlithGrid& depends = grids.gridDepends;
     for (int row = 0; row < depends.Rows(); ++row)
         if (!depends.TextMatrix(row, 0).empty())
-            state.depends.push_back({depends.TextMatrix(row, 0), depends.TextMatrix(row, 1), depends.TextMatrix(row, 2)});
+            state.depends.push_back(
+                {depends.TextMatrix(row, 0), depends.TextMatrix(row, 1), depends.TextMatrix(row, 2)});
     return state;
 }
 
@@ -241,10 +245,11 @@ Identities IdentitiesOf(const ProjectState& state) {
     return identities;
 }
 
-std::vector<std::string> Differences(const Identities& got, const Identities& wanted, const std::string& gotName,
-                                     const std::string& wantedName) {
+std::vector<std::string> Differences(const Identities& got, const Identities& wanted,
+                                     const std::string& gotName, const std::string& wantedName) {
     std::vector<std::string> found;
-    auto compare = [&](const char* what, const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    auto compare = [&](const char* what, const std::vector<std::string>& a,
+                       const std::vector<std::string>& b) {
         std::vector<std::string> onlyA, onlyB;
         std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyA));
         std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyB));
@@ -254,8 +259,8 @@ std::vector<std::string> Differences(const Identities& got, const Identities& wa
             return text + (list.size() > 4 ? "; ..." : "");
         };
         if (!onlyA.empty())
-            found.push_back(std::string(what) + ": " + std::to_string(onlyA.size()) + " only " + gotName + ": " +
-                            named(onlyA));
+            found.push_back(std::string(what) + ": " + std::to_string(onlyA.size()) + " only " + gotName +
+                            ": " + named(onlyA));
         if (!onlyB.empty())
             found.push_back(std::string(what) + ": " + std::to_string(onlyB.size()) + " only " + wantedName +
                             ": " + named(onlyB));

@@ -30,38 +30,38 @@ inline std::pair<long long, long long> PlanOf(const Place& place) {
 // A point of the feature tree with its shot.
 struct SurveyPoint {
     std::string id, feature, code;
-    std::string xyzText;          // the raw row's coordinate cell as it stands
-    double x = 0, y = 0, z = 0;   // read from it
-    bool hasLevel = true;         // false: the level is empty or -999
+    std::string xyzText;        // the raw row's coordinate cell as it stands
+    double x = 0, y = 0, z = 0; // read from it
+    bool hasLevel = true;       // false: the level is empty or -999
     int featureRow = 0, rawRow = 0;
-    std::string handle;           // the drawing entity of the point
-    std::string stringHandle;     // the string's polyline ("" for a point feature)
-    bool pointFeature = false;    // a point of a "P" string
-    int model = 0;                // 0 out of the surface, 1 in, 2 breakline
-    bool live = false;            // neither erased nor deleted
-    bool station = false;         // a set-up or control row's point
+    std::string handle;        // the drawing entity of the point
+    std::string stringHandle;  // the string's polyline ("" for a point feature)
+    bool pointFeature = false; // a point of a "P" string
+    int model = 0;             // 0 out of the surface, 1 in, 2 breakline
+    bool live = false;         // neither erased nor deleted
+    bool station = false;      // a set-up or control row's point
     Place place() const { return PlaceOf(x, y, z); }
 };
 
 // The surface model as its files hold it.
 struct SurfaceModel {
-    std::string file;             // the model's triangle file; empty when none
+    std::string file; // the model's triangle file; empty when none
     bool exists = false;
-    std::vector<Place> points;    // every point record, in order (the frame's apart)
-    std::set<Place> vertices;     // the points of the triangles in use
-    std::set<std::vector<Place>> faces; // the triangles in use, their corners sorted
+    std::vector<Place> points;               // every point record, in order (the frame's apart)
+    std::set<Place> vertices;                // the points of the triangles in use
+    std::set<std::vector<Place>> faces;      // the triangles in use, their corners sorted
     std::set<std::vector<Place>> shownFaces; // those not hidden
 };
 
 // One drawing entity as the check reads it.
 struct DrawnEntity {
     std::string handle, kind, layer, text; // text: a text's string or an insert's block
-    std::vector<Place> places;              // its point, insertion, start and end, or vertices
+    std::vector<Place> places;             // its point, insertion, start and end, or vertices
 };
 
 struct ProjectState {
     std::vector<SurveyPoint> points;
-    SurfaceModel surface;          // the project's own surface model (made from the survey)
+    SurfaceModel surface; // the project's own surface model (made from the survey)
     // The models the display shows (the project's, the second surface, the
     // difference model, or all three).
     std::vector<std::string> shownModels;

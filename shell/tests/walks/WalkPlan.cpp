@@ -17,15 +17,24 @@ constexpr Kind kKinds[] = {Kind::Undo, Kind::Select,  Kind::Reprocess, Kind::Com
 
 const char* KindName(Kind kind) {
     switch (kind) {
-    case Kind::Alone: return "alone";
-    case Kind::Undo: return "undo";
-    case Kind::Select: return "select";
-    case Kind::Reprocess: return "reprocess";
-    case Kind::Comps: return "comps";
-    case Kind::Tri: return "tri";
-    case Kind::FullTri: return "toolfulltri";
-    case Kind::Reopen: return "reopen";
-    case Kind::Exports: return "exports";
+    case Kind::Alone:
+        return "alone";
+    case Kind::Undo:
+        return "undo";
+    case Kind::Select:
+        return "select";
+    case Kind::Reprocess:
+        return "reprocess";
+    case Kind::Comps:
+        return "comps";
+    case Kind::Tri:
+        return "tri";
+    case Kind::FullTri:
+        return "toolfulltri";
+    case Kind::Reopen:
+        return "reopen";
+    case Kind::Exports:
+        return "exports";
     }
     return "";
 }
@@ -40,7 +49,8 @@ void Add(Walk& walk, const Step& step, Compare compare = Compare::None, bool com
 }
 
 void AddRecipe(Walk& walk, const Recipe& recipe) {
-    for (std::size_t i = 0; i < recipe.steps.size(); ++i) Add(walk, recipe.steps[i], Compare::None, i + 1 == recipe.steps.size());
+    for (std::size_t i = 0; i < recipe.steps.size(); ++i)
+        Add(walk, recipe.steps[i], Compare::None, i + 1 == recipe.steps.size());
 }
 
 class Planner {
@@ -71,11 +81,20 @@ public:
             break;
         }
         case Kind::Alone:
-        case Kind::Select: break;
-        case Kind::Reprocess: Add(walk, Step{"reprocess", {}, {}}, Compare::AfterRecipeRebuilt); break;
-        case Kind::Comps: Add(walk, Step{"comps", {}, {}}); break;
-        case Kind::Tri: Add(walk, Step{"tri", {}, {}}); break;
-        case Kind::FullTri: Add(walk, Step{"toolfulltri", {}, {}}, Compare::SurfaceAfterRecipe); break;
+        case Kind::Select:
+            break;
+        case Kind::Reprocess:
+            Add(walk, Step{"reprocess", {}, {}}, Compare::AfterRecipeRebuilt);
+            break;
+        case Kind::Comps:
+            Add(walk, Step{"comps", {}, {}});
+            break;
+        case Kind::Tri:
+            Add(walk, Step{"tri", {}, {}});
+            break;
+        case Kind::FullTri:
+            Add(walk, Step{"toolfulltri", {}, {}}, Compare::SurfaceAfterRecipe);
+            break;
         case Kind::Reopen:
             Add(walk, Step{"save", {}, {}});
             Add(walk, Step{"open Day.VN5", {}, {}}, Compare::AfterRecipe);
@@ -142,7 +161,8 @@ std::vector<Walk> PlanWalks(const Recipes& recipes, const WalkPlanOptions& optio
     if (options.shards <= 1) return walks;
     std::vector<Walk> share;
     for (std::size_t i = 0; i < walks.size(); ++i)
-        if (static_cast<int>(i % static_cast<std::size_t>(options.shards)) == options.shard) share.push_back(walks[i]);
+        if (static_cast<int>(i % static_cast<std::size_t>(options.shards)) == options.shard)
+            share.push_back(walks[i]);
     return share;
 }
 

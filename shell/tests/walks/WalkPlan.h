@@ -20,8 +20,9 @@ enum class Compare {
     None,         // the check alone
     BeforeRecipe, // with the project before the recipe's command (an undo)
     AfterRecipe,  // with the project the recipe's command left
-    // The same but for the points' surface-model marks: the feature tree built
-    // again from the codes gives each point its feature's (a reprocess)
+    // The same but for the points' surface-model marks and the erased points:
+    // the feature tree built again from the codes gives each point its
+    // feature's, and holds the live shots only (a reprocess)
     AfterRecipeRebuilt,
     SurfaceAfterRecipe, // the recipe's points and drawing; the surface may only gain shots placed since
 };
@@ -40,7 +41,7 @@ struct Walk {
 
 struct WalkPlanOptions {
     std::uint32_t seed = 1;
-    int rounds = 1; // sequences a recipe is walked in (0: the recipes alone)
+    int rounds = 1;            // sequences a recipe is walked in (0: the recipes alone)
     int shard = 0, shards = 1; // this run's share of the walks
 };
 

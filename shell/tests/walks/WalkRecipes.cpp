@@ -63,8 +63,8 @@ namespace {
 
 std::string WithShot(const std::string& text, const Shot& shot) {
     std::string named = Replaced(text, "WINDOW",
-                                 Number(shot.x - 0.1) + "," + Number(shot.y - 0.1) + ",-1000," + Number(shot.x + 0.1) +
-                                     "," + Number(shot.y + 0.1) + ",1000");
+                                 Number(shot.x - 0.1) + "," + Number(shot.y - 0.1) + ",-1000," +
+                                     Number(shot.x + 0.1) + "," + Number(shot.y + 0.1) + ",1000");
     named = Replaced(named, "XY", Number(shot.x) + "," + Number(shot.y));
     return Replaced(named, "SHOT", shot.id);
 }
@@ -99,7 +99,8 @@ Step ParseStep(const std::string& text) {
     if (const std::size_t at = rest.find(" @ "); at != std::string::npos) {
         for (const std::string& pick : Split(rest.substr(at + 3), "|")) {
             Pick p;
-            if (!ReadPick(pick, p)) throw std::invalid_argument("a pick that is not x,y[,z]: \"" + pick + "\"");
+            if (!ReadPick(pick, p))
+                throw std::invalid_argument("a pick that is not x,y[,z]: \"" + pick + "\"");
             step.picks.push_back(p);
         }
         rest = rest.substr(0, at);
@@ -160,7 +161,8 @@ Recipes ParseRecipes(const std::string& text) {
                 fail("no reason given");
                 continue;
             }
-            for (const std::string& part : Split(body.substr(0, reason), ",")) recipes.unchecked[name].push_back(part);
+            for (const std::string& part : Split(body.substr(0, reason), ","))
+                recipes.unchecked[name].push_back(part);
             continue;
         }
         if (kind == "skip" || kind == "known") {

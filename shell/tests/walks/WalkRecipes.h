@@ -30,7 +30,9 @@ struct Step {
     std::vector<Pick> picks;
     // A step that is no command line: the pane edit "properties ID NEWID" or
     // the click "gridclick ID" on a point's row of the feature grid.
-    bool NoScriptLine() const { return line.rfind("properties ", 0) == 0 || line.rfind("gridclick ", 0) == 0; }
+    bool NoScriptLine() const {
+        return line.rfind("properties ", 0) == 0 || line.rfind("gridclick ", 0) == 0;
+    }
     std::string Keyword() const { return line.substr(0, line.find(' ')); }
 };
 
@@ -69,7 +71,7 @@ struct Recipes {
     // command's own purpose (an explode of the whole drawing asked for): the
     // part ("drawing", "symbols") left unchecked for the rest of the walk.
     std::map<std::string, std::vector<std::string>> unchecked;
-    std::vector<std::string> errors;                  // lines that could not be read
+    std::vector<std::string> errors; // lines that could not be read
     // The known fault a walk's name starts with, or null.
     const std::string* KnownFault(const std::string& walk) const;
 };

@@ -1,6 +1,6 @@
 #include "Walker.h"
 
-#include "ShellFixture.h"
+#include "shell/tests/ShellFixture.h"
 #include "core/AppGlobals.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
@@ -29,8 +29,8 @@ constexpr const char* kDaySteps[] = {"day/import", "day/reprocess", "day/surface
 
 // The commands by which the user makes a selection the exports may follow.
 bool SelectsForTheUser(const std::string& keyword) {
-    static const std::set<std::string> selecting = {"select", "find",   "sels",        "selx",  "xsel",
-                                                    "selbnd", "selvn5", "cadselect",   "keep",  "seljoin",
+    static const std::set<std::string> selecting = {"select", "find",   "sels",         "selx", "xsel",
+                                                    "selbnd", "selvn5", "cadselect",    "keep", "seljoin",
                                                     "sel",    "rclick", "toolcadselect"};
     return selecting.count(keyword) > 0;
 }
@@ -86,7 +86,8 @@ Walker::Walker(const Recipes* recipes) : recipes_(recipes) {
     for (const char* name : {"control.stn", "site.gsi", "road.xgd", "road.vgd"})
         fs::copy_file(vn::test::TestDataPath(std::string("day/") + name), folder_ + "/" + name);
     fs::create_directories(program_->folder.dataRoot() + "/Templates");
-    fs::copy_file(vn::test::TestDataPath("day/TEMPLATE1.TPD"), program_->folder.dataRoot() + "/Templates/TEMPLATE1.TPD",
+    fs::copy_file(vn::test::TestDataPath("day/TEMPLATE1.TPD"),
+                  program_->folder.dataRoot() + "/Templates/TEMPLATE1.TPD",
                   fs::copy_options::overwrite_existing);
     for (const fs::directory_entry& file : fs::directory_iterator(vn::test::TestDataPath("walks/files")))
         fs::copy_file(file.path(), folder_ + "/" + file.path().filename().string());
@@ -118,7 +119,8 @@ Walker::~Walker() {
 }
 
 bool Walker::OpenStart() {
-    fs::copy_file(folder_ + "/start/" + kProject, folder_ + "/" + kProject, fs::copy_options::overwrite_existing);
+    fs::copy_file(folder_ + "/start/" + kProject, folder_ + "/" + kProject,
+                  fs::copy_options::overwrite_existing);
     // The changes of the walk before are not saved.
     return Run(Step{std::string("open ") + folder_ + "/" + kProject, {"No"}, {}});
 }
@@ -185,23 +187,36 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         auto compare = [&](const ProjectState& wanted, const char* which, bool surface, bool marks = true,
                            bool entities = true) {
             Identities got = IdentitiesOf(now), want = IdentitiesOf(wanted);
-            if (!marks) got.marks = want.marks = {};
+            if (!marks) {
+                // The tree built again holds the live shots: an erased one's row goes.
+                got.marks = want.marks = {};
+                for (auto* points : {&got.points, &want.points})
+                    std::erase_if(*points, [](const std::string& p) { return p.rfind("erased ", 0) == 0; });
+            }
             if (!entities) got.entities = want.entities = {};
             if (!surface) {
                 // A triangulation marks what it found (duplicate points, crossing
                 // breaklines) on its own layers: no change of the survey's drawing.
                 got.vertices = want.vertices = {};
                 for (auto* entities : {&got.entities, &want.entities})
-                    std::erase_if(*entities, [](const std::string& e) { return e.find(" $DTM") != std::string::npos; });
+                    std::erase_if(*entities,
+                                  [](const std::string& e) { return e.find(" $DTM") != std::string::npos; });
             }
             for (const std::string& difference : Differences(got, want, "now", which))
                 problems.push_back("compared with the project " + std::string(which) + ": " + difference);
         };
         switch (step.compare) {
-        case Compare::None: break;
-        case Compare::BeforeRecipe: compare(before, "before the command", true); break;
-        case Compare::AfterRecipe: compare(after, "the command left", true, true, drawn); break;
-        case Compare::AfterRecipeRebuilt: compare(after, "the command left", true, false, drawn); break;
+        case Compare::None:
+            break;
+        case Compare::BeforeRecipe:
+            compare(before, "before the command", true);
+            break;
+        case Compare::AfterRecipe:
+            compare(after, "the command left", true, true, drawn);
+            break;
+        case Compare::AfterRecipeRebuilt:
+            compare(after, "the command left", true, false, drawn);
+            break;
         case Compare::SurfaceAfterRecipe: {
             compare(after, "the command left", false);
             // The model the command left lacks at most shots placed since it was made.
@@ -212,8 +227,8 @@ WalkResult Walker::RunWalk(const Walk& walk) {
                                        ", a point of the model the command left that no triangle used");
             for (const Place& vertex : after.surface.vertices)
                 if (!now.surface.vertices.count(vertex))
-                    problems.push_back("surface: the model the command left has a vertex at " + vertex.Text() +
-                                       " that a full triangulation does not make");
+                    problems.push_back("surface: the model the command left has a vertex at " +
+                                       vertex.Text() + " that a full triangulation does not make");
             break;
         }
         }

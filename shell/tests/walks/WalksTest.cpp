@@ -75,8 +75,9 @@ TEST(Walks, EveryWalkLeavesAConsistentProject) {
             text = comma == std::string::npos ? "" : text.substr(comma + 1);
         }
         std::erase_if(walks, [&](const Walk& walk) {
-            return std::none_of(wanted.begin(), wanted.end(),
-                                [&](const std::string& part) { return walk.name.find(part) != std::string::npos; });
+            return std::none_of(wanted.begin(), wanted.end(), [&](const std::string& part) {
+                return walk.name.find(part) != std::string::npos;
+            });
         });
     }
     Walker walker(&TheRecipes());
@@ -90,16 +91,18 @@ TEST(Walks, EveryWalkLeavesAConsistentProject) {
                     result.seconds);
         const std::string* why = TheRecipes().KnownFault(walk.name);
         if (result.problems.empty()) {
-            if (why) std::printf("walk %s passes though known to fail (%s): take its known line out\n",
-                                 walk.name.c_str(), why->c_str());
+            if (why)
+                std::printf("walk %s passes though known to fail (%s): take its known line out\n",
+                            walk.name.c_str(), why->c_str());
             continue;
         }
-        std::string text = "walk " + walk.name + " (seed " + std::to_string(options.seed) + "): " +
-                           (result.failedStep < 0 ? std::string("before its first step")
-                                                  : "after step " + std::to_string(result.failedStep + 1) + " \"" +
-                                                        walk.steps[static_cast<std::size_t>(result.failedStep)].step.line +
-                                                        "\"") +
-                           ":\n";
+        std::string text =
+            "walk " + walk.name + " (seed " + std::to_string(options.seed) + "): " +
+            (result.failedStep < 0
+                 ? std::string("before its first step")
+                 : "after step " + std::to_string(result.failedStep + 1) + " \"" +
+                       walk.steps[static_cast<std::size_t>(result.failedStep)].step.line + "\"") +
+            ":\n";
         for (const std::string& problem : result.problems) text += "    " + problem + "\n";
         text += Walker::Reproduction(walk, result.failedStep);
         if (why) {
@@ -110,8 +113,9 @@ TEST(Walks, EveryWalkLeavesAConsistentProject) {
         ++failed;
         ADD_FAILURE() << text;
     }
-    std::printf("%zu walks, %d steps, seed %u, %d failed, %d known: %.0f s\n", walks.size(), steps, options.seed,
-                failed, known, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::printf("%zu walks, %d steps, seed %u, %d failed, %d known: %.0f s\n", walks.size(), steps,
+                options.seed, failed, known,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 } // namespace
