@@ -7,6 +7,7 @@
 // a string's or the generated strings' drawing (and, for a whole string, its
 // raw rows and tree nodes), the rebuild of one feature and the copying of a
 // source string's point flags onto a newly generated string.
+#include <map>
 #include <string>
 
 #include "DependsTable.h"
@@ -48,7 +49,8 @@ private:
                     bool remove, bool once);
     int groupRow(const std::string& feature) const;
     void removeNode(int row);
-    void sendModelStatesOfSelectedPoints();
+    std::map<int, std::string> modelMarksByRawRow() const;
+    void sendChangedModelStates(const std::map<int, std::string>& before);
 
     frmGrids& grids_;
     CadEntitiesPort& cad_;

@@ -96,8 +96,9 @@ public:
             Add(walk, Step{"toolfulltri", {}, {}}, Compare::SurfaceAfterRecipe);
             break;
         case Kind::Reopen:
-            Add(walk, Step{"save", {}, {}});
-            Add(walk, Step{"open Day.VN5", {}, {}}, Compare::AfterRecipe);
+            // Saved under a name of its own: a command may have left a project of no name.
+            Add(walk, Step{"saveas Reopened.VN5", {}, {}});
+            Add(walk, Step{"open Reopened.VN5", {}, {}}, Compare::AfterRecipe);
             break;
         case Kind::Exports:
             for (const Recipe& out : recipes_.exports)

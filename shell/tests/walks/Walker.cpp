@@ -101,8 +101,6 @@ Walker::Walker(const Recipes* recipes) : recipes_(recipes) {
     }
     fs::create_directories(folder_ + "/start");
     fs::copy_file(folder_ + "/" + kProject, folder_ + "/start/" + kProject);
-    // Relative names in the steps (an export's file) land in the folder, as a script's do.
-    fs::current_path(folder_);
     if (!OpenStart()) {
         startError_ = "the day's project did not open";
         return;
@@ -118,11 +116,22 @@ Walker::~Walker() {
     vn::ui::SetHeadless(false);
 }
 
+// Each walk starts in a folder of its own, as a script's run would: the day's
+// project, a copy of it as the design of a comparison, and the site's files.
+// Relative names in the steps (an export's file) land there.
 bool Walker::OpenStart() {
-    fs::copy_file(folder_ + "/start/" + kProject, folder_ + "/" + kProject,
-                  fs::copy_options::overwrite_existing);
+    const fs::path walk = fs::path(folder_) / "walk";
+    fs::current_path(folder_);
+    fs::remove_all(walk);
+    fs::create_directories(walk);
+    for (const fs::directory_entry& file : fs::directory_iterator(folder_))
+        if (file.is_regular_file() && file.path().extension() != ".VN5")
+            fs::copy_file(file.path(), walk / file.path().filename());
+    fs::copy_file(folder_ + "/start/" + kProject, walk / kProject);
+    fs::copy_file(folder_ + "/start/" + kProject, walk / "Design.VN5");
+    fs::current_path(walk);
     // The changes of the walk before are not saved.
-    return Run(Step{std::string("open ") + folder_ + "/" + kProject, {"No"}, {}});
+    return Run(Step{std::string("open ") + (walk / kProject).string(), {"No"}, {}});
 }
 
 bool Walker::Run(const Step& step) {
@@ -167,8 +176,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
     for (std::size_t i = 0; i < walk.steps.size() && result.problems.empty(); ++i) {
         const WalkStep& step = walk.steps[i];
         if (step.recipeCommand) before = ReadProject(*program_);
-        Step typed = step.step;
-        if (typed.line == std::string("open ") + kProject) typed.line = "open " + folder_ + "/" + kProject;
+        const Step& typed = step.step;
         Run(typed);
         const std::string keyword = typed.Keyword();
         if (keyword == "open" || keyword == "new") userSelection = false;
@@ -246,7 +254,8 @@ std::string Walker::Reproduction(const Walk& walk, int lastStep) {
         for (const std::string& answer : step.answers) answers += "    " + answer + "\n";
         for (const Pick& pick : step.picks) picks += "    " + PickText(pick) + "\n";
     }
-    return "  on Day.VN5 made by testdata/day's import, reprocess and surface, run headless as\n"
+    return "  on Day.VN5 made by testdata/day's import, reprocess and surface (in its folder the day's site\n"
+           "  files, testdata/walks/files and Day.VN5 again as Design.VN5), run headless as\n"
            "  VN51 --headless --script walk.scr --answers walk.answers --picks walk.picks Day.VN5\n"
            "  walk.scr:\n" +
            script + "  walk.answers:\n" + (answers.empty() ? "    (none)\n" : answers) + "  walk.picks:\n" +
