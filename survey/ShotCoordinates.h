@@ -80,6 +80,9 @@ private:
     void feedback(const std::string& text);
     // The number the model knows the shot of a feature row by; -1 when it does not hold it.
     int modelPoint(const std::string& model, int featureRow);
+    // A setting of the shot's point sent to the current model; false when there
+    // is none or it does not hold the shot.
+    bool sendToCurrentModel(int featureRow, int setting, const std::string& value);
 
     OrlithGrid& raw_;
     OrlithGrid& feat_;

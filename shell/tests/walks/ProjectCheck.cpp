@@ -1,11 +1,11 @@
 #include "ProjectCheck.h"
 
-#include "shell/tests/ShellFixture.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entities.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/profile/FileContents.h"
+#include "shell/tests/ShellFixture.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,12 +1,12 @@
 #include "ProjectState.h"
 
-#include "shell/tests/ShellFixture.h"
 #include "cad/CADcontrol.h"
 #include "core/AppGlobals.h"
 #include "core/QivPoints.h"
 #include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
+#include "shell/tests/ShellFixture.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/FieldOrder.h"
 #include "survey/frmGrids.h"

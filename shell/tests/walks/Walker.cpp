@@ -1,11 +1,12 @@
 #include "Walker.h"
 
-#include "shell/tests/ShellFixture.h"
 #include "core/AppGlobals.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
 #include "shell/CompositionRoot.h"
+#include "shell/tests/ShellFixture.h"
+#include "shell/tests/SurveyPaneEdits.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/FieldOrder.h"
 #include "survey/frmGrids.h"
@@ -50,19 +51,6 @@ void ClickPointRow(vn::test::StartedProgram& p, const std::string& point) {
         grids.Flags().ZoomOverFeature(feat.TextMatrix(row, FieldOrder.FeatHandle));
         return;
     }
-}
-
-// The Survey Properties pane's Point ID box of a point, typed and left.
-void RenamePoint(vn::test::StartedProgram& p, const std::string& point, const std::string& id) {
-    OrlithGrid& feat = p.program->Grids().gridFeat;
-    for (int row = 1; row < feat.Rows(); ++row)
-        if (feat.RowOutlineLevel(row) == 3 && feat.TextMatrix(row, 0) == point) feat.SetRow(row);
-    SurveyWindows& panes = p.program->Root().SurveyPanes();
-    panes.ShowSurveyProperties();
-    frmSurveyProp& pane = panes.Properties();
-    pane.txtID.text = id;
-    pane.txtID.tag = "*";
-    pane.txtID_LostFocus();
 }
 
 std::string Shown(const Step& step) {
@@ -144,7 +132,8 @@ bool Walker::Run(const Step& step) {
         ClickPointRow(*program_, step.line.substr(10));
     } else if (step.NoScriptLine()) {
         const std::string rest = step.line.substr(std::string("properties ").size());
-        RenamePoint(*program_, rest.substr(0, rest.find(' ')), rest.substr(rest.find(' ') + 1));
+        vn::test::TypePointIdInSurveyProperties(*program_, rest.substr(0, rest.find(' ')),
+                                                rest.substr(rest.find(' ') + 1));
     } else {
         program_->run(step.line);
     }
