@@ -284,7 +284,7 @@ void CheckDxf(const std::string& path, const ProjectState& state, std::vector<st
             text && (Trimmed(text->text) == "-999.000" || Trimmed(text->text) == "-999"))
             problems.push_back("DXF export: a label \"" + text->text + "\" on layer " + e->layer);
     }
-    if (faces.empty()) return; // the triangles are not shown
+    if (!state.trianglesShown) return;
     std::set<std::vector<Place>> shown;
     for (const std::string& model : state.shownModels)
         for (const auto& face : ReadSurfaceModel(model).shownFaces) shown.insert(face);

@@ -193,16 +193,9 @@ SurfaceModel ReadSurfaceModel(const std::string& file) {
             if (auto place = placeOf(pent)) corners.push_back(*place);
         }
         std::sort(corners.begin(), corners.end());
-        model.faces.insert(corners);
         if (!t.Has(TESSELLib::kFlax)) model.shownFaces.insert(corners);
     }
     return model;
-}
-
-const SurveyPoint* ProjectState::LivePoint(const std::string& id) const {
-    for (const SurveyPoint& point : points)
-        if (point.live && point.id == id) return &point;
-    return nullptr;
 }
 
 ProjectState ReadProject(vn::test::StartedProgram& program) {
@@ -211,6 +204,7 @@ ProjectState ReadProject(vn::test::StartedProgram& program) {
     state.points = ReadPoints(grids);
     state.surface = ReadSurfaceModel(vn::App().strSurfaceFile);
     const vn::ModelSettings& shown = vn::App().ProjectSettings.ModelSettings;
+    state.trianglesShown = shown.bTRI;
     const std::string folder = fs::path(shown.strModelFile).parent_path().string();
     if (shown.iSurface == 0 || shown.iSurface == 1 || shown.iSurface == -1)
         state.shownModels.push_back(shown.strModelFile);

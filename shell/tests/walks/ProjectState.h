@@ -49,7 +49,6 @@ struct SurfaceModel {
     bool exists = false;
     std::vector<Place> points;               // every point record, in order (the frame's apart)
     std::set<Place> vertices;                // the points of the triangles in use
-    std::set<std::vector<Place>> faces;      // the triangles in use, their corners sorted
     std::set<std::vector<Place>> shownFaces; // those not hidden
 };
 
@@ -65,6 +64,7 @@ struct ProjectState {
     // The models the display shows (the project's, the second surface, the
     // difference model, or all three).
     std::vector<std::string> shownModels;
+    bool trianglesShown = false; // the display shows the triangles (and a DXF export writes them)
     std::map<std::string, DrawnEntity> entities; // by handle
     // The depends table: a point's entity, an entity drawn for it, and the
     // kind of that entity (",SYM,GS,LINE1,").
@@ -73,7 +73,6 @@ struct ProjectState {
     };
     std::vector<Dependency> depends;
 
-    const SurveyPoint* LivePoint(const std::string& id) const;
 };
 
 ProjectState ReadProject(vn::test::StartedProgram& program);
