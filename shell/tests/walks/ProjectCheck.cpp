@@ -265,7 +265,8 @@ bool RunExport(vn::test::StartedProgram& program, const std::string& line,
     return false;
 }
 
-void CheckDxf(const std::string& path, const ProjectState& state, std::vector<std::string>& problems) {
+void CheckDxf(const std::string& path, const ProjectState& state, bool triangles,
+              std::vector<std::string>& problems) {
     cadengine::Document dxf;
     cadengine::OpenDrawing(dxf, path);
     std::set<std::vector<Place>> faces;
@@ -284,7 +285,7 @@ void CheckDxf(const std::string& path, const ProjectState& state, std::vector<st
             text && (Trimmed(text->text) == "-999.000" || Trimmed(text->text) == "-999"))
             problems.push_back("DXF export: a label \"" + text->text + "\" on layer " + e->layer);
     }
-    if (!state.trianglesShown) return;
+    if (!triangles || !state.trianglesShown) return;
     std::set<std::vector<Place>> shown;
     for (const std::string& model : state.shownModels)
         for (const auto& face : ReadSurfaceModel(model).shownFaces) shown.insert(face);
@@ -357,7 +358,7 @@ std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const P
         fs::remove(dxf);
         program.run("saveas " + dxf);
         if (fs::exists(dxf))
-            CheckDxf(dxf, state, problems);
+            CheckDxf(dxf, state, !scope.unchecked.count("triangles"), problems);
         else
             problems.push_back("DXF export: nothing written");
     }

@@ -40,10 +40,11 @@ struct Expectations {
 Expectations ExpectationsOf(const ProjectState& start);
 
 struct CheckScope {
-    bool userSelection = false;      // a selection command ran: the exports may write the selection only
-    bool drawingExport = false;      // also the DXF export (it empties the undo list: at the end of a walk)
-    std::string folder;              // where the exports are written
-    std::set<std::string> unchecked; // parts left out: "drawing", "symbols", "genio"
+    bool userSelection = false; // a selection command ran: the exports may write the selection only
+    bool drawingExport = false; // also the DXF export (it empties the undo list: at the end of a walk)
+    std::string folder;         // where the exports are written
+    std::set<std::string>
+        unchecked; // parts left out: "drawing", "symbols", "genio", "triangles" (of the DXF)
 };
 
 // The problems of the survey, its surface and its drawing.
