@@ -30,9 +30,12 @@ void SelectOnly(OrlithGrid& grid, int row) {
         if (grid.IsSelected(r) != (r == row)) grid.SetIsSelected(r, r == row);
 }
 
-// Each row's touching strings reprocessed, every string once.
+// Each row's touching strings reprocessed, every string once; the strings are
+// selected for it, and then the selection is the user's again, so that an
+// export after an Unerase writes what the user chose.
 void ReprocessStringsOf(frmGrids& grids, const std::vector<int>& rows) {
     OrlithGrid& feat = grids.gridFeat;
+    const KeptSelection kept(grids.gridRAW, feat);
     std::set<int> handled;
     for (int row : rows) {
         if (row < 1 || row >= feat.Rows() || handled.count(row)) continue;

@@ -4,6 +4,7 @@
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
+#include "shell/CommandUndo.h"
 #include "shell/CompositionRoot.h"
 #include "shell/tests/ShellFixture.h"
 #include "shell/tests/SurveyPaneEdits.h"
@@ -28,11 +29,11 @@ constexpr const char* kProject = "Day.VN5";
 // The day's scripts that make the walks' starting project.
 constexpr const char* kDaySteps[] = {"day/import", "day/reprocess", "day/surface"};
 
-// The commands by which the user makes a selection the exports may follow.
+// The commands by which the user makes a selection the exports may follow
+// (a grid click is one too: "gridclick").
 bool SelectsForTheUser(const std::string& keyword) {
-    static const std::set<std::string> selecting = {"select", "find",   "sels",         "selx", "xsel",
-                                                    "selbnd", "selvn5", "cadselect",    "keep", "seljoin",
-                                                    "sel",    "rclick", "toolcadselect"};
+    static const std::set<std::string> selecting = {"select", "find",      "sels",          "selx",
+                                                    "xsel",   "cadselect", "toolcadselect", "gridclick"};
     return selecting.count(keyword) > 0;
 }
 
@@ -162,6 +163,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
     ProjectState before, after;
     bool userSelection = false;
     std::set<std::string> unchecked;
+    bool historyKept = true;
     for (std::size_t i = 0; i < walk.steps.size() && result.problems.empty(); ++i) {
         const WalkStep& step = walk.steps[i];
         if (step.recipeCommand) before = ReadProject(*program_);
@@ -174,6 +176,9 @@ WalkResult Walker::RunWalk(const Walk& walk) {
             if (const auto parts = recipes_->unchecked.find(keyword); parts != recipes_->unchecked.end())
                 unchecked.insert(parts->second.begin(), parts->second.end());
         const bool last = i + 1 == walk.steps.size();
+        // A command that clears the undo history (its class, or a reprocess it
+        // runs) cannot be undone: the undo then takes nothing back.
+        if (step.recipeCommand) historyKept = program_->alpha().Undo().UndoToolEnabled();
         const ProjectState now = ReadProject(*program_);
         std::vector<std::string> problems =
             CheckProject(*program_, now, expected_, CheckScope{userSelection, last, folder_, unchecked});
@@ -206,7 +211,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         case Compare::None:
             break;
         case Compare::BeforeRecipe:
-            compare(before, "before the command", true);
+            if (historyKept) compare(before, "before the command", true);
             break;
         case Compare::AfterRecipe:
             compare(after, "the command left", true, true, drawn);
