@@ -72,7 +72,6 @@ struct ProjectState {
         std::string point, entity, kind;
     };
     std::vector<Dependency> depends;
-
 };
 
 ProjectState ReadProject(vn::test::StartedProgram& program);
