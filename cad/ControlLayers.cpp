@@ -89,7 +89,11 @@ void ControlLayers::SelectLayerAndErase(const std::string& setName, const std::s
     set.Clear();
     cadengine::SelectionFilter filter;
     filter.layers = {layer};
-    set.SelectFiltered(filter);
+    // Every entity of the layer, shown or not: a layer hidden from view (the
+    // control shots' while a display switch hides them) is emptied all the
+    // same, or what is drawn on it again would stand beside its old entities.
+    for (const auto& e : doc.ActiveLayout().entities)
+        if (filter.Accepts(*e)) set.Add(e.get());
     set.EraseMembers();
     set.Clear();
 }

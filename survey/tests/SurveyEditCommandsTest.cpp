@@ -366,6 +366,41 @@ TEST_F(SurveyEditCommandsTest, LevelAdjustTakesTheDrawingsSelectedPoints) {
     cad.document.engine = nullptr;
 }
 
+// A shot without a level (the survey's -999, or none at all) has none to
+// raise, scale or shift: "+1", "*2" and a batch target-height change leave it
+// without one (never -998 or 0) and say so; a level set gives it one.
+TEST_F(SurveyEditCommandsTest, AShotWithoutALevelKeepsNoneUntilOneIsSet) {
+    const int marked = Raw("", {{"5", "P91"}, {"4", "GS"}, {"373839", "5050.000,8050.000,-999.000"}});
+    const int empty = Raw("", {{"5", "P92"}, {"4", "GS"}, {"373839", "5060.000,8050.000,"}});
+    Build();
+    cadengine::Document engine;
+    cad.document.engine = &engine;
+    cadengine::SelectionSet& click = engine.SelectionSets().Add("Click");
+    for (int row : {marked, empty}) {
+        cadengine::Entity* point = engine.Add(engine.NewEntity<cadengine::PointEntity>());
+        grids.gridFeat.SetTextMatrix(PointRow(grids.gridRAW.TextMatrix(row, grids.rcol("5", false))),
+                                     FieldOrder.FeatHandle, point->HandleString());
+        click.Add(point);
+    }
+    for (const char* reply : {"+1", "*2"}) {
+        dialogs.replies = {reply};
+        commands.RawRows().LevelAdjust();
+        EXPECT_EQ(XYZ(marked), "5050.000,8050.000,-999.000") << reply;
+        EXPECT_EQ(XYZ(empty), "5060.000,8050.000,") << reply;
+        EXPECT_TRUE(Told("2 points without a level were left without one")) << reply;
+    }
+    SelectionSync::ClearSelection(grids.gridRAW);
+    grids.gridRAW.SetIsSelected(marked, true);
+    dialogs.replies = {"1.800"};
+    commands.RawRows().BatchTargetHeight();
+    EXPECT_EQ(XYZ(marked), "5050.000,8050.000,-999.000") << "a coordinate row keeps its missing level";
+    dialogs.replies = {"=44"};
+    commands.RawRows().LevelAdjust();
+    EXPECT_EQ(XYZ(marked), "5050.000,8050.000,44.000");
+    EXPECT_EQ(XYZ(empty), "5060.000,8050.000,44.000");
+    cad.document.engine = nullptr;
+}
+
 // While drawing entities are selected, the level adjustment changes them.
 TEST_F(SurveyEditCommandsTest, LevelAdjustOfSelectedDrawingEntities) {
     selectingDrawing = true;
