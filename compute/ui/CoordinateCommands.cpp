@@ -127,10 +127,14 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
         return;
     }
     frmCoordTrans logic;
-    RoutePicks(cad, "Pick Old or New Point", [&logic](double x, double y, double z) {
+    int picked = 0;
+    RoutePicks(cad, "Pick Old or New Point", [&logic, &picked](double x, double y, double z) {
         logic.NewPick(x, y, z);
+        ++picked;
         return true;
     });
+    // No pick leaves the fit at none: the drawing would be written again unmoved.
+    if (picked == 0) vn::RefuseNothingGiven("No old or new point was picked; nothing was transformed");
     // A fit that cannot be solved moves nothing and fails the command, saying why.
     if (!logic.lastMessage.empty())
         vn::RefuseInput(logic.lastMessage + "; nothing was transformed", vn::kInputRefused, "transform");
