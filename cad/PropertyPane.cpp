@@ -362,8 +362,10 @@ bool frmProp::txtViewScale_LostFocus() {
     if (txtViewScaleTag != "*") return false;
     Entity* e = ShownEntity();
     if (!e || e->Kind() != EntityKind::Viewport) return false;
-    const double n = vb::Val(txtViewScale);
-    if (!(n > 0.0)) return false;
+    // Wholly a number above 0: "500x" or "1,5" is refused, never read in part.
+    const std::optional<double> scale = vb::ParseNumber(txtViewScale);
+    if (!scale || !(*scale > 0.0)) return false;
+    const double n = *scale;
     auto& vp = static_cast<cadengine::ViewportEntity&>(*e);
     doc_->EditAs<cadengine::ViewportEntity>(vp, [&](auto& v) { v.viewHeight = n * v.height / 1000.0; });
     txtViewScaleTag.clear();

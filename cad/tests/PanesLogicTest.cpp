@@ -67,7 +67,7 @@ TEST_F(PropertyPaneTest, ViewportScaleShowsOneToNAndATypedScaleSetsTheViewHeight
     EXPECT_TRUE(pane.txtViewScale_LostFocus());
     EXPECT_DOUBLE_EQ(vp->viewHeight, 37.5);
 
-    for (const char* refused : {"", "0", "-5", "abc"}) {
+    for (const char* refused : {"", "0", "-5", "abc", "500x", "1,5", "nan"}) {
         pane.txtViewScale_Change(refused);
         EXPECT_FALSE(pane.txtViewScale_LostFocus()) << refused;
         EXPECT_DOUBLE_EQ(vp->viewHeight, 37.5) << refused;
