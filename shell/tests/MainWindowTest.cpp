@@ -76,31 +76,30 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
     };
     const Case cases[] = {{"2.5", Qt::Key_Return}, {"ignored", Qt::Key_Escape}};
     for (const Case& c : cases) {
-        // Types once the prompt shows, however long a loaded machine takes to get
-        // there: a fixed delay could fire before the prompt and leave it waiting.
-        // The prompt's text is set while events are still handled, before its
-        // default is selected and the wait begins: the typing waits for both.
-        QTimer typist;
-        QObject::connect(&typist, &QTimer::timeout, [&] {
-            if (line->text() != "Scale factor:1.0" || line->selectedText() != "1.0") return;
-            typist.stop();
-            QTest::keyClicks(line, c.typed);
-            QTest::keyClick(line, Qt::Key(c.key));
-        });
-        typist.start(20);
-        // Should the prompt never show as expected, the wait is ended with Escape
-        // and the test fails naming what the line held, instead of hanging.
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            typist.stop();
-            ADD_FAILURE() << "the prompt did not show; the command line holds \""
+        // Types once the prompt waits, in its own wait, however long a loaded
+        // machine takes to get there.
+        p.alpha().Status().promptWaits = [&](const std::string&) {
+            QTimer::singleShot(0, line, [&] {
+                EXPECT_EQ(line->text(), "Scale factor:1.0");
+                EXPECT_EQ(line->selectedText(), "1.0") << "the default selected, to be typed over";
+                QTest::keyClicks(line, c.typed);
+                QTest::keyClick(line, Qt::Key(c.key));
+            });
+        };
+        // Should the typing not end the prompt, it is ended with Escape and the
+        // test fails naming what the line held, instead of hanging.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&] {
+            if (!p.alpha().Status().WaitingForResponse()) return;
+            ADD_FAILURE() << "the prompt still waited; the command line holds \""
                           << line->text().toStdString() << "\", selected \""
                           << line->selectedText().toStdString() << "\"";
             QTest::keyClick(line, Qt::Key_Escape);
         });
-        watchdog.start(20000);
+        limit.start(20000);
         p.run("ask");
+        p.alpha().Status().promptWaits = nullptr;
     }
     EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, "2.5"}, {false, "1.0"}}));
 }

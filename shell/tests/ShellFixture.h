@@ -5,6 +5,7 @@
 // request), start-up run, and the message routine recording questions. The
 // fixture HeadlessProgramTest prepares the same folder for runs of the
 // program itself (testsupport/HeadlessRun.h).
+#include "cad/ui/CADctrlWidget.h"
 #include "compute/ui/frmComputationsTolFailures.h"
 #include "core/AppGlobals.h"
 #include "shell/CommandLog.h"
@@ -13,6 +14,8 @@
 #include "shell/ui/VN51Program.h"
 #include "shell/ui/frmAlphaView.h"
 #include "survey/frmLib.h"
+#include "testsupport/ModalAnswers.h"
+#include "testsupport/PickAnswers.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempAppFolder.h"
 
@@ -21,15 +24,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vn::test {
 
@@ -59,35 +63,29 @@ protected:
 };
 
 // Answers the "Computations Warning" box of a program on screen as a user
-// would, through its buttons: the box is modal, and a test's own driver
-// cannot answer it while the click that opened it has not returned. Each box
-// takes the next answer, "Accept" when none is left; its text is kept.
+// would, through its buttons, once the box is shown (the box is modal: a
+// test's own driver cannot answer it while the click that opened it has not
+// returned). Each box takes the next answer, "Accept" when none is left; its
+// text is kept.
 class WarningBoxAnswers {
 public:
     enum Answer { Accept, AcceptAll, Return };
-    WarningBoxAnswers() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box =
-                dynamic_cast<vn::compute::frmComputationsTolFailures*>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool()) return;
-            box->setProperty("answered", true);
-            texts.push_back(box->txtMessage->toPlainText().remove(QChar(0x200B)).toStdString());
-            if (onBox) onBox(*box);
-            const Answer answer = answers.empty() ? Accept : answers.front();
-            if (!answers.empty()) answers.pop_front();
-            if (answer == Return) return box->CancelButton->click();
-            box->chkAcceptAll->setChecked(answer == AcceptAll);
-            box->OKButton->click();
-        });
-        timer_.start();
-    }
     std::deque<Answer> answers;
     std::vector<std::string> texts;
     std::function<void(vn::compute::frmComputationsTolFailures&)> onBox; // before each answer
 
 private:
-    QTimer timer_;
+    void AnswerBox(vn::compute::frmComputationsTolFailures& box) {
+        texts.push_back(box.txtMessage->toPlainText().remove(QChar(0x200B)).toStdString());
+        if (onBox) onBox(box);
+        const Answer answer = answers.empty() ? Accept : answers.front();
+        if (!answers.empty()) answers.pop_front();
+        if (answer == Return) return box.CancelButton->click();
+        box.chkAcceptAll->setChecked(answer == AcceptAll);
+        box.OKButton->click();
+    }
+    ModalAnswer each_ = AnswerEvery<vn::compute::frmComputationsTolFailures>(
+        [this](vn::compute::frmComputationsTolFailures& box) { AnswerBox(box); });
 };
 
 class StartedProgram {
@@ -96,7 +94,9 @@ public:
         library = WriteMasterLibrarySettings(folder);
         program = std::make_unique<VN51Program>(onScreen);
         started = program->Alpha().InitialLoad();
-        if (onScreen) warnings = std::make_unique<WarningBoxAnswers>();
+        if (!onScreen) return;
+        warnings = std::make_unique<WarningBoxAnswers>();
+        unansweredPicks = std::make_unique<PickAnswers>(program->CadWidget().View().Input());
     }
     frmAlpha& alpha() { return program->Alpha(); }
     // The main window of a program started on screen, shown at the size and
@@ -123,7 +123,17 @@ public:
     std::unique_ptr<VN51Program> program;
     bool started = false;
     std::unique_ptr<WarningBoxAnswers> warnings; // on screen only
+    // On screen: a pick that no test's answers take fails its test and is
+    // ended after kPickPatienceMs (a test's own PickAnswers take over while they live).
+    std::unique_ptr<PickAnswers> unansweredPicks;
 };
+
+// The commands that only look around the drawing (zooms, pans, redraws) as a
+// user types them, written here apart from the program's own list
+// (shell/ReservedCommands.cpp): a look around changes nothing of the project.
+inline constexpr auto kLookAroundLines =
+    std::to_array<std::string_view>({"ze", "toolzoom", "zi", "zo", "zp", "fz 500", "setgz", "pu", "pd", "pl",
+                                     "pr", "redraw", "regen", "rdoff", "rdon"});
 
 inline std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

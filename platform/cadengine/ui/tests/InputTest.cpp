@@ -4,11 +4,17 @@
 #include "platform/cadengine/ui/CadView.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
+#include "testsupport/PickAnswers.h"
 #include "testsupport/RecordingFakes.h"
 
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace cadengine;
 
@@ -76,6 +82,63 @@ TEST_F(InputTest, EndedFromOutsideOrAnsweredByATypedPoint) {
     const InputResult r = view.Input().GetPoint("Typed");
     ASSERT_TRUE(r.Picked());
     EXPECT_EQ(r.point, (Point3{7, 8, 9}));
+}
+
+// A wait that begins right after the last one ended, with no event between
+// them, is still told and numbered apart: an answer given from the hook takes
+// each of two waits in a row, inside its own loop.
+TEST_F(InputTest, EachWaitIsToldOnceInsideItsOwnLoopHoweverSoonItFollowsTheLast) {
+    const unsigned long long before = view.Input().Waits();
+    std::vector<unsigned long long> told;
+    view.Input().began = [&] {
+        told.push_back(view.Input().Waits());
+        EXPECT_TRUE(view.Input().Waiting());
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(200 + 10 * int(told.size()), 150));
+    };
+    const InputResult first = view.Input().GetPoint("First");
+    const InputResult second = view.Input().GetPointFrom(first.point, "Second"); // no event between
+    view.Input().began = nullptr;
+    EXPECT_EQ(told, (std::vector<unsigned long long>{before + 1, before + 2}));
+    ASSERT_TRUE(first.Picked());
+    ASSERT_TRUE(second.Picked());
+    EXPECT_NEAR(second.point.x - first.point.x, 1.0, 1e-9); // 10 pixels of 0.1 m
+}
+
+// The tests' pick answers fail a pick nobody answers, or one an answer left
+// waiting, naming its prompt, and end it within their patience; answers no
+// pick came for fail too.
+TEST_F(InputTest, PickAnswersFailAPickLeftWaitingNamingItAndEndIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::function<void()>> answers;
+        int picks;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"no answer", {}, 1, "the pick \"Pick 1\" waited 0.1 s with no answer left (0 answer(s) run): ended"},
+        {"an answer that does not end it",
+         {[] {}},
+         1,
+         "the pick \"Pick 1\" waited 0.1 s after an answer that did not end it (1 answer(s) run): ended"},
+        {"an answer left over",
+         {[this] { QTest::keyClick(&view, Qt::Key_Escape); }, [] {}},
+         1,
+         "1 answer(s) left over: no pick came for them"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<InputExit> exits;
+        EXPECT_NONFATAL_FAILURE(
+            {
+                vn::test::PickAnswers answers(view.Input(), nullptr, 100);
+                for (const auto& answer : c.answers) answers.Then(answer);
+                for (int n = 1; n <= c.picks; ++n)
+                    exits.push_back(view.Input().GetPoint("Pick " + std::to_string(n)).exit);
+            },
+            c.failure);
+        EXPECT_EQ(exits.size(), std::size_t(c.picks));
+        EXPECT_FALSE(view.Input().Waiting());
+    }
 }
 
 TEST_F(InputTest, UserZoomWindowTakesTwoCornersAndPreviousGoesBack) {
