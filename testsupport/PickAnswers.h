@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
@@ -91,7 +92,9 @@ private:
 
     void OutOfPatience() {
         if (!input_.Waiting()) return;
-        ADD_FAILURE() << "the pick \"" << input_.Prompt() << "\" waited " << patienceMs_ / 1000.0 << " s "
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", patienceMs_ / 1000.0);
+        ADD_FAILURE() << "the pick \"" << input_.Prompt() << "\" waited " << seconds << " s "
                       << (ranOn_ == input_.Waits() ? "after an answer that did not end it"
                                                    : "with no answer left")
                       << " (" << answered_ << " answer(s) run): ended";

@@ -386,6 +386,11 @@ const std::map<std::string_view, std::string_view> kNumberWords = {
     {"printscale", "#"},
     {"export", "sort #|delete #|row=#"},
     {"trimsend", "sort #|delete #|row=#"},
+    {"roads",
+     "tab #|nextstart #|instrans #|editbrg #|editlength #|editchn #|recalc #|vrtnextstart #|vrtchains "
+     "#|vrtlevs #"},
+    {"rovask",
+     "cadtol=#|floortol=#|mincorners=#|minfloor=#|setouttol=#|corneruse=#:1|flooruse=#:1|setoutuse=#:1"},
     {"reprocess", "#"},
     {"rebuild", "#"},
     {"triopts", "major=#|minor=#|bands=#|frame=#|datum=#|smooth=#|range=#,1,1"},

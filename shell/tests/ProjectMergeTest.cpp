@@ -340,13 +340,14 @@ TEST_F(ProjectMergeTest, TheOtherProjectsFieldCodesComeIntoTheLibrary) {
     ASSERT_GE(copied, 0);
     EXPECT_EQ(merged.gridLib.TextMatrix(copied, LibDescription), "Hedge line");
     EXPECT_EQ(merged.gridLib.TextMatrix(merged.Table().Find(kStationFeature), 5), stationDefinition);
-    // Only the two codes the open library did not parse came in, each once:
-    // the HEDGE section with HG, and CP into the station's section.
+    // Only the two codes the open library did not parse came in, each once, in
+    // the other library's order: CP into the station's section, the HEDGE
+    // section with HG.
     const std::string& feedback = p.alpha().Status().FeedBack();
     const std::string told = "Field codes added to the library from " + other + ": ";
     const std::size_t at = feedback.find(told);
     ASSERT_NE(at, std::string::npos) << feedback;
-    EXPECT_EQ(feedback.substr(at + told.size(), feedback.find('\r', at) - at - told.size()), "HG, CP");
+    EXPECT_EQ(feedback.substr(at + told.size(), feedback.find('\r', at) - at - told.size()), "CP, HG");
     EXPECT_EQ(merged.gridLib.Rows(), rowsBefore + 3) << "a section and two codes";
 }
 

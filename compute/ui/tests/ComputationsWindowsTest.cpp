@@ -1038,7 +1038,6 @@ TEST_F(ComputationsWindows, TheWarningBoxTakesTheAnswersOfTheAcceptStep) {
         auto c = failingRun(copy);
         WarningAnswers all([](frmComputationsTolFailures& box, int) { box.OKButton->click(); });
         btnAccept_Click_Handler(*c);
-        all.Stop();
         failures = static_cast<int>(all.texts.size()) - 1;
         EXPECT_TRUE(c->run.bWrittenBack);
     }
@@ -1081,7 +1080,6 @@ TEST_F(ComputationsWindows, TheWarningBoxTakesTheAnswersOfTheAcceptStep) {
         QTest::mouseClick(box.OKButton, Qt::LeftButton);
     });
     btnAccept_Click_Handler(*c);
-    driver.Stop();
     ASSERT_GE(resetAt, 1) << "a failure whose angle failed";
     ASSERT_GT(acceptAllAt, resetAt);
     ASSERT_LT(acceptAllAt, failures) << "a failure left for Accept All";
