@@ -158,15 +158,15 @@ TEST_F(DayOnScreen, TrianglesClickedAndHiddenAreDrawnNoMore) {
     const std::size_t before = drawn();
     // Each click made once its pick waits, however soon after the last pick
     // the next begins; the pick after the last click ended.
-    vn::test::PickAnswers picks(cad.View().Input());
+    vn::test::PickAnswers picks(cad.View().Input(), [this] { cad.View().Input().EndInput(); });
     for (const cadengine::Point3& click :
          {cadengine::Point3{5050, 8030, 0}, {5060, 8040, 0}, {5070, 8050, 0}})
         picks.Then([this, click] {
             QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier, PixelOf(click));
         });
-    picks.Then([this] { cad.View().Input().EndInput(); });
     p.run("trieach");
     ASSERT_TRUE(picks.Done());
+    EXPECT_EQ(picks.Rested(), 1) << "the pick after the third triangle ended";
     EXPECT_EQ(drawn(), before) << "picked, still drawn";
     p.run("trihide");
     QTest::qWait(50);

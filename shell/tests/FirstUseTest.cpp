@@ -460,6 +460,7 @@ TEST(FirstUseTest, MainWindowPlacementSurvivesARestart) {
     QApplication::processEvents();
     const QRect placed = first.geometry();
     ASSERT_TRUE(first.close());
+    p.unansweredPicks.reset(); // it watches the first program's drawing
     p.program.reset();
 
     p.program = std::make_unique<VN51Program>(true);

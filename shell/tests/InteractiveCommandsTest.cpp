@@ -1056,12 +1056,11 @@ protected:
         MouseAt(&cad.View(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     }
     // Runs a command whose picks wait on the view: each click is made once a
-    // pick waits; the pick after the last is ended.
+    // pick waits; a pick after the last is ended.
     void RunClicking(const std::string& command, const std::vector<cadengine::Point3>& clicks) {
-        vn::test::PickAnswers picks(cad.View().Input());
+        vn::test::PickAnswers picks(cad.View().Input(), [this] { cad.View().Input().EndInput(); });
         for (const cadengine::Point3& click : clicks)
             picks.Then([this, click] { ClickAt(click.x, click.y); });
-        picks.Then([this] { cad.View().Input().EndInput(); });
         p.run(command);
         EXPECT_TRUE(picks.Done()) << command;
     }
