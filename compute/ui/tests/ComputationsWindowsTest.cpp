@@ -56,6 +56,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -350,10 +351,11 @@ public:
     explicit WarningAnswers(std::function<void(frmComputationsTolFailures&, int)> answer)
         : answer_(std::move(answer)) {}
     std::vector<std::string> texts; // each box's text, in order
+    void Stop() { each_.reset(); }  // the boxes after it are left to other answers
 
 private:
     std::function<void(frmComputationsTolFailures&, int)> answer_;
-    vn::test::ModalAnswer each_ =
+    std::optional<vn::test::ModalAnswer> each_ =
         vn::test::AnswerEvery<frmComputationsTolFailures>([this](frmComputationsTolFailures& box) {
             texts.push_back(box.txtMessage->toPlainText().remove(QChar(0x200B)).toStdString());
             answer_(box, static_cast<int>(texts.size()) - 1);
@@ -1080,6 +1082,7 @@ TEST_F(ComputationsWindows, TheWarningBoxTakesTheAnswersOfTheAcceptStep) {
         QTest::mouseClick(box.OKButton, Qt::LeftButton);
     });
     btnAccept_Click_Handler(*c);
+    driver.Stop();
     ASSERT_GE(resetAt, 1) << "a failure whose angle failed";
     ASSERT_GT(acceptAllAt, resetAt);
     ASSERT_LT(acceptAllAt, failures) << "a failure left for Accept All";
