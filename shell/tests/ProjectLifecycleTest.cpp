@@ -436,9 +436,9 @@ TEST_F(ProjectLifecycleTest, RevertAndRescueAskWhichSaveToGoBackTo) {
 }
 
 // The autosave packs its rescue archive the quick way, for the window waits
-// while it packs: its members take more room than zlib's strongest deflate
-// of the same bytes (python3's, an independent deflater), which the smallest
-// packing beats.
+// while it packs: its members take clearly more room than zlib's strongest
+// deflate of the same bytes (python3's, an independent deflater), which the
+// smallest packing all but matches.
 TEST_F(ProjectLifecycleTest, TheAutosavePacksItsRescueArchiveTheQuickWay) {
     FillProject(p);
     for (int i = 0; i < 20000; ++i) AddLine(p, 3.25 * i, i % 2 ? "KERB" : "FENCE");
@@ -447,8 +447,9 @@ TEST_F(ProjectLifecycleTest, TheAutosavePacksItsRescueArchiveTheQuickWay) {
     ASSERT_TRUE(Qivutils::FileHasData(rescue));
     const std::string script = p.write("deflate.py", R"(import sys, zipfile, zlib
 packed = deflated = 0
-for member in zipfile.ZipFile(sys.argv[1]).infolist():
-    data = zipfile.ZipFile(sys.argv[1]).read(member)
+archive = zipfile.ZipFile(sys.argv[1])
+for member in archive.infolist():
+    data = archive.read(member)
     packer = zlib.compressobj(9, zlib.DEFLATED, -15)
     packed += member.compress_size
     deflated += len(packer.compress(data) + packer.flush())
@@ -461,7 +462,10 @@ print(packed, deflated)
     ::pclose(pipe);
     ASSERT_EQ(read, 2);
     ASSERT_GT(deflated, 100000) << "enough to tell the two packings apart";
-    EXPECT_GT(packed, deflated) << "packed the slow, small way";
+    // The smallest packing comes within 1 % of zlib's strongest deflate here,
+    // the quick one about 11 % above it.
+    EXPECT_GT(double(packed), 1.05 * double(deflated))
+        << packed << " bytes packed, " << deflated << " by zlib's strongest: packed the slow, small way";
 }
 
 // A new project's drawing starts from the settings' template drawing, and a
