@@ -20,8 +20,8 @@ TEST(UndoGroupsTest, OnlyAGroupThatChangesTheDrawingOrItsLayersEndsAWaitingRedo)
     };
     const Case cases[] = {
         {"nothing changed", [](cadengine::Document&) {}, false},
-        {"a line drawn",
-         [](cadengine::Document& doc) { doc.Add(std::make_unique<cadengine::LineEntity>()); }, true},
+        {"a line drawn", [](cadengine::Document& doc) { doc.Add(std::make_unique<cadengine::LineEntity>()); },
+         true},
         {"a layer made", [](cadengine::Document& doc) { doc.EnsureLayer("NEW"); }, true},
         {"a layer recoloured", [](cadengine::Document& doc) { doc.Layers().Find("OLD")->colour = 5; }, true},
         {"another layer made current", [](cadengine::Document& doc) { doc.SetActiveLayer("OLD"); }, true},
