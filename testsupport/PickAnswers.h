@@ -69,6 +69,7 @@ private:
     void Advance() {
         if (!input_.Waiting() || input_.Waits() == answeredWait_) return;
         const unsigned long long wait = input_.Waits();
+        seen_ = wait;
         patience_.start(patienceMs_);
         if (answers_.empty()) {
             if (!rest_) return; // judged when patience runs out
@@ -90,8 +91,10 @@ private:
             });
     }
 
+    // Only the pick these answers were last given is judged: one that began
+    // since belongs to answers made after these.
     void OutOfPatience() {
-        if (!input_.Waiting()) return;
+        if (!input_.Waiting() || input_.Waits() != seen_) return;
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", patienceMs_ / 1000.0);
         ADD_FAILURE() << "the pick \"" << input_.Prompt() << "\" waited " << seconds << " s "
@@ -109,6 +112,7 @@ private:
     std::deque<Answer> answers_;
     unsigned long long answeredWait_ = 0; // the pick the last answer that ends one was given to
     unsigned long long ranOn_ = 0;        // the pick the last answer ran on
+    unsigned long long seen_ = 0;         // the last pick seen waiting
     int answered_ = 0, rested_ = 0;
     QTimer patience_;
 };
