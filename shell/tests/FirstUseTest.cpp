@@ -460,7 +460,8 @@ TEST(FirstUseTest, MainWindowPlacementSurvivesARestart) {
     QApplication::processEvents();
     const QRect placed = first.geometry();
     ASSERT_TRUE(first.close());
-    p.unansweredPicks.reset(); // it watches the first program's drawing
+    p.unansweredPicks.reset(); // they watch the first program's drawing and status line
+    p.unansweredPrompts.reset();
     p.program.reset();
 
     p.program = std::make_unique<VN51Program>(true);

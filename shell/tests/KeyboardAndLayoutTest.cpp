@@ -25,7 +25,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -176,14 +175,13 @@ TEST_F(OnScreen, AnswersTypedForPromptsAndPicksStayOutOfTheCommandHistory) {
     });
     const char* const typed[] = {"5010,8015", "5090,8090"};
     std::vector<std::string> pickLines; // the line as each pick began
-    // The level typed once its prompt waits, posted into the prompt's wait.
-    p.alpha().Status().promptWaits = [&](const std::string& prompt) {
+    // The level typed once its prompt waits.
+    vn::test::PromptAnswers prompts(p.alpha().Status());
+    prompts.Then([&](const std::string& prompt) {
         EXPECT_EQ(prompt, "Level");
-        QTimer::singleShot(0, CommandLine(), [&] {
-            QTest::keyClicks(CommandLine(), "43.5");
-            QTest::keyClick(CommandLine(), Qt::Key_Return);
-        });
-    };
+        QTest::keyClicks(CommandLine(), "43.5");
+        QTest::keyClick(CommandLine(), Qt::Key_Return);
+    });
     vn::test::PickAnswers picks(p.program->CadWidget().View().Input());
     for (const char* point : typed)
         picks.Then([&, point] {
@@ -203,7 +201,7 @@ TEST_F(OnScreen, AnswersTypedForPromptsAndPicksStayOutOfTheCommandHistory) {
     }
     QTest::keyClicks(CommandLine(), "placetwo");
     QTest::keyClick(CommandLine(), Qt::Key_Return); // returns once both picks are answered
-    p.alpha().Status().promptWaits = nullptr;
+    EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(points, 2) << p.alpha().Status().FeedBack();
     EXPECT_EQ(pickLines, (std::vector<std::string>{"XYZ: []", "XYZ: []"})) << "no earlier point offered";
     EXPECT_EQ(CommandLine()->text(), "");

@@ -12,8 +12,8 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using vn::test::StartedProgram;
@@ -77,31 +77,41 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
     const Case cases[] = {{"2.5", Qt::Key_Return}, {"ignored", Qt::Key_Escape}};
     for (const Case& c : cases) {
         // Types once the prompt waits, in its own wait, however long a loaded
-        // machine takes to get there.
-        p.alpha().Status().promptWaits = [&](const std::string&) {
-            QTimer::singleShot(0, line, [&] {
-                EXPECT_EQ(line->text(), "Scale factor:1.0");
-                EXPECT_EQ(line->selectedText(), "1.0") << "the default selected, to be typed over";
-                QTest::keyClicks(line, c.typed);
-                QTest::keyClick(line, Qt::Key(c.key));
-            });
-        };
-        // Should the typing not end the prompt, it is ended with Escape and the
-        // test fails naming what the line held, instead of hanging.
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, [&] {
-            if (!p.alpha().Status().WaitingForResponse()) return;
-            ADD_FAILURE() << "the prompt still waited; the command line holds \""
-                          << line->text().toStdString() << "\", selected \""
-                          << line->selectedText().toStdString() << "\"";
-            QTest::keyClick(line, Qt::Key_Escape);
+        // machine takes to get there; a prompt the typing left waiting fails
+        // the test naming it.
+        vn::test::PromptAnswers typist(p.alpha().Status());
+        typist.Then([&](const std::string&) {
+            EXPECT_EQ(line->text(), "Scale factor:1.0");
+            EXPECT_EQ(line->selectedText(), "1.0") << "the default selected, to be typed over";
+            QTest::keyClicks(line, c.typed);
+            QTest::keyClick(line, Qt::Key(c.key));
         });
-        limit.start(20000);
         p.run("ask");
-        p.alpha().Status().promptWaits = nullptr;
+        EXPECT_TRUE(typist.Done());
     }
     EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, "2.5"}, {false, "1.0"}}));
+}
+
+// A prompt nobody answers, or one the answer leaves waiting, fails the test
+// naming the prompt and is ended, as Escape ends it: never a hung test.
+TEST(MainWindowTest, APromptLeftWaitingFailsItsTestNamingItAndIsEnded) {
+    StartedProgram p(true);
+    p.program->Window()->show();
+    std::vector<bool> given;
+    p.alpha().Keywords().Register("ask", vn::UndoClass::NoUndo, [&](const std::string&) {
+        std::string value = "1.0";
+        given.push_back(p.alpha().Status().UserResponce("Scale factor", value));
+    });
+    for (const bool answered : {false, true}) {
+        EXPECT_NONFATAL_FAILURE(
+            {
+                vn::test::PromptAnswers answers(p.alpha().Status(), 100);
+                if (answered) answers.Then([](const std::string&) {}); // types nothing
+                p.run("ask");
+            },
+            "the prompt \"Scale factor\" waited 0.1 s with nothing ending it: ended");
+    }
+    EXPECT_EQ(given, (std::vector<bool>{false, false}));
 }
 
 TEST(MainWindowTest, CloseBoxShutsDownUnlessAPickIsWaiting) {

@@ -24,10 +24,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -88,6 +90,63 @@ private:
         [this](vn::compute::frmComputationsTolFailures& box) { AnswerBox(box); });
 };
 
+// Answers the status line's prompts on screen as PickAnswers answers picks:
+// each answer runs once a prompt waits, posted into the prompt's own wait, and
+// is given the prompt. A prompt left waiting kPickPatienceMs (no answer left,
+// or one that did not end it) fails the running test naming the prompt and is
+// ended as Escape ends it.
+class PromptAnswers {
+public:
+    explicit PromptAnswers(frmStatus& status, int patienceMs = kPickPatienceMs)
+        : status_(status), patienceMs_(patienceMs), before_(std::move(status.promptWaits)) {
+        status_.promptWaits = [this](const std::string& prompt) { Began(prompt); };
+        patience_.setSingleShot(true);
+        QObject::connect(&patience_, &QTimer::timeout, [this] { OutOfPatience(); });
+    }
+    ~PromptAnswers() {
+        status_.promptWaits = std::move(before_);
+        if (!answers_.empty())
+            ADD_FAILURE() << answers_.size() << " answer(s) left over: no prompt came for them";
+    }
+    PromptAnswers(const PromptAnswers&) = delete;
+    PromptAnswers& operator=(const PromptAnswers&) = delete;
+
+    PromptAnswers& Then(std::function<void(const std::string& prompt)> answer) {
+        answers_.push_back(std::move(answer));
+        return *this;
+    }
+    bool Done() const { return answers_.empty(); }
+
+private:
+    void Began(const std::string& prompt) {
+        const int prompts = ++prompts_;
+        prompt_ = prompt;
+        patience_.start(patienceMs_);
+        if (answers_.empty()) return; // judged when patience runs out
+        std::function<void(const std::string&)> answer = std::move(answers_.front());
+        answers_.pop_front();
+        QTimer::singleShot(0, &patience_, [this, prompts, answer = std::move(answer), prompt] {
+            if (prompts == prompts_ && status_.WaitingForResponse()) answer(prompt);
+        });
+    }
+    void OutOfPatience() {
+        if (!status_.WaitingForResponse()) return;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", patienceMs_ / 1000.0);
+        ADD_FAILURE() << "the prompt \"" << prompt_ << "\" waited " << seconds
+                      << " s with nothing ending it: ended";
+        status_.utxtStatus_escHit();
+    }
+
+    frmStatus& status_;
+    int patienceMs_;
+    std::function<void(const std::string&)> before_; // the hook set before, put back at the end
+    std::deque<std::function<void(const std::string&)>> answers_;
+    int prompts_ = 0;
+    std::string prompt_;
+    QTimer patience_;
+};
+
 class StartedProgram {
 public:
     explicit StartedProgram(bool onScreen = false) {
@@ -97,6 +156,7 @@ public:
         if (!onScreen) return;
         warnings = std::make_unique<WarningBoxAnswers>();
         unansweredPicks = std::make_unique<PickAnswers>(program->CadWidget().View().Input());
+        unansweredPrompts = std::make_unique<PromptAnswers>(alpha().Status());
     }
     frmAlpha& alpha() { return program->Alpha(); }
     // The main window of a program started on screen, shown at the size and
@@ -126,6 +186,7 @@ public:
     // On screen: a pick that no test's answers take fails its test and is
     // ended after kPickPatienceMs (a test's own PickAnswers take over while they live).
     std::unique_ptr<PickAnswers> unansweredPicks;
+    std::unique_ptr<PromptAnswers> unansweredPrompts; // the same for the status line's prompts
 };
 
 // The commands that only look around the drawing (zooms, pans, redraws) as a
