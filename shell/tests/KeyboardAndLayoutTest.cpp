@@ -41,7 +41,7 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
-        QTest::qWait(600); // the general timer focuses the command line
+        ASSERT_TRUE(p.CommandLineFocused()) << "the start-up's timer did not focus the command line";
     }
     QLineEdit* CommandLine() { return p.program->StatusPane()->utxtStatus().txtbox(); }
     cadengine::CadView& Drawing() { return p.program->CadWidget().View(); }

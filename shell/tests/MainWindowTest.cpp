@@ -26,9 +26,8 @@ TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     frmAlphaView* shown = p.ShowWindow(1024, 700);
     ASSERT_NE(shown, nullptr);
     frmAlphaView& window = *shown;
-    QTest::qWait(600); // the general timer focuses the command line
+    ASSERT_TRUE(p.CommandLineFocused()) << "the start-up's timer did not focus the command line";
     QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
-    EXPECT_TRUE(line->hasFocus());
     QTest::keyClicks(line, "bogus 1");
     QTest::keyClick(line, Qt::Key_Return);
     const QString feedback = p.program->StatusPane()->txtFeedBack().toPlainText();

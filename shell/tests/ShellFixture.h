@@ -13,7 +13,9 @@
 #include "shell/frmStatus.h"
 #include "shell/ui/VN51Program.h"
 #include "shell/ui/frmAlphaView.h"
+#include "shell/ui/frmStatusView.h"
 #include "survey/frmLib.h"
+#include "survey/ui/usrText.h"
 #include "testsupport/ModalAnswers.h"
 #include "testsupport/PickAnswers.h"
 #include "testsupport/RecordingFakes.h"
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -167,6 +170,13 @@ public:
         window->resize(width, height);
         window->show();
         return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+    // Waits for the start-up's general timer, which focuses the command line
+    // once the window shows; true once it has run and the line has the keys.
+    bool CommandLineFocused(int patienceMs = kPickPatienceMs) {
+        QLineEdit* line = program->StatusPane()->utxtStatus().txtbox();
+        return QTest::qWaitFor([&] { return alpha().GeneralTimerTag != "1" && line->hasFocus(); },
+                               patienceMs);
     }
     // Runs one command line as if typed.
     void run(const std::string& line) { alpha().RunCommand(line); }

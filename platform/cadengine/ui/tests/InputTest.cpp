@@ -8,7 +8,6 @@
 #include "testsupport/RecordingFakes.h"
 
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -27,15 +26,19 @@ protected:
         view.SetDocument(&doc);
         ASSERT_TRUE(view.SetView({1000, 2000, 0}, 60.0)); // 0.1 m a pixel
     }
-    // Runs an action once the input below is waiting.
-    void Soon(std::function<void()> action) { QTimer::singleShot(0, &view, std::move(action)); }
+    // Answers the next pick with the action once it waits, inside its loop; a
+    // pick left waiting fails the test naming its prompt and is ended.
+    void AnswerPick(std::function<void()> action) { picks_.Then(std::move(action)); }
 
     Document doc;
     CadView view;
+
+private:
+    vn::test::PickAnswers picks_{view.Input()};
 };
 
 TEST_F(InputTest, ClickAnswersThePointWithTheDrawingPointUnderIt) {
-    Soon([&] {
+    AnswerPick([&] {
         EXPECT_TRUE(view.Input().Waiting());
         QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(200, 150));
     });
@@ -47,7 +50,7 @@ TEST_F(InputTest, ClickAnswersThePointWithTheDrawingPointUnderIt) {
 }
 
 TEST_F(InputTest, DistanceIsMeasuredFromTheBase) {
-    Soon([&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(430, 340)); });
+    AnswerPick([&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(430, 340)); });
     const InputResult r = view.Input().GetDistance({1000, 2000, 0}, "Distance");
     ASSERT_TRUE(r.Picked());
     EXPECT_NEAR(r.distance, 5.0, 1e-9); // 30 and 40 pixels
@@ -68,7 +71,7 @@ TEST_F(InputTest, KeysAndTheRightButtonEndTheInputWithTheirReason) {
          InputExit::RightButton},
     };
     for (const Case& c : cases) {
-        Soon([&] { c.act(&view); });
+        AnswerPick([&] { c.act(&view); });
         const InputResult r = view.Input().GetPointFrom({1000, 2000, 0}, c.name);
         EXPECT_EQ(r.exit, c.exit) << c.name;
         EXPECT_FALSE(r.Picked()) << c.name;
@@ -76,9 +79,9 @@ TEST_F(InputTest, KeysAndTheRightButtonEndTheInputWithTheirReason) {
 }
 
 TEST_F(InputTest, EndedFromOutsideOrAnsweredByATypedPoint) {
-    Soon([&] { view.Input().EndInput(); });
+    AnswerPick([&] { view.Input().EndInput(); });
     EXPECT_EQ(view.Input().GetCorner({0, 0, 0}, "Corner").exit, InputExit::EndedOutside);
-    Soon([&] { view.Input().SupplyPoint({7, 8, 9}); });
+    AnswerPick([&] { view.Input().SupplyPoint({7, 8, 9}); });
     const InputResult r = view.Input().GetPoint("Typed");
     ASSERT_TRUE(r.Picked());
     EXPECT_EQ(r.point, (Point3{7, 8, 9}));
@@ -143,9 +146,9 @@ TEST_F(InputTest, PickAnswersFailAPickLeftWaitingNamingItAndEndIt) {
 
 TEST_F(InputTest, UserZoomWindowTakesTwoCornersAndPreviousGoesBack) {
     const ViewState before = view.Transform().View();
-    Soon([&] {
+    AnswerPick([&] {
         QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100, 100));
-        Soon([&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(500, 400)); });
+        AnswerPick([&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(500, 400)); });
     });
     ASSERT_TRUE(view.Zoom("W"));
     EXPECT_NEAR(view.ViewSize(), 30.0, 1e-9);
