@@ -65,7 +65,7 @@ frmAlphaView& ShownWindow(StartedProgram& p) {
     window.resize(1024, 700);
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(600);
+    EXPECT_TRUE(p.CommandLineFocused()) << "the start-up's timer did not focus the command line";
     return window;
 }
 
