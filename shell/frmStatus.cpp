@@ -52,6 +52,7 @@ bool frmStatus::UserResponce(const std::string& prompt, std::string& value) {
                            vn::ui::AnswerQueue::Instance().Take("UserResponce", prompt, value));
         } else {
             bWaitingForResponse_ = true;
+            if (promptWaits) promptWaits(prompt);
             view_->YieldWhile([this] { return bWaitingForResponse_; });
         }
         const std::string line = CommandText();

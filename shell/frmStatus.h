@@ -72,6 +72,9 @@ public:
     std::function<void(const std::string& line)> echo;
     // Optional: true while a pick of the drawing waits (it takes typed coordinates).
     std::function<bool()> pickWaiting;
+    // Optional: told with its prompt as a prompt begins to wait for typing, on
+    // screen (tests answer prompts from it, posting their keys into the wait).
+    std::function<void(const std::string& prompt)> promptWaits;
 
 private:
     StatusPaneView* view_ = nullptr;

@@ -45,38 +45,47 @@ inline std::string DescribeWindow(const QWidget& window) {
 }
 
 // Answers the first modal window of the type that is shown while it is armed
-// (from its making until its end): the answer runs once, in the window's own
-// event loop. Answered() tells whether a window came.
+// (from its making until its end), or, made with Each::Every, every one: the
+// answer runs in the window's own event loop. Answered() tells whether a
+// window came, Answers() how many.
 class [[nodiscard]] ModalAnswer {
 public:
-    ModalAnswer(std::function<bool(QWidget&)> matches, std::function<void(QWidget&)> answer)
-        : filter_(std::make_unique<Filter>(std::move(matches), std::move(answer))) {}
-    bool Answered() const { return filter_->answered; }
+    enum class Each { First, Every };
+    ModalAnswer(std::function<bool(QWidget&)> matches, std::function<void(QWidget&)> answer,
+                Each each = Each::First)
+        : filter_(std::make_unique<Filter>(std::move(matches), std::move(answer), each)) {}
+    bool Answered() const { return filter_->answers > 0; }
+    int Answers() const { return filter_->answers; }
 
 private:
     class Filter final : public QObject {
     public:
-        Filter(std::function<bool(QWidget&)> matches, std::function<void(QWidget&)> answer)
-            : matches_(std::move(matches)), answer_(std::move(answer)) {
+        Filter(std::function<bool(QWidget&)> matches, std::function<void(QWidget&)> answer, Each each)
+            : matches_(std::move(matches)), answer_(std::move(answer)), each_(each) {
             qApp->installEventFilter(this);
         }
         ~Filter() override { qApp->removeEventFilter(this); }
-        bool answered = false;
+        int answers = 0;
 
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override {
-            if (answered || event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+            if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+            if (each_ == Each::First && answers > 0) return false;
             auto* window = static_cast<QWidget*>(watched);
             if (!IsModalWindow(*window) || !matches_(*window)) return false;
-            answered = true;
-            // Posted: it runs once the window's own loop runs, the window fully shown.
-            QTimer::singleShot(0, window, [window, answer = answer_] { answer(*window); });
+            ++answers;
+            // Posted: it runs once the window's own loop runs, the window fully
+            // shown; not at all should the window or this answer be gone by then.
+            QTimer::singleShot(0, window, [window, answer = answer_, alive = QPointer<QObject>(this)] {
+                if (alive) answer(*window);
+            });
             return false;
         }
 
     private:
         std::function<bool(QWidget&)> matches_;
         std::function<void(QWidget&)> answer_;
+        Each each_;
     };
     std::unique_ptr<Filter> filter_;
 };
@@ -87,6 +96,14 @@ template <class Window> ModalAnswer AnswerNext(std::function<void(Window&)> answ
     return ModalAnswer(
         [](QWidget& window) { return dynamic_cast<Window*>(&window) != nullptr; },
         [answer = std::move(answer)](QWidget& window) { answer(dynamic_cast<Window&>(window)); });
+}
+
+// Answers every modal window of type Window shown while it is armed.
+template <class Window> ModalAnswer AnswerEvery(std::function<void(Window&)> answer) {
+    return ModalAnswer(
+        [](QWidget& window) { return dynamic_cast<Window*>(&window) != nullptr; },
+        [answer = std::move(answer)](QWidget& window) { answer(dynamic_cast<Window&>(window)); },
+        ModalAnswer::Each::Every);
 }
 
 // Fails the running test and closes a modal window whose event loop has

@@ -21,10 +21,14 @@ public:
     RecordingProgramLog() { SetProgramLog(this); }
     ~RecordingProgramLog() override { SetProgramLog(nullptr); }
     void WriteLog(std::string& text) override { entries.push_back({text, Err().Number, Err().Description}); }
-    void ShowErrorBox(const std::string& text) override { errorBoxes.push_back(text); }
+    void ShowErrorBox(const std::string& text) override {
+        errorBoxes.push_back(text);
+        if (onErrorBox) onErrorBox(text);
+    }
 
     std::vector<Entry> entries;
     std::vector<std::string> errorBoxes;
+    std::function<void(const std::string&)> onErrorBox; // optional: told of each box as it is shown
 };
 
 class RecordingMessageRoutine final : public MessageRoutine {

@@ -5,6 +5,7 @@
 // and stretches the clock, not the thread's own time. A workload's input is
 // grown until its stage is that long, however fast the machine.
 #include "core/AddressChecked.h"
+#include "testsupport/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -89,13 +90,15 @@ inline constexpr double kLongEnoughToJudge = 1.5;
 // End at its last line: the stretch from the last turn to the end counts.
 class TurnStretches {
 public:
+    // The clock: the window thread's processor time (a test of the judge gives its own).
+    explicit TurnStretches(double (*clock)() = ThreadSeconds) : clock_(clock) {}
     void Begin() {
-        begun_ = last_ = ThreadSeconds();
+        begun_ = last_ = clock_();
         longest_ = 0, turns_ = 0, ended_ = false;
     }
     // The stretch that ended now; true when it is the longest so far.
     bool Turn() {
-        const double now = ThreadSeconds(), stretch = now - last_;
+        const double now = clock_(), stretch = now - last_;
         last_ = now;
         ++turns_;
         if (stretch <= longest_) return false;
@@ -116,6 +119,7 @@ public:
     int Turns() const { return turns_; }
 
 private:
+    double (*clock_)();
     double begun_ = 0, last_ = 0, work_ = 0, longest_ = 0;
     int turns_ = 0;
     bool ended_ = false;
@@ -144,44 +148,58 @@ inline bool IsAcceptAllOf(const QCheckBox& box, const QDialog& dialog) {
     return box.window() == &dialog && box.text().remove('&') == "Accept All";
 }
 
-// The question a long command is asking, if one is up: a message box, or the
+// Whether a modal dialog is a question of the work: a message box, or the
 // computation's tolerance question (a dialog with an "Accept All" box). A
 // question runs its own event loop: what happens there is the question's
 // turn, not the work's. Other modal windows (the traverse analysis's progress)
 // run while the work gives them their turns: they are no question.
-inline QDialog* TheWorksQuestion() {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || qobject_cast<QMessageBox*>(dialog)) return dialog;
-    for (const QCheckBox* box : dialog->findChildren<QCheckBox*>())
-        if (IsAcceptAllOf(*box, *dialog)) return dialog;
-    return nullptr;
+inline bool IsTheWorksQuestion(const QDialog& dialog) {
+    if (qobject_cast<const QMessageBox*>(&dialog)) return true;
+    for (const QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        if (IsAcceptAllOf(*box, dialog)) return true;
+    return false;
 }
 
-// Answers the work's question, if one is up: a message box with Yes (else its
-// default button), the tolerance question with all its failures accepted at
-// once, so that it is asked only once. True when one was up.
-inline bool AnswerTheWorksQuestion() {
-    QDialog* question = TheWorksQuestion();
-    if (auto* box = qobject_cast<QMessageBox*>(question)) {
+// The question a long command is asking, if one is up.
+inline QDialog* TheWorksQuestion() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return dialog && IsTheWorksQuestion(*dialog) ? dialog : nullptr;
+}
+
+// Answers a question of the work: a message box with Yes (else its default
+// button), the tolerance question with all its failures accepted at once, so
+// that it is asked only once.
+inline void AnswerTheWorksQuestion(QDialog& question) {
+    if (auto* box = qobject_cast<QMessageBox*>(&question)) {
         QAbstractButton* yes = box->button(QMessageBox::Yes);
         QAbstractButton* chosen = yes ? yes : static_cast<QAbstractButton*>(box->defaultButton());
         if (chosen)
             chosen->click();
         else
             box->accept();
-        return true;
+        return;
     }
-    if (!question) return false;
-    for (QCheckBox* box : question->findChildren<QCheckBox*>())
-        if (IsAcceptAllOf(*box, *question)) box->setChecked(true);
-    const QList<QPushButton*> buttons = question->findChildren<QPushButton*>();
+    for (QCheckBox* box : question.findChildren<QCheckBox*>())
+        if (IsAcceptAllOf(*box, question)) box->setChecked(true);
+    const QList<QPushButton*> buttons = question.findChildren<QPushButton*>();
     const auto chosen = std::find_if(buttons.begin(), buttons.end(),
                                      [](const QPushButton* button) { return button->isDefault(); });
     if (chosen != buttons.end())
         (*chosen)->click();
     else
-        question->accept();
-    return true;
+        question.accept();
+}
+
+// Answers every question the work asks, once it is shown, in its own event
+// loop; Answers() counts them.
+inline ModalAnswer AnswerTheWorksQuestions() {
+    return ModalAnswer(
+        [](QWidget& window) {
+            auto* dialog = qobject_cast<QDialog*>(&window);
+            return dialog && IsTheWorksQuestion(*dialog);
+        },
+        [](QWidget& window) { AnswerTheWorksQuestion(static_cast<QDialog&>(window)); },
+        ModalAnswer::Each::Every);
 }
 
 } // namespace vn::test

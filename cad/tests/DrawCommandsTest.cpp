@@ -1,10 +1,10 @@
 // The interactive drawing commands on screen (offscreen, synthetic events and
 // typed coordinates): text editing with the in-command keys, a text aligned to
 // a picked segment, a symbol modified in place.
-#include "PickDriver.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
 #include "platform/headless/AnswerQueue.h"
+#include "testsupport/PickAnswers.h"
 
 #include <QApplication>
 #include <QTest>
@@ -44,7 +44,7 @@ TEST_F(DrawCommandsTest, BackspaceAtTheLocationPromptDeletesTheText) {
     cadengine::TextEntity* text = AddText("Gate");
     const std::string handle = text->HandleString();
     Select(text);
-    PickDriver steps(cad);
+    vn::test::PickAnswers steps(cad.View().Input());
     steps.Then([&] { QTest::keyClick(&cad.View(), Qt::Key_Backspace); });
     EXPECT_TRUE(input.EditText(false));
     EXPECT_EQ(cad.Control().Drawing().FindByHandle(handle), nullptr);
@@ -53,7 +53,7 @@ TEST_F(DrawCommandsTest, BackspaceAtTheLocationPromptDeletesTheText) {
 TEST_F(DrawCommandsTest, EditedTextMovesToThePickWithItsHeight) {
     cadengine::TextEntity* text = AddText("Gate");
     Select(text);
-    PickDriver steps(cad);
+    vn::test::PickAnswers steps(cad.View().Input());
     steps.Then([&] { input.commandline("1010,1020"); });
     EXPECT_TRUE(input.EditText(false));
     EXPECT_EQ(text->insertion, (Point3{1010, 1020, 0}));
@@ -66,7 +66,7 @@ TEST_F(DrawCommandsTest, EditedTextMovesToThePickWithItsHeight) {
 TEST_F(DrawCommandsTest, TextAlignedToAPickedSegmentReadsFromTheLeft) {
     bool closed = false;
     cad.Control().CREATEpoly({{1000, 1000, 0}, {990, 990, 0}}, "", 7, "", closed, ""); // runs south-west
-    PickDriver steps(cad);
+    vn::test::PickAnswers steps(cad.View().Input());
     steps.Then([&] { QTest::keyClick(&cad.View(), Qt::Key_A); });
     steps.Then([&] { input.commandline("995,995"); }); // on the segment
     steps.Then([&] { input.commandline("1020,1020"); });
@@ -94,7 +94,7 @@ TEST_F(DrawCommandsTest, ModifySymbolStartsAtTheInsertsTurnAndKeepsItsRatio) {
     cadengine::InsertEntity* placed = cad.Control().Drawing().Add(std::move(insert));
     Select(placed);
     double startRotation = 0, startFactor = 0;
-    PickDriver steps(cad);
+    vn::test::PickAnswers steps(cad.View().Input());
     steps.Then([&] {
         startRotation = cad.Shape().rotation, startFactor = cad.Shape().yFactor;
         input.commandline("5,6");
@@ -116,7 +116,7 @@ TEST_F(DrawCommandsTest, BearingOfALineIsRefusedOfAPolylineSegmentGiven) {
     cad.Control().Drawing().Add(std::move(line));
     bool closed = false;
     cad.Control().CREATEpoly({{1000, 1100, 0}, {1000, 1110, 0}, {1010, 1110, 0}}, "", 7, "", closed, "");
-    PickDriver steps(cad);
+    vn::test::PickAnswers steps(cad.View().Input());
     steps.Then([&] { input.commandline("1005,1000"); });
     steps.Then([&] { input.commandline("1006,1110"); });
     double bearing = -1;
@@ -128,7 +128,7 @@ TEST_F(DrawCommandsTest, BearingOfALineIsRefusedOfAPolylineSegmentGiven) {
 TEST_F(DrawCommandsTest, ViewportShowsTheLastTitleBlocksExtents) {
     cad.Control().PaperSpace().TitleBlockExtents = "1000,2000,1100,2050";
     vn::ui::AnswerQueue::Instance().Clear();
-    PickDriver steps(cad);
+    vn::test::PickAnswers steps(cad.View().Input());
     steps.Then([&] { input.commandline("10,20"); });
     steps.Then([&] { input.commandline("210,120"); });
     input.USERviewport();

@@ -1,11 +1,11 @@
 // The drawing view on screen (offscreen, synthetic events): the drag and corner
 // gestures, picks with typed coordinates, swallowed picks, zooms and right
 // clicks during a pick, and the interactive polyline with its rubber band.
-#include "PickDriver.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
+#include "testsupport/PickAnswers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -113,7 +113,7 @@ TEST_F(PickingTest, TypedCoordinatesAfterAPickAtOneHundredTwoHundred) {
                           {"L", {100, 200, 0}}};
     input.SetActiveZ("12.5"); // a typed third field decides the level, an empty one gives 0
     for (const Case& c : cases) {
-        PickDriver driver(cad);
+        vn::test::PickAnswers driver(cad.View().Input());
         driver.Then([&] { input.commandline("100,200"); });
         driver.Then([&] { input.commandline(c.typed); });
         std::vector<double> first{0, 0, 0}, second{0, 0, 0};
@@ -193,7 +193,7 @@ TEST_F(PickingTest, EveryPickTakesTypedCoordinatesAndRefusesAFieldReadInPart) {
         SCOPED_TRACE(c.pick);
         lines.clear();
         fed.clear();
-        PickDriver driver(cad);
+        vn::test::PickAnswers driver(cad.View().Input());
         driver.Then([&] { input.commandline("5010x,8015"); }, false);
         driver.Then([&] { input.commandline(c.typed); });
         std::vector<double> p;
@@ -209,7 +209,7 @@ TEST_F(PickingTest, EveryPickTakesTypedCoordinatesAndRefusesAFieldReadInPart) {
     }
     const std::vector<double> base{5000, 8000, 0};
     double distance = 0;
-    PickDriver driver(cad);
+    vn::test::PickAnswers driver(cad.View().Input());
     driver.Then([&] { input.commandline("5003,8004"); });
     ASSERT_TRUE(utility.GetDistance(base, "Distance", distance));
     EXPECT_DOUBLE_EQ(distance, 5.0) << "a typed point gives its distance from the base";
@@ -258,7 +258,7 @@ TEST_F(PickingTest, APointBeyondWhatTheProgramHoldsIsRefusedNamedAndThePickWaits
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed);
             fed.clear();
-            PickDriver driver(cad);
+            vn::test::PickAnswers driver(cad.View().Input());
             driver.Then([&] { input.commandline(c.typed); }, false);
             driver.Then([&] { input.commandline("5010,8015"); });
             std::vector<double> p;
@@ -287,7 +287,7 @@ TEST_F(PickingTest, SwallowMethodOneFeedsTheReceiverAndThePickKeepsWaiting) {
     std::vector<std::pair<int, Point3>> received;
     cad.pickReceiver = [&](int method, Point3 p) { received.push_back({method, p}); };
     input.setSwallowMethod(kSwallowCoGo);
-    PickDriver driver(cad);
+    vn::test::PickAnswers driver(cad.View().Input());
     driver.Then([&] { Click(view, {400, 300}); });
     driver.Then([&] { Click(view, {420, 300}); });
     driver.Then([&] { input.InteruptGetPoint("CANCEL"); });
@@ -299,7 +299,7 @@ TEST_F(PickingTest, SwallowMethodOneFeedsTheReceiverAndThePickKeepsWaiting) {
 
     // Method 4: the elevation window is told and the point is the pick's too.
     input.setSwallowMethod(kSwallowElevation);
-    PickDriver again(cad);
+    vn::test::PickAnswers again(cad.View().Input());
     again.Then([&] { Click(view, {400, 300}); });
     EXPECT_TRUE(input.getPoint(p, "Pick"));
     EXPECT_EQ(received.size(), 3u);
@@ -310,7 +310,7 @@ TEST_F(PickingTest, CornerZoomDuringAPickSkipsAndRightClickEndsItWithRclick) {
     int rclicks = 0;
     cad.Control().Rclick = [&] { ++rclicks; };
     const double height = view->ViewSize();
-    PickDriver driver(cad);
+    vn::test::PickAnswers driver(cad.View().Input());
     driver.Then([&] { Click(view, {10, 10}); }); // top left: zoom in, the pick goes on
     driver.Then(
         [&] {
@@ -327,14 +327,14 @@ TEST_F(PickingTest, CornerZoomDuringAPickSkipsAndRightClickEndsItWithRclick) {
     EXPECT_DOUBLE_EQ(view->ViewSize(), height / 2);
     EXPECT_EQ(rclicks, 0);
 
-    PickDriver right(cad);
+    vn::test::PickAnswers right(cad.View().Input());
     right.Then([&] { Click(view, {400, 300}, Qt::RightButton); });
     EXPECT_FALSE(input.getPoint(p, "Pick"));
     EXPECT_EQ(rclicks, 1);
 }
 
 TEST_F(PickingTest, InterruptsAndKeysTellWhyThePickEnded) {
-    PickDriver driver(cad);
+    vn::test::PickAnswers driver(cad.View().Input());
     driver.Then([&] { input.InteruptGetPoint("SCALE,500"); }, false);
     driver.Then([&] { input.InteruptGetPoint("RELOADTB"); });
     driver.Then([&] { QTest::keyClick(view, Qt::Key_A); });
@@ -348,7 +348,7 @@ TEST_F(PickingTest, InterruptsAndKeysTellWhyThePickEnded) {
 
 TEST_F(PickingTest, RubberBandPolylineInProgressThenClosePoly) {
     const Point3 a = view->PixelToWorld(150, 450), b = view->PixelToWorld(400, 150);
-    PickDriver driver(cad);
+    vn::test::PickAnswers driver(cad.View().Input());
     driver.Then([&] { Click(view, PixelOf(a)); });
     driver.Then([&] { Click(view, PixelOf(b)); });
     driver.Then([&] { Mouse(view, QEvent::MouseMove, {650, 430}, Qt::NoButton, Qt::NoButton); }, false);
@@ -488,7 +488,7 @@ TEST_F(PickingTest, TheZButtonSetsTheActiveLevelTheReadOutCarries) {
 
 TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
     const QPoint at{400, 300};
-    PickDriver driver(cad);
+    vn::test::PickAnswers driver(cad.View().Input());
     driver.Then([&] {
         Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         QTimer::singleShot(
@@ -499,18 +499,20 @@ TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
     EXPECT_NEAR(p[0], view->PixelToWorld(at.x(), at.y()).x, 1e-6);
     EXPECT_FALSE(Fed("drag"));
 
-    // Pressed, dragged 100 pixels and released: a zoom window, and the pick goes on.
+    // Pressed and dragged 100 pixels: a drag, not a pick; released on the pick
+    // that follows: a zoom window, and the pick goes on to take a typed point.
     const double height = view->ViewSize();
-    PickDriver drag(cad);
+    vn::test::PickAnswers drag(cad.View().Input());
     drag.Then([&] {
         Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         Mouse(view, QEvent::MouseMove, {500, 360}, Qt::NoButton, Qt::LeftButton);
-        QTimer::singleShot(300, [&] {
-            Mouse(view, QEvent::MouseButtonRelease, {500, 360}, Qt::LeftButton, Qt::NoButton);
-        });
     });
-    // Typed well after the release (the zoom restarts the pick).
-    drag.Then([&] { QTimer::singleShot(400, [&] { input.commandline("1,2"); }); }, false);
+    drag.Then(
+        [&] {
+            Mouse(view, QEvent::MouseButtonRelease, {500, 360}, Qt::LeftButton, Qt::NoButton);
+        },
+        false);
+    drag.Then([&] { input.commandline("1,2"); });
     ASSERT_TRUE(input.getPoint(p, "Pick"));
     EXPECT_EQ(p, (std::vector<double>{1, 2, 0}));
     EXPECT_TRUE(Fed("drag"));
@@ -526,7 +528,8 @@ TEST_F(PickingTest, ThreeDRotationTurnsWithTheDragUntilEnter) {
     cad.Control().Views().ZoomFactor(-1);
     bool activeDuring = false, quitRefused = false;
     cadengine::ViewState before;
-    QTimer::singleShot(50, [&] {
+    vn::test::PickAnswers turn(cad.View().Input());
+    turn.Then([&] {
         activeDuring = cad.Control().Views().Rotate3DActive;
         quitRefused = !input.OKtoQuit();
         before = view->Transform().View();

@@ -2,13 +2,13 @@
 // from a title-block archive becomes a paper layout looking at the picked place
 // at the plot scale, its variables filled; a plot grid inside its outline; the
 // layout printed to PDF and checked with the PDF tools.
-#include "PickDriver.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "cad/ui/frmPaperSpaceVarsView.h"
 #include "core/AppGlobals.h"
 #include "core/ProjectArchive.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/ui/LayoutPrinter.h"
+#include "testsupport/PickAnswers.h"
 #include "testsupport/TempAppFolder.h"
 
 #include <QPageSize>
@@ -122,7 +122,7 @@ const std::string kOutputFolder = VN_TEST_OUTPUT_DIR;
 
 TEST_F(TitleBlockPlacementTest, PlacedSheetBecomesAPaperLayoutAtThePlotScale) {
     cad.Control().PaperSpace().SetPrintingScale(500);
-    PickDriver steps(cad);
+    vn::test::PickAnswers steps(cad.View().Input());
     steps.Then([&] { input.commandline("1150,1100"); });
     ASSERT_TRUE(cad.Control().PaperSpace().AddTitleBlock());
     EXPECT_EQ(calls.started, (std::vector<double>{500}));
@@ -159,7 +159,7 @@ TEST_F(TitleBlockPlacementTest, PlacedSheetBecomesAPaperLayoutAtThePlotScale) {
 TEST_F(TitleBlockPlacementTest, SheetWithAPlotGridPrintsToPdf) {
     vn::App().ProjectSettings.PlotGrid = {true, 2, 10, 15, 5, true, 50, 0, 1};
     cad.Control().PaperSpace().SetPrintingScale(500);
-    PickDriver steps(cad);
+    vn::test::PickAnswers steps(cad.View().Input());
     steps.Then([&] { input.commandline("1150,1100"); });
     ASSERT_TRUE(cad.Control().PaperSpace().AddTitleBlock());
     const PlotGridResult grid = cad.Control().PlotGrid(); // nothing selected: the last layout's sheet

@@ -2,10 +2,10 @@
 // 3D modes and standard views, and undo groups keyed by the application's id.
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
+#include "testsupport/PickAnswers.h"
 #include "testsupport/RecordingFakes.h"
 
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,11 +68,10 @@ TEST_F(ViewTest, ThreeDModesAndStandardViews) {
     auto* t = cad.Control().Drawing().Add(std::move(text));
     const Window2D before = Screen();
     // Each change into 3D ends in the interactive rotation; Escape ends it here.
-    QTimer escape;
-    QObject::connect(&escape, &QTimer::timeout, [&] {
-        if (cad.Control().Views().Rotate3DActive) QTest::keyClick(&cad.View(), Qt::Key_Escape);
+    vn::test::PickAnswers escape(cad.View().Input(), [&] {
+        EXPECT_TRUE(cad.Control().Views().Rotate3DActive);
+        QTest::keyClick(&cad.View(), Qt::Key_Escape);
     });
-    escape.start(20);
     cad.Control().Views().Go3D(0); // no 3D entry yet: the window stays
     EXPECT_NEAR(Screen().llx, before.llx, 1e-9);
     cad.Control().Views().Go3D(1);

@@ -38,7 +38,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -178,25 +177,22 @@ protected:
         p.messages.answers = {vb::Yes, vb::Yes, vb::Yes, vb::Yes};
         p.run("importstn control.stn");
         p.run("import site.gsi");
-        int passes = 0;
-        QTimer driver;
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* computations = dynamic_cast<vn::compute::frmComputations*>(modal);
-            if (!computations) {
-                if (modal && passes > 0) modal->close(); // the reprocess window after the run
-                return;
-            }
-            if (passes++ > 0) return;
-            computations->btnAdjust->click();
-            computations->btnLsq->click();
-            if (during) during(*computations);
-            computations->btnAccept->click();
-        });
-        driver.start(50);
+        bool accepted = false;
+        const vn::test::ModalAnswer computations =
+            vn::test::AnswerNext<vn::compute::frmComputations>([&](vn::compute::frmComputations& window) {
+                window.btnAdjust->click();
+                window.btnLsq->click();
+                if (during) during(window);
+                window.btnAccept->click();
+                accepted = true;
+            });
+        // A modal window after the computations window (the reprocess window
+        // after the run) is closed.
+        const vn::test::ModalAnswer after([&](QWidget&) { return accepted; },
+                                          [](QWidget& window) { window.close(); },
+                                          vn::test::ModalAnswer::Each::Every);
         p.run("comps");
-        driver.stop();
-        EXPECT_EQ(passes, 1) << "the computations window opened once";
+        EXPECT_EQ(computations.Answers(), 1) << "the computations window opened once";
         p.run("ze");
         QApplication::processEvents();
     }
@@ -219,18 +215,17 @@ protected:
     // `look` see it once, then closes it. False when the window never showed.
     bool WhileOpen(const std::string& line, const QString& title, const std::function<void(QWidget&)>& look) {
         bool seen = false;
-        QTimer driver;
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* shown = TopLevel(title);
-            if (!shown || seen) return;
+        const auto lookAndClose = [&](QWidget& shown) {
             seen = true;
-            look(*shown);
-            shown->close();
-        });
-        driver.start(50);
+            look(shown);
+            shown.close();
+        };
+        // A modal window is looked at in its own loop, once it shows.
+        const vn::test::ModalAnswer modal(
+            [&](QWidget& shown) { return !seen && shown.windowTitle() == title; }, lookAndClose);
         p.run(line);
-        for (int waited = 0; !seen && waited < 3000; waited += 50) QTest::qWait(50);
-        driver.stop();
+        if (!seen && QTest::qWaitFor([&] { return TopLevel(title) != nullptr; }, 3000))
+            lookAndClose(*TopLevel(title));
         return seen;
     }
     // The dock of a pane by its title; null when not docked.

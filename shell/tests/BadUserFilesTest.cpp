@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 using vn::test::ProgramRun;
 using vn::test::RunProgram;
@@ -321,13 +323,109 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                    "--answers no.answers");
 }
 
-// Every word the command table lists as taking a number, given text that is
-// not wholly one (none at all, or a number followed by more): the command is
-// refused naming that text, before it asks, picks or changes anything.
+// The words each keyword takes, written here apart from the command table
+// (core/CommandTable.cpp) that the commands follow: the keywords whose command
+// reads its words itself, and those with number words, "#" where the number
+// goes. Every other keyword takes no word.
+const std::set<std::string_view> kReadsItsWords = {
+    "open",
+    "toolopen",
+    "saveas",
+    "import",
+    "importdwg",
+    "importdgn",
+    "importvn5",
+    "links",
+    "runtestsuite",
+    "exportdwg",
+    "exportdgn",
+    "exportjpg",
+    "options",
+    "printdata",
+    "todxf",
+    "tocvo",
+    "exportvrml",
+    "resize",
+    "tb",
+    "tooltoolsfly",
+    "toolroadsfly",
+    "rs",
+    "transform",
+    "cogo",
+    "importstn",
+    "cv",
+    "ptbetween",
+    "textfile",
+    "updatesymcolours",
+    "exportgenio",
+    "exportxyz",
+    "exportraw",
+    "sands",
+    "optimal",
+    "diamond",
+    "find",
+    "togtext",
+    "mksym",
+    "write",
+    "writesel",
+    "clayer",
+    "clinestyle",
+    "grid",
+    "ps",
+    "hiddenshow",
+    "annoshow",
+    "zeb",
+    "rclick",
+    "gridedit",
+    "elevbaseline",
+    "elevfence",
+};
+const std::map<std::string_view, std::string_view> kNumberWords = {
+    {"mru", "#"},
+    {"datamru", "#"},
+    {"printscale", "#"},
+    {"export", "sort #|delete #|row=#"},
+    {"trimsend", "sort #|delete #|row=#"},
+    {"roads",
+     "tab #|nextstart #|instrans #|editbrg #|editlength #|editchn #|recalc #|vrtnextstart #|vrtchains "
+     "#|vrtlevs #"},
+    {"rovask",
+     "cadtol=#|floortol=#|mincorners=#|minfloor=#|setouttol=#|corneruse=#:1|flooruse=#:1|setoutuse=#:1"},
+    {"reprocess", "#"},
+    {"rebuild", "#"},
+    {"triopts", "major=#|minor=#|bands=#|frame=#|datum=#|smooth=#|range=#,1,1"},
+    {"tooltriopts", "major=#|minor=#|bands=#|frame=#|datum=#|smooth=#|range=#,1,1"},
+    {"toolcontopts", "major=#|minor=#|bands=#|frame=#|datum=#|smooth=#|range=#,1,1"},
+    {"polyedit", "move #"},
+    {"setbulk", "#"},
+    {"vol", "#"},
+    {"ndatum", "#"},
+    {"batters", "cut=#|fill=#|level=#"},
+    {"dtmgrid", "interval=#|points=#|total=#"},
+    {"asbuilt", "tol=#|closest=#|cad=#|id=#|error=#"},
+    {"select", "15 #|4 #|7 #"},
+    {"fz", "#"},
+    {"qz", "#|1,#"},
+    {"go3dview", "#"},
+    {"splitdwg", "tiles,#"},
+    {"dim", "#"},
+    {"ccolor", "#"},
+    {"cadscale", "#,0,0,2|0,#,0,2|0,0,#,2|0,0,0,#"},
+    {"carve", "seg,#,2|seg,1,#"},
+    {"coorddisplay", "#,0"},
+    {"xsectexport", "#"},
+    {"xsectsections", "#"},
+    {"xsectscroll", "#"},
+    {"xsectgoto", "#"},
+};
+
+// Every number word, given text that is not wholly a number (none at all, or
+// a number followed by more): the command is refused naming that text, before
+// it asks, picks or changes anything.
 TEST_F(BadUserFilesTest, EveryNumberWordOfTheCommandTableRefusesANonNumberNamingIt) {
     std::vector<Refused> cases;
-    for (const vn::CommandRow& row : vn::CommandRows()) {
-        std::string_view patterns = row.words;
+    for (const auto& [keyword, words] : kNumberWords) {
+        std::string_view patterns = words;
         while (!patterns.empty()) {
             const std::size_t bar = patterns.find('|');
             const std::string pattern(patterns.substr(0, bar));
@@ -336,7 +434,7 @@ TEST_F(BadUserFilesTest, EveryNumberWordOfTheCommandTableRefusesANonNumberNaming
             for (const char* typed : {"abc", "12.5m"}) {
                 std::string words = pattern;
                 words.replace(words.find('#'), 1, typed);
-                cases.push_back({std::string(row.keyword) + " " + words, typed});
+                cases.push_back({std::string(keyword) + " " + words, typed});
             }
         }
     }
@@ -344,11 +442,27 @@ TEST_F(BadUserFilesTest, EveryNumberWordOfTheCommandTableRefusesANonNumberNaming
     ExpectRefusals("base.VN5", cases, "", true);
 }
 
-// Every keyword of the command table that takes no word, one after another
-// in one program: a word typed after it ("new zzqq", "surveypt 1e308,8056,43")
-// fails the command naming the word, and the project saved after them all
-// holds exactly what it held before. ("exit", which the dispatcher runs
-// itself, is tried in a program of its own above.)
+// The command table's words column is the one written above, row for row: a
+// row added or changed there is added or changed here too.
+TEST(CommandWordsTest, TheTablesWordsAreTheOnesWrittenHere) {
+    for (const vn::CommandRow& row : vn::CommandRows()) {
+        const auto number = kNumberWords.find(row.keyword);
+        const std::string_view expected = number != kNumberWords.end()        ? number->second
+                                          : kReadsItsWords.count(row.keyword) ? vn::kReadsItsWords
+                                                                              : vn::kTakesNoWord;
+        EXPECT_EQ(row.words, expected) << row.keyword;
+    }
+    for (const std::string_view keyword : kReadsItsWords)
+        EXPECT_NE(vn::FindCommandRow(keyword), nullptr) << keyword;
+    for (const auto& [keyword, words] : kNumberWords)
+        EXPECT_NE(vn::FindCommandRow(keyword), nullptr) << keyword;
+}
+
+// Every keyword of the command table that takes no word by the lists above,
+// one after another in one program: a word typed after it ("new zzqq",
+// "surveypt 1e308,8056,43") fails the command naming the word, and the
+// project saved after them all holds exactly what it held before. ("exit",
+// which the dispatcher runs itself, is tried in a program of its own above.)
 TEST(CommandWordsTest, EveryKeywordThatTakesNoWordRefusesOneNamingItAndChangesNothing) {
     vn::test::StartedProgram p;
     ASSERT_TRUE(p.started);
@@ -359,7 +473,8 @@ TEST(CommandWordsTest, EveryKeywordThatTakesNoWordRefusesOneNamingItAndChangesNo
     ASSERT_TRUE(saved.count("RAW.GRD") && saved.count("DRAWING.VDF")) << "the project was not saved";
     int tried = 0;
     for (const vn::CommandRow& row : vn::CommandRows()) {
-        if (!vn::TakesNoWord(row) || row.keyword == "exit") continue;
+        if (kReadsItsWords.count(row.keyword) || kNumberWords.count(row.keyword) || row.keyword == "exit")
+            continue;
         for (const char* word : {"zzqq", "1e308,8056,43"}) {
             const std::string keyword(row.keyword), line = keyword + " " + word;
             SCOPED_TRACE(line);

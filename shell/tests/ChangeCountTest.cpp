@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using vn::test::AsksToSaveOnClose;
@@ -28,8 +29,8 @@ TEST(ChangeCountTest, ALookAroundAnOpenedProjectIsNoChangeAnEditIs) {
     ASSERT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
     ASSERT_EQ(p.alpha().iTotalCommandsRun, 0);
 
-    for (const std::string_view keyword : vn::shell::ViewOnlyKeywords()) {
-        const std::string line = keyword == "fz" ? "fz 500" : std::string(keyword);
+    for (const std::string_view look : vn::test::kLookAroundLines) {
+        const std::string line(look);
         p.run(line);
         EXPECT_EQ(p.alpha().CommandsFailed, 0) << line << " ran";
         EXPECT_EQ(p.alpha().iTotalCommandsRun, 0) << line;
@@ -48,16 +49,40 @@ TEST(ChangeCountTest, ALookAroundAnOpenedProjectIsNoChangeAnEditIs) {
     EXPECT_TRUE(AsksToSaveOnClose(p));
 }
 
-// The look-around keywords are the program's own: a keyword renamed in the
-// vocabulary cannot leave a stale name here.
-TEST(ChangeCountTest, EveryLookAroundKeywordIsACommand) {
+// The look-around keywords are the program's own commands, those the
+// program counts as no change are the ones written in the tests, and the
+// guide names none that is not: a keyword renamed in the vocabulary cannot
+// leave a stale name, nor one added to the program's list go untried.
+TEST(ChangeCountTest, EveryLookAroundKeywordIsACommandTheTestsAndTheGuideAgreeOn) {
     StartedProgram p;
     ASSERT_TRUE(p.started);
+    std::set<std::string> written;
+    for (const std::string_view line : vn::test::kLookAroundLines)
+        written.insert(std::string(line.substr(0, line.find(' '))));
+    std::set<std::string> program;
     for (const std::string_view keyword : vn::shell::ViewOnlyKeywords()) {
+        program.insert(std::string(keyword));
         const vn::CommandEntry* entry = p.alpha().Keywords().Find(keyword);
         ASSERT_NE(entry, nullptr) << keyword;
         EXPECT_FALSE(entry->reserved) << keyword;
     }
+    EXPECT_EQ(program, written);
+    // The guide's sentence: "Looking around is no change: zooms, pans and
+    // redraws ("ze", ...) leave the project as saved".
+    const std::string guide =
+        vn::test::TempAppFolder::read(std::string(VN_SOURCE_TREE) + "/docs/guide/01-project-and-library.md");
+    const std::size_t from = guide.find("Looking around is no change:"),
+                      to = guide.find("leave the project", from);
+    ASSERT_NE(to, std::string::npos) << "the guide's sentence on looking around";
+    int named = 0;
+    for (std::size_t open = guide.find('"', from); open < to; open = guide.find('"', open + 1)) {
+        const std::size_t close = guide.find('"', open + 1);
+        const std::string keyword = guide.substr(open + 1, close - open - 1);
+        EXPECT_TRUE(written.count(keyword)) << "the guide names \"" << keyword << "\" as a look around";
+        open = close;
+        ++named;
+    }
+    EXPECT_GE(named, 10);
 }
 
 } // namespace

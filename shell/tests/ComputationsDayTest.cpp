@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,35 +38,32 @@ TEST(ComputationsDay, AdjustAndLsqFillThePagesOfTheDaysControl) {
     p.run("import " + DayFile("site.gsi"));
 
     QString results, lsq, report;
-    int passes = 0;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* window = dynamic_cast<vn::compute::frmComputations*>(modal);
-        if (!window) {
-            if (modal && passes > 0) modal->close(); // the reprocess window after the run
-            return;
-        }
-        if (passes++ > 0) return;
-        const auto shot = [&](int tab, const char* name) {
-            window->SSTab1->setCurrentIndex(tab);
-            QTest::qWait(50);
-            window->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name);
-        };
-        window->btnAdjust->click();
-        results = window->wwwTravResults->toPlainText();
-        shot(6, "computations_day_results.png");
-        window->btnLsq->click();
-        lsq = window->wwwLSQ->toPlainText();
-        shot(9, "computations_day_lsq.png");
-        shot(10, "computations_day_report.png");
-        report = window->wwwReport->toPlainText();
-        window->btnCancel->click();
-    });
-    driver.start(50);
+    bool cancelled = false;
+    const vn::test::ModalAnswer computations =
+        vn::test::AnswerNext<vn::compute::frmComputations>([&](vn::compute::frmComputations& window) {
+            const auto shot = [&](int tab, const char* name) {
+                window.SSTab1->setCurrentIndex(tab);
+                QTest::qWait(50);
+                window.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name);
+            };
+            window.btnAdjust->click();
+            results = window.wwwTravResults->toPlainText();
+            shot(6, "computations_day_results.png");
+            window.btnLsq->click();
+            lsq = window.wwwLSQ->toPlainText();
+            shot(9, "computations_day_lsq.png");
+            shot(10, "computations_day_report.png");
+            report = window.wwwReport->toPlainText();
+            window.btnCancel->click();
+            cancelled = true;
+        });
+    // A modal window after the computations window (the reprocess window
+    // after the run) is closed.
+    const vn::test::ModalAnswer after([&](QWidget&) { return cancelled; },
+                                      [](QWidget& window) { window.close(); },
+                                      vn::test::ModalAnswer::Each::Every);
     p.run("comps");
-    driver.stop();
-    EXPECT_EQ(passes, 1);
+    EXPECT_TRUE(computations.Answered());
     EXPECT_FALSE(results.trimmed().isEmpty()) << "the traverse results page";
     EXPECT_TRUE(lsq.contains("Computed Coordinates and Error Ellipses")) << lsq.toStdString();
     EXPECT_TRUE(lsq.contains("Computed Heights")) << lsq.toStdString();
@@ -86,18 +82,13 @@ TEST(ComputationsDay, AcceptEndsWithTheReprocessWizardPresetToMoveTheShots) {
     p.run("importstn " + DayFile("control.stn"));
     p.run("import " + DayFile("site.gsi"));
 
-    int passes = 0;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* window = dynamic_cast<vn::compute::frmComputations*>(QApplication::activeModalWidget());
-        if (!window || passes++ > 0) return;
-        p.warnings->texts.clear();
-        window->btnAccept->click(); // the warning box's summary answered "Accept"
-    });
-    driver.start(50);
+    const vn::test::ModalAnswer computations =
+        vn::test::AnswerNext<vn::compute::frmComputations>([&](vn::compute::frmComputations& window) {
+            p.warnings->texts.clear();
+            window.btnAccept->click(); // the warning box's summary answered "Accept"
+        });
     p.run("comps");
-    driver.stop();
-    EXPECT_EQ(passes, 1);
+    EXPECT_TRUE(computations.Answered());
     ASSERT_FALSE(p.warnings->texts.empty());
     EXPECT_TRUE(p.warnings->texts[0].starts_with("HORIZONTAL DISTANCES")) << p.warnings->texts[0];
     drawing::frmReprocessView* wizard = nullptr;

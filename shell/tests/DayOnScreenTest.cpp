@@ -10,13 +10,13 @@
 #include "platform/cadengine/Painter.h"
 #include "shell/ui/frmAlphaView.h"
 #include "testsupport/HeadlessRun.h"
+#include "testsupport/PickAnswers.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -156,22 +156,17 @@ TEST_F(DayOnScreen, TrianglesClickedAndHiddenAreDrawnNoMore) {
         return painter.polylines + painter.fills;
     };
     const std::size_t before = drawn();
-    const std::vector<cadengine::Point3> clicks = {{5050, 8030, 0}, {5060, 8040, 0}, {5070, 8050, 0}};
-    std::size_t next = 0;
-    bool awaiting = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!cad.View().Input().Waiting()) return (void)(awaiting = false);
-        if (awaiting) return;
-        if (next == clicks.size()) return cad.View().Input().EndInput();
-        awaiting = true;
-        QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier, PixelOf(clicks[next]));
-        ++next;
-    });
-    timer.start(5);
+    // Each click made once its pick waits, however soon after the last pick
+    // the next begins; the pick after the last click ended.
+    vn::test::PickAnswers picks(cad.View().Input(), [this] { cad.View().Input().EndInput(); });
+    for (const cadengine::Point3& click :
+         {cadengine::Point3{5050, 8030, 0}, {5060, 8040, 0}, {5070, 8050, 0}})
+        picks.Then([this, click] {
+            QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier, PixelOf(click));
+        });
     p.run("trieach");
-    timer.stop();
-    ASSERT_EQ(next, clicks.size());
+    ASSERT_TRUE(picks.Done());
+    EXPECT_EQ(picks.Rested(), 1) << "the pick after the third triangle ended";
     EXPECT_EQ(drawn(), before) << "picked, still drawn";
     p.run("trihide");
     QTest::qWait(50);

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,15 +204,14 @@ TEST(SaveDialogTest, ATypedNameTakesTheFiltersExtensionAndIsAskedAboutBeforeRepl
     EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "/site.VN5"});
 
     std::string asked;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        asked = box->text().toStdString();
-        box->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/save-dialog-replace-question.png");
-        box->button(QMessageBox::No)->click();
+    const vn::test::ModalAnswer no = vn::test::AnswerNext<QMessageBox>([&](QMessageBox& box) {
+        asked = box.text().toStdString();
+        box.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/save-dialog-replace-question.png");
+        box.button(QMessageBox::No)->click();
     });
     static_cast<QDialog&>(*dialog).accept(); // as the Save button does
     QApplication::processEvents();
+    EXPECT_TRUE(no.Answered()) << "no question was asked";
     EXPECT_NE(asked.find("site.VN5 already exists"), std::string::npos) << asked;
     EXPECT_TRUE(dialog->isVisible()) << "No keeps the dialog for another name";
     EXPECT_EQ(vn::test::TempAppFolder::read(site), "someone else's project");

@@ -40,7 +40,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -66,7 +65,7 @@ frmAlphaView& ShownWindow(StartedProgram& p) {
     window.resize(1024, 700);
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(600);
+    EXPECT_TRUE(p.CommandLineFocused()) << "the start-up's timer did not focus the command line";
     return window;
 }
 
@@ -81,17 +80,12 @@ TEST(FirstUseTest, FirstStartWithNoLibraryCreatesAndUsesTheDefaultOne) {
     vn::ui::SetHeadless(false);
     vn::ui::InstallMessageRoutine(); // the real message boxes, answered by a "user" below
     std::vector<QString> asked;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        asked.push_back(box->text());
-        box->button(QMessageBox::Yes)->click();
+    const vn::test::ModalAnswer user = vn::test::AnswerEvery<QMessageBox>([&](QMessageBox& box) {
+        asked.push_back(box.text());
+        box.button(QMessageBox::Yes)->click();
     });
-    user.start(20);
     VN51Program program(true);
     ASSERT_TRUE(program.Alpha().InitialLoad());
-    user.stop();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].contains("create the default feature library")) << asked[0].toStdString();
     const std::string library = folder.dataRoot() + "/STYLES/Default.lib";
@@ -367,16 +361,8 @@ TEST(FirstUseTest, RawGridIsReadableRightAfterAnImport) {
     frmAlphaView& window = ShownWindow(p);
     VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
     p.messages.answers = {vb::Yes, vb::Yes, vb::Yes, vb::Yes};
-    QTimer guard; // a modal window left open would hold the test for ever
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "a modal window stayed open: " << modal->windowTitle().toStdString();
-            modal->close();
-        }
-    });
-    guard.start(20000);
-    p.run("import " + p.write("data/setup.gsi", kSetupGsi));
-    guard.stop();
+    p.run("import " +
+          p.write("data/setup.gsi", kSetupGsi)); // a modal window left open fails it (WatchModalWindows)
     QTest::qWait(100);
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
     frmGridsView& grids = *p.program->GridsView();
@@ -474,6 +460,8 @@ TEST(FirstUseTest, MainWindowPlacementSurvivesARestart) {
     QApplication::processEvents();
     const QRect placed = first.geometry();
     ASSERT_TRUE(first.close());
+    p.unansweredPicks.reset(); // they watch the first program's drawing and status line
+    p.unansweredPrompts.reset();
     p.program.reset();
 
     p.program = std::make_unique<VN51Program>(true);
@@ -552,29 +540,18 @@ TEST(FirstUseTest, EscapeInTheCommandLineOrOnAPaneButtonEndsAWaitingPick) {
                 }
             ASSERT_NE(line, nullptr);
         }
-        bool waited = false, rescued = false;
-        // Timers of the test's own, so that none outlives it.
-        // Escape polls until the pick waits: a loaded machine may take a while to get there.
-        QTimer escape, rescue;
-        rescue.setSingleShot(true);
-        QObject::connect(&escape, &QTimer::timeout, [&] {
+        // Escape once the pick waits; a pick it left waiting fails the test
+        // and is ended once out of patience.
+        bool waited = false;
+        vn::test::PickAnswers escape(p.program->CadWidget().View().Input());
+        escape.Then([&] {
             waited = p.alpha().drawingCommandActive();
-            if (!waited) return;
-            escape.stop();
             line->setFocus();
             QTest::keyClick(line, Qt::Key_Escape);
         });
-        QObject::connect(&rescue, &QTimer::timeout,
-                         [&] { // a pick Escape did not end would hold the test for ever
-                             rescued = p.alpha().drawingCommandActive();
-                             if (rescued)
-                                 static_cast<CadInputPort&>(p.program->CAD()).InteruptGetPoint("CANCEL");
-                         });
-        escape.start(100);
-        rescue.start(30000);
         p.run("line"); // waits for its first point
         EXPECT_TRUE(waited);
-        EXPECT_FALSE(rescued) << "Escape left the pick waiting";
+        EXPECT_TRUE(escape.Done());
         EXPECT_FALSE(p.alpha().drawingCommandActive());
     }
 }

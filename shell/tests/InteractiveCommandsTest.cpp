@@ -39,9 +39,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -1061,23 +1059,13 @@ protected:
         MouseAt(&cad.View(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     }
     // Runs a command whose picks wait on the view: each click is made once a
-    // pick waits; the pick after the last is ended (Esc).
-    void RunClicking(const std::string& command, std::vector<cadengine::Point3> clicks) {
-        bool awaitingNext = false;
-        std::size_t next = 0;
-        int ticks = 0;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!cad.View().Input().Waiting()) return (void)(awaitingNext = false);
-            if (awaitingNext) return;
-            if (next == clicks.size() || ++ticks > 2000) return cad.View().Input().EndInput();
-            awaitingNext = true;
-            ClickAt(clicks[next].x, clicks[next].y);
-            ++next;
-        });
-        timer.start(5);
+    // pick waits; a pick after the last is ended.
+    void RunClicking(const std::string& command, const std::vector<cadengine::Point3>& clicks) {
+        vn::test::PickAnswers picks(cad.View().Input(), [this] { cad.View().Input().EndInput(); });
+        for (const cadengine::Point3& click : clicks)
+            picks.Then([this, click] { ClickAt(click.x, click.y); });
         p.run(command);
-        EXPECT_EQ(next, clicks.size()) << command;
+        EXPECT_TRUE(picks.Done()) << command;
     }
     StartedProgram p;
     frmGrids& grids;
@@ -1132,30 +1120,19 @@ class RightClickOnScreen : public ClickModesOnScreen {
 protected:
     // Once the menu pops up: its entries into `entries`, a screenshot when
     // named, then the entry `choose` triggered (when given) or the menu closed.
-    // The caller stops the returned poll before `entries` goes.
-    QPointer<QTimer> WhenTheMenuShows(QStringList& entries, const std::string& screenshot = "",
-                                      const QString& choose = "") {
-        auto* poll = new QTimer;
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, [poll, tries, &entries, screenshot, choose] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu && ++*tries < 200) return;
-            poll->stop();
-            poll->deleteLater();
-            if (!menu) return;
-            entries = MenuPaths(*menu);
+    vn::test::ModalAnswer WhenTheMenuShows(QStringList& entries, const std::string& screenshot = "",
+                                           const QString& choose = "") {
+        return vn::test::AnswerNext<QMenu>([&entries, screenshot, choose](QMenu& menu) {
+            entries = MenuPaths(menu);
             if (!screenshot.empty())
-                menu->grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/" + screenshot));
+                menu.grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/" + screenshot));
             QAction* chosen = nullptr;
-            for (QAction* action : menu->actions())
+            for (QAction* action : menu.actions())
                 if (!choose.isEmpty() && action->text() == choose) chosen = action;
-            menu->close();
+            menu.close();
             if (chosen) chosen->trigger();
         });
-        poll->start(25);
-        return poll;
     }
-    static void Stop(const QPointer<QTimer>& poll) { delete poll.data(); }
     // A right click (press and release) on the view at a drawing point.
     void RightClick(double x, double y) {
         const QPointF at = PixelOf(x, y);
@@ -1165,9 +1142,9 @@ protected:
     // The menu a right click on the view pops up.
     QStringList PopUpMenu(const std::string& screenshot = "") {
         QStringList entries;
-        const QPointer<QTimer> poll = WhenTheMenuShows(entries, screenshot);
+        const vn::test::ModalAnswer menu = WhenTheMenuShows(entries, screenshot);
         RightClick(1025, 2008); // inside the view, on no entity
-        Stop(poll);
+        EXPECT_TRUE(menu.Answered()) << "the menu popped up";
         return entries;
     }
 };
@@ -1267,25 +1244,15 @@ TEST_F(RightClickOnScreen, TrianglesClickedBringTheTrianglePropertiesMenu) {
 // the entry, and the polyline is closed when the command ends.
 TEST_F(RightClickOnScreen, ClosePolyClosesThePolylineBeingDrawn) {
     const std::vector<cadengine::Point3> corners = {{1005, 2005, 0}, {1025, 2005, 0}, {1025, 2025, 0}};
-    std::size_t next = 0;
-    bool awaitingNext = false, rightClicked = false;
     QStringList entries;
-    QPointer<QTimer> poll;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!cad.View().Input().Waiting()) return (void)(awaitingNext = false);
-        if (awaitingNext || rightClicked) return;
-        awaitingNext = true;
-        if (next < corners.size()) return ClickAt(corners[next].x, corners[next].y), (void)++next;
-        rightClicked = true;
-        poll = WhenTheMenuShows(entries, "right-click-close-poly.png", "&Close Poly");
-        RightClick(1025, 2008);
-    });
-    timer.start(5);
+    const vn::test::ModalAnswer menu = WhenTheMenuShows(entries, "right-click-close-poly.png", "&Close Poly");
+    vn::test::PickAnswers picks(cad.View().Input());
+    for (const cadengine::Point3& corner : corners) picks.Then([&, corner] { ClickAt(corner.x, corner.y); });
+    picks.Then([&] { RightClick(1025, 2008); });
     const std::size_t before = cad.Control().Drawing().Model().entities.Count();
     p.run("poly");
-    timer.stop();
-    Stop(poll);
+    EXPECT_TRUE(picks.Done());
+    EXPECT_TRUE(menu.Answered()) << "the menu popped up";
     EXPECT_TRUE(entries.contains("&Close Poly")) << entries.join("|").toStdString();
     ASSERT_EQ(cad.Control().Drawing().Model().entities.Count(), before + 1);
     const cadengine::EntityList& list = cad.Control().Drawing().Model().entities;

@@ -13,6 +13,8 @@
 #include "shell/ui/frmAlphaView.h"
 #include "shell/ui/frmStatusView.h"
 #include "survey/ui/usrText.h"
+#include "testsupport/ModalAnswers.h"
+#include "testsupport/PickAnswers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +25,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
-        QTest::qWait(600); // the general timer focuses the command line
+        ASSERT_TRUE(p.CommandLineFocused()) << "the start-up's timer did not focus the command line";
     }
     QLineEdit* CommandLine() { return p.program->StatusPane()->utxtStatus().txtbox(); }
     cadengine::CadView& Drawing() { return p.program->CadWidget().View(); }
@@ -99,11 +100,8 @@ TEST_F(OnScreen, KeywordTypedAfterAMenuOrToolbarCommandRunsAlone) {
             return static_cast<QAction*>(nullptr);
         },
     };
-    QTimer cancelDialogs; // the Save As dialog cancelled
-    QObject::connect(&cancelDialogs, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-    });
-    cancelDialogs.start(20);
+    const vn::test::ModalAnswer cancelDialogs = // the Save As dialog cancelled
+        vn::test::AnswerEvery<QDialog>([](QDialog& dialog) { dialog.reject(); });
     std::vector<std::string> ran;
     p.alpha().Keywords().Register("typedword", vn::UndoClass::NoUndo, [&](const std::string& argument) {
         ran.push_back("typedword " + argument);
@@ -143,21 +141,16 @@ TEST_F(OnScreen, PickStartedByATypedCommandTakesTypedCoordinates) {
         CadInputPort& input = p.program->CadWidget().Control();
         answered = input.getPoint(picked, "Pick a point");
     });
-    QTimer noHang; // the pick ends by itself should the keys never reach it
-    noHang.setSingleShot(true);
-    QObject::connect(&noHang, &QTimer::timeout, [&] { p.program->CadWidget().View().Input().EndInput(); });
-    noHang.start(5000);
     CommandLine()->setFocus();
     QTest::keyClicks(CommandLine(), "pickone");
-    QTimer typist; // types the point once the pick shows "XYZ:"
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (!p.program->CadWidget().View().Input().Waiting()) return;
-        typist.stop();
+    vn::test::PickAnswers typist(
+        p.program->CadWidget().View().Input()); // types the point once the pick waits
+    typist.Then([&] {
         QTest::keyClicks(CommandLine(), "5010,8015");
         QTest::keyClick(CommandLine(), Qt::Key_Return);
     });
-    typist.start(20);
     QTest::keyClick(CommandLine(), Qt::Key_Return); // returns once the pick is answered
+    EXPECT_TRUE(typist.Done());
     EXPECT_TRUE(answered) << p.alpha().Status().FeedBack();
     ASSERT_GE(picked.size(), 2u);
     EXPECT_DOUBLE_EQ(picked[0], 5010.0);
@@ -180,25 +173,23 @@ TEST_F(OnScreen, AnswersTypedForPromptsAndPicksStayOutOfTheCommandHistory) {
             if (input.getPoint(point, "Pick a point")) ++points;
         }
     });
-    QTimer noHang; // the picks end by themselves should the keys never reach them
-    QObject::connect(&noHang, &QTimer::timeout, [&] { p.program->CadWidget().View().Input().EndInput(); });
-    noHang.start(5000);
     const char* const typed[] = {"5010,8015", "5090,8090"};
     std::vector<std::string> pickLines; // the line as each pick began
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        const QString line = CommandLine()->text();
-        if (line == "Level:") {
-            QTest::keyClicks(CommandLine(), "43.5");
-        } else if (p.program->CadWidget().View().Input().Waiting() && line.startsWith("XYZ:") &&
-                   !line.contains(',') && pickLines.size() < 2) {
-            pickLines.push_back((line + " [" + CommandLine()->selectedText() + "]").toStdString());
-            QTest::keyClicks(CommandLine(), typed[pickLines.size() - 1]);
-        } else {
-            return;
-        }
+    // The level typed once its prompt waits.
+    vn::test::PromptAnswers prompts(p.alpha().Status());
+    prompts.Then([&](const std::string& prompt) {
+        EXPECT_EQ(prompt, "Level");
+        QTest::keyClicks(CommandLine(), "43.5");
         QTest::keyClick(CommandLine(), Qt::Key_Return);
     });
+    vn::test::PickAnswers picks(p.program->CadWidget().View().Input());
+    for (const char* point : typed)
+        picks.Then([&, point] {
+            const QString line = CommandLine()->text();
+            pickLines.push_back((line + " [" + CommandLine()->selectedText() + "]").toStdString());
+            QTest::keyClicks(CommandLine(), point);
+            QTest::keyClick(CommandLine(), Qt::Key_Return);
+        });
     CommandLine()->setFocus();
     std::vector<std::string> menuBefore; // a full menu: each command one item
     for (int i = 0; i < RecentCommandsMenu::kItems; ++i) {
@@ -208,10 +199,9 @@ TEST_F(OnScreen, AnswersTypedForPromptsAndPicksStayOutOfTheCommandHistory) {
         QTest::keyClick(CommandLine(), Qt::Key_Return);
         menuBefore.insert(menuBefore.begin(), word);
     }
-    typist.start(20);
     QTest::keyClicks(CommandLine(), "placetwo");
     QTest::keyClick(CommandLine(), Qt::Key_Return); // returns once both picks are answered
-    typist.stop();
+    EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(points, 2) << p.alpha().Status().FeedBack();
     EXPECT_EQ(pickLines, (std::vector<std::string>{"XYZ: []", "XYZ: []"})) << "no earlier point offered";
     EXPECT_EQ(CommandLine()->text(), "");

@@ -8,6 +8,8 @@
 #include "core/Messages.h"
 #include "platform/cadengine/ui/InteractiveInput.h"
 #include "testsupport/HeadlessRun.h"
+#include "testsupport/ModalAnswers.h"
+#include "testsupport/PickAnswers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,40 +29,38 @@ namespace {
 
 using vn::test::StartedProgram;
 
-// What the user does while a command waits: a file dialog takes the next
-// path, another dialog takes its OK (Enter) or Esc, a pick takes the next
-// point.
+// What the user does while a command waits, once each window or pick waits:
+// a file dialog takes the next path, another dialog takes its OK (Enter) or
+// Esc, a pick takes the next point, and a pick after the last point is ended.
 class WaitingUser {
 public:
-    explicit WaitingUser(cad::CADctrlWidget& cad) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, &cad] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                if (auto* files = qobject_cast<QFileDialog*>(dialog); files && !paths.empty()) {
-                    files->selectFile(QString::fromStdString(paths.front()));
-                    paths.pop_front();
-                    QMetaObject::invokeMethod(files, "accept");
-                } else if (QPushButton* go = dialog->findChild<QPushButton*>("btnGo"); go && enterDialogs) {
-                    go->click(); // the input box's OK
-                } else {
-                    QTest::keyClick(dialog, enterDialogs ? Qt::Key_Return : Qt::Key_Escape);
-                }
-                ++dialogs;
-            }
-            if (cad.View().Input().Waiting()) {
-                if (picks.empty()) return cad.View().Input().EndInput();
-                cad.View().Input().SupplyPoint(picks.front());
-                picks.pop_front();
-            }
-        });
-        timer_.start(20);
+    explicit WaitingUser(cad::CADctrlWidget& cad)
+        : input_(cad.View().Input()), picks_(input_, [this] { input_.EndInput(); }) {}
+    void Pick(cadengine::Point3 point) {
+        picks_.Then([this, point] { input_.SupplyPoint(point); });
     }
+    bool EveryPointTaken() const { return picks_.Done(); }
     std::deque<std::string> paths;
-    std::deque<cadengine::Point3> picks;
     bool enterDialogs = true;
     int dialogs = 0;
 
 private:
-    QTimer timer_;
+    void Answer(QDialog& dialog) {
+        ++dialogs;
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog); files && !paths.empty()) {
+            files->selectFile(QString::fromStdString(paths.front()));
+            paths.pop_front();
+            QMetaObject::invokeMethod(files, "accept");
+        } else if (QPushButton* go = dialog.findChild<QPushButton*>("btnGo"); go && enterDialogs) {
+            go->click(); // the input box's OK
+        } else {
+            QTest::keyClick(&dialog, enterDialogs ? Qt::Key_Return : Qt::Key_Escape);
+        }
+    }
+    cadengine::InteractiveInput& input_;
+    vn::test::PickAnswers picks_;
+    vn::test::ModalAnswer dialogs_ =
+        vn::test::AnswerEvery<QDialog>([this](QDialog& dialog) { Answer(dialog); });
 };
 
 // The menu item of a tool, clicked in its own menu opened on the screen, with
@@ -119,7 +118,7 @@ TEST(LongMenuCommands, RunFromTheirMenusWhileTheBarsWaitToBeRebuilt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
-        user.picks = c.picks;
+        for (const cadengine::Point3& point : c.picks) user.Pick(point);
         user.paths = c.path.empty() ? std::deque<std::string>{} : std::deque<std::string>{c.path};
         user.enterDialogs = c.enter;
         QApplication::processEvents();
@@ -130,7 +129,7 @@ TEST(LongMenuCommands, RunFromTheirMenusWhileTheBarsWaitToBeRebuilt) {
         EXPECT_EQ(p.alpha().CommandDepth, 0);
         const std::string& said = p.alpha().Status().FeedBack();
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        EXPECT_TRUE(user.picks.empty()) << "every pick was taken";
+        EXPECT_TRUE(user.EveryPointTaken()) << "every pick was taken";
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(item.isNull()) << "the bars were rebuilt once the command had ended";

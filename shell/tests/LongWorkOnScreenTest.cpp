@@ -61,8 +61,8 @@ struct Stage {
 // of the drawing (the turns the tests judge, testsupport/StageLength.h); the
 // stage's caption on the status line at each. A timer of the event loop (it
 // fires only when the work gives the window its turn) asks the drawing for a
-// paint every 10 ms, so that every turn paints it, and answers each question
-// the work asks at once; the status line's own paints when a caption changes,
+// paint every 10 ms, so that every turn paints it; each question the work asks
+// is answered once it shows; the status line's own paints when a caption changes,
 // and paints while a question is up, do not count as turns.
 class StageWatch final : public QObject {
 public:
@@ -72,8 +72,7 @@ public:
         qApp->installEventFilter(this);
         ask_.setInterval(10);
         QObject::connect(&ask_, &QTimer::timeout, [this] {
-            if (vn::test::AnswerTheWorksQuestion()) return;
-            if (begun && !ended) view_.update();
+            if (begun && !ended && !vn::test::TheWorksQuestion()) view_.update();
         });
         ask_.start();
     }
@@ -143,6 +142,7 @@ private:
     std::string lastLine_;
     std::size_t rendersAtStart_ = 0;
     QTimer ask_;
+    vn::test::ModalAnswer questions_ = vn::test::AnswerTheWorksQuestions();
 };
 
 // A new project, the one in hand not saved: an import then computes and draws

@@ -12,8 +12,8 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using vn::test::StartedProgram;
@@ -26,9 +26,8 @@ TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     frmAlphaView* shown = p.ShowWindow(1024, 700);
     ASSERT_NE(shown, nullptr);
     frmAlphaView& window = *shown;
-    QTest::qWait(600); // the general timer focuses the command line
+    ASSERT_TRUE(p.CommandLineFocused()) << "the start-up's timer did not focus the command line";
     QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
-    EXPECT_TRUE(line->hasFocus());
     QTest::keyClicks(line, "bogus 1");
     QTest::keyClick(line, Qt::Key_Return);
     const QString feedback = p.program->StatusPane()->txtFeedBack().toPlainText();
@@ -76,33 +75,42 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
     };
     const Case cases[] = {{"2.5", Qt::Key_Return}, {"ignored", Qt::Key_Escape}};
     for (const Case& c : cases) {
-        // Types once the prompt shows, however long a loaded machine takes to get
-        // there: a fixed delay could fire before the prompt and leave it waiting.
-        // The prompt's text is set while events are still handled, before its
-        // default is selected and the wait begins: the typing waits for both.
-        QTimer typist;
-        QObject::connect(&typist, &QTimer::timeout, [&] {
-            if (line->text() != "Scale factor:1.0" || line->selectedText() != "1.0") return;
-            typist.stop();
+        // Types once the prompt waits, in its own wait, however long a loaded
+        // machine takes to get there; a prompt the typing left waiting fails
+        // the test naming it.
+        vn::test::PromptAnswers typist(p.alpha().Status());
+        typist.Then([&](const std::string&) {
+            EXPECT_EQ(line->text(), "Scale factor:1.0");
+            EXPECT_EQ(line->selectedText(), "1.0") << "the default selected, to be typed over";
             QTest::keyClicks(line, c.typed);
             QTest::keyClick(line, Qt::Key(c.key));
         });
-        typist.start(20);
-        // Should the prompt never show as expected, the wait is ended with Escape
-        // and the test fails naming what the line held, instead of hanging.
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            typist.stop();
-            ADD_FAILURE() << "the prompt did not show; the command line holds \""
-                          << line->text().toStdString() << "\", selected \""
-                          << line->selectedText().toStdString() << "\"";
-            QTest::keyClick(line, Qt::Key_Escape);
-        });
-        watchdog.start(20000);
         p.run("ask");
+        EXPECT_TRUE(typist.Done());
     }
     EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, "2.5"}, {false, "1.0"}}));
+}
+
+// A prompt nobody answers, or one the answer leaves waiting, fails the test
+// naming the prompt and is ended, as Escape ends it: never a hung test.
+TEST(MainWindowTest, APromptLeftWaitingFailsItsTestNamingItAndIsEnded) {
+    StartedProgram p(true);
+    p.program->Window()->show();
+    std::vector<bool> given;
+    p.alpha().Keywords().Register("ask", vn::UndoClass::NoUndo, [&](const std::string&) {
+        std::string value = "1.0";
+        given.push_back(p.alpha().Status().UserResponce("Scale factor", value));
+    });
+    for (const bool answered : {false, true}) {
+        EXPECT_NONFATAL_FAILURE(
+            {
+                vn::test::PromptAnswers answers(p.alpha().Status(), 100);
+                if (answered) answers.Then([](const std::string&) {}); // types nothing
+                p.run("ask");
+            },
+            "the prompt \"Scale factor\" waited 0.1 s with nothing ending it: ended");
+    }
+    EXPECT_EQ(given, (std::vector<bool>{false, false}));
 }
 
 TEST(MainWindowTest, CloseBoxShutsDownUnlessAPickIsWaiting) {

@@ -9,6 +9,8 @@
 #include "shell/HelpCommands.h"
 #include "shell/VersionStamp.h"
 #include "shell/ui/frmAlphaView.h"
+#include "testsupport/ModalAnswers.h"
+#include "testsupport/PickAnswers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,7 +19,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -28,24 +29,18 @@ namespace {
 
 class MenuUser {
 public:
-    explicit MenuUser(cad::CADctrlWidget& cad) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, &cad] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                for (QLabel* label : dialog->findChildren<QLabel*>()) prompts += label->text() + "\n";
-                dialog->reject();
-            }
-            if (cad.View().Input().Waiting()) {
-                ++picksEnded;
-                cad.View().Input().EndInput();
-            }
-        });
-        timer_.start(20);
-    }
+    explicit MenuUser(cad::CADctrlWidget& cad)
+        : input_(cad.View().Input()), picks_(input_, [this] { input_.EndInput(); }) {}
+    int PicksEnded() const { return picks_.Rested(); }
     QString prompts;
-    int picksEnded = 0;
 
 private:
-    QTimer timer_;
+    cadengine::InteractiveInput& input_;
+    vn::test::PickAnswers picks_;
+    vn::test::ModalAnswer dialogs_ = vn::test::AnswerEvery<QDialog>([this](QDialog& dialog) {
+        for (QLabel* label : dialog.findChildren<QLabel*>()) prompts += label->text() + "\n";
+        dialog.reject();
+    });
 };
 
 // The menu bar's action of a tool.
@@ -102,7 +97,7 @@ TEST(MenuItemsOnScreen, EachItemOpensWhatItsKeywordDoes) {
     for (const char* tool : {"toolcontanno", "contanno"})
         EXPECT_EQ(p.alpha().Layout.findtool(tool)->ticked, !annotated) << tool;
     pick("textloop");
-    EXPECT_GE(user.picksEnded, 1) << "the text loop waits for a click on a text";
+    EXPECT_GE(user.PicksEnded(), 1) << "the text loop waits for a click on a text";
     EXPECT_NE(feedback().find("Select Next Text String"), std::string::npos);
     pick("varbld");
     ASSERT_FALSE(p.messages.messages.empty());

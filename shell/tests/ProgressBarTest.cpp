@@ -289,10 +289,10 @@ StageRun RunLongEnough(const std::function<StageRun(double scale)>& attempt) {
     }
 }
 
-// Runs a command while a timer of the event loop (it fires only when the work
-// gives the window its turn) answers each question the work asks
-// (AnswerTheWorksQuestion) and, while the stage runs, widens and narrows
-// the window and notes the status line's caption; the window's own paints in
+// Runs a command while each question the work asks is answered once it shows
+// (AnswerTheWorksQuestions) and a timer of the event loop (it fires only when
+// the work gives the window its turn), while the stage runs, widens and
+// narrows the window and notes the status line's caption; the window's own paints in
 // the stage and after each box are counted. The stage's start and end are
 // timed by its feedback lines as they are written, which needs no turn, so a
 // stage that withholds every turn still has its length; times are the window
@@ -320,10 +320,7 @@ StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (vn::test::AnswerTheWorksQuestion()) { // its ticks are not the work's turns
-            ++run.boxesAnswered;
-            return;
-        }
+        if (vn::test::TheWorksQuestion()) return; // its ticks are not the work's turns
         if (!stage.Running(feedback)) return;
         ++run.ticks;
         tickTimes.push_back(ThreadSeconds());
@@ -342,9 +339,11 @@ StageRun RunWatchingTheWindow(StartedProgram& p, frmAlphaView& window, const std
         if (run.boxesGone > run.paintedAfterBox && p.alpha().CommandDepth > 0)
             run.paintedAfterBox = run.boxesGone;
     });
+    const vn::test::ModalAnswer questions = vn::test::AnswerTheWorksQuestions();
     timer.start();
     const auto started = Clock::now();
     p.run(command);
+    run.boxesAnswered = questions.Answers();
     run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     timer.stop();
     p.alpha().Status().echo = echo;

@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -480,6 +481,39 @@ TEST_F(ProjectLifecycleTest, RevertAndRescueAskWhichSaveToGoBackTo) {
     ASSERT_TRUE(p.alpha().FullClosedown());
     EXPECT_EQ(LastMessage(), "Do you want to Save ?");
     EXPECT_FALSE(fs::exists(rescue));
+}
+
+// The autosave packs its rescue archive the quick way, for the window waits
+// while it packs: its members take clearly more room than zlib's strongest
+// deflate of the same bytes (python3's, an independent deflater), which the
+// smallest packing all but matches.
+TEST_F(ProjectLifecycleTest, TheAutosavePacksItsRescueArchiveTheQuickWay) {
+    FillProject(p);
+    for (int i = 0; i < 20000; ++i) AddLine(p, 3.25 * i, i % 2 ? "KERB" : "FENCE");
+    p.run("asave");
+    const std::string rescue = vn::shell::RescueArchivePath(vn::App().strWorkFolder);
+    ASSERT_TRUE(Qivutils::FileHasData(rescue));
+    const std::string script = p.write("deflate.py", R"(import sys, zipfile, zlib
+packed = deflated = 0
+archive = zipfile.ZipFile(sys.argv[1])
+for member in archive.infolist():
+    data = archive.read(member)
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed += member.compress_size
+    deflated += len(packer.compress(data) + packer.flush())
+print(packed, deflated)
+)");
+    std::FILE* pipe = ::popen(("python3 '" + script + "' '" + rescue + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    long long packed = 0, deflated = 0;
+    const int read = std::fscanf(pipe, "%lld %lld", &packed, &deflated);
+    ::pclose(pipe);
+    ASSERT_EQ(read, 2);
+    ASSERT_GT(deflated, 100000) << "enough to tell the two packings apart";
+    // The smallest packing comes within 1 % of zlib's strongest deflate here,
+    // the quick one about 11 % above it.
+    EXPECT_GT(double(packed), 1.05 * double(deflated))
+        << packed << " bytes packed, " << deflated << " by zlib's strongest: packed the slow, small way";
 }
 
 // A new project's drawing starts from the settings' template drawing, and a

@@ -330,6 +330,7 @@ TEST_F(ProjectMergeTest, TheOtherProjectsFieldCodesComeIntoTheLibrary) {
     const int station = grids().Library().Table().Find(kStationFeature);
     ASSERT_GE(station, 0);
     const std::string stationDefinition = grids().Library().gridLib.TextMatrix(station, 5);
+    const int rowsBefore = grids().Library().gridLib.Rows();
 
     p.run("importvn5 " + other);
     ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
@@ -339,10 +340,15 @@ TEST_F(ProjectMergeTest, TheOtherProjectsFieldCodesComeIntoTheLibrary) {
     ASSERT_GE(copied, 0);
     EXPECT_EQ(merged.gridLib.TextMatrix(copied, LibDescription), "Hedge line");
     EXPECT_EQ(merged.gridLib.TextMatrix(merged.Table().Find(kStationFeature), 5), stationDefinition);
-    EXPECT_NE(p.alpha().Status().FeedBack().find("Field codes added to the library from " + other + ": "),
-              std::string::npos)
-        << p.alpha().Status().FeedBack();
-    EXPECT_NE(p.alpha().Status().FeedBack().find("HG"), std::string::npos);
+    // Only the two codes the open library did not parse came in, each once, in
+    // the other library's order: CP into the station's section, the HEDGE
+    // section with HG.
+    const std::string& feedback = p.alpha().Status().FeedBack();
+    const std::string told = "Field codes added to the library from " + other + ": ";
+    const std::size_t at = feedback.find(told);
+    ASSERT_NE(at, std::string::npos) << feedback;
+    EXPECT_EQ(feedback.substr(at + told.size(), feedback.find('\r', at) - at - told.size()), "CP, HG");
+    EXPECT_EQ(merged.gridLib.Rows(), rowsBefore + 3) << "a section and two codes";
 }
 
 // Archives that cannot be merged are refused naming the file and the member;

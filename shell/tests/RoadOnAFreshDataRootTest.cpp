@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,16 +36,14 @@ TEST(RoadOnAFreshDataRoot, DaysRoadBuildsFromTheEditorsWindow) {
     p.run("roads");
     vn::roads::frmRoadsView* view = p.program->Root().Roads().View();
     ASSERT_NE(view, nullptr);
-    QTimer fileAnswer; // the open dialog of "Import Alignment..." takes the day's alignment
-    QObject::connect(&fileAnswer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            dialog->selectFile(QString::fromStdString(alignment));
-            QMetaObject::invokeMethod(dialog, "accept");
-        }
+    // The open dialog of "Import Alignment..." takes the day's alignment.
+    const vn::test::ModalAnswer fileAnswer = vn::test::AnswerNext<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(alignment));
+        QMetaObject::invokeMethod(&dialog, "accept");
     });
-    fileAnswer.start(20);
     ASSERT_NE(view->Button("Import Alignment..."), nullptr);
     view->Button("Import Alignment...")->click();
+    EXPECT_TRUE(fileAnswer.Answered());
     view->Tabs()->setCurrentIndex(vn::roads::kTabTemplates);
     QApplication::processEvents();
     ASSERT_NE(view->Button("Build Road Preview"), nullptr);

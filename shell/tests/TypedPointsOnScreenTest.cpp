@@ -12,12 +12,13 @@
 #include "survey/frmGrids.h"
 #include "survey/ui/usrText.h"
 #include "testsupport/HeadlessRun.h"
+#include "testsupport/ModalAnswers.h"
+#include "testsupport/PickAnswers.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,47 +42,40 @@ protected:
         EXPECT_NE(window, nullptr);
         QApplication::setActiveWindow(window);
         p.run("ze");
-        QTest::qWait(600); // the general timer focuses the command line
+        EXPECT_TRUE(p.CommandLineFocused()) << "the start-up's timer did not focus the command line";
     }
     QLineEdit* CommandLine() { return p.program->StatusPane()->utxtStatus().txtbox(); }
 
     // Types the command at the command line, then each text at the pick that
-    // waits for it (a pop-up list on the way takes its first entry); once all
-    // are typed, Escape ends the pick waiting then. Returns when the command has
-    // ended; a screenshot of the window is taken at the last pick.
-    void RunTyping(const QString& command, std::deque<QString> texts, const std::string& screenshot) {
-        QTimer noHang; // the pick ends by itself should the keys never reach it
-        noHang.setSingleShot(true);
-        QObject::connect(&noHang, &QTimer::timeout, [&] { cad.View().Input().EndInput(); });
-        noHang.start(30000);
-        QTimer typist;
-        QObject::connect(&typist, &QTimer::timeout, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                if (menu->actions().isEmpty()) return;
-                menu->setActiveAction(menu->actions().front());
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-            // A pass of the pick that has just begun: the line holds the prompt alone.
-            if (!cad.View().Input().Waiting() || CommandLine()->text() != "XYZ:") return;
-            if (texts.empty()) {
-                window->grab().save(
-                    QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/" + screenshot));
-                typist.stop();
-                QTest::keyClick(&cad.View(), Qt::Key_Escape);
-                return;
-            }
-            CommandLine()->setFocus();
-            QTest::keyClicks(CommandLine(), texts.front());
-            texts.pop_front();
-            QTest::keyClick(CommandLine(), Qt::Key_Return);
+    // waits for it, once it waits (a pop-up list on the way takes its first
+    // entry); once all are typed, Escape ends the pick waiting then. Returns
+    // when the command has ended; a screenshot of the window is taken at the
+    // last pick. A pick or list left waiting fails the test naming it.
+    void RunTyping(const QString& command, const std::deque<QString>& texts, const std::string& screenshot) {
+        const vn::test::ModalAnswer lists = vn::test::AnswerEvery<QMenu>([](QMenu& menu) {
+            ASSERT_FALSE(menu.actions().isEmpty()) << "an empty list";
+            menu.setActiveAction(menu.actions().front());
+            QTest::keyClick(&menu, Qt::Key_Return);
         });
-        typist.start(20);
+        vn::test::PickAnswers picks(cad.View().Input());
+        // A refused text leaves the pick waiting: each next text goes to the
+        // pick waiting once the last one's keys are handled.
+        for (const QString& text : texts)
+            picks.Then(
+                [this, text] {
+                    CommandLine()->setFocus();
+                    QTest::keyClicks(CommandLine(), text);
+                    QTest::keyClick(CommandLine(), Qt::Key_Return);
+                },
+                false);
+        picks.Then([this, screenshot] {
+            window->grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/" + screenshot));
+            QTest::keyClick(&cad.View(), Qt::Key_Escape);
+        });
         CommandLine()->setFocus();
         QTest::keyClicks(CommandLine(), command);
         QTest::keyClick(CommandLine(), Qt::Key_Return); // returns once the command has ended
-        typist.stop();
-        EXPECT_TRUE(texts.empty()) << "not every text was typed";
+        EXPECT_TRUE(picks.Done()) << "not every text was typed";
         EXPECT_FALSE(cad.View().Input().Waiting());
     }
 

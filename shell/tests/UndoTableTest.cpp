@@ -23,7 +23,6 @@
 #include "platform/ui/MessageBoxRoutine.h"
 #include "shell/CommandLog.h"
 #include "shell/CompositionRoot.h"
-#include "shell/ReservedCommands.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/FieldOrder.h"
 #include "survey/OrlithGrid.h"
@@ -574,8 +573,7 @@ namespace {
 // program knows, a zoom to a scale included, and the display modes).
 TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
     std::vector<std::string> views{"go2d", "gowire", "go3d", "goshade"};
-    for (const std::string_view keyword : vn::shell::ViewOnlyKeywords())
-        views.push_back(keyword == "fz" ? "fz 500" : std::string(keyword));
+    for (const std::string_view look : vn::test::kLookAroundLines) views.emplace_back(look);
     for (const std::string& view : views) {
         SCOPED_TRACE(view);
         ASSERT_TRUE(Open());

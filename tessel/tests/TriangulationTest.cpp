@@ -9,6 +9,7 @@
 #include "tessel/CTesselCtrl.h"
 #include "tessel/FailureCodes.h"
 #include "tessel/TextFormat.h"
+#include "tessel/TriangleEdits.h"
 
 using namespace TESSELLib;
 using namespace tessel_test;
@@ -443,8 +444,8 @@ namespace {
 
 // A model triangulated again after points changed keeps what the user hid and
 // is otherwise the model of the points that stay: a point that leaves, on the
-// edge of the survey or inside it, leaves the surface, as a new triangulation
-// of the others would have it.
+// edge of the survey or inside it, erased or its level taken away, leaves the
+// surface, as a new triangulation of the others would have it.
 class RetriangulationTest : public TriangulationTest {
 protected:
     using Face = std::array<std::pair<long, long>, 3>; // corners in millimetres, sorted
@@ -510,8 +511,9 @@ TEST_F(RetriangulationTest, APointThatLeavesLeavesTheSurfaceOfThePointsThatStay)
     struct Case {
         const char* what;
         int32_t erased;
-        int32_t userHidden; // a point whose triangle the user hides first (0: none)
-        int runsBefore;     // triangulations again before the erase
+        int32_t userHidden;      // a point whose triangle the user hides first (0: none)
+        int runsBefore;          // triangulations again before the erase
+        bool levelTaken = false; // it leaves with no level, not erased
     };
     const Case cases[] = {
         {"a corner shot", corner, 0, 0},
@@ -521,6 +523,9 @@ TEST_F(RetriangulationTest, APointThatLeavesLeavesTheSurfaceOfThePointsThatStay)
         {"an edge shot, a triangle hidden far from it", edge, 40, 1},
         {"an inside shot on a hidden triangle", inside, inside, 1},
         {"an edge shot on a hidden triangle", edge, edge, 1},
+        {"a corner shot without its level", corner, 0, 0, true},
+        {"an inside shot on a hidden triangle, without its level", inside, inside, 1, true},
+        {"an edge shot on a hidden triangle, without its level", edge, edge, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -541,8 +546,16 @@ TEST_F(RetriangulationTest, APointThatLeavesLeavesTheSurfaceOfThePointsThatStay)
         }
         Variant again(int32_t{0});
         for (int run = 0; run < c.runsBefore; ++run) ASSERT_EQ(control.BatchTriangulate(model, again), 1);
-        Variant out(int32_t{0});
-        ASSERT_GT(control.SetPointSetting2(model, c.erased, 1, out), 0);
+        if (c.levelTaken) {
+            const auto& p = site[size_t(c.erased - 1)];
+            char position[96];
+            std::snprintf(position, sizeof position, "%.3f,%.3f,%.1f", p[0], p[1], kNoLevel);
+            Variant noLevel{std::string(position)};
+            ASSERT_GE(control.SetPointSetting2(model, c.erased, kPointPosition, noLevel), 0);
+        } else {
+            Variant out(int32_t{0});
+            ASSERT_GT(control.SetPointSetting2(model, c.erased, kPointModelled, out), 0);
+        }
         ASSERT_EQ(control.BatchTriangulate(model, again), 1) << (messages.empty() ? "" : messages.back());
         const SurfaceModel after = Load();
         EXPECT_EQ(CheckMesh(after), std::vector<std::string>{});

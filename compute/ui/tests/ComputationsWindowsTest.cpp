@@ -56,6 +56,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -139,15 +140,15 @@ TEST_F(ComputationsWindows, AFailedSearchShowsTheErrorBoxAndTheWindowStaysOpen) 
     frmComputationsProgress window(c);
     window.onYield = [] { throw std::runtime_error("no memory left"); };
     bool openAfterTheError = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (log.errorBoxes.empty()) return;
-        openAfterTheError = window.isVisible();
-        window.reject(); // the user closes it
-    });
-    watch.start(10);
+    log.onErrorBox = [&](const std::string&) { // the user closes the window once the box is answered
+        QTimer::singleShot(0, &window, [&] {
+            openAfterTheError = window.isVisible();
+            window.reject();
+        });
+    };
     CloseAfterTimeout(window);
     EXPECT_EQ(window.exec(), QDialog::Rejected);
+    log.onErrorBox = nullptr;
     EXPECT_TRUE(openAfterTheError);
     ASSERT_EQ(log.errorBoxes.size(), 1u);
     std::vector<std::string> names;
@@ -311,19 +312,14 @@ TEST_F(ComputationsWindows, TheWindowsAdjustAndAcceptGiveTheAutomaticRunsCoordin
     }
     Computation c(raw.grid(), settings, module);
     c.run.bInteract = true;
-    int passes = 0;
-    std::function<void()> drive = [&] {
-        auto* window = dynamic_cast<frmComputations*>(QApplication::activeModalWidget());
-        if (!window) return QTimer::singleShot(20, drive);
-        ++passes;
-        window->btnAdjust->click();
-        window->btnAccept->click();
-        if (window->isVisible()) window->btnCancel->click(); // refused: the test fails below
-    };
-    QTimer::singleShot(0, drive);
+    const vn::test::ModalAnswer drive = vn::test::AnswerEvery<frmComputations>([](frmComputations& window) {
+        window.btnAdjust->click();
+        window.btnAccept->click();
+        if (window.isVisible()) window.btnCancel->click(); // refused: the test fails below
+    });
     messages.answers.clear();
     EXPECT_TRUE(StartComputationsOnScreen(c, nullptr));
-    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(drive.Answers(), 1);
     const std::vector<std::string> expected = AcceptedPositions(automaticRaw);
     ASSERT_GT(
         std::count_if(expected.begin(), expected.end(), [](const std::string& r) { return r.size() > 1; }),
@@ -347,29 +343,23 @@ std::vector<std::vector<std::string>> FailureLists(const std::string& text) {
     return lists;
 }
 
-// Answers each "Computations Warning" box as it comes up, modal, through the
-// event loop: answer(box, n) for the n-th box (0 the first), which presses one
-// of its buttons.
+// Answers each "Computations Warning" box once it shows, in its own event
+// loop: answer(box, n) for the n-th box (0 the first), which presses one of
+// its buttons.
 class WarningAnswers {
 public:
     explicit WarningAnswers(std::function<void(frmComputationsTolFailures&, int)> answer)
-        : answer_(std::move(answer)) {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = dynamic_cast<frmComputationsTolFailures*>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool()) return;
-            box->setProperty("answered", true);
-            texts.push_back(box->txtMessage->toPlainText().remove(QChar(0x200B)).toStdString());
-            answer_(*box, static_cast<int>(texts.size()) - 1);
-        });
-        timer_.start();
-    }
+        : answer_(std::move(answer)) {}
     std::vector<std::string> texts; // each box's text, in order
-    void Stop() { timer_.stop(); }
+    void Stop() { each_.reset(); }  // the boxes after it are left to other answers
 
 private:
     std::function<void(frmComputationsTolFailures&, int)> answer_;
-    QTimer timer_;
+    std::optional<vn::test::ModalAnswer> each_ =
+        vn::test::AnswerEvery<frmComputationsTolFailures>([this](frmComputationsTolFailures& box) {
+            texts.push_back(box.txtMessage->toPlainText().remove(QChar(0x200B)).toStdString());
+            answer_(box, static_cast<int>(texts.size()) - 1);
+        });
 };
 
 // Cancel accepts nothing wherever it is pressed: "Return to Computations" at an
@@ -416,21 +406,19 @@ TEST_F(ComputationsWindows, CancelAcceptsNothingWhereverItIsPressed) {
         SCOPED_TRACE(k.what);
         const std::vector<std::string> before = AcceptedPositions(raw.grid());
         int passes = 0;
-        std::function<void()> drive = [&] {
-            auto* window = dynamic_cast<frmComputations*>(QApplication::activeModalWidget());
-            if (!window) return QTimer::singleShot(20, drive);
-            ++passes;
-            EXPECT_EQ(window->SSTab1->currentIndex(), 8) << "the pass starts on the diagram";
-            if (passes == 1 && !k.interact)
-                window->grab().save(QString::fromStdString(Shot("computations_returned_from_import.png")));
-            if (k.press != Press::Cancel) window->btnAccept->click();
-            if (k.press != Press::Accept) {
-                EXPECT_TRUE(window->isVisible()) << "a return at the warning keeps the window open";
-                window->btnCancel->click();
-            }
-            EXPECT_FALSE(window->isVisible());
-        };
-        QTimer::singleShot(0, drive);
+        const vn::test::ModalAnswer drive =
+            vn::test::AnswerEvery<frmComputations>([&](frmComputations& window) {
+                ++passes;
+                EXPECT_EQ(window.SSTab1->currentIndex(), 8) << "the pass starts on the diagram";
+                if (passes == 1 && !k.interact)
+                    window.grab().save(QString::fromStdString(Shot("computations_returned_from_import.png")));
+                if (k.press != Press::Cancel) window.btnAccept->click();
+                if (k.press != Press::Accept) {
+                    EXPECT_TRUE(window.isVisible()) << "a return at the warning keeps the window open";
+                    window.btnCancel->click();
+                }
+                EXPECT_FALSE(window.isVisible());
+            });
         WarningAnswers warnings([&](frmComputationsTolFailures& box, int n) {
             if (n >= static_cast<int>(k.answers.size())) {
                 ADD_FAILURE() << "a warning more than expected";
@@ -1052,7 +1040,6 @@ TEST_F(ComputationsWindows, TheWarningBoxTakesTheAnswersOfTheAcceptStep) {
         auto c = failingRun(copy);
         WarningAnswers all([](frmComputationsTolFailures& box, int) { box.OKButton->click(); });
         btnAccept_Click_Handler(*c);
-        all.Stop();
         failures = static_cast<int>(all.texts.size()) - 1;
         EXPECT_TRUE(c->run.bWrittenBack);
     }

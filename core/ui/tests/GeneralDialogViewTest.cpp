@@ -2,6 +2,7 @@
 #include "core/ui/InputBox.h"
 #include "core/ui/frmGeneralView.h"
 #include "platform/headless/AnswerQueue.h"
+#include "testsupport/ModalAnswers.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "testsupport/RecordingFakes.h"
 
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,15 +107,15 @@ TEST_F(GeneralDialogView, FeatureListsOfferTheNonEmptyFields) {
 }
 
 TEST_F(GeneralDialogView, InputBoxOnScreenReturnsWhatWasTyped) {
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<frmGeneralView*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_FALSE(dialog->findChild<QPushButton*>("btnMyRuler")->isVisible());
-        dialog->findChild<QLineEdit*>("txtReply")->setText("KERB");
-        dialog->findChild<QPushButton*>("btnGo")->click();
+    vn::test::ModalWatchdog unanswered; // a box left open fails the test within seconds
+    const vn::test::ModalAnswer typed = vn::test::AnswerNext<frmGeneralView>([](frmGeneralView& dialog) {
+        EXPECT_FALSE(dialog.findChild<QPushButton*>("btnMyRuler")->isVisible());
+        dialog.findChild<QLineEdit*>("txtReply")->setText("KERB");
+        dialog.findChild<QPushButton*>("btnGo")->click();
     });
     std::string def = "TREE";
     EXPECT_EQ(VN5::myInputBox("Code?", def, false), "KERB");
+    EXPECT_TRUE(typed.Answered()) << "the input box was not shown";
 }
 
 // Headless, the answers come from the queue; the ruler measures through the CAD control.

@@ -150,3 +150,30 @@ TEST_F(UndoFixture, UndoBringsBackTheLayerAPurgeRemoved) {
     EXPECT_EQ(second->layer, "HEDGES");
     EXPECT_NE(doc.Layers().Find("HEDGES"), nullptr);
 }
+
+namespace {
+
+// The handle counter goes back to an earlier value only when no entity holds
+// a handle issued since: whichever handle of that range is held (the first,
+// one inside, the last), it stays, and the next entity gets a handle of its own.
+TEST(HandleRewindTest, AHandleHeldAnywhereInTheRangeKeepsTheCounter) {
+    for (const Handle held : {Handle{0}, Handle{1}, Handle{2}}) {
+        SCOPED_TRACE("the handle " + std::to_string(held) + " of three issued since");
+        Document doc;
+        const Handle earlier = doc.HandleSeed();
+        doc.SetHandleSeed(earlier + 3); // three handles issued since
+        doc.AddWithHandle(std::make_unique<PointEntity>(), earlier + held, doc.Model().entities);
+        const Handle seed = doc.HandleSeed();
+        doc.RewindHandleSeed(earlier);
+        EXPECT_EQ(doc.HandleSeed(), seed);
+        const Entity* next = doc.Add(std::make_unique<PointEntity>());
+        EXPECT_NE(next->GetHandle(), earlier + held) << "a handle names two entities";
+    }
+    Document doc; // none held: the counter goes back
+    const Handle earlier = doc.HandleSeed();
+    doc.SetHandleSeed(earlier + 3);
+    doc.RewindHandleSeed(earlier);
+    EXPECT_EQ(doc.HandleSeed(), earlier);
+}
+
+} // namespace

@@ -50,7 +50,17 @@ InputResult InteractiveInput::Wait(RubberKind rubber, Point3 base, const std::st
     base_ = base;
     prompt_ = prompt;
     result_ = {};
+    ++waits_;
     if (changed) changed();
+    // Posted: it runs once the loop runs, where a quit ends the wait (one
+    // called before exec would be lost).
+    if (began)
+        QMetaObject::invokeMethod(
+            &loop,
+            [this] {
+                if (began) began();
+            },
+            Qt::QueuedConnection);
     loop.exec();
     loop_ = nullptr;
     if (changed) changed();

@@ -51,6 +51,9 @@ public:
     bool Turning() const { return Waiting() && turning_; }
 
     bool Waiting() const { return loop_ != nullptr; }
+    // How many waits have begun: a wait is told from the one before it by
+    // this number, however soon after the other it begins.
+    unsigned long long Waits() const { return waits_; }
     RubberKind Rubber() const { return Waiting() ? rubber_ : RubberKind::None; }
     Point3 Base() const { return base_; }
     const std::string& Prompt() const { return prompt_; }
@@ -66,6 +69,10 @@ public:
 
     // Asked to repaint the rubber band while waiting.
     std::function<void()> changed;
+    // Optional: told once each wait has begun, from inside the wait's own
+    // event loop, where a click or a key answers it (tests answer their picks
+    // from it).
+    std::function<void()> began;
 
 private:
     InputResult Wait(RubberKind rubber, Point3 base, const std::string& prompt);
@@ -77,6 +84,7 @@ private:
     Point3 base_;
     std::string prompt_;
     InputResult result_;
+    unsigned long long waits_ = 0;
 };
 
 } // namespace cadengine

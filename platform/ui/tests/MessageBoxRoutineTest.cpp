@@ -3,6 +3,7 @@
 #include "platform/headless/AnswerQueue.h"
 #include "platform/profile/FileContents.h"
 #include "platform/ui/Cp1252.h"
+#include "testsupport/ModalAnswers.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempAppFolder.h"
 
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -100,17 +100,17 @@ TEST(MessageBoxOnScreen, ReturnsTheClickedButton) {
     QApplication app(argc, argv);
     vn::KeepNumbersInCForm(); // as the program does: numbers in the C form
     vn::ui::InstallMessageRoutine();
-    QTimer::singleShot(0, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(), QString::fromUtf8("Copy \u20AC5 back?"));
-        EXPECT_EQ(box->windowTitle(), "Orlith Varnel");
-        box->button(QMessageBox::No)->click();
+    vn::test::ModalWatchdog unanswered; // a box left open fails the test within seconds
+    const vn::test::ModalAnswer no = vn::test::AnswerNext<QMessageBox>([](QMessageBox& box) {
+        EXPECT_EQ(box.text(), QString::fromUtf8("Copy \u20AC5 back?"));
+        EXPECT_EQ(box.windowTitle(), "Orlith Varnel");
+        box.button(QMessageBox::No)->click();
     });
     EXPECT_EQ(VN5::ShowMessage("Copy \x80"
                                "5 back?",
                                vb::YesNoCancel),
               vb::No);
+    EXPECT_TRUE(no.Answered()) << "the message box was not shown";
     vn::SetMessageRoutine(nullptr);
 }
 

@@ -6,11 +6,11 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "rawconv/RawFormatDialog.h"
 #include "rawconv/tests/RawconvFixtures.h"
 #include "rawconv/ui/RawFormatDialogWindow.h"
+#include "testsupport/ModalAnswers.h"
 
 namespace rawconv {
 namespace {
@@ -29,21 +29,19 @@ protected:
         delete application_;
         application_ = nullptr;
     }
-    // Runs action on the format window once ChooseRawFormat has opened it.
-    static void WhenShown(std::function<void(RawFormatDialogWindow&)> action) {
-        QTimer::singleShot(0, [action] {
-            auto* window = dynamic_cast<RawFormatDialogWindow*>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr);
-            action(*window);
-        });
+    // Runs action on the format window once ChooseRawFormat has opened it,
+    // in the window's own loop; a window left open fails the test (unanswered).
+    static vn::test::ModalAnswer WhenShown(std::function<void(RawFormatDialogWindow&)> action) {
+        return vn::test::AnswerNext<RawFormatDialogWindow>(std::move(action));
     }
+    vn::test::ModalWatchdog unanswered;
     static QApplication* application_;
 };
 QApplication* WithApplication::application_ = nullptr;
 
 TEST_F(WithApplication, OkWaitsForASelectionAndRemembersTheTick) {
     ScratchFolder folder;
-    WhenShown([&](RawFormatDialogWindow& window) {
+    const vn::test::ModalAnswer chosen = WhenShown([&](RawFormatDialogWindow& window) {
         EXPECT_EQ(window.windowTitle(), "Please select Data Format");
         EXPECT_EQ(window.FormatList()->count(), 22);
         EXPECT_EQ(window.FormatList()->currentIndex(), -1);
@@ -55,19 +53,21 @@ TEST_F(WithApplication, OkWaitsForASelectionAndRemembersTheTick) {
         QTest::mouseClick(window.OkButton(), Qt::LeftButton);
     });
     EXPECT_EQ(ChooseRawFormat(), 64);
+    EXPECT_TRUE(chosen.Answered()) << "the format window was not shown";
     EXPECT_EQ(test::ReadBytes(folder.ChoiceFile()), "Leica (Umbry)\r\nDontShow\r\n");
-    EXPECT_EQ(ChooseRawFormat(), 64); // remembered: not shown again
+    EXPECT_EQ(ChooseRawFormat(), 64); // remembered: not shown again (a window shown is left unanswered)
 }
 
 TEST_F(WithApplication, EscapeCancelsAndLeavesTheRememberedChoice) {
     ScratchFolder folder;
     folder.Write("config/varnel/TMMode.txt", "husky\r\n");
-    WhenShown([](RawFormatDialogWindow& window) {
+    const vn::test::ModalAnswer escaped = WhenShown([](RawFormatDialogWindow& window) {
         EXPECT_EQ(window.FormatList()->currentText(), "Husky");
         EXPECT_TRUE(window.OkButton()->isEnabled());
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     EXPECT_EQ(ChooseRawFormat(), -1);
+    EXPECT_TRUE(escaped.Answered()) << "the format window was not shown";
     EXPECT_EQ(test::ReadBytes(folder.ChoiceFile()), "husky\r\n");
 }
 

@@ -274,8 +274,9 @@ public:
     std::string SelectFile(const std::string&, bool, const std::string&) override {
         QDialog dialog(&main_);
         dialog.setWindowTitle("Select File");
-        QTimer::singleShot(50, &dialog, [&dialog] {
-            activeDuring = QApplication::activeWindow() == &dialog;
+        QTimer::singleShot(0, &dialog, [&dialog] { // once the dialog's loop runs
+            activeDuring =
+                QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }, 5000);
             dialog.reject();
         });
         dialog.exec();

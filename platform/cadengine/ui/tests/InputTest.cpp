@@ -4,11 +4,16 @@
 #include "platform/cadengine/ui/CadView.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
+#include "testsupport/PickAnswers.h"
 #include "testsupport/RecordingFakes.h"
 
 #include <QTest>
-#include <QTimer>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace cadengine;
 
@@ -21,15 +26,19 @@ protected:
         view.SetDocument(&doc);
         ASSERT_TRUE(view.SetView({1000, 2000, 0}, 60.0)); // 0.1 m a pixel
     }
-    // Runs an action once the input below is waiting.
-    void Soon(std::function<void()> action) { QTimer::singleShot(0, &view, std::move(action)); }
+    // Answers the next pick with the action once it waits, inside its loop; a
+    // pick left waiting fails the test naming its prompt and is ended.
+    void AnswerPick(std::function<void()> action) { picks_.Then(std::move(action)); }
 
     Document doc;
     CadView view;
+
+private:
+    vn::test::PickAnswers picks_{view.Input()};
 };
 
 TEST_F(InputTest, ClickAnswersThePointWithTheDrawingPointUnderIt) {
-    Soon([&] {
+    AnswerPick([&] {
         EXPECT_TRUE(view.Input().Waiting());
         QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(200, 150));
     });
@@ -41,7 +50,7 @@ TEST_F(InputTest, ClickAnswersThePointWithTheDrawingPointUnderIt) {
 }
 
 TEST_F(InputTest, DistanceIsMeasuredFromTheBase) {
-    Soon([&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(430, 340)); });
+    AnswerPick([&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(430, 340)); });
     const InputResult r = view.Input().GetDistance({1000, 2000, 0}, "Distance");
     ASSERT_TRUE(r.Picked());
     EXPECT_NEAR(r.distance, 5.0, 1e-9); // 30 and 40 pixels
@@ -62,7 +71,7 @@ TEST_F(InputTest, KeysAndTheRightButtonEndTheInputWithTheirReason) {
          InputExit::RightButton},
     };
     for (const Case& c : cases) {
-        Soon([&] { c.act(&view); });
+        AnswerPick([&] { c.act(&view); });
         const InputResult r = view.Input().GetPointFrom({1000, 2000, 0}, c.name);
         EXPECT_EQ(r.exit, c.exit) << c.name;
         EXPECT_FALSE(r.Picked()) << c.name;
@@ -70,19 +79,76 @@ TEST_F(InputTest, KeysAndTheRightButtonEndTheInputWithTheirReason) {
 }
 
 TEST_F(InputTest, EndedFromOutsideOrAnsweredByATypedPoint) {
-    Soon([&] { view.Input().EndInput(); });
+    AnswerPick([&] { view.Input().EndInput(); });
     EXPECT_EQ(view.Input().GetCorner({0, 0, 0}, "Corner").exit, InputExit::EndedOutside);
-    Soon([&] { view.Input().SupplyPoint({7, 8, 9}); });
+    AnswerPick([&] { view.Input().SupplyPoint({7, 8, 9}); });
     const InputResult r = view.Input().GetPoint("Typed");
     ASSERT_TRUE(r.Picked());
     EXPECT_EQ(r.point, (Point3{7, 8, 9}));
 }
 
+// A wait that begins right after the last one ended, with no event between
+// them, is still told and numbered apart: an answer given from the hook takes
+// each of two waits in a row, inside its own loop.
+TEST_F(InputTest, EachWaitIsToldOnceInsideItsOwnLoopHoweverSoonItFollowsTheLast) {
+    const unsigned long long before = view.Input().Waits();
+    std::vector<unsigned long long> told;
+    view.Input().began = [&] {
+        told.push_back(view.Input().Waits());
+        EXPECT_TRUE(view.Input().Waiting());
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(200 + 10 * int(told.size()), 150));
+    };
+    const InputResult first = view.Input().GetPoint("First");
+    const InputResult second = view.Input().GetPointFrom(first.point, "Second"); // no event between
+    view.Input().began = nullptr;
+    EXPECT_EQ(told, (std::vector<unsigned long long>{before + 1, before + 2}));
+    ASSERT_TRUE(first.Picked());
+    ASSERT_TRUE(second.Picked());
+    EXPECT_NEAR(second.point.x - first.point.x, 1.0, 1e-9); // 10 pixels of 0.1 m
+}
+
+// The tests' pick answers fail a pick nobody answers, or one an answer left
+// waiting, naming its prompt, and end it within their patience; answers no
+// pick came for fail too.
+TEST_F(InputTest, PickAnswersFailAPickLeftWaitingNamingItAndEndIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::function<void()>> answers;
+        int picks;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"no answer", {}, 1, "the pick \"Pick 1\" waited 0.1 s with no answer left (0 answer(s) run): ended"},
+        {"an answer that does not end it",
+         {[] {}},
+         1,
+         "the pick \"Pick 1\" waited 0.1 s after an answer that did not end it (1 answer(s) run): ended"},
+        {"an answer left over",
+         {[this] { QTest::keyClick(&view, Qt::Key_Escape); }, [] {}},
+         1,
+         "1 answer(s) left over: no pick came for them"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<InputExit> exits;
+        EXPECT_NONFATAL_FAILURE(
+            {
+                vn::test::PickAnswers answers(view.Input(), nullptr, 100);
+                for (const auto& answer : c.answers) answers.Then(answer);
+                for (int n = 1; n <= c.picks; ++n)
+                    exits.push_back(view.Input().GetPoint("Pick " + std::to_string(n)).exit);
+            },
+            c.failure);
+        EXPECT_EQ(exits.size(), std::size_t(c.picks));
+        EXPECT_FALSE(view.Input().Waiting());
+    }
+}
+
 TEST_F(InputTest, UserZoomWindowTakesTwoCornersAndPreviousGoesBack) {
     const ViewState before = view.Transform().View();
-    Soon([&] {
+    AnswerPick([&] {
         QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100, 100));
-        Soon([&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(500, 400)); });
+        AnswerPick([&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(500, 400)); });
     });
     ASSERT_TRUE(view.Zoom("W"));
     EXPECT_NEAR(view.ViewSize(), 30.0, 1e-9);

@@ -1,9 +1,9 @@
 // The polyline node editor on the drawing view on screen (offscreen, synthetic
 // keys and typed points): the space bar during a pick switches the mode, as
 // the menu item "CAD Polyedit" starts it without a mode word.
-#include "cad/tests/PickDriver.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/AppGlobals.h"
+#include "testsupport/PickAnswers.h"
 #include "testsupport/RecordingShellServices.h"
 #include "tools/sections/SectionCommands.h"
 
@@ -31,7 +31,7 @@ TEST(PolyEditOnScreenTest, SpaceBarSwitchesTheModesAndTheLastOneEdits) {
     RegisterSectionCommands(table, cad.Control());
 
     CadInputPort& input = cad.Control(); // typed points, as the command line passes them
-    cad::PickDriver driver(cad);
+    vn::test::PickAnswers driver(cad.View().Input());
     QWidget* view = &cad.View();
     auto key = [view](Qt::Key k) { return [view, k] { QTest::keyClick(view, k); }; };
     driver.Then([&] { input.commandline("50,0"); });             // "Click on Line"
