@@ -131,7 +131,7 @@ TEST_F(PickingTest, TypedCoordinatesAfterAPickAtOneHundredTwoHundred) {
 // taken or a reference point is set there is none, and the move would start at
 // 0,0, kilometres from the site. It is refused, said, and the pick waits on.
 TEST_F(PickingTest, ALetterMoveBeforeAnyPointIsTakenIsRefused) {
-    PickDriver driver(cad);
+    vn::test::PickAnswers driver(cad.View().Input());
     driver.Then([&] { input.commandline("R10"); }, false);
     driver.Then([&] { input.commandline("5000,8000"); });
     driver.Then([&] { input.commandline("U5"); });
@@ -146,7 +146,7 @@ TEST_F(PickingTest, ALetterMoveBeforeAnyPointIsTakenIsRefused) {
     CADctrlWidget fresh; // a reference point set by the caller starts the moves too
     CadInputPort& freshInput = fresh.Control();
     freshInput.SetInitialReferencePoint("5050,8050,43");
-    PickDriver freshDriver(fresh);
+    vn::test::PickAnswers freshDriver(fresh.View().Input());
     freshDriver.Then([&] { freshInput.commandline("L10"); });
     std::vector<double> moved;
     ASSERT_TRUE(freshInput.getPoint(moved, "moved"));
