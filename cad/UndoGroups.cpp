@@ -32,18 +32,36 @@ bool UndoGroups::LayerTable::operator==(const LayerTable& other) const {
            std::equal(layers.begin(), layers.end(), other.layers.begin(), SameLayer);
 }
 
-// The table as it was: layers it did not hold go (unless an entity still uses
-// one), the others take their settings back.
-void UndoGroups::PutLayers(const LayerTable& table) {
-    std::vector<std::string> gone;
-    for (const auto& layer : doc_->Layers())
-        if (std::none_of(table.layers.begin(), table.layers.end(),
-                         [&](const cadengine::Layer& kept) { return kept.name == layer->name; }))
-            gone.push_back(layer->name);
-    for (const std::string& name : gone)
-        if (!doc_->Tables().LayerInUse(name)) doc_->Layers().Remove(name);
-    for (const cadengine::Layer& layer : table.layers) doc_->Layers().Ensure(layer.name) = layer;
-    doc_->settings.activeLayer = table.active;
+namespace {
+const cadengine::Layer* Named(const std::vector<cadengine::Layer>& layers, const std::string& name) {
+    const auto found =
+        std::find_if(layers.begin(), layers.end(), [&](const cadengine::Layer& l) { return l.name == name; });
+    return found == layers.end() ? nullptr : &*found;
+}
+} // namespace
+
+// From one table to the other, setting by setting: a layer made goes (unless
+// an entity uses it), one removed comes back, and of the others only what
+// differs between the two is set, so that a change made since to another
+// setting or layer stays.
+void UndoGroups::PutLayers(const LayerTable& from, const LayerTable& to) {
+    for (const cadengine::Layer& layer : from.layers)
+        if (!Named(to.layers, layer.name) && doc_->Layers().Find(layer.name) &&
+            !doc_->Tables().LayerInUse(layer.name))
+            doc_->Layers().Remove(layer.name);
+    for (const cadengine::Layer& layer : to.layers) {
+        const cadengine::Layer* was = Named(from.layers, layer.name);
+        if (!was || !doc_->Layers().Find(layer.name)) {
+            doc_->Layers().Ensure(layer.name) = layer;
+            continue;
+        }
+        cadengine::Layer& now = doc_->Layers().Ensure(layer.name);
+        if (was->on != layer.on) now.on = layer.on;
+        if (was->colour != layer.colour) now.colour = layer.colour;
+        if (was->lineType != layer.lineType) now.lineType = layer.lineType;
+        if (was->lineWeight != layer.lineWeight) now.lineWeight = layer.lineWeight;
+    }
+    if (from.active != to.active) doc_->settings.activeLayer = to.active;
 }
 
 // An open group's engine group ends with it: left open, the journal would
@@ -57,12 +75,14 @@ void UndoGroups::SetDocument(cadengine::Document& document) {
     current_ = 0;
     baseDepth_ = doc_->Journal().UndoCount();
     cannotUndo_ = false;
+    redoLost_ = false;
 }
 
 // A group that changed no entity while undone rows wait for redo goes, its
 // view steps with it (a zoom is no change), and the undone rows come back: a
-// command that changed nothing never ends the redo. One that changed something
-// ends it, as the engine's journal dropped their steps.
+// command that changed nothing never ends the redo; nor does a view group's
+// layer switch. One that changed something ends it, as the engine's journal
+// dropped their steps.
 void UndoGroups::CloseGroup() {
     if (!open_) return;
     doc_->UndoCommand("END");
@@ -74,8 +94,9 @@ void UndoGroups::CloseGroup() {
     row.seedAfter = doc_->HandleSeed();
     open_ = false;
     if (waiting_.empty()) return;
-    if (row.engineSteps > 0 || row.layers) {
+    if (row.engineSteps > 0 || (row.layers && !row.view)) {
         waiting_.clear();
+        redoLost_ = true;
         return;
     }
     rows_.pop_back();
@@ -91,6 +112,7 @@ std::size_t UndoGroups::DepthBelow(std::size_t row) const {
 }
 
 void UndoGroups::StartUndoGroup(std::int32_t& id) {
+    const bool view = id == 0;
     if (id != 0)
         lastId_ = id;
     else
@@ -102,6 +124,7 @@ void UndoGroups::StartUndoGroup(std::int32_t& id) {
                     std::make_move_iterator(rows_.end()));
     rows_.resize(current_ + 1);
     rows_.push_back(Row{id, 0, {}, {}});
+    rows_.back().view = view;
     ++current_;
     openBase_ = doc_->Journal().UndoCount();
     openLayers_ = Layers();
@@ -132,9 +155,22 @@ std::int32_t UndoGroups::UndoChangeCount() const {
     return doc_->Journal().UndoCount() > openBase_ || !(Layers() == openLayers_) ? 1 : 0;
 }
 
+bool UndoGroups::RedoWaits() const {
+    if (redoLost_) return false;
+    std::size_t steps = 0;
+    if (open_ && !waiting_.empty()) {
+        if (doc_->Journal().UndoCount() > openBase_) return false; // the open group changed an entity
+        for (const Row& row : waiting_) steps += row.engineSteps;
+    } else {
+        for (std::size_t r = current_ + 1; r < rows_.size(); ++r) steps += rows_[r].engineSteps;
+    }
+    return doc_->Journal().RedoCount() >= steps;
+}
+
 void UndoGroups::Undo(std::int32_t id) {
     lastEngineSteps_ = 0;
     CloseGroup();
+    redoLost_ = false;
     std::size_t first = 0;
     for (std::size_t r = 1; r <= current_ && first == 0; ++r)
         if (rows_[r].id == id) first = r;
@@ -149,7 +185,7 @@ void UndoGroups::Undo(std::int32_t id) {
         Row& row = rows_[current_];
         for (auto v = row.views.rbegin(); v != row.views.rend(); ++v) v->undo();
         lastEngineSteps_ += std::int32_t(doc_->Undo(row.engineSteps));
-        if (row.layers) PutLayers(row.layers->first);
+        if (row.layers) PutLayers(row.layers->second, row.layers->first);
         doc_->RewindHandleSeed(row.seedBefore);
     }
 }
@@ -165,7 +201,7 @@ void UndoGroups::Redo(std::int32_t id) {
             cannotUndo_ = true;
             Log("redo of " + std::to_string(id) + " found fewer steps than it recorded");
         }
-        if (row.layers) PutLayers(row.layers->second);
+        if (row.layers) PutLayers(row.layers->first, row.layers->second);
         doc_->SetHandleSeed(row.seedAfter);
         for (auto& v : row.views) v.redo();
     }
@@ -183,6 +219,7 @@ void UndoGroups::ResetUndo() {
     current_ = 0;
     baseDepth_ = wasOpen ? 0 : doc_->Journal().UndoCount(); // history kept below the stack
     cannotUndo_ = false;
+    redoLost_ = false;
 }
 
 } // namespace cad

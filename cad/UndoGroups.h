@@ -10,6 +10,14 @@
 // handle counter goes back with an undo too (when no entity holds a handle
 // issued since), so a project saved after an undo is the one before the command.
 //
+// A group opened by a view operation (StartUndoGroup with 0) while undone rows
+// wait for redo changes nothing the redo gives back when it changes no entity:
+// its view steps and layer switches (a display toggle showing a reserved
+// layer) stay in effect, unrecorded, and the rows still wait. A layer row puts
+// back only the layers and settings it changed, so such a switch outlives the
+// redo of a row that did not touch that layer. A view group that changed an
+// entity cut the engine's redo: the rows no longer wait (RedoWaits).
+//
 // The stack trusts the engine history only while the two agree: when the
 // engine's history holds steps no row accounts for (a change made outside any
 // group) or lost steps a row counts (the history was cleared), CannotUndo
@@ -58,6 +66,9 @@ public:
     // Whether the open group changed the drawing so far (1) or not (0): its
     // view steps do not count.
     std::int32_t UndoChangeCount() const;
+    // Whether the rows the last undo took can still be redone (nothing since
+    // changed an entity outside a group of its own); true when none wait.
+    bool RedoWaits() const;
     // Engine undo or redo steps run by the last Undo or Redo (for checks).
     std::int32_t LastEngineSteps() const { return lastEngineSteps_; }
     std::size_t Rows() const { return rows_.size(); }
@@ -79,9 +90,11 @@ private:
         std::vector<ViewStep> views;
         std::optional<std::pair<LayerTable, LayerTable>> layers; // before and after, when they changed
         std::uint64_t seedBefore = 0, seedAfter = 0;             // the handle counter around the group
+        bool view = false; // opened by a view operation (id 0)
     };
     LayerTable Layers() const;
-    void PutLayers(const LayerTable& table);
+    // The layers that differ between from and to become as in to.
+    void PutLayers(const LayerTable& from, const LayerTable& to);
     void CloseGroup();
     std::size_t DepthBelow(std::size_t row) const; // journal steps of rows 1..row
 
@@ -96,6 +109,7 @@ private:
     std::size_t baseDepth_ = 0;  // journal steps below row 1 (history older than the stack)
     std::int32_t lastId_ = 0;
     bool cannotUndo_ = false;
+    bool redoLost_ = false; // the rows waiting for redo were dropped by a change since the undo
     std::int32_t lastEngineSteps_ = 0;
 };
 

@@ -176,8 +176,13 @@ void GridUndoHistory::Undo(std::int32_t id) {
     }
 }
 
-void GridUndoHistory::Redo(std::int32_t id) {
+void GridUndoHistory::Redo(std::int32_t id, bool selection) {
     if (!anyRowCarries(id)) return;
+    struct Selecting {
+        bool& flag;
+        Selecting(bool& f, bool on) : flag(f) { flag = on; }
+        ~Selecting() { flag = true; }
+    } selecting(replaySelection_, selection);
     ++undoPos_;
     for (;;) {
         replay(undoPos_, false);
@@ -263,7 +268,8 @@ void GridUndoHistory::replay(int row, bool undo) {
         grid_.SetFontSize(static_cast<float>(vb::Val(value)));
         return;
     case UndoIsSelected:
-        grid_.Selection().SetIsSelected(gridundo::TextToInt(location), gridundo::TextToBool(value));
+        if (replaySelection_)
+            grid_.Selection().SetIsSelected(gridundo::TextToInt(location), gridundo::TextToBool(value));
         return;
     case UndoFixedCols:
         grid_.SetFixedCols(gridundo::TextToInt(value));
