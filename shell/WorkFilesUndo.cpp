@@ -64,7 +64,7 @@ bool Same(const std::shared_ptr<const std::string>& a, const std::shared_ptr<con
 WorkFilesUndoRecorder::WorkFilesUndoRecorder(Sources sources,
                                              std::function<void(const std::vector<std::string>&)> restored,
                                              std::size_t bound)
-    : sources_(std::move(sources)), restored_(std::move(restored)), bound_(bound) {}
+    : sources_(std::move(sources)), restored_(std::move(restored)), bound_(bound), blind_(!sources_.watch) {}
 
 bool WorkFilesUndoRecorder::Kept(const std::string& relative) {
     const fs::path path(relative);
@@ -131,7 +131,7 @@ void WorkFilesUndoRecorder::rebase(const std::string& folder) {
     folder_ = folder;
     modelFolder_.clear();
     modelStem_.clear();
-    blind_ = false;
+    blind_ = !sources_.watch;
     if (folder_.empty()) return;
     watchFolders(folder_);
     const bool wasRecording = recording_;
@@ -142,7 +142,7 @@ void WorkFilesUndoRecorder::rebase(const std::string& folder) {
 }
 
 void WorkFilesUndoRecorder::watchFolders(const fs::path& folder) {
-    if (!watch_.Watch(folder.string())) blind_ = true;
+    if (blind_ || !watch_.Watch(folder.string())) blind_ = true;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const bool packed = folder.string() != folder_ || IsPackedFolder(it->path().filename().string());
@@ -150,13 +150,18 @@ void WorkFilesUndoRecorder::watchFolders(const fs::path& folder) {
     }
 }
 
+// Without the watch a file's size and time tell a change, but the time moves
+// in steps of a few milliseconds: a small file is compared byte for byte.
 void WorkFilesUndoRecorder::lookAtEverything() {
+    constexpr std::size_t kCompared = 64 * 1024;
     std::unordered_set<std::string> now;
     for (const std::string& file : trackedFiles()) {
         now.insert(file);
         std::error_code ec;
         const auto kept = seen_.find(file);
-        if (kept == seen_.end() || kept->second.stamp != StampOf(file, ec)) lookAt(file);
+        if (kept == seen_.end() || kept->second.stamp != StampOf(file, ec) ||
+            (kept->second.bytes && kept->second.bytes->size() <= kCompared))
+            lookAt(file);
     }
     std::vector<std::string> gone;
     for (const auto& [path, seen] : seen_)
@@ -169,7 +174,7 @@ void WorkFilesUndoRecorder::lookAt(const std::string& path) {
     const std::string stamp = StampOf(path, ec);
     if (stamp.empty()) return note(path, nullptr, {});
     const auto seen = seen_.find(path);
-    if (seen != seen_.end() && seen->second.stamp == stamp) return; // written again as it was
+    if (seen != seen_.end() && !seen->second.kept && seen->second.stamp == stamp) return;
     // A file larger than the bound is not held: a change of it is only seen.
     if (fs::file_size(path, ec) > bound_ / 2) {
         if (recording_ && open_ > 0) cannotUndo_ = true;
@@ -225,14 +230,21 @@ void WorkFilesUndoRecorder::settle() {
         // A model elsewhere comes into view: its files as they are, no change of anything's.
         modelStem_ = stem;
         modelFolder_ = modelFolder;
-        if (!modelFolder_.empty() && !watch_.Watching(modelFolder_) && !watch_.Watch(modelFolder_)) blind_ = true;
         const bool wasRecording = recording_;
         recording_ = false;
         for (const std::string& file : trackedFiles())
             if (!seen_.count(file)) lookAt(file);
         recording_ = wasRecording;
     }
-    if (!Watched()) {
+    // A model folder not watched yet (made since, or not there) is watched
+    // once it can be; until then every look lists it.
+    bool lookEverywhere = !Watched();
+    if (!lookEverywhere && !modelFolder_.empty() && !watch_.Watching(modelFolder_)) {
+        watch_.Watch(modelFolder_);
+        lookEverywhere = true; // what it holds before its watch
+    }
+    if (lookEverywhere) {
+        watch_.Take();
         lookAtEverything();
     } else {
         FolderWatch::Changes changes = watch_.Take();

@@ -47,6 +47,7 @@ public:
     struct Sources {
         std::function<std::string()> workFolder; // the open project's work folder
         std::function<std::string()> modelFile;  // the surface model in use ("" when none)
+        bool watch = true; // false: every look lists the files, as where the kernel cannot watch
     };
     // restored: called after an undo or redo wrote files back, with their paths
     // (the windows that show them show them again).
