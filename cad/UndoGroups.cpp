@@ -22,9 +22,31 @@ bool SameLayer(const cadengine::Layer& a, const cadengine::Layer& b) {
 } // namespace
 
 UndoGroups::LayerTable UndoGroups::Layers() const {
-    LayerTable table{{}, doc_->settings.activeLayer};
-    for (const auto& layer : doc_->Layers()) table.layers.push_back(*layer);
+    LayerTable table;
+    TakeLayers(table);
     return table;
+}
+
+// Copied into the table's own memory, which a table taken at every group's
+// start keeps from one group to the next.
+void UndoGroups::TakeLayers(LayerTable& table) const {
+    table.active = doc_->settings.activeLayer;
+    table.layers.resize(doc_->Layers().Count());
+    std::size_t i = 0;
+    for (const auto& layer : doc_->Layers()) table.layers[i++] = *layer;
+}
+
+// Whether the document's layers are those of the table.
+bool UndoGroups::LayersAsIn(const LayerTable& table) const {
+    if (table.active != doc_->settings.activeLayer || table.layers.size() != doc_->Layers().Count()) return false;
+    std::size_t i = 0;
+    for (const auto& layer : doc_->Layers())
+        if (!SameLayer(*layer, table.layers[i++])) return false;
+    return true;
+}
+
+bool UndoGroups::ViewOnly(const Row& row) {
+    return row.engineSteps == 0 && !row.layers && row.seedBefore == row.seedAfter;
 }
 
 bool UndoGroups::LayerTable::operator==(const LayerTable& other) const {
@@ -89,11 +111,11 @@ void UndoGroups::CloseGroup() {
     const std::size_t depth = doc_->Journal().UndoCount();
     Row& row = rows_[current_];
     row.engineSteps = depth > openBase_ ? depth - openBase_ : 0;
-    if (LayerTable now = Layers(); !(now == openLayers_)) row.layers = {openLayers_, std::move(now)};
+    if (!LayersAsIn(openLayers_)) row.layers = {openLayers_, Layers()};
     row.seedBefore = openSeed_;
     row.seedAfter = doc_->HandleSeed();
     open_ = false;
-    if (waiting_.empty()) return;
+    if (waiting_.empty()) return DropOrJoin();
     if (row.engineSteps > 0 || (row.layers && !row.view)) {
         waiting_.clear();
         redoLost_ = true;
@@ -103,6 +125,23 @@ void UndoGroups::CloseGroup() {
     --current_;
     std::move(waiting_.begin(), waiting_.end(), std::back_inserter(rows_));
     waiting_.clear();
+}
+
+// The row just closed, when it changed no entity, layer or handle: with no view
+// step either it undoes nothing and goes; with only view steps after a row of
+// only view steps it joins that row (a view is a state: their undo is the
+// first's before, their redo the last's after), so that looking around adds
+// no row a command.
+void UndoGroups::DropOrJoin() {
+    Row& row = rows_[current_];
+    if (current_ == 0 || !ViewOnly(row)) return;
+    if (!row.views.empty()) {
+        Row& before = rows_[current_ - 1];
+        if (current_ < 2 || !ViewOnly(before) || before.views.empty()) return;
+        before.views.front().redo = std::move(row.views.back().redo);
+    }
+    rows_.pop_back();
+    --current_;
 }
 
 std::size_t UndoGroups::DepthBelow(std::size_t row) const {
@@ -127,7 +166,7 @@ void UndoGroups::StartUndoGroup(std::int32_t& id) {
     rows_.back().view = view;
     ++current_;
     openBase_ = doc_->Journal().UndoCount();
-    openLayers_ = Layers();
+    TakeLayers(openLayers_);
     openSeed_ = doc_->HandleSeed();
     doc_->UndoCommand("BEGIN");
     open_ = true;
@@ -139,9 +178,14 @@ void UndoGroups::ReopenEngineGroup() {
     if (open_ && !doc_->Journal().GroupOpen()) doc_->UndoCommand("BEGIN");
 }
 
+// A row's view steps are one: the view before the first and after the last.
 void UndoGroups::AddViewStep(std::function<void()> undo, std::function<void()> redo) {
     if (!open_) return;
-    rows_[current_].views.push_back({std::move(undo), std::move(redo)});
+    std::vector<ViewStep>& views = rows_[current_].views;
+    if (views.empty())
+        views.push_back({std::move(undo), std::move(redo)});
+    else
+        views.front().redo = std::move(redo);
 }
 
 std::int32_t UndoGroups::UndoStepCount() const {
@@ -152,7 +196,7 @@ std::int32_t UndoGroups::UndoStepCount() const {
 std::int32_t UndoGroups::UndoChangeCount() const {
     if (!open_) return 0;
     // The open group is one engine step; a layer made or changed is a change too.
-    return doc_->Journal().UndoCount() > openBase_ || !(Layers() == openLayers_) ? 1 : 0;
+    return doc_->Journal().UndoCount() > openBase_ || !LayersAsIn(openLayers_) ? 1 : 0;
 }
 
 bool UndoGroups::RedoWaits() const {

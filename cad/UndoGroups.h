@@ -93,6 +93,10 @@ private:
         bool view = false; // opened by a view operation (id 0)
     };
     LayerTable Layers() const;
+    void TakeLayers(LayerTable& table) const;
+    bool LayersAsIn(const LayerTable& table) const;
+    static bool ViewOnly(const Row& row);
+    void DropOrJoin();
     // The layers that differ between from and to become as in to.
     void PutLayers(const LayerTable& from, const LayerTable& to);
     void CloseGroup();

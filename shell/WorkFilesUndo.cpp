@@ -217,17 +217,34 @@ void WorkFilesUndoRecorder::note(const std::string& path, Bytes now, std::string
 // What changed since the last look goes to the group open then; another work
 // folder (a project opened) is only looked at.
 void WorkFilesUndoRecorder::settle() {
-    const std::string folder = Normal(sources_.workFolder ? sources_.workFolder() : std::string());
-    if (folder != folder_) rebase(folder);
+    // The sources' texts are read at every look (each command's start and end):
+    // they are taken apart only when they changed.
+    std::string folderText = sources_.workFolder ? sources_.workFolder() : std::string();
+    if (folderText != folderText_) {
+        folderText_ = std::move(folderText);
+        const std::string folder = Normal(folderText_);
+        if (folder != folder_) rebase(folder);
+        modelText_ = "\n"; // the model's folder is judged against this folder again
+    }
     if (folder_.empty()) return;
-    const std::string model = sources_.modelFile ? Normal(sources_.modelFile()) : std::string();
+    std::string modelText = sources_.modelFile ? sources_.modelFile() : std::string();
+    if (modelText != modelText_) {
+        modelText_ = std::move(modelText);
+        followModel(Normal(modelText_));
+    }
+    lookAtWhatChanged();
+    keepWithinBound();
+}
+
+// The model in use: its files are the project's wherever it lies. A model
+// elsewhere that comes into view is taken as it is: no change of anything's.
+void WorkFilesUndoRecorder::followModel(const std::string& model) {
     const fs::path modelPath(model);
     const std::string stem = model.empty() ? std::string() : Upper(modelPath.stem().string());
     const std::string modelFolder = model.empty() || modelPath.parent_path().string() == folder_
                                         ? std::string()
                                         : modelPath.parent_path().string();
     if (stem != modelStem_ || modelFolder != modelFolder_) {
-        // A model elsewhere comes into view: its files as they are, no change of anything's.
         modelStem_ = stem;
         modelFolder_ = modelFolder;
         const bool wasRecording = recording_;
@@ -236,9 +253,19 @@ void WorkFilesUndoRecorder::settle() {
             if (!seen_.count(file)) lookAt(file);
         recording_ = wasRecording;
     }
-    // A model folder not watched yet (made since, or not there) is watched
-    // once it can be; until then every look lists it.
+}
+
+void WorkFilesUndoRecorder::lookAtWhatChanged() {
+    // The work folder removed and made again (a project closed), or a model
+    // folder not watched yet (made since, or not there), is watched once it
+    // can be; until then every look lists the files.
     bool lookEverywhere = !Watched();
+    if (sources_.watch && watch_.Available() && !watch_.Watching(folder_)) {
+        watch_.Take();
+        blind_ = false;
+        watchFolders(folder_);
+        lookEverywhere = true;
+    }
     if (!lookEverywhere && !modelFolder_.empty() && !watch_.Watching(modelFolder_)) {
         watch_.Watch(modelFolder_);
         lookEverywhere = true; // what it holds before its watch
@@ -260,7 +287,6 @@ void WorkFilesUndoRecorder::settle() {
                 if (tracked(path) || seen_.count(path)) lookAt(path);
         }
     }
-    keepWithinBound();
 }
 
 // ---- the bound ----

@@ -88,6 +88,8 @@ private:
     };
 
     void settle();
+    void followModel(const std::string& model);
+    void lookAtWhatChanged();
     void rebase(const std::string& folder);
     void watchFolders(const std::filesystem::path& folder);
     void lookAtEverything();
@@ -104,6 +106,7 @@ private:
     std::size_t bound_;
     FolderWatch watch_;
     bool blind_ = false;      // a watch could not be set: every look lists the files
+    std::string folderText_, modelText_; // the sources' texts as last read
     std::string folder_;      // the work folder the files were last seen in
     std::string modelFolder_; // the model's folder when outside the work folder ("" else)
     std::string modelStem_;   // its name without the extension, upper case

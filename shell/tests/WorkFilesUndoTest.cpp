@@ -177,6 +177,22 @@ TEST_P(WorkFilesUndoTest, AChangeWhileARedoWaitsEndsItOnlyWhereTheyMeet) {
     EXPECT_FALSE(recorder->RedoStillFits(5));
 }
 
+// The work folder removed and made again under its name (a project closed and
+// the next one begun): its files are looked at again, and watched again.
+TEST_P(WorkFilesUndoTest, AWorkFolderMadeAgainUnderItsNameIsLookedAtAgain) {
+    Write("SURFACE1.TRI", "old project");
+    Make();
+    fs::remove_all(work.path());
+    Write("SURFACE1.TRI", "new project");
+    recorder->ResetUndo();
+    recorder->StartUndoGroup(1);
+    Write("SURFACE1.TRI", "new project, one point erased");
+    EXPECT_TRUE(recorder->ChangedInGroup());
+    recorder->Undo(1);
+    EXPECT_EQ(ReadFile(work.path() / "SURFACE1.TRI"), "new project");
+    EXPECT_EQ(recorder->Watched(), GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(WatchedAndListed, WorkFilesUndoTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Watched" : "Listed");
