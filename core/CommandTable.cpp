@@ -85,7 +85,7 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"viewsavelayout", NoUndo, Shell, NoWord},
     {"toolrawfly", NoUndo, Shell, NoWord},
     {"tooltoolsfly", NoUndo, Shell, Words},
-    {"toolroadsfly", Reset, Tools, Words},
+    {"toolroadsfly", Undoable, Tools, Words},
     {"roads", Undoable, Tools,
      "tab #|nextstart #|instrans #|editbrg #|editlength #|editchn #|recalc #|vrtnextstart #|vrtchains "
      "#|vrtlevs #"},

@@ -17,20 +17,25 @@ using grid::GridCell;
 using grid::GridRow;
 
 // The project column of each column of the other raw grid (column 0 is the
-// row kind in both); columns the project lacks are made at its end.
+// row kind in both); columns the project lacks are made at its end. A project
+// with no raw row yet takes the other's order of columns (its own first, then
+// those only it has): the exports that write the grid's columns as they stand
+// then write the merged survey as its own project writes it.
 std::vector<int> MatchRawColumns(Grid& raw, const Grid& other) {
-    std::vector<int> target(other.Cols(), 0);
     for (int col = 1; col < other.Cols(); ++col) {
         const std::string& key = other.Columns().Key(col);
-        int found = raw.Columns().Index(key);
-        if (found < 1) {
-            found = raw.Cols();
-            raw.SetCols(found + 1);
-            raw.Columns().SetKey(found, key);
-            raw.SetTextMatrix(0, found, other.TextMatrix(0, col));
-        }
-        target[col] = found;
+        if (raw.Columns().Index(key) >= 1) continue;
+        const int made = raw.Cols();
+        raw.SetCols(made + 1);
+        raw.Columns().SetKey(made, key);
+        raw.SetTextMatrix(0, made, other.TextMatrix(0, col));
     }
+    if (raw.Rows() <= 1)
+        for (int col = 1; col < other.Cols(); ++col)
+            if (const int at = raw.Columns().Index(other.Columns().Key(col)); at > col)
+                raw.Columns().SetPosition(at, col);
+    std::vector<int> target(other.Cols(), 0);
+    for (int col = 1; col < other.Cols(); ++col) target[col] = raw.Columns().Index(other.Columns().Key(col));
     return target;
 }
 

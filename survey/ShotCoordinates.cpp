@@ -214,8 +214,10 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
             }
         }
         if (keptCount > 0)
-            feedback(std::to_string(keptCount) + (keptCount == 1 ? " shot" : " shots") +
-                     " placed by hand kept where placed: " + kept + (keptCount > 10 ? ", ..." : ""));
+            feedback(std::to_string(keptCount) +
+                     (keptCount == 1 ? " shot placed by hand kept where placed: "
+                                     : " shots placed by hand kept where placed: ") +
+                     kept + (keptCount > 10 ? ", ..." : ""));
         if (allRows) feedback("Coordination OK");
         return setup;
     });

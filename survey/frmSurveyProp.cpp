@@ -402,7 +402,10 @@ void frmSurveyProp::selectStringByHandle(const std::string& handle) {
     grids_.doSelect("FEATBYHANDLE", handle, true);
 }
 
+// One step of undo, as the string edits are: the tree's moves are kept whole,
+// and the redraw of the strings touched keeps the undo list.
 void frmSurveyProp::switchFeature(const std::string& chosen) {
+    WholeGridChange undoable(grids_.gridFeat);
     const int raw = RawRow();
     bool left = false, joined = false;
     std::string oldHandle, newHandle;
