@@ -2,6 +2,7 @@
 
 #include "core/VnError.h"
 #include "platform/cadengine/Document.h"
+#include "platform/cadengine/SelectionSet.h"
 
 #include <algorithm>
 #include <iterator>
@@ -46,7 +47,18 @@ bool UndoGroups::LayersAsIn(const LayerTable& table) const {
 }
 
 bool UndoGroups::ViewOnly(const Row& row) {
-    return row.engineSteps == 0 && !row.layers && row.seedBefore == row.seedAfter;
+    return row.engineSteps == 0 && !row.layers && row.seedBefore == row.seedAfter && row.blocksMade.empty();
+}
+
+// The blocks the row made that no insert uses any more go, kept for its redo.
+void UndoGroups::TakeBlocks(Row& row) {
+    for (auto name = row.blocksMade.rbegin(); name != row.blocksMade.rend(); ++name)
+        if (std::unique_ptr<cadengine::Block> block = doc_->TakeBlock(*name)) row.taken.push_back(std::move(block));
+}
+
+void UndoGroups::PutBlocks(Row& row) {
+    for (auto block = row.taken.rbegin(); block != row.taken.rend(); ++block) doc_->PutBlock(std::move(*block));
+    row.taken.clear();
 }
 
 bool UndoGroups::LayerTable::operator==(const LayerTable& other) const {
@@ -92,7 +104,8 @@ void UndoGroups::SetDocument(cadengine::Document& document) {
     if (open_) doc_->UndoCommand("END");
     doc_ = &document;
     open_ = false;
-    rows_.assign(1, Row{});
+    rows_.clear();
+    rows_.emplace_back();
     waiting_.clear();
     current_ = 0;
     baseDepth_ = doc_->Journal().UndoCount();
@@ -112,6 +125,8 @@ void UndoGroups::CloseGroup() {
     Row& row = rows_[current_];
     row.engineSteps = depth > openBase_ ? depth - openBase_ : 0;
     if (!LayersAsIn(openLayers_)) row.layers = {openLayers_, Layers()};
+    const auto& blocks = doc_->Tables().Blocks();
+    for (std::size_t i = openBlocks_; i < blocks.Count(); ++i) row.blocksMade.push_back(blocks.Item(i).name);
     row.seedBefore = openSeed_;
     row.seedAfter = doc_->HandleSeed();
     open_ = false;
@@ -162,11 +177,13 @@ void UndoGroups::StartUndoGroup(std::int32_t& id) {
     waiting_.assign(std::make_move_iterator(rows_.begin() + std::ptrdiff_t(current_) + 1),
                     std::make_move_iterator(rows_.end()));
     rows_.resize(current_ + 1);
-    rows_.push_back(Row{id, 0, {}, {}});
+    rows_.emplace_back();
+    rows_.back().id = id;
     rows_.back().view = view;
     ++current_;
     openBase_ = doc_->Journal().UndoCount();
     TakeLayers(openLayers_);
+    openBlocks_ = doc_->Tables().Blocks().Count();
     openSeed_ = doc_->HandleSeed();
     doc_->UndoCommand("BEGIN");
     open_ = true;
@@ -230,15 +247,42 @@ void UndoGroups::Undo(std::int32_t id) {
         for (auto v = row.views.rbegin(); v != row.views.rend(); ++v) v->undo();
         lastEngineSteps_ += std::int32_t(doc_->Undo(row.engineSteps));
         if (row.layers) PutLayers(row.layers->second, row.layers->first);
+        TakeBlocks(row);
         doc_->RewindHandleSeed(row.seedBefore);
+    }
+}
+
+std::vector<UndoGroups::Selected> UndoGroups::Selection() const {
+    std::vector<Selected> selected;
+    auto& sets = doc_->SelectionSets();
+    for (std::size_t s = 0; s < sets.Count(); ++s)
+        for (std::size_t i = 0; i < sets.At(s).Count(); ++i)
+            if (const cadengine::Entity* e = sets.At(s).Item(i))
+                selected.push_back({&sets.At(s), e->GetHandle(), static_cast<int>(e->Kind()), e->layer, e->Bounds(doc_)});
+    return selected;
+}
+
+void UndoGroups::KeepSelection(const std::vector<Selected>& before) {
+    for (const Selected& was : before) {
+        if (doc_->FindByHandle(was.handle) || was.box.IsEmpty()) continue;
+        for (cadengine::Entity* e : doc_->Candidates(was.box)) {
+            const cadengine::Box box = e->Bounds(doc_);
+            if (static_cast<int>(e->Kind()) == was.kind && e->layer == was.layer && box.lo == was.box.lo &&
+                box.hi == was.box.hi && !was.set->Contains(e)) {
+                was.set->Add(e);
+                break;
+            }
+        }
     }
 }
 
 void UndoGroups::Redo(std::int32_t id) {
     lastEngineSteps_ = 0;
     CloseGroup();
+    const std::vector<Selected> selected = Selection();
     while (current_ + 1 < rows_.size() && rows_[current_ + 1].id == id) {
         Row& row = rows_[++current_];
+        PutBlocks(row);
         const std::size_t done = doc_->Redo(row.engineSteps);
         lastEngineSteps_ += std::int32_t(done);
         if (done < row.engineSteps) { // the history was cut by a later change
@@ -249,6 +293,7 @@ void UndoGroups::Redo(std::int32_t id) {
         doc_->SetHandleSeed(row.seedAfter);
         for (auto& v : row.views) v.redo();
     }
+    KeepSelection(selected);
 }
 
 void UndoGroups::ResetUndo() {
@@ -258,7 +303,8 @@ void UndoGroups::ResetUndo() {
         open_ = false;
         doc_->ClearUndo();
     }
-    rows_.assign(1, Row{});
+    rows_.clear();
+    rows_.emplace_back();
     waiting_.clear();
     current_ = 0;
     baseDepth_ = wasOpen ? 0 : doc_->Journal().UndoCount(); // history kept below the stack

@@ -56,10 +56,14 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
 }
 
 // The command's group closes; later edits get their own. While a redo waits
-// no group is open, and the grids record nothing until a command opens one.
+// no group is open: the recorders close theirs (a display switch after the
+// command is none of its changes), and the grids record nothing until a
+// command opens one.
 void CommandUndo::CloseCommandGroup() {
     StartGroup("", false);
-    if (RedoToolEnabled()) DisableAllUndo();
+    if (!RedoToolEnabled()) return;
+    DisableAllUndo();
+    for (UndoRecorder* recorder : recorders_) recorder->EndGroup();
 }
 
 // The undone entries go with their groups.

@@ -260,7 +260,8 @@ void CompositionRoot::WireDrawing() {
     // zoomed leaves no entry, and a waiting redo waits on.
     drawingUndo_ = std::make_unique<CadUndoRecorder>(
         cad->Control(), [cad] { return cad->Control().UndoStack().UndoChangeCount(); },
-        [cad] { return cad->Control().UndoStack().RedoWaits(); });
+        [cad] { return cad->Control().UndoStack().RedoWaits(); },
+        [cad] { cad->Control().UndoStack().EndUndoGroup(); });
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     shell_.alpha.Undo().told = [status](const std::string& line) { status->AddFeedBack(line); };
     // The project's files (the surface models, the road editor's, the

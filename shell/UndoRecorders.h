@@ -41,6 +41,9 @@ public:
     // gives back what their commands gave, after what changed since the undo
     // without being recorded (a view command's change of the drawing).
     virtual bool RedoStillFits(std::int32_t /*firstUndone*/) { return true; }
+    // The group open ends and none opens after it (a redo waits): what changes
+    // from now on belongs to no group until one opens.
+    virtual void EndGroup() {}
 };
 
 class CadUndoRecorder final : public UndoRecorder {
@@ -49,9 +52,12 @@ public:
     // (optional: without it every group counts as changed). redoWaits: whether
     // the drawing can still redo the rows its undo took (optional: without it
     // it is taken that it can).
+    // endGroup: closes the drawing's open group (optional: without it the
+    // group closes when the next one opens).
     explicit CadUndoRecorder(CadEntitiesPort& cad, std::function<std::int32_t()> openGroupSteps = {},
-                             std::function<bool()> redoWaits = {})
-        : cad_(cad), openGroupSteps_(std::move(openGroupSteps)), redoWaits_(std::move(redoWaits)) {}
+                             std::function<bool()> redoWaits = {}, std::function<void()> endGroup = {})
+        : cad_(cad), openGroupSteps_(std::move(openGroupSteps)), redoWaits_(std::move(redoWaits)),
+          endGroup_(std::move(endGroup)) {}
     void StartUndoGroup(std::int32_t id) override;
     void Undo(std::int32_t id) override;
     void Redo(std::int32_t id) override;
@@ -60,11 +66,15 @@ public:
     void SetRecording(bool) override {}
     bool ChangedInGroup() override { return !openGroupSteps_ || openGroupSteps_() > 0; }
     bool RedoStillFits(std::int32_t) override { return !redoWaits_ || redoWaits_(); }
+    void EndGroup() override {
+        if (endGroup_) endGroup_();
+    }
 
 private:
     CadEntitiesPort& cad_;
     std::function<std::int32_t()> openGroupSteps_;
     std::function<bool()> redoWaits_;
+    std::function<void()> endGroup_;
 };
 
 class GridUndoRecorder final : public UndoRecorder {

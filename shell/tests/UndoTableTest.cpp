@@ -576,24 +576,93 @@ TEST_F(UndoTable, ShowTrianglesKeepsTheUndoList) {
 
 namespace {
 
-// An erase undone, a view command, the erase redone: the drawing and the
-// survey redo it together, whatever the view command (every look around the
-// program knows, a zoom to a scale included, and the display modes).
-TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
-    std::vector<std::string> views{"go2d", "gowire", "go3d", "goshade"};
+// The project with the drawing's handles numbered in their order (in the
+// drawing, the feature grid and the depends tables): two runs in one session
+// give new entities other handles, the program's handle counter running on
+// across projects opened, in the same order.
+Project HandlesInOrder(Project project) {
+    std::map<unsigned long, std::string> handles;
+    for (std::size_t at = project.drawing.find(";5 "); at != std::string::npos;
+         at = project.drawing.find(";5 ", at + 1)) {
+        const std::size_t end = project.drawing.find(';', at + 3);
+        handles.emplace(std::stoul(project.drawing.substr(at + 3, end - at - 3), nullptr, 16), "");
+    }
+    std::map<std::string, std::string> renamed;
+    for (auto& [value, name] : handles) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "%lX", value);
+        renamed[hex] = "H" + std::to_string(renamed.size());
+    }
+    std::string drawing;
+    for (std::size_t at = 0; at < project.drawing.size();) {
+        const std::size_t mark = project.drawing.find(";5 ", at);
+        if (mark == std::string::npos) {
+            drawing += project.drawing.substr(at);
+            break;
+        }
+        const std::size_t end = project.drawing.find(';', mark + 3);
+        drawing += project.drawing.substr(at, mark + 3 - at) + renamed[project.drawing.substr(mark + 3, end - mark - 3)];
+        at = end;
+    }
+    project.drawing = drawing;
+    for (auto& [name, rows] : project.grids) {
+        std::string text, cell;
+        for (char c : rows) {
+            if (c == '|' || c == '\n' || c == ':') {
+                const auto found = renamed.find(cell);
+                text += (found == renamed.end() ? cell : found->second) + c;
+                cell.clear();
+            } else {
+                cell += c;
+            }
+        }
+        rows = text + cell;
+    }
+    return project;
+}
+
+// An edit undone, then a look around and a display switch, then the edit
+// redone: the project is the one the edit, the look and the switch give run
+// straight (the drawing redone with the survey, the switch's own display kept).
+// Every view command of the program's list and those the issue found are
+// tried, each with a display switch of the list written here (so that a switch
+// left out of the program's lists is still tried), by turns after the tree
+// erased (the survey, its surface and the drawing) and a text placed (the
+// drawing alone).
+TEST_F(UndoTable, ViewCommandsAndDisplaySwitchesLeaveTheRedoWhole) {
+    std::vector<std::string> views{"go2d", "gowire", "go3d", "goshade", "list", "dh", "triclear",
+                                   Around(5030.0, 8040.0)};
     for (const std::string_view keyword : vn::shell::ViewOnlyKeywords())
         views.push_back(keyword == "fz" ? "fz 500" : std::string(keyword));
-    for (const std::string& view : views) {
-        SCOPED_TRACE(view);
-        ASSERT_TRUE(Open());
-        for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
-        const Project erased = Snapshot();
-        ASSERT_TRUE(Run("undo"));
-        Run(view);
-        EXPECT_TRUE(Run("redo"));
-        const Project redone = Snapshot();
-        EXPECT_EQ(redone, erased) << Differences(redone, erased);
-        Run("go2d");
+    const std::vector<std::string> switches{"ids",        "levels",        "codes",       "points",
+                                            "arrows",     "remarks",       "shots",       "togglecontrolshots",
+                                            "togglegrid", "toolcont",      "toolcontanno", "toolshowdtm",
+                                            "toolshow2nd", "toolshowiso",  "toolshowall", "toolshading"};
+    const std::vector<Step> text = {{"text", {"HELLO"}, {{5130, 8010}}}};
+    const std::size_t cases = std::max(views.size(), switches.size());
+    for (std::size_t i = 0; i < cases; ++i) {
+        const std::string& view = views[i % views.size()];
+        const std::string& display = switches[i % switches.size()];
+        const std::vector<Step>& edit = i % 2 == 0 ? kEraseTree : text;
+        SCOPED_TRACE((i % 2 == 0 ? "erase, " : "text, ") + view + ", " + display);
+        auto run = [&](bool undone) {
+            if (!Open()) return Project{};
+            for (const Step& step : edit)
+                if (!Run(step)) ADD_FAILURE() << "the edit failed: " << step.line << Tail();
+            if (undone) EXPECT_TRUE(Run("undo"));
+            Run(view);
+            Run(display);
+            if (undone) EXPECT_TRUE(Run("redo")) << Tail();
+            const Project project = Snapshot();
+            Run(display); // back as the program starts
+            Run("go2d");
+            return project;
+        };
+        // The surface model's report is the log of the queries made of it: a
+        // redo gives back the one its command left, not one a query wrote since.
+        const Project straight = HandlesInOrder(run(false)).WithoutReports();
+        const Project redone = HandlesInOrder(run(true)).WithoutReports();
+        EXPECT_EQ(redone, straight) << Differences(redone, straight);
     }
 }
 
