@@ -332,12 +332,30 @@ const std::map<std::string, std::vector<Recipe>>& Recipes() {
     return recipes;
 }
 
+// The survey properties pane's feature box of the current point, chosen and left.
+void SwitchFeature(StartedProgram& p, const std::string& point, const std::string& feature) {
+    OrlithGrid& feat = p.program->Grids().gridFeat;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == 3 && feat.TextMatrix(row, 0) == point) feat.SetRow(row);
+    SurveyWindows& panes = p.program->Root().SurveyPanes();
+    panes.ShowSurveyProperties();
+    frmSurveyProp& pane = panes.Properties();
+    const auto chosen = std::find(pane.cboFeats.items.begin(), pane.cboFeats.items.end(), feature);
+    ASSERT_NE(chosen, pane.cboFeats.items.end()) << feature << " is not in the pane's feature box";
+    pane.cboFeats.index = static_cast<int>(chosen - pane.cboFeats.items.begin());
+    pane.cboFeats.tag = "*";
+    pane.cboFeats_LostFocus();
+}
+
 // Edits outside any command, each an undo entry of its own.
 std::vector<Recipe> PaneEdits() {
     return {
         // The kerb point 1014 renamed in the survey properties pane.
         {.step = {"Survey Properties: Point ID 1014A"},
          .edit = [](StartedProgram& p) { RenamePoint(p, "1014", "1014A"); }},
+        // TREE 1039 made a spot level in the pane's feature box.
+        {.step = {"Survey Properties: Feature GS of 1039"},
+         .edit = [](StartedProgram& p) { SwitchFeature(p, "1039", "GS"); }},
     };
 }
 
@@ -557,6 +575,22 @@ TEST_F(UndoTable, ThePanesModelChangeIsThePointsItShows) {
 } // namespace
 
 namespace {
+
+// A feature changed in the survey properties pane is an undo step of its own:
+// the erase before it stays in the list, and two undos give back the project
+// before both.
+TEST_F(UndoTable, AFeatureChangedInThePaneIsAStepOfItsOwn) {
+    ASSERT_TRUE(Open());
+    const Project before = Snapshot();
+    for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
+    ASSERT_NO_FATAL_FAILURE(SwitchFeature(p(), "1038", "GS"));
+    ASSERT_EQ(p().alpha().Undo().Entries().size(), 2u) << "the erase and the feature change";
+    EXPECT_EQ(p().alpha().Undo().Entries().front().caption, "Undo Feature Change");
+    ASSERT_TRUE(Run("undo"));
+    ASSERT_TRUE(Run("undo")) << Tail();
+    const Project undone = Snapshot();
+    EXPECT_EQ(undone, before) << Differences(undone, before);
+}
 
 // Show Triangles only switches the display once the model exists: the undo
 // list stays, and an erase made before it is still undone.
