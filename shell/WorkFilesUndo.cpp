@@ -54,9 +54,9 @@ std::string StampOf(const fs::path& path, std::error_code& ec) {
     return std::to_string(size) + ":" + std::to_string(time);
 }
 
-bool Same(const std::shared_ptr<const std::string>& a, const std::shared_ptr<const std::string>& b) {
+bool Same(const std::shared_ptr<const vn::PackedBytes>& a, const std::shared_ptr<const vn::PackedBytes>& b) {
     if (!a || !b) return !a && !b;
-    return a == b || *a == *b;
+    return a == b || a->SameAs(*b);
 }
 
 } // namespace
@@ -160,7 +160,7 @@ void WorkFilesUndoRecorder::lookAtEverything() {
         std::error_code ec;
         const auto kept = seen_.find(file);
         if (kept == seen_.end() || kept->second.stamp != StampOf(file, ec) ||
-            (kept->second.bytes && kept->second.bytes->size() <= kCompared))
+            (kept->second.bytes && kept->second.bytes->Size() <= kCompared))
             lookAt(file);
     }
     std::vector<std::string> gone;
@@ -176,14 +176,20 @@ void WorkFilesUndoRecorder::lookAt(const std::string& path) {
     const auto seen = seen_.find(path);
     if (seen != seen_.end() && !seen->second.kept && seen->second.stamp == stamp) return;
     // A file larger than the bound is not held: a change of it is only seen.
-    if (fs::file_size(path, ec) > bound_ / 2) {
+    if (fs::file_size(path, ec) > bound_) {
         if (recording_ && open_ > 0) cannotUndo_ = true;
         seen_[path] = Seen{nullptr, stamp, false};
         return;
     }
     std::optional<std::string> bytes = vn::files::ReadWholeFile(path);
     if (!bytes) return note(path, nullptr, {});
-    note(path, std::make_shared<const std::string>(std::move(*bytes)), stamp);
+    // Written again as it was (a report rewritten the same): nothing to pack.
+    const std::uint64_t hash = vn::PackedBytes::HashOf(*bytes);
+    if (seen != seen_.end() && seen->second.bytes && seen->second.bytes->SameAs(*bytes, hash)) {
+        seen->second.stamp = stamp;
+        return;
+    }
+    note(path, std::make_shared<const vn::PackedBytes>(*bytes, hash), stamp);
 }
 
 // A file as it is now: a change from what was last seen goes to the group open.
@@ -292,7 +298,7 @@ void WorkFilesUndoRecorder::lookAtWhatChanged() {
 // ---- the bound ----
 
 std::size_t WorkFilesUndoRecorder::HeldBytes() const {
-    std::unordered_set<const std::string*> held;
+    std::unordered_set<const vn::PackedBytes*> held;
     auto hold = [&held](const Bytes& bytes) {
         if (bytes) held.insert(bytes.get());
     };
@@ -300,7 +306,7 @@ std::size_t WorkFilesUndoRecorder::HeldBytes() const {
     for (const auto& [id, change] : changes_)
         for (const auto& [path, file] : change.files) hold(file.before), hold(file.after);
     std::size_t total = 0;
-    for (const std::string* bytes : held) total += bytes->size();
+    for (const vn::PackedBytes* bytes : held) total += bytes->Held();
     return total;
 }
 
@@ -314,10 +320,10 @@ void WorkFilesUndoRecorder::keepWithinBound() {
     }
     while (held > bound_) {
         auto largest = std::max_element(seen_.begin(), seen_.end(), [](const auto& a, const auto& b) {
-            return (a.second.bytes ? a.second.bytes->size() : 0) < (b.second.bytes ? b.second.bytes->size() : 0);
+            return (a.second.bytes ? a.second.bytes->Held() : 0) < (b.second.bytes ? b.second.bytes->Held() : 0);
         });
         if (largest == seen_.end() || !largest->second.bytes) break;
-        held -= largest->second.bytes->size();
+        held -= largest->second.bytes->Held();
         largest->second.bytes.reset();
         largest->second.kept = false;
     }
@@ -344,7 +350,7 @@ void WorkFilesUndoRecorder::writeBack(std::int32_t id, bool undo) {
             seen_.erase(path);
         } else {
             fs::create_directories(fs::path(path).parent_path(), ec);
-            vn::files::ReplaceFileContents(path, *bytes, nullptr, false);
+            vn::files::ReplaceFileContents(path, bytes->Unpacked(), nullptr, false);
             seen_[path] = Seen{bytes, StampOf(path, ec), true};
         }
         written.push_back(path);

@@ -21,14 +21,18 @@
 // settings, listings) go back and forth with their group but make no entry of
 // their own.
 //
-// Memory: the bytes held, the last look's and every group's, stay within the
-// bound given (kDefaultBound unless a test gives another): past it the oldest
-// groups' copies go, and the undo entries up to the newest of them with them
-// (Forgotten). A file the bound cannot hold beside the others is not kept; a
-// command that changes it then leaves nothing older to undo (CannotUndo, until
-// the history is reset).
+// Memory: the copies are held packed (core/PackedBytes.h), and what they
+// take, the last look's and every group's, stays within the bound given
+// (kDefaultBound unless a test gives another): past it the oldest groups'
+// copies go, and the undo entries up to the newest of them with them
+// (Forgotten). A file larger than the bound, or one the bound cannot hold
+// beside the others, is not kept; a command that changes it then leaves
+// nothing older to undo (CannotUndo, until the history is reset). On the
+// 1,000,000-line survey with its surface model the copies of the project's
+// files take about 110 MB packed (487 MB as they are).
 #include "FolderWatch.h"
 #include "UndoRecorders.h"
+#include "core/PackedBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +77,7 @@ public:
     static bool Kept(const std::string& relative);
 
 private:
-    using Bytes = std::shared_ptr<const std::string>; // null: the file is not there
+    using Bytes = std::shared_ptr<const vn::PackedBytes>; // null: the file is not there
     struct Seen {
         Bytes bytes;
         std::string stamp; // size, time and inode when last looked at

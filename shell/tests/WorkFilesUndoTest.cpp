@@ -149,13 +149,33 @@ TEST_P(WorkFilesUndoTest, TheCopiesHeldStayWithinTheBound) {
     EXPECT_TRUE(ReadFile(work.path() / "SURFACE1.TRI") == std::string(3000, 'f')) << "group 6 not undone";
 
     recorder->StartUndoGroup(7);
-    Write("SURFACE2.TRI", std::string(bound, 'z'));
+    Write("SURFACE2.TRI", std::string(bound + 1, 'z'));
     recorder->ChangedInGroup();
     EXPECT_LE(recorder->HeldBytes(), bound);
     EXPECT_TRUE(recorder->CannotUndo()) << "a file not held was taken as undoable";
     recorder->ResetUndo();
     EXPECT_FALSE(recorder->CannotUndo());
     EXPECT_EQ(recorder->Forgotten(), 0);
+}
+
+// A large file is held packed: the copies take far less than the file, and
+// the undo and redo put it back byte for byte.
+TEST_P(WorkFilesUndoTest, ALargeFileIsHeldPackedAndPutBackWhole) {
+    std::string points;
+    for (int i = 0; i < 20000; ++i)
+        points += std::to_string(1000 + i) + ",5000." + std::to_string(i % 997) + ",8000.25,43.1\r\n";
+    Write("SURFACE1.SRT", points);
+    Make();
+    recorder->StartUndoGroup(1);
+    std::string changed = points;
+    changed.replace(changed.size() / 2, 4, "9999");
+    Write("SURFACE1.SRT", changed);
+    EXPECT_TRUE(recorder->ChangedInGroup());
+    EXPECT_LT(recorder->HeldBytes(), points.size()) << "two copies of " << points.size() << " bytes held unpacked";
+    recorder->Undo(1);
+    EXPECT_TRUE(ReadFile(work.path() / "SURFACE1.SRT") == points) << "not put back whole";
+    recorder->Redo(1);
+    EXPECT_TRUE(ReadFile(work.path() / "SURFACE1.SRT") == changed) << "not redone whole";
 }
 
 // While a redo waits nothing is recorded: a file of the undone group changed
