@@ -2,6 +2,7 @@
 
 #include "CommandLog.h"
 #include "core/QivFiles.h"
+#include "core/WorkThreads.h"
 #include "platform/profile/FileContents.h"
 
 #include <algorithm>
@@ -25,6 +26,14 @@ bool IsReport(const std::string& path) {
 // A sub-folder packed with the project: its name ends in ".$$$".
 bool IsPackedFolder(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".$$$") == 0;
+}
+
+// The import's own: its copies of the files it read ("RawData.$$$") and the
+// grid file it fills ("rawgrid.grd"). Only an import writes them, and an import
+// empties the undo list; on a large survey they are the largest files there.
+bool ImportsOwn(const std::string& relative) {
+    const std::string upper = Upper(relative);
+    return upper == "RAWGRID.GRD" || upper.rfind("RAWDATA.$$$/", 0) == 0;
 }
 
 // The files a save writes from the grids and the drawing (and its temporary
@@ -69,7 +78,7 @@ WorkFilesUndoRecorder::WorkFilesUndoRecorder(Sources sources,
 bool WorkFilesUndoRecorder::Kept(const std::string& relative) {
     const fs::path path(relative);
     const std::string name = path.filename().string();
-    if (Upper(name).find("~BAK") != std::string::npos) return false;
+    if (Upper(name).find("~BAK") != std::string::npos || ImportsOwn(path.generic_string())) return false;
     const fs::path parent = path.parent_path();
     if (parent.empty()) return !SavedApart(name);
     return IsPackedFolder(parent.begin()->string());
@@ -155,41 +164,73 @@ void WorkFilesUndoRecorder::watchFolders(const fs::path& folder) {
 void WorkFilesUndoRecorder::lookAtEverything() {
     constexpr std::size_t kCompared = 64 * 1024;
     std::unordered_set<std::string> now;
+    std::vector<std::string> looked;
     for (const std::string& file : trackedFiles()) {
         now.insert(file);
         std::error_code ec;
         const auto kept = seen_.find(file);
         if (kept == seen_.end() || kept->second.stamp != StampOf(file, ec) ||
             (kept->second.bytes && kept->second.bytes->Size() <= kCompared))
-            lookAt(file);
+            looked.push_back(file);
     }
-    std::vector<std::string> gone;
     for (const auto& [path, seen] : seen_)
-        if (!now.count(path)) gone.push_back(path);
-    for (const std::string& path : gone) lookAt(path);
+        if (!now.count(path)) looked.push_back(path);
+    lookAt(looked);
 }
 
-void WorkFilesUndoRecorder::lookAt(const std::string& path) {
+// What a file is now, read (and packed when it differs from what was seen) on
+// any thread: it reads what was seen and changes nothing.
+WorkFilesUndoRecorder::Look WorkFilesUndoRecorder::read(const std::string& path) const {
+    Look look;
     std::error_code ec;
-    const std::string stamp = StampOf(path, ec);
-    if (stamp.empty()) return note(path, nullptr, {});
+    look.stamp = StampOf(path, ec);
+    if (look.stamp.empty()) return look; // not there
     const auto seen = seen_.find(path);
-    if (seen != seen_.end() && !seen->second.kept && seen->second.stamp == stamp) return;
+    if (seen != seen_.end() && !seen->second.kept && seen->second.stamp == look.stamp) {
+        look.same = true;
+        return look;
+    }
     // A file larger than the bound is not held: a change of it is only seen.
     if (fs::file_size(path, ec) > bound_) {
-        if (recording_ && open_ > 0) cannotUndo_ = true;
-        seen_[path] = Seen{nullptr, stamp, false};
-        return;
+        look.unkept = true;
+        return look;
     }
     std::optional<std::string> bytes = vn::files::ReadWholeFile(path);
-    if (!bytes) return note(path, nullptr, {});
+    if (!bytes) {
+        look.stamp.clear();
+        return look;
+    }
     // Written again as it was (a report rewritten the same): nothing to pack.
     const std::uint64_t hash = vn::PackedBytes::HashOf(*bytes);
     if (seen != seen_.end() && seen->second.bytes && seen->second.bytes->SameAs(*bytes, hash)) {
-        seen->second.stamp = stamp;
+        look.same = true;
+        return look;
+    }
+    look.bytes = std::make_shared<const vn::PackedBytes>(*bytes, hash);
+    return look;
+}
+
+// The files are read and packed side by side (a large project's files take
+// seconds to pack on one core), then taken in order.
+void WorkFilesUndoRecorder::lookAt(const std::vector<std::string>& paths) {
+    std::vector<Look> looks(paths.size());
+    vn::ShareOut(paths.size(), vn::WorkThreads(), [&](std::size_t k) { looks[k] = read(paths[k]); });
+    for (std::size_t k = 0; k < paths.size(); ++k) take(paths[k], std::move(looks[k]));
+}
+
+void WorkFilesUndoRecorder::take(const std::string& path, Look look) {
+    if (look.stamp.empty()) return note(path, nullptr, {});
+    const auto seen = seen_.find(path);
+    if (look.same) {
+        if (seen != seen_.end()) seen->second.stamp = std::move(look.stamp);
         return;
     }
-    note(path, std::make_shared<const vn::PackedBytes>(*bytes, hash), stamp);
+    if (look.unkept) {
+        if (recording_ && open_ > 0) cannotUndo_ = true;
+        seen_[path] = Seen{nullptr, std::move(look.stamp), false};
+        return;
+    }
+    note(path, std::move(look.bytes), std::move(look.stamp));
 }
 
 // A file as it is now: a change from what was last seen goes to the group open.
@@ -255,8 +296,10 @@ void WorkFilesUndoRecorder::followModel(const std::string& model) {
         modelFolder_ = modelFolder;
         const bool wasRecording = recording_;
         recording_ = false;
+        std::vector<std::string> unseen;
         for (const std::string& file : trackedFiles())
-            if (!seen_.count(file)) lookAt(file);
+            if (!seen_.count(file)) unseen.push_back(file);
+        lookAt(unseen);
         recording_ = wasRecording;
     }
 }
@@ -289,8 +332,10 @@ void WorkFilesUndoRecorder::lookAtWhatChanged() {
         if (changes.lost) {
             lookAtEverything();
         } else {
+            std::vector<std::string> changed;
             for (const std::string& path : changes.paths)
-                if (tracked(path) || seen_.count(path)) lookAt(path);
+                if (tracked(path) || seen_.count(path)) changed.push_back(path);
+            lookAt(changed);
         }
     }
 }

@@ -4,8 +4,9 @@
 // scripts, the road editor's files in "ROADS.$$$", the section and elevation
 // files, the project's settings file), and the files of the surface model in
 // use when it lies outside the work folder. The files a save writes from the
-// grids and the drawing (which have undo of their own), and the command log,
-// are not this recorder's.
+// grids and the drawing (which have undo of their own), the command log, and
+// the import's own copies and grid file (only an import, which empties the
+// undo list, writes them) are not this recorder's.
 //
 // The recorder holds each file's bytes as it last saw them. When files changed
 // since (the kernel's watch names them, FolderWatch; without one it compares
@@ -29,7 +30,8 @@
 // beside the others, is not kept; a command that changes it then leaves
 // nothing older to undo (CannotUndo, until the history is reset). On the
 // 1,000,000-line survey with its surface model the copies of the project's
-// files take about 110 MB packed (487 MB as they are).
+// files take about 50 MB packed (205 MB as they are), and each change of the
+// model about 37 MB more.
 #include "FolderWatch.h"
 #include "UndoRecorders.h"
 #include "core/PackedBytes.h"
@@ -96,8 +98,17 @@ private:
     void lookAtWhatChanged();
     void rebase(const std::string& folder);
     void watchFolders(const std::filesystem::path& folder);
+    // A file as a look found it: not there (no stamp), as seen, too large to
+    // hold, or its new bytes.
+    struct Look {
+        std::string stamp;
+        bool same = false, unkept = false;
+        Bytes bytes;
+    };
     void lookAtEverything();
-    void lookAt(const std::string& path);
+    void lookAt(const std::vector<std::string>& paths);
+    Look read(const std::string& path) const;
+    void take(const std::string& path, Look look);
     void note(const std::string& path, Bytes now, std::string stamp);
     void writeBack(std::int32_t id, bool undo);
     void keepWithinBound();

@@ -97,7 +97,8 @@ TEST_P(WorkFilesUndoTest, OnlyModelsAndPackedFoldersCountAsAChangeOfTheProject) 
     } cases[] = {{"SURFACE1.TRI", true},     {"SURFACE2.BXY", true},     {"SURFACEISO.FTR", true},
                  {"GROUND.PTN", true},       {"ROADS.$$$/VRT.GRD", true}, {"ROADS.$$$/sub/x.txt", true},
                  {"SURFACE1.RPT", false},    {"varnel.ini", false},       {"StationList.TXT", false},
-                 {"DRAWING.VDF", false},     {"FEAT.GRD", false},         {"x~BAK.TRI", false}};
+                 {"DRAWING.VDF", false},     {"FEAT.GRD", false},         {"x~BAK.TRI", false},
+                 {"RawData.$$$/site.gsi", false}, {"rawgrid.grd", false}};
     model = (work.path() / "GROUND.TRI").string(); // a model of another name, in the work folder
     Make();
     std::int32_t id = 1;
