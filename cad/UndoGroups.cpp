@@ -39,7 +39,8 @@ void UndoGroups::TakeLayers(LayerTable& table) const {
 
 // Whether the document's layers are those of the table.
 bool UndoGroups::LayersAsIn(const LayerTable& table) const {
-    if (table.active != doc_->settings.activeLayer || table.layers.size() != doc_->Layers().Count()) return false;
+    if (table.active != doc_->settings.activeLayer || table.layers.size() != doc_->Layers().Count())
+        return false;
     std::size_t i = 0;
     for (const auto& layer : doc_->Layers())
         if (!SameLayer(*layer, table.layers[i++])) return false;
@@ -53,11 +54,13 @@ bool UndoGroups::ViewOnly(const Row& row) {
 // The blocks the row made that no insert uses any more go, kept for its redo.
 void UndoGroups::TakeBlocks(Row& row) {
     for (auto name = row.blocksMade.rbegin(); name != row.blocksMade.rend(); ++name)
-        if (std::unique_ptr<cadengine::Block> block = doc_->TakeBlock(*name)) row.taken.push_back(std::move(block));
+        if (std::unique_ptr<cadengine::Block> block = doc_->TakeBlock(*name))
+            row.taken.push_back(std::move(block));
 }
 
 void UndoGroups::PutBlocks(Row& row) {
-    for (auto block = row.taken.rbegin(); block != row.taken.rend(); ++block) doc_->PutBlock(std::move(*block));
+    for (auto block = row.taken.rbegin(); block != row.taken.rend(); ++block)
+        doc_->PutBlock(std::move(*block));
     row.taken.clear();
 }
 
@@ -258,7 +261,8 @@ std::vector<UndoGroups::Selected> UndoGroups::Selection() const {
     for (std::size_t s = 0; s < sets.Count(); ++s)
         for (std::size_t i = 0; i < sets.At(s).Count(); ++i)
             if (const cadengine::Entity* e = sets.At(s).Item(i))
-                selected.push_back({&sets.At(s), e->GetHandle(), static_cast<int>(e->Kind()), e->layer, e->Bounds(doc_)});
+                selected.push_back(
+                    {&sets.At(s), e->GetHandle(), static_cast<int>(e->Kind()), e->layer, e->Bounds(doc_)});
     return selected;
 }
 

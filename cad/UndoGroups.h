@@ -101,9 +101,9 @@ private:
         std::vector<ViewStep> views;
         std::optional<std::pair<LayerTable, LayerTable>> layers; // before and after, when they changed
         std::uint64_t seedBefore = 0, seedAfter = 0;             // the handle counter around the group
-        bool view = false; // opened by a view operation (id 0)
-        std::vector<std::string> blocksMade;                  // the blocks the group added
-        std::vector<std::unique_ptr<cadengine::Block>> taken; // those its undo took out, for its redo
+        bool view = false;                                       // opened by a view operation (id 0)
+        std::vector<std::string> blocksMade;                     // the blocks the group added
+        std::vector<std::unique_ptr<cadengine::Block>> taken;    // those its undo took out, for its redo
     };
     LayerTable Layers() const;
     void TakeLayers(LayerTable& table) const;
@@ -128,9 +128,9 @@ private:
     std::size_t DepthBelow(std::size_t row) const; // journal steps of rows 1..row
 
     cadengine::Document* doc_ = nullptr;
-    std::vector<Row> rows_;     // row 0: the base, never undone (SetDocument makes it)
-    std::vector<Row> waiting_;     // rows undone before the open group, kept for redo until it changes
-    std::size_t current_ = 0;      // the top of the stack
+    std::vector<Row> rows_;    // row 0: the base, never undone (SetDocument makes it)
+    std::vector<Row> waiting_; // rows undone before the open group, kept for redo until it changes
+    std::size_t current_ = 0;  // the top of the stack
     bool open_ = false;
     std::size_t openBase_ = 0;   // journal depth when the open group began
     LayerTable openLayers_;      // the layer table when the open group began

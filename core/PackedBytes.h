@@ -20,10 +20,12 @@ public:
     explicit PackedBytes(std::string_view bytes);
     PackedBytes(std::string_view bytes, std::uint64_t hash);
 
-    std::size_t Size() const { return size_; }         // the bytes' own length
+    std::size_t Size() const { return size_; }          // the bytes' own length
     std::size_t Held() const { return packed_.size(); } // what they take packed
     std::uint64_t Hash() const { return hash_; }
-    bool SameAs(std::string_view bytes, std::uint64_t hash) const { return size_ == bytes.size() && hash_ == hash; }
+    bool SameAs(std::string_view bytes, std::uint64_t hash) const {
+        return size_ == bytes.size() && hash_ == hash;
+    }
     bool SameAs(const PackedBytes& other) const { return size_ == other.size_ && hash_ == other.hash_; }
     std::string Unpacked() const;
 

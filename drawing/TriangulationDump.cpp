@@ -17,8 +17,8 @@
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
-#include "core/hosts/CadViewsPort.h"
 #include "core/WorkThreads.h"
+#include "core/hosts/CadViewsPort.h"
 #include "core/hosts/ShellServices.h"
 #include "platform/profile/FileContents.h"
 
@@ -230,12 +230,14 @@ void TriangulationDump::planFeature(const GroupRows& group, std::vector<Chain>& 
         const bool pointFeature = rows_.Model(strings[i].row).rfind("P", 0) == 0;
         walk.type = pointFeature ? 'P' : 'S';
         walk.code = pointFeature ? pointCode : "\"" + rows_.Grids().mkStringId(strings[i].row, true) + "\"";
-        if (rows_.Model(strings[i].row).find(']') != std::string_view::npos) walk.mode = 1, walk.modeSet = true;
+        if (rows_.Model(strings[i].row).find(']') != std::string_view::npos)
+            walk.mode = 1, walk.modeSet = true;
         const std::size_t firstPiece = pieces.size();
         for (;; ++i) {
             const int first = strings[i].first, end = strings[i].end;
             for (int from = first; from < end; from += kPieceRows)
-                pieces.push_back(Piece{.chain = chains.size(), .first = from, .end = std::min(end, from + kPieceRows)});
+                pieces.push_back(
+                    Piece{.chain = chains.size(), .first = from, .end = std::min(end, from + kPieceRows)});
             const bool gap = end > first && rows_.Curve(end - 1) == "2";
             if (!gap || i + 1 >= strings.size()) break;
         }

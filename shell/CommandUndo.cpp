@@ -87,7 +87,8 @@ void CommandUndo::DropRedoThatNoLongerFits(const std::string& name) {
     const std::string caption = waiting->caption;
     DropUndoneEntries();
     Tell("\"" + name + "\" changed what the redo of " +
-         (caption.starts_with("Undo ") ? caption.substr(5) : caption) + " would give back: there is nothing to redo");
+         (caption.starts_with("Undo ") ? caption.substr(5) : caption) +
+         " would give back: there is nothing to redo");
 }
 
 void CommandUndo::ForgetThrough(std::int32_t id) {
@@ -95,7 +96,8 @@ void CommandUndo::ForgetThrough(std::int32_t id) {
     std::erase_if(entries_, [id](const UndoEntry& e) { return e.id <= id; });
     std::erase_if(groups_, [id](const Group& g) { return g.id <= id; });
     if (entries_.size() == before) return;
-    Tell("The oldest steps of the undo list went, to keep the copies of the project's files within their memory");
+    Tell("The oldest steps of the undo list went, to keep the copies of the project's files within their "
+         "memory");
     Changed();
 }
 

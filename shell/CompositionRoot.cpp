@@ -270,7 +270,9 @@ void CompositionRoot::WireDrawing() {
     filesUndo_ = std::make_unique<WorkFilesUndoRecorder>(
         WorkFilesUndoRecorder::Sources{[] { return vn::App().strWorkFolder; },
                                        [] { return vn::App().ProjectSettings.ModelSettings.strModelFile; }},
-        [this, cad](const std::vector<std::string>& written) { FilesRestored(written), cad->Control().Redraw(); });
+        [this, cad](const std::vector<std::string>& written) {
+            FilesRestored(written), cad->Control().Redraw();
+        });
     shell_.alpha.Undo().AddRecorder(filesUndo_.get());
     // The project's settings (the surface shown, its contours) go back with the command that changed them.
     settingsUndo_ = std::make_unique<SettingsUndoRecorder>(

@@ -9,8 +9,8 @@ namespace {
 
 // What makes a file or folder of a watched folder different: written, made,
 // removed, renamed in or out; the folder itself removed or renamed.
-constexpr std::uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
-                                  IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE |
+                                  IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 } // namespace
 
@@ -29,7 +29,8 @@ bool FolderWatch::Watch(const std::string& folder) {
 }
 
 bool FolderWatch::Watching(const std::string& folder) const {
-    return std::any_of(folders_.begin(), folders_.end(), [&](const auto& kept) { return kept.second == folder; });
+    return std::any_of(folders_.begin(), folders_.end(),
+                       [&](const auto& kept) { return kept.second == folder; });
 }
 
 void FolderWatch::Clear() {

@@ -39,11 +39,12 @@ bool ImportsOwn(const std::string& relative) {
 // The files a save writes from the grids and the drawing (and its temporary
 // copies), and the command log: their undo is the grids', the drawing's or none.
 bool SavedApart(const std::string& name) {
-    static const char* const kApart[] = {"DRAWING.VDF",     "RAW.GRD",     "FEAT.GRD",
-                                         "DEPENDS.GRD",     "RAWTEMP.GRD", "DRAWINGTEMP.VDF"};
+    static const char* const kApart[] = {"DRAWING.VDF", "RAW.GRD",     "FEAT.GRD",
+                                         "DEPENDS.GRD", "RAWTEMP.GRD", "DRAWINGTEMP.VDF"};
     const std::string upper = Upper(name);
     return upper == Upper(VN5::kCommandLogName) ||
-           std::any_of(std::begin(kApart), std::end(kApart), [&](const char* apart) { return upper == apart; });
+           std::any_of(std::begin(kApart), std::end(kApart),
+                       [&](const char* apart) { return upper == apart; });
 }
 
 std::string Normal(const std::string& folder) {
@@ -85,13 +86,14 @@ bool WorkFilesUndoRecorder::Kept(const std::string& relative) {
 }
 
 bool WorkFilesUndoRecorder::tracked(const std::string& path) const {
-    if (!folder_.empty() && path.size() > folder_.size() + 1 && path.compare(0, folder_.size(), folder_) == 0 &&
-        path[folder_.size()] == '/')
+    if (!folder_.empty() && path.size() > folder_.size() + 1 &&
+        path.compare(0, folder_.size(), folder_) == 0 && path[folder_.size()] == '/')
         return Kept(path.substr(folder_.size() + 1));
     if (modelFolder_.empty()) return false;
     const fs::path file(path);
     const std::string name = Upper(file.filename().string());
-    return file.parent_path().string() == modelFolder_ && name.compare(0, modelStem_.size() + 1, modelStem_ + ".") == 0 &&
+    return file.parent_path().string() == modelFolder_ &&
+           name.compare(0, modelStem_.size() + 1, modelStem_ + ".") == 0 &&
            name.find('.', modelStem_.size() + 1) == std::string::npos;
 }
 
@@ -365,7 +367,8 @@ void WorkFilesUndoRecorder::keepWithinBound() {
     }
     while (held > bound_) {
         auto largest = std::max_element(seen_.begin(), seen_.end(), [](const auto& a, const auto& b) {
-            return (a.second.bytes ? a.second.bytes->Held() : 0) < (b.second.bytes ? b.second.bytes->Held() : 0);
+            return (a.second.bytes ? a.second.bytes->Held() : 0) <
+                   (b.second.bytes ? b.second.bytes->Held() : 0);
         });
         if (largest == seen_.end() || !largest->second.bytes) break;
         held -= largest->second.bytes->Held();

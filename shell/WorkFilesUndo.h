@@ -90,7 +90,7 @@ private:
     };
     struct Change {
         std::map<std::string, FileChange> files;
-        bool counts = false;   // a change of the project (see above)
+        bool counts = false; // a change of the project (see above)
     };
 
     void settle();
@@ -120,11 +120,11 @@ private:
     std::function<void(const std::vector<std::string>&)> restored_;
     std::size_t bound_;
     FolderWatch watch_;
-    bool blind_ = false;      // a watch could not be set: every look lists the files
+    bool blind_ = false;                 // a watch could not be set: every look lists the files
     std::string folderText_, modelText_; // the sources' texts as last read
-    std::string folder_;      // the work folder the files were last seen in
-    std::string modelFolder_; // the model's folder when outside the work folder ("" else)
-    std::string modelStem_;   // its name without the extension, upper case
+    std::string folder_;                 // the work folder the files were last seen in
+    std::string modelFolder_;            // the model's folder when outside the work folder ("" else)
+    std::string modelStem_;              // its name without the extension, upper case
     std::map<std::string, Seen> seen_;
     std::map<std::int32_t, Change> changes_;
     std::set<std::string> quiet_; // files changed while not recording (a redo waiting)

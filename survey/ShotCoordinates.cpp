@@ -10,6 +10,7 @@
 #include "AttributeLine.h"
 #include "FieldOrder.h"
 #include "ShotCoordinates.h"
+#include "core/Messages.h"
 #include "core/ProgressSteps.h"
 #include "core/QivAngles.h"
 #include "core/QivFiles.h"
@@ -22,7 +23,6 @@
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"
-#include "core/Messages.h"
 
 using Qivutils::pt3d;
 
@@ -71,7 +71,8 @@ void ShotCoordinator::MarkHandPlaced(int rawRow) {
     if (rawRow <= 0 || rawRow >= raw_.Rows() || !RawRows::IsShot(raw_, rawRow, true)) return;
     const int col = RawRows::Column(raw_, feat_, "373839", true);
     if (!IsHandPlaced(rawRow))
-        raw_.SetCell(vn::grid::CellSetting::Data, rawRow, col, rawRow, col, vn::grid::GridValue(kHandPlacedMark));
+        raw_.SetCell(vn::grid::CellSetting::Data, rawRow, col, rawRow, col,
+                     vn::grid::GridValue(kHandPlacedMark));
 }
 
 bool ShotCoordinator::IsHandPlaced(int rawRow) const {
@@ -87,7 +88,8 @@ void ShotCoordinator::askForHandPlaced(int singleRow, bool selectedOnly) {
     const int idCol = rawCol("5"), xyzCol = rawCol("373839");
     std::vector<int> rows;
     for (int row = singleRow > 0 ? singleRow : 1; row < (singleRow > 0 ? singleRow + 1 : raw_.Rows()); ++row)
-        if ((singleRow > 0 || !selectedOnly || raw_.IsSelected(row)) && IsHandPlaced(row)) rows.push_back(row);
+        if ((singleRow > 0 || !selectedOnly || raw_.IsSelected(row)) && IsHandPlaced(row))
+            rows.push_back(row);
     if (rows.empty()) return;
     std::string ids;
     for (int row : rows) ids += (ids.empty() ? "" : ", ") + std::string(rawView(row, idCol));
@@ -95,7 +97,8 @@ void ShotCoordinator::askForHandPlaced(int singleRow, bool selectedOnly) {
                              "\nRecompute from the observations? (No keeps the place given by hand)",
                          vb::YesNo + vb::Question) != vb::Yes)
         return;
-    for (int row : rows) raw_.SetCell(vn::grid::CellSetting::Data, row, xyzCol, row, xyzCol, vn::grid::GridValue());
+    for (int row : rows)
+        raw_.SetCell(vn::grid::CellSetting::Data, row, xyzCol, row, xyzCol, vn::grid::GridValue());
 }
 
 int ShotCoordinator::walkStart(int singleRow) const {
@@ -125,7 +128,8 @@ std::vector<std::string> ShotCoordinator::StationsWithoutCoordinates(int singleR
         const bool wanted = single ? row == singleRow : !selectedOnly || raw_.IsSelected(row);
         if (nowhere && !named && wanted && RawRows::IsShot(raw_, row, false) && !rawView(row, c.ha).empty() &&
             !rawView(row, c.va).empty() && !IsHandPlaced(row)) {
-            if (std::find(stations.begin(), stations.end(), station) == stations.end()) stations.push_back(station);
+            if (std::find(stations.begin(), stations.end(), station) == stations.end())
+                stations.push_back(station);
             named = true;
         }
     }
@@ -133,7 +137,8 @@ std::vector<std::string> ShotCoordinator::StationsWithoutCoordinates(int singleR
 }
 
 StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOnly, HandPlaced handPlaced) {
-    if (const std::vector<std::string> nowhere = StationsWithoutCoordinates(singleRow, singleRow <= 0 && selectedOnly);
+    if (const std::vector<std::string> nowhere =
+            StationsWithoutCoordinates(singleRow, singleRow <= 0 && selectedOnly);
         !nowhere.empty()) {
         std::string names;
         for (const std::string& name : nowhere) names += (names.empty() ? "" : ", ") + name;
@@ -184,7 +189,8 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 bool wanted = allRows || row == singleRow || (selectedOnly && raw_.IsSelected(row));
                 if (wanted && IsHandPlaced(row)) {
                     wanted = false;
-                    if (++keptCount <= 10) kept += (kept.empty() ? "" : ", ") + std::string(rawView(row, c.id));
+                    if (++keptCount <= 10)
+                        kept += (kept.empty() ? "" : ", ") + std::string(rawView(row, c.id));
                 }
                 if (wanted) coordinateRow(c, setup, row, targetHeight, text);
                 if (single && row == singleRow) break;

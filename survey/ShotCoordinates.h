@@ -43,7 +43,8 @@ public:
     // Walks the raw rows from the top (a single shot: from its set-up) and writes
     // the coordinates of every, the selected or the single shot; the set-up in
     // force at the end.
-    StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly, HandPlaced handPlaced = HandPlaced::Kept);
+    StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly,
+                                    HandPlaced handPlaced = HandPlaced::Kept);
     void DoCoordinateShotsNow(int singleRow, bool selectedOnly, HandPlaced handPlaced = HandPlaced::Kept) {
         CoordinateShotsNow(singleRow, selectedOnly, handPlaced);
     }
@@ -58,7 +59,8 @@ public:
     static Qivutils::pt3d CalcRowCoordinate(const OrlithGrid& raw, const StationSetup& setup, int row,
                                             double targetHeight);
     // Recomputes a shot and moves it by the offsets of its attribute line.
-    void RecoordinateShot(int rawRow, const std::string& attributeLine, HandPlaced handPlaced = HandPlaced::Kept);
+    void RecoordinateShot(int rawRow, const std::string& attributeLine,
+                          HandPlaced handPlaced = HandPlaced::Kept);
     void ReCoordinateFeatureRecord(int featureRow, HandPlaced handPlaced = HandPlaced::Kept);
     void ReCoordinateAdjustedRecords();
     void UpdateXYonly(int featureRow, const std::string& xyText);

@@ -139,8 +139,9 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
         return !row.oldText.empty() && !row.newText.empty();
     });
     if (!paired)
-        vn::RefuseInput("No pair of points was picked (an old point, then its new place); nothing was transformed",
-                        vn::kInputRefused, "transform");
+        vn::RefuseInput(
+            "No pair of points was picked (an old point, then its new place); nothing was transformed",
+            vn::kInputRefused, "transform");
     // A fit that cannot be solved moves nothing and fails the command, saying why.
     if (!logic.lastMessage.empty())
         vn::RefuseInput(logic.lastMessage + "; nothing was transformed", vn::kInputRefused, "transform");

@@ -255,8 +255,10 @@ TEST_F(ExportsTest, RawExportsLeaveErasedShotsOut) {
     exports.ExportRaw(Out("site.pts"));
     const std::string points = TempAppFolder::read(Out("site.pts"));
     EXPECT_NE(points.find("19,"), std::string::npos) << points;
-    EXPECT_EQ(points.find("20,1.000"), std::string::npos) << "the erased shot is in the point file: " << points;
-    EXPECT_EQ(grids.gridRAW.TextMatrix(4, grids.gridRAW.Columns().Index("5")), "20") << "the grid lost the shot";
+    EXPECT_EQ(points.find("20,1.000"), std::string::npos)
+        << "the erased shot is in the point file: " << points;
+    EXPECT_EQ(grids.gridRAW.TextMatrix(4, grids.gridRAW.Columns().Index("5")), "20")
+        << "the grid lost the shot";
 }
 
 TEST_F(ExportsTest, RawExportRoutesByTheTargetsMode) {

@@ -199,7 +199,8 @@ public:
         T* found = Find(name);
         if (!found) return nullptr;
         byKey_.erase(NameKey(name));
-        auto at = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == found; });
+        auto at =
+            std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == found; });
         std::unique_ptr<T> taken = std::move(*at);
         items_.erase(at);
         return taken;

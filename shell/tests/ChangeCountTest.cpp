@@ -59,9 +59,9 @@ TEST(ChangeCountTest, AnExportOrTheSettingOutWindowCancelledIsNoChange) {
     const std::string archive = p.folder.root() + "/Day.VN5";
     p.run("saveas " + archive);
     const std::string out = p.folder.root() + "/out";
-    for (const std::string& line : {std::string("export close"), "exportxyz " + out + ".xyz", "exportgenio " + out + ".gen",
-                                   "exportjpg " + out + ".jpg", "exportdgn " + out + ".dgn",
-                                   "exportraw " + out + ".pts"}) {
+    for (const std::string& line :
+         {std::string("export close"), "exportxyz " + out + ".xyz", "exportgenio " + out + ".gen",
+          "exportjpg " + out + ".jpg", "exportdgn " + out + ".dgn", "exportraw " + out + ".pts"}) {
         SCOPED_TRACE(line);
         p.run("open " + archive);
         ASSERT_EQ(p.alpha().iTotalCommandsRun, 0);

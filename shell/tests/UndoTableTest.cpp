@@ -635,7 +635,8 @@ Project HandlesInOrder(Project project) {
             break;
         }
         const std::size_t end = project.drawing.find(';', mark + 3);
-        drawing += project.drawing.substr(at, mark + 3 - at) + renamed[project.drawing.substr(mark + 3, end - mark - 3)];
+        drawing += project.drawing.substr(at, mark + 3 - at) +
+                   renamed[project.drawing.substr(mark + 3, end - mark - 3)];
         at = end;
     }
     project.drawing = drawing;
@@ -664,14 +665,15 @@ Project HandlesInOrder(Project project) {
 // erased (the survey, its surface and the drawing) and a text placed (the
 // drawing alone).
 TEST_F(UndoTable, ViewCommandsAndDisplaySwitchesLeaveTheRedoWhole) {
-    std::vector<std::string> views{"go2d", "gowire", "go3d", "goshade", "list", "dh", "triclear",
-                                   Around(5030.0, 8040.0)};
+    std::vector<std::string> views{"go2d", "gowire", "go3d",     "goshade",
+                                   "list", "dh",     "triclear", Around(5030.0, 8040.0)};
     for (const std::string_view keyword : vn::shell::ViewOnlyKeywords())
         views.push_back(keyword == "fz" ? "fz 500" : std::string(keyword));
-    const std::vector<std::string> switches{"ids",        "levels",        "codes",       "points",
-                                            "arrows",     "remarks",       "shots",       "togglecontrolshots",
-                                            "togglegrid", "toolcont",      "toolcontanno", "toolshowdtm",
-                                            "toolshow2nd", "toolshowiso",  "toolshowall", "toolshading"};
+    const std::vector<std::string> switches{
+        "ids",         "levels",      "codes",        "points",
+        "arrows",      "remarks",     "shots",        "togglecontrolshots",
+        "togglegrid",  "toolcont",    "toolcontanno", "toolshowdtm",
+        "toolshow2nd", "toolshowiso", "toolshowall",  "toolshading"};
     const std::vector<Step> text = {{"text", {"HELLO"}, {{5130, 8010}}}};
     const std::size_t cases = std::max(views.size(), switches.size());
     for (std::size_t i = 0; i < cases; ++i) {

@@ -38,7 +38,9 @@ protected:
         recorder->ResetUndo();
         ASSERT_EQ(recorder->Watched(), GetParam());
     }
-    void Write(const std::string& relative, const std::string& bytes) { WriteFile(work.path() / relative, bytes); }
+    void Write(const std::string& relative, const std::string& bytes) {
+        WriteFile(work.path() / relative, bytes);
+    }
     // Rewrites a file in place, keeping its size (a record written over).
     void Overwrite(const std::string& relative, const std::string& bytes) {
         std::fstream file(work.path() / relative, std::ios::in | std::ios::out | std::ios::binary);
@@ -94,11 +96,20 @@ TEST_P(WorkFilesUndoTest, OnlyModelsAndPackedFoldersCountAsAChangeOfTheProject) 
     const struct {
         const char* file;
         bool counts;
-    } cases[] = {{"SURFACE1.TRI", true},     {"SURFACE2.BXY", true},     {"SURFACEISO.FTR", true},
-                 {"GROUND.PTN", true},       {"ROADS.$$$/VRT.GRD", true}, {"ROADS.$$$/sub/x.txt", true},
-                 {"SURFACE1.RPT", false},    {"varnel.ini", false},       {"StationList.TXT", false},
-                 {"DRAWING.VDF", false},     {"FEAT.GRD", false},         {"x~BAK.TRI", false},
-                 {"RawData.$$$/site.gsi", false}, {"rawgrid.grd", false}};
+    } cases[] = {{"SURFACE1.TRI", true},
+                 {"SURFACE2.BXY", true},
+                 {"SURFACEISO.FTR", true},
+                 {"GROUND.PTN", true},
+                 {"ROADS.$$$/VRT.GRD", true},
+                 {"ROADS.$$$/sub/x.txt", true},
+                 {"SURFACE1.RPT", false},
+                 {"varnel.ini", false},
+                 {"StationList.TXT", false},
+                 {"DRAWING.VDF", false},
+                 {"FEAT.GRD", false},
+                 {"x~BAK.TRI", false},
+                 {"RawData.$$$/site.gsi", false},
+                 {"rawgrid.grd", false}};
     model = (work.path() / "GROUND.TRI").string(); // a model of another name, in the work folder
     Make();
     std::int32_t id = 1;
@@ -172,7 +183,8 @@ TEST_P(WorkFilesUndoTest, ALargeFileIsHeldPackedAndPutBackWhole) {
     changed.replace(changed.size() / 2, 4, "9999");
     Write("SURFACE1.SRT", changed);
     EXPECT_TRUE(recorder->ChangedInGroup());
-    EXPECT_LT(recorder->HeldBytes(), points.size()) << "two copies of " << points.size() << " bytes held unpacked";
+    EXPECT_LT(recorder->HeldBytes(), points.size())
+        << "two copies of " << points.size() << " bytes held unpacked";
     recorder->Undo(1);
     EXPECT_TRUE(ReadFile(work.path() / "SURFACE1.SRT") == points) << "not put back whole";
     recorder->Redo(1);

@@ -102,7 +102,8 @@ TEST_F(ShotCoordinatesTest, ShotsAreNeverPlacedFromASetUpWithoutCoordinates) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.walk);
-        for (int row : {placed, fromS3, record, unnamed}) grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", false), "");
+        for (int row : {placed, fromS3, record, unnamed})
+            grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", false), "");
         try {
             c.run();
             EXPECT_STREQ(c.named, "") << "the walk went through";
@@ -138,11 +139,12 @@ TEST_F(ShotCoordinatesTest, AShotPlacedByHandKeepsItsPlaceUnlessTheUserHasItReco
         const char* placed;
     } cases[] = {
         {"every shot", [&] { WalkAll(); }, 0, "1002.000,2012.000,50.000"},
-        {"its own, kept", [&] { grids.Shots().DoCoordinateShotsNow(tree, false, ShotCoordinator::HandPlaced::Asked); },
-         vb::No, "1002.000,2012.000,50.000"},
+        {"its own, kept",
+         [&] { grids.Shots().DoCoordinateShotsNow(tree, false, ShotCoordinator::HandPlaced::Asked); }, vb::No,
+         "1002.000,2012.000,50.000"},
         {"its own, recomputed",
-         [&] { grids.Shots().DoCoordinateShotsNow(tree, false, ShotCoordinator::HandPlaced::Asked); }, vb::Yes,
-         "1000.000,2010.000,50.000"},
+         [&] { grids.Shots().DoCoordinateShotsNow(tree, false, ShotCoordinator::HandPlaced::Asked); },
+         vb::Yes, "1000.000,2010.000,50.000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.walk);

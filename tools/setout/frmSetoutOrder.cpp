@@ -101,10 +101,11 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
 std::string frmSetoutOrder::PointsText() const {
     const int count = list.DataRows();
     const std::string points = count == 1 ? " point" : " points";
-    const std::string leftOut =
-        withoutCoordinates == 0 ? std::string()
-                                : " (" + std::to_string(withoutCoordinates) +
-                                      (withoutCoordinates == 1 ? " point" : " points") + " without coordinates left out)";
+    const std::string leftOut = withoutCoordinates == 0
+                                    ? std::string()
+                                    : " (" + std::to_string(withoutCoordinates) +
+                                          (withoutCoordinates == 1 ? " point" : " points") +
+                                          " without coordinates left out)";
     if (ofAll == 0) return std::to_string(count) + points + leftOut;
     return std::to_string(count) + " selected" + points + " of " + std::to_string(ofAll) + leftOut;
 }
