@@ -1,5 +1,6 @@
 #include "CadCommands.h"
 
+#include "NothingDrawn.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/VbNumber.h"
@@ -32,15 +33,20 @@ void RegisterClipboard(vn::CommandKeywordTable& table, CADctrl& control,
                        std::function<bool()> surveySelection, const std::function<DrawingStyle()>& boxes) {
     table.Register("cut", vn::UndoClass::Undoable,
                    [&control, surveySelection](const std::string&) { Cut(control, surveySelection); });
-    table.Register("copy", vn::UndoClass::NoUndo,
-                   [&control](const std::string&) { control.Selection().Copy(false); });
+    table.Register("copy", vn::UndoClass::NoUndo, [&control](const std::string&) {
+        if (vb::Val(control.Selection().GetSelectionInfo("COUNT")) <= 0)
+            vn::RefuseInput("Nothing is selected in the drawing to copy", vn::kInputRefused, "copy");
+        control.Selection().Copy(false);
+    });
     // Pasted on the layer the layer box shows (without boxes the drawing's
     // current layer, the empty name), at a point the user picks.
     const auto layer = [boxes] { return boxes ? boxes().layer : std::string(); };
-    table.Register("pastee", vn::UndoClass::Undoable,
-                   [&control, layer](const std::string&) { control.Selection().Paste(layer(), true); });
-    table.Register("pasteblock", vn::UndoClass::Undoable,
-                   [&control, layer](const std::string&) { control.Selection().Paste(layer(), false); });
+    for (const auto& [keyword, explode] : {std::pair{"pastee", true}, std::pair{"pasteblock", false}})
+        table.Register(
+            keyword, vn::UndoClass::Undoable, [&control, layer, explode = explode](const std::string&) {
+                DrawsOrRefuses(control, "Nothing was pasted: the clipboard is empty or no point was picked",
+                               [&] { control.Selection().Paste(layer(), explode); });
+            });
 }
 
 void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
@@ -66,6 +72,8 @@ void RegisterHousekeeping(vn::CommandKeywordTable& table, CADctrl& control,
         cadengine::Document* engine = drawing ? drawing->Engine() : nullptr;
         if (!engine) return;
         const size_t removed = engine->Purge();
+        // Nothing purged: the history stays, and the command fails saying so.
+        if (removed == 0) vn::RefuseNothingGiven("Nothing in the drawing is unused; nothing was purged");
         control.ResetUndo();
         if (undoHistoryLost) undoHistoryLost();
         control.Redraw();

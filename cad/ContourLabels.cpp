@@ -128,11 +128,12 @@ void ContourLabels::UpdateContourLabels(double labelHeight) {
 
 // ---- contours broken under their labels ----
 
-void ContourLabels::breakContAnno() {
+int ContourLabels::breakContAnno() {
     const std::vector<TextEntity*> labels = TextsOn(drawing_, kLayerContourLabel, "Contour");
     for (TextEntity* label : labels) BreakUnder(*label);
     cad_.Layers().EraseLayer(kLayerTextOutlines);
     cad_.Redraw();
+    return static_cast<int>(labels.size());
 }
 
 void ContourLabels::BreakUnder(const TextEntity& label) {
@@ -163,30 +164,35 @@ void ContourLabels::BreakUnder(const TextEntity& label) {
 
 // ---- deleting ----
 
-void ContourLabels::EraseOnLayers(std::initializer_list<const char*> layers, bool texts, bool polylines) {
+int ContourLabels::EraseOnLayers(std::initializer_list<const char*> layers, bool texts, bool polylines) {
+    int erased = 0;
     for (Entity* e : ModelEntities(drawing_)) {
         const bool onLayer = std::any_of(layers.begin(), layers.end(),
                                          [&](const char* l) { return cadengine::NamesEqual(e->layer, l); });
         const bool kind =
             (texts && e->Kind() == EntityKind::Text) || (polylines && e->Kind() == EntityKind::Polyline);
-        if (onLayer && kind) drawing_.Delete(e);
+        if (onLayer && kind) drawing_.Delete(e), ++erased;
     }
+    return erased;
 }
 
-void ContourLabels::DeleteContourLabels() {
-    EraseOnLayers({kLayerContourLabel, kLayerAnnotationLines}, true, true);
+int ContourLabels::DeleteContourLabels() {
+    const int erased = EraseOnLayers({kLayerContourLabel, kLayerAnnotationLines}, true, true);
     cad_.Redraw();
+    return erased;
 }
 
-void ContourLabels::DeleteTadpoles() {
-    if (!drawing_.FindBlock("TADPOLE")) return;
+int ContourLabels::DeleteTadpoles() {
+    if (!drawing_.FindBlock("TADPOLE")) return 0;
+    int erased = 0;
     for (Entity* e : ModelEntities(drawing_)) {
         const auto* insert = cadengine::As<cadengine::InsertEntity>(e);
         if (insert && cadengine::NamesEqual(insert->blockName, "TADPOLE") &&
             cadengine::NamesEqual(insert->layer, kLayerTadpoles))
-            drawing_.Delete(e);
+            drawing_.Delete(e), ++erased;
     }
     cad_.Redraw();
+    return erased;
 }
 
 // ---- texts over texts ----
@@ -208,7 +214,8 @@ bool ContourLabels::OutlinesOverlap(const TextEntity& a, const TextEntity& b) {
     return InsideOutline(oa[0], ob) || InsideOutline(ob[0], oa);
 }
 
-void ContourLabels::HideOverWritingText(const std::vector<std::string>& selected) {
+int ContourLabels::HideOverWritingText(const std::vector<std::string>& selected) {
+    int hiddenTexts = 0;
     std::vector<TextEntity*> remaining;
     for (Entity* e : ModelEntities(drawing_))
         if (auto* t = cadengine::As<TextEntity>(e)) remaining.push_back(t);
@@ -229,19 +236,23 @@ void ContourLabels::HideOverWritingText(const std::vector<std::string>& selected
             const int pa = Priority(*a), pb = Priority(*b);
             if ((pa == 0 && pb == 0) || !OutlinesOverlap(*a, *b)) continue;
             TextEntity* hidden = pa == pb ? (b->height < a->height ? b : a) : (pb > pa ? b : a);
-            cad_.Layers().visibleLayerToggle(hidden->HandleString(), "VDTEXT");
+            if (cad_.Layers().visibleLayerToggle(hidden->HandleString(), "VDTEXT")) ++hiddenTexts;
             if (hidden == a) break;
         }
     }
     cad_.ProgressBarPercent(0);
     cad_.Redraw();
+    return hiddenTexts;
 }
 
-void ContourLabels::ShowAllOverWritingText(const std::vector<std::string>& selected) {
+int ContourLabels::ShowAllOverWritingText(const std::vector<std::string>& selected) {
+    int shown = 0;
     for (Entity* e : ModelEntities(drawing_))
-        if (e->Kind() == EntityKind::Text && IsHideLayer(e->layer) && SelectedOrAll(selected, *e))
-            cad_.Layers().visibleLayerToggle(e->HandleString(), "VDTEXT");
+        if (e->Kind() == EntityKind::Text && IsHideLayer(e->layer) && SelectedOrAll(selected, *e) &&
+            cad_.Layers().visibleLayerToggle(e->HandleString(), "VDTEXT"))
+            ++shown;
     cad_.Redraw();
+    return shown;
 }
 
 } // namespace cad

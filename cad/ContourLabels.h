@@ -40,12 +40,13 @@ public:
     void RedoContourAnno(cadengine::Painter& render);
     // Captured labels take the contour text style again (print-scale change).
     void UpdateContourLabels(double labelHeight);
-    void breakContAnno();
-    void DeleteContourLabels();
-    void DeleteTadpoles();
+    // Each returns how many labels, tadpoles or texts it took (0: it changed nothing).
+    int breakContAnno();
+    int DeleteContourLabels();
+    int DeleteTadpoles();
     // `selected`: the handles of the selection "Click" when it holds more than one.
-    void HideOverWritingText(const std::vector<std::string>& selected);
-    void ShowAllOverWritingText(const std::vector<std::string>& selected);
+    int HideOverWritingText(const std::vector<std::string>& selected);
+    int ShowAllOverWritingText(const std::vector<std::string>& selected);
 
     // The priority of a text: field 3 of its tag, 0 when empty.
     static int Priority(const cadengine::TextEntity& text);
@@ -54,7 +55,7 @@ public:
 
 private:
     void BreakUnder(const cadengine::TextEntity& label);
-    void EraseOnLayers(std::initializer_list<const char*> layers, bool texts, bool polylines);
+    int EraseOnLayers(std::initializer_list<const char*> layers, bool texts, bool polylines);
 
     CADctrl& cad_;
     cadengine::Document& drawing_;

@@ -106,35 +106,37 @@ std::int32_t ControlEdits::AddPfigToEnt(const std::string& strHandle, double dOf
     });
 }
 
-bool ControlEdits::JoinAllTouchingLines(const std::string& strFilter) {
+int ControlEdits::JoinAllTouchingLines(const std::string& strFilter) {
     cadengine::SelectionSet* only = nullptr;
     if (strFilter == "SELECT") {
         only = drawing_.SelectionSets().Find("Click");
-        if (!only) return false;
+        if (!only) return 0;
     }
     progress_.EnableProgressBar(true);
     progress_.ProgressBarMax(1.0);
-    cad::JoinAllTouchingLines(drawing_, only, [this](double at) { progress_.ProgressBarPercent(at); });
+    const int joined =
+        cad::JoinAllTouchingLines(drawing_, only, [this](double at) { progress_.ProgressBarPercent(at); });
     progress_.EnableProgressBar(false);
     entities_.Redraw();
-    return false;
+    return joined;
 }
 
-void ControlEdits::PolyFiller() {
-    vn::Guarded("PolyFiller", 1398, [&] {
-        cad::PolyFiller(drawing_);
+int ControlEdits::PolyFiller() {
+    return vn::Guarded("PolyFiller", 1398, [&] {
+        const int changed = cad::PolyFiller(drawing_);
         entities_.Redraw();
+        return changed;
     });
 }
 
-void ControlEdits::Damage() {
+bool ControlEdits::Damage() {
     cadengine::SelectionSet* click = drawing_.SelectionSets().Find("Click");
-    if (!click) return;
-    if (!cad::Damage(drawing_, *click)) {
+    if (!click || !cad::Damage(drawing_, *click)) {
         VN5::ShowMessage("No damage Poly Selected");
-        return;
+        return false;
     }
     entities_.Redraw();
+    return true;
 }
 
 void ControlEdits::Make2D(cadengine::Entity& fig) {

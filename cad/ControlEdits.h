@@ -55,9 +55,10 @@ public:
                     const std::string& strMasterHandle);
     std::string AddPfig(); // "parfig": a parallel of the first selected polyline
     std::int32_t AddPfigToEnt(const std::string& strHandle, double dOffset);
-    bool JoinAllTouchingLines(const std::string& strFilter); // "SELECT": the selection only
-    void PolyFiller();
-    void Damage();
+    // "SELECT": the selection only. The chains joined (0: nothing was joined).
+    int JoinAllTouchingLines(const std::string& strFilter);
+    int PolyFiller(); // the polylines closed or given a height
+    bool Damage();    // false when the selection holds no damage outline
     void Make2D(cadengine::Entity& fig);
     bool doExtendConstruction(const std::string& strhandle1, double dDist, std::vector<double>& ptCloseTo);
     // Rows of x, y, z; empty when none (option bits: 1 extend the first, 2 the second).

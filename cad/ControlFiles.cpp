@@ -317,6 +317,10 @@ void ControlFiles::ListEntities() {
 void ControlFiles::SplitDWG(std::string& fileName, double size) {
     const std::string file = fileName;
     fileName = Qivutils::GetFileTitle(fileName);
+    // Counted before the drawing changes: a size that would lay more tiles
+    // than a split may look through is the user's, told how many.
+    if (const std::string over = cad::TileCountFault(drawing_, size); !over.empty())
+        vn::RefuseInput("splitdwg: " + over + "; nothing was written", 1, "SplitDWG");
     try {
         const SplitReport report =
             cad::SplitDWG(drawing_, file, size, [this](const std::string& line) { Feedback(line); });

@@ -89,7 +89,11 @@ void ControlLayers::SelectLayerAndErase(const std::string& setName, const std::s
     set.Clear();
     cadengine::SelectionFilter filter;
     filter.layers = {layer};
-    set.SelectFiltered(filter);
+    // Every entity of the layer, shown or not: a layer hidden from view (the
+    // control shots' while a display switch hides them) is emptied all the
+    // same, or what is drawn on it again would stand beside its old entities.
+    for (const auto& e : doc.ActiveLayout().entities)
+        if (filter.Accepts(*e)) set.Add(e.get());
     set.EraseMembers();
     set.Clear();
 }
@@ -160,9 +164,9 @@ void ControlLayers::ShowLabel(Entity& e) {
     }
 }
 
-void ControlLayers::visibleLayerToggle(const std::string& handle, const std::string& filter) {
+bool ControlLayers::visibleLayerToggle(const std::string& handle, const std::string& filter) {
     Entity* e = drawing_.FindByHandle(handle);
-    if (!e || (filter != "ALL" && filter != e->TypeName())) return;
+    if (!e || (filter != "ALL" && filter != e->TypeName())) return false;
     const std::string setting = VN5::VN5GetINI("Display", "ToggledTextColour");
     const int hidden = setting.empty() ? kDefaultHiddenColour : int(vb::Val(setting));
     const bool isText = e->Kind() == cadengine::EntityKind::Text;
@@ -190,6 +194,7 @@ void ControlLayers::visibleLayerToggle(const std::string& handle, const std::str
         HideLabel(*e, hidden);
     }
     entities_.Regen();
+    return true;
 }
 
 } // namespace cad

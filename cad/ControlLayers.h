@@ -25,7 +25,7 @@ public:
     bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) override;
     void EraseLayer(const std::string& name) override;  // the entities; the layer stays
     void DeleteLayer(const std::string& name) override; // the entities and the layer
-    void visibleLayerToggle(const std::string& handle, const std::string& filter) override;
+    bool visibleLayerToggle(const std::string& handle, const std::string& filter) override;
     void LayerControl(bool show) override;
     void UpdateLayerDropDown() override;
     void SafeActiveLayer(const std::string& name);

@@ -1,6 +1,8 @@
 #include "CoordinateGrids.h"
 
+#include "core/Messages.h"
 #include "core/VbNumber.h"
+#include "core/WorkLimit.h"
 #include "platform/cadengine/Predicates.h"
 
 #include <algorithm>
@@ -13,6 +15,10 @@ namespace {
 using cadengine::Point3;
 
 constexpr double kQuarterTurn = 1.570796326794895; // labels along eastings read upwards
+// The most lines and strokes a plot grid draws into the drawing.
+constexpr double kMaxGridEntities = 100000;
+// The screen grid is drawn only while its lines lie at least this far apart.
+constexpr double kMinGridPixels = 2;
 
 // Widths above which each interval applies, widest first; the last interval
 // is for anything narrower.
@@ -238,6 +244,17 @@ PlotGridResult PlotGrid(cadengine::Document& doc, cadengine::PolylineEntity& out
     const cadengine::Box box = outline.Bounds(&doc);
     result.intervals = PlotGridIntervals(settings, box.hi.x - box.lo.x);
     if (!(result.intervals.east > 0.0) || !(result.intervals.north > 0.0)) return result;
+    // Counted before anything is drawn: a grid of a metre over an outline of
+    // a thousand kilometres is refused, not drawn line by line.
+    const double columns = (box.hi.x - box.lo.x) / result.intervals.east + 2,
+                 rows = (box.hi.y - box.lo.y) / result.intervals.north + 2;
+    if (const std::string over = vn::OverLimit(
+            "grid plot: a plot grid of " + PlotGridCaption(settings, box.hi.x - box.lo.x) +
+                " over the outline (" + vb::FormatFixed(box.hi.x - box.lo.x, 3) + " by " +
+                vb::FormatFixed(box.hi.y - box.lo.y, 3) + ")",
+            settings.iGridFlag == 1 ? columns * rows * 2 : columns + rows, kMaxGridEntities, "lines");
+        !over.empty())
+        vn::RefuseInput(over + "; no grid was drawn");
     PlotGridBuilder builder(doc, outline, settings, printScale, result);
     builder.Eastings(box, result.intervals);
     builder.Northings(box, result.intervals);
@@ -250,6 +267,9 @@ ScreenGridPicture ScreenGrid(const cadengine::Box& window, double pixelSize,
     if (!settings.bDoGrid && !settings.bDoText) return picture;
     const GridIntervals d = ScreenGridIntervals(settings, window.hi.x - window.lo.x);
     picture.intervals = d;
+    // Lines closer than a few pixels show as a grey wash: a fixed interval
+    // on a view zoomed far out draws no grid rather than millions of lines.
+    if (!(d.east >= kMinGridPixels * pixelSize) || !(d.north >= kMinGridPixels * pixelSize)) return picture;
     const double h = pixelSize * settings.sTextSize;
     picture.labelHeight = h;
     const double e0 = WholeStep(window.lo.x, d.east) * d.east, e1 = WholeStep(window.hi.x, d.east) * d.east;

@@ -42,8 +42,9 @@ struct DrawingEditHost {
     std::function<bool()> cadMode;
     // The click mode set to select drawing entities.
     std::function<void()> enterCadMode;
-    // Survey mode: the survey points outside the corners "llx,lly,0,urx,ury,0" selected.
-    std::function<void(const std::string& corners)> selectSurveyOutside;
+    // Survey mode: the survey points outside the corners "llx,lly,0,urx,ury,0"
+    // selected; how many.
+    std::function<int(const std::string& corners)> selectSurveyOutside;
     // The right-click "Erase" of the selection (drawing or survey, by the click mode).
     std::function<void()> eraseSelection;
     // "qkeep": the shots not selected removed and the project rebuilt.

@@ -184,14 +184,40 @@ std::string ListEntitiesText(const cadengine::SelectionSet& set) {
     return out;
 }
 
+// The survey's mark of a point without a level. A DXF has no missing level:
+// such a point, or a string's vertex at one, is written flat (0), never at
+// the mark.
+constexpr double kSurveyNoLevel = -999.0;
+
+bool HasNoLevelMark(const Entity& e) {
+    if (const auto* p = As<cadengine::PointEntity>(&e)) return p->position.z == kSurveyNoLevel;
+    if (const auto* i = As<cadengine::InsertEntity>(&e)) return i->insertion.z == kSurveyNoLevel;
+    if (const auto* t = As<cadengine::TextEntity>(&e)) return t->insertion.z == kSurveyNoLevel;
+    if (const auto* p = As<PolylineEntity>(&e))
+        return std::any_of(p->vertices.begin(), p->vertices.end(),
+                           [](const cadengine::Vertex& v) { return v.point.z == kSurveyNoLevel; });
+    return false;
+}
+
+void DropNoLevelMarks(Entity& e) {
+    auto flat = [](double& z) {
+        if (z == kSurveyNoLevel) z = 0;
+    };
+    if (auto* p = As<cadengine::PointEntity>(&e)) flat(p->position.z);
+    if (auto* i = As<cadengine::InsertEntity>(&e)) flat(i->insertion.z);
+    if (auto* t = As<cadengine::TextEntity>(&e)) flat(t->insertion.z);
+    if (auto* p = As<PolylineEntity>(&e))
+        for (auto& v : p->vertices) flat(v.point.z);
+}
+
 void Make2dForExport(Document& doc, bool make2D, bool colourByLayer) {
-    if (!make2D && !colourByLayer) return;
     for (const auto& held : doc.Model().entities) {
         Entity* e = held.get();
-        if (!e) continue;
+        if (!e || (!make2D && !colourByLayer && !HasNoLevelMark(*e))) continue;
         doc.Edit(*e, [&](Entity& x) {
             if (colourByLayer) TakeOwnDisplay(doc, x);
             if (make2D) DropHeights(x);
+            DropNoLevelMarks(x);
         });
     }
 }

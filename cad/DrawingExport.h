@@ -25,11 +25,12 @@ std::string QuickExportText(const cadengine::Document& doc);
 // The entity list of the set's members, in set order ("LIST.TXT").
 std::string ListEntitiesText(const cadengine::SelectionSet& set);
 
-// Flattening and colours by layer of every model entity for export (nothing
-// when both are off): colourByLayer gives each layer the colour, line type and
-// weight of the last of its entities that had its own, and sets the entities
-// by layer; make2D drops the heights of points, inserts, texts, lines and
-// polyline vertices.
+// Flattening and colours by layer of every model entity for export:
+// colourByLayer gives each layer the colour, line type and weight of the last
+// of its entities that had its own, and sets the entities by layer; make2D
+// drops the heights of points, inserts, texts, lines and polyline vertices.
+// Either way a point, insert, text or vertex at the survey's mark of a point
+// without a level (-999) is written flat (0): a DXF has no missing level.
 void Make2dForExport(cadengine::Document& doc, bool make2D, bool colourByLayer);
 
 // The new name the layer map gives a layer, "" when no line matches. Lines are

@@ -1,6 +1,7 @@
 #include "DrawingInput.h"
 
 #include "ConstructionGeometry.h"
+#include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
@@ -56,13 +57,14 @@ Points DrawingInput::GetLinePoints() {
 
 void DrawingInput::GetRectPoints(int kind) {
     Points p;
-    if (!TwoPoints(kind == 2 ? "Select Rectangle Corners" : "3Point Rectangle", kind == 2 ? 2 : 1, p)) return;
+    if (!TwoPoints(kind == 2 ? "Select Rectangle Corners" : "3Point Rectangle", kind == 2 ? 2 : 1, p))
+        vn::RefuseNothingGiven("The rectangle's corners were not picked; nothing was drawn");
     std::optional<Qivutils::pt3d> offset;
     if (kind != 2) {
         std::vector<double> third;
         CADUtility* input = ports_.input.GetVDUtility();
         if (!input || !input->GetPointFrom({p[1].x, p[1].y, p[1].z}, "Offset Point", third))
-            return ports_.Tell("The offset point was not picked; nothing drawn");
+            vn::RefuseNothingGiven("The offset point was not picked; nothing was drawn");
         offset = Pt(third);
     }
     bool closed = true;
@@ -94,29 +96,33 @@ void DrawingInput::doIntersectionConstructionPoint() {
     cadengine::Point3 at1, at2;
     const cadengine::Entity* first = PickedLine("Line 1", at1);
     const cadengine::Entity* second = first ? PickedLine("Line 2", at2) : nullptr;
-    if (!second) return;
+    if (!second) vn::RefuseNothingGiven("Two lines were not picked; no point added");
     const auto s = SegmentNear(*first, at1), t = SegmentNear(*second, at2);
     const auto crossing = s && t ? LineIntersection(*s, *t) : std::nullopt;
-    if (!crossing) return ports_.Tell("The picked lines do not cross; no point added");
+    if (!crossing) vn::RefuseNothingGiven("The picked lines do not cross; no point added");
     AddConstructionPoint(*crossing);
 }
 
 void DrawingInput::doExtendConstructionPoint() {
     cadengine::Point3 at;
     const cadengine::Entity* line = PickedLine("Line 1", at);
-    if (!line) return;
+    if (!line) vn::RefuseNothingGiven("No line was picked; no point added");
     const std::string reply = ports_.ask ? ports_.ask("Extend By") : std::string();
+    if (reply.empty()) vn::RefuseNothingGiven("No distance was given; no point added");
     const std::optional<double> distance = vb::ParseNumber(reply);
-    if (!distance)
-        return reply.empty() ? void() : ports_.Tell("The distance is not a number: \"" + reply + "\"");
+    if (!distance) vn::RefuseNothingGiven("The distance is not a number: \"" + reply + "\"; no point added");
     const auto end = ExtendedEnd(*line, at, *distance);
-    if (!end) return ports_.Tell("Pick a line or polyline to extend; no point added");
+    if (!end) vn::RefuseNothingGiven("Pick a line or polyline to extend; no point added");
     AddConstructionPoint(*end);
 }
 
 void RegisterDrawingInputCommands(vn::CommandKeywordTable& table, std::shared_ptr<DrawingInput> input) {
     using vn::UndoClass;
-    table.Register("line", UndoClass::Undoable, [input](const std::string&) { input->GetLinePoints(); });
+    // "line" reports the two points it is given and draws nothing.
+    table.Register("line", UndoClass::Undoable, [input](const std::string&) {
+        if (input->GetLinePoints().empty())
+            vn::RefuseNothingGiven("No line was picked; nothing was reported");
+    });
     table.Register({"rect", "2rect"}, UndoClass::Undoable,
                    [input](const std::string&) { input->GetRectPoints(2); });
     table.Register("3rect", UndoClass::Undoable, [input](const std::string&) { input->GetRectPoints(3); });

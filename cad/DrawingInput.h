@@ -10,8 +10,9 @@
 //   "conex"          a construction point a typed distance beyond the picked
 //                    line's end nearest the pick.
 // Rectangles take the current drawing style; construction points go on layer
-// "$CONSTRUCTION" in colour 0. A cancelled pick draws nothing; a refusal (lines
-// that do not cross, a distance that is not a number) says why in one line.
+// "$CONSTRUCTION" in colour 0. A cancelled pick, or a refusal (lines that do
+// not cross, a distance that is not a number), fails the command saying why,
+// with nothing drawn.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,7 +55,7 @@ class DrawingInput {
 public:
     explicit DrawingInput(DrawingInputPorts ports) : ports_(std::move(ports)) {}
 
-    // The two points, told as "x,y,z to x,y,z"; nothing when a pick was cancelled.
+    // The two points, told as "x,y,z to x,y,z"; none when a pick was cancelled.
     std::vector<Qivutils::pt3d> GetLinePoints();
     // kind 2 a rectangle of two corners, 3 of a side and an offset.
     void GetRectPoints(int kind);

@@ -1,5 +1,6 @@
 #include "DrawingPictures.h"
 
+#include "NothingDrawn.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProjectArchive.h"
@@ -22,11 +23,9 @@ std::string Upper(std::string text) {
 
 void DrawingPictures::CopyCADToClip() {
     const std::string path = vn::App().strWorkFolder + "/CLIP.JPG";
-    if (!ports_.host.savePicture)
-        return ports_.prompts.Tell("The picture was not written: no picture writer");
+    if (!ports_.host.savePicture) vn::RefuseInput("The picture was not written: no picture writer");
     std::string error;
-    if (!ports_.host.savePicture(path, error))
-        return ports_.prompts.Tell("The picture was not written: " + error);
+    if (!ports_.host.savePicture(path, error)) vn::RefuseInput("The picture was not written: " + error);
     if (ports_.host.setClipboardText) ports_.host.setClipboardText(path);
     ports_.prompts.Tell("Written: " + path);
 }
@@ -34,25 +33,27 @@ void DrawingPictures::CopyCADToClip() {
 void DrawingPictures::PasteCliptoCAD() {
     const std::string text = ports_.host.clipboardText ? ports_.host.clipboardText() : std::string();
     if (Upper(text).find("CLIP.JPG") == std::string::npos || !Qivutils::FileHasData(text))
-        return ports_.prompts.Tell("The clipboard holds no drawing snapshot (CLIP.JPG)");
+        vn::RefuseNothingGiven("The clipboard holds no drawing snapshot (CLIP.JPG); nothing was pasted");
     const std::string copy = Qivutils::GetUniqueFileName(text);
     std::error_code ec;
     std::filesystem::copy_file(text, copy, ec);
     int width = 0, height = 0;
     if (ec || !ports_.host.imageSize || !ports_.host.imageSize(copy, width, height))
-        return ports_.prompts.Tell("The snapshot could not be copied: " + copy);
-    ports_.input.USERImage(copy, width, height);
+        vn::RefuseInput("The snapshot could not be copied: " + copy);
+    DrawsOrRefuses(ports_.entities, "The snapshot was not placed",
+                   [&] { ports_.input.USERImage(copy, width, height); });
 }
 
 void DrawingPictures::InsertProjectDrawing() {
     const std::string archive = ports_.host.chooseProject ? ports_.host.chooseProject() : std::string();
-    if (archive.empty()) return;
+    if (archive.empty()) vn::RefuseNothingGiven("No project was chosen; no drawing was inserted");
     std::string file = VN5::ExtractLinkedFile(archive, "DRAWING.VDF", true);
-    if (file.empty() || !Qivutils::FileHasData(file)) return void(VN5::ShowMessage("Drwing Not Extracted"));
+    if (file.empty() || !Qivutils::FileHasData(file)) vn::RefuseInput("Drwing Not Extracted from " + archive);
     const CurrentStyleBoxes& boxes = ports_.boxes;
     const std::string layer = boxes.layer ? boxes.layer("") : std::string();
     const int colour = boxes.colour ? boxes.colour(-1) : 0;
-    ports_.input.USERSymbol(file, layer, static_cast<std::int16_t>(colour), false, true);
+    if (!ports_.input.USERSymbol(file, layer, static_cast<std::int16_t>(colour), false, true))
+        vn::RefuseNothingGiven("The drawing was not placed; no drawing was inserted");
 }
 
 void DrawingPictures::SquareScreen() {

@@ -2,6 +2,8 @@
 
 #include "GeometricEdits.h"
 #include "core/QivFiles.h"
+#include "core/VbNumber.h"
+#include "core/WorkLimit.h"
 #include "core/WorkThreads.h"
 #include "platform/cadengine/BlockFiles.h"
 #include "platform/cadengine/DrawingFiles.h"
@@ -14,7 +16,9 @@
 #include <cmath>
 #include <exception>
 #include <future>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace cad {
@@ -127,11 +131,10 @@ void Say(const std::function<void(const std::string&)>& feedback, const std::str
     if (feedback) feedback(line);
 }
 
-std::vector<Tile> TilesOf(const TileGrid& grid) {
-    std::vector<Tile> tiles;
+// Visits the tiles of the grid column by column, each made as it is reached.
+template <class Visit> void ForEachTile(const TileGrid& grid, Visit&& visit) {
     for (double x : grid.columns)
-        for (double y : grid.rows) tiles.emplace_back(x, y, grid.size);
-    return tiles;
+        for (double y : grid.rows) visit(Tile(x, y, grid.size));
 }
 
 // The texts that cross the tile, once each (they may be found in several cycles).
@@ -229,21 +232,50 @@ private:
 
 } // namespace
 
+namespace {
+
+// The lower-left corner of the first tile: whole tile sizes count whole steps
+// of the rounded corner; a size with a fraction counts its own steps, so the
+// grid starts beside the drawing.
+double FirstCorner(double lo, double size) {
+    const long whole = std::lround(size);
+    const bool fractional = whole == 0 || std::fabs(size - double(whole)) > 1e-9;
+    return (fractional ? std::floor(lo / size) : double(std::lround(lo) / whole)) * size - size;
+}
+
+// Steps of the size from the first corner to below hi; no end when a step
+// cannot be told apart at the coordinates' size (x + size == x somewhere).
+double StepsAcross(double lo, double hi, double size) {
+    constexpr double kResolution = 1e-12; // well above a double's 2.2e-16, as steps add up
+    const double first = FirstCorner(lo, size);
+    if (!std::isfinite(first) || size <= std::max({std::fabs(first), std::fabs(hi)}) * kResolution)
+        return std::numeric_limits<double>::infinity();
+    return std::max(1.0, std::ceil((hi - first) / size));
+}
+
+} // namespace
+
 TileGrid TileGridOf(const Box& extents, double size) {
     TileGrid grid;
     grid.size = size;
-    if (extents.IsEmpty() || !(size > 0.0)) return grid;
-    // Whole tile sizes count whole steps of the rounded corner; a size with a
-    // fraction counts its own steps, so the grid starts beside the drawing.
-    const long whole = std::lround(size);
-    const bool fractional = whole == 0 || std::fabs(size - double(whole)) > 1e-9;
-    const auto start = [&](double lo) {
-        return (fractional ? std::floor(lo / size) : double(std::lround(lo) / whole)) * size - size;
-    };
-    const double x0 = start(extents.lo.x), y0 = start(extents.lo.y);
+    if (extents.IsEmpty() || !(size > 0.0) || !(TileCount(extents, size) <= kMaxTiles)) return grid;
+    const double x0 = FirstCorner(extents.lo.x, size), y0 = FirstCorner(extents.lo.y, size);
     for (double x = x0; x < extents.hi.x; x += size) grid.columns.push_back(x);
     for (double y = y0; y < extents.hi.y; y += size) grid.rows.push_back(y);
     return grid;
+}
+
+double TileCount(const Box& extents, double size) {
+    if (extents.IsEmpty() || !(size > 0.0)) return 0;
+    return StepsAcross(extents.lo.x, extents.hi.x, size) * StepsAcross(extents.lo.y, extents.hi.y, size);
+}
+
+std::string TileCountFault(const Document& doc, double size) {
+    const Box extents = doc.Extents();
+    return vn::OverLimit("a tile size of " + vb::NumberText(size) + " over the drawing's extent (" +
+                             vb::FormatFixed(extents.hi.x - extents.lo.x, 3) + " by " +
+                             vb::FormatFixed(extents.hi.y - extents.lo.y, 3) + ")",
+                         TileCount(extents, size), kMaxTiles, "tiles");
 }
 
 std::string TileFileName(const std::string& folder, const std::string& title, double x, double y) {
@@ -259,6 +291,7 @@ SplitReport SplitDWG(Document& doc, const std::string& file, double size,
     const std::string named = folder + title + "*.dxf";
     if (const std::string why = vn::files::WhyUnwritable(named); !why.empty())
         throw cadengine::DrawingFileError("Cannot write " + named + ": " + why);
+    if (const std::string over = TileCountFault(doc, size); !over.empty()) throw std::length_error(over);
     SplitReport report;
     JournalGroup oneStep(doc);
     int step = 0;
@@ -266,28 +299,27 @@ SplitReport SplitDWG(Document& doc, const std::string& file, double size,
     for (size_t count = SIZE_MAX; count != doc.Model().entities.Count();) {
         count = doc.Model().entities.Count();
         Say(feedback, "Step " + std::to_string(++step) + ".  Exploding Entities");
-        for (const Tile& tile : TilesOf(TileGridOf(doc.Extents(), size)))
-            SplittableContent(doc, tile, false, nullptr);
+        ForEachTile(TileGridOf(doc.Extents(), size),
+                    [&](const Tile& tile) { SplittableContent(doc, tile, false, nullptr); });
     }
     const TileGrid grid = TileGridOf(doc.Extents(), size);
-    const auto tiles = TilesOf(grid);
     // Every entity left may leave the drawing: room for their records in the
     // one undo step at once, rather than the step growing tile by tile.
     doc.Journal().Reserve(doc.Model().entities.Count());
     TileWriter writer(doc);
-    for (const Tile& tile : tiles) {
+    ForEachTile(grid, [&](const Tile& tile) {
         Say(feedback, "Step " + std::to_string(++step) + ".  Exporting Entites from " +
                           Shortest(tile.box.lo.x) + "," + Shortest(tile.box.lo.y));
         std::vector<Entity*> texts;
         std::vector<Entity*> exported = SplittableContent(doc, tile, true, &texts).inside;
         AddUnique(exported, texts);
-        if (exported.empty()) continue;
+        if (exported.empty()) return;
         const std::string path = TileFileName(folder, title, tile.box.lo.x, tile.box.lo.y);
         writer.Write(exported, path);
         ++report.tilesWritten;
         report.entitiesExported += exported.size();
         report.files.push_back(path);
-    }
+    });
     writer.Finish();
     return report;
 }

@@ -26,6 +26,19 @@ struct TileGrid {
 };
 TileGrid TileGridOf(const cadengine::Box& extents, double size);
 
+// The most tiles a split lays over the drawing: every tile is looked through
+// for entities, so a tile size small against the drawing (0.01 over a site)
+// would take the split past any time or memory.
+inline constexpr double kMaxTiles = 100000;
+// The tiles the grid of that size lays over the extents, counted without
+// laying them; no end (infinity) for a size too small to step across the
+// extents' coordinates (1e-300).
+double TileCount(const cadengine::Box& extents, double size);
+// Why the drawing cannot be split into tiles of that size: "" when it can;
+// otherwise how many tiles it would make, more than kMaxTiles ("a tile size
+// of 0.01 over the drawing's extent (...) would make ... tiles, ...").
+std::string TileCountFault(const cadengine::Document& doc, double size);
+
 // The tile file name: folder, title and the lower-left corner as plain numbers
 // in their shortest form ("site", 1000, 2500 give "site10002500.dxf").
 std::string TileFileName(const std::string& folder, const std::string& title, double x, double y);
@@ -42,7 +55,8 @@ struct SplitReport {
 // tile cannot be written: its entities stay in the drawing (tiles are saved on
 // worker threads; the entities of the tiles written leave the drawing). A
 // missing folder is not made: it throws before the drawing changes, as a
-// folder that cannot be written in does.
+// folder that cannot be written in does. A size that gives more than
+// kMaxTiles tiles throws std::length_error before the drawing changes.
 SplitReport SplitDWG(cadengine::Document& doc, const std::string& file, double size,
                      const std::function<void(const std::string&)>& feedback = {});
 

@@ -103,7 +103,8 @@ void LayerStyleEdits::SetCurrentColor() {
     if (!ports_.boxes.colour || !ports_.prompts.inputBox) return;
     const std::string reply = ports_.prompts.inputBox("Enter Colour Number (0 to 256, 256 By Layer)",
                                                       std::to_string(ports_.boxes.colour(-1)));
-    if (!reply.empty()) ports_.boxes.colour(ColourIndex(reply));
+    if (reply.empty()) vn::RefuseNothingGiven("No colour was given; the current colour is as it was");
+    ports_.boxes.colour(ColourIndex(reply));
 }
 
 void LayerStyleEdits::ShowHiddenText(const std::string& argument) {
@@ -124,8 +125,9 @@ void LayerStyleEdits::ShowHiddenText(const std::string& argument) {
 }
 
 void LayerStyleEdits::ResetLineStyleColours(const std::string& argument) {
-    // Only "1" acts (the guard against a stray run); another word is refused.
-    if (argument.empty()) return;
+    // Only "1" acts (the guard against a stray run); none, or another word, is refused.
+    if (argument.empty())
+        vn::RefuseNothingGiven("zeb needs 1 to reset the line styles' colours; nothing changed");
     if (argument != "1")
         vn::RefuseInput("zeb takes 1 (reset the line styles' colours), not \"" + argument +
                         "\"; nothing changed");

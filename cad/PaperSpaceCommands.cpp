@@ -11,15 +11,18 @@ namespace cad {
 
 namespace {
 
+// A title block placed, or the command refused: none was chosen or placed.
+void AddTitleBlock(ControlKeywordsHost& cad) {
+    if (!cad.PaperSpace().AddTitleBlock())
+        vn::RefuseNothingGiven("No title block was chosen and placed; no layout was made");
+}
+
 // Back to model space from a layout; else to the last layout, or, with none,
 // placing the first title block.
 void TogglePaperSpace(ControlKeywordsHost& cad) {
     bool paper = !cad.PaperSpace().InPaperSpace();
     std::string layout;
-    if (paper && PaperLayoutNames(cad.Drawing()).empty()) {
-        cad.PaperSpace().AddTitleBlock();
-        return;
-    }
+    if (paper && PaperLayoutNames(cad.Drawing()).empty()) return AddTitleBlock(cad);
     cad.PaperSpace().goPaper(paper, layout);
 }
 
@@ -39,10 +42,8 @@ void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, ControlKeywordsH
         bool paper = true;
         cad.PaperSpace().goPaper(paper, layout);
     });
-    table.Register("titleblock", vn::UndoClass::Reset,
-                   [&cad](const std::string&) { cad.PaperSpace().AddTitleBlock(); });
-    table.Register("tooltb", vn::UndoClass::Undoable,
-                   [&cad](const std::string&) { cad.PaperSpace().AddTitleBlock(); });
+    table.Register("titleblock", vn::UndoClass::Reset, [&cad](const std::string&) { AddTitleBlock(cad); });
+    table.Register("tooltb", vn::UndoClass::Undoable, [&cad](const std::string&) { AddTitleBlock(cad); });
     // "grid" toggles the screen grid, "grid plot" draws the plot grid.
     table.Register("grid", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {
         if (!argument.empty() && !vb::EqualsNoCase(vb::Trim(argument), "plot"))

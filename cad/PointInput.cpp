@@ -2,6 +2,7 @@
 #include "core/QivText.h"
 
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,9 +71,11 @@ Point3 PointFromCommaText(const std::string& text) {
 bool AcceptableActiveZ(std::string& answer) {
     answer = Upper(answer);
     if (answer == "DTM" || answer == "PROMPT") return true;
-    return !answer.empty() && std::all_of(answer.begin(), answer.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-';
-    });
+    // Digits, "." and "-" only, and wholly a number ("1-2" or "--" is none).
+    return std::all_of(
+               answer.begin(), answer.end(),
+               [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }) &&
+           vb::CoordinateTextFault("level", answer).empty();
 }
 
 } // namespace cad

@@ -8,7 +8,8 @@
 //   model level, "PROMPT" asks) unless the pick is 2-D, where z stays 0;
 // - "U", "D", "L" or "R" (either case) and a distance: the last picked point
 //   moved up (+y), down (-y), left (-x) or right (+x); z is not changed;
-// - anything else ends the pick as taken with the caller's point unchanged.
+// - anything else is no point: the pick loop refuses it, saying so, and waits
+//   on (TypedPointInput gives the caller's point unchanged for it).
 #include "platform/cadengine/Geometry.h"
 
 #include <cstdint>
@@ -47,7 +48,8 @@ cadengine::Point3 TypedPointInput(const std::string& text, cadengine::Point3 las
 cadengine::Point3 PointFromCommaText(const std::string& text);
 
 // Whether an answer of the active Z dialog may become the active Z: "DTM",
-// "PROMPT" or numeric text (digits, ".", "-" only). The answer is upper-cased.
+// "PROMPT" or numeric text (digits, ".", "-" only) that is wholly a number.
+// The answer is upper-cased.
 bool AcceptableActiveZ(std::string& answer);
 
 } // namespace cad

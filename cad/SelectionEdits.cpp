@@ -22,17 +22,16 @@ std::string PointCsv(const std::vector<double>& p) {
     return at(0) + "," + at(1) + "," + at(2);
 }
 
-bool SelectionEdits::HasSelection() {
-    if (vb::Val(ports_.selection.GetSelectionInfo("COUNT")) > 0) return true;
-    VN5::ShowMessage(kNothingSelected);
-    return false;
+void SelectionEdits::RequireSelection() {
+    if (vb::Val(ports_.selection.GetSelectionInfo("COUNT")) <= 0) vn::RefuseInput(kNothingSelected);
 }
 
 void SelectionEdits::MoveOrCopy(int function) {
     vn::Guarded(function == 7 ? "doCadMove" : "doCadCopy", function == 7 ? 1180 : 1181, [&] {
-        if (!HasSelection()) return;
+        RequireSelection();
         std::vector<double> from, to;
-        if (!ports_.input.getLine(from, to, "Select From/To Points", 1, false)) return;
+        if (!ports_.input.getLine(from, to, "Select From/To Points", 1, false))
+            vn::RefuseNothingGiven("The from and to points were not picked; nothing changed");
         from.resize(3), to.resize(3);
         ports_.selection.doSelectionFunction(function, vb::FormatFixed(to[0] - from[0], 3) + "," +
                                                            vb::FormatFixed(to[1] - from[1], 3) + "," +
@@ -42,11 +41,13 @@ void SelectionEdits::MoveOrCopy(int function) {
 
 void SelectionEdits::doCadMirror() {
     vn::Guarded("doCadMirror", 1182, [&] {
-        if (!HasSelection()) return;
+        RequireSelection();
         std::vector<double> a, b;
-        if (!ports_.input.getLine(a, b, "Select Mirror Line", 1, false)) return;
+        if (!ports_.input.getLine(a, b, "Select Mirror Line", 1, false))
+            vn::RefuseNothingGiven("The mirror line was not picked; nothing changed");
         std::string answer;
-        if (!ports_.prompts.Ask("Delete Original Objects (Y/N)?  <Y>", answer)) return;
+        if (!ports_.prompts.Ask("Delete Original Objects (Y/N)?  <Y>", answer))
+            vn::RefuseNothingGiven("Delete Original Objects was not answered; nothing changed");
         if (answer.empty()) answer = "YES";
         const std::string keep = vb::UCase(answer).find('Y') != std::string::npos ? "Y" : "N";
         ports_.selection.doSelectionFunction(8, PointCsv(a) + "," + PointCsv(b) + "," + keep);
@@ -55,11 +56,14 @@ void SelectionEdits::doCadMirror() {
 
 void SelectionEdits::doCadRotate() {
     vn::Guarded("doCadRotate", 1183, [&] {
-        if (!AcceptCadModifyWarning() || !HasSelection()) return;
+        RequireModifyAccepted("rotated");
+        RequireSelection();
         std::vector<double> base;
-        if (!ports_.input.getPoint(base, "Select Rotate BasePoint")) return;
+        if (!ports_.input.getPoint(base, "Select Rotate BasePoint"))
+            vn::RefuseNothingGiven("The base point was not picked; nothing rotated");
         std::string angle;
-        if (!ports_.prompts.Ask("Enter Rotation Angle", angle) || angle.empty()) return;
+        if (!ports_.prompts.Ask("Enter Rotation Angle", angle) || angle.empty())
+            vn::RefuseNothingGiven("No rotation angle was given; nothing rotated");
         vn::TypedNumber("Enter Rotation Angle", angle); // read whole, or refused naming it
         ports_.selection.doSelectionFunction(6, PointCsv(base) + "," + angle);
     });
@@ -97,14 +101,22 @@ void SelectionEdits::doCadScale(const std::string& argument) {
     vn::Guarded("doCadScale", 1184, [&] {
         const bool typed = argument.find(',') != std::string::npos;
         if (typed) CheckScaleArgument(argument);
-        if (!AcceptCadModifyWarning()) return;
+        RequireModifyAccepted("scaled");
         CadSelectionPort& selection = ports_.selection;
-        if (vb::Val(selection.GetSelectionInfo("COUNT")) <= 0) selection.doSelect("ALL", "");
+        const bool all = vb::Val(selection.GetSelectionInfo("COUNT")) <= 0;
+        if (all) selection.doSelect("ALL", "");
         if (typed) return selection.doSelectionFunction(5, argument);
+        // Refused, the whole drawing selected for it is selected no more.
+        const auto refuse = [&](const std::string& why) {
+            if (all) selection.doSelect("CLR", "");
+            vn::RefuseNothingGiven(why);
+        };
         std::vector<double> base;
-        if (!ports_.input.getPoint(base, "Select Scale BasePoint")) return;
+        if (!ports_.input.getPoint(base, "Select Scale BasePoint"))
+            refuse("The base point was not picked; nothing scaled");
         std::string factor;
-        if (!ports_.prompts.Ask("Enter Scale factor", factor) || factor.empty()) return;
+        if (!ports_.prompts.Ask("Enter Scale factor", factor) || factor.empty())
+            refuse("No scale factor was given; nothing scaled");
         vn::TypedNumber("Enter Scale factor", factor);
         selection.doSelectionFunction(5, PointCsv(base) + "," + factor);
     });
@@ -113,13 +125,19 @@ void SelectionEdits::doCadScale(const std::string& argument) {
 void SelectionEdits::doCadExplode() {
     vn::Guarded("doCadExplode", 1185, [&] {
         if (vb::Val(ports_.selection.GetSelectionInfo("COUNT")) <= 0) {
-            if (VN5::ShowMessage("Explode ALL Drawing", vb::YesNo) != vb::Yes) return;
+            if (VN5::ShowMessage("Explode ALL Drawing", vb::YesNo) != vb::Yes)
+                vn::RefuseNothingGiven("Nothing selected, and the whole drawing was not to explode");
             ports_.selection.doSelect("ALLBARTEXT", "");
         }
         ports_.selection.doSelectionFunction(3, "");
         ports_.input.ResetAllGrips();
         ports_.entities.Redraw();
     });
+}
+
+void SelectionEdits::RequireModifyAccepted(const char* done) {
+    if (!AcceptCadModifyWarning())
+        vn::RefuseNothingGiven(std::string("The warning was answered No; nothing ") + done);
 }
 
 bool SelectionEdits::AcceptCadModifyWarning() {
@@ -207,12 +225,14 @@ std::string SelectionEdits::ViewCorners() {
 void SelectionEdits::KeepScreen() {
     const std::string corners = ViewCorners();
     const DrawingEditHost& host = ports_.host;
+    int outside = 0;
     if (!host.cadMode || host.cadMode()) {
         ports_.selection.doSelect("WINDOW", corners);
-        ports_.selection.doSelect("INVERSE", "");
+        outside = ports_.selection.doSelect("INVERSE", "");
     } else if (host.selectSurveyOutside) {
-        host.selectSurveyOutside(corners);
+        outside = host.selectSurveyOutside(corners);
     }
+    if (outside <= 0) vn::RefuseNothingGiven("Nothing lies outside the view; nothing was erased");
     if (host.eraseSelection) host.eraseSelection();
 }
 
@@ -223,7 +243,8 @@ void SelectionEdits::KeepSelectedShots() {
 void SelectionEdits::ptAlign() {
     std::vector<double> at;
     const std::string handle = ports_.input.gethandleFromPick("Select Alignment Feature", at);
-    if (handle.empty() || !ports_.host.alignPointsToString) return;
+    if (handle.empty()) vn::RefuseNothingGiven("No alignment feature was picked; nothing aligned");
+    if (!ports_.host.alignPointsToString) return;
     ports_.host.alignPointsToString(handle);
 }
 

@@ -9,8 +9,8 @@
 //
 // These edits never touch the survey grids: a survey point moved this way
 // keeps its row, so rotate and scale first warn when a surface model exists
-// (AcceptCadModifyWarning). A cancelled pick or prompt ends any edit with
-// nothing changed.
+// (AcceptCadModifyWarning). A cancelled pick or prompt, a warning answered No
+// or nothing selected refuses the edit saying so, with nothing changed.
 #include "DrawingEditPorts.h"
 
 #include "core/CommandKeywordTable.h"
@@ -60,7 +60,10 @@ public:
 
 private:
     void MoveOrCopy(int function);
-    bool HasSelection();
+    // Refused ("Nothing Selected!") when the drawing's selection is empty.
+    void RequireSelection();
+    // Refused when the user does not accept AcceptCadModifyWarning.
+    void RequireModifyAccepted(const char* done);
     std::string ViewCorners();
 
     DrawingEditPorts ports_;

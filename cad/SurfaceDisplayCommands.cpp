@@ -3,6 +3,7 @@
 #include "ConstructionDisplay.h"
 #include "ContourLabels.h"
 #include "cad/hosts/ControlKeywordsHost.h"
+#include "core/Messages.h"
 #include "platform/cadengine/Painter.h"
 
 #include <vector>
@@ -25,18 +26,27 @@ std::vector<std::string> SelectedHandles(ControlKeywordsHost& cad) {
 void RegisterContourLabels(vn::CommandKeywordTable& table, ControlKeywordsHost& cad) {
     // "canno" and "redocontanno" are the surface tools' (they label through
     // Contours().AddContourAnno).
+    // Each fails when the drawing gave it nothing to do.
     table.Register("breakcontanno", vn::UndoClass::Undoable, [&cad](const std::string&) {
         cad.Feedback("Breaking Contours at Labels");
-        cad.Contours().breakContAnno();
+        if (cad.Contours().breakContAnno() == 0)
+            vn::RefuseNothingGiven("The drawing has no contour labels; no contour was broken");
     });
-    table.Register("contlabeldelete", vn::UndoClass::Undoable,
-                   [&cad](const std::string&) { cad.Contours().DeleteContourLabels(); });
-    table.Register("tadpoledelete", vn::UndoClass::Undoable,
-                   [&cad](const std::string&) { cad.Contours().DeleteTadpoles(); });
-    table.Register("textover", vn::UndoClass::Undoable,
-                   [&cad](const std::string&) { cad.Contours().HideOverWritingText(SelectedHandles(cad)); });
+    table.Register("contlabeldelete", vn::UndoClass::Undoable, [&cad](const std::string&) {
+        if (cad.Contours().DeleteContourLabels() == 0)
+            vn::RefuseNothingGiven("The drawing has no contour labels; nothing was deleted");
+    });
+    table.Register("tadpoledelete", vn::UndoClass::Undoable, [&cad](const std::string&) {
+        if (cad.Contours().DeleteTadpoles() == 0)
+            vn::RefuseNothingGiven("The drawing has no tadpoles; nothing was deleted");
+    });
+    table.Register("textover", vn::UndoClass::Undoable, [&cad](const std::string&) {
+        if (cad.Contours().HideOverWritingText(SelectedHandles(cad)) == 0)
+            vn::RefuseNothingGiven("No text writes over another; no text was hidden");
+    });
     table.Register("retextover", vn::UndoClass::Undoable, [&cad](const std::string&) {
-        cad.Contours().ShowAllOverWritingText(SelectedHandles(cad));
+        if (cad.Contours().ShowAllOverWritingText(SelectedHandles(cad)) == 0)
+            vn::RefuseNothingGiven("No text is hidden; no text was shown");
     });
 }
 

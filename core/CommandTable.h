@@ -43,6 +43,12 @@ struct CommandRow {
     // yet) fails a test.
     std::string_view words = {};
     CommandKind kind = CommandKind::Tool;
+    // Why the command succeeds when given nothing (no pick, no answer, no
+    // selection): a view, a toggle or a report the user asked for, or a step
+    // over the whole project that needs nothing chosen. Empty: given nothing it
+    // has nothing to do, so it fails saying what was missing and changes
+    // nothing. A test runs every row so on the day's project.
+    std::string_view succeedsWithNothing = {};
 };
 
 // Whether a word typed after the row's keyword is refused before its command runs.

@@ -73,4 +73,8 @@ void RefuseInput(const std::string& message, long number, const std::string& sou
     throw CommandRefused(number, message, source);
 }
 
+void RefuseNothingGiven(const std::string& what, const std::string& source) {
+    throw CommandRefused(kInputRefused, what, source);
+}
+
 } // namespace vn

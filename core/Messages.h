@@ -54,6 +54,13 @@ inline constexpr long kInputRefused = 1799;
 [[noreturn]] void RefuseInput(const std::string& message, long number = kInputRefused,
                               const std::string& source = {});
 
+// The command was given nothing to work on (no pick, an empty reply, no file
+// chosen, nothing selected, nothing found where it was picked): it is refused
+// as RefuseInput refuses, saying what was missing ("No line was picked;
+// nothing was drawn"), on the feedback line alone: the user who ended the
+// input needs no message box to answer.
+[[noreturn]] void RefuseNothingGiven(const std::string& what, const std::string& source = {});
+
 // The number the user typed in reply to the prompt `field`, read whole in the C
 // form (blanks around it allowed). A reply that is not wholly a number ("43,5",
 // "12m", "NaN") is never half-read: the user is told ("Datum Level: \"43,5\" is

@@ -1,6 +1,7 @@
 #include "ChangePropagation.h"
 
 #include <algorithm>
+#include <map>
 
 #include "DrawingWalk.h"
 #include "GenerationErrors.h"
@@ -8,6 +9,7 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/TesselHost.h"
 #include "survey/frmGrids.h"
 
 namespace drawing {
@@ -128,14 +130,42 @@ void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
 
 void ChangePropagation::RedoAllFeature(const std::string& feature, const std::string& selectionChange) {
     vn::Guarded("RedoAllFeature", errors::RedoAllFeature, [&] {
+        const std::map<int, std::string> marks = modelMarksByRawRow();
         grids_.Selection().MarkRAWFeatureCodeAsSelected(feature, true);
         grids_.Selection().AdjustSelectionSet(selectionChange);
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
         RemoveFeature(feature);
         grids_.CreateFeatureGrid(false);
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
+        sendChangedModelStates(marks);
         walk_.CreateDrawing(false);
     });
+}
+
+std::map<int, std::string> ChangePropagation::modelMarksByRawRow() const {
+    std::map<int, std::string> marks;
+    const SurveyRows& rows = walk_.Rows();
+    for (int row = 1; row < rows.Feat().Rows(); ++row)
+        if (rows.Feat().Outline().Level(row) == kPointLevel)
+            marks.emplace(rows.RawRow(row), std::string(rows.Cell(row, FieldOrder.FeatModel)));
+    return marks;
+}
+
+// A point rebuilt from its code takes the Model cell its feature gives it (a
+// shot taken out of the model, given a code of a modelled feature, is in it
+// again): the model follows each point whose cell changed, triangulated again
+// once (a triangulation writes the model's report afresh: none when nothing changed).
+void ChangePropagation::sendChangedModelStates(const std::map<int, std::string>& before) {
+    ShotCoordinator shots = grids_.Shots();
+    const SurveyRows& rows = walk_.Rows();
+    bool sent = false;
+    for (int row : SelectionSync::SelectedRows(grids_.gridFeat)) {
+        if (grids_.gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
+        const auto old = before.find(rows.RawRow(row));
+        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel))
+            sent = shots.UpdateBXYStatus(row, TesselHost::kPointDTM) || sent;
+    }
+    if (sent) shots.TriangulateModelAgain();
 }
 
 void ChangePropagation::UpdateAttribsOfNewFeature(int sourceStringRow) {

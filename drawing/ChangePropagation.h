@@ -7,6 +7,7 @@
 // a string's or the generated strings' drawing (and, for a whole string, its
 // raw rows and tree nodes), the rebuild of one feature and the copying of a
 // source string's point flags onto a newly generated string.
+#include <map>
 #include <string>
 
 #include "DependsTable.h"
@@ -36,7 +37,8 @@ public:
     // node when it was the last string).
     void FullDeleteSpecificFeature(int stringRow);
     // The feature's tree rebuilt from its raw rows (after the selection change,
-    // "+<row>" and "-<row>" items) and drawn again.
+    // "+<row>" and "-<row>" items) and drawn again; the surface model takes
+    // the rebuilt points' states (the library's for their feature).
     void RedoAllFeature(const std::string& feature, const std::string& selectionChange);
     // The newest string (the one of the last raw row) takes the Curve and Model
     // cells of the source string's points, point by point.
@@ -47,6 +49,8 @@ private:
                     bool remove, bool once);
     int groupRow(const std::string& feature) const;
     void removeNode(int row);
+    std::map<int, std::string> modelMarksByRawRow() const;
+    void sendChangedModelStates(const std::map<int, std::string>& before);
 
     frmGrids& grids_;
     CadEntitiesPort& cad_;

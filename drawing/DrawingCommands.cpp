@@ -12,6 +12,7 @@
 #include "core/hosts/CadEntitiesPort.h"
 #include "frmChainSyms.h"
 #include "frmReprocess.h"
+#include "platform/cadengine/Document.h"
 #include "survey/FieldOrder.h"
 #include "survey/frmGrids.h"
 
@@ -131,11 +132,22 @@ std::string Ask(const DrawingCommandWindows& windows, const std::string& prompt,
     return windows.askText ? windows.askText(prompt, defaultText) : defaultText;
 }
 
+// Whether the feature grid holds a group of the feature.
+bool HasFeatureGroup(const SurveyRows& rows, const std::string& feature) {
+    for (int row = 1; row < rows.Feat().Rows(); ++row)
+        if (rows.Feat().Outline().Level(row) == kGroupLevel && rows.FeatureOfGroup(row) == feature)
+            return true;
+    return false;
+}
+
 // "fr": the feature asked for is drawn again from its survey rows, with its
-// points added to the selection.
+// points added to the selection; none given, or one the survey does not
+// hold, is refused.
 void RedrawFeature(SurveyDrawing& drawing, const DrawingCommandWindows& windows) {
     const std::string feature = vb::Trim(Ask(windows, "Enter Feature to Remove", "TB"));
-    if (feature.empty()) return;
+    if (feature.empty()) vn::RefuseNothingGiven("No feature was given; nothing was drawn again");
+    if (!HasFeatureGroup(drawing.Walk().Rows(), feature))
+        vn::RefuseInput("The survey has no feature " + feature + "; nothing was drawn again");
     drawing.RedoAllFeature(feature, "True");
     drawing.Entities().Redraw();
     drawing.Walk().Report("Feature " + feature + " drawn again");
@@ -144,7 +156,10 @@ void RedrawFeature(SurveyDrawing& drawing, const DrawingCommandWindows& windows)
 // "rc": the entity whose handle is asked for goes, with its dependants and masters.
 void DeleteFeatureDrawing(SurveyDrawing& drawing, const DrawingCommandWindows& windows) {
     const std::string handle = vb::Trim(Ask(windows, "Enter Feature to Dete CAD", "1"));
-    if (handle.empty()) return;
+    if (handle.empty()) vn::RefuseNothingGiven("No drawing handle was given; nothing was deleted");
+    CADDocument* document = drawing.Entities().GetVD();
+    if (!document || !document->Engine() || !document->Engine()->FindByHandle(handle))
+        vn::RefuseInput("The drawing has no entity " + handle + "; nothing was deleted");
     drawing.Upkeep().DeleteFeatureCAD(handle);
     drawing.Entities().Redraw();
 }
@@ -156,6 +171,8 @@ void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawi
     table.Register("rc", vn::UndoClass::Undoable,
                    [&drawing, windows](const std::string&) { DeleteFeatureDrawing(drawing, windows); });
     table.Register("ras", vn::UndoClass::Undoable, [&drawing](const std::string&) {
+        if (drawing.Depends().Rows() == 0)
+            vn::RefuseNothingGiven("The drawing holds no survey entities; nothing was removed");
         drawing.Upkeep().removeALLsurvey();
         drawing.Entities().Redraw();
     });
@@ -191,10 +208,14 @@ void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& draw
                    });
     table.Register("dh", vn::UndoClass::Undoable,
                    [&drawing](const std::string&) { drawing.Depends().LoadDependHelp(); });
-    table.Register("loadcad", vn::UndoClass::Reset,
-                   [&drawing](const std::string&) { drawing.ToSurvey().loadCADasFeatures(true); });
-    table.Register("txtto3d", vn::UndoClass::Undoable,
-                   [&drawing](const std::string&) { drawing.ToSurvey().textto3D(); });
+    table.Register("loadcad", vn::UndoClass::Reset, [&drawing](const std::string&) {
+        if (drawing.ToSurvey().loadCADasFeatures(true) == 0)
+            vn::RefuseNothingGiven("The survey's replacement was declined; nothing was loaded");
+    });
+    table.Register("txtto3d", vn::UndoClass::Undoable, [&drawing](const std::string&) {
+        if (drawing.ToSurvey().textto3D() == 0)
+            vn::RefuseNothingGiven("No text holds a number to turn into a point; nothing was added");
+    });
     table.Register("cadto3d", vn::UndoClass::Undoable,
                    [&drawing](const std::string&) { drawing.ToSurvey().drapeCADoverDTM(); });
 }

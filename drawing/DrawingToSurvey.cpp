@@ -7,6 +7,7 @@
 #include "GenerationErrors.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/QivFiles.h"
 #include "core/QivPoints.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
@@ -58,6 +59,19 @@ DrawingToSurvey::DrawingToSurvey(frmGrids& grids, frmLib& library, CadEntitiesPo
                                  DrawingToSurveyHooks hooks)
     : grids_(grids), library_(library), cad_(cad), hooks_(std::move(hooks)) {}
 
+// The project's surface model was made of the survey replaced here: it goes
+// with it (its triangles, as the surface tools' Delete Triangulation takes
+// them), so that no volume, section or drawing of the surface takes the old
+// survey for the new one. A triangulation of the new survey models it again.
+void DrawingToSurvey::removeReplacedSurveysModel() {
+    vn::AppGlobals& app = vn::App();
+    if (!Qivutils::FileHasData(app.strSurfaceFile)) return;
+    Qivutils::DeleteFiles(app.strSurfaceFile);
+    std::string& shown = app.ProjectSettings.ModelSettings.strModelFile;
+    if (vb::UCase(shown) == vb::UCase(app.strSurfaceFile)) shown.clear();
+    feedback("The surface model of the survey replaced was removed: triangulate to model the new survey");
+}
+
 cadengine::Document* DrawingToSurvey::document() const {
     return cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
 }
@@ -77,6 +91,7 @@ int DrawingToSurvey::loadCADasFeatures(bool warn) {
             grid->VSFlexgrid().SetRows(std::min(grid->Rows(), 1));
         // Every raw row is replaced: the surface model holds none of the new shots.
         ModelPointNumbers::FollowRawRows(vn::App().strSurfaceFile, [](int) { return 0; });
+        removeReplacedSurveysModel();
         idColumn_ = grids_.rcol("5", true);
         codeColumn_ = grids_.rcol("4", true);
         xyzColumn_ = grids_.rcol("373839", true);

@@ -44,7 +44,7 @@ public:
     DrawingToSurveyHooks& Hooks() { return hooks_; }
 
     // With warn, a project holding raw rows or features asks first; declined,
-    // nothing changes.
+    // nothing changes. The surface model of the survey replaced goes with it.
     // Returns the raw row count afterwards (0 when declined).
     int loadCADasFeatures(bool warn);
     // Polyline vertices take the model level where the model has one.
@@ -60,6 +60,7 @@ public:
 
 private:
     cadengine::Document* document() const;
+    void removeReplacedSurveysModel();
     void loadLayer(const std::string& layer, int& i, int& j);
     void loadPoints(const std::string& feature, const std::vector<cadengine::Entity*>& entities, int& i,
                     int& j);

@@ -288,10 +288,15 @@ void DrawingWalk::AddPolyDepandancy(int stringRow, const std::string& handle, co
     vn::Guarded("AddPolyDepandancy", errors::AddPolyDepandancy, [&] {
         const std::string details = "STR," + feature + ",LINE" + std::to_string(n);
         const int end = rows_.PointsEnd(stringRow);
-        for (int row = rows_.FirstPoint(stringRow); row < end; ++row)
-            if (const std::string_view master = rows_.Handle(row);
-                !master.empty()) // deleted points have none
+        for (int row = rows_.FirstPoint(stringRow); row < end; ++row) {
+            // An erased point keeps the handle of its entity, which went with
+            // the erase: it depends on nothing drawn now.
+            const vn::grid::CellProps* id =
+                FieldOrder.FeatID >= 0 ? rows_.Feat().CellPropsAt(row, FieldOrder.FeatID) : nullptr;
+            if ((id && id->italic) || rows_.RawDeleted(rows_.RawRow(row))) continue;
+            if (const std::string_view master = rows_.Handle(row); !master.empty())
                 depends_.AddDepends(std::string(master), handle, details);
+        }
     });
 }
 

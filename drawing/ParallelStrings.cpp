@@ -35,10 +35,6 @@ Point Along(const Point& p, double b, double d) {
     return {p[0] + d * std::sin(b), p[1] + d * std::cos(b), p[2]};
 }
 
-void Tell(const std::string& text) {
-    VN5::ShowMessage(text);
-}
-
 // Exactly the raw rows from the first to the last are selected.
 void SelectRawRowsFrom(frmGrids& grids, int first) {
     for (int raw = 1; raw < grids.gridRAW.Rows(); ++raw)
@@ -125,19 +121,19 @@ void ParallelStrings::AddPStr(const FeatureAndOffsetsQuestion& ask) {
         const int row = grids.gridFeat.Row();
         if (row <= 0 || row >= grids.gridFeat.Rows() ||
             vb::Val(cad_.Selection().GetSelectionInfo("COUNT")) < 1)
-            return Tell("No Valid Selection");
+            vn::RefuseInput("No Valid Selection");
         const int level = rows_.Feat().Outline().Level(row);
-        if (level == kGroupLevel) return Tell("No Feature Selected");
+        if (level == kGroupLevel) vn::RefuseInput("No Feature Selected");
         const int stringRow = level == kPointLevel ? rows_.StringOf(row) : row;
-        if (grids.mkStringId(stringRow, false).empty()) return Tell("Not a String Feature");
+        if (grids.mkStringId(stringRow, false).empty()) vn::RefuseInput("Not a String Feature");
         const std::string answer = ask ? ask(grids.Library().GetFeatureList(99)) : std::string();
         const std::string feature = Qivutils::GetField(0, answer, ",");
-        if (feature.empty()) return; // cancelled, or no feature given
+        if (feature.empty()) vn::RefuseNothingGiven("No feature was given; no parallel string made");
         const std::string code = grids.Library().FeatureBACKTOfield(feature);
         if (!makeParallel(stringRow, vb::Val(Qivutils::GetField(1, answer, ",")),
                           vb::Val(Qivutils::GetField(2, answer, ",")), code.empty() ? feature : code,
                           std::nullopt))
-            return;
+            vn::RefuseNothingGiven("No parallel string was made");
         grids.Selection().MatchRawGridSelectionInFeatGrid();
         walk_.CreateDrawing(false);
         cad_.Redraw();

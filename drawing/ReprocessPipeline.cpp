@@ -123,6 +123,9 @@ void SurveyDrawing::failed(ReprocessSnapshot& before, const std::string& descrip
 void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage) {
     vn::Guarded("Reprocess", errors::Reprocess, [&] {
         processingNote_ = "Processing started at " + NowText() + "\r\n";
+        // A run draws as an elevation only when asked: an earlier elevation
+        // run leaves the next run (of this project or another) drawing its stations.
+        walk_.State().asElevation = false;
         if (Has(stages, RecoordinateShots)) recoordinateShots();
         // The feature rows about to be rebuilt are what names the survey's
         // point entities: those the drawing stage removes go while named.
@@ -147,7 +150,6 @@ void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage) {
 }
 
 void SurveyDrawing::recoordinateShots() {
-    walk_.State().asElevation = false;
     bool selectedOnly = false;
     grids_.Shots().CoordinateShotsNow(0, selectedOnly);
 }
@@ -212,6 +214,15 @@ void SurveyDrawing::FullReprocessSingle(int row) {
     if (!id.empty()) {
         grids_.doSelect("SINFEAT", id, true);
         RemoveAllSelectedPoints();
+    } else {
+        // A point of a point feature belongs to no string: the point alone is
+        // drawn again (the drawing of the selection draws the points whose
+        // rows are selected; its entities went above).
+        SelectionSync::ClearSelection(grids_.gridFeat);
+        SelectionSync::ClearSelection(grids_.gridRAW);
+        grids_.gridFeat.SetIsSelected(row, true);
+        if (const int raw = walk_.Rows().RawRow(row); raw > 0 && raw < grids_.gridRAW.Rows())
+            grids_.gridRAW.SetIsSelected(raw, true);
     }
     walk_.CreateDrawing(false);
 }

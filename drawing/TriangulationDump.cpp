@@ -11,6 +11,7 @@
 #include "GenerationContext.h"
 #include "GenerationErrors.h"
 #include "StringPoints.h"
+#include "SurveyRows.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
@@ -91,14 +92,20 @@ private:
     std::vector<char> buffer_;
 };
 
-// Whether the raw "x,y,z" text has a level: a first field and a third one.
+// Whether the raw "x,y,z" text has a level: a first field and a third one
+// that is not the survey's mark of a shot without a level (-999): such a
+// shot stays out of the surface model.
 bool HasLevel(std::string_view xyz) {
     if (xyz.empty() || xyz.front() == ',') return false;
     const std::size_t first = xyz.find(',');
     const std::size_t second = first == std::string_view::npos ? first : xyz.find(',', first + 1);
     if (second == std::string_view::npos) return false;
     const std::size_t end = std::min(xyz.find(',', second + 1), xyz.size());
-    return end > second + 1;
+    if (end <= second + 1) return false;
+    double level = 0;
+    const char* start = xyz.data() + second + 1;
+    const auto [stop, error] = std::from_chars(start, xyz.data() + end, level);
+    return !(error == std::errc() && stop == xyz.data() + end && level == kNoLevel);
 }
 
 } // namespace

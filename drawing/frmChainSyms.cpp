@@ -12,6 +12,7 @@
 #include "core/QivGeometry.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "core/WorkLimit.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
 #include "platform/cadengine/Document.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr double kCrossReach = 100; // the cross line reaches this far each side
 constexpr double kAutoShrink = 0.9; // automatic interval: this much of the last width
 constexpr double kNoModel = -9999;  // a model level at or below this is off the model
+// The most symbols one run places: an interval small against the string
+// (0.0001 along a kilometre) is refused, not placed symbol by symbol.
+constexpr double kMaxSymbols = 100000;
 
 double FullCircle(double angle) {
     angle = std::fmod(angle, 2 * M_PI);
@@ -175,7 +179,24 @@ int frmChainSyms::btnGo_Click() {
     if ((!doc || !doc->FindBlock(txtSym)) && !entities_.LoadSymbol(symbolFile, false))
         return refuse("The symbol \"" + txtSym + "\" was found neither in the drawing nor as " + symbolFile +
                       ": no symbol was placed");
+    if (const std::string over = TooManySymbols(); !over.empty()) return refuse(over);
     return PointsBetweenLines();
+}
+
+// Counted before any is placed: one symbol at each interval along the master
+// string. The automatic interval follows the widths it meets, never below
+// kAutoShrink of a width over 1, nor below the typed interval.
+std::string frmChainSyms::TooManySymbols() const {
+    PointArray master;
+    entities_.GetPolyListByHandle(txtMasterToolTip, master);
+    double length = 0;
+    for (size_t i = 1; i < master.size(); ++i) length += PlanDistance(master[i - 1], master[i]);
+    const double typed = vb::Val(txtInterval);
+    const double step = chkAuto ? (typed > 0 ? std::min(typed, kAutoShrink) : kAutoShrink) : typed;
+    const std::string over = vn::OverLimit("An interval of " + vb::NumberText(step) + " along the " +
+                                               vb::FormatFixed(length, 3) + " of string " + txtMaster,
+                                           std::floor(length / step) + 1, kMaxSymbols, "symbols");
+    return over.empty() ? over : over + "; no symbol was placed";
 }
 
 double frmChainSyms::level(const Point& p) const {

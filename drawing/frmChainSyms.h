@@ -92,6 +92,8 @@ public:
                                      Point& q, double& segmentBearing);
 
 private:
+    // Why the symbols would be too many to place ("" when they are not).
+    std::string TooManySymbols() const;
     bool tadpoles() const;
     std::string handleOfString(const std::string& id) const;
     double level(const Point& p) const;

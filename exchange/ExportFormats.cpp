@@ -291,12 +291,20 @@ void AppendGenioXYZ(std::string& out, std::string_view xyz, std::string_view lab
     const std::array<std::string_view, 3> fields = Coordinates(xyz);
     double values[3];
     for (std::size_t i = 0; i < 3; ++i) values[i] = fields[i].empty() ? 0.0 : CoordinateValue(fields[i]);
+    // A point without a level (none, or the survey's -999) has its level field
+    // left blank; the record that closes a string (no fields) is 0, 0, 0.
+    const bool noLevel = !fields[0].empty() && ExportedCoordinates(xyz)[2].empty();
     if (layout == kGenioDouble) {
         out += GenioDouble(values[0], 1e6, "D+06");
         out += GenioDouble(values[1], 1e6, "D+06");
-        out += GenioDouble(values[2], 100, "D+02");
+        out += noLevel ? std::string(kGenioDoubleWidth, ' ') : GenioDouble(values[2], 100, "D+02");
     } else {
-        for (double value : values) AppendGenioFixed(out, value);
+        AppendGenioFixed(out, values[0]);
+        AppendGenioFixed(out, values[1]);
+        if (noLevel)
+            out.append(kGenioFixedWidth, ' ');
+        else
+            AppendGenioFixed(out, values[2]);
     }
     out += label;
 }

@@ -72,6 +72,7 @@ std::string ToBase36(long value);
 std::string MakeGenioStringLabel(std::string_view prefix, long number);
 // 15 characters, right-justified, 3 decimals, no leading zero; a negative value
 // is "-" and its magnitude in 14; a longer text loses its leading characters.
+inline constexpr std::size_t kGenioFixedWidth = 15;
 std::string GenioFixed(double value);
 // value / divisor in the pattern "0.00000000000000000" and the exponent text,
 // kGenioDoubleWidth characters in all: a value whose sign or whole part needs
@@ -80,7 +81,8 @@ std::string GenioFixed(double value);
 inline constexpr std::size_t kGenioDoubleWidth = 23;
 std::string GenioDouble(double value, double divisor, std::string_view exponent);
 // One coordinate line (without its line end) of a record "id,X,Y,Z"; the label,
-// when not empty, follows the Z value directly.
+// when not empty, follows the Z value directly. A point without a level (an
+// empty Z, or the survey's -999) has its level field blank.
 std::string GenioXYZLine(std::string_view record, std::string_view label, int layout);
 // The same appended to a text, from the point's "X,Y,Z" text (the export's per-point path).
 void AppendGenioXYZ(std::string& out, std::string_view xyz, std::string_view label, int layout);

@@ -134,6 +134,17 @@ double XYZField(const std::string& xyz, int n) {
     return vb::Val(std::string_view(xyz).substr(start, xyz.find(',', start) - start));
 }
 
+bool ErasedPoint(const frmGrids& grids, int featureRow) {
+    const auto italic = [](const OrlithGrid& grid, int row, int col) {
+        const vn::grid::CellProps* props =
+            row > 0 && row < grid.Rows() && col >= 0 ? grid.VSFlexgrid().CellPropsAt(row, col) : nullptr;
+        return props && props->italic;
+    };
+    const OrlithGrid& feat = grids.gridFeat;
+    const int rawRow = vb::ClampedInt(vb::Val(CellText(feat, featureRow, feat.Columns().Index("Raw"))));
+    return italic(feat, featureRow, 0) || italic(grids.gridRAW, rawRow, grids.gridRAW.Columns().Index("5"));
+}
+
 void ForEachFeaturePoint(const frmGrids& grids, const std::function<void(const FeaturePoint&)>& visit) {
     const OrlithGrid& feat = grids.gridFeat;
     const int rawCol = feat.Columns().Index("Raw"), attributeCol = feat.Columns().Index("Attribute");
@@ -149,6 +160,7 @@ void ForEachFeaturePoint(const frmGrids& grids, const std::function<void(const F
             ++point.stringIndex;
             break;
         case kPointLevel:
+            if (ErasedPoint(grids, row)) break;
             point.row = row;
             point.id = feat.TextMatrix(row, 0);
             point.rawRow = vb::ClampedInt(vb::Val(CellText(feat, row, rawCol)));

@@ -78,7 +78,10 @@ struct FeaturePoint {
     std::string attributes; // its "Attribute" cell
 };
 
-// Calls visit for every point row of the feature tree, in tree order.
+// Whether a point row of the feature tree is erased: the row or its raw row
+// in italics. An erased point is in no export, report or comparison.
+bool ErasedPoint(const frmGrids& grids, int featureRow);
+// Calls visit for every live (not erased) point row of the feature tree, in tree order.
 void ForEachFeaturePoint(const frmGrids& grids, const std::function<void(const FeaturePoint&)>& visit);
 
 } // namespace vn::exchange

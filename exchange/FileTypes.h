@@ -23,6 +23,9 @@ inline constexpr int kImportDirection = 0;
 inline constexpr int kExportDirection = 1;
 // The importer mode that reads a Geodimeter job.
 inline constexpr int kJobMode = 100;
+// The importer mode of GPS pole-line data: it converts the file into a Dwy line
+// file and its log beside it (".dat", ".log") and reads no survey rows.
+inline constexpr int kGpsLineDataMode = 106;
 
 // The lookup over a given user table and the readers' declarations: the default
 // as decimal text ("0" when the extension has none, or for a direction other than

@@ -61,14 +61,16 @@ struct WorkFolder {
 
 void UnpackVN4Archive(const std::string& archive, const std::string& folder) {
     vn::Guarded("ImportVN4Project", 1705, [&] {
+        // The user's file, not the program: told in plain words, no error box.
         if (!Qivutils::FileHasData(archive))
-            vn::Raise(53, "The project " + archive + " is missing or empty.");
+            vn::RefuseInput("The project " + archive + " is missing or empty.", 1705, "ImportVN4Project");
         if (!IsZipArchive(archive))
-            vn::Raise(1705,
-                      "The project " + archive +
-                          " cannot be imported: it is an archive in the previous version's own grid-control "
-                          "format, which is not published and which this version cannot read. A project "
-                          "whose members were packed again as a zip archive can be imported.");
+            vn::RefuseInput(
+                "The project " + archive +
+                    " cannot be imported: it is an archive in the previous version's own grid-control "
+                    "format, which is not published and which this version cannot read. A project "
+                    "whose members were packed again as a zip archive can be imported.",
+                1705, "ImportVN4Project");
         EmptyFolder(folder);
         VN5::RestoreFolder(archive, folder);
     });
@@ -77,7 +79,8 @@ void UnpackVN4Archive(const std::string& archive, const std::string& folder) {
 std::string ReadableRawGrid(const std::string& member, const std::string& archive) {
     return vn::Guarded("ImportVN4Project", 1706, [&] {
         if (!Qivutils::FileHasData(member))
-            vn::Raise(1706, "The project " + archive + " holds no raw observation grid \"temprac.grd\".");
+            vn::RefuseInput("The project " + archive + " holds no raw observation grid \"temprac.grd\".",
+                            1706, "ImportVN4Project");
         try {
             vn::grid::Grid native;
             native.LoadGrid(member);
@@ -86,10 +89,11 @@ std::string ReadableRawGrid(const std::string& member, const std::string& archiv
         }
         const auto bytes = vn::files::ReadWholeFile(member);
         if (!bytes || bytes->find('\0') != std::string::npos)
-            vn::Raise(1706,
-                      "The raw observation grid \"temprac.grd\" of " + archive +
-                          " is a grid file of the previous version's grid control, which this version "
-                          "cannot read; only a tab-separated text grid or this version's grid file can be.");
+            vn::RefuseInput(
+                "The raw observation grid \"temprac.grd\" of " + archive +
+                    " is a grid file of the previous version's grid control, which this version "
+                    "cannot read; only a tab-separated text grid or this version's grid file can be.",
+                1706, "ImportVN4Project");
         vn::grid::Grid text;
         text.SetClipSeparators("\t\r");
         text.LoadGrid(member, vn::grid::GridFileCustomText);

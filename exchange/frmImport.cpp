@@ -362,6 +362,14 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
         return false;
     }
     bar.Step(3);
+    if (SurveyRowsFrom(loaded, rowsBefore) == 0 && mode == VN5::kGpsLineDataMode) {
+        // A conversion, not a read: done, told, and nothing for the raw grid.
+        notes.push_back(file + " was converted: its Dwy line file and log are written beside it (\"" +
+                        Qivutils::GetFileTitle(file) + ".dat\", \"" + Qivutils::GetFileTitle(file) +
+                        ".log\"); it holds no survey rows to import");
+        Log("\r\n" + notes.back());
+        return false;
+    }
     if (SurveyRowsFrom(loaded, rowsBefore) == 0) {
         Fail(file, "no survey data was found in it: it is not in the format its extension gives (mode " +
                        std::to_string(mode) + ")");

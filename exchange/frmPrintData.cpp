@@ -1,10 +1,12 @@
 #include "frmPrintData.h"
+#include "ExportSupport.h"
 #include "core/QivText.h"
 #include "survey/FeatureLevels.h"
 
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
+#include "core/VbNumber.h"
 #include "platform/grid/GridFile.h"
 #include "platform/profile/FileContents.h"
 #include "survey/frmGrids.h"
@@ -28,6 +30,8 @@ std::vector<std::string> XYZCells(const std::string& xyz) {
         cells.push_back(start > xyz.size() ? std::string() : xyz.substr(start, comma - start));
         start = comma == std::string::npos ? xyz.size() + 1 : comma + 1;
     }
+    // A shot without a level is printed without one, never at the survey's mark -999.
+    if (!cells[2].empty() && vb::Val(cells[2]) == kNoLevel) cells[2].clear();
     return cells;
 }
 
@@ -92,7 +96,7 @@ void frmPrintData::LoadXYZ() {
             label = grids_.mkStringId(row, false);
             if (label.empty()) label = feat.TextMatrix(row, 0);
         }
-        if (level != kPointLevel) continue;
+        if (level != kPointLevel || ErasedPoint(grids_, row)) continue;
         if (!selected.empty() && !std::binary_search(selected.begin(), selected.end(), row)) continue;
         const int rawRow = rawCol >= 0 ? std::atoi(feat.TextMatrix(row, rawCol).c_str()) : 0;
         const bool hasRaw = rawRow > 0 && rawRow < raw.Rows();

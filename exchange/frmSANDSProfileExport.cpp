@@ -76,6 +76,7 @@ void frmSANDSProfileExport::loadStations() {
         const int rawCol = feat.Columns().Index("Raw");
         const int firstString = group + 1;
         for (int row = firstString + 1; row < feat.Rows() && feat.RowOutlineLevel(row) > 2; ++row) {
+            if (ErasedPoint(grids_, row)) continue;
             ProfileStation station;
             station.id = feat.TextMatrix(row, 0);
             station.xyz = CellText(raw, vb::ClampedInt(vb::Val(CellText(feat, row, rawCol))), xyzCol);
@@ -112,7 +113,9 @@ void frmSANDSProfileExport::loadPoints() {
             setupSeen = true;
         } else if (kind == "DATA") {
             if (const std::string date = CellText(raw, row, dateCol); !date.empty()) currentDate = date;
-        } else if (kind.empty() && !id.empty() && (!useSelection || rawGrid.Selection().IsSelected(row))) {
+        } else if (grids_.isRAWaXYZrow(row) && !id.empty() &&
+                   (!useSelection ||
+                    rawGrid.Selection().IsSelected(row))) { // live shots: an erased one is left out
             ProfileStation* station = findStation(setupSeen ? currentStation : "STN" + GetLeadingDigits(id));
             if (!station) continue;
             if (!currentDate.empty()) station->chainageOrDate = currentDate;

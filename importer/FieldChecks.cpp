@@ -110,7 +110,7 @@ void LeaveOutCutLastLine(ImportContext& ctx, int startRow, int kindColumn) {
     const CutLine cut = CutLastLine(ctx, startRow, kindColumn);
     if (cut.row < 0) return;
     WarnAtRow(ctx, cut.row, cut.why);
-    LeaveOutLine(ctx, cut.row);
+    LeaveOutLine(ctx, cut.row, kindColumn);
 }
 
 void NameOverlongLine(ImportContext& ctx, int row, std::string_view line) {
@@ -120,10 +120,23 @@ void NameOverlongLine(ImportContext& ctx, int row, std::string_view line) {
                       " characters long, no record; it is left out");
 }
 
-void LeaveOutLine(ImportContext& ctx, int row) {
+void LeaveOutLine(ImportContext& ctx, int row, int kindColumn) {
     vn::grid::Grid& grid = ctx.grdIN;
-    ctx.linesLeftOut.emplace(row, grid.Cols() > 0 ? grid.TextMatrix(row, 0) : std::string());
+    ctx.linesLeftOut.emplace(row, CellText(grid, row, kindColumn < 0 ? 0 : kindColumn));
     for (int c = 0; c < grid.Cols(); ++c) grid.SetTextMatrix(row, c, "");
+}
+
+void LeaveOutSetupAt(ImportContext& ctx, int row) {
+    ctx.out.LeaveOutSetup();
+    ctx.setupLeftOutRow = row;
+}
+
+bool ObservationUnderLeftOutSetup(ImportContext& ctx, int row) {
+    if (!ctx.out.SetupLeftOut()) return false;
+    WarnAtRow(ctx, row,
+              "its set-up (line " + std::to_string(ctx.setupLeftOutRow + 1) +
+                  ") is left out, so it cannot be placed; the line is left out");
+    return true;
 }
 
 void LeaveOutOverfullLines(ImportContext& ctx, int kindColumn, FieldsOfKind fieldsOf) {
@@ -136,7 +149,7 @@ void LeaveOutOverfullLines(ImportContext& ctx, int kindColumn, FieldsOfKind fiel
                   "the line holds " + std::to_string(fields) + " fields, more than a " + Quoted(kind) +
                       " record's " + std::to_string(most) +
                       " (decimal commas?); numbers are read with a decimal point; the line is left out");
-        LeaveOutLine(ctx, r);
+        LeaveOutLine(ctx, r, kindColumn);
     }
 }
 
@@ -148,13 +161,12 @@ std::string SplitNumberFault(const std::function<std::string_view(int)>& cell, N
 void LeaveOutSplitNumbers(ImportContext& ctx, int kindColumn, NumberCellsOfKind cellsOf) {
     auto& in = ctx.grdIN;
     for (int r = 0; r < in.Rows(); ++r) {
-        const NumberCells cells = cellsOf(in.TextView(r, kindColumn));
+        const NumberCells cells = cellsOf(CellAt(in, r, kindColumn));
         if (cells.last < cells.first) continue;
-        const std::string fault = SplitNumberFault(
-            [&](int c) { return c < in.Cols() ? in.TextView(r, c) : std::string_view(); }, cells);
+        const std::string fault = SplitNumberFault([&](int c) { return CellAt(in, r, c); }, cells);
         if (fault.empty()) continue;
         WarnAtRow(ctx, r, fault);
-        LeaveOutLine(ctx, r);
+        LeaveOutLine(ctx, r, kindColumn);
     }
 }
 

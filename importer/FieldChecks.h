@@ -64,8 +64,16 @@ struct CutLine {
 };
 CutLine CutLastLine(const ImportContext& ctx, int startRow, int kindColumn = -1);
 // A line named by a check before the reader's passes, emptied in the input
-// grid so that every pass passes it over, and kept in ctx.linesLeftOut.
-void LeaveOutLine(ImportContext& ctx, int row);
+// grid so that every pass passes it over, and kept in ctx.linesLeftOut with the
+// text of its kind column (the record kind where the format has one).
+void LeaveOutLine(ImportContext& ctx, int row, int kindColumn = 0);
+
+// A set-up the reader leaves out (its line named already): the observations
+// after it, up to the next set-up, cannot be placed. ObservationUnderLeftOutSetup
+// names an observation's line so left out and says true; false when its set-up
+// was read.
+void LeaveOutSetupAt(ImportContext& ctx, int row);
+bool ObservationUnderLeftOutSetup(ImportContext& ctx, int row);
 
 // The cut last line warned about and emptied in the input grid, so that every
 // pass of a reader passes it over as an empty line.

@@ -22,6 +22,8 @@ struct ImportContext {
     // with its first cell as it was (the record kind where the format has one):
     // a pass that meets a set-up left out so leaves out its observations too.
     std::map<int, std::string> linesLeftOut = {};
+    // The row of the last set-up left out (FieldChecks.h LeaveOutSetupAt).
+    int setupLeftOutRow = -1;
 };
 
 } // namespace importer

@@ -81,6 +81,8 @@ public:
     // placed and are left out with it. A row that carries its own coordinates
     // stays.
     void LeaveOutSetup() { setupLeftOut_ = true; }
+    // Whether the last set-up was left out (no set-up written since).
+    bool SetupLeftOut() const { return setupLeftOut_; }
     // The same for the set-up row just written (the current row), taken off
     // again: a value of it that came on a later line was not read whole.
     void LeaveOutSetupJustWritten();

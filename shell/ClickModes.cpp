@@ -1,5 +1,6 @@
 #include "ClickModes.h"
 
+#include "core/Messages.h"
 #include "core/QivFormat.h"
 #include "core/QivGeometry.h"
 #include "core/VbNumber.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace vn::shell {
 
@@ -61,6 +63,20 @@ double SegmentDistance(const Qivutils::pt3d& p, const Qivutils::pt3d& a, const Q
     double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The collapsed rows of the feature tree. A routed pick opens the tree to show
+// its point; a command refused closes them again, leaving the project's bytes.
+std::vector<int> CollapsedRows(const OrlithGrid& feat) {
+    std::vector<int> rows;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.VSFlexgrid().Outline().IsCollapsed(row)) rows.push_back(row);
+    return rows;
+}
+
+void CollapseAgain(OrlithGrid& feat, const std::vector<int>& rows) {
+    for (int row : rows)
+        if (row < feat.Rows() && !feat.VSFlexgrid().Outline().IsCollapsed(row)) feat.SetIsCollapsed(row, 1);
 }
 
 } // namespace
@@ -162,24 +178,39 @@ bool ClickModes::PickOnce(std::string& handle) {
     } else if (const int row = SurveyPointAt(p[0], p[1], ClickMode); row > 0) {
         handle = HandleOfRow(row);
     }
-    if (handle.empty()) Tell("Nothing to pick at " + PointText(p) + "; nothing changed");
+    missed_ = handle.empty() ? "Nothing to pick at " + PointText(p) + "; nothing changed"
+                             : "The pick at " + PointText(p) + " found nothing to change; nothing changed";
     return true;
 }
 
 void ClickModes::RunPickCommand(int mode) {
+    const std::string prompt = ClickModePrompt(mode);
     SetClickMode(mode);
+    const int changesBefore = changes_;
+    const std::vector<int> collapsed = CollapsedRows(grids_.gridFeat);
+    std::string ended; // why the picking ended with nothing changed by its last pick
     for (;;) {
         std::string handle;
         if (!PickOnce(handle)) {
-            if (ClickMode == kJoinSecond) Tell("Join cancelled after the first string; nothing changed");
+            if (ClickMode == kJoinSecond) ended = "Join cancelled after the first string; nothing changed";
             break;
         }
+        ended = missed_;
         if (handle.empty()) break;
         nodeCancelled_ = false;
+        const int changes = changes_;
         CAD_selectionChnage(handle);
+        if (changes_ != changes || ClickMode == kJoinSecond) ended.clear();
+        if (nodeCancelled_) ended = missed_;
         if (nodeCancelled_ || ClickMode == kSurveySelect) break;
     }
     SetClickMode(kSurveySelect);
+    if (changes_ == changesBefore) {
+        CollapseAgain(grids_.gridFeat, collapsed);
+        RefuseNothingGiven(ended.empty() ? prompt + ": nothing was picked; nothing changed" : ended,
+                           "RunPickCommand");
+    }
+    if (!ended.empty()) Tell(ended);
 }
 
 // ---- routing ----
@@ -189,74 +220,95 @@ void ClickModes::CAD_selectionChnage(const std::string& newAddition) {
         if (newAddition.empty()) return;
         grids_.Selection().NewSelectionFromCAD(newAddition);
         State.LastPickXYZ.clear();
-        Route(grids_.gridFeat.Row(), newAddition);
+        if (Route(grids_.gridFeat.Row(), newAddition)) ++changes_;
         if (nodeCancelled_) return;
         if (refreshSurveyProperties) refreshSurveyProperties();
     });
 }
 
-void ClickModes::Route(int row, const std::string& handle) {
+bool ClickModes::Route(int row, const std::string& handle) {
     switch (ClickMode) {
     case kJoinFirst:
     case kJoinSecond:
         return RouteJoin(row, handle);
     case kReverse:
         grids_.StringEdits().ReverseString(row);
-        return SetClickMode(kSurveySelect);
+        SetClickMode(kSurveySelect);
+        return true;
     case kDtmOn:
-        return grids_.Flags().SetDTMflag(row, true);
+        grids_.Flags().SetDTMflag(row, true);
+        return true;
     case kDtmOff:
-        return grids_.Flags().SetDTMflag(row, false);
+        grids_.Flags().SetDTMflag(row, false);
+        return true;
     case kBrkOn:
-        return grids_.Flags().SetBRKflag(row, true);
+        grids_.Flags().SetBRKflag(row, true);
+        return true;
     case kBrkOff:
-        return grids_.Flags().SetBRKflag(row, false);
+        grids_.Flags().SetBRKflag(row, false);
+        return true;
     case kCurve:
-        return grids_.Flags().SetCurveflag(row, 1);
+        grids_.Flags().SetCurveflag(row, 1);
+        return true;
     case kStraighten:
-        return grids_.Flags().SetCurveflag(row, 0);
+        grids_.Flags().SetCurveflag(row, 0);
+        return true;
     case kToggleCurve:
-        return grids_.Flags().SetCurveflag(row, -1);
+        grids_.Flags().SetCurveflag(row, -1);
+        return true;
     case kBreak:
-        return grids_.StringEdits().BreakString(row);
+        grids_.StringEdits().BreakString(row);
+        return true;
     case kToggleText:
     case kToggleOneText:
         return cad_.Layers().visibleLayerToggle(handle, "VDTEXT");
     case kToggleSymbol:
         return cad_.Layers().visibleLayerToggle(handle, "VDINSERT");
-    case kToggleTextSymbol:
-        cad_.Layers().visibleLayerToggle(handle, "VDTEXT");
-        return cad_.Layers().visibleLayerToggle(handle, "VDINSERT");
+    case kToggleTextSymbol: {
+        const bool text = cad_.Layers().visibleLayerToggle(handle, "VDTEXT");
+        return cad_.Layers().visibleLayerToggle(handle, "VDINSERT") || text;
+    }
     case kToggleVisibility:
         return cad_.Layers().visibleLayerToggle(handle, "ALL");
     case kInsertNode:
-        if (!InsertNode(row, handle)) nodeCancelled_ = true;
-        return;
+        if (InsertNode(row, handle)) return true;
+        nodeCancelled_ = true;
+        return false;
     case kTextMoveLoop:
         if (cad_.Selection().GetSelectionInfo("COUNT") == "1" &&
             cad_.Selection().GetSelectionInfo("TYPE") == "VDTEXT")
             return SpecialTextMoveLoop();
-        return SetClickMode(kSurveySelect);
+        SetClickMode(kSurveySelect);
+        return false;
     case kRoadCentreLine:
-        if (!stringPicked) return SetClickMode(kSurveySelect);
-        return stringPicked(ClickMode, handle, StringIdOfHandle(handle));
+        if (!stringPicked) {
+            SetClickMode(kSurveySelect);
+            return false;
+        }
+        stringPicked(ClickMode, handle, StringIdOfHandle(handle));
+        return true;
     default:
-        return cad_.Selection().MatchVDGridSelection();
+        cad_.Selection().MatchVDGridSelection();
+        return false;
     }
 }
 
-void ClickModes::SpecialTextMoveLoop() {
-    SetClickMode(cad_.EditText(false) ? kTextMoveLoop : kSurveySelect);
+bool ClickModes::SpecialTextMoveLoop() {
+    const bool moved = cad_.EditText(false);
+    SetClickMode(moved ? kTextMoveLoop : kSurveySelect);
+    return moved;
 }
 
-void ClickModes::RouteJoin(int row, const std::string& handle) {
+bool ClickModes::RouteJoin(int row, const std::string& handle) {
     if (ClickMode == kJoinFirst) {
         State.FirstRow = row;
         State.LastPickXYZ = cad_.GetXYZbyhandle(handle);
-        return SetClickMode(kJoinSecond);
+        SetClickMode(kJoinSecond);
+        return false;
     }
     grids_.StringEdits().JoinStrings(State.FirstRow, row);
     SetClickMode(kJoinFirst);
+    return true;
 }
 
 bool ClickModes::InsertNode(int row, const std::string& handle) {
@@ -265,7 +317,7 @@ bool ClickModes::InsertNode(int row, const std::string& handle) {
     const Qivutils::pt3d base = Qivutils::CSVToPt3D(State.LastPickXYZ);
     std::vector<double> p;
     if (!cad_.GetVDUtility()->GetPointFrom({base.x, base.y, base.z}, "Select New Node", p)) {
-        Tell("Node insertion cancelled; nothing changed");
+        missed_ = "Node insertion cancelled; nothing changed";
         SetClickMode(kSurveySelect);
         return false;
     }

@@ -97,18 +97,23 @@ public:
     // entity the click added, "" when none.
     void CAD_selectionChnage(const std::string& newAddition);
     // Sets the mode and routes picks until the user ends them; the mode then
-    // returns to survey selection.
+    // returns to survey selection. When no pick changed anything (none was
+    // made, or the picks found nothing to change) the command is refused
+    // saying so.
     void RunPickCommand(int mode);
     // Moves the one selected text (the drawing's text move); after a move the
     // next click on a text continues the loop (mode 26), else survey selection.
-    void SpecialTextMoveLoop();
+    // Whether a text was moved.
+    bool SpecialTextMoveLoop();
 
     // The survey point under a pick: its feature-grid row, -1 for none.
     int SurveyPointAt(double x, double y, int mode) const;
 
 private:
-    void Route(int row, const std::string& handle);
-    void RouteJoin(int row, const std::string& handle);
+    // Whether the routed pick changed something (a first string of a join, a
+    // selection or a label with nothing to toggle changes nothing).
+    bool Route(int row, const std::string& handle);
+    bool RouteJoin(int row, const std::string& handle);
     bool InsertNode(int row, const std::string& handle);
     bool PickOnce(std::string& handle);
     void Tell(const std::string& text) const;
@@ -119,6 +124,8 @@ private:
     frmGrids& grids_;
     CADctrl& cad_;
     bool nodeCancelled_ = false;
+    int changes_ = 0;    // routed picks that changed something
+    std::string missed_; // why the last pick changed nothing
 };
 
 } // namespace vn::shell

@@ -808,7 +808,7 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
         auto ask = [](const std::string& prompt, std::string& defaultText) {
             return VN5::myInputBox(prompt, defaultText, false);
         };
-        GridsWindow::SetPrintScale(
+        const bool changed = GridsWindow::SetPrintScale(
             scale, cad->Control().PaperSpace().SetPrintingScale(-1), ask, [this, cad](double newScale) {
                 cad->Control().PaperSpace().SetPrintingScale(newScale);
                 ReprocessStage stage;
@@ -820,6 +820,8 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
                         cad::PrintedHeight(Qivutils::GetCommaFieldVal(0, style->tag), newScale));
                 cad->Control().Redraw();
             });
+        if (!changed)
+            vn::RefuseNothingGiven("No print scale above 0 was given; the print scale is as it was");
     });
 }
 

@@ -240,16 +240,10 @@ void OpenSource(frmGrids& grids, const std::function<void(const std::string& pat
         const vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
         int row = std::min(raw.Selection().Row(), raw.Rows() - 1);
         while (row >= raw.FixedRows() && raw.TextView(row, 0) != "DATA") --row;
-        if (row < raw.FixedRows()) {
-            VN5::ShowMessage("No Source Marker Found", vb::OKOnly, "Orlith Varnel");
-            return;
-        }
+        if (row < raw.FixedRows()) vn::RefuseInput("No Source Marker Found");
         const std::string path = raw.Cell(CellSetting::Data, row, 0).Text();
         const std::string found = StoredSourceFile(path, vn::App().strWorkFolder);
-        if (found.empty()) {
-            VN5::ShowMessage("File " + path + " No longer exists!");
-            return;
-        }
+        if (found.empty()) vn::RefuseInput("File " + path + " No longer exists!");
         show(found);
     });
 }

@@ -25,6 +25,7 @@
 #include "platform/cadengine/ReadProgress.h"
 #include "platform/grid/Grid.h"
 #include "platform/headless/AnswerQueue.h"
+#include "platform/profile/FileContents.h"
 #include "survey/ModelPointNumbers.h"
 #include "survey/frmGrids.h"
 #include "survey/frmGridsWindow.h"
@@ -375,7 +376,10 @@ bool ProjectLifecycle::OpenProject(const std::string& requested) {
             path = alpha_.SelectFile(requested, true, requested);
         else if (requested.empty())
             path = alpha_.SelectFile("VN5", true, "VN5FILES");
-        if (path.empty()) return false;
+        if (path.empty()) {
+            alpha_.Status().AddFeedBack("Nothing was opened: no file was chosen");
+            return false;
+        }
         const std::string extension = ExtensionOf(path);
         if (extension == "VN5") return OpenVN5(path);
         if (IsDrawingExtension(extension))
@@ -613,7 +617,9 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
                                            : "VN5";
             confirmed = alpha_.SelectFile(kind, false, "VN5FILES");
             if (confirmed.empty()) {
-                if (asProject && vn::ui::IsHeadless())
+                if (!asProject)
+                    alpha_.Status().AddFeedBack("Nothing was saved: no file name was given");
+                else if (vn::ui::IsHeadless())
                     alpha_.Status().AddFeedBack(std::string("Nothing was saved: ") +
                                                 (SaveTarget(savedFrom).empty()
                                                      ? "the project has no file name yet"
@@ -624,6 +630,10 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
             // A symbol typed as "tree" is the symbol drawing "tree.VDF", not a project.
             path = WithFilterExtension(confirmed, vn::shell::FileDialogKinds::FilterOf(kind), 1);
         }
+        // A name that is only a folder ("./", "Jobs/", "..") would be saved as a
+        // hidden ".VN5" in it, or over the folder's own name.
+        if (const std::string name = Qivutils::GetFileName(path); name.empty() || name == "." || name == "..")
+            Qivutils::RefuseWrite("\"" + path + "\" names a folder, not a file: nothing was saved");
         if (Qivutils::GetFileName(path).find('.') == std::string::npos) path += ".VN5";
         const std::string extension = ExtensionOf(path);
         if (extension != "VN5") {
@@ -634,6 +644,10 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
             return false;
         }
         if (path != confirmed && !ConfirmReplace(path)) return false;
+        // A file the disk cannot take (a name longer than it holds, a folder
+        // that is not there) is told before the work folder is written.
+        if (const std::string why = vn::files::WhyUnwritable(path); !why.empty())
+            Qivutils::RefuseWrite("The project could not be saved to " + path + ": " + why);
         VN5::QA("Project Saved by " + VN5::userID());
         SaveDataDown();
         PackWorkFolder(path);
@@ -659,7 +673,9 @@ void ProjectLifecycle::PackWorkFolder(const std::string& archive, VN5::Packing p
     try {
         VN5::ArchiveFolder(archive, vn::App().strWorkFolder, packing);
     } catch (const std::exception& failure) { // the user's disk, not the program
-        const std::string kept = fs::exists(archive) ? " The archive already there is kept as it was." : "";
+        std::error_code ec;                   // a name the disk cannot take cannot be asked about either
+        const std::string kept =
+            fs::exists(archive, ec) ? " The archive already there is kept as it was." : "";
         Qivutils::RefuseWrite("The project could not be saved to " + archive + ": " + failure.what() + kept);
     }
 }

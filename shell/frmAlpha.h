@@ -7,6 +7,7 @@
 #include "CommandUndo.h"
 #include "FileDialogKinds.h"
 #include "RecentCommands.h"
+#include "ScriptChain.h"
 #include "ToolbarLayout.h"
 #include "core/CommandKeywordTable.h"
 
@@ -189,7 +190,7 @@ private:
     bool ChooseMasterLibrary();
     void UseDefaultLibrary();
     void MakeFolders();
-    void RunScriptLines(const std::string& text);
+    void RunScriptLines(const std::string& path, const std::string& text);
     void OpenStartupFile(const std::string& path);
     void OfferRescue();
     void AutoSaveNow();
@@ -208,4 +209,5 @@ private:
     vn::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};
     vn::shell::FileDialogKinds fileKinds_;
+    vn::shell::ScriptChain scripts_; // the scripts running inside each other
 };

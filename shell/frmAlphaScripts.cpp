@@ -83,6 +83,10 @@ std::string frmAlpha::RunScript(std::string& path) {
         if (path.empty())
             path = view_.SelectFile("Run script", "Script File *.scr|*.scr", vn::App().strAppPath, true);
         if (path.empty()) return "no script was chosen; nothing ran";
+        if (const std::string why = scripts_.Refuse(path); !why.empty()) {
+            VN5::ShowMessage(why);
+            return why;
+        }
         ScriptProjectPath = vn::App().strProjectFile;
         const std::string file = Qivutils::ResolveFileName(path);
         if (const std::string why = vn::files::WhyUnreadable(file); !why.empty()) {
@@ -92,17 +96,18 @@ std::string frmAlpha::RunScript(std::string& path) {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream content;
         content << in.rdbuf();
-        RunScriptLines(content.str());
+        RunScriptLines(path, content.str());
         return {};
     });
 }
 
-void frmAlpha::RunScriptLines(const std::string& text) {
+void frmAlpha::RunScriptLines(const std::string& path, const std::string& text) {
     if (text.empty()) return;
     ScriptScope scope(*this);
+    const vn::shell::ScriptChain::Running running(scripts_, path);
     vn::CommandScriptReader script(text);
     std::string line;
-    while (!bClosing && script.Next(line)) {
+    while (!bClosing && !scripts_.Stopping() && script.Next(line)) {
         status_.AddFeedBack(line);
         RunCommand(line);
     }

@@ -38,7 +38,7 @@ void FeatureFlags::SetDTMflag(int row, bool on) {
     vn::Guarded("SetDTMflag", 1663, [&] {
         if (InvalidPick(row)) return;
         feat_.SetTextMatrix(row, FieldOrder.FeatModel, on ? "1" : "0");
-        ProcessDTMchange(row);
+        applyModelChangeOf(row);
     });
 }
 
@@ -47,8 +47,23 @@ void FeatureFlags::SetBRKflag(int row, bool on) {
         if (InvalidPick(row)) return;
         // Off leaves a plain DTM point, not a point out of the model.
         feat_.SetTextMatrix(row, FieldOrder.FeatModel, on ? "2" : "1");
-        ProcessDTMchange(row);
+        applyModelChangeOf(row);
     });
+}
+
+// The group change copies the current row's Model cell to the selected rows:
+// the picked row is made current, and selected alone when it is not among the
+// selected rows, so that rows an earlier command or a find left selected or
+// current are never changed in its place. With nothing selected the group
+// change says so and takes the row alone.
+void FeatureFlags::applyModelChangeOf(int row) {
+    if (SelectionSync::SelectedRows(feat_).empty()) return ProcessDTMchange(row);
+    const KeptSelection kept(raw_, feat_);
+    if (!feat_.IsSelected(row))
+        for (int selected : SelectionSync::SelectedRows(feat_)) feat_.SetIsSelected(selected, false);
+    feat_.SetIsSelected(row, true);
+    feat_.SetRow(row);
+    ProcessDTMchange(row);
 }
 
 void FeatureFlags::SetCurveflag(int row, int mode) {
@@ -59,6 +74,8 @@ void FeatureFlags::SetCurveflag(int row, int mode) {
                             : feat_.TextMatrix(row, FieldOrder.FeatCurve) == "1" ? "0"
                                                                                  : "1";
         feat_.SetTextMatrix(row, FieldOrder.FeatCurve, value);
+        // The string is selected to be drawn again; the selection stays the user's.
+        const KeptSelection kept(raw_, feat_);
         if (ports_.drawing) ports_.drawing->FullredoPolyByRow(row);
     });
 }

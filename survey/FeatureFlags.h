@@ -26,7 +26,9 @@ public:
                  SurfaceTools* surfaceTools);
 
     // The Model cell of a picked point row: DTM on or off, breakline on or off
-    // (off leaves a plain DTM point); then ProcessDTMchange.
+    // (off leaves a plain DTM point); then the change goes to the picked row:
+    // with the selected rows when it is one of them, else alone, the user's
+    // selection kept (ProcessDTMchange with the picked row current).
     void SetDTMflag(int row, bool on);
     void SetBRKflag(int row, bool on);
     // The Curve cell: mode 1 on, 0 off, else toggled; the string is redrawn.
@@ -41,6 +43,7 @@ public:
     void CollapseChildren(int row);
 
 private:
+    void applyModelChangeOf(int row);
     std::string dtmState(int row) const;
     bool surfaceModelPresent() const { return !surface_.modelFile.empty(); }
 

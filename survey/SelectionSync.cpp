@@ -1,6 +1,7 @@
 // Selection kept in step between the raw grid, the feature grid and the drawing.
 #include "FeatureLevels.h"
 #include <algorithm>
+#include <set>
 #include <string_view>
 #include <unordered_set>
 
@@ -85,10 +86,37 @@ void KeptSelection::Restore(OrlithGrid& grid, const Saved& saved) {
     if (saved.row < grid.Rows() && grid.Row() != saved.row) grid.SetRow(saved.row);
 }
 
+KeptSelection::KeptSelection(OrlithGrid& raw, OrlithGrid& feat, RowsAdded)
+    : raw_(raw), feat_(feat), rawSaved_(Save(raw)), featByRaw_(SavedByRaw{}) {
+    const auto rawOf = [&](int row) { return FeatureRows::RawRowOf(feat_, raw_, row); };
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.IsSelected(row) && feat.RowOutlineLevel(row) == kPointLevel)
+            featByRaw_->selected.push_back(rawOf(row));
+    if (feat.Row() > 0 && feat.Row() < feat.Rows() && feat.RowOutlineLevel(feat.Row()) == kPointLevel)
+        featByRaw_->current = rawOf(feat.Row());
+    featSaved_.row = featByRaw_->current < 0 ? feat.Row() : -1;
+}
+
+void KeptSelection::restoreByRaw() {
+    const std::set<int> selected(featByRaw_->selected.begin(), featByRaw_->selected.end());
+    for (int row = 0; row < feat_.Rows(); ++row) {
+        const int raw =
+            feat_.RowOutlineLevel(row) == kPointLevel ? FeatureRows::RawRowOf(feat_, raw_, row) : -1;
+        const bool wanted = raw > 0 && selected.count(raw);
+        if (feat_.IsSelected(row) != wanted) feat_.SetIsSelected(row, wanted);
+        if (raw > 0 && raw == featByRaw_->current && feat_.Row() != row) feat_.SetRow(row);
+    }
+    if (featSaved_.row >= 0 && featSaved_.row < feat_.Rows() && feat_.Row() != featSaved_.row)
+        feat_.SetRow(featSaved_.row);
+}
+
 KeptSelection::~KeptSelection() {
     try {
         Restore(raw_, rawSaved_);
-        Restore(feat_, featSaved_);
+        if (featByRaw_)
+            restoreByRaw();
+        else
+            Restore(feat_, featSaved_);
     } catch (...) {
         // The edit is done: a selection that cannot be put back is no reason to lose it.
     }

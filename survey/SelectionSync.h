@@ -52,6 +52,11 @@ class KeptSelection {
 public:
     KeptSelection(OrlithGrid& raw, OrlithGrid& feat)
         : raw_(raw), feat_(feat), rawSaved_(Save(raw)), featSaved_(Save(feat)) {}
+    // For an edit that adds shots (raw rows appended, their points inserted in
+    // the tree): the tree's selection is kept by the raw rows of its points,
+    // so that the points added are left unselected and the others keep theirs.
+    struct RowsAdded {};
+    KeptSelection(OrlithGrid& raw, OrlithGrid& feat, RowsAdded);
     ~KeptSelection();
     KeptSelection(const KeptSelection&) = delete;
     KeptSelection& operator=(const KeptSelection&) = delete;
@@ -61,12 +66,19 @@ private:
         int row = -1;
         std::vector<char> selected;
     };
+    // The tree's selected and current points by their raw rows.
+    struct SavedByRaw {
+        std::vector<int> selected;
+        int current = -1;
+    };
     static Saved Save(const OrlithGrid& grid);
     static void Restore(OrlithGrid& grid, const Saved& saved);
+    void restoreByRaw();
 
     OrlithGrid& raw_;
     OrlithGrid& feat_;
     Saved rawSaved_, featSaved_;
+    std::optional<SavedByRaw> featByRaw_;
 };
 
 class SelectionSync {

@@ -352,18 +352,32 @@ void ShotCoordinator::UpdateXYZStatusByRaw(int rawRow) {
 
 bool ShotCoordinator::UpdateBXYStatus(int featureRow, int setting) {
     return vn::Guarded("UpdateBXYStatus", 1488, [&] {
-        const std::string& model = surface_.modelFile;
-        TesselHost* surface = surface_.surface;
-        if (!surface || !Qivutils::FileHasData(model)) return false;
-        const int point = modelPoint(model, featureRow);
-        if (point < 0) return false;
         std::string mark = feat_.TextMatrix(featureRow, FieldOrder.FeatModel);
         int value = setting == TesselHost::kPointDTM ? (mark == "1" || mark == "2") : mark == "2";
         if (feat_.Cell(vn::grid::CellSetting::FontItalic, featureRow, FieldOrder.FeatID).AsBoolean())
             value = 0;
-        surface->SetPointSetting2(model, point, setting, std::to_string(value));
-        return true;
+        return sendToCurrentModel(featureRow, setting, std::to_string(value));
     });
+}
+
+bool ShotCoordinator::TakeOutOfModel(int featureRow) {
+    return vn::Guarded("UpdateBXYStatus", 1488,
+                       [&] { return sendToCurrentModel(featureRow, TesselHost::kPointDTM, "0"); });
+}
+
+bool ShotCoordinator::sendToCurrentModel(int featureRow, int setting, const std::string& value) {
+    const std::string& model = surface_.modelFile;
+    TesselHost* surface = surface_.surface;
+    if (!surface || !Qivutils::FileHasData(model)) return false;
+    const int point = modelPoint(model, featureRow);
+    if (point < 0) return false;
+    surface->SetPointSetting2(model, point, setting, value);
+    return true;
+}
+
+void ShotCoordinator::TriangulateModelAgain() {
+    if (surface_.surface && Qivutils::FileHasData(surface_.modelFile))
+        surface_.surface->BatchTriangulate(surface_.modelFile, 0);
 }
 
 int ShotCoordinator::modelPoint(const std::string& model, int featureRow) {

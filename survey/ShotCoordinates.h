@@ -72,6 +72,12 @@ public:
     // A shot's model state (setting 1, in or out; 2, breakline) passed to the
     // current model; false when there is no model or it does not hold the shot.
     bool UpdateBXYStatus(int featureRow, int setting);
+    // A shot about to go from the survey (its raw row removed) taken out of
+    // the current model; false when there is no model or it does not hold it.
+    bool TakeOutOfModel(int featureRow);
+    // The current model triangulated again from its file, after its points'
+    // states changed; nothing without a model.
+    void TriangulateModelAgain();
 
 private:
     // The raw columns a walk reads, looked up once per walk.
@@ -94,6 +100,9 @@ private:
     void askForHandPlaced(int singleRow, bool selectedOnly);
     // The number the model knows the shot of a feature row by; -1 when it does not hold it.
     int modelPoint(const std::string& model, int featureRow);
+    // A setting of the shot's point sent to the current model; false when there
+    // is none or it does not hold the shot.
+    bool sendToCurrentModel(int featureRow, int setting, const std::string& value);
 
     OrlithGrid& raw_;
     OrlithGrid& feat_;

@@ -293,6 +293,9 @@ void StringEditor::insertSurveyStringNode(int& row, const Qivutils::pt3d& newPoi
             feat_.SetTextMatrix(added->Row(), col, feat_.TextMatrix(picked.Row(), col));
         feat_.SetTextMatrix(added->Row(), FieldOrder.FeatRaw, std::to_string(rawRow));
         row = picked.Row();
+        // The string is selected to be drawn again; the selection stays the
+        // user's, the new point unselected.
+        const KeptSelection kept(raw_, feat_, KeptSelection::RowsAdded{});
         selection().doSelect("SINFEAT", id, true);
         if (ports_.drawing) ports_.drawing->FullReprocessSelected();
     });

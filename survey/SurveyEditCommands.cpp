@@ -121,17 +121,19 @@ void NewSurveyFeatures::RequestZ() {
 void NewSurveyFeatures::AppendNewSurveyPoint(int kind) {
     RequestZ();
     const std::string code = ChoosePointCode(kind);
-    if (code.empty()) return;
+    if (code.empty()) vn::RefuseNothingGiven("No field code was chosen; no point was added");
     lib_.PreLoadSymbolsForFeature(code);
     const std::string reference = grids_.XYZOf(grids_.CurrentRawRow());
     if (!reference.empty()) ports_.input.SetInitialReferencePoint(reference);
-    for (Points points = PickPlacement(kind); !points.empty(); points = PickPlacement(kind))
+    int placed = 0;
+    for (Points points = PickPlacement(kind); !points.empty(); points = PickPlacement(kind), ++placed)
         edits_.AppendNewSurveyPoints(code, points);
+    if (placed == 0) vn::RefuseNothingGiven("No point was picked; no point was added");
 }
 
 void NewSurveyFeatures::AppendNewSurveyString() {
     const std::string feature = ports_.dialogs.ChooseFromList(lib_.GetFeatureList(99), "Select Feature");
-    if (feature.empty()) return;
+    if (feature.empty()) vn::RefuseNothingGiven("No feature was chosen; no string was added");
     lib_.PreLoadSymbolsForFeature(feature);
     RequestZ();
     const cad::DrawingStyle style = ports_.style ? ports_.style() : cad::DrawingStyle{};
@@ -146,7 +148,7 @@ void NewSurveyFeatures::AppendNewSurveyString() {
         throw;
     }
     ports_.input.PolylineInProgress = false;
-    if (handle.empty()) return;
+    if (handle.empty()) vn::RefuseNothingGiven("Fewer than two vertices were picked; no string was added");
     edits_.ConvertPolyToSurvey(handle, feature, false, true, false, "");
     ports_.drawing.Redraw();
 }
@@ -155,7 +157,7 @@ void NewSurveyFeatures::PolyToString() {
     const std::vector<std::string> handles = DrawingSelection(ports_.drawing);
     if (handles.empty()) vn::RefuseInput("Select the polylines first; nothing changed");
     const std::string feature = ports_.dialogs.ChooseFromList(lib_.GetFeatureList(99), "Select Feature");
-    if (feature.empty()) return;
+    if (feature.empty()) vn::RefuseNothingGiven("No feature was chosen; nothing changed");
     for (const std::string& handle : handles)
         edits_.ConvertPolyToSurvey(handle, feature, false, true, false, "");
     ports_.drawing.Redraw();
@@ -182,7 +184,7 @@ void RawRowEdits::EditRawTargetHeight() {
     if (row < 0) return;
     const std::string old = grids_.TargetHeightOf(row);
     const ValueReply reply = AskRowValue("Enter New Target Height", old);
-    if (reply.value.empty()) return;
+    if (reply.value.empty()) vn::RefuseNothingGiven("No target height was given; nothing changed");
     // The edit told the user why it refused (the point and the reply); the command fails.
     if (!edits_.SetNewTargetHeight(row, reply.value, old, !reply.allSubsequent))
         throw vn::CommandRefused(vn::kInputRefused,
@@ -194,39 +196,45 @@ void RawRowEdits::EditRawFieldCode() {
     const int row = CurrentShotRow();
     if (row < 0) return;
     const ValueReply reply = AskRowValue("Enter New Field Code", grids_.FieldCodeOf(row));
-    if (!reply.value.empty()) edits_.ChangeFieldCode(row, reply.value, reply.allSubsequent);
+    if (reply.value.empty()) vn::RefuseNothingGiven("No field code was given; nothing changed");
+    edits_.ChangeFieldCode(row, reply.value, reply.allSubsequent);
 }
 
 void RawRowEdits::BatchFieldCodeChange() {
     const std::string code =
         ports_.dialogs.ChooseFromList(lib_.GetFieldCodeList(""), "Select New Field Code");
-    if (!code.empty()) edits_.ChangeSelectedFieldCodes(code);
+    if (code.empty()) vn::RefuseNothingGiven("No field code was chosen; nothing changed");
+    edits_.ChangeSelectedFieldCodes(code);
 }
 
 void RawRowEdits::BatchTargetHeight() {
     const std::string reply = ports_.dialogs.AskText("New Target Height");
-    if (reply.empty()) return;
+    if (reply.empty()) vn::RefuseNothingGiven("No target height was given; nothing changed");
     if (!vb::ParseNumber(reply))
-        return ports_.Tell("The target height is not a number: \"" + reply + "\"; nothing changed");
+        vn::RefuseNothingGiven("The target height is not a number: \"" + reply + "\"; nothing changed");
     edits_.ProcessSelectedTargetHeightChange(vb::FormatFixed(vb::Val(reply), 3));
 }
 
 void RawRowEdits::BatchFeatureChange() {
     const std::string feature = ports_.dialogs.ChooseFromList(lib_.GetFeatureList(-1), "Select New Feature");
-    if (!feature.empty()) grids_.ReFeatureSelectedPoints(feature);
+    if (feature.empty()) vn::RefuseNothingGiven("No feature was chosen; nothing changed");
+    grids_.ReFeatureSelectedPoints(feature);
 }
 
 void RawRowEdits::LevelAdjust() {
     const std::string reply = ports_.dialogs.AskText("Enter +/- Level Adjustment (or '=')");
-    if (reply.empty()) return;
+    if (reply.empty()) vn::RefuseNothingGiven("No level adjustment was given; nothing changed");
     if (!ports_.selectingDrawing || !ports_.selectingDrawing()) {
-        edits_.AdjustLevels(reply, DrawingSelection(ports_.drawing));
+        // The edit told the user why it changed nothing; the command fails.
+        if (!edits_.AdjustLevels(reply, DrawingSelection(ports_.drawing)))
+            throw vn::CommandRefused(vn::kInputRefused, "the level adjustment changed nothing",
+                                     "LevelAdjust");
         return;
     }
     const bool add = StartsLikeANumber(reply), set = reply[0] == '=';
     const std::string value = set ? reply.substr(1) : reply;
     if ((!add && !set) || !vb::ParseNumber(value))
-        return ports_.Tell("The level adjustment is not a number: \"" + reply + "\"; nothing changed");
+        vn::RefuseNothingGiven("The level adjustment is not a number: \"" + reply + "\"; nothing changed");
     ports_.drawing.ChangeProperty("SELSET", add ? "ADDZ" : "SETZ", value, false);
     ports_.drawing.Redraw();
 }

@@ -5,6 +5,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFormat.h"
+#include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/clsMathParse.h"
@@ -43,6 +44,12 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Whether an XYZ text holds no level: none, or the survey's mark -999.
+bool HasNoLevel(const std::string& xyz) {
+    const std::string level = Trim(Qivutils::GetCommaField(2, xyz));
+    return level.empty() || vb::Val(level) == kNoLevel;
+}
+
 // The XYZ text with a new z, x and y kept as they were.
 std::string WithZ(const std::string& xyz, double z) {
     Qivutils::pt3d p = Qivutils::CSVToPt3D(xyz);
@@ -65,6 +72,10 @@ bool SurveyEdits::IsNumber(const std::string& text, const std::string& what) {
 // ---- new points and strings ----
 
 void SurveyEdits::RebuildAndDraw(const std::vector<int>& rawRows, bool draw) {
+    // The new shots are selected for their points to be built and drawn; then
+    // the selection is the user's again, so that what follows (an export, the
+    // setting-out order) takes the points the user chose, not the new ones.
+    const KeptSelection kept(grids_.gridRAW, grids_.gridFeat, KeptSelection::RowsAdded{});
     OrlithGrid& raw = grids_.gridRAW;
     for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
     for (int row : rawRows) raw.SetIsSelected(row, true);
@@ -251,10 +262,14 @@ bool SurveyEdits::ProcessSelectedTargetHeightChange(const std::string& newHeight
         for (int row : shots) {
             if (const std::string own = raw.TextMatrix(row, heightCol); !own.empty()) inForce = own;
             const std::string xyz = raw.TextMatrix(row, xyzCol);
-            if (!xyz.empty())
+            // A shot without a level has none to shift: it is computed again
+            // with its new height, from its observations when it has them.
+            const bool noLevel = !xyz.empty() && HasNoLevel(xyz);
+            if (!xyz.empty() && !noLevel)
                 raw.SetTextMatrix(row, xyzCol,
                                   WithZ(xyz, Qivutils::CSVToPt3D(xyz).z + vb::Val(inForce) - wanted));
             raw.SetTextMatrix(row, heightCol, Fixed3(wanted));
+            if (noLevel) grids_.Shots().DoCoordinateShotsNow(row, false);
             grids_.Shots().UpdateXYZStatusByRaw(row);
         }
         for (int row = shots.back() + 1; row < raw.Rows(); ++row) {
@@ -441,11 +456,17 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
         const int xyzCol = grids_.rcol("373839", true);
         const double amount = vb::Val(Trim(value));
         ShotCoordinator shots = grids_.Shots();
-        int offModel = 0;
+        int offModel = 0, noLevel = 0;
         for (int row : rows) {
             const std::string xyz = raw.TextMatrix(row, xyzCol);
             const Qivutils::pt3d p = Qivutils::CSVToPt3D(xyz);
             double z = p.z;
+            // A shot without a level has none to raise or scale: it stays
+            // without one (a level set or taken from the model gives it one).
+            if ((function == "ADDZ" || function == "MULTZ") && HasNoLevel(xyz)) {
+                ++noLevel;
+                continue;
+            }
             if (function == "ADDZ")
                 z += amount;
             else if (function == "MULTZ")
@@ -472,6 +493,7 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
         }
         RedrawPointsOfRows(rows);
         if (offModel > 0) Tell(std::to_string(offModel) + " points off the model kept their levels");
+        if (noLevel > 0) Tell(std::to_string(noLevel) + " points without a level were left without one");
         return true;
     });
 }

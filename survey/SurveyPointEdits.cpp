@@ -10,6 +10,7 @@
 #include "core/QivText.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/TesselHost.h"
 #include "frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 
@@ -29,9 +30,12 @@ void SelectOnly(OrlithGrid& grid, int row) {
         if (grid.IsSelected(r) != (r == row)) grid.SetIsSelected(r, r == row);
 }
 
-// Each row's touching strings reprocessed, every string once.
+// Each row's touching strings reprocessed, every string once; the strings are
+// selected for it, and then the selection is the user's again, so that an
+// export after an Unerase writes what the user chose.
 void ReprocessStringsOf(frmGrids& grids, const std::vector<int>& rows) {
     OrlithGrid& feat = grids.gridFeat;
+    const KeptSelection kept(grids.gridRAW, feat);
     std::set<int> handled;
     for (int row : rows) {
         if (row < 1 || row >= feat.Rows() || handled.count(row)) continue;
@@ -48,6 +52,8 @@ void ReprocessStringsOf(frmGrids& grids, const std::vector<int>& rows) {
 void MoveSurveyPoint(frmGrids& grids, int featureRow, double x, double y) {
     vn::Guarded("mnuMove_Click", 1188, [&] {
         grids.Shots().UpdateXYonly(featureRow, vb::FormatFixed(x, 3) + "," + vb::FormatFixed(y, 3));
+        // The surface model takes the shot at its new place, as a level edit does.
+        grids.Shots().UpdateXYZStatus(featureRow);
         // The string (or the point) is selected to be drawn again, in both
         // grids (a point is drawn for its selected raw row); then the
         // selection is the user's again.
@@ -90,11 +96,16 @@ bool UneraseSurveyRows(frmGrids& grids) {
             for (int row = 1; row < feat.Rows(); ++row)
                 if (feat.RowOutlineLevel(row) == kPointLevel) rows.push_back(row);
         }
+        ShotCoordinator shots = grids.Shots();
+        bool modelled = false;
         for (int row : rows) {
             GridRows::SetItalic(feat, row, false);
             const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
             if (raw > 0 && raw < grids.gridRAW.Rows()) GridRows::SetItalic(grids.gridRAW, raw, false);
+            // The shot goes back to the surface model as its Model cell says, as the erase took it out.
+            modelled = shots.UpdateBXYStatus(row, TesselHost::kPointDTM) || modelled;
         }
+        if (modelled) shots.TriangulateModelAgain();
         ReprocessStringsOf(grids, rows);
         return !rows.empty();
     });
@@ -108,6 +119,17 @@ int KeepSelectedShots(frmGrids& grids) {
         std::vector<int> removed;
         for (int row = 1; row < raw.Rows(); ++row)
             if (raw.TextMatrix(row, 0) == kDeletedKind) removed.push_back(row);
+        // The shots that go leave the surface model too (before their rows
+        // go: the model knows them by raw row), triangulated again once.
+        ShotCoordinator shots = grids.Shots();
+        const std::set<int> going(removed.begin(), removed.end());
+        bool modelled = false;
+        OrlithGrid& feat = grids.gridFeat;
+        for (int row = 1; row < feat.Rows(); ++row)
+            if (feat.RowOutlineLevel(row) == kPointLevel &&
+                going.count(int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)))))
+                modelled = shots.TakeOutOfModel(row) || modelled;
+        if (modelled) shots.TriangulateModelAgain();
         // The surface model knows its shots by raw row: its numbers follow the rows that stay.
         ModelPointNumbers::FollowRemovedRawRows(vn::App().strSurfaceFile, removed);
         for (auto row = removed.rbegin(); row != removed.rend(); ++row) raw.RemoveItem(*row);

@@ -8,6 +8,15 @@
 #include <link.h>
 #include <sys/wait.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VN_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef VN_HAS_ADDRESS_SANITIZER
+#define VN_HAS_ADDRESS_SANITIZER 0
+#endif
+
 namespace vn::test {
 
 namespace fs = std::filesystem;
@@ -59,7 +68,8 @@ std::string TestDataPath(const std::string& relativePath) {
     return std::string(VN_TESTDATA_DIR) + "/" + relativePath;
 }
 
-ProgramRun RunScenario(const TempAppFolder& folder, const std::string& scenario, const std::string& extra) {
+ProgramRun RunScenario(const TempAppFolder& folder, const std::string& scenario, const std::string& extra,
+                       const std::string& launcher) {
     const std::string name = fs::path(scenario).filename().string();
     std::string arguments = "--headless --script '" + name + ".scr'";
     for (const char* kind : {"answers", "picks"}) {
@@ -70,7 +80,19 @@ ProgramRun RunScenario(const TempAppFolder& folder, const std::string& scenario,
     }
     fs::copy_file(TestDataPath(scenario + ".scr"), folder.root() + "/" + name + ".scr",
                   fs::copy_options::overwrite_existing);
-    return RunProgram(folder, arguments + (extra.empty() ? "" : " " + extra));
+    return RunProgram(folder, arguments + (extra.empty() ? "" : " " + extra), launcher);
+}
+
+std::string BoundedLauncher(const RunBounds& bounds) {
+    const std::string cpu = "prlimit --cpu=" + std::to_string(bounds.cpuSeconds);
+#if defined(__SANITIZE_ADDRESS__) || VN_HAS_ADDRESS_SANITIZER
+    return "env ASAN_OPTIONS=\"${ASAN_OPTIONS}:hard_rss_limit_mb=" + std::to_string(bounds.memoryMegabytes) +
+           "\" " + cpu;
+#else
+    // The address space holds the libraries and the threads' stacks besides the work.
+    constexpr long long kMappedBesides = 3072;
+    return cpu + " --as=" + std::to_string((bounds.memoryMegabytes + kMappedBesides) << 20);
+#endif
 }
 
 } // namespace vn::test

@@ -33,8 +33,23 @@ std::string TestDataPath(const std::string& relativePath);
 
 // Copies testdata/<scenario>.scr and its .answers and .picks (when present) into
 // the folder's root and runs the script headless; `extra` is appended to the
-// command line (a project path, for instance).
+// command line (a project path, for instance), `launcher` as for RunProgram.
 ProgramRun RunScenario(const TempAppFolder& folder, const std::string& scenario,
-                       const std::string& extra = "");
+                       const std::string& extra = "", const std::string& launcher = "");
+
+// Limits for a run whose work would grow without end if a fault came back (a
+// script that runs itself, a far pick, a tile size of 0.01): processor time,
+// the same at any load, and memory. A run past either is ended there, with
+// neither exit status 0 nor 1: it fails its test, never the machine.
+struct RunBounds {
+    int cpuSeconds = 60;
+    int memoryMegabytes = 1024; // a headless day's run holds about 200 MB under the sanitizers
+};
+// The launcher for RunProgram and RunScenario that holds a run within the
+// bounds: the processor time by its limit (RLIMIT_CPU); the memory by the
+// address space in a plain build and by the resident size in a sanitizer build
+// (its shadow memory reserves terabytes of address space), which ends the run
+// on an abort.
+std::string BoundedLauncher(const RunBounds& bounds = {});
 
 } // namespace vn::test

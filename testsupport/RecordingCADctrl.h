@@ -188,8 +188,8 @@ public:
     }
     void EraseLayer(const std::string& name) override { Call("EraseLayer " + name); }
     void DeleteLayer(const std::string& name) override { Call("DeleteLayer " + name); }
-    void visibleLayerToggle(const std::string& handle, const std::string& filter) override {
-        Call("visibleLayerToggle " + handle + " " + filter);
+    bool visibleLayerToggle(const std::string& handle, const std::string& filter) override {
+        return Call("visibleLayerToggle " + handle + " " + filter), true;
     }
     void LayerControl(bool show) override { Call("LayerControl", show); }
     void UpdateLayerDropDown() override { Call("UpdateLayerDropDown"); }

@@ -111,6 +111,25 @@ TEST(ExportPreparation, ColoursByLayerAndFlattening) {
     EXPECT_EQ(l->end.z, 0.0);
 }
 
+// A point, insert or vertex at the survey's mark of a point without a level
+// (-999) is written flat, with the flattening off; other levels stay.
+TEST(ExportPreparation, TheSurveysMissingLevelIsWrittenFlat) {
+    Document doc;
+    auto* point = doc.Add(std::make_unique<cadengine::PointEntity>());
+    point->position = {5050, 8050, -999};
+    auto polyline = std::make_unique<cadengine::PolylineEntity>();
+    polyline->vertices.push_back({{5040, 8050, 43.5}, 0});
+    polyline->vertices.push_back({{5050, 8050, -999}, 0});
+    auto* string = doc.Add(std::move(polyline));
+    auto* kept = doc.Add(std::make_unique<cadengine::PointEntity>());
+    kept->position = {5040, 8050, -998.5};
+    Make2dForExport(doc, false, false);
+    EXPECT_EQ(point->position.z, 0.0);
+    EXPECT_EQ(string->vertices[0].point.z, 43.5);
+    EXPECT_EQ(string->vertices[1].point.z, 0.0);
+    EXPECT_EQ(kept->position.z, -998.5);
+}
+
 TEST(DxfPatch, UnitsTablesAndPolylineFlags) {
     const std::string dxf =
         "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$INSUNITS\r\n 70\r\n     4\r\n  0\r\nENDSEC\r\n"

@@ -114,6 +114,20 @@ TEST(TileGrid, ColumnsAndRowsStartATileBelowTheExtents) {
     EXPECT_LE(fine.rows.size(), 4u);
 }
 
+// The tiles a size lays over the extents, counted without laying them, as the
+// grid lays them; none past what the coordinates can step by.
+TEST(TileGrid, TilesAreCountedBeforeTheyAreLaid) {
+    const cadengine::Box site = cadengine::Box::Of({1234, 1234, 0}, {2100, 1900, 0});
+    EXPECT_EQ(TileCount(site, 500), 12);
+    const TileGrid fine = TileGridOf(site, 7);
+    EXPECT_EQ(TileCount(site, 7), double(fine.columns.size() * fine.rows.size()));
+    EXPECT_GT(TileCount(site, 0.01), kMaxTiles);
+    EXPECT_TRUE(TileGridOf(site, 0.01).columns.empty()) << "past the limit nothing is laid";
+    EXPECT_TRUE(
+        std::isinf(TileCount(cadengine::Box::Of({500000, 200000, 0}, {500000.001, 200000.001, 0}), 1e-300)));
+    EXPECT_EQ(TileCount(site, 0), 0);
+}
+
 // Saved beside the split, and on the caller's thread when work may use one thread.
 TEST(Split, ALineAcrossATileEdgeBreaksThereAndEachPartGoesToItsTile) {
     for (const size_t threads : {size_t{1}, size_t{4}}) {

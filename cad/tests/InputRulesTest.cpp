@@ -40,8 +40,9 @@ TEST(TypedPointInputTest, CommaListsLetterMovesAndOtherText) {
 }
 
 TEST(TypedPointInputTest, ActiveZDialogAcceptsLevelsDtmAndPrompt) {
-    const std::pair<std::string, bool> cases[] = {{"dtm", true}, {"Prompt", true}, {"12.5", true},
-                                                  {"-3", true},  {"12m", false},   {"", false}};
+    const std::pair<std::string, bool> cases[] = {{"dtm", true},  {"Prompt", true}, {"12.5", true},
+                                                  {"-3", true},   {"12m", false},   {"", false},
+                                                  {"1-2", false}, {"--", false},    {"1..2", false}};
     for (auto [answer, ok] : cases) {
         std::string a = answer;
         EXPECT_EQ(AcceptableActiveZ(a), ok) << answer;

@@ -80,6 +80,9 @@ TEST(LayerTest, EraseLayerEmptiesItAndDeleteLayerRemovesIt) {
     auto keep = doc.NewEntity<cadengine::PointEntity>();
     keep->layer = "POINTS";
     doc.Add(std::move(keep));
+    // Hidden, as a display switch hides the control shots' layer: emptied all the same.
+    std::string hidden = "F";
+    cad.Control().Layers().setLayer("VIS", "FENCE", hidden);
     cad.Control().Layers().EraseLayer("FENCE");
     EXPECT_TRUE(doc.Layers().Find("FENCE"));
     EXPECT_EQ(doc.Model().entities.Count(), 1u);

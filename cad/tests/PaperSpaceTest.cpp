@@ -4,6 +4,7 @@
 #include "cad/PaperSpace.h"
 #include "cad/CoordinateGrids.h"
 #include "cad/TemplateVars.h"
+#include "core/VnError.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,31 @@ TEST(PlotGridTest, CrossesAreCentredOnTheCrossingsAndCutAtTheOutline) {
     EXPECT_EQ(centred, 1u);
     // Eastings 100 and 200 (0 and 300 lie on the outline and meet it along its side).
     EXPECT_FALSE(lines.empty());
+}
+
+// Grids counted before they are drawn: a plot grid of a metre over an outline
+// of a thousand kilometres is refused saying how many lines it would make,
+// with nothing drawn; the screen grid on a view zoomed far out (its lines
+// closer than two pixels) draws none, however small its interval.
+TEST(PlotGridTest, AGridTooFineForItsOutlineIsRefusedAndTheScreenGridStaysBounded) {
+    cadengine::Document doc;
+    auto* outline = Outline(doc, 0, 0, 1e6, 1e3);
+    vn::GridSettings s = Defaults();
+    s.sGridSizeE = s.sGridSizeN = 1;
+    try {
+        PlotGrid(doc, *outline, s, 500);
+        ADD_FAILURE() << "drawn";
+    } catch (const vn::CommandRefused& refused) {
+        EXPECT_EQ(refused.description(),
+                  "grid plot: a plot grid of 1x1 Full Plot Grid over the outline (1000000.000 by 1000.000) "
+                  "would make 1,001,004 lines, more than the 100,000 allowed; no grid was drawn");
+    }
+    EXPECT_EQ(doc.Model().entities.Count(), 1u); // the outline alone
+
+    s.iGridFlag = 0;
+    s.sGridSizeE = s.sGridSizeN = 1e-6f;
+    const ScreenGridPicture far = ScreenGrid(cadengine::Box::Of({0, 0, 0}, {1e9, 5e8, 0}), 1e6, s);
+    EXPECT_TRUE(far.lines.empty() && far.labels.empty());
 }
 
 TEST(ScreenGridTest, DefaultStyleDrawsLabelsOnly) {

@@ -110,8 +110,7 @@ TEST_F(PickingTest, TypedCoordinatesAfterAPickAtOneHundredTwoHundred) {
     const Case cases[] = {{"R10", {110, 200, 0}},
                           {"d2.5", {100, 197.5, 0}},
                           {"100,200,5", {100, 200, 5}},
-                          {"L", {100, 200, 0}},
-                          {"hello", {0, 0, 0}}};
+                          {"L", {100, 200, 0}}};
     input.SetActiveZ("12.5"); // a typed third field decides the level, an empty one gives 0
     for (const Case& c : cases) {
         PickDriver driver(cad);
@@ -193,7 +192,9 @@ TEST_F(PickingTest, EveryPickTakesTypedCoordinatesAndRefusesAFieldReadInPart) {
 // A pick or typed point beyond what the program holds (1e9 m), or not wholly a
 // number, is refused, named in the feedback, and the pick waits on: one rule for
 // the control's picks and the utility's, typed or picked (here from the
-// headless queue, as a script's picks come).
+// headless queue, as a script's picks come). A word is no point (never the
+// origin or the caller's point), nor is a level that is no number or active Z
+// word, nor a level written with a decimal comma.
 TEST_F(PickingTest, APointBeyondWhatTheProgramHoldsIsRefusedNamedAndThePickWaitsOn) {
     CADUtility& utility = *input.GetVDUtility();
     const std::function<bool(std::vector<double>&)> picks[] = {
@@ -214,6 +215,18 @@ TEST_F(PickingTest, APointBeyondWhatTheProgramHoldsIsRefusedNamedAndThePickWaits
         {"5010,1e308",
          "Typed point refused: the northing \"1e308\" is out of range (coordinates reach 1000000000 m) (type "
          "easting,northing[,level])"},
+        {"abc",
+         "Typed point refused: \"abc\" is no point (type easting,northing[,level], or U, D, L or R and a "
+         "distance)"},
+        {"1x",
+         "Typed point refused: \"1x\" is no point (type easting,northing[,level], or U, D, L or R and a "
+         "distance)"},
+        {"5050,8050,zz",
+         "Typed point refused: the level \"zz\" is not a number (type easting,northing[,level])"},
+        {"5050,8050,43,5", "Typed point refused: \"5050,8050,43,5\" holds 4 fields, more than a point's "
+                           "three (decimal commas?) "
+                           "(type easting,northing[,level], or U, D, L or R and a distance)"},
+        {"Rx", "Typed point refused: the distance \"x\" is not a number (type easting,northing[,level])"},
     };
     for (const auto& pick : picks)
         for (const auto& c : cases) {
@@ -381,6 +394,27 @@ TEST_F(PickingTest, DtmActiveZWithoutAModelWarnsAndSwitchesItOff) {
     EXPECT_TRUE(input.getPoint(p, "Pick"));
     EXPECT_DOUBLE_EQ(p[2], -9999.9);
     EXPECT_EQ(input.SetActiveZ(""), "") << "the active Z was switched off";
+    vn::ui::SetHeadless(false);
+}
+
+// An active Z of "PROMPT" asks "Enter Level" at each pick: an answer that is
+// not wholly a number (a word, a decimal comma, nothing) is refused, said, and
+// the pick waits on for the next; a number is the level.
+TEST_F(PickingTest, PromptedLevelsThatAreNoNumberAreRefusedAndThePickWaitsOn) {
+    vn::ui::SetHeadless(true);
+    vn::ui::AnswerQueue::Instance().Set({"abc", "43,5", "", "1x", "43.5"});
+    vn::ui::PickQueue::Instance().Set({{1, 2, 0}, {3, 4, 0}, {5, 6, 0}, {7, 8, 0}, {9, 10, 0}});
+    input.SetActiveZ("PROMPT");
+    std::vector<double> p{0, 0, 0};
+    EXPECT_TRUE(input.getPoint(p, "Pick"));
+    EXPECT_EQ(p, (std::vector<double>{9, 10, 43.5}));
+    for (const char* fault : {"the level \"abc\" is not a number", "the level \"43,5\" has a decimal comma",
+                              "the level \"\" is empty", "the level \"1x\" is not a number"})
+        EXPECT_TRUE(Fed(std::string("Level refused: ") + fault)) << fault;
+    vn::ui::AnswerQueue::Instance().Set({"zz"});
+    vn::ui::PickQueue::Instance().Set({{1, 2, 0}});
+    EXPECT_FALSE(input.getPoint(p, "Pick")) << "no pick left after the refused level";
+    input.SetActiveZ("");
     vn::ui::SetHeadless(false);
 }
 

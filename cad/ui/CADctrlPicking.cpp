@@ -139,22 +139,24 @@ bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* b
         return false;
     }
     if (!typedText_.empty()) {
-        if (RefusedTypedText(typedText_, false)) return false;
+        if (RefusedTypedText(typedText_)) return false;
         const Point3 typed = TypedPointInput(
             typedText_, lastPicked_[0], point, only2D,
             [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
-        if (RefusedPoint(typed)) return false;
+        if (std::isnan(typed.z) || RefusedPoint(typed)) return false; // a NaN level: the bar said why
         point = typed;
         shape_.lastPosition = point;
         taken = true;
     } else if (r.Picked()) {
         if (RefusedPoint(r.point)) return false;
         if (swallowMethod_ > 0 && doSendtoSwallower(r.point)) return false;
-        point = r.point;
+        Point3 picked = r.point;
         if (only2D)
-            point.z = 0.0;
+            picked.z = 0.0;
         else if (coordinates_.HasActiveZ())
-            point.z = coordinates_.ActiveLevelAt(point.x, point.y);
+            picked.z = coordinates_.ActiveLevelAt(picked.x, picked.y);
+        if (std::isnan(picked.z)) return false; // an "Enter Level" answer refused: the bar said why
+        point = picked;
         // Headless, or picked without the mouse moving: the shape hangs where the point is.
         if (vn::ui::IsHeadless() || !shape_.Positioned()) shape_.lastPosition = point;
         taken = true;
@@ -177,11 +179,14 @@ void CADctrlWidget::EndPick(bool crossHairs) {
 
 bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* base, bool crossHairs,
                                bool only2D) {
+    const int crossHairSize = control_.Drawing().settings.crossHairSize;
     bool taken = false;
     do BeginPickPass(crossHairs);
     while (!PickLoopPass(point, rubberMode, base, only2D, taken));
     if (taken) lastPicked_[1] = lastPicked_[0], lastPicked_[0] = point;
     EndPick(crossHairs);
+    // A pick that took nothing leaves the cursor, which the drawing keeps, as it was.
+    if (!taken) control_.Drawing().settings.crossHairSize = crossHairSize;
     return taken;
 }
 
@@ -201,11 +206,11 @@ cadengine::InputResult CADctrlWidget::UtilityInput(const std::string& prompt,
             if (r.Picked() && RefusedPoint(r.point)) continue;
             break;
         }
-        if (RefusedTypedText(typed, true)) continue;
+        if (RefusedTypedText(typed)) continue;
         const Point3 point = TypedPointInput(
             typed, lastPicked_[0], r.point, false,
             [this](double x, double y, std::string& z) { return coordinates_.getActiveZ(x, y, z); });
-        if (RefusedPoint(point)) continue;
+        if (std::isnan(point.z) || RefusedPoint(point)) continue;
         r.exit = InputExit::Picked;
         r.point = point;
         if (base) r.distance = std::hypot(r.point.x - base->x, r.point.y - base->y);
@@ -217,22 +222,30 @@ cadengine::InputResult CADctrlWidget::UtilityInput(const std::string& prompt,
     return r;
 }
 
-bool CADctrlWidget::RefusedTypedText(const std::string& text, bool refuseOtherText) {
+bool CADctrlWidget::RefusedTypedText(const std::string& text) {
     constexpr std::string_view kMoves = "UDLRudlr"; // "R10": the last point moved right by 10
+    constexpr const char* kHow = " (type easting,northing[,level], or U, D, L or R and a distance)";
     // The fields that must be wholly numbers within the coordinates' reach, by name.
     std::vector<std::pair<const char*, std::string>> numbers;
     if (text.find(',') != std::string::npos) {
         std::vector<std::string> fields = Qivutils::SplitFields(text);
-        fields.resize(2); // easting and northing; the level is an active Z text
+        if (fields.size() > 3) {
+            // "5050,8050,43,5": a level written with a decimal comma, or one field too many.
+            control_.Feedback("Typed point refused: \"" + text + "\" holds " + std::to_string(fields.size()) +
+                              " fields, more than a point's three (decimal commas?)" + kHow);
+            return true;
+        }
+        fields.resize(3);
         numbers = {{"easting", fields[0]}, {"northing", fields[1]}};
+        // The level: empty (none), a number, or the active Z words the level rule takes.
+        const std::string level = vb::Trim(fields[2]);
+        const std::string word = vb::UCase(level);
+        if (!level.empty() && word != "DTM" && word != "PROMPT") numbers.push_back({"level", level});
     } else if (!text.empty() && kMoves.find(text[0]) != std::string_view::npos) {
         if (text.size() > 1) numbers.push_back({"distance", text.substr(1)});
     } else {
-        if (refuseOtherText)
-            control_.Feedback(
-                "Typed point refused: \"" + text +
-                "\" is no point (type easting,northing[,level], or U, D, L or R and a distance)");
-        return refuseOtherText;
+        control_.Feedback("Typed point refused: \"" + text + "\" is no point" + kHow);
+        return true;
     }
     for (const auto& [name, field] : numbers) {
         const std::string fault = vb::CoordinateTextFault(name, field);

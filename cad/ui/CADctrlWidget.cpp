@@ -89,6 +89,7 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
         if (control_.DblClick && DoubleClickRaisesEvent(p)) control_.DblClick();
     };
     view_->onStatusText = [this](Point3 p) { return coordinates_.CursorMoved(p); };
+    coordinates_.levelRefused = [this](const std::string& text) { control_.Feedback(text); };
     WireInput();
     Trace("pCAD Initilise3");
     setAutoFillBackground(true);

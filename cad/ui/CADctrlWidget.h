@@ -141,10 +141,9 @@ private:
     cadengine::InputResult UtilityInput(const std::string& prompt,
                                         const std::function<cadengine::InputResult()>& ask,
                                         const cadengine::Point3* base);
-    // Typed text with a coordinate read only in part is refused: said, and the
-    // pick waits on. Other text is no point entry at all, refused too when
-    // refuseOtherText (a pick with no point of the caller's to keep).
-    bool RefusedTypedText(const std::string& text, bool refuseOtherText);
+    // Typed text that is no point entry, or with a value read only in part, is
+    // refused: said, and the pick waits on (a word never stands for a point).
+    bool RefusedTypedText(const std::string& text);
     bool RefusedPoint(const cadengine::Point3& point);
 
     // ---- the frame (ControlFrame.h) ----

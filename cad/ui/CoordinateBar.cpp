@@ -2,6 +2,7 @@
 #include "cad/PointInput.h"
 #include "core/Messages.h"
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/ui/InputBox.h"
 #include "platform/headless/AnswerQueue.h"
 
@@ -11,6 +12,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <limits>
 
 namespace cad {
 
@@ -108,6 +110,11 @@ double CoordinateBar::getActiveZ(double x, double y, std::string& zText) {
     if (zText.empty()) return 0.0;
     if (word == "PROMPT") {
         const std::string answer = VN5::myInputBox("Enter Level", lastLevelText_, false);
+        // An answer that is not wholly a number is no level: the pick is refused and waits on.
+        if (const std::string fault = vb::CoordinateTextFault("level", answer); !fault.empty()) {
+            if (levelRefused) levelRefused("Level refused: " + fault);
+            return std::numeric_limits<double>::quiet_NaN();
+        }
         lastLevelText_ = answer;
         return vb::Val(answer);
     }

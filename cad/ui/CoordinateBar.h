@@ -49,12 +49,16 @@ public:
     void ShowActiveZDialog(); // "Z": asks for a new active Z
     // The level a Z text gives at a plan position: a number, "PROMPT" asks,
     // "DTM" the model's level (the text is emptied when there is no model).
+    // An "Enter Level" answer that is not wholly a number gives NaN, told
+    // through levelRefused: the pick must not be taken.
     double getActiveZ(double x, double y, std::string& zText);
     // The active Z's level at a plan position (a picked point's height).
     double ActiveLevelAt(double x, double y) { return getActiveZ(x, y, activeZ_); }
 
     // The host's status line: the read-out at each mouse move.
     std::function<void(const std::string& text)> coordinatesShown;
+    // Says why an "Enter Level" answer was refused (optional: unset, nothing is said).
+    std::function<void(const std::string& text)> levelRefused;
     // The level of the surface model at a plan position (-9999.9 for none).
     std::function<double(double x, double y)> modelLevel;
 

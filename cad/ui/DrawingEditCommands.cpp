@@ -1,6 +1,8 @@
 #include "DrawingEditCommands.h"
 
 #include "CADctrlWidget.h"
+#include "cad/NothingDrawn.h"
+#include "cad/SelectionEdits.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
@@ -20,17 +22,23 @@ void Register(vn::CommandKeywordTable& table, const char* keyword, Handler run) 
     table.Register(keyword, UndoClass::Undoable, std::move(run));
 }
 
-// Trim or extend: the boundary is the selection; each pick edits until one is cancelled.
+bool HasSelection(CADctrlWidget& cad) {
+    const cadengine::SelectionSet* click = cad.Control().Drawing().SelectionSets().Find("Click");
+    return click && click->Count() > 0;
+}
+
+// Trim or extend: the boundary is the selection; each pick edits until one is
+// cancelled. No boundary, or no pick that edited, refuses the command.
 void RepeatEdit(CADctrlWidget& cad, const char* noBoundary, const char* prompt,
                 std::int32_t (ControlEdits::*edit)(const std::vector<double>&)) {
-    const cadengine::SelectionSet* click = cad.Control().Drawing().SelectionSets().Find("Click");
-    if (!click || click->Count() == 0) {
-        VN5::ShowMessage(noBoundary);
-        return;
-    }
+    if (!HasSelection(cad)) vn::RefuseInput(noBoundary);
     CadInputPort& input = cad.Control();
-    for (std::vector<double> p{0, 0, 0}; input.getPoint(p, prompt);) (cad.Control().Edits().*edit)(p);
+    int edited = 0;
+    for (std::vector<double> p{0, 0, 0}; input.getPoint(p, prompt);)
+        if ((cad.Control().Edits().*edit)(p) != 0) ++edited;
     cad.Control().Redraw();
+    if (edited == 0)
+        vn::RefuseNothingGiven(std::string(prompt) + ": nothing was picked to change; nothing changed");
 }
 
 // "splitdwg name[,size]": tiles of 500 without a size. No name, or a size that
@@ -70,17 +78,31 @@ void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
                    &ControlEdits::ExtendEnts);
     });
     Register(table, "cadexplodesyms", [&cad](const std::string&) {
-        cad.Control().Selection().doSelect("ENTTYPES", ",INSERT,");
+        if (cad.Control().Selection().doSelect("ENTTYPES", ",INSERT,") <= 0)
+            vn::RefuseNothingGiven("The drawing has no symbols; nothing was exploded");
         cad.Control().Redraw();
         cad.Control().Selection().doSelectionFunction(3, "");
     });
-    Register(table, "parfig", [&cad](const std::string&) { cad.Control().Edits().AddPfig(); });
-    Register(table, "autojoin",
-             [&cad](const std::string&) { cad.Control().Edits().JoinAllTouchingLines(""); });
-    Register(table, "seljoin",
-             [&cad](const std::string&) { cad.Control().Edits().JoinAllTouchingLines("SELECT"); });
-    Register(table, "pfill", [&cad](const std::string&) { cad.Control().Edits().PolyFiller(); });
-    Register(table, "damage", [&cad](const std::string&) { cad.Control().Edits().Damage(); });
+    Register(table, "parfig", [&cad](const std::string&) {
+        DrawsOrRefuses(cad.Control(), "No parallel was made", [&] { cad.Control().Edits().AddPfig(); });
+    });
+    Register(table, "autojoin", [&cad](const std::string&) {
+        if (cad.Control().Edits().JoinAllTouchingLines("") == 0)
+            vn::RefuseNothingGiven("No contours touch end to end; nothing was joined");
+    });
+    Register(table, "seljoin", [&cad](const std::string&) {
+        if (!HasSelection(cad)) vn::RefuseInput(kNothingSelected);
+        if (cad.Control().Edits().JoinAllTouchingLines("SELECT") == 0)
+            vn::RefuseNothingGiven("No selected lines touch end to end; nothing was joined");
+    });
+    Register(table, "pfill", [&cad](const std::string&) {
+        if (cad.Control().Edits().PolyFiller() == 0)
+            vn::RefuseNothingGiven("No polyline to close, fill or give a height; nothing changed");
+    });
+    Register(table, "damage", [&cad](const std::string&) {
+        if (!cad.Control().Edits().Damage())
+            vn::RefuseNothingGiven("No damage outline is selected; nothing changed");
+    });
     Register(table, "to2d", [](const std::string&) {}); // kept for old scripts: it changes nothing
     Register(table, "cadfindint", [&cad](const std::string&) { cad.Control().Edits().FindAllIntersects(); });
 }
@@ -91,7 +113,10 @@ void RegisterFiles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
             Qivutils::RefuseWrite("The project has no file yet: save it first, the export goes beside it");
         cad.Control().Files().QuickExport(vn::App().strProjectFile);
     });
-    Register(table, "list", [&cad](const std::string&) { cad.Control().Files().ListEntities(); });
+    Register(table, "list", [&cad](const std::string&) {
+        if (!HasSelection(cad)) vn::RefuseInput(kNothingSelected);
+        cad.Control().Files().ListEntities();
+    });
     Register(table, "splitdwg", [&cad](const std::string& argument) { Split(cad, argument); });
     Register(table, "write", [&cad](const std::string& argument) {
         const std::string file = FileArgument("write", argument);

@@ -1,5 +1,6 @@
 #include "InteractiveCommands.h"
 
+#include "cad/NothingDrawn.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
@@ -129,7 +130,7 @@ bool AddStepLines(CADctrl& control, const Current& current, const Qivutils::pt3d
 
 void GetSymPoints(CADctrl& control, const Boxes& boxes, int kind) {
     std::string symbol = ChooseSymbol(kind);
-    if (symbol.empty()) return;
+    if (symbol.empty()) vn::RefuseNothingGiven("No symbol was chosen; nothing was drawn");
     const Current current = CurrentOf(control, boxes);
     for (;;) {
         if (kind == 1) {
@@ -165,12 +166,9 @@ void GetSymPoints(CADctrl& control, const Boxes& boxes, int kind) {
 // its own file.
 void GetImagePoints(CADctrl& control) {
     const std::string chosen = SelectFile("IMAGE", "IMAGES");
-    if (chosen.empty()) return;
+    if (chosen.empty()) vn::RefuseNothingGiven("No picture was chosen; nothing was drawn");
     int w = 0, h = 0;
-    if (!GetImageSize(chosen, w, h)) {
-        Feedback("Not a picture: " + chosen);
-        return;
-    }
+    if (!GetImageSize(chosen, w, h)) vn::RefuseInput("Not a picture: " + chosen + "; nothing was drawn");
     std::string reason;
     const std::string copy = Qivutils::CopyIntoFolder(chosen, vn::App().strWorkFolder, &reason);
     if (copy.empty()) vn::RefuseInput("The picture was not copied into the project: " + reason);
@@ -180,11 +178,13 @@ void GetImagePoints(CADctrl& control) {
 // "textedit": the text picked is edited in full.
 void TextEditMode(CADctrl& control) {
     Vpt p{0, 0, 0};
-    if (!control.getPoint(p, "Select Text")) return;
-    if (control.Selection().cadSelect(p, "VDTEXT") > 0 &&
-        control.Selection().GetSelectionInfo("TYPE") == "VDTEXT")
-        control.EditText(true);
+    if (!control.getPoint(p, "Select Text")) vn::RefuseNothingGiven("No text was picked; nothing changed");
+    const bool onText = control.Selection().cadSelect(p, "VDTEXT") > 0 &&
+                        control.Selection().GetSelectionInfo("TYPE") == "VDTEXT";
+    const bool edited = onText && control.EditText(true);
     control.Selection().doSelect("CLR", "");
+    if (!onText) vn::RefuseNothingGiven("There is no text where the pick was; nothing changed");
+    if (!edited) vn::RefuseNothingGiven("The text was left as it was");
 }
 
 void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxes& boxes) {
@@ -192,7 +192,8 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
         const Current c = CurrentOf(control, boxes);
         control.PolylineInProgress = true;
         try {
-            control.USERpolyline(c.layer, c.colour, c.lineStyle, false, false);
+            DrawsOrRefuses(control, "Fewer than two polyline points were picked",
+                           [&] { control.USERpolyline(c.layer, c.colour, c.lineStyle, false, false); });
         } catch (...) {
             control.PolylineInProgress = false;
             throw;
@@ -201,52 +202,66 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
     });
     table.Register("polygon", UndoClass::Undoable, [&control, boxes](const std::string&) {
         const Current c = CurrentOf(control, boxes);
-        control.USERpolyline(c.layer, c.colour, c.lineStyle, true, false);
+        DrawsOrRefuses(control, "The polygon's corners were not picked",
+                       [&] { control.USERpolyline(c.layer, c.colour, c.lineStyle, true, false); });
     });
     const std::pair<const char*, std::int16_t> arcs[] = {{"arc", 1}, {"arcr", 2}};
     for (const auto& [keyword, mode] : arcs)
         table.Register(keyword, UndoClass::Undoable, [&control, boxes, mode = mode](const std::string&) {
             const Current c = CurrentOf(control, boxes);
-            control.USERarc(mode, c.layer, c.colour, c.lineStyle);
+            DrawsOrRefuses(control, "The arc's points were not picked",
+                           [&] { control.USERarc(mode, c.layer, c.colour, c.lineStyle); });
         });
     const std::pair<const char*, std::int16_t> circles[] = {
         {"cir", 1}, {"2cir", 1}, {"2cird", 2}, {"1cir", 0}, {"3cir", 3}};
     for (const auto& [keyword, mode] : circles)
         table.Register(keyword, UndoClass::Undoable, [&control, boxes, mode = mode](const std::string&) {
             const Current c = CurrentOf(control, boxes);
-            control.DrawCadCircle(mode, c.layer, c.colour);
+            DrawsOrRefuses(control, "The circle's points were not picked",
+                           [&] { control.DrawCadCircle(mode, c.layer, c.colour); });
         });
     table.Register("dim", UndoClass::Undoable, [&control, boxes](const std::string& argument) {
         const Current c = CurrentOf(control, boxes);
         // No argument: the plain dimension (type 0); a typed type is read whole.
         const double type =
             vb::Trim(argument).empty() ? 0.0 : vn::TypedNumber("Dimension type", vb::Trim(argument));
-        control.USERdimension(std::int16_t(vb::ClampedInt(std::round(type))), c.layer, c.colour, c.lineStyle);
+        DrawsOrRefuses(control, "The dimension's points were not picked", [&] {
+            control.USERdimension(std::int16_t(vb::ClampedInt(std::round(type))), c.layer, c.colour,
+                                  c.lineStyle);
+        });
     });
-    table.Register("viewp", UndoClass::Undoable, [&control](const std::string&) { control.USERviewport(); });
+    table.Register("viewp", UndoClass::Undoable, [&control](const std::string&) {
+        DrawsOrRefuses(control, "The viewport's corners were not picked", [&] { control.USERviewport(); });
+    });
 }
 
 void RegisterPlacements(vn::CommandKeywordTable& table, CADctrl& control, const Boxes& boxes) {
     table.Register("text", UndoClass::Undoable, [&control, boxes](const std::string&) {
         const Current c = CurrentOf(control, boxes);
-        control.USERtext("", c.colour, c.layer, c.textStyle);
+        DrawsOrRefuses(control, "No text was given or placed",
+                       [&] { control.USERtext("", c.colour, c.layer, c.textStyle); });
     });
     table.Register("mtext", UndoClass::Undoable, [&control, boxes](const std::string&) {
         const std::string text = AskLines("Text Block");
+        if (text.empty()) vn::RefuseNothingGiven("No text was given; nothing was drawn");
         std::string old;
-        if (!text.empty()) control.USERtextblock(text, old, CurrentOf(control, boxes).layer);
+        DrawsOrRefuses(control, "The text block was not placed",
+                       [&] { control.USERtextblock(text, old, CurrentOf(control, boxes).layer); });
     });
     table.Register("textedit", UndoClass::Undoable,
                    [&control](const std::string&) { TextEditMode(control); });
     const std::pair<const char*, int> symbols[] = {{"cadsym", 1}, {"cad2pt", 2}, {"cad3pt", 3}, {"steps", 4}};
     for (const auto& [keyword, kind] : symbols)
         table.Register(keyword, UndoClass::Undoable, [&control, boxes, kind = kind](const std::string&) {
-            GetSymPoints(control, boxes, kind);
+            DrawsOrRefuses(control, "No symbol was placed", [&] { GetSymPoints(control, boxes, kind); });
         });
-    table.Register("pic", UndoClass::Undoable, [&control](const std::string&) { GetImagePoints(control); });
+    table.Register("pic", UndoClass::Undoable, [&control](const std::string&) {
+        DrawsOrRefuses(control, "The picture was not placed", [&] { GetImagePoints(control); });
+    });
     table.Register("xref", UndoClass::Undoable, [&control](const std::string&) {
         const std::string file = SelectFile("All Known Files |*.dwg;*.vdf", "");
-        if (!file.empty()) control.USERxref(file);
+        if (file.empty()) vn::RefuseNothingGiven("No drawing was chosen; nothing was drawn");
+        DrawsOrRefuses(control, "The drawing was not placed", [&] { control.USERxref(file); });
     });
 }
 

@@ -224,7 +224,8 @@ void ShowConnectionReport(cad::CADctrlWidget& cad, QWidget* owner,
         logic.NewPick(x, y, z);
         return logic.txtRef2b.empty();
     });
-    if (logic.txtRef2b.empty()) return TellUser("Connection Report: pick two points");
+    if (logic.txtRef2b.empty())
+        vn::RefuseNothingGiven("Connection Report: two points were not picked; nothing was reported");
     const ConnectionReport& r = logic.report;
     TellUser("Connection Report " + logic.txtRef1b + " to " + logic.txtRef2b + ": slope " + r.slope +
              ", plan " + r.plan + ", vertical " + r.vertical + ", gradient " + r.percentage + " (" + r.ratio +

@@ -14,8 +14,9 @@ public:
     virtual void EraseLayer(const std::string& name) = 0;  // the entities; the layer stays
     virtual void DeleteLayer(const std::string& name) = 0; // the entities and the layer
     // Hides a label entity on its "-HIDE" layer, or shows it again; filter
-    // "ALL", "VDTEXT" or "VDINSERT".
-    virtual void visibleLayerToggle(const std::string& handle, const std::string& filter) = 0;
+    // "ALL", "VDTEXT" or "VDINSERT". False when the handle names no entity
+    // of the filter's type: nothing was toggled.
+    virtual bool visibleLayerToggle(const std::string& handle, const std::string& filter) = 0;
     virtual void LayerControl(bool show) = 0;
     virtual void UpdateLayerDropDown() = 0;
 };

@@ -101,6 +101,32 @@ TEST_F(ChainSymbolsTest, SingleStringsAndShortMasters) {
     }
 }
 
+// An interval small against the string (0.0001 along 1 km, a step that
+// would not advance along a string a thousand kilometres away) places
+// nothing: refused before the first symbol, saying how many it would make.
+TEST_F(ChainSymbolsTest, AnIntervalThatWouldPlaceTooManySymbolsIsRefused) {
+    struct Case {
+        const char* interval;
+        drawing::PointArray master;
+        const char* told;
+    } const cases[] = {
+        {"0.0001",
+         {{0, 0, 0}, {1000, 0, 0}},
+         "An interval of 0.0001 along the 1000.000 of string M would make 10,000,001 symbols, more than the "
+         "100,000 allowed; no symbol was placed"},
+        {"1E-300", {{1e9, 0, 0}, {1e9 + 1, 0, 0}}, "would make about 1.0e+300 symbols"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        StartOver();
+        auto form = Form("KB", Poly(c.master), Poly({{0, 3, 0}, {1000, 3, 0}}));
+        form->txtInterval = c.interval;
+        EXPECT_EQ(form->btnGo_Click(), 0);
+        EXPECT_TRUE(Symbols().empty());
+        EXPECT_NE(form->lastProblem.find(c.told), std::string::npos) << form->lastProblem;
+    }
+}
+
 // The align string lies north; the model falls to the north (level = -y):
 // every tadpole turns half a turn from the master-to-align direction.
 TEST_F(ChainSymbolsTest, TadpolesTurnTowardsTheLowerString) {

@@ -143,7 +143,8 @@ namespace {
 // "parstr": the current row's string copied at the answered offsets under the
 // answered feature and drawn; its points are the user's (not marked generated,
 // so a run of the requests leaves them). Without a current string and a
-// drawing selection it names what is missing and asks nothing.
+// drawing selection, or with no feature answered, it is refused naming what is
+// missing.
 TEST_F(ParallelStringsTest, AddPStrCopiesTheCurrentStringUnderTheAnsweredFeature) {
     KerbWithRequests({});
     Visualised("TREE", "0", {"+|3|TREE|1m|0"});
@@ -168,7 +169,7 @@ TEST_F(ParallelStringsTest, AddPStrCopiesTheCurrentStringUnderTheAnsweredFeature
         cad.Control().Selection().ClearSelection(false);
         if (r.selection) cad.Control().Click().Add(Doc().FindByHandle(HandleOf("101")));
         grids.gridFeat.SetRow(FeatRow(r.row));
-        drawing.Parallels().AddPStr(ask);
+        EXPECT_THROW(drawing.Parallels().AddPStr(ask), vn::CommandRefused) << r.row;
         ASSERT_FALSE(messages.messages.empty());
         EXPECT_EQ(messages.messages.back().prompt, r.message) << r.row;
     }
@@ -177,7 +178,7 @@ TEST_F(ParallelStringsTest, AddPStrCopiesTheCurrentStringUnderTheAnsweredFeature
     const int rawRows = grids.gridRAW.Rows();
     grids.gridFeat.SetRow(FeatRow("102"));
     answer = ""; // cancelled
-    drawing.Parallels().AddPStr(ask);
+    EXPECT_THROW(drawing.Parallels().AddPStr(ask), vn::CommandRefused);
     EXPECT_EQ(grids.gridRAW.Rows(), rawRows);
     answer = "EDGE,-3,1";
     drawing.Parallels().AddPStr(ask);

@@ -116,15 +116,23 @@ TEST_F(RebuildScriptTest, ReprocessAndTriRunHeadless) {
 }
 
 // The surface display's commands reached from a script: the construction
-// toggles, texts over texts, label and tadpole deletion and contour breaking
-// run on the drawn project and leave the drawing as it was (the display is
-// never saved).
+// toggles run on the drawn project; texts over texts, label and tadpole
+// deletion and contour breaking find nothing to do there and each fails saying
+// so; the drawing stays as it was (the display is never saved).
 TEST_F(RebuildScriptTest, SurfaceDisplayCommandsRunHeadless) {
     const std::string project = InstallProject();
     const vn::test::ProgramRun run =
         vn::test::RunScenario(folder, "drawing/surface_display", "'" + project + "'");
-    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    ASSERT_EQ(run.status, 1) << run.output << run.errors;
     EXPECT_NE(run.output.find("Breaking Contours at Labels"), std::string::npos) << run.output;
+    for (const char* failed :
+         {"textover failed: No text writes over another", "retextover failed: No text is hidden",
+          "contlabeldelete failed: The drawing has no contour labels",
+          "tadpoledelete failed: The drawing has no tadpoles",
+          "breakcontanno failed: The drawing has no contour labels"})
+        EXPECT_NE(run.output.find(failed), std::string::npos) << failed << "\n" << run.output;
+    for (const char* toggle : {"ids failed", "levels failed", "arrows failed", "shots failed"})
+        EXPECT_EQ(run.output.find(toggle), std::string::npos) << toggle << "\n" << run.output;
     const std::string facts = Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") +
                                      "' '" + folder.root() + "/displayed.dxf' 2>&1");
     for (const char* fact : {"count POINT POINTS 7\n", "count TEXT KERB-Text 6\n", "count POLYLINE KERB 2\n"})

@@ -104,6 +104,20 @@ TEST(GenioRecords, FixedAndDoubleLayouts) {
     EXPECT_EQ(GenioXYZLine("1,9999999.999,0,999.99", "", kGenioDouble).size(), 69u);
 }
 
+// A point without a level (none, or the survey's -999) has its level field
+// blank in both layouts, never 0 or -999; the string's closing record stays 0, 0, 0.
+TEST(GenioRecords, AMissingLevelIsABlankField) {
+    for (const char* record : {"1,512.678,312.6,", "1,512.678,312.6,-999.000", "1,512.678,312.6"}) {
+        EXPECT_EQ(GenioXYZLine(record, "P9", kGenioFixed),
+                  "        512.678        312.600" + std::string(15, ' ') + "P9")
+            << record;
+        EXPECT_EQ(GenioXYZLine(record, "", kGenioDouble),
+                  "0.00051267800000000D+060.00031260000000000D+06" + std::string(23, ' '))
+            << record;
+    }
+    EXPECT_EQ(GenioXYZLine("", "", kGenioFixed), "           .000           .000           .000");
+}
+
 // Every double field is 23 characters: a value whose sign or whole part needs
 // more places keeps fewer decimals, and reads back equal to the printed
 // decimals (the GENIO reader's test reads these very lines).

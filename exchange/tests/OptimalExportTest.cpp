@@ -147,6 +147,22 @@ TEST_F(OptimalExportTest, OnePoleIsWrittenTwiceWithItsDetails) {
     EXPECT_EQ(body.substr(5 + 2 * 78), "*05\r\n*99\r\n");
 }
 
+// An erased pole and an erased detail (their raw rows in italics) are in no
+// record: the line's second pole is P3.
+TEST_F(OptimalExportTest, ErasedShotsAreLeftOut) {
+    LineSurvey();
+    for (int raw = 1; raw < grids.gridRAW.Rows(); ++raw)
+        if (const std::string id = grids.gridRAW.TextMatrix(raw, grids.rcol("5", false));
+            id == "P2" || id == "7")
+            GridRows::SetItalic(grids.gridRAW, raw, true);
+    frmOptimal exported(grids, StraightRoad());
+    exported.Form_Load();
+    for (const auto& row : exported.grd)
+        EXPECT_TRUE(row.id != "P2" && row.id != "7") << row.id << " was erased";
+    EXPECT_EQ(exported.txt.find("   7TREE"), std::string::npos) << exported.txt;
+    EXPECT_NE(exported.txt.find("   3POLE      2 111   100.000"), std::string::npos) << exported.txt;
+}
+
 TEST(OptimalRecord, FieldsAreCutToTheirColumns) {
     clsOptimal record;
     record.Reset();

@@ -143,6 +143,18 @@ TEST_F(ProfileExportTest, StationsOfTheStationFeatureTakeTheirCoordinatesFromThe
                                   "0.000,50,50,1,\r\n10.000,50,60,1,GL\r\n");
 }
 
+// An erased shot (its raw row in italics) is on no profile.
+TEST_F(ProfileExportTest, ErasedShotsAreLeftOut) {
+    ProfileFromSetup();
+    for (int raw = 1; raw < grids.gridRAW.Rows(); ++raw)
+        if (grids.gridRAW.TextMatrix(raw, grids.rcol("5", false)) == "3")
+            GridRows::SetItalic(grids.gridRAW, raw, true);
+    frmSANDSProfileExport exported = Loaded();
+    ASSERT_EQ(exported.grd.size(), 1u);
+    for (const auto& point : exported.grd[0].points) EXPECT_NE(point.id, "3");
+    EXPECT_EQ(exported.txtOutput.find("1006.000,1992.000"), std::string::npos) << exported.txtOutput;
+}
+
 TEST(ProfileDate, MonthNamesBecomeNumbersAndDashesSlashes) {
     struct Case {
         const char* in;

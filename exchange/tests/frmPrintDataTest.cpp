@@ -63,6 +63,22 @@ TEST_F(PrintDataTest, CoordinatesUnderEachStringsOwnIdAndTheSelectionRule) {
     EXPECT_EQ(report.gridPrint.TextMatrix(2, 0), "3");
 }
 
+// An erased point (its tree row or its raw row in italics) is not printed; a
+// shot without a level is printed without one, never at the survey's -999.
+TEST_F(PrintDataTest, ErasedPointsAreLeftOutAndAMissingLevelIsBlank) {
+    MakeFeatures();
+    GridRows::SetItalic(grids.gridRAW, 2, true); // point 2's raw row
+    grids.gridRAW.VSFlexgrid().SetTextMatrix(3, grids.rcol("373839", false), "12,22,-999.000");
+    frmPrintData report = Report();
+    report.LoadXYZ();
+    ASSERT_EQ(report.gridPrint.Rows(), 3);
+    EXPECT_EQ(RowOf(report.gridPrint, 1)[0], "1");
+    EXPECT_EQ(RowOf(report.gridPrint, 2), (std::vector<std::string>{"3", "KERB#2", "12", "22", "", ""}));
+    GridRows::SetItalic(grids.gridFeat, 1 + 1 + 1, true); // point 1's tree row
+    report.LoadXYZ();
+    EXPECT_EQ(report.gridPrint.Rows(), 2);
+}
+
 TEST_F(PrintDataTest, RawRowsByKindWithOtherColumns) {
     AddRaw("DATA", {{"5", "job"}});
     AddRaw("SETUP", {{"5", "ST1"}, {"6", "1.5"}, {"373839", "100,200,50"}});

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/QivFormat.h"
 #include "core/QivGeometry.h"
@@ -15,6 +16,7 @@
 #include "core/VnError.h"
 #include "importer/FieldChecks.h"
 #include "importer/GridCells.h"
+#include "platform/profile/FileContents.h"
 
 namespace importer {
 
@@ -150,6 +152,14 @@ public:
         for (int r = 0; r < in_.Rows(); ++r)
             if (const std::size_t size = CellAt(in_, r, 0).size(); size > kLongestRecordLine)
                 Fail(ctx_, r, "the line is " + std::to_string(size) + " characters long, no record");
+        // A file of no line section has nothing to convert: refused before any
+        // file is written, so a Dwy line file and log of the user's stay as they were.
+        if (!HoldsASection())
+            throw vn::CommandRefused(ErrGPS2Dwy,
+                                     "The file " + ctx_.source +
+                                         " was not imported: it holds no pole line section (no \"D6\" "
+                                         "record), so there is nothing to convert; nothing was written",
+                                     "GPS2Dwy");
         header();
         std::vector<std::string> met;
         for (int r = 0; r < in_.Rows(); ++r) {
@@ -167,6 +177,12 @@ public:
 
 private:
     using Row = std::vector<std::string>; // record, height record, log text
+
+    bool HoldsASection() const {
+        for (int r = 0; r < in_.Rows(); ++r)
+            if (Type(CellAt(in_, r, 0)) == "D6") return true;
+        return false;
+    }
 
     void add(const std::string& text) {
         Row row(3);
@@ -295,18 +311,22 @@ private:
         }
     }
 
+    // The file's lines written whole beside it and put in its place (an old
+    // file stays whole should the write fail); a file that cannot be written is
+    // told as the open failure is, and skipped.
     void write(const std::string& path, int column) {
-        int file = Qivutils::OpenFile(path, Qivutils::Output, true);
-        if (file < 0) return;
+        std::string text;
         for (const Row& row : rows_) {
             if (column == 0) {
-                if (row[0] != "deleted") Qivutils::WriteLine(file, row[0]);
-                if (!row[1].empty()) Qivutils::WriteLine(file, row[1]);
+                if (row[0] != "deleted") text += row[0] + "\r\n";
+                if (!row[1].empty()) text += row[1] + "\r\n";
             } else if (row[2].size() > 3) {
-                Qivutils::WriteLine(file, row[2].substr(2));
+                text += row[2].substr(2) + "\r\n";
             }
         }
-        Qivutils::CloseFile(file);
+        std::string error;
+        if (!vn::files::ReplaceFileContents(path, text, &error))
+            VN5::ShowMessage("Error Opening " + path + "\n" + error, vb::OKOnly, vn::kProgramTitle);
     }
 
     ImportContext& ctx_;

@@ -59,6 +59,23 @@ std::optional<int> WholeNumber16(std::string_view text) {
     return static_cast<int>(rounded);
 }
 
+// The name of an angle unit these readers take no degrees from, nullptr for
+// any other word or unit: a gon, decimal-degree or mil value (GSI units 2, 3,
+// 5) read as degrees, minutes and seconds would turn every shot.
+const char* AngleUnitNotRead(int word, char unit) {
+    if (word != 21 && word != 22) return nullptr;
+    switch (unit) {
+    case '2':
+        return "gon (unit 2)";
+    case '3':
+        return "decimal degrees (unit 3)";
+    case '5':
+        return "mil (unit 5)";
+    default:
+        return nullptr;
+    }
+}
+
 // One line of a GSI file being read, with the reader's word width.
 class GsiRecord {
 public:
@@ -90,6 +107,10 @@ public:
                 fault = name + " " +
                         Quoted(rawwords::GsiSignedData(line_, p, static_cast<std::size_t>(width_))) +
                         " is not a number (a GSI value is digits only)";
+            else if (const char* unit = AngleUnitNotRead(word, rawwords::GsiUnitAt(line_, p)))
+                fault = name + " is an angle in " + unit +
+                        ", which this reader does not read (it reads degrees, minutes and seconds, "
+                        "unit 4; the raw converter's GSI readers take the others)";
         });
         if (fault.empty()) return true;
         WarnAtRow(ctx_, row_, fault + "; the line is left out");

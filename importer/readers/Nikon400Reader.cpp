@@ -30,6 +30,9 @@ public:
     }
 
     void Record() {
+        if (const auto leftOut = ctx_.linesLeftOut.find(row_);
+            leftOut != ctx_.linesLeftOut.end() && leftOut->second == "0")
+            return LeaveOutSetupAt(ctx_, row_); // named before the passes
         const std::string_view kind = type();
         if (kind == "1") return; // the known points' pass wrote it
         if (kind == "0")
@@ -70,16 +73,17 @@ private:
     void setup() {
         if (!RequireName(ctx_, row_, "station", cell(Point)) ||
             !SoundNumbers(ctx_, row_, {{"instrument height", cell(Value1)}}))
-            return ctx_.out.LeaveOutSetup();
+            return LeaveOutSetupAt(ctx_, row_);
         std::string station = text(Point), height = lengthText(Value1), noCode;
         ctx_.out.AddSetup(station, height, noCode);
     }
 
     // A shot needs its angles and distance; a control observation ("STN" code)
     // its angles. The line is left out, named, when one is missing or not wholly
-    // a number.
+    // a number, or when its set-up was left out.
     void observation() {
-        if (!RequireName(ctx_, row_, "point", cell(Point))) return;
+        if (ObservationUnderLeftOutSetup(ctx_, row_) || !RequireName(ctx_, row_, "point", cell(Point)))
+            return;
         if (cell(Value2).empty() || cell(Value3).empty()) {
             WarnAtRow(ctx_, row_, "the record ends before its angles; the line is left out");
             return;
@@ -139,6 +143,16 @@ int FieldsOfType(std::string_view type) {
     return 0;
 }
 
+// The cells of an observation's numbers, where a decimal comma splits one into
+// a whole number and a field of digits ("12,5,75,3000" for 12.5 and 75.3000):
+// an observation short of its vertical angle and target height then holds the
+// nine fields of a sound one. Coordinate records are told by their count, their
+// whole metres being sound ("X,3,,201,x,100,200,3").
+NumberCells NumberCellsOfType(std::string_view type) {
+    if (type == "2") return {Value1, Value4};
+    return {};
+}
+
 template <class Read> void Pass(ImportContext& ctx, Read read) {
     ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
     for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
@@ -154,6 +168,7 @@ void Nik4002VN5(ImportContext& ctx) {
     vn::Guarded("Nik4002VN5", ErrNik4002VN5, [&] {
         LeaveOutCutLastLine(ctx, 0, Type);
         LeaveOutOverfullLines(ctx, Type, FieldsOfType);
+        LeaveOutSplitNumbers(ctx, Type, NumberCellsOfType);
         Pass(ctx, [](RecordReader& record) { record.KnownPoint(); });
         Pass(ctx, [](RecordReader& record) { record.Record(); });
     });

@@ -77,13 +77,11 @@ public:
         (ctx_.out.*add)(point, code);
         return true;
     }
-    // The control row of a set-up's backsight point (cell 3); false, with a warning,
-    // when the set-up names none.
+    // The control row of a set-up's backsight point (cell 3); false when the
+    // set-up names none (a station oriented by its azimuth alone: "ST,1,,,,1.430,
+    // 0.0000,0.0000").
     bool Backsight() const {
-        if (Cell(3).empty()) {
-            WarnAtRow(ctx_, row_, "the set-up names no backsight point; its backsight is left out");
-            return false;
-        }
+        if (Cell(3).empty()) return false;
         std::string point = Text(3), noCode;
         ctx_.out.AddRO(point, noCode);
         return true;
@@ -104,14 +102,14 @@ public:
     // An observation row of the kind the adder makes: the point in cell
     // `pointCell`, its code and the measurements in cells h, v, slope and target;
     // nothing (the line named) when the point or a measurement it needs is
-    // missing or a measurement is not wholly a number.
+    // missing or a measurement is not wholly a number, or its set-up was left out.
     struct Cells {
         int h, v, slope, target;
     };
     template <class Adder>
     void Observation(Adder add, Sighting sighting, int pointCell, std::string code, Cells cells,
                      bool gons = false) const {
-        if (!Named(pointCell, "point") ||
+        if (ObservationUnderLeftOutSetup(ctx_, row_) || !Named(pointCell, "point") ||
             !SoundObservation(ctx_, row_, sighting, Cell(cells.h), Cell(cells.v), Cell(cells.slope),
                               Cell(cells.target)))
             return;
@@ -149,29 +147,27 @@ void KnownPoint(const Record& record, const CoordinateColumns& columns) {
 
 constexpr Record::Cells kCells2345 = {4, 5, 3, 2}, kCells3456 = {5, 6, 4, 3};
 
-// The fields of a coordinate record ("MP,S1,CP,2000.000,1000.000,50.000"); the
-// observation records end in codes of any number of fields.
-int FieldsOfKind700(std::string_view kind) {
-    return IsKnownPoint(kind) || kind == "UC" || kind == "RE" || kind == "CC" ? 6 : 0;
-}
-
-// The cells of a record's numbers: measurements of observations (a time or a
-// code after them) and set-ups (a reference angle may follow). A coordinate
-// record holds its six fields, so their count tells a decimal comma; a split
-// test there would refuse coordinates of whole metres ("100,200,10").
+// The cells of a record's numbers, as a decimal comma would split them. The
+// records' field counts vary in real files (a coordinate record holds a point
+// id and a code after its numbers in the published layout, "MP,S1,,5000.000,
+// 2000.000,100.000,STN", or its code in cell 2 and none after), so a split is
+// told from the fields themselves: a whole number followed by a field of
+// digits alone. Where a time or a code follows the numbers, the record is taken
+// as split only when a number stands there: the numbers were pushed on by one
+// (a coordinate record of whole metres, "MP,P1,CODE,100,200,10", stays whole).
 NumberCells NumberCellsOf700(std::string_view kind) {
     if (kind == "SS" || kind == "F1") return {2, 5, true};
     if (kind == "SO" || kind == "CP") return {3, 6, true};
-    if (kind == "ST") return {5, 6};
+    if (kind == "ST") return {5, 7};
+    if (IsKnownPoint(kind) || kind == "UC" || kind == "RE" || kind == "CC") return {3, 5, true};
     return {};
 }
 
-// Lines of more fields than their coordinate record, numbers split at a decimal
-// comma, and 1 MB of junk on one line, are named and left out before the passes.
+// Lines whose numbers a decimal comma split, and 1 MB of junk on one line, are
+// named and left out before the passes.
 void LeaveOutBadLines(ImportContext& ctx) {
     LeaveOutCutLastLine(ctx, 0, 0);
     LeaveOutOverlongLines(ctx);
-    LeaveOutOverfullLines(ctx, 0, FieldsOfKind700);
     LeaveOutSplitNumbers(ctx, 0, NumberCellsOf700);
 }
 
@@ -245,8 +241,7 @@ private:
             inResection_ = false;
             return resectionStart_; // the block is read again as observations of this set-up
         }
-        if (!record.Backsight()) return record.row();
-        record.Item("7", record.Text(6));
+        if (record.Backsight()) record.Item("7", record.Text(6));
         const int next = record.row() + 1;
         const bool backsightShot = next < ctx_.grdIN.Rows() && CellAt(ctx_.grdIN, next, 0) == "F1" &&
                                    CellAt(ctx_.grdIN, next, 4) == "0.0000";
@@ -255,7 +250,7 @@ private:
 
     // A set-up that cannot be placed: its observations cannot be either.
     int LeaveOutSetup(const Record& record) {
-        record.out().LeaveOutSetup();
+        LeaveOutSetupAt(ctx_, record.row());
         inResection_ = false;
         return record.row();
     }

@@ -7,6 +7,7 @@
 
 #include "ImporterFixture.h"
 #include "TC315Lines.h"
+#include "platform/profile/FileContents.h"
 
 namespace importer {
 namespace {
@@ -109,7 +110,8 @@ TEST_F(BadInputTest, EachReaderWarnsNamingFileAndLineAndKeepsTheSoundRows) {
          "X,0,,STN1,,abc\r\nX,2,,101,TREE,10.5,123.4530,90.0000,1.5\r\nX,0,,STN2,,1.5\r\n"
          "X,2,,102,TREE,10.5,123.4530,90.0000,1.5\r\n",
          {"STN2", "102"},
-         "height.400 line 1: the instrument height \"abc\" is not a number; the line is left out"},
+         "height.400 line 1: the instrument height \"abc\" is not a number; the line is left out\r\n"
+         "height.400 line 2: its set-up (line 1) is left out, so it cannot be placed; the line is left out"},
         {108,
          "angle.400",
          "X,2,,101,TREE,10.5,12x,90.0000,1.5\r\nX,2,,102,TREE,10.5,123.4530,90.0000,1.5\r\n",
@@ -149,7 +151,8 @@ TEST_F(BadInputTest, EachReaderWarnsNamingFileAndLineAndKeepsTheSoundRows) {
         for (auto& row : Import(c.file, c.text, c.mode)) points.push_back(row["5"]);
         EXPECT_EQ(points, c.points);
         EXPECT_EQ(control.Warnings(), "\r\n" + c.warning);
-        EXPECT_NE(LogText().find(c.warning), std::string::npos);
+        for (const std::string& line : vn::files::SplitLines(c.warning))
+            EXPECT_NE(LogText().find(line), std::string::npos) << line;
     }
     EXPECT_TRUE(messages.messages.empty());
 }

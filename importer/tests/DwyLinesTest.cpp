@@ -219,11 +219,28 @@ TEST_F(DwyLinesTest, SectionsBendsRepeatedLinesAndDoubledReadings) {
               "9                   Duplicate GPS Reading\r\n"); // each section walks to the end
 }
 
-TEST_F(DwyLinesTest, NoSectionGivesTheFrameOnly) {
-    std::vector<std::string> expected = HeaderLines("", "");
-    expected.push_back("*05");
-    expected.push_back("*99");
-    EXPECT_EQ(Convert({Point("1")}), expected);
+// A file of no line section (one point, or one byte) has nothing to convert:
+// it is refused naming why, and the Dwy line file and log the user had beside it
+// stay byte for byte; the conversion that follows replaces them whole.
+TEST_F(DwyLinesTest, AFileOfNoSectionIsRefusedAndTheUsersFilesStay) {
+    const std::string dat = app.root() + "/poles.dat", log = app.root() + "/poles.log";
+    for (const std::vector<std::string>& file : {std::vector<std::string>{Point("1")}, {"x"}}) {
+        SCOPED_TRACE(file.front());
+        app.write("poles.dat", "the user's own lines\r\n");
+        app.write("poles.log", "the user's own log\r\n");
+        Convert(file, false);
+        EXPECT_EQ(TempAppFolder::read(dat), "the user's own lines\r\n");
+        EXPECT_EQ(TempAppFolder::read(log), "the user's own log\r\n");
+        EXPECT_NE(LogText().find("poles.dc was not imported: it holds no pole line section (no \"D6\" "
+                                 "record), so there is nothing to convert; nothing was written"),
+                  std::string::npos)
+            << LogText();
+    }
+    const std::vector<std::string> written =
+        Convert({Point("P1", "POL"), Point("P2", "POL"), Line("L1", "P1", 0, 0, 10, "P2", 100, 0, 10)});
+    ASSERT_GT(written.size(), 23u);
+    EXPECT_EQ(written.back(), "*99");
+    EXPECT_EQ(TempAppFolder::read(log), "");
 }
 
 TEST_F(DwyLinesTest, BadInputFailsBeforeAnythingIsWritten) {

@@ -3,10 +3,13 @@
 // saved raw grid holds each file's rows under its own header row.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
 
 #include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
@@ -42,6 +45,33 @@ TEST(ImportScenario, Nikon700AndGenioFilesReachTheProjectsRawGrid) {
     const std::map<std::string, int> expected{
         {"DATA", 2}, {"STNINFO", 2}, {"SETUP", 1}, {"CONTROL", 1}, {"shot", 6}};
     EXPECT_EQ(kinds, expected);
+}
+
+// A Nikon raw file in the layout the instruments write (coordinate records of
+// seven fields, north first as its comment says; a station record of eight),
+// imported and computed: the stations keep their coordinates, and each shot
+// stands where the observations put it from them, reduced here by the plain
+// formulas (azimuth readings, zenith angles, instrument and target heights).
+TEST(ImportScenario, ANikonFileOfThePublishedLayoutKeepsItsControl) {
+    TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("importer/published.700"),
+                               folder.root() + "/published.700");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "importer/import-published");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Control OK"), std::string::npos) << run.output;
+    const auto shot = [](const char* id, double slope, double azimuth, double zenith) {
+        const double rad = std::numbers::pi / 180, hd = slope * std::sin(zenith * rad);
+        char line[96];
+        std::snprintf(line, sizeof line, "%s,%.3f,%.3f,%.3f,KERB\r\n", id,
+                      5000 + hd * std::sin(azimuth * rad), 2000 + hd * std::cos(azimuth * rad),
+                      100 + 1.55 + slope * std::cos(zenith * rad) - 1.6);
+        return std::string(line);
+    };
+    std::ifstream in(folder.root() + "/published.xyz", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "S1,5000.000,2000.000,100.000,STATION\r\nS2,5050.000,2075.000,101.250,STATION\r\n" +
+                           shot("101", 12.345, 45.5, 90 + 10 / 60.0 + 20 / 3600.0) +
+                           shot("102", 15.5, 60.25, 89 + 55 / 60.0 + 10 / 3600.0));
 }
 
 TEST(ImportScenario, LandScapeListingReachesTheProjectsRawGrid) {

@@ -157,6 +157,20 @@ TEST_F(LeicaGsiReadersTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
         {116,
          "*" + Gsi16("11", "0001", "1001") + Gsi16("21", ".324", kAngle90) + Gsi16("31", "..0x", "12345"),
          "bad.gsi line 1: word 31 has a unit that is not a digit; its value \"12.345\" is read in metres"},
+        // Angles in gon, as Leica instruments set to gon write them: never read
+        // as degrees, minutes and seconds (nor as 0).
+        {119,
+         Gsi8("11", "0001", "00000001") + Gsi8("21", ".322", "03496940") + Gsi8("22", ".322", "09364360") +
+             Gsi8("31", "..00", "00030485"),
+         "bad.gsi line 1: word 21 is an angle in gon (unit 2), which this reader does not read (it reads "
+         "degrees, minutes and seconds, unit 4; the raw converter's GSI readers take the others); the line "
+         "is left out"},
+        {116,
+         "*" + Gsi16("11", "0001", "1001") + Gsi16("21", ".323", kAngle90) + Gsi16("22", ".323", kAngle90),
+         "bad.gsi line 1: word 21 is an angle in decimal degrees (unit 3), which this reader does not read "
+         "(it "
+         "reads degrees, minutes and seconds, unit 4; the raw converter's GSI readers take the others); the "
+         "line is left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

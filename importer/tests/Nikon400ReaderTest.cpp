@@ -54,5 +54,34 @@ TEST_F(Nikon400ReaderTest, RecordTypesBecomeRowsWithKnownPointsFirst) {
     EXPECT_EQ(control.Warnings(), "");
 }
 
+// Numbers written with decimal commas: a set-up so split is left out, named,
+// and the observations under it with it, each named (never computed from an
+// earlier station); an observation whose split numbers happen to fill a
+// record's nine fields ("12,5,75,3000" for 12.5 and 75.3000) is named, never
+// read as a distance of 12 and a target height of 3000.
+TEST_F(Nikon400ReaderTest, NumbersSplitAtDecimalCommasAreNamedAndASetupTakesItsObservations) {
+    const std::string file = test::JobText({
+        "CO,1,,STN1,,5000.000,1000.000,10.000",
+        "CO,0,,STN1,,1.550",
+        "CO,2,,101,kerb,25.340,45.3020,89.5510,1.300",
+        "CO,2,,103,kerb,12,5,75,3000",
+        "CO,0,,STN2,,1,550",
+        "CO,2,,102,kerb,25.340,45.3020,89.5510,1.300",
+        "CO,0,,STN3,,1.600",
+        "CO,2,,104,kerb,25.340,45.3020,89.5510,1.300",
+    });
+    std::vector<std::string> points;
+    for (const RowCells& row : Import("commas.400", file, 108)) points.push_back(row.at("5"));
+    EXPECT_EQ(points, (std::vector<std::string>{"STN1", "STN1", "101", "STN3", "104"}));
+    EXPECT_EQ(
+        control.Warnings(),
+        "\r\ncommas.400 line 5: the line holds 7 fields, more than a \"0\" record's 6 (decimal commas?); "
+        "numbers are read with a decimal point; the line is left out"
+        "\r\ncommas.400 line 4: the values \"12\" and \"5\" stand where one number stands (\"12,5\": a "
+        "decimal comma?); numbers are read with a decimal point; the line is left out"
+        "\r\ncommas.400 line 6: its set-up (line 5) is left out, so it cannot be placed; the line is left "
+        "out");
+}
+
 } // namespace
 } // namespace importer

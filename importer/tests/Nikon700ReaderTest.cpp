@@ -116,21 +116,81 @@ TEST_F(Nikon700ReaderTest, BadRecordsAreWarnedAboutAndTheRestIsRead) {
     // A shot without its distance would stand on its set-up: left out whole.
     const std::vector<RowCells> expected = {{{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.500"}}};
     EXPECT_EQ(rows, expected);
+    // A set-up that names no backsight point (oriented by its azimuth) is sound.
     EXPECT_EQ(control.Warnings(),
               "\r\nbad.700 line 1: no point; the line is left out"
-              "\r\nbad.700 line 2: the set-up names no backsight point; its backsight is left out"
               "\r\nbad.700 line 3: the slope distance \"1x\" is not a number; the line is left out");
 }
 
-// Coordinates of whole metres are sound: a coordinate record holds its six
-// fields, so only more of them tell a decimal comma.
+// Coordinates of whole metres are sound, followed by a code or not; a number
+// after them tells that a decimal comma pushed them on.
 TEST_F(Nikon700ReaderTest, WholeNumberCoordinatesAreRead) {
-    const std::vector<RowCells> rows =
-        Import("whole.700", test::JobText({"MP,P1,CODE,100,200,10", "MP,P2,CODE,100,200,10,5"}), 102);
-    EXPECT_EQ(rows, (std::vector<RowCells>{With(kP1, {{"38", "100"}, {"37", "200"}, {"39", "10"}})}));
+    const std::vector<RowCells> rows = Import(
+        "whole.700",
+        test::JobText({"MP,P1,CODE,100,200,10", "MP,P2,CODE,100,200,10,5", "MP,P3,,100,200,10,STN"}), 102);
+    EXPECT_EQ(rows, (std::vector<RowCells>{
+                        With(kP1, {{"38", "100"}, {"37", "200"}, {"39", "10"}}),
+                        {{"kind", "STNINFO"}, {"5", "P3"}, {"38", "100"}, {"37", "200"}, {"39", "10"}}}));
     EXPECT_EQ(control.Warnings(),
-              "\r\nwhole.700 line 2: the line holds 7 fields, more than a \"MP\" record's 6 "
-              "(decimal commas?); numbers are read with a decimal point; the line is left out");
+              "\r\nwhole.700 line 2: the values \"100\" and \"200\" stand where one number stands "
+              "(\"100,200\": a decimal comma?); numbers are read with a decimal point; the line is left out");
+}
+
+// A file in the layout the instruments write and the public format
+// descriptions give (Nikon RAW V2.00): coordinate records of seven fields
+// (kind, point, point id, the plan coordinates in the comment's order,
+// elevation, code), a station record of eight, observations with a time before
+// their code, a station oriented by its azimuth alone. Every record is read,
+// the values where the layout puts them, with no warning: the control keeps
+// its coordinates (north first, as the comment says).
+TEST_F(Nikon700ReaderTest, APublishedLayoutFileReadsWhole) {
+    const std::string file = test::JobText({
+        "CO,Nikon RAW data format V2.00",
+        "CO,Coord Order: NEZ",
+        "MP,S1,,2000.000,5000.000,100.000,STN",
+        "UP,RO1,,2075.000,5050.000,101.250,STN",
+        "ST,S1,,RO1,,1.550,33.4124,0.0000",
+        "F1,RO1,1.600,90.139,0.0000,89.1200,09:14:03",
+        "SS,101,1.600,12.345,45.3000,90.1020,09:15:11,KERB",
+        "CP,RO1,,1.600,90.139,0.0000,89.1200,09:17:30,STN",
+        "CC,201,,2010.000,5010.000,100.500,PEG",
+        "ST,S2,,,,1.500,0.0000,0.0000",
+        "F1,,1.500,,0.0000,110.5344,09:30:00",
+        "SS,301,1.500,8.986,107.5916,102.3316,09:31:04,P",
+    });
+    const std::vector<RowCells> expected = {
+        {{"kind", "STNINFO"}, {"5", "S1"}, {"38", "5000.000"}, {"37", "2000.000"}, {"39", "100.000"}},
+        {{"kind", "STNINFO"},
+         {"5", "RO1"},
+         {"38", "5050.000"},
+         {"37", "2075.000"},
+         {"39", "101.250"},
+         {"99", "Nikon RAW data format V2.00"}},
+        {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.550"}},
+        {{"kind", "CONTROL"}, {"5", "RO1"}, {"7", "033.41'24\""}},
+        {{"5", "101"},
+         {"4", "KERB"},
+         {"7", "045.30'00\""},
+         {"8", "090.10'20\""},
+         {"9", "12.345"},
+         {"6", "1.600"}},
+        {{"kind", "CONTROL"},
+         {"5", "RO1"},
+         {"7", "000.00'00\""},
+         {"8", "089.12'00\""},
+         {"9", "90.139"},
+         {"6", "1.600"}},
+        {{"5", "201"}, {"38", "5010.000"}, {"37", "2010.000"}, {"39", "100.500"}},
+        {{"kind", "SETUP"}, {"5", "S2"}, {"6", "1.500"}},
+        {{"5", "301"},
+         {"4", "P"},
+         {"7", "107.59'16\""},
+         {"8", "102.33'16\""},
+         {"9", "8.986"},
+         {"6", "1.500"}},
+    };
+    EXPECT_EQ(Import("published.700", file, 102), expected);
+    EXPECT_EQ(control.Warnings(), "");
 }
 
 // A file that ends inside its last record: that record is left out, named, in

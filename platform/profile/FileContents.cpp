@@ -1,6 +1,7 @@
 #include "FileContents.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -77,6 +78,13 @@ std::string WhyUnwritable(const std::string& path) {
         if (disk.f_bavail == 0) return WriteFailureReason(ENOSPC);
     }
     if (::access(folder.c_str(), W_OK) != 0) return WriteFailureReason(EACCES);
+    // A name longer than the folder's file system takes, or a path longer than
+    // the system passes on, can never be written.
+    const long longestName = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if ((longestName > 0 && target.filename().native().size() > static_cast<std::size_t>(longestName)) ||
+        path.size() >= PATH_MAX)
+        return "the file name is longer than the file system takes (" +
+               std::string(std::strerror(ENAMETOOLONG)) + ")";
     return {};
 }
 

@@ -30,7 +30,8 @@ std::string WhyNotText(std::string_view bytes);
 std::string WriteFailureReason(int fault);
 // The same reason found by looking, for a writer that gives none (an outside
 // library): a folder in the way, a missing folder, a read-only or full disk,
-// no permission; "" when none of these holds.
+// no permission, a file name longer than the file system takes; "" when
+// none of these holds.
 std::string WhyUnwritable(const std::string& path);
 
 // Replaces a file's contents: writes a temporary file in the same folder and

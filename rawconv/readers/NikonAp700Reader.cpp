@@ -51,27 +51,33 @@ std::pair<const char*, std::string> CommentLabel(std::string_view line) {
     return {"99=", value};
 }
 
-// Why a record cannot be written whole, "" when it can. Observations end in a
-// time and codes of any number of fields: a split number shows in their
-// numbers (fields first to last) alone.
+// Why a record cannot be written whole, "" when it can. The records' field
+// counts vary in real files (a coordinate record holds a point id and a code
+// after its numbers in the published layout, "MP,S1,,5000.000,2000.000,
+// 100.000,STN"; a station may end in an empty field), so a number split at a
+// decimal comma is told from the fields themselves (fields first to last): a
+// whole number followed by digits alone, taken as split where a time or a code
+// follows the numbers only when a number stands there.
 std::string RecordFault(std::string_view line, const CoordinateOrder& order) {
     auto field = [&](int n) { return Field(line, n); };
-    auto split = [&](int first, int last) { return rawwords::SplitNumberFault(field, first, last, true); };
+    auto split = [&](int first, int last, bool textAfter) {
+        return rawwords::SplitNumberFault(field, first, last, textAfter);
+    };
     if (StartsWith(line, "ST"))
-        return FirstFault({FieldCountFault(line, 8),
+        return FirstFault({split(6, 8, false),
                            rawwords::NumberFieldsFault({{"instrument height", field(6)},
                                                         {"backsight angle", field(8), !field(4).empty()}})});
     if (StartsWith(line, "SS"))
-        return FirstFault({split(3, 6), rawwords::ObservationFault(rawwords::Sighting::Shot, field(5),
-                                                                   field(6), field(4), field(3))});
+        return FirstFault({split(3, 6, true), rawwords::ObservationFault(rawwords::Sighting::Shot, field(5),
+                                                                         field(6), field(4), field(3))});
     if (StartsWith(line, "M"))
-        return FirstFault(
-            {FieldCountFault(line, 6), rawwords::NumberFieldsFault({{"easting", field(order.east)},
-                                                                    {"northing", field(order.north)},
-                                                                    {"height", field(6), false}})});
+        return FirstFault({split(4, 6, true), rawwords::NumberFieldsFault({{"easting", field(order.east)},
+                                                                           {"northing", field(order.north)},
+                                                                           {"height", field(6), false}})});
     if (StartsWith(line, "CP"))
-        return FirstFault({split(4, 7), rawwords::ObservationFault(rawwords::Sighting::Control, field(6),
-                                                                   field(7), field(5), field(4))});
+        return FirstFault(
+            {split(4, 7, true), rawwords::ObservationFault(rawwords::Sighting::Control, field(6), field(7),
+                                                           field(5), field(4))});
     return {};
 }
 

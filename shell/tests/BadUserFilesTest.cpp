@@ -468,6 +468,68 @@ TEST_F(BadUserFilesTest, AUtf16StationFileIsRefusedSayingSo) {
     EXPECT_TRUE(Members(folder.root() + "/out.VN5") == reference) << "the saved project changed";
 }
 
+// A line of fixed columns: each text at its column (from 0).
+std::string AtColumns(std::initializer_list<std::pair<std::size_t, std::string>> texts) {
+    std::string line;
+    for (const auto& [column, text] : texts) {
+        if (line.size() < column + text.size()) line.resize(column + text.size(), ' ');
+        line.replace(column, text.size(), text);
+    }
+    return line;
+}
+
+// GPS pole-line data under the user's own file-type row (importer mode 106): a
+// sound file is converted into its Dwy line file and log beside it, which the
+// run tells, and the run succeeds; a file refused (one byte, a section whose
+// number is not one) fails the run and writes nothing: the user's own Dwy line
+// file and log beside it, and the project, keep their bytes.
+TEST_F(BadUserFilesTest, GpsLineDataIsConvertedAndARefusedFileLeavesTheUsersFilesAsTheyWere) {
+    const std::string settings = TempAppFolder::read(folder.appFolder() + "/varnel.ini");
+    folder.write("config/varnel/varnel.ini",
+                 settings + "\r\n[importsettings]\r\nFileTypes=u106\t106\tGPS Lines\r\n");
+    const auto section = [](const std::string& startNorth) {
+        return AtColumns({{0, "D6NM"},
+                          {4, "L1"},
+                          {62, "P1"},
+                          {78, startNorth},
+                          {94, "1000.000"},
+                          {110, "10.000"},
+                          {126, "P2"},
+                          {142, "1100.000"},
+                          {158, "1000.000"},
+                          {174, "20.000"}});
+    };
+    const std::string poles = AtColumns({{0, "67NM"}, {4, "P1"}, {68, "POL"}}) + "\r\n" +
+                              AtColumns({{0, "67NM"}, {4, "P2"}, {68, "POL"}}) + "\r\n";
+    folder.write("in.u106", "x");
+    folder.write("bad.u106", poles + section("north") + "\r\n");
+    for (const char* name : {"in", "bad"}) {
+        folder.write(std::string(name) + ".dat", "the user's own lines\r\n");
+        folder.write(std::string(name) + ".log", "the user's own log\r\n");
+    }
+    ExpectRefusals("base.VN5", {{"import in.u106", "it holds no pole line section"},
+                                {"import bad.u106", "the start north \"north\" is not a number"}});
+    for (const char* name : {"in", "bad"}) {
+        EXPECT_EQ(TempAppFolder::read(folder.root() + "/" + name + ".dat"), "the user's own lines\r\n")
+            << name;
+        EXPECT_EQ(TempAppFolder::read(folder.root() + "/" + name + ".log"), "the user's own log\r\n") << name;
+    }
+
+    folder.write("in.u106", poles + section("1000.000") + "\r\n");
+    const ProgramRun run = Run("import in.u106\r\nsaveas out.VN5\r\n", "base.VN5");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("in.u106 was converted: its Dwy line file and log are written beside it"),
+              std::string::npos)
+        << run.output;
+    const std::string dat = TempAppFolder::read(folder.root() + "/in.dat");
+    EXPECT_EQ(dat.rfind("*01\r\n", 0), 0u) << dat;
+    EXPECT_NE(dat.find("   1POLE      1 111     0.000   0.000  10.000POL"), std::string::npos) << dat;
+    EXPECT_NE(dat.find("   2POLE      1 111   100.000   0.000  20.000POL"), std::string::npos) << dat;
+    EXPECT_TRUE(dat.ends_with("*05\r\n*99\r\n")) << dat;
+    EXPECT_EQ(TempAppFolder::read(folder.root() + "/in.log"), "");
+    EXPECT_TRUE(Members(folder.root() + "/out.VN5") == reference) << "the project took no rows";
+}
+
 // Headless, the importer's notes on lines it left out reach the run's output.
 TEST_F(BadUserFilesTest, ImporterNotesOnLinesLeftOutReachTheOutput) {
     folder.write("cut.csv", "P1,1000,2000,10,KERB\r\nP2,1001");

@@ -267,10 +267,13 @@ TEST_F(InteractiveScripts, OneUndoTakesBackEachEdit) {
     }
 }
 
+// A code no shot has finds nothing, and its "find" fails saying so.
 TEST_F(InteractiveScripts, FindGreaterThan25SelectsTheLongShots) {
-    const ProgramRun run = Run("find");
+    const ProgramRun run = vn::test::RunScenario(folder, "survey/find", "Site.VN5");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
     EXPECT_NE(run.output.find("4 shots found for >25"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("zz9 not found"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("find zz9 failed: No shot was found for zz9"), std::string::npos) << run.output;
     LoadOut();
     std::string selected;
     for (int row = 1; row < raw.Rows(); ++row)

@@ -193,13 +193,17 @@ TEST_F(LinkedProjectsTest, SourceFindsTheRawFileOfTheCurrentRow) {
         raw.Selection().SetRow(c.row);
         std::string shown;
         p.messages.messages.clear();
-        OpenSource(grids, [&](const std::string& path) { shown = path; });
+        const auto open = [&] { OpenSource(grids, [&](const std::string& path) { shown = path; }); };
+        if (c.message.empty())
+            open();
+        else
+            EXPECT_THROW(open(), vn::CommandRefused) << c.row; // told, and the command fails
         EXPECT_EQ(shown, c.file) << c.row;
         EXPECT_EQ(p.messages.messages.empty() ? "" : p.messages.messages.back().prompt, c.message) << c.row;
     }
     fs::remove(vn::App().strWorkFolder + "/RAWDATA.$$$/site.raw");
     raw.Selection().SetRow(3);
-    OpenSource(grids, [](const std::string&) {});
+    EXPECT_THROW(OpenSource(grids, [](const std::string&) {}), vn::CommandRefused);
     EXPECT_EQ(p.messages.messages.back().prompt, "File /gone/site.raw No longer exists!");
     (void)kept;
 }

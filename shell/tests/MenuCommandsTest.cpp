@@ -94,17 +94,21 @@ TEST_F(MenuScript, ContourAnnotationSwitchesOnAndBack) {
     EXPECT_NE(run.output.find("Contour annotation off", on), std::string::npos) << run.output;
 }
 
-// The items that show little, headless: each runs, fails nothing and says what
-// it did (on screen the ruler and the text loop wait for real clicks; the
-// screen test covers them there).
+// The items that show little, headless: each runs and says what it did; the
+// ruler and the text loop given no pick fail saying so (on screen they wait
+// for real clicks; the screen test covers them there).
 TEST_F(MenuScript, QuietItemsRunAndReport) {
     const ProgramRun run = vn::test::RunScenario(folder, "shell/quiet-items");
-    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
     for (const char* said : {"Connection Report 0.000,0.000,0.000 to 30.000,40.000,5.000: slope 50.249, plan "
                              "50.000, vertical 5.000, gradient 10.000% (1:10.000)",
                              "Rail features: 0, 0 strings, 0 points; nothing changed",
-                             "Connection Report: pick two points", "Select Next Text String"})
+                             "toolruler failed: Connection Report: two points were not picked",
+                             "textloop failed: Select Next Text String: nothing was picked"})
         EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
+    for (const char* ran : {"ptalong", "radivovavovida", "lm80"})
+        EXPECT_EQ(run.output.find(std::string(ran) + " failed"), std::string::npos) << ran << "\n"
+                                                                                    << run.output;
 }
 
 // "textloop": a click on a text starts its move, the next click places it,

@@ -121,7 +121,13 @@ TEST(MenuItemsOnScreen, EachItemOpensWhatItsKeywordDoes) {
     EXPECT_EQ(window.size(), QSize(640, 480));
     pick("size");
     EXPECT_EQ(window.size(), QSize(1024, 768));
-    EXPECT_EQ(p.alpha().CommandsFailed, 0) << feedback();
+    // Given nothing (no answer, no survey in the drawing, no text picked) these
+    // fail saying what was missing; every other item ran.
+    for (const char* failed : {"fr failed: No feature was given", "rc failed: No drawing handle was given",
+                               "ras failed: The drawing holds no survey entities",
+                               "textloop failed: Select Next Text String: nothing was picked"})
+        EXPECT_NE(feedback().find(failed), std::string::npos) << failed << "\n" << feedback();
+    EXPECT_EQ(p.alpha().CommandsFailed, 4) << feedback();
 
     pick("toolruler");
     QWidget* report = TopLevel("Connection Report");

@@ -28,6 +28,7 @@
 #include "survey/ui/frmSurveyPropView.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/ModalAnswers.h"
+#include "testsupport/TempFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <sys/resource.h>
@@ -315,6 +317,52 @@ TEST_F(ProjectLifecycleTest, SaveThatFailsHalfWayKeepsTheOldArchive) {
         EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 2);
         EXPECT_TRUE(TempAppFolder::read(archive) == before);
     }
+}
+
+// The user's own mistakes are told in plain words naming the file, never in
+// the program-error box, and the open project stays as it was: a name longer
+// than the disk takes, a name that is only a folder, a previous version's
+// project that is missing, not an archive this version reads, or whose raw
+// grid is the old grid control's binary file.
+TEST_F(ProjectLifecycleTest, TheUsersOwnMistakesAreToldNamingTheFileNotTheErrorBox) {
+    FillProject(p);
+    p.run("saveas " + jobs + "/Site.VN5");
+    const std::size_t entities = Entities(p).size();
+    p.write("Jobs/Old.GEO", "a project of the previous version, in its own format");
+    {
+        vn::test::TempFolder members;
+        std::ofstream(members.path() / "temprac.grd", std::ios::binary) << std::string("GRD\0\1\2binary", 12);
+        VN5::ArchiveFolder(jobs + "/Binary.GEO", members.path().string());
+    }
+    const std::string tooLong = jobs + "/" + std::string(300, 'x') + ".VN5";
+    struct Case {
+        std::string command;
+        std::string told;
+    } const cases[] = {
+        {"saveas " + tooLong, "The project could not be saved to " + tooLong +
+                                  ": the file name is longer than the file system takes"},
+        {"saveas ./", "\"./\" names a folder, not a file: nothing was saved"},
+        {"saveas " + jobs + "/", "\"" + jobs + "/\" names a folder, not a file: nothing was saved"},
+        {"open " + jobs + "/Missing.GEO", jobs + "/Missing.GEO"},
+        {"open " + jobs + "/Old.GEO", "The project " + jobs + "/Old.GEO cannot be imported"},
+        {"open " + jobs + "/Binary.GEO",
+         "The raw observation grid \"temprac.grd\" of " + jobs +
+             "/Binary.GEO is a grid file of the previous version's grid control"},
+    };
+    const bool hiddenBefore = fs::exists(".VN5");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const int failedBefore = p.alpha().CommandsFailed;
+        p.messages.messages.clear();
+        p.run(c.command);
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1);
+        EXPECT_NE(LastMessage().find(c.told), std::string::npos) << LastMessage();
+        EXPECT_TRUE(p.log.errorBoxes.empty()) << LastError();
+        EXPECT_EQ(vn::App().strProjectFile, jobs + "/Site.VN5");
+        EXPECT_EQ(Entities(p).size(), entities);
+    }
+    EXPECT_EQ(fs::exists(".VN5"), hiddenBefore) << "no hidden project in the current folder";
+    EXPECT_FALSE(fs::exists(jobs + "/.VN5"));
 }
 
 TEST_F(ProjectLifecycleTest, SaveQuestionsAndTargetsByExtension) {

@@ -1,12 +1,18 @@
-// Command scripts: comments, STOP, nesting, the flags around a run, and the
-// start-up script that runs only when the user agrees.
+// Command scripts: comments, STOP, nesting and its limit, the flags around a
+// run, and the start-up script that runs only when the user agrees.
 #include "ShellFixture.h"
 #include "core/Messages.h"
 #include "core/VnError.h"
 #include "platform/headless/AnswerQueue.h"
 #include "shell/Resources.h"
+#include "shell/ScriptChain.h"
 #include "shell/frmStatus.h"
+#include "shell/ui/frmStatusView.h"
+#include "survey/ui/usrText.h"
+#include "testsupport/HeadlessRun.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using vn::UndoClass;
@@ -70,6 +76,74 @@ TEST(ScriptTest, RsInsideAScriptRunsTheNextScriptAndTheOuterGoesOn) {
     ASSERT_NE(at("zo"), std::string::npos);
     EXPECT_LT(at("rs"), at("zi"));
     EXPECT_LT(at("zi"), at("zo"));
+}
+
+// Each script's first line runs at every level the chain reaches; the script
+// past the limit runs none of its lines, and no script of the chain runs
+// another line after it: "zi" never runs, and a script that runs itself twice
+// is not started again from every level (2^16 runs).
+std::string Chain(int depth, const std::vector<std::string>& cycle) {
+    std::string chain;
+    for (int i = 0; i <= depth; ++i)
+        chain += (i ? " > " : "") + cycle[static_cast<std::size_t>(i) % cycle.size()];
+    return chain;
+}
+
+TEST(ScriptTest, ScriptsRunningThemselvesStopAtTheStatedDepthNamingTheChain) {
+    constexpr int kDepth = static_cast<int>(vn::shell::ScriptChain::kMaxDepth);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> scripts; // the first runs headless
+        std::vector<std::string> cycle;                           // the chain's names in turn
+    } const cases[] = {
+        {"itself", {{"loop.scr", "ze\r\nrs loop.scr\r\nzi\r\n"}}, {"loop.scr"}},
+        {"each other",
+         {{"a.scr", "ze\r\nrs b.scr\r\nzi\r\n"}, {"b.scr", "ze\r\nrs a.scr\r\nzi\r\n"}},
+         {"a.scr", "b.scr"}},
+        {"itself twice", {{"twice.scr", "ze\r\nrs twice.scr\r\nrs twice.scr\r\nzi\r\n"}}, {"twice.scr"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vn::test::TempAppFolder folder;
+        vn::test::WriteMasterLibrarySettings(folder);
+        for (const auto& [name, text] : c.scripts) folder.write(name, text);
+        const vn::test::ProgramRun run = vn::test::RunProgram(
+            folder, "--headless --script " + c.scripts.front().first, vn::test::BoundedLauncher());
+        EXPECT_EQ(run.status, 1) << "ended by its bounds, not by the limit\n" << run.errors;
+        EXPECT_EQ(Occurrences(run.output, "\nze\n"), kDepth) << run.output;
+        EXPECT_EQ(Occurrences(run.output, "\nzi\n"), 0);
+        const std::string refusal = "Scripts are run inside each other at most " + std::to_string(kDepth) +
+                                    " deep; the script " + c.cycle[kDepth % c.cycle.size()] +
+                                    " was not run: " + Chain(kDepth, c.cycle) + ".";
+        EXPECT_EQ(Occurrences(run.output, " failed: " + refusal), 1) << run.output;
+        EXPECT_EQ(Occurrences(run.output, " failed: "), 1) << "the chain stops: no other rs runs";
+        EXPECT_EQ((run.output + run.errors).find("Varnel Error"), std::string::npos)
+            << "no program-error box";
+    }
+}
+
+// Typed on screen, as a user would: the same refusal, the program goes on.
+TEST(ScriptTest, AScriptTypedOnScreenThatRunsItselfIsRefusedAtTheStatedDepth) {
+    StartedProgram p(true);
+    ASSERT_NE(p.ShowWindow(900, 600), nullptr);
+    const std::string loop = p.write("loop.scr", "ze\r\nrs " + p.folder.root() + "/loop.scr\r\nzi\r\n");
+    QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
+    line->setFocus();
+    QTest::keyClicks(line, QString::fromStdString("rs " + loop));
+    QTest::keyClick(line, Qt::Key_Return);
+    const std::string log = p.commandLog();
+    EXPECT_EQ(Occurrences(log, "Command Executed : ze\r\n"), int(vn::shell::ScriptChain::kMaxDepth));
+    EXPECT_EQ(Occurrences(log, "Command Executed : zi\r\n"), 0);
+    EXPECT_EQ(p.alpha().CommandsFailed, 1);
+    ASSERT_FALSE(p.messages.messages.empty());
+    EXPECT_EQ(p.messages.messages.back().prompt.rfind("Scripts are run inside each other at most 16 deep", 0),
+              0u)
+        << p.messages.messages.back().prompt;
+    EXPECT_FALSE(p.alpha().bInScript);
+    // The chain is over: the next script runs whole.
+    const std::string once = p.write("once.scr", "zi\r\n");
+    p.run("rs " + once);
+    EXPECT_EQ(Occurrences(p.commandLog(), "Command Executed : zi\r\n"), 1);
 }
 
 TEST(ScriptTest, StartupScriptRunsOnlyWhenTheUserSaysYes) {

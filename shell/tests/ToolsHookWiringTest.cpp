@@ -2,6 +2,7 @@
 // the main window's pop-up list (the feature pop-up of the room setting-out
 // pane's code box).
 #include "shell/ui/ToolsHookWiring.h"
+#include "core/VnError.h"
 #include "platform/headless/AnswerQueue.h"
 #include "shell/frmNotepad.h"
 #include "shell/ui/PopupList.h"
@@ -97,23 +98,32 @@ TEST(ToolReports, PlanTextsOpenTheReportWindowWithTheirPlace) {
 TEST(PopupList, HeadlessAnswersTheEntryOrItsNumber) {
     const HeadlessAs headless(true);
     vn::test::RecordingMessageRoutine messages;
-    std::vector<std::string> told;
-    auto tell = [&](const std::string& line) { told.push_back(line); };
+    auto tell = [](const std::string&) {}; // a feedback line, which the refusal's failure line takes
     const struct {
         const char* answer;
         const char* chosen;
-    } cases[] = {{"2", "KERB"}, {"WALL", "WALL"}, {"4", ""}, {"FENCE", ""},
-                 {"", ""},      {"2,5", ""},      {"2m", ""}};
+        bool refused; // an answer not in the list refuses the command naming it
+    } cases[] = {{"2", "KERB", false}, {"WALL", "WALL", false}, {"4", "", true}, {"FENCE", "", true},
+                 {"", "", false},      {"2,5", "", true},       {"2m", "", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         vn::ui::AnswerQueue::Instance().Set({c.answer});
-        EXPECT_EQ(vn::shell::ChooseFromPopup("GND,KERB,WALL,", "Select Feature", nullptr, tell), c.chosen);
+        std::string chosen, refusal;
+        try {
+            chosen = vn::shell::ChooseFromPopup("GND,KERB,WALL,", "Select Feature", nullptr, tell);
+        } catch (const vn::CommandRefused& refused) {
+            refusal = refused.description();
+        }
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(refusal, c.refused ? "Select Feature: \"" + std::string(c.answer) +
+                                           "\" is not in the list; nothing changed"
+                                     : "");
     }
-    ASSERT_EQ(told.size(), 4u) << "the four answers not in the list are told";
-    EXPECT_EQ(told[2], "Select Feature: \"2,5\" is not in the list; nothing changed");
+    EXPECT_TRUE(messages.messages.empty()) << "a line to tell it on: no message box";
     // Without a line to tell it on, the user hears it in a message.
     vn::ui::AnswerQueue::Instance().Set({"2.5"});
-    EXPECT_EQ(vn::shell::ChooseFromPopup("GND,KERB,WALL,", "Select Material", nullptr, {}), "");
+    EXPECT_THROW(vn::shell::ChooseFromPopup("GND,KERB,WALL,", "Select Material", nullptr, {}),
+                 vn::CommandRefused);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "Select Material: \"2.5\" is not in the list; nothing changed");
     messages.messages.clear();

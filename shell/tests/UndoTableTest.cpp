@@ -8,6 +8,7 @@
 // the project before the command, a redo the one after it, and a command that
 // changed nothing leaves a waiting redo to redo.
 #include "ShellFixture.h"
+#include "SurveyPaneEdits.h"
 #include "core/AppGlobals.h"
 #include "core/CommandKeywordTable.h"
 #include "core/ProgramSettings.h"
@@ -281,15 +282,7 @@ const Step kPlacePoint = {"surveypt", {"GS"}, {{5092.0, 8019.7, 43.78}}};
 
 // The survey properties pane's Point ID box of the current point, typed and left.
 void RenamePoint(StartedProgram& p, const std::string& point, const std::string& id) {
-    OrlithGrid& feat = p.program->Grids().gridFeat;
-    for (int row = 1; row < feat.Rows(); ++row)
-        if (feat.RowOutlineLevel(row) == 3 && feat.TextMatrix(row, 0) == point) feat.SetRow(row);
-    SurveyWindows& panes = p.program->Root().SurveyPanes();
-    panes.ShowSurveyProperties();
-    frmSurveyProp& pane = panes.Properties();
-    pane.txtID.text = id;
-    pane.txtID.tag = "*";
-    pane.txtID_LostFocus();
+    vn::test::TypePointIdInSurveyProperties(p, point, id);
 }
 
 // What each undoable keyword needs on the day's project (picks east of the

@@ -150,7 +150,14 @@ public:
              type == "VDTEXT" || type == "VDINSERT",
              [this] { Bracketed("Edit Text", [this] { input_.EditText(true); }); },
              {}},
-            {"&Erase", true, [this] { Bracketed("erase", [this] { mnuErase_Click(); }); }, {}},
+            {"&Erase",
+             true,
+             [this] {
+                 if (vb::Val(cad_.Control().Selection().GetSelectionInfo("COUNT")) <= 0)
+                     vn::RefuseNothingGiven("Nothing is selected; nothing was erased");
+                 Bracketed("erase", [this] { mnuErase_Click(); });
+             },
+             {}},
             {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
             {"&Unerase", erased, [this] { Bracketed("Unerase", [this] { input_.USERunerase(); }); }, {}},
             // The pattern line style laid along the selected polylines.
@@ -256,13 +263,14 @@ public:
             if (const int selected = SelectedSurveyPoint(handle); selected > 0) row = selected, type = "I";
         if (type == "I" && !handle.empty() && !CadMode()) return SurveyMove(row, handle);
         std::vector<double> from, to;
-        if (!cad_.Control().Selection().GetSelectionInsertionPoint(from)) return;
+        if (!cad_.Control().Selection().GetSelectionInsertionPoint(from))
+            vn::RefuseNothingGiven("Nothing is selected; nothing was moved");
         from.resize(3);
         auto& input = static_cast<cad::ViewUtility&>(*input_.GetVDUtility());
-        if (!input.GetPointFrom(from, "CAD Move To (Hit <Space> to Select From)", to)) {
-            if (input.LastExit() != cadengine::InputExit::SpaceKey) return;
-            if (!input_.getLine(from, to, "CAD Move From/To", 1, false)) return;
-        }
+        if (!input.GetPointFrom(from, "CAD Move To (Hit <Space> to Select From)", to) &&
+            (input.LastExit() != cadengine::InputExit::SpaceKey ||
+             !input_.getLine(from, to, "CAD Move From/To", 1, false)))
+            vn::RefuseNothingGiven("No point was picked to move to; nothing was moved");
         Bracketed("Move",
                   [&] { cad_.Control().Selection().MoveSelection(to[0] - from[0], to[1] - from[1]); });
     }
@@ -288,7 +296,8 @@ public:
                                  vb::Val(Qivutils::GetCommaField(1, xyz)),
                                  vb::Val(Qivutils::GetCommaField(2, xyz))};
         std::vector<double> to;
-        if (!input_.GetVDUtility()->GetPointFrom(from, "SURVEY Move To", to)) return;
+        if (!input_.GetVDUtility()->GetPointFrom(from, "SURVEY Move To", to))
+            vn::RefuseNothingGiven("No point was picked to move to; nothing was moved");
         Bracketed("Move", [&] { survey::MoveSurveyPoint(grids_, row, to[0], to[1]); });
         cad_.Control().Redraw();
     }
@@ -307,10 +316,15 @@ public:
     }
     // "qkeep": every live shot not selected is removed and the project rebuilt.
     void mnuKeep_Click() {
+        int selected = 0, others = 0;
+        for (int row = 1; row < grids_.gridRAW.Rows(); ++row)
+            if (grids_.isRAWaXYZrow(row)) ++(grids_.gridRAW.IsSelected(row) ? selected : others);
+        if (selected == 0) vn::RefuseNothingGiven("No shot is selected to keep; nothing was removed");
+        if (others == 0) vn::RefuseNothingGiven("Every shot is selected; nothing was removed");
         if (VN5::ShowMessage(
                 "Warning! - This function Erases ALL 'None Selected Data' and Rebuilds from scratch",
                 vb::YesNo) != vb::Yes)
-            return;
+            vn::RefuseNothingGiven("The warning was answered No; nothing was removed");
         alpha_.CountChange();
         Tell(std::to_string(survey::KeepSelectedShots(grids_)) + " shots removed");
         if (DrawingGeneration* drawing = grids_.Drawing()) {
@@ -350,11 +364,13 @@ public:
     DrawingToolbar toolbar;
 };
 
-// The survey points outside the corners selected, in the survey grids and the drawing.
-void SelectSurveyOutside(frmGrids& grids, CADctrl& cad, const std::string& corners) {
+// The survey points outside the corners selected, in the survey grids and the
+// drawing; how many.
+int SelectSurveyOutside(frmGrids& grids, CADctrl& cad, const std::string& corners) {
     grids.doSelect("WINDOW", corners, true);
-    grids.doSelect("INVERSE", "", true);
+    const int outside = grids.doSelect("INVERSE", "", true);
     cad.MatchFeatGridSelection();
+    return outside;
 }
 
 // The steps of the CAD control's drawing edits that the survey grids and the
@@ -364,7 +380,7 @@ cad::DrawingEditHost EditHost(const std::shared_ptr<Context>& c) {
     host.cadMode = [c] { return c->CadMode(); };
     host.enterCadMode = [c] { c->clicks_->SetClickMode(kCadSelect); };
     host.selectSurveyOutside = [c](const std::string& corners) {
-        SelectSurveyOutside(c->grids_, c->cad_.Control(), corners);
+        return SelectSurveyOutside(c->grids_, c->cad_.Control(), corners);
     };
     host.eraseSelection = [c] { c->mnuErase_Click(); };
     host.keepSelectedShots = [c] { c->mnuKeep_Click(); };

@@ -156,14 +156,15 @@ public:
     void Find(const std::string& text) {
         if (vn::ui::IsHeadless() || !window_) {
             if (text.empty())
-                return Tell("find needs a text: find <point number | code | >distance | <distance>");
+                vn::RefuseNothingGiven(
+                    "find needs a text: find <point number | code | >distance | <distance>");
             frmFind form(grids_);
             form.message = [this](const std::string& line) { Tell(line); };
             form.txtFind = text;
             const std::vector<int> rows = form.SelectAll();
-            if (!rows.empty())
-                Tell(std::to_string(rows.size()) + (rows.size() == 1 ? " shot" : " shots") + " found for " +
-                     text);
+            if (rows.empty()) vn::RefuseNothingGiven("No shot was found for " + text);
+            Tell(std::to_string(rows.size()) + (rows.size() == 1 ? " shot" : " shots") + " found for " +
+                 text);
             return;
         }
         if (!findWindow_) {
@@ -241,7 +242,8 @@ public:
         if (argument.empty() || argument == "0") {
             const std::string file = alpha_.SelectFile("Text File(*.txt)|*.txt|All Files (*.*)|*.*", true,
                                                        vn::App().strWorkFolder);
-            if (!file.empty()) ShowChosenTextFile(file);
+            if (file.empty()) vn::RefuseNothingGiven("No file was chosen; nothing was shown");
+            ShowChosenTextFile(file);
         } else if (argument == "1") {
             if (listings.CreateStnList(folder + survey::SurveyListings::kStationList))
                 ShowTextFile(folder + survey::SurveyListings::kStationList);
@@ -253,7 +255,8 @@ public:
             definition = VN5::myInputBox(
                 "Enter Schedule Defintion eg 'Tree $P4$ $E10$ $N10$ Girth $GIR$ Spread $SPR$'", definition,
                 true);
-            if (definition.empty()) return;
+            if (definition.empty())
+                vn::RefuseNothingGiven("No schedule definition was given; nothing was listed");
             VN5::VN5SetINI("TEXT", "SCHED", definition, VN5::ProjectLevel);
             if (listings.CreatePointList(folder + survey::SurveyListings::kScheduleList, definition))
                 ShowTextFile(folder + survey::SurveyListings::kScheduleList);
@@ -460,7 +463,9 @@ public:
         AddEntries(popup, *menu);
         popup.exec(QCursor::pos());
     }
-    static void AddEntries(QMenu& menu, const std::vector<MenuEntry>& entries) {
+    // An entry that was given nothing to do (nothing selected, a pick
+    // cancelled) says so on the feedback line, as its "rclick" would.
+    void AddEntries(QMenu& menu, const std::vector<MenuEntry>& entries) {
         for (const MenuEntry& entry : entries) {
             if (!entry.shown) continue;
             const QString caption = QString::fromStdString(entry.caption);
@@ -472,7 +477,13 @@ public:
             QAction* action = menu.addAction(caption);
             action->setCheckable(entry.checked);
             action->setChecked(entry.checked);
-            QObject::connect(action, &QAction::triggered, [run] { run(); });
+            QObject::connect(action, &QAction::triggered, [this, run, name = PlainCaption(entry.caption)] {
+                try {
+                    run();
+                } catch (const vn::CommandRefused& refused) {
+                    Tell(name + " failed: " + refused.description());
+                }
+            });
         }
     }
 

@@ -32,11 +32,8 @@ std::string ChooseFromPopup(const std::string& commaList, const std::string& que
             if (entry == answer) return entry;
         if (answer.empty()) return {};
         const std::string refused = question + ": \"" + answer + "\" is not in the list; nothing changed";
-        if (tell)
-            tell(refused);
-        else
-            VN5::ShowMessage(refused, vb::OKOnly + vb::Exclamation);
-        return {};
+        if (!tell) vn::RefuseInput(refused, vn::kInputRefused, "ChooseFromPopup");
+        vn::RefuseNothingGiven(refused, "ChooseFromPopup");
     }
     QMenu menu(window);
     for (const std::string& entry : entries) menu.addAction(QString::fromStdString(entry));

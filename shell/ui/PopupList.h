@@ -11,7 +11,9 @@ class frmLib;
 namespace vn::shell {
 
 // The chosen entry of the comma list; "" when dismissed, or when the list is
-// empty ("No Matches"). An answer that is not in the list is told and refused.
+// empty ("No Matches"). An answer that is not in the list refuses the command
+// (vn::CommandRefused) naming it: its failure line says why where there is a
+// feedback line to tell it on (tell), else a message box does.
 std::string ChooseFromPopup(const std::string& commaList, const std::string& question, QWidget* window,
                             const std::function<void(const std::string& line)>& tell);
 

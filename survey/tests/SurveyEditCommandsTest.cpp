@@ -160,30 +160,43 @@ TEST_F(SurveyEditCommandsTest, CancelledOrBadInputChangesNothing) {
         const char* name;
         std::vector<std::string> replies;
         std::function<void()> run;
-        const char* told; // "" for nothing
+        const char* told;         // "" for nothing
+        const char* refused = ""; // why the command was refused, "" when it was not
     } cases[] = {
         {"feature list dismissed",
          {},
          [&] {
-             features.AppendNewSurveyPoint(1);
-             EXPECT_TRUE(picks.prompts.empty()) << "a pick asked for";
+             picks.prompts.clear();
+             try {
+                 features.AppendNewSurveyPoint(1);
+             } catch (const vn::CommandRefused&) {
+                 EXPECT_TRUE(picks.prompts.empty()) << "a pick asked for";
+                 throw;
+             }
          },
-         ""},
-        {"no pick", {"TREE"}, [&] { features.AppendNewSurveyPoint(1); }, ""},
+         "",
+         "No field code was chosen; no point was added"},
+        {"no pick",
+         {"TREE"},
+         [&] { features.AppendNewSurveyPoint(1); },
+         "",
+         "No point was picked; no point was added"},
         {"no offset pick",
          {"ST"},
          [&] {
              cad.linePicks = {{{0, 0, 0}, {0, 5, 0}}};
              features.AppendNewSurveyPoint(3);
          },
-         "The offset point was not picked; nothing added"},
+         "The offset point was not picked; nothing added",
+         "No point was picked; no point was added"},
         {"string of one point",
          {"KERB"},
          [&] {
              picks.points = {{0, 0, 0}};
              features.AppendNewSurveyString();
          },
-         ""},
+         "",
+         "Fewer than two vertices were picked; no string was added"},
         // These fail (exit 1 headless), their message box naming why.
         {"no polylines selected",
          {"KERB"},
@@ -211,25 +224,42 @@ TEST_F(SurveyEditCommandsTest, CancelledOrBadInputChangesNothing) {
         {"batch height not a number",
          {"1,5"},
          [&] { rows.BatchTargetHeight(); },
+         "",
          "The target height is not a number: \"1,5\"; nothing changed"},
         {"drawing level not a number",
          {"up 2"},
          [&] {
              selectingDrawing = true;
+             const struct Back {
+                 bool& flag;
+                 ~Back() { flag = false; }
+             } back{selectingDrawing};
              rows.LevelAdjust();
-             selectingDrawing = false;
          },
+         "",
          "The level adjustment is not a number: \"up 2\"; nothing changed"},
         {"survey level not a number",
          {"=x"},
          [&] { rows.LevelAdjust(); },
-         "The level adjustment is not a number: \"=x\"; nothing changed"},
+         "The level adjustment is not a number: \"=x\"; nothing changed",
+         "the level adjustment changed nothing"},
+        {"no level adjustment",
+         {""},
+         [&] { rows.LevelAdjust(); },
+         "",
+         "No level adjustment was given; nothing changed"},
     };
     const std::string rawBefore = RowsAfter(1), tree = Strings();
     for (const Case& c : cases) {
         feedback.clear(), cad.calls.clear();
         dialogs.replies.assign(c.replies.begin(), c.replies.end());
-        c.run();
+        std::string refused;
+        try {
+            c.run();
+        } catch (const vn::CommandRefused& refusal) {
+            refused = refusal.description();
+        }
+        EXPECT_EQ(refused, c.refused) << c.name;
         EXPECT_EQ(RowsAfter(1), rawBefore) << c.name;
         EXPECT_EQ(Strings(), tree) << c.name;
         EXPECT_EQ(RawCell(setup + 1, "6"), "") << c.name;
@@ -321,7 +351,7 @@ TEST_F(SurveyEditCommandsTest, LevelAdjustTakesTheDrawingsSelectedPoints) {
     engine.SelectionSets().Find("Click")->Clear();
     engine.SelectionSets().Find("Click")->Add(line);
     dialogs.replies = {"+1"};
-    commands.RawRows().LevelAdjust();
+    EXPECT_THROW(commands.RawRows().LevelAdjust(), vn::CommandRefused);
     EXPECT_EQ(XYZ(tree), "5.000,0.000,12.000");
     EXPECT_EQ(XYZ(kerb), "0.000,0.000,10.000");
     EXPECT_TRUE(Told("The drawing's selection holds no survey point; nothing changed"));
@@ -333,6 +363,41 @@ TEST_F(SurveyEditCommandsTest, LevelAdjustTakesTheDrawingsSelectedPoints) {
     commands.RawRows().LevelAdjust();
     EXPECT_EQ(XYZ(tree), "5.000,0.000,20.000");
     EXPECT_EQ(XYZ(kerb), "0.000,0.000,20.000");
+    cad.document.engine = nullptr;
+}
+
+// A shot without a level (the survey's -999, or none at all) has none to
+// raise, scale or shift: "+1", "*2" and a batch target-height change leave it
+// without one (never -998 or 0) and say so; a level set gives it one.
+TEST_F(SurveyEditCommandsTest, AShotWithoutALevelKeepsNoneUntilOneIsSet) {
+    const int marked = Raw("", {{"5", "P91"}, {"4", "GS"}, {"373839", "5050.000,8050.000,-999.000"}});
+    const int empty = Raw("", {{"5", "P92"}, {"4", "GS"}, {"373839", "5060.000,8050.000,"}});
+    Build();
+    cadengine::Document engine;
+    cad.document.engine = &engine;
+    cadengine::SelectionSet& click = engine.SelectionSets().Add("Click");
+    for (int row : {marked, empty}) {
+        cadengine::Entity* point = engine.Add(engine.NewEntity<cadengine::PointEntity>());
+        grids.gridFeat.SetTextMatrix(PointRow(grids.gridRAW.TextMatrix(row, grids.rcol("5", false))),
+                                     FieldOrder.FeatHandle, point->HandleString());
+        click.Add(point);
+    }
+    for (const char* reply : {"+1", "*2"}) {
+        dialogs.replies = {reply};
+        commands.RawRows().LevelAdjust();
+        EXPECT_EQ(XYZ(marked), "5050.000,8050.000,-999.000") << reply;
+        EXPECT_EQ(XYZ(empty), "5060.000,8050.000,") << reply;
+        EXPECT_TRUE(Told("2 points without a level were left without one")) << reply;
+    }
+    SelectionSync::ClearSelection(grids.gridRAW);
+    grids.gridRAW.SetIsSelected(marked, true);
+    dialogs.replies = {"1.800"};
+    commands.RawRows().BatchTargetHeight();
+    EXPECT_EQ(XYZ(marked), "5050.000,8050.000,-999.000") << "a coordinate row keeps its missing level";
+    dialogs.replies = {"=44"};
+    commands.RawRows().LevelAdjust();
+    EXPECT_EQ(XYZ(marked), "5050.000,8050.000,44.000");
+    EXPECT_EQ(XYZ(empty), "5060.000,8050.000,44.000");
     cad.document.engine = nullptr;
 }
 

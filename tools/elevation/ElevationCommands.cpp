@@ -13,6 +13,7 @@
 #include "survey/hosts/DrawingGeneration.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace vn::elevation {
 
@@ -151,7 +152,13 @@ bool DefineNPreviewElevation(int mode, CADctrl& cad, frmGrids& grids) {
 
 std::string ElevationProjectName(const std::string& projectFile) {
     std::string folder = Qivutils::GetFolder(projectFile);
-    if (folder.empty()) folder = vn::App().strMyData;
+    // A project opened by its bare name lies in the current folder, as it
+    // would be saved; only a project without a file goes to the data folder.
+    if (folder.empty()) {
+        std::error_code ec;
+        const std::string here = std::filesystem::current_path(ec).string();
+        folder = projectFile.empty() || here.empty() ? vn::App().strMyData : here;
+    }
     return Qivutils::GetUniqueFileName(folder + "/" + Qivutils::GetFileTitle(projectFile) + "-elev.VN5");
 }
 
@@ -229,10 +236,13 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
     elevation->drawn = [weakPane = std::weak_ptr<ElevationPane>(pane)] {
         if (auto shown = weakPane.lock()) shown->Refresh();
     };
-    table.Register("defelev", UndoClass::Undoable,
-                   [&cad, &grids](const std::string&) { DefineNPreviewElevation(1, cad, grids); });
+    table.Register("defelev", UndoClass::Undoable, [&cad, &grids](const std::string&) {
+        if (!DefineNPreviewElevation(1, cad, grids))
+            vn::RefuseNothingGiven("The elevation's edges were not picked; no elevation framed");
+    });
     table.Register("viewelev", UndoClass::Undoable, [&cad, &grids](const std::string&) {
-        if (!DefineNPreviewElevation(2, cad, grids)) Tell("Elevation needs two live shots in the raw grid");
+        if (!DefineNPreviewElevation(2, cad, grids))
+            vn::RefuseNothingGiven("Elevation needs two live shots in the raw grid; no elevation framed");
     });
     table.Register("procelev", UndoClass::Undoable, [&grids, project](const std::string&) {
         RequireWritten(ReprocessAsElevation(grids, project), "procelev");
@@ -259,7 +269,8 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
             if (!box.IsEmpty()) x = (box.lo.x + box.hi.x) / 2, y = (box.lo.y + box.hi.y) / 2;
         }
         const std::string block = elevation->btnAddAsBlock_Click(x, y);
-        Tell(block.empty() ? "No elevation drawn yet" : "Elevation added to the plan as " + block);
+        if (block.empty()) vn::RefuseNothingGiven("No elevation drawn yet; nothing was added to the plan");
+        Tell("Elevation added to the plan as " + block);
     });
     table.Register("elevexport", UndoClass::Undoable, [elevation, &grids, project](const std::string&) {
         RequireWritten(btnExportSection_Click(*elevation, grids, project), "elevexport");

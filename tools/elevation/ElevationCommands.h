@@ -44,7 +44,8 @@ bool DefineNPreviewElevation(int mode, CADctrl& cad, frmGrids& grids);
 // that stay.
 void KeepOnlySelectedRawRows(frmGrids& grids);
 
-// "<folder>/<project title>-elev.VN5", made unique.
+// "<folder>/<project title>-elev.VN5", made unique: beside the project, in the
+// current folder for a project named without one.
 std::string ElevationProjectName(const std::string& projectFile);
 
 // The survey reprocessed into the frame (selected rows only when two or more

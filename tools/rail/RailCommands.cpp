@@ -75,13 +75,19 @@ void RunCalibration(CADctrl& cad, DiamondCalibration& calibration) {
     frmGrids* grids = App().pGrids;
     CADUtility* utility = cad.GetVDUtility();
     if (!grids || !utility) return;
-    for (;;) {
+    // No survey point taken refuses the command: it calibrated nothing.
+    int taken = 0;
+    for (;; ++taken) {
         std::vector<double> point;
-        if (!utility->GetPoint(calibration.NextPrompt(), point) || point.size() < 2) return;
+        if (!utility->GetPoint(calibration.NextPrompt(), point) || point.size() < 2) break;
         const int row = NearestFeatureRow(*grids, point[0], point[1]);
-        if (row == 0) return Feedback("No survey point to pick");
+        if (row == 0) {
+            if (taken == 0) RefuseNothingGiven("No survey point to pick; nothing calibrated");
+            return Feedback("No survey point to pick");
+        }
         if (const auto rows = calibration.DoDiamondCalibration(row)) VN5::ShowMessage(*rows);
     }
+    if (taken == 0) RefuseNothingGiven("No survey point was picked; nothing calibrated");
 }
 
 } // namespace
@@ -143,7 +149,7 @@ void RegisterRailCommands(CommandKeywordTable& table, CADctrl& cad, vn::roads::A
     table.Register("diamondcalibration", UndoClass::Undoable,
                    [state, &cad](const std::string&) { RunCalibration(cad, state->calibration); });
     table.Register("calibdiamond", UndoClass::Undoable, [](const std::string&) {
-        Feedback("calibdiamond: there is no trolley calibration to apply");
+        RefuseNothingGiven("There is no trolley calibration to apply; nothing changed");
     });
 }
 

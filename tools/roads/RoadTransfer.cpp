@@ -9,6 +9,7 @@
 #include "exchange/TrimLink.h"
 #include "frmRoads.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -88,9 +89,11 @@ bool SendVertical(TrimLink& link, const Grid& v) {
 
 void SendSections(TrimLink& link, const RoadTransferInput& in, AlignmentQueries& queries) {
     double s = FirstStartChain(in.gridHRZ), e = LastStartChain(in.gridHRZ);
+    // A typed limit narrows the road, never widens it: the sections follow
+    // the road's own chainages, whatever range is typed (0,1e12).
     if (!vb::Trim(in.limit).empty()) {
-        s = Qivutils::GetCommaFieldVal(0, in.limit);
-        e = Qivutils::GetCommaFieldVal(1, in.limit);
+        s = std::max(s, Qivutils::GetCommaFieldVal(0, in.limit));
+        e = std::min(e, Qivutils::GetCommaFieldVal(1, in.limit));
     }
     double interval = vb::Val(in.interval);
     if (interval < 1) interval = kDefaultInterval;

@@ -92,13 +92,15 @@ std::string NotThisKind(const Grid& fields, const std::string& path, bool plan) 
 
 // A file that ends inside its last value ("51.5" of a cut "51.546": fewer
 // decimals than the same field of the line before), naming the line; "" when
-// it ends with a line end or its last value is whole.
+// it ends with a line end or its last value is whole. A last line of empty
+// fields alone is the file's closing row, whole: nothing of it can be cut.
 std::string CutShort(const std::string& path) {
     const std::optional<std::string> bytes = vn::files::ReadWholeFile(path);
     if (!bytes || vb::EndsWithLineEnd(*bytes)) return {};
     const std::vector<std::string> lines = vn::files::SplitLines(*bytes);
     if (lines.size() < 3) return {}; // the heading, a row to compare with, the last
     const std::string& last = lines.back();
+    if (last.find_first_not_of(", \t") == std::string::npos) return {};
     const int field = static_cast<int>(std::count(last.begin(), last.end(), ','));
     const std::string value = vb::Trim(Qivutils::GetCommaField(field, last));
     if (!vb::MayBeCut(value, Qivutils::GetCommaField(field, lines[lines.size() - 2]))) return {};

@@ -40,6 +40,12 @@ std::string AddSectionLine(CADctrl& cad, const std::vector<std::vector<double>>&
     return cad.CREATEpoly(points, kSectionLayer, 0, "", closed, "");
 }
 
+void DeleteLine(CADctrl& cad, const std::string& handle) {
+    CADDocument* vd = cad.GetVD();
+    if (cadengine::Document* plan = vd ? vd->Engine() : nullptr)
+        if (cadengine::Entity* line = plan->FindByHandle(handle)) plan->Delete(line);
+}
+
 // The user draws the section line point by point; empty when fewer than two points.
 std::string DrawSectionLine(CADctrl& cad) {
     CADUtility* input = cad.GetVDUtility();
@@ -150,7 +156,8 @@ void doXsection(int mode, CADctrl& cad, frmSections& sections, const std::functi
         bool ownLine = true;
         if (mode == 1) {
             std::vector<double> first, second;
-            if (!cad.getLine(first, second, "Select Xsection Line", kRubberLine, true)) return;
+            if (!cad.getLine(first, second, "Select Xsection Line", kRubberLine, true))
+                RefuseNothingGiven("The section line was not picked; no sections made");
             handle = AddSectionLine(cad, {first, second});
         } else {
             const std::string count = cad.Selection().GetSelectionInfo("COUNT");
@@ -162,10 +169,16 @@ void doXsection(int mode, CADctrl& cad, frmSections& sections, const std::functi
                 ownLine = false;
             }
         }
-        if (handle.empty()) return;
+        if (handle.empty()) RefuseNothingGiven("No section line was picked or drawn; no sections made");
         if (showPane) showPane();
-        if (!sections.SetupBrelSections(handle, ownLine, mode == 2 ? 1 : 0)) return;
-        sections.Start();
+        try {
+            if (!sections.SetupBrelSections(handle, ownLine, mode == 2 ? 1 : 0))
+                RefuseNothingGiven("The sections were not set up along the line; no sections made");
+            sections.Start();
+        } catch (const CommandRefused&) { // refused before the sections were shown: the drawing as it was
+            if (!sections.CleanUp() && ownLine) DeleteLine(cad, handle);
+            throw;
+        }
         if (mode == 2) sections.chkSections = 1;
         Feedback(sections);
     });
@@ -241,6 +254,7 @@ void RunPolyEdit(CADctrl& cad, const std::string& argument) {
     DrawingNodePicks picks(cad);
     const int edits = PolyEdit(*plan, picks, Tell, run);
     cad.Redraw();
+    if (edits == 0) RefuseNothingGiven("No polyline node was edited; nothing changed");
     Tell("Polyline nodes edited: " + std::to_string(edits));
 }
 

@@ -6,10 +6,12 @@
 #include "SectionErrors.h"
 #include "SectionGeometry.h"
 #include "SectionPointFile.h"
+#include "core/Messages.h"
 #include "core/QivChainage.h"
 #include "core/QivFormat.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "core/WorkLimit.h"
 #include "platform/cadengine/GeometryEdits.h"
 
 #include <algorithm>
@@ -25,6 +27,9 @@ constexpr double kDropDownTolerance = 0.001;
 constexpr double kLayerPointRadius = 0.5;
 // The drop line starts this far below the datum before it is moved up to the profile.
 constexpr double kDropStub = 0.1;
+// The most levels the level axis labels: an interval small against the
+// section's height (0.000001 over 10 m) is refused, not drawn line by line.
+constexpr double kMaxAxisLevels = 10000;
 
 bool IsCrossSections(const SectionSettings& s) {
     return s.iSectionMode == 1;
@@ -277,6 +282,12 @@ void frmSections::DrawYAxis() {
             const double iv = s.dYAxisInterval;
             const int decimals = AxisDecimals(iv);
             const double top = (std::floor(s.dMaxZ / iv) + 1) * iv;
+            if (const std::string over =
+                    OverLimit("A Y-axis interval of " + controls.txtYAxisInterval + " from level " +
+                                  Qivutils::Format3DP(s.dDatum) + " to " + Qivutils::Format3DP(top),
+                              std::floor((top - s.dDatum) / iv) + 1, kMaxAxisLevels, "levels");
+                !over.empty())
+                RefuseInput(over + "; the level axis was not drawn", kErrDrawYAxis, "DrawYAxis");
             std::vector<double> levels;
             for (long k = 0; top - static_cast<double>(k) * iv >= s.dDatum; ++k)
                 levels.push_back(top - static_cast<double>(k) * iv);

@@ -10,6 +10,7 @@
 #include "core/QivFormat.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
+#include "core/WorkLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,8 @@ constexpr int kHighlightWeight = 53;
 constexpr const char* kOldWeightProperty = "OLDWGHT";
 // A regular chainage this far past the end still counts as at the end.
 constexpr double kChainageTolerance = 1e-6;
+// The chainages' whole numbers (the scroll bar's) reach this far.
+constexpr double kLongestLine = std::numeric_limits<int>::max();
 
 double PlanLength(const PlanVertices& v) {
     return v.empty() ? 0.0 : VN5::varObjPolyLength(v, static_cast<int32_t>(v.size()));
@@ -109,6 +112,13 @@ bool frmSections::SetupBrelSections(std::string& handle, bool bOKtoDel, int iMod
             VN5::ShowMessage("Source String Not Found", vb::OKOnly, kProgramTitle);
             bActive = false;
             return false;
+        }
+        // Chainages are listed and scrolled as whole numbers of metres.
+        if (const double length = PlanLength(VerticesOf(*copy)); !(length + 1 < kLongestLine)) {
+            bActive = false;
+            RefuseInput("The section line is " + CountText(length) + " long, longer than the " +
+                            CountText(kLongestLine - 1) + " a section line may be: no sections were set up",
+                        kErrSetupBrelSections, "SetupBrelSections");
         }
         copy->SetXDataInteger(kOldWeightProperty, copy->lineWeight);
         copy->lineWeight = kHighlightWeight;
@@ -247,47 +257,98 @@ void frmSections::AddChainageRow(int row, double ch) {
     grdXSChainage.SetCell(vn::grid::CellSetting::Checked, at, 1, at, 1, vn::grid::GridValue(1));
 }
 
+// The part of the section line that can cut a surface: near the plan box of a
+// surface's points, within the wider half width for cross sections. None (the
+// whole line) when a flat datum is among the sources, when no surface can be
+// read, or when the line comes near none of them: the sections then list the
+// whole line, as they always did.
+std::optional<ChainageSpan> frmSections::SurfaceReach() const {
+    std::vector<PlanBox> boxes;
+    for (int r = 1; r < grdXSSource.Rows(); ++r) {
+        const std::string model = grdXSSource.TextMatrix(r, 1);
+        if (vb::UCase(Qivutils::GetFileTitle(model)) == "DATUM") return std::nullopt;
+        if (const std::optional<PlanBox> box = ModelPlanBox(model)) boxes.push_back(*box);
+    }
+    const double widen =
+        settings.iSectionMode == 1 ? std::max({settings.dMaxOffsetLeft, settings.dMaxOffsetRight, 0.0}) : 0.0;
+    return SpanNearBoxes(settings.vAlignment, boxes, widen);
+}
+
+// The chainages of the list from the start and end (moved to the line's ends
+// by the IPs, when they are listed): the IPs, then the regular chainages over
+// the part of the line that reaches a surface. Refused, before anything
+// changes, when they would be more than kMaxChainages.
+std::vector<double> frmSections::ListedChainages(double& start, double& end) const {
+    const SectionSettings& s = settings;
+    std::vector<double> chainages;
+    if (controls.chkIPSections) {
+        const std::vector<double> ips = VertexChainages(s.vAlignment);
+        for (size_t i = 0; i < ips.size(); ++i) {
+            if (i == 0 && ips[i] > start) start = ips[i];
+            if (i + 1 == ips.size() && ips[i] < end) end = ips[i];
+            if (start <= ips[i] && ips[i] <= end) chainages.push_back(ips[i]);
+        }
+    }
+    if (s.dChainageInterval > 0) {
+        // The whole-number steps can overshoot the end (37.5 rounds to 38):
+        // no section is cut past the end box or past the line's end.
+        double last = s.vAlignment.empty() ? end : std::min(end, PlanLength(s.vAlignment));
+        double first = start;
+        if (const std::optional<ChainageSpan> reach = SurfaceReach()) {
+            first = std::max(first, reach->from);
+            last = std::min(last, reach->to);
+        }
+        const double regular =
+            std::floor(last / s.dChainageInterval) - std::floor(first / s.dChainageInterval);
+        if (const std::string over =
+                OverLimit("A chainage interval of " + vb::NumberText(s.dChainageInterval) + " from " +
+                              Qivutils::Format3DP(first) + " to " + Qivutils::Format3DP(last),
+                          regular + static_cast<double>(chainages.size()), kMaxChainages, "chainages");
+            !over.empty())
+            RefuseInput(over + "; the chainage list was not made", kErrBuildChainageList,
+                        "BuildChainageList");
+        const int step = Nearest(s.dChainageInterval);
+        if (step == 0)
+            Raise(11, "Chainage interval " + vb::NumberText(s.dChainageInterval) + " is below 0.5");
+        const long firstStep = Nearest(start) / step + 1;
+        const long lastStep = Nearest(end) / step;
+        // Only those over a surface: from the first multiple at or after the reach.
+        const long fromStep = std::max(
+            firstStep, static_cast<long>(std::ceil(first / s.dChainageInterval - kChainageTolerance)));
+        for (long k = fromStep; k <= lastStep; ++k) {
+            const double ch = static_cast<double>(k) * s.dChainageInterval;
+            if (ch > last + kChainageTolerance) break;
+            chainages.push_back(ch);
+        }
+    }
+    std::stable_sort(chainages.begin(), chainages.end());
+    chainages.erase(std::unique(chainages.begin(), chainages.end()), chainages.end());
+    return chainages;
+}
+
 void frmSections::BuildChainageList() {
     Guarded("BuildChainageList", kErrBuildChainageList, [&] {
         SectionSettings& s = settings;
-        bReady = false;
-        grdXSChainage.SetRows(1);
-        hatchedChainages_.clear();
         auto strict = [](const std::string& box, const char* name) {
             std::optional<double> v = vb::ParseNumber(box);
             if (!v) Raise(13, std::string(name) + " \"" + box + "\" is not a number");
             return *v;
         };
-        s.dStartChainage = strict(controls.txtStartChainage, "Start Chainage");
-        s.dEndChainage = strict(controls.txtEndChainage, "End Chainage");
-
+        const bool wasReady = bReady;
+        bReady = false;
+        double start = strict(controls.txtStartChainage, "Start Chainage");
+        double end = strict(controls.txtEndChainage, "End Chainage");
         std::vector<double> chainages;
-        if (controls.chkIPSections) {
-            const std::vector<double> ips = VertexChainages(s.vAlignment);
-            for (size_t i = 0; i < ips.size(); ++i) {
-                if (i == 0 && ips[i] > s.dStartChainage) s.dStartChainage = ips[i];
-                if (i + 1 == ips.size() && ips[i] < s.dEndChainage) s.dEndChainage = ips[i];
-                if (s.dStartChainage <= ips[i] && ips[i] <= s.dEndChainage) chainages.push_back(ips[i]);
-            }
+        try {
+            chainages = ListedChainages(start, end);
+        } catch (const CommandRefused&) { // too many: counted first, so the list on show stays
+            bReady = wasReady;
+            throw;
         }
-        if (s.dChainageInterval > 0) {
-            const int step = Nearest(s.dChainageInterval);
-            if (step == 0)
-                Raise(11, "Chainage interval " + vb::NumberText(s.dChainageInterval) + " is below 0.5");
-            const long first = Nearest(s.dStartChainage) / step + 1;
-            const long last = Nearest(s.dEndChainage) / step;
-            // The whole-number steps can overshoot the end (37.5 rounds to 38):
-            // no section is cut past the end box or past the line's end.
-            const double end =
-                s.vAlignment.empty() ? s.dEndChainage : std::min(s.dEndChainage, PlanLength(s.vAlignment));
-            for (long k = first; k <= last; ++k) {
-                const double ch = static_cast<double>(k) * s.dChainageInterval;
-                if (ch > end + kChainageTolerance) break;
-                chainages.push_back(ch);
-            }
-        }
-        std::stable_sort(chainages.begin(), chainages.end());
-        chainages.erase(std::unique(chainages.begin(), chainages.end()), chainages.end());
+        grdXSChainage.SetRows(1);
+        hatchedChainages_.clear();
+        s.dStartChainage = start;
+        s.dEndChainage = end;
         if (chainages.empty()) Raise(9, "The chainage list is empty");
 
         for (double ch : chainages) AddChainageRow(-1, ch);
@@ -315,8 +376,15 @@ void frmSections::txtChainageInterval_LostFocus() {
         }
         const double interval = vb::Val(box);
         if (interval < 1) return;
+        const double before = settings.dChainageInterval;
         settings.dChainageInterval = interval;
-        BuildChainageList();
+        try {
+            BuildChainageList();
+        } catch (const CommandRefused&) { // too many chainages: the list on show stays, and its interval
+            settings.dChainageInterval = before;
+            controls.txtChainageInterval = vb::NumberText(before);
+            throw;
+        }
         navigation.SetScrollValue(navigation.scroll.value + 1);
         navigation.SetScrollValue(Nearest(settings.dChainage));
     });

@@ -11,6 +11,7 @@
 // UnexaggerateZ are exact inverses up to rounding (exaggeration not 0).
 #include "SectionFileCache.h"
 #include "SectionNavigation.h"
+#include "SectionReach.h"
 #include "SectionServices.h"
 #include "SectionSettings.h"
 #include "SectionTableEdits.h"
@@ -27,6 +28,12 @@ class TesselHost;
 namespace vn::sections {
 
 struct HatchStretch;
+
+// The most chainages a set of sections lists: each is a row of the chainage
+// list and a section to cut, draw and hatch. A longer list (an interval of 1
+// along a line of a thousand kilometres over a surface) is refused, saying
+// how many chainages it would have made.
+inline constexpr double kMaxChainages = 100000;
 
 // The export formats of the section profiles.
 inline constexpr int kExportChainageLevel = 1;     // "P,Ch,El"
@@ -185,6 +192,8 @@ private:
     TesselHost* Surface();
     double BoxValue(std::string& box, double emptyDefault);
     void AddChainageRow(int row, double ch);
+    std::optional<ChainageSpan> SurfaceReach() const;
+    std::vector<double> ListedChainages(double& start, double& end) const;
     void SetSourceRows();
     bool CrossSectionLine(double& x1, double& y1, double& x2, double& y2) const;
     cadengine::Block* SectionBlock();

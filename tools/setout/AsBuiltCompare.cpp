@@ -29,11 +29,17 @@ SurveyPoint PointOfRow(const vn::grid::Grid& raw, int row, int idCol, int codeCo
     return p;
 }
 
+// An erased shot (its point id in italics) takes part in no comparison.
+bool Erased(const vn::grid::Grid& raw, int row, int idCol) {
+    const vn::grid::CellProps* props = idCol >= 0 ? raw.CellPropsAt(row, idCol) : nullptr;
+    return props && props->italic;
+}
+
 template <class Keep> std::vector<SurveyPoint> RowsOf(const vn::grid::Grid& raw, Keep&& keep) {
     const int idCol = raw.Columns().Index("5"), codeCol = raw.Columns().Index("4");
     std::vector<SurveyPoint> points;
     for (int r = raw.FixedRows(); r < raw.Rows(); ++r)
-        if (keep(r)) points.push_back(PointOfRow(raw, r, idCol, codeCol));
+        if (keep(r) && !Erased(raw, r, idCol)) points.push_back(PointOfRow(raw, r, idCol, codeCol));
     return points;
 }
 

@@ -47,10 +47,12 @@ struct SurveyPoint {
     double e = 0, n = 0, h = 0;
 };
 
-// The point rows of a raw-grid copy: outline level 0 and an empty kind cell.
-// Columns are found by key: "5" id, "4" code, "373839" coordinates.
+// The point rows of a raw-grid copy: outline level 0 and an empty kind cell,
+// erased rows (their point id in italics) left out. Columns are found by key:
+// "5" id, "4" code, "373839" coordinates.
 std::vector<SurveyPoint> SurveyPoints(const vn::grid::Grid& raw);
-// Every row of a copy with a coordinate text, stations included (drawing match).
+// Every row of a copy with a coordinate text, stations included (drawing
+// match), erased rows left out.
 std::vector<SurveyPoint> CoordinatedRows(const vn::grid::Grid& raw);
 
 struct CompareOptions {

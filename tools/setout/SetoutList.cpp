@@ -2,6 +2,7 @@
 
 #include "core/QivFormat.h"
 #include "core/VbNumber.h"
+#include "survey/frmGridsRawRows.h"
 
 #include <algorithm>
 #include <array>
@@ -49,8 +50,11 @@ void SetoutList::Clear() {
 void SetoutList::AddSurveyRow(const std::string& code, const std::string& id, double e, double n, double z) {
     const int row = grid.Rows();
     grid.SetRows(row + 1);
-    const std::string cells[kSetoutColumns] = {
-        code, id, Qivutils::Format3DP(e), Qivutils::Format3DP(n), Qivutils::Format3DP(z), code};
+    // A shot without a level keeps its level cell empty: the files written from
+    // the list write it as missing, never as the survey's mark -999.
+    const std::string level = z == kNoLevel ? std::string() : Qivutils::Format3DP(z);
+    const std::string cells[kSetoutColumns] = {code,  id,  Qivutils::Format3DP(e), Qivutils::Format3DP(n),
+                                               level, code};
     for (int c = 0; c < kSetoutColumns; ++c) grid.SetTextMatrix(row, c, cells[c]);
 }
 

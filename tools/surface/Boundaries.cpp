@@ -55,7 +55,8 @@ bool SelectInsidePolygon(TESSELLib::_DTessel& surface, CADctrl& cad, const std::
 
 void SurfaceModelTools::ExtractBoundary() {
     Guarded("ExtractBoundary", kErrExtractBoundary, [&] {
-        if (hosts_.featureRows && hosts_.featureRows() <= 2) return;
+        if (hosts_.featureRows && hosts_.featureRows() <= 2)
+            RefuseNothingGiven("The survey has no features to bound; no boundary made");
         EnsureMainModel();
         const std::string target = Qivutils::GetFolder(App().strSurfaceFile) + "/Surface2.SRT";
         Surface().ExtractBoundary(App().strSurfaceFile, target, 0);
@@ -69,15 +70,12 @@ void SurfaceModelTools::ExtractBoundary() {
 
 void SurfaceModelTools::ExtractBoundaryFromPolygon() {
     Guarded("ExtractBoundaryFromPolygon", kErrExtractBoundary, [&] {
-        if (Cad().Selection().GetSelectionInfo("TYPE") != "VDPOLYLINE") {
-            VN5::ShowMessage("No PolyLine Selected");
-            return;
-        }
+        if (Cad().Selection().GetSelectionInfo("TYPE") != "VDPOLYLINE") RefuseInput("No PolyLine Selected");
         const std::string handle = Cad().Selection().GetSelectionInfo("HANDLE");
-        if (handle.empty()) return;
+        if (handle.empty()) RefuseInput("No PolyLine Selected");
         const std::string dump =
             CreateBoundaryFromHandle(handle, Cad().Selection().GetSelectionInfo("LAYER"));
-        if (dump.empty()) return;
+        if (dump.empty()) RefuseNothingGiven("The polyline has no vertices to bound; no boundary made");
         MakePolygonSurface(handle, dump, "Polygon(" + handle + ")");
     });
 }
@@ -116,22 +114,30 @@ void SurfaceModelTools::DrawBoundary(int mode) {
         std::string level = "0";
         if (mode == 1) {
             std::string reply = Ask("Confirm New Polygon Level", level, true);
-            if (reply.empty()) return;
+            if (reply.empty()) RefuseNothingGiven("No polygon level was given; no boundary made");
             level = reply;
         }
         std::vector<std::vector<double>> points = PickPolygon(Cad());
-        if (points.empty()) return;
+        if (points.empty())
+            RefuseNothingGiven("Fewer than three polygon points were picked; no boundary made");
         for (std::vector<double>& p : points) {
             p.resize(3);
-            // Mode 2: each vertex takes the main model's level (0 off the model).
+            // Mode 2: each vertex takes the main model's level; off the model
+            // there is none, and a made-up one would make a surface the model
+            // never had: the polygon is refused, nothing drawn.
             const double z = mode == 2 ? CalcModelZ(p[0], p[1]) : vb::Val(level);
-            p[2] = z > -9999 ? z : 0.0;
+            if (!(z > -9999))
+                RefuseInput("The polygon's vertex " + vb::FormatFixed(p[0], 3) + "," +
+                                vb::FormatFixed(p[1], 3) +
+                                " lies off the surface model, which gives no level there; nothing was drawn",
+                            kErrDrawBoundary, "drawbnd2");
+            p[2] = z;
         }
         bool closed = true;
         const std::string handle = Cad().CREATEpoly(points, kBoundaryLayer, 256, "", closed, "");
-        if (handle.empty()) return;
-        const std::string dump = CreateBoundaryFromHandle(handle, kBoundaryLayer);
-        if (dump.empty()) return;
+        const std::string dump =
+            handle.empty() ? std::string() : CreateBoundaryFromHandle(handle, kBoundaryLayer);
+        if (dump.empty()) RefuseNothingGiven("The polygon gave no boundary; no boundary made");
         MakePolygonSurface(handle, dump, "FreeHand");
     });
 }
@@ -168,13 +174,17 @@ void SurfaceModelTools::ExcludeOutsidePoly(const std::string& handle, int surfac
 void SurfaceModelTools::SelectPolygonLoop() {
     std::vector<double> p;
     CADUtility* input = Cad().GetVDUtility();
+    int selected = 0;
     while (input && input->GetPoint("Select Polygon", p)) {
         Cad().Selection().doSelect("CLR", "");
         if (Cad().Selection().cadSelect(p, "VDPOLYLINE") < 1) continue;
         if (SelectInsidePolygon(Surface(), Cad(), Cad().Selection().GetSelectionInfo("HANDLE"),
-                                App().strSurfaceFile))
+                                App().strSurfaceFile)) {
+            ++selected;
             Redraw();
+        }
     }
+    if (selected == 0) RefuseNothingGiven("No closed string was picked; no triangle selected");
 }
 
 std::string SurfaceModelTools::ExtractDTMFiles(const std::string& archive) {
@@ -190,12 +200,9 @@ std::string SurfaceModelTools::ExtractDTMFiles(const std::string& archive) {
 void SurfaceModelTools::ExtractBoundaryLinkedFile() {
     Guarded("ExtractBoundaryLinkedFile", kErrExtractBoundary, [&] {
         const std::string project = hosts_.selectLinkedProject ? hosts_.selectLinkedProject() : std::string();
-        if (project.empty()) return;
+        if (project.empty()) RefuseNothingGiven("No linked project was chosen; no boundary made");
         const std::string model = ExtractDTMFiles(project);
-        if (!HasData(model)) {
-            VN5::ShowMessage("Project Not Modelled!");
-            return;
-        }
+        if (!HasData(model)) RefuseInput("Project Not Modelled! " + project + "; no boundary made");
         for (const char* extension : {"TRI", "FRA", "BXY", "FTR"})
             Qivutils::CopyFiles(WithExtension(model, extension),
                                 WorkFile(std::string("SURFACE2.") + extension));

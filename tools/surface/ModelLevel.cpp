@@ -7,6 +7,7 @@
 #include "ModelTriangles.h"
 #include "SurfaceErrors.h"
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -102,17 +103,19 @@ void SurfaceModelTools::AddContourAnno(const std::vector<double>& p1, const std:
 void SurfaceModelTools::doContourAnno() {
     Guarded("doContourAnno", kErrDoContourAnno, [&] {
         std::vector<double> a, b;
-        while (Input().getLine(a, b, "Select Line To Annotate", kRubberLine, false))
+        int lines = 0;
+        for (; Input().getLine(a, b, "Select Line To Annotate", kRubberLine, false); ++lines)
             AddContourAnno(a, b, true);
+        if (lines == 0) RefuseNothingGiven("No line was picked to annotate; no contour labelled");
     });
 }
 
-void SurfaceModelTools::redoContourLabels() {
-    Guarded("redoContourAnno", kErrRedoContourAnno, [&] {
+int SurfaceModelTools::RelabelContours() {
+    return Guarded("redoContourAnno", kErrRedoContourAnno, [&] {
         Entities().Layers().EraseLayer(kLabelLayer);
         CADDocument* document = Entities().GetVD();
         cadengine::Document* engine = document ? document->Engine() : nullptr;
-        if (!engine) return;
+        if (!engine) return 0;
         std::vector<std::pair<std::vector<double>, std::vector<double>>> lines;
         for (const auto& entity : engine->Model().entities) {
             const auto* poly = entity ? cadengine::As<cadengine::PolylineEntity>(entity.get()) : nullptr;
@@ -123,13 +126,16 @@ void SurfaceModelTools::redoContourLabels() {
             lines.push_back({{v0.x, v0.y, v0.z}, {v1.x, v1.y, v1.z}});
         }
         for (const auto& [a, b] : lines) AddContourAnno(a, b, false);
+        return static_cast<int>(lines.size());
     });
 }
 
 void SurfaceModelTools::GetTadpolePoints() {
     Guarded("GetTadpolePoints", kErrGetTadpolePoints, [&] {
-        if (!HasData(App().strSurfaceFile)) return;
+        if (!HasData(App().strSurfaceFile))
+            RefuseInput("There is no surface model yet: triangulate first (tri)", kInputRefused, "tadpole");
         std::vector<double> a, b;
+        int placed = 0;
         while (Input().getLine(a, b, "Select Tadpole Line", kRubberLine, false)) {
             Feedback(PointText(a) + " to " + PointText(b));
             const double za = CalcModelZ(a[0], a[1]), zb = CalcModelZ(b[0], b[1]);
@@ -145,7 +151,9 @@ void SurfaceModelTools::GetTadpolePoints() {
             if (za > zb) bearing = std::fmod(bearing + std::numbers::pi, 2 * std::numbers::pi);
             mid[2] = CalcModelZ(mid[0], mid[1]);
             Entities().CREATEsymbol(mid, "TADPOLE", d, bearing, d, kTadpoleLayer, 0, false);
+            ++placed;
         }
+        if (placed == 0) RefuseNothingGiven("No tadpole line on the model was picked; no tadpole placed");
     });
 }
 

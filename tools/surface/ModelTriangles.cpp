@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fcntl.h>
+#include <limits>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +148,19 @@ std::vector<double> ModelLevelGrid(const std::string& modelPath, double x0, doub
         if (!t.hidden) Rasterise(t, x0, y0, dx, dy, nx, ny, levels);
     });
     return levels;
+}
+
+double ContourCrossings(const std::string& modelPath, double interval) {
+    if (!(interval > 0)) return std::numeric_limits<double>::infinity();
+    double crossings = 0;
+    VisitTriangles(modelPath, [&](const ModelTriangle& t) {
+        if (t.hidden) return;
+        const double low = std::min({t.corners[0].z, t.corners[1].z, t.corners[2].z});
+        const double high = std::max({t.corners[0].z, t.corners[1].z, t.corners[2].z});
+        if (low <= TESSELLib::kNoLevel) return; // a corner without a level: no contour through it
+        crossings += std::floor(high / interval) - std::floor(low / interval);
+    });
+    return crossings;
 }
 
 } // namespace vn::surface

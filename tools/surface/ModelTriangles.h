@@ -35,4 +35,9 @@ inline constexpr double kNoLevel = -9999.9;
 std::vector<double> ModelLevelGrid(const std::string& modelPath, double x0, double y0, double dx, double dy,
                                    int nx, int ny);
 
+// The contour lines a drawing of the model at the interval traces: the levels
+// crossing each visible triangle, summed; no end (infinity) for an interval of
+// 0 or less.
+double ContourCrossings(const std::string& modelPath, double interval);
+
 } // namespace vn::surface

@@ -104,8 +104,10 @@ void RegisterVolumes(CommandKeywordTable& table, const Tools& tools) {
 void RegisterLabels(CommandKeywordTable& table, const Tools& tools) {
     table.Register({"canno", "annocont"}, UndoClass::Undoable,
                    [tools](const std::string&) { tools->doContourAnno(); });
-    table.Register({"redocontanno", "updatecontourlabels"}, UndoClass::Undoable,
-                   [tools](const std::string&) { tools->redoContourLabels(); });
+    table.Register({"redocontanno", "updatecontourlabels"}, UndoClass::Undoable, [tools](const std::string&) {
+        if (tools->RelabelContours() == 0)
+            RefuseNothingGiven("The drawing has no contour label lines; no contour was labelled");
+    });
     table.Register("tadpole", UndoClass::Undoable,
                    [tools](const std::string&) { tools->GetTadpolePoints(); });
     table.Register("xbls", UndoClass::Undoable, [tools](const std::string&) { tools->ToggleXBLS(); });

@@ -164,7 +164,9 @@ public:
     // The main model's level at x, y; -9999.9 off the model or in a hidden triangle.
     double CalcModelZ(double x, double y) override;
     void doContourAnno();
-    void redoContourLabels() override;
+    void redoContourLabels() override { RelabelContours(); }
+    // The contour labels made again along every label line; how many lines.
+    int RelabelContours();
     void GetTadpolePoints();
     void ToggleXBLS();
     // "contanno", "toolcontanno": the contour labels' display switched, its

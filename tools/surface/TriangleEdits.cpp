@@ -31,31 +31,47 @@ std::string PlanText(const std::vector<double>& p) {
     return vb::FormatFixed(p[0], 3) + "," + vb::FormatFixed(p[1], 3);
 }
 
+// A pick loop that selected, or flipped, nothing is refused saying so.
+void RefuseWhenNone(int done, const std::string& what) {
+    if (done == 0) vn::RefuseNothingGiven("No triangle was picked; " + what);
+}
+
 } // namespace
 
 void SurfaceModelTools::SelectEachLoop() {
     std::vector<double> p;
     CADUtility* input = Input().GetVDUtility();
+    int selected = 0;
     while (input && input->GetPoint("New Survey Pt", p)) {
-        if (Surface().SelectTriangle(Main(), kAtPoint, PlanText(p)) == 0) return;
+        if (Surface().SelectTriangle(Main(), kAtPoint, PlanText(p)) == 0) break;
+        ++selected;
         Redraw();
     }
+    RefuseWhenNone(selected, "none was selected");
 }
 
 void SurfaceModelTools::SelectLineLoop() {
     std::vector<double> a, b;
+    int selected = 0;
     while (Input().getLine(a, b, "Select Xsection Line", kRubberLine, true)) {
-        if (Surface().SelectTriangle(Main(), kAlongLine, PlanText(a) + "," + PlanText(b)) == 0) return;
+        if (Surface().SelectTriangle(Main(), kAlongLine, PlanText(a) + "," + PlanText(b)) == 0) break;
+        ++selected;
         Redraw();
     }
+    RefuseWhenNone(selected, "none was selected");
 }
 
 void SurfaceModelTools::FlipTriangleLoop() {
     Guarded("FlipTriangleLoop", kErrFlipTriangleLoop, [&] {
         std::vector<double> p;
         CADUtility* input = Input().GetVDUtility();
+        int flipped = 0;
         while (input && input->GetPoint("Select Edge To Flip", p))
-            if (Surface().FlipTriangle(Main(), p[0], p[1], TESSELLib::Variant(int32_t{0})) == 1) Redraw();
+            if (Surface().FlipTriangle(Main(), p[0], p[1], TESSELLib::Variant(int32_t{0})) == 1) {
+                ++flipped;
+                Redraw();
+            }
+        RefuseWhenNone(flipped, "no edge was flipped");
     });
 }
 
@@ -98,8 +114,9 @@ void SurfaceModelTools::KeepSelected() {
 }
 
 void SurfaceModelTools::AssignMaterial() {
+    if (PickedTriangles() == 0) vn::RefuseNothingGiven("No triangle is selected; no material was assigned");
     const int material = SelectMaterial();
-    if (material < 0) return;
+    if (material < 0) vn::RefuseNothingGiven("No material was chosen; no material was assigned");
     SetSelectedProperty(kMaterialCode, std::to_string(material));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/profile/FileContents.h"
 #include "tessel/Tessel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -85,7 +86,7 @@ void SurfaceModelTools::VolumToDatum(std::optional<double> typedDatum) {
         if (!typedDatum) {
             std::string level = CsvField(GetModelExtents(App().strSurfaceFile), 2);
             const std::string reply = Ask("Datum Level", level, true);
-            if (reply.empty()) return;
+            if (reply.empty()) RefuseNothingGiven("No datum level was given; no volume computed");
             typedDatum = vn::TypedNumber("Datum Level", reply);
         }
         const double datum = *typedDatum;
@@ -103,7 +104,7 @@ bool SurfaceModelTools::NeutralDatum(std::optional<double> typedTolerance) {
         if (!typedTolerance) {
             std::string tolerance = "100";
             const std::string reply = Ask("Tolerance To Calculate To (m3)", tolerance, true);
-            if (reply.empty()) return false;
+            if (reply.empty()) RefuseNothingGiven("No tolerance was given; no datum computed");
             typedTolerance = vn::TypedNumber("Tolerance", reply);
         }
         const double tol = *typedTolerance;
@@ -198,6 +199,26 @@ bool Overlap(const PlanExtents& a, const PlanExtents& b) {
     return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
 }
 
+// How far `b` reaches beyond `a`, in plan: the largest of its overhangs.
+double Overhang(const PlanExtents& a, const PlanExtents& b) {
+    return std::max({0.0, a.x1 - b.x1, b.x2 - a.x2, a.y1 - b.y1, b.y2 - a.y2});
+}
+
+// The plan area a volume report gives ("Plan Area   : 1800.000m²"); nothing
+// when the report holds none.
+std::optional<double> ReportedPlanArea(const std::string& report) {
+    const std::optional<std::string> text = vn::files::ReadWholeFile(Qivutils::ResolveFileName(report));
+    if (!text) return std::nullopt;
+    constexpr std::string_view kLabel = "Plan Area";
+    const std::size_t at = text->find(kLabel);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t colon = text->find(':', at);
+    if (colon == std::string::npos) return std::nullopt;
+    const std::size_t end = text->find_first_of("m\r\n", colon);
+    return vb::ParseNumber(
+        vb::Trim(text->substr(colon + 1, end == std::string::npos ? end : end - colon - 1)));
+}
+
 } // namespace
 
 void SurfaceModelTools::ISOVolume() {
@@ -205,10 +226,9 @@ void SurfaceModelTools::ISOVolume() {
         EnsureMainModel();
         const std::string second = Qivutils::ResolveFileName(WorkFile("SURFACE2.TRI"));
         if (!HasData(second)) ExtractBoundary();
-        if (!HasData(App().strSurfaceFile) || !HasData(Qivutils::ResolveFileName(second))) {
-            VN5::ShowMessage("Error With Surfaces");
-            return;
-        }
+        // No volume to give: the command fails with the message, never a success.
+        if (!HasData(App().strSurfaceFile) || !HasData(Qivutils::ResolveFileName(second)))
+            RefuseInput("Error With Surfaces", kErrISOVolume, "ivol");
         // A second surface wholly off the model shares no area with it: its
         // difference model would hold no point (a failure code and a volume of -999).
         const std::optional<PlanExtents> model = PlanExtentsOf(GetModelExtents(App().strSurfaceFile)),
@@ -221,15 +241,23 @@ void SurfaceModelTools::ISOVolume() {
                         kErrISOVolume, "ivol");
         const std::string iso = WorkFile("SURFACEISO.TRI");
         TESSELLib::Variant options{std::string()};
-        if (Surface().GenISOModel(App().strSurfaceFile, Qivutils::ResolveFileName(second), iso, options) <
-            0) {
-            VN5::ShowMessage("Error Creating ISO");
-            return;
-        }
+        if (Surface().GenISOModel(App().strSurfaceFile, Qivutils::ResolveFileName(second), iso, options) < 0)
+            RefuseInput("Error Creating ISO", kErrISOVolume, "ivol");
         TESSELLib::Variant difference(kDifferenceDump);
         if (Surface().BatchTriangulate(iso, difference) > 0) Surface().CleanISOModel(iso);
         const double v = Surface().doCalcVolToDatum2(iso, 0.0);
         const std::string report = WithExtension(iso, "RPT");
+        // A difference of no area has no volume to give: a second surface the
+        // model cannot answer for (one reaching kilometres off it) is refused,
+        // never told as a volume of 0.
+        if (const std::optional<double> area = ReportedPlanArea(report); !area || !(*area > 0)) {
+            std::string why = "No volume between the surfaces: their difference holds no area";
+            if (model && other && Overhang(*model, *other) > 0)
+                why += " (the second surface, " + other->text + ", reaches " +
+                       vb::FormatFixed(Overhang(*model, *other), 0) + " m beyond the model, " + model->text +
+                       "): draw its boundary over the model";
+            RefuseInput(why, kErrISOVolume, "ivol");
+        }
         const double bulk = Model().dBulk;
         if (bulk > 0) {
             const int file = Qivutils::OpenFile(report, Qivutils::Append, true);
@@ -248,15 +276,18 @@ void SurfaceModelTools::ISOVolume() {
     });
 }
 
+// The summary of the heaps starts afresh at the first heap picked.
 void SurfaceModelTools::SpoilHeapLoop() {
-    AppendSpoilHeapInfo(WorkFile("SURFACEISO.SMY"), "", true);
     std::vector<double> p;
     CADUtility* input = Cad().GetVDUtility();
+    int heaps = 0;
     while (input && input->GetPoint("Select Spoil Heap Boundary", p)) {
         Cad().Selection().doSelect("CLR", "");
         if (Cad().Selection().cadSelect(p, "VDPOLYLINE") < 1) continue;
+        if (heaps++ == 0) AppendSpoilHeapInfo(WorkFile("SURFACEISO.SMY"), "", true);
         SpoilHeapVolume(Cad().Selection().GetSelectionInfo("HANDLE"));
     }
+    if (heaps == 0) RefuseNothingGiven("No spoil heap boundary was picked; no volume computed");
 }
 
 void SurfaceModelTools::SpoilHeapVolume(const std::string& handle) {
@@ -355,7 +386,8 @@ void SurfaceModelTools::SetBulkFactor(std::optional<double> typedFactor) {
     }
     std::string factor = "1.0";
     const std::string reply = Ask("Set a Project Bulking Factor:", factor, true);
-    if (!reply.empty()) Model().dBulk = vn::TypedNumber("Bulk Factor", reply);
+    if (reply.empty()) RefuseNothingGiven("No bulking factor was given; the bulking factor is as it was");
+    Model().dBulk = vn::TypedNumber("Bulk Factor", reply);
 }
 
 } // namespace vn::surface

@@ -1,6 +1,7 @@
 #include "frmTriOpts.h"
 #include "ProjectModel.h"
 
+#include "ModelTriangles.h"
 #include "SurfaceErrors.h"
 #include "SurfaceFiles.h"
 #include "SurfaceModelTools.h"
@@ -8,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "core/WorkLimit.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "tessel/Tessel.h"
 
@@ -18,6 +20,10 @@
 namespace vn::surface {
 
 namespace {
+
+// The most contour lines (one a triangle crossed at a level) a surface is
+// drawn with: several times those of a million-point survey at a metre.
+constexpr double kMaxContourLines = 5000000;
 
 double Number(const std::string& text) {
     return vb::ParseNumber(vb::Trim(text)).value_or(0.0);
@@ -181,6 +187,14 @@ std::string frmTriOpts::SetBox(Box box, const std::string& text) {
     if (!value) return caption + ": \"" + text + "\" is not a number";
     if ((box == Box::Major || box == Box::Minor) && *value <= 0)
         return caption + ": the contour interval must be above 0";
+    if (box == Box::Major || box == Box::Minor) {
+        // Counted on the surface before it is drawn: an interval small against
+        // the surface's rise would trace contours without end at every redraw.
+        const std::string over =
+            vn::OverLimit(caption + ": a contour interval of " + vb::Trim(text) + " on the surface",
+                          ContourCrossings(App().strSurfaceFile, *value), kMaxContourLines, "contour lines");
+        if (!over.empty()) return over + "; the interval was not changed";
+    }
     if (box == Box::Bands && (*value < 1 || *value > 255 || *value != std::trunc(*value)))
         return caption + ": the number of bands must be a whole number from 1 to 255";
     Text(box) = vb::Trim(text);

@@ -39,7 +39,10 @@ TEST(DrawingEditsOnTheControl, KeepSelectsOutsideTheViewByTheClickMode) {
         int erased = 0;
         cad::DrawingEditPorts ports = f.Ports();
         ports.host.cadMode = [cadMode] { return cadMode; };
-        ports.host.selectSurveyOutside = [&](const std::string& corners) { surveyCorners = corners; };
+        ports.host.selectSurveyOutside = [&](const std::string& corners) {
+            surveyCorners = corners;
+            return 1;
+        };
         ports.host.eraseSelection = [&] { ++erased; };
         cad::SelectionEdits(ports).KeepScreen();
         EXPECT_EQ(erased, 1) << cadMode;
@@ -49,15 +52,19 @@ TEST(DrawingEditsOnTheControl, KeepSelectsOutsideTheViewByTheClickMode) {
     }
 }
 
-// With nothing of the main window set, the keywords that need it do nothing.
+// With nothing of the main window set, the keywords that need it do nothing;
+// those left nothing to do by the drawing refuse saying so.
 TEST(DrawingEditsOnTheControl, UnsetStepsLeaveTheDrawingAlone) {
     EditFixture f;
     f.cad.CREATEline({0, 0, 0}, {1, 1, 0}, "0", 1);
     vn::CommandKeywordTable table;
     cad::RegisterSelectionEditCommands(table, std::make_shared<cad::SelectionEdits>(f.Ports()));
     cad::RegisterLayerStyleCommands(table, std::make_shared<cad::LayerStyleEdits>(f.Ports()));
-    for (const char* keyword : {"keep", "qkeep", "ptalign", "clayer", "ccolor", "color", "mksym"})
+    for (const char* keyword : {"qkeep", "clayer", "ccolor", "color", "mksym"})
         EXPECT_NO_THROW(table.Find(keyword)->run(keyword == std::string("mksym") ? "BLK" : "")) << keyword;
+    f.cad.screen.SetView({0, 0, 0}, 10);                              // the line in view: nothing outside it
+    EXPECT_THROW(table.Find("keep")->run(""), vn::CommandRefused);    // nothing outside the view
+    EXPECT_THROW(table.Find("ptalign")->run(""), vn::CommandRefused); // no feature picked
     EXPECT_EQ(f.cad.Drawing().Model().entities.Count(), 1u);
     EXPECT_EQ(f.told, std::vector<std::string>{"Nothing selected; no block made"});
 }

@@ -5,6 +5,7 @@
 #include "cad/DrawingInput.h"
 #include "HeadlessControl.h"
 
+#include "core/VnError.h"
 #include "platform/cadengine/Entities.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <functional>
 
 using cad::test::HeadlessControl;
 using cadengine::As;
@@ -145,12 +147,23 @@ TEST_F(DrawingInputTest, RectanglesFromTwoCornersOrASideAndAnOffset) {
     }
 }
 
-TEST_F(DrawingInputTest, CancelledPicksDrawNothing) {
-    commands.GetRectPoints(2); // no corners picked
+// What a refused command gave as its reason; "" when it was not refused.
+std::string Refusal(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const vn::CommandRefused& refused) {
+        return refused.description();
+    }
+    return "";
+}
+
+TEST_F(DrawingInputTest, CancelledPicksDrawNothingAndRefuseTheCommand) {
+    EXPECT_EQ(Refusal([&] { commands.GetRectPoints(2); }),
+              "The rectangle's corners were not picked; nothing was drawn");
     input.lines = {{{0, 0, 0}, {10, 0, 0}}};
-    commands.GetRectPoints(3); // no offset picked
+    EXPECT_EQ(Refusal([&] { commands.GetRectPoints(3); }),
+              "The offset point was not picked; nothing was drawn");
     EXPECT_EQ(Entities(), "");
-    EXPECT_EQ(told.back(), "The offset point was not picked; nothing drawn");
 
     input.lines = {{{1, 2, 3}, {4, 5, 6}}};
     EXPECT_EQ(commands.GetLinePoints().size(), 2u);
@@ -170,8 +183,10 @@ TEST_F(DrawingInputTest, ConstructionPointsWhereLinesCrossAndBeyondAnEnd) {
     EXPECT_EQ(told.back(), "Construction point 4.000,0.000,5.000");
 
     input.entityPicks = {{across, {1, 0, 0}}, {parallel, {1, 2, 0}}};
-    commands.doIntersectionConstructionPoint();
-    EXPECT_EQ(told.back(), "The picked lines do not cross; no point added");
+    EXPECT_EQ(Refusal([&] { commands.doIntersectionConstructionPoint(); }),
+              "The picked lines do not cross; no point added");
+    EXPECT_EQ(Refusal([&] { commands.doIntersectionConstructionPoint(); }),
+              "Two lines were not picked; no point added");
 
     // A closed polyline's closing side is one of its segments: the square's
     // west side (from its last vertex back to its first) meets the line at x = 20.
@@ -205,25 +220,21 @@ TEST_F(DrawingInputTest, ConstructionPointsWhereLinesCrossAndBeyondAnEnd) {
         EXPECT_EQ(told.back(), c.told) << c.shape;
     }
 
-    // Beyond the end nearer the pick; a reply that is no number adds nothing.
+    // Beyond the end nearer the pick; a reply that is no number, or none, adds
+    // nothing and refuses the command.
     const struct {
         const char* reply;
-        const char* added; // "" for nothing
-        const char* told;
-    } extend[] = {{"2.5", "$CONSTRUCTION 0: 12.5,0,5 |", "Construction point 12.500,0.000,5.000"},
-                  {"2,5", "", "The distance is not a number: \"2,5\""},
-                  {"", "", nullptr}};
+        const char* added;   // "" for nothing
+        const char* refused; // "" when it was not
+    } extend[] = {{"2.5", "$CONSTRUCTION 0: 12.5,0,5 |", ""},
+                  {"2,5", "", "The distance is not a number: \"2,5\"; no point added"},
+                  {"", "", "No distance was given; no point added"}};
     for (const auto& c : extend) {
         const std::string now = Entities();
-        told.clear();
         typed = {c.reply};
         input.entityPicks = {{across, {9, 0, 0}}};
-        commands.doExtendConstructionPoint();
+        EXPECT_EQ(Refusal([&] { commands.doExtendConstructionPoint(); }), c.refused) << c.reply;
         EXPECT_EQ(Entities(), now + c.added) << c.reply;
-        if (c.told)
-            EXPECT_EQ(told, std::vector<std::string>{c.told}) << c.reply;
-        else
-            EXPECT_TRUE(told.empty()) << c.reply;
     }
 }
 

@@ -44,9 +44,10 @@ protected:
         picture.fill(Qt::gray);
         ASSERT_TRUE(picture.save(QString::fromStdString(folder.root() + "/wide.png")));
     }
-    vn::test::ProgramRun Run(const std::string& scenario) {
+    // The scenario run; its status is expected to be `status` (1: a command failed).
+    vn::test::ProgramRun Run(const std::string& scenario, int status = 0) {
         vn::test::ProgramRun run = vn::test::RunScenario(folder, scenario);
-        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_EQ(run.status, status) << run.output << run.errors;
         return run;
     }
     vn::test::TempAppFolder folder;
@@ -133,9 +134,13 @@ TEST_F(CadHeadlessTest, PicturesOfOneNameKeepTheirOwnFiles) {
     }
 }
 
+// A polyline cancelled after one point draws nothing, and the command fails saying so.
 TEST_F(CadHeadlessTest, PolylineCancelledAfterOnePointCreatesNothing) {
-    const vn::test::ProgramRun run = Run("cad/poly-cancelled");
+    const vn::test::ProgramRun run = Run("cad/poly-cancelled", 1);
     EXPECT_NE(run.output.find("poly start\nCoord:5.000,5.000,0.000\npoly fin"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("poly failed: Fewer than two polyline points were picked; nothing was drawn"),
+              std::string::npos)
         << run.output;
     cadengine::Document doc;
     ReadSavedDrawing(folder, doc);
@@ -257,6 +262,41 @@ TEST(CadHeadlessEdits, CrossingLinesAreMarkedExportedAndSplitIntoTiles) {
         cadengine::OpenDrawing(tile, folder.root() + "/tiles/" + name);
         EXPECT_EQ(tile.Model().entities.Count(), count) << name;
     }
+}
+
+// A tile size that would lay more tiles over the drawing than a split may look
+// through is refused before anything changes, saying how many: no tile is
+// written and the drawing keeps every entity; within the run's processor-time
+// and memory bounds, which 0.01 (60 MB/s, nothing written) or 1e-300 (a step
+// that never advances) would pass.
+TEST(CadHeadlessEdits, ATileSizeSmallAgainstTheDrawingIsRefusedSayingHowManyTiles) {
+    vn::test::TempAppFolder folder;
+    {
+        cadengine::Document drawing;
+        for (auto [a, b] :
+             {std::pair<Point3, Point3>{{0, 0, 0}, {700, 600, 0}}, {{0, 600, 0}, {700, 0, 0}}}) {
+            auto line = std::make_unique<cadengine::LineEntity>();
+            line->start = a, line->end = b;
+            drawing.Add(std::move(line));
+        }
+        cadengine::SaveDrawing(drawing, folder.root() + "/cross.dxf");
+    }
+    std::filesystem::create_directories(folder.root() + "/tiles");
+    const vn::test::ProgramRun run =
+        vn::test::RunScenario(folder, "cad/split-fine", "", vn::test::BoundedLauncher());
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const char* told :
+         {"splitdwg tiles/site,0.01 failed: splitdwg: a tile size of 0.01 over the drawing's extent (700.000 "
+          "by "
+          "600.000) would make 4,200,130,001 tiles, more than the 100,000 allowed; nothing was written",
+          "splitdwg tiles/site,1e-300 failed: splitdwg: a tile size of 1E-300 over the drawing's extent "
+          "(700.000 "
+          "by 600.000) would make no end of tiles, more than the 100,000 allowed; nothing was written"})
+        EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.root() + "/tiles"));
+    cadengine::Document doc;
+    ReadSavedDrawing(folder, doc);
+    EXPECT_EQ(All<cadengine::LineEntity>(doc).size(), 2u);
 }
 
 // "writesel" writes the block the carve names "<title>CARVE" and erases the

@@ -57,6 +57,8 @@ const SoundFile kSoundFiles[] = {
     // CoordinateListingReaders, GeometryReaders, LevelAndCountedReaders,
     // D9Records, CommaObservationReaders, GsiReaderTable).
     {"NikonAp700", "nikon/ap700.raw", "12.345", "SS,102,1.600,15.5"},
+    // The layout the instruments write and the public format descriptions give.
+    {"NikonAp700", "nikon/published.raw", "5000.000", "CP,RO1,,1.600,90.1"},
     {"Nss", "nss/survey.nss", "12.345", "60.15"},
     {"StationPointRecords", "comma/stationpoint.txt", "12.345", "0601500,08955"},
     {"Husky", "fieldbook/husky.txt", "12.345", "102 15.5"},
@@ -213,6 +215,18 @@ std::vector<SoundLine> SoundLines() {
         {"nikon/ap700.raw",
          "MP,ST1,STN,1000.000,2000.000,50.000",
          {{"1000.000"}, {"2000.000"}, {"50.000", true}}},
+        {"nikon/published.raw",
+         "MP,S1,,2000.000,5000.000,100.000,STN",
+         {{"2000.000"}, {"5000.000"}, {"100.000", true}}},
+        {"nikon/published.raw",
+         "ST,S1,,RO1,,1.550,33.4124,0.0000",
+         {{"1.550"}, {"33.4124", true}, {"0.0000"}}},
+        {"nikon/published.raw",
+         "SS,101,1.600,12.345,45.3000,90.1020,09:15:11,KERB",
+         {{"1.600", true}, {"12.345"}, {"45.3000"}, {"90.1020"}}},
+        {"nikon/published.raw",
+         "CP,RO1,,1.600,90.139,0.0000,89.1200,09:17:30,STN",
+         {{"1.600", true}, {"90.139", true}, {"0.0000"}, {"89.1200"}}},
         // A backsight may be of angles alone.
         {"nikon/ap700.raw",
          "CP,RO1,,1.600,100.000,0.0000,90.0000",

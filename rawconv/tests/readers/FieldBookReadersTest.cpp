@@ -8,8 +8,10 @@ namespace rawconv {
 namespace {
 
 using test::AtColumns;
+using test::ConverterRun;
 using test::ExpectOutputs;
 using test::Lines;
+using test::ReadBytes;
 using test::RunNamed;
 
 TEST(ConvertHusky, StationsObservationsRemarksAndEnd) {
@@ -180,6 +182,33 @@ TEST(ConvertNikonAp700, CoordinateOrderAsTheFileStatesIt) {
     EXPECT_EQ(eastingFirst, Lines({"", "2=CP1", "38=100.0", "37=200.0", "39=10.0"}));
     EXPECT_EQ(stated, "99=\r\n" + eastingFirst);
     EXPECT_EQ(northingFirst, "99=\r\n" + eastingFirst);
+}
+
+// A file in the layout the instruments write and the public format
+// descriptions give (Nikon RAW V2.00): coordinate records of seven fields
+// (kind, point, point id, the plan coordinates in the comment's order,
+// elevation, code), a station record of eight, observations with a time before
+// their code. It converts whole, the values where the layout puts them, with
+// no note: the control keeps its coordinates (north first, as the comment says).
+TEST(ConvertNikonAp700, APublishedLayoutFileConvertsWhole) {
+    const ConverterRun run =
+        RunNamed("ConvertNikonAp700", ReadBytes(std::string(RAWCONV_FIXTURES) + "/nikon/published.raw"));
+    EXPECT_TRUE(run.result);
+    EXPECT_TRUE(run.notes.empty()) << run.notes.front();
+    EXPECT_EQ(run.output,
+              Lines({"99=",      "99=",    "99=",         "99=",                       //
+                     "",         "2=S1",   "38=5000.000", "37=2000.000", "39=100.000", //
+                     "",         "2=RO1",  "38=5050.000", "37=2075.000", "39=101.250", //
+                     "99=",                                                            //
+                     "",         "2=S1",   "3=1.550",     "62=RO1",      "21=0.0000",  //
+                     "",         "5=101",  "4=KERB",      "6=1.600",     "7=45.3000",  "8=90.1020",
+                     "9=12.345", "91=0.5", //
+                     "",         "5=102",  "4=KERB",      "6=1.600",     "7=60.1500",  "8=89.5510",
+                     "9=15.500", //
+                     "",         "62=RO1", "6=1.600",     "7=0.0000",    "8=89.1200",  "9=90.139"}));
+    // A station record that ends in an empty field is as whole.
+    EXPECT_EQ(RunNamed("ConvertNikonAp700", Lines({"ST,S1,,RO1,,1.550,33.4124,0.0000,"})).output,
+              Lines({"", "2=S1", "3=1.550", "62=RO1", "21=0.0000"}));
 }
 
 } // namespace

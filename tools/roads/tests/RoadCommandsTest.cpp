@@ -222,9 +222,10 @@ TEST(RoadCommands, AnAlignmentFileWithBadNumbersIsRefusedNamingTheLine) {
     }
 }
 
-// An empty line after the closing line is no element, and a heading in other
-// words is still a heading: the plan reads as the sound one (the closing line
-// of empty fields is the file's own).
+// An empty line after the closing line is no element, a heading in other
+// words is still a heading, and a file without its final line end ends in its
+// whole closing line of empty fields: the plan reads as the sound one, its
+// levels beside it too.
 TEST(RoadCommands, AnAlignmentFileWithATrailingBlankLineOrItsOwnHeadingWordsReadsAsTheSoundOne) {
     const std::string plan = "Seg,Type,StartChain,Easting,Northing,StartBrg,Radius,Origin,Length\r\n"
                              "1,Straight,0.000,1000.000,2000.000,090.00'00\",,,100.000\r\n"
@@ -243,10 +244,22 @@ TEST(RoadCommands, AnAlignmentFileWithATrailingBlankLineOrItsOwnHeadingWordsRead
     ASSERT_EQ(sound.Rows(), 3);
     const std::string ownHeading =
         "Segment,Element,Chainage,E,N,Bearing,R,Centre,Len" + plan.substr(plan.find("\r\n"));
-    for (const std::string& variant : {plan + "\r\n", plan + "\r\n\r\n", ownHeading}) {
+    const std::string noLineEnd = plan.substr(0, plan.size() - 2);
+    for (const std::string& variant : {plan + "\r\n", plan + "\r\n\r\n", ownHeading, noLineEnd}) {
         std::ofstream(folder / "blank.xgd", std::ios::binary) << variant;
         table.Find("roads")->run("importxgd " + folder / "blank.xgd");
         EXPECT_EQ(roads.grids.gridHRZ, sound);
+    }
+    const std::string levels = "Seg,Type,StartChain,Level,Gradient,Radius,BValue,Length\r\n"
+                               "1,Straight,0.000,43.000,1.5,,,\r\n2,End,100.000,44.500,,,,\r\n,,,,,,,";
+    for (const std::string& ending : {"\r\n", ""}) {
+        SCOPED_TRACE(ending[0] ? "levels with their final line end" : "levels without their final line end");
+        std::ofstream(folder / "levels.xgd", std::ios::binary) << noLineEnd;
+        std::ofstream(folder / "levels.vgd", std::ios::binary) << levels + ending;
+        table.Find("roads")->run("importxgd " + folder / "levels.xgd");
+        EXPECT_EQ(roads.grids.gridHRZ, sound);
+        ASSERT_EQ(roads.grids.gridVRT.Rows(), 3);
+        EXPECT_EQ(roads.grids.gridVRT.TextMatrix(2, kVrtLevel), "44.500");
     }
     for (const auto& message : messages.messages)
         EXPECT_EQ(message.prompt.find("line"), std::string::npos) << message.prompt;

@@ -109,6 +109,22 @@ TEST_F(SectionsTest, AHandleThatIsNoLineSetsNothingUp) {
     EXPECT_FALSE(sections.bActive);
 }
 
+// Chainages are whole numbers of metres on the scroll bar: a line longer than
+// they reach (picks at opposite corners a thousand kilometres out) is refused
+// saying so, with nothing set up and no copy of it left in the drawing.
+TEST_F(SectionsTest, ALineLongerThanTheChainagesReachIsRefused) {
+    TouchModel("SURFACE1.TRI");
+    std::string handle = AddPlanLine({{-1e9, -1e9}, {1e9, 1e9}});
+    const size_t entities = plan.Model().entities.Count();
+    EXPECT_THROW(sections.SetupBrelSections(handle, false, 0), CommandRefused);
+    EXPECT_FALSE(sections.bActive);
+    EXPECT_EQ(plan.Model().entities.Count(), entities);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(),
+              "The section line is 2,828,427,125 long, longer than the 2,147,483,646 a "
+              "section line may be: no sections were set up");
+}
+
 TEST_F(SectionsTest, FalseChainageShowsInTheRowsAndAddedChainages) {
     SetUpOn({{0, 0}, {37.5, 0}}, 1);
     sections.controls.txtFalseCh = "1000";
@@ -144,6 +160,54 @@ TEST_F(SectionsTest, IntervalBoxRefusesValuesBelowOneAndRestoresText) {
     sections.controls.txtChainageInterval = "20";
     sections.txtChainageInterval_LostFocus();
     EXPECT_EQ(Chainages(sections), (std::vector<double>{0, 20, 37.5}));
+}
+
+// A list past its limit (an interval of 1 along 200 km) is refused saying how
+// many chainages it would make: the list on show and its interval stay.
+TEST_F(SectionsTest, AnIntervalThatWouldListTooManyChainagesIsRefusedAndTheListStays) {
+    SetUpOn({{0, 0}, {200000, 0}}, 1);
+    sections.Start();
+    const std::vector<double> before = Chainages(sections);
+    ASSERT_EQ(before.size(), 20001u);
+    sections.controls.txtChainageInterval = "1";
+    sections.txtChainageInterval_LostFocus();
+    EXPECT_EQ(Chainages(sections), before);
+    EXPECT_EQ(sections.controls.txtChainageInterval, "10");
+    EXPECT_EQ(sections.settings.dChainageInterval, 10);
+    EXPECT_TRUE(sections.bReady);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(),
+              "A chainage interval of 1 from 0.000 to 200000.000 would make 200,002 "
+              "chainages, more than the 100,000 allowed; the chainage list was not made");
+}
+
+// The part of a line that comes near a surface's box: from where it first
+// comes within the widening to where it last leaves it.
+TEST(SectionReach, ThePartOfTheLineNearTheBoxes) {
+    const std::vector<PlanBox> square{{0, 0, 40, 40}};
+    const std::vector<PlanBox> two{{0, 0, 10, 10}, {100, 0, 110, 10}};
+    struct Case {
+        const char* name;
+        PlanVertices line;
+        std::vector<PlanBox> boxes;
+        double widen;
+        std::optional<std::pair<double, double>> span;
+    } const cases[] = {
+        {"across", {{-1e9, 20, 0}, {20, 20, 0}}, square, 0, std::pair{1e9, 1e9 + 20}},
+        {"past", {{-1e9, 50, 0}, {1e9, 50, 0}}, square, 0, std::nullopt},
+        {"past within the width", {{-1e9, 50, 0}, {1e9, 50, 0}}, square, 20, std::pair{1e9 - 20, 1e9 + 60}},
+        {"two boxes, a bend", {{-10, 5, 0}, {105, 5, 0}, {105, 100, 0}}, two, 0, std::pair{10.0, 120.0}},
+        {"inside", {{5, 5, 0}, {6, 5, 0}}, square, 0, std::pair{0.0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ChainageSpan> span = SpanNearBoxes(c.line, c.boxes, c.widen);
+        ASSERT_EQ(span.has_value(), c.span.has_value());
+        if (!span) continue;
+        EXPECT_NEAR(span->from, c.span->first, 1e-6);
+        EXPECT_NEAR(span->to, c.span->second, 1e-6);
+    }
+    EXPECT_FALSE(ModelPlanBox("/no/such/folder/SURFACE1.TRI"));
 }
 
 TEST_F(SectionsTest, BadBoxesMakeTheListFail) {

@@ -119,6 +119,25 @@ TEST_F(SectionDrawingTest, ExaggerationCaptionAndLevelAxisLabels) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "10.00"), 2); // the datum
 }
 
+// A level axis interval small against the section's height is refused saying
+// how many levels it would label; the section keeps everything else.
+TEST_F(SectionDrawingTest, ALevelAxisOfTooManyLevelsIsRefusedAndTheSectionKept) {
+    sections.controls.txtYAxisInterval = "0.0000001";
+    WithProfile(0, {"0,0,0,10.3,", "0,0,20,10.1,"});
+    sections.grdXSSource.SetTextMatrix(1, 2, sections.MakePolysFromXSFile(App().strSurfaceFile, 2, 3));
+    sections.SetLabelPositions();
+    sections.DrawDropLines();
+    const std::vector<std::string> before = Texts();
+    sections.DrawYAxis();
+    EXPECT_EQ(Texts(), before);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_NE(messages.shown.back().find("A Y-axis interval of 0.0000001 from level 10.100 to 10.300 would "
+                                         "make 2,000,002 levels, more than the 10,000 allowed; the level "
+                                         "axis was not drawn"),
+              std::string::npos)
+        << messages.shown.back();
+}
+
 TEST_F(SectionDrawingTest, ChainageCaptionOnlyOverCrossSections) {
     sections.controls.txtFalseCh = "1000";
     WithProfile(1, {});

@@ -32,7 +32,9 @@ std::vector<double> PatternAngles(const cadengine::Document& doc, const std::str
     return {45};
 }
 
-// Parallel lines at an angle, spacing apart, clipped to the polygon (even-odd).
+// Parallel lines at an angle, spacing apart, clipped to the polygon (even-odd)
+// and to the visible window: a view zoomed far in paints the lines it shows,
+// not those of the whole polygon.
 void PaintHatchLines(cadengine::Painter& painter, const std::vector<cadengine::Point3>& polygon,
                      double degrees, double spacing) {
     const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
@@ -42,6 +44,13 @@ void PaintHatchLines(cadengine::Painter& painter, const std::vector<cadengine::P
     for (const cadengine::Point3& p : polygon) {
         turned.push_back({p.x * c + p.y * s, -p.x * s + p.y * c, 0});
         lo = std::min(lo, turned.back().y), hi = std::max(hi, turned.back().y);
+    }
+    if (const cadengine::Box visible = painter.View().VisibleBox(); !visible.IsEmpty()) {
+        double seenLo = 1e300, seenHi = -1e300;
+        for (const double x : {visible.lo.x, visible.hi.x})
+            for (const double y : {visible.lo.y, visible.hi.y})
+                seenLo = std::min(seenLo, -x * s + y * c), seenHi = std::max(seenHi, -x * s + y * c);
+        lo = std::max(lo, seenLo), hi = std::min(hi, seenHi);
     }
     for (double v = std::ceil(lo / spacing) * spacing; v <= hi; v += spacing) {
         std::vector<double> us;

@@ -82,6 +82,26 @@ TEST(AsBuiltCompareTest, ErrorsOfPlantedOffsetsAreThePlantedOffsets) {
     EXPECT_TRUE(IsFlagged(Compared(asBuilt, kDesign, o), 2));
 }
 
+// An erased shot (its point id in italics), as-built or design, is compared
+// with nothing and flags nothing: the erased as-built point 2 is not in the
+// table, and the design's erased 1003 matches no as-built point.
+TEST(AsBuiltCompareTest, ErasedShotsAreLeftOutOnBothSides) {
+    vn::grid::Grid asBuilt = RawCopy({{"", "1", "PEG", "100.012,99.995,10.020"},
+                                      {"", "2", "PEG", "205,100,10"},
+                                      {"", "3", "K#1", "300,100,10"}});
+    vn::grid::Grid design = kDesign;
+    asBuilt.SetCell(vn::grid::CellSetting::FontItalic, 2, 1, 2, 1, vn::grid::GridValue(true));
+    design.SetCell(vn::grid::CellSetting::FontItalic, 4, 1, 4, 1, vn::grid::GridValue(true));
+    CompareOptions o;
+    o.match = Match::ById;
+    o.offset = 1000;
+    o.redTol = 0.02;
+    const vn::grid::Grid t = Compared(asBuilt, design, o);
+    ASSERT_EQ(t.Rows(), kCompareHeaderRows + 1) << "the erased points took part";
+    EXPECT_EQ(t.TextMatrix(2, 0), "1");
+    EXPECT_EQ(CoordinatedRows(design).size(), 3u); // the station, 1001 and 1002
+}
+
 // Two design rows of one id (a peg set out twice): the as-built point is
 // compared with the first, by the table and by the single look-up alike.
 TEST(AsBuiltCompareTest, AnIdHeldTwiceInTheDesignMatchesItsFirstRow) {

@@ -3,6 +3,7 @@
 #include "tools/setout/SetoutList.h"
 #include "cad/DrawOverlays.h"
 #include "platform/cadengine/Painter.h"
+#include "survey/frmGridsRawRows.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "tools/setout/SetoutCommands.h"
 #include "tools/setout/frmSetoutOrder.h"
@@ -44,6 +45,16 @@ std::vector<int> PlainGreedy(std::vector<PlanPoint> p) {
 }
 
 } // namespace
+
+// A point without a level (the survey's -999) keeps its level cell empty, so
+// that the setting-out files write it as missing; a level of 0 is a level.
+TEST(SetoutListTest, AMissingLevelIsAnEmptyCell) {
+    SetoutList list;
+    list.AddSurveyRow("GS", "P91", 5050, 8050, kNoLevel);
+    list.AddSurveyRow("GS", "P92", 5060, 8050, 0);
+    EXPECT_EQ(list.grid.TextMatrix(1, ColZ), "");
+    EXPECT_EQ(list.grid.TextMatrix(2, ColZ), "0.000");
+}
 
 TEST(SetoutListTest, RouteLengthAndWalkText) {
     struct Case {

@@ -3,6 +3,7 @@
 #include "SurfaceFixture.h"
 
 #include "core/QivFiles.h"
+#include "platform/cadengine/Document.h"
 #include "tessel/Tessel.h"
 
 #include <filesystem>
@@ -30,7 +31,7 @@ TEST_F(BoundariesTest, SelbndRefusesWhatIsNoPolyline) {
     const std::string line = cad.Control().CREATEline({0, 0, 0}, {10, 0, 0}, "0", 256);
     cad.Control().Selection().doSelect("CLR", "");
     cad.Control().Selection().cadSelect({5, 0, 0}, "");
-    tools->ExtractBoundaryFromPolygon();
+    EXPECT_THROW(tools->ExtractBoundaryFromPolygon(), vn::CommandRefused);
     EXPECT_EQ(messages.shown, std::vector<std::string>{"No PolyLine Selected"});
     EXPECT_FALSE(std::filesystem::exists(Work("SURFACE2.SRT")));
 }
@@ -54,8 +55,8 @@ TEST_F(BoundariesTest, SelbndSpansThePolygonAndHidesWhatLiesOutside) {
     EXPECT_NEAR(control->doCalcVolToDatum2(Work("SURFACE2.TRI"), 4.0), 7500.0, 1e-6 * 7500);
 }
 
-TEST_F(BoundariesTest, GetbndOnAnEmptyProjectDoesNothing) {
-    tools->ExtractBoundary();
+TEST_F(BoundariesTest, GetbndOnAnEmptyProjectIsRefusedAndDoesNothing) {
+    EXPECT_THROW(tools->ExtractBoundary(), vn::CommandRefused);
     EXPECT_EQ(dumpsWritten, 0) << "not even a triangulation";
     EXPECT_FALSE(std::filesystem::exists(Work("Surface2.SRT")));
 }
@@ -71,7 +72,7 @@ TEST_F(BoundariesTest, GetbndMakesTheSecondSurfaceFromTheOutline) {
 
 TEST_F(BoundariesTest, DrawbndCancelledAtTheLevelPromptChangesNothing) {
     replies = {""};
-    tools->DrawBoundary(1);
+    EXPECT_THROW(tools->DrawBoundary(1), vn::CommandRefused);
     EXPECT_EQ(prompts, std::vector<std::string>{"Confirm New Polygon Level"});
     EXPECT_FALSE(std::filesystem::exists(Work("SURFACE2.SRT")));
 }
@@ -95,6 +96,46 @@ TEST_F(BoundariesTest, TheSecondSurfaceNameOutlivesAReopenInTheVolumeTitle) {
     App().ProjectSettings.ModelSettings.strBoundary.clear();
     tools->ISOVolume();
     EXPECT_NE(Feedback().find(" And FreeHand\" in "), std::string::npos) << Feedback();
+}
+
+// A polygon the model cannot answer for: with a vertex far off the model, its
+// difference from the model holds no area, and the volume between them is
+// refused naming how far it reaches, never told as 0 (the same polygon over
+// the model gives its volume); drawn from the model's levels, a vertex off the
+// model has no level, and the polygon is refused before anything is drawn.
+TEST_F(BoundariesTest, APolygonReachingFarOffTheModelIsRefusedNeverAVolumeOfZero) {
+    Triangulate(GridPoints(11, 11, 10.0, Ground));
+    replies = {"12"};
+    Pick({{20, 20}, {80, 20}, {80, 50}, {20, 50}});
+    tools->DrawBoundary(1);
+    tools->ISOVolume();
+    EXPECT_NE(Feedback().find("Volume between the surfaces: "), std::string::npos) << Feedback();
+    const std::string sound = ReadFile(Work("SURFACEISO.RPT"));
+    EXPECT_NE(sound.find("Plan Area   : 1800.000"), std::string::npos) << sound;
+
+    replies = {"12"};
+    Pick({{20, 20}, {1e7, 20}, {80, 50}, {20, 50}});
+    tools->DrawBoundary(1);
+    const int shownBefore = App().ProjectSettings.ModelSettings.iSurface;
+    try {
+        tools->ISOVolume();
+        ADD_FAILURE() << "a volume was given: " << Feedback();
+    } catch (const vn::CommandRefused& refused) {
+        EXPECT_NE(std::string(refused.what())
+                      .find("No volume between the surfaces: their difference holds no area (the second "
+                            "surface, 20.000,20.000 to 10000000.000,50.000, reaches 9999900 m beyond the "
+                            "model, 0.000,0.000 to 100.000,100.000): draw its boundary over the model"),
+                  std::string::npos)
+            << refused.what();
+    }
+    EXPECT_EQ(App().ProjectSettings.ModelSettings.iSurface, shownBefore) << "the display stays";
+
+    std::filesystem::remove(Work("SURFACE2.SRT"));
+    const std::size_t entities = cad.Control().Drawing().Model().entities.Count();
+    Pick({{10, 10}, {250, 10}, {50, 80}});
+    EXPECT_THROW(tools->DrawBoundary(2), vn::CommandRefused);
+    EXPECT_FALSE(std::filesystem::exists(Work("SURFACE2.SRT")));
+    EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), entities) << "nothing drawn";
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST_F(TriangleEditsTest, FlipLoopFlipsTheEdgeNearestEachPick) {
 
 TEST_F(TriangleEditsTest, NoMaterialChosenChangesNothing) {
     replies = {"none of them"};
-    tools->AssignMaterial();
+    EXPECT_THROW(tools->AssignMaterial(), vn::CommandRefused);
     EXPECT_FALSE(std::filesystem::exists(Work("SURFACE1.SCR")));
 }
 

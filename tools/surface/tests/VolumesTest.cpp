@@ -67,7 +67,7 @@ TEST_F(VolumesTest, ARefusedDatumKeepsTheReportAndATypedOneAnswersThePrompt) {
 
 TEST_F(VolumesTest, TheDatumPromptDefaultsToTheLowestLevelAndCancelChangesNothing) {
     replies = {""};
-    tools->VolumToDatum();
+    EXPECT_THROW(tools->VolumToDatum(), vn::CommandRefused);
     EXPECT_EQ(defaults, std::vector<std::string>{"10.000"});
     EXPECT_EQ(tools->GetModelExtents(App().strSurfaceFile), "0.000,0.000,10.000,100.000,50.000,16.000");
     EXPECT_FALSE(App().ProjectSettings.ModelSettings.bSingleDatum);

@@ -42,13 +42,21 @@ std::string GroundProjectWith(vn::test::TempAppFolder& folder,
     return archive;
 }
 
-TEST(ElevationHeadless, PickedElevationAndReprocessIntoTheFrame) {
+// The new project lies beside the project, whether that was opened by its
+// full path or by its bare name from its own folder (not in the data folder).
+class ElevationHeadless : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(ProjectNamed, ElevationHeadless, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ByItsBareName" : "ByItsPath"; });
+
+TEST_P(ElevationHeadless, PickedElevationAndReprocessIntoTheFrame) {
     vn::test::TempAppFolder folder;
     const std::string project =
         GroundProjectWith(folder, {{{{20, 50, 0}, {180, 50, 0}}, false},
                                    {{{10, 30, 0}, {190, 30, 0}, {190, 70, 0}, {10, 70, 0}}, true}});
-    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "tools/elevation", "'" + project + "'");
+    const vn::test::ProgramRun run =
+        vn::test::RunScenario(folder, "tools/elevation", GetParam() ? "Job.VN5" : "'" + project + "'");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(folder.dataRoot() + "/Job-elev.VN5"));
     EXPECT_NE(run.output.find("Elevation added to the plan as Elevation_"), std::string::npos) << run.output;
 
     vn::test::TempFolder saved, elevation;
@@ -67,7 +75,7 @@ TEST(ElevationHeadless, PickedElevationAndReprocessIntoTheFrame) {
 
 // "elevexport" with no fence picked has nothing to export: it fails, says
 // why and writes no project.
-TEST(ElevationHeadless, ExportWithoutAFenceFailsAndWritesNothing) {
+TEST(ElevationHeadlessExport, ExportWithoutAFenceFailsAndWritesNothing) {
     vn::test::TempAppFolder folder;
     const std::string project = GroundProjectWith(folder, {});
     const vn::test::ProgramRun run =

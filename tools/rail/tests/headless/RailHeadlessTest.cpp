@@ -69,13 +69,21 @@ TEST(RailHeadless, TrolleyWindowKeywordsRunFromAScript) {
     EXPECT_NE(run.output.find("Delta angle at STN2=-"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Written: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Rail points added: "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("calibdiamond: there is no trolley calibration to apply"), std::string::npos);
     // The four calibration picks, each on a survey point, are shown as their
     // feature-grid rows (answered headless, in the program log).
     const std::string log = TempAppFolder::read(folder.appFolder() + "/VN51.LOG");
     // Rows: the group and string rows, then the first set-up's 114 points from
     // chainage 10 and the second's from 36.1, 0.3 m apart.
     EXPECT_NE(log.find("Message [Orlith Varnel]: 10 70 163 213 "), std::string::npos) << log;
+
+    // There is no calibration to apply: the command fails saying so.
+    folder.write("calib.scr", "calibdiamond\r\n");
+    const ProgramRun calibration =
+        vn::test::RunProgram(folder, "--headless --script calib.scr \"" + project + "\"");
+    EXPECT_EQ(calibration.status, 1);
+    EXPECT_NE(calibration.output.find("calibdiamond failed: There is no trolley calibration to apply"),
+              std::string::npos)
+        << calibration.output;
 
     // A mistyped word is the user's: refused naming it, and the run fails.
     folder.write("typo.scr", "diamond railpts smoth\r\n");

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -289,3 +290,76 @@ TEST(SectionsHeadlessTest, NavigationFlyThroughAndPolylineNodeEditor) {
 }
 
 } // namespace
+
+namespace {
+
+int EntitiesOnLayer(const std::string& archive, const std::string& layer, size_t* all = nullptr) {
+    vn::test::TempFolder members;
+    VN5::RestoreFolder(archive, members.path().string());
+    cadengine::Document drawing;
+    cadengine::OpenDrawing(drawing, FindFile(members.path().string(), "DRAWING.VDF"));
+    if (all) *all = drawing.Model().entities.Count();
+    int n = 0;
+    for (const auto& e : drawing.Model().entities) n += e->layer == layer ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// Picks a thousand kilometres from the surface (a 40 m square): the chainages
+// are listed over the surface only, so each set of sections is made at once
+// and its profiles exported; within the run's bounds of time and memory, which
+// a list along the whole line (a hundred million rows) would pass.
+TEST(SectionsHeadlessTest, FarPicksListTheChainagesOverTheSurfaceOnly) {
+    struct Case {
+        const char* scenario;
+        const char* feedback;
+        const char* exported;
+    } const cases[] = {
+        {"far-xsect", "Long section: 4 chainages 0.000 to 999999980.000, 1 surfaces, 1 profiles",
+         "far-long.txt"},
+        {"far-lsect", "Long section: 7 chainages 0.000 to 2000000000.000, 1 surfaces, 1 profiles",
+         "far-polyline.txt"},
+        {"far-xsect2", "Cross sections: 9 chainages 0.000 to 1000000020.000, 1 surfaces", "far-cross.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        vn::test::TempAppFolder folder;
+        const std::string project = ProjectWithSurface(folder);
+        const vn::test::ProgramRun run = vn::test::RunScenario(folder, std::string("sections/") + c.scenario,
+                                                               project, vn::test::BoundedLauncher());
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_NE(run.output.find(c.feedback), std::string::npos) << run.output;
+        // Every point exported lies on the surface, with its chainage along the whole line.
+        std::istringstream lines(ReadAll(folder.root() + "/" + c.exported));
+        int points = 0;
+        for (std::string line; std::getline(lines, line); ++points) {
+            double n = 0, e = 0, north = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf", &n, &e, &north), 3) << line;
+            EXPECT_TRUE(e >= -1e-6 && e <= 40 + 1e-6 && north >= -1e-6 && north <= 40 + 1e-6) << line;
+        }
+        EXPECT_GT(points, 2) << run.output;
+    }
+}
+
+// A line of a thousand kilometres that passes the surface by has nothing to
+// clip to: its hundred million chainages are refused before anything is set
+// up, saying how many, and the drawing keeps none of the command's lines.
+TEST(SectionsHeadlessTest, AChainageListPastItsLimitIsRefusedSayingHowManyAndChangesNothing) {
+    vn::test::TempAppFolder folder;
+    const std::string project = ProjectWithSurface(folder);
+    const vn::test::ProgramRun run =
+        vn::test::RunScenario(folder, "sections/far-miss", project, vn::test::BoundedLauncher());
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_NE(
+        run.output.find("xsect failed: A chainage interval of 10 from 0.000 to 999999950.000 would make "
+                        "99,999,997 chainages, more than the 100,000 allowed; the chainage list was not "
+                        "made"),
+        std::string::npos)
+        << run.output;
+    EXPECT_EQ((run.output + run.errors).find("Varnel Error"), std::string::npos) << "no program-error box";
+    size_t before = 0, after = 0;
+    EntitiesOnLayer(folder.root() + "/before.VN5", "$XSECT", &before);
+    EXPECT_EQ(EntitiesOnLayer(folder.root() + "/after.VN5", "$XSECT", &after), 0);
+    EXPECT_EQ(after, before);
+}

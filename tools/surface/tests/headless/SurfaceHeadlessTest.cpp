@@ -44,10 +44,11 @@ protected:
         EXPECT_EQ(run.status, 0) << run.output << run.errors;
         return "'" + folder.root() + "/Job.VN5'";
     }
-    // Runs a scenario on the ground project; the saved archive's members land in `saved`.
-    vn::test::ProgramRun Run(const std::string& scenario, const std::string& project) {
+    // Runs a scenario on the ground project; the saved archive's members land in
+    // `saved`. Its status is expected to be `status` (1: a command failed).
+    vn::test::ProgramRun Run(const std::string& scenario, const std::string& project, int status = 0) {
         vn::test::ProgramRun run = vn::test::RunScenario(folder, "surface/" + scenario, project);
-        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_EQ(run.status, status) << run.output << run.errors;
         return run;
     }
     std::string Member(const std::string& archive, const std::string& name) {
@@ -244,10 +245,17 @@ TEST_F(SurfaceHeadlessTest, EveryTriangleEditKeywordRunsHeadless) {
     EXPECT_EQ(run.output.find("not available yet"), std::string::npos) << run.output;
 }
 
+// With nothing to pick, the keywords that need a pick or a selection fail
+// saying what was missing; the others run; none reaches the error box.
 TEST_F(SurfaceHeadlessTest, TheOtherKeywordsRunHeadlessWithNothingToPick) {
-    const vn::test::ProgramRun run = Run("keywords", Project());
+    const vn::test::ProgramRun run = Run("keywords", Project(), 1);
     EXPECT_EQ(run.output.find("not available yet"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
+    EXPECT_EQ((run.output + run.errors).find("encountered an error"), std::string::npos) << run.errors;
+    for (const char* keyword : {"selbnd", "selvn5", "canno", "annocont", "tadpole", "tripoly", "trieach",
+                                "updatecontourlabels", "drawbnd2"})
+        EXPECT_NE(run.output.find(std::string("\n") + keyword + " failed: "), std::string::npos) << keyword;
+    for (const char* keyword : {"tri", "tooltri", "getbnd", "toolivol", "tooldeltri"})
+        EXPECT_EQ(run.output.find(std::string("\n") + keyword + " failed: "), std::string::npos) << keyword;
 }
 
 // "triclear" clears the survey selection with the triangles': the export that
@@ -400,7 +408,10 @@ TEST_F(SurfaceHeadlessTest, BadDisplayAndGridWordsAreRefusedWithTheirMessage) {
                  {"baddtmgrid", "dtmgrid: unknown word spacing=5"},
                  {"finedtmgrid",
                   "dtmgrid: the interval \"1e-300x1e-300\" gives more than 100,000,000 points; "
-                  "nothing was written"}};
+                  "nothing was written"},
+                 {"finecontours",
+                  "Minor: a contour interval of 0.000001 on the surface would make 104,800,000 contour "
+                  "lines, more than the 5,000,000 allowed; the interval was not changed"}};
     const std::string project = Project();
     for (const auto& c : cases) {
         const vn::test::ProgramRun run =

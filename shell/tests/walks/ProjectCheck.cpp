@@ -1,0 +1,368 @@
+#include "ProjectCheck.h"
+
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/Entities.h"
+#include "platform/headless/AnswerQueue.h"
+#include "platform/profile/FileContents.h"
+#include "shell/tests/ShellFixture.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+namespace vn::walks {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Plan = std::pair<long long, long long>;
+constexpr long long kMinus999 = -999000; // the level -999 to the millimetre
+
+// What a point is, to name it in a problem.
+std::string Named(const SurveyPoint& point) {
+    return point.feature + " " + point.id;
+}
+
+std::string StateOf(const SurveyPoint& point) {
+    if (!point.live) return "erased";
+    if (point.model == 0) return "out of the model";
+    if (!point.hasLevel) return "without a level";
+    return "at " + point.place().Text();
+}
+
+// Why a vertex at a place is not a live modelled shot: the points at its plan
+// position, or that none is there.
+std::string WhyNotAShot(const ProjectState& state, const Place& vertex) {
+    std::string why;
+    for (const SurveyPoint& point : state.points)
+        if (PlanOf(point.place()) == PlanOf(vertex))
+            why += (why.empty() ? "" : ", ") + Named(point) + " " + StateOf(point);
+    return why.empty() ? "no shot is there now" : why;
+}
+
+bool Modelled(const SurveyPoint& point) {
+    return point.live && !point.station && point.model > 0 && point.hasLevel;
+}
+
+void CheckSurface(const ProjectState& state, std::vector<std::string>& problems) {
+    const SurfaceModel& model = state.surface;
+    if (!model.exists) return;
+    std::set<Place> shots;
+    for (const SurveyPoint& point : state.points)
+        if (Modelled(point)) shots.insert(point.place());
+    std::set<Plan> vertexPlans;
+    for (const Place& vertex : model.vertices) {
+        vertexPlans.insert(PlanOf(vertex));
+        if (!shots.count(vertex))
+            problems.push_back("surface: the model has a vertex at " + vertex.Text() +
+                               " that is no live shot of the model (" + WhyNotAShot(state, vertex) + ")");
+    }
+    const std::set<Place> recorded(model.points.begin(), model.points.end());
+    for (const SurveyPoint& point : state.points)
+        if (Modelled(point) && recorded.count(point.place()) && !vertexPlans.count(PlanOf(point.place())))
+            problems.push_back("surface: " + Named(point) + " at " + point.place().Text() +
+                               " is a point of the model but a vertex of no triangle");
+}
+
+const DrawnEntity* EntityOf(const ProjectState& state, const std::string& handle) {
+    const auto found = state.entities.find(handle);
+    return found == state.entities.end() ? nullptr : &found->second;
+}
+
+bool HasPlan(const DrawnEntity& entity, const Plan& plan) {
+    return std::any_of(entity.places.begin(), entity.places.end(),
+                       [&](const Place& place) { return PlanOf(place) == plan; });
+}
+
+void CheckDrawnPoint(const ProjectState& state, const Expectations& expected, const SurveyPoint& point,
+                     std::vector<std::string>& problems) {
+    const Plan plan = PlanOf(point.place());
+    const DrawnEntity* drawn = EntityOf(state, point.handle);
+    if (!drawn) {
+        problems.push_back("drawing: " + Named(point) + " is not drawn (its entity \"" + point.handle +
+                           "\" is not in the drawing)");
+        return;
+    }
+    if (!HasPlan(*drawn, plan))
+        problems.push_back(
+            "drawing: " + Named(point) + " is drawn at" +
+            (drawn->places.empty() ? std::string(" no place") : " " + drawn->places[0].Text()) +
+            ", not at its place " + point.place().Text());
+    if (!point.pointFeature && !point.stringHandle.empty()) {
+        const DrawnEntity* string = EntityOf(state, point.stringHandle);
+        if (!string)
+            problems.push_back("drawing: the " + point.feature + " string of " + point.id + " is not drawn");
+        else if (!HasPlan(*string, plan))
+            problems.push_back("drawing: the " + point.feature + " string of " + point.id +
+                               " does not run through its place " + point.place().Text());
+    }
+    if (expected.symbolFeatures.count(point.feature)) {
+        const bool symbol = std::any_of(state.depends.begin(), state.depends.end(), [&](const auto& row) {
+            const DrawnEntity* entity =
+                row.point == point.handle && row.kind.find(",SYM,") != std::string::npos
+                    ? EntityOf(state, row.entity)
+                    : nullptr;
+            return entity && HasPlan(*entity, plan);
+        });
+        if (!symbol) problems.push_back("drawing: " + Named(point) + " is drawn without its symbol");
+    }
+}
+
+void CheckDrawing(const ProjectState& state, const Expectations& expected,
+                  std::vector<std::string>& problems) {
+    std::set<std::string> liveHandles, pointLayers;
+    for (const SurveyPoint& point : state.points) {
+        if (!point.live) continue;
+        liveHandles.insert(point.handle);
+        CheckDrawnPoint(state, expected, point, problems);
+        if (const DrawnEntity* drawn = EntityOf(state, point.handle)) pointLayers.insert(drawn->layer);
+    }
+    for (const SurveyPoint& point : state.points)
+        if (!point.live && !liveHandles.count(point.handle) && EntityOf(state, point.handle))
+            problems.push_back("drawing: " + Named(point) + " is erased but still drawn (entity " +
+                               point.handle + ")");
+    for (const auto& [handle, entity] : state.entities)
+        if (entity.kind == "VDPOINT" && pointLayers.count(entity.layer) && !liveHandles.count(handle))
+            problems.push_back("drawing: a survey point is drawn on layer " + entity.layer + " at " +
+                               (entity.places.empty() ? std::string("?") : entity.places[0].Text()) +
+                               " for no live point (entity " + handle + ")");
+    for (const auto& row : state.depends) {
+        if (expected.symbolFeatures.empty() && row.kind.find(",SYM,") != std::string::npos) continue;
+        for (const std::string* handle : {&row.point, &row.entity})
+            if (!handle->empty() && *handle != "999" && !EntityOf(state, *handle))
+                problems.push_back("depends: the row " + row.point + " " + row.entity + " " + row.kind +
+                                   " names the entity " + *handle + ", which is not in the drawing");
+    }
+}
+
+// ---- the exports ----
+
+struct Written {
+    std::string id;
+    double x = 0, y = 0;
+    std::string level; // as written
+};
+
+std::string Trimmed(std::string text) {
+    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
+    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notBlank));
+    text.erase(std::find_if(text.rbegin(), text.rend(), notBlank).base(), text.end());
+    return text;
+}
+
+bool Number(const std::string& text, double& value) {
+    const std::string t = Trimmed(text);
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    return !t.empty() && error == std::errc() && end == t.data() + t.size();
+}
+
+// "id,x,y,z,..." lines.
+std::vector<Written> CommaRecords(const std::string& path) {
+    std::vector<Written> records;
+    for (const std::string& line : vn::files::SplitLines(cadengine::ReadWholeFile(path))) {
+        std::vector<std::string> fields;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            fields.push_back(Trimmed(line.substr(start, comma == std::string::npos ? comma : comma - start)));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        Written written;
+        if (fields.size() < 4 || !Number(fields[1], written.x) || !Number(fields[2], written.y)) continue;
+        written.id = fields[0];
+        written.level = fields[3];
+        records.push_back(written);
+    }
+    return records;
+}
+
+// GENIO's point lines: three fields of 15 characters and the label; the
+// strings whose label starts with "*" are texts.
+std::vector<Written> GenioRecords(const std::string& path) {
+    std::vector<Written> records;
+    bool text = false;
+    for (const std::string& line : vn::files::SplitLines(cadengine::ReadWholeFile(path))) {
+        if (line.rfind("080,", 0) == 0) text = line.size() > 4 && line[4] == '*';
+        if (text) continue;
+        Written written;
+        if (line.size() < 45 || !Number(line.substr(0, 15), written.x) ||
+            !Number(line.substr(15, 15), written.y))
+            continue;
+        if (written.x == 0 && written.y == 0) continue; // the end of a string
+        written.level = Trimmed(line.substr(30, 15));
+        written.id = Trimmed(line.substr(45));
+        records.push_back(written);
+    }
+    return records;
+}
+
+// A GENIO string is written as drawn: a curved string's vertices lie between
+// its points. There a written place that is no live point is a problem only
+// at an erased shot's place.
+void CheckWritten(const std::string& exportName, const std::vector<Written>& records,
+                  const ProjectState& state, bool wholeSurvey, bool curves,
+                  std::vector<std::string>& problems) {
+    std::multimap<std::string, const SurveyPoint*> live;
+    for (const SurveyPoint& point : state.points)
+        if (point.live) live.emplace(point.id, &point);
+    std::set<std::string> written;
+    for (const Written& record : records) {
+        written.insert(record.id);
+        const Plan plan = PlanOf(PlaceOf(record.x, record.y, 0));
+        const SurveyPoint* point = nullptr;
+        for (const auto& [id, candidate] : live)
+            if ((record.id.empty() || id == record.id) && PlanOf(candidate->place()) == plan)
+                point = candidate;
+        double level = 0;
+        const bool hasLevel = Number(record.level, level);
+        if (hasLevel && std::llround(level * 1000) == kMinus999)
+            problems.push_back(exportName + ": writes " + (record.id.empty() ? "a point" : record.id) +
+                               " at " + PlaceOf(record.x, record.y, 0).Text() + " with the level -999");
+        if (!point) {
+            const bool erased =
+                std::any_of(state.points.begin(), state.points.end(), [&](const SurveyPoint& p) {
+                    return !p.live && (record.id.empty() || p.id == record.id) && PlanOf(p.place()) == plan;
+                });
+            if (curves && !erased) continue;
+            problems.push_back(exportName + ": writes " + (record.id.empty() ? "a point" : record.id) +
+                               " at " + PlaceOf(record.x, record.y, 0).Text() +
+                               (erased ? ", an erased point" : ", which is no live point there"));
+            continue;
+        }
+        if (!point->hasLevel && !record.level.empty())
+            problems.push_back(exportName + ": writes " + Named(*point) +
+                               ", which has no level, with the level " + record.level);
+        if (point->hasLevel && (!hasLevel || std::llround(level * 1000) != point->place().z))
+            problems.push_back(exportName + ": writes " + Named(*point) + " with the level \"" +
+                               record.level + "\", its level is " + point->place().Text());
+    }
+    if (!wholeSurvey) return;
+    std::string missing;
+    int count = 0;
+    for (const auto& [id, point] : live)
+        if (!written.count(id) && ++count <= 6) missing += (missing.empty() ? "" : ", ") + Named(*point);
+    if (count)
+        problems.push_back(exportName + ": " + std::to_string(count) + " live points not written (" +
+                           missing + (count > 6 ? ", ..." : "") + ") though the user made no selection");
+}
+
+// Runs an export as the user does, a command of no undo: the check's exports
+// are commands between the walk's steps like any other.
+bool RunExport(vn::test::StartedProgram& program, const std::string& line,
+               const std::vector<std::string>& answers, std::vector<std::string>& problems) {
+    vn::ui::AnswerQueue::Instance().Set(answers);
+    const int failed = program.alpha().CommandsFailed;
+    program.run(line);
+    vn::ui::AnswerQueue::Instance().Clear();
+    if (program.alpha().CommandsFailed == failed) return true;
+    const std::string said = program.alpha().Status().FeedBack();
+    problems.push_back("export: " + line +
+                       " failed: " + said.substr(said.size() > 300 ? said.size() - 300 : 0));
+    return false;
+}
+
+void CheckDxf(const std::string& path, const ProjectState& state, bool triangles,
+              std::vector<std::string>& problems) {
+    cadengine::Document dxf;
+    cadengine::OpenDrawing(dxf, path);
+    std::set<std::vector<Place>> faces;
+    for (const auto& e : dxf.Model().entities) {
+        if (const auto* face = cadengine::As<cadengine::Face3DEntity>(e.get())) {
+            std::set<Place> corners;
+            for (const auto& c : face->corners) corners.insert(PlaceOf(c.x, c.y, c.z));
+            faces.insert(std::vector<Place>(corners.begin(), corners.end()));
+        }
+        if (const auto* point = cadengine::As<cadengine::PointEntity>(e.get());
+            point && std::llround(point->position.z * 1000) == kMinus999)
+            problems.push_back("DXF export: a point at " +
+                               PlaceOf(point->position.x, point->position.y, point->position.z).Text() +
+                               " with the level -999");
+        if (const auto* text = cadengine::As<cadengine::TextEntity>(e.get());
+            text && (Trimmed(text->text) == "-999.000" || Trimmed(text->text) == "-999"))
+            problems.push_back("DXF export: a label \"" + text->text + "\" on layer " + e->layer);
+    }
+    if (!triangles || !state.trianglesShown) return;
+    std::set<std::vector<Place>> shown;
+    for (const std::string& model : state.shownModels)
+        for (const auto& face : ReadSurfaceModel(model).shownFaces) shown.insert(face);
+    int missing = 0, extra = 0;
+    std::string example;
+    for (const auto& face : shown)
+        if (!faces.count(face) && ++missing == 1) example = "a triangle at " + face[0].Text();
+    for (const auto& face : faces)
+        if (!shown.count(face) && ++extra == 1 && example.empty()) example = "a face at " + face[0].Text();
+    if (missing || extra)
+        problems.push_back("DXF export: " + std::to_string(faces.size()) + " faces for the " +
+                           std::to_string(shown.size()) + " shown triangles of the models shown (" +
+                           std::to_string(missing) + " missing, " + std::to_string(extra) +
+                           " of no triangle; " + example + ")");
+}
+
+} // namespace
+
+Expectations ExpectationsOf(const ProjectState& start) {
+    Expectations expected;
+    for (const auto& row : start.depends)
+        if (row.kind.find(",SYM,") != std::string::npos)
+            for (const SurveyPoint& point : start.points)
+                if (point.handle == row.point) expected.symbolFeatures.insert(point.feature);
+    return expected;
+}
+
+std::vector<std::string> CheckState(const ProjectState& state, const Expectations& expected,
+                                    const std::set<std::string>& unchecked) {
+    std::vector<std::string> problems;
+    CheckSurface(state, problems);
+    if (!unchecked.count("drawing")) {
+        Expectations drawn = expected;
+        if (unchecked.count("symbols")) drawn.symbolFeatures.clear();
+        CheckDrawing(state, drawn, problems);
+    }
+    return problems;
+}
+
+std::vector<std::string> CheckCoordinateFile(const std::string& exportName, const std::string& path,
+                                             const ProjectState& state, bool wholeSurvey) {
+    std::vector<std::string> problems;
+    CheckWritten(exportName, CommaRecords(path), state, wholeSurvey, false, problems);
+    return problems;
+}
+
+std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const ProjectState& state,
+                                      const Expectations& expected, const CheckScope& scope) {
+    std::vector<std::string> problems = CheckState(state, expected, scope.unchecked);
+    const std::string xyz = scope.folder + "/check.xyz", setout = scope.folder + "/check-setout.xyz",
+                      genio = scope.folder + "/check.gen";
+    for (const std::string& file : {xyz, setout, genio}) fs::remove(file);
+    const bool whole = !scope.userSelection;
+    // An export of a project without a live point may refuse: there is nothing to write.
+    const bool anyLive = std::any_of(state.points.begin(), state.points.end(),
+                                     [](const SurveyPoint& point) { return point.live; });
+    std::vector<std::string> refusals;
+    std::vector<std::string>& exportProblems = anyLive ? problems : refusals;
+    if (RunExport(program, "exportxyz " + xyz, {}, exportProblems) && fs::exists(xyz))
+        for (const std::string& problem : CheckCoordinateFile("coordinate export", xyz, state, whole))
+            problems.push_back(problem);
+    if (RunExport(program, "export csv close", {setout}, exportProblems) && fs::exists(setout))
+        for (const std::string& problem : CheckCoordinateFile("setting-out export", setout, state, whole))
+            problems.push_back(problem);
+    if (!scope.unchecked.count("genio") && RunExport(program, "exportgenio " + genio, {}, exportProblems) &&
+        fs::exists(genio))
+        CheckWritten("GENIO export", GenioRecords(genio), state, false, true, problems);
+    if (scope.drawingExport) {
+        const std::string dxf = scope.folder + "/check.dxf";
+        fs::remove(dxf);
+        program.run("saveas " + dxf);
+        if (fs::exists(dxf))
+            CheckDxf(dxf, state, !scope.unchecked.count("triangles"), problems);
+        else
+            problems.push_back("DXF export: nothing written");
+    }
+    return problems;
+}
+
+} // namespace vn::walks

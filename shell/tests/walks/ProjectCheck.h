@@ -1,0 +1,61 @@
+#pragma once
+// The project check of the walks: whether a project is consistent, usable
+// after any command on any project. Each problem found is one line naming the
+// part (surface, drawing, depends, export) and the point or entity concerned.
+//
+// - The surface: every vertex of the project's surface model is a live shot
+//   flagged for the model, with a level, at its current place (no erased shot,
+//   none taken out of the model, none without a level, none at an old place);
+//   a live modelled shot the model holds a point record of is a vertex (or
+//   shares its place with one). A shot placed since the model was made may be
+//   missing: the only difference allowed from a full triangulation.
+// - The drawing: every live point with a feature is drawn by its entity at
+//   its place, a string's point is a vertex of its string's polyline, a point
+//   of a feature drawn with a symbol has its symbol there; no survey point is
+//   drawn for a point that is erased or gone; the depends table names only
+//   entities that exist, for live points.
+// - The exports (coordinates, setting-out, GENIO; the drawing's DXF when
+//   asked): a point written is a live point at its place, its level written as
+//   missing when it has none (never -999 or 0; the drawing keeps the survey's
+//   mark, and its DXF, which has no missing level, writes such a point flat);
+//   unless the user made a selection, every live point is written; the DXF
+//   holds every shown triangle of the models shown.
+#include "ProjectState.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vn::test {
+class StartedProgram;
+}
+
+namespace vn::walks {
+
+// What the check learns of the starting project: the features whose points
+// are drawn with a symbol.
+struct Expectations {
+    std::set<std::string> symbolFeatures;
+};
+Expectations ExpectationsOf(const ProjectState& start);
+
+struct CheckScope {
+    bool userSelection = false; // a selection command ran: the exports may write the selection only
+    bool drawingExport = false; // also the DXF export (it empties the undo list: at the end of a walk)
+    std::string folder;         // where the exports are written
+    std::set<std::string>
+        unchecked; // parts left out: "drawing", "symbols", "genio", "triangles" (of the DXF)
+};
+
+// The problems of the survey, its surface and its drawing.
+std::vector<std::string> CheckState(const ProjectState& state, const Expectations& expected,
+                                    const std::set<std::string>& unchecked = {});
+// The problems of a coordinate file ("id,x,y,z,...") an export wrote of the
+// state; with wholeSurvey every live point must be in it.
+std::vector<std::string> CheckCoordinateFile(const std::string& exportName, const std::string& path,
+                                             const ProjectState& state, bool wholeSurvey);
+// The problems of the exports written now, and of the state.
+std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const ProjectState& state,
+                                      const Expectations& expected, const CheckScope& scope);
+
+} // namespace vn::walks

@@ -1,0 +1,168 @@
+// The project check names each kind of fault planted in the day's project: a
+// vertex left at a shot's old place, a shot out of the model or erased still a
+// vertex, a drawn point lost, an erased point still drawn, a depends row
+// naming an entity that is gone, a selection the program made limiting an
+// export, and a level written as -999 or 0 for a shot without one. The day's
+// project as opened has none of them.
+#include "ProjectCheck.h"
+#include "Walker.h"
+#include "core/VbNumber.h"
+#include "shell/tests/ShellFixture.h"
+#include "survey/frmGrids.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using namespace vn::walks;
+
+SurveyPoint& PointOf(ProjectState& state, const std::string& id) {
+    for (SurveyPoint& point : state.points)
+        if (point.id == id) return point;
+    throw std::runtime_error("no point " + id);
+}
+
+bool Names(const std::vector<std::string>& problems, const std::string& text) {
+    for (const std::string& problem : problems)
+        if (problem.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class ProjectCheckTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { walker_ = std::make_unique<Walker>(); }
+    static void TearDownTestSuite() { walker_.reset(); }
+    void SetUp() override {
+        ASSERT_EQ(walker_->StartError(), "");
+        ASSERT_TRUE(walker_->OpenStart());
+    }
+    Walker& walker() { return *walker_; }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = walker().Folder() + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+private:
+    static std::unique_ptr<Walker> walker_;
+};
+
+std::unique_ptr<Walker> ProjectCheckTest::walker_;
+
+TEST_F(ProjectCheckTest, TheDaysProjectAsOpenedIsConsistent) {
+    const ProjectState state = ReadProject(walker().Program());
+    EXPECT_EQ(CheckProject(walker().Program(), state, walker().Expected(),
+                           CheckScope{false, true, walker().Folder(), {}}),
+              std::vector<std::string>{});
+}
+
+// Faults planted in the project as read: the check names each.
+TEST_F(ProjectCheckTest, NamesEachFaultPlantedInTheState) {
+    struct Plant {
+        const char* fault;
+        std::function<void(ProjectState&)> plant;
+        const char* named;
+    };
+    const Plant plants[] = {
+        {"a shot moved without its vertex", [](ProjectState& s) { PointOf(s, "1039").x += 2.0; },
+         "surface: the model has a vertex at 5054.999,8034.998,43.800 that is no live shot of the model (no "
+         "shot "
+         "is there now)"},
+        {"a shot taken out of the model still a vertex",
+         [](ProjectState& s) { PointOf(s, "1039").model = 0; }, "(TREE 1039 out of the model)"},
+        {"a shot without a level a vertex", [](ProjectState& s) { PointOf(s, "1039").hasLevel = false; },
+         "(TREE 1039 without a level)"},
+        {"an erased shot a vertex and still drawn", [](ProjectState& s) { PointOf(s, "1052").live = false; },
+         "drawing: GS 1052 is erased but still drawn"},
+        {"a drawn point lost", [](ProjectState& s) { s.entities.erase(PointOf(s, "1039").handle); },
+         "drawing: TREE 1039 is not drawn"},
+        {"a symbol lost",
+         [](ProjectState& s) {
+             for (const auto& row : s.depends)
+                 if (row.point == PointOf(s, "1039").handle) s.entities.erase(row.entity);
+         },
+         "drawing: TREE 1039 is drawn without its symbol"},
+        {"a depends row naming an entity gone",
+         [](ProjectState& s) { s.entities.erase(PointOf(s, "1001").stringHandle); },
+         "which is not in the drawing"},
+        {"a string not through its point", [](ProjectState& s) { PointOf(s, "1003").y += 1.0; },
+         "drawing: the KB string of 1003 does not run through its place"},
+        {"a model point no triangle uses",
+         [](ProjectState& s) {
+             const Place vertex = PointOf(s, "1039").place();
+             s.surface.vertices.erase(vertex);
+         },
+         "surface: TREE 1039 at 5054.999,8034.998,43.800 is a point of the model but a vertex of no "
+         "triangle"},
+    };
+    const ProjectState day = ReadProject(walker().Program());
+    ASSERT_EQ(CheckState(day, walker().Expected()), std::vector<std::string>{});
+    for (const Plant& plant : plants) {
+        ProjectState state = day;
+        plant.plant(state);
+        const std::vector<std::string> problems = CheckState(state, walker().Expected());
+        EXPECT_TRUE(Names(problems, plant.named))
+            << plant.fault << ": not named; the check said " << testing::PrintToString(problems);
+    }
+}
+
+// Files as a faulty export would write them: the check names each fault.
+TEST_F(ProjectCheckTest, NamesEachFaultOfAnExportedFile) {
+    ProjectState state = ReadProject(walker().Program());
+    PointOf(state, "1052").live = false;
+    SurveyPoint& noLevel = PointOf(state, "1050");
+    noLevel.hasLevel = false;
+    const std::string place1050 = "5026.591,8008.491";
+    struct Plant {
+        const char* fault;
+        std::string line;
+        const char* named;
+    };
+    const Plant plants[] = {
+        {"a level written -999", "1039,5054.999,8034.998,-999.000,TREE", "with the level -999"},
+        {"a missing level written 0", "1050," + place1050 + ",0.000,GS",
+         "which has no level, with the level 0.000"},
+        {"a missing level written -999", "1050," + place1050 + ",-999.000,GS", "with the level -999"},
+        {"an erased shot written", "1052,5007.395,8005.809,42.421,GS", "an erased point"},
+        {"a point at another place", "1039,5056.000,8036.000,43.800,TREE", "which is no live point there"},
+        {"a wrong level", "1039,5054.999,8034.998,44.800,TREE", "its level is"},
+    };
+    for (const Plant& plant : plants) {
+        const std::string path = Write("planted.xyz", plant.line + "\r\n");
+        EXPECT_TRUE(Names(CheckCoordinateFile("coordinate export", path, state, false), plant.named))
+            << plant.fault << ": not named";
+    }
+    const std::string sound =
+        Write("sound.xyz", "1039,5054.999,8034.998,43.800,TREE\r\n1050," + place1050 + ",,GS\r\n");
+    EXPECT_EQ(CheckCoordinateFile("coordinate export", sound, state, false), std::vector<std::string>{});
+    EXPECT_TRUE(
+        Names(CheckCoordinateFile("coordinate export", sound, state, true), "live points not written"))
+        << "a file of some points, with no selection made by the user";
+}
+
+// A selection the program made (rows left selected by a command, not by a
+// selection command) limits the exports: the check names the points left out.
+TEST_F(ProjectCheckTest, NamesAnExportLimitedByASelectionTheUserDidNotMake) {
+    frmGrids& grids = walker().Program().program->Grids();
+    int selected = 0;
+    for (int row = 1; row < grids.gridFeat.Rows() && selected < 3; ++row)
+        if (grids.gridFeat.RowOutlineLevel(row) == 3) {
+            grids.gridFeat.SetIsSelected(row, true), ++selected;
+            grids.gridRAW.SetIsSelected(static_cast<int>(vb::Val(grids.gridFeat.TextMatrix(row, 2))), true);
+        }
+    const ProjectState state = ReadProject(walker().Program());
+    const std::vector<std::string> problems = CheckProject(walker().Program(), state, walker().Expected(),
+                                                           CheckScope{false, false, walker().Folder(), {}});
+    EXPECT_TRUE(Names(problems, "coordinate export: 66 live points not written"))
+        << testing::PrintToString(problems);
+    EXPECT_TRUE(Names(problems, "setting-out export: 66 live points not written"));
+    EXPECT_EQ(CheckProject(walker().Program(), state, walker().Expected(),
+                           CheckScope{true, false, walker().Folder(), {}}),
+              std::vector<std::string>{})
+        << "after a selection command the exports may write the selection";
+}
+
+} // namespace
