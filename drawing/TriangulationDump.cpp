@@ -242,9 +242,10 @@ void TriangulationDump::planFeature(const GroupRows& group, std::vector<Chain>& 
         const std::size_t firstPiece = pieces.size();
         for (;; ++i) {
             const int first = strings[i].first, end = strings[i].end;
-            for (int from = first; from < end; from += kPieceRows)
-                pieces.push_back(
-                    Piece{.chain = chains.size(), .first = from, .end = std::min(end, from + kPieceRows)});
+            for (int from = first; from < end; from += kPieceRows) {
+                Piece& piece = pieces.emplace_back();
+                piece.chain = chains.size(), piece.first = from, piece.end = std::min(end, from + kPieceRows);
+            }
             const bool gap = end > first && rows_.Curve(end - 1) == "2";
             if (!gap || i + 1 >= strings.size()) break;
         }
