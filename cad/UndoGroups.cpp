@@ -261,23 +261,43 @@ std::vector<UndoGroups::Selected> UndoGroups::Selection() const {
     for (std::size_t s = 0; s < sets.Count(); ++s)
         for (std::size_t i = 0; i < sets.At(s).Count(); ++i)
             if (const cadengine::Entity* e = sets.At(s).Item(i))
-                selected.push_back(
-                    {&sets.At(s), e->GetHandle(), static_cast<int>(e->Kind()), e->layer, e->Bounds(doc_)});
+                selected.push_back({sets.At(s).Name(), e->GetHandle(), static_cast<int>(e->Kind()), e->layer,
+                                    e->Bounds(doc_)});
     return selected;
 }
 
+// The selection made before the redo is the user's after it, whatever the
+// redo's steps did to the sets (an erase redone leaves its erased members in
+// them, which read as no selection at all): a member the redo erased goes,
+// each entity selected before and still drawn is selected again, and one the
+// redo drew afresh (a string drawn again under a new handle) is found by its
+// kind, layer and extent.
 void UndoGroups::KeepSelection(const std::vector<Selected>& before) {
+    auto& sets = doc_->SelectionSets();
+    for (std::size_t s = 0; s < sets.Count(); ++s) DropErased(sets.At(s));
     for (const Selected& was : before) {
-        if (doc_->FindByHandle(was.handle) || was.box.IsEmpty()) continue;
-        for (cadengine::Entity* e : doc_->Candidates(was.box)) {
-            const cadengine::Box box = e->Bounds(doc_);
-            if (static_cast<int>(e->Kind()) == was.kind && e->layer == was.layer && box.lo == was.box.lo &&
-                box.hi == was.box.hi && !was.set->Contains(e)) {
-                was.set->Add(e);
-                break;
+        cadengine::SelectionSet& set = sets.Add(was.set);
+        cadengine::Entity* kept = doc_->FindByHandle(was.handle);
+        if (!kept && !was.box.IsEmpty())
+            for (cadengine::Entity* e : doc_->Candidates(was.box)) {
+                const cadengine::Box box = e->Bounds(doc_);
+                if (static_cast<int>(e->Kind()) == was.kind && e->layer == was.layer &&
+                    box.lo == was.box.lo && box.hi == was.box.hi && !set.Contains(e)) {
+                    kept = e;
+                    break;
+                }
             }
-        }
+        if (kept && !set.Contains(kept)) set.Add(kept);
     }
+}
+
+void UndoGroups::DropErased(cadengine::SelectionSet& set) {
+    std::vector<cadengine::Entity*> live;
+    for (std::size_t i = 0; i < set.Count(); ++i)
+        if (cadengine::Entity* e = set.Item(i)) live.push_back(e);
+    if (live.size() == set.Count()) return;
+    set.Clear();
+    for (cadengine::Entity* e : live) set.Add(e);
 }
 
 void UndoGroups::Redo(std::int32_t id) {

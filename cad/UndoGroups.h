@@ -113,7 +113,7 @@ private:
     void PutBlocks(Row& row);
     // A selected entity as it stood before a redo.
     struct Selected {
-        cadengine::SelectionSet* set;
+        std::string set; // the selection set's name
         std::uint64_t handle;
         int kind;
         std::string layer;
@@ -121,6 +121,7 @@ private:
     };
     std::vector<Selected> Selection() const;
     void KeepSelection(const std::vector<Selected>& before);
+    static void DropErased(cadengine::SelectionSet& set);
     void DropOrJoin();
     // The layers that differ between from and to become as in to.
     void PutLayers(const LayerTable& from, const LayerTable& to);
