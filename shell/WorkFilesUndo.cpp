@@ -214,9 +214,12 @@ WorkFilesUndoRecorder::Look WorkFilesUndoRecorder::read(const std::string& path)
 
 // The files are read and packed side by side (a large project's files take
 // seconds to pack on one core), then taken in order.
+// Most commands change no file: their looks find nothing and ask for no threads.
 void WorkFilesUndoRecorder::lookAt(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
     std::vector<Look> looks(paths.size());
-    vn::ShareOut(paths.size(), vn::WorkThreads(), [&](std::size_t k) { looks[k] = read(paths[k]); });
+    vn::ShareOut(paths.size(), paths.size() > 1 ? vn::WorkThreads() : 1,
+                 [&](std::size_t k) { looks[k] = read(paths[k]); });
     for (std::size_t k = 0; k < paths.size(); ++k) take(paths[k], std::move(looks[k]));
 }
 
@@ -257,6 +260,7 @@ void WorkFilesUndoRecorder::note(const std::string& path, Bytes now, std::string
     } else if (!recording_) {
         quiet_.insert(path);
     }
+    held_ = false;
     if (now)
         seen_[path] = Seen{std::move(now), std::move(stamp), true};
     else
@@ -359,6 +363,8 @@ std::size_t WorkFilesUndoRecorder::HeldBytes() const {
 
 // The oldest groups' copies go first; then the largest files' own.
 void WorkFilesUndoRecorder::keepWithinBound() {
+    if (held_) return; // nothing taken since the last count
+    held_ = true;
     std::size_t held = HeldBytes();
     while (held > bound_ && !changes_.empty()) {
         forgotten_ = std::max(forgotten_, changes_.begin()->first);

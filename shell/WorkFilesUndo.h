@@ -132,4 +132,5 @@ private:
     std::int32_t forgotten_ = 0;
     bool recording_ = true;
     bool cannotUndo_ = false;
+    bool held_ = true; // the copies are within the bound (false: a copy taken since they were counted)
 };
