@@ -9,6 +9,7 @@
 // changed nothing leaves a waiting redo to redo.
 #include "ShellFixture.h"
 #include "SurveyPaneEdits.h"
+#include "cad/CADcontrol.h"
 #include "core/AppGlobals.h"
 #include "core/CommandKeywordTable.h"
 #include "core/ProgramSettings.h"
