@@ -3,6 +3,7 @@
 #include "core/QivPoints.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/VnError.h"
 
 #include <algorithm>
@@ -19,6 +20,27 @@ using cadengine::Point3;
 
 namespace {
 
+std::string WithoutBracketsOf(std::string_view text) {
+    std::string clean;
+    for (char c : text)
+        if (c != '(' && c != ')') clean += c;
+    return clean;
+}
+
+} // namespace
+
+std::string PointTextFault(std::string_view text) {
+    const std::vector<std::string> fields = Qivutils::SplitFields(WithoutBracketsOf(text));
+    if (fields.size() < 2 || fields.size() > 3)
+        return "\"" + std::string(text) + "\" is no point (type easting,northing[,level])";
+    constexpr const char* kNames[] = {"easting", "northing", "level"};
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (std::string fault = vb::CoordinateTextFault(kNames[i], fields[i]); !fault.empty()) return fault;
+    return {};
+}
+
+namespace {
+
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -30,20 +52,13 @@ std::string PointText(Point3 p) {
 }
 
 // "x,y[,z]" with or without brackets; without z the point keeps its height.
-// Nothing when a field is not a number or there are not two or three fields, so a
-// typing slip never moves the entity.
+// Nothing when the text is no point (PointTextFault), so a typing slip never
+// moves the entity.
 std::optional<Point3> ReadPoint(std::string_view text, Point3 current) {
-    std::string clean;
-    for (char c : text)
-        if (c != '(' && c != ')') clean += c;
-    const std::vector<std::string> fields = Qivutils::SplitFields(clean);
-    if (fields.size() < 2 || fields.size() > 3) return std::nullopt;
+    if (!PointTextFault(text).empty()) return std::nullopt;
+    const std::vector<std::string> fields = Qivutils::SplitFields(WithoutBracketsOf(text));
     std::array<double, 3> v{current.x, current.y, current.z};
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const auto n = vb::ParseNumber(fields[i]);
-        if (!n) return std::nullopt;
-        v[i] = *n;
-    }
+    for (size_t i = 0; i < fields.size(); ++i) v[i] = *vb::ParseNumber(fields[i]);
     return Point3{v[0], v[1], v[2]};
 }
 
@@ -284,19 +299,33 @@ void frmProp::ShowSimpleStuff() {
 }
 
 bool frmProp::EditProperty(const std::string& name, const std::string& text) {
+    refusal_.clear();
     if (!doc_ || shown_.empty()) return false;
     bool changed = false;
     for (cadengine::Handle h : shown_) {
         Entity* e = doc_->FindByHandle(h);
         if (!e) continue;
         std::unique_ptr<Entity> trial = e->Clone();
-        if (!SetEntityProperty(*trial, name, text)) continue;
+        if (!SetEntityProperty(*trial, name, text)) {
+            refusal_ = RefusalOf(name, text);
+            continue;
+        }
         doc_->Edit(*e, [&](Entity& x) { SetEntityProperty(x, name, text); });
         if (Lower(name) == "layer") doc_->EnsureLayer(text);
         changed = true;
     }
-    if (changed) RefreshRows();
+    if (changed) RefreshRows(), refusal_.clear();
     return changed;
+}
+
+// Why a typed value was refused: a point named by its fault, any other value
+// by the property it was typed for.
+std::string frmProp::RefusalOf(const std::string& name, const std::string& text) const {
+    const auto row = std::find_if(rows_.begin(), rows_.end(),
+                                  [&](const PropertyRow& r) { return Lower(r.name) == Lower(name); });
+    if (row == rows_.end() || row->readOnly) return name + " cannot be changed here";
+    const std::string fault = row->typeName == "vdPoint" ? PointTextFault(text) : std::string();
+    return name + " refused: " + (fault.empty() ? "\"" + text + "\" is not a value it takes" : fault);
 }
 
 void frmProp::RefreshRows() {
@@ -310,6 +339,7 @@ void frmProp::RefreshRows() {
 }
 
 bool frmProp::EditRequest(const std::string& name, const AskPoint& ask) {
+    refusal_.clear();
     if (Lower(name) != "insertionpoint") return false;
     const auto row = std::find_if(rows_.begin(), rows_.end(),
                                   [&](const PropertyRow& r) { return Lower(r.name) == Lower(name); });
@@ -332,8 +362,10 @@ bool frmProp::txtViewScale_LostFocus() {
     if (txtViewScaleTag != "*") return false;
     Entity* e = ShownEntity();
     if (!e || e->Kind() != EntityKind::Viewport) return false;
-    const double n = vb::Val(txtViewScale);
-    if (!(n > 0.0)) return false;
+    // Wholly a number above 0: "500x" or "1,5" is refused, never read in part.
+    const std::optional<double> scale = vb::ParseNumber(txtViewScale);
+    if (!scale || !(*scale > 0.0)) return false;
+    const double n = *scale;
     auto& vp = static_cast<cadengine::ViewportEntity&>(*e);
     doc_->EditAs<cadengine::ViewportEntity>(vp, [&](auto& v) { v.viewHeight = n * v.height / 1000.0; });
     txtViewScaleTag.clear();

@@ -36,6 +36,9 @@ std::vector<PropertyRow> DocumentProperties(const cadengine::Document& doc);
 // Sets a property of an entity from its display text (points without the
 // brackets). False for a read-only or unknown property or unreadable text.
 bool SetEntityProperty(cadengine::Entity& e, std::string_view name, std::string_view text);
+// Why a typed point ("x,y[,z]", brackets allowed) is no point: two or three
+// fields, each wholly a number within the coordinates' reach; "" when it is.
+std::string PointTextFault(std::string_view text);
 
 class frmProp {
 public:
@@ -51,6 +54,8 @@ public:
 
     // Edits a property on every shown entity, journalled; false when refused.
     bool EditProperty(const std::string& name, const std::string& text);
+    // Why the last edit was refused ("" when it was taken or nothing was shown).
+    const std::string& Refusal() const { return refusal_; }
     // The grid's edit request: an insertion point is asked for with the
     // prompt "New Insertion Point" (the current value without brackets as
     // the default); true when handled. Other properties are not handled.
@@ -73,6 +78,8 @@ public:
 private:
     cadengine::Layout* LayoutOfShown() const;
     void RefreshRows(); // the listed properties of the shown entities (or the document)
+    std::string RefusalOf(const std::string& name, const std::string& text) const;
+    std::string refusal_;
     cadengine::Document* doc_ = nullptr;
     std::vector<cadengine::Handle> shown_;
     cadengine::Handle single_ = 0;

@@ -152,6 +152,14 @@ std::array<std::string_view, 3> ExportedCoordinates(std::string_view xyz) {
 
 } // namespace
 
+std::string ExportedXYZText(std::string_view xyz) {
+    const std::array<std::string_view, 3> coordinates = Coordinates(xyz);
+    if (coordinates[2].empty() || !ExportedCoordinates(xyz)[2].empty()) return std::string(xyz);
+    // The level field cut away, anything after it kept.
+    const std::size_t level = static_cast<std::size_t>(coordinates[2].data() - xyz.data());
+    return std::string(xyz.substr(0, level)) + std::string(xyz.substr(level + coordinates[2].size()));
+}
+
 bool HasPlanPosition(std::string_view xyz) {
     const std::array<std::string_view, 3> coordinates = Coordinates(xyz);
     return !coordinates[0].empty() && !coordinates[1].empty();

@@ -41,6 +41,9 @@ XYZLayout ParseXYZLayout(std::string_view order, std::string_view separator, int
 // Whether an "X,Y,Z" text holds an easting and a northing (a point without
 // them has no place in a coordinate file).
 bool HasPlanPosition(std::string_view xyz);
+// An "X,Y,Z" text as a text export writes it: a level of -999, the survey's
+// mark of a shot without a usable level, left empty; any other text as it is.
+std::string ExportedXYZText(std::string_view xyz);
 // Appends one line (no line end) of a point: its id, its "X,Y,Z" text and code.
 void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view id, std::string_view xyz,
                    std::string_view code);

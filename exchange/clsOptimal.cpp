@@ -62,6 +62,7 @@ void clsOptimal::Reset() {
     featureTagCode = 1;
     onLineCode = 1;
     chainage = offset = elevation = height = 0.0;
+    hasElevation = true;
     remarks.clear();
     landUse.clear();
 }
@@ -123,10 +124,12 @@ std::string clsOptimal::DwyLine() {
     const std::string place =
         "1" + Right(std::to_string(onLineCode), 1) + Fixed3(chainage, 10) + Fixed3(offset, 8);
     const double level = featureTagCode == kTopLevelTag ? elevation + height : elevation;
-    std::string line = head + Right(std::to_string(featureTagCode), 2) + place + Fixed3(level, 8) +
+    // A point without a level has its level field blank, never 0 or the survey's -999.
+    auto levelField = [this](double value) { return hasElevation ? Fixed3(value, 8) : std::string(8, ' '); };
+    std::string line = head + Right(std::to_string(featureTagCode), 2) + place + levelField(level) +
                        Left(remarks, 20) + Left(landUse, 11);
     if (height != 0.0) {
-        const std::string top = head + " 7" + place + Fixed3(elevation + height, 8);
+        const std::string top = head + " 7" + place + levelField(elevation + height);
         line += "\r\n" + top.substr(0, kFirstLineWidth) + std::string(76 - kFirstLineWidth, ' ');
     }
     return line;

@@ -34,7 +34,8 @@ public:
     double chainage = 0.0;
     double offset = 0.0;
     double elevation = 0.0;
-    double height = 0.0; // above ground
+    bool hasElevation = true; // false: the level fields are left blank (a shot without a level)
+    double height = 0.0;      // above ground
     std::string remarks;
     std::string landUse;
 };

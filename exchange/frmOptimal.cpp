@@ -9,6 +9,7 @@
 #include "core/VbNumber.h"
 #include "survey/OrlithGrid.h"
 #include "survey/frmGrids.h"
+#include "survey/frmGridsRawRows.h"
 
 #include <cstdio>
 
@@ -148,6 +149,9 @@ void frmOptimal::FillRecordFromRow(clsOptimal& record, int row) const {
     record.chainage = vb::Val(from.chainage);
     record.Offset(vb::Val(from.offset));
     record.elevation = XYZField(from.xyz, 2);
+    // A shot without a level (none, or the survey's mark -999) is written without one.
+    const std::string level = vb::Trim(Qivutils::GetCommaField(2, from.xyz));
+    record.hasElevation = !level.empty() && record.elevation != kNoLevel;
     record.ProcessAttributeString(from.attribs);
 }
 

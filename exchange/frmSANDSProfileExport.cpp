@@ -1,5 +1,6 @@
 #include "frmSANDSProfileExport.h"
 
+#include "ExportFormats.h"
 #include "ExportSupport.h"
 #include "core/Messages.h"
 #include "core/QivAngles.h"
@@ -233,7 +234,8 @@ void frmSANDSProfileExport::CreateProfileText() {
         AddOutputLine(std::to_string(std::count_if(station.points.begin(), station.points.end(),
                                                    [](const ProfileRow& point) { return point.selected; })));
         for (const ProfileRow& point : station.points)
-            if (point.selected) AddOutputLine(point.chainageOrDate + "," + point.xyz + "," + point.code);
+            if (point.selected)
+                AddOutputLine(point.chainageOrDate + "," + ExportedXYZText(point.xyz) + "," + point.code);
     }
 }
 

@@ -67,7 +67,7 @@ TEST_F(PropertyPaneTest, ViewportScaleShowsOneToNAndATypedScaleSetsTheViewHeight
     EXPECT_TRUE(pane.txtViewScale_LostFocus());
     EXPECT_DOUBLE_EQ(vp->viewHeight, 37.5);
 
-    for (const char* refused : {"", "0", "-5", "abc"}) {
+    for (const char* refused : {"", "0", "-5", "abc", "500x", "1,5", "nan"}) {
         pane.txtViewScale_Change(refused);
         EXPECT_FALSE(pane.txtViewScale_LostFocus()) << refused;
         EXPECT_DOUBLE_EQ(vp->viewHeight, 37.5) << refused;
@@ -138,10 +138,31 @@ TEST_F(PropertyPaneTest, InsertionPointIsEditedThroughThePrompt) {
     EXPECT_TRUE(pane.EditRequest("insertionpoint", answer("10,20")));
     EXPECT_EQ(text->insertion, (Point3{10, 20, 3}));
     EXPECT_EQ(Row("InsertionPoint")->value, "(10,20,3)");
-    for (const char* slip : {"5,x,7", "abc", "5", "1,2,3,4"}) {
-        EXPECT_FALSE(pane.EditRequest("InsertionPoint", answer(slip))) << slip;
-        EXPECT_EQ(text->insertion, (Point3{10, 20, 3})) << slip;
+    // Each refused text is named, as at a pick: a point beyond the
+    // coordinates' reach too, in the prompt and typed into the row.
+    const struct {
+        const char* slip;
+        const char* told;
+    } slips[] = {
+        {"5,x,7", "InsertionPoint refused: the northing \"x\" is not a number"},
+        {"abc", "InsertionPoint refused: \"abc\" is no point (type easting,northing[,level])"},
+        {"5", "InsertionPoint refused: \"5\" is no point (type easting,northing[,level])"},
+        {"1,2,3,4", "InsertionPoint refused: \"1,2,3,4\" is no point (type easting,northing[,level])"},
+        {"1e12,8000", "InsertionPoint refused: the easting \"1e12\" is out of range (coordinates reach "
+                      "1000000000 m)"},
+        {"5050,8050,nan", "InsertionPoint refused: the level \"nan\" is not a number"},
+    };
+    for (const auto& c : slips) {
+        SCOPED_TRACE(c.slip);
+        EXPECT_FALSE(pane.EditRequest("InsertionPoint", answer(c.slip)));
+        EXPECT_EQ(pane.Refusal(), c.told);
+        EXPECT_FALSE(pane.EditProperty("InsertionPoint", c.slip));
+        EXPECT_EQ(pane.Refusal(), c.told);
+        EXPECT_EQ(text->insertion, (Point3{10, 20, 3}));
     }
+    EXPECT_TRUE(pane.EditProperty("InsertionPoint", "(5050,8050,43)"));
+    EXPECT_EQ(pane.Refusal(), "");
+    EXPECT_EQ(text->insertion, (Point3{5050, 8050, 43}));
 
     asked.clear();
     EXPECT_FALSE(pane.EditRequest("TextString", answer("1,1")));

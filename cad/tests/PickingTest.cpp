@@ -127,6 +127,32 @@ TEST_F(PickingTest, TypedCoordinatesAfterAPickAtOneHundredTwoHundred) {
     EXPECT_TRUE(input.OKtoQuit());
 }
 
+// A letter move ("R10") starts at the last point taken: before any point is
+// taken or a reference point is set there is none, and the move would start at
+// 0,0, kilometres from the site. It is refused, said, and the pick waits on.
+TEST_F(PickingTest, ALetterMoveBeforeAnyPointIsTakenIsRefused) {
+    PickDriver driver(cad);
+    driver.Then([&] { input.commandline("R10"); }, false);
+    driver.Then([&] { input.commandline("5000,8000"); });
+    driver.Then([&] { input.commandline("U5"); });
+    std::vector<double> first, second;
+    ASSERT_TRUE(input.getPoint(first, "first"));
+    EXPECT_EQ(first, (std::vector<double>{5000, 8000, 0})) << "the move was refused, the typed point taken";
+    EXPECT_TRUE(Fed("Typed point refused: \"R10\" moves the last point taken, and no point was taken yet "
+                    "(type easting,northing[,level])"));
+    ASSERT_TRUE(input.getPoint(second, "second"));
+    EXPECT_EQ(second, (std::vector<double>{5000, 8005, 0}));
+
+    CADctrlWidget fresh; // a reference point set by the caller starts the moves too
+    CadInputPort& freshInput = fresh.Control();
+    freshInput.SetInitialReferencePoint("5050,8050,43");
+    PickDriver freshDriver(fresh);
+    freshDriver.Then([&] { freshInput.commandline("L10"); });
+    std::vector<double> moved;
+    ASSERT_TRUE(freshInput.getPoint(moved, "moved"));
+    EXPECT_EQ(moved, (std::vector<double>{5040, 8050, 43}));
+}
+
 // Every pick takes typed coordinates, the control's own and those the tools ask
 // through the engine's utility object (a section line, a fence, a move): "XYZ:"
 // stands in the command line while it waits. A field read only in part

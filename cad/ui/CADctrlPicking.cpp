@@ -183,7 +183,7 @@ bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* bas
     bool taken = false;
     do BeginPickPass(crossHairs);
     while (!PickLoopPass(point, rubberMode, base, only2D, taken));
-    if (taken) lastPicked_[1] = lastPicked_[0], lastPicked_[0] = point;
+    if (taken) lastPicked_[1] = lastPicked_[0], lastPicked_[0] = point, lastPickedSet_ = true;
     EndPick(crossHairs);
     // A pick that took nothing leaves the cursor, which the drawing keeps, as it was.
     if (!taken) control_.Drawing().settings.crossHairSize = crossHairSize;
@@ -218,7 +218,7 @@ cadengine::InputResult CADctrlWidget::UtilityInput(const std::string& prompt,
     }
     utilityPick_ = outer;
     CommandLine("");
-    if (r.Picked()) lastPicked_[1] = lastPicked_[0], lastPicked_[0] = r.point;
+    if (r.Picked()) lastPicked_[1] = lastPicked_[0], lastPicked_[0] = r.point, lastPickedSet_ = true;
     return r;
 }
 
@@ -242,6 +242,13 @@ bool CADctrlWidget::RefusedTypedText(const std::string& text) {
         const std::string word = vb::UCase(level);
         if (!level.empty() && word != "DTM" && word != "PROMPT") numbers.push_back({"level", level});
     } else if (!text.empty() && kMoves.find(text[0]) != std::string_view::npos) {
+        // Before any point is taken the move would start at 0,0, far from any site.
+        if (!lastPickedSet_) {
+            control_.Feedback("Typed point refused: \"" + text +
+                              "\" moves the last point taken, and no point was taken yet "
+                              "(type easting,northing[,level])");
+            return true;
+        }
         if (text.size() > 1) numbers.push_back({"distance", text.substr(1)});
     } else {
         control_.Feedback("Typed point refused: \"" + text + "\" is no point" + kHow);
@@ -381,7 +388,9 @@ void CADctrlWidget::InteruptGetPoint(const std::string& message) {
 }
 
 void CADctrlWidget::SetInitialReferencePoint(const std::string& xyz) {
-    if (!xyz.empty()) lastPicked_[0] = PointFromCommaText(xyz);
+    if (xyz.empty()) return;
+    lastPicked_[0] = PointFromCommaText(xyz);
+    lastPickedSet_ = true;
 }
 
 void CADctrlWidget::ShowCrossHairs(bool on) {

@@ -273,6 +273,7 @@ private:
     std::string typedText_;
     std::int16_t exitReason_ = 0;
     cadengine::Point3 lastPicked_[2];
+    bool lastPickedSet_ = false; // a point was taken or a reference point set: letter moves start there
     std::int16_t polylineForce_ = 0;
     double lastCircleRadius_ = 0.0;
     DynamicShape shape_;

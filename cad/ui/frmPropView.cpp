@@ -152,6 +152,7 @@ void frmPropView::ValueEdited(QTreeWidgetItem* item, int column) {
     const std::string name = item->text(0).toStdString(), value = item->text(1).toStdString();
     Edit("Edit " + name, [&] {
         const bool changed = logic_.EditProperty(name, value);
+        if (!logic_.Refusal().empty()) cad_.Control().Feedback(logic_.Refusal());
         cad_.Control().Redraw();
         return changed;
     });
@@ -167,6 +168,7 @@ void frmPropView::EditRequested(QTreeWidgetItem* item) {
                 std::string answer = current;
                 return VN5::myInputBox(prompt, answer, false);
             });
+        if (!logic_.Refusal().empty()) cad_.Control().Feedback(logic_.Refusal());
         if (!handled) return false;
         ShowRows();
         cad_.Control().Redraw();

@@ -129,10 +129,14 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
         return;
     }
     frmCoordTrans logic;
-    RoutePicks(cad, "Pick Old or New Point", [&logic](double x, double y, double z) {
+    int picked = 0;
+    RoutePicks(cad, "Pick Old or New Point", [&logic, &picked](double x, double y, double z) {
         logic.NewPick(x, y, z);
+        ++picked;
         return true;
     });
+    // No pick leaves the fit at none: the drawing would be written again unmoved.
+    if (picked == 0) vn::RefuseNothingGiven("No old or new point was picked; nothing was transformed");
     // Without a pair picked there is no transformation to apply: the drawing and
     // the survey stay as they are.
     const bool paired = std::any_of(logic.rows.begin(), logic.rows.end(), [](const CoordTransRow& row) {

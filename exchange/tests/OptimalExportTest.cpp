@@ -163,6 +163,29 @@ TEST_F(OptimalExportTest, ErasedShotsAreLeftOut) {
     EXPECT_NE(exported.txt.find("   3POLE      2 111   100.000"), std::string::npos) << exported.txt;
 }
 
+// A shot without a level (none, or the survey's mark -999) has its level
+// field blank, in its record and in the top-level record of its height.
+TEST_F(OptimalExportTest, AShotWithoutALevelIsWrittenWithoutOne) {
+    LineSurvey();
+    for (int raw = 1; raw < grids.gridRAW.Rows(); ++raw) {
+        const std::string id = grids.gridRAW.TextMatrix(raw, grids.rcol("5", false));
+        const int xyz = grids.rcol("373839", false);
+        if (id == "6") grids.gridRAW.SetTextMatrix(raw, xyz, "30,1.5,");
+        if (id == "7") grids.gridRAW.SetTextMatrix(raw, xyz, "60,-0.8,-999.000");
+    }
+    frmOptimal exported(grids, StraightRoad());
+    exported.Form_Load();
+    ASSERT_TRUE(exported.btnSave_Click(Out("line.dat")));
+    const std::string text = vn::test::TempAppFolder::read(Out("line.dat"));
+    EXPECT_EQ(text.find("-999"), std::string::npos) << text;
+    for (const char* record : {"   6HEDGE", "   7TREE"}) {
+        std::size_t at = text.find(record);
+        ASSERT_NE(at, std::string::npos) << record << text;
+        for (; at != std::string::npos && at + 45 <= text.size(); at = text.find(record, at + 1))
+            EXPECT_EQ(text.substr(at + 37, 8), std::string(8, ' ')) << text.substr(at, 76);
+    }
+}
+
 TEST(OptimalRecord, FieldsAreCutToTheirColumns) {
     clsOptimal record;
     record.Reset();

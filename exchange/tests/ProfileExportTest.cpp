@@ -155,6 +155,20 @@ TEST_F(ProfileExportTest, ErasedShotsAreLeftOut) {
     EXPECT_EQ(exported.txtOutput.find("1006.000,1992.000"), std::string::npos) << exported.txtOutput;
 }
 
+// A shot without a level (the survey's mark -999) is written without one,
+// never at -999; a level of its own, however low, is written as it is.
+TEST_F(ProfileExportTest, AShotWithoutALevelIsWrittenWithoutOne) {
+    ProfileFromSetup();
+    AddRaw("", {{"5", "7"}, {"4", "GL"}, {"373839", "1009.000,1988.000,-999.000"}});
+    AddRaw("", {{"5", "8"}, {"4", "GL"}, {"373839", "1010.800,1985.600,-998.000"}});
+    frmSANDSProfileExport exported = Loaded();
+    EXPECT_NE(exported.txtOutput.find("\r\n15.000,1009.000,1988.000,,GL\r\n"), std::string::npos)
+        << exported.txtOutput;
+    EXPECT_NE(exported.txtOutput.find("\r\n18.000,1010.800,1985.600,-998.000,GL\r\n"), std::string::npos)
+        << exported.txtOutput;
+    EXPECT_EQ(exported.txtOutput.find("-999"), std::string::npos) << exported.txtOutput;
+}
+
 TEST(ProfileDate, MonthNamesBecomeNumbersAndDashesSlashes) {
     struct Case {
         const char* in;

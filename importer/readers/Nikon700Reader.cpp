@@ -171,6 +171,12 @@ void LeaveOutBadLines(ImportContext& ctx) {
     LeaveOutSplitNumbers(ctx, 0, NumberCellsOf700);
 }
 
+// An "Angle Units:" comment naming gons: the instrument wrote its angles in
+// gons, which the raw grid's degrees-minutes-seconds text would misread.
+bool IsGonUnits(std::string_view comment) {
+    return Contains(vb::UCase(comment), "GONS");
+}
+
 bool IsCoordOrderNez(std::string_view comment) {
     return comment.substr(0, 12) == "Coord Order:" && Contains(comment, "NEZ");
 }
@@ -196,7 +202,7 @@ private:
             return LeaveOutSetup(record);
         const std::string_view kind = record.Kind();
         if (kind == "SS") {
-            record.Observation(kPoint, Sighting::Shot, 1, record.JoinedFrom(7), kCells2345);
+            record.Observation(kPoint, Sighting::Shot, 1, record.JoinedFrom(7), kCells2345, gons_);
         } else if (kind == "CO") {
             Comment(record);
         } else if (kind == "RE") {
@@ -204,9 +210,9 @@ private:
         } else if (kind == "ST") {
             return Setup(record);
         } else if (kind == "F1") {
-            if (!inResection_) record.Observation(kControl, Sighting::Control, 1, {}, kCells2345);
+            if (!inResection_) record.Observation(kControl, Sighting::Control, 1, {}, kCells2345, gons_);
         } else if (kind == "CP") {
-            record.Observation(kControl, Sighting::Control, 1, {}, kCells3456);
+            record.Observation(kControl, Sighting::Control, 1, {}, kCells3456, gons_);
         } else if (kind == "CC") {
             record.CoordinateRow(kPoint, columns_);
         }
@@ -220,6 +226,7 @@ private:
             resectionStart_ = record.row();
             inResection_ = true;
         } else if (comment.substr(0, 12) == "Angle Units:") {
+            gons_ = IsGonUnits(comment);
         } else if (comment.substr(0, 12) == "Coord Order:") {
             if (Contains(comment, "NEZ")) columns_.NorthFirst();
         } else if (std::string remark = record.JoinedFrom(1); !remark.empty()) {
@@ -241,7 +248,7 @@ private:
             inResection_ = false;
             return resectionStart_; // the block is read again as observations of this set-up
         }
-        if (record.Backsight()) record.Item("7", record.Text(6));
+        if (record.Backsight()) record.Item("7", record.Angle(6, gons_));
         const int next = record.row() + 1;
         const bool backsightShot = next < ctx_.grdIN.Rows() && CellAt(ctx_.grdIN, next, 0) == "F1" &&
                                    CellAt(ctx_.grdIN, next, 4) == "0.0000";
@@ -258,6 +265,7 @@ private:
     ImportContext& ctx_;
     CoordinateColumns columns_;
     bool inResection_ = false;
+    bool gons_ = false; // the angles are in gons ("Angle Units: Gons"): written as degrees
     int resectionStart_ = 0;
     std::string resectionCoordinates_;
 };

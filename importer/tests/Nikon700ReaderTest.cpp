@@ -193,6 +193,49 @@ TEST_F(Nikon700ReaderTest, APublishedLayoutFileReadsWhole) {
     EXPECT_EQ(control.Warnings(), "");
 }
 
+// The angles stand in the unit the "Angle Units:" comment names. An instrument
+// set to gons (the layout of a public NPL-352 sample) writes gons: each angle of
+// a set-up, backsight, control observation and shot is read as gons and
+// written as degrees, minutes and seconds; a later "DDDMMSS" comment takes the
+// angles as they stand again. Read as degrees-minutes-seconds text, 107.9916
+// gons would put the shot two metres from where the instrument saw it.
+TEST_F(Nikon700ReaderTest, AnglesInGonsAreReadAsGons) {
+    const std::string file = test::JobText({
+        "CO,Angle Units: Gons",
+        "CO,Coord Order: NEZ",
+        "MP,1,,0.000,0.000,0.000,ST",
+        "MP,9,,10.000,0.000,0.000,ST",
+        "ST,1,,9,,1.430,100.0000,0.0000",
+        "F1,9,1.500,10.000,50.0000,110.5344,13:47:08",
+        "SS,2,1.500,8.986,107.9916,102.3376,14:00:04,P",
+        "CP,9,,1.500,10.000,200.0000,100.0000,14:05:00,ST",
+        "CO,Angle Units: DDDMMSS",
+        "SS,3,1.500,7.706,110.4854,103.4352,14:00:51,P",
+    });
+    const std::vector<RowCells> expected = {
+        {{"kind", "STNINFO"}, {"5", "1"}, {"38", "0.000"}, {"37", "0.000"}, {"39", "0.000"}},
+        {{"kind", "STNINFO"}, {"5", "9"}, {"38", "0.000"}, {"37", "10.000"}, {"39", "0.000"}},
+        {{"kind", "SETUP"}, {"5", "1"}, {"6", "1.430"}},
+        {{"kind", "CONTROL"}, {"5", "9"}, {"7", "090.00'00\""}},
+        {{"kind", "CONTROL"},
+         {"5", "9"},
+         {"7", "045.00'00\""},
+         {"8", "099.28'51\""},
+         {"9", "10.000"},
+         {"6", "1.500"}},
+        {{"5", "2"}, {"4", "P"}, {"7", "097.11'33\""}, {"8", "092.06'14\""}, {"9", "8.986"}, {"6", "1.500"}},
+        {{"kind", "CONTROL"},
+         {"5", "9"},
+         {"7", "180.00'00\""},
+         {"8", "090.00'00\""},
+         {"9", "10.000"},
+         {"6", "1.500"}},
+        {{"5", "3"}, {"4", "P"}, {"7", "110.48'54\""}, {"8", "103.43'52\""}, {"9", "7.706"}, {"6", "1.500"}},
+    };
+    EXPECT_EQ(Import("gons.700", file, 102), expected);
+    EXPECT_EQ(control.Warnings(), "");
+}
+
 // A file that ends inside its last record: that record is left out, named, in
 // both passes (never a shot with a cut angle or without its code).
 TEST_F(Nikon700ReaderTest, ACutLastRecordIsLeftOutNamed) {

@@ -45,8 +45,10 @@ struct PointColumns {
     int point = 0, code = 0, east = 0, north = 0, elevation = 0;
 };
 
-// "number, target, x, horizontal, vertical, slope, target height".
-constexpr int kSlopeFields = 7;
+// "number, target, configuration, horizontal, vertical, slope, target height":
+// the fields read; the published layout goes on with a date and three more
+// numbers ("..., 1.600, 18-07-2013/14:12:54.0, 0, 1, 0").
+constexpr int kSlopeHeight = 7;
 
 PointColumns ReadColumns(std::string line) {
     ReplaceAll(line, "POINTS (", "");
@@ -66,25 +68,17 @@ PointColumns ReadColumns(std::string line) {
     return columns;
 }
 
-// The fields of a line up to the last that holds text.
-int FieldCount(std::string_view line) {
-    int count = 0, n = 0;
-    for (std::size_t start = 0;; start = line.find(',', start) + 1) {
-        ++n;
-        const std::size_t end = std::min(line.find(',', start), line.size());
-        if (line.substr(start, end - start).find_first_not_of(" \t") != std::string_view::npos) count = n;
-        if (end == line.size()) return count;
-    }
-}
-
-// A line split at every comma holds more fields than its record when a number
-// was written with a decimal comma ("2,\"101\",x,45.3030,89.3000,12,345,1.600"):
-// read, its distance would be 12 and its target height 345. False, with a note.
-bool NotOverfull(ConverterContext& context, std::string_view line, int most) {
-    const int fields = FieldCount(line);
-    if (fields <= most) return true;
-    context.Note(
-        FormatC("the line holds %d fields, more than %d (decimal commas?); it is left out", fields, most));
+// A number written with a decimal comma splits in two and pushes the fields
+// after it on ("2,\"101\",x,45.3030,89.3000,12,345,1.600": a distance of 12 and
+// a target height of 345). The count of fields cannot tell it, as the published
+// layout has more of them than are read; the fields themselves do: a whole
+// number followed by digits alone among the numbers, with a number pushed to
+// where a date or nothing stands. False, with a note.
+bool NoSplitNumber(ConverterContext& context, std::string_view line) {
+    const auto field = [&](int n) { return CommaField(line, n); };
+    const std::string fault = rawwords::SplitNumberFault(field, 4, kSlopeHeight, true);
+    if (fault.empty()) return true;
+    context.Note(fault + "; the line is left out");
     return false;
 }
 
@@ -182,11 +176,11 @@ bool ReadSlopes(ConverterContext& context, bool stationLeftOut) {
     for (;;) {
         if (!ReadRawLine(context.input, line)) return false;
         if (Contains(line, "END SLOPE")) return true;
-        if (stationLeftOut || !NotOverfull(context, line, kSlopeFields)) continue;
+        if (stationLeftOut || !NoSplitNumber(context, line)) continue;
         const std::string target = Trimmed(GetDelimitedField(line, ",", 2), "\"\t");
         const bool point = IsNumericText(target);
         const std::string h = CommaField(line, 4), v = CommaField(line, 5), slope = CommaField(line, 6),
-                          height = CommaField(line, 7);
+                          height = CommaField(line, kSlopeHeight);
         if (!context.Sound(rawwords::ObservationFault(
                 point ? rawwords::Sighting::Shot : rawwords::Sighting::Control, h, v, slope, height)))
             continue;

@@ -3,13 +3,17 @@
 //
 // A "CO,Coord Order:" comment states the order of the coordinate fields of the M*
 // records ("NEZ": northing first); without one, field 4 is taken as the easting.
+// A "CO,Angle Units:" comment naming gons says the angles are in gons: they are
+// written to the job as degrees, minutes and seconds, as the file's others are.
 //
 // A record is written whole or left out, named: a number split at a decimal
 // comma, a value that is not wholly a number, or one a record needs missing
 // leaves it out; a station left out takes its observations with it.
+#include <cctype>
 #include <string>
 
 #include "rawconv/RawConverter.h"
+#include "rawconv/RawHelpers.h"
 #include "rawconv/readers/FieldText.h"
 #include "rawconv/readers/RecordChecks.h"
 
@@ -38,6 +42,15 @@ void ReadCoordinateOrder(std::string_view line, CoordinateOrder& order) {
     if (n == std::string::npos || e == std::string::npos) return;
     const bool northingFirst = n < e;
     order = {northingFirst ? 5 : 4, northingFirst ? 4 : 5};
+}
+
+// Whether a "CO,Angle Units:" comment says gons; unchanged by any other line.
+void ReadAngleUnits(std::string_view line, bool& gons) {
+    constexpr std::string_view kUnits = "CO,Angle Units:";
+    if (!StartsWith(line, kUnits)) return;
+    std::string units(line.substr(kUnits.size()));
+    for (char& c : units) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    gons = units.find("GONS") != std::string::npos;
 }
 
 // The label a comment writes, and its value.
@@ -88,6 +101,13 @@ struct NikonState {
     // The attributes a comment gives belong to the record before them: they go
     // with it when it was left out.
     bool recordLeftOut = false;
+    bool gons = false; // the file's angles are in gons
+
+    // An angle field as the job takes it: degrees, minutes and seconds.
+    std::string Angle(std::string_view line, int n) const {
+        const std::string angle = Field(line, n);
+        return gons && !angle.empty() ? GonToDms(angle) : angle;
+    }
 };
 
 // Whether a record is written: `sound` as its check says, and noted for the
@@ -108,15 +128,15 @@ void ConvertNikonLine(const ConverterContext& context, std::string_view line, Ni
         WriteJobLabel(out, "3=", Field(line, 6));
         if (const std::string backsight = Field(line, 4); !backsight.empty()) {
             WriteJobLabel(out, "62=", backsight);
-            WriteJobLabel(out, "21=", Field(line, 8));
+            WriteJobLabel(out, "21=", state.Angle(line, 8));
         }
     } else if (StartsWith(line, "SS")) {
         if (!Written(state, stations.Observation(RecordFault(line, order)))) return;
         WriteJobLabel(out, "\n5=", Field(line, 2));
         WriteJobLabel(out, "4=", Field(line, 8));
         WriteJobLabel(out, "6=", Field(line, 3));
-        WriteJobLabel(out, "7=", Field(line, 5));
-        WriteJobLabel(out, "8=", Field(line, 6));
+        WriteJobLabel(out, "7=", state.Angle(line, 5));
+        WriteJobLabel(out, "8=", state.Angle(line, 6));
         WriteJobLabel(out, "9=", Field(line, 4));
     } else if (StartsWith(line, "M")) {
         if (!Written(state, context.Sound(RecordFault(line, order)))) return;
@@ -128,11 +148,12 @@ void ConvertNikonLine(const ConverterContext& context, std::string_view line, Ni
         if (!Written(state, stations.Observation(RecordFault(line, order)))) return;
         WriteJobLabel(out, "\n62=", Field(line, 2));
         WriteJobLabel(out, "6=", Field(line, 4));
-        WriteJobLabel(out, "7=", Field(line, 6));
-        WriteJobLabel(out, "8=", Field(line, 7));
+        WriteJobLabel(out, "7=", state.Angle(line, 6));
+        WriteJobLabel(out, "8=", state.Angle(line, 7));
         WriteJobLabel(out, "9=", Field(line, 5));
     } else if (StartsWith(line, "CO")) {
         ReadCoordinateOrder(line, order);
+        ReadAngleUnits(line, state.gons);
         const auto [label, value] = CommentLabel(line);
         const bool attribute = std::string_view(label) != "99=";
         if (!(attribute && state.recordLeftOut)) WriteJobLabel(out, label, value);

@@ -1,7 +1,9 @@
 #include "GridChecks.h"
 
 #include "GridGeometry.h"
+#include "RoadTolerances.h"
 #include "core/VbNumber.h"
+#include "core/WorkLimit.h"
 
 #include <cmath>
 #include <functional>
@@ -133,6 +135,21 @@ template <class Element> std::vector<Element> NonBlank(std::vector<Element> all,
     return all;
 }
 
+// The alignment's length against the centre-line vertices it would make,
+// named at its last element.
+std::optional<GridFault> AlignmentLength(const Grid& grid) {
+    const auto elements = NonBlank(HorizontalElements(grid), grid);
+    if (elements.empty()) return std::nullopt;
+    const HorizontalElement& last = elements.back();
+    const double start = elements.front().start, end = last.start + last.length.value_or(0.0);
+    const std::string over =
+        OverLimit("the alignment from chainage " + Fixed3(start) + " to " + Fixed3(end),
+                  std::fabs(end - start) / kDrawInterval, kMostCentreLinePoints,
+                  "centre-line points (one every " + vb::NumberText(kDrawInterval) + " m)");
+    if (over.empty()) return std::nullopt;
+    return GridFault{"Horizontal", last.row, over};
+}
+
 std::optional<GridFault> HorizontalJoins(const Grid& grid) {
     const auto elements = NonBlank(HorizontalElements(grid), grid);
     for (size_t i = 0; i + 1 < elements.size(); ++i) {
@@ -186,6 +203,7 @@ std::optional<GridFault> CheckHorizontalGrid(const Grid& gridHRZ) {
     if (auto fault =
             CheckRows(gridHRZ, "Horizontal", CheckHorizontalRow, kHrzType, kHrzStartChain, kHrzLength))
         return fault;
+    if (auto fault = AlignmentLength(gridHRZ)) return fault;
     return HorizontalJoins(gridHRZ);
 }
 

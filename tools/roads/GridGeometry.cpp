@@ -5,6 +5,7 @@
 #include "core/QivAngles.h"
 #include "core/VbNumber.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -104,12 +105,28 @@ std::vector<VerticalElement> VerticalElements(const Grid& gridVRT) {
     return elements;
 }
 
-PlanPoint PointOnElement(const HorizontalElement& element, double chainage, double offset) {
-    const double distance = chainage - element.start;
-    const int panels = std::max(1, static_cast<int>(std::ceil(std::fabs(distance) / kPanelLength)));
+namespace {
+
+// The plan move (east, north) a distance along the element from its start. A
+// straight and an arc have closed forms (an arc's is its chord, 2R sin(t/2) at
+// the bearing turned through by half); the transition is integrated in panels
+// of kPanelLength, at most kMostPanels of them, so that the work stays bounded
+// whatever length the grid holds (a panel then grows past a metre).
+constexpr double kMostPanels = 100000;
+
+std::pair<double, double> MoveAlong(const HorizontalElement& element, double distance) {
+    if (element.type == 'A') {
+        const double turn = distance / element.radius;
+        const double chord = 2.0 * element.radius * std::sin(0.5 * turn);
+        return {chord * std::sin(element.bearing + 0.5 * turn),
+                chord * std::cos(element.bearing + 0.5 * turn)};
+    }
+    if (element.type != 'T')
+        return {distance * std::sin(element.bearing), distance * std::cos(element.bearing)};
+    const double panels = std::clamp(std::ceil(std::fabs(distance) / kPanelLength), 1.0, kMostPanels);
     const double h = distance / panels;
     double de = 0.0, dn = 0.0;
-    for (int p = 0; p < panels; ++p) {
+    for (int p = 0; p < static_cast<int>(panels); ++p) {
         const double mid = (p + 0.5) * h;
         for (size_t k = 0; k < kNodes.size(); ++k) {
             const double theta = element.bearing + TurnAfter(element, mid + 0.5 * h * kNodes[k]);
@@ -117,10 +134,19 @@ PlanPoint PointOnElement(const HorizontalElement& element, double chainage, doub
             dn += kWeights[k] * std::cos(theta);
         }
     }
+    return {0.5 * h * de, 0.5 * h * dn};
+}
+
+} // namespace
+
+PlanPoint PointOnElement(const HorizontalElement& element, double chainage, double offset) {
+    const double distance = chainage - element.start;
+    if (!std::isfinite(distance)) return {NAN, NAN, NAN};
+    const auto [de, dn] = MoveAlong(element, distance);
     PlanPoint point;
     point.bearing = element.bearing + TurnAfter(element, distance);
-    point.easting = element.easting + 0.5 * h * de + offset * std::cos(point.bearing);
-    point.northing = element.northing + 0.5 * h * dn - offset * std::sin(point.bearing);
+    point.easting = element.easting + de + offset * std::cos(point.bearing);
+    point.northing = element.northing + dn - offset * std::sin(point.bearing);
     point.bearing = std::fmod(point.bearing, 2.0 * std::numbers::pi);
     if (point.bearing < 0) point.bearing += 2.0 * std::numbers::pi;
     return point;

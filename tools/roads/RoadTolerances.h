@@ -18,4 +18,11 @@ inline constexpr double kEndInset = 0.001;
 // geometry: five points a metre keep it within 1e-9 m of the closed forms.
 inline constexpr double kPanelLength = 1.0;
 
+// Metres between the centre line's vertices as the editor draws it, and the
+// most such vertices an alignment may make: past it (an element typed a
+// thousand kilometres long) the grids are refused before anything is drawn,
+// built or sent, as the work would follow the length without bound.
+inline constexpr double kDrawInterval = 10.0;
+inline constexpr double kMostCentreLinePoints = 100000;
+
 } // namespace vn::roads

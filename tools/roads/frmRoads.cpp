@@ -28,7 +28,6 @@ namespace {
 
 using vn::grid::Grid;
 
-constexpr double kDrawInterval = 10.0;    // m between centre-line vertices
 constexpr double kLongAlignment = 1000.0; // m: start-point symbols drawn larger beyond it
 constexpr const char* kStartPointSymbol = "duppt";
 

@@ -18,13 +18,20 @@ namespace {
 constexpr const char* kTitles[kCompareColumns] = {"ID", "Code", "X",  "Y",  "Z",  "ID",  "Code", "X",
                                                   "Y",  "Z",    "dX", "dY", "dZ", "d2D", "d3D"};
 constexpr std::int32_t kRed = 0x0000FF; // RGB(255, 0, 0) as the grid stores colours
+constexpr double kNoLevelMark = -999.0;
+
+// A level text that is none: empty, or the survey's mark of a shot without a
+// usable level (-999).
+bool NoLevel(const std::string& z) {
+    return vb::Trim(z).empty() || vb::Val(z) == kNoLevelMark;
+}
 
 SurveyPoint PointOfRow(const vn::grid::Grid& raw, int row, int idCol, int codeCol) {
     SurveyPoint p;
     if (idCol >= 0) p.id = raw.TextMatrix(row, idCol);
     if (codeCol >= 0) p.code = raw.TextMatrix(row, codeCol);
     const auto fields = CoordinateFields(RawCoordinateText(raw, row));
-    p.x = fields[0], p.y = fields[1], p.z = fields[2];
+    p.x = fields[0], p.y = fields[1], p.z = NoLevel(fields[2]) ? std::string() : fields[2];
     p.e = vb::Val(p.x), p.n = vb::Val(p.y), p.h = vb::Val(p.z);
     return p;
 }
@@ -161,14 +168,21 @@ void FormatCompareResults(vn::grid::Grid& table, const CompareOptions& options,
         if (table.TextView(r, CmpDesignId).empty()) continue;
         const std::string dX = Qivutils::Format3DP(Cell(table, r, CmpX) - Cell(table, r, CmpDesignX));
         const std::string dY = Qivutils::Format3DP(Cell(table, r, CmpY) - Cell(table, r, CmpDesignY));
-        const std::string dZ = Qivutils::Format3DP(Cell(table, r, CmpZ) - Cell(table, r, CmpDesignZ));
+        // A point without a level (on either side; a drawing's point at the
+        // survey's mark has none) has no level difference: it is compared in plan.
+        for (int col : {CmpZ, CmpDesignZ})
+            if (const std::string z = table.TextMatrix(r, col); !z.empty() && NoLevel(z))
+                table.SetTextMatrix(r, col, "");
+        const bool levels = !table.TextView(r, CmpZ).empty() && !table.TextView(r, CmpDesignZ).empty();
+        const std::string dZ =
+            levels ? Qivutils::Format3DP(Cell(table, r, CmpZ) - Cell(table, r, CmpDesignZ)) : std::string();
         const double x = vb::Val(dX), y = vb::Val(dY), z = vb::Val(dZ);
         const std::string d2 = Qivutils::Format3DP(std::sqrt(x * x + y * y));
-        const std::string d3 = Qivutils::Format3DP(std::sqrt(x * x + y * y + z * z));
+        const std::string d3 = levels ? Qivutils::Format3DP(std::sqrt(x * x + y * y + z * z)) : std::string();
         const std::string cells[] = {dX, dY, dZ, d2, d3};
         for (int c = 0; c < 5; ++c) table.SetTextMatrix(r, CmpDX + c, cells[c]);
         // The tolerance is compared with the written (three-decimal) length.
-        if (options.redTol < vb::Val(options.tol3D ? d3 : d2)) {
+        if (options.redTol < vb::Val(options.tol3D && levels ? d3 : d2)) {
             table.SetCell(CellSetting::ForeColor, r, 0, r, kCompareColumns - 1, vn::grid::GridValue(kRed));
             table.SetCell(CellSetting::FontBold, r, 0, r, kCompareColumns - 1, vn::grid::GridValue(true));
         }

@@ -184,6 +184,25 @@ TEST(ConvertNikonAp700, CoordinateOrderAsTheFileStatesIt) {
     EXPECT_EQ(northingFirst, "99=\r\n" + eastingFirst);
 }
 
+// The angles stand in the unit the "Angle Units:" comment names: in gons (as a
+// public NPL-352 sample has them) each angle of a station, shot and backsight
+// is written to the job in degrees, minutes and seconds; after a "DDDMMSS"
+// comment they are written as they stand again.
+TEST(ConvertNikonAp700, AnglesInGonsAreWrittenInDegrees) {
+    const ConverterRun run =
+        RunNamed("ConvertNikonAp700",
+                 Lines({"CO,Angle Units: Gons", "ST,1,,9,,1.430,100.0000,50.0000",
+                        "SS,2,1.500,8.986,107.9916,102.3376,14:00:04,P",
+                        "CP,9,,1.500,10.000,200.0000,100.0000,14:05:00,ST", "CO,Angle Units: DDDMMSS",
+                        "SS,3,1.500,7.706,110.4854,103.4352,14:00:51,P"}));
+    EXPECT_TRUE(run.notes.empty()) << run.notes.front();
+    EXPECT_EQ(run.output,
+              Lines({"99=", "",     "2=1",     "3=1.430",    "62=9",       "21=045.0000",            //
+                     "",    "5=2",  "4=P",     "6=1.500",    "7=097.1133", "8=092.0614",  "9=8.986", //
+                     "",    "62=9", "6=1.500", "7=180.0000", "8=090.0000", "9=10.000",    "99=",     //
+                     "",    "5=3",  "4=P",     "6=1.500",    "7=110.4854", "8=103.4352",  "9=7.706"}));
+}
+
 // A file in the layout the instruments write and the public format
 // descriptions give (Nikon RAW V2.00): coordinate records of seven fields
 // (kind, point, point id, the plan coordinates in the comment's order,

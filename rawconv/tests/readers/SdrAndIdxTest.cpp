@@ -302,5 +302,52 @@ TEST(LeicaIdx, TheodoliteSection) {
     EXPECT_EQ(run.notes, std::vector<std::string>{"line 2: file ends inside THEODOLITE"});
 }
 
+// The observations as the published layout writes them: eleven fields
+// ("SLOPE(TgtNo, TgtID, CfgNo, Hz, Vz, SDist, RefHt, Date, Ppm, ApplType,
+// Flags)"), a tab after each comma, a ";" at the end. They convert whole;
+// a number of them written with a decimal comma is named and its line left
+// out, in that layout and in the short one, and whole-number angles are sound.
+TEST(LeicaIdx, ObservationsOfThePublishedLayout) {
+    auto file = [](std::initializer_list<std::string_view> slopes) {
+        std::string text =
+            "THEODOLITE\r\n  SETUP\r\n    STN_NO, STN_ID, INST_HT\r\n    STN_ID \"ST1\"\r\n"
+            "    INST_HT 1.550;\r\n  END SETUP\r\n"
+            "  SLOPE(TgtNo, TgtID, CfgNo, Hz, Vz, SDist, RefHt, Date, Ppm, ApplType, Flags)\r\n";
+        for (std::string_view slope : slopes) text += "    " + std::string(slope) + "\r\n";
+        return text + "  END SLOPE\r\nEND THEODOLITE\r\n";
+    };
+    const auto sound = test::RunOver(FindConverter("ConvertLeicaIdx"),
+                                     file({"1,\t\"RO1\",\t1,\t0.0000,\t90.0000,\t50.000,\t1.600,\t18-07-2013/"
+                                           "14:12:54.0,\t0,\t1,\t00000000;",
+                                           "2,\t\"101\",\t1,\t45.3030,\t89.3000,\t12.345,\t1.600,\t18-07-"
+                                           "2013/14:13:20.0,\t0,\t1,\t00000000;",
+                                           "3,\t\"102\",\t1,\t45,\t90,\t12,\t2,\t,\t0,\t1,\t00000000;"}),
+                                     0);
+    EXPECT_TRUE(sound.notes.empty()) << sound.notes.front();
+    EXPECT_EQ(sound.output,
+              test::Lines({"2=ST1",    "3=1.550", "5=RO1", "4=RO",    "6=1.600",   "7=0.0000",  "8=90.0000",
+                           "9=50.000", "5=101",   "4=PT",  "6=1.600", "7=45.3030", "8=89.3000", "9=12.345",
+                           "5=102",    "4=PT",    "6=2",   "7=45",    "8=90",      "9=12"}));
+    const struct {
+        const char* line;
+        std::string told;
+    } spoilt[] = {
+        {"2,\t\"101\",\t1,\t45.3030,\t89.3000,\t12,345,\t1.600,\t18-07-2013/14:13:20.0,\t0,\t1,\t0;",
+         "the values \"12\" and \"345\" stand where one number stands (\"12,345\": a decimal comma?)"},
+        {"2,\t\"101\",\t1,\t45,3030,\t89.3000,\t12.345,\t1.600,\t18-07-2013/14:13:20.0,\t0,\t1,\t0;",
+         "the values \"45\" and \"3030\" stand where one number stands (\"45,3030\": a decimal comma?)"},
+        {"2,\"101\",x,45.3030,89.3000,12.345,1,600",
+         "the values \"1\" and \"600\" stand where one number stands (\"1,600\": a decimal comma?)"},
+    };
+    for (const auto& c : spoilt) {
+        SCOPED_TRACE(c.line);
+        const auto run = test::RunOver(FindConverter("ConvertLeicaIdx"), file({c.line}), 0);
+        EXPECT_EQ(run.output, test::Lines({"2=ST1", "3=1.550"})) << "the line is left out";
+        EXPECT_EQ(run.notes, std::vector<std::string>{"line 8: " + c.told +
+                                                      "; numbers are read with a decimal point; the line is "
+                                                      "left out"});
+    }
+}
+
 } // namespace
 } // namespace rawconv

@@ -87,6 +87,10 @@ void CheckDrawnPoint(const ProjectState& state, const Expectations& expected, co
                            "\" is not in the drawing)");
         return;
     }
+    if (const auto layer = expected.featureLayers.find(point.feature);
+        layer != expected.featureLayers.end() && drawn->layer != layer->second)
+        problems.push_back("drawing: " + Named(point) + " is drawn on layer " + drawn->layer +
+                           ", not on its feature's layer " + layer->second);
     if (!HasPlan(*drawn, plan))
         problems.push_back(
             "drawing: " + Named(point) + " is drawn at" +
@@ -310,6 +314,13 @@ Expectations ExpectationsOf(const ProjectState& start) {
         if (row.kind.find(",SYM,") != std::string::npos)
             for (const SurveyPoint& point : start.points)
                 if (point.handle == row.point) expected.symbolFeatures.insert(point.feature);
+    // A feature whose live points are all on one layer at the start is drawn there.
+    std::map<std::string, std::set<std::string>> layers;
+    for (const SurveyPoint& point : start.points)
+        if (const auto drawn = start.entities.find(point.handle); point.live && drawn != start.entities.end())
+            layers[point.feature].insert(drawn->second.layer);
+    for (const auto& [feature, on] : layers)
+        if (on.size() == 1) expected.featureLayers[feature] = *on.begin();
     return expected;
 }
 

@@ -10,7 +10,7 @@
 //   shares its place with one). A shot placed since the model was made may be
 //   missing: the only difference allowed from a full triangulation.
 // - The drawing: every live point with a feature is drawn by its entity at
-//   its place, a string's point is a vertex of its string's polyline, a point
+//   its place on its feature's layer, a string's point is a vertex of its string's polyline, a point
 //   of a feature drawn with a symbol has its symbol there; no survey point is
 //   drawn for a point that is erased or gone; the depends table names only
 //   entities that exist, for live points.
@@ -22,6 +22,7 @@
 //   holds every shown triangle of the models shown.
 #include "ProjectState.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,9 +34,10 @@ class StartedProgram;
 namespace vn::walks {
 
 // What the check learns of the starting project: the features whose points
-// are drawn with a symbol.
+// are drawn with a symbol, and the layer each feature's points are drawn on.
 struct Expectations {
     std::set<std::string> symbolFeatures;
+    std::map<std::string, std::string> featureLayers;
 };
 Expectations ExpectationsOf(const ProjectState& start);
 

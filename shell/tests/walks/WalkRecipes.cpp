@@ -3,6 +3,7 @@
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/profile/FileContents.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -61,11 +62,28 @@ std::vector<Step> ParseSteps(const std::string& body) {
 
 namespace {
 
+// The name replaced where it stands as a word of its own: "WINDOW" in
+// "select JUSTWINDOW WINDOW" names the window, not a part of the keyword.
+std::string ReplacedWord(std::string text, const std::string& name, const std::string& with) {
+    const auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+        const std::size_t end = at + name.size();
+        if ((at > 0 && wordChar(text[at - 1])) || (end < text.size() && wordChar(text[end]))) {
+            at = end;
+            continue;
+        }
+        text.replace(at, name.size(), with);
+        at += with.size();
+    }
+    return text;
+}
+
 std::string WithShot(const std::string& text, const Shot& shot) {
-    std::string named = Replaced(text, "WINDOW",
-                                 Number(shot.x - 0.1) + "," + Number(shot.y - 0.1) + ",-1000," +
-                                     Number(shot.x + 0.1) + "," + Number(shot.y + 0.1) + ",1000");
-    named = Replaced(named, "XY", Number(shot.x) + "," + Number(shot.y));
+    std::string named = ReplacedWord(text, "WINDOW",
+                                     Number(shot.x - 0.1) + "," + Number(shot.y - 0.1) + ",-1000," +
+                                         Number(shot.x + 0.1) + "," + Number(shot.y + 0.1) + ",1000");
+    named = ReplacedWord(named, "XY", Number(shot.x) + "," + Number(shot.y));
+    // SHOT also inside a word: "TSHOT" is the shot's id with a T before it.
     return Replaced(named, "SHOT", shot.id);
 }
 

@@ -1,6 +1,8 @@
 #include "Walker.h"
 
+#include "cad/CADcontrol.h"
 #include "core/AppGlobals.h"
+#include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
@@ -52,6 +54,16 @@ void ClickPointRow(vn::test::StartedProgram& p, const std::string& point) {
         grids.Flags().ZoomOverFeature(feat.TextMatrix(row, FieldOrder.FeatHandle));
         return;
     }
+}
+
+// Whether a row of the survey grids or an entity of the drawing is selected.
+bool AnythingSelected(vn::test::StartedProgram& p) {
+    frmGrids& grids = p.program->Grids();
+    for (const OrlithGrid* grid : {&grids.gridFeat, &grids.gridRAW})
+        for (int row = 1; row < grid->Rows(); ++row)
+            if (grid->IsSelected(row)) return true;
+    const cadengine::SelectionSet* click = p.program->CAD().Drawing().SelectionSets().Find("Click");
+    return click && click->Count() > 0;
 }
 
 std::string Shown(const Step& step) {
@@ -145,7 +157,7 @@ bool Walker::Run(const Step& step) {
 
 WalkResult Walker::RunWalk(const Walk& walk) {
     const auto started = std::chrono::steady_clock::now();
-    WalkResult result{walk.name, {}, -1, 0};
+    WalkResult result{walk.name, {}, -1, 0, {}};
     auto fail = [&](int step, std::vector<std::string> problems) {
         result.failedStep = step;
         result.problems = std::move(problems);
@@ -168,10 +180,14 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         const WalkStep& step = walk.steps[i];
         if (step.recipeCommand) before = ReadProject(*program_);
         const Step& typed = step.step;
-        Run(typed);
+        if (!Run(typed)) result.refused.push_back(typed.line);
         const std::string keyword = typed.Keyword();
         if (keyword == "open" || keyword == "new") userSelection = false;
         userSelection = userSelection || SelectsForTheUser(keyword);
+        // A selection the user made lasts while something is selected: once a
+        // command has cleared it (an erase does), what is selected later was
+        // selected by the program and never limits an export.
+        if (!AnythingSelected(*program_)) userSelection = false;
         if (recipes_)
             if (const auto parts = recipes_->unchecked.find(keyword); parts != recipes_->unchecked.end())
                 unchecked.insert(parts->second.begin(), parts->second.end());

@@ -23,6 +23,9 @@ struct WalkResult {
     std::vector<std::string> problems; // empty: the walk passed
     int failedStep = -1;               // the step after which they were found (-1: none)
     double seconds = 0;
+    // The steps the program refused (a command that failed): a walk whose
+    // steps are all refused checks the project it started with only.
+    std::vector<std::string> refused;
 };
 
 class Walker {

@@ -64,6 +64,32 @@ TEST(WalkRecipes, EveryRowOfTheCommandTableIsWalkedOrNamedWithAReason) {
         EXPECT_FALSE(group->empty()) << "a group of the sequences is empty";
 }
 
+// The edits of one shot name it by SHOT, XY and WINDOW: each expands to the
+// shot's id, place and window, never inside a keyword ("select JUSTWINDOW
+// WINDOW" keeps its keyword), so that every edit's steps act on the shot.
+TEST(WalkRecipes, TheEditsOfOneShotNameItsIdPlaceAndWindow) {
+    const Shot shot{"1039", 5054.999, 8034.998};
+    struct Case {
+        const char* edit;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"select JUSTWINDOW WINDOW ; rclick Erase",
+         {"select JUSTWINDOW 5054.899,8034.898,-1000,5055.099,8035.098,1000", "rclick Erase"}},
+        {"properties SHOT TSHOT", {"properties 1039 T1039"}},
+        {"nodtm @ XY", {"nodtm"}},
+        {"find SHOT ; gridedit 4 << GS", {"find 1039", "gridedit 4"}},
+    };
+    for (const Case& c : cases) {
+        const Recipe recipe = Edit{"e", c.edit, ""}.For(shot);
+        std::vector<std::string> lines;
+        for (const Step& step : recipe.steps) lines.push_back(step.line);
+        EXPECT_EQ(lines, c.lines) << c.edit;
+    }
+    const Recipe picked = Edit{"e", "nodtm @ XY", ""}.For(shot);
+    ASSERT_EQ(picked.steps[0].picks.size(), 1u);
+    EXPECT_EQ(PickText(picked.steps[0].picks[0]), "5054.999,8034.998");
+}
+
 TEST(Walks, EveryWalkLeavesAConsistentProject) {
     const WalkPlanOptions options = OptionsFromEnvironment();
     std::vector<Walk> walks = PlanWalks(TheRecipes(), options);
@@ -87,8 +113,10 @@ TEST(Walks, EveryWalkLeavesAConsistentProject) {
     for (const Walk& walk : walks) {
         const WalkResult result = walker.RunWalk(walk);
         steps += static_cast<int>(walk.steps.size());
-        std::printf("walk %-60s %s %.2f s\n", walk.name.c_str(), result.problems.empty() ? "ok" : "FAIL",
-                    result.seconds);
+        std::string refused;
+        for (const std::string& line : result.refused) refused += (refused.empty() ? "" : "; ") + line;
+        std::printf("walk %-60s %s %.2f s%s\n", walk.name.c_str(), result.problems.empty() ? "ok" : "FAIL",
+                    result.seconds, refused.empty() ? "" : (" (refused: " + refused + ")").c_str());
         const std::string* why = TheRecipes().KnownFault(walk.name);
         if (result.problems.empty()) {
             if (why)

@@ -2,9 +2,12 @@
 #include "tools/roads/FrgWriter.h"
 #include "RoadFixture.h"
 #include "testsupport/TempFolder.h"
+#include "tools/roads/GridChecks.h"
+#include "tools/roads/GridGeometry.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +110,41 @@ TEST(FrgWriter, RefusesVerticalRowsThatDoNotMeet) {
     EXPECT_EQ(CheckRoadGrids(grids)->reason, "the element ends at level 104.000 but row 3 starts at 103.000");
     grids.gridVRT.SetTextMatrix(3, kVrtLevel, "104");
     EXPECT_FALSE(CheckRoadGrids(grids));
+}
+
+// The editor draws, builds and sends the road along its whole length: an
+// alignment typed a hundred thousand kilometres long is refused before any of
+// that starts, saying how many centre-line points it would make; one just
+// within the limit is taken. A point far along an element is found at once
+// (the straight and the arc in closed form, the transition in a bounded
+// number of panels), never counted out metre by metre.
+TEST(FrgWriter, AnAlignmentTooLongToDrawIsRefusedBeforeAnyWork) {
+    RoadGrids grids;
+    HorizontalBuilder(grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(1e8).Arc(500, 100).End();
+    const auto fault = CheckHorizontalGrid(grids.gridHRZ);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->Message(),
+              "Horizontal alignment row 3: the alignment from chainage 0.000 to 100000100.000 would make "
+              "10,000,010 centre-line points (one every 10 m), more than the 100,000 allowed. The road was "
+              "not applied.");
+    RoadGrids within;
+    HorizontalBuilder(within.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(999000).Arc(500, 100).End();
+    EXPECT_FALSE(CheckHorizontalGrid(within.gridHRZ));
+
+    const struct {
+        char type;
+        double radius, origin;
+    } kinds[] = {{'S', 0, 0}, {'A', 500, 0}, {'T', 60 * 450, 0}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(std::string(1, kind.type));
+        HorizontalElement element;
+        element.type = kind.type, element.radius = kind.radius, element.origin = kind.origin;
+        element.easting = 1000, element.northing = 2000, element.bearing = Degrees(90);
+        const PlanPoint far = PointOnElement(element, 1e12);
+        EXPECT_TRUE(std::isfinite(far.easting) && std::isfinite(far.northing)) << far.easting;
+        if (kind.type == 'S') EXPECT_DOUBLE_EQ(far.easting, 1000 + 1e12);
+        if (kind.type == 'A') EXPECT_LE(std::hypot(far.easting - 1000, far.northing - 2000), 1000 + 1e-6);
+    }
 }
 
 TEST(FrgWriter, AnFrgThatCannotBeWrittenIsReported) {

@@ -102,6 +102,31 @@ TEST(AsBuiltCompareTest, ErasedShotsAreLeftOutOnBothSides) {
     EXPECT_EQ(CoordinatedRows(design).size(), 3u); // the station, 1001 and 1002
 }
 
+// A shot without a level (empty, or the survey's mark -999) on either side
+// has no level difference: no dZ or d3D is written, and it is judged in plan
+// even against a 3D tolerance, never "out of tolerance" by 1009 m of level.
+TEST(AsBuiltCompareTest, AShotWithoutALevelIsComparedInPlan) {
+    const vn::grid::Grid asBuilt = RawCopy({{"", "1001", "PEG", "100.005,100,-999.000"},
+                                            {"", "1002", "PEG", "200.005,100,"},
+                                            {"", "1003", "K#1", "300.005,100,10.010"}});
+    const vn::grid::Grid design = RawCopy({{"", "1001", "PEG", "100,100,10"},
+                                           {"", "1002", "PEG", "200,100,10"},
+                                           {"", "1003", "K#1", "300,100,-999.000"}});
+    CompareOptions o;
+    o.match = Match::ById;
+    o.redTol = 0.02;
+    o.tol3D = true;
+    const vn::grid::Grid t = Compared(asBuilt, design, o);
+    ASSERT_EQ(t.Rows(), kCompareHeaderRows + 3);
+    const char* rows[] = {"1001\tPEG\t100.005\t100\t\t1001\tPEG\t100\t100\t10\t0.005\t0.000\t\t0.005\t",
+                          "1002\tPEG\t200.005\t100\t\t1002\tPEG\t200\t100\t10\t0.005\t0.000\t\t0.005\t",
+                          "1003\tK#1\t300.005\t100\t10.010\t1003\tK#1\t300\t100\t\t0.005\t0.000\t\t0.005\t"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Row(t, kCompareHeaderRows + i), rows[i]);
+        EXPECT_FALSE(IsFlagged(t, kCompareHeaderRows + i)) << rows[i];
+    }
+}
+
 // Two design rows of one id (a peg set out twice): the as-built point is
 // compared with the first, by the table and by the single look-up alike.
 TEST(AsBuiltCompareTest, AnIdHeldTwiceInTheDesignMatchesItsFirstRow) {
