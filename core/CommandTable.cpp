@@ -89,7 +89,7 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"viewsavelayout", NoUndo, Shell, NoWord, Tool, "saves the toolbar layout"},
     {"toolrawfly", NoUndo, Shell, NoWord, Tool, "a view: a pane or toolbar shown or hidden"},
     {"tooltoolsfly", NoUndo, Shell, Words, Tool, "a view: a pane or toolbar shown or hidden"},
-    {"toolroadsfly", Reset, Tools, Words, Tool, "a view: a pane or toolbar shown or hidden"},
+    {"toolroadsfly", Undoable, Tools, Words, Tool, "a view: a pane or toolbar shown or hidden"},
     {"roads", Undoable, Tools,
      "tab #|nextstart #|instrans #|editbrg #|editlength #|editchn #|recalc #|vrtnextstart #|vrtchains "
      "#|vrtlevs #",

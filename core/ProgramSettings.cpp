@@ -163,6 +163,9 @@ void ReadModel(ModelSettings& m) {
     Read(m.dBulk, s, "dBulk", "0", ProjectLevel);
     Read(m.dMargin, s, "dMargin", "0.5", ProjectLevel);
     if (App().Tessel) App().Tessel->SetSetting(TesselHost::kFrameMarginFactor, m.dMargin);
+    // The surface shown (a platform made with a boundary, the difference model)
+    // is the project's: a save and reopen shows it again.
+    Read(m.iSurface, s, "iSurface", "0", ProjectLevel);
 }
 
 void ReadDisplay(UserSettings& u) {
@@ -288,6 +291,7 @@ void WriteModel(const ModelSettings& m) {
     Write(s, "dBulk", m.dBulk, ProjectLevel);
     Write(s, "dMargin", m.dMargin, ProjectLevel);
     Write(s, "iIsoEdges", m.iIsoEdges, ProjectLevel);
+    Write(s, "iSurface", m.iSurface, ProjectLevel);
 }
 
 // The DWG export options of the system settings file: the options shared by

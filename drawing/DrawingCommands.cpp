@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 
 #include "SurveyDrawing.h"
 #include "core/AppGlobals.h"
@@ -12,6 +13,7 @@
 #include "frmChainSyms.h"
 #include "frmReprocess.h"
 #include "platform/cadengine/Document.h"
+#include "survey/FieldOrder.h"
 #include "survey/frmGrids.h"
 
 namespace drawing {
@@ -27,6 +29,23 @@ bool ElevationDefined() {
     std::error_code ec;
     const std::string file = vn::App().strWorkFolder + "/Elvation.ELD";
     return std::filesystem::exists(file, ec) && std::filesystem::file_size(file, ec) > 0;
+}
+
+// Whether a live coded shot of the raw grid has no point in the feature tree.
+bool ShotsLackFeatures(frmGrids& grids) {
+    const int rawCol = FieldOrder.FeatRaw, codeCol = grids.gridRAW.Columns().Index("4");
+    if (rawCol < 0 || codeCol < 0) return false;
+    std::unordered_set<int> drawn;
+    const vn::grid::Grid& feat = grids.gridFeat.VSFlexgrid();
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.Outline().Level(row) == 3) drawn.insert(vb::ClampedInt(vb::Val(feat.TextView(row, rawCol))));
+    const vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
+    std::string_view code; // carried down to the rows without one of their own
+    for (int row = 1; row < raw.Rows(); ++row) {
+        if (!raw.TextView(row, codeCol).empty()) code = raw.TextView(row, codeCol);
+        if (!code.empty() && grids.isRAWaXYZrow(row) && !drawn.count(row)) return true;
+    }
+    return false;
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -163,8 +182,11 @@ void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawi
 
 void ShowReprocessAfterComputations(SurveyDrawing& drawing, const DrawingCommandWindows& windows,
                                     const std::function<void(const std::string& line)>& runCommand) {
-    if (windows.reprocessWizard || !runCommand) return RunReprocess(drawing, windows, kAfterComputations, "");
-    runCommand(PresetWizard(drawing, kAfterComputations)->CommandLine());
+    // Shots imported without their features (an import stopped before it built
+    // them) get them built from the raw rows; otherwise the features are drawn again.
+    const int mode = ShotsLackFeatures(drawing.Walk().Rows().Grids()) ? kRebuildFromRaw : kAfterComputations;
+    if (windows.reprocessWizard || !runCommand) return RunReprocess(drawing, windows, mode, "");
+    runCommand(PresetWizard(drawing, mode)->CommandLine());
 }
 
 void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,

@@ -97,6 +97,9 @@ void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage, co
     try {
         if (run.first) run.first();
         runStages(stageFlags, stage);
+    } catch (const vn::CommandRefused&) { // the user's data, and the user was told why
+        before.Restore();
+        throw;
     } catch (const vn::VnError& failure) {
         failed(before, failure.description());
     } catch (const std::exception& failure) {

@@ -78,11 +78,11 @@ std::string SurveyDrawing::TextFormulaByHandle(const std::string& handle, const 
 void SurveyDrawing::FullDeleteSelected() {
     const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
     std::vector<std::string> handles;
-    for (int i = 0; i < feat.Selection().SelectedRows(); ++i) {
-        const int row = feat.Selection().SelectedRow(i);
-        if (FieldOrder.FeatHandle >= 0 && !feat.TextView(row, FieldOrder.FeatHandle).empty())
+    // One pass over the rows: a string of 100,000 points selected is read once,
+    // not counted again for each of its points.
+    for (int row = 0; FieldOrder.FeatHandle >= 0 && row < feat.Rows(); ++row)
+        if (feat.Selection().IsSelected(row) && !feat.TextView(row, FieldOrder.FeatHandle).empty())
             handles.emplace_back(feat.TextView(row, FieldOrder.FeatHandle));
-    }
     for (const std::string& h : handles) depends_.RemoveAllDepentantCAD(h);
 }
 

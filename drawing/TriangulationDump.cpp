@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <streambuf>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "core/WorkThreads.h"
 #include "core/hosts/CadViewsPort.h"
 #include "core/hosts/ShellServices.h"
 #include "platform/profile/FileContents.h"
@@ -29,6 +31,10 @@ constexpr const char* kDumpTitle = "VN5 Mass Triangulation Dump";
 constexpr const char* kLineEnd = "\r\n";
 constexpr int kExtraPointBase = 100000;
 constexpr std::uintmax_t kEmptyDumpSize = 32; // the title line and no more
+// Point rows walked as one piece, and the pieces worth a thread of their own:
+// a large survey's 900,000 shots are walked on every core there is.
+constexpr int kPieceRows = 8192;
+constexpr std::size_t kPiecesWorthAThread = 4;
 
 enum ModelState : int { NotModelled = 0, Modelled = 1, Breakline = 2 };
 
@@ -104,6 +110,30 @@ bool HasLevel(std::string_view xyz) {
 
 } // namespace
 
+// The feature tree's groups (those that are outline nodes), their strings and
+// each string's point rows, found in one pass over the rows: a large survey's
+// rows are read from memory one at a time, so every pass costs.
+std::vector<TriangulationDump::GroupRows> TriangulationDump::TreeRows(const vn::grid::Grid& feat) {
+    std::vector<GroupRows> groups;
+    bool inGroup = false;
+    for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
+        const int level = feat.Outline().Level(row);
+        if (level <= kGroupLevel || level == kStringLevel) {
+            if (inGroup && !groups.back().strings.empty() && groups.back().strings.back().end == 0)
+                groups.back().strings.back().end = row;
+        }
+        if (level <= kGroupLevel) {
+            inGroup = level == kGroupLevel && feat.Outline().IsSubTotal(row);
+            if (inGroup) groups.push_back(GroupRows{row, {}});
+        } else if (level == kStringLevel && inGroup) {
+            groups.back().strings.push_back(StringRows{row, row + 1, 0});
+        }
+    }
+    if (inGroup && !groups.back().strings.empty() && groups.back().strings.back().end == 0)
+        groups.back().strings.back().end = feat.Rows();
+    return groups;
+}
+
 // The part of the drawing that an "On-Screen" model takes.
 struct Window {
     bool on = false;
@@ -127,6 +157,25 @@ struct TriangulationDump::Walk {
     bool lastWritten = false;
 };
 
+// A walk and the last string it reaches.
+struct TriangulationDump::Chain {
+    Walk walk;
+    int lastString = 0;
+};
+
+// Point rows [first, end) of a walk, and what walking them gave.
+struct TriangulationDump::Piece {
+    std::size_t chain = 0;
+    int first = 0, end = 0;
+    bool lastOfChain = false;
+    std::string text; // the lines
+    std::vector<ModelPointNumbers::Dumped> dumped;
+    int firstState = -1;      // the first row's state
+    bool lastWritten = false; // the last row written
+    int lastState = -1;       // the last written row's state, -1 when none
+    int mode = -1;            // the extra-point mode of the first row with a method, -1 when none
+};
+
 std::int16_t isaMultiPointString(std::string_view method) {
     if (method == "7") return 2;
     if (method == "8") return 1;
@@ -142,13 +191,15 @@ std::string TriangulationDump::BatchTriangulationPreparation() {
         if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack("Preparing...");
         const Window window = modelWindow();
         dumped_.clear();
+        dumped_.reserve(static_cast<std::size_t>(feat.Rows()));
+        std::vector<Chain> chains;
+        std::vector<Piece> pieces;
+        for (const GroupRows& group : TreeRows(feat)) planFeature(group, chains, pieces);
         auto produce = [&](const vn::files::ContentSink& sink) {
             SinkBuffer buffer(sink);
             std::ostream out(&buffer);
             out << kDumpTitle << kLineEnd;
-            for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
-                if (feat.Outline().Level(row) == kGroupLevel && feat.Outline().IsSubTotal(row))
-                    writeFeature(out, row, window);
+            writePieces(out, chains, pieces, window);
             out.flush();
         };
         // A short write would build the surface from part of the survey: it
@@ -174,39 +225,47 @@ Window TriangulationDump::modelWindow() const {
     return window;
 }
 
-void TriangulationDump::writeFeature(std::ostream& out, int groupRow, const Window& window) {
-    const vn::grid::Grid& feat = rows_.Feat();
-    std::vector<int> strings;
-    for (int row = groupRow + 1; row < feat.Rows() && feat.Outline().Level(row) > kGroupLevel; ++row)
-        if (feat.Outline().Level(row) == kStringLevel) strings.push_back(row);
-    const std::string pointCode = "\"" + rows_.FeatureOfGroup(groupRow) + "\""; // the group's point shots
+// The feature's strings as walks (a gap at a string's last point carries the
+// walk into the next string), their point rows cut into pieces.
+void TriangulationDump::planFeature(const GroupRows& group, std::vector<Chain>& chains,
+                                    std::vector<Piece>& pieces) const {
+    const std::vector<StringRows>& strings = group.strings;
+    const std::string pointCode = "\"" + rows_.FeatureOfGroup(group.row) + "\""; // the group's point shots
     for (std::size_t i = 0; i < strings.size(); ++i) {
-        Walk walk;
-        const bool pointFeature = rows_.Model(strings[i]).rfind("P", 0) == 0;
+        Chain chain;
+        Walk& walk = chain.walk;
+        const bool pointFeature = rows_.Model(strings[i].row).rfind("P", 0) == 0;
         walk.type = pointFeature ? 'P' : 'S';
-        walk.code = pointFeature ? pointCode : "\"" + rows_.Grids().mkStringId(strings[i], true) + "\"";
-        if (rows_.Model(strings[i]).find(']') != std::string_view::npos) walk.mode = 1, walk.modeSet = true;
-        int last = strings[i];
-        // A gap at a string's last point carries the walk into the next string.
-        while (walkString(out, last, walk, window) && i + 1 < strings.size()) last = strings[++i];
-        if (!walk.lastWritten) continue;
-        if (walk.mode > 0) InsertExtraPoints(out, walk.mode, last, walk.code, walk.lastState);
-        const std::string_view model = rows_.Model(strings[i]);
-        if (model.find('}') != std::string_view::npos || model.find(']') != std::string_view::npos)
-            InsertExtraPoints(out, 0, last, walk.code, walk.firstState);
+        walk.code = pointFeature ? pointCode : "\"" + rows_.Grids().mkStringId(strings[i].row, true) + "\"";
+        if (rows_.Model(strings[i].row).find(']') != std::string_view::npos)
+            walk.mode = 1, walk.modeSet = true;
+        const std::size_t firstPiece = pieces.size();
+        for (;; ++i) {
+            const int first = strings[i].first, end = strings[i].end;
+            for (int from = first; from < end; from += kPieceRows) {
+                Piece& piece = pieces.emplace_back();
+                piece.chain = chains.size(), piece.first = from, piece.end = std::min(end, from + kPieceRows);
+            }
+            const bool gap = end > first && rows_.Curve(end - 1) == "2";
+            if (!gap || i + 1 >= strings.size()) break;
+        }
+        chain.lastString = strings[i].row;
+        if (pieces.size() == firstPiece) continue; // no point row: nothing is written
+        pieces.back().lastOfChain = true;
+        chains.push_back(std::move(chain));
     }
 }
 
-// Writes the string's points; true when its last point asks for a gap.
-bool TriangulationDump::walkString(std::ostream& out, int stringRow, Walk& walk, const Window& window) {
+// The lines of a piece's rows and what the walk needs of them; reads the grids
+// only, so pieces are walked on several threads at once.
+void TriangulationDump::walkPiece(Piece& piece, const Walk& walk, const Window& window) const {
     const vn::grid::Grid& feat = rows_.Feat();
-    const int first = rows_.FirstPoint(stringRow), end = rows_.PointsEnd(stringRow);
-    bool gap = false;
-    for (int row = first; row < end; ++row) {
+    std::ostringstream out;
+    for (int row = piece.first; row < piece.end; ++row) {
         int state = WholeValue(rows_.Model(row));
         if (walk.type == 'P' && state == Breakline) state = Modelled;
-        if (walk.firstState < 0) walk.firstState = state;
-        walk.lastWritten = false;
+        if (piece.firstState < 0) piece.firstState = state;
+        piece.lastWritten = false;
         const int raw = rows_.RawRow(row);
         const vn::grid::CellProps* id =
             FieldOrder.FeatID >= 0 ? feat.CellPropsAt(row, FieldOrder.FeatID) : nullptr;
@@ -214,17 +273,45 @@ bool TriangulationDump::walkString(std::ostream& out, int stringRow, Walk& walk,
         const bool deleted = (id && id->italic) || rows_.RawDeleted(raw);
         if (!deleted && HasLevel(xyz) && !window.Outside(xyz)) {
             WriteLine(out, walk.code, xyz, row, walk.type, state);
-            dumped_.push_back({row, raw});
-            walk.lastWritten = true;
-            walk.lastState = state;
+            piece.dumped.push_back({row, raw});
+            piece.lastWritten = true;
+            piece.lastState = state;
         }
-        if (walk.type == 'S' && !walk.modeSet && rows_.Cell(row, FieldOrder.FeatMethod) != "0") {
-            walk.mode = isaMultiPointString(rows_.Cell(row, FieldOrder.FeatMethod));
-            walk.modeSet = true;
-        }
-        gap = row == end - 1 && rows_.Curve(row) == "2";
+        if (walk.type == 'S' && piece.mode < 0 && rows_.Cell(row, FieldOrder.FeatMethod) != "0")
+            piece.mode = isaMultiPointString(rows_.Cell(row, FieldOrder.FeatMethod));
     }
-    return gap;
+    piece.text = std::move(out).str();
+}
+
+// The pieces walked beside each other and written in order; each walk's end
+// (its generated corners, a closed string's first point again) after its last.
+void TriangulationDump::writePieces(std::ostream& out, std::vector<Chain>& chains, std::vector<Piece>& pieces,
+                                    const Window& window) {
+    // The helpers walk; this thread writes what they walked, in order.
+    const std::size_t threads = std::min(vn::WorkThreads(), pieces.size() / kPiecesWorthAThread);
+    auto use = [&](std::size_t k) {
+        Piece& piece = pieces[k];
+        out.write(piece.text.data(), static_cast<std::streamsize>(piece.text.size()));
+        dumped_.insert(dumped_.end(), piece.dumped.begin(), piece.dumped.end());
+        piece.text = std::string();
+        piece.dumped = {};
+        Chain& chain = chains[piece.chain];
+        Walk& walk = chain.walk;
+        if (walk.firstState < 0) walk.firstState = piece.firstState;
+        walk.lastWritten = piece.lastWritten;
+        if (piece.lastState >= 0) walk.lastState = piece.lastState;
+        if (!walk.modeSet && piece.mode >= 0) walk.mode = piece.mode, walk.modeSet = true;
+        if (piece.lastOfChain && walk.lastWritten) {
+            if (walk.mode > 0) InsertExtraPoints(out, walk.mode, chain.lastString, walk.code, walk.lastState);
+            const std::string_view model = rows_.Model(chain.lastString);
+            if (model.find('}') != std::string_view::npos || model.find(']') != std::string_view::npos)
+                InsertExtraPoints(out, 0, chain.lastString, walk.code, walk.firstState);
+        }
+        return true;
+    };
+    vn::RunInOrder(
+        threads, 2 * threads + 2, [&](std::size_t k) { return k < pieces.size(); },
+        [&](std::size_t k) { walkPiece(pieces[k], chains[pieces[k].chain].walk, window); }, use);
 }
 
 void TriangulationDump::InsertExtraPoints(std::ostream& file, int mode, int stringRow, const std::string& id,

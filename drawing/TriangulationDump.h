@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/grid/Grid.h"
 #include "survey/ModelPointNumbers.h"
 
 class CadViewsPort;
@@ -45,11 +46,23 @@ public:
     void InsertExtraPoints(std::ostream& file, int mode, int stringRow, const std::string& id, int state);
 
 private:
-    struct Walk; // the state of one string's walk
+    struct Walk;  // the state of one string's walk
+    struct Chain; // a walk and the strings it goes through
+    struct Piece; // rows of a walk, walked apart
     // The part of the drawing an "On-Screen" model takes (none for the whole survey).
     Window modelWindow() const;
-    void writeFeature(std::ostream& out, int groupRow, const Window& window);
-    bool walkString(std::ostream& out, int stringRow, Walk& walk, const Window& window);
+    struct StringRows {
+        int row, first, end; // the string's row and its point rows [first, end)
+    };
+    struct GroupRows {
+        int row;
+        std::vector<StringRows> strings;
+    };
+    static std::vector<GroupRows> TreeRows(const vn::grid::Grid& feat);
+    void planFeature(const GroupRows& group, std::vector<Chain>& chains, std::vector<Piece>& pieces) const;
+    void walkPiece(Piece& piece, const Walk& walk, const Window& window) const;
+    void writePieces(std::ostream& out, std::vector<Chain>& chains, std::vector<Piece>& pieces,
+                     const Window& window);
 
     SurveyRows& rows_;
     StringPoints& strings_;

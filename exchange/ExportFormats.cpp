@@ -230,6 +230,7 @@ std::string GeodimeterJobText(const OrlithGrid& raw) {
     for (int row = 1; row < raw.Rows(); ++row) {
         const std::string kind = raw.TextMatrix(row, 0);
         if (kind == "DATA") continue;
+        if (RawRows::IsShot(raw, row, true) && !RawRows::IsShot(raw, row, false)) continue; // erased
         for (int col = 1; col < raw.Cols(); ++col) {
             const std::string line = JobLine(kind, raw.Columns().Key(col), raw.TextMatrix(row, col));
             if (line.empty()) continue;

@@ -263,7 +263,12 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
         if (!name.empty() && rowsBefore < 2) DemoSwapLibrary(name);
     }
     grids_.LookForControlShots();
-    if (!AddUnknownCodes()) return {};
+    if (!AddUnknownCodes()) {
+        // The rows stay imported; their codes were not taken into the library.
+        Feedback("Import stopped: the unrecognised field codes were not added to the library. The rows are "
+                 "imported without features or drawing; \"comps\" computes the control and builds them");
+        return {};
+    }
     bar.Step(2);
     if (!Compute()) {
         // The rows stay imported; no shot is placed from stations the user did not accept.

@@ -18,6 +18,7 @@
 #include "platform/grid/GridFile.h"
 #include "survey/DocumentViewer.h"
 #include "survey/frmGrids.h"
+#include "survey/frmGridsRawRows.h"
 
 #include <algorithm>
 #include <charconv>
@@ -279,9 +280,21 @@ bool frmExports::convertFile(const std::string& source, const std::string& targe
     return converted;
 }
 
+// The raw grid as the raw exports read it: a shot erased (shown in italics) is
+// no longer the survey's, and is left out. A save writes the whole grid again.
 std::string frmExports::saveRawGridToWorkFolder() {
     const std::string grid = vn::App().strWorkFolder + "/RAW.GRD";
-    grids_.gridRAW.SaveGrid(grid);
+    const OrlithGrid& raw = grids_.gridRAW;
+    std::vector<int> erased;
+    for (int row = 1; row < raw.Rows(); ++row)
+        if (RawRows::IsShot(raw, row, true) && !RawRows::IsShot(raw, row, false)) erased.push_back(row);
+    if (erased.empty()) {
+        raw.SaveGrid(grid);
+        return grid;
+    }
+    vn::grid::Grid kept(raw.VSFlexgrid());
+    for (auto row = erased.rbegin(); row != erased.rend(); ++row) kept.RemoveItem(*row);
+    vn::grid::SaveGridFile(kept, grid);
     return grid;
 }
 

@@ -49,16 +49,21 @@ void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
         // A command that changed something on top of undone entries: those
         // can never be redone.
         if (!entries_.empty() && entries_.front().visible) DropUndoneEntries();
+        DropRedoThatNoLongerFits(name);
         cancelledGroup_ = 0;
         CloseCommandGroup();
     });
 }
 
 // The command's group closes; later edits get their own. While a redo waits
-// no group is open, and the grids record nothing until a command opens one.
+// no group is open: the recorders close theirs (a display switch after the
+// command is none of its changes), and the grids record nothing until a
+// command opens one.
 void CommandUndo::CloseCommandGroup() {
     StartGroup("", false);
-    if (RedoToolEnabled()) DisableAllUndo();
+    if (!RedoToolEnabled()) return;
+    DisableAllUndo();
+    for (UndoRecorder* recorder : recorders_) recorder->EndGroup();
 }
 
 // The undone entries go with their groups.
@@ -69,6 +74,30 @@ void CommandUndo::DropUndoneEntries() {
     entries_.erase(undone, entries_.end());
     groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [](const Group& g) { return !g.applied; }),
                   groups_.end());
+    Changed();
+}
+
+void CommandUndo::DropRedoThatNoLongerFits(const std::string& name) {
+    UndoEntry* waiting = EntryToRedo();
+    if (!waiting) return;
+    const std::int32_t id = waiting->id;
+    if (std::all_of(recorders_.begin(), recorders_.end(),
+                    [id](UndoRecorder* r) { return r->RedoStillFits(id); }))
+        return;
+    const std::string caption = waiting->caption;
+    DropUndoneEntries();
+    Tell("\"" + name + "\" changed what the redo of " +
+         (caption.starts_with("Undo ") ? caption.substr(5) : caption) +
+         " would give back: there is nothing to redo");
+}
+
+void CommandUndo::ForgetThrough(std::int32_t id) {
+    const auto before = entries_.size();
+    std::erase_if(entries_, [id](const UndoEntry& e) { return e.id <= id; });
+    std::erase_if(groups_, [id](const Group& g) { return g.id <= id; });
+    if (entries_.size() == before) return;
+    Tell("The oldest steps of the undo list went, to keep the copies of the project's files within their "
+         "memory");
     Changed();
 }
 
@@ -220,8 +249,13 @@ void CommandUndo::ResetAllUndo() {
 }
 
 void CommandUndo::CheckCannotUndo() {
-    if (std::any_of(recorders_.begin(), recorders_.end(), [](UndoRecorder* r) { return r->CannotUndo(); }))
-        ResetAllUndo();
+    if (std::any_of(recorders_.begin(), recorders_.end(), [](UndoRecorder* r) { return r->CannotUndo(); })) {
+        if (!entries_.empty()) Tell("The undo list was cleared: a change could not be recorded for undo");
+        return ResetAllUndo();
+    }
+    std::int32_t forgotten = 0;
+    for (UndoRecorder* recorder : recorders_) forgotten = std::max(forgotten, recorder->Forgotten());
+    if (forgotten > 0) ForgetThrough(forgotten);
 }
 
 void CommandUndo::DisableAllUndo() {

@@ -24,7 +24,11 @@
 // no entry: its group is undone and dropped. A command that ends, or is
 // cancelled by its user at a prompt, with no recorder having recorded a change
 // under it (a report, a selection, a window opened) leaves no entry: an entry
-// whose undo does nothing would only hide the older ones.
+// whose undo does nothing would only hide the older ones. A command that
+// changed, without recording it, what a waiting redo would give back (a view
+// command that changed the drawing) ends the redo, and the user is told; a
+// recorder that let go of old groups to keep its memory bounded takes the
+// entries up to them with it.
 #include "CommandUndoBracket.h"
 #include "core/CommandKeywordTable.h"
 
@@ -88,6 +92,8 @@ public:
     std::function<std::string(const std::string& name)> toolCaption;
     // Called after the list or the tool states changed.
     std::function<void()> changed;
+    // A line for the user (optional): why entries of the list went.
+    std::function<void(const std::string&)> told;
     // Called after an undo or a redo put the project back (optional): the
     // windows that show a part of it show it again.
     std::function<void()> replayed;
@@ -104,6 +110,13 @@ private:
     void UndoGroupsFrom(std::int32_t id);
     void CloseCommandGroup();
     void DropUndoneEntries();
+    // Entries and groups up to the id go (a recorder no longer holds them).
+    void ForgetThrough(std::int32_t id);
+    // A waiting redo that no longer gives back what its command gave goes.
+    void DropRedoThatNoLongerFits(const std::string& name);
+    void Tell(const std::string& line) {
+        if (told) told(line);
+    }
     // The entry the next redo re-applies (the first, when hidden); null when none.
     UndoEntry* EntryToRedo();
     void WithdrawUnchangedEntry();

@@ -19,6 +19,7 @@
 #include "SurfaceControlHost.h"
 #include "TestSuite.h"
 #include "UndoRecorders.h"
+#include "WorkFilesUndo.h"
 #include "cad/CadCommands.h"
 #include "cad/ContourLabels.h"
 #include "cad/DrawingInput.h"
@@ -147,7 +148,7 @@ CompositionRoot::CompositionRoot(Shell shell) : shell_(shell) {
 CompositionRoot::~CompositionRoot() {
     CommandUndo& undo = shell_.alpha.Undo();
     undo.RemoveRecorder(drawingUndo_.get());
-    undo.RemoveRecorder(surfaceUndo_.get());
+    undo.RemoveRecorder(filesUndo_.get());
     for (auto& recorder : gridUndo_) undo.RemoveRecorder(recorder.get());
     vn::AppGlobals& app = vn::App();
     if (cadWidget_ && shell_.cad.Control().Construction().source == constructionPoints_.get())
@@ -217,6 +218,20 @@ void CompositionRoot::CreateSubsystems() {
     };
 }
 
+// Files an undo or redo put back: the library and the road editor read theirs again.
+void CompositionRoot::FilesRestored(const std::vector<std::string>& written) {
+    const auto named = [&](const std::string& path) {
+        return std::any_of(written.begin(), written.end(), [&](const std::string& file) {
+            return std::filesystem::path(file) == std::filesystem::path(path);
+        });
+    };
+    if (library_ && !vn::App().strLocalLib.empty() && named(vn::App().strLocalLib)) library_->Reset();
+    const bool roadFiles = std::any_of(written.begin(), written.end(), [](const std::string& file) {
+        return file.find("/ROADS.$$$/") != std::string::npos;
+    });
+    if (roads_ && roadFiles) roads_->Logic().FilesRestored();
+}
+
 // The control computations over the open project's raw grid. On screen the
 // report of a run opens in the desktop's browser (until the computations
 // window shows it).
@@ -244,14 +259,21 @@ void CompositionRoot::WireDrawing() {
     // A view step (a zoom) is no change of the drawing: a command that only
     // zoomed leaves no entry, and a waiting redo waits on.
     drawingUndo_ = std::make_unique<CadUndoRecorder>(
-        cad->Control(), [cad] { return cad->Control().UndoStack().UndoChangeCount(); });
+        cad->Control(), [cad] { return cad->Control().UndoStack().UndoChangeCount(); },
+        [cad] { return cad->Control().UndoStack().RedoWaits(); },
+        [cad] { cad->Control().UndoStack().EndUndoGroup(); });
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
-    // The surface model's files go back with the command that changed them.
-    surfaceUndo_ = std::make_unique<SurfaceUndoRecorder>(
-        SurfaceUndoRecorder::Sources{[] { return vn::App().ProjectSettings.ModelSettings.strModelFile; },
-                                     [] { return vn::App().strWorkFolder; }},
-        [cad] { cad->Control().Redraw(); });
-    shell_.alpha.Undo().AddRecorder(surfaceUndo_.get());
+    shell_.alpha.Undo().told = [status](const std::string& line) { status->AddFeedBack(line); };
+    // The project's files (the surface models, the road editor's, the
+    // settings) go back with the command that changed them; the windows that
+    // read them read them again.
+    filesUndo_ = std::make_unique<WorkFilesUndoRecorder>(
+        WorkFilesUndoRecorder::Sources{[] { return vn::App().strWorkFolder; },
+                                       [] { return vn::App().ProjectSettings.ModelSettings.strModelFile; }},
+        [this, cad](const std::vector<std::string>& written) {
+            FilesRestored(written), cad->Control().Redraw();
+        });
+    shell_.alpha.Undo().AddRecorder(filesUndo_.get());
     // The project's settings (the surface shown, its contours) go back with the command that changed them.
     settingsUndo_ = std::make_unique<SettingsUndoRecorder>(
         []() -> vn::ProjectSettings& { return vn::App().ProjectSettings; },

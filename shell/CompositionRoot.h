@@ -129,13 +129,14 @@ private:
     void CreateComputations();
     void DockWindows();
     void WireDrawing();
+    void FilesRestored(const std::vector<std::string>& written);
     void WireSurveyDrawing();
     void WireSurfaceDisplay(); // the surface and construction display's survey and library
     void WireProject();
 
     Shell shell_;
     std::unique_ptr<UndoRecorder> drawingUndo_;
-    std::unique_ptr<UndoRecorder> surfaceUndo_;
+    std::unique_ptr<UndoRecorder> filesUndo_;
     std::unique_ptr<UndoRecorder> settingsUndo_;
     std::unique_ptr<frmLib> library_;
     class FeedbackViewer;

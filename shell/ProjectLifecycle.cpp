@@ -502,7 +502,13 @@ void ProjectLifecycle::LoadDataUP(const std::string& folder) {
         grids_.Library().Reset();
         ApplyPrintScale();
         const std::string model = MemberIn(folder, kSurfaceModel);
-        app.ProjectSettings.ModelSettings.strModelFile = fs::exists(model) ? model : std::string();
+        vn::ModelSettings& shown = app.ProjectSettings.ModelSettings;
+        shown.strModelFile = fs::exists(model) ? model : std::string();
+        // The surface the project was saved showing, when the project still holds it.
+        const char* kept = shown.iSurface == 2   ? "SURFACE2.TRI"
+                           : shown.iSurface == 3 ? "SURFACEISO.TRI"
+                                                 : nullptr;
+        if (kept && !Qivutils::FileHasData(MemberIn(folder, kept))) shown.iSurface = 0;
     });
 }
 

@@ -17,9 +17,15 @@ using grid::GridCell;
 using grid::GridRow;
 
 // The project column of each column of the other raw grid (column 0 is the
-// row kind in both); columns the project lacks are made at its end.
+// row kind in both); columns the project lacks are made at its end. A project
+// with no raw row yet takes the other's order of columns (its own first, then
+// those only it has): the exports that write the grid's columns as they stand
+// then write the merged survey as its own project writes it. Only columns
+// known by keys of their own are moved: a column without a key keeps the
+// place it was made at.
 std::vector<int> MatchRawColumns(Grid& raw, const Grid& other) {
     std::vector<int> target(other.Cols(), 0);
+    bool keyed = true;
     for (int col = 1; col < other.Cols(); ++col) {
         const std::string& key = other.Columns().Key(col);
         int found = raw.Columns().Index(key);
@@ -30,7 +36,13 @@ std::vector<int> MatchRawColumns(Grid& raw, const Grid& other) {
             raw.SetTextMatrix(0, found, other.TextMatrix(0, col));
         }
         target[col] = found;
+        keyed = keyed && !key.empty() && raw.Columns().Index(key) == found;
     }
+    if (raw.Rows() > 1 || !keyed) return target;
+    for (int col = 1; col < other.Cols(); ++col)
+        if (const int at = raw.Columns().Index(other.Columns().Key(col)); at > col)
+            raw.Columns().SetPosition(at, col);
+    for (int col = 1; col < other.Cols(); ++col) target[col] = raw.Columns().Index(other.Columns().Key(col));
     return target;
 }
 
@@ -127,14 +139,16 @@ int AppendRawRows(Grid& raw, const Grid& other) {
         const GridRow& source = other.RowAt(row);
         // Cells only as far as the last one written (the grid drops trailing
         // empty cells anyway): most rows need far fewer than the grid's columns.
+        // A cell past the other grid's columns has no column to go to.
+        const int cells = static_cast<int>(std::min(source.cells.size(), target.size()));
         int width = 0;
-        for (int col = 0; col < static_cast<int>(source.cells.size()); ++col)
+        for (int col = 0; col < cells; ++col)
             if (!source.cells[col].text.empty() || source.cells[col].props)
                 width = std::max(width, target[col] + 1);
         auto copy = std::make_unique<GridRow>();
         copy->cells.resize(width);
-        for (int col = 0; col < static_cast<int>(source.cells.size()); ++col)
-            if (target[col] < width) copy->cells[target[col]] = source.cells[col];
+        for (int col = 0; col < cells; ++col)
+            if (target[col] >= 0 && target[col] < width) copy->cells[target[col]] = source.cells[col];
         copy->data = source.data;
         copy->level = std::max<std::int16_t>(source.level, 0);
         copy->subTotal = source.level > 0;

@@ -45,7 +45,18 @@ namespace {
 constexpr auto kViewOnly =
     std::to_array<std::string_view>({"ze", "toolzoom", "zi", "zo", "zp", "fz", "setgz", "pu", "pd", "pl",
                                      "pr", "redraw", "regen", "rdoff", "rdon"});
+constexpr auto kExportOnly = std::to_array<std::string_view>(
+    {"export", "exportxyz", "exportraw", "exportgenio", "exportdgn", "exportjpg"});
 } // namespace
+
+std::span<const std::string_view> ExportOnlyKeywords() {
+    return kExportOnly;
+}
+
+bool CountsAsAChange(std::string_view keyword) {
+    return !OnlyMovesTheView(keyword) &&
+           std::find(kExportOnly.begin(), kExportOnly.end(), keyword) == kExportOnly.end();
+}
 
 std::span<const std::string_view> ViewOnlyKeywords() {
     return kViewOnly;

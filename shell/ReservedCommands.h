@@ -32,5 +32,11 @@ std::vector<std::string> UnbuiltKeywords(const CommandKeywordTable& table);
 // counts none of them as a change (closing asks nothing, no autosave falls due).
 std::span<const std::string_view> ViewOnlyKeywords();
 bool OnlyMovesTheView(std::string_view keyword);
+// The exports: they write files of the project's data outside it (the
+// setting-out order window, opened and cancelled or used, among them) and
+// change nothing of it, so none of them counts as a change either.
+std::span<const std::string_view> ExportOnlyKeywords();
+// Whether a keyword's command counts as a change of the project.
+bool CountsAsAChange(std::string_view keyword);
 
 } // namespace vn::shell

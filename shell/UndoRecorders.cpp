@@ -1,15 +1,8 @@
 #include "UndoRecorders.h"
 
-#include "core/QivFiles.h"
 #include "core/hosts/CadEntitiesPort.h"
-#include "platform/profile/FileContents.h"
 #include "survey/OrlithGrid.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <optional>
-#include <system_error>
 #include <vector>
 
 void CadUndoRecorder::StartUndoGroup(std::int32_t id) {
@@ -32,11 +25,23 @@ void GridUndoRecorder::StartUndoGroup(std::int32_t id) {
     grid_.History().StartUndoGroup(id);
     groupStart_ = grid_.History().UndoPosition();
 }
+namespace {
+std::vector<int> SelectedRows(OrlithGrid& grid) {
+    std::vector<int> rows;
+    for (int row = 0; row < grid.Rows(); ++row)
+        if (grid.IsSelected(row)) rows.push_back(row);
+    return rows;
+}
+} // namespace
+
 void GridUndoRecorder::Undo(std::int32_t id) {
     grid_.History().Undo(id);
+    undoneSelection_ = SelectedRows(grid_);
 }
 void GridUndoRecorder::Redo(std::int32_t id) {
-    grid_.History().Redo(id);
+    const bool selectionAsUndone = SelectedRows(grid_) == undoneSelection_;
+    grid_.History().Redo(id, selectionAsUndone);
+    if (selectionAsUndone) undoneSelection_ = SelectedRows(grid_);
 }
 void GridUndoRecorder::ResetUndo() {
     grid_.History().ResetUndo();
@@ -49,148 +54,6 @@ void GridUndoRecorder::SetRecording(bool on) {
 }
 bool GridUndoRecorder::ChangedInGroup() {
     return grid_.History().ChangedSince(groupStart_);
-}
-
-namespace {
-
-namespace fs = std::filesystem;
-
-std::string UpperText(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool IsReport(const fs::path& file) {
-    return UpperText(file.extension().string()) == ".RPT";
-}
-
-// The files of a folder whose upper-case names start with the prefix, with no
-// further dot after it when dotted.
-void FilesNamed(const fs::path& folder, const std::string& prefix, bool oneExtension,
-                std::vector<fs::path>& found) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = UpperText(it->path().filename().string());
-        if (name.compare(0, prefix.size(), prefix) == 0 &&
-            (!oneExtension || name.find('.', prefix.size()) == std::string::npos) && it->is_regular_file(ec))
-            found.push_back(it->path());
-    }
-}
-
-} // namespace
-
-// The current model's files (those of its folder named as the model without
-// the extension, any letter case: "SURFACE1.TRI" gives SURFACE1.BXY,
-// SURFACE1.TRI, ...) and the work folder's "SURFACE..." files.
-std::vector<std::filesystem::path> SurfaceUndoRecorder::tracked() const {
-    std::vector<fs::path> found;
-    const std::string model = sources_.modelFile ? sources_.modelFile() : std::string();
-    if (!model.empty()) {
-        const fs::path path(Qivutils::NativePath(model));
-        FilesNamed(path.parent_path(), UpperText(path.stem().string()) + ".", true, found);
-    }
-    if (!folder_.empty()) FilesNamed(fs::path(folder_), "SURFACE", false, found);
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
-}
-
-SurfaceUndoRecorder::Files SurfaceUndoRecorder::look(Read read) const {
-    Files files;
-    const std::vector<fs::path> found = tracked();
-    std::error_code ec;
-    for (const fs::path& file : found) {
-        const bool report = IsReport(file);
-        if (!report) {
-            const auto size = fs::file_size(file, ec);
-            const auto time = fs::last_write_time(file, ec).time_since_epoch().count();
-            files.stamp +=
-                file.filename().string() + ":" + std::to_string(size) + ":" + std::to_string(time) + ";";
-        }
-        if (read == Read::All || (read == Read::Reports && report))
-            if (std::optional<std::string> bytes = vn::files::ReadWholeFile(file.string()))
-                files.contents[file.string()] = std::move(*bytes);
-    }
-    return files;
-}
-
-namespace {
-std::map<std::string, std::string> ReportsOf(const SurfaceUndoRecorder::Files& files) {
-    std::map<std::string, std::string> reports;
-    for (const auto& [path, bytes] : files.contents)
-        if (IsReport(path)) reports.emplace(path, bytes);
-    return reports;
-}
-} // namespace
-
-// What changed since the last look goes to the group open then; another work
-// folder (a project opened) is only looked at. A report written afresh is
-// kept with the group too, so that its undo puts back the report of before,
-// but it is no change of the models by itself.
-void SurfaceUndoRecorder::settle() {
-    const std::string folder = sources_.workFolder ? sources_.workFolder() : std::string();
-    if (folder != folder_) {
-        folder_ = folder;
-        seen_ = look(Read::All);
-        return;
-    }
-    Files now = look(Read::Reports);
-    const bool modelsChanged = now.stamp != seen_.stamp;
-    if (!modelsChanged && ReportsOf(now) == ReportsOf(seen_)) return;
-    if (modelsChanged) {
-        now = look(Read::All);
-    } else {
-        for (const auto& [path, bytes] : seen_.contents)
-            if (!IsReport(path)) now.contents.emplace(path, bytes);
-    }
-    if (recording_ && open_ > 0 && !seen_.contents.empty()) {
-        auto [change, added] = changes_.try_emplace(open_);
-        if (added) change->second.before = std::move(seen_);
-        change->second.after = now;
-        change->second.models = change->second.models || modelsChanged;
-    }
-    seen_ = std::move(now);
-}
-
-void SurfaceUndoRecorder::writeBack(const Files& files) {
-    std::error_code ec;
-    for (const fs::path& path : tracked())
-        if (!files.contents.count(path.string())) fs::remove(path, ec);
-    for (const auto& [path, bytes] : files.contents)
-        vn::files::ReplaceFileContents(path, bytes, nullptr, false);
-    seen_ = look(Read::All);
-    if (restored_) restored_();
-}
-
-// A group opened records again, as the grids do, after an undo stopped it.
-void SurfaceUndoRecorder::StartUndoGroup(std::int32_t id) {
-    settle();
-    open_ = id;
-    recording_ = true;
-}
-
-void SurfaceUndoRecorder::Undo(std::int32_t id) {
-    settle();
-    if (auto change = changes_.find(id); change != changes_.end()) writeBack(change->second.before);
-}
-
-void SurfaceUndoRecorder::Redo(std::int32_t id) {
-    settle();
-    if (auto change = changes_.find(id); change != changes_.end()) writeBack(change->second.after);
-}
-
-void SurfaceUndoRecorder::ResetUndo() {
-    changes_.clear();
-    open_ = 0;
-    folder_ = sources_.workFolder ? sources_.workFolder() : std::string();
-    seen_ = look(Read::All);
-}
-
-bool SurfaceUndoRecorder::ChangedInGroup() {
-    settle();
-    const auto change = changes_.find(open_);
-    return change != changes_.end() && change->second.models;
 }
 
 // ---- the project's settings ----

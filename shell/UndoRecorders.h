@@ -1,8 +1,9 @@
 #pragma once
 // The recorders of the application's undo: every control that records its
 // changes in groups under the command's undo id and replays them by id. The
-// drawing (CAD control) and the four survey grids are wrapped here, so the undo
-// framework treats them alike.
+// drawing (CAD control), the four survey grids and the project's settings are
+// wrapped here, the project's files in WorkFilesUndo.h, so the undo framework
+// treats them alike.
 #include "core/AppGlobals.h"
 
 #include <cstdint>
@@ -32,14 +33,31 @@ public:
     // Whether the group opened last recorded a change so far (true when the
     // recorder cannot tell).
     virtual bool ChangedInGroup() { return true; }
+    // The newest group whose changes the recorder no longer holds (to keep its
+    // memory within a bound), 0 when it holds them all: the undo entries up
+    // to that group can no longer be undone.
+    virtual std::int32_t Forgotten() { return 0; }
+    // While groups from firstUndone on wait for redo: whether their redo still
+    // gives back what their commands gave, after what changed since the undo
+    // without being recorded (a view command's change of the drawing).
+    virtual bool RedoStillFits(std::int32_t /*firstUndone*/) { return true; }
+    // The group open ends and none opens after it (a redo waits): what changes
+    // from now on belongs to no group until one opens.
+    virtual void EndGroup() {}
 };
 
 class CadUndoRecorder final : public UndoRecorder {
 public:
     // openGroupSteps: the steps the drawing recorded in its open group
-    // (optional: without it every group counts as changed).
-    explicit CadUndoRecorder(CadEntitiesPort& cad, std::function<std::int32_t()> openGroupSteps = {})
-        : cad_(cad), openGroupSteps_(std::move(openGroupSteps)) {}
+    // (optional: without it every group counts as changed). redoWaits: whether
+    // the drawing can still redo the rows its undo took (optional: without it
+    // it is taken that it can).
+    // endGroup: closes the drawing's open group (optional: without it the
+    // group closes when the next one opens).
+    explicit CadUndoRecorder(CadEntitiesPort& cad, std::function<std::int32_t()> openGroupSteps = {},
+                             std::function<bool()> redoWaits = {}, std::function<void()> endGroup = {})
+        : cad_(cad), openGroupSteps_(std::move(openGroupSteps)), redoWaits_(std::move(redoWaits)),
+          endGroup_(std::move(endGroup)) {}
     void StartUndoGroup(std::int32_t id) override;
     void Undo(std::int32_t id) override;
     void Redo(std::int32_t id) override;
@@ -47,10 +65,16 @@ public:
     bool CannotUndo() override;
     void SetRecording(bool) override {}
     bool ChangedInGroup() override { return !openGroupSteps_ || openGroupSteps_() > 0; }
+    bool RedoStillFits(std::int32_t) override { return !redoWaits_ || redoWaits_(); }
+    void EndGroup() override {
+        if (endGroup_) endGroup_();
+    }
 
 private:
     CadEntitiesPort& cad_;
     std::function<std::int32_t()> openGroupSteps_;
+    std::function<bool()> redoWaits_;
+    std::function<void()> endGroup_;
 };
 
 class GridUndoRecorder final : public UndoRecorder {
@@ -67,60 +91,10 @@ public:
 private:
     OrlithGrid& grid_;
     int groupStart_ = 0; // the history's position when the group opened
-};
-
-// The surface models, kept in files beside the project (SURFACE1.TRI and the
-// other files of its name, the second surface and the difference model made
-// from it): an erase, a breakline, a boundary or a
-// section changes them outside the grids and the drawing. The recorder looks
-// at them whenever a group opens or an undo or redo runs; when they changed
-// since it last looked, the group then open keeps them as they were and as
-// they are, and its undo and redo put those back whole (files a command made
-// go with its undo). A model's report is written afresh by each query of the
-// model, so it is no change by itself; it goes back with the model it reports
-// on. A model made where there was none is not taken away by an undo.
-class SurfaceUndoRecorder final : public UndoRecorder {
-public:
-    struct Sources {
-        std::function<std::string()> modelFile;  // the current model's path ("" when none)
-        std::function<std::string()> workFolder; // whose "SURFACE..." files are the project's models
-    };
-    // restored: called after an undo or redo wrote the models back (the drawing shows them again).
-    SurfaceUndoRecorder(Sources sources, std::function<void()> restored)
-        : sources_(std::move(sources)), restored_(std::move(restored)) {}
-    void StartUndoGroup(std::int32_t id) override;
-    void Undo(std::int32_t id) override;
-    void Redo(std::int32_t id) override;
-    void ResetUndo() override;
-    bool CannotUndo() override { return false; }
-    void SetRecording(bool on) override { recording_ = on; }
-    bool ChangedInGroup() override;
-
-    // The models' files: path -> bytes; stamp: each file's name, size and
-    // time, reports left out.
-    struct Files {
-        std::string stamp;
-        std::map<std::string, std::string> contents;
-    };
-
-private:
-    enum class Read { Stamp, Reports, All };
-    std::vector<std::filesystem::path> tracked() const;
-    Files look(Read read) const;
-    void settle();
-    void writeBack(const Files& files);
-
-    Sources sources_;
-    std::function<void()> restored_;
-    std::string folder_; // the work folder the files were last seen in
-    Files seen_;
-    struct Change {
-        Files before, after;
-        bool models = false; // the models changed, not only their reports
-    };
-    std::map<std::int32_t, Change> changes_;
-    std::int32_t open_ = 0;
-    bool recording_ = true;
+    // The selected rows as the last undo left them: a redo puts back the
+    // selection its command left only when the user has not chosen another
+    // since (a selection made while the redo waited is the user's to keep).
+    std::vector<int> undoneSelection_;
 };
 
 // The project's settings (which surface is shown and how, its contours, the

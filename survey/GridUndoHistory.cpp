@@ -176,8 +176,13 @@ void GridUndoHistory::Undo(std::int32_t id) {
     }
 }
 
-void GridUndoHistory::Redo(std::int32_t id) {
+void GridUndoHistory::Redo(std::int32_t id, bool selection) {
     if (!anyRowCarries(id)) return;
+    struct Selecting {
+        bool& flag;
+        Selecting(bool& f, bool on) : flag(f) { flag = on; }
+        ~Selecting() { flag = true; }
+    } selecting(replaySelection_, selection);
     ++undoPos_;
     for (;;) {
         replay(undoPos_, false);
@@ -263,7 +268,8 @@ void GridUndoHistory::replay(int row, bool undo) {
         grid_.SetFontSize(static_cast<float>(vb::Val(value)));
         return;
     case UndoIsSelected:
-        grid_.Selection().SetIsSelected(gridundo::TextToInt(location), gridundo::TextToBool(value));
+        if (replaySelection_)
+            grid_.Selection().SetIsSelected(gridundo::TextToInt(location), gridundo::TextToBool(value));
         return;
     case UndoFixedCols:
         grid_.SetFixedCols(gridundo::TextToInt(value));
@@ -301,8 +307,9 @@ void GridUndoHistory::replaySetting(int code, const std::string& value) {
 
 // A cell property set over a range ("row1,col1,row2,col2,setting"): the whole
 // range takes the value its first cell had (a deleted row's italic mark, a
-// colour). Texts and cell data are recorded cell by cell elsewhere, and rows
-// recorded before the setting was kept carry no setting: both are passed over.
+// colour, the cell data as text). Texts are recorded cell by cell elsewhere,
+// and rows recorded before the setting was kept carry no setting: both are
+// passed over.
 void GridUndoHistory::replayCell(const std::string& location, const std::string& value) {
     using vn::grid::CellSetting;
     if (gridundo::Field(location, ',', 4).empty()) return;
@@ -310,9 +317,11 @@ void GridUndoHistory::replayCell(const std::string& location, const std::string&
     const bool flag = setting == CellSetting::FontBold || setting == CellSetting::FontItalic;
     const bool number = setting == CellSetting::Checked || setting == CellSetting::BackColor ||
                         setting == CellSetting::ForeColor;
-    if (!flag && !number) return;
-    const GridValue replayed =
-        flag ? GridValue(gridundo::TextToBool(value)) : GridValue(gridundo::TextToInt(value));
+    const bool data = setting == CellSetting::Data;
+    if (!flag && !number && !data) return;
+    const GridValue replayed = data   ? (value.empty() ? GridValue() : GridValue(value))
+                               : flag ? GridValue(gridundo::TextToBool(value))
+                                      : GridValue(gridundo::TextToInt(value));
     grid_.SetCell(setting, gridundo::LocationNumber(location, 0), gridundo::LocationNumber(location, 1),
                   gridundo::LocationNumber(location, 2), gridundo::LocationNumber(location, 3), replayed);
 }

@@ -73,7 +73,9 @@ public:
     }
 
     void Undo(std::int32_t id);
-    void Redo(std::int32_t id);
+    // With selection false the rows of the id that select or deselect are
+    // passed over: the selection stays the one the user has made since.
+    void Redo(std::int32_t id, bool selection = true);
 
 private:
     bool rowCarries(int row, std::int32_t id) const;
@@ -91,6 +93,7 @@ private:
     std::int32_t undoId_ = 0;
     bool isUndoEnabled_ = false;
     bool cannotUndo_ = false;
+    bool replaySelection_ = true; // false while a redo leaves the selection alone
     // Whole-grid changes: the open one's grid before, and each recorded change's
     // grids before and after by its undo-table row.
     int wholeDepth_ = 0;

@@ -45,8 +45,18 @@ std::string ModelPointNumbers::FileOf(const std::string& model) {
 
 bool ModelPointNumbers::Write(const std::string& model, const std::vector<Dumped>& dumped,
                               std::string* reason) {
+    // A line a shot of the model, 900,000 on a large survey: written in place.
     std::string text = std::string(kPointNumbersTitle) + "\r\n";
-    for (const Dumped& d : dumped) text += std::to_string(d.number) + "," + std::to_string(d.rawRow) + "\r\n";
+    text.reserve(text.size() + dumped.size() * 16);
+    char line[32];
+    for (const Dumped& d : dumped) {
+        char* end = std::to_chars(line, line + 11, d.number).ptr;
+        *end++ = ',';
+        end = std::to_chars(end, end + 11, d.rawRow).ptr;
+        *end++ = '\r';
+        *end++ = '\n';
+        text.append(line, end);
+    }
     const std::string file = FileOf(model);
     if (vn::files::ReplaceFileContents(file, text, reason, false)) return true;
     NameNoShot(file);

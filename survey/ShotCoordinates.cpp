@@ -2,6 +2,7 @@
 // field codes, the elevation view transform, and passing changed positions and
 // surface-model states on to the surface model.
 #include "FeatureLevels.h"
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "AttributeLine.h"
 #include "FieldOrder.h"
 #include "ShotCoordinates.h"
+#include "core/Messages.h"
 #include "core/ProgressSteps.h"
 #include "core/QivAngles.h"
 #include "core/QivFiles.h"
@@ -25,6 +27,9 @@
 using Qivutils::pt3d;
 
 namespace {
+
+// The cell data of a coordinate cell placed by hand.
+constexpr const char* kHandPlacedMark = "PLACED BY HAND";
 
 // Provisional positions of set-ups without coordinates: ((n + 1) x 500, 1000, 100).
 constexpr double kProvisionalStep = 500.0;
@@ -60,7 +65,87 @@ ShotCoordinator::WalkColumns ShotCoordinator::walkColumns(const OrlithGrid& raw)
             col("9"),      col("38"), col("37"), col("39"), col("HA+")};
 }
 
-StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
+// Only a shot is marked: the coordinate cell data of a station's row holds the
+// position the computations accepted, and the computations place stations.
+void ShotCoordinator::MarkHandPlaced(int rawRow) {
+    if (rawRow <= 0 || rawRow >= raw_.Rows() || !RawRows::IsShot(raw_, rawRow, true)) return;
+    const int col = RawRows::Column(raw_, feat_, "373839", true);
+    if (!IsHandPlaced(rawRow))
+        raw_.SetCell(vn::grid::CellSetting::Data, rawRow, col, rawRow, col,
+                     vn::grid::GridValue(kHandPlacedMark));
+}
+
+bool ShotCoordinator::IsHandPlaced(int rawRow) const {
+    const int col = rawCol("373839");
+    if (col <= 0 || rawRow <= 0 || rawRow >= raw_.Rows()) return false;
+    const vn::grid::CellProps* props = raw_.VSFlexgrid().CellPropsAt(rawRow, col);
+    return props && !props->data.IsEmpty() && props->data.Text() == kHandPlacedMark;
+}
+
+// Asked: the hand-placed shots the walk would coordinate, named; Yes has them
+// recomputed (their marks go), No keeps them.
+void ShotCoordinator::askForHandPlaced(int singleRow, bool selectedOnly) {
+    const int idCol = rawCol("5"), xyzCol = rawCol("373839");
+    std::vector<int> rows;
+    for (int row = singleRow > 0 ? singleRow : 1; row < (singleRow > 0 ? singleRow + 1 : raw_.Rows()); ++row)
+        if ((singleRow > 0 || !selectedOnly || raw_.IsSelected(row)) && IsHandPlaced(row))
+            rows.push_back(row);
+    if (rows.empty()) return;
+    std::string ids;
+    for (int row : rows) ids += (ids.empty() ? "" : ", ") + std::string(rawView(row, idCol));
+    if (VN5::ShowMessage("Placed by hand: " + ids +
+                             "\nRecompute from the observations? (No keeps the place given by hand)",
+                         vb::YesNo + vb::Question) != vb::Yes)
+        return;
+    for (int row : rows)
+        raw_.SetCell(vn::grid::CellSetting::Data, row, xyzCol, row, xyzCol, vn::grid::GridValue());
+}
+
+int ShotCoordinator::walkStart(int singleRow) const {
+    // The shot's set-up: the nearest "SETUP" row above (a shot after a control
+    // row is that row's child in the outline, not the set-up's).
+    for (int r = singleRow - 1; r >= 1; --r)
+        if (raw_.VSFlexgrid().TextView(r, 0) == kKindSetup) return r;
+    return 1;
+}
+
+std::vector<std::string> ShotCoordinator::StationsWithoutCoordinates(int singleRow, bool selectedOnly) const {
+    const WalkColumns c = walkColumns(raw_);
+    std::vector<std::string> stations;
+    if (c.ha <= 0 || c.va <= 0) return stations; // no shot is computed from a set-up
+    const bool single = singleRow > 0;
+    bool nowhere = false, named = false;
+    std::string station;
+    for (int row = single ? walkStart(singleRow) : 1; row < (single ? singleRow + 1 : raw_.Rows()); ++row) {
+        const std::string_view kind = raw_.VSFlexgrid().TextView(row, 0);
+        if (kind == kKindSetup) {
+            nowhere = c.xyz <= 0 || rawView(row, c.xyz).empty();
+            station = rawView(row, c.id);
+            if (station.empty()) station = "raw row " + std::to_string(row);
+            named = false;
+            continue;
+        }
+        const bool wanted = single ? row == singleRow : !selectedOnly || raw_.IsSelected(row);
+        if (nowhere && !named && wanted && RawRows::IsShot(raw_, row, false) && !rawView(row, c.ha).empty() &&
+            !rawView(row, c.va).empty() && !IsHandPlaced(row)) {
+            if (std::find(stations.begin(), stations.end(), station) == stations.end())
+                stations.push_back(station);
+            named = true;
+        }
+    }
+    return stations;
+}
+
+StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOnly, HandPlaced handPlaced) {
+    if (const std::vector<std::string> nowhere =
+            StationsWithoutCoordinates(singleRow, singleRow <= 0 && selectedOnly);
+        !nowhere.empty()) {
+        std::string names;
+        for (const std::string& name : nowhere) names += (names.empty() ? "" : ", ") + name;
+        vn::RefuseInput("The shots cannot be coordinated: the set-ups " + names +
+                        " have no coordinates. Run the computations (\"comps\") to place them, or import "
+                        "the stations' coordinates (\"importstn\"); no shot was moved");
+    }
     return vn::Guarded("CoordinateShotsNow", 1542, [&] {
         bool single = singleRow > 0;
         if (single) selectedOnly = false;
@@ -69,15 +154,15 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
         RawRows::Column(raw_, feat_, "HA+", true);
         RawRows::Column(raw_, feat_, "373839", true);
         const WalkColumns c = walkColumns(raw_);
+        if (handPlaced == HandPlaced::Asked) askForHandPlaced(singleRow, selectedOnly);
+        std::string kept; // the ids of the shots placed by hand the walk passed by
+        int keptCount = 0;
         std::optional<bool> hasSetups; // looked up when a control row needs it
 
         int start = 1;
         double targetHeight = 0;
         if (single) {
-            // The shot's set-up: the nearest "SETUP" row above (a shot after a
-            // control row is that row's child in the outline, not the set-up's).
-            for (int r = singleRow - 1; r >= 1 && start == 1; --r)
-                if (raw_.VSFlexgrid().TextView(r, 0) == kKindSetup) start = r;
+            start = walkStart(singleRow);
             // The height a full walk has in force here: the nearest height above.
             for (int r = start - 1; r >= 1 && c.height > 0; --r) {
                 bool carries =
@@ -102,6 +187,11 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 std::string_view height = rawView(row, c.height);
                 if (!height.empty()) targetHeight = vb::Val(height);
                 bool wanted = allRows || row == singleRow || (selectedOnly && raw_.IsSelected(row));
+                if (wanted && IsHandPlaced(row)) {
+                    wanted = false;
+                    if (++keptCount <= 10)
+                        kept += (kept.empty() ? "" : ", ") + std::string(rawView(row, c.id));
+                }
                 if (wanted) coordinateRow(c, setup, row, targetHeight, text);
                 if (single && row == singleRow) break;
             } else if (kind == kKindSetup) {
@@ -129,6 +219,11 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 if (!height.empty()) targetHeight = vb::Val(height);
             }
         }
+        if (keptCount > 0)
+            feedback(std::to_string(keptCount) +
+                     (keptCount == 1 ? " shot placed by hand kept where placed: "
+                                     : " shots placed by hand kept where placed: ") +
+                     kept + (keptCount > 10 ? ", ..." : ""));
         if (allRows) feedback("Coordination OK");
         return setup;
     });
@@ -177,18 +272,20 @@ pt3d ShotCoordinator::rowCoordinate(const OrlithGrid& raw, const WalkColumns& c,
     return pt3d{};
 }
 
-void ShotCoordinator::ReCoordinateFeatureRecord(int featureRow) {
+void ShotCoordinator::ReCoordinateFeatureRecord(int featureRow, HandPlaced handPlaced) {
     vn::Guarded("ReCoordinateFeatureRecord", 1543, [&] {
         int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(featureRow, FieldOrder.FeatRaw)));
         if (rawRow == 0) return;
-        RecoordinateShot(rawRow, feat_.TextMatrix(featureRow, FieldOrder.FeatAttribute));
+        RecoordinateShot(rawRow, feat_.TextMatrix(featureRow, FieldOrder.FeatAttribute), handPlaced);
     });
 }
 
-// Recomputes a shot and moves it by the offsets of its attribute line.
-void ShotCoordinator::RecoordinateShot(int rawRow, const std::string& line) {
+// Recomputes a shot and moves it by the offsets of its attribute line; a shot
+// placed by hand that keeps its place is left as it is.
+void ShotCoordinator::RecoordinateShot(int rawRow, const std::string& line, HandPlaced handPlaced) {
     bool selectedOnly = false;
-    StationSetup setup = CoordinateShotsNow(rawRow, selectedOnly);
+    StationSetup setup = CoordinateShotsNow(rawRow, selectedOnly, handPlaced);
+    if (IsHandPlaced(rawRow)) return;
     int xyzCol = rawCol("373839");
     pt3d p = Qivutils::CSVToPt3D(raw_.TextMatrix(rawRow, xyzCol));
     std::string ioKey = "ADJIO:", lrKey = "ADJLR:";
@@ -209,6 +306,7 @@ void ShotCoordinator::UpdateXYonly(int featureRow, const std::string& xyText) {
         raw_.SetTextMatrix(rawRow, xyzCol,
                            Qivutils::GetCommaField(0, xyText) + "," + Qivutils::GetCommaField(1, xyText) +
                                "," + Qivutils::GetCommaField(2, old));
+        MarkHandPlaced(rawRow);
     });
 }
 
@@ -288,7 +386,8 @@ int ShotCoordinator::modelPoint(const std::string& model, int featureRow) {
     return kept->second.NumberOf(feat_.VSFlexgrid(), featureRow);
 }
 
-// Points whose attribute line carries offsets are recoordinated by their shots.
+// Points whose attribute line carries offsets are recoordinated by their shots
+// (those placed by hand keep their place).
 void ShotCoordinator::ReCoordinateAdjustedRecords() {
     vn::Guarded("ReCoordinateAdjustedRecords", 1526, [&] {
         for (int row = 1; row < feat_.Rows(); ++row) {

@@ -11,6 +11,7 @@
 // the drawing to tell of a moved point.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ModelPointNumbers.h"
 #include "OrlithGrid.h"
@@ -23,6 +24,14 @@ class TesselHost;
 
 class ShotCoordinator {
 public:
+    // A shot placed by hand (moved, levelled or its coordinates typed) keeps its
+    // place when the shots are coordinated again, as "rebuild" keeps it: a walk
+    // over every shot passes it by, saying so. Where the user changed what the
+    // shot is computed from (its observations, offsets or target height), the
+    // walk asks first whether to recompute it (Asked); a recomputed shot is no
+    // longer placed by hand. The mark is the cell data of the shot's coordinate
+    // cell, saved with the grid and undone with it.
+    enum class HandPlaced { Kept, Asked };
     struct SurfaceLink {
         TesselHost* surface = nullptr;
         CadEntitiesPort* cad = nullptr; // redrawn when a point moves without a new triangulation
@@ -34,17 +43,25 @@ public:
     // Walks the raw rows from the top (a single shot: from its set-up) and writes
     // the coordinates of every, the selected or the single shot; the set-up in
     // force at the end.
-    StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly);
-    void DoCoordinateShotsNow(int singleRow, bool selectedOnly) {
-        CoordinateShotsNow(singleRow, selectedOnly);
+    StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly,
+                                    HandPlaced handPlaced = HandPlaced::Kept);
+    void DoCoordinateShotsNow(int singleRow, bool selectedOnly, HandPlaced handPlaced = HandPlaced::Kept) {
+        CoordinateShotsNow(singleRow, selectedOnly, handPlaced);
     }
+    void MarkHandPlaced(int rawRow);
+    bool IsHandPlaced(int rawRow) const;
+    // The set-ups without coordinates that live shots the walk would compute
+    // from their observations stand on, by station id, each once. The walk
+    // refuses to place shots from a station that is nowhere.
+    std::vector<std::string> StationsWithoutCoordinates(int singleRow, bool selectedOnly) const;
     // A shot's coordinate from the set-up: by its observations when it has them,
     // else its own X, Y and Z cells. Reads the raw grid only.
     static Qivutils::pt3d CalcRowCoordinate(const OrlithGrid& raw, const StationSetup& setup, int row,
                                             double targetHeight);
     // Recomputes a shot and moves it by the offsets of its attribute line.
-    void RecoordinateShot(int rawRow, const std::string& attributeLine);
-    void ReCoordinateFeatureRecord(int featureRow);
+    void RecoordinateShot(int rawRow, const std::string& attributeLine,
+                          HandPlaced handPlaced = HandPlaced::Kept);
+    void ReCoordinateFeatureRecord(int featureRow, HandPlaced handPlaced = HandPlaced::Kept);
     void ReCoordinateAdjustedRecords();
     void UpdateXYonly(int featureRow, const std::string& xyText);
     void ApplyElevation(const std::string& file);
@@ -68,6 +85,8 @@ private:
         int xyz, height, id, ha, va, sd, x, y, z, haPlus;
     };
     static WalkColumns walkColumns(const OrlithGrid& raw);
+    // The first row of a walk for one shot: its set-up's.
+    int walkStart(int singleRow) const;
     int rawCol(const char* key) const { return raw_.Columns().Index(key); }
     static std::string_view cellView(const OrlithGrid& raw, int row, int col) {
         return col > 0 ? raw.VSFlexgrid().TextView(row, col) : std::string_view();
@@ -78,6 +97,7 @@ private:
     void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
                        std::string& text);
     void feedback(const std::string& text);
+    void askForHandPlaced(int singleRow, bool selectedOnly);
     // The number the model knows the shot of a feature row by; -1 when it does not hold it.
     int modelPoint(const std::string& model, int featureRow);
     // A setting of the shot's point sent to the current model; false when there

@@ -58,6 +58,22 @@ void ForgetAcceptedPositions(OrlithGrid& raw, const std::vector<StationLine>& st
                         vn::grid::GridValue(std::string()));
 }
 
+// Every set-up standing on an imported station stands where the file puts it:
+// its shots are computed from there, as the station is drawn there.
+void PlaceSetUpsOn(OrlithGrid& raw, const std::vector<StationLine>& stations) {
+    const int idCol = raw.Columns().Index("5"), xyzCol = raw.Columns().Index("373839");
+    if (idCol < 0 || xyzCol < 0) return;
+    std::unordered_map<std::string, const StationLine*> byId;
+    for (const StationLine& station : stations) byId[station.id] = &station;
+    for (int row = 1; row < raw.Rows(); ++row) {
+        if (raw.VSFlexgrid().TextView(row, 0) != kKindSetup) continue;
+        const auto station = byId.find(raw.TextMatrix(row, idCol));
+        if (station == byId.end()) continue;
+        const std::string xyz = station->second->x + "," + station->second->y + "," + station->second->z;
+        if (raw.TextMatrix(row, xyzCol) != xyz) raw.SetTextMatrix(row, xyzCol, xyz);
+    }
+}
+
 } // namespace
 
 std::vector<StationLine> ReadStationLines(const std::string& path, const std::string& bytes,
@@ -208,6 +224,7 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
                          vn::grid::GridValue(kStationFileSource + Qivutils::GetFileName(path)));
         }
         ForgetAcceptedPositions(raw_, stations);
+        PlaceSetUpsOn(raw_, stations);
         run.path = path;
         run.stations = static_cast<int>(stations.size());
         return run;

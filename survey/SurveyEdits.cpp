@@ -228,7 +228,7 @@ bool SurveyEdits::SetNewTargetHeight(int rawRow, const std::string& newHeight,
         const KeptSelection kept(raw, grids_.gridFeat);
         for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
         for (int row : range) raw.SetIsSelected(row, true);
-        grids_.Shots().DoCoordinateShotsNow(0, true);
+        grids_.Shots().DoCoordinateShotsNow(0, true, ShotCoordinator::HandPlaced::Asked);
         for (int row : range) grids_.Shots().UpdateXYZStatusByRaw(row);
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
         ReprocessStringsTouched();
@@ -455,6 +455,7 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
         OrlithGrid& raw = grids_.gridRAW;
         const int xyzCol = grids_.rcol("373839", true);
         const double amount = vb::Val(Trim(value));
+        ShotCoordinator shots = grids_.Shots();
         int offModel = 0, noLevel = 0;
         for (int row : rows) {
             const std::string xyz = raw.TextMatrix(row, xyzCol);
@@ -488,6 +489,7 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
                 }
             }
             raw.SetTextMatrix(row, xyzCol, WithZ(xyz, z));
+            shots.MarkHandPlaced(row);
         }
         RedrawPointsOfRows(rows);
         if (offModel > 0) Tell(std::to_string(offModel) + " points off the model kept their levels");

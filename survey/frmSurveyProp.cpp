@@ -213,6 +213,7 @@ void frmSurveyProp::txtXYZ_LostFocus() {
         txtXYZ.text = *cell;
         grids_.outsideEdit("Edit XYZ", [&] {
             grids_.gridRAW.SetTextMatrix(raw, xyzCol, *cell);
+            grids_.Shots().MarkHandPlaced(raw);
             reprocessPoint();
             grids_.Shots().UpdateXYZStatus(featureRow_);
         });
@@ -262,7 +263,7 @@ void frmSurveyProp::commitRaw(const std::string& typed) {
         for (int n = 0; n < 3; ++n)
             if (int col = rawCol(keys[n]); col > 0)
                 grids_.gridRAW.SetTextMatrix(raw, col, Qivutils::GetField(n, text, " "));
-        grids_.Shots().ReCoordinateFeatureRecord(featureRow_);
+        grids_.Shots().ReCoordinateFeatureRecord(featureRow_, ShotCoordinator::HandPlaced::Asked);
     });
 }
 
@@ -293,7 +294,7 @@ void frmSurveyProp::commitAttributes() {
     const std::string movement = GetMovemoventAttributes(txtATTR.text);
     const bool moved = movement != movement_;
     if (moved) {
-        grids_.Shots().ReCoordinateFeatureRecord(featureRow_);
+        grids_.Shots().ReCoordinateFeatureRecord(featureRow_, ShotCoordinator::HandPlaced::Asked);
         movement_ = movement;
     }
     reprocessPoint();
@@ -401,7 +402,10 @@ void frmSurveyProp::selectStringByHandle(const std::string& handle) {
     grids_.doSelect("FEATBYHANDLE", handle, true);
 }
 
+// One step of undo, as the string edits are: the tree's moves are kept whole,
+// and the redraw of the strings touched keeps the undo list.
 void frmSurveyProp::switchFeature(const std::string& chosen) {
+    WholeGridChange undoable(grids_.gridFeat);
     const int raw = RawRow();
     bool left = false, joined = false;
     std::string oldHandle, newHandle;

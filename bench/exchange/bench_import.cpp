@@ -47,6 +47,7 @@
 #include "importer/DVN5FileImporter.h"
 #include "shell/frmStatus.h"
 #include "survey/frmGrids.h"
+#include "survey/frmGridsRawRows.h"
 #include "survey/frmLib.h"
 #include "testsupport/TempAppFolder.h"
 
@@ -114,7 +115,15 @@ void Draw(frmGrids& grids, frmLib& library) {
     cad.patternPainter = &drawing.Paint();
     cad.Edits().offsetFormulas = &drawing.Parallels();
     grids.SetDrawing(&drawing);
-    for (int row = 1; row < grids.gridRAW.Rows(); ++row) grids.gridRAW.SetIsSelected(row, true);
+    // The set-ups placed as the import's computations place them (the stages
+    // run without them): no shot is coordinated from a set-up without coordinates.
+    OrlithGrid& raw = grids.gridRAW;
+    const int xyz = grids.rcol("373839", true);
+    for (int row = 1; row < raw.Rows(); ++row) {
+        if (raw.TextMatrix(row, 0) == kKindSetup)
+            raw.SetTextMatrix(row, xyz, "1000.000," + std::to_string(2000 + row % 997) + ".000,100.000");
+        raw.SetIsSelected(row, true);
+    }
     ReprocessStage stage;
     drawing.Reprocess(kRecoordinateAndRedraw, stage);
     grids.SetDrawing(nullptr);

@@ -5,12 +5,18 @@
 //    model streamed for drawing) against the surface control's own batch
 //    triangulation of the same dump; goal within 1.5x;
 //  - "vol" (volume to a datum) on that model; goal under 0.5 s;
-//  - a 1,000 x 1,000 DTM grid over the model; goal under 1 s.
+//  - a 1,000 x 1,000 DTM grid over the model; goal under 1 s;
+//  - the memory the undo of the project's files takes on this model: the
+//    copies held after the first look, and after each of a run of changes of
+//    the model (every file of it written again, a few bytes different), never
+//    over the recorder's bound.
 // Each figure is the best of three runs, as other work on the machine only slows a run.
 #include "bench/common/BenchLimits.h"
 #include "core/AppGlobals.h"
 #include "core/QivPoints.h"
 #include "drawing/SurveyDrawing.h"
+#include "platform/profile/FileContents.h"
+#include "shell/WorkFilesUndo.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
 #include "tessel/Tessel.h"
@@ -21,6 +27,7 @@
 #include "tools/surface/SurfaceModelTools.h"
 #include "tools/surface/frmDTMgrid.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -90,6 +97,61 @@ public:
     }
     long triangles = 0;
 };
+
+// The model's files written again as a command writes them (beside, then
+// renamed over), a digit near the middle of each changed.
+void ChangeModel(const fs::path& work, int change) {
+    for (const auto& entry : fs::directory_iterator(work)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.rfind("SURFACE1.", 0) != 0 || name == "SURFACE1.RPT") continue;
+        std::string bytes = vn::files::ReadWholeFile(entry.path().string()).value_or("");
+        if (bytes.empty()) continue;
+        bytes[bytes.size() / 2] = static_cast<char>('0' + change % 10);
+        const fs::path beside = entry.path().string() + ".new";
+        std::FILE* out = std::fopen(beside.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+        fs::rename(beside, entry.path());
+    }
+}
+
+std::uintmax_t ModelBytes(const fs::path& work) {
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(work))
+        if (entry.is_regular_file() && entry.path().filename().string().rfind("SURFACE", 0) == 0)
+            bytes += entry.file_size();
+    return bytes;
+}
+
+struct UndoMemory {
+    std::size_t first = 0, peak = 0, perChange = 0;
+    std::uintmax_t files = 0;
+    int changes = 0, forgotten = 0;
+    bool counted = true;
+};
+
+// The undo recorder of the project's files over the work folder and the model,
+// as the program's composition root makes it.
+UndoMemory MeasureUndoMemory(const fs::path& work, const std::string& model) {
+    WorkFilesUndoRecorder recorder({[&] { return work.string(); }, [&] { return model; }},
+                                   [](const std::vector<std::string>&) {});
+    UndoMemory memory;
+    recorder.ResetUndo();
+    memory.first = memory.peak = recorder.HeldBytes();
+    memory.files = ModelBytes(work);
+    constexpr int kChanges = 16;
+    for (int id = 1; id <= kChanges; ++id) {
+        recorder.StartUndoGroup(id);
+        ChangeModel(work, id);
+        memory.counted = memory.counted && recorder.ChangedInGroup();
+        const std::size_t held = recorder.HeldBytes();
+        if (id == 1) memory.perChange = held - memory.first;
+        memory.peak = std::max(memory.peak, held);
+        memory.forgotten = recorder.Forgotten();
+        ++memory.changes;
+    }
+    return memory;
+}
 
 template <class Run> double Best(Run run) {
     double best = 1e9;
@@ -187,6 +249,15 @@ int main() {
     std::printf("  of which the control's sum  %.3f s\n", volumeOnly);
     std::printf("DTM grid 1000 x 1000          %.3f s  (%d points written)  (goal < 1 s)\n", dtm, written);
     std::printf("  of which the levels sampled %.3f s\n", sampleSeconds);
+    constexpr double kMB = 1024.0 * 1024.0;
+    const UndoMemory undo = MeasureUndoMemory(work, model);
+    std::printf("undo copies of the files      %.0f MB held for %.0f MB of files after the first look\n",
+                undo.first / kMB, undo.files / kMB);
+    std::printf(
+        "  each change of the model    %.0f MB more; after %d changes at most %.0f MB held, the steps "
+        "up to %d forgotten (bound %.0f MB)\n",
+        undo.perChange / kMB, undo.changes, undo.peak / kMB, undo.forgotten,
+        WorkFilesUndoRecorder::kDefaultBound / kMB);
     DestroyTesselCtrl(control);
     app.pShell = nullptr;
     if (!std::getenv("VN_BENCH_KEEP")) fs::remove_all(work);
@@ -195,5 +266,7 @@ int main() {
     limits.AtMost("tri from the program against the batch", tri / batch, 1.5);
     limits.AtMost("vol seconds", vol, 0.5);
     limits.AtMost("DTM grid seconds", dtm, 1.0);
+    limits.Require("every change of the model recorded as a change", undo.counted);
+    limits.AtMost("undo copies held (MB)", undo.peak / kMB, WorkFilesUndoRecorder::kDefaultBound / kMB);
     return limits.ExitStatus();
 }

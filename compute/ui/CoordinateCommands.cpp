@@ -1,5 +1,7 @@
 #include "CoordinateCommands.h"
 
+#include <algorithm>
+
 #include "CoordTransApply.h"
 #include "DrawingToSymbol.h"
 #include "cad/ClickRouting.h"
@@ -135,6 +137,15 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
     });
     // No pick leaves the fit at none: the drawing would be written again unmoved.
     if (picked == 0) vn::RefuseNothingGiven("No old or new point was picked; nothing was transformed");
+    // Without a pair picked there is no transformation to apply: the drawing and
+    // the survey stay as they are.
+    const bool paired = std::any_of(logic.rows.begin(), logic.rows.end(), [](const CoordTransRow& row) {
+        return !row.oldText.empty() && !row.newText.empty();
+    });
+    if (!paired)
+        vn::RefuseInput(
+            "No pair of points was picked (an old point, then its new place); nothing was transformed",
+            vn::kInputRefused, "transform");
     // A fit that cannot be solved moves nothing and fails the command, saying why.
     if (!logic.lastMessage.empty())
         vn::RefuseInput(logic.lastMessage + "; nothing was transformed", vn::kInputRefused, "transform");

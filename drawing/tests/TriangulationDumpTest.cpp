@@ -6,6 +6,7 @@
 
 #include "DrawingFixture.h"
 #include "core/VnError.h"
+#include "core/WorkThreads.h"
 #include "drawing/TriangulationDump.h"
 #include "testsupport/FileSizeLimit.h"
 
@@ -93,6 +94,42 @@ TEST_F(TriangulationDumpTest, DeletedAndLevellessPointsAreLeftOutAndUnmodelledOn
     EXPECT_EQ(numbers.NumberOf(feat, FeatRow("1")), FeatRow("1"));
     EXPECT_EQ(numbers.NumberOf(feat, FeatRow("2")), -1) << "deleted: not in the model";
     EXPECT_EQ(numbers.NumberOf(feat, FeatRow("4")), FeatRow("4"));
+}
+
+// A survey large enough to be walked in many pieces (strings longer than a
+// piece, a gap carrying a walk into the next string, a closed string, a
+// generation method asking for extra points, deleted shots): the dump and the
+// numbers beside it are the same byte for byte whatever the threads that walk it.
+TEST_F(TriangulationDumpTest, TheDumpIsTheSameWhateverTheThreadsThatWalkIt) {
+    Visualised("WALL", "1", {"/|1||||"});
+    Visualised("TREE", "0", {"+|2|TREE|1m|0"});
+    constexpr int kShots = 60000;
+    for (int i = 0; i < kShots; ++i) {
+        const std::string code = i % 7 == 3 ? "TREE" : "WALL" + std::to_string(1 + i / 15000);
+        Shot(std::to_string(i + 1), code, i * 0.5, (i % 100) * 0.3, 10 + i % 13);
+    }
+    Build();
+    for (int raw = 5; raw < kShots; raw += 997) GridRows::SetItalic(grids.gridRAW, raw, true);
+    std::vector<int> strings;
+    for (int r = 1; r < grids.gridFeat.Rows(); ++r)
+        if (grids.gridFeat.VSFlexgrid().Outline().Level(r) == 2) strings.push_back(r);
+    ASSERT_GE(strings.size(), 4u) << "four WALL strings and the trees";
+    grids.gridFeat.SetTextMatrix(strings[0] + 20000 / 2, FieldOrder.FeatMethod, "7");
+    grids.gridFeat.SetTextMatrix(strings[1] - 1, FieldOrder.FeatCurve, "2"); // string 1 carries on into 2
+    grids.gridFeat.SetTextMatrix(strings[2], FieldOrder.FeatModel2, "1}");
+    auto dumped = [&](std::size_t threads) {
+        vn::ScopedWorkThreads scoped(threads);
+        const std::vector<std::string> lines = Dump();
+        std::ifstream numbers(folder.root() + "/SURFACE1.PTN", std::ios::binary);
+        std::stringstream text;
+        text << numbers.rdbuf();
+        return std::make_pair(lines, text.str());
+    };
+    const auto alone = dumped(1);
+    EXPECT_GT(alone.first.size(), std::size_t(kShots * 9 / 10));
+    const auto shared = dumped(4);
+    EXPECT_TRUE(shared.first == alone.first) << "the dump differs with four threads";
+    EXPECT_TRUE(shared.second == alone.second) << "the numbers differ with four threads";
 }
 
 TEST_F(TriangulationDumpTest, OnScreenModelTakesOnlyThePointsNearTheView) {

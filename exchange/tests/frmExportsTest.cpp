@@ -241,6 +241,26 @@ TEST_F(ExportsTest, GeodimeterJobByRowKind) {
                                                     "5=100\r\n4=KB\r\n7=123.4506\r\n8=90.1020\r\n");
 }
 
+// A shot erased (its raw row in italics) is no longer the survey's: no raw
+// export writes it, through the converter's job or the importer's modes; the
+// project's grid keeps it, for its unerase.
+TEST_F(ExportsTest, RawExportsLeaveErasedShotsOut) {
+    MakeSurvey(); // shot 20 erased
+    VN5::VN5SetINI("exportsettings", "FileTypes", "pts\t-101\tPoints", VN5::UserLevel);
+    frmExports exports = Exports();
+    ASSERT_TRUE(exports.SaveGeodimeter(Out("site.job")));
+    const std::string job = TempAppFolder::read(Out("site.job"));
+    EXPECT_NE(job.find("5=19\r\n"), std::string::npos) << job;
+    EXPECT_EQ(job.find("5=20\r\n"), std::string::npos) << "the erased shot is in the job";
+    exports.ExportRaw(Out("site.pts"));
+    const std::string points = TempAppFolder::read(Out("site.pts"));
+    EXPECT_NE(points.find("19,"), std::string::npos) << points;
+    EXPECT_EQ(points.find("20,1.000"), std::string::npos)
+        << "the erased shot is in the point file: " << points;
+    EXPECT_EQ(grids.gridRAW.TextMatrix(4, grids.gridRAW.Columns().Index("5")), "20")
+        << "the grid lost the shot";
+}
+
 TEST_F(ExportsTest, RawExportRoutesByTheTargetsMode) {
     MakeSurvey();
     VN5::VN5SetINI("exportsettings", "FileTypes", "sdr\t12\tSokkia SDR|pts\t-101\tPoints", VN5::UserLevel);

@@ -376,6 +376,19 @@ bool Document::DeleteBlock(std::string_view name) {
     return tables_.Blocks().Remove(name);
 }
 
+std::unique_ptr<Block> Document::TakeBlock(std::string_view name) {
+    if (!tables_.FindBlock(name) || tables_.BlockInUse(name)) return nullptr;
+    std::unique_ptr<Block> block = tables_.Blocks().Take(name);
+    for (const auto& e : block->entities) byHandle_.Erase(e->GetHandle());
+    return block;
+}
+
+void Document::PutBlock(std::unique_ptr<Block> block) {
+    if (!block || tables_.FindBlock(block->name)) return;
+    for (const auto& e : block->entities) byHandle_.Set(e->GetHandle(), e.get());
+    tables_.Blocks().Put(std::move(block));
+}
+
 size_t Document::Purge() {
     size_t removed = 0;
     for (bool again = true; again;) { // nested blocks free up others once removed

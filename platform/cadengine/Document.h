@@ -167,6 +167,11 @@ public:
     }
     // Refused while inserted; clears the history when a step names the block.
     bool DeleteBlock(std::string_view name);
+    // An unused block taken out whole, its entities no longer found by their
+    // handles, and put back as it was (an undo of the command that loaded it,
+    // and its redo): the history is kept. Take answers null while inserted.
+    std::unique_ptr<Block> TakeBlock(std::string_view name);
+    void PutBlock(std::unique_ptr<Block> block);
     // Removes unused blocks, layers and image definitions; returns how many.
     size_t Purge();
 

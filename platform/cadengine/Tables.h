@@ -192,6 +192,24 @@ public:
                                   [&](const auto& item) { return item.get() == found; }));
         return true;
     }
+    // The record taken out whole, to be put back later (an undo and its redo);
+    // null when there is none. Put places it at the end, unless one of its
+    // name is there already.
+    std::unique_ptr<T> Take(std::string_view name) {
+        T* found = Find(name);
+        if (!found) return nullptr;
+        byKey_.erase(NameKey(name));
+        auto at =
+            std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == found; });
+        std::unique_ptr<T> taken = std::move(*at);
+        items_.erase(at);
+        return taken;
+    }
+    void Put(std::unique_ptr<T> item) {
+        if (!item || Find(item->name)) return;
+        byKey_[NameKey(item->name)] = item.get();
+        items_.push_back(std::move(item));
+    }
     // Renames a record; false when the old name is missing or the new one taken
     // by another record.
     bool Rename(std::string_view oldName, std::string_view newName) {

@@ -49,6 +49,29 @@ TEST(ChangeCountTest, ALookAroundAnOpenedProjectIsNoChangeAnEditIs) {
     EXPECT_TRUE(AsksToSaveOnClose(p));
 }
 
+// An export writes the project's data outside it and changes nothing of it:
+// the setting-out order window opened and cancelled ("export close"), or each
+// export run, leaves the project as saved (the lines are written here, so
+// that an export dropped from the program's list fails here).
+TEST(ChangeCountTest, AnExportOrTheSettingOutWindowCancelledIsNoChange) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    const std::string archive = p.folder.root() + "/Day.VN5";
+    p.run("saveas " + archive);
+    const std::string out = p.folder.root() + "/out";
+    for (const std::string& line :
+         {std::string("export close"), "exportxyz " + out + ".xyz", "exportgenio " + out + ".gen",
+          "exportjpg " + out + ".jpg", "exportdgn " + out + ".dgn", "exportraw " + out + ".pts"}) {
+        SCOPED_TRACE(line);
+        p.run("open " + archive);
+        ASSERT_EQ(p.alpha().iTotalCommandsRun, 0);
+        p.run(line);
+        EXPECT_EQ(p.alpha().iTotalCommandsRun, 0);
+        EXPECT_FALSE(AsksToSaveOnClose(p)) << "closing asked to save after " << line;
+    }
+}
+
 // The look-around keywords are the program's own commands, those the
 // program counts as no change are the ones written in the tests, and the
 // guide names none that is not: a keyword renamed in the vocabulary cannot

@@ -9,6 +9,7 @@
 // changed nothing leaves a waiting redo to redo.
 #include "ShellFixture.h"
 #include "SurveyPaneEdits.h"
+#include "cad/CADcontrol.h"
 #include "core/AppGlobals.h"
 #include "core/CommandKeywordTable.h"
 #include "core/ProgramSettings.h"
@@ -324,12 +325,30 @@ const std::map<std::string, std::vector<Recipe>>& Recipes() {
     return recipes;
 }
 
+// The survey properties pane's feature box of the current point, chosen and left.
+void SwitchFeature(StartedProgram& p, const std::string& point, const std::string& feature) {
+    OrlithGrid& feat = p.program->Grids().gridFeat;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == 3 && feat.TextMatrix(row, 0) == point) feat.SetRow(row);
+    SurveyWindows& panes = p.program->Root().SurveyPanes();
+    panes.ShowSurveyProperties();
+    frmSurveyProp& pane = panes.Properties();
+    const auto chosen = std::find(pane.cboFeats.items.begin(), pane.cboFeats.items.end(), feature);
+    ASSERT_NE(chosen, pane.cboFeats.items.end()) << feature << " is not in the pane's feature box";
+    pane.cboFeats.index = static_cast<int>(chosen - pane.cboFeats.items.begin());
+    pane.cboFeats.tag = "*";
+    pane.cboFeats_LostFocus();
+}
+
 // Edits outside any command, each an undo entry of its own.
 std::vector<Recipe> PaneEdits() {
     return {
         // The kerb point 1014 renamed in the survey properties pane.
         {.step = {"Survey Properties: Point ID 1014A"},
          .edit = [](StartedProgram& p) { RenamePoint(p, "1014", "1014A"); }},
+        // TREE 1039 made a spot level in the pane's feature box.
+        {.step = {"Survey Properties: Feature GS of 1039"},
+         .edit = [](StartedProgram& p) { SwitchFeature(p, "1039", "GS"); }},
     };
 }
 
@@ -550,6 +569,22 @@ TEST_F(UndoTable, ThePanesModelChangeIsThePointsItShows) {
 
 namespace {
 
+// A feature changed in the survey properties pane is an undo step of its own:
+// the erase before it stays in the list, and two undos give back the project
+// before both.
+TEST_F(UndoTable, AFeatureChangedInThePaneIsAStepOfItsOwn) {
+    ASSERT_TRUE(Open());
+    const Project before = Snapshot();
+    for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
+    ASSERT_NO_FATAL_FAILURE(SwitchFeature(p(), "1038", "GS"));
+    ASSERT_EQ(p().alpha().Undo().Entries().size(), 2u) << "the erase and the feature change";
+    EXPECT_EQ(p().alpha().Undo().Entries().front().caption, "Undo Feature Change");
+    ASSERT_TRUE(Run("undo"));
+    ASSERT_TRUE(Run("undo")) << Tail();
+    const Project undone = Snapshot();
+    EXPECT_EQ(undone, before) << Differences(undone, before);
+}
+
 // Show Triangles only switches the display once the model exists: the undo
 // list stays, and an erase made before it is still undone.
 TEST_F(UndoTable, ShowTrianglesKeepsTheUndoList) {
@@ -585,6 +620,97 @@ TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
         const Project redone = Snapshot();
         EXPECT_EQ(redone, erased) << Differences(redone, erased);
         Run("go2d");
+    }
+}
+
+// The project with the drawing's handles numbered in their order (in the
+// drawing, the feature grid and the depends tables): two runs in one session
+// give new entities other handles, the program's handle counter running on
+// across projects opened, in the same order.
+Project HandlesInOrder(Project project) {
+    std::map<unsigned long, std::string> handles;
+    for (std::size_t at = project.drawing.find(";5 "); at != std::string::npos;
+         at = project.drawing.find(";5 ", at + 1)) {
+        const std::size_t end = project.drawing.find(';', at + 3);
+        handles.emplace(std::stoul(project.drawing.substr(at + 3, end - at - 3), nullptr, 16), "");
+    }
+    std::map<std::string, std::string> renamed;
+    for (auto& [value, name] : handles) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "%lX", value);
+        renamed[hex] = "H" + std::to_string(renamed.size());
+    }
+    std::string drawing;
+    for (std::size_t at = 0; at < project.drawing.size();) {
+        const std::size_t mark = project.drawing.find(";5 ", at);
+        if (mark == std::string::npos) {
+            drawing += project.drawing.substr(at);
+            break;
+        }
+        const std::size_t end = project.drawing.find(';', mark + 3);
+        drawing += project.drawing.substr(at, mark + 3 - at) +
+                   renamed[project.drawing.substr(mark + 3, end - mark - 3)];
+        at = end;
+    }
+    project.drawing = drawing;
+    for (auto& [name, rows] : project.grids) {
+        std::string text, cell;
+        for (char c : rows) {
+            if (c == '|' || c == '\n' || c == ':') {
+                const auto found = renamed.find(cell);
+                text += (found == renamed.end() ? cell : found->second) + c;
+                cell.clear();
+            } else {
+                cell += c;
+            }
+        }
+        rows = text + cell;
+    }
+    return project;
+}
+
+// An edit undone, then a look around and a display switch, then the edit
+// redone: the project is the one the edit, the look and the switch give run
+// straight (the drawing redone with the survey, the switch's own display kept).
+// Every view command of the program's list and those the issue found are
+// tried, each with a display switch of the list written here (so that a switch
+// left out of the program's lists is still tried), by turns after the tree
+// erased (the survey, its surface and the drawing) and a text placed (the
+// drawing alone).
+TEST_F(UndoTable, ViewCommandsAndDisplaySwitchesLeaveTheRedoWhole) {
+    std::vector<std::string> views{"go2d", "gowire", "go3d",     "goshade",
+                                   "list", "dh",     "triclear", Around(5030.0, 8040.0)};
+    for (const std::string_view look : vn::test::kLookAroundLines) views.emplace_back(look);
+    const std::vector<std::string> switches{
+        "ids",         "levels",      "codes",        "points",
+        "arrows",      "remarks",     "shots",        "togglecontrolshots",
+        "togglegrid",  "toolcont",    "toolcontanno", "toolshowdtm",
+        "toolshow2nd", "toolshowiso", "toolshowall",  "toolshading"};
+    const std::vector<Step> text = {{"text", {"HELLO"}, {{5130, 8010}}}};
+    const std::size_t cases = std::max(views.size(), switches.size());
+    for (std::size_t i = 0; i < cases; ++i) {
+        const std::string& view = views[i % views.size()];
+        const std::string& display = switches[i % switches.size()];
+        const std::vector<Step>& edit = i % 2 == 0 ? kEraseTree : text;
+        SCOPED_TRACE((i % 2 == 0 ? "erase, " : "text, ") + view + ", " + display);
+        auto run = [&](bool undone) {
+            if (!Open()) return Project{};
+            for (const Step& step : edit)
+                if (!Run(step)) ADD_FAILURE() << "the edit failed: " << step.line << Tail();
+            if (undone) EXPECT_TRUE(Run("undo"));
+            Run(view);
+            Run(display);
+            if (undone) EXPECT_TRUE(Run("redo")) << Tail();
+            const Project project = Snapshot();
+            Run(display); // back as the program starts
+            Run("go2d");
+            return project;
+        };
+        // The surface model's report is the log of the queries made of it: a
+        // redo gives back the one its command left, not one a query wrote since.
+        const Project straight = HandlesInOrder(run(false)).WithoutReports();
+        const Project redone = HandlesInOrder(run(true)).WithoutReports();
+        EXPECT_EQ(redone, straight) << Differences(redone, straight);
     }
 }
 

@@ -395,8 +395,8 @@ TEST_F(UndoTest, ACommandThatChangedNothingLeavesNoEntry) {
 }
 
 // The surface model's files go back with the command that changed them and
-// forward again with its redo; a model made where there was none stays after
-// the undo of the command that made it.
+// forward again with its redo; a model made where there was none (in a folder
+// of its own) goes with the undo of the command that made it.
 TEST_F(UndoTest, SurfaceModelFilesFollowTheUndoList) {
     std::string& model = vn::App().ProjectSettings.ModelSettings.strModelFile;
     const std::string saved = model;
@@ -421,16 +421,19 @@ TEST_F(UndoTest, SurfaceModelFilesFollowTheUndoList) {
     EXPECT_EQ(vn::test::TempAppFolder::read(points), "points 1");
 
     model = p.folder.root() + "/second/SURFACE2.TRI";
-    script("newmodel\r\nundo\r\n");
+    script("newmodel\r\n");
+    EXPECT_EQ(vn::test::TempAppFolder::read(model), "made");
+    script("undo\r\n");
+    EXPECT_FALSE(std::filesystem::exists(model)) << "the model made stayed after the undo";
+    script("redo\r\n");
     EXPECT_EQ(vn::test::TempAppFolder::read(model), "made");
     model = saved;
 }
 
-// A command that made a surface model where there was none keeps no undo
-// entry of the model's (its undo could not take the model away): with no other
-// recorder changed, it leaves none at all, and a command that changed the
-// model it found keeps one.
-TEST_F(UndoTest, AModelMadeWhereThereWasNoneLeavesNoEntryOfItsOwn) {
+// A command that made a surface model where there was none has an entry whose
+// undo takes the model away; a command that changed the model it found has
+// one whose undo puts it back.
+TEST_F(UndoTest, AModelMadeWhereThereWasNoneGoesWithItsUndo) {
     grid.changesEveryGroup = false; // only the model's files tell
     std::string& model = vn::App().ProjectSettings.ModelSettings.strModelFile;
     const std::string saved = model;
@@ -443,11 +446,14 @@ TEST_F(UndoTest, AModelMadeWhereThereWasNoneLeavesNoEntryOfItsOwn) {
                                   [&](const std::string&) { p.write("made/SURFACE3.TRI", "triangles 2"); });
     undo().ResetAllUndo();
     script("makemodel\r\n");
-    EXPECT_EQ(ListOf(undo()), "");
+    EXPECT_EQ(ListOf(undo()), "+makemodel ");
     script("changemodel\r\n");
-    EXPECT_EQ(ListOf(undo()), "+changemodel ");
+    EXPECT_EQ(ListOf(undo()), "+changemodel +makemodel ");
     script("undo\r\n");
     EXPECT_EQ(vn::test::TempAppFolder::read(model), "triangles 1");
+    script("undo\r\n");
+    EXPECT_FALSE(std::filesystem::exists(model));
+    EXPECT_FALSE(std::filesystem::exists(p.folder.root() + "/made/SURFACE3.BXY"));
     model = saved;
 }
 

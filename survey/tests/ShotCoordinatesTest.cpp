@@ -71,16 +71,100 @@ TEST_F(ShotCoordinatesTest, TargetHeightsCarryAndHeightsAbove98HaveNoLevel) {
     EXPECT_EQ(XYZ(back), "0.000,5.000,108.000");
 }
 
-// Set-ups without coordinates stand at provisional positions; their shots spread
-// around them at their own scale (1 when "HA+" is empty).
-TEST_F(ShotCoordinatesTest, SetUpsWithoutCoordinates) {
+// A shot is never placed from a set-up that has no coordinates (the old
+// provisional positions put a survey kilometres from its site): every walk
+// that would compute one from such a set-up is refused before it writes a
+// cell, naming the set-ups; a walk over other shots, a coordinate record under
+// such a set-up and a shot placed by hand pass.
+TEST_F(ShotCoordinatesTest, ShotsAreNeverPlacedFromASetUpWithoutCoordinates) {
+    Raw("SETUP", {{"5", "S1"}, {"373839", "1000.000,2000.000,50.000"}});
+    const int placed = Shot("0.0000", "10");
+    Raw("SETUP", {{"5", "S3"}});
+    const int fromS3 = Shot("90.0000", "10");
+    const int record = Raw("", {{"38", "5.000"}, {"37", "6.000"}, {"39", "7.000"}});
     Raw("SETUP", {});
-    int first = Shot("0.0000", "10");
-    Raw("SETUP", {{"HA+", "0.5"}});
-    int second = Shot("0.0000", "10");
+    const int unnamed = Shot("90.0000", "10");
+    const struct {
+        const char* walk;
+        std::function<void()> run;
+        const char* named; // "" when the walk goes through
+    } cases[] = {
+        {"every shot", [&] { WalkAll(); }, "S3, raw row 6"},
+        {"the shot from S3", [&] { grids.Shots().DoCoordinateShotsNow(fromS3, false); }, "S3"},
+        {"the selected shots from S1",
+         [&] {
+             grids.gridRAW.SetIsSelected(placed, true);
+             grids.Shots().DoCoordinateShotsNow(0, true);
+             grids.gridRAW.SetIsSelected(placed, false);
+         },
+         ""},
+        {"the coordinate record", [&] { grids.Shots().DoCoordinateShotsNow(record, false); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.walk);
+        for (int row : {placed, fromS3, record, unnamed})
+            grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", false), "");
+        try {
+            c.run();
+            EXPECT_STREQ(c.named, "") << "the walk went through";
+        } catch (const vn::CommandRefused& refused) {
+            EXPECT_NE(std::string(refused.description()).find(std::string("set-ups ") + c.named + " have no"),
+                      std::string::npos)
+                << refused.description();
+            for (int row : {placed, fromS3, record, unnamed}) EXPECT_EQ(XYZ(row), "") << "row " << row;
+        }
+    }
+    grids.Shots().MarkHandPlaced(fromS3);
+    grids.Shots().MarkHandPlaced(unnamed);
+    WalkAll(); // the shots placed by hand keep their place: nothing needs the set-ups
+    EXPECT_EQ(XYZ(placed), "1000.000,2010.000,50.000");
+}
+
+// A shot placed by hand (moved here) keeps its place through a walk over
+// every shot, which says so; a walk over that shot for a change of what it is
+// computed from asks first: Yes recomputes it and it is no longer placed by
+// hand, No keeps it. The mark goes back and forth with the grid's undo.
+TEST_F(ShotCoordinatesTest, AShotPlacedByHandKeepsItsPlaceUnlessTheUserHasItRecomputed) {
+    Raw("SETUP", {{"5", "S1"}, {"373839", "1000.000,2000.000,50.000"}});
+    const int tree = Raw("", {{"5", "1039"}, {"7", "0.0000"}, {"8", "90.0000"}, {"9", "10"}});
     WalkAll();
-    EXPECT_EQ(XYZ(first), "500.000,1010.000,100.000");
-    EXPECT_EQ(XYZ(second), "1000.000,1005.000,100.000");
+    grids.gridRAW.History().StartUndoGroup(1);
+    grids.gridRAW.SetTextMatrix(tree, grids.rcol("373839", false), "1002.000,2012.000,50.000");
+    grids.Shots().MarkHandPlaced(tree);
+    grids.gridRAW.History().StartUndoGroup(2);
+    const struct {
+        const char* walk;
+        std::function<void()> run;
+        int answer; // 0: nothing asked
+        const char* placed;
+    } cases[] = {
+        {"every shot", [&] { WalkAll(); }, 0, "1002.000,2012.000,50.000"},
+        {"its own, kept",
+         [&] { grids.Shots().DoCoordinateShotsNow(tree, false, ShotCoordinator::HandPlaced::Asked); }, vb::No,
+         "1002.000,2012.000,50.000"},
+        {"its own, recomputed",
+         [&] { grids.Shots().DoCoordinateShotsNow(tree, false, ShotCoordinator::HandPlaced::Asked); },
+         vb::Yes, "1000.000,2010.000,50.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.walk);
+        shell.feedback.clear();
+        messages.messages.clear();
+        if (c.answer) messages.answers.push_back(c.answer);
+        c.run();
+        EXPECT_EQ(XYZ(tree), c.placed);
+        ASSERT_EQ(messages.messages.size(), c.answer ? 1u : 0u);
+        if (c.answer) EXPECT_NE(messages.messages[0].prompt.find("1039"), std::string::npos);
+        if (!c.answer)
+            EXPECT_NE(std::find(shell.feedback.begin(), shell.feedback.end(),
+                                "1 shot placed by hand kept where placed: 1039"),
+                      shell.feedback.end());
+    }
+    EXPECT_FALSE(grids.Shots().IsHandPlaced(tree)) << "recomputed, yet still placed by hand";
+    grids.gridRAW.History().Undo(2);
+    EXPECT_TRUE(grids.Shots().IsHandPlaced(tree)) << "the undo did not put the mark back";
+    grids.gridRAW.History().Undo(1);
+    EXPECT_FALSE(grids.Shots().IsHandPlaced(tree));
 }
 
 TEST_F(ShotCoordinatesTest, CoordinateRecordsKeepTheirNumbers) {

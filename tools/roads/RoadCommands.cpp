@@ -130,7 +130,7 @@ void RegisterRoadCommands(vn::CommandKeywordTable& table, frmRoads& roads) {
         throw vn::CommandRefused(vn::kInputRefused, "nothing was changed", "roads");
     };
     table.Register("roads", vn::UndoClass::Undoable, command);
-    table.Register("toolroadsfly", vn::UndoClass::Reset, command);
+    table.Register("toolroadsfly", vn::UndoClass::Undoable, command);
 }
 
 } // namespace vn::roads

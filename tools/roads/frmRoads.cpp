@@ -343,6 +343,14 @@ void frmRoads::ProjectClosed() {
     Changed();
 }
 
+void frmRoads::FilesRestored() {
+    if (RoadFolder.empty()) return; // never shown: the grids are read when it is
+    ResetGrids(grids);
+    LoadProjectRoad();
+    SetVerticalApplied(HasDataRows(grids.gridVRT));
+    Changed();
+}
+
 void frmRoads::txtTemplateFolder_LostFocus() {
     VN5::VN5SetINI("FOLDERS", "templates", txtTemplateFolder, VN5::SystemLevel);
     FillTemplateLists();

@@ -114,6 +114,9 @@ public:
     // The project closed: the grids, the road name and the read-out go with
     // it, so no road of a closed project is shown or applied to the next.
     void ProjectClosed();
+    // The road folder's files were put back as they were (an undo or a redo):
+    // the grids are read again from them, and are empty where there are none.
+    void FilesRestored();
     void txtTemplateFolder_LostFocus();
     void FillTemplateLists();
 

@@ -65,6 +65,7 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
     Guarded("LoadSelectedPoints", 0, [&] {
         chkAddChnEnabled = false;
         list.Clear();
+        withoutCoordinates = 0;
         grids.SetFieldorder();
         OrlithGrid& feat = grids.gridFeat;
         const bool selectedOnly = feat.SelectedRows() >= 2;
@@ -80,9 +81,15 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
                 ++unselected;
                 continue;
             }
+            // A point without coordinates is nowhere: never set out at 0,0,0.
+            const std::string position = RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw);
+            if (position.empty()) {
+                ++withoutCoordinates;
+                continue;
+            }
             std::string code = grids.mkStringId(row, false);
             if (code.empty()) code = grids.GetRowsFeatureName(row);
-            const auto xyz = CoordinateFields(RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw));
+            const auto xyz = CoordinateFields(position);
             list.AddSurveyRow(code, idCol < 0 ? "" : grids.gridRAW.TextMatrix(raw, idCol), vb::Val(xyz[0]),
                               vb::Val(xyz[1]), xyz[2].empty() ? kNoLevel : vb::Val(xyz[2]));
         }
@@ -94,8 +101,13 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
 std::string frmSetoutOrder::PointsText() const {
     const int count = list.DataRows();
     const std::string points = count == 1 ? " point" : " points";
-    if (ofAll == 0) return std::to_string(count) + points;
-    return std::to_string(count) + " selected" + points + " of " + std::to_string(ofAll);
+    const std::string leftOut = withoutCoordinates == 0
+                                    ? std::string()
+                                    : " (" + std::to_string(withoutCoordinates) +
+                                          (withoutCoordinates == 1 ? " point" : " points") +
+                                          " without coordinates left out)";
+    if (ofAll == 0) return std::to_string(count) + points + leftOut;
+    return std::to_string(count) + " selected" + points + " of " + std::to_string(ofAll) + leftOut;
 }
 
 double frmSetoutOrder::CalcRoute() {

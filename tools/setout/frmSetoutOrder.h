@@ -32,6 +32,7 @@ public:
     // With two or more points chosen in the survey tree, the points the list
     // would have held without the choice; 0 when it took every point.
     int ofAll = 0;
+    int withoutCoordinates = 0; // points left out: no coordinates (a station never computed)
 
     // The export's file dialog: the path chosen ("" when cancelled) and the
     // file type chosen, counted from 1 in the filter's order.

@@ -26,7 +26,8 @@ TEST(RoadCommands, ShowAndHideThePaneAndRunTheEditorsButtons) {
     table.Reserve("roads", vn::UndoClass::Undoable);
     RegisterRoadCommands(table, roads);
     ASSERT_FALSE(table.Find("roads")->reserved);
-    EXPECT_EQ(table.Find("toolroadsfly")->undo, vn::UndoClass::Reset);
+    // Showing the editor changes nothing: the undo list stays (its entries as before).
+    EXPECT_EQ(table.Find("toolroadsfly")->undo, vn::UndoClass::Undoable);
 
     std::vector<bool> shown;
     roads.hosts.showPane = [&](bool visible) { shown.push_back(visible); };
