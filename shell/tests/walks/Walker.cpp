@@ -194,7 +194,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         return result;
     }
     ProjectState before, after;
-    bool userSelection = false;
+    bool userSelection = false, savedUserSelection = false;
     std::set<std::string> unchecked;
     bool historyKept = true;
     for (std::size_t i = 0; i < walk.steps.size() && result.problems.empty(); ++i) {
@@ -203,7 +203,10 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         const Step& typed = step.step;
         if (!Run(typed)) result.refused.push_back(typed.line);
         const std::string keyword = typed.Keyword();
-        if (keyword == "open" || keyword == "new") userSelection = false;
+        // The grids keep their selection in the project: a project saved with
+        // the user's selection has it when opened again.
+        if (keyword == "save" || keyword == "saveas") savedUserSelection = userSelection;
+        if (keyword == "open" || keyword == "new") userSelection = keyword == "open" && savedUserSelection;
         userSelection = userSelection || SelectsForTheUser(keyword);
         // A selection the user made lasts while something is selected: once a
         // command has cleared it (an erase does), what is selected later was
