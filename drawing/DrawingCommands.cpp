@@ -14,6 +14,7 @@
 #include "frmReprocess.h"
 #include "platform/cadengine/Document.h"
 #include "survey/FieldOrder.h"
+#include "survey/SelectionSync.h"
 #include "survey/frmGrids.h"
 
 namespace drawing {
@@ -140,15 +141,20 @@ bool HasFeatureGroup(const SurveyRows& rows, const std::string& feature) {
     return false;
 }
 
-// "fr": the feature asked for is drawn again from its survey rows, with its
-// points added to the selection; none given, or one the survey does not
-// hold, is refused.
+// "fr": the feature asked for is drawn again from its survey rows; none
+// given, or one the survey does not hold, is refused. Its rows are selected
+// to be drawn again: the user's selection is put back afterwards, so that no
+// export takes the feature for the user's choice.
 void RedrawFeature(SurveyDrawing& drawing, const DrawingCommandWindows& windows) {
     const std::string feature = vb::Trim(Ask(windows, "Enter Feature to Remove", "TB"));
     if (feature.empty()) vn::RefuseNothingGiven("No feature was given; nothing was drawn again");
     if (!HasFeatureGroup(drawing.Walk().Rows(), feature))
         vn::RefuseInput("The survey has no feature " + feature + "; nothing was drawn again");
-    drawing.RedoAllFeature(feature, "True");
+    {
+        frmGrids& grids = drawing.Walk().Rows().Grids();
+        const KeptSelection kept(grids.gridRAW, grids.gridFeat, KeptSelection::RowsAdded{});
+        drawing.RedoAllFeature(feature, "True");
+    }
     drawing.Entities().Redraw();
     drawing.Walk().Report("Feature " + feature + " drawn again");
 }

@@ -195,3 +195,30 @@ TEST_F(RebuildScriptTest, ChainageSymbolsRefuseAMissingSymbolOrString) {
           "ptbetween KB KERB#9 KERB#2 failed: The string \"KERB#9\" is not in the drawing"})
         EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
 }
+
+// "fr" selects the feature's rows to draw them again: afterwards the user's
+// selection is as it was, so an export writes every point when the user chose
+// none, and the user's choice (the kerbs) when there is one.
+TEST_F(RebuildScriptTest, RedrawingAFeatureLeavesTheUsersSelection) {
+    const std::string project = InstallProject();
+    const struct {
+        const char* name;
+        const char* before;
+        const char* feature;
+        const char* written;
+    } cases[] = {
+        {"no selection", "", "KERB", "7 points written to all.xyz"},
+        {"the kerbs chosen", "select FEAT KERB\r\n", "TREE", "6 selected points of 7 written to all.xyz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("fr.scr", std::string("rebuild\r\n") + c.before + "fr\r\nexportxyz all.xyz\r\n");
+        folder.write("fr.answers", std::string(c.feature) + "\r\n");
+        const vn::test::ProgramRun run =
+            vn::test::RunProgram(folder, "--headless --script fr.scr --answers fr.answers '" + project + "'");
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_NE(run.output.find(std::string("Feature ") + c.feature + " drawn again"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(c.written), std::string::npos) << run.output;
+    }
+}

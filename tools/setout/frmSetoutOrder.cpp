@@ -34,6 +34,12 @@ std::string AskSaveFile(const std::string& filter, const std::string& folder) {
     return shell ? shell->SelectFile(filter, false, folder) : std::string();
 }
 
+// A row shown in italics: an erased point or shot.
+bool Erased(const OrlithGrid& grid, int row) {
+    const vn::grid::CellProps* props = grid.VSFlexgrid().CellPropsAt(row, 0);
+    return props && props->italic;
+}
+
 } // namespace
 
 int CurrentRawRow(frmGrids& grids) {
@@ -77,6 +83,9 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
             if (raw < 1 || raw >= grids.gridRAW.Rows()) continue;
             const std::string kind = grids.gridRAW.TextMatrix(raw, 0);
             if (!grids.isRAWaXYZrow(raw) && kind != kKindSetup && kind != kKindControl) continue;
+            // An erased point (its tree row, or its set-up's or control's raw
+            // row, in italics) is no point to set out.
+            if (Erased(feat, row) || Erased(grids.gridRAW, raw)) continue;
             if (selectedOnly && !feat.IsSelected(row)) {
                 ++unselected;
                 continue;

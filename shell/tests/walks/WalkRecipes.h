@@ -10,9 +10,11 @@
 //     surveypt << GS @ 5092,8019.7,43.78
 // "unchecked KEYWORD: PART, PART: REASON" names the parts of the check a
 // command puts out of reach by its purpose.
-// Two steps are no command: "properties ID NEWID", the Survey Properties
+// Three steps are no command: "properties ID NEWID", the Survey Properties
 // pane's Point ID box of point ID typed as NEWID and left; "gridclick ID",
-// the point's row of the feature grid clicked (made current and selected).
+// the point's row of the feature grid clicked (made current and selected);
+// "rawclick ID", its shot's row of the raw grid clicked (the row a raw-grid
+// edit such as "gridedit" works on).
 #include <map>
 #include <string>
 #include <vector>
@@ -29,9 +31,11 @@ struct Step {
     std::vector<std::string> answers;
     std::vector<Pick> picks;
     // A step that is no command line: the pane edit "properties ID NEWID" or
-    // the click "gridclick ID" on a point's row of the feature grid.
+    // the click "gridclick ID" on a point's row of the feature grid, or
+    // "rawclick ID" on its shot's row of the raw grid.
     bool NoScriptLine() const {
-        return line.rfind("properties ", 0) == 0 || line.rfind("gridclick ", 0) == 0;
+        return line.rfind("properties ", 0) == 0 || line.rfind("gridclick ", 0) == 0 ||
+               line.rfind("rawclick ", 0) == 0;
     }
     std::string Keyword() const { return line.substr(0, line.find(' ')); }
 };

@@ -32,10 +32,10 @@ constexpr const char* kProject = "Day.VN5";
 constexpr const char* kDaySteps[] = {"day/import", "day/reprocess", "day/surface"};
 
 // The commands by which the user makes a selection the exports may follow
-// (a grid click is one too: "gridclick").
+// (a grid click is one too: "gridclick", "rawclick").
 bool SelectsForTheUser(const std::string& keyword) {
-    static const std::set<std::string> selecting = {"select", "find",      "sels",          "selx",
-                                                    "xsel",   "cadselect", "toolcadselect", "gridclick"};
+    static const std::set<std::string> selecting = {
+        "select", "find", "sels", "selx", "xsel", "cadselect", "toolcadselect", "gridclick", "rawclick"};
     return selecting.count(keyword) > 0;
 }
 
@@ -56,6 +56,23 @@ void ClickPointRow(vn::test::StartedProgram& p, const std::string& point) {
     }
 }
 
+// The raw grid's row of a live shot clicked: the raw grid shown, the row made
+// current and alone selected, as a click on it does (a double click then edits
+// that row: "gridedit").
+void ClickRawRow(vn::test::StartedProgram& p, const std::string& point) {
+    frmGrids& grids = p.program->Grids();
+    OrlithGrid& raw = grids.gridRAW;
+    const int id = grids.rcol("5", false);
+    for (int row = 1; row < raw.Rows(); ++row) {
+        if (!grids.isRAWaXYZrow(row) || raw.TextMatrix(row, id) != point) continue;
+        grids.currentTab = 0; // the raw grid is the one shown
+        SelectionSync::ClearSelection(raw);
+        raw.SetRow(row);
+        raw.SetIsSelected(row, true);
+        return;
+    }
+}
+
 // Whether a row of the survey grids or an entity of the drawing is selected.
 bool AnythingSelected(vn::test::StartedProgram& p) {
     frmGrids& grids = p.program->Grids();
@@ -69,6 +86,8 @@ bool AnythingSelected(vn::test::StartedProgram& p) {
 std::string Shown(const Step& step) {
     if (step.line.rfind("gridclick ", 0) == 0)
         return "' (no script line) the feature grid's row of " + step.line.substr(10) + " clicked";
+    if (step.line.rfind("rawclick ", 0) == 0)
+        return "' (no script line) the raw grid's row of " + step.line.substr(9) + " clicked";
     if (step.NoScriptLine()) {
         const std::string rest = step.line.substr(std::string("properties ").size());
         return "' (no script line) Survey Properties: the Point ID of " + rest.substr(0, rest.find(' ')) +
@@ -143,6 +162,8 @@ bool Walker::Run(const Step& step) {
     const int failed = program_->alpha().CommandsFailed;
     if (step.line.rfind("gridclick ", 0) == 0) {
         ClickPointRow(*program_, step.line.substr(10));
+    } else if (step.line.rfind("rawclick ", 0) == 0) {
+        ClickRawRow(*program_, step.line.substr(9));
     } else if (step.NoScriptLine()) {
         const std::string rest = step.line.substr(std::string("properties ").size());
         vn::test::TypePointIdInSurveyProperties(*program_, rest.substr(0, rest.find(' ')),
@@ -173,7 +194,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         return result;
     }
     ProjectState before, after;
-    bool userSelection = false;
+    bool userSelection = false, savedUserSelection = false;
     std::set<std::string> unchecked;
     bool historyKept = true;
     for (std::size_t i = 0; i < walk.steps.size() && result.problems.empty(); ++i) {
@@ -182,7 +203,10 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         const Step& typed = step.step;
         if (!Run(typed)) result.refused.push_back(typed.line);
         const std::string keyword = typed.Keyword();
-        if (keyword == "open" || keyword == "new") userSelection = false;
+        // The grids keep their selection in the project: a project saved with
+        // the user's selection has it when opened again.
+        if (keyword == "save" || keyword == "saveas") savedUserSelection = userSelection;
+        if (keyword == "open" || keyword == "new") userSelection = keyword == "open" && savedUserSelection;
         userSelection = userSelection || SelectsForTheUser(keyword);
         // A selection the user made lasts while something is selected: once a
         // command has cleared it (an erase does), what is selected later was

@@ -203,3 +203,26 @@ TEST(SetoutHeadless, AChoiceOfPointsIsWrittenAndSaidSo) {
         EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
     EXPECT_EQ(TempAppFolder::read(folder.root() + "/setout.xyz").find("4,1020.000"), std::string::npos);
 }
+
+// An erased set-up station is no point to set out: the setting-out file leaves
+// it out as the coordinate export does, and writes the stations still live.
+TEST(SetoutHeadless, AnErasedStationIsNotWritten) {
+    TempAppFolder folder;
+    folder.write("config/varnel/varnel.ini", "[ImportSettings]\r\nHideDialog=1\r\nAdjustLSQ=1\r\n");
+    for (const char* fixture : {"site.gsi", "control.stn"})
+        std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + fixture),
+                                   folder.root() + "/" + fixture);
+    const vn::test::ProgramRun imported = vn::test::RunScenario(folder, "day/import");
+    ASSERT_EQ(imported.status, 0) << imported.output << imported.errors;
+    folder.write("s.scr", "select JUSTWINDOW 5030.8,8086.9,-1000,5030.95,8087.1,1000\r\nrclick Erase\r\n"
+                          "export csv close\r\nexportxyz all.xyz\r\n");
+    folder.write("s.answers", "setout.xyz\r\n");
+    const vn::test::ProgramRun run =
+        vn::test::RunProgram(folder, "--headless --script s.scr --answers s.answers Day.VN5");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    for (const char* file : {"setout.xyz", "all.xyz"}) {
+        const std::string written = TempAppFolder::read(folder.root() + "/" + file);
+        EXPECT_EQ(written.find("S2,"), std::string::npos) << file << "\n" << written;
+        EXPECT_NE(written.find("S1,5014.895,8035.583,42.980"), std::string::npos) << file << "\n" << written;
+    }
+}
