@@ -107,14 +107,15 @@ TEST(LongMenuCommands, RunFromTheirMenusWhileTheBarsWaitToBeRebuilt) {
         std::string path; // the file dialog's answer
         bool enter;       // Enter, else Esc, in other dialogs
         const char* said; // in the feedback afterwards
+        bool changes;     // counted as a change; an export changes nothing of the project
     };
     const std::string dgn = p.folder.root() + "/Day.dgn";
     const Case cases[] = {
-        {"tri", {}, "", true, "Crossing Breaklines"},
-        {"xsect", {{5010.0, 8015.0, 0.0}, {5110.0, 8095.0, 0.0}}, "", true, ""},
-        {"vol", {}, "", true, "Volume to "},
-        {"exportdgn", {}, dgn, true, ""},
-        {"exportgenio", {}, "", false, ""},
+        {"tri", {}, "", true, "Crossing Breaklines", true},
+        {"xsect", {{5010.0, 8015.0, 0.0}, {5110.0, 8095.0, 0.0}}, "", true, "", true},
+        {"vol", {}, "", true, "Volume to ", true},
+        {"exportdgn", {}, dgn, true, "", false},
+        {"exportgenio", {}, "", false, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -124,8 +125,12 @@ TEST(LongMenuCommands, RunFromTheirMenusWhileTheBarsWaitToBeRebuilt) {
         QApplication::processEvents();
         QPointer<QAction> item = window->menuBar()->findChild<QAction*>(c.tool);
         const auto ranBefore = p.alpha().iTotalCommandsRun;
+        const int dialogsBefore = user.dialogs;
         ClickMenuItem(*window, c.tool);
-        EXPECT_GT(p.alpha().iTotalCommandsRun, ranBefore) << "the command ran";
+        if (c.changes)
+            EXPECT_GT(p.alpha().iTotalCommandsRun, ranBefore) << "the command ran";
+        else
+            EXPECT_GT(user.dialogs, dialogsBefore) << "the export ran and asked for its file";
         EXPECT_EQ(p.alpha().CommandDepth, 0);
         const std::string& said = p.alpha().Status().FeedBack();
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
