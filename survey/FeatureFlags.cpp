@@ -4,6 +4,7 @@
 #include "FeatureFlags.h"
 
 #include "FeatureLevels.h"
+#include "TreeEditMarks.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
@@ -74,6 +75,7 @@ void FeatureFlags::SetCurveflag(int row, int mode) {
                             : feat_.TextMatrix(row, FieldOrder.FeatCurve) == "1" ? "0"
                                                                                  : "1";
         feat_.SetTextMatrix(row, FieldOrder.FeatCurve, value);
+        survey::MarkTreeEdit(raw_, feat_, row, survey::TreeEdit::Curve);
         // The string is selected to be drawn again; the selection stays the user's.
         const KeptSelection kept(raw_, feat_);
         if (ports_.drawing) ports_.drawing->FullredoPolyByRow(row);
@@ -108,6 +110,7 @@ void FeatureFlags::GroupModelChange() {
         for (int row : SelectionSync::SelectedRows(feat_)) {
             if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
             feat_.SetTextMatrix(row, FieldOrder.FeatModel, model);
+            survey::MarkTreeEdit(raw_, feat_, row, survey::TreeEdit::Model);
             if (!surfaceModelPresent()) continue;
             // The generated corners follow the shot they were dumped after.
             if (shots.UpdateBXYStatus(row, TesselHost::kPointDTM))

@@ -1,6 +1,7 @@
 // The feature grid's screen events.
 #include "FeatureGridScreen.h"
 #include "FeatureLevels.h"
+#include "TreeEditMarks.h"
 
 #include "core/AppGlobals.h"
 #include "core/SharedUtils.h"
@@ -92,6 +93,7 @@ void FeatureGridScreen::applyCurve(const std::string& code) {
     if (f.SelectedRows() == 0 && f.RowOutlineLevel(f.Row()) == kPointLevel) rows.push_back(f.Row());
     for (int row : rows) {
         f.SetTextMatrix(row, FieldOrder.FeatCurve, code);
+        survey::MarkTreeEdit(grids_.gridRAW, f, row, survey::TreeEdit::Curve);
         if (DrawingGeneration* drawing = grids_.Drawing()) drawing->redoPolyByRow(row);
     }
 }

@@ -14,6 +14,7 @@
 #include "LibraryAdditions.h"
 #include "ModelPointNumbers.h"
 #include "OrlithNode.h"
+#include "TreeEditMarks.h"
 #include "core/AppGlobals.h"
 #include "core/ProgressSteps.h"
 #include "core/QivFormat.h"
@@ -359,6 +360,8 @@ TreePoint FeatureTreeBuilder::pointCells(FeatureDefinition& d, const std::string
     p.id = pointId;
     p.model = std::to_string(d.BRK == 1 ? 2 : d.DTM == 1 ? 1 : 0);
     p.curve = std::to_string(d.Curve);
+    // A point the user took out of the model or curved keeps that.
+    survey::ApplyTreeEdits(raw_, rawRow, d.Name, p.model, p.curve);
     int method = d.Method;
     p.attribute = BuildAttributeLine(d, d.Name, method);
     p.method = std::to_string(method);

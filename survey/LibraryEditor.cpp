@@ -3,6 +3,7 @@
 #include "LibraryEditor.h"
 
 #include "LibraryStyles.h"
+#include "TreeEditMarks.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
@@ -280,6 +281,9 @@ void LibraryEditor::ApplyNewDTMStatus() {
         const bool dtm = lib_.feature.chkDTM, brk = lib_.feature.chkBRK;
         f.SetTextMatrix(first, FieldOrder.FeatModel, dtm && brk ? "2" : dtm ? "1" : "0");
         grids_.Flags().ProcessDTMchange(first);
+        // The feature's points follow the library again, as a rebuild gives them.
+        for (int row = 1; row < f.Rows(); ++row)
+            if (f.IsSelected(row)) survey::ForgetTreeEdit(grids_.gridRAW, f, row, survey::TreeEdit::Model);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "AttributeLine.h"
 #include "SelectionSync.h"
 #include "SurveyEdits.h"
+#include "TreeEditMarks.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivText.h"
@@ -337,6 +338,7 @@ void frmSurveyProp::cboSEG_Click() {
         if (grids_.gridFeat.TextMatrix(featureRow_, FieldOrder.FeatCurve) == curve) return;
         grids_.outsideEdit("Segment Change", [&] {
             grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatCurve, curve);
+            survey::MarkTreeEdit(grids_.gridRAW, grids_.gridFeat, featureRow_, survey::TreeEdit::Curve);
             if (DrawingGeneration* drawing = grids_.Drawing()) drawing->redoPolyByRow(featureRow_);
         });
     });

@@ -84,6 +84,36 @@ TEST_F(FeatureFlagsTest, CurveFlag) {
     EXPECT_EQ(drawing.calls.front(), "FullredoPolyByRow " + std::to_string(row));
 }
 
+// A point put in or out of the model or curved keeps that through a rebuild of
+// the tree from the raw grid (the others take their field code's cells); the
+// mark is undone with the raw grid, and a point whose code now names another
+// feature takes that feature's cells.
+TEST_F(FeatureFlagsTest, ModelAndCurveEditsSurviveARebuildOfTheTree) {
+    const std::string model = Model("2"), curve = FeatCell("3", FieldOrder.FeatCurve);
+    ASSERT_NE(model, "1");
+    ASSERT_NE(curve, "1");
+    grids.gridRAW.History().StartUndoGroup(1);
+    grids.Flags().SetDTMflag(PointRow("2"), true);
+    grids.gridRAW.History().StartUndoGroup(2);
+    grids.Flags().SetCurveflag(PointRow("3"), 1);
+    Build();
+    EXPECT_EQ(Model("2"), "1");
+    EXPECT_EQ(FeatCell("3", FieldOrder.FeatCurve), "1");
+    EXPECT_EQ(Model("1"), model);
+    EXPECT_EQ(Model("3"), model) << "the curve edit kept the code's Model cell";
+    EXPECT_EQ(FeatCell("2", FieldOrder.FeatCurve), curve) << "the model edit kept the code's Curve cell";
+
+    grids.gridRAW.History().Undo(2);
+    Build();
+    EXPECT_EQ(FeatCell("3", FieldOrder.FeatCurve), curve) << "the undone curve came back";
+    EXPECT_EQ(Model("2"), "1");
+
+    grids.gridRAW.SetTextMatrix(2, grids.rcol("4", false), "WL1");
+    Build();
+    EXPECT_EQ(Strings(), "KERB|1*|1,3, WALL|1*|2, ");
+    EXPECT_EQ(Model("2"), model) << "the new feature took the old one's edit";
+}
+
 TEST_F(FeatureFlagsTest, PicksBelowRowOneAreRefused) {
     grids.Flags().SetDTMflag(0, true);
     grids.Flags().SetBRKflag(-1, true);

@@ -307,6 +307,9 @@ TEST_F(LibraryEditorTest, ModelBoxesReachTheFeaturesPointsAndUnusedFeaturesHide)
     Shot("2", "KB");
     Shot("3", "CL");
     Build();
+    const std::string library = FeatCell("1", FieldOrder.FeatModel);
+    grids.gridFeat.SetRow(PointRow("1"));
+    grids.Flags().SetDTMflag(PointRow("1"), library != "1"); // a point's own edit
     editor.SelectRow(Row("KERB"));
     lib.feature.chkDTM = lib.feature.chkBRK = true;
     messages.answers = {vb::Yes};
@@ -314,6 +317,11 @@ TEST_F(LibraryEditorTest, ModelBoxesReachTheFeaturesPointsAndUnusedFeaturesHide)
     EXPECT_EQ(FeatCell("1", FieldOrder.FeatModel), "2");
     EXPECT_EQ(FeatCell("2", FieldOrder.FeatModel), "2");
     EXPECT_NE(FeatCell("3", FieldOrder.FeatModel), "2");
+    // Applied to the whole feature, the Model cells follow the library at a
+    // rebuild again: no point keeps an edit of its own.
+    Build();
+    EXPECT_EQ(FeatCell("1", FieldOrder.FeatModel), library);
+    EXPECT_EQ(FeatCell("2", FieldOrder.FeatModel), library);
 
     editor.hideUnused = true;
     editor.chkHideUnused_Click();
