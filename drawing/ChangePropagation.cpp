@@ -89,9 +89,10 @@ int ChangePropagation::groupRow(const std::string& feature) const {
     return -1;
 }
 
-// A node row with every row below it.
+// A node row with every row below it, undone as one change of the tree.
 void ChangePropagation::removeNode(int row) {
     OrlithGrid& feat = grids_.gridFeat;
+    const WholeGridChange oneUndo(feat);
     for (int last = feat.VSFlexgrid().Outline().NodeSubtreeEnd(row) - 1; last >= row; --last)
         feat.RemoveItem(last);
 }

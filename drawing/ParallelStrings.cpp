@@ -215,6 +215,7 @@ void ParallelStrings::removeGenerated(const std::string& markerTail) {
     OrlithGrid& feat = grids.gridFeat;
     const std::string marker = kGeneratedMark + markerTail;
     std::vector<int> rawRows;
+    const WholeGridChange oneUndo(feat); // the rows of the tree go as one change
     for (int row = feat.Rows() - 1; row >= 1; row = std::min(row, feat.Rows()) - 1) {
         if (rows_.Feat().Outline().Level(row) != kPointLevel) continue;
         if (rows_.Attribute(row).find(marker) == std::string_view::npos) continue;

@@ -166,6 +166,7 @@ void SurveyDrawing::rebuildFeatures(bool selectedOnly) {
 void SurveyDrawing::removePointRowsOfSelectedRaw() {
     if (FieldOrder.FeatRaw < 0) return;
     OrlithGrid& feat = grids_.gridFeat;
+    const WholeGridChange oneUndo(feat); // the rows of the tree go as one change
     for (int raw = 1; raw < grids_.gridRAW.Rows(); ++raw) {
         if (!grids_.gridRAW.IsSelected(raw)) continue;
         const std::string rawText = std::to_string(raw);

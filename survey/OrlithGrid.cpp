@@ -5,6 +5,7 @@
 #include "core/ProgressSteps.h"
 #include "platform/grid/GridFile.h"
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -167,8 +168,15 @@ void OrlithGrid::AddItem(const std::string& rowText, int row) {
                     [&] { grid_.AddItem(rowText, row < 0 ? -1 : row); });
 }
 
+// The undo row of a removal gives back the row's texts only: a row of the tree
+// (its outline level, its node flag) goes as a whole-grid change, so that its
+// undo puts the row back in its place in the tree.
 void OrlithGrid::RemoveItem(int row) {
     if (row == -1) row = grid_.Rows() - 1;
+    std::optional<WholeGridChange> whole;
+    if (row >= 0 && row < grid_.Rows() &&
+        (grid_.Outline().Level(row) != 0 || grid_.Outline().IsSubTotal(row)))
+        whole.emplace(*this);
     std::string clip =
         grid_.Cols() > 0 ? gridundo::UndoClip(grid_, row, 0, row, grid_.Cols() - 1) : std::string();
     history_.Record(UndoRemoveItem, clip, "", gridundo::IntText(row), [&] { grid_.RemoveItem(row); });
