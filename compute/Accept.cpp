@@ -373,7 +373,38 @@ void AskTolFailuresHeadless(Computation& c, const std::string& text, bool, bool 
                                               kWarningTitle) == vb::Yes;
 }
 
+namespace {
+
+// The stations the run placed at assumed coordinates ("UNK": the start
+// conditions or a guessed distance) or flown from them ("FLY"), in a survey
+// that has stations fixed in plan: their observations to the fixed stations
+// are erased or missing, so they have no coordinates of the site.
+std::vector<std::string> StationsPlacedByAssumption(const Computation& c) {
+    const Grid& s = c.tables.STNGrid;
+    std::vector<std::string> assumed;
+    bool fixed = false, unknown = false;
+    for (int st = 1; st < s.Rows(); ++st) {
+        const std::string status = vb::UCase(vb::Trim(s.TextMatrix(st, StnStatus)));
+        fixed = fixed || status == "FIX" || status == "FIX-EN";
+        unknown = unknown || status == "UNK";
+        if (status == "UNK" || status == "FLY") assumed.push_back(s.TextMatrix(st, StnName));
+    }
+    return fixed && unknown ? assumed : std::vector<std::string>{};
+}
+
+} // namespace
+
 void btnAccept_Click_Handler(Computation& c) {
+    if (const std::vector<std::string> assumed = StationsPlacedByAssumption(c); !assumed.empty()) {
+        c.run.bDone = true;
+        std::string names;
+        for (const std::string& name : assumed) names += (names.empty() ? "" : ", ") + name;
+        vn::RefuseInput("The stations " + names +
+                        " are joined to no fixed station (their observations are erased or missing) and "
+                        "would take assumed coordinates. Unerase the observations (\"undo\" the erase) or "
+                        "import the stations' coordinates (\"importstn\"), then run \"comps\" again; nothing "
+                        "was accepted");
+    }
     Guarded("btnAccept_Click_Handler", 1727, [&] {
         c.run.bDone = true;
         c.run.bAccepted = c.run.bAcceptAll = c.run.bResetCircle = c.run.bWrittenBack = false;

@@ -11,6 +11,7 @@
 #include "core/QivAngles.h"
 #include "core/QivGeometry.h"
 #include "core/VbNumber.h"
+#include "core/VnError.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempFolder.h"
 
@@ -225,6 +226,47 @@ TEST_F(Accepting, FailuresAskAndGoingBackWritesNothing) {
             EXPECT_EQ(copy.grid().Columns().Index("HA+"), -1) << "nothing written";
         } else {
             EXPECT_GE(copy.grid().Columns().Index("373839"), 0);
+        }
+    }
+}
+
+// Stations joined to no fixed station (their observations to it erased) are
+// placed at the assumed start: in a survey with fixed stations that is refused,
+// naming them, before anything is written; a survey with no fixed station at
+// all is computed from the start conditions as before.
+TEST_F(Accepting, StationsJoinedToNoFixedStationAreRefusedWhereOthersAreFixed) {
+    struct Case {
+        const char* name;
+        bool withFixedStations;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"beside the fixed stations", true, true},
+        {"in a survey with no fixed station", false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RawBuilder survey = test.withFixedStations ? raw : RawBuilder();
+        Observe(survey, {"Q", 5000, 8000, 40}, {{"R", 5040, 8030, 41}}, 0.2);
+        Observe(survey, {"R", 5040, 8030, 41}, {{"Q", 5000, 8000, 40}}, 2.9);
+        Computation c(survey.grid(), settings, module);
+        Solve(c);
+        messages.messages.clear();
+        messages.answers.assign({vb::No});
+        if (test.refused) {
+            try {
+                btnAccept_Click_Handler(c);
+                ADD_FAILURE() << "accepted";
+            } catch (const vn::CommandRefused& refused) {
+                const std::string said = refused.what();
+                EXPECT_NE(said.find("Q, R"), std::string::npos) << said;
+                EXPECT_NE(said.find("\"importstn\""), std::string::npos) << said;
+            }
+            EXPECT_EQ(survey.grid().Columns().Index("HA+"), -1) << "nothing written";
+        } else {
+            btnAccept_Click_Handler(c);
+            EXPECT_TRUE(c.run.bAccepted);
+            EXPECT_GE(survey.grid().Columns().Index("373839"), 0);
         }
     }
 }

@@ -467,6 +467,8 @@ void frmComputations::SSTab1_Click(int index) {
 void frmComputations::Guard(const char* event, const std::function<void()>& body) {
     try {
         body();
+    } catch (const vn::CommandRefused&) {
+        // already told, in a box of its own; the window stays open
     } catch (const std::exception& e) {
         VN5::ShowMessage(std::string(event) + ": " + e.what(), vb::OKOnly, vn::kProgramTitle);
     }

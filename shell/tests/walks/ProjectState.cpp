@@ -209,7 +209,7 @@ ProjectState ReadProject(vn::test::StartedProgram& program) {
     if (shown.iSurface == 0 || shown.iSurface == 1 || shown.iSurface == -1)
         state.shownModels.push_back(shown.strModelFile);
     if (shown.iSurface == 2 || shown.iSurface == -1) state.shownModels.push_back(folder + "/SURFACE2.TRI");
-    if (shown.iSurface == 3 || shown.iSurface == -1) state.shownModels.push_back(folder + "/SURFACEISO.TRI");
+    if (shown.iSurface == 3) state.shownModels.push_back(folder + "/SURFACEISO.TRI");
     for (const auto& e : program.program->CAD().Drawing().Model().entities) {
         DrawnEntity drawn = ReadEntity(*e);
         state.entities.emplace(drawn.handle, std::move(drawn));

@@ -61,8 +61,10 @@ struct DrawnEntity {
 struct ProjectState {
     std::vector<SurveyPoint> points;
     SurfaceModel surface; // the project's own surface model (made from the survey)
-    // The models the display shows (the project's, the second surface, the
-    // difference model, or all three).
+    // The models the display draws as triangles, which a DXF export writes as
+    // faces: the project's, the second surface or the difference model; with all
+    // shown the first two, the difference model being hatched over them (its
+    // levels are thicknesses, not levels of the site: no export writes them).
     std::vector<std::string> shownModels;
     bool trianglesShown = false; // the display shows the triangles (and a DXF export writes them)
     std::map<std::string, DrawnEntity> entities; // by handle
