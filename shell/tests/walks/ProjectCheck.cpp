@@ -269,43 +269,6 @@ bool RunExport(vn::test::StartedProgram& program, const std::string& line,
     return false;
 }
 
-void CheckDxf(const std::string& path, const ProjectState& state, bool triangles,
-              std::vector<std::string>& problems) {
-    cadengine::Document dxf;
-    cadengine::OpenDrawing(dxf, path);
-    std::set<std::vector<Place>> faces;
-    for (const auto& e : dxf.Model().entities) {
-        if (const auto* face = cadengine::As<cadengine::Face3DEntity>(e.get())) {
-            std::set<Place> corners;
-            for (const auto& c : face->corners) corners.insert(PlaceOf(c.x, c.y, c.z));
-            faces.insert(std::vector<Place>(corners.begin(), corners.end()));
-        }
-        if (const auto* point = cadengine::As<cadengine::PointEntity>(e.get());
-            point && std::llround(point->position.z * 1000) == kMinus999)
-            problems.push_back("DXF export: a point at " +
-                               PlaceOf(point->position.x, point->position.y, point->position.z).Text() +
-                               " with the level -999");
-        if (const auto* text = cadengine::As<cadengine::TextEntity>(e.get());
-            text && (Trimmed(text->text) == "-999.000" || Trimmed(text->text) == "-999"))
-            problems.push_back("DXF export: a label \"" + text->text + "\" on layer " + e->layer);
-    }
-    if (!triangles || !state.trianglesShown) return;
-    std::set<std::vector<Place>> shown;
-    for (const std::string& model : state.shownModels)
-        for (const auto& face : ReadSurfaceModel(model).shownFaces) shown.insert(face);
-    int missing = 0, extra = 0;
-    std::string example;
-    for (const auto& face : shown)
-        if (!faces.count(face) && ++missing == 1) example = "a triangle at " + face[0].Text();
-    for (const auto& face : faces)
-        if (!shown.count(face) && ++extra == 1 && example.empty()) example = "a face at " + face[0].Text();
-    if (missing || extra)
-        problems.push_back("DXF export: " + std::to_string(faces.size()) + " faces for the " +
-                           std::to_string(shown.size()) + " shown triangles of the models shown (" +
-                           std::to_string(missing) + " missing, " + std::to_string(extra) +
-                           " of no triangle; " + example + ")");
-}
-
 } // namespace
 
 Expectations ExpectationsOf(const ProjectState& start) {
@@ -343,6 +306,44 @@ std::vector<std::string> CheckCoordinateFile(const std::string& exportName, cons
     return problems;
 }
 
+std::vector<std::string> CheckDxfFile(const std::string& path, const ProjectState& state, bool triangles) {
+    std::vector<std::string> problems;
+    cadengine::Document dxf;
+    cadengine::OpenDrawing(dxf, path);
+    std::set<std::vector<Place>> faces;
+    for (const auto& e : dxf.Model().entities) {
+        if (const auto* face = cadengine::As<cadengine::Face3DEntity>(e.get())) {
+            std::set<Place> corners;
+            for (const auto& c : face->corners) corners.insert(PlaceOf(c.x, c.y, c.z));
+            faces.insert(std::vector<Place>(corners.begin(), corners.end()));
+        }
+        if (const auto* point = cadengine::As<cadengine::PointEntity>(e.get());
+            point && std::llround(point->position.z * 1000) == kMinus999)
+            problems.push_back("DXF export: a point at " +
+                               PlaceOf(point->position.x, point->position.y, point->position.z).Text() +
+                               " with the level -999");
+        if (const auto* text = cadengine::As<cadengine::TextEntity>(e.get());
+            text && (Trimmed(text->text) == "-999.000" || Trimmed(text->text) == "-999"))
+            problems.push_back("DXF export: a label \"" + text->text + "\" on layer " + e->layer);
+    }
+    if (!triangles || !state.trianglesShown) return problems;
+    std::set<std::vector<Place>> shown;
+    for (const std::string& model : state.shownModels)
+        for (const auto& face : ReadSurfaceModel(model).shownFaces) shown.insert(face);
+    int missing = 0, extra = 0;
+    std::string example;
+    for (const auto& face : shown)
+        if (!faces.count(face) && ++missing == 1) example = "a triangle at " + face[0].Text();
+    for (const auto& face : faces)
+        if (!shown.count(face) && ++extra == 1 && example.empty()) example = "a face at " + face[0].Text();
+    if (missing || extra)
+        problems.push_back("DXF export: " + std::to_string(faces.size()) + " faces for the " +
+                           std::to_string(shown.size()) + " shown triangles of the models shown (" +
+                           std::to_string(missing) + " missing, " + std::to_string(extra) +
+                           " of no triangle; " + example + ")");
+    return problems;
+}
+
 std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const ProjectState& state,
                                       const Expectations& expected, const CheckScope& scope) {
     std::vector<std::string> problems = CheckState(state, expected, scope.unchecked);
@@ -369,7 +370,8 @@ std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const P
         fs::remove(dxf);
         program.run("saveas " + dxf);
         if (fs::exists(dxf))
-            CheckDxf(dxf, state, !scope.unchecked.count("triangles"), problems);
+            for (const std::string& problem : CheckDxfFile(dxf, state, !scope.unchecked.count("triangles")))
+                problems.push_back(problem);
         else
             problems.push_back("DXF export: nothing written");
     }

@@ -56,6 +56,10 @@ std::vector<std::string> CheckState(const ProjectState& state, const Expectation
 // state; with wholeSurvey every live point must be in it.
 std::vector<std::string> CheckCoordinateFile(const std::string& exportName, const std::string& path,
                                              const ProjectState& state, bool wholeSurvey);
+// The problems of the drawing's DXF: a point at the level -999 or a label
+// "-999.000"; with triangles, its faces against the shown triangles of the
+// models shown (none missing, none of no triangle).
+std::vector<std::string> CheckDxfFile(const std::string& path, const ProjectState& state, bool triangles);
 // The problems of the exports written now, and of the state.
 std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const ProjectState& state,
                                       const Expectations& expected, const CheckScope& scope);

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -144,6 +146,66 @@ TEST_F(ProjectCheckTest, NamesEachFaultOfAnExportedFile) {
     EXPECT_TRUE(
         Names(CheckCoordinateFile("coordinate export", sound, state, true), "live points not written"))
         << "a file of some points, with no selection made by the user";
+}
+
+// A DXF written by hand from the model's shown triangles, then with one fault
+// planted each time: the check names each, and finds the sound file sound.
+TEST_F(ProjectCheckTest, NamesEachFaultOfADrawingExport) {
+    ProjectState state = ReadProject(walker().Program());
+    ASSERT_TRUE(state.surface.exists);
+    state.trianglesShown = true;
+    state.shownModels = {state.surface.file};
+    const std::set<std::vector<Place>> triangles = ReadSurfaceModel(state.surface.file).shownFaces;
+    ASSERT_GT(triangles.size(), 10u);
+    auto number = [](long long mm) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", mm / 1000.0);
+        return std::string(text);
+    };
+    auto face = [&](const std::vector<Place>& corners) {
+        std::string text = "0\n3DFACE\n8\nSURFACE\n";
+        for (int i = 0; i < 4; ++i) {
+            const Place& c = corners[std::min<std::size_t>(static_cast<std::size_t>(i), corners.size() - 1)];
+            for (auto [code, value] : {std::pair{10, c.x}, {20, c.y}, {30, c.z}})
+                text += std::to_string(code + i) + "\n" + number(value) + "\n";
+        }
+        return text;
+    };
+    auto dxf = [&](const std::string& entities) {
+        return Write("planted.dxf", "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n");
+    };
+    std::string all;
+    for (const auto& corners : triangles) all += face(corners);
+    ASSERT_EQ(CheckDxfFile(dxf(all), state, true), std::vector<std::string>{}) << "the sound file";
+
+    std::string oneLess;
+    for (auto at = std::next(triangles.begin()); at != triangles.end(); ++at) oneLess += face(*at);
+    const Place far{1000, 2000, 3000};
+    struct Plant {
+        const char* fault;
+        std::string entities;
+        const char* named;
+    } plants[] = {
+        {"a triangle missing", oneLess, "(1 missing, 0 of no triangle"},
+        {"a face of no triangle", all + face({far, Place{1500, 2000, 3000}, Place{1000, 2500, 3000}}),
+         "(0 missing, 1 of no triangle"},
+        {"a triangle's corner at another level",
+         oneLess + face({Place{triangles.begin()->at(0).x, triangles.begin()->at(0).y, 0},
+                         triangles.begin()->at(1), triangles.begin()->at(2)}),
+         "(1 missing, 1 of no triangle"},
+        {"a point at -999", all + "0\nPOINT\n8\nGS\n10\n5026.591\n20\n8008.491\n30\n-999.0\n",
+         "a point at 5026.591,8008.491,-999.000 with the level -999"},
+        {"a label -999.000",
+         all + "0\nTEXT\n8\nGS-LEVELS\n10\n5026.591\n20\n8008.491\n30\n0.0\n40\n0.5\n1\n-999.000\n",
+         "a label \"-999.000\" on layer GS-LEVELS"},
+    };
+    for (const Plant& plant : plants) {
+        const std::vector<std::string> problems = CheckDxfFile(dxf(plant.entities), state, true);
+        EXPECT_TRUE(Names(problems, plant.named))
+            << plant.fault << ": not named; the check said " << testing::PrintToString(problems);
+    }
+    EXPECT_EQ(CheckDxfFile(dxf(oneLess), state, false), std::vector<std::string>{})
+        << "the triangles are not asked for";
 }
 
 // A selection the program made (rows left selected by a command, not by a
