@@ -295,7 +295,7 @@ void Walker::EndOfWalkChecks(const Walk& walk, const ProjectState& now, std::vec
 
 WalkResult Walker::RunWalk(const Walk& walk) {
     const auto started = std::chrono::steady_clock::now();
-    WalkResult result{walk.name, {}, -1, 0, {}, false};
+    WalkResult result{walk.name, {}, -1, 0, {}, false, false};
     auto fail = [&](int step, std::vector<std::string> problems) {
         result.failedStep = step;
         result.problems = std::move(problems);
@@ -375,6 +375,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
             if (walk.throughUndo && std::none_of(entries.begin(), entries.end(),
                                                  [&](std::int32_t id) { return !entriesBefore.count(id); })) {
                 if (!problems.empty()) fail(static_cast<int>(i), problems);
+                result.noEntry = true;
                 break;
             }
         }

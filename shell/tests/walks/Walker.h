@@ -36,6 +36,8 @@ struct WalkResult {
     // The steps the program refused (a command that failed), with what it said.
     std::vector<std::string> refused;
     bool undone = false; // the walk went through an undo and a redo of its recipe's command
+    // An undoable command that changed nothing has no entry to undo: the walk ended after it.
+    bool noEntry = false;
 };
 
 class Walker {

@@ -135,7 +135,7 @@ TEST(WalkRecipes, TheEditsOfOneShotNameItsIdPlaceAndWindow) {
 }
 
 struct Figures {
-    int walks = 0, steps = 0, failed = 0, known = 0, refusedWalks = 0, undone = 0;
+    int walks = 0, steps = 0, failed = 0, known = 0, refusedWalks = 0, undone = 0, noEntry = 0;
     std::map<std::string, int> byKind;
     std::set<std::string> rows;
 };
@@ -159,14 +159,16 @@ TEST(Walks, EveryWalkLeavesAConsistentProject) {
         ++figures.byKind[walk.kind];
         figures.steps += static_cast<int>(walk.steps.size());
         figures.undone += result.undone;
+        figures.noEntry += result.noEntry;
         figures.refusedWalks += !result.refused.empty();
         for (const WalkStep& step : walk.steps)
             if (step.recipeCommand && vn::FindCommandRow(step.step.Keyword()))
                 figures.rows.insert(step.step.Keyword());
         std::string refused;
         for (const std::string& line : result.refused) refused += (refused.empty() ? "" : "; ") + line;
-        std::printf("walk %-60s %s %.2f s%s\n", walk.name.c_str(), result.problems.empty() ? "ok" : "FAIL",
-                    result.seconds, refused.empty() ? "" : (" (refused: " + refused + ")").c_str());
+        std::printf("walk %-60s %s %.2f s%s%s\n", walk.name.c_str(), result.problems.empty() ? "ok" : "FAIL",
+                    result.seconds, result.noEntry ? " (the command changed nothing: no entry to undo)" : "",
+                    refused.empty() ? "" : (" (refused: " + refused + ")").c_str());
         const std::string* why = TheRecipes().KnownFault(walk.name);
         if (result.problems.empty()) {
             if (why && !TheRecipes().KnownByPattern(walk.name)) {
