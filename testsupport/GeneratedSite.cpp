@@ -1,10 +1,12 @@
 #include "GeneratedSite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
 #include <random>
+#include <set>
 
 namespace vn::test {
 
@@ -81,7 +83,7 @@ public:
         std::map<std::size_t, std::vector<const TruePoint*>> shotsOf;
         std::map<std::string, std::size_t> stringStation;
         for (const TruePoint& shot : shots_) {
-            if (shot.code == "GS" || shot.code == "TREE") {
+            if (!std::isdigit(static_cast<unsigned char>(shot.code.back()))) { // a point code, no string
                 shotsOf[Nearest(shot)].push_back(&shot);
                 continue;
             }
@@ -98,8 +100,8 @@ public:
             survey.rawFile += (s ? "*" : "") + setup + " \r\n";
             for (const auto& [from, to] : sights)
                 if (static_cast<std::size_t>(from) == s)
-                    survey.rawFile +=
-                        Reading(at, hi, orientation, stations_[static_cast<std::size_t>(to)], 1.5);
+                    survey.rawFile += Reading(at, hi, orientation, stations_[static_cast<std::size_t>(to)],
+                                              1.5, angleOnly_.count({from, to}) > 0);
             for (const TruePoint* shot : shotsOf[s]) {
                 const double heights[] = {1.3, 1.5, 1.8};
                 survey.rawFile += Reading(at, hi, orientation, *shot, heights[random_() % 3]);
@@ -136,22 +138,50 @@ private:
         const long d = tenths / 36000, m = tenths % 36000 / 600, s = tenths % 600 / 10, t = tenths % 10;
         return std::to_string(d * 100000 + m * 1000 + s * 10 + t);
     }
+
+public:
+    // A set-up on a station no other observes and no station file gives, its
+    // backsight the first station, and four shots round it: a set-up without
+    // coordinates, and the station file that gives them.
+    void FreeSetup(SiteSurvey& free, double x, double y) {
+        const TruePoint at{"S9", "STN", e0_ + x, n0_ + y, Level(x, y)};
+        free.stations = {at};
+        free.rawFile = GsiWord(11, "....", at.id) + " " + GsiWord(84, "...0", "0") + " " +
+                       GsiWord(85, "...0", "0") + " " + GsiWord(86, "...0", "0") + " " +
+                       GsiWord(88, "...0", "1500") + " \r\n";
+        const double orientation = Uniform(0, 2 * kPi);
+        free.rawFile += Reading(at, 1.5, orientation, stations_.front(), 1.5);
+        for (int i = 0; i < 4; ++i) {
+            const double sx = x + 3 * std::cos(i * kPi / 2 + 0.4), sy = y + 3 * std::sin(i * kPi / 2 + 0.4);
+            free.shots.push_back({std::to_string(9001 + i), "GS", e0_ + sx, n0_ + sy, Level(sx, sy)});
+            free.rawFile += Reading(at, 1.5, orientation, free.shots.back(), 1.5);
+        }
+        free.stationFile = at.id + "," + Fixed3(at.e) + "," + Fixed3(at.n) + "," + Fixed3(at.z) + "\r\n";
+    }
+    // A sight observed by angles alone, without a distance.
+    void AngleOnly(int from, int to) { angleOnly_.insert({from, to}); }
+
+private:
     // Exact readings of the target from the station, to the instrument's resolution.
     std::string Reading(const TruePoint& at, double hi, double orientation, const TruePoint& target,
-                        double height) const {
+                        double height, bool anglesOnly = false) const {
         const double de = target.e - at.e, dn = target.n - at.n, dz = target.z + height - (at.z + hi);
         const double hd = std::hypot(de, dn);
         const double ha = std::atan2(de, dn) - orientation, va = std::atan2(hd, dz);
         return "*" + GsiWord(11, "....", target.id) + " " + GsiWord(71, "....", target.code) + " " +
                GsiWord(87, "...0", std::to_string(std::lround(height * 1000))) + " " +
-               GsiWord(21, "...4", AngleDigits(ha)) + " " + GsiWord(22, "...4", AngleDigits(va)) + " " +
-               GsiWord(31, "...0", std::to_string(std::lround(std::hypot(hd, dz) * 1000))) + " \r\n";
+               GsiWord(21, "...4", AngleDigits(ha)) + " " + GsiWord(22, "...4", AngleDigits(va)) +
+               (anglesOnly
+                    ? ""
+                    : " " + GsiWord(31, "...0", std::to_string(std::lround(std::hypot(hd, dz) * 1000)))) +
+               " \r\n";
     }
 
     std::mt19937& random_;
     double e0_, n0_;
     Terrain terrain_;
     std::vector<TruePoint> stations_, shots_;
+    std::set<std::pair<int, int>> angleOnly_;
     int nextId_ = 1001;
 };
 
@@ -238,7 +268,10 @@ void Open(GeneratedSite& site, std::mt19937& random, double size) {
     Along(maker, "KB1", 20, 20, 180, 40, 10);
     Along(maker, "TREE", 30, 130, 170, 140, 35);
     Scatter(maker, static_cast<int>(2000 * size), 200, 160);
+    Scatter(maker, 3, 200, 160, "XQ"); // a code no library holds
+    maker.AngleOnly(2, 1);             // the third station's sight back to the second: angles alone
     site.survey = maker.Observed(sights, 2);
+    maker.FreeSetup(site.free, 40, 140);
     site.editShot = MiddleShot(site.survey.shots, e0 + 100, n0 + 80);
 }
 
@@ -258,6 +291,7 @@ void Breaklines(GeneratedSite& site, std::mt19937& random, double size) {
     NotDelaunay(maker, Coded(maker.Shots(), "BK3"), e0, n0, 2.0);
     Scatter(maker, static_cast<int>(400 * size), 120, 100);
     site.survey = maker.Observed(sights, 2);
+    maker.FreeSetup(site.free, 100, 85);
     site.breaklines = {"BK1", "BK2", "KB1", "KB2", "BK3"};
     site.editShot = MiddleShot(site.survey.shots, e0 + 60, n0 + 10);
 }
@@ -280,6 +314,7 @@ void Traverse(GeneratedSite& site, std::mt19937& random, double size) {
             ++made;
         }
     site.survey = maker.Observed(sights, 2);
+    maker.FreeSetup(site.free, 330, -20);
     site.editShot = MiddleShot(site.survey.shots, e0 + 200, n0 + 20);
 }
 
@@ -290,6 +325,7 @@ void FarBelowZero(GeneratedSite& site, std::mt19937& random, double size) {
     Along(maker, "KB1", 10, 15, 110, 20, 10);
     Scatter(maker, static_cast<int>(300 * size), 120, 100);
     site.survey = maker.Observed(sights, 2);
+    maker.FreeSetup(site.free, 100, 85);
     site.editShot = MiddleShot(site.survey.shots, e0 + 60, n0 + 50);
 }
 
@@ -298,6 +334,7 @@ void SharedNames(GeneratedSite& site, std::mt19937& random, double size) {
     const auto sights = Ring(first, 50, 40, 35, 3);
     Scatter(first, static_cast<int>(150 * size), 100, 80);
     site.survey = first.Observed(sights, 2);
+    first.FreeSetup(site.free, 80, 70);
     // The same names at other places, 400 m east and 250 m north.
     SurveyMaker second(random, 30400, 40250, Rolling);
     second.FirstId(5001);

@@ -6,7 +6,8 @@
 // would and compares what the program computes with the truth.
 //
 // The kinds are the sites the program must handle alike: an open site of
-// thousands of shots; a site of many strings whose breaklines are not edges
+// thousands of shots (three with a code no library holds, a station's sight
+// to another by its angles alone); a site of many strings whose breaklines are not edges
 // of the points' Delaunay triangulation (banks, kerbs, a breakline across a
 // flat area); control reached only by a traverse from two fixed stations; a
 // site at E 500 000, N 6 000 000 with every level below zero; and two sites
@@ -44,6 +45,10 @@ struct GeneratedSite {
     // The second survey of the kind whose stations share their names (empty
     // otherwise): its shots' ids differ from the first's.
     SiteSurvey other;
+    // A set-up on a station S9 no other observes, its backsight the first
+    // station, with four shots: a raw file of a set-up without coordinates,
+    // and the station file that gives its coordinates.
+    SiteSurvey free;
     // The breakline strings' codes ("BK1"), in the order each runs.
     std::vector<std::string> breaklines;
     // A shot inside the site, away from the breaklines and the strings: the

@@ -36,7 +36,10 @@ ProjectKind Generated(SiteKind kind, std::uint32_t seed, double size) {
     project.project = "Site.VN5";
     project.site = vn::test::GenerateSite(kind, seed, size);
     const GeneratedSite& site = *project.site;
-    project.files = {{"site.gsi", site.survey.rawFile}, {"site.stn", site.survey.stationFile}};
+    project.files = {{"site.gsi", site.survey.rawFile},
+                     {"site.stn", site.survey.stationFile},
+                     {"free.gsi", site.free.rawFile},
+                     {"free.stn", site.free.stationFile}};
     project.stationFile = "site.stn";
     if (!site.other.rawFile.empty()) {
         // The other survey, whose stations share the names, made first and merged in.

@@ -294,6 +294,8 @@ private:
                     const std::string& kind = options_.kinds[turn++ % options_.kinds.size()];
                     const ProjectNames& names = Names(kind);
                     if (step.text.find("BREAKLINE") != std::string::npos && names.breakline.empty()) continue;
+                    if (step.text.find("free.") != std::string::npos && kind == "day")
+                        continue; // a generated site's
                     Walk walk{kind + ": " + Titled(step, value), kind, {}, false, false};
                     AddRecipe(walk, step.For(names, value));
                     Add(walk, Typed("toolfulltri"), Compare::SurfaceAfterRecipe);
