@@ -200,9 +200,9 @@ TEST(Walks, EveryWalkLeavesAConsistentProject) {
     for (const auto& [kind, count] : figures.byKind) kinds += " " + kind + " " + std::to_string(count);
     std::printf(
         "%d walks, %d steps, seed %u, %d failed, %d known, %d with a refused step (named so), %d through "
-        "undo and redo, %zu rows; by project:%s: %.0f s\n",
+        "undo and redo, %d undoable commands that changed nothing, %zu rows; by project:%s: %.0f s\n",
         figures.walks, figures.steps, options.seed, figures.failed, figures.known, figures.refusedWalks,
-        figures.undone, figures.rows.size(), kinds.c_str(),
+        figures.undone, figures.noEntry, figures.rows.size(), kinds.c_str(),
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
