@@ -190,7 +190,8 @@ public:
     const SurfaceHosts& Hosts() const { return hosts_; }
 
 private:
-    // Makes the main model when it is missing or empty.
+    // Makes the main model when it is missing or empty; refused (a model it
+    // made removed again) when the model holds no triangle.
     void EnsureMainModel();
     void UpdateTriButtonStatus(int tri, int cont);
     void PlaceMarkers();
