@@ -1,4 +1,5 @@
 #include "Accept.h"
+#include "StationStatus.h"
 
 #include "SlopeReduction.h"
 #include "StationTable.h"
@@ -384,10 +385,11 @@ std::vector<std::string> StationsPlacedByAssumption(const Computation& c) {
     std::vector<std::string> assumed;
     bool fixed = false, unknown = false;
     for (int st = 1; st < s.Rows(); ++st) {
-        const std::string status = vb::UCase(vb::Trim(s.TextMatrix(st, StnStatus)));
-        fixed = fixed || status == "FIX" || status == "FIX-EN";
-        unknown = unknown || status == "UNK";
-        if (status == "UNK" || status == "FLY") assumed.push_back(s.TextMatrix(st, StnName));
+        const StationStatus status(vb::UCase(vb::Trim(s.TextMatrix(st, StnStatus))));
+        fixed = fixed || status.IsPlanFixed();
+        unknown = unknown || status.IsAssumed();
+        if (status.IsAssumed() || status.Is(StationStatus::kFly))
+            assumed.push_back(s.TextMatrix(st, StnName));
     }
     return fixed && unknown ? assumed : std::vector<std::string>{};
 }

@@ -1,6 +1,7 @@
 #include "Reports.h"
 
 #include "HtmlLines.h"
+#include "StationStatus.h"
 #include "StationTable.h"
 #include "TableCells.h"
 #include "core/Messages.h"
@@ -581,7 +582,7 @@ void FixedStations(Computation& c, HtmlPage& page) {
     for (int row = 1; row < stations.Rows(); ++row) {
         vn::KeepWindowAlive();
         const std::string status = stations.TextMatrix(row, StnStatus);
-        if (status.find("FIX") == std::string::npos) continue;
+        if (const StationStatus held(status); !held.IsPlanFixed() && !held.HasHeightMark()) continue;
         const std::string name = stations.TextMatrix(row, StnName);
         std::string source = FixedStationSource(c.Raw(), name);
         if (source.empty()) source = "accepted by an earlier run";

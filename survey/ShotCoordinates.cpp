@@ -126,8 +126,8 @@ std::vector<std::string> ShotCoordinator::StationsWithoutCoordinates(int singleR
             continue;
         }
         const bool wanted = single ? row == singleRow : !selectedOnly || raw_.IsSelected(row);
-        if (nowhere && !named && wanted && RawRows::IsShot(raw_, row, false) && !rawView(row, c.ha).empty() &&
-            !rawView(row, c.va).empty() && !IsHandPlaced(row)) {
+        if (nowhere && !named && wanted && RawRows::IsShot(raw_, row, false) &&
+            fromObservations(raw_, c, row) && !IsHandPlaced(row)) {
             if (std::find(stations.begin(), stations.end(), station) == stations.end())
                 stations.push_back(station);
             named = true;
@@ -229,9 +229,25 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
     });
 }
 
+bool ShotCoordinator::IsFromObservations(const OrlithGrid& raw, int row) {
+    return fromObservations(raw, walkColumns(raw), row);
+}
+
+bool ShotCoordinator::coordinated(const OrlithGrid& raw, const WalkColumns& c, int row) {
+    return !cellView(raw, row, c.ha).empty() || !cellView(raw, row, c.x).empty();
+}
+
+bool ShotCoordinator::polar(const OrlithGrid& raw, const WalkColumns& c, int row) {
+    return c.ha > 0 && c.sd > 0 && !cellView(raw, row, c.va).empty();
+}
+
+bool ShotCoordinator::fromObservations(const OrlithGrid& raw, const WalkColumns& c, int row) {
+    return coordinated(raw, c, row) && polar(raw, c, row);
+}
+
 void ShotCoordinator::coordinateRow(const WalkColumns& c, const StationSetup& setup, int row,
                                     double targetHeight, std::string& text) {
-    if (rawView(row, c.ha).empty() && rawView(row, c.x).empty()) return;
+    if (!coordinated(raw_, c, row)) return;
     Qivutils::Pt3DToCSV(rowCoordinate(raw_, c, setup, row, targetHeight), text);
     raw_.SetTextMatrix(row, c.xyz, text);
 }
@@ -245,24 +261,21 @@ pt3d ShotCoordinator::CalcRowCoordinate(const OrlithGrid& raw, const StationSetu
 pt3d ShotCoordinator::rowCoordinate(const OrlithGrid& raw, const WalkColumns& c, const StationSetup& setup,
                                     int row, double targetHeight) {
     auto cell = [&](int col) { return cellView(raw, row, col); };
-    if (c.ha > 0 && c.sd > 0) {
-        if (c.va <= 0)
-            throw std::invalid_argument("raw row " + std::to_string(row) +
-                                        ": columns 7 and 9 are there but column 8 is not");
-        std::string_view va = cell(c.va);
-        if (!va.empty()) {
-            double ha = Qivutils::DMSToRad(cell(c.ha));
-            double zenith = Qivutils::DMSToRad(va);
-            double sd = vb::Val(cell(c.sd));
-            double bearing = ha + setup.Orientation;
-            double plan = sd * std::sin(zenith) * setup.Scale;
-            pt3d p{setup.Position.x + plan * std::sin(bearing), setup.Position.y + plan * std::cos(bearing),
-                   setup.Position.z + sd * std::cos(zenith) + setup.InstrumentHeight - targetHeight};
-            // No level of the set-up, or a target height marking no level: the
-            // shot has none (-999 is never used as a level in the arithmetic).
-            if (std::abs(targetHeight) > kNoLevelHeight || setup.Position.z == kNoLevel) p.z = kNoLevel;
-            return p;
-        }
+    if (c.ha > 0 && c.sd > 0 && c.va <= 0)
+        throw std::invalid_argument("raw row " + std::to_string(row) +
+                                    ": columns 7 and 9 are there but column 8 is not");
+    if (polar(raw, c, row)) {
+        double ha = Qivutils::DMSToRad(cell(c.ha));
+        double zenith = Qivutils::DMSToRad(cell(c.va));
+        double sd = vb::Val(cell(c.sd));
+        double bearing = ha + setup.Orientation;
+        double plan = sd * std::sin(zenith) * setup.Scale;
+        pt3d p{setup.Position.x + plan * std::sin(bearing), setup.Position.y + plan * std::cos(bearing),
+               setup.Position.z + sd * std::cos(zenith) + setup.InstrumentHeight - targetHeight};
+        // No level of the set-up, or a target height marking no level: the
+        // shot has none (-999 is never used as a level in the arithmetic).
+        if (std::abs(targetHeight) > kNoLevelHeight || setup.Position.z == kNoLevel) p.z = kNoLevel;
+        return p;
     }
     // A coordinate row without a level has none: it is not made level 0.
     if (c.x > 0 && !cell(c.x).empty()) {
