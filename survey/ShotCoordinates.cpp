@@ -109,43 +109,79 @@ int ShotCoordinator::walkStart(int singleRow) const {
     return 1;
 }
 
-std::vector<std::string> ShotCoordinator::StationsWithoutCoordinates(int singleRow, bool selectedOnly) const {
-    const WalkColumns c = walkColumns(raw_);
-    std::vector<std::string> stations;
-    if (c.ha <= 0 || c.va <= 0) return stations; // no shot is computed from a set-up
-    const bool single = singleRow > 0;
-    bool nowhere = false, named = false;
-    std::string station;
-    for (int row = single ? walkStart(singleRow) : 1; row < (single ? singleRow + 1 : raw_.Rows()); ++row) {
-        const std::string_view kind = raw_.VSFlexgrid().TextView(row, 0);
-        if (kind == kKindSetup) {
-            nowhere = c.xyz <= 0 || rawView(row, c.xyz).empty();
-            station = rawView(row, c.id);
-            if (station.empty()) station = "raw row " + std::to_string(row);
-            named = false;
-            continue;
-        }
-        const bool wanted = single ? row == singleRow : !selectedOnly || raw_.IsSelected(row);
-        if (nowhere && !named && wanted && RawRows::IsShot(raw_, row, false) &&
-            fromObservations(raw_, c, row) && !IsHandPlaced(row)) {
-            if (std::find(stations.begin(), stations.end(), station) == stations.end())
-                stations.push_back(station);
-            named = true;
-        }
+bool ShotCoordinator::anySetupPlaced() const {
+    const int xyz = rawCol("373839");
+    for (int row = 1; row < raw_.Rows(); ++row)
+        if (raw_.VSFlexgrid().TextView(row, 0) == kKindSetup && !rawView(row, xyz).empty()) return true;
+    return false;
+}
+
+int ShotCoordinator::setupsWithoutCoordinatesAbove(int row) const {
+    const int xyz = rawCol("373839");
+    int count = 0;
+    for (int r = 1; r < row; ++r)
+        count += raw_.VSFlexgrid().TextView(r, 0) == kKindSetup && rawView(r, xyz).empty();
+    return count;
+}
+
+namespace {
+
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+} // namespace
+
+// A set-up without coordinates met by the walk: in a survey whose set-ups all
+// have none it stands at its provisional position; beside set-ups that have
+// coordinates it stands nowhere, and its shots are left without coordinates.
+void ShotCoordinator::WalkReport::MetSetupWithout(const std::string& name, const Qivutils::pt3d& provisional,
+                                                  bool inOwnFrame) {
+    ownFrame = inOwnFrame;
+    std::string named = name;
+    if (ownFrame) named += " (" + Qivutils::Pt3DToCSV(provisional) + ")";
+    if (std::find(setups.begin(), setups.end(), named) == setups.end()) setups.push_back(named);
+}
+
+void ShotCoordinator::tell(const WalkReport& report, bool single, bool allRows) {
+    if (report.keptCount > 0)
+        feedback(Counted(report.keptCount, "shot placed by hand kept where placed: ",
+                         "shots placed by hand kept where placed: ") +
+                 report.kept + (report.keptCount > 10 ? ", ..." : ""));
+    if (!report.setups.empty()) {
+        const std::string note =
+            report.ownFrame
+                ? "No set-up of the survey has coordinates: the set-ups " + Joined(report.setups) +
+                      " stand at provisional positions, and " +
+                      Counted(report.shots, "shot is", "shots are") +
+                      " coordinated from there. Import the stations' coordinates (\"importstn\") or run "
+                      "the computations (\"comps\"), then \"reprocess\", to place them"
+                : "The set-ups " + Joined(report.setups) +
+                      " have no coordinates: " + Counted(report.shots, "shot", "shots") +
+                      " of theirs left without coordinates. Import the stations' coordinates "
+                      "(\"importstn\") or run the computations (\"comps\"), then \"reprocess\", to place "
+                      "them";
+        feedback(note);
+        // A walk over many shots tells it where it cannot be missed.
+        if (!single) VN5::ShowMessage(note, vb::OKOnly + vb::Information, vn::kProgramTitle);
     }
-    return stations;
+    if (!allRows) return;
+    if (report.setups.empty())
+        feedback("Coordination OK");
+    else if (report.ownFrame)
+        feedback("Coordination OK: provisional positions");
+    else
+        feedback("Coordination done: " + Counted(report.shots, "shot", "shots") +
+                 " left without coordinates");
 }
 
 StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOnly, HandPlaced handPlaced) {
-    if (const std::vector<std::string> nowhere =
-            StationsWithoutCoordinates(singleRow, singleRow <= 0 && selectedOnly);
-        !nowhere.empty()) {
-        std::string names;
-        for (const std::string& name : nowhere) names += (names.empty() ? "" : ", ") + name;
-        vn::RefuseInput("The shots cannot be coordinated: the set-ups " + names +
-                        " have no coordinates. Run the computations (\"comps\") to place them, or import "
-                        "the stations' coordinates (\"importstn\"); no shot was moved");
-    }
     return vn::Guarded("CoordinateShotsNow", 1542, [&] {
         bool single = singleRow > 0;
         if (single) selectedOnly = false;
@@ -155,9 +191,9 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
         RawRows::Column(raw_, feat_, "373839", true);
         const WalkColumns c = walkColumns(raw_);
         if (handPlaced == HandPlaced::Asked) askForHandPlaced(singleRow, selectedOnly);
-        std::string kept; // the ids of the shots placed by hand the walk passed by
-        int keptCount = 0;
+        WalkReport report;
         std::optional<bool> hasSetups; // looked up when a control row needs it
+        std::optional<bool> ownFrame;  // looked up when a set-up without coordinates is met
 
         int start = 1;
         double targetHeight = 0;
@@ -174,7 +210,11 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
             }
         }
         StationSetup setup;
-        int provisional = 0;
+        bool setupPlaced = true; // the set-up in force has coordinates (or its provisional position)
+        std::string setupName;
+        // The provisional positions count the set-ups without coordinates from the
+        // top, so that one shot gets the place a walk over all rows gives it.
+        int provisional = single ? setupsWithoutCoordinatesAbove(start) : 0;
         std::string text; // the coordinate text of one row, its buffer kept between rows
         // A walk over all rows takes seconds on a large survey: the bar moves (and
         // the window takes its turn) every few hundred rows. One row needs none.
@@ -189,20 +229,32 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 bool wanted = allRows || row == singleRow || (selectedOnly && raw_.IsSelected(row));
                 if (wanted && IsHandPlaced(row)) {
                     wanted = false;
-                    if (++keptCount <= 10)
-                        kept += (kept.empty() ? "" : ", ") + std::string(rawView(row, c.id));
+                    if (++report.keptCount <= 10)
+                        report.kept += (report.kept.empty() ? "" : ", ") + std::string(rawView(row, c.id));
+                }
+                if (wanted && !setupPlaced && fromObservations(raw_, c, row)) {
+                    report.MetSetupWithout(setupName, setup.Position, *ownFrame);
+                    ++report.shots;
+                    if (!*ownFrame) {
+                        // Never a made-up place among real ones: no coordinates at all.
+                        if (!rawView(row, c.xyz).empty()) raw_.SetTextMatrix(row, c.xyz, "");
+                        wanted = false;
+                    }
                 }
                 if (wanted) coordinateRow(c, setup, row, targetHeight, text);
                 if (single && row == singleRow) break;
             } else if (kind == kKindSetup) {
                 setup.StationID = std::string(rawView(row, c.id));
+                setupName = setup.StationID.empty() ? "raw row " + std::to_string(row) : setup.StationID;
                 std::string_view xyz = rawView(row, c.xyz);
                 // A set-up without coordinates uses its own scale too, so that its
                 // shots spread around its provisional position.
                 setup.Scale = StrictNumber(std::string(rawView(row, c.haPlus)), 1.0, row, "HA+");
-                if (!xyz.empty()) {
+                setupPlaced = !xyz.empty();
+                if (setupPlaced) {
                     setup.Position = Qivutils::CSVToPt3D(xyz);
                 } else {
+                    if (!ownFrame) ownFrame = !anySetupPlaced();
                     setup.Position = {(provisional + 1) * kProvisionalStep, kProvisionalNorthing,
                                       kProvisionalHeight};
                     ++provisional;
@@ -219,12 +271,7 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 if (!height.empty()) targetHeight = vb::Val(height);
             }
         }
-        if (keptCount > 0)
-            feedback(std::to_string(keptCount) +
-                     (keptCount == 1 ? " shot placed by hand kept where placed: "
-                                     : " shots placed by hand kept where placed: ") +
-                     kept + (keptCount > 10 ? ", ..." : ""));
-        if (allRows) feedback("Coordination OK");
+        tell(report, single, allRows);
         return setup;
     });
 }
