@@ -1,6 +1,7 @@
 #include "Reports.h"
 
 #include "HtmlLines.h"
+#include "StationDetermination.h"
 #include "StationStatus.h"
 #include "StationTable.h"
 #include "TableCells.h"
@@ -607,6 +608,25 @@ void FixedStations(Computation& c, HtmlPage& page) {
                                            rows));
 }
 
+// The stations the run leaves without coordinates, so that the report says
+// which set-ups and targets the survey could not place.
+void StationsLeftWithout(Computation& c, HtmlPage& page) {
+    const std::vector<std::string> undetermined = UndeterminedStations(c);
+    std::string rows;
+    for (const std::string& name : StationsLeftWithoutCoordinates(c)) {
+        const bool assumed = std::find(undetermined.begin(), undetermined.end(), name) != undetermined.end();
+        rows +=
+            HTMLElement("TR", HTMLElement("TD", Esc(name)) +
+                                  HTMLElement("TD", assumed ? "not fixed to the fixed stations by the "
+                                                              "observations (an angle without a distance, "
+                                                              "or joined to no fixed station)"
+                                                            : "placed by no observation"));
+    }
+    if (rows.empty()) return;
+    page.Line("H2", "STATIONS LEFT WITHOUT COORDINATES");
+    page.Line("", HTMLElement(kTableOpening, HTMLElement("TR", "<TH>Station</TH><TH>Why</TH>") + rows));
+}
+
 // Where "Report.html" goes when no path is given: the data root, else the work
 // folder, else the program's temporary folder; never the folder the process
 // was started from.
@@ -666,6 +686,7 @@ bool MakeReport(Computation& c, std::string& path, const ReportSections& s,
         }
         if (s.stations) {
             FixedStations(c, page);
+            StationsLeftWithout(c, page);
             page.Line("H2", anchor("Final Coordinates", "FINAL COORDINATES")), page.Table(t.STNGrid);
         }
         if (s.diagram) {

@@ -381,8 +381,13 @@ void ComputeUnknownStations(Computation& c) {
             clock = std::chrono::steady_clock::now();
         }
         Grid& stations = c.tables.STNGrid;
-        for (int r = stations.Rows() - 1; r >= 1; --r)
-            if (stations.TextView(r, StnStatus).empty()) stations.RemoveItem(r);
+        for (int r = stations.Rows() - 1; r >= 1; --r) {
+            if (!stations.TextView(r, StnStatus).empty()) continue;
+            const std::string name = stations.TextMatrix(r, StnName);
+            auto& unplaced = c.unplacedStations;
+            if (std::find(unplaced.begin(), unplaced.end(), name) == unplaced.end()) unplaced.push_back(name);
+            stations.RemoveItem(r);
+        }
     });
 }
 

@@ -147,8 +147,10 @@ void AdjustTraverse(Computation& c, const std::string& stationList, TraversePass
         bool factorsIn = pass.eastingFactor != 0 || pass.northingFactor != 0;
         bool transit = c.Settings().CompTravMethod == "Transit" && !pass.byDistance;
 
-        if (StationStatus(GetStnInfo(c, s[0]).status).IsAssumed())
+        if (StationStatus(GetStnInfo(c, s[0]).status).IsAssumed()) {
             UpdateStation(c, s[0], kNoValue, kNoValue, kNoValue, std::string(StationStatus::kFixEN));
+            c.assumedStarts.insert(s[0]);
+        }
 
         PassTable page(c.strTempTrav);
         page.Head();
