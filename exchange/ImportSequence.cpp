@@ -255,6 +255,34 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
         vn::App().ProjectSettings.strRawFile = path;
         rowsBefore = 1;
     }
+    // A step that fails from here on (the computations refusing the project's
+    // tolerance file, say) takes the imported rows back: a failed import leaves
+    // the project as it was, never half its work.
+    vn::grid::Grid rawBefore = before;
+    if (target == Target::NewProject) {
+        rawBefore = raw.VSFlexgrid();
+        rawBefore.SetRows(rawBefore.FixedRows());
+    }
+    const vn::grid::Grid featuresBefore = grids_.gridFeat.VSFlexgrid();
+    const std::uint64_t featuresStamp = grids_.gridFeat.VSFlexgrid().ChangeCount();
+    try {
+        return Process(path, rowsBefore, fixStations, failures, bar);
+    } catch (...) {
+        raw.VSFlexgrid().TakeContentsOf(std::move(rawBefore));
+        if (grids_.gridFeat.VSFlexgrid().ChangeCount() != featuresStamp) {
+            vn::grid::Grid features = featuresBefore;
+            grids_.gridFeat.VSFlexgrid().TakeContentsOf(std::move(features));
+        }
+        if (target == Target::Append) vn::App().ProjectSettings.strRawFile = rawFileBefore;
+        Feedback("The import failed: the rows it read were taken back");
+        throw;
+    }
+}
+
+// What follows the read: the codes, the computations, the features and the drawing.
+std::string ImportSequence::Process(const std::string& path, int rowsBefore, bool fixStations,
+                                    const std::vector<std::string>& failures, const vn::ProgressSteps& bar) {
+    OrlithGrid& raw = grids_.gridRAW;
     for (const std::string& failure : failures) Feedback(failure);
     if (host_.commandLog) host_.commandLog("Data Imported by " + VN5::userID() + " (" + path + ")");
     if (host_.reloadRecentFiles) host_.reloadRecentFiles();
