@@ -19,7 +19,6 @@ struct Sighting {
     std::string from, to, setup;
     bool angle = false;    // a horizontal reading
     bool distance = false; // a slope distance
-    bool bearing = false;  // a given (not assumed) bearing of the line
 };
 
 std::vector<Sighting> Sightings(const Grid& g) {
@@ -30,8 +29,6 @@ std::vector<Sighting> Sightings(const Grid& g) {
         if (s.from.empty() || s.to.empty() || s.from == s.to) continue;
         s.angle = !g.TextView(r, CtlHA).empty();
         s.distance = !g.TextView(r, CtlSD).empty();
-        const std::string_view bearing = g.TextView(r, CtlBearing);
-        s.bearing = !bearing.empty() && bearing.find("(Assumed)") == std::string_view::npos;
         sightings.push_back(std::move(s));
     }
     return sightings;
@@ -42,10 +39,7 @@ class Determination {
 public:
     // Without the resection control the solving resects and intersects nothing.
     Determination(std::vector<Sighting> sightings, std::set<std::string> fixed, bool resects)
-        : sightings_(std::move(sightings)), known_(std::move(fixed)), resects_(resects) {
-        for (const Sighting& s : sightings_)
-            if (s.distance) measured_.insert(Line(s.from, s.to));
-    }
+        : sightings_(std::move(sightings)), known_(std::move(fixed)), resects_(resects) {}
 
     const std::set<std::string>& Grow() {
         while (Pass()) {
@@ -54,31 +48,17 @@ public:
     }
 
 private:
-    static std::pair<std::string, std::string> Line(const std::string& a, const std::string& b) {
-        return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-    }
     bool Known(const std::string& station) const { return known_.count(station) > 0; }
 
-    // Set-ups (by their number) standing on a determined station whose circle
-    // is oriented: another determined station observed, or a given bearing.
-    std::set<std::string> OrientedSetups() const {
-        std::set<std::string> oriented;
-        for (const Sighting& s : sightings_)
-            if (Known(s.from) && ((s.angle && Known(s.to)) || s.bearing)) oriented.insert(s.setup);
-        return oriented;
-    }
-
     bool Pass() {
-        const std::set<std::string> oriented = OrientedSetups();
         std::set<std::string> found;
         std::map<std::string, std::set<std::string>> rays;            // target: determined stations seeing it
         std::map<std::string, std::map<std::string, int>> resections; // set-up: target, weight
         std::map<std::string, std::string> stationOf;                 // set-up: its station
         for (const Sighting& s : sightings_) {
-            if (oriented.count(s.setup) && s.angle && !Known(s.to)) {
-                if (measured_.count(Line(s.from, s.to))) found.insert(s.to); // a polar leg
-                rays[s.to].insert(s.from);
-            }
+            // A measured line joins its ends, observed either way.
+            if (s.distance && Known(s.from) != Known(s.to)) found.insert(Known(s.from) ? s.to : s.from);
+            if (Known(s.from) && s.angle && !Known(s.to)) rays[s.to].insert(s.from);
             if (resects_ && !Known(s.from) && Known(s.to) && s.angle) {
                 int& weight = resections[s.setup][s.to];
                 weight = std::max(weight, s.distance ? 2 : 1);
@@ -99,7 +79,6 @@ private:
     }
 
     std::vector<Sighting> sightings_;
-    std::set<std::pair<std::string, std::string>> measured_;
     std::set<std::string> known_;
     bool resects_;
 };
