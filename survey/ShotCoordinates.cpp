@@ -213,8 +213,9 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
         bool setupPlaced = true; // the set-up in force has coordinates (or its provisional position)
         std::string setupName;
         // The provisional positions count the set-ups without coordinates from the
-        // top, so that one shot gets the place a walk over all rows gives it.
-        int provisional = single ? setupsWithoutCoordinatesAbove(start) : 0;
+        // top, so that one shot gets the place a walk over all rows gives it
+        // (counted when one is met: -1 until then).
+        int provisional = single ? -1 : 0;
         std::string text; // the coordinate text of one row, its buffer kept between rows
         // A walk over all rows takes seconds on a large survey: the bar moves (and
         // the window takes its turn) every few hundred rows. One row needs none.
@@ -255,6 +256,7 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                     setup.Position = Qivutils::CSVToPt3D(xyz);
                 } else {
                     if (!ownFrame) ownFrame = !anySetupPlaced();
+                    if (provisional < 0) provisional = setupsWithoutCoordinatesAbove(row);
                     setup.Position = {(provisional + 1) * kProvisionalStep, kProvisionalNorthing,
                                       kProvisionalHeight};
                     ++provisional;
