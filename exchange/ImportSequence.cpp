@@ -34,9 +34,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace vn::exchange {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -106,6 +109,15 @@ std::string OnlyLibraryIn(const std::string& folder) {
         found = entry.path().string();
     }
     return found;
+}
+
+// The names of the files in a folder (none when it is missing).
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 } // namespace
@@ -234,6 +246,7 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
     // The stages below: read, codes checked, computed, drawn.
     const vn::ProgressSteps bar("Importing " + path, 4);
     const StagingFolder staging(target == Target::NewProject);
+    const std::set<std::string> copiesBefore = FilesIn(fs::path(vn::App().strWorkFolder) / kRawCopyFolder);
     const bool windowRan = LoadRaw(path, staging.path.empty() ? vn::App().strWorkFolder : staging.path);
     bar.Step(1);
     const std::vector<std::string> failures =
@@ -268,6 +281,13 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
     try {
         return Process(path, rowsBefore, fixStations, failures, bar);
     } catch (...) {
+        // The copies the read made go too, so that a later reprocess never reads
+        // them (a new project has only this import's).
+        const fs::path copies = fs::path(vn::App().strWorkFolder) / kRawCopyFolder;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(copies, ec))
+            if (target == Target::NewProject || !copiesBefore.count(entry.path().filename().string()))
+                fs::remove(entry.path(), ec);
         raw.VSFlexgrid().TakeContentsOf(std::move(rawBefore));
         if (grids_.gridFeat.VSFlexgrid().ChangeCount() != featuresStamp) {
             vn::grid::Grid features = featuresBefore;

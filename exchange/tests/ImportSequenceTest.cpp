@@ -389,7 +389,7 @@ TEST_F(ImportSequenceTest, AFailedImportSaysNoImportTimeAndAMissingFileFailsAtOn
 // The computations of the import refusing (a tolerance file with a number that
 // is not one) or the drawing failing after the rows came in: the import fails
 // and takes its rows back, so the project is the one before it, raw rows,
-// columns and features alike; the sound twin, the same import with the
+// columns, features and the copies of the files read alike; the sound twin, the same import with the
 // computations accepting, keeps its rows.
 TEST_F(ImportSequenceTest, AFailedImportTakesItsRowsBack) {
     struct RefusingComputations final : Computations {
@@ -411,8 +411,11 @@ TEST_F(ImportSequenceTest, AFailedImportTakesItsRowsBack) {
     };
     const std::string before = text(grids.gridRAW);
     const int columns = grids.gridRAW.Cols(), features = grids.gridFeat.Rows();
+    const std::string copies = vn::App().strWorkFolder + "/RawData.$$$";
+    std::filesystem::create_directories(copies);
+    std::ofstream(copies + "/earlier.gsi") << "an earlier import's copy";
     ImportSequenceHost host;
-    host.startImportWindow = [this](const std::string&) {
+    host.startImportWindow = [this, &copies](const std::string&) {
         OrlithGrid& raw = grids.gridRAW;
         const int setup = raw.Rows();
         raw.AddItem("");
@@ -422,6 +425,9 @@ TEST_F(ImportSequenceTest, AFailedImportTakesItsRowsBack) {
         std::string shot = "1001";
         RawRows::AddShot(raw, "KB", {10, 20, 30}, shot);
         grids.rcol("NEWCOL", true);
+        // The window's copy of the file it read, beside the project's other copies.
+        std::filesystem::create_directories(copies);
+        std::ofstream(copies + "/in.gsi") << "read";
         return true;
     };
     const struct {
@@ -446,6 +452,8 @@ TEST_F(ImportSequenceTest, AFailedImportTakesItsRowsBack) {
             failed = true;
         }
         EXPECT_EQ(failed, c.failed);
+        EXPECT_TRUE(std::filesystem::exists(copies + "/earlier.gsi")) << "an earlier copy stays";
+        EXPECT_EQ(std::filesystem::exists(copies + "/in.gsi"), !c.failed) << "the copy of the file read";
         if (!c.failed) {
             EXPECT_GT(grids.gridRAW.Rows(), 3) << "the sound import keeps its rows";
             continue;
