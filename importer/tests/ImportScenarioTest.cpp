@@ -10,7 +10,9 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <tuple>
 
+#include "PublishedGsi.h"
 #include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
 #include "testsupport/HeadlessRun.h"
@@ -72,6 +74,47 @@ TEST(ImportScenario, ANikonFileOfThePublishedLayoutKeepsItsControl) {
     EXPECT_EQ(written, "S1,5000.000,2000.000,100.000,STATION\r\nS2,5050.000,2075.000,101.250,STATION\r\n" +
                            shot("101", 12.345, 45.5, 90 + 10 / 60.0 + 20 / 3600.0) +
                            shot("102", 15.5, 60.25, 89 + 55 / 60.0 + 10 / 3600.0));
+}
+
+// Files of the made-up survey in the published layouts (PublishedSurvey.h),
+// imported by their extensions into a new project and computed, as a surveyor
+// would: every point's coordinates as the program writes them, to the
+// millimetre with its level and feature, the backsight at its given level.
+TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
+    using namespace importer::published;
+    struct Case {
+        std::string name, text;
+    };
+    std::vector<Case> cases;
+    for (const auto& [name, width, angleUnit] :
+         {std::tuple{"survey.gsi8", 8, '2'}, std::tuple{"survey.gsi", 16, '4'}}) {
+        GsiWriter w({.width = width, .angleUnit = angleUnit});
+        PublishedObservations(w, Survey({.circleOffset = 25.2083}));
+        cases.push_back({name, w.Text()});
+    }
+    const Survey s({.circleOffset = 25.2083});
+    std::vector<TruePoint> points = {s.S1(), s.S2()};
+    points.insert(points.end(), s.Shots().begin(), s.Shots().end());
+    points.push_back(s.Manhole());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempAppFolder folder;
+        folder.write(c.name, c.text);
+        folder.write("run.scr", "new\r\nimport " + c.name + "\r\nexportxyz out.xyz\r\n");
+        const vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script run.scr");
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
+        std::ifstream in(folder.root() + "/out.xyz", std::ios::binary);
+        std::map<std::string, std::string> written;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            written[line.substr(0, line.find(','))] = line;
+        }
+        for (const TruePoint& p : points) {
+            // A field code's first word names the feature ("KB 2": KB, with a 2).
+            const std::string code = p.code == "STN" ? "STATION" : p.code.substr(0, p.code.find(' '));
+            EXPECT_EQ(written[p.name], p.name + "," + PlaceText(p.place) + "," + code) << run.output;
+        }
+    }
 }
 
 TEST(ImportScenario, LandScapeListingReachesTheProjectsRawGrid) {
