@@ -2,6 +2,7 @@
 #include "importer/ModeLoader.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/QivAngles.h"
 #include "core/QivText.h"
@@ -65,6 +66,10 @@ public:
     std::string CoordinateText(const CoordinateColumns& columns) const {
         return Text(columns.east) + "," + Text(columns.north) + "," + Text(5);
     }
+    // The code of a coordinate record: its last field in the published layout
+    // ("MP,S1,,5000.000,2000.000,100.000,STN", the point id before the
+    // numbers), else the field after the point ("MP,P1,CODE,100,200,10").
+    std::string CoordinateCode() const { return Cell(6).empty() ? Text(2) : Text(6); }
 
     void Item(const char* label, std::string value) const {
         std::string key = label;
@@ -95,7 +100,7 @@ public:
                 ctx_, row_,
                 {{"east", Cell(columns.east)}, {"north", Cell(columns.north)}, {"height", Cell(5), false}}))
             return;
-        Start(add, 1, Text(2));
+        Start(add, 1, CoordinateCode());
         std::string e = Text(columns.east), n = Text(columns.north), z = Text(5);
         ctx_.out.AddCoords(e, n, z);
     }
@@ -206,7 +211,7 @@ private:
         } else if (kind == "CO") {
             Comment(record);
         } else if (kind == "RE") {
-            resectionCoordinates_ = record.CoordinateText(columns_);
+            Resection(record);
         } else if (kind == "ST") {
             return Setup(record);
         } else if (kind == "F1") {
@@ -215,8 +220,22 @@ private:
             record.Observation(kControl, Sighting::Control, 1, {}, kCells3456, gons_);
         } else if (kind == "CC") {
             record.CoordinateRow(kPoint, columns_);
+        } else if (kind == "SO") {
+            record.Observation(kPoint, Sighting::Shot, 1, record.Text(8), kCells3456, gons_);
         }
         return record.row();
+    }
+
+    // A resection's coordinates go to the set-up that follows it; a resection
+    // point recorded on its own is a known point, as the other coordinate
+    // records are. A block read again after its set-up does not add it twice.
+    void Resection(const Record& record) {
+        if (inResection_) {
+            resectionCoordinates_ = record.CoordinateText(columns_);
+            resectionRows_.insert(record.row());
+        } else if (!resectionRows_.count(record.row())) {
+            record.CoordinateRow(kStationInfo, columns_);
+        }
     }
 
     void Comment(const Record& record) {
@@ -237,9 +256,9 @@ private:
     int Setup(const Record& record) {
         if (!record.Named(1, "station")) return LeaveOutSetup(record);
         const bool backsight = !inResection_ && !record.Cell(3).empty();
-        if (!SoundNumbers(
-                ctx_, record.row(),
-                {{"instrument height", record.Cell(5)}, {"backsight angle", record.Cell(6), backsight}}))
+        if (!SoundNumbers(ctx_, record.row(),
+                          {{"instrument height", record.Cell(5)},
+                           {"backsight angle", record.Cell(record.Cell(7).empty() ? 6 : 7), backsight}}))
             return LeaveOutSetup(record);
         std::string station = record.Text(1), height = record.Text(5), noCode;
         record.out().AddSetup(station, height, noCode);
@@ -248,7 +267,9 @@ private:
             inResection_ = false;
             return resectionStart_; // the block is read again as observations of this set-up
         }
-        if (record.Backsight()) record.Item("7", record.Angle(6, gons_));
+        // The circle reading on the backsight: the station record's last field
+        // in the published layout (after the backsight's azimuth), else its sixth.
+        if (record.Backsight()) record.Item("7", record.Angle(record.Cell(7).empty() ? 6 : 7, gons_));
         const int next = record.row() + 1;
         const bool backsightShot = next < ctx_.grdIN.Rows() && CellAt(ctx_.grdIN, next, 0) == "F1" &&
                                    CellAt(ctx_.grdIN, next, 4) == "0.0000";
@@ -268,6 +289,7 @@ private:
     bool gons_ = false; // the angles are in gons ("Angle Units: Gons"): written as degrees
     int resectionStart_ = 0;
     std::string resectionCoordinates_;
+    std::set<int> resectionRows_; // the resection records a set-up took its coordinates from
 };
 
 void FindAndAddNextSetupInfo(ImportContext& ctx, int row) {

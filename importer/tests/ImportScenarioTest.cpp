@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "PublishedGsi.h"
+#include "PublishedNikon.h"
 #include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
 #include "testsupport/HeadlessRun.h"
@@ -93,6 +94,8 @@ TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
         cases.push_back({name, w.Text()});
     }
     const Survey s({.circleOffset = 25.2083});
+    NikonWriter nikon(s, {.gons = true});
+    cases.push_back({"survey.700", nikon.Write()});
     std::vector<TruePoint> points = {s.S1(), s.S2()};
     points.insert(points.end(), s.Shots().begin(), s.Shots().end());
     points.push_back(s.Manhole());

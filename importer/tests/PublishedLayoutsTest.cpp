@@ -14,6 +14,7 @@
 
 #include "ImporterFixture.h"
 #include "PublishedGsi.h"
+#include "PublishedNikon.h"
 #include "PublishedSurvey.h"
 #include "importer/ModeRegistry.h"
 #include "rawconv/ConversionMessages.h"
@@ -128,11 +129,47 @@ int CodeOfExtension(const std::string& extension) {
     return 0;
 }
 
+// ---------------------------------------------------------------- Nikon
+
+void AddNikonRows(std::vector<TableRow>& table) {
+    struct NikonVariant {
+        Variant survey;
+        NikonStyle style;
+    };
+    const NikonVariant variants[] = {
+        {{.name = "plain"}, {}},
+        {{.name = "east first, gons, circle offset", .circleOffset = 25.2083},
+         {.gons = true, .eastFirst = true}},
+        {{.name = "below zero, stake-out shot, manhole without level, 103 without target height",
+          .levelShift = -110,
+          .noLevelOn201 = true,
+          .noTargetOn103 = true},
+         {.stakeOut103 = true}},
+        {{.name = "manhole measured, its record among the shots"},
+         {.manholeRecord = "MC", .manholeAmongShots = true}},
+        {{.name = "manhole a resection point"}, {.manholeRecord = "RE"}},
+        {{.name = "coordinate records only, manhole uploaded"},
+         {.manholeRecord = "UP", .coordinatesOnly = true}},
+    };
+    for (const Reader reader : {Reader{false, 102}, Reader{true, 1}})
+        for (const NikonVariant& v : variants)
+            table.push_back({reader, v.survey.name, [v] {
+                                 const Survey s(v.survey);
+                                 NikonWriter w(s, v.style);
+                                 SoundFile file{"survey.700", w.Write(), w.LinesOf(), AllPoints(s), {}, {}};
+                                 if (v.style.coordinatesOnly) file.points = {s.S1(), s.S2(), s.Manhole()};
+                                 // Known points (MP, MC, UP, RE) are stations, drawn without codes.
+                                 if (v.style.manholeRecord != "CC") file.uncoded = {"201"};
+                                 return file;
+                             }});
+}
+
 // ---------------------------------------------------------------- the table
 
 std::vector<TableRow> Table() {
     std::vector<TableRow> table;
     AddGsiRows(table);
+    AddNikonRows(table);
     for (const auto& [ext, width] : {std::pair{"gsi", 16}, std::pair{"gsi8", 8}})
         for (const GsiVariant& v : GsiVariants(width))
             table.push_back({{true, CodeOfExtension(ext)},
@@ -160,7 +197,6 @@ const std::map<int, std::string>& ModesOutside() {
         {118, "coordinate text (its own table: the coordinate-list tests)"},
         {121, "SDR coordinates: not in this table yet"},
         {122, "TC315: not in this table yet"},
-        {102, "not in this table yet"},
         {110, "not in this table yet"},
         {111, "not in this table yet"},
         {113, "not in this table yet"},
@@ -184,7 +220,7 @@ const std::map<int, std::string>& CodesOutside() {
         for (int code :
              {5, 11, 16, 20, 21, 24, 31, 32, 33, 34, 35, 36, 40, 41, 43, 45, 50, 53, 54, 56, 63, 64, 66})
             codes[code] = "GSI of a customer's own layout";
-        for (int code : {1, 10, 12, 47, 49, 59}) codes[code] = "not in this table yet";
+        for (int code : {10, 12, 47, 49, 59}) codes[code] = "not in this table yet";
         return codes;
     }();
     return outside;

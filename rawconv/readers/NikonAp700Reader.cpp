@@ -1,5 +1,12 @@
-// Code 1: Nikon AP700 raw files: ST stations, SS side shots, M* coordinated points,
-// CP backsights and CO comments that carry "/" attribute codes.
+// Code 1: Nikon AP700 raw files: ST stations, SS side shots, SO stake-out shots,
+// F1 and CP backsight observations, coordinate records and CO comments that
+// carry "/" attribute codes.
+//
+// Coordinate records ("type,pt,(pt id),N,E,Z,code" in the published layout) are
+// points, not occupations: the known points (M*, UP, RE) are written as station
+// information (label 102) and a calculated point (CC) as a coordinated point
+// (label 5), each with its code. A set-up record (label 2) would start a set-up
+// of its own, under which the shots after it would fall.
 //
 // A "CO,Coord Order:" comment states the order of the coordinate fields of the M*
 // records ("NEZ": northing first); without one, field 4 is taken as the easting.
@@ -31,6 +38,20 @@ std::string Field(std::string_view line, int n) {
 struct CoordinateOrder {
     int east = 4, north = 5;
 };
+
+// Whether a line is a coordinate record: M* (manually input, measured), UP
+// (uploaded), RE (resection point), CC (calculated).
+bool IsCoordinateRecord(std::string_view line) {
+    return StartsWith(line, "M") || StartsWith(line, "UP") || StartsWith(line, "RE") ||
+           StartsWith(line, "CC");
+}
+
+// The code of a coordinate record: its last field in the published layout,
+// else the field after the point ("MP,P1,CODE,100,200,10").
+std::string CoordinateCode(std::string_view line) {
+    const std::string last = Field(line, 7);
+    return last.empty() ? Field(line, 3) : last;
+}
 
 // Whether a "CO,Coord Order: XYZ" comment puts the northing first; unchanged by any
 // other line.
@@ -83,14 +104,19 @@ std::string RecordFault(std::string_view line, const CoordinateOrder& order) {
     if (StartsWith(line, "SS"))
         return FirstFault({split(3, 6, true), rawwords::ObservationFault(rawwords::Sighting::Shot, field(5),
                                                                          field(6), field(4), field(3))});
-    if (StartsWith(line, "M"))
+    if (IsCoordinateRecord(line))
         return FirstFault({split(4, 6, true), rawwords::NumberFieldsFault({{"easting", field(order.east)},
                                                                            {"northing", field(order.north)},
                                                                            {"height", field(6), false}})});
-    if (StartsWith(line, "CP"))
+    if (StartsWith(line, "CP") || StartsWith(line, "SO"))
+        return FirstFault({split(4, 7, true),
+                           rawwords::ObservationFault(StartsWith(line, "CP") ? rawwords::Sighting::Control
+                                                                             : rawwords::Sighting::Shot,
+                                                      field(6), field(7), field(5), field(4))});
+    if (StartsWith(line, "F1"))
         return FirstFault(
-            {split(4, 7, true), rawwords::ObservationFault(rawwords::Sighting::Control, field(6), field(7),
-                                                           field(5), field(4))});
+            {split(3, 6, true), rawwords::ObservationFault(rawwords::Sighting::Control, field(5), field(6),
+                                                           field(4), field(3))});
     return {};
 }
 
@@ -138,12 +164,28 @@ void ConvertNikonLine(const ConverterContext& context, std::string_view line, Ni
         WriteJobLabel(out, "7=", state.Angle(line, 5));
         WriteJobLabel(out, "8=", state.Angle(line, 6));
         WriteJobLabel(out, "9=", Field(line, 4));
-    } else if (StartsWith(line, "M")) {
+    } else if (StartsWith(line, "SO")) {
+        if (!Written(state, stations.Observation(RecordFault(line, order)))) return;
+        WriteJobLabel(out, "\n5=", Field(line, 2));
+        if (const std::string code = Field(line, 9); !code.empty()) WriteJobLabel(out, "4=", code);
+        WriteJobLabel(out, "6=", Field(line, 4));
+        WriteJobLabel(out, "7=", state.Angle(line, 6));
+        WriteJobLabel(out, "8=", state.Angle(line, 7));
+        WriteJobLabel(out, "9=", Field(line, 5));
+    } else if (IsCoordinateRecord(line)) {
         if (!Written(state, context.Sound(RecordFault(line, order)))) return;
-        WriteJobLabel(out, "\n2=", Field(line, 2));
+        WriteJobLabel(out, StartsWith(line, "CC") ? "\n5=" : "\n102=", Field(line, 2));
+        if (const std::string code = CoordinateCode(line); !code.empty()) WriteJobLabel(out, "4=", code);
         WriteJobLabel(out, "38=", Field(line, order.east));
         WriteJobLabel(out, "37=", Field(line, order.north));
         WriteJobLabel(out, "39=", Field(line, 6));
+    } else if (StartsWith(line, "F1")) {
+        if (!Written(state, stations.Observation(RecordFault(line, order)))) return;
+        WriteJobLabel(out, "\n62=", Field(line, 2));
+        WriteJobLabel(out, "6=", Field(line, 3));
+        WriteJobLabel(out, "7=", state.Angle(line, 5));
+        WriteJobLabel(out, "8=", state.Angle(line, 6));
+        WriteJobLabel(out, "9=", Field(line, 4));
     } else if (StartsWith(line, "CP")) {
         if (!Written(state, stations.Observation(RecordFault(line, order)))) return;
         WriteJobLabel(out, "\n62=", Field(line, 2));
