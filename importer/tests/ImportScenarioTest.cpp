@@ -12,6 +12,7 @@
 #include <numbers>
 #include <tuple>
 
+#include "PublishedDc.h"
 #include "PublishedGsi.h"
 #include "PublishedNikon.h"
 #include "core/ProjectArchive.h"
@@ -96,6 +97,10 @@ TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
     const Survey s({.circleOffset = 25.2083});
     NikonWriter nikon(s, {.gons = true});
     cases.push_back({"survey.700", nikon.Write()});
+    DcWriter dc(s, {.v1070 = true, .angleUnit = '2', .eastFirst = true});
+    cases.push_back({"survey.dc", dc.Write()});
+    DcWriter v10(s, {.angleUnit = '4'});
+    cases.push_back({"v10.dc", v10.Write()});
     std::vector<TruePoint> points = {s.S1(), s.S2()};
     points.insert(points.end(), s.Shots().begin(), s.Shots().end());
     points.push_back(s.Manhole());

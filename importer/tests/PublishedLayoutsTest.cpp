@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "ImporterFixture.h"
+#include "PublishedDc.h"
 #include "PublishedGsi.h"
 #include "PublishedNikon.h"
 #include "PublishedSurvey.h"
@@ -164,12 +165,48 @@ void AddNikonRows(std::vector<TableRow>& table) {
                              }});
 }
 
+// ---------------------------------------------------------------- Trimble DC
+
+void AddDcRows(std::vector<TableRow>& table) {
+    struct DcVariant {
+        Variant survey;
+        DcStyle style;
+    };
+    const DcVariant variants[] = {
+        {{.name = "v10.0 layout, degrees"}, {}},
+        {{.name = "V10-70 layout, gons, east first, circle offset", .circleOffset = 25.2083},
+         {.v1070 = true, .angleUnit = '2', .eastFirst = true}},
+        {{.name = "v10.0 layout, mils, below zero, manhole without level, 103 without target height",
+          .levelShift = -110,
+          .noLevelOn201 = true,
+          .noTargetOn103 = true},
+         {.angleUnit = '4'}},
+        {{.name = "V10-70 layout, notes and attributes"}, {.v1070 = true, .notes = true}},
+    };
+    const std::pair<Reader, const char*> readers[] = {{{false, 117}, ""},
+                                                      {{false, 111}, ""},
+                                                      {{false, 113}, "**********\r\n"},
+                                                      {{false, 120}, "**********\r\n"},
+                                                      {{true, 12}, ""},
+                                                      {{true, 47}, ""}};
+    for (const auto& [reader, second] : readers)
+        for (DcVariant v : variants) {
+            v.style.secondPart = second;
+            table.push_back({reader, v.survey.name, [v] {
+                                 const Survey s(v.survey);
+                                 DcWriter w(s, v.style);
+                                 return SoundFile{"survey.dc", w.Write(), w.LinesOf(), AllPoints(s), {}, {}};
+                             }});
+        }
+}
+
 // ---------------------------------------------------------------- the table
 
 std::vector<TableRow> Table() {
     std::vector<TableRow> table;
     AddGsiRows(table);
     AddNikonRows(table);
+    AddDcRows(table);
     for (const auto& [ext, width] : {std::pair{"gsi", 16}, std::pair{"gsi8", 8}})
         for (const GsiVariant& v : GsiVariants(width))
             table.push_back({{true, CodeOfExtension(ext)},
@@ -198,11 +235,7 @@ const std::map<int, std::string>& ModesOutside() {
         {121, "SDR coordinates: not in this table yet"},
         {122, "TC315: not in this table yet"},
         {110, "not in this table yet"},
-        {111, "not in this table yet"},
-        {113, "not in this table yet"},
         {114, "not in this table yet"},
-        {117, "not in this table yet"},
-        {120, "not in this table yet"},
     };
     return outside;
 }
@@ -220,7 +253,10 @@ const std::map<int, std::string>& CodesOutside() {
         for (int code :
              {5, 11, 16, 20, 21, 24, 31, 32, 33, 34, 35, 36, 40, 41, 43, 45, 50, 53, 54, 56, 63, 64, 66})
             codes[code] = "GSI of a customer's own layout";
-        for (int code : {10, 12, 47, 49, 59}) codes[code] = "not in this table yet";
+        for (int code : {10, 59}) codes[code] = "not in this table yet";
+        codes[52] = "D9/A1/A7 records to a list of three values, no job";
+        codes[49] =
+            "Trimble DC of a customer's feature-attribute layout (its codes built from feature records)";
         return codes;
     }();
     return outside;
