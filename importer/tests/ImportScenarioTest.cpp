@@ -14,6 +14,7 @@
 
 #include "PublishedDc.h"
 #include "PublishedGsi.h"
+#include "PublishedIdx.h"
 #include "PublishedNikon.h"
 #include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
@@ -101,6 +102,8 @@ TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
     cases.push_back({"survey.dc", dc.Write()});
     DcWriter v10(s, {.angleUnit = '4'});
     cases.push_back({"v10.dc", v10.Write()});
+    IdxWriter idx(s, {.angular = "GRADS"});
+    cases.push_back({"survey.idx", idx.Write()});
     std::vector<TruePoint> points = {s.S1(), s.S2()};
     points.insert(points.end(), s.Shots().begin(), s.Shots().end());
     points.push_back(s.Manhole());

@@ -15,6 +15,7 @@
 #include "ImporterFixture.h"
 #include "PublishedDc.h"
 #include "PublishedGsi.h"
+#include "PublishedIdx.h"
 #include "PublishedNikon.h"
 #include "PublishedSurvey.h"
 #include "importer/ModeRegistry.h"
@@ -200,6 +201,38 @@ void AddDcRows(std::vector<TableRow>& table) {
         }
 }
 
+// ---------------------------------------------------------------- Leica IDX
+
+void AddIdxRows(std::vector<TableRow>& table) {
+    struct IdxVariant {
+        Variant survey;
+        IdxStyle style;
+    };
+    const IdxVariant variants[] = {
+        {{.name = "DMS"}, {}},
+        {{.name = "gons, circle offset, a blank before the column list", .circleOffset = 25.2083},
+         {.angular = "GRADS", .blankBeforeColumns = true}},
+        {{.name = "decimal degrees, below zero, manhole without level, 103 without target height",
+          .levelShift = -110,
+          .noLevelOn201 = true,
+          .noTargetOn103 = true},
+         {.angular = "DEG"}},
+        {{.name = "measured points' coordinates in the database"}, {.measuredCoordinates = true}},
+    };
+    for (const Reader reader : {Reader{false, 114}, Reader{true, 59}, Reader{true, 10}})
+        for (const IdxVariant& v : variants)
+            table.push_back({reader, v.survey.name, [v, reader] {
+                                 const Survey s(v.survey);
+                                 IdxWriter w(s, v.style);
+                                 SoundFile file{"survey.idx", w.Write(), w.LinesOf(), AllPoints(s), {}, {}};
+                                 // The point list alone: the measured points have no place
+                                 // there unless the database gives them coordinates.
+                                 if (reader.number == 10 && !v.style.measuredCoordinates)
+                                     file.points = {s.S1(), s.S2(), s.Manhole()};
+                                 return file;
+                             }});
+}
+
 // ---------------------------------------------------------------- the table
 
 std::vector<TableRow> Table() {
@@ -207,6 +240,7 @@ std::vector<TableRow> Table() {
     AddGsiRows(table);
     AddNikonRows(table);
     AddDcRows(table);
+    AddIdxRows(table);
     for (const auto& [ext, width] : {std::pair{"gsi", 16}, std::pair{"gsi8", 8}})
         for (const GsiVariant& v : GsiVariants(width))
             table.push_back({{true, CodeOfExtension(ext)},
@@ -235,7 +269,6 @@ const std::map<int, std::string>& ModesOutside() {
         {121, "SDR coordinates: not in this table yet"},
         {122, "TC315: not in this table yet"},
         {110, "not in this table yet"},
-        {114, "not in this table yet"},
     };
     return outside;
 }
@@ -253,7 +286,6 @@ const std::map<int, std::string>& CodesOutside() {
         for (int code :
              {5, 11, 16, 20, 21, 24, 31, 32, 33, 34, 35, 36, 40, 41, 43, 45, 50, 53, 54, 56, 63, 64, 66})
             codes[code] = "GSI of a customer's own layout";
-        for (int code : {10, 59}) codes[code] = "not in this table yet";
         codes[52] = "D9/A1/A7 records to a list of three values, no job";
         codes[49] =
             "Trimble DC of a customer's feature-attribute layout (its codes built from feature records)";
