@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "ImporterFixture.h"
+#include "PublishedAsc.h"
 #include "PublishedDc.h"
 #include "PublishedGsi.h"
 #include "PublishedIdx.h"
@@ -233,6 +234,34 @@ void AddIdxRows(std::vector<TableRow>& table) {
                              }});
 }
 
+// ---------------------------------------------------------------- LandScape ASC
+
+void AddAscRows(std::vector<TableRow>& table) {
+    struct AscVariant {
+        Variant survey;
+        AscStyle style;
+    };
+    const AscVariant variants[] = {
+        {{.name = "plain"}, {}},
+        {{.name = "below zero, backsight correction, manhole without level",
+          .levelShift = -110,
+          .circleOffset = 25.2083,
+          .noLevelOn201 = true},
+         {}},
+        {{.name = "manhole with decimal commas"}, {.decimalCommas = true}},
+    };
+    for (const AscVariant& v : variants)
+        table.push_back({{false, 110}, v.survey.name, [v] {
+                             const Survey s(v.survey);
+                             AscWriter w(s, v.style);
+                             SoundFile file{"survey.asc", w.Write(), w.LinesOf(), AllPoints(s), {}, {}};
+                             // The listing joins a description's words with "_".
+                             for (TruePoint& p : file.points)
+                                 std::replace(p.code.begin(), p.code.end(), ' ', '_');
+                             return file;
+                         }});
+}
+
 // ---------------------------------------------------------------- the table
 
 std::vector<TableRow> Table() {
@@ -241,6 +270,7 @@ std::vector<TableRow> Table() {
     AddNikonRows(table);
     AddDcRows(table);
     AddIdxRows(table);
+    AddAscRows(table);
     for (const auto& [ext, width] : {std::pair{"gsi", 16}, std::pair{"gsi8", 8}})
         for (const GsiVariant& v : GsiVariants(width))
             table.push_back({{true, CodeOfExtension(ext)},
@@ -268,7 +298,6 @@ const std::map<int, std::string>& ModesOutside() {
         {118, "coordinate text (its own table: the coordinate-list tests)"},
         {121, "SDR coordinates: not in this table yet"},
         {122, "TC315: not in this table yet"},
-        {110, "not in this table yet"},
     };
     return outside;
 }

@@ -10,6 +10,7 @@
 // the backsight, zenith angle, instrument and target heights), apart from the
 // program's computations, and each point must come back to the millimetre
 // with its level and code, or be named by the import.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -130,6 +131,20 @@ inline std::optional<double> NumberIn(const std::string& text) {
     return value;
 }
 
+// Degrees of DDD.MMSS text, with or without the marks of the program's DMS
+// text ("25.12'30\"").
+inline double DmsDegrees(std::string text) {
+    std::erase(text, '\'');
+    std::erase(text, '"');
+    const std::size_t point = text.find('.');
+    const double whole = std::strtod(text.substr(0, point).c_str(), nullptr);
+    std::string rest = point == std::string::npos ? std::string() : text.substr(point + 1);
+    rest.resize(std::max<std::size_t>(rest.size(), 4), '0');
+    const double minutes = std::strtod(rest.substr(0, 2).c_str(), nullptr);
+    const double seconds = std::strtod((rest.substr(2, 2) + "." + rest.substr(4)).c_str(), nullptr);
+    return whole + minutes / 60 + seconds / 3600;
+}
+
 inline std::vector<Row> RowsOf(const vn::grid::Grid& grid, int first) {
     auto col = [&](const char* key) { return grid.Columns().Index(key); };
     const int name = col("5"), code = col("4"), height = col("6"), ha = col("7"), va = col("8"),
@@ -157,22 +172,20 @@ inline std::vector<Row> RowsOf(const vn::grid::Grid& grid, int first) {
         row.n = number(r, n);
         row.h = number(r, h);
         if (!text(r, xyz).empty()) row.combined = text(r, xyz);
-        if (const std::string plus = text(r, haPlus); !plus.empty() && plus != "1") {
-            // DDD.MMSS text of the listing's correction.
-            const double value = std::strtod(plus.c_str(), nullptr);
-            const double whole = std::trunc(value), minutes = std::trunc((value - whole) * 100 + 1e-9);
-            row.haPlus = whole + minutes / 60 + ((value - whole) * 100 - minutes) * 100 / 3600;
-        }
+        if (const std::string plus = text(r, haPlus); !plus.empty() && plus != "1")
+            row.haPlus = DmsDegrees(plus);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
 // The place a row gives its point by its own coordinates, if any: labels 38,
-// 37, 39, else the combined "E,N,H" text (-999 for no level).
+// 37, 39, else the combined "E,N,H" text (-999 for no level; "0,0,-999", the
+// LandScape reader's mark of a point the listing gives no coordinates, for no
+// place: its observations place it).
 inline std::optional<Place> OwnPlace(const Row& row) {
     if (row.e && row.n) return Place{*row.e, *row.n, row.h};
-    if (!row.combined) return std::nullopt;
+    if (!row.combined || row.combined->starts_with("0,0,-999")) return std::nullopt;
     std::vector<std::string> fields(1);
     for (char c : *row.combined) {
         if (c == ',')
