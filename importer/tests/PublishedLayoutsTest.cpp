@@ -111,6 +111,16 @@ void AddGsiRows(std::vector<TableRow>& table) {
                                  if (mode116) file.uncoded = {"101", "102", "103"};
                                  return file;
                              }});
+    // The GSI-16 readers that tell records by their words (group B) read the
+    // published file too; their layout makes every coordinated point a station.
+    for (const int code : {5, 40, 43})
+        for (const GsiVariant& v : GsiVariants(16))
+            table.push_back({{true, code}, "observations, " + v.survey.name, [v] {
+                                 SoundFile file = GsiFile("survey.gsi", v, PublishedObservations,
+                                                          AllPoints(Survey(v.survey)));
+                                 file.uncoded = {"201"};
+                                 return file;
+                             }});
     // The published coordinate list, by the coordinate readers, the modes and
     // the codes the extensions "gsi" and "gsi8" route to.
     const std::pair<Reader, int> coordinateReaders[] = {
@@ -312,9 +322,10 @@ const std::map<int, std::string>& CodesOutside() {
         for (int code :
              {3, 4, 6, 7, 9, 14, 15, 22, 26, 27, 28, 29, 37, 39, 42, 44, 48, 51, 52, 55, 57, 60, 65})
             codes[code] = "another maker's format: not in this table yet";
-        for (int code :
-             {5, 11, 16, 20, 21, 24, 31, 32, 33, 34, 35, 36, 40, 41, 43, 45, 50, 53, 54, 56, 63, 64, 66})
-            codes[code] = "GSI of a customer's own layout";
+        for (int code : {11, 16, 20, 21, 24, 31, 32, 33, 34, 35, 36, 41, 45, 50, 53, 54, 56, 63, 64, 66})
+            codes[code] =
+                "GSI words in a customer's own record layout (set-ups and codes in code blocks); its "
+                "sound files are its reader's tests";
         codes[52] = "D9/A1/A7 records to a list of three values, no job";
         codes[49] =
             "Trimble DC of a customer's feature-attribute layout (its codes built from feature records)";

@@ -83,8 +83,12 @@ void ReferenceSetup(GsiReading& r, const GsiLine& line) {
     r.Steps(r.NextLine(), {{21, "7="}, {22, "8="}, {31, "9="}});
 }
 
+// An observation: the reader's mark " 87.." (a target height), or, on a line
+// without one, measurements on a line that is no station line (no word 84 or
+// 88), as the published layout writes a shot taken without a target height.
 bool IsGroupBObservation(const GsiLine& line) {
-    return line.Contains(" 87..") && !line.Contains(" 25.");
+    const bool measured = line.Contains(" 87..") || (Measures(line) && !line.Holds(84) && !line.Holds(88));
+    return measured && !line.Contains(" 25.");
 }
 
 // The string rules of code 5: a "201 " code names a string; later codes refer to it.
@@ -116,10 +120,13 @@ void GroupBObservation(GsiReading& r, const GsiLine& line,
     r.Steps(line, kGsiShotSteps);
 }
 
-// A station record of codes 5 and 40: target coordinates when the line has them.
+// A station record of codes 5 and 40: target coordinates when the line has them,
+// and the instrument height (word 88) where the line holds it, as the published
+// station line "11 84 85 86 88" does.
 void StationRecord(GsiReading& r, const GsiLine& line) {
     r.Write("2=", line.Plain(11));
     Coordinates(r, line, line.Contains(" 81") ? 81 : 84);
+    if (line.Holds(88)) r.Write("3=", line.Plain(88));
 }
 
 } // namespace
@@ -169,7 +176,6 @@ void Gsi5Record(GsiReading& r, const GsiLine& line) {
 void Gsi40Record(GsiReading& r, const GsiLine& line) {
     if (line.Contains(" 88....")) {
         StationRecord(r, line);
-        r.Write("3=", line.Plain(88));
     } else if (IsGroupBObservation(line)) {
         GroupBObservation(r, line, nullptr);
     } else {
@@ -188,6 +194,7 @@ void Gsi43Record(GsiReading& r, const GsiLine& line) {
     } else {
         r.Write("2=", line.Plain(11));
         Coordinates(r, line, 84);
+        if (line.Holds(88)) r.Write("3=", line.Plain(88));
     }
 }
 
