@@ -150,6 +150,31 @@ void KnownPoint(const Record& record, const CoordinateColumns& columns) {
     record.CoordinateRow(kStationInfo, columns);
 }
 
+// The points the file's set-ups occupy or sight as control (ST stations and
+// backsights, F1 and CP targets): their coordinate records are stations; any
+// other coordinate record is a coordinated point with its code, which the
+// drawing shows by its code even when the file holds no set-up.
+std::set<std::string> StationsOf(const vn::grid::Grid& in) {
+    std::set<std::string> stations;
+    for (int r = 0; r < in.Rows(); ++r) {
+        const std::string_view kind = CellAt(in, r, 0);
+        if (kind == "ST") stations.insert(std::string(CellAt(in, r, 3)));
+        if (kind == "ST" || kind == "F1" || kind == "CP") stations.insert(std::string(CellAt(in, r, 1)));
+    }
+    stations.erase(std::string());
+    return stations;
+}
+
+// A known point (MC, MP, UP): a station where the file occupies or sights it,
+// else a coordinated point.
+void KnownPoint(const Record& record, const CoordinateColumns& columns,
+                const std::set<std::string>& stations) {
+    if (stations.count(record.Text(1)))
+        KnownPoint(record, columns);
+    else
+        record.CoordinateRow(kPoint, columns);
+}
+
 constexpr Record::Cells kCells2345 = {4, 5, 3, 2}, kCells3456 = {5, 6, 4, 3};
 
 // The cells of a record's numbers, as a decimal comma would split them. The
@@ -234,7 +259,7 @@ private:
             resectionCoordinates_ = record.CoordinateText(columns_);
             resectionRows_.insert(record.row());
         } else if (!resectionRows_.count(record.row())) {
-            record.CoordinateRow(kStationInfo, columns_);
+            KnownPoint(record, columns_, StationsOf(ctx_.grdIN));
         }
     }
 
@@ -375,6 +400,8 @@ double GONSasRads(std::string_view text) {
 
 void FM7002VN5(ImportContext& ctx) {
     vn::Guarded("FM7002VN5", ErrFM7002VN5, [&] {
+        // Taken before bad lines are left out: a set-up left out still names its station.
+        const std::set<std::string> stations = StationsOf(ctx.grdIN);
         LeaveOutBadLines(ctx);
         CoordinateColumns columns;
         ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
@@ -384,7 +411,7 @@ void FM7002VN5(ImportContext& ctx) {
             if (record.Kind() == "CO" && IsCoordOrderNez(record.Cell(1)))
                 columns.NorthFirst();
             else if (IsKnownPoint(record.Kind()))
-                KnownPoint(record, columns);
+                KnownPoint(record, columns, stations);
         }
         ObservationPass(ctx, columns).Run();
     });

@@ -3,7 +3,9 @@
 // the record kind in cell 0. Values go to the output grid as they stand.
 //
 // FM7002VN5 (mode 102) reads in two passes. First the known points ("MC", "MP",
-// "UP") as station information rows with their coordinates; then the observations
+// "UP") with their coordinates: as station information rows where the file's
+// set-ups occupy or sight them (ST stations and backsights, F1 and CP
+// targets), else as coordinated points; then the observations
 // in file order: "ST" set-ups with their backsight (the circle reading on it from
 // the record's last field, "ST,stn,,bs,,hi,azimuth,reading", as the published
 // layout has it; the "F1" of the backsight, angle "0.0000", is skipped), "SS"

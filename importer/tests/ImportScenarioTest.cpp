@@ -87,6 +87,7 @@ TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
     using namespace importer::published;
     struct Case {
         std::string name, text;
+        bool coordinatesOnly = false;
     };
     std::vector<Case> cases;
     for (const auto& [name, width, angleUnit] :
@@ -98,6 +99,9 @@ TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
     const Survey s({.circleOffset = 25.2083});
     NikonWriter nikon(s, {.gons = true});
     cases.push_back({"survey.700", nikon.Write()});
+    // A file of coordinate records alone gives its points.
+    NikonWriter coordinates(s, {.manholeRecord = "UP", .coordinatesOnly = true});
+    cases.push_back({"points.700", coordinates.Write(), true});
     DcWriter dc(s, {.v1070 = true, .angleUnit = '2', .eastFirst = true});
     cases.push_back({"survey.dc", dc.Write()});
     DcWriter v10(s, {.angleUnit = '4'});
@@ -121,6 +125,7 @@ TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
             written[line.substr(0, line.find(','))] = line;
         }
         for (const TruePoint& p : points) {
+            if (c.coordinatesOnly && p.name != "S1" && p.name != "S2" && p.name != "201") continue;
             // A field code's first word names the feature ("KB 2": KB, with a 2).
             const std::string code = p.code == "STN" ? "STATION" : p.code.substr(0, p.code.find(' '));
             EXPECT_EQ(written[p.name], p.name + "," + PlaceText(p.place) + "," + code) << run.output;

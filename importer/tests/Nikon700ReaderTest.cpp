@@ -12,8 +12,8 @@ using test::RowCells;
 
 class Nikon700ReaderTest : public test::ReaderFixture {};
 
-const RowCells kP1 = {{"kind", "STNINFO"}, {"5", "P1"},       {"4", "CODE"},
-                      {"38", "100.000"},   {"37", "200.000"}, {"39", "10.000"}};
+// A known point no set-up occupies or sights: a coordinated point with its code.
+const RowCells kP1 = {{"5", "P1"}, {"4", "CODE"}, {"38", "100.000"}, {"37", "200.000"}, {"39", "10.000"}};
 
 RowCells With(RowCells row, std::initializer_list<std::pair<const std::string, std::string>> cells) {
     for (const auto& [key, value] : cells) row[key] = value;
@@ -29,6 +29,9 @@ TEST_F(Nikon700ReaderTest, RecordsBecomeRowsByTheFormatsRules) {
         std::vector<RowCells> rows;
     } const cases[] = {
         {"a known point", test::JobText({"MP,P1,CODE,100.000,200.000,10.000"}), {kP1}},
+        {"a known point a set-up occupies is a station",
+         test::JobText({"MP,P1,CODE,100.000,200.000,10.000", "ST,P1,,,,1.500,0.0000"}),
+         {With(kP1, {{"kind", "STNINFO"}}), {{"kind", "SETUP"}, {"5", "P1"}, {"6", "1.500"}}}},
         {"a coordinate order naming NEZ",
          test::JobText({"CO,Coord Order: NEZ", "MP,P1,CODE,100.000,200.000,10.000"}),
          {northFirst}},
@@ -128,11 +131,9 @@ TEST_F(Nikon700ReaderTest, WholeNumberCoordinatesAreRead) {
     const std::vector<RowCells> rows = Import(
         "whole.700",
         test::JobText({"MP,P1,CODE,100,200,10", "MP,P2,CODE,100,200,10,5", "MP,P3,,100,200,10,STN"}), 102);
-    EXPECT_EQ(
-        rows,
-        (std::vector<RowCells>{
-            With(kP1, {{"38", "100"}, {"37", "200"}, {"39", "10"}}),
-            {{"kind", "STNINFO"}, {"5", "P3"}, {"4", "STN"}, {"38", "100"}, {"37", "200"}, {"39", "10"}}}));
+    EXPECT_EQ(rows, (std::vector<RowCells>{
+                        With(kP1, {{"38", "100"}, {"37", "200"}, {"39", "10"}}),
+                        {{"5", "P3"}, {"4", "STN"}, {"38", "100"}, {"37", "200"}, {"39", "10"}}}));
     EXPECT_EQ(control.Warnings(),
               "\r\nwhole.700 line 2: the values \"100\" and \"200\" stand where one number stands "
               "(\"100,200\": a decimal comma?); numbers are read with a decimal point; the line is left out");
@@ -296,7 +297,7 @@ TEST_F(Nikon700ReaderTest, Read700fileConvertsGonsAndTakesMeanBacksightComments)
          {"8", "090.00'00\""},
          {"9", "10.000"},
          {"6", "1.3"}},
-        With(kP1, {{"38", "200.000"}, {"37", "100.000"}}),
+        With(kP1, {{"kind", "STNINFO"}, {"38", "200.000"}, {"37", "100.000"}}),
     };
     EXPECT_EQ(added, expected);
 }

@@ -3,10 +3,12 @@
 // carry "/" attribute codes.
 //
 // Coordinate records ("type,pt,(pt id),N,E,Z,code" in the published layout) are
-// points, not occupations: the known points (M*, UP, RE) are written as station
-// information (label 102) and a calculated point (CC) as a coordinated point
-// (label 5), each with its code. A set-up record (label 2) would start a set-up
-// of its own, under which the shots after it would fall.
+// points, not occupations: a known point (M*, UP, RE) that the file's set-ups
+// occupy or sight as control is written as station information (label 102),
+// any other coordinate record as a coordinated point (label 5), each with its
+// code. A set-up record (label 2) would start a set-up of its own, under which
+// the shots after it would fall, and a file of coordinate records alone would
+// give no point.
 //
 // A "CO,Coord Order:" comment states the order of the coordinate fields of the M*
 // records ("NEZ": northing first); without one, field 4 is taken as the easting.
@@ -17,6 +19,7 @@
 // comma, a value that is not wholly a number, or one a record needs missing
 // leaves it out; a station left out takes its observations with it.
 #include <cctype>
+#include <set>
 #include <string>
 
 #include "rawconv/RawConverter.h"
@@ -127,7 +130,8 @@ struct NikonState {
     // The attributes a comment gives belong to the record before them: they go
     // with it when it was left out.
     bool recordLeftOut = false;
-    bool gons = false; // the file's angles are in gons
+    bool gons = false;              // the file's angles are in gons
+    std::set<std::string> occupied; // the points the set-ups occupy or sight as control
 
     // An angle field as the job takes it: degrees, minutes and seconds.
     std::string Angle(std::string_view line, int n) const {
@@ -174,7 +178,8 @@ void ConvertNikonLine(const ConverterContext& context, std::string_view line, Ni
         WriteJobLabel(out, "9=", Field(line, 5));
     } else if (IsCoordinateRecord(line)) {
         if (!Written(state, context.Sound(RecordFault(line, order)))) return;
-        WriteJobLabel(out, StartsWith(line, "CC") ? "\n5=" : "\n102=", Field(line, 2));
+        const bool station = !StartsWith(line, "CC") && state.occupied.count(Field(line, 2));
+        WriteJobLabel(out, station ? "\n102=" : "\n5=", Field(line, 2));
         if (const std::string code = CoordinateCode(line); !code.empty()) WriteJobLabel(out, "4=", code);
         WriteJobLabel(out, "38=", Field(line, order.east));
         WriteJobLabel(out, "37=", Field(line, order.north));
@@ -205,8 +210,17 @@ void ConvertNikonLine(const ConverterContext& context, std::string_view line, Ni
 } // namespace
 
 bool ConvertNikonAp700(ConverterContext& context) {
-    NikonState state{{}, StationRecords(context)};
+    NikonState state{{}, StationRecords(context), false, false, {}};
     std::string line;
+    // The points the set-ups occupy or sight as control: ST stations and
+    // backsights, F1 and CP targets.
+    while (ReadRawLine(context.input, line)) {
+        if (StartsWith(line, "ST")) state.occupied.insert(Field(line, 4));
+        if (StartsWith(line, "ST") || StartsWith(line, "F1") || StartsWith(line, "CP"))
+            state.occupied.insert(Field(line, 2));
+    }
+    state.occupied.erase(std::string());
+    context.input.Rewind();
     while (ReadRawLine(context.input, line)) ConvertNikonLine(context, line, state);
     return true;
 }

@@ -159,22 +159,22 @@ TEST(ConvertNikonAp700, RecordsAndComments) {
              Lines({"CO,Nikon RAW data format V2.00", "ST,ST1,,RO1,,1.550,,0.0000", "ST,ST2,,,,1.5",
                     "SS,101,1.6,12.345,123.4530,90.0000,,KERB", "MP,CP1,,100.0,200.0,10.0", "MX,CP2,,1,2,3",
                     "CP,RO1,,1.6,25.0,0.0000,90.0000", "XX,yy"}),
-             Lines({"99=",   "",        "2=ST1",    "3=1.550",  "62=RO1",     "21=0.0000", "",
-                    "2=ST2", "3=1.5",                                                                  //
-                    "",      "5=101",   "4=KERB",   "6=1.6",    "7=123.4530", "8=90.0000", "9=12.345", //
-                    "",      "102=CP1", "38=100.0", "37=200.0", "39=10.0",    "",          "102=CP2",
-                    "38=1",  "37=2",    "39=3", //
-                    "",      "62=RO1",  "6=1.6",    "7=0.0000", "8=90.0000",  "9=25.0"})},
-            // Every coordinate record is a point: the known ones (UP, RE) station
-            // information, a calculated one (CC) a coordinated point, each with
-            // its code; a stake-out shot (SO) and a face-1 observation (F1) are
-            // read as a shot and a control observation.
+             Lines({"99=",   "",       "2=ST1",    "3=1.550",  "62=RO1",     "21=0.0000", "",
+                    "2=ST2", "3=1.5",                                                                 //
+                    "",      "5=101",  "4=KERB",   "6=1.6",    "7=123.4530", "8=90.0000", "9=12.345", //
+                    "",      "5=CP1",  "38=100.0", "37=200.0", "39=10.0",    "",          "5=CP2",
+                    "38=1",  "37=2",   "39=3", //
+                    "",      "62=RO1", "6=1.6",    "7=0.0000", "8=90.0000",  "9=25.0"})},
+            // Every coordinate record is a point with its code: a known one (UP,
+            // RE) that no set-up occupies or sights and a calculated one (CC)
+            // coordinated points; a stake-out shot (SO) and a face-1 observation
+            // (F1) are read as a shot and a control observation.
             {"other records of the published layout",
              Lines({"UP,U1,,10.0,20.0,3.0,CP", "RE,R1,,11.0,21.0,,", "CC,C1,,12.0,22.0,5.0,PEG",
                     "SO,104,,1.6000,20.0000,10.0000,90.0000,09:20:00,SET",
                     "F1,RO1,1.600,25.000,0.0000,90.0000,09:14:03"}),
-             Lines({"",      "102=U1", "4=CP",     "38=10.0",   "37=20.0",   "39=3.0",
-                    "",      "102=R1", "38=11.0",  "37=21.0",   "39=",       "",
+             Lines({"",      "5=U1",   "4=CP",     "38=10.0",   "37=20.0",   "39=3.0",
+                    "",      "5=R1",   "38=11.0",  "37=21.0",   "39=",       "",
                     "5=C1",  "4=PEG",  "38=12.0",  "37=22.0",   "39=5.0",    "",
                     "5=104", "4=SET",  "6=1.6000", "7=10.0000", "8=90.0000", "9=20.0000",
                     "",      "62=RO1", "6=1.600",  "7=0.0000",  "8=90.0000", "9=25.000"})},
@@ -192,7 +192,7 @@ TEST(ConvertNikonAp700, CoordinateOrderAsTheFileStatesIt) {
         RunNamed("ConvertNikonAp700", Lines({"CO,Coord Order: ENZ", "MP,CP1,,100.0,200.0,10.0"})).output;
     const std::string northingFirst =
         RunNamed("ConvertNikonAp700", Lines({"CO,Coord Order: NEZ", "MP,CP1,,200.0,100.0,10.0"})).output;
-    EXPECT_EQ(eastingFirst, Lines({"", "102=CP1", "38=100.0", "37=200.0", "39=10.0"}));
+    EXPECT_EQ(eastingFirst, Lines({"", "5=CP1", "38=100.0", "37=200.0", "39=10.0"}));
     EXPECT_EQ(stated, "99=\r\n" + eastingFirst);
     EXPECT_EQ(northingFirst, "99=\r\n" + eastingFirst);
 }
