@@ -6,6 +6,7 @@
 // the layout marks as a station (the earlier layout: a name not all digits; the
 // V10-70 one: its station mark) is written as station information (label 102),
 // any other as a coordinated point, each with its code.
+#include <set>
 #include <vector>
 
 #include "rawconv/CNumbers.h"
@@ -37,8 +38,22 @@ struct DcState {
     std::string pendingCode;
     std::string targetHeight;
     double prismConstant = 0;
-    std::string deferred; // coordinate records, written after everything else
+    std::string deferred;           // coordinate records, written after everything else
+    std::set<std::string> occupied; // the points set-ups occupy or sight
 };
+
+// The points the file's station and backsight records name.
+std::set<std::string> OccupiedPoints(RawInput& input) {
+    std::set<std::string> occupied;
+    std::string line;
+    while (ReadRawLine(input, line)) {
+        const std::string_view id = dc::Id(line);
+        if (id == "E0" || id == "02") occupied.insert(Field(line, 4));
+        if (id == "E1" || id == "07") occupied.insert(Field(line, 20));
+    }
+    occupied.erase(std::string());
+    return occupied;
+}
 
 // The plan coordinates and elevation of a "69" record as labels and values.
 template <typename Emit> void EmitCoordinates(std::string_view line, bool eastingFirst, Emit emit) {
@@ -123,7 +138,8 @@ private:
     void Coordinates(std::string_view line) {
         Flush();
         const std::string flags = GetColumnField(line, 2, 2);
-        const bool station = flags != "CC" && GetColumnField(line, 85, 1) == "2";
+        const bool station =
+            flags != "CC" && (GetColumnField(line, 85, 1) == "2" || s_.occupied.count(Field(line, 4)));
         auto append = [this](std::string_view label, std::string_view value) {
             s_.deferred.append("\n").append(label).append(value);
         };
@@ -209,8 +225,7 @@ void HandleEarlierRecord(RawOutput& out, std::string_view line, DcState& s) {
         WriteMeasurements(out, line, s);
     } else if (id == "69") {
         const std::string name = Field(line, 4);
-        const bool numbered = name.find_first_not_of("0123456789") == std::string::npos;
-        write(numbered ? "5=" : "102=", name);
+        write(s.occupied.count(name) ? "102=" : "5=", name);
         if (const std::string code = Field(line, 68); !code.empty()) write("4=", code);
         EmitCoordinates(line, s.eastingFirst, write);
     } else if (id == "77") {
@@ -231,6 +246,9 @@ bool ConvertTrimbleDc(ConverterContext& context) {
     DcState state;
     state.eastingFirst = header.eastingFirst;
     state.angleUnit = header.angleUnit;
+    state.occupied = OccupiedPoints(context.input);
+    context.input.Rewind();
+    ReadRawLine(context.input, line); // the header again
     if (header.angleUnit != '1' && header.angleUnit != '2' && header.angleUnit != '4' &&
         header.angleUnit != '0')
         context.Note(

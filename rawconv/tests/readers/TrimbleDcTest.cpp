@@ -110,7 +110,7 @@ TEST(TrimbleDc, V1070Layout) {
 
 TEST(TrimbleDc, EarlierLayout) {
     const ReaderCase cases[] = {
-        {"records in place, names by digits",
+        {"records in place; coordinates of points no set-up occupies are points",
          "ConvertTrimbleDc",
          1,
          {DcHeader(false), Dc("02KI", {"ST1", "", "", "", "1.550"}), Dc("07KI", {"", "RO1", "", "10"}),
@@ -118,13 +118,15 @@ TEST(TrimbleDc, EarlierLayout) {
           Dc("69KI", {"12A", "1", "2", "3"}), Dc("69KI", {"120", "4", "5", "6"}), Dc("10NM", {"JOB"}),
           Dc("13NM", {"NOTE"}), Dc("D9TP", {"", "X"})},
          {"2=ST1",    "3=1.55",   "62=RO1", "21=010.0000", "5=101",  "4=J",    "6=1.6",
-          kAngles[0], kAngles[1], "9=12.3", "102=12A",     "37=1",   "38=2",   "39=3",
+          kAngles[0], kAngles[1], "9=12.3", "5=12A",       "37=1",   "38=2",   "39=3",
           "5=120",    "37=4",     "38=5",   "39=6",        "50=JOB", "99=NOTE"}},
-        {"a coordinate record keeps its code",
+        {"a coordinate record keeps its code; a station's is station information",
          "ConvertTrimbleDc",
          0,
-         {DcHeader(false), Dc("69KI", {"201", "1", "2", "", "MH"})},
-         {"5=201", "4=MH", "37=1", "38=2", "39="}},
+         {DcHeader(false), Dc("69KI", {"201", "1", "2", "", "MH"}), Dc("69KI", {"ST1", "3", "4", "5", "STN"}),
+          Dc("02KI", {"ST1", "", "", "", "1.550"})},
+         {"5=201", "4=MH", "37=1", "38=2", "39=", "102=ST1", "4=STN", "37=3", "38=4", "39=5", "2=ST1",
+          "3=1.55"}},
     };
     ExpectReaderCases(cases);
 }
