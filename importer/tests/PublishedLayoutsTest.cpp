@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "ImporterFixture.h"
 #include "PublishedAsc.h"
@@ -23,6 +25,7 @@
 #include "rawconv/ConversionMessages.h"
 #include "rawconv/RawFormatCodes.h"
 #include "rawconv/RunConverter.h"
+#include "testsupport/HeadlessRun.h"
 
 namespace importer {
 namespace published_layouts {
@@ -413,6 +416,52 @@ std::vector<std::string> Faults(const std::vector<Row>& rows, const std::string&
         if (!coded) faults.push_back(p.name + " coded " + codes + "for \"" + p.code + "\"");
     }
     return faults;
+}
+
+// What each format's readers read, and what they name and leave out, as the
+// guide's table of instrument readers states it (its row begins with the
+// format's name): each record or word listed here stands in that row.
+struct FormatStatement {
+    const char* format;
+    std::vector<const char*> read, named;
+};
+
+const std::vector<FormatStatement>& Statements() {
+    static const std::vector<FormatStatement> statements = {
+        {"Leica GSI-16 and GSI-8",
+         {"11", "84", "85", "86", "88", "21", "22", "31", "87", "71", "81", "82", "83", "73"},
+         {"not read whole", "point line", "coordinates a reader's layout does not read"}},
+        {"Leica GSI coordinate lists", {"11", "71", "81", "82", "83"}, {"not read whole"}},
+        {"Nikon RAW",
+         {"`MP`", "`MC`", "`UP`", "`RE`", "`CC`", "`ST`", "`F1`", "`CP`", "`SS`", "`SO`", "gons"},
+         {"not read whole"}},
+        {"Trimble DC",
+         {"`02`", "`E0`", "`07`", "`E1`", "`79`", "`D9`", "`77`", "`69`", "`88`", "`89`", "`92`", "mils"},
+         {"record type it does not know", "unit it does not read"}},
+        {"Leica IDX",
+         {"`ANGULAR`", "`POINTS`", "`SETUP`", "`SLOPE`", "STN_NO", "STN_ID", "INST_HT", "CLASS", "FIX"},
+         {"not read whole", "without coordinates"}},
+        {"LandScape ASC",
+         {"stations", "set-ups", "control observations", "coordinates", "attributes"},
+         {"decimal commas", "neither coordinates nor an observation", "holding a comma"}},
+    };
+    return statements;
+}
+
+TEST(PublishedLayoutsGuide, TheGuideStatesWhatEachFormatReadsAndLeavesOut) {
+    std::ifstream in(vn::test::TestDataPath("../docs/guide/02-field-data.md"));
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const FormatStatement& f : Statements()) {
+        SCOPED_TRACE(f.format);
+        const std::size_t at = guide.find(std::string("| ") + f.format);
+        ASSERT_NE(at, std::string::npos) << "the guide has no row for the format";
+        const std::string row = guide.substr(at, guide.find('\n', at) - at);
+        const std::size_t read = row.find(" | "), named = row.rfind(" | ");
+        for (const char* record : f.read)
+            EXPECT_NE(row.substr(read, named - read).find(record), std::string::npos) << "read: " << record;
+        for (const char* record : f.named)
+            EXPECT_NE(row.substr(named).find(record), std::string::npos) << "named: " << record;
+    }
 }
 
 TEST_F(PublishedLayoutsTest, EveryModeAndCodeHasItsRowsOrSaysWhyNot) {
