@@ -57,7 +57,7 @@ TEST_F(IdxSdrReadersTest, IdxSetupsAndObservationsTakeCodesAndStationsFromTheDat
          {"8", "090.00'00\""},
          {"9", "25.340"},
          {"6", "1.300"}},
-        {{"5", "\"101\""},
+        {{"5", "101"},
          {"4", "KERB"},
          {"7", "010.00'00\""},
          {"8", "089.00'00\""},
@@ -73,9 +73,11 @@ TEST_F(IdxSdrReadersTest, AnIdxBlockWithoutItsEndKeepsWhatWasRead) {
     const std::string file =
         kDatabase + CrLfLines({"THEODOLITE", "\tSLOPE", "\t\tK2,\tP9,\t\t10.0000\t89.0000\t5.000\t1.5",
                                "\t\tK2,\t,\t\t10.0000\t89.0000\t5.000\t1.5"});
+    // The database's STN1, which no observation names, comes in by its coordinates.
     const std::vector<RowCells> rows = Import("cut.idx", file, 114);
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("5"), "P9");
+    EXPECT_EQ(rows[1].at("5"), "STN1");
     EXPECT_EQ(control.Warnings(), "\r\ncut.idx line 11: no target; the line is left out"
                                   "\r\ncut.idx line 9: the block has no END SLOPE line; it ends with the file"
                                   "\r\ncut.idx line 8: the THEODOLITE section has no END THEODOLITE line");
