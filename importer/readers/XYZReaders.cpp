@@ -255,9 +255,12 @@ std::string Unquoted(std::string field) {
 }
 
 // A field the file quoted may hold commas ("KB, top"), which the load split at:
-// the cells of such a field are joined again, and a wholly quoted field loses
-// its quotes ("P1","2100.000"). A quote inside a field that does not start with
-// one is its text (6" pipe).
+// the cells of such a field are joined again, and a wholly quoted point name,
+// coordinate, height or code loses its quotes ("P1","2100.000"); the fields
+// after them (attribute values, dimensions, remarks) keep theirs, for the
+// readers' own rules. A quote inside a field that does not start with one is
+// its text (6" pipe).
+constexpr std::size_t kUnquotedFields = 5;
 void JoinQuotedFields(vn::grid::Grid& grid) {
     for (int r = 0; r < grid.Rows(); ++r) {
         std::vector<std::string> cells;
@@ -272,7 +275,8 @@ void JoinQuotedFields(vn::grid::Grid& grid) {
             if (open ? oddQuotes : oddQuotes && vb::Trim(cell).starts_with('"')) open = !open;
         }
         bool changed = static_cast<int>(cells.size()) != FieldCount(grid, r);
-        for (std::string& cell : cells) {
+        for (std::size_t c = 0; c < cells.size() && c < kUnquotedFields; ++c) {
+            std::string& cell = cells[c];
             std::string unquoted = Unquoted(cell);
             changed = changed || unquoted != cell;
             cell = std::move(unquoted);
