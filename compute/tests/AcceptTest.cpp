@@ -278,6 +278,18 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
          },
          {"A", "B", "P"},
          {}},
+        // Fixed in plan only, the heights held by P alone: fixed stations all the same.
+        {"a network beside stations fixed in plan only",
+         [&](RawBuilder& r) {
+             r.Station("A", "1000", "2000", "");
+             r.Station("B", "1300", "2050", "");
+             r.Station("P", "", "", "51");
+             Observe(r, a, {b, p}, 0.4, 2);
+             Observe(r, {"Q", 5000, 8000, 40}, {{"R", 5040, 8030, 41}}, 0.2);
+             Observe(r, {"R", 5040, 8030, 41}, {{"Q", 5000, 8000, 40}}, 2.9);
+         },
+         {"A", "B", "P"},
+         {"Q", "R"}},
         {"a survey with no fixed station",
          [&](RawBuilder& r) {
              Observe(r, {"Q", 5000, 8000, 40}, {{"R", 5040, 8030, 41}}, 0.2);
