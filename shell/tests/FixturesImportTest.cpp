@@ -76,8 +76,8 @@ const FixtureRow kRows[] = {
      Count::Lines,
      false,
      {6, 8},
-     "the points of a string whose label begins with \"*\" are never added; line 8 is spoilt on purpose (its "
-     "northing is not a number)"},
+     "the points of a string whose label begins with \"*\" are never added; line 8 is spoilt on "
+     "purpose (its northing is not a number)"},
     {"testdata/importer/field.job",
      100,
      R"(^\^STN,([^,]+)|^\$(?:TS|GPS|GIS),[^,]*,([^,]+))",
@@ -91,8 +91,8 @@ const FixtureRow kRows[] = {
      Count::Names,
      true,
      {2, 4},
-     "no set-up has coordinates: S1 stands at its provisional position and is no coordinated point itself; "
-     "its target 1 is joined to no fixed station (B1 is fixed, and nothing observes it)"},
+     "no set-up has coordinates: S1 stands at its provisional position and is no coordinated point "
+     "itself; its target 1 is joined to no fixed station (B1 is fixed, and nothing observes it)"},
     {"testdata/importer/survey.gsi8",
      119,
      kGsiSetups,
@@ -134,9 +134,8 @@ const FixtureRow kRows[] = {
      R"(^7[0-9]NM(\S+)|^6[0-9]NM(\S+))",
      Count::Lines,
      true,
-     {3, 4},
-     "G1 has no code and the default library no SPOT feature: it is coordinated, but a coordinate export "
-     "has no feature to write it by; G2's position is missing from the comma list (spoilt on purpose)"},
+     {4},
+     "G2's position is missing from the comma list (spoilt on purpose)"},
     {"testdata/importer/survey.asc", 110, R"(^\d+: STATION (\S+)|^\d+: OBS,PT ([^,\[]+))"},
     {"testdata/importer/published.700", 102, kNikon},
     // The converter's readers, by raw format code.
@@ -167,32 +166,26 @@ const FixtureRow kRows[] = {
     {"rawconv/tests/fixtures/sdr/sdr2x.sdr", 4, R"(^02KI(\d{4})|^09F1\d{4}(\d{4})|^08KI(\d{4}))"},
     // The list's points named by their numbers.
     {"rawconv/tests/fixtures/idx/survey.idx", 10, R"x(^\s+\d+,"([^"]+)",[0-9])x", Count::Lines, false},
-    {"rawconv/tests/fixtures/idx/survey.idx", 59, R"x(STN_ID "([^"]+)"|^\s+\d+,"([^"]+)",x,)x"},
+    {"rawconv/tests/fixtures/idx/survey.idx", 59, R"x(STN_ID "([^"]+)"|^\s+\d+,"([^"]+)",)x", Count::Names},
     {"rawconv/tests/fixtures/dc/v1070.dc", 12, R"(^E0KI(\S+)|^D9TP\s+(\S+)|^69CC(\S+))"},
-    {"rawconv/tests/fixtures/dc/earlier.dc",
-     12,
-     R"(^02KI(\S+)|^07KI\s+(\S+)|^79TP\s+(\S+)|^69KI(\S+))",
-     Count::Lines,
-     true,
-     {3, 4, 6},
-     "the coordinate records 12A and 120 fix the survey, and nothing joins the set-up ST1 to them: ST1, its "
-     "backsight RO1 and its shot 101 are left without coordinates"},
+    // Its coordinate records are coordinated points, not stations: nothing is fixed.
+    {"rawconv/tests/fixtures/dc/earlier.dc", 12, R"(^02KI(\S+)|^07KI\s+(\S+)|^79TP\s+(\S+)|^69KI(\S+))"},
     {"rawconv/tests/fixtures/comma/remark.txt",
      22,
      R"(^([^,\s]+),)",
      Count::Lines,
      true,
      {3, 4, 5, 6},
-     "A12B fixes the survey, and nothing joins the set-up ST1 to it: ST1, its backsight RO1 and its shots "
-     "are left without coordinates"},
+     "A12B fixes the survey, and nothing joins the set-up ST1 to it: ST1, its backsight RO1 and its "
+     "shots are left without coordinates"},
     {"rawconv/tests/fixtures/comma/offset.txt",
      39,
      R"(^3,([^,]+),|^5,(\d+),)",
      Count::Lines,
      true,
      {2},
-     "no set-up has coordinates: ST1 stands at its provisional position and is no coordinated point itself "
-     "(line 1 is the file's header record)"},
+     "no set-up has coordinates: ST1 stands at its provisional position and is no coordinated point "
+     "itself (line 1 is the file's header record)"},
     {"rawconv/tests/fixtures/comma/stationpoint.txt", 42, R"(^200,([^,]+),([^,]+),|10=(\d+)$)"},
     {"rawconv/tests/fixtures/comma/survey.xit",
      37,
@@ -200,17 +193,10 @@ const FixtureRow kRows[] = {
      Count::Lines,
      true,
      {6, 8},
-     "ST2 has no coordinates beside the placed ST1 and nothing observes it: it and its shot 102 are left "
-     "without coordinates"},
+     "ST2 has no coordinates beside the placed ST1 and nothing observes it: it and its shot 102 are "
+     "left without coordinates"},
     {"rawconv/tests/fixtures/nikon/ap700.raw", 1, kNikon},
-    {"rawconv/tests/fixtures/nikon/published.raw",
-     1,
-     kNikon,
-     Count::Lines,
-     true,
-     {},
-     "",
-     "the Nikon converter (code 1) leaves out the coordinate record CC,201 without a note"},
+    {"rawconv/tests/fixtures/nikon/published.raw", 1, kNikon},
     {"rawconv/tests/fixtures/nss/survey.nss", 3, R"(^STATION\t(\S+)|^STN \S+\t(\S+)|^SS\t\S+\t\S+\t(\S+))"},
     {"rawconv/tests/fixtures/fieldbook/husky.txt", 9,
      R"(^START\s+(\S+)\s+\d+([A-Za-z]\S*)\s|^(STN1)\s|^KERB\s+\d{4}(\d+)\s)"},
@@ -249,14 +235,7 @@ const FixtureRow kRows[] = {
      {9},
      "the backsight RO1 is observed by an angle alone: no distance joins it to ST1"},
     {"rawconv/tests/fixtures/dc/v1070.job", 100, R"(^2=(\S+)|^5=(\S+))"},
-    {"rawconv/tests/fixtures/dc/earlier.job",
-     100,
-     R"(^2=(\S+)|^62=(\S+)|^5=(\S+))",
-     Count::Lines,
-     true,
-     {2, 4, 6},
-     "the coordinate records 12A and 120 fix the survey, and nothing joins the set-up ST1 to them: ST1, its "
-     "backsight RO1 and its shot 101 are left without coordinates"},
+    {"rawconv/tests/fixtures/dc/earlier.job", 100, R"(^2=(\S+)|^62=(\S+)|^5=(\S+))"},
     {"rawconv/tests/fixtures/idx/points.job", 100, R"(^5=(\S+))"},
     {"rawconv/tests/fixtures/idx/theodolite.job", 100, R"(^2=(\S+)|^5=(\S+))"},
     // The day's site files.
