@@ -39,7 +39,10 @@ class Determination {
 public:
     // Without the resection control the solving resects and intersects nothing.
     Determination(std::vector<Sighting> sightings, std::set<std::string> fixed, bool resects)
-        : sightings_(std::move(sightings)), known_(std::move(fixed)), resects_(resects) {}
+        : sightings_(std::move(sightings)), known_(std::move(fixed)), resects_(resects) {
+        for (const Sighting& s : sightings_)
+            if (s.distance) measured_.insert(Line(s.from, s.to));
+    }
 
     const std::set<std::string>& Grow() {
         while (Pass()) {
@@ -48,6 +51,9 @@ public:
     }
 
 private:
+    static std::pair<std::string, std::string> Line(const std::string& a, const std::string& b) {
+        return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    }
     bool Known(const std::string& station) const { return known_.count(station) > 0; }
 
     bool Pass() {
@@ -56,9 +62,13 @@ private:
         std::map<std::string, std::map<std::string, int>> resections; // set-up: target, weight
         std::map<std::string, std::string> stationOf;                 // set-up: its station
         for (const Sighting& s : sightings_) {
-            // A measured line joins its ends, observed either way.
-            if (s.distance && Known(s.from) != Known(s.to)) found.insert(Known(s.from) ? s.to : s.from);
-            if (Known(s.from) && s.angle && !Known(s.to)) rays[s.to].insert(s.from);
+            // A polar leg: an angle from a set-up on a determined station (its
+            // circle as the observations to determined stations orient it, or as
+            // read), the line's distance measured either way.
+            if (Known(s.from) && s.angle && !Known(s.to)) {
+                if (measured_.count(Line(s.from, s.to))) found.insert(s.to);
+                rays[s.to].insert(s.from);
+            }
             if (resects_ && !Known(s.from) && Known(s.to) && s.angle) {
                 int& weight = resections[s.setup][s.to];
                 weight = std::max(weight, s.distance ? 2 : 1);
@@ -79,6 +89,7 @@ private:
     }
 
     std::vector<Sighting> sightings_;
+    std::set<std::pair<std::string, std::string>> measured_;
     std::set<std::string> known_;
     bool resects_;
 };

@@ -1,15 +1,17 @@
 #pragma once
-// Which stations the observations join to the survey's fixed stations,
+// Which stations the observations fix to the survey's fixed stations,
 // whatever path the solving took (hanging legs, resections, intersections,
 // traverses or least squares). Where some station is fixed in plan, a station
-// is determined when it is fixed, or reached from determined stations by a
-// chain of observations with distances (a measured line, observed either way),
-// a resection (enough angles and distances from it to determined stations) or
-// an intersection (angles to it from two determined stations). The assumed
+// is determined when it is fixed, or reached from determined stations: by a
+// polar leg (an angle from a set-up on a determined station, the line's
+// distance measured either way), a resection (enough angles and distances
+// from it to determined stations) or an intersection (angles to it from two
+// determined stations). A set-up on an unknown point that measured one fixed
+// station is not placed by it: it could stand anywhere round it. The assumed
 // start places the others (a target seen by an angle alone, a network joined
-// to no fixed station) at made-up coordinates: accepting leaves them without
-// any. A survey with no fixed station stands on the assumed start as a whole,
-// and every station placed is determined.
+// to no fixed station, such a set-up) at made-up coordinates: accepting leaves
+// them without any. A survey with no fixed station stands on the assumed start
+// as a whole, and every station placed is determined.
 #include "Computation.h"
 
 #include <set>

@@ -233,8 +233,9 @@ TEST_F(Accepting, FailuresAskAndGoingBackWritesNothing) {
 }
 
 // Accepting accepts what the observations determine and refuses nothing: beside
-// fixed stations (FIX or FIX-EN) a target seen by an angle alone and a network
-// joined to no fixed station are left without coordinates and named, while
+// fixed stations (FIX or FIX-EN) a target seen by an angle alone, a network
+// joined to no fixed station and a set-up tied to one by a single observation
+// are left without coordinates and named, while
 // the stations reached from the fixed ones are written back; a survey with no
 // fixed station is accepted whole from the assumed start. Least squares on or
 // off leaves the same stations out.
@@ -269,6 +270,17 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
          },
          {"A", "B", "P"},
          {"Q", "R"}},
+        // One observation of a fixed station with its distance does not place the
+        // set-up: it could stand anywhere round it.
+        {"a set-up that measured one fixed station",
+         [&](RawBuilder& r) {
+             r.Station("A", "1000", "2000", "50");
+             r.Station("B", "1300", "2050", "52");
+             Observe(r, a, {b, p}, 0.4);
+             Observe(r, {"S9", 1100, 2100, 50}, {a}, 0.7, 2);
+         },
+         {"A", "B", "P"},
+         {"S9"}},
         {"stations fixed in plan only",
          [&](RawBuilder& r) {
              r.Station("A", "1000", "2000", "");
