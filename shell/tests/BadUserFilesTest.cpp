@@ -258,12 +258,9 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
 
     // With a surface model and its report of a volume to 43.5: a refused
     // datum keeps the report, a scene with nowhere to go leaves the drawing.
-    // (The base project's two shots in the model make no triangle: the ground's
-    // plane is the surface.)
-    folder.write("ground.csv", TempAppFolder::read(TestDataPath("surface/ground.csv")));
     folder.write("m.answers", "43.5\n");
-    folder.write("m.scr", "new\r\nimport ground.csv\r\ntri\r\nvol\r\nsaveas model.VN5\r\n");
-    ASSERT_EQ(RunProgram(folder, "--headless --script m.scr --answers m.answers").status, 0);
+    folder.write("m.scr", "tri\r\nvol\r\nsaveas model.VN5\r\n");
+    ASSERT_EQ(RunProgram(folder, "--headless --script m.scr --answers m.answers base.VN5").status, 0);
     folder.write("v.answers", "4x3.5\n");
     ExpectRefusals("model.VN5",
                    {{"vol", "Datum Level: \"4x3.5\" is not a number"},

@@ -91,24 +91,19 @@ std::set<std::filesystem::path> ModelFiles(const std::string& model) {
 
 void SurfaceModelTools::EnsureMainModel() {
     const std::string model = App().strSurfaceFile;
-    const bool made = !HasData(model);
-    const std::set<std::filesystem::path> before =
-        made ? ModelFiles(model) : std::set<std::filesystem::path>();
-    if (made) {
-        bool full = true, ask = true;
-        FullTriangulation(full, ask);
-    }
+    if (HasData(model)) return;
+    const std::set<std::filesystem::path> before = ModelFiles(model);
+    bool full = true, ask = true;
+    FullTriangulation(full, ask);
     const std::vector<ModelTriangle> triangles = ReadModelTriangles(model);
     if (std::any_of(triangles.begin(), triangles.end(), [](const ModelTriangle& t) { return !t.hidden; }))
         return;
     // Too few points, or all in a line (the frame's triangles alone are
-    // hidden): no surface to measure, and no model of this command's making kept.
-    if (made) {
-        std::error_code ec;
-        for (const std::filesystem::path& file : ModelFiles(model))
-            if (!before.count(file)) std::filesystem::remove(file, ec);
-        Model().strModelFile.clear();
-    }
+    // hidden): there is no surface to measure, and the model made for it goes.
+    std::error_code ec;
+    for (const std::filesystem::path& file : ModelFiles(model))
+        if (!before.count(file)) std::filesystem::remove(file, ec);
+    Model().strModelFile.clear();
     RefuseInput("There is no surface: the survey's points in the model make no visible triangle; nothing was "
                 "computed",
                 kInputRefused, "surface");
