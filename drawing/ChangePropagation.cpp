@@ -163,8 +163,10 @@ void ChangePropagation::sendChangedModelStates(const std::map<int, std::string>&
     for (int row : SelectionSync::SelectedRows(grids_.gridFeat)) {
         if (grids_.gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
         const auto old = before.find(rows.RawRow(row));
-        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel))
+        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel)) {
             sent = shots.UpdateBXYStatus(row, TesselHost::kPointDTM) || sent;
+            shots.UpdateBXYStatus(row, TesselHost::kPointBreakline);
+        }
     }
     if (sent) shots.TriangulateModelAgain();
 }
