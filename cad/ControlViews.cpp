@@ -13,6 +13,11 @@ using cadengine::Point3;
 
 namespace {
 
+// The surface capture's modes (CadEntitiesPort::Explode): the captured layers
+// emptied, and the triangles and contours the display shows made entities.
+constexpr std::int16_t kRemoveSurfaceCapture = -1;
+constexpr std::int16_t kCaptureSurface = 1;
+
 bool IsEngineering() {
     return VN5::VN5GetINI("GENERAL", "ISENG") == "1";
 }
@@ -171,6 +176,10 @@ void ControlViews::Go3D(std::int16_t mode) {
             if (render == cadengine::kRenderShaded || render == cadengine::kRenderShadedEdges ||
                 render == cadengine::kRenderWire3D)
                 return;
+            // The 3D view draws the drawing's entities only: the surface display
+            // is captured into them (its layers emptied first).
+            entities_.Explode(kRemoveSurfaceCapture, "");
+            entities_.Explode(kCaptureSurface, "");
             SETREDRAW(false);
             if (entities_.surveyUpkeep) entities_.surveyUpkeep->Add3DSymbols(true);
             GetScreenExtents(saved2DView_.llx, saved2DView_.lly, saved2DView_.urx, saved2DView_.ury);
@@ -190,6 +199,7 @@ void ControlViews::Go3D(std::int16_t mode) {
         case 0:
             SETREDRAW(false);
             if (endInteractiveInput_) endInteractiveInput_();
+            entities_.Explode(kRemoveSurfaceCapture, "");
             if (entities_.surveyUpkeep) entities_.surveyUpkeep->Add3DSymbols(false);
             CreateClipWindow(-1, -1, -1, -1);
             Screen().StandardView("VTOP");

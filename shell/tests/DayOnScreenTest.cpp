@@ -177,3 +177,44 @@ TEST_F(DayOnScreen, TrianglesClickedAndHiddenAreDrawnNoMore) {
 }
 
 } // namespace
+namespace {
+
+// The faces the drawing holds on a layer.
+std::size_t FacesOn(const cadengine::Document& drawing, const std::string& layer) {
+    std::size_t faces = 0;
+    for (const auto& e : drawing.Model().entities)
+        faces += e && e->layer == layer && e->Kind() == cadengine::EntityKind::Face3D;
+    return faces;
+}
+
+// The 3D views show the surface the plan shows: going into 3D captures the
+// surface display as faces and contour lines of the drawing (drawn in every
+// render mode), once however often the view changes mode; back in plan the
+// capture goes. A picture of each 3D mode is kept beside the test output.
+TEST_F(DayOnScreen, TheThreeDViewsShowTheSurface) {
+    p.run("tri");
+    QTest::qWait(100);
+    const cadengine::Document& drawing = cad.Control().Drawing();
+    cadengine::CountingPainter plan(cad.View().Transform());
+    cad.Control().Surface().SurfacePass(plan, false);
+    ASSERT_GT(plan.polylines + plan.fills, 100u) << "the plan shows the surface";
+    vn::test::PickAnswers rotation(cad.View().Input(),
+                                   [this] { QTest::keyClick(&cad.View(), Qt::Key_Escape); });
+    for (const char* mode : {"go3d", "goshade", "gowire", "go3dview 7"}) {
+        SCOPED_TRACE(mode);
+        p.run(mode);
+        QTest::qWait(50);
+        EXPECT_GT(FacesOn(drawing, "$DTM-ON"), 100u);
+        const std::string name = std::string(mode).substr(0, std::string(mode).find(' '));
+        cad.View().grab().save(QString(VN_TEST_OUTPUT_DIR) + "/VN51-" + QString::fromStdString(name) +
+                               ".png");
+    }
+    const std::size_t faces = FacesOn(drawing, "$DTM-ON");
+    p.run("go3d"); // already in 3D: nothing is captured again
+    EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), faces);
+    p.run("go2d");
+    EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), 0u) << "the plan draws the surface itself";
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+}
+
+} // namespace
