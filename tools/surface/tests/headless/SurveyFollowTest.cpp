@@ -187,8 +187,11 @@ protected:
     }
     // The bank as a project, its frame far off (no triangle along the edge of
     // the shots hidden), not yet modelled: Bank.VN5.
-    std::string Bank() {
-        fs::copy_file(vn::test::TestDataPath("surface/follow/bank.csv"), Path("bank.csv"));
+    // With `bent`, T2 stands 1 m off the line, at (8, 1).
+    std::string Bank(bool bent = false) {
+        std::string shots = folder.read(vn::test::TestDataPath("surface/follow/bank.csv"));
+        if (bent) shots.replace(shots.find("2,8.000,0.000"), 13, "2,8.000,1.000");
+        folder.write("bank.csv", shots);
         Run("", {"new", "import bank.csv", "triopts frame=10000", "saveas Bank.VN5"}, {"Yes"});
         return "Bank.VN5";
     }
@@ -355,6 +358,26 @@ TEST_F(SurveyFollowTest, ErasingABreaklineShotClosesTheBreaklineOverIt) {
     ASSERT_EQ(volumes.size(), 3u);
     EXPECT_EQ(volumes, std::vector<double>(3, expected)) << "at once, after tri, made afresh";
     EXPECT_TRUE(Model("Erased.VN5").HasEdge(kBank[0], kBank[2])) << "T1-T3";
+}
+
+// T2, 1 m off the line, given the ground's code (GS) after the surface: the
+// bank top runs T1-T3-T4 now, as in a model made afresh; a triangle the user
+// hid (T3, T4 and the ground shot at (20, -3): 12 m², 2/3 m above level 11 on
+// average, 8 m³) stays hidden.
+TEST_F(SurveyFollowTest, AShotRecodedOffABreaklineLeavesItAndTheTriangleEditsStay) {
+    const std::string bank = Bank(true);
+    std::vector<Shot> shots = kBank;
+    shots[1].y = 1;
+    Run(bank, {"brk", "save"}, {"OK"}, {"0,0", "8,1", "16,0", "24,0"});
+    Run(bank, {"tri", "trieach", "save"}, {}, {"21,-1.5"});
+    Run(bank, {"trihide", "save"});
+    const double afresh = CgalVolume(shots, {{0, 2}, {2, 3}}, 11);
+    ASSERT_GT(std::fabs(afresh - CgalVolume(shots, {{0, 1}, {1, 2}, {2, 3}}, 11)), 1) << "T2 bends the top";
+    const std::vector<double> volumes =
+        Volumes(Run(bank, {"find 2", "gridedit 4", "vol 11", "tri", "vol 11", "save"}, {"GS"}).output);
+    ASSERT_EQ(volumes.size(), 2u);
+    EXPECT_EQ(volumes, std::vector<double>(2, std::round(afresh) - 8)) << "at once, after tri";
+    EXPECT_TRUE(Model(bank).HasEdge(shots[0], shots[2])) << "T1-T3";
 }
 
 } // namespace
