@@ -212,8 +212,8 @@ Recipes ParseRecipes(const std::string& text) {
 }
 
 const std::string* Recipes::KnownFault(const std::string& walk) const {
-    for (const auto& [start, issue] : known)
-        if (walk.rfind(start, 0) == 0) return &issue;
+    for (const auto& [start, fault] : known)
+        if (walk.rfind(start, 0) == 0) return &fault;
     return nullptr;
 }
 

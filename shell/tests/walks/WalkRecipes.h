@@ -69,7 +69,7 @@ struct Recipes {
     std::vector<Recipe> views, toggles, selections, exports;
     std::vector<Edit> edits;
     Shot shot; // the shot the edits act on
-    // The start of a walk's name ("roads.1/undo") -> the issue that mends it.
+    // The start of a walk's name ("roads.1/undo") -> the fault it fails by.
     std::map<std::string, std::string> known;
     // A command after which a part of the check no longer holds by the
     // command's own purpose (an explode of the whole drawing asked for): the
