@@ -187,30 +187,52 @@ std::size_t FacesOn(const cadengine::Document& drawing, const std::string& layer
     return faces;
 }
 
-// The 3D views show the surface the plan shows: going into 3D captures the
-// surface display as faces and contour lines of the drawing (drawn in every
-// render mode), once however often the view changes mode; back in plan the
-// capture goes. A picture of each 3D mode is kept beside the test output.
+// The pixels of the triangles' colour (green, however a 3D view shades it) in
+// a picture of the view.
+int GreenPixels(const QImage& view) {
+    int green = 0;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x) {
+            const QRgb p = view.pixel(x, y);
+            green += qGreen(p) > 100 && qRed(p) < qGreen(p) / 2 && qBlue(p) < qGreen(p) / 2;
+        }
+    return green;
+}
+
+// The 3D views show the surface the plan shows, whichever way the view goes
+// into 3D: the surface display is captured as faces and contour lines of the
+// drawing (drawn in every render mode), once however often the view changes
+// mode; back in plan the capture goes. A standard view from the plan draws
+// the surface as the plan does. A picture of each view is kept beside the
+// test output.
 TEST_F(DayOnScreen, TheThreeDViewsShowTheSurface) {
     p.run("tri");
     QTest::qWait(100);
     const cadengine::Document& drawing = cad.Control().Drawing();
-    cadengine::CountingPainter plan(cad.View().Transform());
-    cad.Control().Surface().SurfacePass(plan, false);
-    ASSERT_GT(plan.polylines + plan.fills, 100u) << "the plan shows the surface";
+    const int plan = GreenPixels(cad.View().grab().toImage());
+    ASSERT_GT(plan, 1000) << "the plan shows the triangles";
     vn::test::PickAnswers rotation(cad.View().Input(),
                                    [this] { QTest::keyClick(&cad.View(), Qt::Key_Escape); });
-    for (const char* mode : {"go3d", "goshade", "gowire", "go3dview 7"}) {
-        SCOPED_TRACE(mode);
-        p.run(mode);
+    struct Case {
+        const char* keyword;
+        bool captured; // the view draws the drawing's faces, not the display
+    };
+    for (const Case& c :
+         {Case{"go3d", true}, Case{"goshade", true}, Case{"gowire", true}, Case{"go3dview 7", false}}) {
+        SCOPED_TRACE(c.keyword);
+        p.run("go2d");
+        p.run(c.keyword);
         QTest::qWait(50);
-        EXPECT_GT(FacesOn(drawing, "$DTM-ON"), 100u);
-        const std::string name = std::string(mode).substr(0, std::string(mode).find(' '));
-        cad.View().grab().save(QString(VN_TEST_OUTPUT_DIR) + "/VN51-" + QString::fromStdString(name) +
-                               ".png");
+        EXPECT_EQ(FacesOn(drawing, "$DTM-ON") > 100, c.captured);
+        const QImage view = cad.View().grab().toImage();
+        EXPECT_GT(GreenPixels(view), plan / 4) << "the surface is shown";
+        const std::string name = std::string(c.keyword).substr(0, std::string(c.keyword).find(' '));
+        view.save(QString(VN_TEST_OUTPUT_DIR) + "/VN51-" + QString::fromStdString(name) + ".png");
     }
+    p.run("go2d");
+    p.run("go3d");
     const std::size_t faces = FacesOn(drawing, "$DTM-ON");
-    p.run("go3d"); // already in 3D: nothing is captured again
+    for (const char* again : {"go3d", "goshade", "gowire"}) p.run(again); // in 3D: nothing captured again
     EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), faces);
     p.run("go2d");
     EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), 0u) << "the plan draws the surface itself";
