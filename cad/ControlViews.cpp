@@ -191,12 +191,10 @@ void ControlViews::Go3D(std::int16_t mode) {
             SETREDRAW(true);
             break;
         case 2:
-            if (render == cadengine::kRenderWire2D) CaptureSurface(true); // into 3D from the plan
             Screen().SetRenderMode(render == cadengine::kRenderShadedEdges ? cadengine::kRenderShaded
                                                                            : cadengine::kRenderShadedEdges);
             break;
         case 3:
-            if (render == cadengine::kRenderWire2D) CaptureSurface(true);
             Screen().SetRenderMode(cadengine::kRenderWire3D);
             break;
         case 0:

@@ -199,12 +199,12 @@ int GreenPixels(const QImage& view) {
     return green;
 }
 
-// The 3D views show the surface the plan shows, whichever way the view goes
-// into 3D: the surface display is captured as faces and contour lines of the
-// drawing (drawn in every render mode), once however often the view changes
-// mode; back in plan the capture goes. A standard view from the plan draws
-// the surface as the plan does. A picture of each view is kept beside the
-// test output.
+// The 3D views show the surface the plan shows: going into 3D ("go3d")
+// captures the surface display as faces and contour lines of the drawing,
+// drawn in every render mode ("goshade", "gowire"), once however often the
+// view changes mode; back in plan the capture goes. A standard view from the
+// plan ("go3dview") draws the surface as the plan does. A picture of each view
+// is kept beside the test output.
 TEST_F(DayOnScreen, TheThreeDViewsShowTheSurface) {
     p.run("tri");
     QTest::qWait(100);
@@ -213,27 +213,23 @@ TEST_F(DayOnScreen, TheThreeDViewsShowTheSurface) {
     ASSERT_GT(plan, 1000) << "the plan shows the triangles";
     vn::test::PickAnswers rotation(cad.View().Input(),
                                    [this] { QTest::keyClick(&cad.View(), Qt::Key_Escape); });
-    struct Case {
-        const char* keyword;
-        bool captured; // the view draws the drawing's faces, not the display
-    };
-    for (const Case& c :
-         {Case{"go3d", true}, Case{"goshade", true}, Case{"gowire", true}, Case{"go3dview 7", false}}) {
-        SCOPED_TRACE(c.keyword);
-        p.run("go2d");
-        p.run(c.keyword);
+    auto shown = [&](const char* keyword) {
+        SCOPED_TRACE(keyword);
+        p.run(keyword);
         QTest::qWait(50);
-        EXPECT_EQ(FacesOn(drawing, "$DTM-ON") > 100, c.captured);
         const QImage view = cad.View().grab().toImage();
         EXPECT_GT(GreenPixels(view), plan / 4) << "the surface is shown";
-        const std::string name = std::string(c.keyword).substr(0, std::string(c.keyword).find(' '));
+        const std::string name = std::string(keyword).substr(0, std::string(keyword).find(' '));
         view.save(QString(VN_TEST_OUTPUT_DIR) + "/VN51-" + QString::fromStdString(name) + ".png");
-    }
+    };
+    shown("go3dview 7");
+    EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), 0u) << "a standard view of the plan captures nothing";
     p.run("go2d");
-    p.run("go3d");
+    shown("go3d");
     const std::size_t faces = FacesOn(drawing, "$DTM-ON");
-    for (const char* again : {"go3d", "goshade", "gowire"}) p.run(again); // in 3D: nothing captured again
-    EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), faces);
+    EXPECT_GT(faces, 100u);
+    for (const char* mode : {"goshade", "gowire", "go3d"}) shown(mode);
+    EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), faces) << "in 3D nothing is captured again";
     p.run("go2d");
     EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), 0u) << "the plan draws the surface itself";
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();

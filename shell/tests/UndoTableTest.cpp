@@ -606,9 +606,9 @@ namespace {
 // An erase undone, a view command, the erase redone: the drawing and the
 // survey redo it together, whatever the view command (every look around the
 // program knows, a zoom to a scale included, and the display modes).
-// The views that go into 3D.
+// The view that goes into 3D, capturing the surface into the drawing.
 bool InThreeD(const std::string& view) {
-    return view == "go3d" || view == "goshade" || view == "gowire";
+    return view == "go3d";
 }
 
 TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
