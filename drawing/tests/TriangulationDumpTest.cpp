@@ -100,31 +100,34 @@ TEST_F(TriangulationDumpTest, DeletedAndLevellessPointsAreDumpedOutOfTheModel) {
         EXPECT_EQ(numbers.NumberOf(feat, FeatRow(point)), FeatRow(point));
 }
 
-// A shot goes into the dump only with a level: none written, or the survey's
-// mark -999 in any spelling, keeps it out; any other level, however low, is
-// a level.
-TEST_F(TriangulationDumpTest, OnlyShotsWithALevelAreDumped) {
+// A shot goes into the dump at its level only with one: none written, or the
+// survey's mark -999 in any spelling, dumps it at the model's level for none
+// (-10000), which keeps it out of the triangles; any other level, however low,
+// is a level.
+TEST_F(TriangulationDumpTest, OnlyShotsWithALevelAreDumpedAtIt) {
     Visualised("TREE", "0", {"+|2|TREE|1m|0"});
     const struct {
         const char* id;
         const char* xyz;
-        bool dumped;
+        const char* dumped;
     } cases[] = {
-        {"1", "10.000,20.000,-999.000", false}, {"2", "11.000,20.000,-999", false},
-        {"3", "12.000,20.000,", false},         {"4", "13.000,20.000", false},
-        {"5", "14.000,20.000,-998.000", true},  {"6", "15.000,20.000,0.000", true},
-        {"7", "16.000,20.000,-99.500", true},   {"8", "17.000,20.000,42.100", true},
+        {"1", "10.000,20.000,-999.000", "10.000,20.000,-10000.000"},
+        {"2", "11.000,20.000,-999", "11.000,20.000,-10000.000"},
+        {"3", "12.000,20.000,", "12.000,20.000,-10000.000"},
+        {"4", "13.000,20.000", "13.000,20.000,-10000.000"},
+        {"5", "14.000,20.000,-998.000", "14.000,20.000,-998.000"},
+        {"6", "15.000,20.000,0.000", "15.000,20.000,0.000"},
+        {"7", "16.000,20.000,-99.500", "16.000,20.000,-99.500"},
+        {"8", "17.000,20.000,42.100", "17.000,20.000,42.100"},
     };
     for (const auto& c : cases) Raw("", {{"5", c.id}, {"4", "TREE"}, {"373839", c.xyz}});
     Build();
     for (const auto& c : cases) SetCell(c.id, FieldOrder.FeatModel, "1");
     const std::vector<std::string> lines = Dump();
-    std::vector<std::string> dumped, wanted;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        dumped.push_back(lines[i].substr(0, lines[i].find(",", 8)));
-    for (const auto& c : cases)
-        if (c.dumped) wanted.push_back("\"TREE\"," + std::string(c.xyz).substr(0, 6));
-    EXPECT_EQ(dumped, wanted) << testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), std::size(cases) + 1) << testing::PrintToString(lines);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[i + 1].rfind("\"TREE\"," + std::string(cases[i].dumped) + ",", 0), 0u)
+            << lines[i + 1];
 }
 
 // A survey large enough to be walked in many pieces (strings longer than a
