@@ -388,20 +388,70 @@ void ShotCoordinator::ApplyElevation(const std::string& file) {
     });
 }
 
+namespace {
+
+// A shot's place as the surface model takes it: a shot without a level (none,
+// or the survey's mark) gets the model's own level for none, which keeps it
+// out of the triangles and out of the model's levels until it has one again.
+std::string ModelPosition(const std::string& xyz) {
+    const std::string level = Qivutils::GetCommaField(2, xyz);
+    if (!vb::Trim(level).empty() && vb::Val(level) != kNoLevel) return xyz;
+    const pt3d p = Qivutils::CSVToPt3D(xyz);
+    return Qivutils::Pt3DToCSV({p.x, p.y, TesselHost::kNoLevel});
+}
+
+} // namespace
+
+bool ShotCoordinator::HasSurfaceModel() const {
+    return surface_.surface && Qivutils::FileHasData(surface_.surfaceFile);
+}
+
+// -1: the model does not hold the shot; 0: it took the place unchanged in
+// its triangles; 1: its triangles must be made again.
+int ShotCoordinator::sendPlace(int featureRow) {
+    const int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(featureRow, FieldOrder.FeatRaw)));
+    if (rawRow <= 0 || rawRow >= raw_.Rows()) return -1;
+    const int point = modelPoint(surface_.surfaceFile, featureRow);
+    if (point < 0) return -1;
+    const std::string xyz = ModelPosition(raw_.TextMatrix(rawRow, rawCol("373839")));
+    return surface_.surface->SetPointSetting2(surface_.surfaceFile, point, TesselHost::kPointPosition, xyz) !=
+                   0
+               ? 1
+               : 0;
+}
+
 void ShotCoordinator::UpdateXYZStatus(int featureRow) {
     vn::Guarded("UpdateXYZStatus", 1486, [&] {
-        const std::string& model = surface_.surfaceFile;
-        TesselHost* surface = surface_.surface;
-        if (!surface || !Qivutils::FileHasData(model)) return;
-        int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(featureRow, FieldOrder.FeatRaw)));
-        if (rawRow <= 0) return;
-        const int point = modelPoint(model, featureRow);
-        if (point < 0) return;
-        std::string xyz = raw_.TextMatrix(rawRow, rawCol("373839"));
-        if (surface->SetPointSetting2(model, point, TesselHost::kPointPosition, xyz) != 0)
-            surface->BatchTriangulate(model, 0);
-        else if (CadEntitiesPort* cad = surface_.cad)
+        if (!HasSurfaceModel()) return;
+        const int sent = sendPlace(featureRow);
+        if (sent > 0)
+            surface_.surface->BatchTriangulate(surface_.surfaceFile, 0);
+        else if (CadEntitiesPort* cad = surface_.cad; cad && sent == 0)
             cad->Redraw();
+    });
+}
+
+int ShotCoordinator::PassPlacesToModel(const std::vector<int>& rawRows) {
+    return vn::Guarded("PassPlacesToModel", 1487, [&] {
+        if (rawRows.empty() || !HasSurfaceModel()) return 0;
+        std::vector<bool> moved(static_cast<std::size_t>(raw_.Rows()), false);
+        for (int row : rawRows)
+            if (row > 0 && row < raw_.Rows()) moved[static_cast<std::size_t>(row)] = true;
+        int held = 0;
+        bool changed = false;
+        for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
+            if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
+            const int raw = vb::ClampedInt(vb::Val(feat_.VSFlexgrid().TextView(row, FieldOrder.FeatRaw)));
+            if (raw <= 0 || raw >= raw_.Rows() || !moved[static_cast<std::size_t>(raw)]) continue;
+            const int sent = sendPlace(row);
+            held += sent >= 0;
+            changed = changed || sent > 0;
+        }
+        if (changed)
+            surface_.surface->BatchTriangulate(surface_.surfaceFile, 0);
+        else if (CadEntitiesPort* cad = surface_.cad; cad && held > 0)
+            cad->Redraw();
+        return held;
     });
 }
 

@@ -74,6 +74,13 @@ public:
     // again when the shot moved in plan (or the view redrawn).
     void UpdateXYZStatus(int featureRow);
     void UpdateXYZStatusByRaw(int rawRow);
+    // The places of the shots of these raw rows passed to the project's model
+    // at once (after a step that moved many: a re-coordination, a transform),
+    // triangulated again once when one of them changed it, else the view
+    // redrawn; how many of them the model holds.
+    int PassPlacesToModel(const std::vector<int>& rawRows);
+    // Whether the project has a surface model for the shots' places.
+    bool HasSurfaceModel() const;
     // A shot's model state (setting 1, in or out; 2, breakline) passed to the
     // current model; false when there is no model or it does not hold the shot.
     bool UpdateBXYStatus(int featureRow, int setting);
@@ -121,6 +128,9 @@ private:
                        std::string& text);
     void feedback(const std::string& text);
     void askForHandPlaced(int singleRow, bool selectedOnly);
+    // A shot's place sent to the project's model: -1 not held, 1 its triangles
+    // are to be made again, 0 not.
+    int sendPlace(int featureRow);
     // The number the model knows the shot of a feature row by; -1 when it does not hold it.
     int modelPoint(const std::string& model, int featureRow);
     // A setting of the shot's point sent to the current model; false when there

@@ -404,6 +404,43 @@ TEST_F(ShotCoordinatesTest, SurfaceModelUpdates) {
     App().pCAD = nullptr;
 }
 
+// A shot without a level (none, or the survey's mark -999: a target height of
+// 99) reaches the model at the model's own level for none, which keeps it out
+// of the triangles; the places of many shots moved at once (a re-coordination,
+// a transform) reach it with one triangulation.
+TEST_F(ShotCoordinatesTest, PlacesWithoutALevelAndManyAtOnce) {
+    RecordingTesselHost surface;
+    RecordingCADctrl cad;
+    App().Tessel = &surface;
+    App().pCAD = &cad;
+    App().strSurfaceFile = folder.root() + "/SURFACE1.TRI";
+    App().ProjectSettings.ModelSettings.strModelFile = App().strSurfaceFile;
+    WriteFile(App().strSurfaceFile, "model");
+    const int marked = Raw("", {{"373839", "1.000,2.000,-999.000"}}), empty = Raw("", {{"373839", "4,5,"}}),
+              level = Raw("", {{"373839", "7,8,9"}});
+    int row = 0;
+    for (int raw : {marked, empty, level}) {
+        grids.gridFeat.AddItem("");
+        grids.gridFeat.SetRowOutlineLevel(++row, 3);
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatRaw, std::to_string(raw));
+    }
+    grids.Shots().UpdateXYZStatus(1);
+    grids.Shots().UpdateXYZStatus(2);
+    grids.Shots().UpdateXYZStatus(3);
+    ASSERT_EQ(surface.pointSettings.size(), 3u);
+    EXPECT_EQ(surface.pointSettings[0].value, "1.000,2.000,-10000.000");
+    EXPECT_EQ(surface.pointSettings[1].value, "4.000,5.000,-10000.000");
+    EXPECT_EQ(surface.pointSettings[2].value, "7,8,9");
+
+    surface.pointSettings.clear();
+    surface.pointSettingAnswer = 1;
+    EXPECT_EQ(grids.Shots().PassPlacesToModel({marked, level, 99}), 2) << "the shots the model holds";
+    EXPECT_EQ(surface.pointSettings.size(), 2u);
+    EXPECT_EQ(surface.triangulations.size(), 1u);
+    App().Tessel = nullptr;
+    App().pCAD = nullptr;
+}
+
 // The model knows each shot by the number the dump gave it, its feature row
 // then; the rows move afterwards (a point placed above them), and an edit still
 // passes the number of its own shot: never that of the shot now at its old row.
