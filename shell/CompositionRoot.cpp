@@ -457,6 +457,7 @@ void CompositionRoot::RegisterSurveyEditCommands(vn::CommandKeywordTable& table)
     surveyDialogs_ = std::make_unique<vn::shell::SurveyEditDialogsView>(shell_.window, tell);
     survey::SurveyEditPorts ports{shell_.cad.Control(),
                                   shell_.cad.Control(),
+                                  shell_.cad.Control().Selection(),
                                   *surveyDialogs_,
                                   tell,
                                   [this] { return CurrentDrawingStyle(*clicks_); },

@@ -437,18 +437,6 @@ public:
         for (MenuEntry& entry : RecentCommandEntries()) menu.push_back(std::move(entry));
         return menu;
     }
-    // The right-click menu's erase (the Delete key): the selection goes, as
-    // drawing entities in CAD select mode and as survey data otherwise; the
-    // grids' selections are cleared and the feature grid keeps its row.
-    void Erase() {
-        OrlithGrid& feat = grids_.gridFeat;
-        const int row = feat.Row();
-        input_.USERerase(clicks.ClickMode == kCadSelect);
-        for (OrlithGrid* grid : {&grids_.gridFeat, &grids_.gridRAW})
-            for (int r = 1; r < grid->Rows(); ++r)
-                if (grid->IsSelected(r)) grid->SetIsSelected(r, false);
-        if (row > 0 && row < feat.Rows()) feat.SetRow(row);
-    }
     void RunMenuEntry(const std::string& caption) {
         const std::vector<MenuEntry> menu = CAD_Rclick();
         const MenuEntry* entry = FindShownEntry(menu, caption);
@@ -533,7 +521,6 @@ std::shared_ptr<ClickModes> WireClickModes(CommandKeywordTable& table, frmAlpha&
     cad.clickMode = [c] { return int(c->clicks.ClickMode); };
     cad.setClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
     cad.Control().Rclick = [c] { c->PopUpMenu(); };
-    alpha.mnuErase_Click = [c] { c->Erase(); };
     if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell)) {
         services->closeOption = [c](int option) { c->survey_.Edits().setCloseoption(option); };
         services->selectionWindow = [c] { return c->OpenSelectWindow(); };
