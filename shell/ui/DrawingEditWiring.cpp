@@ -318,10 +318,10 @@ public:
     }
     void mnuUnerase_Click() { survey::UneraseSurveyRows(grids_, PickedShots(survey::ErasedPoints::Taken)); }
     // "qkeep" and the right-click Keep: every live shot but those picked is
-    // removed and the project built again from the raw grid. The tree and the
-    // depends tables are rebuilt inside whole-grid changes, so the run keeps
-    // the undo history: the keep is one step of it, and its undo gives back
-    // the shots. The drawing keeps what is not the survey's.
+    // removed and the project built again from the raw grid. The grids change
+    // inside whole-grid changes, so the run keeps the undo history: the keep
+    // is one step of it, and its undo gives back the grids as they were. The
+    // drawing keeps what is not the survey's.
     void mnuKeep_Click() {
         const std::vector<survey::SelectedShot> kept = PickedShots();
         int shots = 0;
@@ -335,12 +335,12 @@ public:
         alpha_.CountChange();
         int removed = 0;
         {
-            const WholeGridChange tree(grids_.gridFeat), depends(grids_.gridDepends),
+            const WholeGridChange raw(grids_.gridRAW), tree(grids_.gridFeat), depends(grids_.gridDepends),
                 featureDepends(grids_.gridFeatDepends);
             removed = survey::KeepSelectedShots(grids_, kept);
-            if (DrawingGeneration* drawing = grids_.Drawing()) {
+            if (DrawingGeneration* generation = grids_.Drawing()) {
                 ReprocessStage stage;
-                drawing->Reprocess(drawing::RebuildFeatures | drawing::RedrawAll, stage);
+                generation->Reprocess(drawing::RebuildFeatures | drawing::RedrawAll, stage);
             }
         }
         cad_.Control().MatchFeatGridSelection();
