@@ -58,15 +58,13 @@ void FeatureFlags::SetBRKflag(int row, bool on) {
 
 // A pick: with no survey point picked in the drawing the group change asks,
 // as it does with nothing selected, and the picked point becomes the
-// selection (in the grids and the drawing), so that the next pick of it asks
+// selection (of the tree and the drawing), so that the next pick of it asks
 // no more.
 void FeatureFlags::applyModelChangeOf(int row) {
     if (ports_.selection && survey::SelectedShots(raw_, feat_, *ports_.selection).empty()) {
         VN5::ShowMessage("No Selection", vb::OKOnly);
         SelectionSync::ClearSelection(feat_);
-        SelectionSync::ClearSelection(raw_);
         feat_.SetIsSelected(row, true);
-        if (const int raw = FeatureRows::RawRowOf(feat_, raw_, row)) raw_.SetIsSelected(raw, true);
         ports_.selection->SelectHandles({feat_.TextMatrix(row, FieldOrder.FeatHandle)});
     }
     ApplyModelChange(row);

@@ -20,10 +20,6 @@ std::string HandleKey(std::string_view text) {
     return upper;
 }
 
-bool IsErased(const OrlithGrid& feat, int row) {
-    return feat.Cell(vn::grid::CellSetting::FontItalic, row, 0).AsBoolean();
-}
-
 // The live point rows of the tree by their entity's handle (any letter case),
 // read in one pass.
 std::unordered_map<std::string, int> PointRowsByHandle(const OrlithGrid& feat) {
@@ -55,6 +51,10 @@ std::vector<SelectedShot> SelectedShots(const OrlithGrid& raw, const OrlithGrid&
             taken.insert(row).second)
             shots.push_back({row, FeatureRows::RawRowOf(feat, raw, row), {}});
     return shots;
+}
+
+bool IsErased(const OrlithGrid& grid, int row) {
+    return grid.Cell(vn::grid::CellSetting::FontItalic, row, 0).AsBoolean();
 }
 
 std::vector<int> FeatureRowsOf(const std::vector<SelectedShot>& shots) {

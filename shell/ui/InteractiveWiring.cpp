@@ -28,6 +28,7 @@
 #include "shell/frmMultiSelect.h"
 #include "shell/frmStatus.h"
 #include "survey/FieldOrder.h"
+#include "survey/ShotSelection.h"
 #include "survey/SurveyEditCommands.h"
 #include "survey/SurveyListings.h"
 #include "survey/frmGrids.h"
@@ -85,7 +86,7 @@ public:
         int count = 0;
         if (clicks.ClickMode == kCadSelect) {
             const char* keyword = kind <= 2 ? "WINDOW" : kind == 3 ? "JUSTWINDOW" : "XWINDOW";
-            count = cad_.Control().Selection().doSelect(keyword, corners);
+            count = SelectInDrawing(keyword, corners);
         } else {
             count = grids_.doSelect("WINDOW", corners, true);
             cad_.Control().MatchFeatGridSelection();
@@ -105,8 +106,15 @@ public:
             frmMultiSelectView::ShowModal(form, window_);
         }
         if (form.strListResults.empty()) return;
-        Tell(std::to_string(cad_.Control().Selection().doSelect(keyword, "," + form.strListResults + ",")) +
+        Tell(std::to_string(SelectInDrawing(keyword, "," + form.strListResults + ",")) +
              " entities selected");
+    }
+    // A selection of the drawing's entities; the grids select the survey
+    // points among them, so that an export or listing after it takes those.
+    int SelectInDrawing(const std::string& keyword, const std::string& value) {
+        const int count = cad_.Control().Selection().doSelect(keyword, value);
+        survey::ShotSelection(grids_.gridRAW, grids_.gridFeat, cad_.Control().Selection()).GridsFollow();
+        return count;
     }
     // A fence of picked corners (until the user ends the picking): the survey
     // points inside it are added to the selection, in either selection mode.
@@ -146,7 +154,7 @@ public:
     }
     void SelectInverse() {
         if (clicks.ClickMode == kCadSelect) {
-            Tell(std::to_string(cad_.Control().Selection().doSelect("INVERSE", "")) + " entities selected");
+            Tell(std::to_string(SelectInDrawing("INVERSE", "")) + " entities selected");
             return;
         }
         SelectSurvey("INVERSE", "");
@@ -311,9 +319,7 @@ public:
             {"&All Survey", !cadMode, [this] { SelectSurvey("ALL", ""); }, {}},
             {"&All CAD",
              cadMode,
-             [this] {
-                 Tell(std::to_string(cad_.Control().Selection().doSelect("ALL", "")) + " entities selected");
-             },
+             [this] { Tell(std::to_string(SelectInDrawing("ALL", "")) + " entities selected"); },
              {}},
             {"&Window", true, [this] { ScreenWindow(1); }, {}},
             {"&Fence", !cadMode, [this] { SelectFence(); }, {}},
