@@ -42,7 +42,11 @@ public:
 
     // Walks the raw rows from the top (a single shot: from its set-up) and writes
     // the coordinates of every, the selected or the single shot; the set-up in
-    // force at the end.
+    // force at the end. A set-up without coordinates stands at its provisional
+    // position ((n + 1) x 500, 1000, 100) where no set-up of the survey has
+    // coordinates (a survey in its own frame); beside set-ups that have them its
+    // shots are left without coordinates. Either way the walk names those
+    // set-ups in the feedback, and a walk over many shots also in a message.
     StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly,
                                     HandPlaced handPlaced = HandPlaced::Kept);
     void DoCoordinateShotsNow(int singleRow, bool selectedOnly, HandPlaced handPlaced = HandPlaced::Kept) {
@@ -50,10 +54,11 @@ public:
     }
     void MarkHandPlaced(int rawRow);
     bool IsHandPlaced(int rawRow) const;
-    // The set-ups without coordinates that live shots the walk would compute
-    // from their observations stand on, by station id, each once. The walk
-    // refuses to place shots from a station that is nowhere.
-    std::vector<std::string> StationsWithoutCoordinates(int singleRow, bool selectedOnly) const;
+    // Whether the walk computes the row from its observations and its set-up:
+    // a row the walk coordinates (its "7" or "38" text there) that is polar (the
+    // columns "7" and "9" there, its "8" text not empty). Any other row the walk
+    // coordinates keeps its own X, Y and Z.
+    static bool IsFromObservations(const OrlithGrid& raw, int row);
     // A shot's coordinate from the set-up: by its observations when it has them,
     // else its own X, Y and Z cells. Reads the raw grid only.
     static Qivutils::pt3d CalcRowCoordinate(const OrlithGrid& raw, const StationSetup& setup, int row,
@@ -85,6 +90,21 @@ private:
         int xyz, height, id, ha, va, sd, x, y, z, haPlus;
     };
     static WalkColumns walkColumns(const OrlithGrid& raw);
+    // What a walk tells the user: the shots placed by hand it passed by, and
+    // the set-ups without coordinates it met with the number of their shots.
+    struct WalkReport {
+        std::string kept;
+        int keptCount = 0;
+        bool ownFrame = false;           // no set-up of the survey has coordinates
+        std::vector<std::string> setups; // each once ("S1 (500.000,1000.000,100.000)" in its own frame)
+        int shots = 0;
+        void MetSetupWithout(const std::string& name, const Qivutils::pt3d& provisional, bool inOwnFrame);
+    };
+    void tell(const WalkReport& report, bool single, bool allRows);
+    // Whether a set-up of the survey has coordinates.
+    bool anySetupPlaced() const;
+    // The set-ups without coordinates above a row.
+    int setupsWithoutCoordinatesAbove(int row) const;
     // The first row of a walk for one shot: its set-up's.
     int walkStart(int singleRow) const;
     int rawCol(const char* key) const { return raw_.Columns().Index(key); }
@@ -92,6 +112,9 @@ private:
         return col > 0 ? raw.VSFlexgrid().TextView(row, col) : std::string_view();
     }
     std::string_view rawView(int row, int col) const { return cellView(raw_, row, col); }
+    static bool coordinated(const OrlithGrid& raw, const WalkColumns& c, int row);
+    static bool polar(const OrlithGrid& raw, const WalkColumns& c, int row);
+    static bool fromObservations(const OrlithGrid& raw, const WalkColumns& c, int row);
     static Qivutils::pt3d rowCoordinate(const OrlithGrid& raw, const WalkColumns& c,
                                         const StationSetup& setup, int row, double targetHeight);
     void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
