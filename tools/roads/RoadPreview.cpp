@@ -46,7 +46,7 @@ bool OnRoadLayer(const cadengine::Entity& e) {
 
 } // namespace
 
-long PreviewMarkOf(const RoadGrids& grids, const std::string& templateFolder, double interval, bool extend) {
+long PreviewMarkOf(const RoadGrids& grids, const std::string& templateFolder) {
     Fingerprint print;
     for (const vn::grid::Grid* grid : {&grids.gridHRZ, &grids.gridVRT, &grids.gridTMP}) print.Add(*grid);
     for (int row = 1; row < grids.gridTMP.Rows(); ++row)
@@ -56,8 +56,6 @@ long PreviewMarkOf(const RoadGrids& grids, const std::string& templateFolder, do
                                std::ios::binary);
             print.Add(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
         }
-    print.Add(std::to_string(interval));
-    print.Add(extend ? "extend" : "");
     return print.Value();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The road preview's strings and the road they show. A build marks each
 // preview string (extended data) with the mark of what it was built from: the
-// alignment grids, the template usage rows, the templates in use and the
-// build's settings. The commit takes only strings whose mark is that of the
-// road as it is now: a preview left from another alignment (one imported or
-// edited since the build) or from an earlier commit is no road the user sees.
+// alignment grids, the template usage rows and the templates in use. The
+// commit takes only strings whose mark is that of the road as it is now: a
+// preview left from another alignment (one imported or edited since the build)
+// or from an earlier commit is no road the user sees. The build's own settings
+// (the batters carried to the model) are not the road: a preview built with
+// them, and saved and reopened without them, is still the one the user sees.
 #include "RoadGrids.h"
 
 #include <string>
@@ -20,9 +22,9 @@ namespace vn::roads {
 // The extended data that marks a preview string.
 inline constexpr const char* kPreviewMark = "VN-ROADPREVIEW";
 
-// The mark of a preview built now from the grids, the templates they name in
-// the folder, the vertex interval and the batter extension.
-long PreviewMarkOf(const RoadGrids& grids, const std::string& templateFolder, double interval, bool extend);
+// The mark of a preview built now from the grids and the templates they name
+// in the folder.
+long PreviewMarkOf(const RoadGrids& grids, const std::string& templateFolder);
 
 void MarkPreviewString(cadengine::Entity& string, long mark);
 

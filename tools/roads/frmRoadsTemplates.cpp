@@ -262,7 +262,7 @@ bool frmRoads::TemplatesInUseLoad() {
 }
 
 long frmRoads::PreviewMark() const {
-    return PreviewMarkOf(grids, txtTemplateFolder, previewInterval, chkExtendBatter);
+    return PreviewMarkOf(grids, txtTemplateFolder);
 }
 
 void frmRoads::btnEraseRoad_Click() {
@@ -289,9 +289,9 @@ bool frmRoads::btnPrepareForModelling_Click() {
             road.stale.empty()
                 ? "There is no road to commit: the drawing holds no road preview (layers \"L-\" and \"R-\"). "
                   "Build the road preview first; the survey was left as it was."
-                : "The road preview was built for another road: the alignment, the templates or the build's "
-                  "settings changed since it was built. Build the road preview again and commit the road it "
-                  "shows; the survey was left as it was.";
+                : "The road preview was built for another road: the alignment or the templates changed since "
+                  "it was built. Build the road preview again and commit the road it shows; the survey was "
+                  "left as it was.";
         VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
         return false;
     }

@@ -276,8 +276,11 @@ TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
     EXPECT_EQ(cad.calls.size(), before);
 
     // Built for the road as it is: the preview alone becomes the survey and
-    // then goes; the earlier string goes before the conversion.
+    // then goes; the earlier string goes before the conversion. A build
+    // setting changed since (the batters carried to the model, unticked when
+    // the project is opened again) leaves the preview the road the user sees.
     roads.grids.gridHRZ.SetTextMatrix(1, kHrzNorthing, northing);
+    roads.chkExtendBatter = !roads.chkExtendBatter;
     std::size_t deletedEarlierAt = 0, convertedAt = 0;
     roads.hosts.turnDrawingIntoFeatures = [&] {
         ++converted;
