@@ -22,6 +22,11 @@ constexpr auto kQuestions = std::to_array<std::pair<std::string_view, MenuValueQ
     {"mksym", {"Enter Block Name", ""}},
     {"carve", {"Carve Segment: name,cell,division", ""}},
     {"tb", {"Toolbar to show or hide (its name)", ""}},
+    {"todxf", {"Drawing to convert to DXF (its file)", ""}},
+    {"write", {"Write the block to the file", ""}},
+    {"writesel", {"Write the selection to the file", ""}},
+    {"updatesymcolours", {"Symbols folder,from colour,to colour (0 to 256)", ""}},
+    {"zeb", {"Reset the line styles' colours: 1 to reset", "1"}},
 });
 
 } // namespace
