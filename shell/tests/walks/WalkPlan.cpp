@@ -73,9 +73,10 @@ public:
             for (const Recipe& toggle : recipes.toggles) pairs_.push_back({&view, &toggle});
         std::shuffle(pairs_.begin(), pairs_.end(), random_);
         offset_ = random_() % 97;
+        // Every kind's names: the recipes' sequences and first undo round walk
+        // the day's project whatever kinds the run chose.
         for (const ProjectKind& kind : ProjectKindsFor(options.seed, 1.0, true))
-            if (std::count(options.kinds.begin(), options.kinds.end(), kind.name))
-                names_[kind.name] = NamesOf(kind);
+            names_[kind.name] = NamesOf(kind);
     }
 
     std::vector<Walk> Plan() {
