@@ -113,7 +113,8 @@ struct Recipes {
 // Whether a walk's name starts with the start as a whole word, "*" in it
 // standing for any text: "erase" names "erase/undo" and "erase.2/reopen",
 // never "eraseall/undo"; "*th(99)" names "th(99)+erase", "erase+th(99)" and
-// "open: th(99)".
+// "open: th(99)". A start that names no project kind names the walk on every
+// kind: "1cir/*" names "traverse: 1cir/undo redo" too.
 bool NamesWalk(const std::string& start, const std::string& walk);
 
 Recipe ParseRecipe(const std::string& name, const std::string& steps);

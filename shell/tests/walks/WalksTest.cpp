@@ -132,6 +132,11 @@ TEST(WalkRecipes, TheEditsOfOneShotNameItsIdPlaceAndWindow) {
     EXPECT_TRUE(NamesWalk("*th(99)", "open: th(99)"));
     EXPECT_FALSE(NamesWalk("*th(99)", "open: th(98)"));
     EXPECT_TRUE(NamesWalk("*: erase+unerase", "far: erase+unerase"));
+    // A line without a project kind names the walk on every kind; one with a kind, on that kind only.
+    EXPECT_TRUE(NamesWalk("1cir/*", "traverse: 1cir/undo tri redo"));
+    EXPECT_TRUE(NamesWalk("comps/undo*", "shared-names: comps/undo redo"));
+    EXPECT_FALSE(NamesWalk("comps/undo*", "far: recomps/undo redo"));
+    EXPECT_FALSE(NamesWalk("open: th(99)", "far: th(99)"));
 }
 
 struct Figures {
