@@ -311,11 +311,12 @@ Recipes ParseRecipes(const std::string& text) {
             }
             for (const std::string& part : Split(body.substr(0, reason), ","))
                 recipes.unchecked[name].push_back(part);
-        } else if (kind == "skip" || kind == "known" || kind == "refused") {
+        } else if (kind == "skip" || kind == "known" || kind == "refused" || kind == "dayonly") {
             if (body.empty()) fail("no reason given");
-            (kind == "skip"    ? recipes.skips
-             : kind == "known" ? recipes.known
-                               : recipes.refusals)[name] = body;
+            (kind == "skip"      ? recipes.skips
+             : kind == "known"   ? recipes.known
+             : kind == "dayonly" ? recipes.dayOnly
+                                 : recipes.refusals)[name] = body;
         } else {
             Recipe recipe;
             try {

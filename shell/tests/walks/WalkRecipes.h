@@ -80,6 +80,9 @@ struct Edit {
 struct Recipes {
     std::map<std::string, std::vector<Recipe>> walks; // by keyword
     std::map<std::string, std::string> skips;         // keyword -> why it is not walked
+    // Rows whose recipes act on what the day's project alone holds (its
+    // strings by name, its drawing's polylines): walked on the day's only.
+    std::map<std::string, std::string> dayOnly; // keyword -> why
     std::vector<Recipe> views, toggles, selections, exports;
     std::vector<Edit> edits;       // edits of one shot, walked in pairs
     std::vector<Edit> surveySteps; // steps over the whole survey, walked on every project

@@ -85,6 +85,9 @@ TEST(WalkRecipes, EveryRowOfTheCommandTableIsWalkedOrNamedWithAReason) {
     }
     for (const auto& [keyword, why] : recipes.skips)
         EXPECT_TRUE(rows.count(keyword)) << keyword << ": skipped, but no row of the command table";
+    for (const auto& [keyword, why] : recipes.dayOnly)
+        EXPECT_TRUE(recipes.walks.count(keyword))
+            << keyword << ": walked on the day's project only, but not walked";
     for (const auto* group : {&recipes.views, &recipes.toggles, &recipes.selections, &recipes.exports})
         EXPECT_FALSE(group->empty()) << "a group of the sequences is empty";
 }
