@@ -217,6 +217,7 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
                 row = found->second;
                 raw_.SetTextMatrix(row, xyzCol, station.x + "," + station.y + "," + station.z);
             }
+            run.rawRows.push_back(row);
             raw_.SetTextMatrix(row, xCol, station.x);
             raw_.SetTextMatrix(row, yCol, station.y);
             raw_.SetTextMatrix(row, zCol, station.z);
