@@ -182,31 +182,60 @@ private:
     std::set<std::string> used_; // the names and keys of the points set-ups and observations named
 };
 
-// The coordinate a line ends inside (its value shorter than its 10 columns),
-// "" when it ends after one: on the last line of a file cut short that value is cut.
-std::string_view FieldEndedInside(std::string_view line) {
-    constexpr std::string_view kNames[] = {"easting", "northing", "height"};
-    constexpr std::size_t kFirst = 8, kWidth = 10;
-    if (line.size() <= kFirst || line.size() >= kFirst + 3 * kWidth) return {};
-    const std::size_t inside = line.size() - kFirst;
-    return inside % kWidth == 0 ? std::string_view() : kNames[inside / kWidth];
-}
+// The layout of an SDR file's coordinate records, as its header record
+// ("00NM") gives it: the SDR33 version writes 16 columns a field where SDR2x
+// writes 4 for the point and 10 for each value, and the coordinate order in
+// column 45 is "1" for northing, easting, height (NEZ) and "2" for easting,
+// northing, height. A file without a published header is read as the older
+// layout with the easting first.
+struct SdrLayout {
+    bool wide = false;
+    bool northFirst = false;
 
-void SdrCoordinateRecord(ImportContext& ctx, int r, bool cutShort) {
+    static constexpr std::size_t kOrderColumn = 44; // column 45, counted from 0
+    void ReadHeader(std::string_view line) {
+        wide = rawwords::SdrColumns(line, 4, 16).starts_with("SDR33");
+        const std::string_view order = rawwords::SdrColumns(line, kOrderColumn, 1);
+        northFirst = order == "1";
+    }
+    std::size_t PointWidth() const { return wide ? 16 : 4; }
+    std::size_t ValueWidth() const { return wide ? 16 : 10; }
+    std::size_t FirstValue() const { return 4 + PointWidth(); }
+    rawwords::SdrCoordinates Split(std::string_view line) const {
+        const std::size_t v = ValueWidth(), first = FirstValue();
+        const std::string_view a = rawwords::SdrColumns(line, first, v),
+                               b = rawwords::SdrColumns(line, first + v, v);
+        return {rawwords::SdrColumns(line, 4, PointWidth()), northFirst ? b : a, northFirst ? a : b,
+                rawwords::SdrColumns(line, first + 2 * v, v), rawwords::SdrColumns(line, first + 3 * v)};
+    }
+    // The coordinate a line ends inside (its value shorter than its columns),
+    // "" when it ends after one: on the last line of a file cut short that value is cut.
+    std::string_view FieldEndedInside(std::string_view line) const {
+        const std::string_view names[] = {northFirst ? "northing" : "easting",
+                                          northFirst ? "easting" : "northing", "height"};
+        const std::size_t first = FirstValue(), width = ValueWidth();
+        if (line.size() <= first || line.size() >= first + 3 * width) return {};
+        const std::size_t inside = line.size() - first;
+        return inside % width == 0 ? std::string_view() : names[inside / width];
+    }
+};
+
+void SdrCoordinateRecord(ImportContext& ctx, const SdrLayout& layout, int r, bool cutShort) {
     const std::string_view line = ctx.grdIN.TextView(r, 0);
     if (!line.starts_with(rawwords::kSdrCoordinateRecord)) return NameOverlongLine(ctx, r, line);
-    if (const std::string_view cut = cutShort ? FieldEndedInside(line) : std::string_view(); !cut.empty())
+    if (const std::string_view cut = cutShort ? layout.FieldEndedInside(line) : std::string_view();
+        !cut.empty())
         return WarnAtRow(ctx, r,
                          "the file ends inside this line's " + std::string(cut) +
                              " (cut short); the line is left out");
-    const rawwords::SdrCoordinates record = rawwords::SplitSdrCoordinates(line);
+    const rawwords::SdrCoordinates record = layout.Split(line);
     if (!RequireName(ctx, r, "point", record.point) || !RequireNumber(ctx, r, "easting", record.east) ||
         !RequireNumber(ctx, r, "northing", record.north))
         return;
     std::string code = vb::Trim(record.code);
     std::replace_if(
         code.begin(), code.end(), [](char c) { return c == '%' || c == '/'; }, ',');
-    std::string point(record.point), east(record.east), north(record.north), height(record.height);
+    std::string point(vb::Trim(record.point)), east(record.east), north(record.north), height(record.height);
     if (!SoundNumbers(ctx, r, {{"height", height, false}})) return;
     ctx.out.AddPoint(point, code);
     ctx.out.AddCoords(east, north, height);
@@ -304,9 +333,13 @@ void SDRCoordinatesToVN5(ImportContext& ctx) {
         if (ctx.grdIN.Cols() == 0) return;
         const int last = ctx.grdIN.Rows() - 1;
         const bool cutShort = EndsInsideALine(ctx.source);
+        SdrLayout layout;
         for (int r = 0; r <= last; ++r) {
             walk.Row(r);
-            SdrCoordinateRecord(ctx, r, cutShort && r == last);
+            if (const std::string_view line = ctx.grdIN.TextView(r, 0); line.starts_with("00NM"))
+                layout.ReadHeader(line);
+            else
+                SdrCoordinateRecord(ctx, layout, r, cutShort && r == last);
         }
     });
 }

@@ -107,6 +107,41 @@ TEST_F(IdxSdrReadersTest, SdrCoordinateRecordsBecomePointsAndOtherRecordsNothing
               "\r\ncoords.sdr line 6: the easting \"       abc\" is not a number; the line is left out");
 }
 
+// The header record's coordinate order (column 45: "1" northing first, "2"
+// easting first) and version (SDR33: fields of 16 columns) lay out the
+// coordinate records; a file without that header keeps the easting first.
+TEST_F(IdxSdrReadersTest, SdrCoordinatesFollowTheHeadersOrderAndVersion) {
+    const auto header = [](const std::string& version, char order) {
+        std::string line = "00NM" + version;
+        line.resize(20, ' ');
+        return line + "0000" + "01-Jan-26 12:00 " + "1111" + order + "1";
+    };
+    const auto wide = [](const std::string& point, const std::string& a, const std::string& b,
+                         const std::string& h, const std::string& code) {
+        auto field = [](std::string v) { return v.resize(16, ' '), v; };
+        return "08TP" + std::string(16 - point.size(), ' ') + point + field(a) + field(b) + field(h) + code;
+    };
+    const RowCells c1 = {{"5", "C1"}, {"4", "PEG"}, {"38", "2100.000"}, {"37", "5100.000"}, {"39", "-1.250"}};
+    struct Case {
+        const char* what;
+        std::string file;
+    } const cases[] = {
+        {"SDR2x, northing first",
+         CrLfLines({header("SDR20V03-05", '1'), Sdr08("  C1", "5100.000", "2100.000", "-1.250", "PEG")})},
+        {"SDR2x, easting first",
+         CrLfLines({header("SDR20V03-05", '2'), Sdr08("  C1", "2100.000", "5100.000", "-1.250", "PEG")})},
+        {"SDR33, northing first",
+         CrLfLines({header("SDR33 V04-04.02", '1'), wide("C1", "5100.000", "2100.000", "-1.250", "PEG")})},
+        {"no published header",
+         CrLfLines({"00NMSDR20 V03-05", Sdr08("  C1", "2100.000", "5100.000", "-1.250", "PEG")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Import("coords.sdr", c.file, 121), std::vector<RowCells>{c1}) << c.file;
+        EXPECT_EQ(control.Warnings(), "");
+    }
+}
+
 // Each kind of bad coordinate record is left out, naming its line; the sound
 // record before it is read.
 TEST_F(IdxSdrReadersTest, BadSdrRecordsAreLeftOutNamingTheLine) {
