@@ -65,6 +65,18 @@ protected:
         p.run("ze");
         QTest::qWait(100);
     }
+    // Waits until the drawing's size has held for a few paints: a status bar
+    // shown for a while (a progress bar) resizes it, and a picture taken
+    // during that is of another size.
+    void Settle() {
+        QSize last = cad.View().size();
+        int steady = 0;
+        for (int wait = 0; wait < 60 && steady < 4; ++wait) {
+            QTest::qWait(50);
+            steady = cad.View().size() == last ? steady + 1 : 0;
+            last = cad.View().size();
+        }
+    }
     QPoint PixelOf(const cadengine::Point3& at) {
         const cadengine::PixelPoint px = cad.View().WorldToPixel(at);
         return {int(std::lround(px.x)), int(std::lround(px.y))};
@@ -192,7 +204,7 @@ TEST_F(DayOnScreen, AFeatureChangedInThePaneDrawsTheStringThePointJoinsAtOnce) {
     QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier, PixelOf(point));
     QTest::qWait(50);
     window->Menu("mnuView")->findChild<QAction*>("toolsurveyprop")->trigger();
-    QTest::qWait(50);
+    Settle();
     QComboBox* feature = window->Pane("barSurveyProp")->widget()->findChildren<QComboBox*>().front();
     ASSERT_TRUE(QTest::qWaitFor([&] { return feature->currentText() == "KB"; }, 2000))
         << "the pane shows " << feature->currentText().toStdString();
@@ -200,7 +212,7 @@ TEST_F(DayOnScreen, AFeatureChangedInThePaneDrawsTheStringThePointJoinsAtOnce) {
     ASSERT_GE(fence, 0);
     feature->setCurrentIndex(fence);
     emit feature->activated(fence); // as a choice from the list
-    QTest::qWait(50);
+    Settle();
     const QImage changed = cad.View().grab().toImage();
     changed.save(VN_TEST_OUTPUT_DIR "/VN51-survey-properties-feature-changed.png");
 
@@ -221,7 +233,7 @@ TEST_F(DayOnScreen, AFeatureChangedInThePaneDrawsTheStringThePointJoinsAtOnce) {
     ASSERT_TRUE(changed.valid(PixelOf(*leg)));
     EXPECT_TRUE(Drawn(changed, PixelOf(*leg), changed.pixel(2, 2))) << "the fence string drawn at once";
     p.run("redraw");
-    QTest::qWait(50);
+    Settle();
     EXPECT_TRUE(changed == cad.View().grab().toImage()) << "a redraw shows what the change had not";
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
 }
