@@ -10,6 +10,10 @@ namespace vn::grid {
 class GridFrame {
 public:
     static void Copy(const Grid& from, Grid& to) {
+        // Fewer columns: no row keeps cells past the last (as SetCols leaves them).
+        const std::size_t cols = from.cols_.size();
+        for (std::size_t row = 0; cols < to.cols_.size() && row < to.rows_.size(); ++row)
+            if (to.rows_[row]->cells.size() > cols) to.rows_.Mut(row).cells.resize(cols);
         to.cols_ = from.cols_;
         to.fixedRows_ = from.fixedRows_;
         to.fixedCols_ = from.fixedCols_;
