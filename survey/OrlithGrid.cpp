@@ -182,6 +182,26 @@ void OrlithGrid::RemoveItem(int row) {
     history_.Record(UndoRemoveItem, clip, "", gridundo::IntText(row), [&] { grid_.RemoveItem(row); });
 }
 
+void OrlithGrid::RemoveItems(const std::vector<int>& rows) {
+    bool tree = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 0 || rows[i] >= grid_.Rows() || (i > 0 && rows[i] <= rows[i - 1]))
+            throw std::out_of_range("row " + std::to_string(rows[i]) +
+                                    " is not a row to remove (each once, in ascending order)");
+        tree = tree || grid_.Outline().Level(rows[i]) != 0 || grid_.Outline().IsSubTotal(rows[i]);
+    }
+    std::optional<WholeGridChange> whole;
+    if (tree) whole.emplace(*this);
+    if (history_
+            .IsUndoEnabled()) // the last first: undone in the reverse order, each row goes back in its place
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+            history_.AddUndoRow(UndoRemoveItem,
+                                grid_.Cols() > 0 ? gridundo::UndoClip(grid_, *row, 0, *row, grid_.Cols() - 1)
+                                                 : std::string(),
+                                "", gridundo::IntText(*row));
+    grid_.RemoveItems(rows);
+}
+
 // ---- other methods ----
 
 OrlithNode OrlithGrid::getNode(int row) {

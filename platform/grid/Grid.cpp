@@ -443,6 +443,22 @@ void Grid::RemoveItem(int row) {
     clampCursor();
 }
 
+void Grid::RemoveItems(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    touchLayout();
+    std::vector<std::size_t> at;
+    at.reserve(rows.size());
+    for (int row : rows) {
+        rowAt(row);
+        if (!at.empty() && static_cast<std::size_t>(row) <= at.back())
+            throw std::invalid_argument("rows to remove must be given once each, in ascending order");
+        at.push_back(static_cast<std::size_t>(row));
+    }
+    rows_.EraseRows(at);
+    fixedRows_ = std::min(fixedRows_, Rows());
+    clampCursor();
+}
+
 void Grid::clampCursor() {
     auto clamp = [](int value, int count) { return std::max(0, std::min(value, count - 1)); };
     row_ = clamp(row_, Rows());

@@ -229,6 +229,8 @@ public:
     void InsertRow(int row, std::unique_ptr<GridRow> made);
     // Removes a row; -1 removes the last row.
     void RemoveItem(int row);
+    // Removes the rows given (each once, in ascending order) in one pass.
+    void RemoveItems(const std::vector<int>& rows);
     // Makes room in a row for the cells of its first count columns without adding
     // any: a row that its writers will fill to a known width then takes its memory
     // once, and no more than it needs.

@@ -68,6 +68,20 @@ void GridRowStore::Erase(std::size_t first, std::size_t last) {
     rows_.erase(rows_.begin() + At(first), rows_.begin() + At(last));
 }
 
+void GridRowStore::EraseRows(const std::vector<std::size_t>& rows) {
+    if (rows.empty()) return;
+    std::size_t kept = rows.front(), next = 0;
+    for (std::size_t row = rows.front(); row < rows_.size(); ++row) {
+        if (next < rows.size() && rows[next] == row) {
+            ++next;
+            if (watch_) watch_->Leaves(std::move(rows_[row]));
+            continue;
+        }
+        rows_[kept++] = std::move(rows_[row]);
+    }
+    rows_.resize(kept);
+}
+
 void GridRowStore::Replace(Rows rows) {
     if (watch_) {
         for (SharedRow& row : rows_) watch_->Leaves(std::move(row));

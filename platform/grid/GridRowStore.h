@@ -220,6 +220,8 @@ public:
     void PushBack(std::unique_ptr<GridRow> row) { PushBack(SharedRow(std::move(row))); }
     // Removes the rows [first, last).
     void Erase(std::size_t first, std::size_t last);
+    // Removes the rows at the positions given, in ascending order, in one pass.
+    void EraseRows(const std::vector<std::size_t>& rows);
     void Resize(std::size_t count) { Erase(std::min(count, rows_.size()), rows_.size()); }
     void Clear() { Erase(0, rows_.size()); }
     // The rows become these.
