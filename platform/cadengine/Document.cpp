@@ -449,11 +449,59 @@ void Document::RevertRecord(JournalRecord& record) {
     }
 }
 
+template <class Records> void Document::RevertInOrder(Records first, Records last) {
+    while (first != last) {
+        std::vector<JournalRecord*> run;
+        for (; first != last && first->action == JournalRecord::Action::Removed &&
+               (run.empty() || first->list == run.front()->list);
+             ++first)
+            run.push_back(&*first);
+        if (run.size() > 1)
+            AttachRun(run);
+        else if (run.size() == 1)
+            RevertRecord(*run.front());
+        else
+            RevertRecord(*first++);
+    }
+}
+
+// Entities put back one after another at their positions, as RevertRecord
+// puts each: where each ends up is worked out first, from the last put back
+// to the first (each takes its position among the slots the later ones leave
+// free), and the list then moves once, not once an entity.
+void Document::AttachRun(const std::vector<JournalRecord*>& run) {
+    EntityList& list = *run.front()->list;
+    const size_t count = list.Count();
+    std::vector<size_t> later; // the final slots of the entities put back after, ascending
+    std::vector<std::pair<size_t, std::unique_ptr<Entity>>> placed;
+    placed.reserve(run.size());
+    for (JournalRecord* record : run) EnsureLayer(record->state->layer); // purged while the entity was gone
+    for (size_t i = run.size(); i-- > 0;) {
+        const size_t position = std::min(run[i]->position, count + i);
+        size_t slot = position;
+        for (size_t below; (below = static_cast<size_t>(std::upper_bound(later.begin(), later.end(), slot) -
+                                                        later.begin())) != slot - position;)
+            slot = position + below;
+        later.insert(std::upper_bound(later.begin(), later.end(), slot), slot);
+        placed.emplace_back(slot, std::move(run[i]->state));
+        run[i]->action = JournalRecord::Action::Added;
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Entity*> attached;
+    attached.reserve(placed.size());
+    for (const auto& [slot, e] : placed) attached.push_back(e.get());
+    list.InsertMany(std::move(placed));
+    for (Entity* e : attached) {
+        byHandle_.Set(e->handle_, e);
+        if (list.index_) list.index_->Insert(e, e->Bounds(this));
+    }
+}
+
 size_t Document::Undo(size_t steps) {
     size_t done = 0;
     JournalStep step;
     while (done < steps && journal_.TakeUndo(step)) {
-        for (auto it = step.rbegin(); it != step.rend(); ++it) RevertRecord(*it);
+        RevertInOrder(step.rbegin(), step.rend());
         journal_.PutUndone(std::move(step));
         ++done;
     }
@@ -464,7 +512,7 @@ size_t Document::Redo(size_t steps) {
     size_t done = 0;
     JournalStep step;
     while (done < steps && journal_.TakeRedo(step)) {
-        for (auto& record : step) RevertRecord(record);
+        RevertInOrder(step.begin(), step.end());
         journal_.PutRedone(std::move(step));
         ++done;
     }

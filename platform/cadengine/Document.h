@@ -218,6 +218,10 @@ private:
     void Reindex(Entity& e);
     void JournalAdded(const Entity& e);
     void RevertRecord(JournalRecord& record);
+    // The records of a step reverted in the order given; a run of entities
+    // put back into one list goes back together (AttachRun).
+    template <class Records> void RevertInOrder(Records first, Records last);
+    void AttachRun(const std::vector<JournalRecord*>& run);
     // Puts an entity at the end of a list under a new handle, not journalled
     // (table content such as a block's definition).
     void AddTableContent(std::unique_ptr<Entity> e, EntityList& list);
