@@ -101,7 +101,8 @@ public:
     int Setups() const { return setups_; }
     int Shots() const { return setups_ * kShotsPerSetup; }
     Place Station(int k) const {
-        const double x = 10000.0 + kSpacing * ((k - 1) % columns_), y = 10000.0 + kSpacing * ((k - 1) / columns_);
+        const double x = 10000.0 + kSpacing * ((k - 1) % columns_),
+                     y = 10000.0 + kSpacing * ((k - 1) / columns_);
         return {x, y, Level(x, y)};
     }
     // The shots of set-up k: string A (KB<k>) 20 m south of the station, string
@@ -129,7 +130,8 @@ public:
                 if (other >= 1 && other <= setups_)
                     Shot(out, s, "S" + std::to_string(other), "STN", Station(other));
             for (int i = 0; i < kStringPoints; ++i)
-                Shot(out, s, std::to_string(PointNumber(k, i)), "KB" + std::to_string(k), StringPoint(k, false, i));
+                Shot(out, s, std::to_string(PointNumber(k, i)), "KB" + std::to_string(k),
+                     StringPoint(k, false, i));
             for (int i = 0; i < kStringPoints; ++i)
                 Shot(out, s, std::to_string(PointNumber(k, kStringPoints + i)), "FN" + std::to_string(k),
                      StringPoint(k, true, i));
@@ -234,7 +236,8 @@ public:
 
     std::size_t UndoBytes() {
         std::size_t bytes = 0;
-        for (OrlithGrid* grid : {&Grids().gridRAW, &Grids().gridFeat, &Grids().gridDepends, &Grids().gridFeatDepends})
+        for (OrlithGrid* grid :
+             {&Grids().gridRAW, &Grids().gridFeat, &Grids().gridDepends, &Grids().gridFeatDepends})
             bytes += grid->History().HeldBytes();
         return bytes;
     }
@@ -250,7 +253,8 @@ std::string Text(double value) {
 }
 
 std::string Window(const Place& p) {
-    return Text(p.x - 0.1) + "," + Text(p.y - 0.1) + ",-1000," + Text(p.x + 0.1) + "," + Text(p.y + 0.1) + ",1000";
+    return Text(p.x - 0.1) + "," + Text(p.y - 0.1) + ",-1000," + Text(p.x + 0.1) + "," + Text(p.y + 0.1) +
+           ",1000";
 }
 
 struct Edit {
@@ -278,29 +282,46 @@ std::vector<Edit> Edits(const Job& job) {
              s.ClickPointRow(name);
              return s.Run("rclick Unerase");
          }},
-        {"move", {},
+        {"move",
+         {},
          [select, tree](Session& s) {
              return select(s) && s.Run("rclick Move", {}, {{tree.x + 1.5, tree.y + 1.5, 0}});
          }},
-        {"adjust level", {}, [select](Session& s) { return select(s) && s.Run("rclick Adjust Level", {"+1"}); }},
-        {"code change", {},
+        {"adjust level",
+         {},
+         [select](Session& s) { return select(s) && s.Run("rclick Adjust Level", {"+1"}); }},
+        {"code change",
+         {},
          [name](Session& s) {
              s.ClickRawRow(name);
              return s.Run("gridedit 4", {"GS"});
          }},
-        {"rename", {},
+        {"rename",
+         {},
          [name](Session& s) {
              s.TypePointId(name, "T" + name);
              return true;
          }},
         {"nodtm", {}, nodtm},
-        {"dtm", nodtm, [tree](Session& s) { return s.Run("dtm", {}, {{tree.x, tree.y, 0}}); }},
-        {"join", {},
+        {"dtm", nodtm,
+         [tree](Session& s) {
+             return s.Run("dtm", {}, {{tree.x, tree.y, 0}});
+         }},
+        {"join",
+         {},
          [southEnd, northEnd](Session& s) {
              return s.Run("join", {"Yes"}, {{southEnd.x, southEnd.y, 0}, {northEnd.x, northEnd.y, 0}});
          }},
-        {"break", {}, [middle](Session& s) { return s.Run("break", {}, {{middle.x, middle.y, 0}}); }},
-        {"reverse", {}, [along](Session& s) { return s.Run("reverse", {}, {{along.x, along.y + 0.2, 0}}); }},
+        {"break",
+         {},
+         [middle](Session& s) {
+             return s.Run("break", {}, {{middle.x, middle.y, 0}});
+         }},
+        {"reverse",
+         {},
+         [along](Session& s) {
+             return s.Run("reverse", {}, {{along.x, along.y + 0.2, 0}});
+         }},
     };
 }
 
@@ -334,6 +355,13 @@ bool Measure(Session& s, const Edit& e, Figures& f) {
 
 using Results = std::map<std::string, Figures>;
 
+// The edits named by "only=NAME,NAME" among the arguments (all without it).
+std::string gOnly;
+
+bool Chosen(const std::string& name) {
+    return gOnly.empty() || ("," + gOnly + ",").find("," + name + ",") != std::string::npos;
+}
+
 bool MeasureSize(Session& s, int shots, Results& results) {
     const Job job(shots);
     const double start = ThreadCpuMs();
@@ -342,20 +370,24 @@ bool MeasureSize(Session& s, int shots, Results& results) {
         return false;
     }
     const double rss = vn::bench::ProcessStatusKb("VmRSS:");
-    std::printf("survey of %d shots (%d set-ups): %d raw rows, %d feature rows, %d depends rows, made in %.1f s\n",
-                job.Shots(), job.Setups(), s.Grids().gridRAW.Rows(), s.Grids().gridFeat.Rows(),
-                s.Grids().gridDepends.Rows(), (ThreadCpuMs() - start) / 1000);
+    std::printf(
+        "survey of %d shots (%d set-ups): %d raw rows, %d feature rows, %d depends rows, made in %.1f s\n",
+        job.Shots(), job.Setups(), s.Grids().gridRAW.Rows(), s.Grids().gridFeat.Rows(),
+        s.Grids().gridDepends.Rows(), (ThreadCpuMs() - start) / 1000);
     for (const Edit& e : Edits(job)) {
+        if (!Chosen(e.name)) continue;
         Figures f;
         if (!Measure(s, e, f)) {
             std::printf("FAILED: %s on %d shots\n", e.name, job.Shots());
             return false;
         }
-        std::printf("  %-13s %9.1f ms, undo %9.1f ms, redo %9.1f ms; the grids' undo keeps %8.1f KB (load %.1f)\n",
-                    e.name, f.edit, f.undo, f.redo, f.keptBytes / 1024, vn::bench::LoadAverage());
+        std::printf(
+            "  %-13s %9.1f ms, undo %9.1f ms, redo %9.1f ms; the grids' undo keeps %8.1f KB (load %.1f)\n",
+            e.name, f.edit, f.undo, f.redo, f.keptBytes / 1024, vn::bench::LoadAverage());
         results[e.name] = f;
     }
-    std::printf("  the process grew by %.1f MB over the edits\n", (vn::bench::ProcessStatusKb("VmRSS:") - rss) / 1024);
+    std::printf("  the process grew by %.1f MB over the edits\n",
+                (vn::bench::ProcessStatusKb("VmRSS:") - rss) / 1024);
     return true;
 }
 
@@ -367,9 +399,11 @@ void Compare(const Results& small, const Results& large, int smallShots, int lar
     auto ratio = [](double a, double b) { return std::max(a, 1.0) / std::max(b, 1.0); };
     for (const auto& [name, big] : large) {
         const Figures& f = small.at(name);
-        const double edit = ratio(big.edit, f.edit), undo = ratio(big.undo, f.undo), redo = ratio(big.redo, f.redo);
+        const double edit = ratio(big.edit, f.edit), undo = ratio(big.undo, f.undo),
+                     redo = ratio(big.redo, f.redo);
         std::printf("  %-13s edit %5.2f x, undo %5.2f x, redo %5.2f x\n", name.c_str(), edit, undo, redo);
-        limits.AtMost(name + " on " + std::to_string(largeShots) + " shots against " + std::to_string(smallShots),
+        limits.AtMost(name + " on " + std::to_string(largeShots) + " shots against " +
+                          std::to_string(smallShots),
                       edit, kMostRatio);
         limits.AtMost(name + "'s undo, the same", undo, kMostRatio);
         limits.AtMost(name + "'s redo, the same", redo, kMostRatio);
@@ -382,7 +416,11 @@ void Compare(const Results& small, const Results& large, int smallShots, int lar
 int main(int argc, char** argv) {
     vn::RestartWithHugePageHeap(argv); // as the program does
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const bool huge = argc > 1 && std::strcmp(argv[1], "large") == 0;
+    bool huge = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "large") == 0) huge = true;
+        if (std::strncmp(argv[i], "only=", 5) == 0) gOnly = argv[i] + 5;
+    }
     int one = 1;
     vn::bench::HeadlessProgramBench bench(one, argv);
     if (!bench.Load()) return 1;
@@ -396,7 +434,8 @@ int main(int argc, char** argv) {
     }
     Compare(small, large, Job(kSmall).Shots(), Job(kLarge).Shots(), limits);
     if (huge) {
-        if (!MeasureSize(session, kHuge, largest)) limits.Require("every edit ran on the largest survey", false);
+        if (!MeasureSize(session, kHuge, largest))
+            limits.Require("every edit ran on the largest survey", false);
         else {
             for (const auto& [name, f] : largest) {
                 limits.AtMost(name + " on " + std::to_string(kHuge) + " shots, ms", f.edit, 1000);
