@@ -234,12 +234,18 @@ public:
         pane.txtID_LostFocus();
     }
 
+    std::vector<OrlithGrid*> SurveyGrids() {
+        return {&Grids().gridRAW, &Grids().gridFeat, &Grids().gridDepends, &Grids().gridFeatDepends};
+    }
     std::size_t UndoBytes() {
         std::size_t bytes = 0;
-        for (OrlithGrid* grid :
-             {&Grids().gridRAW, &Grids().gridFeat, &Grids().gridDepends, &Grids().gridFeatDepends})
-            bytes += grid->History().HeldBytes();
+        for (OrlithGrid* grid : SurveyGrids()) bytes += grid->History().HeldBytes();
         return bytes;
+    }
+    // The grids' undo emptied (the undo list still names what it held: only
+    // the edits after this are undone).
+    void ForgetGridUndo() {
+        for (OrlithGrid* grid : SurveyGrids()) grid->History().ResetUndo();
     }
 
 private:
@@ -330,16 +336,20 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// One edit timed kRounds times with its undo and redo; the figures' medians.
+// One edit timed kRounds times with its undo and redo; the figures' medians,
+// and the grids' undo memory the first edit added (each later one writes over
+// the rows the undo before it left for redo).
 bool Measure(Session& s, const Edit& e, Figures& f) {
+    s.ForgetGridUndo();
     if (e.before && !e.before(s)) return false;
-    std::vector<double> edit, undo, redo, kept;
+    std::vector<double> edit, undo, redo;
+    double kept = 0;
     for (int round = 0; round < kRounds; ++round) {
         const std::size_t held = s.UndoBytes();
         double start = ThreadCpuMs();
         if (!e.edit(s)) return false;
         edit.push_back(ThreadCpuMs() - start);
-        kept.push_back(static_cast<double>(s.UndoBytes()) - static_cast<double>(held));
+        if (round == 0) kept = static_cast<double>(s.UndoBytes()) - static_cast<double>(held);
         start = ThreadCpuMs();
         if (!s.Run("undo")) return false;
         undo.push_back(ThreadCpuMs() - start);
@@ -349,7 +359,7 @@ bool Measure(Session& s, const Edit& e, Figures& f) {
         if (!s.Run("undo")) return false;
     }
     if (e.before && !s.Run("undo")) return false;
-    f = {Median(edit), Median(undo), Median(redo), Median(kept)};
+    f = {Median(edit), Median(undo), Median(redo), kept};
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/VbNumber.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -465,6 +466,36 @@ template <class Records> void Document::RevertInOrder(Records first, Records las
     }
 }
 
+namespace {
+
+// The slots [0, size) of a list as free or taken, each free slot found by
+// its rank among the free ones (a Fenwick tree, every slot free at first).
+class FreeSlots {
+public:
+    explicit FreeSlots(size_t size) : tree_(size + 1) {
+        for (size_t i = 1; i <= size; ++i) {
+            tree_[i] += 1;
+            if (const size_t up = i + (i & (~i + 1)); up <= size) tree_[up] += tree_[i];
+        }
+    }
+    // Takes the free slot of that rank (from 0).
+    size_t Take(size_t rank) {
+        size_t at = 0;
+        for (size_t step = std::bit_floor(tree_.size() - 1); step > 0; step >>= 1)
+            if (at + step < tree_.size() && tree_[at + step] <= rank) {
+                at += step;
+                rank -= tree_[at];
+            }
+        for (size_t i = at + 1; i < tree_.size(); i += i & (~i + 1)) --tree_[i];
+        return at;
+    }
+
+private:
+    std::vector<std::uint32_t> tree_;
+};
+
+} // namespace
+
 // Entities put back one after another at their positions, as RevertRecord
 // puts each: where each ends up is worked out first, from the last put back
 // to the first (each takes its position among the slots the later ones leave
@@ -472,18 +503,12 @@ template <class Records> void Document::RevertInOrder(Records first, Records las
 void Document::AttachRun(const std::vector<JournalRecord*>& run) {
     EntityList& list = *run.front()->list;
     const size_t count = list.Count();
-    std::vector<size_t> later; // the final slots of the entities put back after, ascending
+    FreeSlots slots(count + run.size());
     std::vector<std::pair<size_t, std::unique_ptr<Entity>>> placed;
     placed.reserve(run.size());
     for (JournalRecord* record : run) EnsureLayer(record->state->layer); // purged while the entity was gone
     for (size_t i = run.size(); i-- > 0;) {
-        const size_t position = std::min(run[i]->position, count + i);
-        size_t slot = position;
-        for (size_t below; (below = static_cast<size_t>(std::upper_bound(later.begin(), later.end(), slot) -
-                                                        later.begin())) != slot - position;)
-            slot = position + below;
-        later.insert(std::upper_bound(later.begin(), later.end(), slot), slot);
-        placed.emplace_back(slot, std::move(run[i]->state));
+        placed.emplace_back(slots.Take(std::min(run[i]->position, count + i)), std::move(run[i]->state));
         run[i]->action = JournalRecord::Action::Added;
     }
     std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
