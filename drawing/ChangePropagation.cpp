@@ -104,9 +104,11 @@ void ChangePropagation::RemoveFeature(const std::string& feature) {
         if (group < 0) return;
         const SurveyRows& rows = walk_.Rows();
         const int end = rows.Feat().Outline().NodeSubtreeEnd(group);
+        std::vector<std::string> points; // their rows go in one pass
         for (int row = group + 1; row < end; ++row)
             if (rows.Feat().Outline().Level(row) == kPointLevel && !rows.Handle(row).empty())
-                depends_.RemoveAllDepentantCAD(std::string(rows.Handle(row)));
+                points.emplace_back(rows.Handle(row));
+        depends_.RemoveAllDependantsOf(points);
         removeNode(group);
         cad_.Redraw();
     });

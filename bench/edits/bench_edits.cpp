@@ -350,6 +350,10 @@ bool Measure(Session& s, const Edit& e, Figures& f) {
         if (!e.edit(s)) return false;
         edit.push_back(ThreadCpuMs() - start);
         if (round == 0) kept = static_cast<double>(s.UndoBytes()) - static_cast<double>(held);
+        if (round == 0 && std::getenv("VN_EDITS_DEBUG"))
+            for (OrlithGrid* g : s.SurveyGrids())
+                std::printf("    DEBUG %zu bytes, position %d\n", g->History().HeldBytes(),
+                            g->History().UndoPosition());
         start = ThreadCpuMs();
         if (!s.Run("undo")) return false;
         undo.push_back(ThreadCpuMs() - start);

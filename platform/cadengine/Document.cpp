@@ -533,6 +533,18 @@ size_t Document::Undo(size_t steps) {
     return done;
 }
 
+std::optional<size_t> Document::RollBackMark() const {
+    if (!journal_.Recording()) return std::nullopt;
+    return journal_.Mark();
+}
+
+bool Document::RollBackTo(size_t mark) {
+    if (journal_.Mark() < mark) return false;
+    JournalStep step = journal_.TakeSince(mark);
+    RevertInOrder(step.rbegin(), step.rend());
+    return true;
+}
+
 size_t Document::Redo(size_t steps) {
     size_t done = 0;
     JournalStep step;

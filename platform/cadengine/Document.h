@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -183,7 +184,12 @@ public:
     // ---- undo ----
     // "BEGIN" opens a group, "END" closes it; other texts are ignored.
     void UndoCommand(std::string_view text);
-    size_t Undo(size_t steps = 1); // returns the steps undone
+    size_t Undo(size_t steps = 1);
+    // A mark of the journal to roll back to (none while changes go unrecorded),
+    // and every change made since it undone and forgotten; false when the
+    // journal no longer reaches back to it (cleared, or undone past it).
+    std::optional<size_t> RollBackMark() const;
+    bool RollBackTo(size_t mark); // returns the steps undone
     size_t Redo(size_t steps = 1);
     void ClearUndo() { journal_.Clear(); }
     UndoJournal& Journal() { return journal_; }

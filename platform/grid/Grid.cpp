@@ -502,25 +502,36 @@ void GridSelection::Select(int row, int col, int rowSel, int colSel) {
         for (int r = 0; r < g.Rows(); ++r)
             if (g.rows_[r]->selected != (r >= first && r <= last))
                 g.rows_.Mut(static_cast<std::size_t>(r)).selected = r >= first && r <= last;
+        ++g.selectionCount_;
     }
 }
 
 void GridSelection::SetIsSelected(int row, bool selected) {
-    if (grid_->rowAt(row).selected != selected) // selection is not a change of contents
-        grid_->rows_.Mut(static_cast<std::size_t>(row)).selected = selected;
+    if (grid_->rowAt(row).selected == selected) return;
+    grid_->rows_.Mut(static_cast<std::size_t>(row)).selected = selected; // not a change of contents
+    ++grid_->selectionCount_;
+}
+
+const std::vector<int>& Grid::selectedRows() const {
+    if (selected_.changes != changeCount_.value || selected_.marks != selectionCount_) {
+        selected_.rows.clear();
+        for (int r = 0; r < Rows(); ++r)
+            if (rows_[r]->selected) selected_.rows.push_back(r);
+        selected_.changes = changeCount_.value;
+        selected_.marks = selectionCount_;
+    }
+    return selected_.rows;
 }
 
 int GridSelectionView::SelectedRows() const {
-    const auto& rows = grid_->rows_;
-    return static_cast<int>(
-        std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r->selected; }));
+    return static_cast<int>(grid_->selectedRows().size());
 }
 
 int GridSelectionView::SelectedRow(int index) const {
-    int seen = 0;
-    for (int r = 0; r < grid_->Rows(); ++r)
-        if (grid_->rows_[r]->selected && seen++ == index) return r;
-    OutOfRange("selected row index", index, seen);
+    const std::vector<int>& rows = grid_->selectedRows();
+    if (index < 0 || index >= static_cast<int>(rows.size()))
+        OutOfRange("selected row index", index, static_cast<int>(rows.size()));
+    return rows[static_cast<std::size_t>(index)];
 }
 
 std::string Grid::Clip() const {

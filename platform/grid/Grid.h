@@ -349,6 +349,15 @@ private:
     };
     ChangeCounter changeCount_;
     ChangeCounter layoutChangeCount_;
+    // The selected rows in row order, found again only when the rows or their
+    // marks changed since: a walk over the selection reads the grid once.
+    const std::vector<int>& selectedRows() const;
+    std::uint64_t selectionCount_ = 0; // moves with every change of a row's mark
+    struct SelectedRowsSeen {
+        std::vector<int> rows;
+        std::uint64_t changes = ~std::uint64_t{0}, marks = 0;
+    };
+    mutable SelectedRowsSeen selected_;
 };
 
 // A readable dump of a grid (sizes, settings, columns, rows), for test failures.

@@ -43,7 +43,6 @@ public:
 
 GridChange::GridChange(Grid& grid) : watched_(&grid) {
     GridRowStore& rows = GridFrame::Rows(grid);
-    if (rows.Watching()) throw std::logic_error("a change of this grid is being watched already");
     start_.reserve(rows.size());
     for (const SharedRow& row : rows) start_.push_back(row.get());
     GridFrame::Copy(grid, frameBefore_);
@@ -56,7 +55,7 @@ GridChange::~GridChange() {
 
 void GridChange::stopWatching() {
     if (!watched_) return;
-    GridFrame::Rows(*watched_).Watch(nullptr);
+    GridFrame::Rows(*watched_).Unwatch(&watch_);
     watched_ = nullptr;
 }
 

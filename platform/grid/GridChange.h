@@ -19,8 +19,8 @@ namespace vn::grid {
 
 class GridChange {
 public:
-    // Starts watching the grid, which must outlive the watch; one change at a
-    // time on a grid (std::logic_error otherwise).
+    // Starts watching the grid, which must outlive the watch; changes of a
+    // grid may nest.
     explicit GridChange(Grid& grid);
     GridChange(const GridChange&) = delete;
     GridChange& operator=(const GridChange&) = delete;

@@ -36,35 +36,44 @@ std::size_t RowBytes(const GridRow& row) {
     return bytes;
 }
 
+void GridRowStore::leaves(SharedRow row) {
+    for (RowWatch* watch : watches_) watch->Leaves(row);
+}
+
+void GridRowStore::arrived(const SharedRow& row) {
+    for (RowWatch* watch : watches_) watch->Arrived(row);
+}
+
 GridRow& GridRowStore::Mut(std::size_t row) {
     SharedRow& slot = rows_[row];
-    if (!watch_) return slot.Own();
-    if (!watch_->Came(slot.get())) {
-        // The row as it was goes to the watch; the store changes a copy.
+    if (watches_.empty()) return slot.Own();
+    if (!std::all_of(watches_.begin(), watches_.end(), [&](RowWatch* w) { return w->Came(slot.get()); })) {
+        // The row as it was goes to the watches; the store changes a copy.
         SharedRow copy(std::make_unique<GridRow>(*slot));
-        watch_->Leaves(std::move(slot));
+        leaves(std::move(slot));
         slot = std::move(copy);
-        watch_->Arrived(slot);
+        arrived(slot);
         return slot.Own();
     }
     const GridRow* was = slot.get();
     GridRow& own = slot.Own();
-    if (&own != was) { // a row that came in, shared: its copy is the one that came
-        watch_->came.erase(was);
-        watch_->Arrived(slot);
-    }
+    if (&own != was) // a row that came in, shared: its copy is the one that came
+        for (RowWatch* watch : watches_) {
+            watch->came.erase(was);
+            watch->Arrived(slot);
+        }
     return own;
 }
 
 void GridRowStore::Insert(std::size_t at, SharedRow row) {
-    if (watch_) watch_->Arrived(row);
+    arrived(row);
     rows_.insert(rows_.begin() + At(at), std::move(row));
 }
 
 void GridRowStore::Erase(std::size_t first, std::size_t last) {
     if (first >= last) return;
-    if (watch_)
-        for (std::size_t row = first; row < last; ++row) watch_->Leaves(std::move(rows_[row]));
+    if (!watches_.empty())
+        for (std::size_t row = first; row < last; ++row) leaves(std::move(rows_[row]));
     rows_.erase(rows_.begin() + At(first), rows_.begin() + At(last));
 }
 
@@ -74,7 +83,7 @@ void GridRowStore::EraseRows(const std::vector<std::size_t>& rows) {
     for (std::size_t row = rows.front(); row < rows_.size(); ++row) {
         if (next < rows.size() && rows[next] == row) {
             ++next;
-            if (watch_) watch_->Leaves(std::move(rows_[row]));
+            if (!watches_.empty()) leaves(std::move(rows_[row]));
             continue;
         }
         rows_[kept++] = std::move(rows_[row]);
@@ -83,9 +92,9 @@ void GridRowStore::EraseRows(const std::vector<std::size_t>& rows) {
 }
 
 void GridRowStore::Replace(Rows rows) {
-    if (watch_) {
-        for (SharedRow& row : rows_) watch_->Leaves(std::move(row));
-        for (const SharedRow& row : rows) watch_->Arrived(row);
+    if (!watches_.empty()) {
+        for (SharedRow& row : rows_) leaves(std::move(row));
+        for (const SharedRow& row : rows) arrived(row);
     }
     rows_ = std::move(rows);
 }
@@ -94,11 +103,9 @@ void GridRowStore::Splice(const std::vector<Piece>& pieces) {
     const bool inPlace =
         std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.count == p.rows->size(); });
     auto take = [&](std::size_t row) {
-        if (watch_) watch_->Leaves(std::move(rows_[row]));
+        if (!watches_.empty()) leaves(std::move(rows_[row]));
     };
-    auto give = [&](const SharedRow& row) {
-        if (watch_) watch_->Arrived(row);
-    };
+    auto give = [&](const SharedRow& row) { arrived(row); };
     if (inPlace) { // rows changed where they stand: no other row moves
         for (const Piece& p : pieces)
             for (std::size_t i = 0; i < p.count; ++i) {

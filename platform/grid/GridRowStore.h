@@ -172,7 +172,8 @@ private:
 
 // What a change did to a store's rows while it was watched: the rows that
 // were there before it and left (or were changed: the row as it was), by
-// their address, and the addresses of the rows that came in.
+// their address, and the addresses of the rows that came in. A row is changed
+// in place only when every watch saw it come in.
 struct RowWatch {
     std::unordered_map<const GridRow*, SharedRow> left;
     std::unordered_set<const GridRow*> came;
@@ -246,13 +247,15 @@ public:
                          [&](const SharedRow& a, const SharedRow& b) { return less(*a, *b); });
     }
 
-    // One watch at a time; Unwatch before the watch goes.
-    void Watch(RowWatch* watch) { watch_ = watch; }
-    RowWatch* Watching() const { return watch_; }
+    // Watches may nest (a change inside another); each is taken off before it goes.
+    void Watch(RowWatch* watch) { watches_.push_back(watch); }
+    void Unwatch(RowWatch* watch) { std::erase(watches_, watch); }
 
 private:
     Rows rows_;
-    RowWatch* watch_ = nullptr; // not copied with the rows
+    void leaves(SharedRow row);
+    void arrived(const SharedRow& row);
+    std::vector<RowWatch*> watches_; // not copied with the rows
 };
 
 } // namespace vn::grid

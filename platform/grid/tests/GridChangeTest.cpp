@@ -148,10 +148,32 @@ TEST(GridChange, AGridNotAsTheChangeLeftItIsRefused) {
     EXPECT_THROW(GridChange(grid).Redo(grid), std::logic_error) << "a change not finished holds nothing";
 }
 
-TEST(GridChange, OneWatchAtATime) {
-    Grid grid = Table(3);
-    GridChange first(grid);
-    EXPECT_THROW(GridChange second(grid), std::logic_error);
+// A change inside another (a run that can be rolled back inside an edit
+// undone as one): each gives back the grid as it was when it started.
+TEST(GridChange, ChangesNestAndEachUndoesItsOwnStretch) {
+    Grid grid = Table(50);
+    const Grid start = grid;
+    GridChange outer(grid);
+    grid.SetTextMatrix(3, 1, "outer");
+    grid.RemoveItem(40);
+    const Grid middle = grid;
+    {
+        GridChange inner(grid);
+        grid.SetTextMatrix(3, 1, "inner");
+        grid.SetTextMatrix(20, 0, "inner too");
+        grid.AddItem("added", 10);
+        grid.RemoveItem(30);
+        inner.Finish();
+        inner.Undo(grid);
+        EXPECT_EQ(grid, middle);
+    }
+    grid.SetTextMatrix(5, 2, "after");
+    outer.Finish();
+    const Grid end = grid;
+    outer.Undo(grid);
+    EXPECT_EQ(grid, start);
+    outer.Redo(grid);
+    EXPECT_EQ(grid, end);
 }
 
 // Grids that share rows: each change is the changing grid's own.
