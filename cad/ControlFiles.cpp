@@ -194,14 +194,15 @@ void ControlFiles::ZoomExtentsIntoLayout() {
 
 // The export is prepared on a copy read back from the work folder's native
 // save; the user's drawing waits aside, whole, and comes back afterwards, also
-// when the preparation or the write fails. The "BAK" copy stays in the work
-// folder. The construction display is hidden meanwhile: its labels are screen
+// when the preparation or the write fails. The copy is a backup file ("~bak",
+// which a project's archive never packs) and goes afterwards: the drawing comes
+// back from memory, so no copy of it stays in the work folder to join the
+// project. The construction display is hidden meanwhile: its labels are screen
 // aids, and the preparation's capture pass would otherwise turn them into
 // texts of the export.
 void ControlFiles::ExportDxf(const std::string& file) {
-    const std::string copy = WorkFolderOr(file) + "/" + Qivutils::GetFileTitle(file) + ".VDF";
+    const std::string copy = WorkFolderOr(file) + "/" + Qivutils::GetFileTitle(file) + "~bak.VDF";
     cadengine::SaveDrawing(drawing_, copy);
-    fs::copy_file(copy, WithExtension(copy, "BAK"), fs::copy_options::overwrite_existing);
     cadengine::Document users;
     users.Journal().SetRecording(false);
     users.TakeDrawingOf(drawing_);

@@ -71,12 +71,15 @@ std::string PointField(int row) {
 }
 
 // Zero-padded to at least the integer digits, the decimals, a blank; a negative
-// value has its sign in front of the zeros.
+// value has its sign in the place of the first zero, so that it keeps the width
+// of its column in the fixed layout the library cuts its lines by.
 std::string ZeroPadded(double value, int integerDigits, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%0*.*f", integerDigits + 1 + decimals, decimals, std::abs(value));
-    bool negative = value < 0 && std::string(text).find_first_not_of("0.") != std::string::npos;
-    return (negative ? "-" : "") + std::string(text) + " ";
+    const bool negative = value < 0 && std::string(text).find_first_not_of("0.") != std::string::npos;
+    if (!negative) return std::string(text) + " ";
+    std::snprintf(text, sizeof text, "%0*.*f", integerDigits + decimals, decimals, std::abs(value));
+    return "-" + std::string(text) + " ";
 }
 
 std::string PlanField(double v) {
@@ -388,7 +391,8 @@ private:
                 knownLines_ += " " + number + " " + PlanField(s.N) + PlanField(s.E) + kCrLf;
                 ++planFixed_;
             } else if (status.find("FIX-Z") != std::string::npos && mode_ == kLsqLevels) {
-                knownLines_ += number + " " + Blanks(26) + KnownZField(s.Z) + kCrLf;
+                // In the level column, as the held datum's line has it.
+                knownLines_ += " " + number + " " + Blanks(26) + KnownZField(s.Z) + kCrLf;
                 heightFixed_ = true;
             } else if (mode_ == kLsqPlan) {
                 provisional_.emplace_back(r, " " + number + " " + PlanField(s.N) + PlanField(s.E) + kCrLf);

@@ -24,6 +24,7 @@
 #include "survey/FeatureDefinition.h"
 #include "survey/LibraryAdditions.h"
 #include "survey/frmGrids.h"
+#include "survey/frmGridsRawRows.h"
 #include "survey/frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
 #include "survey/modMyGetFeature.h"
@@ -311,6 +312,9 @@ bool ImportSequence::AddUnknownCodes() {
         return false;
     if (host_.commandLog) host_.commandLog("Unrecognised Field Codes (" + shown + ")");
     AddDefaultSectionsForUnknownCodes(list);
+    // A file without a code column gives the raw grid none: the first shot's
+    // code ("SPOT") needs one to be written in.
+    if (list.find(",SPOT,") != std::string::npos) grids_.rcol("4", true);
     return true;
 }
 
@@ -433,6 +437,11 @@ std::string ImportSequence::ParseFieldCodes() {
                 }
             }
         }
+        // The first shot without a code takes the library's first point code, or
+        // "SPOT" where the library has none: that code is asked for like any other
+        // the library does not know, so that shots without codes (a coordinate
+        // list without a code column) become points of the survey.
+        if (FirstShotTakesUnknownSpot() && list.find(",SPOT,") == std::string::npos) list += "SPOT,";
         if (!warningOrder.empty()) {
             std::string text = "WARNINGS\r\n";
             for (const std::string& warning : warningOrder)
@@ -441,6 +450,18 @@ std::string ImportSequence::ParseFieldCodes() {
         }
         return list == "," ? std::string() : list;
     });
+}
+
+bool ImportSequence::FirstShotTakesUnknownSpot() {
+    const OrlithGrid& raw = grids_.gridRAW;
+    const int codeCol = raw.Columns().Index("4");
+    for (int row = 1; row < raw.Rows(); ++row) {
+        if (!RawRows::IsShot(raw, row, false)) continue;
+        if (codeCol > 0 && !raw.VSFlexgrid().TextView(row, codeCol).empty()) return false;
+        frmLib& lib = grids_.Library();
+        return lib.GetFieldCodeList("1STPT").empty() && !survey::IsKnownFieldCode(lib, "SPOT");
+    }
+    return false;
 }
 
 void ImportSequence::AddDefaultSectionsForUnknownCodes(const std::string& list) {

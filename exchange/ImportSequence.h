@@ -84,6 +84,9 @@ public:
     bool ExternalLoadRaw(const std::string& path);
     // The unknown field codes: "," + each code + "," ..., "" when all are known. Error 1553.
     std::string ParseFieldCodes();
+    // Whether the first live shot has no code and the library neither names a
+    // first point code nor knows "SPOT", the code such a shot then takes.
+    bool FirstShotTakesUnknownSpot();
     // Adds a library feature for each unknown code of the list. Error 1552.
     void AddDefaultSectionsForUnknownCodes(const std::string& list);
     // Offers a library (and tolerance file) named like the raw file. Error 1589.

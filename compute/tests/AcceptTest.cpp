@@ -235,22 +235,31 @@ TEST_F(Accepting, FailuresAskAndGoingBackWritesNothing) {
 // naming them, before anything is written; a survey with no fixed station at
 // all is computed from the start conditions as before.
 TEST_F(Accepting, StationsJoinedToNoFixedStationAreRefusedWhereOthersAreFixed) {
+    // A and B fixed in plan only, the heights held by P: fixed stations all the same.
+    RawBuilder planFixed;
+    planFixed.Station("A", "1000", "2000", "");
+    planFixed.Station("B", "1300", "2050", "");
+    planFixed.Station("P", "", "", "51");
+    Observe(planFixed, {"A", 1000, 2000, 50}, {{"B", 1300, 2050, 52}, {"P", 1150, 2200, 51}}, 0.4, 2);
     struct Case {
         const char* name;
-        bool withFixedStations;
+        const RawBuilder& start;
         bool refused;
     };
+    const RawBuilder none;
     const Case cases[] = {
-        {"beside the fixed stations", true, true},
-        {"in a survey with no fixed station", false, false},
+        {"beside the fixed stations", raw, true},
+        {"beside stations fixed in plan only", planFixed, true},
+        {"in a survey with no fixed station", none, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        RawBuilder survey = test.withFixedStations ? raw : RawBuilder();
+        RawBuilder survey = test.start;
         Observe(survey, {"Q", 5000, 8000, 40}, {{"R", 5040, 8030, 41}}, 0.2);
         Observe(survey, {"R", 5040, 8030, 41}, {{"Q", 5000, 8000, 40}}, 2.9);
         Computation c(survey.grid(), settings, module);
         Solve(c);
+        if (&test.start == &planFixed) ASSERT_EQ(GetStnInfo(c, "A").status, "FIX-EN");
         messages.messages.clear();
         messages.answers.assign({vb::No});
         if (test.refused) {

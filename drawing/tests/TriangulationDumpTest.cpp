@@ -96,6 +96,33 @@ TEST_F(TriangulationDumpTest, DeletedAndLevellessPointsAreLeftOutAndUnmodelledOn
     EXPECT_EQ(numbers.NumberOf(feat, FeatRow("4")), FeatRow("4"));
 }
 
+// A shot goes into the dump only with a level: none written, or the survey's
+// mark -999 in any spelling, keeps it out; any other level, however low, is
+// a level.
+TEST_F(TriangulationDumpTest, OnlyShotsWithALevelAreDumped) {
+    Visualised("TREE", "0", {"+|2|TREE|1m|0"});
+    const struct {
+        const char* id;
+        const char* xyz;
+        bool dumped;
+    } cases[] = {
+        {"1", "10.000,20.000,-999.000", false}, {"2", "11.000,20.000,-999", false},
+        {"3", "12.000,20.000,", false},         {"4", "13.000,20.000", false},
+        {"5", "14.000,20.000,-998.000", true},  {"6", "15.000,20.000,0.000", true},
+        {"7", "16.000,20.000,-99.500", true},   {"8", "17.000,20.000,42.100", true},
+    };
+    for (const auto& c : cases) Raw("", {{"5", c.id}, {"4", "TREE"}, {"373839", c.xyz}});
+    Build();
+    for (const auto& c : cases) SetCell(c.id, FieldOrder.FeatModel, "1");
+    const std::vector<std::string> lines = Dump();
+    std::vector<std::string> dumped, wanted;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        dumped.push_back(lines[i].substr(0, lines[i].find(",", 8)));
+    for (const auto& c : cases)
+        if (c.dumped) wanted.push_back("\"TREE\"," + std::string(c.xyz).substr(0, 6));
+    EXPECT_EQ(dumped, wanted) << testing::PrintToString(lines);
+}
+
 // A survey large enough to be walked in many pieces (strings longer than a
 // piece, a gap carrying a walk into the next string, a closed string, a
 // generation method asking for extra points, deleted shots): the dump and the

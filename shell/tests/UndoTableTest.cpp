@@ -672,8 +672,8 @@ Project HandlesInOrder(Project project) {
 // An edit undone, then a look around and a display switch, then the edit
 // redone: the project is the one the edit, the look and the switch give run
 // straight (the drawing redone with the survey, the switch's own display kept).
-// Every view command of the program's list and those the issue found are
-// tried, each with a display switch of the list written here (so that a switch
+// Every view command of the program's list and a few more that change the
+// view are tried, each with a display switch of the list written here (so that a switch
 // left out of the program's lists is still tried), by turns after the tree
 // erased (the survey, its surface and the drawing) and a text placed (the
 // drawing alone).

@@ -321,5 +321,32 @@ TEST_F(StationFileTest, ExportThenImportElsewhere) {
     EXPECT_EQ(elsewhere.gridRAW.TextMatrix(3, elsewhere.rcol("373839", false)), "4.000,5.000,6.000");
 }
 
+// A station file written and read back keeps each station's code, and a
+// station without a level stays without one (its height written empty).
+TEST_F(StationFileTest, CodesAndMissingLevelsComeBack) {
+    Import("A,1.5,2.25,-3,CP\r\nB,4,5,,STN NAIL\r\nC,7,8,0\r\n");
+    EXPECT_EQ(RawCell(2, "4"), "CP");
+    EXPECT_EQ(RawCell(3, "4"), "STN NAIL");
+    EXPECT_EQ(RawCell(4, "4"), "STN");
+    EXPECT_EQ(XYZ(3), "4.000,5.000,-999.000");
+    EXPECT_EQ(RawCell(3, "39"), "");
+    const std::string out = temp / "out.stn";
+    shell.fileAnswers = {out};
+    grids.Stations().ExportStns();
+    const std::string written = ReadFile(out);
+    EXPECT_EQ(written, "A,1.500,2.250,-3.000,CP\r\nB,4.000,5.000,,STN NAIL\r\nC,7.000,8.000,0.000,STN\r\n");
+
+    frmGrids elsewhere(lib);
+    shell.fileAnswers = {out};
+    elsewhere.Stations().ImportStns();
+    const int code = elsewhere.rcol("4", false), xyz = elsewhere.rcol("373839", false);
+    EXPECT_EQ(elsewhere.gridRAW.TextMatrix(2, code), "CP");
+    EXPECT_EQ(elsewhere.gridRAW.TextMatrix(3, code), "STN NAIL");
+    EXPECT_EQ(elsewhere.gridRAW.TextMatrix(3, xyz), "4.000,5.000,-999.000");
+    shell.fileAnswers = {out};
+    elsewhere.Stations().ExportStns();
+    EXPECT_EQ(ReadFile(out), written);
+}
+
 } // namespace
 } // namespace vn::test
