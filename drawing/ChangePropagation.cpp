@@ -131,8 +131,12 @@ void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
     });
 }
 
+// The feature's drawing goes and comes back: the depends tables' rows are
+// kept as the rows that changed (a row-by-row record of a large feature's
+// rows took several times their memory).
 void ChangePropagation::RedoAllFeature(const std::string& feature, const std::string& selectionChange) {
     vn::Guarded("RedoAllFeature", errors::RedoAllFeature, [&] {
+        const WholeGridChange depends(grids_.gridDepends), featureDepends(grids_.gridFeatDepends);
         const std::map<int, std::string> marks = modelMarksByRawRow();
         grids_.Selection().MarkRAWFeatureCodeAsSelected(feature, true);
         grids_.Selection().AdjustSelectionSet(selectionChange);

@@ -299,11 +299,15 @@ void DependsTable::RemoveMarkedRows() {
     marked_.clear();
 }
 
+// An index out of date is built again with the other, in one pass: an edit
+// after an undo looks up both.
 std::vector<int> DependsTable::RowsOfMaster(std::string_view handle) const {
+    DependsTableIndex::Rebuild(table(), {&masters_, &dependants_});
     return masters_.Rows(table(), handle);
 }
 
 std::vector<int> DependsTable::RowsOfDependant(std::string_view handle) const {
+    DependsTableIndex::Rebuild(table(), {&masters_, &dependants_});
     return dependants_.Rows(table(), handle);
 }
 

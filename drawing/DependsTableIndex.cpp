@@ -25,17 +25,33 @@ void DependsTableIndex::Empty(const vn::grid::Grid& grid) {
     Keep(grid);
 }
 
-void DependsTableIndex::rebuild(const vn::grid::Grid& grid) {
+void DependsTableIndex::clearFor(const vn::grid::Grid& grid) {
     heads_.assign(std::max(kFirstBuckets, std::bit_ceil(static_cast<std::size_t>(grid.Rows()))), -1);
     entries_.clear();
     entries_.reserve(static_cast<std::size_t>(grid.Rows()));
     free_ = -1;
     live_ = 0;
-    if (grid.Cols() > column_)
-        for (int row = 0; row < grid.Rows(); ++row)
-            if (const std::string_view handle = grid.TextView(row, column_); !handle.empty())
-                link(Hash(handle), grid.RowAt(row).id, row);
-    Keep(grid);
+}
+
+void DependsTableIndex::take(const vn::grid::GridRow& row, int at) {
+    const auto column = static_cast<std::size_t>(column_);
+    if (column < row.cells.size() && !row.cells[column].text.empty())
+        link(Hash(row.cells[column].text), row.id, at);
+}
+
+void DependsTableIndex::Rebuild(const vn::grid::Grid& grid,
+                                std::initializer_list<DependsTableIndex*> indexes) {
+    std::vector<DependsTableIndex*> stale;
+    for (DependsTableIndex* index : indexes)
+        if (!index->Current(grid)) {
+            index->clearFor(grid);
+            if (grid.Cols() > index->column_) stale.push_back(index);
+        }
+    for (int row = 0; !stale.empty() && row < grid.Rows(); ++row) {
+        const vn::grid::GridRow& cells = grid.RowAt(row);
+        for (DependsTableIndex* index : stale) index->take(cells, row);
+    }
+    for (DependsTableIndex* index : indexes) index->Keep(grid);
 }
 
 void DependsTableIndex::link(std::uint32_t hash, std::uint32_t id, int row) {
@@ -101,7 +117,7 @@ void DependsTableIndex::Remove(const vn::grid::Grid& grid, int row) {
 // Each entry of the handle's chain found in the grid again (and passed on
 // when its row holds another handle now); one whose row is gone leaves.
 std::vector<int> DependsTableIndex::Rows(const vn::grid::Grid& grid, std::string_view handle) {
-    if (!Current(grid)) rebuild(grid);
+    if (!Current(grid)) Rebuild(grid, {this});
     std::vector<int> rows;
     if (handle.empty() || heads_.empty()) return rows;
     const std::uint32_t hash = Hash(handle);

@@ -13,6 +13,7 @@
 #include "platform/grid/Grid.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     void Remove(const vn::grid::Grid& grid, int row);
     // The rows that hold the handle, in row order.
     std::vector<int> Rows(const vn::grid::Grid& grid, std::string_view handle);
+    // Indexes of the same grid not current built again in one pass over its rows.
+    static void Rebuild(const vn::grid::Grid& grid, std::initializer_list<DependsTableIndex*> indexes);
 
 private:
     struct Entry {
@@ -42,7 +45,8 @@ private:
         std::uint32_t hash; // of the handle
     };
     static std::uint32_t Hash(std::string_view handle);
-    void rebuild(const vn::grid::Grid& grid);
+    void clearFor(const vn::grid::Grid& grid);
+    void take(const vn::grid::GridRow& row, int at);
     void link(std::uint32_t hash, std::uint32_t id, int row);
     void grow();
     // Takes an entry out of its chain; prev -1 when it heads the chain.

@@ -84,14 +84,17 @@ void OrlithGrid::SetRowHidden(int row, bool hidden) {
                     gridundo::IntText(row), [&] { grid_.SetRowHidden(row, hidden); });
 }
 
+// A row's mark or a cell set to what it holds changes nothing: no undo row
+// (an edit that clears a large grid's marks would write one a row).
 void OrlithGrid::SetIsSelected(int row, bool selected) {
+    if (grid_.Selection().IsSelected(row) == selected) return;
     history_.Record(UndoIsSelected, gridundo::BoolText(grid_.Selection().IsSelected(row)),
                     gridundo::BoolText(selected), gridundo::IntText(row),
                     [&] { grid_.Selection().SetIsSelected(row, selected); });
 }
 
 void OrlithGrid::SetTextMatrix(int row, int col, const std::string& text) {
-    if (!history_.IsUndoEnabled()) { // nothing recorded: no old text or location to build
+    if (!history_.IsUndoEnabled() || grid_.TextView(row, col) == text) { // nothing to record
         grid_.SetTextMatrix(row, col, text);
         return;
     }
