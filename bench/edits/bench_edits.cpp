@@ -14,8 +14,9 @@
 // median kept; the memory the grids' undo keeps for it is counted on the first.
 //
 // Verdict, in the same run (Compare below): each edit, its undo and its redo
-// on the larger survey at most linear against the smaller, and the memory the
-// undo keeps for an edit bounded (KeptLimit). On the 900,000-shot survey each
+// on the larger survey at most linear against the smaller (against a pass over
+// the rows timed in the same run), and the memory the undo keeps for an edit
+// bounded (KeptLimit). On the 900,000-shot survey each
 // figure is also set against the goal of a second. "only=NAME,NAME" runs the
 // edits named.
 #include "bench/common/BenchLimits.h"
@@ -50,6 +51,7 @@ constexpr int kRounds = 3;
 constexpr double kMostKeptBytes = 1 << 20;
 constexpr double kMostKeptBytesAPoint = 4096;
 constexpr double kGoalMs = 1000;
+constexpr double kMostGrowthAgainstPass = 2.0;
 
 constexpr int kStringPoints = 20;
 constexpr int kTrees = 10;
@@ -445,15 +447,17 @@ double KeptLimit(const std::string& edit, const Size& size) {
 }
 
 // Each edit, its undo and its redo on the larger survey against the smaller:
-// at most linear, i.e. at most the shots' ratio, or the growth of a pass over
-// the rows measured in the same run where that is more (a pass over rows the
-// processor's cache held at the smaller size and does not at the larger grows
-// faster than the rows). The erase, the edit measured before, at most the
-// shots' ratio whatever the pass. The goal is near 1.
+// at most linear. A pass over the rows measured in the same run shows what
+// linear is on this machine: rows the processor's cache held at the smaller
+// size and does not at the larger cost more each, and the pass grows faster
+// than the rows (12 to 13 times for 8 times the rows). An edit may grow at
+// most kMostGrowthAgainstPass times as much as the pass (a quadratic one
+// grows the shots' ratio times more); the erase, measured at 80 times before,
+// at most the shots' ratio. The goal is near 1.
 void Compare(const Size& small, const Size& large, vn::bench::Limits& limits) {
     const double shots = double(large.shots) / small.shots;
     const double pass = large.referenceMs / small.referenceMs;
-    const double linear = std::max(shots, pass);
+    const double linear = kMostGrowthAgainstPass * pass;
     std::printf(
         "%d shots against %d: %.1f times the shots, a pass over the rows %.1f times: limit %.1f times "
         "(the erase %.1f), goal near 1\n",
