@@ -88,6 +88,10 @@ void OrlithGrid::SetRowHidden(int row, bool hidden) {
 // (an edit that clears a large grid's marks would write one a row).
 void OrlithGrid::SetIsSelected(int row, bool selected) {
     if (grid_.Selection().IsSelected(row) == selected) return;
+    if (!history_.IsUndoEnabled()) { // nothing recorded: no texts to build
+        grid_.Selection().SetIsSelected(row, selected);
+        return;
+    }
     history_.Record(UndoIsSelected, gridundo::BoolText(grid_.Selection().IsSelected(row)),
                     gridundo::BoolText(selected), gridundo::IntText(row),
                     [&] { grid_.Selection().SetIsSelected(row, selected); });

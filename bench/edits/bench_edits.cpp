@@ -237,19 +237,24 @@ public:
     }
 
     // A pass over the survey's rows: each raw row's coordinates and each
-    // feature row's raw row read (the least a walk over the survey costs), the
-    // median of five in processor time.
+    // feature row's raw row read (the least a walk over the survey costs), in
+    // processor time: the passes of at least 50 ms, five times, the median of
+    // the time a pass took.
     double ReferenceMs() {
         const vn::grid::Grid& raw = Grids().gridRAW.VSFlexgrid();
         const vn::grid::Grid& feat = Grids().gridFeat.VSFlexgrid();
         const int xyz = Grids().rcol("373839", false);
         std::vector<double> times;
         std::size_t read = 0;
-        for (int pass = 0; pass < 5; ++pass) {
+        for (int round = 0; round < 5; ++round) {
             const double start = ThreadCpuMs();
-            for (int row = 1; row < raw.Rows(); ++row) read += raw.TextView(row, xyz).size();
-            for (int row = 1; row < feat.Rows(); ++row) read += feat.TextView(row, FieldOrder.FeatRaw).size();
-            times.push_back(ThreadCpuMs() - start);
+            int passes = 0;
+            for (; passes == 0 || ThreadCpuMs() - start < 50; ++passes) {
+                for (int row = 1; row < raw.Rows(); ++row) read += raw.TextView(row, xyz).size();
+                for (int row = 1; row < feat.Rows(); ++row)
+                    read += feat.TextView(row, FieldOrder.FeatRaw).size();
+            }
+            times.push_back((ThreadCpuMs() - start) / passes);
         }
         if (read == 0) std::printf("(the pass read nothing)\n");
         std::sort(times.begin(), times.end());
