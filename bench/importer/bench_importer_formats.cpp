@@ -4,10 +4,10 @@
 // LoadFile into an empty raw grid, saved; and each export writer over a
 // 200,000-row setting-out grid through ConvertFile. Prints the best of three runs
 // of each (the readers each into a new control) with what it produced (rows added, bytes written). Each
-// text reader is judged against the time awk takes to read the same file and split its lines into fields
-// (best of three, same run): at most kReaderAgainstAwk times it, a ratio that holds when the machine is
-// loaded and the seconds do not (its processor time is printed beside); the previous-version grid, which
-// awk cannot read, under 3 s of processor time; a writer under 1 s. Each reader's page faults
+// text reader's processor time is judged against the processor time awk takes to read the same file and
+// split its lines into fields (best of three, same run): at most kReaderAgainstAwk times it, a ratio that
+// holds when the machine is loaded and the seconds do not; the previous-version grid, which awk cannot
+// read, under 3 s of processor time; a writer under 1 s. Each reader's page faults
 // are printed beside its best processor time, and the first run's beside them: that run takes its memory
 // fresh from the system, as an import in a new process does, and on a virtual machine the first touch of
 // each page can cost more than the reading (the later runs reuse the heap the first one freed, and the
@@ -40,7 +40,9 @@ using importer::bench::BestOfThree;
 constexpr int kReaderLines = 1000000;
 constexpr int kWriterRows = 200000;
 constexpr double kReaderTarget = 3.0;
-// A reader's time against awk splitting the same file's lines into fields.
+// A reader's processor time against awk's splitting the same file's lines into
+// fields: the readers take 7 to 35 times it (the old limit of 3 s was about 35
+// times awk's 0.085 s).
 constexpr double kReaderAgainstAwk = 40.0;
 constexpr double kWriterTarget = 1.0;
 
@@ -244,19 +246,34 @@ void Report(const char* what, double seconds, const std::string& produced, doubl
         std::printf("%-34s %7.3f s  %s\n", what, seconds, produced.c_str());
 }
 
-// An outside tool over the same file: awk reading every line and splitting it into fields.
-double AwkSeconds(const std::string& source) {
-    const std::string command = "awk '{ n += NF } END { print n }' '" + source + "' > /dev/null";
-    return BestOfThree([&] {
-        if (std::system(command.c_str()) != 0) std::printf("  awk failed on %s\n", source.c_str());
-    });
+// The processor time of this process's children so far (the shell and awk).
+double ChildrenProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
-void ReportAgainstAwk(const std::string& name, double seconds, const std::string& source) {
-    const double awk = AwkSeconds(source);
-    std::printf("%-34s %7.3f s  reader/awk %.2f (limit %.0f)\n", "  awk over the same file", awk,
-                seconds / awk, kReaderAgainstAwk);
-    vn::bench::RunLimits().AtMost(name + " against awk over the same file", seconds / awk, kReaderAgainstAwk);
+// An outside tool over the same file: awk reading every line and splitting it
+// into fields, its processor time (the best of three).
+double AwkProcessorSeconds(const std::string& source) {
+    const std::string command = "awk '{ n += NF } END { print n }' '" + source + "' > /dev/null";
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const double start = ChildrenProcessorSeconds();
+        if (std::system(command.c_str()) != 0) std::printf("  awk failed on %s\n", source.c_str());
+        best = std::min(best, ChildrenProcessorSeconds() - start);
+    }
+    return std::max(best, 1e-3);
+}
+
+// The reader's processor time against awk's: both steadier on a loaded machine than the clock.
+void ReportAgainstAwk(const std::string& name, double processorSeconds, const std::string& source) {
+    const double awk = AwkProcessorSeconds(source);
+    std::printf("%-34s %7.3f s  reader/awk %.2f in processor time (limit %.0f)\n", "  awk over the same file",
+                awk, processorSeconds / awk, kReaderAgainstAwk);
+    vn::bench::RunLimits().AtMost(name + " against awk over the same file", processorSeconds / awk,
+                                  kReaderAgainstAwk);
 }
 
 } // namespace
@@ -309,7 +326,7 @@ int main(int argc, char** argv) {
                     firstFaults);
         if (!text) limits.AtMost(std::string(name) + " processor seconds", bestCpu, kReaderTarget);
         limits.Require(std::string(name) + " added rows", rows > 0);
-        return best;
+        return bestCpu;
     };
     const Reader readers[] = {{"XYZ text (101), 1,000,000 lines", 101, XYZLine},
                               {"point-code text (112)", 112, PointCodeLine},
