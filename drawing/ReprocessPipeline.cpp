@@ -16,6 +16,7 @@
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "platform/cadengine/Document.h"
+#include "platform/cadengine/DocumentRollBack.h"
 #include "platform/cadengine/NativeFile.h"
 #include "platform/grid/GridChange.h"
 #include "platform/grid/GridSnapshot.h"
@@ -61,7 +62,7 @@ public:
         if (selection) {
             for (std::size_t i = 0; i < kGrids; ++i)
                 changes_.push_back(std::make_unique<vn::grid::GridChange>(grid(i).VSFlexgrid()));
-            if (doc) drawingMark_ = doc->RollBackMark();
+            if (doc) drawingMark_ = cadengine::DocumentRollBack::Mark(*doc);
         } else {
             for (std::size_t i = 0; i < kGrids; ++i)
                 saved_.emplace_back(grid(i).VSFlexgrid(), vn::App().strWorkFolder);
@@ -78,7 +79,7 @@ public:
         grids_.SetFieldorder();
         depends_.RestoreWritePosition(writePosition_);
         if (cadengine::Document* doc = document(); doc && drawingMark_)
-            doc->RollBackTo(*drawingMark_);
+            cadengine::DocumentRollBack::To(*doc, *drawingMark_);
         else if (doc && drawing_)
             cadengine::ReadNativeDrawing(*doc, *drawing_, "the drawing before the reprocess");
         cad_.Redraw();

@@ -522,27 +522,19 @@ void Document::AttachRun(const std::vector<JournalRecord*>& run) {
     }
 }
 
+void Document::RevertBackwards(JournalStep& step) {
+    RevertInOrder(step.rbegin(), step.rend());
+}
+
 size_t Document::Undo(size_t steps) {
     size_t done = 0;
     JournalStep step;
     while (done < steps && journal_.TakeUndo(step)) {
-        RevertInOrder(step.rbegin(), step.rend());
+        RevertBackwards(step);
         journal_.PutUndone(std::move(step));
         ++done;
     }
     return done;
-}
-
-std::optional<size_t> Document::RollBackMark() const {
-    if (!journal_.Recording()) return std::nullopt;
-    return journal_.Mark();
-}
-
-bool Document::RollBackTo(size_t mark) {
-    if (journal_.Mark() < mark) return false;
-    JournalStep step = journal_.TakeSince(mark);
-    RevertInOrder(step.rbegin(), step.rend());
-    return true;
 }
 
 size_t Document::Redo(size_t steps) {

@@ -184,12 +184,7 @@ public:
     // ---- undo ----
     // "BEGIN" opens a group, "END" closes it; other texts are ignored.
     void UndoCommand(std::string_view text);
-    size_t Undo(size_t steps = 1);
-    // A mark of the journal to roll back to (none while changes go unrecorded),
-    // and every change made since it undone and forgotten; false when the
-    // journal no longer reaches back to it (cleared, or undone past it).
-    std::optional<size_t> RollBackMark() const;
-    bool RollBackTo(size_t mark); // returns the steps undone
+    size_t Undo(size_t steps = 1); // returns the steps undone
     size_t Redo(size_t steps = 1);
     void ClearUndo() { journal_.Clear(); }
     UndoJournal& Journal() { return journal_; }
@@ -210,6 +205,7 @@ public:
 
 private:
     friend class DocumentCopy;
+    friend class DocumentRollBack;
 
     void ApplyCurrentSettings(Entity& e) const;
     Handle IssueHandle();
@@ -227,6 +223,7 @@ private:
     // The records of a step reverted in the order given; a run of entities
     // put back into one list goes back together (AttachRun).
     template <class Records> void RevertInOrder(Records first, Records last);
+    void RevertBackwards(JournalStep& step);
     void AttachRun(const std::vector<JournalRecord*>& run);
     // Puts an entity at the end of a list under a new handle, not journalled
     // (table content such as a block's definition).
