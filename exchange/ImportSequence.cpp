@@ -35,9 +35,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace vn::exchange {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -107,6 +110,15 @@ std::string OnlyLibraryIn(const std::string& folder) {
         found = entry.path().string();
     }
     return found;
+}
+
+// The names of the files in a folder (none when it is missing).
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 } // namespace
@@ -235,6 +247,7 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
     // The stages below: read, codes checked, computed, drawn.
     const vn::ProgressSteps bar("Importing " + path, 4);
     const StagingFolder staging(target == Target::NewProject);
+    const std::set<std::string> copiesBefore = FilesIn(fs::path(vn::App().strWorkFolder) / kRawCopyFolder);
     const bool windowRan = LoadRaw(path, staging.path.empty() ? vn::App().strWorkFolder : staging.path);
     bar.Step(1);
     const std::vector<std::string> failures =
@@ -256,6 +269,41 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
         vn::App().ProjectSettings.strRawFile = path;
         rowsBefore = 1;
     }
+    // A step that fails from here on (the computations refusing the project's
+    // tolerance file, say) takes the imported rows back: a failed import leaves
+    // the project as it was, never half its work.
+    vn::grid::Grid rawBefore = before;
+    if (target == Target::NewProject) {
+        rawBefore = raw.VSFlexgrid();
+        rawBefore.SetRows(rawBefore.FixedRows());
+    }
+    const vn::grid::Grid featuresBefore = grids_.gridFeat.VSFlexgrid();
+    const std::uint64_t featuresStamp = grids_.gridFeat.VSFlexgrid().ChangeCount();
+    try {
+        return Process(path, rowsBefore, fixStations, failures, bar);
+    } catch (...) {
+        // The copies the read made go too, so that a later reprocess never reads
+        // them (a new project has only this import's).
+        const fs::path copies = fs::path(vn::App().strWorkFolder) / kRawCopyFolder;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(copies, ec))
+            if (target == Target::NewProject || !copiesBefore.count(entry.path().filename().string()))
+                fs::remove(entry.path(), ec);
+        raw.VSFlexgrid().TakeContentsOf(std::move(rawBefore));
+        if (grids_.gridFeat.VSFlexgrid().ChangeCount() != featuresStamp) {
+            vn::grid::Grid features = featuresBefore;
+            grids_.gridFeat.VSFlexgrid().TakeContentsOf(std::move(features));
+        }
+        if (target == Target::Append) vn::App().ProjectSettings.strRawFile = rawFileBefore;
+        Feedback("The import failed: the rows it read were taken back");
+        throw;
+    }
+}
+
+// What follows the read: the codes, the computations, the features and the drawing.
+std::string ImportSequence::Process(const std::string& path, int rowsBefore, bool fixStations,
+                                    const std::vector<std::string>& failures, const vn::ProgressSteps& bar) {
+    OrlithGrid& raw = grids_.gridRAW;
     for (const std::string& failure : failures) Feedback(failure);
     if (host_.commandLog) host_.commandLog("Data Imported by " + VN5::userID() + " (" + path + ")");
     if (host_.reloadRecentFiles) host_.reloadRecentFiles();

@@ -19,6 +19,9 @@
 #include <vector>
 
 class frmGrids;
+namespace vn {
+class ProgressSteps;
+}
 class CadEntitiesPort;
 class CadSelectionPort;
 class CadViewsPort;
@@ -111,6 +114,9 @@ public:
 private:
     // The import; why nothing was imported, "" when it was or the user cancelled.
     std::string Import(const std::string& path, bool asNewProject);
+    // The steps after the read, on the rows from rowsBefore on.
+    std::string Process(const std::string& path, int rowsBefore, bool fixStations,
+                        const std::vector<std::string>& failures, const vn::ProgressSteps& bar);
     enum class Target { Append, NewProject, Cancelled };
     Target AskAppend();
     struct StagingFolder;

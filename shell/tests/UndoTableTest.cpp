@@ -606,6 +606,11 @@ namespace {
 // An erase undone, a view command, the erase redone: the drawing and the
 // survey redo it together, whatever the view command (every look around the
 // program knows, a zoom to a scale included, and the display modes).
+// The view that goes into 3D, capturing the surface into the drawing.
+bool InThreeD(const std::string& view) {
+    return view == "go3d";
+}
+
 TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
     std::vector<std::string> views{"go2d", "gowire", "go3d", "goshade"};
     for (const std::string_view look : vn::test::kLookAroundLines) views.emplace_back(look);
@@ -617,6 +622,9 @@ TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
         ASSERT_TRUE(Run("undo"));
         Run(view);
         EXPECT_TRUE(Run("redo"));
+        // A 3D view draws its own capture of the surface into the drawing; it
+        // goes when the view is back in plan.
+        if (InThreeD(view)) Run("go2d");
         const Project redone = Snapshot();
         EXPECT_EQ(redone, erased) << Differences(redone, erased);
         Run("go2d");
@@ -701,6 +709,7 @@ TEST_F(UndoTable, ViewCommandsAndDisplaySwitchesLeaveTheRedoWhole) {
             Run(view);
             Run(display);
             if (undone) EXPECT_TRUE(Run("redo")) << Tail();
+            if (InThreeD(view)) Run("go2d"); // the 3D view's capture of the surface goes
             const Project project = Snapshot();
             Run(display); // back as the program starts
             Run("go2d");

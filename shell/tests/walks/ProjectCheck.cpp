@@ -173,7 +173,9 @@ void CheckDrawing(const ProjectState& state, const Expectations& expected,
                   std::vector<std::string>& problems) {
     std::set<std::string> liveHandles, pointLayers;
     for (const SurveyPoint& point : state.points) {
-        if (!point.live) continue;
+        // A point without coordinates (its set-up stands nowhere) is not drawn:
+        // the coordination names it.
+        if (!point.live || point.xyzText.empty()) continue;
         liveHandles.insert(point.handle);
         CheckDrawnPoint(state, expected, point, problems);
         if (const DrawnEntity* drawn = EntityOf(state, point.handle)) pointLayers.insert(drawn->layer);
@@ -274,7 +276,8 @@ void CheckWritten(const std::string& exportName, const std::vector<Written>& rec
     std::multimap<std::string, const SurveyPoint*> live;
     std::multimap<Plan, const SurveyPoint*> livePlans;
     for (const SurveyPoint& point : state.points)
-        if (point.live) live.emplace(point.id, &point), livePlans.emplace(PlanOf(point.place()), &point);
+        if (point.live && !point.xyzText.empty()) // one without coordinates has nothing to write
+            live.emplace(point.id, &point), livePlans.emplace(PlanOf(point.place()), &point);
     std::set<std::string> written;
     for (const Written& record : records) {
         written.insert(record.id);
