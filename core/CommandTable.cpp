@@ -214,7 +214,7 @@ constexpr auto kRows = std::to_array<CommandRow>({
      "writes the model's levels at its default interval"},
     {"defelev", Undoable, Tools, NoWord},
     {"viewelev", Undoable, Tools, NoWord, Tool, "frames an elevation along the survey's first two shots"},
-    {"procelev", Undoable, Tools, NoWord, Tool, "makes the survey's elevation project"},
+    {"procelev", Undoable, Tools, NoWord, Tool},
     {"trieach", Undoable, Tools, NoWord},
     {"triline", Undoable, Tools, NoWord},
     {"tripoly", Undoable, Tools, NoWord},

@@ -832,6 +832,9 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
     // take the "Contour" style's height at that scale.
     table.Register("printscale", vn::UndoClass::NoUndo, [this, cad](const std::string& argument) {
         const double scale = argument.empty() ? -1 : vn::TypedNumber("printscale", argument);
+        if (!argument.empty() && !(scale > 0))
+            vn::RefuseInput("A print scale is a number above 0, not " + vb::Trim(argument) +
+                            "; the print scale is as it was");
         auto ask = [](const std::string& prompt, std::string& defaultText) {
             return VN5::myInputBox(prompt, defaultText, false);
         };

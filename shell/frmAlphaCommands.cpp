@@ -305,8 +305,13 @@ void frmAlpha::RegisterDrawingViewCommands() {
     keywords_.Register("zi", UndoClass::NoUndo, zoom(2));
     keywords_.Register("zo", UndoClass::NoUndo, zoom(0.5));
     keywords_.Register("setgz", UndoClass::Undoable, zoom(-4726));
+    // "fz N": the view at the scale 1:N.
     keywords_.Register("fz", UndoClass::NoUndo, [this](const std::string& a) {
-        cad_.Views().ZoomFactor(-vn::TypedNumber("Zoom", a));
+        const double scale = vn::TypedNumber("Zoom", a);
+        if (!(scale > 0))
+            vn::RefuseInput("fz takes the scale to zoom to, a number above 0 (1:N), not " + vb::Trim(a) +
+                            "; the view is as it was");
+        cad_.Views().ZoomFactor(-scale);
     });
     keywords_.Register("zp", UndoClass::NoUndo, [this](const std::string&) { cad_.Views().ZoomPrevious(); });
     const char* pans[] = {"pu", "pd", "pl", "pr"};
