@@ -312,7 +312,7 @@ std::string ImportSequence::Process(const std::string& path, int rowsBefore, boo
         if (!name.empty() && rowsBefore < 2) DemoSwapLibrary(name);
     }
     grids_.LookForControlShots();
-    if (!AddUnknownCodes()) {
+    if (!AddUnknownCodes(rowsBefore)) {
         // The rows stay imported; their codes were not taken into the library.
         Feedback("Import stopped: the unrecognised field codes were not added to the library. The rows are "
                  "imported without features or drawing; \"comps\" computes the control and builds them");
@@ -350,9 +350,14 @@ std::string ImportSequence::Process(const std::string& path, int rowsBefore, boo
 }
 
 // The field-code check; false when the user declined to add the unknown codes.
-bool ImportSequence::AddUnknownCodes() {
-    const std::string list = ParseFieldCodes();
-    if (list.empty()) return true;
+bool ImportSequence::AddUnknownCodes(int firstNewRow) {
+    std::string list = ParseFieldCodes();
+    if (firstNewRow > 1 && FirstShotTakesUnknownSpot(firstNewRow) && list.find(",SPOT,") == std::string::npos)
+        list = (list.empty() ? "," : list) + "SPOT,";
+    if (list.empty()) {
+        CodeFirstShot(firstNewRow);
+        return true;
+    }
     const std::string shown = list.substr(1); // without its first comma: "KB3,TREE,"
     if (!vn::App().bTestSuite && !Asks("The following Field Codes were not recognized:\r\n\r\n" + shown +
                                            "\r\n\r\nAdd to Library and continue?",
@@ -363,7 +368,27 @@ bool ImportSequence::AddUnknownCodes() {
     // A file without a code column gives the raw grid none: the first shot's
     // code ("SPOT") needs one to be written in.
     if (list.find(",SPOT,") != std::string::npos) grids_.rcol("4", true);
+    CodeFirstShot(firstNewRow);
     return true;
+}
+
+void ImportSequence::CodeFirstShot(int from) {
+    OrlithGrid& raw = grids_.gridRAW;
+    for (int row = std::max(from, 1); row < raw.Rows(); ++row) {
+        if (!RawRows::IsShot(raw, row, false)) continue;
+        // A file without a code column gives the raw grid none: made here.
+        const int codeCol = grids_.rcol("4", true);
+        if (codeCol <= 0 || !raw.VSFlexgrid().TextView(row, codeCol).empty()) return;
+        std::string first = grids_.Library().GetFieldCodeList("1STPT");
+        if (first.empty()) first = "SPOT";
+        raw.SetTextMatrix(row, codeCol, first);
+        const int idCol = raw.Columns().Index("5");
+        const std::string id = idCol > 0 ? raw.TextMatrix(row, idCol) : std::string();
+        Feedback("The first shot" + (id.empty() ? std::string() : " " + id) + " has no code: it takes " +
+                 first + (first == "SPOT" ? "" : ", the library's first point code") +
+                 ", and the shots after it without a code take the same");
+        return;
+    }
 }
 
 // The computations, without their window; without the computations (not in
@@ -500,10 +525,10 @@ std::string ImportSequence::ParseFieldCodes() {
     });
 }
 
-bool ImportSequence::FirstShotTakesUnknownSpot() {
+bool ImportSequence::FirstShotTakesUnknownSpot(int from) {
     const OrlithGrid& raw = grids_.gridRAW;
     const int codeCol = raw.Columns().Index("4");
-    for (int row = 1; row < raw.Rows(); ++row) {
+    for (int row = std::max(from, 1); row < raw.Rows(); ++row) {
         if (!RawRows::IsShot(raw, row, false)) continue;
         if (codeCol > 0 && !raw.VSFlexgrid().TextView(row, codeCol).empty()) return false;
         frmLib& lib = grids_.Library();
