@@ -1,6 +1,8 @@
 // Buffered input and output files of the converter.
 #include "RawFiles.h"
 
+#include "JobValueGuard.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -259,6 +261,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 void RemoveFile(const std::string& path) {
     if (!path.empty()) ::unlink(path.c_str());
+}
+
+void RawOutput::Guarded(std::string_view bytes) {
+    guard_->Bytes(bytes);
 }
 
 } // namespace rawconv

@@ -2,6 +2,7 @@
 #include "RunConverter.h"
 
 #include "ConversionMessages.h"
+#include "JobValueGuard.h"
 #include "RawConverter.h"
 #include "RawFormatCodes.h"
 #include "rawwords/TextBytes.h"
@@ -24,6 +25,12 @@ bool ShowNotes(const std::string& inputPath, const ConversionNotes& notes) {
     for (std::size_t i = 0; i < all.size() && i < kNotesShown; ++i) text += "\n" + all[i];
     if (all.size() > kNotesShown) text += "\n... and " + std::to_string(all.size() - kNotesShown) + " more";
     return ShowConversionText(text) != 0;
+}
+
+// Whether the code's converter writes a job (a raw format read, or a job tool),
+// not another program's format.
+bool WritesJob(int code) {
+    return code > 0;
 }
 
 // Runs the code's converter from input to output; false when it has none or fails.
@@ -58,13 +65,15 @@ bool ConvertDirect(RawInput& input, const std::string& outputPath, int code, Con
     output.ReportTo(&progress);
     progress.Stage(0.0, 1.0);
     WaitCursor wait;
+    JobValueGuard guard(input);
+    if (WritesJob(code)) output.GuardWith(&guard);
     const bool result = RunCode(code, input, output, notes);
     input.Close();
     if (!output.Close()) {
         ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
-    return result;
+    return guard.LeaveOutSpoilt(outputPath, notes) && result;
 }
 
 // Folds the job at jobPath into the output.
@@ -109,14 +118,18 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
     job.ReportTo(&progress);
     progress.Stage(0.0, kConvertShare);
     WaitCursor wait;
-    const bool converted = RunCode(code, input, job, notes);
+    JobValueGuard guard(input);
+    job.GuardWith(&guard);
+    bool converted = RunCode(code, input, job, notes);
     input.Close();
     const bool written = job.Close();
     bool folded = false;
     if (!written)
         ShowFileFailure("Temp File Failed", job.Path(), job.FailureReason());
-    else
+    else {
+        converted = guard.LeaveOutSpoilt(job.Path(), notes) && converted;
         folded = FoldInto(job.Path(), outputPath, notes, progress);
+    }
     RemoveFile(job.Path());
     return converted && folded;
 }
