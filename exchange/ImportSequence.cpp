@@ -1,5 +1,6 @@
 #include "ImportSequence.h"
 
+#include "ExportFormats.h"
 #include "ImportCommandText.h"
 #include "core/AppFolders.h"
 #include "core/AppGlobals.h"
@@ -342,11 +343,30 @@ std::string ImportSequence::Process(const std::string& path, int rowsBefore, boo
         BuildFeaturesAndDrawing(rowsBefore, fixStations);
     }
     bar.Step(4);
+    NameShotsWithoutCoordinates(rowsBefore);
     if (drawing_.views) drawing_.views->ZoomFactor(-1);
     if (host_.showTab) host_.showTab(1);
     Feedback("Import Complete!");
     if (host_.focusCommandLine) host_.focusCommandLine();
     return std::string();
+}
+
+void ImportSequence::NameShotsWithoutCoordinates(int firstNewRow) {
+    const OrlithGrid& raw = grids_.gridRAW;
+    const int idCol = raw.Columns().Index("5"), xyzCol = raw.Columns().Index("373839");
+    if (idCol < 0 || xyzCol < 0) return;
+    constexpr int kMostNamed = 10;
+    int count = 0;
+    std::string named;
+    for (int row = std::max(firstNewRow, 1); row < raw.Rows(); ++row) {
+        if (!RawRows::IsShot(raw, row, false) || HasPlanPosition(raw.VSFlexgrid().TextView(row, xyzCol)))
+            continue;
+        if (++count <= kMostNamed) named += (count > 1 ? ", " : "") + raw.TextMatrix(row, idCol);
+    }
+    if (count == 0) return;
+    if (count > kMostNamed) named += ", ...";
+    Feedback(std::to_string(count) + (count == 1 ? " shot" : " shots") +
+             " of the file left without coordinates (neither its observations nor its coordinates place them): " + named);
 }
 
 // The field-code check; false when the user declined to add the unknown codes.

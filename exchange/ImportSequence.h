@@ -95,6 +95,9 @@ public:
     // library's first point code or "SPOT": each file's first shot starts its
     // own codes, never takes the last code of the file before it.
     void CodeFirstShot(int from);
+    // Names the shots from row firstNewRow on that the import left without a
+    // plan position (no observations that place them).
+    void NameShotsWithoutCoordinates(int firstNewRow);
     // Adds a library feature for each unknown code of the list. Error 1552.
     void AddDefaultSectionsForUnknownCodes(const std::string& list);
     // Offers a library (and tolerance file) named like the raw file. Error 1589.
