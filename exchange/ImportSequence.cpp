@@ -365,8 +365,10 @@ void ImportSequence::NameShotsWithoutCoordinates(int firstNewRow) {
     }
     if (count == 0) return;
     if (count > kMostNamed) named += ", ...";
-    Feedback(std::to_string(count) + (count == 1 ? " shot" : " shots") +
-             " of the file left without coordinates (neither its observations nor its coordinates place them): " + named);
+    Feedback(
+        std::to_string(count) + (count == 1 ? " shot" : " shots") +
+        " of the file left without coordinates (neither its observations nor its coordinates place them): " +
+        named);
 }
 
 // The field-code check; false when the user declined to add the unknown codes.
