@@ -75,7 +75,57 @@ std::string RecordName(std::string_view line) {
 
 } // namespace
 
+namespace {
+
+// The usual job line, one pair of a plain number or a text value, told
+// sound without the pair splitter: "7=90.12345", "5=1001", "4=KERB". False
+// for any other line, which the full check reads.
+bool PlainlySound(std::string_view line) {
+    std::size_t at = 0;
+    int label = 0;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9' && at < 4)
+        label = label * 10 + (line[at++] - '0');
+    if (at == 0 || at >= line.size() || line[at] != '=') return false;
+    const std::string_view value = line.substr(at + 1);
+    if (value.find_first_of("= \t") != std::string_view::npos) return false;
+    switch (label) {
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 17:
+    case 18:
+    case 37:
+    case 38:
+    case 39:
+        break;
+    default:
+        return true;
+    }
+    // A number: an optional sign, digits with one point, a digit somewhere.
+    std::size_t i = value.starts_with('-') || value.starts_with('+') ? 1 : 0;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    // Longer numbers are the full rule's to judge (their range).
+    return digits > 0 && digits <= 15;
+}
+
+} // namespace
+
 std::string JobValueGuard::ValueFault(std::string_view line) {
+    if (PlainlySound(line)) return {};
     line = line.substr(0, line.find('\t'));
     // A line too short to hold a label and a value is the importer's to pass over.
     if (TrimBlanks(line).size() < 3) return {};
@@ -93,23 +143,36 @@ std::string JobValueGuard::ValueFault(std::string_view line) {
 
 void JobValueGuard::Bytes(std::string_view bytes) {
     for (std::size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n')) {
-        pending_.append(bytes.substr(0, lf));
-        Line(pending_);
-        pending_.clear();
+        std::string_view line = bytes.substr(0, lf);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (pending_.empty()) {
+            Line(line);
+        } else {
+            pending_.append(bytes.substr(0, lf));
+            if (pending_.ends_with('\r')) pending_.pop_back();
+            Line(pending_);
+            pending_.clear();
+        }
         bytes.remove_prefix(lf + 1);
     }
     pending_.append(bytes);
 }
 
 void JobValueGuard::Line(std::string_view text) {
-    if (std::string fault = ValueFault(text); !fault.empty())
-        spoilt_.push_back({lines_, input_.LineNumber(), std::move(fault)});
+    if (!PlainlySound(text)) {
+        if (std::string fault = ValueFault(text); !fault.empty())
+            spoilt_.push_back({lines_, input_ ? input_->LineNumber() : 0, std::move(fault)});
+    }
     ++lines_;
 }
 
-bool JobValueGuard::LeaveOutSpoilt(const std::string& path, ConversionNotes& notes) {
+bool JobValueGuard::Finish() {
     if (!pending_.empty()) Line(std::exchange(pending_, std::string()));
-    if (!Spoilt()) return true;
+    return !spoilt_.empty();
+}
+
+bool JobValueGuard::LeaveOutSpoilt(const std::string& path, ConversionNotes& notes) {
+    if (!Finish()) return true;
     const std::vector<std::string> lines = JobLinesOf(path);
     const auto noteAll = [&](const std::string& tail) {
         for (const SpoiltValue& s : spoilt_)

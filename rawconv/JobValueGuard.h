@@ -17,13 +17,15 @@ class RawInput;
 
 class JobValueGuard {
 public:
-    // Values are traced to the line of `input` read last when they were written.
-    explicit JobValueGuard(const RawInput& input) : input_(input) {}
+    // Without an input, the job is only checked (Spoilt); with one, each value
+    // is traced to the line of `input` read last when it was written.
+    JobValueGuard() = default;
+    explicit JobValueGuard(const RawInput& input) : input_(&input) {}
 
     // Bytes of the job as written (lines end in LF or CR LF).
     void Bytes(std::string_view bytes);
-    // Whether a value was spoilt.
-    bool Spoilt() const { return !spoilt_.empty(); }
+    // Whether a value was spoilt, the job's last line (one without a line end) checked too.
+    bool Finish();
     // Rewrites the job at path without each record that holds a spoilt value
     // (a station's with its observations), naming the user's line of each in
     // the notes; false when the job could not be rewritten (the notes say why).
@@ -41,7 +43,7 @@ private:
     };
     void Line(std::string_view text);
 
-    const RawInput& input_;
+    const RawInput* input_ = nullptr;
     std::string pending_; // the line being written
     std::size_t lines_ = 0;
     std::vector<SpoiltValue> spoilt_;

@@ -192,6 +192,7 @@ bool RawOutput::CreateUnique(const std::string& base, const std::string& suffix)
 void RawOutput::Flush() {
     const char* p = buffer_.get();
     std::size_t left = used_;
+    if (guard_ && !traceWrites_) guard_->Bytes(std::string_view(p, left));
     while (left > 0 && !failed_) {
         ssize_t n = ::write(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;

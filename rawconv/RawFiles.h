@@ -131,7 +131,7 @@ public:
 
     void Write(std::string_view bytes) {
         if (bytes.empty()) return;
-        if (guard_) Guarded(bytes);
+        if (guard_ && traceWrites_) Guarded(bytes);
         if (fd_ >= 0 && bytes.size() <= kOutputBlock - used_) {
             std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
@@ -155,9 +155,13 @@ public:
     std::string FailureReason() const;
     // The file's final name (the target, not the file being written beside it).
     const std::string& Path() const { return path_; }
-    // The check each job line written goes through (null: none): every byte
-    // written reaches it.
-    void GuardWith(JobValueGuard* guard) { guard_ = guard; }
+    // The check each job line written goes through (null: none): each block
+    // as it is written out, or, with traceWrites, each write as it is made
+    // (slower: the guard then knows the input line of each).
+    void GuardWith(JobValueGuard* guard, bool traceWrites = false) {
+        guard_ = guard;
+        traceWrites_ = traceWrites;
+    }
     JobValueGuard* Guard() const { return guard_; }
 
     static constexpr std::size_t kOutputBlock = 1 << 18;
@@ -177,6 +181,7 @@ private:
     std::size_t used_ = 0;
     ConversionProgress* progress_ = nullptr;
     JobValueGuard* guard_ = nullptr;
+    bool traceWrites_ = false;
 };
 
 // True when both paths name one existing file (hard links and symbolic links included).

@@ -45,6 +45,31 @@ bool RunCode(int code, RawInput& input, RawOutput& output, ConversionNotes& note
     return converter(context);
 }
 
+// The job at jobPath, whose check found a spoilt value, written again by the
+// same conversion with each line traced to the input's line, then without the
+// spoilt records (named in the notes). The check of the first run costs a scan
+// of each block written; the tracing, only when a value is spoilt.
+bool LeaveOutSpoiltRecords(const std::string& inputPath, const std::string& jobPath, int code,
+                           ConversionNotes& notes) {
+    RawInput input;
+    RawOutput job;
+    if (!input.Open(inputPath) || !job.Create(jobPath)) {
+        notes.Add("a value the conversion wrote is not a number, and the file could not be read again to "
+                  "leave it out");
+        return false;
+    }
+    JobValueGuard traced(input);
+    job.GuardWith(&traced, true);
+    ConversionNotes again; // the first run's notes stand
+    RunCode(code, input, job, again);
+    input.Close();
+    if (!job.Close()) {
+        notes.Add("the job could not be written again without its spoilt values: " + job.FailureReason());
+        return false;
+    }
+    return traced.LeaveOutSpoilt(jobPath, notes);
+}
+
 bool RefuseSameFile(const std::string& inputPath, const std::string& outputPath) {
     if (!SameFile(inputPath, outputPath)) return false;
     ShowConversionMessage("Input and output are the same file <%s>", outputPath.c_str());
@@ -65,15 +90,15 @@ bool ConvertDirect(RawInput& input, const std::string& outputPath, int code, Con
     output.ReportTo(&progress);
     progress.Stage(0.0, 1.0);
     WaitCursor wait;
-    JobValueGuard guard(input);
-    if (WritesJob(code)) output.GuardWith(&guard);
+    JobValueGuard check;
+    if (WritesJob(code)) output.GuardWith(&check);
     const bool result = RunCode(code, input, output, notes);
     input.Close();
     if (!output.Close()) {
         ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
-    return guard.LeaveOutSpoilt(outputPath, notes) && result;
+    return (!check.Finish() || LeaveOutSpoiltRecords(input.Path(), outputPath, code, notes)) && result;
 }
 
 // Folds the job at jobPath into the output.
@@ -118,8 +143,8 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
     job.ReportTo(&progress);
     progress.Stage(0.0, kConvertShare);
     WaitCursor wait;
-    JobValueGuard guard(input);
-    job.GuardWith(&guard);
+    JobValueGuard check;
+    job.GuardWith(&check);
     bool converted = RunCode(code, input, job, notes);
     input.Close();
     const bool written = job.Close();
@@ -127,7 +152,8 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
     if (!written)
         ShowFileFailure("Temp File Failed", job.Path(), job.FailureReason());
     else {
-        converted = guard.LeaveOutSpoilt(job.Path(), notes) && converted;
+        if (check.Finish())
+            converted = LeaveOutSpoiltRecords(input.Path(), job.Path(), code, notes) && converted;
         folded = FoldInto(job.Path(), outputPath, notes, progress);
     }
     RemoveFile(job.Path());
