@@ -22,6 +22,8 @@ constexpr std::string_view NoWord = kTakesNoWord, Words = kReadsItsWords;
 // "new" under another name and "dcopy" only copies grid text to the
 // clipboard. The string edits and flag picks ("reverse", "dtm", "nodtm",
 // "brk", "nobrk") are undoable: the feature grid keeps its tree moves whole.
+// A view ("a view...", or true last for one that is a view with its words
+// too) is no change of the project: closing does not ask to save for it.
 constexpr auto kRows = std::to_array<CommandRow>({
     {"new", Reset, Shell, NoWord, Tool, "starts a new project, asking first to save the open one"},
     {"close", Reset, Shell, NoWord, Tool, "starts a new project, asking first to save the open one"},
@@ -260,10 +262,10 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"toolzoom", NoUndo, Shell, NoWord, Tool, "a view"},
     {"zi", NoUndo, Shell, NoWord, Tool, "a view"},
     {"zo", NoUndo, Shell, NoWord, Tool, "a view"},
-    {"fz", NoUndo, Shell, "#"},
+    {"fz", NoUndo, Shell, "#", Tool, {}, true},
     {"setgz", Undoable, Shell, NoWord, Tool, "a view"},
     {"zp", NoUndo, Shell, NoWord, Tool, "a view"},
-    {"qz", Undoable, Cad, "#|1,#", Tool, "a view"},
+    {"qz", Undoable, Cad, "#|1,#", Tool, "a view", true},
     {"pu", NoUndo, Shell, NoWord, Tool, "a view"},
     {"pd", NoUndo, Shell, NoWord, Tool, "a view"},
     {"pl", NoUndo, Shell, NoWord, Tool, "a view"},
@@ -276,7 +278,7 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"go3d", NoUndo, Cad, NoWord, Tool, "a view"},
     {"goshade", NoUndo, Cad, NoWord, Tool, "a view"},
     {"gowire", NoUndo, Cad, NoWord, Tool, "a view"},
-    {"go3dview", Undoable, Cad, "#"},
+    {"go3dview", Undoable, Cad, "#", Tool, {}, true},
     {"print", NoUndo, Cad, NoWord, Tool, "prints the drawing"},
     {"printersetup", NoUndo, Cad, NoWord, Tool, "a window: the printer set-up"},
     {"layers", NoUndo, Cad, NoWord, Tool, "a window: the layers"},
