@@ -79,7 +79,8 @@ namespace {
 
 // The usual job line, one pair of a plain number or a text value, told
 // sound without the pair splitter: "7=90.12345", "5=1001", "4=KERB". False
-// for any other line, which the full check reads.
+// for any other line (a blank, a tab or a second "=" in a number's pair),
+// which the full check reads.
 bool PlainlySound(std::string_view line) {
     std::size_t at = 0;
     int label = 0;
@@ -87,7 +88,6 @@ bool PlainlySound(std::string_view line) {
         label = label * 10 + (line[at++] - '0');
     if (at == 0 || at >= line.size() || line[at] != '=') return false;
     const std::string_view value = line.substr(at + 1);
-    if (value.find_first_of("= \t") != std::string_view::npos) return false;
     switch (label) {
     case 3:
     case 6:
@@ -103,7 +103,8 @@ bool PlainlySound(std::string_view line) {
     case 39:
         break;
     default:
-        return true;
+        // A text value: sound unless another pair follows on the line.
+        return value.find('=') == std::string_view::npos;
     }
     // A number: an optional sign, digits with one point, a digit somewhere.
     std::size_t i = value.starts_with('-') || value.starts_with('+') ? 1 : 0;
