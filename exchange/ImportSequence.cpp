@@ -1,5 +1,6 @@
 #include "ImportSequence.h"
 
+#include "ExportFormats.h"
 #include "ImportCommandText.h"
 #include "core/AppFolders.h"
 #include "core/AppGlobals.h"
@@ -312,7 +313,7 @@ std::string ImportSequence::Process(const std::string& path, int rowsBefore, boo
         if (!name.empty() && rowsBefore < 2) DemoSwapLibrary(name);
     }
     grids_.LookForControlShots();
-    if (!AddUnknownCodes()) {
+    if (!AddUnknownCodes(rowsBefore)) {
         // The rows stay imported; their codes were not taken into the library.
         Feedback("Import stopped: the unrecognised field codes were not added to the library. The rows are "
                  "imported without features or drawing; \"comps\" computes the control and builds them");
@@ -342,6 +343,7 @@ std::string ImportSequence::Process(const std::string& path, int rowsBefore, boo
         BuildFeaturesAndDrawing(rowsBefore, fixStations);
     }
     bar.Step(4);
+    NameShotsWithoutCoordinates(rowsBefore);
     if (drawing_.views) drawing_.views->ZoomFactor(-1);
     if (host_.showTab) host_.showTab(1);
     Feedback("Import Complete!");
@@ -349,10 +351,35 @@ std::string ImportSequence::Process(const std::string& path, int rowsBefore, boo
     return std::string();
 }
 
+void ImportSequence::NameShotsWithoutCoordinates(int firstNewRow) {
+    const OrlithGrid& raw = grids_.gridRAW;
+    const int idCol = raw.Columns().Index("5"), xyzCol = raw.Columns().Index("373839");
+    if (idCol < 0 || xyzCol < 0) return;
+    constexpr int kMostNamed = 10;
+    int count = 0;
+    std::string named;
+    for (int row = std::max(firstNewRow, 1); row < raw.Rows(); ++row) {
+        if (!RawRows::IsShot(raw, row, false) || HasPlanPosition(raw.VSFlexgrid().TextView(row, xyzCol)))
+            continue;
+        if (++count <= kMostNamed) named += (count > 1 ? ", " : "") + raw.TextMatrix(row, idCol);
+    }
+    if (count == 0) return;
+    if (count > kMostNamed) named += ", ...";
+    Feedback(
+        std::to_string(count) + (count == 1 ? " shot" : " shots") +
+        " of the file left without coordinates (neither its observations nor its coordinates place them): " +
+        named);
+}
+
 // The field-code check; false when the user declined to add the unknown codes.
-bool ImportSequence::AddUnknownCodes() {
-    const std::string list = ParseFieldCodes();
-    if (list.empty()) return true;
+bool ImportSequence::AddUnknownCodes(int firstNewRow) {
+    std::string list = ParseFieldCodes();
+    if (firstNewRow > 1 && FirstShotTakesUnknownSpot(firstNewRow) && list.find(",SPOT,") == std::string::npos)
+        list = (list.empty() ? "," : list) + "SPOT,";
+    if (list.empty()) {
+        CodeFirstShot(firstNewRow);
+        return true;
+    }
     const std::string shown = list.substr(1); // without its first comma: "KB3,TREE,"
     if (!vn::App().bTestSuite && !Asks("The following Field Codes were not recognized:\r\n\r\n" + shown +
                                            "\r\n\r\nAdd to Library and continue?",
@@ -363,7 +390,27 @@ bool ImportSequence::AddUnknownCodes() {
     // A file without a code column gives the raw grid none: the first shot's
     // code ("SPOT") needs one to be written in.
     if (list.find(",SPOT,") != std::string::npos) grids_.rcol("4", true);
+    CodeFirstShot(firstNewRow);
     return true;
+}
+
+void ImportSequence::CodeFirstShot(int from) {
+    OrlithGrid& raw = grids_.gridRAW;
+    for (int row = std::max(from, 1); row < raw.Rows(); ++row) {
+        if (!RawRows::IsShot(raw, row, false)) continue;
+        // A file without a code column gives the raw grid none: made here.
+        const int codeCol = grids_.rcol("4", true);
+        if (codeCol <= 0 || !raw.VSFlexgrid().TextView(row, codeCol).empty()) return;
+        std::string first = grids_.Library().GetFieldCodeList("1STPT");
+        if (first.empty()) first = "SPOT";
+        raw.SetTextMatrix(row, codeCol, first);
+        const int idCol = raw.Columns().Index("5");
+        const std::string id = idCol > 0 ? raw.TextMatrix(row, idCol) : std::string();
+        Feedback("The first shot" + (id.empty() ? std::string() : " " + id) + " has no code: it takes " +
+                 first + (first == "SPOT" ? "" : ", the library's first point code") +
+                 ", and the shots after it without a code take the same");
+        return;
+    }
 }
 
 // The computations, without their window; without the computations (not in
@@ -500,10 +547,10 @@ std::string ImportSequence::ParseFieldCodes() {
     });
 }
 
-bool ImportSequence::FirstShotTakesUnknownSpot() {
+bool ImportSequence::FirstShotTakesUnknownSpot(int from) {
     const OrlithGrid& raw = grids_.gridRAW;
     const int codeCol = raw.Columns().Index("4");
-    for (int row = 1; row < raw.Rows(); ++row) {
+    for (int row = std::max(from, 1); row < raw.Rows(); ++row) {
         if (!RawRows::IsShot(raw, row, false)) continue;
         if (codeCol > 0 && !raw.VSFlexgrid().TextView(row, codeCol).empty()) return false;
         frmLib& lib = grids_.Library();

@@ -87,9 +87,17 @@ public:
     bool ExternalLoadRaw(const std::string& path);
     // The unknown field codes: "," + each code + "," ..., "" when all are known. Error 1553.
     std::string ParseFieldCodes();
-    // Whether the first live shot has no code and the library neither names a
-    // first point code nor knows "SPOT", the code such a shot then takes.
-    bool FirstShotTakesUnknownSpot();
+    // Whether the first live shot from row `from` on (the first of the rows an
+    // import brought) has no code and the library neither names a first point
+    // code nor knows "SPOT", the code such a shot then takes.
+    bool FirstShotTakesUnknownSpot(int from = 1);
+    // Gives the first live shot from row `from` on, when it has no code, the
+    // library's first point code or "SPOT": each file's first shot starts its
+    // own codes, never takes the last code of the file before it.
+    void CodeFirstShot(int from);
+    // Names the shots from row firstNewRow on that the import left without a
+    // plan position (no observations that place them).
+    void NameShotsWithoutCoordinates(int firstNewRow);
     // Adds a library feature for each unknown code of the list. Error 1552.
     void AddDefaultSectionsForUnknownCodes(const std::string& list);
     // Offers a library (and tolerance file) named like the raw file. Error 1589.
@@ -106,7 +114,7 @@ public:
     // unknown field codes offered and added (false when declined); a
     // reprocess with the given stages; the grid window's tab.
     bool NewSurvey();
-    bool AddUnknownCodes();
+    bool AddUnknownCodes(int firstNewRow = 1);
     void Reprocess(int stages);
     void ShowTab(int tab);
     frmGrids& Grids() { return grids_; }

@@ -1,6 +1,8 @@
 // Buffered input and output files of the converter.
 #include "RawFiles.h"
 
+#include "JobValueGuard.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -190,6 +192,7 @@ bool RawOutput::CreateUnique(const std::string& base, const std::string& suffix)
 void RawOutput::Flush() {
     const char* p = buffer_.get();
     std::size_t left = used_;
+    if (guard_ && !traceWrites_) guard_->Bytes(std::string_view(p, left));
     while (left > 0 && !failed_) {
         ssize_t n = ::write(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
@@ -259,6 +262,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 void RemoveFile(const std::string& path) {
     if (!path.empty()) ::unlink(path.c_str());
+}
+
+void RawOutput::Guarded(std::string_view bytes) {
+    guard_->Bytes(bytes);
 }
 
 } // namespace rawconv

@@ -14,6 +14,8 @@
 
 namespace rawconv {
 
+class JobValueGuard;
+
 // How far a conversion is, told to a callback as the share of the run done (0 to
 // 1): at each block of the input read, the share of that file read, within the
 // run's stage; at each block written, the share told last again. A caller on its
@@ -129,6 +131,7 @@ public:
 
     void Write(std::string_view bytes) {
         if (bytes.empty()) return;
+        if (guard_ && traceWrites_) Guarded(bytes);
         if (fd_ >= 0 && bytes.size() <= kOutputBlock - used_) {
             std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
@@ -152,11 +155,20 @@ public:
     std::string FailureReason() const;
     // The file's final name (the target, not the file being written beside it).
     const std::string& Path() const { return path_; }
+    // The check each job line written goes through (null: none): each block
+    // as it is written out, or, with traceWrites, each write as it is made
+    // (slower: the guard then knows the input line of each).
+    void GuardWith(JobValueGuard* guard, bool traceWrites = false) {
+        guard_ = guard;
+        traceWrites_ = traceWrites;
+    }
+    JobValueGuard* Guard() const { return guard_; }
 
     static constexpr std::size_t kOutputBlock = 1 << 18;
 
 private:
     void Flush();
+    void Guarded(std::string_view bytes);
     void WriteSlowly(std::string_view bytes);
     void Fail(int fault); // marks the file failed, keeping the first failure's errno
 
@@ -168,6 +180,8 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     ConversionProgress* progress_ = nullptr;
+    JobValueGuard* guard_ = nullptr;
+    bool traceWrites_ = false;
 };
 
 // True when both paths name one existing file (hard links and symbolic links included).

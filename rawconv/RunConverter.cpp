@@ -2,6 +2,7 @@
 #include "RunConverter.h"
 
 #include "ConversionMessages.h"
+#include "JobValueGuard.h"
 #include "RawConverter.h"
 #include "RawFormatCodes.h"
 #include "rawwords/TextBytes.h"
@@ -26,6 +27,12 @@ bool ShowNotes(const std::string& inputPath, const ConversionNotes& notes) {
     return ShowConversionText(text) != 0;
 }
 
+// Whether the code's converter writes a job (a raw format read, or a job tool),
+// not another program's format.
+bool WritesJob(int code) {
+    return code > 0;
+}
+
 // Runs the code's converter from input to output; false when it has none or fails.
 bool RunCode(int code, RawInput& input, RawOutput& output, ConversionNotes& notes) {
     const RawFormatCode* row = FindRawFormatCode(code);
@@ -36,6 +43,31 @@ bool RunCode(int code, RawInput& input, RawOutput& output, ConversionNotes& note
     }
     ConverterContext context{input, output, row->mode, notes};
     return converter(context);
+}
+
+// The job at jobPath, whose check found a spoilt value, written again by the
+// same conversion with each line traced to the input's line, then without the
+// spoilt records (named in the notes). The check of the first run costs a scan
+// of each block written; the tracing, only when a value is spoilt.
+bool LeaveOutSpoiltRecords(const std::string& inputPath, const std::string& jobPath, int code,
+                           ConversionNotes& notes) {
+    RawInput input;
+    RawOutput job;
+    if (!input.Open(inputPath) || !job.Create(jobPath)) {
+        notes.Add("a value the conversion wrote is not a number, and the file could not be read again to "
+                  "leave it out");
+        return false;
+    }
+    JobValueGuard traced(input);
+    job.GuardWith(&traced, true);
+    ConversionNotes again; // the first run's notes stand
+    RunCode(code, input, job, again);
+    input.Close();
+    if (!job.Close()) {
+        notes.Add("the job could not be written again without its spoilt values: " + job.FailureReason());
+        return false;
+    }
+    return traced.LeaveOutSpoilt(jobPath, notes);
 }
 
 bool RefuseSameFile(const std::string& inputPath, const std::string& outputPath) {
@@ -58,13 +90,15 @@ bool ConvertDirect(RawInput& input, const std::string& outputPath, int code, Con
     output.ReportTo(&progress);
     progress.Stage(0.0, 1.0);
     WaitCursor wait;
+    JobValueGuard check;
+    if (WritesJob(code)) output.GuardWith(&check);
     const bool result = RunCode(code, input, output, notes);
     input.Close();
     if (!output.Close()) {
         ShowFileFailure("Output File Failed", outputPath, output.FailureReason());
         return false;
     }
-    return result;
+    return (!check.Finish() || LeaveOutSpoiltRecords(input.Path(), outputPath, code, notes)) && result;
 }
 
 // Folds the job at jobPath into the output.
@@ -109,14 +143,19 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
     job.ReportTo(&progress);
     progress.Stage(0.0, kConvertShare);
     WaitCursor wait;
-    const bool converted = RunCode(code, input, job, notes);
+    JobValueGuard check;
+    job.GuardWith(&check);
+    bool converted = RunCode(code, input, job, notes);
     input.Close();
     const bool written = job.Close();
     bool folded = false;
     if (!written)
         ShowFileFailure("Temp File Failed", job.Path(), job.FailureReason());
-    else
+    else {
+        if (check.Finish())
+            converted = LeaveOutSpoiltRecords(input.Path(), job.Path(), code, notes) && converted;
         folded = FoldInto(job.Path(), outputPath, notes, progress);
+    }
     RemoveFile(job.Path());
     return converted && folded;
 }

@@ -58,6 +58,12 @@ inline std::size_t GsiDataLength(std::string_view line, std::size_t p) {
     return std::min(line.find(' ', data), line.size()) - data;
 }
 
+// Whether the word at p is cut before its sign: the line ends inside its
+// information characters ("22." at a line's end), so it holds no value at all.
+inline bool GsiWordCutBeforeSign(std::string_view line, std::size_t p) {
+    return p + kGsiSignOffset >= line.size() && line.find(' ', p) == std::string_view::npos;
+}
+
 // Whether the measurement word at p is cut short (a file cut inside its word,
 // "22...4+000"): its data is shorter than the line's width and than the 8 of a
 // GSI-8 word (a word of the other width is told apart). On the line a file
@@ -66,7 +72,8 @@ inline std::size_t GsiDataLength(std::string_view line, std::size_t p) {
 // measurement words have a fixed width; code and text words may be written short.
 inline bool GsiMeasurementCut(std::string_view line, std::size_t p, int word, std::size_t dataWidth,
                               bool endsInside = false) {
-    if (!GsiWordHasUnit(word) || !GsiSignAt(line, p)) return false;
+    if (!GsiWordHasUnit(word)) return false;
+    if (!GsiSignAt(line, p)) return GsiWordCutBeforeSign(line, p);
     const std::size_t length = GsiDataLength(line, p);
     return length < dataWidth && (length != 8 || endsInside);
 }

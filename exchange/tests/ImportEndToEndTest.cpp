@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -407,6 +410,74 @@ TEST(ImportEndToEnd, CutAndDecimalCommaCoordinateFilesAreNamedNotMisread) {
     const std::map<std::string, std::string> points = Exported(folder, "cut.xyz");
     EXPECT_EQ(points.size(), 3u);
     EXPECT_EQ(points.count("P4"), 0u) << TempAppFolder::read(folder.root() + "/cut.xyz");
+}
+
+} // namespace
+
+// The day's field file cut inside a line, imported as a surveyor would: the
+// user's file and line are named (never the job converted from it), the cut
+// line is left out or its point named as left without coordinates, and the
+// rest of the file is imported.
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The file with its line `number` (from 1) cut after `keep` characters.
+std::string WithLineCut(const std::string& text, int number, std::size_t keep) {
+    std::size_t start = 0;
+    for (int line = 1; line < number; ++line) start = text.find('\n', start) + 1;
+    const std::size_t end = text.find_first_of("\r\n", start);
+    return text.substr(0, start + keep) + text.substr(end);
+}
+
+std::size_t CountOf(const std::string& text, char c) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+}
+
+// The points exported after importing the text as cut.gsi into a new project
+// with the day's control; the run's output for the checks.
+std::string ImportCutGsiAndExport(const std::string& text, ProgramRun& run) {
+    TempAppFolder folder;
+    folder.write("config/varnel/varnel.ini", "[ImportSettings]\r\nHideDialog=1\r\n");
+    folder.write("cut.gsi", text);
+    std::filesystem::copy_file(vn::test::TestDataPath("day/control.stn"), folder.root() + "/control.stn");
+    folder.write("s.scr", "new\r\nimportstn control.stn\r\nimport cut.gsi\r\nexportxyz out.xyz\r\n");
+    run = vn::test::RunProgram(folder, "--headless --script s.scr");
+    return TempAppFolder::read(folder.root() + "/out.xyz");
+}
+
+TEST(CutFieldFileImport, NamesTheUsersLineAndImportsTheRest) {
+    const std::string site = FileBytes(vn::test::TestDataPath("day/site.gsi"));
+    ProgramRun soundRun;
+    const std::size_t sound = CountOf(ImportCutGsiAndExport(site, soundRun), '\n');
+    ASSERT_EQ(soundRun.status, 0) << soundRun.output << soundRun.errors;
+    const struct {
+        const char* what;
+        std::size_t keep; // line 5 (point 1002) kept to this many characters
+        const char* told;
+    } cases[] = {
+        {"inside a word", 100,
+         "cut.gsi line 5: word 22 is not a number (the line ends inside it: \"22.\"); the line is left out"},
+        {"at a word's end", 49,
+         "1 shot of the file left without coordinates (neither its observations nor its coordinates place "
+         "them): 1002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run;
+        const std::string xyz = ImportCutGsiAndExport(WithLineCut(site, 5, c.keep), run);
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Import Complete!"), std::string::npos) << run.output;
+        EXPECT_EQ((run.output + run.errors).find("RawData"), std::string::npos) << run.output << run.errors;
+        EXPECT_EQ(xyz.find("\n1002,"), std::string::npos) << xyz;
+        EXPECT_EQ(CountOf(xyz, '\n'), sound - 1) << xyz;
+    }
 }
 
 } // namespace

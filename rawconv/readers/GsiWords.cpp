@@ -58,8 +58,8 @@ void GsiLine::IndexWords() {
     }
 }
 
-// A measurement word cut short ("22...4+000") is left out and named, never read
-// as a shorter number, and the line is not read.
+// A measurement word cut short ("22...4+000", or "22." before its sign) is left
+// out and named, never read as a shorter number, and the line is not read.
 void GsiLine::LeaveOutCutWords(bool endsInside) {
     for (int index = 0; index < kWordIndexes; ++index) {
         const std::uint32_t at = first_[index];
@@ -67,8 +67,12 @@ void GsiLine::LeaveOutCutWords(bool endsInside) {
             !rawwords::GsiMeasurementCut(text_, at, index, static_cast<std::size_t>(width_), endsInside))
             continue;
         garbled_ = true;
-        LeaveOut(index, FormatC("word %d holds %zu of its %d characters (cut short)", index,
-                                rawwords::GsiDataLength(text_, at), width_));
+        if (rawwords::GsiWordCutBeforeSign(text_, at))
+            LeaveOut(index, FormatC("word %d is not a number (the line ends inside it: \"%s\")", index,
+                                    text_.c_str() + at));
+        else
+            LeaveOut(index, FormatC("word %d holds %zu of its %d characters (cut short)", index,
+                                    rawwords::GsiDataLength(text_, at), width_));
     }
 }
 

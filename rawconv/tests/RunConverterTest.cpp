@@ -96,6 +96,64 @@ TEST(RunConverter, ConvertsByCodeWithAndWithoutPostProcessing) {
               (std::vector<std::string>{"folded.job", "in.job", "plain.job", "two.job", "zero.job"}));
 }
 
+// A number value of the job that is not wholly a number ("8=.", "7=NaN") is
+// caught as the converter writes it: named by the line of the user's file,
+// its record left out (a station's with its observations), the rest kept, with
+// and without post-processing. The importer then never meets it in a job the
+// user has never seen.
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+TEST(RunConverter, ASpoiltValueIsNamedByTheUsersLineAndItsRecordLeftOut) {
+    const std::vector<std::string> sound = {"2=S1", "3=1.5", "5=1",    "4=TREE", "7=10", "8=90",
+                                            "9=5",  "5=2",   "4=TREE", "7=11",   "8=90", "9=6"};
+    const struct {
+        const char* what;
+        int line; // from 1, the line of sound given the spoilt value
+        const char* value;
+        std::vector<std::string> kept; // the sound lines kept
+        const char* note;
+    } cases[] = {
+        {"point",
+         6,
+         "8=.",
+         {"2=S1", "3=1.5", "5=2", "4=TREE", "7=11", "8=90", "9=6"},
+         "line 6: the value 8=. is not a number; point 1 is left out"},
+        {"last point",
+         12,
+         "9=NaN",
+         {"2=S1", "3=1.5", "5=1", "4=TREE", "7=10", "8=90", "9=5"},
+         "line 12: the value 9=NaN is not a number; point 2 is left out"},
+        {"station",
+         2,
+         "3=1,5",
+         {},
+         "line 2: the value 3=1,5 has a decimal comma; station S1 and its observations "
+         "are left out"},
+    };
+    for (const auto& c : cases) {
+        for (bool postProcess : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (postProcess ? ", post-processed" : ""));
+            ScratchFolder folder;
+            RecordedMessages messages;
+            std::vector<std::string> lines = sound;
+            lines[static_cast<std::size_t>(c.line - 1)] = c.value;
+            // Code 62 (codes moved after their points) passes every value as it stands.
+            EXPECT_TRUE(RunConverter(folder.Write("in.job", JoinedLines(lines)), folder.Path("out.job"), 62,
+                                     postProcess));
+            const std::string out = test::ReadBytes(folder.Path("out.job"));
+            if (!postProcess) EXPECT_EQ(out, JoinedLines(c.kept));
+            EXPECT_EQ(out.find(c.value), std::string::npos) << out;
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_NE(messages.texts[0].find(c.note), std::string::npos) << messages.texts[0];
+            EXPECT_EQ(test::FilesIn(folder.Path("")), (std::vector<std::string>{"in.job", "out.job"}));
+        }
+    }
+}
+
 TEST(RunConverter, ReportsACodeWithoutConverterAsFailure) {
     ScratchFolder folder;
     RecordedMessages messages;

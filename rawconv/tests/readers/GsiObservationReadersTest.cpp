@@ -57,13 +57,27 @@ TEST(GsiLineRecordReaders, JunkAndCutFiles) {
         oneLongLine.notes,
         std::vector<std::string>{"line 1: the line holds no GSI word (1048576 characters); it is left out"});
 
-    const std::string cutShot = shot.substr(0, shot.find(" 22") + 11);
-    // The cut shot is not written without its vertical angle.
-    const ConverterRun cut = RunNamed("ConvertGsi61", shot + "\r\n" + cutShot);
-    EXPECT_EQ(cut.notes,
-              std::vector<std::string>{
-                  "line 2: word 22 holds 3 of its 16 characters (cut short); the line is left out"});
-    EXPECT_EQ(cut.output, RunNamed("ConvertGsi61", shot + "\r\n").output);
+    // The cut shot is not written without its vertical angle (nor with an empty
+    // one, "8=."), whether the cut falls in the word's data or before its sign,
+    // at the file's end or on a line of its own.
+    const struct {
+        std::size_t keep; // characters kept from the blank before word 22
+        bool lineFollows; // a sound line after the cut one (else the file ends inside it)
+        const char* note;
+    } cuts[] = {
+        {11, false, "line 2: word 22 holds 3 of its 16 characters (cut short); the line is left out"},
+        {4, false,
+         "line 2: word 22 is not a number (the line ends inside it: \"22.\"); the line is left out"},
+        {4, true, "line 2: word 22 is not a number (the line ends inside it: \"22.\"); the line is left out"},
+    };
+    for (const auto& c : cuts) {
+        const std::string cutShot = shot.substr(0, shot.find(" 22") + c.keep);
+        const std::string after = c.lineFollows ? "\r\n" + shot + "\r\n" : "";
+        const ConverterRun cut = RunNamed("ConvertGsi61", shot + "\r\n" + cutShot + after);
+        EXPECT_EQ(cut.notes, std::vector<std::string>{c.note}) << cutShot;
+        const std::string sound = c.lineFollows ? shot + "\r\n" + shot + "\r\n" : shot + "\r\n";
+        EXPECT_EQ(cut.output, RunNamed("ConvertGsi61", sound).output) << cutShot;
+    }
 }
 
 // A measurement word that holds anything but digits (a line run into another)
