@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace vn::exchange {
 
@@ -84,6 +85,11 @@ std::string frmIE::SceneFile() const {
 std::string frmIE::MakeVRML(bool show) {
     return vn::Guarded("MakeVRML", kErrMakeVRML, [&] {
         const std::string file = SceneFile();
+        // The faces are captured to be read and taken out again: a scratch
+        // change no undo records, so that a redo waiting stays.
+        std::optional<cadengine::JournalPaused> scratch;
+        if (CADDocument* drawing = cad_.GetVD(); drawing && drawing->Engine())
+            scratch.emplace(drawing->Engine()->Journal());
         cad_.Explode(kCaptureTriangles, "");
         try {
             AddWorldInfo();

@@ -209,7 +209,7 @@ void CompositionRoot::CreateSubsystems() {
     // longer be undone, so the history goes, as after "loadcad".
     roads_->Logic().hosts.turnDrawingIntoFeatures = [this] {
         surveyDrawing_->ToSurvey().loadCADasFeatures(false);
-        shell_.alpha.Undo().ResetAllUndo();
+        shell_.alpha.Undo().ResetAllUndo("the road committed became the survey");
     };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
@@ -322,7 +322,9 @@ void CompositionRoot::WireSurveyDrawing() {
     grids_->SetDrawing(surveyDrawing_.get());
     drawing::SurveyDrawing* drawing = surveyDrawing_.get();
     shell_.cad.Control().surveyUpkeep = &drawing->Upkeep();
-    drawing->undoHistoryCleared = [this] { shell_.alpha.Undo().ResetAllUndo(); };
+    drawing->undoHistoryCleared = [this] {
+        shell_.alpha.Undo().ResetAllUndo("the survey's features and drawing were made again");
+    };
     shell_.cad.Control().patternPainter = &drawing->Paint();
     // Parallels of line rows: laid by the drawing control, formulas resolved on the strings.
     shell_.cad.Control().Edits().offsetFormulas = &drawing->Parallels();
@@ -349,7 +351,9 @@ void CompositionRoot::WireProject() {
         cad->Control().AfterOpenReInit();
         cad->Control().Views().ZoomFactor(-1);
     };
-    project_->undoHistoryLost = [this] { shell_.alpha.Undo().ResetAllUndo(); };
+    project_->undoHistoryLost = [this] {
+        shell_.alpha.Undo().ResetAllUndo("the drawing's history did not survive its writing");
+    };
     // An autosave writes a library drawing as it stands.
     cad->Control().Files().autoSaving = [project = project_.get()] { return project->bAutoSaving; };
     // The DWG export dialog: the export settings below the file list.
@@ -468,7 +472,7 @@ void CompositionRoot::RegisterSurveyEditCommands(vn::CommandKeywordTable& table)
 
 void CompositionRoot::RegisterCadCommands(vn::CommandKeywordTable& table) {
     cad::RegisterCadCommands(
-        table, shell_.cad.Control(), [this] { shell_.alpha.Undo().ResetAllUndo(); },
+        table, shell_.cad.Control(),
         [this] { return clicks_ && clicks_->ClickMode != vn::shell::kCadSelect; },
         [this] { return CurrentDrawingStyle(*clicks_); });
     cad::RegisterInteractiveCommands(table, shell_.cad.Control(),
@@ -796,14 +800,17 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
 // The survey grid window's own keywords.
 void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table) {
     cad::CADctrlWidget* cad = &shell_.cad;
-    table.Register("dcopy", vn::UndoClass::NoUndo, [this](const std::string&) {
+    table.Register("dcopy", [this](const std::string&) {
         GridsWindow::Copy(*grids_, gridsView_ ? gridsView_->CurrentTab() : GridsWindow::TabRaw);
     });
     // "printscale [scale]": without a scale the user is asked. The drawing
     // takes the new scale and is drawn again (feature coordinates kept), so
     // that texts and symbols take their printed sizes; then its contour labels
-    // take the "Contour" style's height at that scale.
-    table.Register("printscale", vn::UndoClass::NoUndo, [this, cad](const std::string& argument) {
+    // take the "Contour" style's height at that scale. The print scale is a
+    // setting: while the undo list holds steps (or a redo waits) the drawing
+    // waits for the next reprocess, as a redraw of the whole drawing would
+    // empty the list, and the user is told so.
+    table.Register("printscale", [this, cad](const std::string& argument) {
         const double scale = argument.empty() ? -1 : vn::TypedNumber("printscale", argument);
         auto ask = [](const std::string& prompt, std::string& defaultText) {
             return VN5::myInputBox(prompt, defaultText, false);
@@ -811,6 +818,13 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
         const bool changed = GridsWindow::SetPrintScale(
             scale, cad->Control().PaperSpace().SetPrintingScale(-1), ask, [this, cad](double newScale) {
                 cad->Control().PaperSpace().SetPrintingScale(newScale);
+                if (!shell_.alpha.Undo().Entries().empty()) {
+                    shell_.status.AddFeedBack(
+                        "Print scale 1:" + vb::NumberText(newScale) +
+                        "; the drawing takes it at the next \"reprocess\" or \"rebuild\" (drawn again now, "
+                        "it would empty the undo list)");
+                    return;
+                }
                 ReprocessStage stage;
                 surveyDrawing_->Reprocess(drawing::RedrawAll | drawing::KeepFeatureCoordinates, stage);
                 const cadengine::TextStyle* style =

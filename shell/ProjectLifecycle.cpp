@@ -754,11 +754,12 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested, const std::st
         if (!savePicture) Qivutils::RefuseWrite("Pictures of the drawing cannot be made here: " + path);
         if (!savePicture(path, error)) Qivutils::RefuseWrite(error);
     } else {
-        // The save purges unused blocks and prepares a DXF with the user's
-        // drawing set aside: both drop the drawing's undo journal, so the
-        // command undo list is emptied too, keeping grids and drawing in step.
+        // The save prepares the export on a copy, the user's drawing set aside
+        // whole: its undo journal stays, and with it the undo list. Were it
+        // lost, the list goes too, keeping grids and drawing in step.
+        const std::size_t stepsBefore = Drawing().Journal().UndoCount();
         alpha_.CAD().Files().SaveDWG(path);
-        if (undoHistoryLost) undoHistoryLost();
+        if (Drawing().Journal().UndoCount() < stepsBefore && undoHistoryLost) undoHistoryLost();
     }
     if (StampOf(path) == before) Qivutils::RefuseWrite("Nothing was written to " + path);
     alpha_.Status().AddFeedBack("Exported OK");

@@ -441,11 +441,13 @@ bool WorkFilesUndoRecorder::ChangedInGroup() {
 }
 
 // A file that changed while the redo waited, unrecorded, would be written over
-// by the redo: what the redo gives back is no longer what its command gave.
+// by the redo: what the redo gives back is no longer what its command gave. A
+// surface model's report is no such change: each query of the model writes it
+// afresh, and the redo gives back the one its command left.
 bool WorkFilesUndoRecorder::RedoStillFits(std::int32_t firstUndone) {
     settle();
     for (auto change = changes_.lower_bound(firstUndone); change != changes_.end(); ++change)
         for (const auto& [path, file] : change->second.files)
-            if (quiet_.count(path)) return false;
+            if (quiet_.count(path) && !IsReport(path)) return false;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "cad/ui/CADctrlWidget.h"
 #include "cad/ui/InteractiveCommands.h"
 #include "compute/ComputationsRun.h"
+#include "core/CommandTable.h"
 #include "core/ProjectArchive.h"
 #include "core/QivAngles.h"
 #include "core/QivGeometry.h"
@@ -63,7 +64,7 @@ vn::CommandKeywordTable SubsystemKeywords(VN51Program& program) {
     return table;
 }
 
-TEST(SubsystemCommands, EveryHandledKeywordIsReachableWithItsStandingUndoClass) {
+TEST(SubsystemCommands, EveryHandledKeywordIsReachableWithItsRowsUndoClass) {
     StartedProgram p;
     ASSERT_TRUE(p.started);
     const vn::CommandKeywordTable& program = p.alpha().Keywords();
@@ -79,7 +80,7 @@ TEST(SubsystemCommands, EveryHandledKeywordIsReachableWithItsStandingUndoClass) 
     for (const std::string& keyword : vocabulary) {
         const vn::CommandEntry* entry = program.Find(keyword);
         if (!entry->reserved) {
-            EXPECT_EQ(entry->undo, vn::shell::StandingUndoClass(keyword)) << keyword;
+            EXPECT_EQ(entry->undo, vn::UndoClassOf(keyword)) << keyword;
         }
     }
 }

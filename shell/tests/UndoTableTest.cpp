@@ -58,15 +58,13 @@ struct Step {
 };
 
 // A row of the table: the steps that set the scene (not compared), the
-// command, or an edit made outside any command (a pane's commit), the files
-// it writes as its output (an export, a report: no change of the survey), and
-// why it clears the history when it does.
+// command, or an edit made outside any command (a pane's commit), and the
+// files it writes as its output (an export, a report: no change of the survey).
 struct Recipe {
     std::vector<Step> prepare;
     Step step;
     std::function<void(StartedProgram&)> edit = {};
     std::set<std::string> outputs = {};
-    const char* clears = nullptr;
 };
 
 // The project as a save keeps it.
@@ -312,11 +310,6 @@ const std::map<std::string, std::vector<Recipe>>& Recipes() {
         {"3cir", {{.step = {"3cir", {}, {{5130, 8010}, {5140, 8010}, {5135, 8015}}}}}},
         {"arc", {{.step = {"arc", {}, {{5130, 8010}, {5140, 8010}, {5135, 7910}}}}}},
         {"polygon", {{.step = {"polygon", {}, {{5130, 8010}, {5140, 8010}, {5140, 8020}}}}}},
-        // Commands that clear the history: what they rebuilt or dropped can no longer be undone.
-        {"comps", {{.step = {"comps"}, .clears = "the survey is reprocessed whole"}}},
-        {"purge", {{.step = {"purge"}, .clears = "the drawing's history goes with what it purged"}}},
-        {"qkeep", {{.step = {"qkeep"}, .clears = "raw rows are deleted"}}},
-        {"procelev", {{.step = {"procelev"}, .clears = "the survey is reprocessed as an elevation"}}},
         // Commands that write their output into the work folder.
         {"vrml", {{.step = {"vrml"}, .outputs = {"vrml/vrml.wrl"}}}},
         {"viewelev", {{.step = {"viewelev"}, .outputs = {"Elvation.ELD"}}}},
@@ -370,10 +363,6 @@ void UndoTable::CheckRow(const Recipe& recipe) {
     Run(recipe);
     const Project after = snapshot();
     const bool listed = p().alpha().Undo().NewestUndoableId() != 0;
-    if (recipe.clears) {
-        EXPECT_FALSE(p().alpha().Undo().UndoToolEnabled()) << "the history was to go: " << recipe.clears;
-        return;
-    }
     if (after.WithoutReports() == before.WithoutReports()) {
         path_ = listed ? "a selection" : "no change";
         if (!prepared()) return; // whatever the command left waiting (a pick, a click mode) goes

@@ -158,7 +158,8 @@ public:
                  Bracketed("erase", [this] { mnuErase_Click(); });
              },
              {}},
-            {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
+            // Keep runs as "qkeep", under its row's undo rule (it empties the list, saying so).
+            {"&Keep", selected, [this] { alpha_.RunCommand("qkeep"); }, {}},
             {"&Unerase", erased, [this] { Bracketed("Unerase", [this] { input_.USERunerase(); }); }, {}},
             // The pattern line style laid along the selected polylines.
             {"&Test Fancy Style",

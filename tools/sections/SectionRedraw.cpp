@@ -10,6 +10,9 @@
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "platform/cadengine/Document.h"
+
+#include <optional>
 
 namespace vn::sections {
 
@@ -123,16 +126,23 @@ void frmSections::UpdatePlanMarker() {
     VN5::varObjFullChainageCalc(s.vAlignment, static_cast<int32_t>(s.vAlignment.size()), s.dChainage, 0,
                                 onLine, bearing);
     auto* line = cadengine::As<cadengine::LineEntity>(plan->FindByHandle(s.objPlanLine));
-    if (!line || bKeepPlanMarks) {
-        auto made = plan->NewEntity<cadengine::LineEntity>();
-        made->lineWeight = 0;
-        line = plan->Add(std::move(made));
+    const bool made = !line || bKeepPlanMarks;
+    if (made) {
+        auto marker = plan->NewEntity<cadengine::LineEntity>();
+        marker->lineWeight = 0;
+        line = plan->Add(std::move(marker));
         s.objPlanLine = line->HandleString();
     }
+    // The marker moved to the section on show follows the pane, as a view
+    // does: no undo step of the project's (a redo waiting stays), while the
+    // marker made with a section comes and goes with that section's command.
+    std::optional<cadengine::JournalPaused> view;
+    if (!made) view.emplace(plan->Journal());
     plan->EditAs<cadengine::LineEntity>(*line, [&](cadengine::LineEntity& l) {
         l.start = {x1, y1, 0};
         l.end = {x2, y2, 0};
     });
+    view.reset();
     if (bKeepPlanMarks) {
         auto label = plan->NewEntity<cadengine::TextEntity>();
         label->text = "CH " + Qivutils::Format3DP(s.dChainage + s.dFalseCh);
