@@ -58,7 +58,6 @@ std::shared_ptr<frmIE> RegisterSceneCommands(vn::CommandKeywordTable& table, CAD
                                    ? "3D scene shown; exportvrml saves it to a file"
                                    : "3D scene built (no scene pane here); exportvrml saves it to a file");
     };
-    // Each keyword keeps its standing undo class.
     table.Register("vr", view);
     table.Register("vrml", view);
     table.Register("exportvrml", [scene](const std::string& argument) {

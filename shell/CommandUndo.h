@@ -80,9 +80,9 @@ public:
     void DisableAllUndo();
     void EnableAllUndo();
 
-    // The class of a command name: the keyword's own when it is registered,
-    // else the standing lists (captions of menu edits, commands of subsystems
-    // not registered), else undoable.
+    // The class of a command name: the keyword's as registered (its row's),
+    // else its row's, else undoable (a caption under which an edit brackets
+    // itself).
     vn::UndoClass ClassOf(const std::string& name) const;
 
     // The entry the tool and the keyword "undo" undo: the first visible one; 0

@@ -75,7 +75,7 @@ TEST(SubsystemCommands, EveryHandledKeywordIsReachableWithItsRowsUndoClass) {
         ASSERT_NE(entry, nullptr) << keyword;
         EXPECT_FALSE(entry->reserved) << keyword << " has a handler but answers \"not available yet\"";
     }
-    // A keyword of the vocabulary has the undo class the standing lists give it.
+    // A keyword of the vocabulary has the undo class its row gives it.
     const std::vector<std::string> vocabulary = vn::shell::CommandKeywords();
     for (const std::string& keyword : vocabulary) {
         const vn::CommandEntry* entry = program.Find(keyword);

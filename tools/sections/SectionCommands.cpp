@@ -472,7 +472,7 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
             Tell("The section settings window has no screen here");
     });
 
-    // Its standing undo class: an entry though it changes no data.
+    // Undoable by its row, though it changes no data: an entry it withdraws.
     table.Register("toolsectionsfly", [panes](const std::string&) {
         if (!panes) return Tell("The sections view has no screen here");
         Tell(panes->TogglePane() ? "Sections view shown" : "Sections view hidden");
