@@ -18,8 +18,6 @@
 #include "Resources.h"
 #include "SurfaceControlHost.h"
 #include "TestSuite.h"
-#include "UndoRecorders.h"
-#include "WorkFilesUndo.h"
 #include "cad/CadCommands.h"
 #include "cad/ContourLabels.h"
 #include "cad/DrawingInput.h"
@@ -92,6 +90,9 @@
 #include "tools/setout/ui/SetoutWindowsQt.h"
 #include "tools/surface/SurfaceCommands.h"
 #include "tools/surface/ui/SurfaceWindows.h"
+#include "undo/DrawingAndGridUndo.h"
+#include "undo/SettingsUndo.h"
+#include "undo/WorkFilesUndo.h"
 
 #include <QDesktopServices>
 #include <QUrl>

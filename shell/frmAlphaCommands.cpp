@@ -2,7 +2,6 @@
 #include "frmAlpha.h"
 
 #include "CommandLog.h"
-#include "CommandUndoBracket.h"
 #include "MainWindowView.h"
 #include "ProjectFiles.h"
 #include "RecentFiles.h"
@@ -17,6 +16,7 @@
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmStatus.h"
+#include "undo/CommandUndoBracket.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 #include "core/Messages.h"
 #include "core/SharedUtils.h"
 #include "core/VnError.h"
-#include "shell/CommandUndoBracket.h"
 #include "shell/frmStatus.h"
+#include "shell/undo/CommandUndoBracket.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -22,8 +22,8 @@
 #include "platform/headless/PickQueue.h"
 #include "platform/profile/FileContents.h"
 #include "platform/ui/MessageBoxRoutine.h"
-#include "shell/CommandLog.h"
 #include "shell/CompositionRoot.h"
+#include "shell/SavedFiles.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/FieldOrder.h"
 #include "survey/OrlithGrid.h"
@@ -216,11 +216,7 @@ protected:
 private:
     // The files a save writes from the grids and the drawing (compared as
     // such), and the command log, which grows with every command.
-    static bool SavedApart(const std::string& name) {
-        static const std::set<std::string> apart = {"DRAWING.VDF", "RAW.GRD", "FEAT.GRD", "DEPENDS.GRD",
-                                                    VN5::kCommandLogName};
-        return apart.count(name) > 0;
-    }
+    static bool SavedApart(const std::string& name) { return vn::shell::WrittenByTheSave(name); }
     // The drawing's layer table and entities: the header's view and the
     // viewports are the view, which no undo takes back.
     static std::string Sections(const std::string& dxf) {

@@ -9,7 +9,7 @@
 #include "core/VnError.h"
 #include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
-#include "shell/UndoRecorders.h"
+#include "shell/undo/UndoRecorder.h"
 #include "survey/OrlithGrid.h"
 #include "survey/frmGrids.h"
 #include "testsupport/HeadlessRun.h"

@@ -4,7 +4,7 @@
 // counts as a change of the project; the memory bound; a change made while a
 // redo waits. Each case runs with the kernel's watch and with the listing
 // that stands in for it.
-#include "shell/WorkFilesUndo.h"
+#include "shell/undo/WorkFilesUndo.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "WalkRecipes.h"
 #include "Walker.h"
 #include "core/CommandTable.h"
-#include "shell/CommandUndo.h"
 #include "shell/tests/ShellFixture.h"
+#include "shell/undo/CommandUndo.h"
 #include "testsupport/HeadlessRun.h"
 
 #include <gtest/gtest.h>

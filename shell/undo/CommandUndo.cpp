@@ -1,6 +1,6 @@
 #include "CommandUndo.h"
 
-#include "UndoRecorders.h"
+#include "UndoRecorder.h"
 #include "core/CommandTable.h"
 #include "core/Messages.h"
 #include "core/VnError.h"
