@@ -97,6 +97,7 @@ public:
     bool CannotUndo() final { return undo_.CannotUndo(); }
     bool UndoGroupOpen() final { return undo_.UndoGroupOpen(); }
     void UndoGroupBegin() final { undo_.ReopenEngineGroup(); }
+    void OutsideTheUndo(const std::function<void()>& change) final { undo_.OutsideTheHistory(change); }
     std::int32_t LastUndoID() final { return undo_.LastUndoID(); }
     UndoGroups& UndoStack() { return undo_; }
 

@@ -152,8 +152,13 @@ void frmLinkFiles::applyLinks() {
     vn::Guarded("frmLinkFiles.applyLinks", 222, [&] {
         // Read first: a link that cannot be read leaves the references as they were.
         const std::vector<std::string> drawings = ShownDrawings();
-        cad_.CREATExref("ERASEALL", 0, 0, 0, kLinkLayer);
-        for (const std::string& drawing : drawings) cad_.CREATExref(drawing, 0, 0, 0, kLinkLayer);
+        // The references show other projects' drawings: no undo step of this
+        // project's (the list of links is not the undo's either), so an undo
+        // leaves them and a redo waiting stays.
+        cad_.OutsideTheUndo([&] {
+            cad_.CREATExref("ERASEALL", 0, 0, 0, kLinkLayer);
+            for (const std::string& drawing : drawings) cad_.CREATExref(drawing, 0, 0, 0, kLinkLayer);
+        });
         cad_.Redraw();
     });
 }

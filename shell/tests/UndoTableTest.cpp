@@ -25,6 +25,7 @@
 #include "shell/CompositionRoot.h"
 #include "shell/SavedFiles.h"
 #include "shell/ui/VN51Program.h"
+#include "shell/undo/SettingsUndo.h"
 #include "survey/FieldOrder.h"
 #include "survey/OrlithGrid.h"
 #include "survey/SelectionSync.h"
@@ -82,6 +83,26 @@ struct Project {
         std::erase_if(project.files,
                       [](const auto& file) { return vb::UCase(file.first).ends_with(".RPT"); });
         return project;
+    }
+    // The project but for what the display shows (which surface, its
+    // triangles, contours and bands): a change of that alone is no change of
+    // the project, as the display switches make none.
+    Project WithoutDisplay() const {
+        Project project = *this;
+        project.settings = WithoutWhatIsShown(settings);
+        if (auto ini = project.files.find("varnel.ini"); ini != project.files.end()) {
+            std::string kept;
+            for (const std::string& line : vn::files::SplitLines(ini->second))
+                if (!ShownKey(line)) kept += line + "\n";
+            ini->second = kept;
+        }
+        return project;
+    }
+    static bool ShownKey(const std::string& line) {
+        for (const char* key : {"bTRI=", "bTRIhidden=", "bCont=", "bContAnno=", "bBanding=", "bSingleDatum=",
+                                "dSingleDatum=", "bMaterialView=", "iFlow=", "iSurface=", "iIsoEdges="})
+            if (line.rfind(key, 0) == 0) return true;
+        return false;
     }
 };
 
@@ -359,7 +380,7 @@ void UndoTable::CheckRow(const Recipe& recipe) {
     Run(recipe);
     const Project after = snapshot();
     const bool listed = p().alpha().Undo().NewestUndoableId() != 0;
-    if (after.WithoutReports() == before.WithoutReports()) {
+    if (after.WithoutReports().WithoutDisplay() == before.WithoutReports().WithoutDisplay()) {
         path_ = listed ? "a selection" : "no change";
         if (!prepared()) return; // whatever the command left waiting (a pick, a click mode) goes
         for (const Step& step : kEraseTree)
@@ -367,10 +388,12 @@ void UndoTable::CheckRow(const Recipe& recipe) {
         const Project erased = snapshot();
         if (!Run("undo")) return ADD_FAILURE() << "the erase was not undone: " << Tail();
         Run(recipe);
-        if (snapshot().WithoutReports() != before.WithoutReports()) return; // a change: the redo may go
+        // A change (the redo may go); a change of what the display shows
+        // alone is none, and stays through the redo.
+        if (snapshot().WithoutReports().WithoutDisplay() != before.WithoutReports().WithoutDisplay()) return;
         EXPECT_TRUE(Run("redo")) << "the waiting redo went";
-        const Project redone = snapshot();
-        EXPECT_EQ(redone, erased) << Differences(redone, erased);
+        const Project redone = snapshot().WithoutDisplay(), wanted = erased.WithoutDisplay();
+        EXPECT_EQ(redone, wanted) << Differences(redone, wanted);
         return;
     }
     path_ = "changed";

@@ -375,9 +375,9 @@ TEST_F(UndoTest, ACommandThatChangedNothingLeavesNoEntry) {
         {"nochange", "+drawline "},
         {"currentrow", "+drawline "},
         {"sametext", "+drawline "},
-        {"vol 0", "+Volume to Datum +drawline "}, // the volume report, the model shown in bands
-        {"sands", "+drawline "},                  // a window opened (none here: refused)
-        {"newtext", "+newtext +drawline "},       // a change keeps its entry
+        {"vol 0", "+drawline "},            // the volume report; the model shown in bands is no change
+        {"sands", "+drawline "},            // a window opened (none here: refused)
+        {"newtext", "+newtext +drawline "}, // a change keeps its entry
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);

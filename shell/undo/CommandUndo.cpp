@@ -153,6 +153,7 @@ void CommandUndo::WithdrawUnchangedEntry() {
                     [](UndoRecorder* r) { return r->ChangedInGroup(); }))
         return;
     entries_.erase(entries_.begin());
+    for (UndoRecorder* recorder : recorders_) recorder->Withdrawn(undoId_);
     Changed();
 }
 
@@ -219,6 +220,7 @@ void CommandUndo::PerformUndo(std::int32_t id) {
         // Nothing to undo is the user's slip, told plainly; undoing from an id
         // of 0 would undo every group.
         if (!UndoToolEnabled() || id <= 0) vn::RefuseInput("There is nothing to undo", 1008, "PerformUndo");
+        if (replaying) replaying();
         UndoGroupsFrom(id);
         while (!entries_.empty() && entries_.front().id != id) entries_.erase(entries_.begin());
         if (!entries_.empty()) entries_.front().visible = false;
@@ -241,6 +243,7 @@ void CommandUndo::PerformRedo() {
         // Only an undone entry can be redone: redoing an applied one would apply it twice.
         UndoEntry* entry = EntryToRedo();
         if (!entry) vn::RefuseInput("There is nothing to redo", 1009, "PerformRedo");
+        if (replaying) replaying();
         // The entry's group and the unlisted ones after it: what its undo took.
         for (Group& group : groups_) {
             if (group.applied || group.id < entry->id) continue;

@@ -99,8 +99,9 @@ public:
     std::function<void()> changed;
     // A line for the user (optional): why entries of the list went.
     std::function<void(const std::string&)> told;
-    // Called after an undo or a redo put the project back (optional): the
-    // windows that show a part of it show it again.
+    // Called before and after an undo or a redo puts the project back
+    // (optional): the windows that show a part of it show it again.
+    std::function<void()> replaying;
     std::function<void()> replayed;
     bool bUndoPromptOff = false;
 

@@ -1,5 +1,29 @@
 #include "SettingsUndo.h"
 
+namespace {
+
+// What the display shows of the surface model, from one settings into another.
+void ShownFrom(const vn::ModelSettings& from, vn::ModelSettings& into) {
+    into.bTRI = from.bTRI;
+    into.bTRIhidden = from.bTRIhidden;
+    into.bCont = from.bCont;
+    into.bContAnno = from.bContAnno;
+    into.bBanding = from.bBanding;
+    into.bSingleDatum = from.bSingleDatum;
+    into.dSingleDatum = from.dSingleDatum;
+    into.bMaterialView = from.bMaterialView;
+    into.iFlow = from.iFlow;
+    into.iSurface = from.iSurface;
+    into.iIsoEdges = from.iIsoEdges;
+}
+
+} // namespace
+
+vn::ProjectSettings WithoutWhatIsShown(vn::ProjectSettings settings) {
+    ShownFrom(vn::ModelSettings{}, settings.ModelSettings);
+    return settings;
+}
+
 // What changed since the last look goes to the listed group open then; what a
 // group of no command, or of one that changes no data, changed is only looked at.
 void SettingsUndoRecorder::settle() {
@@ -43,7 +67,10 @@ void SettingsUndoRecorder::ResetUndo() {
     seen_ = settings_();
 }
 
+// What the display shows alone is no change.
 bool SettingsUndoRecorder::ChangedInGroup() {
     settle();
-    return open_ > 0 && changes_.count(open_) > 0;
+    const auto change = changes_.find(open_);
+    return open_ > 0 && change != changes_.end() &&
+           !(WithoutWhatIsShown(change->second.first) == WithoutWhatIsShown(change->second.second));
 }

@@ -2,8 +2,13 @@
 // The project's settings (which surface is shown and how, its contours, the
 // bulk factor, the backdrop): an undoable command that changes them keeps
 // them as they were and as they are, and its undo and redo put those back.
-// What a command that changes no data sets (a display switch) is not taken
-// back by the undo of an older command.
+// What the display shows (the triangles, the contours, the bands and their
+// datum, the surface shown) is no change of the project by itself, as the
+// display switches change none: a command that changed only that (a volume
+// showing its bands) leaves no entry, and no later undo takes its display
+// back; with a change of the project it goes back and forth with it. What a
+// command that changes no data sets is not taken back by the undo of an older
+// command either.
 #include "UndoRecorder.h"
 #include "core/AppGlobals.h"
 
@@ -11,6 +16,10 @@
 #include <functional>
 #include <map>
 #include <utility>
+
+// The settings but for what the display shows (left as a default-made
+// settings has them): what tells a change of the project.
+vn::ProjectSettings WithoutWhatIsShown(vn::ProjectSettings settings);
 
 class SettingsUndoRecorder final : public UndoRecorder {
 public:
@@ -25,6 +34,7 @@ public:
     bool CannotUndo() override { return false; }
     void SetRecording(bool on) override { recording_ = on; }
     bool ChangedInGroup() override;
+    void Withdrawn(std::int32_t id) override { changes_.erase(id); }
 
 private:
     void settle();

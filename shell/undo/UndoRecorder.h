@@ -31,6 +31,10 @@ public:
     // gives back what their commands gave, after what changed since the undo
     // without being recorded (a view command's change of the drawing).
     virtual bool RedoStillFits(std::int32_t /*firstUndone*/) { return true; }
+    // The group's command leaves no entry (no recorder recorded a change of
+    // the project under it): what the recorder kept of it is no change for an
+    // undo to take back.
+    virtual void Withdrawn(std::int32_t /*id*/) {}
     // The group open ends and none opens after it (a redo waits): what changes
     // from now on belongs to no group until one opens.
     virtual void EndGroup() {}

@@ -127,6 +127,12 @@ public:
     void Finish();
     // Empties every section table.
     void ResetSections();
+    // After an undo or a redo: a set of sections whose highlighted copy of the
+    // section line the drawing no longer holds was set up by a command taken
+    // back, and closes (its plan marker, a view, with it); the set a command
+    // taken back closed (its copy is in the drawing again) opens again as it
+    // was. Nothing the undo keeps is changed.
+    void FollowTheDrawing();
     // The project closed (or another replaced it): its sections are
     // forgotten, the view emptied and the panes hidden. Nothing is deleted
     // from the drawing now open, which is not the one the sections marked.
@@ -162,6 +168,9 @@ public:
     bool bActive = false;
     bool bReady = false;
     bool bKeepPlanMarks = false;
+    // The settings of the set closed last, as they were open (its copy of the
+    // section line among them); none once another set is set up.
+    std::optional<SectionSettings> closedSet;
     std::string strTempLineHandle;
     int chkSections = 0;            // the sections view's cross-section toggle
     int redraws = 0;                // sections drawn (the view zooms to extents after the first)

@@ -2,7 +2,9 @@
 // each walked as its recipe says on the day's project:
 // - after an erase, the command keeps the erase in the undo list unless its
 //   row says it empties the list, and one that empties it says so, in its
-//   row's words.
+//   row's words;
+// - a command that changes no data, run between the erase's undo and its
+//   redo, leaves the redo to redo the erase.
 #include "ProjectState.h"
 #include "WalkRecipes.h"
 #include "Walker.h"
@@ -116,6 +118,43 @@ TEST_F(UndoRules, EveryRowKeepsTheUndoListOrEmptiesItSayingSo) {
         EXPECT_EQ(told.find("emptied the undo list"), std::string::npos) << told;
     });
     std::printf("rows that emptied the list: %d, kept it: %d\n", emptied, kept);
+}
+
+TEST_F(UndoRules, EveryCommandThatChangesNoDataLeavesTheRedoWaiting) {
+    int rows = 0;
+    ForEveryRecipe([&](const vn::CommandRow& row, const Recipe& recipe) {
+        if (row.undo != vn::UndoClass::NoUndo) return;
+        ++rows;
+        ASSERT_TRUE(walker_->OpenStart());
+        if (!SetTheScene(recipe)) return ADD_FAILURE() << "the scene was not set";
+        ASSERT_TRUE(EraseTree());
+        ASSERT_TRUE(Run({"undo", {}, {}}));
+        Run(recipe.Command()); // refused or not, it changed no data
+        EXPECT_TRUE(Undo().RedoToolEnabled()) << "the redo of the erase went";
+        ASSERT_TRUE(Run({"redo", {}, {}}));
+        EXPECT_TRUE(TreeErased()) << "the redo did not erase the tree again";
+    });
+    EXPECT_GT(rows, 50);
+}
+
+// The commands of the same rule with what they are given: a print scale, a
+// linked project, a volume to a datum, which shows its bands (hidden first).
+TEST_F(UndoRules, ThePrintScaleALinkAndAVolumeLeaveTheRedoWaiting) {
+    const struct {
+        const char* scene;
+        const char* line;
+    } cases[] = {{"", "printscale 500"}, {"", "links Design.VN5"}, {"toolshadingoff", "vol 43.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(walker_->OpenStart());
+        if (*c.scene) ASSERT_TRUE(Run({c.scene, {}, {}}));
+        ASSERT_TRUE(EraseTree());
+        ASSERT_TRUE(Run({"undo", {}, {}}));
+        EXPECT_TRUE(Run({c.line, {}, {}}));
+        EXPECT_TRUE(Undo().RedoToolEnabled()) << "the redo of the erase went";
+        ASSERT_TRUE(Run({"redo", {}, {}}));
+        EXPECT_TRUE(TreeErased()) << "the redo did not erase the tree again";
+    }
 }
 
 } // namespace
