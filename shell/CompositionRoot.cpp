@@ -91,6 +91,7 @@
 #include "tools/surface/SurfaceCommands.h"
 #include "tools/surface/ui/SurfaceWindows.h"
 #include "undo/DrawingAndGridUndo.h"
+#include "undo/LibraryFileUndo.h"
 #include "undo/SettingsUndo.h"
 #include "undo/WorkFilesUndo.h"
 
@@ -265,9 +266,13 @@ void CompositionRoot::WireDrawing() {
         [cad] { cad->Control().UndoStack().EndUndoGroup(); });
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     shell_.alpha.Undo().told = [status](const std::string& line) { status->AddFeedBack(line); };
+    // The library's working copy is written when a command changed the
+    // library, before the files are looked at: it goes back with its command.
+    libraryUndo_ = std::make_unique<LibraryFileUndo>([this] { return library_.get(); });
+    shell_.alpha.Undo().AddRecorder(libraryUndo_.get());
     // The project's files (the surface models, the road editor's, the
-    // settings) go back with the command that changed them; the windows that
-    // read them read them again.
+    // settings, the library's copy) go back with the command that changed
+    // them; the windows that read them read them again.
     filesUndo_ = std::make_unique<WorkFilesUndoRecorder>(
         WorkFilesUndoRecorder::Sources{[] { return vn::App().strWorkFolder; },
                                        [] { return vn::App().ProjectSettings.ModelSettings.strModelFile; }},
@@ -445,7 +450,11 @@ void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
     RegisterSurveyWindowCommands(table, *surveyWindows_);
     services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
     // The survey properties pane shows the point as an undo or redo left it.
-    shell_.alpha.Undo().replayed = [this] { surveyWindows_->RereadSurveyProperties(); };
+    std::function<void()> replayed = shell_.alpha.Undo().replayed;
+    shell_.alpha.Undo().replayed = [this, replayed] {
+        if (replayed) replayed();
+        surveyWindows_->RereadSurveyProperties();
+    };
     // "Suppress Symbol" and "Suppress Annotation" hide or show the point's drawn symbols and texts.
     surveyWindows_->Properties().hooks.toggleVisLayer = [this](const std::string& handle,
                                                                const std::string& types, bool visible) {
@@ -553,6 +562,11 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
         roads.ProjectClosed();
         static_cast<CadInputPort&>(cad).ResetAllGrips(); // the closed project's selection grips
         sectionButtons->Sections().ProjectClosed();
+    };
+    // The sections follow an undo or a redo of the commands that set them up or closed them.
+    shell_.alpha.Undo().replayed = [replayed = shell_.alpha.Undo().replayed, sectionButtons] {
+        if (replayed) replayed();
+        sectionButtons->Sections().FollowTheDrawing();
     };
     // A new or opened project replaces the drawing without a close: the
     // sections and the road of the one before go with it. An opened project's

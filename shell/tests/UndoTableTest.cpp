@@ -27,6 +27,7 @@
 #include "shell/ui/VN51Program.h"
 #include "shell/undo/SettingsUndo.h"
 #include "survey/FieldOrder.h"
+#include "survey/LibraryAdditions.h"
 #include "survey/OrlithGrid.h"
 #include "survey/SelectionSync.h"
 #include "survey/frmGrids.h"
@@ -720,6 +721,111 @@ TEST_F(UndoTable, ViewCommandsAndDisplaySwitchesLeaveTheRedoWhole) {
         const Project redone = HandlesInOrder(run(true)).WithoutReports();
         EXPECT_EQ(redone, straight) << Differences(redone, straight);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Undo gives back everything its command changed, and nothing else: the parts
+// of the project no grid or drawing row holds (the library, the linked files,
+// the display's switches, the current layer, the sections open) included.
+
+int EntitiesOn(const cadengine::Document& drawing, const std::string& layer) {
+    int count = 0;
+    for (const auto& e : drawing.Model().entities)
+        if (e && vb::UCase(e->layer) == vb::UCase(layer)) ++count;
+    return count;
+}
+
+// A field code kept though the library did not know it is added to the
+// library as a feature: the undo of the edit takes the feature back, so the
+// next edit to that code warns again; the redo brings it back.
+TEST_F(UndoTable, AnEditsNewLibraryFeatureGoesBackWithItsUndo) {
+    ASSERT_TRUE(Open());
+    const frmLib& library = p().program->Library();
+    ASSERT_FALSE(survey::IsKnownFieldCode(library, "ZZ"));
+    ASSERT_TRUE(Run("find 1039"));
+    ASSERT_TRUE(Run(Step{"gridedit 4", {"ZZ", "Yes"}})) << Tail();
+    ASSERT_TRUE(survey::IsKnownFieldCode(library, "ZZ"));
+    ASSERT_TRUE(Run("undo")) << Tail();
+    EXPECT_FALSE(survey::IsKnownFieldCode(library, "ZZ"))
+        << "the library kept the feature of the undone edit";
+    ASSERT_TRUE(Run("redo")) << Tail();
+    EXPECT_TRUE(survey::IsKnownFieldCode(library, "ZZ"));
+}
+
+// The linked files are no step of the undo: the undo of the erase before
+// them leaves their list and their drawing, which a save then packs.
+TEST_F(UndoTable, TheLinkedFilesStayThroughTheUndoOfTheEditBeforeThem) {
+    ASSERT_TRUE(Open());
+    const std::string other = p().folder.root() + "/Other.VN5";
+    fs::copy_file(p().folder.root() + "/Day.VN5", other, fs::copy_options::overwrite_existing);
+    for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
+    ASSERT_TRUE(Run("links " + other)) << Tail();
+    const cadengine::Document& drawing = p().program->CAD().Drawing();
+    const int linked = EntitiesOn(drawing, "$LINK");
+    ASSERT_GT(linked, 0);
+    ASSERT_TRUE(Run("undo")) << Tail();
+    EXPECT_TRUE(fs::exists(vn::App().strWorkFolder + "/LINKFILES.GRD")) << "the list of linked files went";
+    EXPECT_EQ(EntitiesOn(drawing, "$LINK"), linked) << "the linked drawing went";
+}
+
+// A switch of the construction display after an erase: the undo of the erase
+// takes back the erase, and the switch and the layer it shows or hides stay.
+TEST_F(UndoTable, TheDisplaySwitchesStayThroughTheUndoOfTheEditBeforeThem) {
+    const cadengine::Document& drawing = p().program->CAD().Drawing();
+    auto shown = [&drawing] {
+        const cadengine::Layer* layer = drawing.Layers().Find("$Computations");
+        return layer ? std::string(layer->on ? "on" : "off") : std::string("none");
+    };
+    for (const char* display : {"ids", "levels", "codes", "points", "arrows", "remarks", "shots"}) {
+        SCOPED_TRACE(display);
+        ASSERT_TRUE(Open());
+        for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
+        ASSERT_TRUE(Run(display));
+        const std::int16_t flags = p().program->CAD().Construction().ConstructionFlags;
+        const std::string layer = shown();
+        ASSERT_TRUE(Run("undo")) << Tail();
+        EXPECT_EQ(p().program->CAD().Construction().ConstructionFlags, flags);
+        EXPECT_EQ(shown(), layer) << "the layer went back while the switch stayed";
+        Run(display); // back as it was
+    }
+}
+
+// A layer made current by "clayer" goes with its undo: it is neither in the
+// drawing nor current afterwards, and a text placed next is not drawn on it.
+TEST_F(UndoTable, AnUndoneCurrentLayerIsNoLongerCurrent) {
+    ASSERT_TRUE(Open());
+    const cadengine::Document& drawing = p().program->CAD().Drawing();
+    ASSERT_TRUE(Run(Step{"clayer NEWL", {"No"}})) << Tail();
+    ASSERT_NE(drawing.Layers().Find("NEWL"), nullptr);
+    ASSERT_TRUE(Run("undo")) << Tail();
+    EXPECT_EQ(drawing.Layers().Find("NEWL"), nullptr);
+    ASSERT_TRUE(Run(Step{"text", {"HELLO"}, {{5130, 8010}}})) << Tail();
+    EXPECT_EQ(drawing.Layers().Find("NEWL"), nullptr) << "the text brought the undone layer back";
+}
+
+// The sections follow the undo of the command that set them up, and of the
+// one that closed them: an undone "xsect" leaves no sections to export; an
+// undone "xsectplan" leaves them open, and closing them then leaves the plan
+// as it was before them.
+TEST_F(UndoTable, TheSectionsFollowTheUndoOfTheCommandsThatOpenAndCloseThem) {
+    const Step xsect{"xsect", {}, {{5010, 8015}, {5110, 8095}}};
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Run(xsect)) << Tail();
+    ASSERT_TRUE(Run("undo")) << Tail();
+    EXPECT_FALSE(Run(Step{"xsectexport 2", {p().folder.root() + "/undone.txt"}}))
+        << "the undone sections were exported";
+
+    ASSERT_TRUE(Open());
+    const cadengine::Document& drawing = p().program->CAD().Drawing();
+    const int before = EntitiesOn(drawing, "$XSECT");
+    ASSERT_TRUE(Run(xsect)) << Tail();
+    ASSERT_TRUE(Run(Step{"xsectplan", {}, {{5130, 8010}}})) << Tail();
+    ASSERT_TRUE(Run("undo")) << Tail();
+    EXPECT_TRUE(Run("xsectclose")) << "the sections did not open again: " << Tail();
+    EXPECT_EQ(EntitiesOn(drawing, "$XSECT"), before);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ WorkFilesUndoRecorder::WorkFilesUndoRecorder(Sources sources,
     : sources_(std::move(sources)), restored_(std::move(restored)), bound_(bound),
       looks_(places_, sources_.watch, bound) {}
 
-// What changed since the last look goes to the group open then; another work
+// What changed since the last look goes to the listed group open then; another work
 // folder (a project opened) or model is only looked at.
 void WorkFilesUndoRecorder::Settle() {
     // The sources' texts are read at every look (each command's start and end):
@@ -100,9 +100,9 @@ void WorkFilesUndoRecorder::KeepWithinBound() {
     while (held > bound_ && looks_.DropLargestCopy()) held = HeldBytes();
 }
 
-void WorkFilesUndoRecorder::StartUndoGroup(std::int32_t id) {
+void WorkFilesUndoRecorder::StartUndoGroup(std::int32_t id, bool listed) {
     Settle();
-    open_ = id;
+    open_ = listed ? id : 0;
     recording_ = true;
 }
 

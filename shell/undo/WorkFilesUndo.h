@@ -8,9 +8,12 @@
 //
 // The files are looked at (WorkFileLooks.h) when a group opens, at each
 // command's start and end: a file that changed since the last look goes to
-// the group open then, kept as it was and as it is, and its undo and redo put
-// it back (a file the command made goes with its undo, one it removed comes
-// back). A group holds only the files that changed in it.
+// the listed group open then, kept as it was and as it is, and its undo and
+// redo put it back (a file the command made goes with its undo, one it
+// removed comes back). A change made while no listed group is open (by a
+// command that changes no data, or between commands: the list of linked
+// files, a model shown for the first time) is no command's: no undo takes it
+// back. A group holds only the files that changed in it.
 //
 // Memory: what the copies take, the last look's and every group's, stays
 // within the bound given (kDefaultBound unless a test gives another): past it
@@ -47,7 +50,8 @@ public:
     WorkFilesUndoRecorder(Sources sources, std::function<void(const std::vector<std::string>&)> restored,
                           std::size_t bound = kDefaultBound);
 
-    void StartUndoGroup(std::int32_t id) override;
+    void StartUndoGroup(std::int32_t id) override { StartUndoGroup(id, true); }
+    void StartUndoGroup(std::int32_t id, bool listed) override;
     void Undo(std::int32_t id) override;
     void Redo(std::int32_t id) override;
     void ResetUndo() override;
@@ -88,7 +92,7 @@ private:
     std::string folderText_, modelText_; // the sources' texts as last read
     std::map<std::int32_t, Change> changes_;
     std::set<std::string> quiet_; // files changed while not recording (a redo waiting)
-    std::int32_t open_ = 0;       // the group open, 0 when none
+    std::int32_t open_ = 0;       // the listed group open, 0 when none
     std::int32_t forgotten_ = 0;
     bool recording_ = true;
     bool cannotUndo_ = false;
