@@ -112,7 +112,6 @@ public:
     void DrawYAxis();
     // The "CH" caption for a visible window of the view; none for the long section.
     std::optional<OverlayCaption> VDPreview_DrawAfter(const cadengine::Box& visible) const;
-    void initStyle();
     // Brings the view up to date with the section on show: a chainage drawn
     // before shows its block again; otherwise its block is drawn (profiles,
     // dropdowns, table rows, drop lines, hatching, title, level axis). Cross
@@ -168,9 +167,6 @@ public:
     bool bActive = false;
     bool bReady = false;
     bool bKeepPlanMarks = false;
-    // The settings of the set closed last, as they were open (its copy of the
-    // section line among them); none once another set is set up.
-    std::optional<SectionSettings> closedSet;
     std::string strTempLineHandle;
     int chkSections = 0;            // the sections view's cross-section toggle
     int redraws = 0;                // sections drawn (the view zooms to extents after the first)
@@ -194,6 +190,10 @@ public:
     MaterialRow AreaMaterial(int areaRow) const;
 
 private:
+    void initStyle();
+    // The settings of the set closed last, as they were open (its copy of the
+    // section line among them); none once another set is set up.
+    std::optional<SectionSettings> closedSet;
     // The profiles' point lines into the file; how many. With none the file
     // is left as it was and 0 comes back.
     int ExportProfiles(const std::string& path, int format);
