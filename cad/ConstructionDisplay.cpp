@@ -28,6 +28,13 @@ constexpr std::int16_t kShotLinesBit = 32;
 constexpr std::int16_t kLabelWalkBits = 4 | 8 | 16 | 64 | kShotLinesBit;
 constexpr const char* kLabelLayerEnds[] = {"_ID", "_Z", "_CODE", "_REM"};
 
+// The survey's mark of a point without a level: its level label is empty.
+constexpr double kSurveyNoLevel = -999.0;
+
+std::string LevelLabel(double z) {
+    return z == kSurveyNoLevel ? std::string() : vb::FormatFixed(z, 3);
+}
+
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
@@ -161,13 +168,13 @@ void ConstructionDisplay::DrawLabels(Painter& render, bool capture, double h, do
     int items = 0;
     const std::function<bool(const ConstructionPoint&)> label = [&](const ConstructionPoint& p) {
         if (!FeatureShown(p.feature)) return true;
-        const std::string texts[4] = {p.id, shown[kLevel] ? vb::FormatFixed(p.at.z, 3) : std::string(),
-                                      p.code, p.remark};
+        const std::string texts[4] = {p.id, shown[kLevel] ? LevelLabel(p.at.z) : std::string(), p.code,
+                                      p.remark};
         int line = 0;
         for (int k = 0; k < 4; ++k) {
             if (!(ConstructionFlags & kLabelBits[k])) continue;
             const Point3 at{p.at.x + h, p.at.y + offsets[line++], p.at.z};
-            if (!shown[k] || (k == kRemark && texts[k].empty())) continue;
+            if (!shown[k] || ((k == kRemark || k == kLevel) && texts[k].empty())) continue;
             if (capture) {
                 double height = h;
                 std::string position = "F";

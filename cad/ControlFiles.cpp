@@ -17,6 +17,7 @@
 #include "core/VnError.h"
 #include "platform/cadengine/BlockFiles.h"
 #include "platform/cadengine/DrawingFiles.h"
+#include "platform/cadengine/NativeFile.h"
 #include "platform/headless/AnswerQueue.h"
 
 #include <chrono>
@@ -66,6 +67,18 @@ std::string Setting(const char* section, const char* key) {
 long long MillisecondStamp() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() & 0x7fffffff;
+}
+
+// A DGN has no missing level: a point, symbol, text or vertex at the survey's
+// mark of none is written flat (0), as a DXF writes it, from a copy, so that
+// the user's drawing keeps its marks.
+void SaveDgn(const cadengine::Document& drawing, const std::string& file) {
+    if (!HasNoLevelMarks(drawing)) return cadengine::SaveDrawing(drawing, file); // GDAL's DGN writer
+    cadengine::Document copy;
+    copy.Journal().SetRecording(false);
+    cadengine::ReadNativeDrawing(copy, cadengine::NativeDrawingBytes(drawing), "the drawing exported");
+    FlattenNoLevelMarks(copy);
+    cadengine::SaveDrawing(copy, file);
 }
 
 } // namespace
@@ -140,7 +153,7 @@ void ControlFiles::SaveByFormat(const std::string& file) {
     } else if (format == cadengine::DrawingFormat::Dxf) {
         ExportDxf(file);
     } else if (format == cadengine::DrawingFormat::Dgn) {
-        cadengine::SaveDrawing(drawing_, file); // GDAL's DGN writer; failures raise
+        SaveDgn(drawing_, file); // failures raise
     } else if (format == cadengine::DrawingFormat::Dwg) {
         try {
             cadengine::SaveDrawing(drawing_, file);
@@ -194,14 +207,15 @@ void ControlFiles::ZoomExtentsIntoLayout() {
 
 // The export is prepared on a copy read back from the work folder's native
 // save; the user's drawing waits aside, whole, and comes back afterwards, also
-// when the preparation or the write fails. The "BAK" copy stays in the work
-// folder. The construction display is hidden meanwhile: its labels are screen
+// when the preparation or the write fails. The copy is a backup file ("~bak",
+// which a project's archive never packs) and goes afterwards: the drawing comes
+// back from memory, so no copy of it stays in the work folder to join the
+// project. The construction display is hidden meanwhile: its labels are screen
 // aids, and the preparation's capture pass would otherwise turn them into
 // texts of the export.
 void ControlFiles::ExportDxf(const std::string& file) {
-    const std::string copy = WorkFolderOr(file) + "/" + Qivutils::GetFileTitle(file) + ".VDF";
+    const std::string copy = WorkFolderOr(file) + "/" + Qivutils::GetFileTitle(file) + "~bak.VDF";
     cadengine::SaveDrawing(drawing_, copy);
-    fs::copy_file(copy, WithExtension(copy, "BAK"), fs::copy_options::overwrite_existing);
     cadengine::Document users;
     users.Journal().SetRecording(false);
     users.TakeDrawingOf(drawing_);

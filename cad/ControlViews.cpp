@@ -13,6 +13,13 @@ using cadengine::Point3;
 
 namespace {
 
+// The surface capture's modes (CadEntitiesPort::Explode): the captured layers
+// emptied, and the triangles and contours the display shows made entities.
+constexpr std::int16_t kRemoveSurfaceCapture = -1;
+constexpr std::int16_t kCaptureSurface = 1;
+constexpr const char* kSurfaceCaptureLayers[] = {"$DTM-ON", "$DTM-OFF", "$DTM-CONTOUR-MAJ",
+                                                 "$DTM-CONTOUR-MIN"};
+
 bool IsEngineering() {
     return VN5::VN5GetINI("GENERAL", "ISENG") == "1";
 }
@@ -171,6 +178,9 @@ void ControlViews::Go3D(std::int16_t mode) {
             if (render == cadengine::kRenderShaded || render == cadengine::kRenderShadedEdges ||
                 render == cadengine::kRenderWire3D)
                 return;
+            // The 3D view draws the drawing's entities only: the surface display
+            // is captured into them (its layers emptied first).
+            CaptureSurface(true);
             SETREDRAW(false);
             if (entities_.surveyUpkeep) entities_.surveyUpkeep->Add3DSymbols(true);
             GetScreenExtents(saved2DView_.llx, saved2DView_.lly, saved2DView_.urx, saved2DView_.ury);
@@ -190,6 +200,7 @@ void ControlViews::Go3D(std::int16_t mode) {
         case 0:
             SETREDRAW(false);
             if (endInteractiveInput_) endInteractiveInput_();
+            CaptureSurface(false);
             if (entities_.surveyUpkeep) entities_.surveyUpkeep->Add3DSymbols(false);
             CreateClipWindow(-1, -1, -1, -1);
             Screen().StandardView("VTOP");
@@ -203,6 +214,32 @@ void ControlViews::Go3D(std::int16_t mode) {
     });
     Redraw();
     if (mode >= 1 && mode <= 3) Permanent3dRotate();
+}
+
+// The view's capture of the surface is no edit of the drawing: it is not
+// journalled, so an undo or redo waiting is left as it was; the user's active
+// layer stays, and the capture's layers go with it when it goes (those the
+// drawing held before stay, emptied).
+void ControlViews::CaptureSurface(bool capture) {
+    cadengine::UndoJournal& journal = drawing_.Journal();
+    const bool recording = journal.Recording();
+    const std::string active = drawing_.settings.activeLayer;
+    struct PutBack {
+        cadengine::Document& drawing;
+        const std::string& active;
+        bool recording;
+        ~PutBack() {
+            drawing.SetActiveLayer(active);
+            drawing.Journal().SetRecording(recording);
+        }
+    } const putBack{drawing_, active, recording};
+    journal.SetRecording(false);
+    for (const char* layer : kSurfaceCaptureLayers)
+        if (!drawing_.Layers().Find(layer)) captureLayers_.insert(layer);
+    entities_.Explode(kRemoveSurfaceCapture, "");
+    if (capture) return entities_.Explode(kCaptureSurface, "");
+    for (const std::string& layer : captureLayers_) drawing_.DeleteLayer(layer);
+    captureLayers_.clear();
 }
 
 void ControlViews::GoView(std::int16_t number) {

@@ -16,6 +16,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ private:
         return *screen_;
     }
     void OpenViewUndoGroup(); // a drawing undo group under the last id
+    // The surface display's capture emptied, then made again when `capture`.
+    void CaptureSurface(bool capture);
+    std::set<std::string> captureLayers_; // the capture's layers the drawing lacked before it
     // Runs a view change as an undoable step of the open group.
     void ViewStep(const std::function<void()>& change);
 

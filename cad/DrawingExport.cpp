@@ -210,6 +210,22 @@ void DropNoLevelMarks(Entity& e) {
         for (auto& v : p->vertices) flat(v.point.z);
 }
 
+bool HasNoLevelMarks(const Document& doc) {
+    for (const auto& held : doc.Model().entities)
+        if (held && HasNoLevelMark(*held)) return true;
+    return false;
+}
+
+int FlattenNoLevelMarks(Document& doc) {
+    int flattened = 0;
+    for (const auto& held : doc.Model().entities) {
+        if (!held || !HasNoLevelMark(*held)) continue;
+        doc.Edit(*held, DropNoLevelMarks);
+        ++flattened;
+    }
+    return flattened;
+}
+
 void Make2dForExport(Document& doc, bool make2D, bool colourByLayer) {
     for (const auto& held : doc.Model().entities) {
         Entity* e = held.get();

@@ -32,6 +32,11 @@ std::string ListEntitiesText(const cadengine::SelectionSet& set);
 // Either way a point, insert, text or vertex at the survey's mark of a point
 // without a level (-999) is written flat (0): a DXF has no missing level.
 void Make2dForExport(cadengine::Document& doc, bool make2D, bool colourByLayer);
+// Whether a model entity stands at that mark, and every such point, insert,
+// text or vertex made flat (0) for a format with no missing level (a DGN, a
+// tile of the split drawing); how many entities changed.
+bool HasNoLevelMarks(const cadengine::Document& doc);
+int FlattenNoLevelMarks(cadengine::Document& doc);
 
 // The new name the layer map gives a layer, "" when no line matches. Lines are
 // "pattern,new name"; a pattern matches lower case, with "*" at its start, end

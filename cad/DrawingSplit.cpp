@@ -1,5 +1,6 @@
 #include "DrawingSplit.h"
 
+#include "DrawingExport.h"
 #include "GeometricEdits.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
@@ -165,6 +166,7 @@ public:
         tile->Journal().SetRecording(false);
         tile->Model().index->Defer(true);
         tile->CopyFrom(doc_, {entities.begin(), entities.end()}, &tile->Model().entities);
+        FlattenNoLevelMarks(*tile); // a DXF has no missing level
         Pending p;
         for (Entity* e : entities) {
             e->visible = false; // not journalled: shown again before it is deleted or kept

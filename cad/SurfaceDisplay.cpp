@@ -142,11 +142,11 @@ bool SurfaceDisplay::Going() {
 }
 
 void SurfaceDisplay::Explode(std::int16_t what, const std::string& argument, Painter& render) {
-    if (what == -1) {
+    // A capture into entities replaces the one before (the 3D view's, say): an
+    // export made in 3D holds each triangle once.
+    if (what == -1 || what == kCaptureTriangles || what == kCaptureEverything)
         for (const char* layer : {kLayerDtmOn, kLayerDtmOff, kLayerContourMajor, kLayerContourMinor})
             cad_.Layers().EraseLayer(layer);
-        return;
-    }
     if (what != kCaptureTriangles && what != kCaptureSelection && what != kCaptureEverything) return;
     if (what == kCaptureSelection) {
         strCaptureArea = argument;

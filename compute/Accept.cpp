@@ -1,4 +1,5 @@
 #include "Accept.h"
+#include "StationDetermination.h"
 
 #include "SlopeReduction.h"
 #include "StationTable.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -154,8 +156,14 @@ std::string PointsAffected(const Grid& raw, int rawRow) {
     return "Points Affected : " + RawText(raw, n, "5") + " to " + RawText(raw, last, "5") + kCrLf;
 }
 
+// A station left without coordinates by the accept.
+bool LeftOut(const std::set<std::string>& undetermined, const std::string& station) {
+    return undetermined.count(station) > 0;
+}
+
 // Checks every control observation; false when the user went back at a failure.
-bool CheckObservations(Computation& c) {
+// An observation of a station left without coordinates has nothing to check against.
+bool CheckObservations(Computation& c, const std::set<std::string>& undetermined) {
     Grid& g = c.tables.gridCONTROL;
     const vn::CompSettings& s = c.Settings();
     double lastSetup = -99;
@@ -163,7 +171,7 @@ bool CheckObservations(Computation& c) {
     for (int r = 1; r < g.Rows(); ++r) {
         vn::KeepWindowAlive();
         std::string from = g.TextMatrix(r, CtlFrom), to = g.TextMatrix(r, CtlTo);
-        if (from.empty() || to.empty()) continue;
+        if (from.empty() || to.empty() || LeftOut(undetermined, from) || LeftOut(undetermined, to)) continue;
         std::string HA = g.TextMatrix(r, CtlHA), VA = g.TextMatrix(r, CtlVA), SD = g.TextMatrix(r, CtlSD);
         std::string cc = g.TextMatrix(r, CtlCircleCorrection);
         std::string detail = "Setup No. " + g.TextMatrix(r, CtlSetup) + ".  Observation No. " +
@@ -233,7 +241,9 @@ std::vector<int> SetupRows(const Grid& raw) {
     return setupOf;
 }
 
-void WriteObservations(Computation& c) {
+// A set-up on a station left without coordinates keeps what it had: its circle
+// correction here comes from made-up coordinates.
+void WriteObservations(Computation& c, const std::set<std::string>& undetermined) {
     Grid& raw = c.Raw();
     const Grid& g = c.tables.gridCONTROL;
     int haPlus = EnsureColumn(raw, "HA+");
@@ -241,7 +251,8 @@ void WriteObservations(Computation& c) {
     for (int i = 1; i < g.Rows(); ++i) {
         vn::KeepWindowAlive();
         int r = static_cast<int>(g.RowData(i).AsInteger());
-        if (r < raw.FixedRows() || r >= raw.Rows()) continue;
+        if (r < raw.FixedRows() || r >= raw.Rows() || LeftOut(undetermined, g.TextMatrix(i, CtlFrom)))
+            continue;
         std::string kind = raw.TextMatrix(r, 0);
         if (kind == "CONTROL" || kind == "CHECK") {
             if (int setup = setupOf[static_cast<std::size_t>(r)]; setup >= 0) {
@@ -268,7 +279,7 @@ void WriteObservations(Computation& c) {
     }
 }
 
-void WriteCoordinates(Computation& c) {
+void WriteCoordinates(Computation& c, const std::set<std::string>& undetermined) {
     Grid& raw = c.Raw();
     int nameCol = raw.Columns().Index("5");
     if (nameCol < 0) return;
@@ -282,7 +293,7 @@ void WriteCoordinates(Computation& c) {
     for (int st = 1; st < s.Rows(); ++st) {
         vn::KeepWindowAlive();
         auto at = rowsOf.find(s.TextMatrix(st, StnName));
-        if (at == rowsOf.end()) continue;
+        if (at == rowsOf.end() || LeftOut(undetermined, at->first)) continue;
         auto fixed3 = [&](int col) { return vb::FormatFixed(CellNumber(s, st, col), 3); };
         // A station without a height keeps none (-999), so its shots get none
         // either: it is not written as level 0.
@@ -375,36 +386,37 @@ void AskTolFailuresHeadless(Computation& c, const std::string& text, bool, bool 
 
 namespace {
 
-// The stations the run placed at assumed coordinates ("UNK": the start
-// conditions or a guessed distance) or flown from them ("FLY"), in a survey
-// that has stations fixed in plan: their observations to the fixed stations
-// are erased or missing, so they have no coordinates of the site.
-std::vector<std::string> StationsPlacedByAssumption(const Computation& c) {
-    const Grid& s = c.tables.STNGrid;
-    std::vector<std::string> assumed;
-    bool fixed = false, unknown = false;
-    for (int st = 1; st < s.Rows(); ++st) {
-        const std::string status = vb::UCase(vb::Trim(s.TextMatrix(st, StnStatus)));
-        fixed = fixed || status == "FIX" || status == "FIX-EN";
-        unknown = unknown || status == "UNK";
-        if (status == "UNK" || status == "FLY") assumed.push_back(s.TextMatrix(st, StnName));
-    }
-    return fixed && unknown ? assumed : std::vector<std::string>{};
+// The stations accepting left without coordinates, named in the feedback and in
+// a message: those the observations do not fix to the fixed stations, and
+// those no observation placed.
+void TellStationsLeftWithout(Computation& c, const std::vector<std::string>& undetermined) {
+    std::vector<std::string> unplaced;
+    for (const std::string& name : StationsLeftWithoutCoordinates(c))
+        if (std::find(undetermined.begin(), undetermined.end(), name) == undetermined.end())
+            unplaced.push_back(name);
+    auto names = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (const std::string& name : list) text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    std::string note;
+    if (!undetermined.empty())
+        note = "The stations " + names(undetermined) +
+               " are not fixed to the fixed stations by the observations (an angle without a distance, or "
+               "joined to no fixed station): they were left without coordinates, not given assumed ones. ";
+    if (!unplaced.empty())
+        note += "The stations " + names(unplaced) +
+                " are placed by no observation: they were left without "
+                "coordinates. ";
+    if (note.empty()) return;
+    note += "Import their coordinates (\"importstn\") or observe them, then run \"comps\" again";
+    c.feedback.push_back(note);
+    VN5::ShowMessage(note, vb::OKOnly + vb::Information, "Varnel Computations");
 }
 
 } // namespace
 
 void btnAccept_Click_Handler(Computation& c) {
-    if (const std::vector<std::string> assumed = StationsPlacedByAssumption(c); !assumed.empty()) {
-        c.run.bDone = true;
-        std::string names;
-        for (const std::string& name : assumed) names += (names.empty() ? "" : ", ") + name;
-        vn::RefuseInput("The stations " + names +
-                        " are joined to no fixed station (their observations are erased or missing) and "
-                        "would take assumed coordinates. Unerase the observations (\"undo\" the erase) or "
-                        "import the stations' coordinates (\"importstn\"), then run \"comps\" again; nothing "
-                        "was accepted");
-    }
     Guarded("btnAccept_Click_Handler", 1727, [&] {
         c.run.bDone = true;
         c.run.bAccepted = c.run.bAcceptAll = c.run.bResetCircle = c.run.bWrittenBack = false;
@@ -421,13 +433,18 @@ void btnAccept_Click_Handler(Computation& c) {
             BlackenRaw(raw);
             return;
         }
-        if (!CheckObservations(c)) {
+        // What the observations do not fix to the fixed stations is left
+        // without coordinates; everything determined is accepted.
+        const std::vector<std::string> undeterminedList = UndeterminedStations(c);
+        const std::set<std::string> undetermined(undeterminedList.begin(), undeterminedList.end());
+        if (!CheckObservations(c, undetermined)) {
             c.run.bAccepted = false;
             return;
         }
-        WriteObservations(c);
-        WriteCoordinates(c);
+        WriteObservations(c, undetermined);
+        WriteCoordinates(c, undetermined);
         c.run.bWrittenBack = true;
+        TellStationsLeftWithout(c, undeterminedList);
         if (raw.Cols() > 2) AutoSizeColumns(raw, 2, raw.Cols() - 1);
         AutoSizeColumns(raw, 0, 0);
     });

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -221,6 +222,11 @@ public:
     std::string selectedRoute;          // the route list's selected entry ("" when none)
     int selectedRouteIndex = -1;
     std::vector<std::string> feedback; // notes for the command feedback
+    // Stations the traverse adjustment fixed from the assumed start ("UNK" made
+    // "FIX-EN"): they stand on assumed coordinates, not on the user's control.
+    std::set<std::string> assumedStarts;
+    // Stations the solving could not place (their rows removed), by name.
+    std::vector<std::string> unplacedStations;
     // Steps that later parts of the computation plug in: the least-squares level
     // adjustment run by the heights.
     std::function<void(Computation&)> levelAdjustment;

@@ -15,6 +15,7 @@
 #include "core/SettingsStore.h"
 #include "core/VnError.h"
 #include "core/clsGeodesy.h"
+#include "core/hosts/ShellServices.h"
 
 #include <algorithm>
 
@@ -59,6 +60,9 @@ bool ComputationsRun::StartComputations(bool& interact) {
             if (!c.run.bDone && c.run.bInteract && window) window(c);
         }
         ReleaseTables(c.tables);
+        // The run's notes (stations left without coordinates, fixed stations kept) in the feedback.
+        if (ShellServices* shell = vn::App().pShell)
+            for (const std::string& note : c.feedback) shell->AddFeedBack(note);
         // Cancelled, or sent back with no window to go on in: nothing was accepted.
         return c.run.bWrittenBack;
     } catch (const vn::CommandRefused&) {

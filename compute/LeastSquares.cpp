@@ -3,6 +3,7 @@
 #include "ComputationsDiagram.h"
 #include "Means.h"
 #include "Reports.h"
+#include "StationStatus.h"
 #include "core/ProgressSteps.h"
 
 #include "NetadjLibrary.h"
@@ -71,12 +72,15 @@ std::string PointField(int row) {
 }
 
 // Zero-padded to at least the integer digits, the decimals, a blank; a negative
-// value has its sign in front of the zeros.
+// value has its sign in the place of the first zero, so that it keeps the width
+// of its column in the fixed layout the library cuts its lines by.
 std::string ZeroPadded(double value, int integerDigits, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%0*.*f", integerDigits + 1 + decimals, decimals, std::abs(value));
-    bool negative = value < 0 && std::string(text).find_first_not_of("0.") != std::string::npos;
-    return (negative ? "-" : "") + std::string(text) + " ";
+    const bool negative = value < 0 && std::string(text).find_first_not_of("0.") != std::string::npos;
+    if (!negative) return std::string(text) + " ";
+    std::snprintf(text, sizeof text, "%0*.*f", integerDigits + decimals, decimals, std::abs(value));
+    return "-" + std::string(text) + " ";
 }
 
 std::string PlanField(double v) {
@@ -376,19 +380,20 @@ private:
         for (int r = 1; r < g.Rows(); ++r) {
             vn::KeepWindowAlive();
             if (!used_.Has(r)) continue;
-            std::string status = TextWithout(g.TextMatrix(r, StnStatus), "(LSQ)");
+            const StationStatus status(g.TextView(r, StnStatus));
             StnInfo s = GetStnInfo(c_, g.TextMatrix(r, StnName));
             std::string number = PointField(r);
-            if (status == "FIX") {
+            if (status.Is(StationStatus::kFix)) {
                 knownLines_ +=
                     " " + number + " " + PlanField(s.N) + PlanField(s.E) + KnownZField(s.Z) + kCrLf;
                 ++planFixed_;
                 heightFixed_ = true;
-            } else if (status == "FIX-EN" && mode_ == kLsqPlan) {
+            } else if (status.Is(StationStatus::kFixEN) && mode_ == kLsqPlan) {
                 knownLines_ += " " + number + " " + PlanField(s.N) + PlanField(s.E) + kCrLf;
                 ++planFixed_;
-            } else if (status.find("FIX-Z") != std::string::npos && mode_ == kLsqLevels) {
-                knownLines_ += number + " " + Blanks(26) + KnownZField(s.Z) + kCrLf;
+            } else if (status.HasHeightMark() && mode_ == kLsqLevels) {
+                // In the level column, as the held datum's line has it.
+                knownLines_ += " " + number + " " + Blanks(26) + KnownZField(s.Z) + kCrLf;
                 heightFixed_ = true;
             } else if (mode_ == kLsqPlan) {
                 provisional_.emplace_back(r, " " + number + " " + PlanField(s.N) + PlanField(s.E) + kCrLf);
@@ -422,7 +427,7 @@ private:
         if (mode_ == kLsqPlan && planFixed_ < 2) {
             for (int r = 1; r < g.Rows(); ++r) {
                 vn::KeepWindowAlive();
-                if (!used_.Has(r) || !g.TextMatrix(r, StnStatus).starts_with("UNK")) continue;
+                if (!used_.Has(r) || !StationStatus(g.TextView(r, StnStatus)).IsAssumed()) continue;
                 StnInfo s = GetStnInfo(c_, g.TextMatrix(r, StnName));
                 Hold(r, " " + PointField(r) + " " + PlanField(s.N) + PlanField(s.E) + KnownZField(s.Z) +
                             Blanks(12) + "0000" + Blanks(7) + "0000" + kCrLf);
@@ -433,12 +438,12 @@ private:
             // The datum is taken among the stations of the run, so that it holds the network.
             auto first = [&](auto test) {
                 for (int r = 1; r < g.Rows(); ++r)
-                    if (used_.Has(r) && test(g.TextMatrix(r, StnStatus))) return r;
+                    if (used_.Has(r) && test(StationStatus(g.TextView(r, StnStatus)))) return r;
                 return -1;
             };
-            int r = first([](const std::string& s) { return s == "FIX-EN"; });
-            if (r < 0) r = first([](const std::string& s) { return s == "UNK"; });
-            if (r < 0) r = first([](const std::string&) { return true; });
+            int r = first([](const StationStatus& s) { return s.Is(StationStatus::kFixEN); });
+            if (r < 0) r = first([](const StationStatus& s) { return s.IsAssumed(); });
+            if (r < 0) r = first([](const StationStatus&) { return true; });
             if (r > 0) {
                 StnInfo s = GetStnInfo(c_, g.TextMatrix(r, StnName));
                 Hold(r, " " + PointField(r) + " " + Blanks(26) + KnownZField(s.Z) + kCrLf);
@@ -473,7 +478,7 @@ void AddLevelPoints(Computation& c) {
         std::string status;
         if (StationRow(c, name) < 0 && vb::Val(name) != 0) {
             name += suffix;
-            status = "Temp";
+            status = StationStatus::kTemp;
         }
         book.SetTextMatrix(r, LvPoint, name);
         if (StationRow(c, name) >= 0) continue;
@@ -516,11 +521,11 @@ void ApplyPoints(Computation& c, const std::vector<ListedPoint>& points, int mod
     for (const ListedPoint& p : points) {
         vn::KeepWindowAlive();
         std::string name = g.TextMatrix(p.row, StnName);
-        std::string status = TextWithout(TextWithout(g.TextMatrix(p.row, StnStatus), "(LSQ)"), "(FIX-Z)");
-        if (mode == kLsqLevels && status != "FIX" && status != "FIX-Z")
+        const StationStatus status(g.TextView(p.row, StnStatus));
+        if (mode == kLsqLevels && !status.IsHeightFixed())
             UpdateStation(c, name, kNoValue, kNoValue, p.Z, "");
-        if (mode == kLsqPlan && status != "FIX" && status != "FIX-EN")
-            UpdateStation(c, name, p.E, p.N, kNoValue, status + "(LSQ)", p.major, p.minor, p.bearing);
+        if (mode == kLsqPlan && !status.IsPlanFixed())
+            UpdateStation(c, name, p.E, p.N, kNoValue, status.AdjustedText(), p.major, p.minor, p.bearing);
     }
 }
 
@@ -584,7 +589,8 @@ void RefreshLevelColumn(Computation& c) {
         vn::KeepWindowAlive();
         if (auto at = bookRows.find(stations.TextMatrix(r, StnName)); at != bookRows.end())
             for (int b : at->second) book.SetTextMatrix(b, LvLevel, stations.TextMatrix(r, StnZ));
-        if (stations.TextView(r, StnStatus) == "Temp") stations.SetRowHidden(r, !vn::DebugFlag());
+        if (stations.TextView(r, StnStatus) == StationStatus::kTemp)
+            stations.SetRowHidden(r, !vn::DebugFlag());
     }
 }
 

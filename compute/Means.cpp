@@ -2,6 +2,7 @@
 
 #include "CellValues.h"
 #include "SlopeReduction.h"
+#include "StationStatus.h"
 #include "StationTable.h"
 #include "TableCells.h"
 #include "core/ProgressSteps.h"
@@ -491,8 +492,7 @@ void ComputeMeanOCLevel(Computation& c) {
         for (int s = 1; s < stations.Rows(); ++s) {
             std::string level = stations.TextMatrix(s, StnZ);
             if (level == "-999") continue;
-            std::string status = stations.TextMatrix(s, StnStatus);
-            bool fixed = status == "FIX" || status.find("FIX-Z") != std::string::npos;
+            const bool fixed = StationStatus(stations.TextView(s, StnStatus)).IsHeightFixed();
             auto rows = rowsOfPoint.find(stations.TextMatrix(s, StnName));
             if (rows == rowsOfPoint.end()) continue;
             for (int row : rows->second) {

@@ -1,6 +1,8 @@
 #include "Reports.h"
 
 #include "HtmlLines.h"
+#include "StationDetermination.h"
+#include "StationStatus.h"
 #include "StationTable.h"
 #include "TableCells.h"
 #include "core/Messages.h"
@@ -581,7 +583,7 @@ void FixedStations(Computation& c, HtmlPage& page) {
     for (int row = 1; row < stations.Rows(); ++row) {
         vn::KeepWindowAlive();
         const std::string status = stations.TextMatrix(row, StnStatus);
-        if (status.find("FIX") == std::string::npos) continue;
+        if (const StationStatus held(status); !held.IsPlanFixed() && !held.HasHeightMark()) continue;
         const std::string name = stations.TextMatrix(row, StnName);
         std::string source = FixedStationSource(c.Raw(), name);
         if (source.empty()) source = "accepted by an earlier run";
@@ -604,6 +606,25 @@ void FixedStations(Computation& c, HtmlPage& page) {
         "", HTMLElement(kTableOpening, HTMLElement("TR", "<TH>Station</TH><TH>Easting</TH><TH>Northing</TH>"
                                                          "<TH>Elevation</TH><TH>Status</TH><TH>Source</TH>") +
                                            rows));
+}
+
+// The stations the run leaves without coordinates, so that the report says
+// which set-ups and targets the survey could not place.
+void StationsLeftWithout(Computation& c, HtmlPage& page) {
+    const std::vector<std::string> undetermined = UndeterminedStations(c);
+    std::string rows;
+    for (const std::string& name : StationsLeftWithoutCoordinates(c)) {
+        const bool assumed = std::find(undetermined.begin(), undetermined.end(), name) != undetermined.end();
+        rows +=
+            HTMLElement("TR", HTMLElement("TD", Esc(name)) +
+                                  HTMLElement("TD", assumed ? "not fixed to the fixed stations by the "
+                                                              "observations (an angle without a distance, "
+                                                              "or joined to no fixed station)"
+                                                            : "placed by no observation"));
+    }
+    if (rows.empty()) return;
+    page.Line("H2", "STATIONS LEFT WITHOUT COORDINATES");
+    page.Line("", HTMLElement(kTableOpening, HTMLElement("TR", "<TH>Station</TH><TH>Why</TH>") + rows));
 }
 
 // Where "Report.html" goes when no path is given: the data root, else the work
@@ -665,6 +686,7 @@ bool MakeReport(Computation& c, std::string& path, const ReportSections& s,
         }
         if (s.stations) {
             FixedStations(c, page);
+            StationsLeftWithout(c, page);
             page.Line("H2", anchor("Final Coordinates", "FINAL COORDINATES")), page.Table(t.STNGrid);
         }
         if (s.diagram) {

@@ -3,6 +3,7 @@
 #include "ComputationsDiagram.h"
 #include "Means.h"
 #include "ReducedValues.h"
+#include "StationStatus.h"
 #include "TableCells.h"
 #include "TraverseSearch.h"
 #include "core/Messages.h"
@@ -28,12 +29,12 @@ std::string Without(std::string text, const std::string& part) {
     return text;
 }
 
-std::string BareStatus(const std::string& status) {
-    return Without(Without(Without(status, "(LSQ)"), "FIX-Z"), "()");
+StationStatus StatusOf(Computation& c, const std::string& name) {
+    return StationStatus(GetStnInfo(c, name).status);
 }
 
 bool Placed(Computation& c, const std::string& name) {
-    return IsPlaced(GetStnInfo(c, name).status);
+    return StatusOf(c, name).IsPlaced();
 }
 
 // The bearing text of a gridCONTROL cell without its " (Assumed)" mark.
@@ -59,11 +60,9 @@ bool HasControlBearing(Computation& c, const std::string& from, const std::strin
 }
 
 bool AcceptableReference(Computation& c, const std::string& from, const std::string& ref, bool anyReference) {
-    std::string status = BareStatus(GetStnInfo(c, ref).status);
-    if (status.empty()) return false;
-    if (anyReference) return true;
-    if (status == "FIX" || status == "FIX-EN" || status == "ADJ" || status == "TRV" || status == "UNK")
-        return true;
+    const StationStatus status = StatusOf(c, ref);
+    if (!status.IsPlaced()) return false;
+    if (anyReference || status.IsTraverseControl()) return true;
     return HasControlBearing(c, from, ref);
 }
 
@@ -99,7 +98,7 @@ bool ObservationOf(Computation& c, int r, Observation& obs) {
     const Grid& g = c.tables.gridCONTROL;
     if (g.TextView(r, CtlHA).empty() || g.TextView(r, CtlVA).empty()) return false;
     StnInfo target = GetStnInfo(c, g.TextMatrix(r, CtlTo));
-    if (!IsPlaced(target.status)) return false;
+    if (!StationStatus(target.status).IsPlaced()) return false;
     obs = {target.E,
            target.N,
            target.Z == kNoValue ? 0 : target.Z,
@@ -150,7 +149,7 @@ Resected ResectFrom(Computation& c, const StnInfo& station, int first, const Obs
 int StationRowsCountingUnk(const Grid& stations) {
     int count = 0;
     for (int r = 1; r < stations.Rows(); ++r)
-        if (vb::UCase(stations.TextView(r, StnStatus)).find("UNK") != std::string::npos) ++count;
+        if (StationStatus(vb::UCase(stations.TextView(r, StnStatus))).IsAssumed()) ++count;
     return std::max(count, 1);
 }
 
@@ -164,14 +163,14 @@ bool StartFromSelectedRoute(Computation& c) {
                         : stations.substr(comma + 1, stations.find(',', comma + 1) - comma - 1);
     const CompSettings& cs = c.Settings();
     if (!Placed(c, a)) {
-        UpdateStation(c, a, cs.StartE, cs.StartN, kNoValue, "UNK");
+        UpdateStation(c, a, cs.StartE, cs.StartN, kNoValue, std::string(StationStatus::kUnk));
         return true;
     }
     if (b.empty() || Placed(c, b)) return false;
     const Grid& ha = c.tables.VSHA;
     auto placeAlong = [&](const std::string& from, const std::string& to, int targetRow, double turn) {
         double distance = GetHD(c, from, to), bearing = StartBearing(c, targetRow);
-        std::string status = distance == 0 ? "UNK" : "FLY";
+        std::string status(distance == 0 ? StationStatus::kUnk : StationStatus::kFly);
         if (distance == 0) distance = 100;
         Place(c, b, GetStnInfo(c, a), distance, bearing + turn, status);
         AddBearingToRawData(c, from, to, bearing);
@@ -188,7 +187,7 @@ bool StartFromPlacedStation(Computation& c) {
     const Grid& ha = c.tables.VSHA;
     for (int r = 1; r < stations.Rows(); ++r) {
         std::string a = stations.TextMatrix(r, StnName);
-        if (!IsPlaced(stations.TextMatrix(r, StnStatus))) continue;
+        if (!StationStatus(stations.TextView(r, StnStatus)).IsPlaced()) continue;
         for (int setup : SetupRowsAt(c, a)) {
             for (int t : ChildRows(ha, setup)) {
                 std::string b = ha.TextMatrix(t, HATo);
@@ -200,8 +199,9 @@ bool StartFromPlacedStation(Computation& c) {
                     AddBearingToRawData(c, a, b, bearing);
                 }
                 double distance = GetHD(c, a, b);
-                std::string status = "FLY";
-                if (distance == 0) distance = 10.0 * StationRowsCountingUnk(stations), status = "UNK";
+                std::string status(StationStatus::kFly);
+                if (distance == 0)
+                    distance = 10.0 * StationRowsCountingUnk(stations), status = StationStatus::kUnk;
                 Place(c, b, GetStnInfo(c, a), distance, bearing, status);
                 return true;
             }
@@ -217,22 +217,18 @@ bool StartNewNetwork(Computation& c) {
     int unknown = 0;
     for (int setup : TopRows(ha)) {
         std::string a = ha.TextMatrix(setup, HAFrom);
-        std::string status = GetStnInfo(c, a).status;
-        if (Without(Without(status, "FIX-Z"), "()") == "UNK") ++unknown;
-        if (!status.empty()) continue;
+        const StationStatus status = StatusOf(c, a);
+        if (status.IsAssumed()) ++unknown;
+        if (!status.IsEmpty()) continue;
         double along = cs.StartChkUseHA ? 0 : cs.StartBrg;
         StnInfo start{a, "", cs.StartE, cs.StartN, cs.StartZ};
-        Place(c, a, start, 1000.0 * unknown, along, "UNK");
+        Place(c, a, start, 1000.0 * unknown, along, std::string(StationStatus::kUnk));
         return true;
     }
     return false;
 }
 
 } // namespace
-
-bool IsPlaced(const std::string& status) {
-    return !status.empty() && status != "FIX-Z";
-}
 
 double GetFixedBearing(Computation& c, const std::string& from, const std::string& to, std::string& ref,
                        bool anyReference) {
@@ -271,7 +267,7 @@ int ComputeHangingLegs(Computation& c) {
         for (int setup : TopRows(ha)) {
             vn::KeepWindowAlive(); // seconds on a large job: the window's turn between stations
             StnInfo station = GetStnInfo(c, ha.TextMatrix(setup, HAFrom));
-            if (!IsPlaced(Without(station.status, "(LSQ)"))) continue;
+            if (!StationStatus(station.status).IsPlaced()) continue;
             for (int t : ChildRows(ha, setup)) {
                 std::string target = ha.TextMatrix(t, HATo);
                 if (Placed(c, target)) continue;
@@ -279,7 +275,7 @@ int ComputeHangingLegs(Computation& c) {
                 double bearing = GetFixedBearing(c, station.name, target, ref, true);
                 double distance = GetHD(c, station.name, target);
                 if (bearing == -1 || distance <= 0) continue;
-                Place(c, target, station, distance, bearing, "FLY");
+                Place(c, target, station, distance, bearing, std::string(StationStatus::kFly));
                 ++computed;
             }
         }
@@ -323,7 +319,7 @@ bool TryIntersection(Computation& c, StnInfo& station) {
         std::set<std::string> used;
         for (int r : ControlRowsTo(c, station.name)) {
             StnInfo from = GetStnInfo(c, g.TextMatrix(r, CtlFrom));
-            if (!IsPlaced(from.status) || used.count(from.name)) continue;
+            if (!StationStatus(from.status).IsPlaced() || used.count(from.name)) continue;
             std::string ref;
             double bearing = GetFixedBearing(c, from.name, station.name, ref, true);
             if (bearing == -1) continue;
@@ -343,14 +339,13 @@ int ComputeInterResections(Computation& c) {
         const Grid& stations = c.tables.STNGrid;
         for (int r = 1; r < stations.Rows(); ++r) {
             vn::KeepWindowAlive(); // seconds on a large job: the window's turn between stations
-            std::string status = stations.TextMatrix(r, StnStatus);
-            if (!status.empty() && status != "FIX-Z") continue;
+            if (StationStatus(stations.TextView(r, StnStatus)).IsPlaced()) continue;
             StnInfo station = GetStnInfo(c, stations.TextMatrix(r, StnName));
-            const char* word = TryResection(c, station)      ? "RES"
-                               : TryIntersection(c, station) ? "INT"
-                                                             : nullptr;
-            if (!word) continue;
-            UpdateStation(c, station.name, station.E, station.N, kNoValue, word);
+            const std::string_view word = TryResection(c, station)      ? StationStatus::kRes
+                                          : TryIntersection(c, station) ? StationStatus::kInt
+                                                                        : std::string_view();
+            if (word.empty()) continue;
+            UpdateStation(c, station.name, station.E, station.N, kNoValue, std::string(word));
             return 1;
         }
         return 0;
@@ -369,7 +364,7 @@ void ComputeUnknownStations(Computation& c) {
         // The bar counts the stations placed; each pass places one or more.
         int placed = 0;
         for (int r = 1; r < c.tables.STNGrid.Rows(); ++r)
-            if (IsPlaced(c.tables.STNGrid.TextMatrix(r, StnStatus))) ++placed;
+            if (StationStatus(c.tables.STNGrid.TextView(r, StnStatus)).IsPlaced()) ++placed;
         const vn::ProgressSteps bar("Computing stations", std::max(c.tables.STNGrid.Rows() - 1, 1));
         for (;;) {
             int count = ComputeHangingLegs(c);
@@ -386,8 +381,13 @@ void ComputeUnknownStations(Computation& c) {
             clock = std::chrono::steady_clock::now();
         }
         Grid& stations = c.tables.STNGrid;
-        for (int r = stations.Rows() - 1; r >= 1; --r)
-            if (stations.TextView(r, StnStatus).empty()) stations.RemoveItem(r);
+        for (int r = stations.Rows() - 1; r >= 1; --r) {
+            if (!stations.TextView(r, StnStatus).empty()) continue;
+            const std::string name = stations.TextMatrix(r, StnName);
+            auto& unplaced = c.unplacedStations;
+            if (std::find(unplaced.begin(), unplaced.end(), name) == unplaced.end()) unplaced.push_back(name);
+            stations.RemoveItem(r);
+        }
     });
 }
 
@@ -402,15 +402,19 @@ void ComputeHeights(Computation& c) {
         bool anyFixed = false;
         for (int r = 1; r < g.Rows(); ++r) {
             vn::KeepWindowAlive();
-            std::string status = g.TextMatrix(r, StnStatus);
-            if (status != "FIX" && status.find("FIX-Z") == std::string::npos) continue;
+            if (!StationStatus(g.TextView(r, StnStatus)).IsHeightFixed()) continue;
             anyFixed = true;
             if (noHeight(r)) g.SetTextMatrix(r, StnZ, Num(startZ));
         }
         if (!anyFixed && g.Rows() > 1) {
-            int datum = g.FindRow("FIX-EN", 1, StnStatus, true);
-            if (datum > 0) g.SetTextMatrix(datum, StnStatus, "FIX");
-            if (datum < 0) datum = g.FindRow("UNK", 1, StnStatus, true);
+            const auto first = [&g](std::string_view word) {
+                for (int r = 1; r < g.Rows(); ++r)
+                    if (StationStatus(g.TextView(r, StnStatus)).Is(word)) return r;
+                return -1;
+            };
+            int datum = first(StationStatus::kFixEN);
+            if (datum > 0) g.SetTextMatrix(datum, StnStatus, std::string(StationStatus::kFix));
+            if (datum < 0) datum = first(StationStatus::kUnk);
             if (datum < 0) datum = 1;
             g.SetTextMatrix(datum, StnZ, Num(startZ));
         }
@@ -428,18 +432,12 @@ void ResetStationStatuses(Computation& c, bool keepTraverse, bool deleteTemp) {
     BusyScope busy(c.run);
     Grid& g = c.tables.STNGrid;
     for (int r = g.Rows() - 1; r >= 1; --r) {
-        std::string status = g.TextMatrix(r, StnStatus);
-        if (deleteTemp && status == "Temp") {
+        const StationStatus status(g.TextView(r, StnStatus));
+        if (deleteTemp && status.Text() == StationStatus::kTemp) {
             g.RemoveItem(r);
             continue;
         }
-        bool hadZ = status.find("FIX-Z") != std::string::npos;
-        status = Without(Without(status, "FIX-Z"), "()");
-        bool keep =
-            status == "FIX" || status == "FIX-EN" || (keepTraverse && (status == "TRV" || status == "ADJ"));
-        if (!keep) status.clear();
-        if (hadZ) status = status.empty() ? "FIX-Z" : status + "(FIX-Z)";
-        g.SetTextMatrix(r, StnStatus, status);
+        g.SetTextMatrix(r, StnStatus, status.AfterReset(keepTraverse).Text());
         for (int col : {StnEllMaj, StnEllMin, StnEllBrg}) g.SetTextMatrix(r, col, "");
     }
     if (c.diagram)

@@ -9,9 +9,6 @@
 
 namespace vn::compute::modVarnelComps {
 
-// A station has a plan position the computation may build on.
-bool IsPlaced(const std::string& status);
-
 // Whole-circle bearing from -> to from a fixed bearing of gridCONTROL or through a
 // reference station observed in the same set-up; -1 when none. ref receives the
 // reference station's name when one was used.

@@ -1,6 +1,7 @@
 #include "StationTable.h"
 
 #include "ComputationsDiagram.h"
+#include "StationStatus.h"
 #include "TableCells.h"
 #include "core/QivAngles.h"
 #include "core/QivGeometry.h"
@@ -39,14 +40,6 @@ std::string Field(const std::string& text, int n) {
         ++start;
     }
     return text.substr(start, text.find(',', start) - start);
-}
-
-std::string NewStatus(const std::string& current, const std::string& word) {
-    if (current == "FIX" || current == "FIX-EN") return word == "FIX" ? word : current;
-    bool hadZ = current.find("FIX-Z") != std::string::npos;
-    if (word != "FIX-Z") return hadZ ? word + "(FIX-Z)" : word;
-    if (hadZ) return current;
-    return current.empty() ? "FIX-Z" : current + "(FIX-Z)";
 }
 
 void WriteIfValue(Grid& grid, int row, int col, double value) {
@@ -96,11 +89,13 @@ void AddStation(Computation& c, int rawRow) {
         // A coordinate the row does not hold as a number ("???" for a height
         // the listing does not know, -999) stays unknown: it is neither fixed
         // nor read as 0.
-        if (double x = CoordinateText(RawCell(raw, rawRow, "38")); x != kNoValue) E = x, status = "FIX-EN";
-        if (double y = CoordinateText(RawCell(raw, rawRow, "37")); y != kNoValue) N = y, status = "FIX-EN";
+        if (double x = CoordinateText(RawCell(raw, rawRow, "38")); x != kNoValue)
+            E = x, status = StationStatus::kFixEN;
+        if (double y = CoordinateText(RawCell(raw, rawRow, "37")); y != kNoValue)
+            N = y, status = StationStatus::kFixEN;
         if (double z = CoordinateText(RawCell(raw, rawRow, "39")); z != kNoValue) {
             Z = z;
-            status = status.empty() ? "FIX-Z" : "FIX";
+            status = status.empty() ? StationStatus::kFixZ : StationStatus::kFix;
         }
         int xyz = raw.Columns().Index("373839");
         if (xyz >= 0) {
@@ -163,12 +158,13 @@ void UpdateStation(Computation& c, const std::string& name, double E, double N, 
             return;
         }
         // Fixed control keeps its fixed parts: a computed result never moves it.
-        std::string current = g.TextMatrix(row, StnStatus);
-        bool planFixed = (current == "FIX" || current == "FIX-EN") && !status.empty() && status != "FIX";
-        bool heightFixed = current == "FIX" && !status.empty() && status != "FIX";
+        const StationStatus current(g.TextView(row, StnStatus));
+        const bool overwritten = !status.empty() && status != StationStatus::kFix;
+        bool planFixed = current.IsPlanFixed() && overwritten;
+        bool heightFixed = current.Is(StationStatus::kFix) && overwritten;
         if (planFixed && ((E != kNoValue && E != CellNumber(g, row, StnE)) ||
                           (N != kNoValue && N != CellNumber(g, row, StnN))))
-            c.feedback.push_back("Station " + name + " is fixed (" + current + "): the " + status +
+            c.feedback.push_back("Station " + name + " is fixed (" + current.Text() + "): the " + status +
                                  " position was not used");
         if (!planFixed) {
             WriteIfValue(g, row, StnE, E);
@@ -178,12 +174,7 @@ void UpdateStation(Computation& c, const std::string& name, double E, double N, 
         WriteIfValue(g, row, StnEllMaj, ellMajor);
         WriteIfValue(g, row, StnEllMin, ellMinor);
         if (ellBearing != kNoValue) g.SetTextMatrix(row, StnEllBrg, Qivutils::RadToDMS(ellBearing));
-        if (!status.empty()) {
-            // Plan and height both fixed is "FIX": the height marker adds nothing to it,
-            // and the fixed-control rules compare the word alone.
-            std::string next = NewStatus(g.TextMatrix(row, StnStatus), status);
-            g.SetTextMatrix(row, StnStatus, next == "FIX-EN(FIX-Z)" || next == "FIX(FIX-Z)" ? "FIX" : next);
-        }
+        if (!status.empty()) g.SetTextMatrix(row, StnStatus, current.Written(status).Text());
         RedrawStation(c, row);
     });
 }

@@ -3,6 +3,7 @@
 #include "HtmlLines.h"
 #include "ReducedValues.h"
 #include "StationSolving.h"
+#include "StationStatus.h"
 #include "TableCells.h"
 #include "TraverseSearch.h"
 #include "core/QivAngles.h"
@@ -146,9 +147,10 @@ void AdjustTraverse(Computation& c, const std::string& stationList, TraversePass
         bool factorsIn = pass.eastingFactor != 0 || pass.northingFactor != 0;
         bool transit = c.Settings().CompTravMethod == "Transit" && !pass.byDistance;
 
-        std::string startStatus = GetStnInfo(c, s[0]).status;
-        if (startStatus.find("UNK") != std::string::npos)
-            UpdateStation(c, s[0], kNoValue, kNoValue, kNoValue, "FIX-EN");
+        if (StationStatus(GetStnInfo(c, s[0]).status).IsAssumed()) {
+            UpdateStation(c, s[0], kNoValue, kNoValue, kNoValue, std::string(StationStatus::kFixEN));
+            c.assumedStarts.insert(s[0]);
+        }
 
         PassTable page(c.strTempTrav);
         page.Head();

@@ -3,6 +3,7 @@
 #include "ComputationsDiagram.h"
 #include "ReducedValues.h"
 #include "StationSolving.h"
+#include "StationStatus.h"
 #include "TableCells.h"
 #include "core/AppFolders.h"
 #include "core/Messages.h"
@@ -203,8 +204,7 @@ int FindRoute(SearchState& s, const std::string& from, const std::string& to, st
 // A traverse ends on a station that is control or already adjusted; a fixed height
 // ("(FIX-Z)" behind the word) does not change that, as it does not change the weight.
 bool IsControlType(const std::string& status) {
-    const std::string type = Without(status, "(FIX-Z)");
-    return type == "FIX" || type == "FIX-EN" || type == "ADJ" || type == "TRV" || type == "UNK";
+    return StationStatus(status).IsTraverseControl();
 }
 
 std::string RowListText(const std::vector<int>& rows) {
@@ -275,7 +275,7 @@ void ComputeRoutePartials(SearchState& s) {
 }
 
 double Orientation(Computation& c, const std::string& station, const std::string& towards) {
-    if (Without(GetStnInfo(c, station).status, "(LSQ)").empty()) return -1;
+    if (StationStatus(GetStnInfo(c, station).status).IsEmpty()) return -1;
     std::string ref;
     return GetFixedBearing(c, station, towards, ref, false);
 }
@@ -421,13 +421,7 @@ void FinishTraverses(SearchState& s) {
 int StationWeight(Computation& c, int row) {
     const Grid& g = c.tables.STNGrid;
     const std::string name = g.TextMatrix(row, StnName);
-    std::string status = Without(g.TextMatrix(row, StnStatus), "(FIX-Z)");
-    int weight = status == "FIX"      ? 100
-                 : status == "FIX-EN" ? 80
-                 : status == "UNK"    ? 60
-                 : status == "TRV"    ? 40
-                 : status == "ADJ"    ? 20
-                                      : 0;
+    int weight = StationStatus(g.TextView(row, StnStatus)).Weight();
     const Grid& control = c.tables.gridCONTROL;
     for (int r : ControlRowsWithBearing(c)) {
         if (control.TextView(r, CtlFrom) == name) weight += 10;

@@ -11,6 +11,7 @@
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/TesselHost.h"
 #include "survey/frmGrids.h"
+#include "survey/hosts/SurfaceTools.h"
 
 namespace drawing {
 
@@ -132,6 +133,7 @@ void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
 void ChangePropagation::RedoAllFeature(const std::string& feature, const std::string& selectionChange) {
     vn::Guarded("RedoAllFeature", errors::RedoAllFeature, [&] {
         const std::map<int, std::string> marks = modelMarksByRawRow();
+        const std::map<int, std::string> strings = breaklineStringsByRawRow();
         grids_.Selection().MarkRAWFeatureCodeAsSelected(feature, true);
         grids_.Selection().AdjustSelectionSet(selectionChange);
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
@@ -140,7 +142,36 @@ void ChangePropagation::RedoAllFeature(const std::string& feature, const std::st
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
         sendChangedModelStates(marks);
         walk_.CreateDrawing(false);
+        followBreaklineStrings(strings);
     });
+}
+
+std::map<int, std::string> ChangePropagation::breaklineStringsByRawRow() const {
+    std::map<int, std::string> strings;
+    const SurveyRows& rows = walk_.Rows();
+    const vn::grid::Grid& feat = rows.Feat();
+    for (int row = 1; row < feat.Rows(); ++row) {
+        if (feat.Outline().Level(row) != kStringLevel) continue;
+        const int end = rows.PointsEnd(row);
+        bool breakline = false;
+        for (int point = rows.FirstPoint(row); point < end && !breakline; ++point)
+            breakline = rows.Cell(point, FieldOrder.FeatModel) == "2";
+        if (!breakline) continue;
+        // Known by its shots (its first and how many), not by its rows, which a rebuild moves.
+        const std::string id = std::to_string(rows.RawRow(rows.FirstPoint(row))) + "+" +
+                               std::to_string(end - rows.FirstPoint(row));
+        for (int point = rows.FirstPoint(row); point < end; ++point) strings[rows.RawRow(point)] = id;
+    }
+    return strings;
+}
+
+// A shot moved between strings (a new field code): the model's breaklines run
+// along the strings it was made from, so a shot that left or joined a string
+// with a breakline has it made afresh, as "toolfulltri" would make it.
+void ChangePropagation::followBreaklineStrings(const std::map<int, std::string>& before) {
+    const std::map<int, std::string> after = breaklineStringsByRawRow();
+    if (before == after || !grids_.Shots().HasSurfaceModel()) return;
+    if (SurfaceTools* tools = grids_.GetSurfaceTools()) tools->MakeModelAfresh();
 }
 
 std::map<int, std::string> ChangePropagation::modelMarksByRawRow() const {
@@ -163,8 +194,10 @@ void ChangePropagation::sendChangedModelStates(const std::map<int, std::string>&
     for (int row : SelectionSync::SelectedRows(grids_.gridFeat)) {
         if (grids_.gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
         const auto old = before.find(rows.RawRow(row));
-        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel))
+        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel)) {
             sent = shots.UpdateBXYStatus(row, TesselHost::kPointDTM) || sent;
+            shots.UpdateBXYStatus(row, TesselHost::kPointBreakline);
+        }
     }
     if (sent) shots.TriangulateModelAgain();
 }

@@ -38,7 +38,8 @@ public:
     void FullDeleteSpecificFeature(int stringRow);
     // The feature's tree rebuilt from its raw rows (after the selection change,
     // "+<row>" and "-<row>" items) and drawn again; the surface model takes
-    // the rebuilt points' states (the library's for their feature).
+    // the rebuilt points' states (the library's for their feature), and is made
+    // afresh when a shot left or joined a string with a breakline.
     void RedoAllFeature(const std::string& feature, const std::string& selectionChange);
     // The newest string (the one of the last raw row) takes the Curve and Model
     // cells of the source string's points, point by point.
@@ -51,6 +52,11 @@ private:
     void removeNode(int row);
     std::map<int, std::string> modelMarksByRawRow() const;
     void sendChangedModelStates(const std::map<int, std::string>& before);
+    // The string of each shot on a string with a breakline point (known by its
+    // first shot's raw row and its number of shots), by raw row.
+    std::map<int, std::string> breaklineStringsByRawRow() const;
+    // The model made afresh when a shot left or joined such a string.
+    void followBreaklineStrings(const std::map<int, std::string>& before);
 
     frmGrids& grids_;
     CadEntitiesPort& cad_;

@@ -18,6 +18,7 @@
 #include "platform/cadengine/NativeFile.h"
 #include "platform/grid/GridSnapshot.h"
 #include "survey/ModelPointNumbers.h"
+#include "survey/ShotPlaces.h"
 #include "survey/frmGrids.h"
 
 namespace drawing {
@@ -94,6 +95,11 @@ void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage, co
         ~LibraryFaults() { state.stopOnLibraryFaults = false; }
         GenerationState& state;
     } faults(walk_.State(), run.stopOnLibraryFaults);
+    // A re-coordination moves shots (control accepted again, an import's
+    // adjustment): the surface model takes their new places once the run is
+    // through. An elevation's coordinates are a view, not new places.
+    const ShotPlaces places(grids_.gridRAW,
+                            !Has(stageFlags, AsElevation) && grids_.Shots().HasSurfaceModel());
     try {
         if (run.first) run.first();
         runStages(stageFlags, stage);
@@ -105,6 +111,7 @@ void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage, co
     } catch (const std::exception& failure) {
         failed(before, failure.what());
     }
+    grids_.Shots().PassPlacesToModel(places.Changed(grids_.gridRAW));
 }
 
 // The grids and the drawing go back to where they were; the error names the

@@ -21,6 +21,7 @@
 #include "core/WorkThreads.h"
 #include "core/hosts/CadViewsPort.h"
 #include "core/hosts/ShellServices.h"
+#include "core/hosts/TesselHost.h"
 #include "platform/profile/FileContents.h"
 
 namespace drawing {
@@ -46,8 +47,9 @@ std::string Fixed3(double v) {
 
 // One line written at once: the walk writes a line per shot, 900,000 on a large
 // project, so the line is put together in place rather than item by item.
+// An erased shot (`erased`) is not modelled and keeps its breakline mark for an Unerase.
 void WriteLine(std::ostream& out, const std::string& code, std::string_view xyz, int number, char type,
-               int state) {
+               int state, bool erased = false) {
     thread_local std::string line;
     line.assign(code);
     line += ',';
@@ -57,7 +59,7 @@ void WriteLine(std::ostream& out, const std::string& code, std::string_view xyz,
     line.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
     line += ',';
     line += type;
-    line += state == NotModelled ? ",1," : ",0,";
+    line += state == NotModelled || erased ? ",1," : ",0,";
     line += state == Breakline ? '1' : '0';
     line += kLineEnd;
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -94,7 +96,7 @@ private:
 
 // Whether the raw "x,y,z" text has a level: a first field and a third one
 // that is not the survey's mark of a shot without a level (-999): such a
-// shot stays out of the surface model.
+// shot stays out of the surface model's triangles.
 bool HasLevel(std::string_view xyz) {
     if (xyz.empty() || xyz.front() == ',') return false;
     const std::size_t first = xyz.find(',');
@@ -106,6 +108,21 @@ bool HasLevel(std::string_view xyz) {
     const char* start = xyz.data() + second + 1;
     const auto [stop, error] = std::from_chars(start, xyz.data() + end, level);
     return !(error == std::errc() && stop == xyz.data() + end && level == kNoLevel);
+}
+
+// Whether the raw "x,y,z" text places the shot in plan: a first and a second field.
+bool HasPlace(std::string_view xyz) {
+    if (xyz.empty() || xyz.front() == ',') return false;
+    const std::size_t first = xyz.find(',');
+    return first != std::string_view::npos && first + 1 < xyz.size() && xyz[first + 1] != ',';
+}
+
+// The shot's plan place at the model's level for none.
+std::string WithoutLevel(std::string_view xyz) {
+    const std::size_t first = xyz.find(',');
+    const std::size_t second = xyz.find(',', first + 1);
+    std::string text(xyz.substr(0, second));
+    return text + "," + Fixed3(TesselHost::kNoLevel);
 }
 
 } // namespace
@@ -271,11 +288,18 @@ void TriangulationDump::walkPiece(Piece& piece, const Walk& walk, const Window& 
             FieldOrder.FeatID >= 0 ? feat.CellPropsAt(row, FieldOrder.FeatID) : nullptr;
         const std::string_view xyz = rows_.RawXYZ(raw);
         const bool deleted = (id && id->italic) || rows_.RawDeleted(raw);
-        if (!deleted && HasLevel(xyz) && !window.Outside(xyz)) {
-            WriteLine(out, walk.code, xyz, row, walk.type, state);
+        // Every shot with a place goes into the model, so that the model knows
+        // it by its number whatever becomes of it: an erased one not modelled,
+        // one without a level at the model's own level for none. Either stays
+        // out of the triangles until an Unerase or a level brings it in.
+        if (HasPlace(xyz) && !window.Outside(xyz)) {
+            if (HasLevel(xyz))
+                WriteLine(out, walk.code, xyz, row, walk.type, state, deleted);
+            else
+                WriteLine(out, walk.code, WithoutLevel(xyz), row, walk.type, state, deleted);
             piece.dumped.push_back({row, raw});
             piece.lastWritten = true;
-            piece.lastState = state;
+            piece.lastState = deleted ? NotModelled : state;
         }
         if (walk.type == 'S' && piece.mode < 0 && rows_.Cell(row, FieldOrder.FeatMethod) != "0")
             piece.mode = isaMultiPointString(rows_.Cell(row, FieldOrder.FeatMethod));
@@ -323,7 +347,8 @@ void TriangulationDump::InsertExtraPoints(std::ostream& file, int mode, int stri
         auto write = [&](int index, int number) {
             if (index < 0 || index >= static_cast<int>(pts.size())) return;
             const Point& p = pts[index];
-            WriteLine(file, id, Fixed3(p[0]) + "," + Fixed3(p[1]) + "," + Fixed3(p[2]), stringRow + number,
+            const double level = p[2] == kNoLevel ? TesselHost::kNoLevel : p[2];
+            WriteLine(file, id, Fixed3(p[0]) + "," + Fixed3(p[1]) + "," + Fixed3(level), stringRow + number,
                       'S', state);
         };
         switch (mode) {

@@ -3,9 +3,11 @@
 // folder, written from the feature tree. Line 1 is the title; every further
 // line is code,x,y,z,point number,type,nonc,bseg joined by commas: the code the
 // string's id in quotes (the feature name, "#" and the string row) or a point
-// feature's name; x,y,z the raw "373839" text as stored; the point number its
-// feature-grid row; type "P" (point feature) or "S"; nonc 1 for a point not
-// modelled, bseg 1 for a breakline point. Each shot's number is also kept by
+// feature's name; x,y,z the raw "373839" text as stored (a shot without a level
+// at the model's level for none, -10000); the point number its feature-grid
+// row; type "P" (point feature) or "S"; nonc 1 for a point not modelled (an
+// erased shot among them), bseg 1 for a breakline point. Every shot with a
+// plan place is dumped, so that the model holds it whatever becomes of it. Each shot's number is also kept by
 // its raw row beside the dump ("SURFACE1.PTN", survey/ModelPointNumbers.h).
 //
 // Strings drawn as generated shapes add their generated corners (point numbers

@@ -24,6 +24,7 @@
 #include "survey/FeatureDefinition.h"
 #include "survey/LibraryAdditions.h"
 #include "survey/frmGrids.h"
+#include "survey/frmGridsRawRows.h"
 #include "survey/frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
 #include "survey/modMyGetFeature.h"
@@ -34,9 +35,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace vn::exchange {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -106,6 +110,15 @@ std::string OnlyLibraryIn(const std::string& folder) {
         found = entry.path().string();
     }
     return found;
+}
+
+// The names of the files in a folder (none when it is missing).
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 } // namespace
@@ -234,6 +247,7 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
     // The stages below: read, codes checked, computed, drawn.
     const vn::ProgressSteps bar("Importing " + path, 4);
     const StagingFolder staging(target == Target::NewProject);
+    const std::set<std::string> copiesBefore = FilesIn(fs::path(vn::App().strWorkFolder) / kRawCopyFolder);
     const bool windowRan = LoadRaw(path, staging.path.empty() ? vn::App().strWorkFolder : staging.path);
     bar.Step(1);
     const std::vector<std::string> failures =
@@ -255,6 +269,41 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
         vn::App().ProjectSettings.strRawFile = path;
         rowsBefore = 1;
     }
+    // A step that fails from here on (the computations refusing the project's
+    // tolerance file, say) takes the imported rows back: a failed import leaves
+    // the project as it was, never half its work.
+    vn::grid::Grid rawBefore = before;
+    if (target == Target::NewProject) {
+        rawBefore = raw.VSFlexgrid();
+        rawBefore.SetRows(rawBefore.FixedRows());
+    }
+    const vn::grid::Grid featuresBefore = grids_.gridFeat.VSFlexgrid();
+    const std::uint64_t featuresStamp = grids_.gridFeat.VSFlexgrid().ChangeCount();
+    try {
+        return Process(path, rowsBefore, fixStations, failures, bar);
+    } catch (...) {
+        // The copies the read made go too, so that a later reprocess never reads
+        // them (a new project has only this import's).
+        const fs::path copies = fs::path(vn::App().strWorkFolder) / kRawCopyFolder;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(copies, ec))
+            if (target == Target::NewProject || !copiesBefore.count(entry.path().filename().string()))
+                fs::remove(entry.path(), ec);
+        raw.VSFlexgrid().TakeContentsOf(std::move(rawBefore));
+        if (grids_.gridFeat.VSFlexgrid().ChangeCount() != featuresStamp) {
+            vn::grid::Grid features = featuresBefore;
+            grids_.gridFeat.VSFlexgrid().TakeContentsOf(std::move(features));
+        }
+        if (target == Target::Append) vn::App().ProjectSettings.strRawFile = rawFileBefore;
+        Feedback("The import failed: the rows it read were taken back");
+        throw;
+    }
+}
+
+// What follows the read: the codes, the computations, the features and the drawing.
+std::string ImportSequence::Process(const std::string& path, int rowsBefore, bool fixStations,
+                                    const std::vector<std::string>& failures, const vn::ProgressSteps& bar) {
+    OrlithGrid& raw = grids_.gridRAW;
     for (const std::string& failure : failures) Feedback(failure);
     if (host_.commandLog) host_.commandLog("Data Imported by " + VN5::userID() + " (" + path + ")");
     if (host_.reloadRecentFiles) host_.reloadRecentFiles();
@@ -311,6 +360,9 @@ bool ImportSequence::AddUnknownCodes() {
         return false;
     if (host_.commandLog) host_.commandLog("Unrecognised Field Codes (" + shown + ")");
     AddDefaultSectionsForUnknownCodes(list);
+    // A file without a code column gives the raw grid none: the first shot's
+    // code ("SPOT") needs one to be written in.
+    if (list.find(",SPOT,") != std::string::npos) grids_.rcol("4", true);
     return true;
 }
 
@@ -433,6 +485,11 @@ std::string ImportSequence::ParseFieldCodes() {
                 }
             }
         }
+        // The first shot without a code takes the library's first point code, or
+        // "SPOT" where the library has none: that code is asked for like any other
+        // the library does not know, so that shots without codes (a coordinate
+        // list without a code column) become points of the survey.
+        if (FirstShotTakesUnknownSpot() && list.find(",SPOT,") == std::string::npos) list += "SPOT,";
         if (!warningOrder.empty()) {
             std::string text = "WARNINGS\r\n";
             for (const std::string& warning : warningOrder)
@@ -441,6 +498,18 @@ std::string ImportSequence::ParseFieldCodes() {
         }
         return list == "," ? std::string() : list;
     });
+}
+
+bool ImportSequence::FirstShotTakesUnknownSpot() {
+    const OrlithGrid& raw = grids_.gridRAW;
+    const int codeCol = raw.Columns().Index("4");
+    for (int row = 1; row < raw.Rows(); ++row) {
+        if (!RawRows::IsShot(raw, row, false)) continue;
+        if (codeCol > 0 && !raw.VSFlexgrid().TextView(row, codeCol).empty()) return false;
+        frmLib& lib = grids_.Library();
+        return lib.GetFieldCodeList("1STPT").empty() && !survey::IsKnownFieldCode(lib, "SPOT");
+    }
+    return false;
 }
 
 void ImportSequence::AddDefaultSectionsForUnknownCodes(const std::string& list) {

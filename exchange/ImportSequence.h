@@ -19,6 +19,9 @@
 #include <vector>
 
 class frmGrids;
+namespace vn {
+class ProgressSteps;
+}
 class CadEntitiesPort;
 class CadSelectionPort;
 class CadViewsPort;
@@ -84,6 +87,9 @@ public:
     bool ExternalLoadRaw(const std::string& path);
     // The unknown field codes: "," + each code + "," ..., "" when all are known. Error 1553.
     std::string ParseFieldCodes();
+    // Whether the first live shot has no code and the library neither names a
+    // first point code nor knows "SPOT", the code such a shot then takes.
+    bool FirstShotTakesUnknownSpot();
     // Adds a library feature for each unknown code of the list. Error 1552.
     void AddDefaultSectionsForUnknownCodes(const std::string& list);
     // Offers a library (and tolerance file) named like the raw file. Error 1589.
@@ -108,6 +114,9 @@ public:
 private:
     // The import; why nothing was imported, "" when it was or the user cancelled.
     std::string Import(const std::string& path, bool asNewProject);
+    // The steps after the read, on the rows from rowsBefore on.
+    std::string Process(const std::string& path, int rowsBefore, bool fixStations,
+                        const std::vector<std::string>& failures, const vn::ProgressSteps& bar);
     enum class Target { Append, NewProject, Cancelled };
     Target AskAppend();
     struct StagingFolder;

@@ -519,6 +519,11 @@ void frmExports::loadGenioSettings() {
         genioSettings_.push_back(SplitText(line, ','));
 }
 
+bool frmExports::HasGenioMapping(const std::string& feature) const {
+    return std::any_of(genioSettings_.begin(), genioSettings_.end(),
+                       [&](const std::vector<std::string>& row) { return row[0] == feature; });
+}
+
 std::string frmExports::GetGenioLabelPrefix(const std::string& feature) const {
     for (const std::vector<std::string>& row : genioSettings_)
         if (row[0] == feature) return row.size() > 1 ? row[1] : std::string();
@@ -535,12 +540,27 @@ std::string frmExports::GetGenioLabelPrefix(const std::string& feature) const {
 struct frmExports::GenioWriter {
     int layout;
     std::string text;
-    bool unlabelledFormatWritten = false;
+    bool labelledFormat =
+        false; // the format lines in force are the labelled records' (the header writes them)
     long strings = 0, texts = 0; // written so far
 
     void Line(std::string_view line) {
         text += line;
         text += "\r\n";
+    }
+    // The format and order lines of labelled records (the stations') or of
+    // unlabelled ones, written where the records change from one to the other,
+    // so that every record is read by the layout it is written in.
+    void Format(bool labelled) {
+        if (labelled == labelledFormat) return;
+        labelledFormat = labelled;
+        if (labelled) {
+            Line(layout == kGenioDouble ? "001,FORMAT(3D23.17,A4)" : "001,FORMAT(3F15.3,A4)");
+            Line("003,ORDER,4=1,1,2,3,4");
+        } else {
+            Line(layout == kGenioDouble ? "001,FORMAT(3D23.17)" : "001,FORMAT(3F15.3)");
+            Line("003,ORDER,4=1,1,2,3");
+        }
     }
     // One coordinate record from an "X,Y,Z" text ("" for the closing 0, 0, 0).
     void Record(std::string_view xyz, std::string_view label) {
@@ -584,8 +604,7 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
         out.Line("delete," + name);
         out.Line("create," + name);
         out.Line("genio," + name);
-        out.Line(layout == kGenioDouble ? "001,FORMAT(3D23.17,A4)" : "001,FORMAT(3F15.3,A4)");
-        out.Line("003,ORDER,4=1,1,2,3,4");
+        out.Format(true);
 
         const OrlithGrid& feat = grids_.gridFeat;
         const OrlithGrid& raw = grids_.gridRAW;
@@ -616,15 +635,18 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
                 ++stringNumber;
                 ++out.strings;
                 station = feature == "STATION";
+                out.Format(station);
                 if (station) {
                     out.Line("080,PSSA,SSTA,5=0.0,6=0.0,7704");
                 } else {
-                    if (!out.unlabelledFormatWritten) {
-                        out.Line(layout == kGenioDouble ? "001,FORMAT(3D23.17)" : "001,FORMAT(3F15.3)");
-                        out.Line("003,ORDER,4=1,1,2,3");
-                        out.unlabelledFormatWritten = true;
-                    }
-                    out.Line("080," + MakeGenioStringLabel(prefix, stringNumber) + ",5=0.0,6=0.0,7703");
+                    // A point feature's strings carry its name alone (up to four
+                    // characters): a string number would read back as part of
+                    // the name ("PEG1" for PEG).
+                    const bool pointFeature = modelCol >= 0 && feat.TextMatrix(row, modelCol) == "P";
+                    const std::string label = pointFeature && !HasGenioMapping(feature)
+                                                  ? prefix
+                                                  : MakeGenioStringLabel(prefix, stringNumber);
+                    out.Line("080," + label + ",5=0.0,6=0.0,7703");
                 }
                 const std::string handle = handleCol >= 0 ? feat.TextMatrix(row, handleCol) : std::string();
                 const bool drawn = !handle.empty() && feat.TextMatrix(row, modelCol) != "P";

@@ -62,6 +62,8 @@ public:
     bool exportGENIOfile(const std::string& file, int layout);
     // The label prefix of a feature's strings (settings file, else its name).
     std::string GetGenioLabelPrefix(const std::string& feature) const;
+    // Whether the export settings file maps the feature to a label prefix.
+    bool HasGenioMapping(const std::string& feature) const;
 
 private:
     struct GenioWriter;

@@ -36,6 +36,13 @@ std::vector<std::int32_t> RegisteredModes() {
     return modes;
 }
 
+std::vector<std::int32_t> CoordinateListModes() {
+    std::vector<std::int32_t> modes;
+    for (const auto& [mode, registration] : Registry())
+        if (registration.files.coordinateList) modes.push_back(mode);
+    return modes;
+}
+
 std::vector<rawwords::FileKind> RegisteredFileKinds() {
     std::vector<rawwords::FileKind> kinds;
     for (const auto& [mode, registration] : Registry()) {

@@ -47,6 +47,7 @@ struct ModeFiles {
     const char* extensions = "";         // "xyz;csv": the mode is their default reader
     rawwords::SniffRule sniff = nullptr; // tells the format by its first bytes, where it can
     bool text = true;                    // false: a binary file or a folder, not checked for text
+    bool coordinateList = false;         // comma text of one point a line (a header line allowed)
 };
 
 // Makes a mode's step and its files known; returns true so it can set a static.
@@ -55,6 +56,8 @@ bool RegisterModeStep(std::int32_t mode, ModeStep step, ModeFiles files);
 ModeStep FindModeStep(std::int32_t mode);
 // Every registered mode, in order.
 std::vector<std::int32_t> RegisteredModes();
+// The modes that read comma text of one point a line, in order.
+std::vector<std::int32_t> CoordinateListModes();
 // The files of every registered mode, in mode order.
 std::vector<rawwords::FileKind> RegisteredFileKinds();
 // Whether a file's first bytes are in the mode's format; nothing when the mode

@@ -80,6 +80,14 @@ public:
     bool SeekTo(std::int64_t offset);
     // Moves by a signed number of bytes from the current position.
     bool Seek(std::int64_t delta) { return SeekTo(Tell() + delta); }
+    // Back to the start, its lines counted afresh: for a reader that looks
+    // through the file once before it reads it.
+    bool Rewind() {
+        if (!SeekTo(0)) return false;
+        lineNumber_ = lineStart_ = 0;
+        nextLineNumber_ = 1;
+        return true;
+    }
 
     // Physical line (from 1) on which the last line returned by ReadRawLine began;
     // 0 before the first. Notes use it to name where a reader met bad input.

@@ -7,7 +7,10 @@
 // a blank. A word starts the line or follows a blank or "*" (GSI-16 lines begin
 // with "*"). What each reader does with a unit digit is its own rule.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -163,6 +166,77 @@ inline bool BeginsWithGsiWord(std::string_view text) {
     if (p == std::string_view::npos || p + 1 >= text.size()) return false;
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     return digit(text[p]) && digit(text[p + 1]) && rawwords::GsiSignAt(text, p);
+}
+
+// How ToUsualGsiUnits met a measurement word.
+enum class GsiUnitChange {
+    Kept,        // already in the usual unit (or not a number: taken as it stands)
+    Converted,   // rewritten in the usual unit
+    UnknownUnit, // a unit digit the word cannot have (an angle in metres, a length in gon)
+    TooWide,     // the converted value does not fit the word's width
+};
+
+namespace gsiunits_detail {
+
+inline constexpr double kDegreesPerGon = 0.9;
+inline constexpr double kDegreesPerMil = 360.0 / 6400.0;
+inline constexpr double kMetresPerFoot = 0.3048;
+
+// Degrees of an angle word's data in units 2 (gon), 3 (decimal degrees) and 5
+// (mil), each with the published decimals (5, 5 and 4).
+inline double AngleDegrees(char unit, std::uint64_t data) {
+    switch (unit) {
+    case '2':
+        return static_cast<double>(data) / 1e5 * kDegreesPerGon;
+    case '3':
+        return static_cast<double>(data) / 1e5;
+    default:
+        return static_cast<double>(data) / 1e4 * kDegreesPerMil;
+    }
+}
+
+// The data of an angle in unit 4 form (DDDMMSSs: tenths of seconds) from degrees.
+inline std::uint64_t DmsDigits(double degrees) {
+    const auto tenths = static_cast<std::uint64_t>(std::llround(degrees * 36000.0));
+    const std::uint64_t whole = tenths / 36000, minutes = tenths / 600 % 60, rest = tenths % 600;
+    return whole * 100000 + minutes * 1000 + rest;
+}
+
+} // namespace gsiunits_detail
+
+// Rewrites the measurement word at p of the line in the units a job holds, in
+// place and keeping its length: an angle (21, 22) in gon, decimal degrees or
+// mil (units 2, 3, 5) becomes degrees, minutes and seconds to a tenth (unit
+// 4); a length (31 to 33, 81 to 88) in feet (units 1, 7) becomes metres one
+// decimal finer (units 6, 8; within 0.05 mm). A length whose unit is no digit
+// counts as metres. The published word layout's units; one rule for the
+// importer's and the converter's GSI readers.
+inline GsiUnitChange ToUsualGsiUnits(std::string& line, std::size_t p, int word) {
+    using namespace gsiunits_detail;
+    const bool angle = word == 21 || word == 22;
+    const char unit = GsiUnitAt(line, p);
+    const bool known =
+        angle ? (unit >= '2' && unit <= '5')
+              : (unit < '0' || unit > '9' || std::string_view("01678").find(unit) != std::string_view::npos);
+    if (!known) return GsiUnitChange::UnknownUnit;
+    if (angle ? unit == '4' : (unit != '1' && unit != '7')) return GsiUnitChange::Kept;
+    const std::size_t data = p + kGsiSignOffset + 1;
+    const std::size_t length = GsiDataLength(line, p);
+    const std::string_view digits = std::string_view(line).substr(data, length);
+    if (digits.empty() || digits.size() > 18 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return GsiUnitChange::Kept;
+    const std::uint64_t value = std::stoull(std::string(digits));
+    const std::uint64_t converted =
+        angle ? DmsDigits(AngleDegrees(unit, value))
+              : static_cast<std::uint64_t>(std::llround(static_cast<double>(value) * kMetresPerFoot * 10));
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*llu", static_cast<int>(length),
+                  static_cast<unsigned long long>(converted));
+    if (std::string_view(text).size() > length) return GsiUnitChange::TooWide;
+    line.replace(data, length, text);
+    line[p + kGsiUnitOffset] = angle ? '4' : (unit == '1' ? '6' : '8');
+    return GsiUnitChange::Converted;
 }
 
 } // namespace rawwords

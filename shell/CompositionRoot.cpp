@@ -636,7 +636,8 @@ void CompositionRoot::RegisterComputeCommands(vn::CommandKeywordTable& table) {
          },
          [this](std::vector<Qivutils::pt2d>& points) {
              return CurrentStringPoints(*grids_, surveyDrawing_->Walk().Strings(), points);
-         }});
+         },
+         [this](const std::vector<int>& rawRows) { grids_->Shots().PassPlacesToModel(rawRows); }});
 }
 
 // Imports, the survey file transfers, profile exports and the 3D scene.

@@ -46,6 +46,13 @@ std::string MergedCodesText(const std::vector<std::string>& codes) {
     return text;
 }
 
+// "S1 as S1_2, S2 as S2_2": the stations a merge renamed.
+std::string RenamedText(const std::vector<std::pair<std::string, std::string>>& renamed) {
+    std::string text;
+    for (const auto& [from, to] : renamed) text += (text.empty() ? "" : ", ") + from + " as " + to;
+    return text;
+}
+
 // The path's last four characters, upper-cased (".VN5", ".DXF", ...).
 std::string Ending(const std::string& path) {
     return vb::UCase(path.size() >= 4 ? path.substr(path.size() - 4) : path);
@@ -266,6 +273,11 @@ void ProjectMerge::MergeByExtension(const std::string& path) {
         if (!counts.codesAdded.empty())
             alpha_.Status().AddFeedBack("Field codes added to the library from " + path + ": " +
                                         MergedCodesText(counts.codesAdded));
+        if (!counts.stationsRenamed.empty())
+            alpha_.Status().AddFeedBack(
+                "Stations of " + path +
+                " share their names with stations of this project at other places; merged under new names: " +
+                RenamedText(counts.stationsRenamed));
     } else if (ending == ".DXF" || ending == ".DGN") {
         alpha_.Status().AddFeedBack("Merged " + std::to_string(MergeDrawingFile(path)) + " drawing entities");
     } else {
@@ -288,6 +300,8 @@ MergeCounts ProjectMerge::MergeArchive(const std::string& path) {
     const TableNames before(target);
     const SurveyTablesEnd ends(grids_);
     MergeCounts counts;
+    counts.stationsRenamed =
+        vn::shell::RenameClashingStations(grids_.gridRAW.VSFlexgrid(), other.raw, other.feat);
     Grid& raw = grids_.gridRAW.VSFlexgrid();
     Grid& feat = grids_.gridFeat.VSFlexgrid();
     // The command resets the undo history when it ends, and a failure is rolled

@@ -28,6 +28,9 @@ struct MergeCounts {
     int dependsRows = 0;
     int entities = 0;
     std::vector<std::string> codesAdded; // field codes the open library took from the other project's
+    // The other project's stations that share a name with one of this project's
+    // at another place: their old and new names.
+    std::vector<std::pair<std::string, std::string>> stationsRenamed;
 };
 
 class ProjectMerge {

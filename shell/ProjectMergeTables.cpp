@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vn::shell {
@@ -15,6 +18,7 @@ namespace {
 using grid::Grid;
 using grid::GridCell;
 using grid::GridRow;
+constexpr int kFeaturePointLevel = 3; // a point row of the feature tree
 
 // The project column of each column of the other raw grid (column 0 is the
 // row kind in both); columns the project lacks are made at its end. A project
@@ -109,7 +113,95 @@ void FoldInto(FeatureGroup& existing, FeatureGroup& merged) {
     merged.children = std::move(kept);
 }
 
+// A station's place in a raw grid: the first row of a station kind (set-up,
+// backsight, station information) of that name that holds coordinates, from
+// its "373839" text or its "38", "37" and "39" cells; a level of -999 is none.
+struct StationPlace {
+    std::optional<double> east, north, level;
+};
+
+std::optional<double> NumberIn(std::string_view text) {
+    const std::optional<double> value = vb::ParseNumber(vb::Trim(text));
+    return value && *value != -999.0 ? value : std::nullopt;
+}
+
+bool IsStationKind(std::string_view kind) {
+    return kind == "SETUP" || kind == "CONTROL" || kind == "STNINFO";
+}
+
+std::unordered_map<std::string, StationPlace> StationPlaces(const Grid& raw) {
+    std::unordered_map<std::string, StationPlace> places;
+    const int idCol = raw.Columns().Index("5"), xyzCol = raw.Columns().Index("373839");
+    const auto cell = [&](int row, const char* key) {
+        const int col = raw.Columns().Index(key);
+        return col < 0 ? std::string_view() : raw.TextView(row, col);
+    };
+    for (int row = 1; idCol >= 0 && row < raw.Rows(); ++row) {
+        if (!IsStationKind(raw.TextView(row, 0))) continue;
+        StationPlace& place = places[vb::Trim(raw.TextView(row, idCol))];
+        if (place.east || place.north) continue;
+        const std::string_view xyz = xyzCol >= 0 ? raw.TextView(row, xyzCol) : std::string_view();
+        if (!xyz.empty()) {
+            const std::size_t first = xyz.find(','), second = xyz.find(',', first + 1);
+            place = {NumberIn(xyz.substr(0, first)), NumberIn(xyz.substr(first + 1, second - first - 1)),
+                     second == std::string_view::npos ? std::nullopt : NumberIn(xyz.substr(second + 1))};
+        } else {
+            place = {NumberIn(cell(row, "38")), NumberIn(cell(row, "37")), NumberIn(cell(row, "39"))};
+        }
+    }
+    return places;
+}
+
+// Two places of one name are one station unless both are known and lie apart.
+bool ApartFrom(const StationPlace& a, const StationPlace& b) {
+    constexpr double kSameStation = 0.005; // metres
+    const auto apart = [&](const std::optional<double>& x, const std::optional<double>& y) {
+        return x && y && std::abs(*x - *y) > kSameStation;
+    };
+    return apart(a.east, b.east) || apart(a.north, b.north) || apart(a.level, b.level);
+}
+
 } // namespace
+
+std::vector<std::pair<std::string, std::string>> RenameClashingStations(const Grid& raw, Grid& otherRaw,
+                                                                        Grid& otherFeat) {
+    std::vector<std::pair<std::string, std::string>> renamed;
+    const int idCol = otherRaw.Columns().Index("5");
+    if (idCol < 0) return renamed;
+    const std::unordered_map<std::string, StationPlace> open = StationPlaces(raw),
+                                                        other = StationPlaces(otherRaw);
+    std::unordered_set<std::string> taken;
+    for (const Grid* grid : {&raw, static_cast<const Grid*>(&otherRaw)})
+        for (int row = 1, col = grid->Columns().Index("5"); col >= 0 && row < grid->Rows(); ++row)
+            taken.insert(vb::Trim(grid->TextView(row, col)));
+    std::unordered_map<std::string, std::string> newNames;
+    for (int row = 1; row < otherRaw.Rows(); ++row) {
+        const std::string name = vb::Trim(otherRaw.TextView(row, idCol));
+        const auto here = open.find(name), there = other.find(name);
+        if (here == open.end() || there == other.end() || newNames.contains(name) ||
+            !ApartFrom(here->second, there->second))
+            continue;
+        std::string newName;
+        for (int n = 2; newName.empty() || taken.contains(newName); ++n)
+            newName = name + "_" + std::to_string(n);
+        taken.insert(newName);
+        newNames.emplace(name, newName);
+        renamed.emplace_back(name, newName);
+    }
+    if (renamed.empty()) return renamed;
+    for (int row = 1; row < otherRaw.Rows(); ++row)
+        if (const auto found = newNames.find(vb::Trim(otherRaw.TextView(row, idCol)));
+            found != newNames.end())
+            otherRaw.SetTextMatrix(row, idCol, found->second);
+    for (int row = 1; row < otherFeat.Rows(); ++row) {
+        if (otherFeat.Outline().Level(row) != kFeaturePointLevel) continue;
+        const auto found = newNames.find(otherFeat.TextMatrix(row, 0));
+        if (found == newNames.end()) continue;
+        otherFeat.SetTextMatrix(row, 0, found->second);
+        if (otherFeat.RowKey(row) == found->first) otherFeat.SetRowKey(row, found->second);
+    }
+    return renamed;
+}
 
 MergeHandleTable::MergeHandleTable(
     std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {

@@ -64,6 +64,16 @@ int AppendFeatureRows(grid::Grid& feat, const grid::Grid& other, int rawOffset,
 // Returns the rows appended.
 int AppendDependsRows(grid::Grid& depends, const grid::Grid& other, const MergeHandleTable& handles);
 
+// The stations (set-ups, backsights, station information rows) of the other
+// raw grid that share a name with a station of the open one at another place:
+// each is renamed, in every row of the other raw grid that names it and every
+// point row of the other feature grid, to its name and "_2" (or the first
+// number free in both grids), so that both sites stay whole. Stations of one
+// name at the same place (or without a known place) are one station and keep
+// it. The names changed, old and new.
+std::vector<std::pair<std::string, std::string>>
+RenameClashingStations(const grid::Grid& raw, grid::Grid& otherRaw, grid::Grid& otherFeat);
+
 // Folds the groups from row firstAppended on into the first group of the same
 // feature (name compared without case) above them: strings become the last
 // children of that group, points of the points row (Model "P") the last

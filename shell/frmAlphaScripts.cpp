@@ -15,6 +15,7 @@
 #include "platform/profile/FileContents.h"
 #include "platform/registry/RegistrySettings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -89,6 +90,12 @@ std::string frmAlpha::RunScript(std::string& path) {
         }
         ScriptProjectPath = vn::App().strProjectFile;
         const std::string file = Qivutils::ResolveFileName(path);
+        // An empty script runs nothing and is no error.
+        if (std::error_code ec; std::filesystem::is_regular_file(file, ec) &&
+                                std::filesystem::file_size(file, ec) == 0 && !ec && std::ifstream(file)) {
+            status_.AddFeedBack("The script " + path + " is empty: nothing ran");
+            return {};
+        }
         if (const std::string why = vn::files::WhyUnreadable(file); !why.empty()) {
             VN5::ShowMessage("Error Opening " + path + "\r\n" + why);
             return "Error Opening " + path + ": " + why;

@@ -112,9 +112,13 @@ void FeatureFlags::GroupModelChange() {
             feat_.SetTextMatrix(row, FieldOrder.FeatModel, model);
             survey::MarkTreeEdit(raw_, feat_, row, survey::TreeEdit::Model);
             if (!surfaceModelPresent()) continue;
-            // The generated corners follow the shot they were dumped after.
+            // The model takes the point's state whole (in or out, and whether the
+            // segment to the next point of its string is a breakline); the
+            // generated corners follow the shot they were dumped after.
             if (shots.UpdateBXYStatus(row, TesselHost::kPointDTM))
                 UpdateGeneratedCornerStatus(row, TesselHost::kPointDTM, dtmState(row));
+            if (shots.UpdateBXYStatus(row, TesselHost::kPointBreakline))
+                UpdateGeneratedCornerStatus(row, TesselHost::kPointBreakline, breaklineState(row));
         }
     });
 }
@@ -124,6 +128,10 @@ std::string FeatureFlags::dtmState(int row) const {
     std::string mark = feat_.TextMatrix(row, FieldOrder.FeatModel);
     bool deleted = feat_.Cell(vn::grid::CellSetting::FontItalic, row, FieldOrder.FeatID).AsBoolean();
     return (mark == "1" || mark == "2") && !deleted ? "1" : "0";
+}
+
+std::string FeatureFlags::breaklineState(int row) const {
+    return feat_.TextMatrix(row, FieldOrder.FeatModel) == "2" ? "1" : "0";
 }
 
 void FeatureFlags::UpdateGeneratedCornerStatus(int row, int setting, const std::string& value) {

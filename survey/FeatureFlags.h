@@ -45,6 +45,8 @@ public:
 private:
     void applyModelChangeOf(int row);
     std::string dtmState(int row) const;
+    // A point's breakline state as the surface model takes it: 1 on, 0 off.
+    std::string breaklineState(int row) const;
     bool surfaceModelPresent() const { return !surface_.modelFile.empty(); }
 
     OrlithGrid& raw_;

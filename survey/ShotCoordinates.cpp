@@ -109,43 +109,79 @@ int ShotCoordinator::walkStart(int singleRow) const {
     return 1;
 }
 
-std::vector<std::string> ShotCoordinator::StationsWithoutCoordinates(int singleRow, bool selectedOnly) const {
-    const WalkColumns c = walkColumns(raw_);
-    std::vector<std::string> stations;
-    if (c.ha <= 0 || c.va <= 0) return stations; // no shot is computed from a set-up
-    const bool single = singleRow > 0;
-    bool nowhere = false, named = false;
-    std::string station;
-    for (int row = single ? walkStart(singleRow) : 1; row < (single ? singleRow + 1 : raw_.Rows()); ++row) {
-        const std::string_view kind = raw_.VSFlexgrid().TextView(row, 0);
-        if (kind == kKindSetup) {
-            nowhere = c.xyz <= 0 || rawView(row, c.xyz).empty();
-            station = rawView(row, c.id);
-            if (station.empty()) station = "raw row " + std::to_string(row);
-            named = false;
-            continue;
-        }
-        const bool wanted = single ? row == singleRow : !selectedOnly || raw_.IsSelected(row);
-        if (nowhere && !named && wanted && RawRows::IsShot(raw_, row, false) && !rawView(row, c.ha).empty() &&
-            !rawView(row, c.va).empty() && !IsHandPlaced(row)) {
-            if (std::find(stations.begin(), stations.end(), station) == stations.end())
-                stations.push_back(station);
-            named = true;
-        }
+bool ShotCoordinator::anySetupPlaced() const {
+    const int xyz = rawCol("373839");
+    for (int row = 1; row < raw_.Rows(); ++row)
+        if (raw_.VSFlexgrid().TextView(row, 0) == kKindSetup && !rawView(row, xyz).empty()) return true;
+    return false;
+}
+
+int ShotCoordinator::setupsWithoutCoordinatesAbove(int row) const {
+    const int xyz = rawCol("373839");
+    int count = 0;
+    for (int r = 1; r < row; ++r)
+        count += raw_.VSFlexgrid().TextView(r, 0) == kKindSetup && rawView(r, xyz).empty();
+    return count;
+}
+
+namespace {
+
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+} // namespace
+
+// A set-up without coordinates met by the walk: in a survey whose set-ups all
+// have none it stands at its provisional position; beside set-ups that have
+// coordinates it stands nowhere, and its shots are left without coordinates.
+void ShotCoordinator::WalkReport::MetSetupWithout(const std::string& name, const Qivutils::pt3d& provisional,
+                                                  bool inOwnFrame) {
+    ownFrame = inOwnFrame;
+    std::string named = name;
+    if (ownFrame) named += " (" + Qivutils::Pt3DToCSV(provisional) + ")";
+    if (std::find(setups.begin(), setups.end(), named) == setups.end()) setups.push_back(named);
+}
+
+void ShotCoordinator::tell(const WalkReport& report, bool single, bool allRows) {
+    if (report.keptCount > 0)
+        feedback(Counted(report.keptCount, "shot placed by hand kept where placed: ",
+                         "shots placed by hand kept where placed: ") +
+                 report.kept + (report.keptCount > 10 ? ", ..." : ""));
+    if (!report.setups.empty()) {
+        const std::string note =
+            report.ownFrame
+                ? "No set-up of the survey has coordinates: the set-ups " + Joined(report.setups) +
+                      " stand at provisional positions, and " +
+                      Counted(report.shots, "shot is", "shots are") +
+                      " coordinated from there. Import the stations' coordinates (\"importstn\") or run "
+                      "the computations (\"comps\"), then \"reprocess\", to place them"
+                : "The set-ups " + Joined(report.setups) +
+                      " have no coordinates: " + Counted(report.shots, "shot", "shots") +
+                      " of theirs left without coordinates. Import the stations' coordinates "
+                      "(\"importstn\") or run the computations (\"comps\"), then \"reprocess\", to place "
+                      "them";
+        feedback(note);
+        // A walk over many shots tells it where it cannot be missed.
+        if (!single) VN5::ShowMessage(note, vb::OKOnly + vb::Information, vn::kProgramTitle);
     }
-    return stations;
+    if (!allRows) return;
+    if (report.setups.empty())
+        feedback("Coordination OK");
+    else if (report.ownFrame)
+        feedback("Coordination OK: provisional positions");
+    else
+        feedback("Coordination done: " + Counted(report.shots, "shot", "shots") +
+                 " left without coordinates");
 }
 
 StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOnly, HandPlaced handPlaced) {
-    if (const std::vector<std::string> nowhere =
-            StationsWithoutCoordinates(singleRow, singleRow <= 0 && selectedOnly);
-        !nowhere.empty()) {
-        std::string names;
-        for (const std::string& name : nowhere) names += (names.empty() ? "" : ", ") + name;
-        vn::RefuseInput("The shots cannot be coordinated: the set-ups " + names +
-                        " have no coordinates. Run the computations (\"comps\") to place them, or import "
-                        "the stations' coordinates (\"importstn\"); no shot was moved");
-    }
     return vn::Guarded("CoordinateShotsNow", 1542, [&] {
         bool single = singleRow > 0;
         if (single) selectedOnly = false;
@@ -155,9 +191,9 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
         RawRows::Column(raw_, feat_, "373839", true);
         const WalkColumns c = walkColumns(raw_);
         if (handPlaced == HandPlaced::Asked) askForHandPlaced(singleRow, selectedOnly);
-        std::string kept; // the ids of the shots placed by hand the walk passed by
-        int keptCount = 0;
+        WalkReport report;
         std::optional<bool> hasSetups; // looked up when a control row needs it
+        std::optional<bool> ownFrame;  // looked up when a set-up without coordinates is met
 
         int start = 1;
         double targetHeight = 0;
@@ -174,7 +210,12 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
             }
         }
         StationSetup setup;
-        int provisional = 0;
+        bool setupPlaced = true; // the set-up in force has coordinates (or its provisional position)
+        std::string setupName;
+        // The provisional positions count the set-ups without coordinates from the
+        // top, so that one shot gets the place a walk over all rows gives it
+        // (counted when one is met: -1 until then).
+        int provisional = single ? -1 : 0;
         std::string text; // the coordinate text of one row, its buffer kept between rows
         // A walk over all rows takes seconds on a large survey: the bar moves (and
         // the window takes its turn) every few hundred rows. One row needs none.
@@ -189,20 +230,33 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 bool wanted = allRows || row == singleRow || (selectedOnly && raw_.IsSelected(row));
                 if (wanted && IsHandPlaced(row)) {
                     wanted = false;
-                    if (++keptCount <= 10)
-                        kept += (kept.empty() ? "" : ", ") + std::string(rawView(row, c.id));
+                    if (++report.keptCount <= 10)
+                        report.kept += (report.kept.empty() ? "" : ", ") + std::string(rawView(row, c.id));
+                }
+                if (wanted && !setupPlaced && fromObservations(raw_, c, row)) {
+                    report.MetSetupWithout(setupName, setup.Position, *ownFrame);
+                    ++report.shots;
+                    if (!*ownFrame) {
+                        // Never a made-up place among real ones: no coordinates at all.
+                        if (!rawView(row, c.xyz).empty()) raw_.SetTextMatrix(row, c.xyz, "");
+                        wanted = false;
+                    }
                 }
                 if (wanted) coordinateRow(c, setup, row, targetHeight, text);
                 if (single && row == singleRow) break;
             } else if (kind == kKindSetup) {
                 setup.StationID = std::string(rawView(row, c.id));
+                setupName = setup.StationID.empty() ? "raw row " + std::to_string(row) : setup.StationID;
                 std::string_view xyz = rawView(row, c.xyz);
                 // A set-up without coordinates uses its own scale too, so that its
                 // shots spread around its provisional position.
                 setup.Scale = StrictNumber(std::string(rawView(row, c.haPlus)), 1.0, row, "HA+");
-                if (!xyz.empty()) {
+                setupPlaced = !xyz.empty();
+                if (setupPlaced) {
                     setup.Position = Qivutils::CSVToPt3D(xyz);
                 } else {
+                    if (!ownFrame) ownFrame = !anySetupPlaced();
+                    if (provisional < 0) provisional = setupsWithoutCoordinatesAbove(row);
                     setup.Position = {(provisional + 1) * kProvisionalStep, kProvisionalNorthing,
                                       kProvisionalHeight};
                     ++provisional;
@@ -219,19 +273,30 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 if (!height.empty()) targetHeight = vb::Val(height);
             }
         }
-        if (keptCount > 0)
-            feedback(std::to_string(keptCount) +
-                     (keptCount == 1 ? " shot placed by hand kept where placed: "
-                                     : " shots placed by hand kept where placed: ") +
-                     kept + (keptCount > 10 ? ", ..." : ""));
-        if (allRows) feedback("Coordination OK");
+        tell(report, single, allRows);
         return setup;
     });
 }
 
+bool ShotCoordinator::IsFromObservations(const OrlithGrid& raw, int row) {
+    return fromObservations(raw, walkColumns(raw), row);
+}
+
+bool ShotCoordinator::coordinated(const OrlithGrid& raw, const WalkColumns& c, int row) {
+    return !cellView(raw, row, c.ha).empty() || !cellView(raw, row, c.x).empty();
+}
+
+bool ShotCoordinator::polar(const OrlithGrid& raw, const WalkColumns& c, int row) {
+    return c.ha > 0 && c.sd > 0 && !cellView(raw, row, c.va).empty();
+}
+
+bool ShotCoordinator::fromObservations(const OrlithGrid& raw, const WalkColumns& c, int row) {
+    return coordinated(raw, c, row) && polar(raw, c, row);
+}
+
 void ShotCoordinator::coordinateRow(const WalkColumns& c, const StationSetup& setup, int row,
                                     double targetHeight, std::string& text) {
-    if (rawView(row, c.ha).empty() && rawView(row, c.x).empty()) return;
+    if (!coordinated(raw_, c, row)) return;
     Qivutils::Pt3DToCSV(rowCoordinate(raw_, c, setup, row, targetHeight), text);
     raw_.SetTextMatrix(row, c.xyz, text);
 }
@@ -245,24 +310,21 @@ pt3d ShotCoordinator::CalcRowCoordinate(const OrlithGrid& raw, const StationSetu
 pt3d ShotCoordinator::rowCoordinate(const OrlithGrid& raw, const WalkColumns& c, const StationSetup& setup,
                                     int row, double targetHeight) {
     auto cell = [&](int col) { return cellView(raw, row, col); };
-    if (c.ha > 0 && c.sd > 0) {
-        if (c.va <= 0)
-            throw std::invalid_argument("raw row " + std::to_string(row) +
-                                        ": columns 7 and 9 are there but column 8 is not");
-        std::string_view va = cell(c.va);
-        if (!va.empty()) {
-            double ha = Qivutils::DMSToRad(cell(c.ha));
-            double zenith = Qivutils::DMSToRad(va);
-            double sd = vb::Val(cell(c.sd));
-            double bearing = ha + setup.Orientation;
-            double plan = sd * std::sin(zenith) * setup.Scale;
-            pt3d p{setup.Position.x + plan * std::sin(bearing), setup.Position.y + plan * std::cos(bearing),
-                   setup.Position.z + sd * std::cos(zenith) + setup.InstrumentHeight - targetHeight};
-            // No level of the set-up, or a target height marking no level: the
-            // shot has none (-999 is never used as a level in the arithmetic).
-            if (std::abs(targetHeight) > kNoLevelHeight || setup.Position.z == kNoLevel) p.z = kNoLevel;
-            return p;
-        }
+    if (c.ha > 0 && c.sd > 0 && c.va <= 0)
+        throw std::invalid_argument("raw row " + std::to_string(row) +
+                                    ": columns 7 and 9 are there but column 8 is not");
+    if (polar(raw, c, row)) {
+        double ha = Qivutils::DMSToRad(cell(c.ha));
+        double zenith = Qivutils::DMSToRad(cell(c.va));
+        double sd = vb::Val(cell(c.sd));
+        double bearing = ha + setup.Orientation;
+        double plan = sd * std::sin(zenith) * setup.Scale;
+        pt3d p{setup.Position.x + plan * std::sin(bearing), setup.Position.y + plan * std::cos(bearing),
+               setup.Position.z + sd * std::cos(zenith) + setup.InstrumentHeight - targetHeight};
+        // No level of the set-up, or a target height marking no level: the
+        // shot has none (-999 is never used as a level in the arithmetic).
+        if (std::abs(targetHeight) > kNoLevelHeight || setup.Position.z == kNoLevel) p.z = kNoLevel;
+        return p;
     }
     // A coordinate row without a level has none: it is not made level 0.
     if (c.x > 0 && !cell(c.x).empty()) {
@@ -326,20 +388,70 @@ void ShotCoordinator::ApplyElevation(const std::string& file) {
     });
 }
 
+namespace {
+
+// A shot's place as the surface model takes it: a shot without a level (none,
+// or the survey's mark) gets the model's own level for none, which keeps it
+// out of the triangles and out of the model's levels until it has one again.
+std::string ModelPosition(const std::string& xyz) {
+    const std::string level = Qivutils::GetCommaField(2, xyz);
+    if (!vb::Trim(level).empty() && vb::Val(level) != kNoLevel) return xyz;
+    const pt3d p = Qivutils::CSVToPt3D(xyz);
+    return Qivutils::Pt3DToCSV({p.x, p.y, TesselHost::kNoLevel});
+}
+
+} // namespace
+
+bool ShotCoordinator::HasSurfaceModel() const {
+    return surface_.surface && Qivutils::FileHasData(surface_.surfaceFile);
+}
+
+// -1: the model does not hold the shot; 0: it took the place unchanged in
+// its triangles; 1: its triangles must be made again.
+int ShotCoordinator::sendPlace(int featureRow) {
+    const int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(featureRow, FieldOrder.FeatRaw)));
+    if (rawRow <= 0 || rawRow >= raw_.Rows()) return -1;
+    const int point = modelPoint(surface_.surfaceFile, featureRow);
+    if (point < 0) return -1;
+    const std::string xyz = ModelPosition(raw_.TextMatrix(rawRow, rawCol("373839")));
+    return surface_.surface->SetPointSetting2(surface_.surfaceFile, point, TesselHost::kPointPosition, xyz) !=
+                   0
+               ? 1
+               : 0;
+}
+
 void ShotCoordinator::UpdateXYZStatus(int featureRow) {
     vn::Guarded("UpdateXYZStatus", 1486, [&] {
-        const std::string& model = surface_.surfaceFile;
-        TesselHost* surface = surface_.surface;
-        if (!surface || !Qivutils::FileHasData(model)) return;
-        int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(featureRow, FieldOrder.FeatRaw)));
-        if (rawRow <= 0) return;
-        const int point = modelPoint(model, featureRow);
-        if (point < 0) return;
-        std::string xyz = raw_.TextMatrix(rawRow, rawCol("373839"));
-        if (surface->SetPointSetting2(model, point, TesselHost::kPointPosition, xyz) != 0)
-            surface->BatchTriangulate(model, 0);
-        else if (CadEntitiesPort* cad = surface_.cad)
+        if (!HasSurfaceModel()) return;
+        const int sent = sendPlace(featureRow);
+        if (sent > 0)
+            surface_.surface->BatchTriangulate(surface_.surfaceFile, 0);
+        else if (CadEntitiesPort* cad = surface_.cad; cad && sent == 0)
             cad->Redraw();
+    });
+}
+
+int ShotCoordinator::PassPlacesToModel(const std::vector<int>& rawRows) {
+    return vn::Guarded("PassPlacesToModel", 1487, [&] {
+        if (rawRows.empty() || !HasSurfaceModel()) return 0;
+        std::vector<bool> moved(static_cast<std::size_t>(raw_.Rows()), false);
+        for (int row : rawRows)
+            if (row > 0 && row < raw_.Rows()) moved[static_cast<std::size_t>(row)] = true;
+        int held = 0;
+        bool changed = false;
+        for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
+            if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
+            const int raw = vb::ClampedInt(vb::Val(feat_.VSFlexgrid().TextView(row, FieldOrder.FeatRaw)));
+            if (raw <= 0 || raw >= raw_.Rows() || !moved[static_cast<std::size_t>(raw)]) continue;
+            const int sent = sendPlace(row);
+            held += sent >= 0;
+            changed = changed || sent > 0;
+        }
+        if (changed)
+            surface_.surface->BatchTriangulate(surface_.surfaceFile, 0);
+        else if (CadEntitiesPort* cad = surface_.cad; cad && held > 0)
+            cad->Redraw();
+        return held;
     });
 }
 

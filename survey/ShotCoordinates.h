@@ -42,7 +42,11 @@ public:
 
     // Walks the raw rows from the top (a single shot: from its set-up) and writes
     // the coordinates of every, the selected or the single shot; the set-up in
-    // force at the end.
+    // force at the end. A set-up without coordinates stands at its provisional
+    // position ((n + 1) x 500, 1000, 100) where no set-up of the survey has
+    // coordinates (a survey in its own frame); beside set-ups that have them its
+    // shots are left without coordinates. Either way the walk names those
+    // set-ups in the feedback, and a walk over many shots also in a message.
     StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly,
                                     HandPlaced handPlaced = HandPlaced::Kept);
     void DoCoordinateShotsNow(int singleRow, bool selectedOnly, HandPlaced handPlaced = HandPlaced::Kept) {
@@ -50,10 +54,11 @@ public:
     }
     void MarkHandPlaced(int rawRow);
     bool IsHandPlaced(int rawRow) const;
-    // The set-ups without coordinates that live shots the walk would compute
-    // from their observations stand on, by station id, each once. The walk
-    // refuses to place shots from a station that is nowhere.
-    std::vector<std::string> StationsWithoutCoordinates(int singleRow, bool selectedOnly) const;
+    // Whether the walk computes the row from its observations and its set-up:
+    // a row the walk coordinates (its "7" or "38" text there) that is polar (the
+    // columns "7" and "9" there, its "8" text not empty). Any other row the walk
+    // coordinates keeps its own X, Y and Z.
+    static bool IsFromObservations(const OrlithGrid& raw, int row);
     // A shot's coordinate from the set-up: by its observations when it has them,
     // else its own X, Y and Z cells. Reads the raw grid only.
     static Qivutils::pt3d CalcRowCoordinate(const OrlithGrid& raw, const StationSetup& setup, int row,
@@ -69,6 +74,13 @@ public:
     // again when the shot moved in plan (or the view redrawn).
     void UpdateXYZStatus(int featureRow);
     void UpdateXYZStatusByRaw(int rawRow);
+    // The places of the shots of these raw rows passed to the project's model
+    // at once (after a step that moved many: a re-coordination, a transform),
+    // triangulated again once when one of them changed it, else the view
+    // redrawn; how many of them the model holds.
+    int PassPlacesToModel(const std::vector<int>& rawRows);
+    // Whether the project has a surface model for the shots' places.
+    bool HasSurfaceModel() const;
     // A shot's model state (setting 1, in or out; 2, breakline) passed to the
     // current model; false when there is no model or it does not hold the shot.
     bool UpdateBXYStatus(int featureRow, int setting);
@@ -85,6 +97,21 @@ private:
         int xyz, height, id, ha, va, sd, x, y, z, haPlus;
     };
     static WalkColumns walkColumns(const OrlithGrid& raw);
+    // What a walk tells the user: the shots placed by hand it passed by, and
+    // the set-ups without coordinates it met with the number of their shots.
+    struct WalkReport {
+        std::string kept;
+        int keptCount = 0;
+        bool ownFrame = false;           // no set-up of the survey has coordinates
+        std::vector<std::string> setups; // each once ("S1 (500.000,1000.000,100.000)" in its own frame)
+        int shots = 0;
+        void MetSetupWithout(const std::string& name, const Qivutils::pt3d& provisional, bool inOwnFrame);
+    };
+    void tell(const WalkReport& report, bool single, bool allRows);
+    // Whether a set-up of the survey has coordinates.
+    bool anySetupPlaced() const;
+    // The set-ups without coordinates above a row.
+    int setupsWithoutCoordinatesAbove(int row) const;
     // The first row of a walk for one shot: its set-up's.
     int walkStart(int singleRow) const;
     int rawCol(const char* key) const { return raw_.Columns().Index(key); }
@@ -92,12 +119,18 @@ private:
         return col > 0 ? raw.VSFlexgrid().TextView(row, col) : std::string_view();
     }
     std::string_view rawView(int row, int col) const { return cellView(raw_, row, col); }
+    static bool coordinated(const OrlithGrid& raw, const WalkColumns& c, int row);
+    static bool polar(const OrlithGrid& raw, const WalkColumns& c, int row);
+    static bool fromObservations(const OrlithGrid& raw, const WalkColumns& c, int row);
     static Qivutils::pt3d rowCoordinate(const OrlithGrid& raw, const WalkColumns& c,
                                         const StationSetup& setup, int row, double targetHeight);
     void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
                        std::string& text);
     void feedback(const std::string& text);
     void askForHandPlaced(int singleRow, bool selectedOnly);
+    // A shot's place sent to the project's model: -1 not held, 1 its triangles
+    // are to be made again, 0 not.
+    int sendPlace(int featureRow);
     // The number the model knows the shot of a feature row by; -1 when it does not hold it.
     int modelPoint(const std::string& model, int featureRow);
     // A setting of the shot's point sent to the current model; false when there

@@ -1,8 +1,10 @@
 // The station file (".stn"): one station a line, "id,easting,northing,height,code",
 // with an optional status prefix on reading; text after the code (a description)
-// is read past. Export writes the points of the
-// "STATION" string; import puts stations into the raw grid and the feature tree.
+// is read past. Export writes the points of the "STATION" string, a station
+// without a level with its height empty; import puts stations into the raw grid
+// (a new one with its code, "STN" when the line has none) and the feature tree.
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -16,6 +18,7 @@
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
 #include "core/QivFiles.h"
+#include "core/QivFormat.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VbNumberFields.h"
@@ -74,6 +77,15 @@ void PlaceSetUpsOn(OrlithGrid& raw, const std::vector<StationLine>& stations) {
     }
 }
 
+// An "X,Y,Z" text with the survey's "no level" (-999) left empty: a station
+// file writes no made-up level.
+std::string WithoutNoLevel(const std::string& xyz) {
+    const std::size_t comma = xyz.rfind(',');
+    if (comma == std::string::npos || Qivutils::CountOccurrences(xyz, ",") != 2) return xyz;
+    const std::optional<double> level = vb::ParseNumber(xyz.substr(comma + 1));
+    return level && *level == kNoLevel ? xyz.substr(0, comma + 1) : xyz;
+}
+
 } // namespace
 
 std::vector<StationLine> ReadStationLines(const std::string& path, const std::string& bytes,
@@ -98,10 +110,15 @@ std::vector<StationLine> ReadStationLines(const std::string& path, const std::st
                                      std::to_string(commas + 1) + " fields and the number \"" +
                                      Qivutils::GetCommaField(4, line) +
                                      "\" where the code stands (decimal commas?)");
-        StationLine station{number, Qivutils::GetCommaField(0, line), Qivutils::GetCommaField(1, line),
-                            Qivutils::GetCommaField(2, line), Qivutils::GetCommaField(3, line)};
+        StationLine station{number,
+                            Qivutils::GetCommaField(0, line),
+                            Qivutils::GetCommaField(1, line),
+                            Qivutils::GetCommaField(2, line),
+                            Qivutils::GetCommaField(3, line),
+                            commas >= 4 ? vb::Trim(Qivutils::GetCommaField(4, line)) : std::string()};
         for (const std::string* value : {&station.x, &station.y, &station.z})
-            if (const std::string fault = vb::NumberFault(*value); !fault.empty())
+            if (const std::string fault = vb::NumberFault(*value);
+                !fault.empty() && !(value == &station.z && value->empty()))
                 throw std::runtime_error(path + ", line " + std::to_string(number) + ": \"" + *value +
                                          "\" is not a coordinate: it " + fault);
         fieldBefore = std::exchange(lastField, Qivutils::GetCommaField(std::min(commas, 4), line));
@@ -142,8 +159,8 @@ StationFileRun StationFiles::ExportStns() {
         for (auto point = string->getNode(vn::grid::NodeFirstChild); point;
              point = point->getNode(vn::grid::NodeNextSibling)) {
             int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(point->Row(), FieldOrder.FeatRaw)));
-            text += rawText(rawRow, idCol) + "," + rawText(rawRow, xyzCol) + "," + rawText(rawRow, codeCol) +
-                    "\r\n";
+            text += rawText(rawRow, idCol) + "," + WithoutNoLevel(rawText(rawRow, xyzCol)) + "," +
+                    rawText(rawRow, codeCol) + "\r\n";
             ++run.stations;
         }
         run.path = Qivutils::NativePath(path);
@@ -204,8 +221,10 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
             auto found = rowOfId.find(station.id);
             int row;
             if (found == rowOfId.end()) {
-                Qivutils::pt3d point{vb::Val(station.x), vb::Val(station.y), vb::Val(station.z)};
-                row = RawRows::AddShot(raw_, kStationCode, point, station.id);
+                Qivutils::pt3d point{vb::Val(station.x), vb::Val(station.y),
+                                     station.z.empty() ? kNoLevel : vb::Val(station.z)};
+                row = RawRows::AddShot(raw_, station.code.empty() ? kStationCode : station.code, point,
+                                       station.id);
                 ++run.added;
                 rowOfId.emplace(station.id, row);
                 auto pointNode = string->AddNode(vn::grid::NodeLastChild, station.id, "");
@@ -215,7 +234,9 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
                 feat_.SetTextMatrix(featureRow, FieldOrder.FeatRaw, std::to_string(row));
             } else {
                 row = found->second;
-                raw_.SetTextMatrix(row, xyzCol, station.x + "," + station.y + "," + station.z);
+                raw_.SetTextMatrix(row, xyzCol,
+                                   station.x + "," + station.y + "," +
+                                       (station.z.empty() ? Qivutils::Format3DP(kNoLevel) : station.z));
             }
             raw_.SetTextMatrix(row, xCol, station.x);
             raw_.SetTextMatrix(row, yCol, station.y);

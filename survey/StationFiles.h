@@ -15,10 +15,11 @@
 class DocumentViewer;
 class ShellServices;
 
-// A station of a station file as read: its line (from 1), id and coordinates.
+// A station of a station file as read: its line (from 1), id, coordinates (an
+// empty height: the station has no level) and code ("" when the line has none).
 struct StationLine {
     int lineNumber;
-    std::string id, x, y, z;
+    std::string id, x, y, z, code;
 };
 // The stations of a station file's text, checked whole before anything changes:
 // a short line or a coordinate that is not a number throws std::runtime_error

@@ -102,8 +102,10 @@ bool UneraseSurveyRows(frmGrids& grids) {
             GridRows::SetItalic(feat, row, false);
             const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
             if (raw > 0 && raw < grids.gridRAW.Rows()) GridRows::SetItalic(grids.gridRAW, raw, false);
-            // The shot goes back to the surface model as its Model cell says, as the erase took it out.
+            // The shot goes back to the surface model as its Model cell says, as the
+            // erase took it out (the model holds it, erased, since it was made).
             modelled = shots.UpdateBXYStatus(row, TesselHost::kPointDTM) || modelled;
+            shots.UpdateBXYStatus(row, TesselHost::kPointBreakline);
         }
         if (modelled) shots.TriangulateModelAgain();
         ReprocessStringsOf(grids, rows);

@@ -362,12 +362,29 @@ bool LinkInModel(ModelState& m, int32_t p) {
     return false;
 }
 
-// The ends of the breakline segment from point p, -1 when p starts none.
+// The point of p's feature after p that is in the mesh: the points left out
+// (an erased shot, one without a level) are passed over, as a string dumped
+// without them joins their neighbours. 0 when there is none before the
+// string ends or comes back to p; a link of no feature is never passed on.
+int32_t NextInMesh(ModelState& m, int32_t p) {
+    const int32_t feature = PointAt(m, p).find;
+    int32_t next = PointAt(m, p).scent;
+    for (int32_t steps = 0; next > 0 && next <= m.npts && PointAt(m, next).Has(kExcl); ++steps) {
+        const PointRecord& left = PointAt(m, next);
+        if (feature == 0 || left.find != feature || steps > m.npts) return 0;
+        next = left.scent == p ? 0 : left.scent;
+    }
+    return next > 0 && next <= m.npts ? next : 0;
+}
+
+// The ends of the breakline segment from point p; false when p starts none.
 bool SegmentEnds(ModelState& m, int32_t p, int32_t& from, int32_t& to) {
     const PointRecord& r = PointAt(m, p);
     if (r.scent == 0 || r.Has(kExcl) || !r.Has(kBseg)) return false;
+    const int32_t next = NextInMesh(m, p);
+    if (next == 0) return false;
     from = RingAgent(m, p);
-    to = RingAgent(m, r.scent);
+    to = RingAgent(m, next);
     return !PointAt(m, from).Has(kExcl) && !PointAt(m, to).Has(kExcl);
 }
 

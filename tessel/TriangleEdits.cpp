@@ -205,7 +205,14 @@ int32_t ApplyPointSetting(ModelState& m, int32_t pent, int32_t setting, const Va
         const double x = CsvNumber(0, text), y = CsvNumber(1, text), z = CsvNumber(2, text);
         for (double v : {x, y, z})
             if (!(std::fabs(v) <= kMaxCoordinate)) return -1;
-        result = std::fabs(x - p.x) > 0.001 || std::fabs(y - p.y) > 0.001 ? 1 : 0;
+        // The mesh changes when the point moves in plan, or gains or loses its
+        // level: a point without one (kNoLevel) stays out of the mesh, and one
+        // given a level again is back in it unless it is not to be modelled.
+        const bool level = z != kNoLevel;
+        const bool comesBack = level && p.Has(kExcl) && !p.Has(kNonc);
+        const bool moved = std::fabs(x - p.x) > 0.001 || std::fabs(y - p.y) > 0.001;
+        result = moved || comesBack || level != (p.z != kNoLevel) ? 1 : 0;
+        if (comesBack) p.Set(kExcl, false);
         p.x = x;
         p.y = y;
         p.z = z;

@@ -95,3 +95,41 @@ TEST(DrawingFilesOnTheControl, AJpgSaveWritesThePictureAndItsWorldFile) {
     EXPECT_TRUE(std::filesystem::exists(jpg));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "plan.jgw"));
 }
+
+// A point and a string's vertex at the survey's mark of no level (-999) are
+// written flat (0) to a DGN and to the tiles of a split, as to a DXF: neither
+// format has a missing level. The drawing keeps its marks.
+TEST(DrawingFilesOnTheControl, NoLevelIsWrittenFlatToADgnAndToTheTiles) {
+    vn::ui::SetHeadless(true);
+    vn::test::TempFolder folder;
+    CADctrlWidget cad;
+    cadengine::Document& drawing = cad.Control().Drawing();
+    auto* point = drawing.Add(std::make_unique<cadengine::PointEntity>());
+    point->position = {50, 50, -999};
+    auto polyline = std::make_unique<cadengine::PolylineEntity>();
+    polyline->vertices.push_back({{40, 50, 43.5}, 0});
+    polyline->vertices.push_back({{50, 50, -999}, 0});
+    drawing.Add(std::move(polyline));
+    const std::string dgn = (folder.path() / "out.dgn").string();
+    cad.Control().Files().SaveDWG(dgn);
+    EXPECT_EQ(point->position.z, -999) << "the drawing keeps the mark";
+    std::string tiles = (folder.path() / "tile").string();
+    cad.Control().Files().SplitDWG(tiles, 500);
+    for (const std::string& written : {dgn, (folder.path() / "tile00.dxf").string()}) {
+        SCOPED_TRACE(written);
+        cadengine::Document back;
+        cadengine::OpenDrawing(back, written);
+        std::vector<double> levels;
+        for (const auto& e : back.Model().entities) {
+            if (const auto* p = cadengine::As<cadengine::PointEntity>(e.get()))
+                levels.push_back(p->position.z);
+            if (const auto* p = cadengine::As<cadengine::PolylineEntity>(e.get()))
+                for (const auto& v : p->vertices) levels.push_back(v.point.z);
+            if (const auto* l = cadengine::As<cadengine::LineEntity>(e.get()))
+                levels.insert(levels.end(), {l->start.z, l->end.z});
+        }
+        EXPECT_FALSE(levels.empty());
+        for (double z : levels) EXPECT_TRUE(z == 0 || z == 43.5) << z;
+    }
+    vn::ui::SetHeadless(false);
+}

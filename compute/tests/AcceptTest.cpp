@@ -4,6 +4,7 @@
 #include "RawFixture.h"
 #include "compute/CompSettingsTable.h"
 #include "compute/ControlExtraction.h"
+#include "compute/LeastSquares.h"
 #include "compute/Means.h"
 #include "compute/MensorControl.h"
 #include "compute/StationSolving.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace vn::compute {
 namespace {
@@ -230,43 +232,116 @@ TEST_F(Accepting, FailuresAskAndGoingBackWritesNothing) {
     }
 }
 
-// Stations joined to no fixed station (their observations to it erased) are
-// placed at the assumed start: in a survey with fixed stations that is refused,
-// naming them, before anything is written; a survey with no fixed station at
-// all is computed from the start conditions as before.
-TEST_F(Accepting, StationsJoinedToNoFixedStationAreRefusedWhereOthersAreFixed) {
+// Accepting accepts what the observations determine and refuses nothing: beside
+// fixed stations (FIX or FIX-EN) a target seen by an angle alone, a network
+// joined to no fixed station and a set-up tied to one by a single observation
+// are left without coordinates and named, while
+// the stations reached from the fixed ones are written back; a survey with no
+// fixed station is accepted whole from the assumed start. Least squares on or
+// off leaves the same stations out.
+TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
+    const Pt a{"A", 1000, 2000, 50}, b{"B", 1300, 2050, 52}, p{"P", 1150, 2200, 51};
     struct Case {
         const char* name;
-        bool withFixedStations;
-        bool refused;
+        std::function<void(RawBuilder&)> survey;
+        std::vector<std::string> accepted, leftOut;
     };
     const Case cases[] = {
-        {"beside the fixed stations", true, true},
-        {"in a survey with no fixed station", false, false},
+        {"an angle-only target beside fixed stations",
+         [&](RawBuilder& r) {
+             r.Station("A", "1000", "2000", "50");
+             r.Station("B", "1300", "2050", "52");
+             Observe(r, a, {b, p}, 0.4);
+             Observe(r, p, {a, b}, 1.1);
+             r.Setup("A", "1.500");
+             r.Control("B", "1.500", Qivutils::RadToDMS(Qivutils::NormaliseAngle(0.2)), "090.00'00\"", "");
+             r.Control("CH", "1.500", Qivutils::RadToDMS(Qivutils::NormaliseAngle(1.4)), "090.00'00\"", "");
+         },
+         {"A", "B", "P"},
+         {"CH"}},
+        {"a network joined to no fixed station",
+         [&](RawBuilder& r) {
+             r.Station("A", "1000", "2000", "50");
+             r.Station("B", "1300", "2050", "52");
+             Observe(r, a, {b, p}, 0.4);
+             Observe(r, p, {a, b}, 1.1);
+             Observe(r, {"Q", 5000, 8000, 40}, {{"R", 5040, 8030, 41}}, 0.2);
+             Observe(r, {"R", 5040, 8030, 41}, {{"Q", 5000, 8000, 40}}, 2.9);
+         },
+         {"A", "B", "P"},
+         {"Q", "R"}},
+        // One observation of a fixed station with its distance does not place the
+        // set-up: it could stand anywhere round it.
+        {"a set-up that measured one fixed station",
+         [&](RawBuilder& r) {
+             r.Station("A", "1000", "2000", "50");
+             r.Station("B", "1300", "2050", "52");
+             Observe(r, a, {b, p}, 0.4);
+             Observe(r, {"S9", 1100, 2100, 50}, {a}, 0.7, 2);
+         },
+         {"A", "B", "P"},
+         {"S9"}},
+        {"stations fixed in plan only",
+         [&](RawBuilder& r) {
+             r.Station("A", "1000", "2000", "");
+             r.Station("B", "1300", "2050", "");
+             Observe(r, a, {b, p}, 0.4);
+             Observe(r, p, {a, b}, 1.1);
+         },
+         {"A", "B", "P"},
+         {}},
+        // Fixed in plan only, the heights held by P alone: fixed stations all the same.
+        {"a network beside stations fixed in plan only",
+         [&](RawBuilder& r) {
+             r.Station("A", "1000", "2000", "");
+             r.Station("B", "1300", "2050", "");
+             r.Station("P", "", "", "51");
+             Observe(r, a, {b, p}, 0.4, 2);
+             Observe(r, {"Q", 5000, 8000, 40}, {{"R", 5040, 8030, 41}}, 0.2);
+             Observe(r, {"R", 5040, 8030, 41}, {{"Q", 5000, 8000, 40}}, 2.9);
+         },
+         {"A", "B", "P"},
+         {"Q", "R"}},
+        {"a survey with no fixed station",
+         [&](RawBuilder& r) {
+             Observe(r, {"Q", 5000, 8000, 40}, {{"R", 5040, 8030, 41}}, 0.2);
+             Observe(r, {"R", 5040, 8030, 41}, {{"Q", 5000, 8000, 40}}, 2.9);
+         },
+         {"Q", "R"},
+         {}},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        RawBuilder survey = test.withFixedStations ? raw : RawBuilder();
-        Observe(survey, {"Q", 5000, 8000, 40}, {{"R", 5040, 8030, 41}}, 0.2);
-        Observe(survey, {"R", 5040, 8030, 41}, {{"Q", 5000, 8000, 40}}, 2.9);
-        Computation c(survey.grid(), settings, module);
-        Solve(c);
-        messages.messages.clear();
-        messages.answers.assign({vb::No});
-        if (test.refused) {
-            try {
-                btnAccept_Click_Handler(c);
-                ADD_FAILURE() << "accepted";
-            } catch (const vn::CommandRefused& refused) {
-                const std::string said = refused.what();
-                EXPECT_NE(said.find("Q, R"), std::string::npos) << said;
-                EXPECT_NE(said.find("\"importstn\""), std::string::npos) << said;
-            }
-            EXPECT_EQ(survey.grid().Columns().Index("HA+"), -1) << "nothing written";
-        } else {
+        for (const bool leastSquares : {false, true}) {
+            SCOPED_TRACE(std::string(test.name) + (leastSquares ? ", least squares" : ""));
+            RawBuilder survey;
+            test.survey(survey);
+            Computation c(survey.grid(), settings, module);
+            Solve(c);
+            if (leastSquares) btnLsq_Click_Handler(c);
+            messages.messages.clear();
+            messages.answers.assign({vb::No}); // the summary: "Accept All"
             btnAccept_Click_Handler(c);
-            EXPECT_TRUE(c.run.bAccepted);
-            EXPECT_GE(survey.grid().Columns().Index("373839"), 0);
+            EXPECT_TRUE(c.run.bWrittenBack);
+            const Grid& g = survey.grid();
+            const int id = g.Columns().Index("5"), xyz = g.Columns().Index("373839");
+            ASSERT_GE(xyz, 0);
+            auto written = [&](const std::string& name) {
+                bool any = false;
+                for (int r = 1; r < g.Rows(); ++r)
+                    if (g.TextMatrix(r, id) == name) any = any || !g.TextMatrix(r, xyz).empty();
+                return any;
+            };
+            for (const std::string& name : test.accepted) EXPECT_TRUE(written(name)) << name;
+            std::string names;
+            for (const std::string& name : test.leftOut) {
+                EXPECT_FALSE(written(name)) << name << " was given made-up coordinates";
+                names += (names.empty() ? "" : ", ") + name;
+            }
+            const std::string told = messages.messages.empty() ? "" : messages.messages.back().prompt;
+            if (test.leftOut.empty())
+                EXPECT_EQ(told.find("left without coordinates"), std::string::npos) << told;
+            else
+                EXPECT_NE(told.find("The stations " + names + " are not fixed"), std::string::npos) << told;
         }
     }
 }

@@ -227,6 +227,88 @@ TEST_F(LeastSquares, NumericChangePointsBecomeOneTempStationPerRowAndAreReused) 
     EXPECT_NE(ReadFile(folder + "/Uelev.txt").find("GEOM"), std::string::npos);
 }
 
+// The known points' lines of a data file (after the first column header, up to
+// the empty line that ends them), each padded to the header's width.
+std::vector<std::string> KnownLines(const std::string& data) {
+    std::vector<std::string> known;
+    std::istringstream lines(data.substr(data.find('\n', data.find("' PKT.NR")) + 1));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() && known.empty()) continue;
+        if (line.empty()) break;
+        line.resize(std::max<std::size_t>(line.size(), 79), ' ');
+        known.push_back(line);
+    }
+    return known;
+}
+
+// The known points' levels read at the columns the data file's header gives
+// them (commas at 10, 23, 36, 47).
+std::vector<std::string> KnownLevelFields(const std::string& data) {
+    std::vector<std::string> fields;
+    for (const std::string& line : KnownLines(data)) fields.push_back(line.substr(37, 10));
+    return fields;
+}
+
+// A level network on fixed benchmarks above, at and below zero: the known
+// levels reach the library in their column whatever their sign, the run holds
+// them and the levelled points come out at their levels.
+TEST_F(LeastSquares, FixedBenchmarksKeepTheirLevelsWhateverTheirSign) {
+    for (const double datum : {12.5, 0.0, -1.0, -1234.5}) {
+        SCOPED_TRACE(datum);
+        const auto level = [&](double rise) { return vb::FormatFixed(datum + rise, 3); };
+        RawBuilder raw;
+        raw.Station("BM1", "", "", level(0));
+        raw.Station("BM2", "", "", level(0.256));
+        // BM1 -> 101 (IS) -> 102 -> BM2: 101 at datum, 102 at datum + 0.256.
+        raw.Level("BM1", "LevelBS", "1.456");
+        raw.Level("101", "LevelIS", "1.456");
+        raw.Level("102", "LevelFS", "1.200");
+        raw.Level("102", "LevelBS", "0.900");
+        raw.Level("BM2", "LevelFS", "0.900");
+        Computation c(raw.grid(), settings, module);
+        Prepare(c);
+        DoLeastSquares(c, kLsqLevels);
+        const std::vector<std::string> known = KnownLevelFields(ReadFile(folder + "/Uelev.txt"));
+        ASSERT_EQ(known.size(), 2u);
+        EXPECT_NEAR(vb::Val(known[0]), datum, 1e-9) << "\"" << known[0] << "\"";
+        EXPECT_NEAR(vb::Val(known[1]), datum + 0.256, 1e-9) << "\"" << known[1] << "\"";
+        const Grid& book = c.tables.VSLevel;
+        for (int r = 1; r < book.Rows(); ++r) {
+            const std::string name = book.TextMatrix(r, LvPoint);
+            const double expected =
+                name.starts_with("BM1") || name.starts_with("101") ? datum : datum + 0.256;
+            EXPECT_NEAR(CellNumber(book, r, LvLevel), expected, 0.0005) << name;
+        }
+        const Grid& stations = c.tables.STNGrid;
+        for (int r = 1; r < stations.Rows(); ++r)
+            if (stations.TextMatrix(r, StnName).starts_with("BM"))
+                EXPECT_NEAR(CellNumber(stations, r, StnZ),
+                            stations.TextMatrix(r, StnName) == "BM1" ? datum : datum + 0.256, 1e-9);
+    }
+}
+
+// A fixed station's negative coordinates and level stay in their columns of
+// the known points' block.
+TEST_F(LeastSquares, NegativeKnownCoordinatesStayInTheirColumns) {
+    RawBuilder raw;
+    raw.Station("A", "-1000", "-2000.5", "-50.25");
+    std::mt19937 random(1);
+    ObserveTruth(raw, {"A", -1000, -2000.5, -50.25}, {{"B", -1000, -1900, -49}, {"C", -920, -2060, -52.5}}, 0,
+                 random, 0, 0);
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    c.netadjPath = folder + "/no-such-library.so"; // the file is the point here, not the run
+    c.tables.gridCONTROL.SetTextMatrix(1, CtlBearing, "000.00'00\"");
+    DoLeastSquares(c, kLsqPlan);
+    const std::vector<std::string> lines = KnownLines(ReadFile(folder + "/UPlan.txt"));
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& known = lines[0];
+    EXPECT_EQ(vb::Val(known.substr(11, 12)), -2000.5) << known;
+    EXPECT_EQ(vb::Val(known.substr(24, 12)), -1000) << known;
+    EXPECT_EQ(vb::Val(known.substr(37, 10)), -50.25) << known;
+}
+
 // The listing's fields at 1-based, inclusive columns, and its words from a column on.
 std::string Field(const std::string& line, size_t first, size_t last) {
     return line.size() < first ? "" : vb::Trim(line.substr(first - 1, last - first + 1));

@@ -5,6 +5,7 @@
 #include "compute/TableCells.h"
 #include "core/AppGlobals.h"
 #include "core/QivAngles.h"
+#include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/TempAppFolder.h"
@@ -128,18 +129,25 @@ TEST_F(SettingsFixture, FlagsAndConversions) {
 
 // A number in the tolerance file is read whole or the file is refused, naming
 // the file, the setting and the value; the table and the settings in use stay
-// as they were.
+// as they were. Its sound twin, the same file with the value written whole,
+// is read, the value taken.
 TEST_F(SettingsFixture, ToleranceFileWithAPartNumberIsRefusedWhole) {
     GetSettings(comp, true);
     comp.tables.VSSettings.SetTextMatrix(RowOfKey("LSF"), 2, "0.9996");
     GetSettings(comp, false);
     const std::string good = vn::test::ReadFile(comp.localTolPath);
     const int rows = comp.tables.VSSettings.Rows();
-    const std::pair<const char*, const char*> cases[] = {
-        {"LSF", "0,9996"},   {"RedHDist", "2.5mm"}, {"SEppmSD", "abc"},    {"O-CLevel", ""},
-        {"StartE", "1000x"}, {"SELevel", "nan"},    {"RedVDist", "1e999"},
+    struct Case {
+        const char* key;
+        const char* value; // refused
+        const char* twin;  // the same value written whole
     };
-    for (const auto& [key, value] : cases) {
+    const Case cases[] = {
+        {"LSF", "0,9996", "0.9996"},  {"RedHDist", "2.5mm", "2.5"}, {"SEppmSD", "abc", "3"},
+        {"O-CLevel", "", "2"},        {"StartE", "1000x", "1000"},  {"SELevel", "nan", "0.5"},
+        {"RedVDist", "1e999", "1e3"},
+    };
+    for (const auto& [key, value, twin] : cases) {
         SCOPED_TRACE(std::string(key) + " = \"" + value + "\"");
         Grid bad;
         bad.LoadGrid(comp.localTolPath);
@@ -151,6 +159,24 @@ TEST_F(SettingsFixture, ToleranceFileWithAPartNumberIsRefusedWhole) {
         std::string master = "master.tol";
         EXPECT_THROW(ImportSettings(comp, file, master), vn::CommandRefused);
         EXPECT_EQ(master, "master.tol");
+        {
+            Grid sound;
+            sound.LoadGrid(comp.localTolPath);
+            for (int r = 1; r < sound.Rows(); ++r)
+                if (sound.RowData(r).Text() == key) sound.SetTextMatrix(r, 2, twin);
+            const std::string twinFile = folder / "twin.tol";
+            sound.SaveGrid(twinFile);
+            CompSettings otherSettings;
+            CompModuleState otherModule;
+            Computation other{raw, otherSettings, otherModule};
+            other.localTolPath = folder / "OTHER.tol";
+            GetSettings(other, true);
+            std::string otherMaster = "master.tol";
+            EXPECT_NO_THROW(ImportSettings(other, twinFile, otherMaster)) << "the sound twin " << twin;
+            const Grid& read = other.tables.VSSettings;
+            for (int r = 1; r < read.Rows(); ++r)
+                if (read.RowData(r).Text() == key) EXPECT_EQ(vb::Val(read.TextMatrix(r, 2)), vb::Val(twin));
+        }
         ASSERT_EQ(messages.messages.size(), 1u);
         const std::string& told = messages.messages[0].prompt;
         for (const std::string& named : {file, std::string(key), "\"" + std::string(value) + "\""})

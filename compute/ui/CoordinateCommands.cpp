@@ -98,13 +98,17 @@ void DrawRadius(cad::CADctrlWidget& cad, const std::vector<pt2d>& points, const 
 void ApplyToDrawing(cad::CADctrlWidget& cad, const frmCoordTrans& logic, const std::string& filter,
                     const SurveyPointRows& survey) {
     SurveyPointMoved writeBack;
+    std::vector<int> movedRows;
     if (survey.rawGrid && survey.rawRowOfPoint)
-        writeBack = [&survey, theta = logic.Params().Theta](const std::string& handle, double e, double n,
-                                                            double z) {
-            WriteMovedSurveyPoint(survey.rawGrid(), survey.rawRowOfPoint(handle), e, n, z, theta);
+        writeBack = [&survey, &movedRows, theta = logic.Params().Theta](const std::string& handle, double e,
+                                                                        double n, double z) {
+            const int row = survey.rawRowOfPoint(handle);
+            WriteMovedSurveyPoint(survey.rawGrid(), row, e, n, z, theta);
+            movedRows.push_back(row);
         };
     const int moved = ApplyTransformation(cad.Control().Drawing(), logic.Params(), logic.chk2D,
                                           TransformFilter{filter}, writeBack);
+    if (survey.shotsMoved) survey.shotsMoved(movedRows);
     cad.Control().Views().ZoomFactor(-1);
     cad.Control().Redraw();
     TellUser("Transformed " + std::to_string(moved) + " entities");

@@ -24,10 +24,13 @@ namespace vn::compute {
 // row of a survey point's entity handle (0 when it has none); and, for the COGO
 // window's radius analysis ("String"), the string under the feature table's
 // cursor: its points (x, y) and its row, or -1 when the cursor is on no string.
+// After a transform the surface model takes the new places of the shots moved
+// (their raw rows; optional: without it the model stays where it was).
 struct SurveyPointRows {
     std::function<vn::grid::Grid&()> rawGrid;
     std::function<int(const std::string& handle)> rawRowOfPoint;
     std::function<int(std::vector<Qivutils::pt2d>& points)> currentString;
+    std::function<void(const std::vector<int>& rawRows)> shotsMoved;
 };
 
 // `runCommandLine` runs a line as if typed (the COGO window's "XYZ:" results

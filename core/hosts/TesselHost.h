@@ -16,9 +16,13 @@ public:
     static constexpr std::int32_t kPointDTM = 1;
     static constexpr std::int32_t kPointBreakline = 2;
     static constexpr std::int32_t kPointPosition = 3;
+    // The level a position gives a point without one: the model keeps it out
+    // of its triangles (and out of its levels) until it has a level again.
+    static constexpr double kNoLevel = -10000.0;
     // Changes one setting of one point of a surface model file (a negative point
     // number: the point after the one addressed last). For a position change a
-    // non-zero result means the model changed.
+    // non-zero result means the model changed (the point moved in plan, or
+    // gained or lost its level).
     virtual std::int32_t SetPointSetting2(const std::string& modelFile, std::int32_t point,
                                           std::int32_t setting, const std::string& value) = 0;
     // Forms the triangles of a model file again (parameters 0: no new point file).

@@ -12,7 +12,6 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/NumberLocale.h"
-#include "core/SettingsStore.h"
 #include "exchange/frmImport.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
@@ -22,6 +21,8 @@
 #include "shell/ui/FileDialogView.h"
 #include "shell/ui/frmAlphaView.h"
 #include "shell/ui/frmStatusView.h"
+#include "testsupport/DaySetup.h"
+#include "testsupport/RecipeSteps.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -148,13 +149,7 @@ class GuidePictures : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(p.started);
-        for (const char* name : {"site.gsi", "site.job", "control.stn", "road.xgd", "road.vgd"})
-            fs::copy_file(Day(name), p.folder.root() + "/" + name, fs::copy_options::overwrite_existing);
-        fs::create_directories(vn::App().strMyData + "/Templates");
-        fs::copy_file(Day("TEMPLATE1.TPD"), vn::App().strMyData + "/Templates/TEMPLATE1.TPD",
-                      fs::copy_options::overwrite_existing);
-        VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
-        VN5::VN5SetINI("ImportSettings", "AdjustLSQ", "1", VN5::UserLevel);
+        vn::test::PrepareDayFolder(p.folder);
         previousFolder_ = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(p.folder.root())); // file names as a script gives them
         window().resize(1180, 780);
@@ -163,9 +158,6 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(previousFolder_); }
 
-    static std::string Day(const std::string& name) {
-        return std::string(VN_SOURCE_TREE) + "/testdata/day/" + name;
-    }
     std::string Here(const std::string& name) { return p.folder.root() + "/" + name; }
     frmAlphaView& window() { return *p.program->Window(); }
     QWidget& drawing() { return p.program->CadWidget(); }
@@ -197,15 +189,17 @@ protected:
         QApplication::processEvents();
     }
 
-    // Runs a command whose drawing picks and answers come from the lists, as a
-    // headless run's pick and answer files give them (the queues answer only
-    // while headless is set).
-    void RunPicked(const std::string& line, const std::vector<vn::ui::Pick>& picks,
-                   const std::vector<std::string>& answers = {}) {
+    // Runs a step written in the tests' recipe form ("brk << OK @ 5008,8053.2|...")
+    // with its drawing picks and answers, as a headless run's pick and answer
+    // files give them (the queues answer only while headless is set).
+    void RunRecipe(const std::string& text) {
+        const vn::test::RecipeStep step = vn::test::ParseRecipeStep(text);
+        std::vector<vn::ui::Pick> picks;
+        for (const vn::test::RecipePick& pick : step.picks) picks.push_back({pick.x, pick.y, pick.z});
         vn::ui::PickQueue::Instance().Set(picks);
-        vn::ui::AnswerQueue::Instance().Set(answers);
+        vn::ui::AnswerQueue::Instance().Set(step.answers);
         vn::ui::SetHeadless(true);
-        p.run(line);
+        p.run(step.line);
         vn::ui::SetHeadless(false);
         vn::ui::PickQueue::Instance().Clear();
         vn::ui::AnswerQueue::Instance().Clear();
@@ -237,9 +231,8 @@ protected:
     // The surface of the day: the bank's top as a breakline, the frame far off,
     // contours labelled.
     void Surface() {
-        std::vector<vn::ui::Pick> bank;
-        for (int i = 0; i < 10; ++i) bank.push_back({5008.0 + 10 * i, 8053.2 + 1.5 * i, 0});
-        RunPicked("brk", bank, {"OK"});
+        RunRecipe("brk << OK @ 5008,8053.2|5018,8054.7|5028,8056.2|5038,8057.7|5048,8059.2|5058,8060.7|"
+                  "5068,8062.2|5078,8063.7|5088,8065.2|5098,8066.7");
         vn::ModelSettings& model = vn::App().ProjectSettings.ModelSettings;
         model.dMargin = 100;
         model.bTRI = true;
@@ -302,7 +295,7 @@ TEST_F(GuidePictures, SurfaceContoursAndSections) {
     Save(drawing(), "surface-contours.png");
 
     // The design platform as the second surface, and the volume between.
-    RunPicked("drawbnd", {{5030, 8015, 0}, {5090, 8015, 0}, {5090, 8045, 0}, {5030, 8045, 0}}, {"43.6"});
+    RunRecipe("drawbnd << 43.6 @ 5030,8015|5090,8015|5090,8045|5030,8045");
     p.run("ivol");
     p.run("toolshowiso");
     p.run("toolshadingon");
@@ -315,7 +308,7 @@ TEST_F(GuidePictures, SurfaceContoursAndSections) {
     p.run("toolshowdtm");
 
     // Cross sections along the road's centre line.
-    RunPicked("xsect2", {{5012, 8040, 0}, {5055, 8046, 0}, {5104, 8062, 0}});
+    RunRecipe("xsect2 @ 5012,8040|5055,8046|5104,8062");
     p.run("xsectgoto 20");
     QDockWidget* sections = Pane("Sections View");
     ASSERT_NE(sections, nullptr);

@@ -158,6 +158,20 @@ TEST_F(ConstructionDisplayTest, LabelsStackOnTheRightOfThePoint) {
     }
 }
 
+// A point without a level (the survey's mark -999) has an empty level label:
+// nothing is drawn or captured for it, and its other labels keep their places.
+TEST_F(ConstructionDisplayTest, APointWithoutALevelHasNoLevelLabel) {
+    ConstructionPoint none = PointAt(50, 50, "P8");
+    none.at.z = -999;
+    points.points = {PointAt(20, 20, "P7"), none};
+    Flags(4 | 8);
+    const auto texts = Captured();
+    EXPECT_EQ(texts.count("$CONSTRUCTION_KERB_Z:12.345"), 1u);
+    EXPECT_EQ(texts.count("$CONSTRUCTION_KERB_Z:-999.000"), 0u);
+    EXPECT_EQ(texts.size(), 3u) << "two ids, one level";
+    EXPECT_EQ(TextsDrawn(), 3u);
+}
+
 TEST_F(ConstructionDisplayTest, OnlyPointsAroundTheViewAndOnShownFeaturesAreLabelled) {
     cad.Control().Layers().SafeLayer("WALL");
     cad.Control().Drawing().Layers().Find("WALL")->on = false;

@@ -78,22 +78,56 @@ TEST_F(TriangulationDumpTest, ClosedStringRepeatsItsFirstPointAsTheClosingLine) 
     EXPECT_EQ(lines[5], id + ",0.000,0.000,1.000," + std::to_string(string + 100002) + ",S,0,1");
 }
 
-TEST_F(TriangulationDumpTest, DeletedAndLevellessPointsAreLeftOutAndUnmodelledOnesMarked) {
+// Every shot with a place is dumped, so that the model knows it by its number
+// whatever becomes of it: a deleted one not modelled, one without a level at
+// the model's level for none (-10000), which keeps it out of the triangles.
+TEST_F(TriangulationDumpTest, DeletedAndLevellessPointsAreDumpedOutOfTheModel) {
     Wall({{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}});
     GridRows::SetItalic(grids.gridRAW, 2, true); // point 2 deleted
     grids.gridRAW.SetTextMatrix(3, grids.gridRAW.Columns().Index("373839"), "10.000,10.000,");
     grids.gridFeat.SetTextMatrix(FeatRow("4"), FieldOrder.FeatModel, "0");
     const std::vector<std::string> lines = Dump();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[1].ends_with("," + Row("1") + ",S,0,1")) << lines[1];
-    EXPECT_TRUE(lines[2].ends_with("," + Row("4") + ",S,1,0")) << lines[2];
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[1].ends_with(",0.000,0.000,1.000," + Row("1") + ",S,0,1")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",10.000,0.000,2.000," + Row("2") + ",S,1,1")) << lines[2];
+    EXPECT_TRUE(lines[3].ends_with(",10.000,10.000,-10000.000," + Row("3") + ",S,0,1")) << lines[3];
+    EXPECT_TRUE(lines[4].ends_with("," + Row("4") + ",S,1,0")) << lines[4];
     // Beside the dump, each shot written is found by its raw row under its number.
     const ModelPointNumbers numbers = ModelPointNumbers::Read(folder.root() + "/SURFACE1.TRI");
     ASSERT_TRUE(numbers.Kept());
     const vn::grid::Grid& feat = grids.gridFeat.VSFlexgrid();
-    EXPECT_EQ(numbers.NumberOf(feat, FeatRow("1")), FeatRow("1"));
-    EXPECT_EQ(numbers.NumberOf(feat, FeatRow("2")), -1) << "deleted: not in the model";
-    EXPECT_EQ(numbers.NumberOf(feat, FeatRow("4")), FeatRow("4"));
+    for (const char* point : {"1", "2", "3", "4"})
+        EXPECT_EQ(numbers.NumberOf(feat, FeatRow(point)), FeatRow(point));
+}
+
+// A shot goes into the dump at its level only with one: none written, or the
+// survey's mark -999 in any spelling, dumps it at the model's level for none
+// (-10000), which keeps it out of the triangles; any other level, however low,
+// is a level.
+TEST_F(TriangulationDumpTest, OnlyShotsWithALevelAreDumpedAtIt) {
+    Visualised("TREE", "0", {"+|2|TREE|1m|0"});
+    const struct {
+        const char* id;
+        const char* xyz;
+        const char* dumped;
+    } cases[] = {
+        {"1", "10.000,20.000,-999.000", "10.000,20.000,-10000.000"},
+        {"2", "11.000,20.000,-999", "11.000,20.000,-10000.000"},
+        {"3", "12.000,20.000,", "12.000,20.000,-10000.000"},
+        {"4", "13.000,20.000", "13.000,20.000,-10000.000"},
+        {"5", "14.000,20.000,-998.000", "14.000,20.000,-998.000"},
+        {"6", "15.000,20.000,0.000", "15.000,20.000,0.000"},
+        {"7", "16.000,20.000,-99.500", "16.000,20.000,-99.500"},
+        {"8", "17.000,20.000,42.100", "17.000,20.000,42.100"},
+    };
+    for (const auto& c : cases) Raw("", {{"5", c.id}, {"4", "TREE"}, {"373839", c.xyz}});
+    Build();
+    for (const auto& c : cases) SetCell(c.id, FieldOrder.FeatModel, "1");
+    const std::vector<std::string> lines = Dump();
+    ASSERT_EQ(lines.size(), std::size(cases) + 1) << testing::PrintToString(lines);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[i + 1].rfind("\"TREE\"," + std::string(cases[i].dumped) + ",", 0), 0u)
+            << lines[i + 1];
 }
 
 // A survey large enough to be walked in many pieces (strings longer than a

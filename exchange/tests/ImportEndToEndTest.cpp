@@ -194,21 +194,22 @@ TEST(ImportEndToEnd, LargeCoordinateFileKeepsItsIdsCodesAndGroup) {
     EXPECT_NE(TempAppFolder::read(folder.root() + "/big.xyz").find(",GND"), std::string::npos);
 }
 
-// A shot with coordinates but no code gets no feature from a library without
-// SPOT: the coordinate export cannot write it, and its feedback names it.
-TEST(ImportEndToEnd, ExportNamesTheShotWithoutAFeature) {
+// A shot with coordinates but no code, in a project whose library has no
+// point feature, takes SPOT, which the import adds to the library: the
+// coordinate export writes it with the other points.
+TEST(ImportEndToEnd, AShotWithoutACodeTakesSpotAndIsExported) {
     TempAppFolder folder;
     folder.write("config/varnel/varnel.ini",
                  "[importsettings]\r\nFileTypes=dcc\t120\tTrimble DC with CSV Part\r\n");
     std::filesystem::copy_file(vn::test::TestDataPath("importer/gps.dcc"), folder.root() + "/gps.dcc");
-    const ProgramRun run = vn::test::RunScenario(folder, "exchange/export-gps-left-out");
+    const ProgramRun run = vn::test::RunScenario(folder, "exchange/export-gps-uncoded");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
     const std::map<std::string, std::string> points = Exported(folder, "gps.xyz");
-    EXPECT_EQ(points.count("G1"), 0u);
-    EXPECT_NE(run.output.find("1 shot without a feature left out: G1 (no code, and the library has no SPOT "
-                              "feature)"),
-              std::string::npos)
-        << run.output;
+    EXPECT_EQ(points.count("G1"), 1u) << run.output;
+    const std::string written = TempAppFolder::read(folder.root() + "/gps.xyz");
+    EXPECT_NE(written.find("G1," + (points.count("G1") ? points.at("G1") : "") + ",SPOT"), std::string::npos)
+        << written;
+    EXPECT_EQ(run.output.find("without a feature left out"), std::string::npos) << run.output;
 }
 
 // The entities of an archive's drawing, by kind and layer.

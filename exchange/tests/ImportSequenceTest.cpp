@@ -7,6 +7,7 @@
 #include "core/VnError.h"
 #include "core/hosts/CadSelectionPort.h"
 #include "exchange/frmImport.h"
+#include "survey/hosts/Computations.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "testsupport/RecordingDrawingGeneration.h"
 #include "testsupport/RecordingShellServices.h"
@@ -383,6 +384,85 @@ TEST_F(ImportSequenceTest, AFailedImportSaysNoImportTimeAndAMissingFileFailsAtOn
             EXPECT_NE(messages.messages[0].prompt.find("the file was not found"), std::string::npos);
         }
     }
+}
+
+// The computations of the import refusing (a tolerance file with a number that
+// is not one) or the drawing failing after the rows came in: the import fails
+// and takes its rows back, so the project is the one before it, raw rows,
+// columns, features and the copies of the files read alike; the sound twin, the same import with the
+// computations accepting, keeps its rows.
+TEST_F(ImportSequenceTest, AFailedImportTakesItsRowsBack) {
+    struct RefusingComputations final : Computations {
+        bool refuse = true;
+        bool StartComputations(bool&) override {
+            if (refuse) vn::RefuseInput("The tolerance file LOCALCOPY.tol: \"0,9996\" has a decimal comma");
+            return true;
+        }
+    } computations;
+    grids.SetComputations(&computations);
+    std::string id = "OLD";
+    RawRows::AddShot(grids.gridRAW, "KB", {1, 2, 3}, id);
+    auto text = [](const OrlithGrid& g) {
+        std::string all;
+        for (int r = 0; r < g.Rows(); ++r)
+            for (int col = 0; col < g.Cols(); ++col)
+                all += g.TextMatrix(r, col) + (col + 1 < g.Cols() ? "\t" : "\n");
+        return all;
+    };
+    const std::string before = text(grids.gridRAW);
+    const int columns = grids.gridRAW.Cols(), features = grids.gridFeat.Rows();
+    const std::string copies = vn::App().strWorkFolder + "/RawData.$$$";
+    std::filesystem::create_directories(copies);
+    std::ofstream(copies + "/earlier.gsi") << "an earlier import's copy";
+    ImportSequenceHost host;
+    host.startImportWindow = [this, &copies](const std::string&) {
+        OrlithGrid& raw = grids.gridRAW;
+        const int setup = raw.Rows();
+        raw.AddItem("");
+        raw.SetTextMatrix(setup, 0, kKindSetup);
+        raw.SetTextMatrix(setup, raw.Columns().Index("5"), "S1");
+        raw.SetRowOutlineLevel(setup, 2);
+        std::string shot = "1001";
+        RawRows::AddShot(raw, "KB", {10, 20, 30}, shot);
+        grids.rcol("NEWCOL", true);
+        // The window's copy of the file it read, beside the project's other copies.
+        std::filesystem::create_directories(copies);
+        std::ofstream(copies + "/in.gsi") << "read";
+        return true;
+    };
+    const struct {
+        const char* name;
+        bool refuse, drawingFails, failed;
+    } cases[] = {
+        {"the computations refuse", true, false, true},
+        {"the drawing fails", false, true, true},
+        {"the sound twin", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        computations.refuse = c.refuse;
+        drawing.onReprocess = [&c] {
+            if (c.drawingFails) throw std::runtime_error("the drawing failed");
+        };
+        ImportSequence sequence(grids, host, Ports());
+        bool failed = false;
+        try {
+            sequence.ImportSurvey("");
+        } catch (const vn::VnError&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_TRUE(std::filesystem::exists(copies + "/earlier.gsi")) << "an earlier copy stays";
+        EXPECT_EQ(std::filesystem::exists(copies + "/in.gsi"), !c.failed) << "the copy of the file read";
+        if (!c.failed) {
+            EXPECT_GT(grids.gridRAW.Rows(), 3) << "the sound import keeps its rows";
+            continue;
+        }
+        EXPECT_EQ(text(grids.gridRAW), before);
+        EXPECT_EQ(grids.gridRAW.Cols(), columns);
+        EXPECT_EQ(grids.gridFeat.Rows(), features);
+    }
+    grids.SetComputations(nullptr);
 }
 
 // The import window takes its files from a command text where each file stands

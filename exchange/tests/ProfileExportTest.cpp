@@ -143,6 +143,27 @@ TEST_F(ProfileExportTest, StationsOfTheStationFeatureTakeTheirCoordinatesFromThe
                                   "0.000,50,50,1,\r\n10.000,50,60,1,GL\r\n");
 }
 
+// A station of the station feature that is erased (its point row in italics)
+// is on no profile, and its shots join no other station: only S1's profile
+// is written, as by hand.
+TEST_F(ProfileExportTest, AnErasedStationOfTheStationFeatureHasNoProfile) {
+    const int s1 = AddRaw("", {{"5", "S1"}, {"373839", "50,50,1"}});
+    const int s2 = AddRaw("", {{"5", "S2"}, {"373839", "80,50,2"}});
+    AddRaw("SETUP", {{"5", "S1"}});
+    AddRaw("", {{"5", "2"}, {"4", "GL"}, {"373839", "50,60,1"}});
+    AddRaw("SETUP", {{"5", "S2"}});
+    AddRaw("", {{"5", "3"}, {"4", "GL"}, {"373839", "80,70,2"}});
+    AddString("STATION", "P", true);
+    AddPoint("S1", s1);
+    AddPoint("S2", s2);
+    GridRows::SetItalic(grids.gridFeat, grids.gridFeat.Rows() - 1, true);
+    frmSANDSProfileExport exported = Loaded();
+    ASSERT_EQ(exported.grd.size(), 1u);
+    EXPECT_EQ(exported.grd[0].id, "S1");
+    EXPECT_EQ(exported.txtOutput, "S1\r\n\r\nNational Grid\r\nNewlyn\r\n0.000\r\n2\r\n"
+                                  "0.000,50,50,1,\r\n10.000,50,60,1,GL\r\n");
+}
+
 // An erased shot (its raw row in italics) is on no profile.
 TEST_F(ProfileExportTest, ErasedShotsAreLeftOut) {
     ProfileFromSetup();

@@ -410,8 +410,14 @@ TEST_F(ExportsTest, AFolderAsTargetIsNamedAsAFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(Out("site.xyz")));
 }
 
+// A short point feature's strings are labelled by its name alone; a level below
+// zero or missing keeps its field; the stations after other strings come with
+// the labelled format again.
 TEST_F(ExportsTest, GenioStringsLabelsAndClosingRecords) {
     MakeSurvey();
+    AddString("PEG", "P", true);
+    AddPoint("P1", AddShot("P1", "1310,2410,-0.5"));
+    AddPoint("P2", AddShot("P2", "1320,2420,"));
     AddString("STATION", "P", true);
     AddPoint("ST1", AddShot("ST1", "1000,2000,50"));
     frmExports exports = Exports();
@@ -434,6 +440,12 @@ TEST_F(ExportsTest, GenioStringsLabelsAndClosingRecords) {
                                             "080,TREE,5=0.0,6=0.0,7703",
                                             "       1300.000       2400.000         12.000",
                                             zero,
+                                            "080,PEG,5=0.0,6=0.0,7703",
+                                            "       1310.000       2410.000-          .500",
+                                            "       1320.000       2420.000               ",
+                                            zero,
+                                            "001,FORMAT(3F15.3,A4)",
+                                            "003,ORDER,4=1,1,2,3,4",
                                             "080,PSSA,SSTA,5=0.0,6=0.0,7704",
                                             "       1000.000       2000.000         50.000ST1",
                                             zero,

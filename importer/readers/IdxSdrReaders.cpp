@@ -2,7 +2,12 @@
 #include "importer/ModeLoader.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
 
+#include "core/QivAngles.h"
+#include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "importer/FieldChecks.h"
@@ -21,10 +26,40 @@ std::string Without(std::string_view text, char removed) {
     return s;
 }
 
+// The angle unit the header's "ANGULAR" line names (GRADS, DEG, DMS, MIL).
+enum class IdxAngles { Dms, Gon, Degrees, Mil };
+
+IdxAngles AngleUnitOf(const vn::grid::Grid& in) {
+    for (int r = 0; r < in.Rows(); ++r) {
+        std::string text;
+        for (int c = 0; c < in.Cols(); ++c) text += std::string(CellAt(in, r, c)) + " ";
+        const std::size_t at = text.find("ANGULAR");
+        if (at == std::string::npos) continue;
+        const std::string unit = vb::UCase(std::string_view(text).substr(at + 7));
+        if (unit.find("GRAD") != std::string::npos || unit.find("GON") != std::string::npos)
+            return IdxAngles::Gon;
+        if (unit.find("MIL") != std::string::npos) return IdxAngles::Mil;
+        if (unit.find("DMS") != std::string::npos) return IdxAngles::Dms;
+        if (unit.find("DEG") != std::string::npos) return IdxAngles::Degrees;
+    }
+    return IdxAngles::Dms;
+}
+
+// An angle in the file's unit as degrees, minutes and seconds.
+std::string AngleText(const std::string& value, IdxAngles unit) {
+    const std::optional<double> number = vb::ParseNumber(value);
+    if (!number || unit == IdxAngles::Dms) return value;
+    const double degrees = unit == IdxAngles::Gon   ? *number * 0.9
+                           : unit == IdxAngles::Mil ? *number * 360.0 / 6400.0
+                                                    : *number;
+    return Qivutils::RadToDMS(degrees * Qivutils::kPi / 180.0);
+}
+
 // The THEODOLITE section, row by row; one row index shared by the blocks.
 class TheodoliteReader {
 public:
-    TheodoliteReader(ImportContext& ctx, const IDXDatabase& database) : ctx_(ctx), database_(database) {}
+    TheodoliteReader(ImportContext& ctx, const IDXDatabase& database)
+        : ctx_(ctx), database_(database), angles_(AngleUnitOf(ctx.grdIN)) {}
 
     // From the row after "THEODOLITE" to its "END THEODOLITE"; returns that row.
     int Section(int start) {
@@ -38,6 +73,19 @@ public:
         }
         if (r >= rows()) WarnAtRow(ctx_, start, "the THEODOLITE section has no END THEODOLITE line");
         return r;
+    }
+
+    // The database's placed points that no set-up or observation named (a
+    // manhole given by its coordinates) come in as coordinated points.
+    void UnusedPoints() {
+        for (const IDXDatabase::Point& p : database_.Points()) {
+            if (used_.count(p.key) || used_.count(p.name) || p.name.empty() || p.east.empty() ||
+                p.north.empty())
+                continue;
+            std::string name = p.name, code = p.code, e = p.east, n = p.north, z = p.elevation;
+            ctx_.out.AddPoint(name, code);
+            ctx_.out.AddCoords(e, n, z);
+        }
     }
 
 private:
@@ -55,21 +103,32 @@ private:
     }
 
     // A set-up whose station is missing or whose height is not wholly a number
-    // cannot be placed: it is left out with its observations.
+    // cannot be placed: it is left out with its observations. Its station takes
+    // its coordinates from the database (STN_NO, or its name).
     int Setup(int start) {
         const int end = Block(start, "END SETUP", [&](int r) {
             if (cell(r, 2) == "STN_ID")
-                station_ = cell(r, 3);
+                station_ = IDXDatabase::Value(cell(r, 3));
+            else if (cell(r, 2) == "STN_NO")
+                stationKey_ = IDXDatabase::Value(cell(r, 3));
             else if (cell(r, 2) == "INST_HT")
                 height_ = Without(cell(r, 3), ';'), heightRow_ = r;
         });
         if (end >= rows()) return end;
+        used_.insert(station_);
         std::string station = station_, height = height_, noCode;
         if (!RequireName(ctx_, start, "station", station) ||
-            !SoundNumbers(ctx_, heightRow_, {{"instrument height", height, false}}))
+            !SoundNumbers(ctx_, heightRow_, {{"instrument height", height, false}})) {
             ctx_.out.LeaveOutSetup();
-        else
-            ctx_.out.AddSetup(station, height, noCode);
+            return end;
+        }
+        ctx_.out.AddSetup(station, height, noCode);
+        const IDXDatabase::Point* p = database_.Find(stationKey_, station_);
+        if (p) used_.insert(p->key);
+        if (p && !p->east.empty() && !p->north.empty()) {
+            std::string e = p->east, n = p->north, z = p->elevation;
+            ctx_.out.AddCoords(e, n, z);
+        }
         return end;
     }
 
@@ -78,16 +137,27 @@ private:
     }
 
     // "25,340" or NaN would come in as 0 (an angle of 0, the shot on its set-up):
-    // an observation is read whole or its line left out, named.
+    // an observation is read whole or its line left out, named. The published
+    // layout writes each value followed by ",": the values are read without it,
+    // and a target's quotes are no part of its name. A target the database
+    // knows as control (CLASS FIX) is a control shot; in a list without classes
+    // a target beginning "STN" is.
     void Observation(int r) {
-        std::string target = Without(cell(r, 3), ',');
+        std::string target = Without(IDXDatabase::Value(cell(r, 3)), ',');
         if (!RequireName(ctx_, r, "target", target)) return;
-        const std::string_view key = cell(r, 2);
+        used_.insert(target);
+        const std::string key = IDXDatabase::Value(cell(r, 2));
         std::string code = database_.GetIDXDB(key, "C");
-        const bool station = vb::UCase(std::string_view(target).substr(0, 3)) == "STN";
-        std::string h(cell(r, 5)), v(cell(r, 6)), slope(cell(r, 7)), height(cell(r, 8));
+        const IDXDatabase::Point* known = database_.Find(key, target);
+        if (known) used_.insert(known->key);
+        const bool station = database_.HasClasses()
+                                 ? known && known->cls == "FIX"
+                                 : vb::UCase(std::string_view(target).substr(0, 3)) == "STN";
+        std::string h = IDXDatabase::Value(cell(r, 5)), v = IDXDatabase::Value(cell(r, 6)),
+                    slope = IDXDatabase::Value(cell(r, 7)), height = IDXDatabase::Value(cell(r, 8));
         if (!SoundObservation(ctx_, r, station ? Sighting::Control : Sighting::Shot, h, v, slope, height))
             return;
+        h = AngleText(h, angles_), v = AngleText(v, angles_);
         if (station) {
             std::string e = database_.GetIDXDB(key, "E"), n = database_.GetIDXDB(key, "N"),
                         z = database_.GetIDXDB(key, "Z");
@@ -106,35 +176,66 @@ private:
 
     ImportContext& ctx_;
     const IDXDatabase& database_;
-    std::string station_, height_; // carried from one set-up block to the next
+    const IdxAngles angles_;
+    std::string station_, stationKey_, height_; // carried from one set-up block to the next
     int heightRow_ = 0;
+    std::set<std::string> used_; // the names and keys of the points set-ups and observations named
 };
 
-// The coordinate a line ends inside (its value shorter than its 10 columns),
-// "" when it ends after one: on the last line of a file cut short that value is cut.
-std::string_view FieldEndedInside(std::string_view line) {
-    constexpr std::string_view kNames[] = {"easting", "northing", "height"};
-    constexpr std::size_t kFirst = 8, kWidth = 10;
-    if (line.size() <= kFirst || line.size() >= kFirst + 3 * kWidth) return {};
-    const std::size_t inside = line.size() - kFirst;
-    return inside % kWidth == 0 ? std::string_view() : kNames[inside / kWidth];
-}
+// The layout of an SDR file's coordinate records, as its header record
+// ("00NM") gives it: the SDR33 version writes 16 columns a field where SDR2x
+// writes 4 for the point and 10 for each value, and the coordinate order in
+// column 45 is "1" for northing, easting, height (NEZ) and "2" for easting,
+// northing, height. A file without a published header is read as the older
+// layout with the easting first.
+struct SdrLayout {
+    bool wide = false;
+    bool northFirst = false;
 
-void SdrCoordinateRecord(ImportContext& ctx, int r, bool cutShort) {
+    static constexpr std::size_t kOrderColumn = 44; // column 45, counted from 0
+    void ReadHeader(std::string_view line) {
+        wide = rawwords::SdrColumns(line, 4, 16).starts_with("SDR33");
+        const std::string_view order = rawwords::SdrColumns(line, kOrderColumn, 1);
+        northFirst = order == "1";
+    }
+    std::size_t PointWidth() const { return wide ? 16 : 4; }
+    std::size_t ValueWidth() const { return wide ? 16 : 10; }
+    std::size_t FirstValue() const { return 4 + PointWidth(); }
+    rawwords::SdrCoordinates Split(std::string_view line) const {
+        const std::size_t v = ValueWidth(), first = FirstValue();
+        const std::string_view a = rawwords::SdrColumns(line, first, v),
+                               b = rawwords::SdrColumns(line, first + v, v);
+        return {rawwords::SdrColumns(line, 4, PointWidth()), northFirst ? b : a, northFirst ? a : b,
+                rawwords::SdrColumns(line, first + 2 * v, v), rawwords::SdrColumns(line, first + 3 * v)};
+    }
+    // The coordinate a line ends inside (its value shorter than its columns),
+    // "" when it ends after one: on the last line of a file cut short that value is cut.
+    std::string_view FieldEndedInside(std::string_view line) const {
+        const std::string_view names[] = {northFirst ? "northing" : "easting",
+                                          northFirst ? "easting" : "northing", "height"};
+        const std::size_t first = FirstValue(), width = ValueWidth();
+        if (line.size() <= first || line.size() >= first + 3 * width) return {};
+        const std::size_t inside = line.size() - first;
+        return inside % width == 0 ? std::string_view() : names[inside / width];
+    }
+};
+
+void SdrCoordinateRecord(ImportContext& ctx, const SdrLayout& layout, int r, bool cutShort) {
     const std::string_view line = ctx.grdIN.TextView(r, 0);
     if (!line.starts_with(rawwords::kSdrCoordinateRecord)) return NameOverlongLine(ctx, r, line);
-    if (const std::string_view cut = cutShort ? FieldEndedInside(line) : std::string_view(); !cut.empty())
+    if (const std::string_view cut = cutShort ? layout.FieldEndedInside(line) : std::string_view();
+        !cut.empty())
         return WarnAtRow(ctx, r,
                          "the file ends inside this line's " + std::string(cut) +
                              " (cut short); the line is left out");
-    const rawwords::SdrCoordinates record = rawwords::SplitSdrCoordinates(line);
+    const rawwords::SdrCoordinates record = layout.Split(line);
     if (!RequireName(ctx, r, "point", record.point) || !RequireNumber(ctx, r, "easting", record.east) ||
         !RequireNumber(ctx, r, "northing", record.north))
         return;
     std::string code = vb::Trim(record.code);
     std::replace_if(
         code.begin(), code.end(), [](char c) { return c == '%' || c == '/'; }, ',');
-    std::string point(record.point), east(record.east), north(record.north), height(record.height);
+    std::string point(vb::Trim(record.point)), east(record.east), north(record.north), height(record.height);
     if (!SoundNumbers(ctx, r, {{"height", height, false}})) return;
     ctx.out.AddPoint(point, code);
     ctx.out.AddCoords(east, north, height);
@@ -142,19 +243,76 @@ void SdrCoordinateRecord(ImportContext& ctx, int r, bool cutShort) {
 
 } // namespace
 
-IDXDatabase::IDXDatabase(const vn::grid::Grid& grid) : grid_(grid) {
-    for (int r = grid.Rows() - 1; r >= 1; --r) rowOfKey_[CellAt(grid, r, 2)] = r;
+std::string IDXDatabase::Value(std::string_view cell) {
+    std::string value = vb::Trim(cell);
+    if (value.ends_with(';')) value = vb::Trim(std::string_view(value).substr(0, value.size() - 1));
+    if (value.ends_with(',')) value = vb::Trim(std::string_view(value).substr(0, value.size() - 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+IDXDatabase::IDXDatabase(const vn::grid::Grid& grid) {
+    // The columns of the point list where its "POINTS(...)" line names them;
+    // else key, name, east, north, elevation and code in cells 2 to 7.
+    std::map<std::string, int> column = {{"PointNo", 2}, {"PointID", 3},   {"East", 4},
+                                         {"North", 5},   {"Elevation", 6}, {"Code", 7}};
+    int first = 1, last = grid.Rows() - 1;
+    for (int r = 0; r < grid.Rows(); ++r) {
+        const std::string line = std::string(CellAt(grid, r, 0)) + std::string(CellAt(grid, r, 1));
+        if (line.starts_with("POINTS") && line.find('(') != std::string::npos) {
+            std::string names = line.substr(line.find('(') + 1);
+            std::erase(names, ')');
+            int n = 2;
+            for (const std::string& name : Qivutils::SplitFields(names)) column[vb::Trim(name)] = n++;
+            classes_ = column.count("CLASS") > 0;
+            first = r + 1;
+        } else if (line == "END POINTS" && first > 1) {
+            last = r - 1;
+            break;
+        }
+    }
+    auto at = [&](int r, const char* name) {
+        const auto c = column.find(name);
+        return c == column.end() ? std::string() : Value(CellAt(grid, r, c->second));
+    };
+    for (int r = grid.Rows() - 1; r >= 1; --r) {
+        const std::string key = Value(CellAt(grid, r, column["PointNo"]));
+        if (key.empty()) continue;
+        rowOfKey_[key] = static_cast<int>(points_.size());
+        Point p{key,           at(r, "PointID"), at(r, "East"), at(r, "North"), at(r, "Elevation"),
+                at(r, "Code"), at(r, "CLASS")};
+        points_.push_back(std::move(p));
+        if (r >= first && r <= last) listed_.push_back(static_cast<int>(points_.size()) - 1);
+    }
+    for (int i : listed_)
+        if (!points_[i].name.empty()) rowOfName_.emplace(points_[i].name, i);
 }
 
 std::string IDXDatabase::GetIDXDB(std::string_view key, std::string_view item) const {
     return vn::Guarded("GetIDXDB", ErrGetIDXDB, [&]() -> std::string {
         static constexpr std::string_view kItems = "ENZC";
         const std::size_t at = item.size() == 1 ? kItems.find(item[0]) : std::string_view::npos;
-        const auto found = rowOfKey_.find(key);
+        const auto found = rowOfKey_.find(Value(key));
         if (at == std::string_view::npos || found == rowOfKey_.end()) return {};
-        const std::string_view value = CellAt(grid_, found->second, 4 + static_cast<int>(at));
-        return std::string(value.substr(0, value.empty() ? 0 : value.size() - 1));
+        const Point& p = points_[found->second];
+        const std::string* items[] = {&p.east, &p.north, &p.elevation, &p.code};
+        return *items[at];
     });
+}
+
+const IDXDatabase::Point* IDXDatabase::Find(std::string_view key, std::string_view name) const {
+    if (const auto found = rowOfKey_.find(Value(key)); found != rowOfKey_.end())
+        return &points_[found->second];
+    if (const auto found = rowOfName_.find(std::string(name)); found != rowOfName_.end())
+        return &points_[found->second];
+    return nullptr;
+}
+
+std::vector<IDXDatabase::Point> IDXDatabase::Points() const {
+    std::vector<Point> points;
+    for (auto it = listed_.rbegin(); it != listed_.rend(); ++it) points.push_back(points_[*it]);
+    return points;
 }
 
 void LeicaIDXtoVN5(ImportContext& ctx) {
@@ -165,6 +323,7 @@ void LeicaIDXtoVN5(ImportContext& ctx) {
         TheodoliteReader theodolite(ctx, database);
         for (int r = 0; r < ctx.grdIN.Rows(); ++r)
             if (CellAt(ctx.grdIN, r, 0) == "THEODOLITE") r = theodolite.Section(r);
+        theodolite.UnusedPoints();
     });
 }
 
@@ -174,9 +333,13 @@ void SDRCoordinatesToVN5(ImportContext& ctx) {
         if (ctx.grdIN.Cols() == 0) return;
         const int last = ctx.grdIN.Rows() - 1;
         const bool cutShort = EndsInsideALine(ctx.source);
+        SdrLayout layout;
         for (int r = 0; r <= last; ++r) {
             walk.Row(r);
-            SdrCoordinateRecord(ctx, r, cutShort && r == last);
+            if (const std::string_view line = ctx.grdIN.TextView(r, 0); line.starts_with("00NM"))
+                layout.ReadHeader(line);
+            else
+                SdrCoordinateRecord(ctx, layout, r, cutShort && r == last);
         }
     });
 }

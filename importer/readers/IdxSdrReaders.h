@@ -3,11 +3,17 @@
 // tabs:
 //   LeicaIDXtoVN5 (mode 114): the THEODOLITE section of a Leica IDX file. A SETUP
 //     block gives the station (STN_ID) and instrument height (INST_HT, its ";"
-//     removed), both carried to the next block; a SLOPE block gives observations,
-//     cell 2 the database key, cell 3 the target ("," removed), cells 5 to 8 the
-//     angles, slope distance and target height. A target beginning "STN" (any
-//     case) is a control shot with the database coordinates, any other a shot; both
-//     take their code from the database (GetIDXDB).
+//     removed), both carried to the next block, and the station's database key
+//     (STN_NO), whose coordinates the set-up takes; a SLOPE block gives
+//     observations, cell 2 the database key, cell 3 the target ("," removed),
+//     cells 5 to 8 the angles, slope distance and target height, each value
+//     without the "," the published layout writes after it. Angles are read in
+//     the header's unit ("ANGULAR" GRADS, DEG, DMS or MIL). A target the database
+//     holds as control (CLASS FIX) is a control shot with the database
+//     coordinates, any other a shot (in a list without classes a target
+//     beginning "STN", any case, is control); both take their code from the
+//     database (GetIDXDB). The database's points with coordinates that no
+//     set-up or observation names come in as coordinated points.
 //   SDRCoordinatesToVN5 (mode 121): the "08" coordinate records of an SDR file.
 //
 // Bad lines are warned about, naming the file and line: an observation or
@@ -17,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "importer/ImportContext.h"
 
@@ -25,17 +32,36 @@ namespace importer {
 void LeicaIDXtoVN5(ImportContext& ctx);
 void SDRCoordinatesToVN5(ImportContext& ctx);
 
-// The IDX database: the first row from row 1 whose cell 2 is the key, and of it cell
-// 4 (item "E"), 5 ("N"), 6 ("Z") or 7 ("C") without its last character (the field
-// separator). "" for a key not found or another item.
+// The IDX database: its point list, by key (PointNo, cell 2 of its rows) and
+// by name (PointID). The columns are those its "POINTS(...)" line names, else
+// key, name, east, north, elevation and code in cells 2 to 7. Values are read
+// without the "," that follows each and the ";" that ends a record, and text
+// without its quotes. A key of no point of the list is looked up on every row
+// from row 1, as the observation lines give their keys the same way.
 class IDXDatabase {
 public:
+    struct Point {
+        std::string key, name, east, north, elevation, code, cls;
+    };
+
     explicit IDXDatabase(const vn::grid::Grid& grid);
+    // Item "E", "N", "Z" or "C" of the point of the key; "" for a key not found or another item.
     std::string GetIDXDB(std::string_view key, std::string_view item) const;
+    // The point of the key, else of the name; nullptr when neither is known.
+    const Point* Find(std::string_view key, std::string_view name) const;
+    // The points of the list, in its order.
+    std::vector<Point> Points() const;
+    // Whether the list gives each point's class (CLASS: FIX for control).
+    bool HasClasses() const { return classes_; }
+
+    // A cell's value: blanks, the "," after it, a closing ";" and a text's quotes taken off.
+    static std::string Value(std::string_view cell);
 
 private:
-    const vn::grid::Grid& grid_;
-    std::unordered_map<std::string_view, int> rowOfKey_;
+    std::vector<Point> points_;
+    std::vector<int> listed_; // the points of the list itself, last first
+    std::unordered_map<std::string, int> rowOfKey_, rowOfName_;
+    bool classes_ = false;
 };
 
 } // namespace importer

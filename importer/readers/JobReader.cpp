@@ -11,6 +11,8 @@
 #include "importer/ReaderWarnings.h"
 #include "platform/grid/GridFile.h"
 
+#include <set>
+
 namespace importer {
 
 namespace {
@@ -203,6 +205,26 @@ void ReadJobFile(ImportContext& ctx, const std::string& path) {
     });
 }
 
+void MarkStationCoordinates(vn::grid::Grid& out, int first, int last) {
+    const int idCol = out.Columns().Index("5"), codeCol = out.Columns().Index("4");
+    if (idCol < 0) return;
+    std::set<std::string, std::less<>> stations;
+    for (int row = first; row <= last; ++row)
+        if (const std::string_view kind = out.TextView(row, 0); kind == "SETUP" || kind == "CONTROL")
+            stations.insert(vb::Trim(out.TextView(row, idCol)));
+    const auto cell = [&](int row, const char* key) {
+        const int col = out.Columns().Index(key);
+        return col < 0 ? std::string_view() : out.TextView(row, col);
+    };
+    for (int row = first; row <= last; ++row) {
+        if (!out.TextView(row, 0).empty() || out.Outline().Level(row) != 0) continue;
+        if (codeCol >= 0 && !out.TextView(row, codeCol).empty()) continue;
+        if (!cell(row, "7").empty() || !cell(row, "8").empty() || !cell(row, "9").empty()) continue;
+        if (cell(row, "37").empty() && cell(row, "38").empty() && cell(row, "39").empty()) continue;
+        if (stations.contains(vb::Trim(out.TextView(row, idCol)))) out.SetTextMatrix(row, 0, "STNINFO");
+    }
+}
+
 // The mode step of this reader (ModeRegistry.h).
 namespace {
 
@@ -215,7 +237,9 @@ void ReadJobMode(ModeRun& run) {
         return;
     }
     CheckJobFile(run.source, &run.ctx.bar);
+    const int first = run.ctx.out.CurrentRow() + 1;
     ReadJobFile(run.ctx, run.source);
+    MarkStationCoordinates(run.ctx.out.grid(), first, run.ctx.out.CurrentRow());
 }
 
 // A job's first line is a "label=value" pair, or a field-software job's record.

@@ -39,6 +39,13 @@ void ReadJobFile(ImportContext& ctx, const std::string& path);
 // number) throws vn::CommandRefused naming the file and the line. A bar, when
 // given, lets the host's window take its turn during the pass.
 void CheckJobFile(const std::string& path, const ProgressBar* bar = nullptr);
+// A coordinate record without a code and without observations whose point is a
+// station of the job (a set-up's or a backsight's point) gives that station's
+// known coordinates: its row, among the rows first to last of the output grid,
+// becomes a station-information row ("STNINFO"), as label 102 starts one. As a
+// shot it would be placed, and levelled, by the computations from the
+// observations to the station.
+void MarkStationCoordinates(vn::grid::Grid& out, int first, int last);
 
 namespace detail {
 // One pair from the front of rest; rest keeps what follows it (empty after the last).

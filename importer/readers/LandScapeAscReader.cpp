@@ -22,6 +22,8 @@ namespace importer {
 namespace {
 
 constexpr const char* kSectionMark = "==========";
+// The position LSGetCoords gives a point whose listing holds no coordinates.
+constexpr const char* kNoPosition = "0,0,-999";
 
 std::regex Pattern(std::string_view listingNotation) {
     return std::regex(LandScapePattern(listingNotation));
@@ -265,21 +267,34 @@ private:
     }
 
     void tagString(long firstElement, int stringNumber) {
-        std::optional<std::string> element = entity(firstElement);
+        long number = firstElement;
+        std::optional<std::string> element = entity(number);
         for (std::size_t step = 0; element && step < mostSteps(); ++step) {
             const std::size_t open = element->find('"');
             const std::size_t close = open == std::string::npos ? open : element->find('"', open + 1);
             const std::string description =
                 close == std::string::npos ? std::string() : element->substr(open + 1, close - open - 1);
-            const std::string attribute = attributeOf(*element);
+            const std::string attribute = soundAttribute(number, attributeOf(*element));
             tagPoint(elementEnd(*element, false), description, stringNumber, attribute);
             if (auto next = NumberAfter(*element, ",next @")) {
-                element = entity(*next);
+                element = entity(number = *next);
                 continue;
             }
             tagPoint(elementEnd(*element, true), description, stringNumber, attribute);
             return;
         }
+    }
+
+    // A string's attribute joins its points' codes, which a comma separates: an
+    // attribute holding one ("W=0,1", a decimal comma) is named and left out,
+    // never split into a code of its own.
+    std::string soundAttribute(long element, const std::string& attribute) {
+        if (attribute.find(',') == std::string::npos) return attribute;
+        if (const std::optional<int> row = entityRow(element))
+            WarnAtRow(ctx_, *row,
+                      "the string attribute " + Quoted(attribute) +
+                          " holds a comma (a decimal comma?); the attribute is left out");
+        return {};
     }
 
     void dispatch(int row, const std::string& kind, long n) {
@@ -347,6 +362,7 @@ private:
             if (!position) return;
             const bool observed = !(raw[0] + raw[1] + raw[2] + raw[3]).empty();
             if (observed && !soundObservation(n, Sighting::Shot, raw[1], raw[2], raw[3], raw[0])) return;
+            if (!placedOrObserved(n, joined, *position, observed)) return;
             std::string coordinates = *position;
             const std::string plain = std::regex_replace(*content, bracketed, "");
             std::string point = TagOrEmpty(plain, pointName), code;
@@ -361,6 +377,27 @@ private:
             }
             addCodes(plain);
         });
+    }
+
+    // A point whose listing gives coordinates that the reader cannot take whole
+    // ("E 1,000,N 2,000": decimal commas), or that has neither coordinates nor
+    // an observation, has no place: it is named and left out, never put at 0,0.
+    bool placedOrObserved(long n, const std::string& text, const std::string& position, bool observed) {
+        if (position != kNoPosition) return true;
+        const std::optional<int> row = entityRow(n);
+        std::string given = text;
+        if (const auto at = NumberAfter(text, "coords @"))
+            if (const auto target = entity(*at)) given = *target;
+        if (given.find(",N ") != std::string::npos && given.find(",HT ") != std::string::npos) {
+            if (row)
+                WarnAtRow(ctx_, *row,
+                          "the coordinates are not read whole (a decimal comma?); the line is left out");
+            return false;
+        }
+        if (observed) return true;
+        if (row)
+            WarnAtRow(ctx_, *row, "the point has neither coordinates nor an observation; it is left out");
+        return false;
     }
 
     // Whether the values of entity n may be written (FieldChecks.h): a value that

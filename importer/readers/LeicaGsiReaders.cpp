@@ -17,7 +17,6 @@ namespace importer {
 namespace {
 
 constexpr std::string_view kStrip = "+0";
-constexpr std::string_view kAngleWordMark = " 21.";
 
 // Where the word starts (from 0): at the line's start, or where its index follows a
 // blank or "*" with a sign six places on and data after it.
@@ -59,37 +58,24 @@ std::optional<int> WholeNumber16(std::string_view text) {
     return static_cast<int>(rounded);
 }
 
-// The name of an angle unit these readers take no degrees from, nullptr for
-// any other word or unit: a gon, decimal-degree or mil value (GSI units 2, 3,
-// 5) read as degrees, minutes and seconds would turn every shot.
-const char* AngleUnitNotRead(int word, char unit) {
-    if (word != 21 && word != 22) return nullptr;
-    switch (unit) {
-    case '2':
-        return "gon (unit 2)";
-    case '3':
-        return "decimal degrees (unit 3)";
-    case '5':
-        return "mil (unit 5)";
-    default:
-        return nullptr;
-    }
-}
-
-// One line of a GSI file being read, with the reader's word width.
+// One line of a GSI file being read, with the reader's word width. Its angles
+// and lengths are read in the units a raw grid holds (ToUsualGsiUnits).
 class GsiRecord {
 public:
     GsiRecord(ImportContext& ctx, int row, int width)
-        : ctx_(ctx), row_(row), width_(width), line_(ctx.grdIN.TextView(row, 0)) {}
+        : ctx_(ctx), row_(row), width_(width), text_(ctx.grdIN.TextView(row, 0)), line_(text_) {}
+    GsiRecord(const GsiRecord&) = delete;
+    GsiRecord& operator=(const GsiRecord&) = delete;
 
     std::string_view line() const { return line_; }
     int row() const { return row_; }
 
     // Whether the line may be read: no piece that is no word, and every
-    // measurement word whole and all digits. Otherwise the first fault is named
-    // and the line left out: a shot or station without one of its values would
-    // stand at a place the file does not give.
-    bool Sound() const {
+    // measurement word whole, all digits and of a unit it can have (then
+    // brought to the usual units). Otherwise the first fault is named and the
+    // line left out: a shot or station without one of its values would stand
+    // at a place the file does not give.
+    bool Sound() {
         if (const std::string_view piece = rawwords::GsiPieceThatIsNoWord(line_); !piece.empty()) {
             WarnAtRow(ctx_, row_,
                       Quoted(piece) +
@@ -107,17 +93,22 @@ public:
                 fault = name + " " +
                         Quoted(rawwords::GsiSignedData(line_, p, static_cast<std::size_t>(width_))) +
                         " is not a number (a GSI value is digits only)";
-            else if (const char* unit = AngleUnitNotRead(word, rawwords::GsiUnitAt(line_, p)))
-                fault = name + " is an angle in " + unit +
-                        ", which this reader does not read (it reads degrees, minutes and seconds, "
-                        "unit 4; the raw converter's GSI readers take the others)";
         });
+        if (fault.empty()) fault = ToUsualUnits();
         if (fault.empty()) return true;
         WarnAtRow(ctx_, row_, fault + "; the line is left out");
         return false;
     }
 
     std::string Word(int word) const { return Word(line_, word); }
+    bool Holds(int word) const { return FindWord(line_, std::to_string(word)) != std::string_view::npos; }
+    // Whether the line gives a plan position in words east and east + 1 (not both zero).
+    bool HasPosition(int east) const {
+        const auto zero = [](const std::string& v) {
+            return !v.empty() && v.find_first_not_of("0.") == std::string::npos;
+        };
+        return Holds(east) && Holds(east + 1) && !(zero(Word(east)) && zero(Word(east + 1)));
+    }
     std::string Word(std::string_view line, int word) const {
         const std::size_t p = FindWord(line, std::to_string(word));
         bool unitNotDigit = false;
@@ -151,11 +142,32 @@ public:
         ctx_.out.AddCoords(e, n, z);
     }
 
-    void Setup() {
-        std::string station = Word(42), height = Word(43), noCode;
+    // A set-up block: the station in word 42, its instrument height in 43.
+    void Setup() { Setup(Word(42), Word(43)); }
+    void Setup(std::string station, std::string height) {
+        std::string noCode;
         OptionalNumber(ctx_, row_, "instrument height", height);
         if (!RequireName(ctx_, row_, "station", station)) return;
         ctx_.out.AddSetup(station, height, noCode);
+    }
+
+    // The station line of the published layout (11, 84, 85, 86, 88): a set-up
+    // held at its station's coordinates when the line gives them.
+    void StationSetup() {
+        Setup(Word(11), Word(88));
+        if (!HasPosition(84)) return;
+        std::string e = Word(84), n = Word(85), z = Word(86);
+        ctx_.out.AddCoords(e, n, z);
+    }
+
+    // A point line of the published layout (11, 81, 82, 83, 71): a coordinated
+    // point with its code; its level may be absent.
+    void CoordinatedPoint() {
+        std::string point = Word(11), code = Word(71);
+        if (!RequireName(ctx_, row_, "point", point)) return;
+        std::string e = Word(81), n = Word(82), z = Word(83);
+        ctx_.out.AddPoint(point, code);
+        ctx_.out.AddCoords(e, n, z);
     }
 
     // The code block's number, or a warning that the line is left out (naming the
@@ -175,20 +187,44 @@ private:
     // This is the last line and the file ends inside it (no line end after it).
     bool endsInside() const { return row_ == ctx_.grdIN.Rows() - 1 && EndsInsideALine(ctx_.source); }
 
+    // Brings every measurement word to the usual units; the fault of the
+    // first word that cannot be, or "".
+    std::string ToUsualUnits() {
+        std::vector<std::pair<int, std::size_t>> words;
+        rawwords::ForEachGsiWord(line_, [&](int word, std::size_t p) {
+            if (rawwords::GsiWordHasUnit(word)) words.emplace_back(word, p);
+        });
+        for (const auto& [word, p] : words) {
+            const char unit = rawwords::GsiUnitAt(text_, p);
+            switch (rawwords::ToUsualGsiUnits(text_, p, word)) {
+            case rawwords::GsiUnitChange::UnknownUnit:
+                return "word " + std::to_string(word) + " has the unit digit " + std::string(1, unit) +
+                       ", which " + (word == 21 || word == 22 ? "an angle" : "a length") + " cannot have";
+            case rawwords::GsiUnitChange::TooWide:
+                return "word " + std::to_string(word) + " does not fit its width in metres";
+            default:
+                break;
+            }
+        }
+        return {};
+    }
+
     ImportContext& ctx_;
     int row_;
     int width_;
+    std::string text_;
     std::string_view line_;
 };
 
-// An observation: a shot, or a control shot when `control` says so.
+// An observation: a shot, or a control shot when `control` says so, with the
+// code of word 71.
 void Observation(GsiRecord& record, bool control) {
-    std::string point = record.Word(11), noCode;
+    std::string point = record.Word(11), code = record.Word(71);
     if (!RequireName(record.ctx(), record.row(), "point", point)) return;
     if (control)
-        record.ctx().out.AddRO(point, noCode);
+        record.ctx().out.AddRO(point, code);
     else
-        record.ctx().out.AddPoint(point, noCode);
+        record.ctx().out.AddPoint(point, code);
     record.Measurements();
 }
 
@@ -232,30 +268,43 @@ void Gsi16CodeBlock(GsiRecord& record) {
     }
 }
 
-// The first line (1-based) holding a horizontal angle this reader would not
-// read as an observation; 0 when there is none. Recorders that put a code word
-// (71) or others before the angle write observations this reader cannot place.
-int FirstUnreadObservation(const vn::grid::Grid& lines) {
-    for (int r = 0; r < lines.Rows(); ++r) {
-        const std::string_view line = lines.TextView(r, 0);
-        const bool read =
-            line.size() >= 28 && line.substr(1, 2) == "11" && line.substr(24, 4) == kAngleWordMark;
-        if (!read && !GetLeica16(line, 21, "").empty()) return r + 1;
-    }
-    return 0;
+// An "11" line: an observation when it holds a horizontal angle (word 21,
+// wherever it stands), a set-up when it holds an instrument height (word 88:
+// the published station line), a coordinated point when it holds a target
+// position (81, 82), otherwise station coordinates (84, 85, 86).
+void PointLine(GsiRecord& record, bool controlBelow1000) {
+    if (record.Holds(21))
+        Observation(record, controlBelow1000 && IsControlPoint(record.Word(11)));
+    else if (record.Holds(88))
+        record.StationSetup();
+    else if (record.HasPosition(81))
+        record.CoordinatedPoint();
+    else
+        record.Station(record.Word(11), 84);
+}
+
+// A line of another kind that holds a point with its measurements or
+// coordinates is named: the reader's layout has no such line.
+void NameUnreadPoint(GsiRecord& record) {
+    const std::string point = record.Word(11);
+    if (point.empty()) return;
+    for (int word : {21, 22, 31, 81, 84, 88})
+        if (record.Holds(word))
+            return WarnAtRow(record.ctx(), record.row(),
+                             "point " + Quoted(point) +
+                                 " stands in a line that does not begin with its point word (11); the "
+                                 "line is left out");
 }
 
 void Gsi16Line(GsiRecord& record) {
     const std::string_view line = record.line();
     const std::string_view kind = line.size() > 1 ? line.substr(1, 2) : std::string_view();
-    if (kind == "11") {
-        if (line.size() >= 28 && line.substr(24, 4) == kAngleWordMark)
-            Observation(record, IsControlPoint(record.Word(11)));
-        else
-            record.Station(record.Word(11), 84);
-    } else if (kind == "41") {
+    if (kind == "11")
+        PointLine(record, true);
+    else if (kind == "41")
         Gsi16CodeBlock(record);
-    }
+    else
+        NameUnreadPoint(record);
 }
 
 // A GSI-8 dimension: three implied decimals, at least one digit before the point.
@@ -282,14 +331,12 @@ void Gsi8CodeBlock(GsiRecord& record) {
 
 void Gsi8Line(GsiRecord& record) {
     const std::string_view kind = record.line().substr(0, 2);
-    if (kind == "11") {
-        if (record.line().size() >= 19 && record.line().substr(15, 4) == kAngleWordMark)
-            Observation(record, false);
-        else
-            record.Station(record.Word(11), 84);
-    } else if (kind == "41") {
+    if (kind == "11")
+        PointLine(record, false);
+    else if (kind == "41")
         Gsi8CodeBlock(record);
-    }
+    else
+        NameUnreadPoint(record);
 }
 
 // A file mostly of other text (junk around a GSI line) is refused before
@@ -342,19 +389,7 @@ std::string GetLeicaField(std::string_view line, int word, int dataWidth, std::s
 
 void LeicaQuenbytoVN5(ImportContext& ctx) {
     vn::Guarded("LeicaQuenbytoVN5", ErrLeicaGsiReader, [&] {
-        // Refused whole rather than read as point names without their set-ups,
-        // angles and distances.
         CheckGsiLines(ctx);
-        if (ctx.grdIN.Cols() > 0)
-            if (const int line = FirstUnreadObservation(ctx.grdIN))
-                throw vn::CommandRefused(ErrLeicaGsiReader,
-                                         "The file " + ctx.source + " was not imported: line " +
-                                             std::to_string(line) +
-                                             " holds an observation in a GSI-16 layout this mode does not "
-                                             "read (its angle word 21 is "
-                                             "not the line's second word); import it through the raw "
-                                             "converter as GSI-16 (code 61)",
-                                         "LeicaQuenbytoVN5");
         ReadLines(ctx, 16, Gsi16Line);
     });
 }

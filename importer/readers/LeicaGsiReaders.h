@@ -7,17 +7,20 @@
 //     block's word 42 as its prefix) with dimensions.
 //   LeicaVastreltoVN5 (mode 119): GSI-8; code block 1 set-up, any other number a
 //     code with a remark and dimensions of implied three decimals.
-// An "11" line is an observation when its second word is a horizontal angle (21),
-// otherwise station coordinates (84, 85, 86).
-//
-// A GSI-16 file whose observations carry other words before the angle (word 21
-// not second in its line, as after a code word 71) is refused whole, naming the
-// line and pointing to the raw converter, which reads that layout.
+// An "11" line is read by the words it holds, as the published word layout
+// gives them: an observation when it holds a horizontal angle (21, wherever it
+// stands; its code in word 71), a set-up when it holds an instrument height
+// (88: the station line "11 84 85 86 88", held at the station's coordinates),
+// a coordinated point when it holds a target position (81, 82, 83; its code in
+// 71), otherwise station coordinates (84, 85, 86). Angles in gon, decimal
+// degrees or mil and lengths in feet are read in degrees and metres
+// (rawwords::ToUsualGsiUnits). A line of another kind that holds a point is named.
 //
 // Bad lines are warned about, naming the file and line, and the rest is read: a
 // code block whose number is not a whole number, and an observation or station
 // without its point, are left out; a word whose unit is not a digit is taken as
-// it stands, with a warning.
+// it stands, with a warning; a word of a unit it cannot have (an angle in
+// metres) leaves its line out, named.
 #include <string>
 #include <string_view>
 

@@ -2,6 +2,7 @@
 #include "importer/ModeLoader.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/QivAngles.h"
 #include "core/QivText.h"
@@ -65,6 +66,10 @@ public:
     std::string CoordinateText(const CoordinateColumns& columns) const {
         return Text(columns.east) + "," + Text(columns.north) + "," + Text(5);
     }
+    // The code of a coordinate record: its last field in the published layout
+    // ("MP,S1,,5000.000,2000.000,100.000,STN", the point id before the
+    // numbers), else the field after the point ("MP,P1,CODE,100,200,10").
+    std::string CoordinateCode() const { return Cell(6).empty() ? Text(2) : Text(6); }
 
     void Item(const char* label, std::string value) const {
         std::string key = label;
@@ -95,7 +100,7 @@ public:
                 ctx_, row_,
                 {{"east", Cell(columns.east)}, {"north", Cell(columns.north)}, {"height", Cell(5), false}}))
             return;
-        Start(add, 1, Text(2));
+        Start(add, 1, CoordinateCode());
         std::string e = Text(columns.east), n = Text(columns.north), z = Text(5);
         ctx_.out.AddCoords(e, n, z);
     }
@@ -143,6 +148,31 @@ bool IsKnownPoint(std::string_view kind) {
 
 void KnownPoint(const Record& record, const CoordinateColumns& columns) {
     record.CoordinateRow(kStationInfo, columns);
+}
+
+// The points the file's set-ups occupy or sight as control (ST stations and
+// backsights, F1 and CP targets): their coordinate records are stations; any
+// other coordinate record is a coordinated point with its code, which the
+// drawing shows by its code even when the file holds no set-up.
+std::set<std::string> StationsOf(const vn::grid::Grid& in) {
+    std::set<std::string> stations;
+    for (int r = 0; r < in.Rows(); ++r) {
+        const std::string_view kind = CellAt(in, r, 0);
+        if (kind == "ST") stations.insert(std::string(CellAt(in, r, 3)));
+        if (kind == "ST" || kind == "F1" || kind == "CP") stations.insert(std::string(CellAt(in, r, 1)));
+    }
+    stations.erase(std::string());
+    return stations;
+}
+
+// A known point (MC, MP, UP): a station where the file occupies or sights it,
+// else a coordinated point.
+void KnownPoint(const Record& record, const CoordinateColumns& columns,
+                const std::set<std::string>& stations) {
+    if (stations.count(record.Text(1)))
+        KnownPoint(record, columns);
+    else
+        record.CoordinateRow(kPoint, columns);
 }
 
 constexpr Record::Cells kCells2345 = {4, 5, 3, 2}, kCells3456 = {5, 6, 4, 3};
@@ -206,7 +236,7 @@ private:
         } else if (kind == "CO") {
             Comment(record);
         } else if (kind == "RE") {
-            resectionCoordinates_ = record.CoordinateText(columns_);
+            Resection(record);
         } else if (kind == "ST") {
             return Setup(record);
         } else if (kind == "F1") {
@@ -215,8 +245,22 @@ private:
             record.Observation(kControl, Sighting::Control, 1, {}, kCells3456, gons_);
         } else if (kind == "CC") {
             record.CoordinateRow(kPoint, columns_);
+        } else if (kind == "SO") {
+            record.Observation(kPoint, Sighting::Shot, 1, record.Text(8), kCells3456, gons_);
         }
         return record.row();
+    }
+
+    // A resection's coordinates go to the set-up that follows it; a resection
+    // point recorded on its own is a known point, as the other coordinate
+    // records are. A block read again after its set-up does not add it twice.
+    void Resection(const Record& record) {
+        if (inResection_) {
+            resectionCoordinates_ = record.CoordinateText(columns_);
+            resectionRows_.insert(record.row());
+        } else if (!resectionRows_.count(record.row())) {
+            KnownPoint(record, columns_, StationsOf(ctx_.grdIN));
+        }
     }
 
     void Comment(const Record& record) {
@@ -237,9 +281,9 @@ private:
     int Setup(const Record& record) {
         if (!record.Named(1, "station")) return LeaveOutSetup(record);
         const bool backsight = !inResection_ && !record.Cell(3).empty();
-        if (!SoundNumbers(
-                ctx_, record.row(),
-                {{"instrument height", record.Cell(5)}, {"backsight angle", record.Cell(6), backsight}}))
+        if (!SoundNumbers(ctx_, record.row(),
+                          {{"instrument height", record.Cell(5)},
+                           {"backsight angle", record.Cell(record.Cell(7).empty() ? 6 : 7), backsight}}))
             return LeaveOutSetup(record);
         std::string station = record.Text(1), height = record.Text(5), noCode;
         record.out().AddSetup(station, height, noCode);
@@ -248,7 +292,9 @@ private:
             inResection_ = false;
             return resectionStart_; // the block is read again as observations of this set-up
         }
-        if (record.Backsight()) record.Item("7", record.Angle(6, gons_));
+        // The circle reading on the backsight: the station record's last field
+        // in the published layout (after the backsight's azimuth), else its sixth.
+        if (record.Backsight()) record.Item("7", record.Angle(record.Cell(7).empty() ? 6 : 7, gons_));
         const int next = record.row() + 1;
         const bool backsightShot = next < ctx_.grdIN.Rows() && CellAt(ctx_.grdIN, next, 0) == "F1" &&
                                    CellAt(ctx_.grdIN, next, 4) == "0.0000";
@@ -268,6 +314,7 @@ private:
     bool gons_ = false; // the angles are in gons ("Angle Units: Gons"): written as degrees
     int resectionStart_ = 0;
     std::string resectionCoordinates_;
+    std::set<int> resectionRows_; // the resection records a set-up took its coordinates from
 };
 
 void FindAndAddNextSetupInfo(ImportContext& ctx, int row) {
@@ -353,6 +400,8 @@ double GONSasRads(std::string_view text) {
 
 void FM7002VN5(ImportContext& ctx) {
     vn::Guarded("FM7002VN5", ErrFM7002VN5, [&] {
+        // Taken before bad lines are left out: a set-up left out still names its station.
+        const std::set<std::string> stations = StationsOf(ctx.grdIN);
         LeaveOutBadLines(ctx);
         CoordinateColumns columns;
         ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
@@ -362,7 +411,7 @@ void FM7002VN5(ImportContext& ctx) {
             if (record.Kind() == "CO" && IsCoordOrderNez(record.Cell(1)))
                 columns.NorthFirst();
             else if (IsKnownPoint(record.Kind()))
-                KnownPoint(record, columns);
+                KnownPoint(record, columns, stations);
         }
         ObservationPass(ctx, columns).Run();
     });

@@ -70,7 +70,10 @@ std::string TrimZeros(std::string value, bool keepOne) {
 }
 
 struct StoredCoordinates {
-    std::string name, code, coordinates;
+    std::string name, code, east, north, height; // height "" : no level
+
+    // The combined coordinate text "E,N,H" (no level: "E,N,").
+    std::string Text() const { return east + "," + north + "," + height; }
 };
 
 // Why a GPS position has no grid coordinates, from the geodesy class's status.
@@ -178,20 +181,31 @@ private:
             attribute(text, type);
         else if (type == "B6")
             item("4", vb::Trim(Chars(text, 5, 100)));
-        else if (type == "D9" || (type == "79" && datum_))
+        else if (type == "D9" || type == "79")
             observation(text);
-        else if (type == "E0" || (type == "02" && datum_))
-            station(text);
-        else if (type == "E1" || (type == "07" && datum_))
+        else if (type == "E0" || type == "02")
+            station(text, type == "02" ? 5 : 2);
+        else if (type == "E1" || type == "07")
             backsight(text);
         else if (type == "E2" && datum_)
             heightOffset_ = ImporterVal(Chars(text, 99, kFieldWidth));
     }
 
+    // The header's units (1 degrees, 2 gons, 4 mils; 1 metres) and coordinate
+    // order (2: east first). A unit the readers do not take is named: the
+    // angles or distances in it are left out.
     void header(std::string_view text) {
         if (text[44] == '2') eastFirst_ = true;
         angleUnit_ = static_cast<int>(ImporterVal(text.substr(40, 1)));
         distanceUnit_ = static_cast<int>(ImporterVal(text.substr(41, 1)));
+        if (angleUnit_ != 1 && angleUnit_ != 2 && angleUnit_ != 4)
+            WarnAtRow(ctx_, row_,
+                      "the angle unit " + Quoted(text.substr(40, 1)) +
+                          " is none of degrees (1), gons (2) and mils (4); the file's angles are left out");
+        if (distanceUnit_ != 1)
+            WarnAtRow(ctx_, row_,
+                      "the distance unit " + Quoted(text.substr(41, 1)) +
+                          " is not metres (1); the file's slope distances are left out");
     }
 
     void note(std::string_view text) {
@@ -247,15 +261,17 @@ private:
     }
 
     // Stored coordinates are kept whole or not at all (named): never a point at
-    // a height of 0 for a height that was not read.
+    // a height of 0 for a height that was not read. A point without an
+    // elevation is kept without a level, as the collector keeps it.
     void storeCoordinates(std::string_view text) {
         if (datum_ && row_ + 1 < ctx_.grdIN.Rows() && Chars(line(row_ + 1), 5, 7) == "Deleted") return;
         std::string east = Field(text, eastFirst_ ? 2 : 3), north = Field(text, eastFirst_ ? 3 : 2),
                     height = Field(text, 4);
-        if (!SoundNumbers(ctx_, row_, {{"easting", east}, {"northing", north}, {"height", height}})) return;
-        stored_.push_back({Field(text, 1), Field(text, 5),
-                           Fixed3(ImporterVal(east)) + "," + Fixed3(ImporterVal(north)) + "," +
-                               Fixed3(ImporterVal(height))});
+        if (!SoundNumbers(ctx_, row_, {{"easting", east}, {"northing", north}, {"height", height, false}}))
+            return;
+        stored_.push_back({Field(text, 1), Field(text, 5), Fixed3(ImporterVal(east)),
+                           Fixed3(ImporterVal(north)),
+                           height.empty() ? std::string() : Fixed3(ImporterVal(height))});
     }
 
     void azimuth(std::string_view text) {
@@ -276,7 +292,9 @@ private:
         controlPending_ = true;
     }
 
-    // A target height not read whole: the observations that would take it are
+    // The target height holds for the observations after it, up to the next
+    // target record: the collector writes one when the height changes. A
+    // target height not read whole: the observations that would take it are
     // left out until the next one is given.
     void target(std::string_view text) {
         std::string height = Field(text, 1);
@@ -316,7 +334,6 @@ private:
         slope = DCDist(slope, distanceUnit_);
         if (!slope.empty()) slope = Fixed3(ImporterVal(slope) + prismConstant_);
         rawData(angle(horizontal), angle(vertical), slope, targetHeight_);
-        targetHeight_.clear();
     }
 
     std::string angle(const std::string& text) {
@@ -324,9 +341,11 @@ private:
     }
 
     // A set-up whose height is not read whole cannot be placed: it is left out
-    // with its observations. An empty height is none, not 0.
-    void station(std::string_view text) {
-        std::string name = Field(text, 1), height = Field(text, 2), code;
+    // with its observations. An empty height is none, not 0. The station record
+    // of the v10 layout ("02") holds the height in its fifth field, after the
+    // unused northing, easting and elevation; the V10-70 one ("E0") in its second.
+    void station(std::string_view text, int heightField) {
+        std::string name = Field(text, 1), height = Field(text, heightField), code;
         if (!RequireName(ctx_, row_, "station", name) ||
             !SoundNumbers(ctx_, row_, {{"instrument height", height, false}}))
             return ctx_.out.LeaveOutSetup();
@@ -342,30 +361,38 @@ private:
         rawData(DCAngle(h, angleUnit_), v, "", "");
     }
 
-    // The stored coordinates onto the rows of this load that carry their points.
+    // The stored coordinates onto the rows of this load that carry their points:
+    // a station's row (set-up, backsight, station information) takes them as
+    // its position (38, 37, 39), which the computations hold it at; a shot's
+    // row as its coordinate text. The first record of a point wins. Stored
+    // points no row carries come in as points of their own.
     void attachStoredCoordinates() {
         vn::grid::Grid& out = ctx_.out.grid();
-        bool missing = false;
+        std::vector<const StoredCoordinates*> missing;
         for (std::size_t i = 0; i < stored_.size(); ++i) {
             const StoredCoordinates& s = stored_[i];
-            if (s.name.empty() || s.coordinates.empty() || s.coordinates == kNoCoordinates) continue;
+            if (s.name.empty() || s.Text() == kNoCoordinates) continue;
             int r = out.FindRow(s.name, first_ + 1, 1, true, true);
-            if (r < 0) missing = true;
+            if (r < 0 || r > last_) missing.push_back(&s);
             while (r > first_ && r <= last_) {
                 ctx_.out.SetCurrentRow(r);
-                item("373839", s.coordinates);
+                attach(r, s);
                 r = r + 1 < out.Rows() ? out.FindRow(s.name, r + 1, 1, true, true) : -1;
             }
             for (std::size_t j = i + 1; j < stored_.size(); ++j)
                 if (stored_[j].name == s.name) stored_[j].name.clear();
         }
         ctx_.out.SetCurrentRow(last_);
-        if (!datum_ || !missing) return;
-        for (StoredCoordinates& s : stored_) {
-            if (s.name.empty()) continue;
-            point(s.name, s.code);
-            item("373839", s.coordinates);
+        for (const StoredCoordinates* s : missing) {
+            point(s->name, s->code);
+            item("373839", s->Text());
         }
+    }
+
+    void attach(int row, const StoredCoordinates& s) {
+        const std::string_view kind = ctx_.out.grid().TextView(row, 0);
+        if (kind.empty() || kind.starts_with("GPS") || kind == "DATA") return item("373839", s.Text());
+        coords(s.east, s.north, s.height);
     }
 
     ImportContext& ctx_;
@@ -386,8 +413,9 @@ private:
 std::string DCAngle(const std::string& text, int unit) {
     return vn::Guarded("DCAngle", ErrDCAngle, [&] {
         double value = ImporterVal(text);
-        if (unit == 1 || unit == 4) return Qivutils::RadToDMS(value * kLegacyPi / 180.0);
+        if (unit == 1) return Qivutils::RadToDMS(value * kLegacyPi / 180.0);
         if (unit == 2) return Qivutils::RadToDMS(value * kLegacyPi / 200.0);
+        if (unit == 4) return Qivutils::RadToDMS(value * kLegacyPi / 3200.0);
         return std::string();
     });
 }

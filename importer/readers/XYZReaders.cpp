@@ -10,6 +10,9 @@
 #include "importer/ReaderWarnings.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <vector>
 
 namespace importer {
 
@@ -237,26 +240,123 @@ void PTXYZFDD2VN5(ImportContext& ctx) {
 // The mode steps of this reader (ModeRegistry.h).
 namespace {
 
-// Coordinate lines without point names: five cells, the fifth moved to the front
-// and filled with the line number from 1.
-void NumberRows(vn::grid::Grid& grid) {
-    grid.SetCols(5);
-    grid.Columns().SetPosition(4, 0);
-    // A blank line (the file's trailing one) is no point: it gets no number.
-    for (int r = 0; r < grid.Rows(); ++r)
-        if (FieldCount(grid, r) > 0) grid.SetTextMatrix(r, 0, std::to_string(r + 1));
+// The text of a wholly quoted field without its quotes; the field as it is
+// when it is not one, or when it is a number written with a decimal comma
+// ("5014,895"), which keeps its quotes so that the reader names that comma.
+std::string Unquoted(std::string field) {
+    const std::string trimmed = vb::Trim(field);
+    if (trimmed.size() < 2 || trimmed.front() != '"' || trimmed.back() != '"') return field;
+    const std::string inner = trimmed.substr(1, trimmed.size() - 2);
+    if (inner.find('"') != std::string::npos) return field;
+    if (inner.find(',') != std::string::npos &&
+        inner.find_first_not_of("0123456789.,+- ") == std::string::npos)
+        return field;
+    return inner;
 }
 
-// The XYZ header rule: the reader's flag is false when the second character of
-// the first line's second field is "E".
+// A field the file quoted may hold commas ("KB, top"), which the load split at:
+// the cells of such a field are joined again, and a wholly quoted point name,
+// coordinate, height or code loses its quotes ("P1","2100.000"); the fields
+// after them (attribute values, dimensions, remarks) keep theirs, for the
+// readers' own rules. A quote inside a field that does not start with one is
+// its text (6" pipe).
+constexpr std::size_t kUnquotedFields = 5;
+void JoinQuotedFields(vn::grid::Grid& grid) {
+    for (int r = 0; r < grid.Rows(); ++r) {
+        std::vector<std::string> cells;
+        bool open = false;
+        for (int c = 0, count = FieldCount(grid, r); c < count; ++c) {
+            const std::string_view cell = grid.TextView(r, c);
+            if (open)
+                cells.back() += "," + std::string(cell);
+            else
+                cells.emplace_back(cell);
+            const bool oddQuotes = std::count(cell.begin(), cell.end(), '"') % 2 == 1;
+            if (open ? oddQuotes : oddQuotes && vb::Trim(cell).starts_with('"')) open = !open;
+        }
+        bool changed = static_cast<int>(cells.size()) != FieldCount(grid, r);
+        for (std::size_t c = 0; c < cells.size() && c < kUnquotedFields; ++c) {
+            std::string& cell = cells[c];
+            std::string unquoted = Unquoted(cell);
+            changed = changed || unquoted != cell;
+            cell = std::move(unquoted);
+        }
+        if (!changed) continue;
+        for (int c = 0; c < grid.Cols(); ++c)
+            grid.SetTextMatrix(r, c, static_cast<std::size_t>(c) < cells.size() ? cells[c] : std::string());
+    }
+}
+
+// The text files of coordinates, their quoted fields whole.
+void LoadCoordinateText(vn::grid::Grid& grid, const std::string& source) {
+    LoadTextInto(grid, source, ',');
+    JoinQuotedFields(grid);
+}
+
+// What a header's column name says: an easting ("Easting", "E", "East", "X"),
+// a northing ("Northing", "N", "North", "Y"), or neither; any case, quoted or
+// not, a unit after the name ("Easting (m)") passed over.
+enum class ColumnName { Other, Easting, Northing };
+
+ColumnName NameOf(std::string_view cell) {
+    std::string word;
+    for (const char c : vb::Trim(cell)) {
+        if (c == '"' && word.empty()) continue;
+        if (!std::isalpha(static_cast<unsigned char>(c))) break;
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* easting : {"e", "east", "easting", "eastings", "x"})
+        if (word == easting) return ColumnName::Easting;
+    for (const char* northing : {"n", "north", "northing", "northings", "y"})
+        if (word == northing) return ColumnName::Northing;
+    return ColumnName::Other;
+}
+
+// Whether a header's two plan columns name a northing then an easting; none
+// when they do not name one of each.
+std::optional<bool> NorthingFirst(std::string_view first, std::string_view second) {
+    const ColumnName a = NameOf(first), b = NameOf(second);
+    if (a == ColumnName::Other || b == ColumnName::Other || a == b) return std::nullopt;
+    return a == ColumnName::Northing;
+}
+
+// Whether the first line is a header naming the plan columns (at col and col + 1)
+// rather than coordinates.
+bool IsNamingHeader(const vn::grid::Grid& grid, int col) {
+    if (grid.Rows() == 0) return false;
+    const std::string_view first = CellAt(grid, 0, col), second = CellAt(grid, 0, col + 1);
+    return !IsNumberText(first) && !IsNumberText(second) && NorthingFirst(first, second).has_value();
+}
+
+// Coordinate lines without point names: five cells, the fifth moved to the front
+// and filled with the line number from 1; a header line first (its names read
+// by the caller) gets no number, and the lines after it are numbered from 1.
+void NumberRows(vn::grid::Grid& grid, int firstRow) {
+    grid.SetCols(5);
+    grid.Columns().SetPosition(4, 0);
+    for (int r = 0; r < firstRow && r < grid.Rows(); ++r) grid.SetTextMatrix(r, 0, "");
+    // A blank line (the file's trailing one) is no point: it gets no number.
+    for (int r = firstRow; r < grid.Rows(); ++r)
+        if (FieldCount(grid, r) > 0) grid.SetTextMatrix(r, 0, std::to_string(r - firstRow + 1));
+}
+
+// The XYZ header rule: the names of the header's plan columns when they name an
+// easting and a northing; otherwise the reader's flag is false when the second
+// character of the first line's second field is "E".
 bool XYZHeaderFlag(const vn::grid::Grid& grid) {
     std::string_view field = grid.Rows() > 0 && grid.Cols() > 1 ? grid.TextView(0, 1) : std::string_view();
+    if (const std::optional<bool> named = NorthingFirst(field, CellAt(grid, 0, 2))) return *named;
     return !(field.size() > 1 && field[1] == 'E');
 }
 
+// A first line that names the columns is the header, read as mode 118 reads one.
 void ReadXYZMode(ModeRun& run) {
-    LoadTextInto(run.ctx.grdIN, run.source, ',');
-    run.readers.XYZ2VN5(run.ctx, 0, false);
+    LoadCoordinateText(run.ctx.grdIN, run.source);
+    const vn::grid::Grid& in = run.ctx.grdIN;
+    if (IsNamingHeader(in, 1))
+        run.readers.XYZ2VN5(run.ctx, 1, *NorthingFirst(in.TextView(0, 1), CellAt(in, 0, 2)));
+    else
+        run.readers.XYZ2VN5(run.ctx, 0, false);
 }
 
 // "x,y,z,code": a line of more fields whose code is a number holds a number
@@ -273,28 +373,61 @@ void LeaveOutNumberCodes(ImportContext& ctx) {
 }
 
 void ReadUnnamedCoordinatesMode(ModeRun& run) {
-    LoadTextInto(run.ctx.grdIN, run.source, ',');
+    LoadCoordinateText(run.ctx.grdIN, run.source);
+    vn::grid::Grid& in = run.ctx.grdIN;
+    const bool header = IsNamingHeader(in, 0);
+    const bool swap = header && *NorthingFirst(in.TextView(0, 0), CellAt(in, 0, 1));
+    if (header)
+        for (int c = 0; c < in.Cols(); ++c) in.SetTextMatrix(0, c, "");
     LeaveOutNumberCodes(run.ctx);
-    NumberRows(run.ctx.grdIN);
-    run.readers.XYZ2VN5(run.ctx, 0, false);
+    NumberRows(in, header ? 1 : 0);
+    run.readers.XYZ2VN5(run.ctx, 0, swap);
 }
 
-// The first line is a header: the rows from the second on.
+// Whether the first line holds a point: a number in both plan columns.
+bool FirstLineIsAPoint(const vn::grid::Grid& grid) {
+    return grid.Rows() > 0 && IsNumberText(CellAt(grid, 0, 1)) && IsNumberText(CellAt(grid, 0, 2));
+}
+
+// The first line is a header: the rows from the second on. A first line of
+// coordinates is no header: its point is read with the others, in the XYZ
+// order (easting first) that no header changes.
 void ReadXYZWithHeaderMode(ModeRun& run) {
     LoadTextInto(run.ctx.grdIN, run.source, ',');
-    run.readers.XYZ2VN5(run.ctx, 1, XYZHeaderFlag(run.ctx.grdIN));
+    const bool swap = XYZHeaderFlag(run.ctx.grdIN); // the rule reads the fields as the file has them
+    JoinQuotedFields(run.ctx.grdIN);
+    if (FirstLineIsAPoint(run.ctx.grdIN))
+        run.readers.XYZ2VN5(run.ctx, 0, false);
+    else
+        run.readers.XYZ2VN5(run.ctx, 1, swap);
 }
 
+// A header naming the plan columns is read for their order (the plan cells
+// of a northing-first file change places), and is no point.
 void ReadPointCodeMode(ModeRun& run) {
-    LoadTextInto(run.ctx.grdIN, run.source, ',');
+    LoadCoordinateText(run.ctx.grdIN, run.source);
+    vn::grid::Grid& in = run.ctx.grdIN;
+    if (IsNamingHeader(in, 1)) {
+        if (*NorthingFirst(in.TextView(0, 1), CellAt(in, 0, 2)))
+            for (int r = 1; r < in.Rows(); ++r) {
+                const std::string first = CellText(in, r, 1);
+                in.SetTextMatrix(r, 1, CellText(in, r, 2));
+                in.SetTextMatrix(r, 2, first);
+            }
+        for (int c = 0; c < in.Cols(); ++c) in.SetTextMatrix(0, c, "");
+    }
     run.readers.PTXYZFDD2VN5(run.ctx);
 }
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeXYZ, ReadXYZMode, "XYZ / CSV Coordinates", "xyz;csv");
-IMPORTER_REGISTER_MODE(ModeUnnamedCoordinates, ReadUnnamedCoordinatesMode, "Coordinates Without Point Names");
-IMPORTER_REGISTER_MODE(ModeXYZWithHeader, ReadXYZWithHeaderMode, "XYZ Text with Header");
-IMPORTER_REGISTER_MODE(ModePointXYZCode, ReadPointCodeMode, "Point, X, Y, Z, Code, Description");
+IMPORTER_REGISTER_MODE(ModeXYZ, ReadXYZMode, .name = "XYZ / CSV Coordinates", .extensions = "xyz;csv",
+                       .coordinateList = true);
+IMPORTER_REGISTER_MODE(ModeUnnamedCoordinates, ReadUnnamedCoordinatesMode,
+                       .name = "Coordinates Without Point Names", .coordinateList = true);
+IMPORTER_REGISTER_MODE(ModeXYZWithHeader, ReadXYZWithHeaderMode, .name = "XYZ Text with Header",
+                       .coordinateList = true);
+IMPORTER_REGISTER_MODE(ModePointXYZCode, ReadPointCodeMode, .name = "Point, X, Y, Z, Code, Description",
+                       .coordinateList = true);
 
 } // namespace importer

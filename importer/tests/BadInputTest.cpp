@@ -228,7 +228,7 @@ TEST_F(BadInputTest, WarningsOfOneFileStopAfterAHundredWithACount) {
 
 // Random bytes, separators and record heads to every reader of the GENIO, job, GSI,
 // IDX, SDR and Nikon 700 formats: each file loads (no failure, no read past a line)
-// and the grid file is saved, or, for GSI-16, is refused whole with its reason.
+// and the grid file is saved.
 TEST_F(BadInputTest, TheFormatReadersTakeAnyBytes) {
     const std::pair<std::int32_t, std::string> heads[] = {{104, "001FORMAT(3D23.17)\r\n080M1\r\n"},
                                                           {104, "001FORMAT(-3F-5/)\r\n003,ORDR,4=32767\r\n"},
@@ -250,17 +250,7 @@ TEST_F(BadInputTest, TheFormatReadersTakeAnyBytes) {
             std::string grid = NewRawGrid();
             control.SetGridOutFile(grid);
             std::int32_t m = mode;
-            const std::size_t told = messages.messages.size();
-            const bool loaded = control.LoadFile(Write("any.txt", text), m);
-            // GSI-16 with an angle word where mode 116 cannot place it is refused whole.
-            if (mode == 116 && !loaded) {
-                ASSERT_EQ(messages.messages.size(), told + 1);
-                EXPECT_NE(messages.messages.back().prompt.find("holds an observation in a GSI-16 layout"),
-                          std::string::npos);
-                messages.messages.pop_back();
-            } else {
-                EXPECT_TRUE(loaded);
-            }
+            EXPECT_TRUE(control.LoadFile(Write("any.txt", text), m));
         }
     }
     EXPECT_TRUE(messages.messages.empty() || messages.messages[0].prompt == "001 option F/D field missing");

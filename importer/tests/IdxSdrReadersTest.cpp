@@ -57,7 +57,7 @@ TEST_F(IdxSdrReadersTest, IdxSetupsAndObservationsTakeCodesAndStationsFromTheDat
          {"8", "090.00'00\""},
          {"9", "25.340"},
          {"6", "1.300"}},
-        {{"5", "\"101\""},
+        {{"5", "101"},
          {"4", "KERB"},
          {"7", "010.00'00\""},
          {"8", "089.00'00\""},
@@ -73,9 +73,11 @@ TEST_F(IdxSdrReadersTest, AnIdxBlockWithoutItsEndKeepsWhatWasRead) {
     const std::string file =
         kDatabase + CrLfLines({"THEODOLITE", "\tSLOPE", "\t\tK2,\tP9,\t\t10.0000\t89.0000\t5.000\t1.5",
                                "\t\tK2,\t,\t\t10.0000\t89.0000\t5.000\t1.5"});
+    // The database's STN1, which no observation names, comes in by its coordinates.
     const std::vector<RowCells> rows = Import("cut.idx", file, 114);
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("5"), "P9");
+    EXPECT_EQ(rows[1].at("5"), "STN1");
     EXPECT_EQ(control.Warnings(), "\r\ncut.idx line 11: no target; the line is left out"
                                   "\r\ncut.idx line 9: the block has no END SLOPE line; it ends with the file"
                                   "\r\ncut.idx line 8: the THEODOLITE section has no END THEODOLITE line");
@@ -103,6 +105,41 @@ TEST_F(IdxSdrReadersTest, SdrCoordinateRecordsBecomePointsAndOtherRecordsNothing
     EXPECT_EQ(Import("coords.sdr", file, 121), expected);
     EXPECT_EQ(control.Warnings(),
               "\r\ncoords.sdr line 6: the easting \"       abc\" is not a number; the line is left out");
+}
+
+// The header record's coordinate order (column 45: "1" northing first, "2"
+// easting first) and version (SDR33: fields of 16 columns) lay out the
+// coordinate records; a file without that header keeps the easting first.
+TEST_F(IdxSdrReadersTest, SdrCoordinatesFollowTheHeadersOrderAndVersion) {
+    const auto header = [](const std::string& version, char order) {
+        std::string line = "00NM" + version;
+        line.resize(20, ' ');
+        return line + "0000" + "01-Jan-26 12:00 " + "1111" + order + "1";
+    };
+    const auto wide = [](const std::string& point, const std::string& a, const std::string& b,
+                         const std::string& h, const std::string& code) {
+        auto field = [](std::string v) { return v.resize(16, ' '), v; };
+        return "08TP" + std::string(16 - point.size(), ' ') + point + field(a) + field(b) + field(h) + code;
+    };
+    const RowCells c1 = {{"5", "C1"}, {"4", "PEG"}, {"38", "2100.000"}, {"37", "5100.000"}, {"39", "-1.250"}};
+    struct Case {
+        const char* what;
+        std::string file;
+    } const cases[] = {
+        {"SDR2x, northing first",
+         CrLfLines({header("SDR20V03-05", '1'), Sdr08("  C1", "5100.000", "2100.000", "-1.250", "PEG")})},
+        {"SDR2x, easting first",
+         CrLfLines({header("SDR20V03-05", '2'), Sdr08("  C1", "2100.000", "5100.000", "-1.250", "PEG")})},
+        {"SDR33, northing first",
+         CrLfLines({header("SDR33 V04-04.02", '1'), wide("C1", "5100.000", "2100.000", "-1.250", "PEG")})},
+        {"no published header",
+         CrLfLines({"00NMSDR20 V03-05", Sdr08("  C1", "2100.000", "5100.000", "-1.250", "PEG")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Import("coords.sdr", c.file, 121), std::vector<RowCells>{c1}) << c.file;
+        EXPECT_EQ(control.Warnings(), "");
+    }
 }
 
 // Each kind of bad coordinate record is left out, naming its line; the sound

@@ -10,7 +10,12 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <tuple>
 
+#include "PublishedDc.h"
+#include "PublishedGsi.h"
+#include "PublishedIdx.h"
+#include "PublishedNikon.h"
 #include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
 #include "testsupport/HeadlessRun.h"
@@ -72,6 +77,60 @@ TEST(ImportScenario, ANikonFileOfThePublishedLayoutKeepsItsControl) {
     EXPECT_EQ(written, "S1,5000.000,2000.000,100.000,STATION\r\nS2,5050.000,2075.000,101.250,STATION\r\n" +
                            shot("101", 12.345, 45.5, 90 + 10 / 60.0 + 20 / 3600.0) +
                            shot("102", 15.5, 60.25, 89 + 55 / 60.0 + 10 / 3600.0));
+}
+
+// Files of the made-up survey in the published layouts (PublishedSurvey.h),
+// imported by their extensions into a new project and computed, as a surveyor
+// would: every point's coordinates as the program writes them, to the
+// millimetre with its level and feature, the backsight at its given level.
+TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
+    using namespace importer::published;
+    struct Case {
+        std::string name, text;
+        bool coordinatesOnly = false;
+    };
+    std::vector<Case> cases;
+    for (const auto& [name, width, angleUnit] :
+         {std::tuple{"survey.gsi8", 8, '2'}, std::tuple{"survey.gsi", 16, '4'}}) {
+        GsiWriter w({.width = width, .angleUnit = angleUnit});
+        PublishedObservations(w, Survey({.circleOffset = 25.2083}));
+        cases.push_back({name, w.Text()});
+    }
+    const Survey s({.circleOffset = 25.2083});
+    NikonWriter nikon(s, {.gons = true});
+    cases.push_back({"survey.700", nikon.Write()});
+    // A file of coordinate records alone gives its points.
+    NikonWriter coordinates(s, {.manholeRecord = "UP", .coordinatesOnly = true});
+    cases.push_back({"points.700", coordinates.Write(), true});
+    DcWriter dc(s, {.v1070 = true, .angleUnit = '2', .eastFirst = true});
+    cases.push_back({"survey.dc", dc.Write()});
+    DcWriter v10(s, {.angleUnit = '4'});
+    cases.push_back({"v10.dc", v10.Write()});
+    IdxWriter idx(s, {.angular = "GRADS"});
+    cases.push_back({"survey.idx", idx.Write()});
+    std::vector<TruePoint> points = {s.S1(), s.S2()};
+    points.insert(points.end(), s.Shots().begin(), s.Shots().end());
+    points.push_back(s.Manhole());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempAppFolder folder;
+        folder.write(c.name, c.text);
+        folder.write("run.scr", "new\r\nimport " + c.name + "\r\nexportxyz out.xyz\r\n");
+        const vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script run.scr");
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
+        std::ifstream in(folder.root() + "/out.xyz", std::ios::binary);
+        std::map<std::string, std::string> written;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            written[line.substr(0, line.find(','))] = line;
+        }
+        for (const TruePoint& p : points) {
+            if (c.coordinatesOnly && p.name != "S1" && p.name != "S2" && p.name != "201") continue;
+            // A field code's first word names the feature ("KB 2": KB, with a 2).
+            const std::string code = p.code == "STN" ? "STATION" : p.code.substr(0, p.code.find(' '));
+            EXPECT_EQ(written[p.name], p.name + "," + PlaceText(p.place) + "," + code) << run.output;
+        }
+    }
 }
 
 TEST(ImportScenario, LandScapeListingReachesTheProjectsRawGrid) {

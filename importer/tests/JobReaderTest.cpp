@@ -91,6 +91,54 @@ TEST_F(JobReaderTest, ReadsSetupsShotsAndTextAcrossLineEnds) {
     EXPECT_EQ(out.Warnings(), "");
 }
 
+// A coordinate record without a code or observations names a station's known
+// coordinates when its point is a set-up's or a backsight's of the job, before
+// or after them; a coded record, one with observations or one of another point
+// stays a shot.
+TEST_F(JobReaderTest, UncodedCoordinatesOfAStationBecomeItsStationInformation) {
+    const std::string observations =
+        "2=S1\r\n3=1.500\r\n62=S2\r\n4=STN\r\n7=0.0000\r\n8=89.1220\r\n9=90.147\r\n";
+    struct Case {
+        const char* what;
+        std::string job;
+        const char* kind; // of the row of point S2 that holds 38=2050.000
+    } const cases[] = {
+        {"before the set-up", "5=S2\r\n37=5075.000\r\n38=2050.000\r\n39=101.250\r\n" + observations,
+         "STNINFO"},
+        {"after the observations", observations + "5=S2\r\n37=5075.000\r\n38=2050.000\r\n39=101.250\r\n",
+         "STNINFO"},
+        {"a level only", observations + "5=S2\r\n39=-1.000\r\n38=2050.000\r\n", "STNINFO"},
+        {"coded", observations + "5=S2\r\n4=PEG\r\n37=5075.000\r\n38=2050.000\r\n", ""},
+        {"with observations", observations + "5=S2\r\n38=2050.000\r\n7=10.0000\r\n8=90.0000\r\n9=5.000\r\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawGridWriter written;
+        ProgressBar progress;
+        vn::grid::Grid unused;
+        ImportContext ctx{unused, written, progress};
+        ReadJobFile(ctx, Write("in.job", c.job));
+        MarkStationCoordinates(written.grid(), 1, written.CurrentRow());
+        const vn::grid::Grid& grid = written.grid();
+        int found = 0;
+        for (int row = 1; row <= written.CurrentRow(); ++row)
+            if (grid.TextMatrix(row, grid.Columns().Index("38")) == "2050.000") {
+                ++found;
+                EXPECT_EQ(grid.TextMatrix(row, 0), c.kind);
+            }
+        EXPECT_EQ(found, 1);
+    }
+    // Another point's record stays a shot.
+    RawGridWriter written;
+    ProgressBar progress;
+    vn::grid::Grid unused;
+    ImportContext ctx{unused, written, progress};
+    ReadJobFile(ctx, Write("in.job", observations + "5=S9\r\n38=2050.000\r\n37=5075.000\r\n"));
+    MarkStationCoordinates(written.grid(), 1, written.CurrentRow());
+    EXPECT_EQ(written.grid().TextMatrix(written.CurrentRow(), 0), "");
+}
+
 // The number rule over each kind of bad job: the file is refused whole before
 // anything is read, naming the line; a job cut inside its last value is read
 // with a warning naming that line.

@@ -193,6 +193,53 @@ TEST_F(LandScapeAscReaderTest, ARefusedHeightIsNamedAndUnknownThePositionKept) {
     }
 }
 
+// A point whose coordinates are written with decimal commas is named and left
+// out, never put at 0,0; a point of neither coordinates nor an observation
+// likewise; a string attribute holding a comma is named and left out of the
+// codes, never a code of its own. The sound twins read whole.
+TEST_F(LandScapeAscReaderTest, DecimalCommasInAPointsCoordinatesOrAStringAttributeAreNamed) {
+    auto listing = [](const std::string& point, const std::string& attribute) {
+        const std::string lines[] = {"title",
+                                     "==========",
+                                     "1: OBS,PT 101,Descr \"KERB LINE\",E 1.000,N 2.000,HT 3.000(M),",
+                                     point,
+                                     "3: Descr \"KERB LINE\",ATTR[" + attribute + "],descr @1->2",
+                                     "==========",
+                                     "string index:",
+                                     "----",
+                                     "(KERB LINE),- in 3",
+                                     "==========",
+                                     "seqential index:",
+                                     "----",
+                                     "(pt),24 in 1",
+                                     "(pt),24 in 2",
+                                     "=========="};
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        return text;
+    };
+    const std::string unknown = "???"; // the listing's unknown height
+    const std::string sound = "2: OBS,PT 103[2],Descr \"KERB LINE\",E 1.500,N 2.500,HT " + unknown + "(M),";
+    std::vector<RowCells> rows = Import("sound.asc", listing(sound, "W=0.1"), 110);
+    EXPECT_EQ(rows, (std::vector<RowCells>{
+                        {{"5", "101"}, {"4", "KERB_LINE(1) W=0.1"}, {"373839", "1.000,2.000,3.000"}},
+                        {{"5", "103"}, {"4", "KERB_LINE(1) W=0.1"}, {"373839", "1.500,2.500,-999"}}}));
+    EXPECT_EQ(control.Warnings(), "");
+    const std::string commas = "2: OBS,PT 103[2],Descr \"KERB LINE\",E 1,000,N 2,000,HT " + unknown + "(M),";
+    rows = Import("commas.asc", listing(commas, "W=0,1"), 110);
+    EXPECT_EQ(rows, (std::vector<RowCells>{
+                        {{"5", "101"}, {"4", "KERB_LINE(1)"}, {"373839", "1.000,2.000,3.000"}}}));
+    EXPECT_EQ(
+        control.Warnings(),
+        "\r\ncommas.asc line 5: the string attribute \"W=0,1\" holds a comma (a decimal comma?); the "
+        "attribute is left out"
+        "\r\ncommas.asc line 4: the coordinates are not read whole (a decimal comma?); the line is left out");
+    rows = Import("nowhere.asc", listing("2: OBS,PT 103,Descr \"KERB LINE\",", "W=0.1"), 110);
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(control.Warnings(),
+              "\r\nnowhere.asc line 4: the point has neither coordinates nor an observation; it is left out");
+}
+
 TEST_F(LandScapeAscReaderTest, DescriptionWithoutClosingQuoteFailsAndNamesTheLine) {
     const std::string text = test::JobText({"title", "==========", "1: OBS,PT 5,Descr \"KERB", "=========="});
     std::string grid = NewRawGrid();
@@ -208,7 +255,7 @@ TEST_F(LandScapeAscReaderTest, ReferenceLoopsEnd) {
     const std::string text = test::JobText({
         "title",
         "==========",
-        "1: OBS,PT 7,Descr \"A\",more at 1",
+        "1: OBS,PT 7,Descr \"A\",E 1.000,N 2.000,HT 3.000(M),more at 1",
         "2: Descr \"A\",descr @1->1,next @3",
         "3: Descr \"A\",descr @1->1,next @2",
         "==========",

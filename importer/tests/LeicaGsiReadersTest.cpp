@@ -157,20 +157,11 @@ TEST_F(LeicaGsiReadersTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
         {116,
          "*" + Gsi16("11", "0001", "1001") + Gsi16("21", ".324", kAngle90) + Gsi16("31", "..0x", "12345"),
          "bad.gsi line 1: word 31 has a unit that is not a digit; its value \"12.345\" is read in metres"},
-        // Angles in gon, as Leica instruments set to gon write them: never read
-        // as degrees, minutes and seconds (nor as 0).
+        // An angle in a length's unit (metres): no angle the file can mean.
         {119,
-         Gsi8("11", "0001", "00000001") + Gsi8("21", ".322", "03496940") + Gsi8("22", ".322", "09364360") +
+         Gsi8("11", "0001", "00000001") + Gsi8("21", ".320", "03496940") + Gsi8("22", ".324", "09364360") +
              Gsi8("31", "..00", "00030485"),
-         "bad.gsi line 1: word 21 is an angle in gon (unit 2), which this reader does not read (it reads "
-         "degrees, minutes and seconds, unit 4; the raw converter's GSI readers take the others); the line "
-         "is left out"},
-        {116,
-         "*" + Gsi16("11", "0001", "1001") + Gsi16("21", ".323", kAngle90) + Gsi16("22", ".323", kAngle90),
-         "bad.gsi line 1: word 21 is an angle in decimal degrees (unit 3), which this reader does not read "
-         "(it "
-         "reads degrees, minutes and seconds, unit 4; the raw converter's GSI readers take the others); the "
-         "line is left out"},
+         "bad.gsi line 1: word 21 has the unit digit 0, which an angle cannot have; the line is left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -247,23 +238,30 @@ TEST_F(LeicaGsiReadersTest, ImporterAndConverterRoutesGiveTheSameRawRows) {
     EXPECT_EQ(test::ReadRows(LoadSaved(grid)), direct);
 }
 
-// A GSI-16 file whose observations carry a code word before the angle (the
-// layout the converter's code 61 reads) is refused whole, naming the line and
-// pointing to the converter, rather than read as bare point names.
-TEST_F(LeicaGsiReadersTest, Gsi16ObservationsInAnotherLayoutAreRefusedNotReadAsPointNames) {
-    const std::string coded = "*" + Gsi16("11", "....", "101") + Gsi16("71", "....", "KERB") +
-                              Gsi16("21", "...4", kAngle90) + Gsi16("31", "...0", "12345");
-    const std::string file = Write("coded.gsi", Observation16("1001") + "\r\n" + coded + "\r\n");
-    std::string grid = NewRawGrid();
-    control.SetGridOutFile(grid);
-    std::int32_t mode = 116;
-    EXPECT_FALSE(control.LoadFile(file, mode));
-    ASSERT_FALSE(messages.messages.empty());
-    const std::string told = messages.messages.back().prompt;
-    EXPECT_NE(told.find("coded.gsi was not imported: line 2 holds an observation"), std::string::npos)
-        << told;
-    EXPECT_NE(told.find("raw converter as GSI-16 (code 61)"), std::string::npos) << told;
-    EXPECT_EQ(test::ReadRows(LoadSaved(grid), 1), std::vector<RowCells>()) << "nothing was written";
+// Observations whose words come in another order than the point and the
+// angle first (a code word 71 or the target height before the angle, as the
+// published layout allows) are read whole, with their code; angles in gon or
+// decimal degrees are read as the same angles in degrees, minutes and seconds.
+TEST_F(LeicaGsiReadersTest, ObservationsInAnyWordOrderAndAngleUnitAreRead) {
+    const std::string coded = "*" + Gsi16("11", "....", "1001") + Gsi16("71", "....", "KERB") +
+                              Gsi16("87", "..10", "1500") + Gsi16("21", ".324", kAngle90) +
+                              Gsi16("22", ".324", kAngle8959) + Gsi16("31", "..00", "12345");
+    const std::vector<RowCells> expected = {Measured({{"5", "1001"}, {"4", "KERB"}})};
+    EXPECT_EQ(Import("coded.gsi", coded + "\r\n", 116), expected);
+    struct Units {
+        char unit;
+        const char *horizontal, *vertical;
+    } const units[] = {{'2', "10000000", "9998457"}, {'3', "9000000", "8998611"}};
+    for (const Units& u : units) {
+        SCOPED_TRACE(u.unit);
+        const std::string info = std::string(".32") + u.unit;
+        const std::string line = "*" + Gsi16("11", "....", "1001") + Gsi16("21", info, u.horizontal) +
+                                 Gsi16("22", info, u.vertical) + Gsi16("31", "..00", "12345") +
+                                 Gsi16("87", "..10", "1500");
+        EXPECT_EQ(Import("units.gsi", line + "\r\n", 116),
+                  (std::vector<RowCells>{Measured({{"5", "1001"}})}));
+        EXPECT_EQ(control.Warnings(), "");
+    }
 }
 
 } // namespace

@@ -169,12 +169,19 @@ TEST_F(LoadFileTest, DCFilesInTwoPartsAreSplitAtTheAsteriskLine) {
     }
 }
 
+// The header's names say which plan column is which; where they do not, the
+// second character of the second field decides ("E" for an easting first).
 TEST_F(LoadFileTest, XYZHeaderRuleSetsTheReadersFlag) {
     struct Case {
         const char* firstLine;
         bool flag;
-    } const cases[] = {{"Point,East,North,Height", true},
-                       {"Point,\"East\",\"North\",\"Height\"", false},
+    } const cases[] = {{"Point,East,North,Height", false},
+                       {"Point,Easting,Northing,Height,Code", false},
+                       {"Point,\"North\",\"East\",\"Height\"", true},
+                       {"Name,N,E,Z", true},
+                       {"P,X,Y", false},
+                       {"Point,\"Up\",\"North\",\"Height\"", true},
+                       {"Point,\"Elev\",\"North\",\"Height\"", false},
                        {"P,EE,N,H", false},
                        {"only one field", true}};
     for (const Case& c : cases) {

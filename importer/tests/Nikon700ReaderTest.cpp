@@ -12,8 +12,8 @@ using test::RowCells;
 
 class Nikon700ReaderTest : public test::ReaderFixture {};
 
-const RowCells kP1 = {{"kind", "STNINFO"}, {"5", "P1"},       {"4", "CODE"},
-                      {"38", "100.000"},   {"37", "200.000"}, {"39", "10.000"}};
+// A known point no set-up occupies or sights: a coordinated point with its code.
+const RowCells kP1 = {{"5", "P1"}, {"4", "CODE"}, {"38", "100.000"}, {"37", "200.000"}, {"39", "10.000"}};
 
 RowCells With(RowCells row, std::initializer_list<std::pair<const std::string, std::string>> cells) {
     for (const auto& [key, value] : cells) row[key] = value;
@@ -29,6 +29,9 @@ TEST_F(Nikon700ReaderTest, RecordsBecomeRowsByTheFormatsRules) {
         std::vector<RowCells> rows;
     } const cases[] = {
         {"a known point", test::JobText({"MP,P1,CODE,100.000,200.000,10.000"}), {kP1}},
+        {"a known point a set-up occupies is a station",
+         test::JobText({"MP,P1,CODE,100.000,200.000,10.000", "ST,P1,,,,1.500,0.0000"}),
+         {With(kP1, {{"kind", "STNINFO"}}), {{"kind", "SETUP"}, {"5", "P1"}, {"6", "1.500"}}}},
         {"a coordinate order naming NEZ",
          test::JobText({"CO,Coord Order: NEZ", "MP,P1,CODE,100.000,200.000,10.000"}),
          {northFirst}},
@@ -130,7 +133,7 @@ TEST_F(Nikon700ReaderTest, WholeNumberCoordinatesAreRead) {
         test::JobText({"MP,P1,CODE,100,200,10", "MP,P2,CODE,100,200,10,5", "MP,P3,,100,200,10,STN"}), 102);
     EXPECT_EQ(rows, (std::vector<RowCells>{
                         With(kP1, {{"38", "100"}, {"37", "200"}, {"39", "10"}}),
-                        {{"kind", "STNINFO"}, {"5", "P3"}, {"38", "100"}, {"37", "200"}, {"39", "10"}}}));
+                        {{"5", "P3"}, {"4", "STN"}, {"38", "100"}, {"37", "200"}, {"39", "10"}}}));
     EXPECT_EQ(control.Warnings(),
               "\r\nwhole.700 line 2: the values \"100\" and \"200\" stand where one number stands "
               "(\"100,200\": a decimal comma?); numbers are read with a decimal point; the line is left out");
@@ -142,7 +145,9 @@ TEST_F(Nikon700ReaderTest, WholeNumberCoordinatesAreRead) {
 // elevation, code), a station record of eight, observations with a time before
 // their code, a station oriented by its azimuth alone. Every record is read,
 // the values where the layout puts them, with no warning: the control keeps
-// its coordinates (north first, as the comment says).
+// its coordinates (north first, as the comment says) and codes (the last
+// field), the backsight its circle reading (the station record's last field,
+// after the backsight's azimuth), as the face-1 observation of it has it.
 TEST_F(Nikon700ReaderTest, APublishedLayoutFileReadsWhole) {
     const std::string file = test::JobText({
         "CO,Nikon RAW data format V2.00",
@@ -159,15 +164,21 @@ TEST_F(Nikon700ReaderTest, APublishedLayoutFileReadsWhole) {
         "SS,301,1.500,8.986,107.5916,102.3316,09:31:04,P",
     });
     const std::vector<RowCells> expected = {
-        {{"kind", "STNINFO"}, {"5", "S1"}, {"38", "5000.000"}, {"37", "2000.000"}, {"39", "100.000"}},
+        {{"kind", "STNINFO"},
+         {"5", "S1"},
+         {"4", "STN"},
+         {"38", "5000.000"},
+         {"37", "2000.000"},
+         {"39", "100.000"}},
         {{"kind", "STNINFO"},
          {"5", "RO1"},
+         {"4", "STN"},
          {"38", "5050.000"},
          {"37", "2075.000"},
          {"39", "101.250"},
          {"99", "Nikon RAW data format V2.00"}},
         {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.550"}},
-        {{"kind", "CONTROL"}, {"5", "RO1"}, {"7", "033.41'24\""}},
+        {{"kind", "CONTROL"}, {"5", "RO1"}, {"7", "000.00'00\""}},
         {{"5", "101"},
          {"4", "KERB"},
          {"7", "045.30'00\""},
@@ -180,7 +191,7 @@ TEST_F(Nikon700ReaderTest, APublishedLayoutFileReadsWhole) {
          {"8", "089.12'00\""},
          {"9", "90.139"},
          {"6", "1.600"}},
-        {{"5", "201"}, {"38", "5010.000"}, {"37", "2010.000"}, {"39", "100.500"}},
+        {{"5", "201"}, {"4", "PEG"}, {"38", "5010.000"}, {"37", "2010.000"}, {"39", "100.500"}},
         {{"kind", "SETUP"}, {"5", "S2"}, {"6", "1.500"}},
         {{"5", "301"},
          {"4", "P"},
@@ -213,10 +224,10 @@ TEST_F(Nikon700ReaderTest, AnglesInGonsAreReadAsGons) {
         "SS,3,1.500,7.706,110.4854,103.4352,14:00:51,P",
     });
     const std::vector<RowCells> expected = {
-        {{"kind", "STNINFO"}, {"5", "1"}, {"38", "0.000"}, {"37", "0.000"}, {"39", "0.000"}},
-        {{"kind", "STNINFO"}, {"5", "9"}, {"38", "0.000"}, {"37", "10.000"}, {"39", "0.000"}},
+        {{"kind", "STNINFO"}, {"5", "1"}, {"4", "ST"}, {"38", "0.000"}, {"37", "0.000"}, {"39", "0.000"}},
+        {{"kind", "STNINFO"}, {"5", "9"}, {"4", "ST"}, {"38", "0.000"}, {"37", "10.000"}, {"39", "0.000"}},
         {{"kind", "SETUP"}, {"5", "1"}, {"6", "1.430"}},
-        {{"kind", "CONTROL"}, {"5", "9"}, {"7", "090.00'00\""}},
+        {{"kind", "CONTROL"}, {"5", "9"}, {"7", "000.00'00\""}},
         {{"kind", "CONTROL"},
          {"5", "9"},
          {"7", "045.00'00\""},
@@ -286,7 +297,7 @@ TEST_F(Nikon700ReaderTest, Read700fileConvertsGonsAndTakesMeanBacksightComments)
          {"8", "090.00'00\""},
          {"9", "10.000"},
          {"6", "1.3"}},
-        With(kP1, {{"38", "200.000"}, {"37", "100.000"}}),
+        With(kP1, {{"kind", "STNINFO"}, {"38", "200.000"}, {"37", "100.000"}}),
     };
     EXPECT_EQ(added, expected);
 }

@@ -29,9 +29,10 @@ std::string DcAttribute(const std::string& type, const std::string& name, const 
     return type + "NM" + name + std::string(20 - name.size(), ' ') + value;
 }
 
-// A station, a backsight by its vertical circle, observations with and without a
-// target height (the prism constant stays for every later observation), an attribute, a deleting note and two
-// coordinate records of one point, read by either reader.
+// A station, a backsight by its vertical circle, observations after a target
+// record (its height and prism constant hold for every later observation, as
+// the collector writes the record only when they change), an attribute, a
+// deleting note and two coordinate records of one point, read by either reader.
 std::vector<std::string> Survey() {
     return {
         DCHeader('1', '1'),
@@ -64,12 +65,14 @@ TEST_F(TrimbleDCTest, OldReaderRecordsAndStoredCoordinates) {
          {"373839", "2000.000,5000.000,50.000"}},
         {{"5", "101"},
          {"4", "WALL"},
+         {"6", "1.600"},
          {"7", "050.00'00\""},
          {"8", "090.00'00\""},
          {"9", "19.970"},
          {"99", "Deleted by user"}},
         {{"5", "100"},
          {"4", "FENCE"},
+         {"6", "1.600"},
          {"7", "055.00'00\""},
          {"8", "080.00'00\""},
          {"9", "29.970"},
@@ -127,7 +130,7 @@ TEST_F(TrimbleDCTest, RecordRulesThatDifferByHeaderAndReader) {
            {"5", "ST1"},
            {"6", "1.500"},
            {"0", "Size:3 Note:\"by the gate\" Pipes:2.0 Depth:12.50"}}}},
-        {"a stored point no row carries appends every stored point",
+        {"a stored point no row carries comes in as a point of its own",
          kDC,
          {DCHeader('1', '1'), shot, coords, DCRecord("69", {"7", "1", "2", "3", "PEG"})},
          {{{"5", "100"},
@@ -135,8 +138,24 @@ TEST_F(TrimbleDCTest, RecordRulesThatDifferByHeaderAndReader) {
            {"8", "090.00'00\""},
            {"9", "10.000"},
            {"373839", "200.000,100.000,5.000"}},
-          {{"5", "100"}, {"373839", "200.000,100.000,5.000"}},
           {{"5", "7"}, {"4", "PEG"}, {"373839", "2.000,1.000,3.000"}}}},
+        {"the old reader too",
+         kOldDC,
+         {DCHeader('1', '1'), DCRecord("69", {"7", "1", "2", "", "PEG"})},
+         {{{"5", "7"}, {"4", "PEG"}, {"373839", "2.000,1.000,"}}}},
+        // Mils (6400 to the circle), as the header's angle unit 4 gives them.
+        {"mil",
+         kDC,
+         {DCHeader('4', '1'), DCRecord("D9", {"", "100", "", "1600", "800"})},
+         {{{"5", "100"}, {"7", "045.00'00\""}, {"8", "090.00'00\""}}}},
+        // The v10 station record holds its instrument height at characters 69
+        // to 84, after the unused northing, easting and elevation; a station's
+        // stored coordinates are its position.
+        {"v10 station record",
+         kOldDC,
+         {DCHeader('1', '1'), DCRecord("02", {"ST1", "", "", "", "1.500"}),
+          DCRecord("69", {"ST1", "5", "6", ""})},
+         {{{"kind", "SETUP"}, {"5", "ST1"}, {"6", "1.500"}, {"37", "5.000"}, {"38", "6.000"}}}},
         {"a coordinate record before a deleting note is skipped by the calibrated reader",
          kDC,
          {DCHeader('1', '1'), shot, coords, DCRecord("13", {"Deleted"})},

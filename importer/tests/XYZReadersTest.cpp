@@ -62,11 +62,19 @@ TEST_F(XYZReadersTest, FieldsBecomePointRowsByTheReadersLayout) {
          101,
          "P1,1.5,2.5,3,KERB;OLD\r\n",
          {{{"5", "P1"}, {"4", "KERB;OLD"}, {"38", "1.5"}, {"37", "2.5"}, {"39", "3"}}}},
-        {"point-code text keeps quotes in the code",
+        {"point-code text keeps quotes inside the code, not those around the field",
          112,
-         "P1,1,2,3,\"TR\",0.3,0.4,old tree\r\n",
+         "P1,1,2,3,\"TR\",0.3,0.4,old tree\r\nP2,1,2,3,6\"TR,0.3,0.4,old tree\r\n",
          {{{"5", "P1"},
-           {"4", "\"TR\""},
+           {"4", "TR"},
+           {"38", "1"},
+           {"37", "2"},
+           {"39", "3"},
+           {"91", "0.3"},
+           {"92", "0.4"},
+           {"99", "old tree"}},
+          {{"5", "P2"},
+           {"4", "6\"TR"},
            {"38", "1"},
            {"37", "2"},
            {"39", "3"},
@@ -91,12 +99,18 @@ TEST_F(XYZReadersTest, FieldsBecomePointRowsByTheReadersLayout) {
 }
 
 // A header line where a point is expected is no point: its coordinates are words.
-TEST_F(XYZReadersTest, AHeaderLineReadAsDataIsLeftOutWithAWarning) {
-    auto rows = Import("pts.csv", "Point,East,North,Height\r\nP1,1,2,3\r\n", 101);
+// A first line that names the plan columns is a header, its names read; one
+// that names no easting and northing is a line that is no coordinates, named.
+TEST_F(XYZReadersTest, AHeaderLineIsReadForItsNamesOrLeftOutWithAWarning) {
+    auto rows = Import("pts.csv", "Point,North,East,Height\r\nP1,1,2,3\r\n", 101);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["5"], "P1");
+    EXPECT_EQ(rows[0]["38"], "2");
+    EXPECT_EQ(control.Warnings(), "");
+    rows = Import("pts.csv", "Point,Up,Across,Height\r\nP1,1,2,3\r\n", 101);
+    ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(control.Warnings(),
-              "\r\npts.csv line 1: the easting \"East\" is not a number; the line is left out");
+              "\r\npts.csv line 1: the easting \"Up\" is not a number; the line is left out");
 }
 
 // Junk around one sound line is no coordinate file: refused whole, by each

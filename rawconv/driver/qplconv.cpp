@@ -7,7 +7,9 @@
 // Prints the library's messages and notes; exits 0 when the conversion succeeded
 // and its output holds at least one observation. A file in another format than
 // the one asked for converts to nothing (or to a job of empty values): that is
-// a failure, with a note saying so.
+// a failure, with a note saying so. The job is written beside OUT and takes its
+// name only when the conversion succeeded: a failed run leaves OUT as it was.
+#include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
 
 #include "platform/loader/SharedLibrary.h"
 #include "rawconv/JobObservations.h"
@@ -100,17 +103,21 @@ int main(int argc, char** argv) {
     if (!setCallbacks || !convertByCode || !convertChosen) return 1;
 
     setCallbacks(PrintMessage, PickNamed, &choice);
-    const int32_t result =
-        choice.name ? convertChosen(argv[first], argv[first + 1]) : convertByCode(argv[1], argv[2], code);
-    std::fflush(stdout);
-    if (result != 1) return 1;
+    const char* in = choice.name ? argv[first] : argv[1];
     const char* out = choice.name ? argv[first + 1] : argv[2];
-    if (!rawconv::JobHoldsAnObservation(out)) {
+    const std::string written = std::string(out) + ".qplconv-" + std::to_string(getpid());
+    const int32_t result =
+        choice.name ? convertChosen(in, written.c_str()) : convertByCode(in, written.c_str(), code);
+    std::fflush(stdout);
+    if (result == 1 && !rawconv::JobHoldsAnObservation(written))
         std::fprintf(stderr,
                      "qplconv: %s: no observation was read from %s: the file is not in the chosen format "
                      "(%s)\n",
-                     out, choice.name ? argv[first] : argv[1], choice.name ? choice.name : argv[3]);
-        return 1;
-    }
-    return 0;
+                     out, in, choice.name ? choice.name : argv[3]);
+    else if (result == 1 && std::rename(written.c_str(), out) == 0)
+        return 0;
+    else if (result == 1)
+        std::fprintf(stderr, "qplconv: %s: the job could not take its name: %s\n", out, std::strerror(errno));
+    std::remove(written.c_str());
+    return 1;
 }

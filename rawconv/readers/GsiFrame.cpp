@@ -1,6 +1,8 @@
 // The GSI reader frame.
 #include "rawconv/readers/GsiFrame.h"
 
+#include "rawconv/readers/GsiRules.h"
+
 #include "rawconv/CNumbers.h"
 #include "rawwords/GsiWord.h"
 
@@ -35,7 +37,10 @@ bool GsiReading::Run() {
             }
             NoteProblems(current_);
         }
+        const std::int64_t at = context_.input.LineNumber();
+        const std::size_t points = pointsWritten_, coordinates = coordinatesWritten_;
         Dispatch(current_);
+        NameWhatWasNotRead(current_, at, points != pointsWritten_, coordinates != coordinatesWritten_);
     }
     if (row.onEnd) row.onEnd(*this, GsiLine());
     // Junk around a GSI line is no GSI file. A file holding no GSI line at all
@@ -122,6 +127,27 @@ void GsiReading::ReadRefused(const GsiLine& line) {
     context_.NoteAt(at, problems + (stationLeftOut_ ? "; the station and its observations are left out"
                                                     : "; the line is left out"));
     stationLeftOut_ = stationLeftOut_ || underLeftOut;
+}
+
+void GsiReading::NameWhatWasNotRead(const GsiLine& line, std::int64_t at, bool pointWritten,
+                                    bool coordinatesWritten) {
+    const std::string point = line.Plain(11);
+    if (point.empty() || stationLeftOut_) return;
+    const bool measured = line.Holds(21) || line.Holds(22) || line.Holds(31);
+    // A plan position: both words, not both zero.
+    auto position = [&](int east) {
+        return line.Holds(east) && line.Holds(east + 1) &&
+               !(IsZeroGsiValue(line.Plain(east)) && IsZeroGsiValue(line.Plain(east + 1)));
+    };
+    const bool placed = position(81) || position(84);
+    if (!pointWritten && (measured || placed || line.Holds(88)))
+        context_.NoteAt(at, FormatC("point \"%s\" is not read in this reader's layout (a line of its %s); it "
+                                    "is left out",
+                                    point.c_str(), measured ? "observation" : "coordinates"));
+    else if (pointWritten && placed && !coordinatesWritten)
+        context_.NoteAt(at, FormatC("the coordinates of point \"%s\" are not read in this reader's layout; "
+                                    "they are left out",
+                                    point.c_str()));
 }
 
 void GsiReading::NoteProblems(const GsiLine& line) {

@@ -87,13 +87,18 @@ public:
     GsiState state;
 
     void Write(std::string_view label, std::string_view value) {
-        if (Keeps(label)) WriteJobLabel(context_.output, label, value);
+        if (!Keeps(label)) return;
+        Count(label, value);
+        WriteJobLabel(context_.output, label, value);
     }
     void WriteIfAny(std::string_view label, std::string_view value) {
         if (!value.empty()) Write(label, value);
     }
     void WriteRaw(std::string_view line) {
-        if (Keeps(line.substr(0, line.find('=') + 1))) WriteRawLine(context_.output, line);
+        const std::string_view label = line.substr(0, line.find('=') + 1);
+        if (!Keeps(label)) return;
+        Count(label, line.substr(label.size()));
+        WriteRawLine(context_.output, line);
     }
     void Steps(const GsiLine& line, std::span<const GsiStep> steps);
     void Steps(const GsiLine& line, std::initializer_list<GsiStep> steps) {
@@ -117,12 +122,23 @@ private:
     // runs only to learn whether it opens a station), nor anything under a
     // station left out, up to the next station: its observations cannot be placed.
     bool Keeps(std::string_view label);
+    // Counts the points and coordinates written, for NameWhatWasNotRead.
+    void Count(std::string_view label, std::string_view value) {
+        if (value.empty()) return;
+        if (label == "2=" || label == "5=" || label == "62=") ++pointsWritten_;
+        if (label == "38=" || label == "37=") ++coordinatesWritten_;
+    }
+    // A record line that holds a point with its measurements or coordinates,
+    // of which the reader's rule wrote nothing, is named: its point is not
+    // read in this reader's layout.
+    void NameWhatWasNotRead(const GsiLine& line, std::int64_t at, bool pointWritten, bool coordinatesWritten);
 
     ConverterContext& context_;
     int width_;
     bool atEnd_ = false;
     bool widthNoted_ = false;
     bool readingRefused_ = false, stationLeftOut_ = false;
+    std::size_t pointsWritten_ = 0, coordinatesWritten_ = 0;
     // Lines of the file that begin with a GSI word, and lines of text that do not.
     std::size_t gsiLines_ = 0, foreignLines_ = 0;
     std::string raw_;

@@ -16,14 +16,56 @@ void Coordinates(GsiReading& r, const GsiLine& line, int eastingWord) {
     r.Steps(line, {{eastingWord, "38="}, {eastingWord + 1, "37="}, {eastingWord + 2, "39="}});
 }
 
+// Whether a line carries measurements (angles or a distance).
+bool Measures(const GsiLine& line) {
+    return line.Holds(21) || line.Holds(22) || line.Holds(31);
+}
+
+// A point line of the published layout: a point and its coordinates (words 81
+// to 83), no measurement.
+bool IsPointLine(const GsiLine& line) {
+    return line.Holds(81) && !Measures(line);
+}
+
+// A station line: the reader's mark " 84..", or an instrument height (word 88)
+// on a line without measurements, as the published station line "11 84 85 86
+// 88" has it when the station has no coordinates.
+bool IsStationLine(const GsiLine& line) {
+    return line.Contains(" 84..") || (line.Holds(88) && !Measures(line));
+}
+
+// The feature code of a line: the reader's code word; a line without it takes
+// the published code word 71.
+std::string CodeOf(const GsiReading& r, const GsiLine& line) {
+    const int word = r.row.codeWord;
+    return line.Holds(word) || word == 71 ? line.Plain(word) : line.Plain(71);
+}
+
+// The station's coordinates (84 to 86) when the instrument recorded them: a
+// set-up on a known station is then held at them, as the same set-up in a
+// job file is. All-zero words, or a plan position of one word, mean no
+// coordinates.
+void StationCoordinates(GsiReading& r, const GsiLine& line) {
+    if (line.Holds(84) && line.Holds(85) &&
+        (!IsZeroGsiValue(line.Plain(84)) || !IsZeroGsiValue(line.Plain(85))))
+        Coordinates(r, line, 84);
+}
+
 // Group A: point as 62 or 5 by the reference mark, the code as the row's extra makes
-// it, and the measurements. Returns false for a set-up line, which it wrote.
+// it, and the measurements. Returns false for a station or point line, which it wrote.
 bool GroupAShot(GsiReading& r, const GsiLine& line, bool codeTakesWord73) {
-    if (line.Contains(" 84..")) {
+    if (IsStationLine(line)) {
         r.Steps(line, kStationWithHeight);
+        StationCoordinates(r, line);
         return false;
     }
-    std::string code = line.Plain(r.row.codeWord);
+    std::string code = CodeOf(r, line);
+    if (IsPointLine(line)) {
+        r.Write("5=", line.Plain(11));
+        r.WriteIfAny("4=", code);
+        Coordinates(r, line, 81);
+        return false;
+    }
     const bool reference = code == r.row.referenceMark;
     r.Write(reference ? "62=" : "5=", line.Plain(11));
     if (codeTakesWord73 && !reference) {
@@ -41,8 +83,12 @@ void ReferenceSetup(GsiReading& r, const GsiLine& line) {
     r.Steps(r.NextLine(), {{21, "7="}, {22, "8="}, {31, "9="}});
 }
 
+// An observation: the reader's mark " 87.." (a target height), or, on a line
+// without one, measurements on a line that is no station line (no word 84 or
+// 88), as the published layout writes a shot taken without a target height.
 bool IsGroupBObservation(const GsiLine& line) {
-    return line.Contains(" 87..") && !line.Contains(" 25.");
+    const bool measured = line.Contains(" 87..") || (Measures(line) && !line.Holds(84) && !line.Holds(88));
+    return measured && !line.Contains(" 25.");
 }
 
 // The string rules of code 5: a "201 " code names a string; later codes refer to it.
@@ -74,10 +120,13 @@ void GroupBObservation(GsiReading& r, const GsiLine& line,
     r.Steps(line, kGsiShotSteps);
 }
 
-// A station record of codes 5 and 40: target coordinates when the line has them.
+// A station record of codes 5 and 40: target coordinates when the line has them,
+// and the instrument height (word 88) where the line holds it, as the published
+// station line "11 84 85 86 88" does.
 void StationRecord(GsiReading& r, const GsiLine& line) {
     r.Write("2=", line.Plain(11));
     Coordinates(r, line, line.Contains(" 81") ? 81 : 84);
+    if (line.Holds(88)) r.Write("3=", line.Plain(88));
 }
 
 } // namespace
@@ -95,21 +144,15 @@ void GroupARecord(GsiReading& r, const GsiLine& line) {
     GroupAShot(r, line, false);
 }
 
-// Code 61 also keeps a set-up's station coordinates (words 84 to 86) when the
-// instrument recorded them: a set-up on a known station is then held at them, as
-// the same set-up in a job file is. All-zero words mean no coordinates.
+// Code 61 keeps a remark (word 72) after the measurements.
 void Gsi61Record(GsiReading& r, const GsiLine& line) {
-    if (GroupAShot(r, line, true)) {
-        r.WriteIfAny("99=", line.Trimmed(72, "+0 "));
-        return;
-    }
-    if (!IsZeroGsiValue(line.Plain(84)) || !IsZeroGsiValue(line.Plain(85))) Coordinates(r, line, 84);
+    if (GroupAShot(r, line, true)) r.WriteIfAny("99=", line.Trimmed(72, "+0 "));
 }
 
 void Gsi38Record(GsiReading& r, const GsiLine& line) {
     if (!GroupAShot(r, line, false)) return;
     if (const std::string a = line.Plain(72); !a.empty()) {
-        if (line.Plain(r.row.codeWord) == "TREE") {
+        if (CodeOf(r, line) == "TREE") {
             // Girth and spread as "0.6X12"; without an "X" the value is the spread.
             const std::size_t x = a.find('X');
             r.Write("91=", x == std::string::npos ? std::string() : a.substr(0, x));
@@ -133,7 +176,6 @@ void Gsi5Record(GsiReading& r, const GsiLine& line) {
 void Gsi40Record(GsiReading& r, const GsiLine& line) {
     if (line.Contains(" 88....")) {
         StationRecord(r, line);
-        r.Write("3=", line.Plain(88));
     } else if (IsGroupBObservation(line)) {
         GroupBObservation(r, line, nullptr);
     } else {
@@ -152,6 +194,7 @@ void Gsi43Record(GsiReading& r, const GsiLine& line) {
     } else {
         r.Write("2=", line.Plain(11));
         Coordinates(r, line, 84);
+        if (line.Holds(88)) r.Write("3=", line.Plain(88));
     }
 }
 

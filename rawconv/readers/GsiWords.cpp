@@ -15,41 +15,11 @@ namespace {
 using rawwords::kGsiSignOffset;
 using rawwords::kGsiUnitOffset;
 
-constexpr double kDegreesPerGon = 0.9;
-constexpr double kDegreesPerMil = 360.0 / 6400.0;
-constexpr double kMetresPerFoot = 0.3048;
-// Tenths of an arc second in one degree.
-constexpr double kTenthSecondsPerDegree = 36000.0;
-
-bool IsAngleWord(int word) {
-    return word == 21 || word == 22;
-}
 // The words of angles (21, 22) and distances (31 to 33, 81 to 88).
 constexpr int kConvertedWords[] = {21, 22, 31, 32, 33, 81, 82, 83, 84, 85, 86, 87, 88};
 
 bool AllDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The data of an angle in unit 4 form (DDDMMSSs: tenths of seconds) from degrees.
-std::uint64_t DmsDigits(double degrees) {
-    const auto tenths = static_cast<std::uint64_t>(std::llround(degrees * kTenthSecondsPerDegree));
-    const std::uint64_t wholeDegrees = tenths / 36000, minutes = tenths / 600 % 60, rest = tenths % 600;
-    return wholeDegrees * 100000 + minutes * 1000 + rest;
-}
-
-// Degrees of an angle word's data in units 2, 3 and 5; negative when the unit is none.
-double AngleDegrees(char unit, std::uint64_t data) {
-    switch (unit) {
-    case '2':
-        return static_cast<double>(data) / 1e5 * kDegreesPerGon;
-    case '3':
-        return static_cast<double>(data) / 1e5;
-    case '5':
-        return static_cast<double>(data) / 1e4 * kDegreesPerMil;
-    default:
-        return -1;
-    }
 }
 
 } // namespace
@@ -144,29 +114,15 @@ void GsiLine::ConvertUnits() {
 }
 
 void GsiLine::ConvertWord(int index, std::size_t start) {
-    const bool angle = IsAngleWord(index);
-    const char unit = text_[start + kGsiUnitOffset];
-    const bool known =
-        angle ? (unit >= '2' && unit <= '5')
-              : (unit < '0' || unit > '9' || std::string_view("01678").find(unit) != std::string_view::npos);
-    if (!known) return LeaveOut(index, FormatC("word %d has the unknown unit digit %c", index, unit));
-    const bool converts = angle ? unit != '4' : (unit == '1' || unit == '7');
-    if (!converts) return;
-    std::size_t end = text_.find(' ', start + kGsiSignOffset);
-    if (end == std::string::npos) end = text_.size();
-    const std::size_t dataStart = start + kGsiSignOffset + 1;
-    const std::string_view data = std::string_view(text_).substr(dataStart, end - dataStart);
-    if (!AllDigits(data) || data.size() > 18) return; // not a number: read as it stands
-    const std::uint64_t value = std::stoull(std::string(data));
-    const std::uint64_t converted =
-        angle ? DmsDigits(AngleDegrees(unit, value))
-              : static_cast<std::uint64_t>(std::llround(value * kMetresPerFoot * 10));
-    const std::string digits =
-        FormatC("%0*llu", static_cast<int>(data.size()), static_cast<unsigned long long>(converted));
-    if (digits.size() > data.size())
+    switch (rawwords::ToUsualGsiUnits(text_, start, index)) {
+    case rawwords::GsiUnitChange::UnknownUnit:
+        return LeaveOut(
+            index, FormatC("word %d has the unknown unit digit %c", index, text_[start + kGsiUnitOffset]));
+    case rawwords::GsiUnitChange::TooWide:
         return LeaveOut(index, FormatC("word %d does not fit its width in metres", index));
-    text_.replace(dataStart, data.size(), digits);
-    text_[start + kGsiUnitOffset] = angle ? '4' : (unit == '1' ? '6' : '8');
+    default:
+        return;
+    }
 }
 
 // As GetGsiWord reads a word, found through the index. Decimals are placed for the

@@ -6,7 +6,8 @@
 // distances (31 to 33, 81 to 88) 0, 6, 8 metres to 3, 4, 5 decimals, 1 and 7 feet to
 // 3 and 4 decimals; a distance word whose unit is not a digit counts as metres. Every
 // angle is rewritten as DDD.MMSSs (to a tenth of a second) and every distance in feet as
-// metres one decimal finer (within 0.05 mm), so the job always gets the usual units.
+// metres one decimal finer (within 0.05 mm), so the job always gets the usual units
+// (rawwords::ToUsualGsiUnits, the importer's GSI readers' rule too).
 #pragma once
 
 #include <array>

@@ -1,5 +1,14 @@
-// Code 1: Nikon AP700 raw files: ST stations, SS side shots, M* coordinated points,
-// CP backsights and CO comments that carry "/" attribute codes.
+// Code 1: Nikon AP700 raw files: ST stations, SS side shots, SO stake-out shots,
+// F1 and CP backsight observations, coordinate records and CO comments that
+// carry "/" attribute codes.
+//
+// Coordinate records ("type,pt,(pt id),N,E,Z,code" in the published layout) are
+// points, not occupations: a known point (M*, UP, RE) that the file's set-ups
+// occupy or sight as control is written as station information (label 102),
+// any other coordinate record as a coordinated point (label 5), each with its
+// code. A set-up record (label 2) would start a set-up of its own, under which
+// the shots after it would fall, and a file of coordinate records alone would
+// give no point.
 //
 // A "CO,Coord Order:" comment states the order of the coordinate fields of the M*
 // records ("NEZ": northing first); without one, field 4 is taken as the easting.
@@ -10,6 +19,7 @@
 // comma, a value that is not wholly a number, or one a record needs missing
 // leaves it out; a station left out takes its observations with it.
 #include <cctype>
+#include <set>
 #include <string>
 
 #include "rawconv/RawConverter.h"
@@ -31,6 +41,20 @@ std::string Field(std::string_view line, int n) {
 struct CoordinateOrder {
     int east = 4, north = 5;
 };
+
+// Whether a line is a coordinate record: M* (manually input, measured), UP
+// (uploaded), RE (resection point), CC (calculated).
+bool IsCoordinateRecord(std::string_view line) {
+    return StartsWith(line, "M") || StartsWith(line, "UP") || StartsWith(line, "RE") ||
+           StartsWith(line, "CC");
+}
+
+// The code of a coordinate record: its last field in the published layout,
+// else the field after the point ("MP,P1,CODE,100,200,10").
+std::string CoordinateCode(std::string_view line) {
+    const std::string last = Field(line, 7);
+    return last.empty() ? Field(line, 3) : last;
+}
 
 // Whether a "CO,Coord Order: XYZ" comment puts the northing first; unchanged by any
 // other line.
@@ -83,14 +107,19 @@ std::string RecordFault(std::string_view line, const CoordinateOrder& order) {
     if (StartsWith(line, "SS"))
         return FirstFault({split(3, 6, true), rawwords::ObservationFault(rawwords::Sighting::Shot, field(5),
                                                                          field(6), field(4), field(3))});
-    if (StartsWith(line, "M"))
+    if (IsCoordinateRecord(line))
         return FirstFault({split(4, 6, true), rawwords::NumberFieldsFault({{"easting", field(order.east)},
                                                                            {"northing", field(order.north)},
                                                                            {"height", field(6), false}})});
-    if (StartsWith(line, "CP"))
+    if (StartsWith(line, "CP") || StartsWith(line, "SO"))
+        return FirstFault({split(4, 7, true),
+                           rawwords::ObservationFault(StartsWith(line, "CP") ? rawwords::Sighting::Control
+                                                                             : rawwords::Sighting::Shot,
+                                                      field(6), field(7), field(5), field(4))});
+    if (StartsWith(line, "F1"))
         return FirstFault(
-            {split(4, 7, true), rawwords::ObservationFault(rawwords::Sighting::Control, field(6), field(7),
-                                                           field(5), field(4))});
+            {split(3, 6, true), rawwords::ObservationFault(rawwords::Sighting::Control, field(5), field(6),
+                                                           field(4), field(3))});
     return {};
 }
 
@@ -101,7 +130,8 @@ struct NikonState {
     // The attributes a comment gives belong to the record before them: they go
     // with it when it was left out.
     bool recordLeftOut = false;
-    bool gons = false; // the file's angles are in gons
+    bool gons = false;              // the file's angles are in gons
+    std::set<std::string> occupied; // the points the set-ups occupy or sight as control
 
     // An angle field as the job takes it: degrees, minutes and seconds.
     std::string Angle(std::string_view line, int n) const {
@@ -138,12 +168,29 @@ void ConvertNikonLine(const ConverterContext& context, std::string_view line, Ni
         WriteJobLabel(out, "7=", state.Angle(line, 5));
         WriteJobLabel(out, "8=", state.Angle(line, 6));
         WriteJobLabel(out, "9=", Field(line, 4));
-    } else if (StartsWith(line, "M")) {
+    } else if (StartsWith(line, "SO")) {
+        if (!Written(state, stations.Observation(RecordFault(line, order)))) return;
+        WriteJobLabel(out, "\n5=", Field(line, 2));
+        if (const std::string code = Field(line, 9); !code.empty()) WriteJobLabel(out, "4=", code);
+        WriteJobLabel(out, "6=", Field(line, 4));
+        WriteJobLabel(out, "7=", state.Angle(line, 6));
+        WriteJobLabel(out, "8=", state.Angle(line, 7));
+        WriteJobLabel(out, "9=", Field(line, 5));
+    } else if (IsCoordinateRecord(line)) {
         if (!Written(state, context.Sound(RecordFault(line, order)))) return;
-        WriteJobLabel(out, "\n2=", Field(line, 2));
+        const bool station = !StartsWith(line, "CC") && state.occupied.count(Field(line, 2));
+        WriteJobLabel(out, station ? "\n102=" : "\n5=", Field(line, 2));
+        if (const std::string code = CoordinateCode(line); !code.empty()) WriteJobLabel(out, "4=", code);
         WriteJobLabel(out, "38=", Field(line, order.east));
         WriteJobLabel(out, "37=", Field(line, order.north));
         WriteJobLabel(out, "39=", Field(line, 6));
+    } else if (StartsWith(line, "F1")) {
+        if (!Written(state, stations.Observation(RecordFault(line, order)))) return;
+        WriteJobLabel(out, "\n62=", Field(line, 2));
+        WriteJobLabel(out, "6=", Field(line, 3));
+        WriteJobLabel(out, "7=", state.Angle(line, 5));
+        WriteJobLabel(out, "8=", state.Angle(line, 6));
+        WriteJobLabel(out, "9=", Field(line, 4));
     } else if (StartsWith(line, "CP")) {
         if (!Written(state, stations.Observation(RecordFault(line, order)))) return;
         WriteJobLabel(out, "\n62=", Field(line, 2));
@@ -163,8 +210,17 @@ void ConvertNikonLine(const ConverterContext& context, std::string_view line, Ni
 } // namespace
 
 bool ConvertNikonAp700(ConverterContext& context) {
-    NikonState state{{}, StationRecords(context)};
+    NikonState state{{}, StationRecords(context), false, false, {}};
     std::string line;
+    // The points the set-ups occupy or sight as control: ST stations and
+    // backsights, F1 and CP targets.
+    while (ReadRawLine(context.input, line)) {
+        if (StartsWith(line, "ST")) state.occupied.insert(Field(line, 4));
+        if (StartsWith(line, "ST") || StartsWith(line, "F1") || StartsWith(line, "CP"))
+            state.occupied.insert(Field(line, 2));
+    }
+    state.occupied.erase(std::string());
+    context.input.Rewind();
     while (ReadRawLine(context.input, line)) ConvertNikonLine(context, line, state);
     return true;
 }

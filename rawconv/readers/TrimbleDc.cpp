@@ -1,4 +1,12 @@
 // Trimble DC files to a job (codes 12 and 47), in the V10-70 layout and the earlier one.
+//
+// Angles stand in the unit the header names (character 41: 1 degrees, 2 gons,
+// 4 mils, as the DC record definitions publish them) and are written as degrees,
+// minutes and seconds. A coordinate record is a point, not an occupation: one
+// the layout marks as a station (the earlier layout: a name not all digits; the
+// V10-70 one: its station mark) is written as station information (label 102),
+// any other as a coordinated point, each with its code.
+#include <set>
 #include <vector>
 
 #include "rawconv/CNumbers.h"
@@ -14,15 +22,38 @@ using dc::Field;
 // Millimetres of a prism constant in metres.
 constexpr double kMetresPerMillimetre = 0.001;
 
+// An angle field in the header's unit as degrees, minutes and seconds.
+std::string DcAngle(std::string_view field, char unit) {
+    constexpr double kDegreesPerMil = 360.0 / 6400.0;
+    if (unit == '2') return GonToDms(field);
+    if (unit == '4') return DegreesToDms(FormatC("%.8f", ParseLeadingNumber(field) * kDegreesPerMil));
+    return DegreesToDms(field);
+}
+
 // What a V10-70 file carries from record to record.
 struct DcState {
     bool eastingFirst = false;
+    char angleUnit = '1';
     bool mapsOneLetterCodes = false; // mode 1: E gives 999, J gives 998
     std::string pendingCode;
     std::string targetHeight;
     double prismConstant = 0;
-    std::string deferred; // coordinate records, written after everything else
+    std::string deferred;           // coordinate records, written after everything else
+    std::set<std::string> occupied; // the points set-ups occupy or sight
 };
+
+// The points the file's station and backsight records name.
+std::set<std::string> OccupiedPoints(RawInput& input) {
+    std::set<std::string> occupied;
+    std::string line;
+    while (ReadRawLine(input, line)) {
+        const std::string_view id = dc::Id(line);
+        if (id == "E0" || id == "02") occupied.insert(Field(line, 4));
+        if (id == "E1" || id == "07") occupied.insert(Field(line, 20));
+    }
+    occupied.erase(std::string());
+    return occupied;
+}
 
 // The plan coordinates and elevation of a "69" record as labels and values.
 template <typename Emit> void EmitCoordinates(std::string_view line, bool eastingFirst, Emit emit) {
@@ -38,8 +69,8 @@ void ReadTarget(std::string_view line, DcState& s) {
 
 void WriteMeasurements(RawOutput& out, std::string_view line, const DcState& s) {
     WriteJobLabel(out, "6=", s.targetHeight);
-    WriteJobLabel(out, "7=", DegreesToDms(Field(line, 68)));
-    WriteJobLabel(out, "8=", DegreesToDms(Field(line, 52)));
+    WriteJobLabel(out, "7=", DcAngle(Field(line, 68), s.angleUnit));
+    WriteJobLabel(out, "8=", DcAngle(Field(line, 52), s.angleUnit));
     WriteJobLabel(out, "9=", dc::Distance(Field(line, 36), s.prismConstant));
 }
 
@@ -89,7 +120,7 @@ private:
 
     void Backsight(std::string_view line) {
         Flushed("62=", Field(line, 20));
-        WriteJobLabel(out_, "21=", DegreesToDms(Field(line, 52)));
+        WriteJobLabel(out_, "21=", DcAngle(Field(line, 52), s_.angleUnit));
     }
 
     void Observation(std::string_view line) {
@@ -107,11 +138,12 @@ private:
     void Coordinates(std::string_view line) {
         Flush();
         const std::string flags = GetColumnField(line, 2, 2);
-        const bool station = flags != "CC" && GetColumnField(line, 85, 1) == "2";
+        const bool station =
+            flags != "CC" && (GetColumnField(line, 85, 1) == "2" || s_.occupied.count(Field(line, 4)));
         auto append = [this](std::string_view label, std::string_view value) {
             s_.deferred.append("\n").append(label).append(value);
         };
-        append(station ? "2=" : "5=", Field(line, 4));
+        append(station ? "102=" : "5=", Field(line, 4));
         if (const std::string code = Field(line, 68); !code.empty()) append("4=", code);
         EmitCoordinates(line, s_.eastingFirst, append);
     }
@@ -186,15 +218,15 @@ void HandleEarlierRecord(RawOutput& out, std::string_view line, DcState& s) {
         write("3=", dc::TrimmedOfZeros(Field(line, 68)));
     } else if (id == "07") {
         write("62=", Field(line, 20));
-        write("21=", DegreesToDms(Field(line, 52)));
+        write("21=", DcAngle(Field(line, 52), s.angleUnit));
     } else if (id == "79") {
         write("5=", Field(line, 20));
         if (const std::string code = Field(line, 84); !code.empty()) write("4=", code);
         WriteMeasurements(out, line, s);
     } else if (id == "69") {
         const std::string name = Field(line, 4);
-        const bool numbered = name.find_first_not_of("0123456789") == std::string::npos;
-        write(numbered ? "5=" : "2=", name);
+        write(s.occupied.count(name) ? "102=" : "5=", name);
+        if (const std::string code = Field(line, 68); !code.empty()) write("4=", code);
         EmitCoordinates(line, s.eastingFirst, write);
     } else if (id == "77") {
         ReadTarget(line, s);
@@ -213,6 +245,16 @@ bool ConvertTrimbleDc(ConverterContext& context) {
     const dc::Header header = dc::ReadHeader(line);
     DcState state;
     state.eastingFirst = header.eastingFirst;
+    state.angleUnit = header.angleUnit;
+    state.occupied = OccupiedPoints(context.input);
+    context.input.Rewind();
+    ReadRawLine(context.input, line); // the header again
+    if (header.angleUnit != '1' && header.angleUnit != '2' && header.angleUnit != '4' &&
+        header.angleUnit != '0')
+        context.Note(
+            FormatC("the angle unit \"%c\" is none of degrees (1), gons (2) and mils (4); the angles are "
+                    "read as degrees",
+                    header.angleUnit));
     state.mapsOneLetterCodes = context.mode == 1;
     if (header.v1070) {
         ConvertV1070(context, std::move(line), state);

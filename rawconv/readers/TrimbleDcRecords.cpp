@@ -11,7 +11,9 @@ namespace rawconv::dc {
 
 Header ReadHeader(std::string_view header) {
     const std::size_t version = header.find("V10-70");
-    return {version != std::string_view::npos && version > 0, Field(header, 44, 1) == "2"};
+    const std::string unit = Field(header, 40, 1);
+    return {version != std::string_view::npos && version > 0, Field(header, 44, 1) == "2",
+            unit.empty() ? '1' : unit[0]};
 }
 
 std::string TrimmedOfZeros(std::string_view value) {

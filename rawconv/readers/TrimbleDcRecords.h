@@ -18,6 +18,7 @@ constexpr std::size_t kFieldWidth = 16;
 struct Header {
     bool v1070 = false;        // "V10-70" after the header's first character
     bool eastingFirst = false; // the order flag at column 44 is "2"
+    char angleUnit = '1';      // column 40: 1 degrees, 2 gons, 4 mils
 };
 Header ReadHeader(std::string_view header);
 

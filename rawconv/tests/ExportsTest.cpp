@@ -164,7 +164,7 @@ TEST(Qplconv, ExitsOneAndNamesTheFailure) {
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_NE(unknown.printed.find("no converter for raw format code 99"), std::string::npos)
         << unknown.printed;
-    EXPECT_EQ(test::ReadBytes(folder.Path("o.job")), "");
+    EXPECT_FALSE(test::Exists(folder.Path("o.job")));
 
     EXPECT_EQ(RunQplconv(in + " " + dir + "/o.job notanumber").exitCode, 1);
     EXPECT_EQ(RunQplconv("").exitCode, 1);
@@ -194,12 +194,21 @@ TEST(Qplconv, AFileThatYieldsNoObservationFails) {
         {header, "12", "no observation was read from " + header},
         {gsi16, "8", "GSI-16 words read as GSI-8 (the values are cut or run on): convert the file as GSI-16"},
     };
+    // A failed conversion leaves the output as it was: no job of cut or empty
+    // values takes the place of the user's file, nor stands where none was.
+    const std::string earlier = folder.Write("earlier.job", Lines({"5=1"}));
     for (const auto& c : wrong) {
         SCOPED_TRACE(c.file);
         Outcome outcome = RunQplconv(c.file + " " + out + " " + c.code, env);
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_NE(outcome.printed.find(c.told), std::string::npos) << outcome.printed;
+        EXPECT_FALSE(test::Exists(out));
+        EXPECT_EQ(RunQplconv(c.file + " " + earlier + " " + c.code, env).exitCode, 1);
+        EXPECT_EQ(test::ReadBytes(earlier), Lines({"5=1"}));
     }
+    EXPECT_EQ(test::FilesIn(folder.Path("")),
+              (std::vector<std::string>{"earlier.job", "header.dc", "notes.txt"}))
+        << "no file of a run is left behind";
     Outcome chosen = RunQplconv("--choose Leica " + in + " " + out, env);
     EXPECT_EQ(chosen.exitCode, 1);
     EXPECT_NE(chosen.printed.find("No observation was read from <" + in + "> as \"Leica\""),

@@ -177,3 +177,62 @@ TEST_F(DayOnScreen, TrianglesClickedAndHiddenAreDrawnNoMore) {
 }
 
 } // namespace
+namespace {
+
+// The faces the drawing holds on a layer.
+std::size_t FacesOn(const cadengine::Document& drawing, const std::string& layer) {
+    std::size_t faces = 0;
+    for (const auto& e : drawing.Model().entities)
+        faces += e && e->layer == layer && e->Kind() == cadengine::EntityKind::Face3D;
+    return faces;
+}
+
+// The pixels of the triangles' colour (green, however a 3D view shades it) in
+// a picture of the view.
+int GreenPixels(const QImage& view) {
+    int green = 0;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x) {
+            const QRgb p = view.pixel(x, y);
+            green += qGreen(p) > 100 && qRed(p) < qGreen(p) / 2 && qBlue(p) < qGreen(p) / 2;
+        }
+    return green;
+}
+
+// The 3D views show the surface the plan shows: going into 3D ("go3d")
+// captures the surface display as faces and contour lines of the drawing,
+// drawn in every render mode ("goshade", "gowire"), once however often the
+// view changes mode; back in plan the capture goes. A standard view from the
+// plan ("go3dview") draws the surface as the plan does. A picture of each view
+// is kept beside the test output.
+TEST_F(DayOnScreen, TheThreeDViewsShowTheSurface) {
+    p.run("tri");
+    QTest::qWait(100);
+    const cadengine::Document& drawing = cad.Control().Drawing();
+    const int plan = GreenPixels(cad.View().grab().toImage());
+    ASSERT_GT(plan, 1000) << "the plan shows the triangles";
+    vn::test::PickAnswers rotation(cad.View().Input(),
+                                   [this] { QTest::keyClick(&cad.View(), Qt::Key_Escape); });
+    auto shown = [&](const char* keyword) {
+        SCOPED_TRACE(keyword);
+        p.run(keyword);
+        QTest::qWait(50);
+        const QImage view = cad.View().grab().toImage();
+        EXPECT_GT(GreenPixels(view), plan / 4) << "the surface is shown";
+        const std::string name = std::string(keyword).substr(0, std::string(keyword).find(' '));
+        view.save(QString(VN_TEST_OUTPUT_DIR) + "/VN51-" + QString::fromStdString(name) + ".png");
+    };
+    shown("go3dview 7");
+    EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), 0u) << "a standard view of the plan captures nothing";
+    p.run("go2d");
+    shown("go3d");
+    const std::size_t faces = FacesOn(drawing, "$DTM-ON");
+    EXPECT_GT(faces, 100u);
+    for (const char* mode : {"goshade", "gowire", "go3d"}) shown(mode);
+    EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), faces) << "in 3D nothing is captured again";
+    p.run("go2d");
+    EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), 0u) << "the plan draws the surface itself";
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+}
+
+} // namespace

@@ -52,6 +52,8 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -787,6 +789,52 @@ TEST_F(InteractiveInProcess, EraseMarksTheSelectedPointsAndUneraseClearsTheMark)
     p.run("rclick Unerase"); // nothing selected: every row loses the mark
     EXPECT_FALSE(ItalicRow(feat, row));
     EXPECT_TRUE(grids.isRAWaXYZrow(rawRow));
+}
+
+// The last volume to a datum the feedback reports ("Volume to 43.500m: -780m³").
+std::optional<double> LastVolume(const std::string& feedback) {
+    const std::regex volume(R"(Volume to [-\d.]+m: (-?\d+)m)");
+    std::optional<double> last;
+    for (std::sregex_iterator m(feedback.begin(), feedback.end(), volume), end; m != end; ++m)
+        last = std::stod((*m)[1].str());
+    return last;
+}
+
+// A ground shot (GS 1054) erased from the day's surface, the model made afresh
+// without it ("toolfulltri"), then the shot unerased: it is back in the
+// surface at once and after "tri", as a model made afresh with it gives.
+TEST(UneraseDayTest, AShotUnerasedAfterTheModelWasMadeAgainIsBackInTheSurface) {
+    StartedProgram p;
+    for (const char* name : {"control.stn", "site.gsi"})
+        std::filesystem::copy_file(std::string(VN_SOURCE_TREE) + "/testdata/day/" + name,
+                                   p.folder.root() + "/" + name);
+    for (const char* step : {"day/import", "day/surface"}) {
+        const vn::test::ProgramRun run =
+            vn::test::RunScenario(p.folder, step, step == std::string("day/import") ? "" : "Day.VN5");
+        ASSERT_EQ(run.status, 0) << step << run.output << run.errors;
+    }
+    p.run("open " + p.folder.root() + "/Day.VN5");
+    OrlithGrid& feat = p.program->Grids().gridFeat;
+    const int row = PointRow(feat, "1054");
+    ASSERT_GT(row, 0);
+    auto volume = [&](const std::string& command) {
+        p.run(command);
+        p.run("vol 43.5");
+        return LastVolume(p.alpha().Status().FeedBack());
+    };
+    const std::optional<double> whole = volume("toolfulltri");
+    ASSERT_TRUE(whole);
+    p.run("select JUSTWINDOW 5033.13,8048.53,-1000,5033.33,8048.73,1000");
+    p.run("rclick Erase");
+    ASSERT_TRUE(ItalicRow(feat, row));
+    const std::optional<double> without = volume("toolfulltri");
+    ASSERT_NE(without, whole) << "the shot counts in the surface";
+    feat.SetRow(row);
+    p.run("rclick Unerase");
+    ASSERT_FALSE(ItalicRow(feat, row));
+    EXPECT_EQ(volume("ze"), whole) << "at once";
+    EXPECT_EQ(volume("tri"), whole) << "after tri";
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
 }
 
 // The point rows not marked erased, in tree order.

@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <sys/resource.h>
 #include <tuple>
@@ -1313,12 +1314,24 @@ TEST_F(ProjectLifecycleTest, RescueToolShowsOnlyWhileARescueArchiveIsThere) {
 
 namespace {
 
+// The files of the work folder, by name.
+std::set<std::string> WorkFolderFiles() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(vn::App().strWorkFolder))
+        names.insert(fs::relative(entry.path(), vn::App().strWorkFolder).string());
+    return names;
+}
+
 // The export commands ask for their file (answered here as a headless run
 // is); the DGN export writes a DGN that reads back with the drawing's line.
+// The DXF export leaves no copy of the drawing in the work folder, where the
+// next save would pack it into the project.
 TEST_F(ProjectLifecycleTest, ExportCommandsWriteTheDrawing) {
     AddLine(p, 0);
     vn::ui::AnswerQueue::Instance().Set({jobs + "/Plan.dxf", jobs + "/Plan.jpg", jobs + "/Plan.dgn"});
+    const std::set<std::string> before = WorkFolderFiles();
     p.run("exportdwg");
+    EXPECT_EQ(WorkFolderFiles(), before);
     p.run("exportjpg");
     p.run("exportdgn");
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << LastError();

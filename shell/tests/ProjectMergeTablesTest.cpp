@@ -71,3 +71,50 @@ TEST(ProjectMergeTables, RawRowsGoToTheirKeysAndAnEmptyProjectTakesTheOthersOrde
 }
 
 } // namespace
+
+namespace {
+
+// A raw grid of station rows: kind, name and "373839" text each.
+Grid StationRows(const std::vector<std::vector<std::string>>& rows) {
+    Grid grid(static_cast<int>(rows.size()) + 1, 3, 1, 0);
+    grid.Columns().SetKey(1, "5");
+    grid.Columns().SetKey(2, "373839");
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            grid.SetTextMatrix(static_cast<int>(r) + 1, static_cast<int>(c), rows[r][c]);
+    return grid;
+}
+
+// The other project's stations of this project's names at other places are
+// renamed in its raw rows and its feature tree's points; one of the same place,
+// or without a known place, is the same station and keeps its name.
+TEST(ProjectMergeTables, StationsOfOneNameAtTwoPlacesAreRenamedInTheOtherProject) {
+    const Grid open = StationRows({{"SETUP", "S1", "1000,5000,100"},
+                                   {"CONTROL", "S2", "1000,5100,100"},
+                                   {"SETUP", "S3", "1000,5200,-1"},
+                                   {"SETUP", "S4", ""},
+                                   {"", "S1_2", "1,2,3"}});
+    Grid other = StationRows({{"SETUP", "S1", "500000,5000,100"},
+                              {"CONTROL", "S2", "1000.001,5100,100"},
+                              {"STNINFO", "S3", "1000,5200,-1.5"},
+                              {"SETUP", "S4", "7,8,9"},
+                              {"", "S1", ""},
+                              {"CONTROL", "S3", ""}});
+    Grid feat(3, 1, 1, 0);
+    feat.SetTextMatrix(1, 0, "STATION");
+    feat.Outline().SetLevel(1, 2);
+    feat.SetTextMatrix(2, 0, "S1");
+    feat.Outline().SetLevel(2, 3);
+    feat.SetRowKey(2, "S1");
+    const std::vector<std::pair<std::string, std::string>> renamed =
+        vn::shell::RenameClashingStations(open, other, feat);
+    EXPECT_EQ(renamed, (std::vector<std::pair<std::string, std::string>>{{"S1", "S1_3"}, {"S3", "S3_2"}}));
+    std::vector<std::string> names;
+    for (int row = 1; row < other.Rows(); ++row) names.push_back(other.TextMatrix(row, 1));
+    EXPECT_EQ(names, (std::vector<std::string>{"S1_3", "S2", "S3_2", "S4", "S1_3", "S3_2"}));
+    EXPECT_EQ(feat.TextMatrix(2, 0), "S1_3");
+    EXPECT_EQ(feat.RowKey(2), "S1_3");
+    EXPECT_EQ(feat.TextMatrix(1, 0), "STATION");
+}
+
+} // namespace

@@ -562,3 +562,35 @@ TEST_F(ProjectMergeTest, MergeScriptRunsHeadless) {
 }
 
 } // namespace
+
+namespace {
+
+// Two sites whose stations share their names (S1 and S2 at easting 1 000 and at
+// easting 500 000): the merge says so and renames the second site's, and after
+// "reprocess" both sites are whole in the coordinate export.
+TEST(ProjectMergeHeadless, StationsSharingNamesKeepBothSitesWhole) {
+    vn::test::TempAppFolder folder;
+    for (const std::string east : {"1000", "500000"})
+        folder.write("p" + east + ".job",
+                     "2=S1\r\n3=1.500\r\n37=5000.000\r\n38=" + east +
+                         ".000\r\n39=100.000\r\n62=S2\r\n4=STN\r\n6=1.500\r\n37=5100.000\r\n38=" + east +
+                         ".000\r\n39=100.000\r\n7=0.00000\r\n8=90.00000\r\n9=100.000\r\n"
+                         "5=101\r\n4=PEG\r\n6=1.500\r\n7=90.00000\r\n8=90.00000\r\n"
+                         "9=10.000\r\n");
+    folder.write("s.scr",
+                 "new\r\nimport p1000.job\r\nsaveas A.VN5\r\nnew\r\nimport p500000.job\r\nsaveas "
+                 "B.VN5\r\nnew\r\nopen A.VN5\r\nimportvn5 B.VN5\r\nreprocess\r\nexportxyz m.xyz\r\n");
+    const vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script s.scr");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Stations of B.VN5 share their names with stations of this project at other "
+                              "places; merged under new names: S1 as S1_2, S2 as S2_2"),
+              std::string::npos)
+        << run.output;
+    const std::string written = vn::test::TempAppFolder::read(folder.root() + "/m.xyz");
+    for (const char* line : {"S1,1000.000,5000.000,100.000,", "S2,1000.000,5100.000,100.000,",
+                             "S1_2,500000.000,5000.000,100.000,", "S2_2,500000.000,5100.000,100.000,",
+                             "101,1010.000,5000.000,100.000,", "101,500010.000,5000.000,100.000,"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+}
+
+} // namespace

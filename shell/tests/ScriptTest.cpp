@@ -78,6 +78,33 @@ TEST(ScriptTest, RsInsideAScriptRunsTheNextScriptAndTheOuterGoesOn) {
     EXPECT_LT(at("zi"), at("zo"));
 }
 
+// An empty script runs nothing and succeeds, run by "rs" or as the program's
+// own script; a script that is not there still fails the run naming it.
+TEST(ScriptTest, AnEmptyScriptRunsNothingAndSucceeds) {
+    struct Case {
+        const char* name;
+        const char* script; // the program's script
+        int status;
+        const char* said; // on standard output or error
+    };
+    const Case cases[] = {
+        {"rs of an empty script", "rs e.scr\r\nze\r\n", 0, "The script e.scr is empty: nothing ran"},
+        {"the program's own script empty", "", 0, ""},
+        {"rs of a missing script", "rs none.scr\r\nze\r\n", 1, "Error Opening none.scr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vn::test::TempAppFolder folder;
+        vn::test::WriteMasterLibrarySettings(folder);
+        folder.write("e.scr", "");
+        folder.write("main.scr", c.script);
+        const vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script main.scr");
+        EXPECT_EQ(run.status, c.status) << run.output << run.errors;
+        EXPECT_NE((run.output + run.errors).find(c.said), std::string::npos) << run.output << run.errors;
+        if (c.status == 0) EXPECT_EQ(run.errors.find("Error Opening"), std::string::npos) << run.errors;
+    }
+}
+
 // Each script's first line runs at every level the chain reaches; the script
 // past the limit runs none of its lines, and no script of the chain runs
 // another line after it: "zi" never runs, and a script that runs itself twice

@@ -615,6 +615,11 @@ namespace {
 // An erase undone, a view command, the erase redone: the drawing and the
 // survey redo it together, whatever the view command (every look around the
 // program knows, a zoom to a scale included, and the display modes).
+// The view that goes into 3D, capturing the surface into the drawing.
+bool InThreeD(const std::string& view) {
+    return view == "go3d";
+}
+
 TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
     std::vector<std::string> views{"go2d", "gowire", "go3d", "goshade"};
     for (const std::string_view look : vn::test::kLookAroundLines) views.emplace_back(look);
@@ -626,6 +631,9 @@ TEST_F(UndoTable, ViewCommandsLeaveTheRedoToTheDrawingAndTheSurvey) {
         ASSERT_TRUE(Run("undo"));
         Run(view);
         EXPECT_TRUE(Run("redo"));
+        // A 3D view draws its own capture of the surface into the drawing; it
+        // goes when the view is back in plan.
+        if (InThreeD(view)) Run("go2d");
         const Project redone = Snapshot();
         EXPECT_EQ(redone, erased) << Differences(redone, erased);
         Run("go2d");
@@ -681,8 +689,8 @@ Project HandlesInOrder(Project project) {
 // An edit undone, then a look around and a display switch, then the edit
 // redone: the project is the one the edit, the look and the switch give run
 // straight (the drawing redone with the survey, the switch's own display kept).
-// Every view command of the program's list and those the issue found are
-// tried, each with a display switch of the list written here (so that a switch
+// Every view command of the program's list and a few more that change the
+// view are tried, each with a display switch of the list written here (so that a switch
 // left out of the program's lists is still tried), by turns after the tree
 // erased (the survey, its surface and the drawing) and a text placed (the
 // drawing alone).
@@ -710,6 +718,7 @@ TEST_F(UndoTable, ViewCommandsAndDisplaySwitchesLeaveTheRedoWhole) {
             Run(view);
             Run(display);
             if (undone) EXPECT_TRUE(Run("redo")) << Tail();
+            if (InThreeD(view)) Run("go2d"); // the 3D view's capture of the surface goes
             const Project project = Snapshot();
             Run(display); // back as the program starts
             Run("go2d");

@@ -89,6 +89,34 @@ TEST_P(WorkFilesUndoTest, AGroupsFilesGoBackWithItsUndoAndComeAgainWithItsRedo) 
     EXPECT_EQ(FolderContents(work.path()), after);
 }
 
+// A model written twice by one command (looked at between the writes) and
+// then again by the next: each undo puts back what its group found, the
+// first version however many changes followed, and each redo what its group
+// left.
+TEST_P(WorkFilesUndoTest, AGroupKeepsTheFileAsItFoundItThroughEveryLaterChange) {
+    Write("SURFACE1.TRI", "version one");
+    Make();
+    recorder->StartUndoGroup(1);
+    Write("SURFACE1.TRI", "version two, half written");
+    EXPECT_TRUE(recorder->ChangedInGroup());
+    Write("SURFACE1.TRI", "version two");
+    EXPECT_TRUE(recorder->ChangedInGroup());
+    recorder->StartUndoGroup(2);
+    Write("SURFACE1.TRI", "version three");
+    EXPECT_TRUE(recorder->ChangedInGroup());
+    recorder->StartUndoGroup(3);
+
+    recorder->Undo(3);
+    recorder->Undo(2);
+    EXPECT_EQ(ReadFile(work.path() / "SURFACE1.TRI"), "version two");
+    recorder->Undo(1);
+    EXPECT_EQ(ReadFile(work.path() / "SURFACE1.TRI"), "version one");
+    recorder->Redo(1);
+    EXPECT_EQ(ReadFile(work.path() / "SURFACE1.TRI"), "version two");
+    recorder->Redo(2);
+    EXPECT_EQ(ReadFile(work.path() / "SURFACE1.TRI"), "version three");
+}
+
 // A table of single changes and whether each makes an entry of its own: a
 // model's files and a ".$$$" folder's do; a report, the settings, a listing
 // and the files a save writes do not.

@@ -8,4 +8,8 @@ public:
     virtual void redoContourLabels() = 0;
     // The main model's level at x, y; -9999.9 off the model (or with no model).
     virtual double CalcModelZ(double /*x*/, double /*y*/) { return -9999.9; }
+    // The main model made afresh from the survey, as "toolfulltri" makes it,
+    // its triangle edits replayed without a question; nothing without a model.
+    // For an edit that moved shots between the strings its breaklines follow.
+    virtual void MakeModelAfresh() {}
 };

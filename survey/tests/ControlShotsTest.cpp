@@ -239,7 +239,8 @@ TEST_F(StationFileTest, ALastValueCutShortIsNoted) {
 
 // A file that cannot be taken is refused as the user's, naming it (and the
 // line), the user told once and the grids left as they were; a cancelled
-// dialog does nothing.
+// dialog does nothing. Each refusal's sound twin, the file with its station
+// written whole, is imported with the station where it says.
 TEST_F(StationFileTest, UnreadableFilesAreRefusedAndCancelledDialogsDoNothing) {
     Import("A,1,2,3,STN\r\n");
     const vn::grid::Grid rawBefore = grids.gridRAW.VSFlexgrid(), featBefore = grids.gridFeat.VSFlexgrid();
@@ -252,20 +253,22 @@ TEST_F(StationFileTest, UnreadableFilesAreRefusedAndCancelledDialogsDoNothing) {
         std::string contents;
         bool file; // false: nothing at the path; "<folder>" makes a folder
         const char* told;
+        std::string twin = "S1,5014.895,8035.583,42.980\r\n"; // the file holding its station whole
     } cases[] = {
         {"missing", "", false, "the file was not found"},
         {"folder", "<folder>", true, "is a folder"},
         {"empty", "", true, "the file is empty"},
         {"blank lines", "\r\n  \r\n", true, "holds no station"},
         {"garbage", "hello world\r\n", true, "line 1"},
-        {"truncated", "B,1,2,3\r\nC,1,", true, "line 2"},
+        {"truncated", "B,1,2,3\r\nC,1,", true, "line 2", "B,1,2,3\r\nC,1,2,3\r\n"},
         {"random bytes with key=value", random, true, ", line "},
         {"decimal commas", "S1,5014,895,8035,583,42,980\r\n", true, "line 1 has 7 fields"},
         // One decimal comma moves every field after it by one: a number in the code column.
         {"one decimal comma", "S1,5014,895,8035.583,42.980,STN\r\n", true,
-         "line 1 has 6 fields and the number \"42.980\" where the code stands"},
+         "line 1 has 6 fields and the number \"42.980\" where the code stands",
+         "S1,5014.895,8035.583,42.980,STN\r\n"},
         {"decimal commas beside a description", "S1,5014.895,8035,583,42.980,STN,nail in kerb\r\n", true,
-         "line 1 has 7 fields"},
+         "line 1 has 7 fields", "S1,5014.895,8035.583,42.980,STN,nail in kerb\r\n"},
         {"NaN", "S1,NaN,8035.583,42.980\r\n", true, "\"NaN\" is not a coordinate: it is not a number"},
         {"inf", "S1,5014.895,inf,42.980\r\n", true, "line 1"},
         {"1e308", "S1,5014.895,8035.583,1e308\r\n", true,
@@ -297,6 +300,21 @@ TEST_F(StationFileTest, UnreadableFilesAreRefusedAndCancelledDialogsDoNothing) {
     shell.fileAnswers.clear();
     grids.Stations().ImportStns(); // cancelled
     EXPECT_EQ(grids.gridRAW.VSFlexgrid(), rawBefore);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", its sound twin");
+        std::filesystem::remove_all(path);
+        WriteFile(path, c.twin);
+        shell.fileAnswers = {path};
+        const StationFileRun run = grids.Stations().ImportStns();
+        EXPECT_EQ(run.path, path) << run.why;
+        const std::string first = c.twin.substr(0, c.twin.find(','));
+        const std::string easting =
+            c.twin.substr(first.size() + 1, c.twin.find(',', first.size() + 1) - first.size() - 1);
+        bool placed = false;
+        for (int row = 1; row < grids.gridRAW.Rows(); ++row)
+            placed = placed || (RawCell(row, "5") == first && RawCell(row, "38") == easting);
+        EXPECT_TRUE(placed) << first << " at " << easting;
+    }
 }
 
 TEST_F(StationFileTest, ExportThenImportElsewhere) {
@@ -319,6 +337,33 @@ TEST_F(StationFileTest, ExportThenImportElsewhere) {
     elsewhere.Stations().ImportStns();
     EXPECT_EQ(elsewhere.gridRAW.TextMatrix(2, elsewhere.rcol("373839", false)), "1.500,2.250,3.000");
     EXPECT_EQ(elsewhere.gridRAW.TextMatrix(3, elsewhere.rcol("373839", false)), "4.000,5.000,6.000");
+}
+
+// A station file written and read back keeps each station's code, and a
+// station without a level stays without one (its height written empty).
+TEST_F(StationFileTest, CodesAndMissingLevelsComeBack) {
+    Import("A,1.5,2.25,-3,CP\r\nB,4,5,,STN NAIL\r\nC,7,8,0\r\n");
+    EXPECT_EQ(RawCell(2, "4"), "CP");
+    EXPECT_EQ(RawCell(3, "4"), "STN NAIL");
+    EXPECT_EQ(RawCell(4, "4"), "STN");
+    EXPECT_EQ(XYZ(3), "4.000,5.000,-999.000");
+    EXPECT_EQ(RawCell(3, "39"), "");
+    const std::string out = temp / "out.stn";
+    shell.fileAnswers = {out};
+    grids.Stations().ExportStns();
+    const std::string written = ReadFile(out);
+    EXPECT_EQ(written, "A,1.500,2.250,-3.000,CP\r\nB,4.000,5.000,,STN NAIL\r\nC,7.000,8.000,0.000,STN\r\n");
+
+    frmGrids elsewhere(lib);
+    shell.fileAnswers = {out};
+    elsewhere.Stations().ImportStns();
+    const int code = elsewhere.rcol("4", false), xyz = elsewhere.rcol("373839", false);
+    EXPECT_EQ(elsewhere.gridRAW.TextMatrix(2, code), "CP");
+    EXPECT_EQ(elsewhere.gridRAW.TextMatrix(3, code), "STN NAIL");
+    EXPECT_EQ(elsewhere.gridRAW.TextMatrix(3, xyz), "4.000,5.000,-999.000");
+    shell.fileAnswers = {out};
+    elsewhere.Stations().ExportStns();
+    EXPECT_EQ(ReadFile(out), written);
 }
 
 } // namespace

@@ -58,6 +58,32 @@ TEST_F(FeatureFlagsTest, GroupChangeTriangulatesOnceAndRedoesContourLabels) {
     EXPECT_TRUE(Prompts().empty());
 }
 
+// Another point's row current (a find or a grid click left it current and
+// selected): a pick changes the picked point alone, sends the surface model
+// that point alone, and leaves the other row as the user had it.
+TEST_F(FeatureFlagsTest, APickChangesThePickedPointAloneWhateverRowIsCurrent) {
+    struct Case {
+        const char* name;
+        bool otherSelected;
+    } cases[] = {{"another row current", false}, {"another row current and selected", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* id : {"1", "2", "3"}) {
+            grids.gridFeat.SetTextMatrix(PointRow(id), FieldOrder.FeatModel, "1");
+            grids.gridFeat.SetIsSelected(PointRow(id), false);
+        }
+        surface.pointSettings.clear();
+        grids.gridFeat.SetRow(PointRow("1"));
+        grids.gridFeat.SetIsSelected(PointRow("1"), c.otherSelected);
+        grids.Flags().SetDTMflag(PointRow("2"), false);
+        EXPECT_EQ(Model("1"), "1");
+        EXPECT_EQ(Model("2"), "0");
+        EXPECT_EQ(Model("3"), "1");
+        EXPECT_EQ(Sent(), std::to_string(PointRow("2")) + ":0 ");
+        EXPECT_EQ(grids.gridFeat.IsSelected(PointRow("1")), c.otherSelected) << "the user's selection";
+    }
+}
+
 TEST_F(FeatureFlagsTest, WithoutAModelFileChangesStayInTheGrid) {
     App().ProjectSettings.ModelSettings.strModelFile.clear();
     grids.Flags().ProcessDTMchange(-1); // nothing selected and no row: the question alone

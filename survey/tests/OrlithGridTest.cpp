@@ -93,6 +93,36 @@ TEST(OrlithGrid, RemoveItemOfTheLastRowRecordsItsIndexAndUndoPutsItBack) {
     for (int r = 0; r < 6; ++r) EXPECT_EQ(grid.TextMatrix(r, 1), std::to_string(r) + ".1");
 }
 
+// Rows of a tree removed (a feature drawn again removes its rows): the undo
+// puts each back in its place with its texts, its outline level and its node
+// flag, whatever the row was, and the redo removes it again.
+TEST(OrlithGrid, RemovedRowsOfATreeComeBackWithTheirLevelAndNodeFlag) {
+    const struct {
+        int level;
+        bool node;
+    } rows[] = {{0, true}, {1, true}, {2, true}, {3, false}, {0, false}, {3, false}};
+    for (int removed = 1; removed <= static_cast<int>(std::size(rows)); ++removed) {
+        SCOPED_TRACE("row " + std::to_string(removed));
+        OrlithGrid grid;
+        Fill(grid, static_cast<int>(std::size(rows)) + 1, 2);
+        for (int r = 1; r <= static_cast<int>(std::size(rows)); ++r) {
+            grid.VSFlexgrid().Outline().SetLevel(r, rows[r - 1].level);
+            grid.VSFlexgrid().Outline().SetIsSubTotal(r, rows[r - 1].node);
+        }
+        grid.RemoveItem(removed);
+        grid.History().Undo(1);
+        ASSERT_EQ(grid.Rows(), static_cast<int>(std::size(rows)) + 1);
+        for (int r = 1; r <= static_cast<int>(std::size(rows)); ++r) {
+            EXPECT_EQ(grid.TextMatrix(r, 1), std::to_string(r) + ".1");
+            EXPECT_EQ(grid.VSFlexgrid().Outline().Level(r), rows[r - 1].level) << "row " << r;
+            EXPECT_EQ(grid.VSFlexgrid().Outline().IsSubTotal(r), rows[r - 1].node) << "row " << r;
+        }
+        grid.History().Redo(1);
+        EXPECT_EQ(grid.Rows(), static_cast<int>(std::size(rows)));
+        if (removed < grid.Rows()) EXPECT_EQ(grid.TextMatrix(removed, 1), std::to_string(removed + 1) + ".1");
+    }
+}
+
 TEST(OrlithGrid, ColPositionMovesAndUndoMovesBack) {
     OrlithGrid grid;
     Fill(grid, 2, 6);

@@ -224,9 +224,18 @@ TEST_F(DirectEditsTest, FeatureFlagsTellTheModelAndPortsGivenAndWorkWithNone) {
     grids.gridFeat.SetIsSelected(row, true);
     flags.SetDTMflag(row, false);
     EXPECT_EQ(FeatCell("2", FieldOrder.FeatModel), "0");
-    ASSERT_EQ(linked.pointSettings.size(), 1u);
+    // The model takes the point's state whole: out, and no breakline from it.
+    ASSERT_EQ(linked.pointSettings.size(), 2u);
+    EXPECT_EQ(linked.pointSettings[0].setting, TesselHost::kPointDTM);
     EXPECT_EQ(linked.pointSettings[0].value, "0");
+    EXPECT_EQ(linked.pointSettings[1].setting, TesselHost::kPointBreakline);
+    EXPECT_EQ(linked.pointSettings[1].value, "0");
     EXPECT_EQ(linked.triangulations, (std::vector<std::pair<std::string, std::int32_t>>{{model, 0}}));
+    flags.SetBRKflag(row, true);
+    ASSERT_EQ(linked.pointSettings.size(), 4u);
+    EXPECT_EQ(linked.pointSettings[2].value, "1") << "in the model";
+    EXPECT_EQ(linked.pointSettings[3].setting, TesselHost::kPointBreakline);
+    EXPECT_EQ(linked.pointSettings[3].value, "1") << "a breakline from it";
     flags.SetCurveflag(row, 1);
     EXPECT_EQ(portDrawing.calls, std::vector<std::string>{"FullredoPolyByRow " + std::to_string(row)});
     flags.ZoomOverFeature("p2");
@@ -240,7 +249,7 @@ TEST_F(DirectEditsTest, FeatureFlagsTellTheModelAndPortsGivenAndWorkWithNone) {
     bare.ZoomOverFeature("p2");
     EXPECT_EQ(FeatCell("2", FieldOrder.FeatModel), "1");
     EXPECT_EQ(FeatCell("2", FieldOrder.FeatCurve), "0");
-    EXPECT_EQ(linked.pointSettings.size(), 1u);
+    EXPECT_EQ(linked.pointSettings.size(), 4u);
     ExpectAppPortsUntold();
 }
 

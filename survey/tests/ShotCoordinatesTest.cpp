@@ -71,12 +71,13 @@ TEST_F(ShotCoordinatesTest, TargetHeightsCarryAndHeightsAbove98HaveNoLevel) {
     EXPECT_EQ(XYZ(back), "0.000,5.000,108.000");
 }
 
-// A shot is never placed from a set-up that has no coordinates (the old
-// provisional positions put a survey kilometres from its site): every walk
-// that would compute one from such a set-up is refused before it writes a
-// cell, naming the set-ups; a walk over other shots, a coordinate record under
-// such a set-up and a shot placed by hand pass.
-TEST_F(ShotCoordinatesTest, ShotsAreNeverPlacedFromASetUpWithoutCoordinates) {
+// Beside set-ups that have coordinates, a set-up without them stands nowhere:
+// its shots computed from observations are left without coordinates (an old
+// position cleared, never a made-up place among real ones) and the walk names
+// it, in a message too when it walks many shots; the shots of the set-ups that
+// have coordinates, a coordinate record under such a set-up and a shot placed by
+// hand are coordinated as ever, and the walk completes.
+TEST_F(ShotCoordinatesTest, ShotsOfASetUpWithoutCoordinatesBesidePlacedOnesAreLeftWithoutAndNamed) {
     Raw("SETUP", {{"5", "S1"}, {"373839", "1000.000,2000.000,50.000"}});
     const int placed = Shot("0.0000", "10");
     Raw("SETUP", {{"5", "S3"}});
@@ -87,37 +88,77 @@ TEST_F(ShotCoordinatesTest, ShotsAreNeverPlacedFromASetUpWithoutCoordinates) {
     const struct {
         const char* walk;
         std::function<void()> run;
-        const char* named; // "" when the walk goes through
+        const char* named; // "" when no set-up without coordinates is met
+        bool told;         // in a message as well as the feedback
     } cases[] = {
-        {"every shot", [&] { WalkAll(); }, "S3, raw row 6"},
-        {"the shot from S3", [&] { grids.Shots().DoCoordinateShotsNow(fromS3, false); }, "S3"},
+        {"every shot", [&] { WalkAll(); }, "The set-ups S3, raw row 6 have no coordinates: 2 shots", true},
+        {"the shot from S3", [&] { grids.Shots().DoCoordinateShotsNow(fromS3, false); },
+         "The set-ups S3 have no coordinates: 1 shot", false},
         {"the selected shots from S1",
          [&] {
              grids.gridRAW.SetIsSelected(placed, true);
              grids.Shots().DoCoordinateShotsNow(0, true);
              grids.gridRAW.SetIsSelected(placed, false);
          },
-         ""},
-        {"the coordinate record", [&] { grids.Shots().DoCoordinateShotsNow(record, false); }, ""},
+         "", false},
+        {"the coordinate record", [&] { grids.Shots().DoCoordinateShotsNow(record, false); }, "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.walk);
         for (int row : {placed, fromS3, record, unnamed})
-            grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", false), "");
-        try {
-            c.run();
-            EXPECT_STREQ(c.named, "") << "the walk went through";
-        } catch (const vn::CommandRefused& refused) {
-            EXPECT_NE(std::string(refused.description()).find(std::string("set-ups ") + c.named + " have no"),
-                      std::string::npos)
-                << refused.description();
-            for (int row : {placed, fromS3, record, unnamed}) EXPECT_EQ(XYZ(row), "") << "row " << row;
+            grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", false), "1.000,2.000,3.000");
+        shell.feedback.clear();
+        messages.messages.clear();
+        c.run();
+        std::string said;
+        for (const std::string& line : shell.feedback) said += line + "\n";
+        if (*c.named)
+            EXPECT_NE(said.find(c.named), std::string::npos) << said;
+        else
+            EXPECT_EQ(said.find("have no coordinates"), std::string::npos) << said;
+        EXPECT_EQ(messages.messages.size(), c.told ? 1u : 0u);
+        if (c.told) EXPECT_NE(messages.messages[0].prompt.find(c.named), std::string::npos);
+        if (std::string(c.walk) == "every shot") {
+            EXPECT_NE(said.find("Coordination done: 2 shots left without coordinates"), std::string::npos);
+            EXPECT_EQ(XYZ(placed), "1000.000,2010.000,50.000");
+            EXPECT_EQ(XYZ(fromS3), "");
+            EXPECT_EQ(XYZ(unnamed), "");
+            EXPECT_EQ(XYZ(record), "5.000,6.000,7.000");
         }
     }
     grids.Shots().MarkHandPlaced(fromS3);
     grids.Shots().MarkHandPlaced(unnamed);
+    grids.gridRAW.SetTextMatrix(fromS3, grids.rcol("373839", false), "1.000,2.000,3.000");
+    shell.feedback.clear();
     WalkAll(); // the shots placed by hand keep their place: nothing needs the set-ups
-    EXPECT_EQ(XYZ(placed), "1000.000,2010.000,50.000");
+    EXPECT_EQ(XYZ(fromS3), "1.000,2.000,3.000");
+    EXPECT_EQ(shell.feedback.back(), "Coordination OK");
+}
+
+// A survey in its own frame (no set-up has coordinates) is coordinated from the
+// provisional positions ((n + 1) x 500, 1000, 100), n counting the set-ups
+// without coordinates from the top, so that one shot walked alone gets the
+// place the walk over all rows gives it; the walk names the set-ups and their
+// positions and never says "Coordination OK" alone.
+TEST_F(ShotCoordinatesTest, ASurveyInItsOwnFrameStandsAtTheProvisionalPositionsAndSaysSo) {
+    Raw("SETUP", {{"5", "A"}});
+    const int first = Shot("0.0000", "10");
+    Raw("SETUP", {{"5", "B"}});
+    const int second = Shot("90.0000", "10");
+    WalkAll();
+    EXPECT_EQ(XYZ(first), "500.000,1010.000,100.000");
+    EXPECT_EQ(XYZ(second), "1010.000,1000.000,100.000");
+    std::string said;
+    for (const std::string& line : shell.feedback) said += line + "\n";
+    EXPECT_NE(said.find("the set-ups A (500.000,1000.000,100.000), B (1000.000,1000.000,100.000) stand at "
+                        "provisional positions"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(shell.feedback.back(), "Coordination OK: provisional positions");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    grids.gridRAW.SetTextMatrix(second, grids.rcol("373839", false), "");
+    grids.Shots().DoCoordinateShotsNow(second, false);
+    EXPECT_EQ(XYZ(second), "1010.000,1000.000,100.000") << "one shot alone stands where the walk puts it";
 }
 
 // A shot placed by hand (moved here) keeps its place through a walk over
@@ -359,6 +400,43 @@ TEST_F(ShotCoordinatesTest, SurfaceModelUpdates) {
     EXPECT_EQ(surface.pointSettings[2].value, "1");
     EXPECT_EQ(surface.pointSettings[3].value, "1");
     EXPECT_EQ(surface.pointSettings[4].value, "0"); // a deleted point leaves the model
+    App().Tessel = nullptr;
+    App().pCAD = nullptr;
+}
+
+// A shot without a level (none, or the survey's mark -999: a target height of
+// 99) reaches the model at the model's own level for none, which keeps it out
+// of the triangles; the places of many shots moved at once (a re-coordination,
+// a transform) reach it with one triangulation.
+TEST_F(ShotCoordinatesTest, PlacesWithoutALevelAndManyAtOnce) {
+    RecordingTesselHost surface;
+    RecordingCADctrl cad;
+    App().Tessel = &surface;
+    App().pCAD = &cad;
+    App().strSurfaceFile = folder.root() + "/SURFACE1.TRI";
+    App().ProjectSettings.ModelSettings.strModelFile = App().strSurfaceFile;
+    WriteFile(App().strSurfaceFile, "model");
+    const int marked = Raw("", {{"373839", "1.000,2.000,-999.000"}}), empty = Raw("", {{"373839", "4,5,"}}),
+              level = Raw("", {{"373839", "7,8,9"}});
+    int row = 0;
+    for (int raw : {marked, empty, level}) {
+        grids.gridFeat.AddItem("");
+        grids.gridFeat.SetRowOutlineLevel(++row, 3);
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatRaw, std::to_string(raw));
+    }
+    grids.Shots().UpdateXYZStatus(1);
+    grids.Shots().UpdateXYZStatus(2);
+    grids.Shots().UpdateXYZStatus(3);
+    ASSERT_EQ(surface.pointSettings.size(), 3u);
+    EXPECT_EQ(surface.pointSettings[0].value, "1.000,2.000,-10000.000");
+    EXPECT_EQ(surface.pointSettings[1].value, "4.000,5.000,-10000.000");
+    EXPECT_EQ(surface.pointSettings[2].value, "7,8,9");
+
+    surface.pointSettings.clear();
+    surface.pointSettingAnswer = 1;
+    EXPECT_EQ(grids.Shots().PassPlacesToModel({marked, level, 99}), 2) << "the shots the model holds";
+    EXPECT_EQ(surface.pointSettings.size(), 2u);
+    EXPECT_EQ(surface.triangulations.size(), 1u);
     App().Tessel = nullptr;
     App().pCAD = nullptr;
 }

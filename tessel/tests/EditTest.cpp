@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "QueryFixture.h"
 #include "SurfaceSets.h"
@@ -177,9 +178,14 @@ TEST_F(EditTest, PointSettings) {
     const Case cases[] = {
         {2, 1, Variant(int32_t{0}), 2}, // point numbered 2 leaves the model
         {2, 3, Variant("1,0,9.5"), 0},  // a new level only
-        {2, 3, Variant("1.0005,0.0005,9.5"), 0}, {2, 3, Variant("1.5,0,9.5"), 1}, // moved: triangulate again
-        {2, 3, Variant("1e12,0,0"), -1},                                          // no position
-        {77, 1, Variant(int32_t{1}), -1},                                         // no such point
+        {2, 3, Variant("1.0005,0.0005,9.5"), 0},
+        {2, 3, Variant("1.5,0,9.5"), 1},  // moved: triangulate again
+        {2, 3, Variant("1e12,0,0"), -1},  // no position
+        {77, 1, Variant(int32_t{1}), -1}, // no such point
+        // Losing or gaining its level takes a point out of the mesh or back.
+        {3, 3, Variant("2,0,-10000"), 1},
+        {3, 3, Variant("2,0,-10000"), 0},
+        {3, 3, Variant("2,0,7"), 1},
     };
     for (const Case& c : cases) {
         Variant value = c.value;
@@ -189,6 +195,20 @@ TEST_F(EditTest, PointSettings) {
     EXPECT_TRUE(p.Has(kNonc));
     EXPECT_EQ(p.x, 1.5);
     EXPECT_EQ(p.z, 9.5);
+    // A point left out for want of a level comes back with one; one not to be
+    // modelled does not, though its level changes the mesh's answer.
+    PointRecord excluded = Points()[3];
+    excluded.Set(kExcl, true);
+    {
+        std::fstream points(PathOf("E.BXY"), std::ios::in | std::ios::out | std::ios::binary);
+        points.seekp(3 * sizeof excluded);
+        points.write(reinterpret_cast<const char*>(&excluded), sizeof excluded);
+    }
+    Variant level("3,0,8");
+    EXPECT_EQ(control.SetPointSetting2(model, 4, 3, level), 1);
+    EXPECT_FALSE(Points()[3].Has(kExcl));
+    EXPECT_EQ(control.SetPointSetting2(model, 2, 3, level), 1) << "moved";
+    EXPECT_EQ(control.SetPointSetting2(model, 2, 3, level), 0) << "out of the model, level as it was";
     Variant off(int32_t{0});
     EXPECT_EQ(control.SetPointSetting2(PathOf("NONE.TRI"), 1, 1, off), -1);
     EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));

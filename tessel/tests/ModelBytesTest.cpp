@@ -17,7 +17,8 @@ using namespace tessel_test;
 namespace {
 
 // Strings of points on a coarse grid (coincident points, cocircular ties) with
-// crossing breaklines, and excluded points.
+// crossing breaklines, and excluded points (a breakline passes over those of
+// its string).
 std::string TangledDump() {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> grid(0, 30);
@@ -66,7 +67,7 @@ TEST_F(ModelBytesTest, IndexedAndTriangulatedFilesKeepTheirBytes) {
          0x0658829ef81c8820ull, 0xf38241268c7062ceull, 0x8f93f9af4cc62394ull, 0xd8e16eb034b97805ull,
          0xfa098f6cd090e901ull},
         {"tangled breaklines", TangledDump(), 0x54a2df675de4e535ull, 0xcfd1d820a13a6e17ull,
-         0x1b26ecc2522b5753ull, 0xbc60ec79d003687dull, 0x0bf536856ec477d0ull, 0x13d2a4124b99bda4ull},
+         0x5360041e4ce0d28eull, 0xbc60ec79d003687dull, 0x0bf536856ec477d0ull, 0xc1ba179ac7ce209cull},
     };
     for (const PinnedModel& c : cases) {
         SCOPED_TRACE(c.name);

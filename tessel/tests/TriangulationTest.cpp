@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <set>
@@ -235,6 +236,55 @@ TEST_F(TriangulationTest, ExcludedPointsStayOutOfTheMesh) {
     EXPECT_TRUE(m.points[4].Has(kExcl));
     for (const auto& t : m.triangles)
         for (int32_t v : {t.pent1, t.pent2, t.pent3}) EXPECT_TRUE(v != 4 && v != 5);
+}
+
+// A string of four points at level 12 every 8 m between two rows of ground
+// points at level 11, staggered so that no segment of the string is a Delaunay
+// edge. A point of the string left out of the mesh (not modelled, or without a
+// level) is passed over: its neighbours are joined, as a string dumped without
+// it would be.
+TEST_F(TriangulationTest, ABreaklinePassesOverItsPointsLeftOut) {
+    // Each point of the string: "12" in the model, "out" not modelled, "-10000" without a level.
+    auto dump = [](const std::array<const char*, 4>& string, bool breakline = true) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 4; ++i) {
+            const std::string state = string[size_t(i)];
+            lines.push_back("\"BK1\"," + std::to_string(8 * i) + ",0," + (state == "out" ? "12" : state) +
+                            "," + std::to_string(i + 1) + ",S," + (state == "out" ? "1," : "0,") +
+                            (breakline ? "1" : "0"));
+        }
+        for (int i = 0; i < 3; ++i)
+            for (const char* y : {"3", "-3"})
+                lines.push_back("\"GS\"," + std::to_string(4 + 8 * i) + "," + y + ",11," +
+                                std::to_string(10 + 2 * i + (y[0] == '-')) + ",P,0,0");
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        std::array<const char*, 4> string;
+        std::vector<std::pair<int32_t, int32_t>> edges;
+    };
+    const Case cases[] = {
+        {"all in", {"12", "12", "12", "12"}, {{1, 2}, {2, 3}, {3, 4}}},
+        {"the second not modelled", {"12", "out", "12", "12"}, {{1, 3}, {3, 4}}},
+        {"the second without a level", {"12", "-10000", "12", "12"}, {{1, 3}, {3, 4}}},
+        {"both middle points left out", {"12", "out", "-10000", "12"}, {{1, 4}}},
+        {"the last left out", {"12", "12", "12", "out"}, {{1, 2}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Triangulate(dump(c.string)), 1);
+        SurfaceModel m = Load();
+        EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+        int found = 0;
+        for (auto [a, b] : c.edges) EXPECT_TRUE(EdgeIsBreakline(m, a, b, found)) << a << "-" << b;
+    }
+    // Without the breakline flags the ground's Delaunay edges cross the string:
+    // the cases above show segments forced, not found.
+    ASSERT_EQ(Triangulate(dump({"12", "12", "12", "12"}, false)), 1);
+    int found = 0;
+    EXPECT_FALSE(EdgeIsBreakline(Load(), 1, 2, found));
+    EXPECT_EQ(found, 0);
 }
 
 TEST_F(TriangulationTest, BreaklinesBecomeEdges) {

@@ -147,6 +147,16 @@ void SurfaceModelTools::FullTriangulation(bool& bFull, bool& bAskToReplay) {
     });
 }
 
+void SurfaceModelTools::MakeModelAfresh() {
+    if (!HasData(Model().strModelFile)) return;
+    bool full = true, ask = false; // the edit script is kept, not replayed
+    FullTriangulation(full, ask);
+    const std::string script = WithExtension(Model().strModelFile, "SCR");
+    if (!HasData(script)) return;
+    Surface().ReplayScript3(script, 1);
+    Redraw();
+}
+
 // The markers of the last triangulation, shown: the tool "xbls" ends ticked
 // and both marker layers thawed.
 void SurfaceModelTools::PlaceMarkers() {

@@ -105,6 +105,8 @@ public:
     // or triangulates the existing one again; lists the duplicates and
     // crossings, restores the display and replays the recorded triangle edits.
     void FullTriangulation(bool& bFull, bool& bAskToReplay);
+    // The main model made afresh from the survey, its triangle edits replayed.
+    void MakeModelAfresh() override;
     // Deletes the model files "TRI": bit 1 the main model, bit 2 the second surface.
     void RemoveTriangiulation(int iSurface);
     // "tooltri": the triangle display toggled; a first display triangulates.

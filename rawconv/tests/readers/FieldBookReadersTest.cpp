@@ -158,13 +158,26 @@ TEST(ConvertNikonAp700, RecordsAndComments) {
             {"records",
              Lines({"CO,Nikon RAW data format V2.00", "ST,ST1,,RO1,,1.550,,0.0000", "ST,ST2,,,,1.5",
                     "SS,101,1.6,12.345,123.4530,90.0000,,KERB", "MP,CP1,,100.0,200.0,10.0", "MX,CP2,,1,2,3",
-                    "CP,RO1,,1.6,25.0,0.0000,90.0000", "F1,xx", "CC,yy"}),
+                    "CP,RO1,,1.6,25.0,0.0000,90.0000", "XX,yy"}),
              Lines({"99=",   "",       "2=ST1",    "3=1.550",  "62=RO1",     "21=0.0000", "",
                     "2=ST2", "3=1.5",                                                                 //
                     "",      "5=101",  "4=KERB",   "6=1.6",    "7=123.4530", "8=90.0000", "9=12.345", //
-                    "",      "2=CP1",  "38=100.0", "37=200.0", "39=10.0",    "",          "2=CP2",
+                    "",      "5=CP1",  "38=100.0", "37=200.0", "39=10.0",    "",          "5=CP2",
                     "38=1",  "37=2",   "39=3", //
                     "",      "62=RO1", "6=1.6",    "7=0.0000", "8=90.0000",  "9=25.0"})},
+            // Every coordinate record is a point with its code: a known one (UP,
+            // RE) that no set-up occupies or sights and a calculated one (CC)
+            // coordinated points; a stake-out shot (SO) and a face-1 observation
+            // (F1) are read as a shot and a control observation.
+            {"other records of the published layout",
+             Lines({"UP,U1,,10.0,20.0,3.0,CP", "RE,R1,,11.0,21.0,,", "CC,C1,,12.0,22.0,5.0,PEG",
+                    "SO,104,,1.6000,20.0000,10.0000,90.0000,09:20:00,SET",
+                    "F1,RO1,1.600,25.000,0.0000,90.0000,09:14:03"}),
+             Lines({"",      "5=U1",   "4=CP",     "38=10.0",   "37=20.0",   "39=3.0",
+                    "",      "5=R1",   "38=11.0",  "37=21.0",   "39=",       "",
+                    "5=C1",  "4=PEG",  "38=12.0",  "37=22.0",   "39=5.0",    "",
+                    "5=104", "4=SET",  "6=1.6000", "7=10.0000", "8=90.0000", "9=20.0000",
+                    "",      "62=RO1", "6=1.600",  "7=0.0000",  "8=90.0000", "9=25.000"})},
             {"comments",
              Lines({"CO,/$spr=4.5", "CO,/mos9=12", "CO,/mos7=3", "CO,/$gir=0.5", "CO,/$hei=2",
                     "CO,/KERB/extra", "CO, /$gir=0.5", "CO,/$SPR=1"}),
@@ -179,7 +192,7 @@ TEST(ConvertNikonAp700, CoordinateOrderAsTheFileStatesIt) {
         RunNamed("ConvertNikonAp700", Lines({"CO,Coord Order: ENZ", "MP,CP1,,100.0,200.0,10.0"})).output;
     const std::string northingFirst =
         RunNamed("ConvertNikonAp700", Lines({"CO,Coord Order: NEZ", "MP,CP1,,200.0,100.0,10.0"})).output;
-    EXPECT_EQ(eastingFirst, Lines({"", "2=CP1", "38=100.0", "37=200.0", "39=10.0"}));
+    EXPECT_EQ(eastingFirst, Lines({"", "5=CP1", "38=100.0", "37=200.0", "39=10.0"}));
     EXPECT_EQ(stated, "99=\r\n" + eastingFirst);
     EXPECT_EQ(northingFirst, "99=\r\n" + eastingFirst);
 }
@@ -215,16 +228,18 @@ TEST(ConvertNikonAp700, APublishedLayoutFileConvertsWhole) {
     EXPECT_TRUE(run.result);
     EXPECT_TRUE(run.notes.empty()) << run.notes.front();
     EXPECT_EQ(run.output,
-              Lines({"99=",      "99=",    "99=",         "99=",                       //
-                     "",         "2=S1",   "38=5000.000", "37=2000.000", "39=100.000", //
-                     "",         "2=RO1",  "38=5050.000", "37=2075.000", "39=101.250", //
-                     "99=",                                                            //
-                     "",         "2=S1",   "3=1.550",     "62=RO1",      "21=0.0000",  //
-                     "",         "5=101",  "4=KERB",      "6=1.600",     "7=45.3000",  "8=90.1020",
+              Lines({"99=",      "99=",     "99=",     "99=",                                      //
+                     "",         "102=S1",  "4=STN",   "38=5000.000", "37=2000.000", "39=100.000", //
+                     "",         "102=RO1", "4=STN",   "38=5050.000", "37=2075.000", "39=101.250", //
+                     "99=",                                                                        //
+                     "",         "2=S1",    "3=1.550", "62=RO1",      "21=0.0000",                 //
+                     "",         "62=RO1",  "6=1.600", "7=0.0000",    "8=89.1200",   "9=90.139",   //
+                     "",         "5=101",   "4=KERB",  "6=1.600",     "7=45.3000",   "8=90.1020",
                      "9=12.345", "91=0.5", //
-                     "",         "5=102",  "4=KERB",      "6=1.600",     "7=60.1500",  "8=89.5510",
-                     "9=15.500", //
-                     "",         "62=RO1", "6=1.600",     "7=0.0000",    "8=89.1200",  "9=90.139"}));
+                     "",         "5=102",   "4=KERB",  "6=1.600",     "7=60.1500",   "8=89.5510",
+                     "9=15.500",                                                                 //
+                     "",         "62=RO1",  "6=1.600", "7=0.0000",    "8=89.1200",   "9=90.139", //
+                     "",         "5=201",   "4=PEG",   "38=5010.000", "37=2010.000", "39=100.500"}));
     // A station record that ends in an empty field is as whole.
     EXPECT_EQ(RunNamed("ConvertNikonAp700", Lines({"ST,S1,,RO1,,1.550,33.4124,0.0000,"})).output,
               Lines({"", "2=S1", "3=1.550", "62=RO1", "21=0.0000"}));

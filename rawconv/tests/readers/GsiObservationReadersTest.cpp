@@ -180,7 +180,7 @@ TEST(GsiLineRecordReaders, GroupC) {
                 L({W16(41, "5"), W16(42, "TR"), W16(43, "5")}), obs, obs,
                 L({W16(11, "ST"), W16(79, "A"), W16(88, "1500", '0'), W16(84, "1", '0'), W16(85, "2", '0'),
                    W16(86, "3", '0')}),
-                obs, point}),
+                obs}),
          Lines({"50=JOB12", "5=7",        "4=TR05",     "6=.000", "7=10.00000", "8=90.00000", "5=7",
                 "6=.000",   "7=10.00000", "8=90.00000", "2=ST",   "3=1.500",    "38=.001",    "37=.002",
                 "39=.003",  "5=7",        "4=RO",       "6=.000", "7=10.00000", "8=90.00000"})},
@@ -197,6 +197,29 @@ TEST(GsiLineRecordReaders, GroupC) {
          Lines({"2=S3", "38=1.000", "37=2.000", "39=.300"})},
     };
     ExpectCases(cases);
+}
+
+// A line of a point with its coordinates or observation that a reader's layout
+// writes nothing of (code 45 passes over point lines) is named, and so are
+// coordinates a station line holds that its rule does not write (code 53 reads
+// only the instrument height of a line that has one).
+TEST(GsiLineRecordReaders, APointTheLayoutDoesNotReadIsNamed) {
+    const std::string point =
+        L({W16(11, "P1"), W16(81, "1000", '0'), W16(82, "2000", '0'), W16(83, "300", '0')});
+    const std::string header =
+        Lines({L({W16(41, "1"), W16(42, "JOB12")}), L({W16(41, "2")}), L({W16(41, "3")}), L({W16(41, "4")})});
+    ConverterRun run = RunNamed("ConvertGsi45", header + Lines({point}));
+    EXPECT_EQ(run.output, Lines({"50=JOB12"}));
+    EXPECT_EQ(run.notes,
+              std::vector<std::string>{"line 5: point \"P1\" is not read in this reader's layout (a "
+                                       "line of its coordinates); it is left out"});
+    run = RunNamed(
+        "ConvertGsi53",
+        Lines({L({W16(11, "S1"), W16(84, "1000", '.'), W16(85, "2000", '.'), W16(88, "1500", '.')})}));
+    EXPECT_EQ(run.output, Lines({"2=S1", "3=1.500"}));
+    EXPECT_EQ(run.notes,
+              std::vector<std::string>{"line 1: the coordinates of point \"S1\" are not read in this "
+                                       "reader's layout; they are left out"});
 }
 
 TEST(GsiLineRecordReaders, CoordinateLists) {

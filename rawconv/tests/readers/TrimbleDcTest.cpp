@@ -65,13 +65,13 @@ TEST(TrimbleDc, V1070Layout) {
          {"50=JOB1",  "2=ST1",    "3=1.5",    "62=RO1",      "21=090.3000", "5=101",     "6=1.6",
           kAngles[0], kAngles[1], "9=12.315", "4=KERB",      "99=0.12",     "5=102",     "6=1.6",
           kAngles[0], kAngles[1], "9=4.97",   "91=1.2",      "95=LAMP",     "4=TREE C",  "99=CHECK",
-          "",         "5=101",    "4=KERB",   "37=1000.000", "38=2000.000", "39=10.500", "2=ST9",
+          "",         "5=101",    "4=KERB",   "37=1000.000", "38=2000.000", "39=10.500", "102=ST9",
           "37=1",     "38=2",     "39=3"}},
         {"a station mark 2 makes a station, the last code before the block",
          "ConvertTrimbleDc",
          0,
          {header, D9("1", "5", "KERB"), StationMarked(Dc("69  ", {"ST9", "1", "2", "3"}))},
-         {"5=1", "6=", kAngles[0], kAngles[1], "9=5.", "4=KERB", "", "2=ST9", "37=1", "38=2", "39=3"}},
+         {"5=1", "6=", kAngles[0], kAngles[1], "9=5.", "4=KERB", "", "102=ST9", "37=1", "38=2", "39=3"}},
         {"a deleted record and its note are gone; a second note is a note",
          "ConvertTrimbleDc",
          0,
@@ -110,7 +110,7 @@ TEST(TrimbleDc, V1070Layout) {
 
 TEST(TrimbleDc, EarlierLayout) {
     const ReaderCase cases[] = {
-        {"records in place, names by digits",
+        {"records in place; coordinates of points no set-up occupies are points",
          "ConvertTrimbleDc",
          1,
          {DcHeader(false), Dc("02KI", {"ST1", "", "", "", "1.550"}), Dc("07KI", {"", "RO1", "", "10"}),
@@ -118,8 +118,38 @@ TEST(TrimbleDc, EarlierLayout) {
           Dc("69KI", {"12A", "1", "2", "3"}), Dc("69KI", {"120", "4", "5", "6"}), Dc("10NM", {"JOB"}),
           Dc("13NM", {"NOTE"}), Dc("D9TP", {"", "X"})},
          {"2=ST1",    "3=1.55",   "62=RO1", "21=010.0000", "5=101",  "4=J",    "6=1.6",
-          kAngles[0], kAngles[1], "9=12.3", "2=12A",       "37=1",   "38=2",   "39=3",
+          kAngles[0], kAngles[1], "9=12.3", "5=12A",       "37=1",   "38=2",   "39=3",
           "5=120",    "37=4",     "38=5",   "39=6",        "50=JOB", "99=NOTE"}},
+        {"a coordinate record keeps its code; a station's is station information",
+         "ConvertTrimbleDc",
+         0,
+         {DcHeader(false), Dc("69KI", {"201", "1", "2", "", "MH"}), Dc("69KI", {"ST1", "3", "4", "5", "STN"}),
+          Dc("02KI", {"ST1", "", "", "", "1.550"})},
+         {"5=201", "4=MH", "37=1", "38=2", "39=", "102=ST1", "4=STN", "37=3", "38=4", "39=5", "2=ST1",
+          "3=1.55"}},
+    };
+    ExpectReaderCases(cases);
+}
+
+// The header's angle unit (character 41: 1 degrees, 2 gons, 4 mils): each
+// angle written in degrees, minutes and seconds.
+TEST(TrimbleDc, AnglesInTheHeadersUnit) {
+    auto header = [](char unit) {
+        std::string line = DcHeader(false);
+        line[40] = unit;
+        return line;
+    };
+    const ReaderCase cases[] = {
+        {"gons",
+         "ConvertTrimbleDc",
+         0,
+         {header('2'), Dc("07KI", {"", "RO1", "", "50"}), Dc("79TP", {"", "101", "12.3", "100", "50.5"})},
+         {"62=RO1", "21=045.0000", "5=101", "6=", "7=045.2700", "8=090.0000", "9=12.3"}},
+        {"mils",
+         "ConvertTrimbleDc",
+         0,
+         {header('4'), Dc("07KI", {"", "RO1", "", "800"}), Dc("79TP", {"", "101", "12.3", "1600", "808"})},
+         {"62=RO1", "21=045.0000", "5=101", "6=", "7=045.2700", "8=090.0000", "9=12.3"}},
     };
     ExpectReaderCases(cases);
 }

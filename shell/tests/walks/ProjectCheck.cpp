@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 namespace vn::walks {
 
@@ -48,6 +50,52 @@ bool Modelled(const SurveyPoint& point) {
     return point.live && !point.station && point.model > 0 && point.hasLevel;
 }
 
+// The places where the model's report says a breakline crossed another
+// ("crossing X Y at levels ..."): a segment through one need not be an edge.
+std::vector<std::pair<double, double>> ReportedCrossings(const std::string& report) {
+    std::vector<std::pair<double, double>> crossings;
+    for (std::size_t at = report.find("crossing "); at != std::string::npos;
+         at = report.find("crossing ", at + 1)) {
+        double x = 0, y = 0;
+        if (std::sscanf(report.c_str() + at, "crossing %lf %lf at levels", &x, &y) == 2)
+            crossings.push_back({x, y});
+    }
+    return crossings;
+}
+
+bool ThroughACrossing(const Place& a, const Place& b,
+                      const std::vector<std::pair<double, double>>& crossings) {
+    const double ax = a.x / 1000.0, ay = a.y / 1000.0, dx = (b.x - a.x) / 1000.0, dy = (b.y - a.y) / 1000.0;
+    const double length = std::hypot(dx, dy);
+    return std::any_of(crossings.begin(), crossings.end(), [&](const auto& c) {
+        const double t = ((c.first - ax) * dx + (c.second - ay) * dy) / (length * length);
+        return length > 0 && t >= 0 && t <= 1 &&
+               std::abs((c.first - ax) * dy - (c.second - ay) * dx) / length < 0.01;
+    });
+}
+
+// Every segment of a breakline between live shots of the model (the next such
+// shot along its string, an erased or levelless one passed over) is an edge
+// of the model, unless the model's report names a crossing on it.
+void CheckBreaklines(const ProjectState& state, std::vector<std::string>& problems) {
+    const SurfaceModel& model = state.surface;
+    const auto crossings = ReportedCrossings(model.report);
+    const SurveyPoint* last = nullptr;
+    for (const SurveyPoint& point : state.points) {
+        if (!Modelled(point) || point.pointFeature || point.stringHandle.empty()) continue;
+        if (last && (last->stringRow != point.stringRow || last->model != 2 || point.model != 2))
+            last = nullptr;
+        if (last && point.model == 2) {
+            const Place a = last->place(), b = point.place();
+            if (!model.edges.count(a < b ? std::pair{a, b} : std::pair{b, a}) &&
+                !ThroughACrossing(a, b, crossings))
+                problems.push_back("surface: the breakline segment " + Named(*last) + " - " + point.id +
+                                   " (" + a.Text() + " to " + b.Text() + ") is no edge of the model");
+        }
+        if (point.model == 2) last = &point;
+    }
+}
+
 void CheckSurface(const ProjectState& state, std::vector<std::string>& problems) {
     const SurfaceModel& model = state.surface;
     if (!model.exists) return;
@@ -55,17 +103,22 @@ void CheckSurface(const ProjectState& state, std::vector<std::string>& problems)
     for (const SurveyPoint& point : state.points)
         if (Modelled(point)) shots.insert(point.place());
     std::set<Plan> vertexPlans;
+    int strays = 0;
     for (const Place& vertex : model.vertices) {
         vertexPlans.insert(PlanOf(vertex));
-        if (!shots.count(vertex))
+        if (!shots.count(vertex) && ++strays <= 6)
             problems.push_back("surface: the model has a vertex at " + vertex.Text() +
                                " that is no live shot of the model (" + WhyNotAShot(state, vertex) + ")");
     }
+    if (strays > 6)
+        problems.push_back("surface: " + std::to_string(strays - 6) +
+                           " more vertices that are no live shot of the model");
     const std::set<Place> recorded(model.points.begin(), model.points.end());
     for (const SurveyPoint& point : state.points)
         if (Modelled(point) && recorded.count(point.place()) && !vertexPlans.count(PlanOf(point.place())))
             problems.push_back("surface: " + Named(point) + " at " + point.place().Text() +
                                " is a point of the model but a vertex of no triangle");
+    CheckBreaklines(state, problems);
 }
 
 const DrawnEntity* EntityOf(const ProjectState& state, const std::string& handle) {
@@ -120,7 +173,9 @@ void CheckDrawing(const ProjectState& state, const Expectations& expected,
                   std::vector<std::string>& problems) {
     std::set<std::string> liveHandles, pointLayers;
     for (const SurveyPoint& point : state.points) {
-        if (!point.live) continue;
+        // A point without coordinates (its set-up stands nowhere) is not drawn:
+        // the coordination names it.
+        if (!point.live || point.xyzText.empty()) continue;
         liveHandles.insert(point.handle);
         CheckDrawnPoint(state, expected, point, problems);
         if (const DrawnEntity* drawn = EntityOf(state, point.handle)) pointLayers.insert(drawn->layer);
@@ -184,6 +239,14 @@ std::vector<Written> CommaRecords(const std::string& path) {
     return records;
 }
 
+// A GENIO field of 15 characters: a negative value is "-" and its magnitude
+// right-justified in the other 14.
+std::string GenioField(const std::string& field) {
+    std::string text = Trimmed(field);
+    if (!text.empty() && text[0] == '-') text = "-" + Trimmed(text.substr(1));
+    return text;
+}
+
 // GENIO's point lines: three fields of 15 characters and the label; the
 // strings whose label starts with "*" are texts.
 std::vector<Written> GenioRecords(const std::string& path) {
@@ -193,11 +256,11 @@ std::vector<Written> GenioRecords(const std::string& path) {
         if (line.rfind("080,", 0) == 0) text = line.size() > 4 && line[4] == '*';
         if (text) continue;
         Written written;
-        if (line.size() < 45 || !Number(line.substr(0, 15), written.x) ||
-            !Number(line.substr(15, 15), written.y))
+        if (line.size() < 45 || !Number(GenioField(line.substr(0, 15)), written.x) ||
+            !Number(GenioField(line.substr(15, 15)), written.y))
             continue;
         if (written.x == 0 && written.y == 0) continue; // the end of a string
-        written.level = Trimmed(line.substr(30, 15));
+        written.level = GenioField(line.substr(30, 15));
         written.id = Trimmed(line.substr(45));
         records.push_back(written);
     }
@@ -211,16 +274,17 @@ void CheckWritten(const std::string& exportName, const std::vector<Written>& rec
                   const ProjectState& state, bool wholeSurvey, bool curves,
                   std::vector<std::string>& problems) {
     std::multimap<std::string, const SurveyPoint*> live;
+    std::multimap<Plan, const SurveyPoint*> livePlans;
     for (const SurveyPoint& point : state.points)
-        if (point.live) live.emplace(point.id, &point);
+        if (point.live && !point.xyzText.empty()) // one without coordinates has nothing to write
+            live.emplace(point.id, &point), livePlans.emplace(PlanOf(point.place()), &point);
     std::set<std::string> written;
     for (const Written& record : records) {
         written.insert(record.id);
         const Plan plan = PlanOf(PlaceOf(record.x, record.y, 0));
         const SurveyPoint* point = nullptr;
-        for (const auto& [id, candidate] : live)
-            if ((record.id.empty() || id == record.id) && PlanOf(candidate->place()) == plan)
-                point = candidate;
+        for (auto [at, end] = livePlans.equal_range(plan); at != end; ++at)
+            if (record.id.empty() || at->second->id == record.id) point = at->second;
         double level = 0;
         const bool hasLevel = Number(record.level, level);
         if (hasLevel && std::llround(level * 1000) == kMinus999)
@@ -269,43 +333,6 @@ bool RunExport(vn::test::StartedProgram& program, const std::string& line,
     return false;
 }
 
-void CheckDxf(const std::string& path, const ProjectState& state, bool triangles,
-              std::vector<std::string>& problems) {
-    cadengine::Document dxf;
-    cadengine::OpenDrawing(dxf, path);
-    std::set<std::vector<Place>> faces;
-    for (const auto& e : dxf.Model().entities) {
-        if (const auto* face = cadengine::As<cadengine::Face3DEntity>(e.get())) {
-            std::set<Place> corners;
-            for (const auto& c : face->corners) corners.insert(PlaceOf(c.x, c.y, c.z));
-            faces.insert(std::vector<Place>(corners.begin(), corners.end()));
-        }
-        if (const auto* point = cadengine::As<cadengine::PointEntity>(e.get());
-            point && std::llround(point->position.z * 1000) == kMinus999)
-            problems.push_back("DXF export: a point at " +
-                               PlaceOf(point->position.x, point->position.y, point->position.z).Text() +
-                               " with the level -999");
-        if (const auto* text = cadengine::As<cadengine::TextEntity>(e.get());
-            text && (Trimmed(text->text) == "-999.000" || Trimmed(text->text) == "-999"))
-            problems.push_back("DXF export: a label \"" + text->text + "\" on layer " + e->layer);
-    }
-    if (!triangles || !state.trianglesShown) return;
-    std::set<std::vector<Place>> shown;
-    for (const std::string& model : state.shownModels)
-        for (const auto& face : ReadSurfaceModel(model).shownFaces) shown.insert(face);
-    int missing = 0, extra = 0;
-    std::string example;
-    for (const auto& face : shown)
-        if (!faces.count(face) && ++missing == 1) example = "a triangle at " + face[0].Text();
-    for (const auto& face : faces)
-        if (!shown.count(face) && ++extra == 1 && example.empty()) example = "a face at " + face[0].Text();
-    if (missing || extra)
-        problems.push_back("DXF export: " + std::to_string(faces.size()) + " faces for the " +
-                           std::to_string(shown.size()) + " shown triangles of the models shown (" +
-                           std::to_string(missing) + " missing, " + std::to_string(extra) +
-                           " of no triangle; " + example + ")");
-}
-
 } // namespace
 
 Expectations ExpectationsOf(const ProjectState& start) {
@@ -343,6 +370,86 @@ std::vector<std::string> CheckCoordinateFile(const std::string& exportName, cons
     return problems;
 }
 
+std::vector<std::string> CheckDxfFile(const std::string& path, const ProjectState& state, bool triangles) {
+    std::vector<std::string> problems;
+    cadengine::Document dxf;
+    cadengine::OpenDrawing(dxf, path);
+    std::set<std::vector<Place>> faces;
+    for (const auto& e : dxf.Model().entities) {
+        if (const auto* face = cadengine::As<cadengine::Face3DEntity>(e.get())) {
+            std::set<Place> corners;
+            for (const auto& c : face->corners) corners.insert(PlaceOf(c.x, c.y, c.z));
+            faces.insert(std::vector<Place>(corners.begin(), corners.end()));
+        }
+        if (const auto* point = cadengine::As<cadengine::PointEntity>(e.get());
+            point && std::llround(point->position.z * 1000) == kMinus999)
+            problems.push_back("DXF export: a point at " +
+                               PlaceOf(point->position.x, point->position.y, point->position.z).Text() +
+                               " with the level -999");
+        if (const auto* text = cadengine::As<cadengine::TextEntity>(e.get());
+            text && (Trimmed(text->text) == "-999.000" || Trimmed(text->text) == "-999"))
+            problems.push_back("DXF export: a label \"" + text->text + "\" on layer " + e->layer);
+    }
+    if (!triangles || !state.trianglesShown) return problems;
+    std::set<std::vector<Place>> shown;
+    for (const std::string& model : state.shownModels)
+        for (const auto& face : ReadSurfaceModel(model).shownFaces) shown.insert(face);
+    int missing = 0, extra = 0;
+    std::string example;
+    for (const auto& face : shown)
+        if (!faces.count(face) && ++missing == 1) example = "a triangle at " + face[0].Text();
+    for (const auto& face : faces)
+        if (!shown.count(face) && ++extra == 1 && example.empty()) example = "a face at " + face[0].Text();
+    if (missing || extra)
+        problems.push_back("DXF export: " + std::to_string(faces.size()) + " faces for the " +
+                           std::to_string(shown.size()) + " shown triangles of the models shown (" +
+                           std::to_string(missing) + " missing, " + std::to_string(extra) +
+                           " of no triangle; " + example + ")");
+    return problems;
+}
+
+std::vector<std::string> CheckSurfaceIn3D(const ProjectState& state) {
+    if (!state.surface.exists) return {};
+    std::set<std::vector<Place>> drawn;
+    for (const auto& [handle, entity] : state.entities) {
+        std::vector<Place> corners = entity.places;
+        std::sort(corners.begin(), corners.end());
+        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+        if (corners.size() == 3) drawn.insert(corners);
+    }
+    int missing = 0;
+    std::string example;
+    for (const auto& face : state.surface.shownFaces)
+        if (!drawn.count(face) && ++missing == 1) example = face[0].Text();
+    if (!missing) return {};
+    return {"3D view: " + std::to_string(missing) + " of the " +
+            std::to_string(state.surface.shownFaces.size()) +
+            " triangles the plan shows are not drawn (a triangle at " + example + ")"};
+}
+
+std::vector<std::string> CheckVolumes(const ModelVolume& computed, const std::string& report, double datum) {
+    // The report's last volume, to whole cubic metres.
+    auto last = [&](const std::string& label, double& value) {
+        const std::size_t at = report.rfind(label);
+        return at != std::string::npos &&
+               std::sscanf(report.c_str() + at + label.size(), " : %lf", &value) == 1;
+    };
+    double above = 0, below = 0;
+    if (!last("Above Volume", above) || !last("Below Volume", below))
+        return {"volume: the report gives no volume to " + std::to_string(datum)};
+    std::vector<std::string> problems;
+    char text[200];
+    for (auto [name, got, wanted] :
+         {std::tuple{"above", above, computed.above}, {"below", below, computed.below}})
+        if (std::abs(got - wanted) > 1.0 + 0.001 * std::abs(wanted)) {
+            std::snprintf(text, sizeof text,
+                          "volume: %s the datum %.3f the report gives %.0f m3, the model's triangles %.1f m3",
+                          name, datum, got, wanted);
+            problems.push_back(text);
+        }
+    return problems;
+}
+
 std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const ProjectState& state,
                                       const Expectations& expected, const CheckScope& scope) {
     std::vector<std::string> problems = CheckState(state, expected, scope.unchecked);
@@ -369,7 +476,8 @@ std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const P
         fs::remove(dxf);
         program.run("saveas " + dxf);
         if (fs::exists(dxf))
-            CheckDxf(dxf, state, !scope.unchecked.count("triangles"), problems);
+            for (const std::string& problem : CheckDxfFile(dxf, state, !scope.unchecked.count("triangles")))
+                problems.push_back(problem);
         else
             problems.push_back("DXF export: nothing written");
     }

@@ -8,7 +8,10 @@
 //   none taken out of the model, none without a level, none at an old place);
 //   a live modelled shot the model holds a point record of is a vertex (or
 //   shares its place with one). A shot placed since the model was made may be
-//   missing: the only difference allowed from a full triangulation.
+//   missing: the only difference allowed from a full triangulation. Every
+//   breakline segment between live shots of the model is an edge of it, or
+//   its report names the crossing on it. Its volume to a datum is that of its
+//   own triangles (the walks' last step), and a 3D view draws its triangles.
 // - The drawing: every live point with a feature is drawn by its entity at
 //   its place on its feature's layer, a string's point is a vertex of its string's polyline, a point
 //   of a feature drawn with a symbol has its symbol there; no survey point is
@@ -56,6 +59,16 @@ std::vector<std::string> CheckState(const ProjectState& state, const Expectation
 // state; with wholeSurvey every live point must be in it.
 std::vector<std::string> CheckCoordinateFile(const std::string& exportName, const std::string& path,
                                              const ProjectState& state, bool wholeSurvey);
+// The problems of the drawing's DXF: a point at the level -999 or a label
+// "-999.000"; with triangles, its faces against the shown triangles of the
+// models shown (none missing, none of no triangle).
+std::vector<std::string> CheckDxfFile(const std::string& path, const ProjectState& state, bool triangles);
+// The surface a 3D view shows: every shown triangle of the model drawn as an
+// entity of the drawing (a face, or a closed line through its corners).
+std::vector<std::string> CheckSurfaceIn3D(const ProjectState& state);
+// A volume report's last volumes to the datum against those of the model's
+// own triangles (the report gives whole cubic metres).
+std::vector<std::string> CheckVolumes(const ModelVolume& computed, const std::string& report, double datum);
 // The problems of the exports written now, and of the state.
 std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const ProjectState& state,
                                       const Expectations& expected, const CheckScope& scope);

@@ -76,12 +76,14 @@ std::vector<SurveyPoint> ReadPoints(frmGrids& grids) {
     std::vector<SurveyPoint> points;
     std::string feature, stringHandle;
     bool pointFeature = false;
+    int stringRow = 0;
     for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
         const int level = feat.RowOutlineLevel(row);
         if (level == 2) {
             feature = feat.TextMatrix(row, FieldOrder.FeatID);
             pointFeature = feat.TextMatrix(row, FieldOrder.FeatModel) == "P";
             stringHandle = pointFeature ? "" : feat.TextMatrix(row, FieldOrder.FeatHandle);
+            stringRow = row;
         }
         if (level != 3) continue;
         SurveyPoint point;
@@ -90,6 +92,7 @@ std::vector<SurveyPoint> ReadPoints(frmGrids& grids) {
         point.featureRow = row;
         point.handle = feat.TextMatrix(row, FieldOrder.FeatHandle);
         point.stringHandle = stringHandle;
+        point.stringRow = stringRow;
         point.pointFeature = pointFeature;
         point.model = static_cast<int>(vb::Val(feat.TextMatrix(row, FieldOrder.FeatModel)));
         point.rawRow = static_cast<int>(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
@@ -192,10 +195,44 @@ SurfaceModel ReadSurfaceModel(const std::string& file) {
                 model.vertices.insert(model.points[static_cast<std::size_t>(pent - 1)]);
             if (auto place = placeOf(pent)) corners.push_back(*place);
         }
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const Place& a = corners[i];
+            const Place& b = corners[(i + 1) % corners.size()];
+            model.edges.insert(a < b ? std::pair{a, b} : std::pair{b, a});
+        }
         std::sort(corners.begin(), corners.end());
         if (!t.Has(TESSELLib::kFlax)) model.shownFaces.insert(corners);
     }
+    if (const std::string report = SetFile(file, ".RPT"); fs::exists(report)) {
+        std::ifstream in(report, std::ios::binary);
+        model.report.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     return model;
+}
+
+ModelVolume VolumeOf(const SurfaceModel& model, double datum) {
+    ModelVolume volume;
+    for (const std::vector<Place>& face : model.shownFaces) {
+        if (face.size() != 3) continue;
+        auto at = [](long long mm) { return mm / 1000.0; };
+        const double area = std::abs((at(face[1].x) - at(face[0].x)) * (at(face[2].y) - at(face[0].y)) -
+                                     (at(face[2].x) - at(face[0].x)) * (at(face[1].y) - at(face[0].y))) /
+                            2.0;
+        double h[3] = {at(face[0].z) - datum, at(face[1].z) - datum, at(face[2].z) - datum};
+        std::sort(h, h + 3);
+        const double total = area * (h[0] + h[1] + h[2]) / 3.0;
+        // Each triangle split at the datum exactly: the surface is a plane over it.
+        double above = total;
+        if (h[2] <= 0)
+            above = 0;
+        else if (h[0] < 0)
+            above = h[1] > 0 ? total - area * h[0] * h[0] * h[0] / (3.0 * (h[1] - h[0]) * (h[2] - h[0]))
+                             : area * h[2] * h[2] * h[2] / (3.0 * (h[2] - h[1]) * (h[2] - h[0]));
+        volume.planArea += area;
+        volume.above += above;
+        volume.below += above - total;
+    }
+    return volume;
 }
 
 ProjectState ReadProject(vn::test::StartedProgram& program) {

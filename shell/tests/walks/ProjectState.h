@@ -36,6 +36,7 @@ struct SurveyPoint {
     int featureRow = 0, rawRow = 0;
     std::string handle;        // the drawing entity of the point
     std::string stringHandle;  // the string's polyline ("" for a point feature)
+    int stringRow = 0;         // the feature row of its string
     bool pointFeature = false; // a point of a "P" string
     int model = 0;             // 0 out of the surface, 1 in, 2 breakline
     bool live = false;         // neither erased nor deleted
@@ -50,7 +51,15 @@ struct SurfaceModel {
     std::vector<Place> points;               // every point record, in order (the frame's apart)
     std::set<Place> vertices;                // the points of the triangles in use
     std::set<std::vector<Place>> shownFaces; // those not hidden
+    std::set<std::pair<Place, Place>> edges; // of the triangles in use, the lesser place first
+    std::string report;                      // its report file as it stands
 };
+
+// The volume of the shown triangles to a datum, as a volume report gives it.
+struct ModelVolume {
+    double planArea = 0, above = 0, below = 0;
+};
+ModelVolume VolumeOf(const SurfaceModel& model, double datum);
 
 // One drawing entity as the check reads it.
 struct DrawnEntity {

@@ -3,7 +3,10 @@
 #include "core/CommandTable.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <random>
+#include <set>
 
 namespace vn::walks {
 
@@ -39,32 +42,112 @@ const char* KindName(Kind kind) {
     return "";
 }
 
-bool Undoable(const Recipe& recipe) {
+vn::UndoClass ClassOf(const Recipe& recipe) {
+    if (NoScriptLine(recipe.Command())) return vn::UndoClass::Undoable;
     const vn::CommandRow* row = vn::FindCommandRow(recipe.Command().Keyword());
-    return recipe.Command().NoScriptLine() || (row && row->undo == vn::UndoClass::Undoable);
+    return row ? row->undo : vn::UndoClass::Undoable;
+}
+
+bool Undoable(const Recipe& recipe) {
+    return ClassOf(recipe) == vn::UndoClass::Undoable;
 }
 
 void Add(Walk& walk, const Step& step, Compare compare = Compare::None, bool command = false) {
-    walk.steps.push_back({step, compare, command});
+    walk.steps.push_back({step, compare, command, false, false});
 }
 
-void AddRecipe(Walk& walk, const Recipe& recipe) {
+void AddRecipe(Walk& walk, const Recipe& recipe, bool command = true) {
     for (std::size_t i = 0; i < recipe.steps.size(); ++i)
-        Add(walk, recipe.steps[i], Compare::None, i + 1 == recipe.steps.size());
+        Add(walk, recipe.steps[i], Compare::None, command && i + 1 == recipe.steps.size());
+}
+
+Step Typed(const std::string& line) {
+    return Step{line, {}, {}};
 }
 
 class Planner {
 public:
-    Planner(const Recipes& recipes, std::uint32_t seed) : recipes_(recipes), random_(seed) {
+    Planner(const Recipes& recipes, const WalkPlanOptions& options)
+        : recipes_(recipes), options_(options), random_(options.seed) {
         for (const Recipe& view : recipes.views)
             for (const Recipe& toggle : recipes.toggles) pairs_.push_back({&view, &toggle});
         std::shuffle(pairs_.begin(), pairs_.end(), random_);
+        offset_ = random_() % 97;
+        for (const ProjectKind& kind : ProjectKindsFor(options.seed, 1.0, true))
+            if (std::count(options.kinds.begin(), options.kinds.end(), kind.name))
+                names_[kind.name] = NamesOf(kind);
+    }
+
+    std::vector<Walk> Plan() {
+        std::vector<Walk> walks;
+        std::size_t place = 0;
+        for (const auto& [keyword, list] : recipes_.walks)
+            for (std::size_t i = 0; i < list.size(); ++i, ++place) {
+                const std::string name = list.size() > 1 ? keyword + "." + std::to_string(i + 1) : keyword;
+                for (Kind kind : KindsFor(list[i], place)) walks.push_back(Sequence(list[i], name, kind));
+                if (options_.rounds > 0 && Undoable(list[i]))
+                    for (int round = 0; round < options_.rounds; ++round)
+                        walks.push_back(
+                            UndoInside(list[i], name, place + static_cast<std::size_t>(round), round));
+            }
+        PlanEdits(walks);
+        PlanSurveySteps(walks);
+        return walks;
+    }
+
+    // The walk a "known" or "refused" line's name gives ("ninsert/reprocess",
+    // "erase+unerase", "open: th=99"), when the plan can make it.
+    std::optional<Walk> Named(const std::string& start) {
+        const std::size_t slash = start.find('/');
+        if (slash == std::string::npos) return std::nullopt;
+        std::string keyword = start.substr(0, slash);
+        std::size_t index = 0;
+        if (const std::size_t dot = keyword.find('.'); dot != std::string::npos) {
+            index = static_cast<std::size_t>(std::stoi(keyword.substr(dot + 1))) - 1;
+            keyword = keyword.substr(0, dot);
+        }
+        const auto list = recipes_.walks.find(keyword);
+        if (list == recipes_.walks.end() || index >= list->second.size()) return std::nullopt;
+        const std::string name = start.substr(0, slash);
+        for (Kind kind : kKinds) {
+            Walk walk = Sequence(list->second[index], name, kind);
+            if (NamesWalk(start, walk.name)) return walk;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const ProjectNames& Names(const std::string& kind) { return names_.at(kind); }
+
+    ProjectNames NamesOf(const ProjectKind& kind) const {
+        ProjectNames names;
+        names.station = "S1";
+        if (!kind.site) {
+            names.shot = recipes_.shot;
+            names.breakline = recipes_.dayBreakline;
+            names.shift = recipes_.dayShift;
+            names.datum = recipes_.dayDatum;
+            return names;
+        }
+        const vn::test::GeneratedSite& site = *kind.site;
+        names.shot = *kind.shot;
+        names.datum = site.datum;
+        for (const auto& shot : site.survey.shots)
+            if (!site.breaklines.empty() && shot.code == site.breaklines.front())
+                names.breakline.push_back(Pick{shot.e, shot.n, 0, false});
+        const auto [west, east] = std::minmax_element(site.survey.shots.begin(), site.survey.shots.end(),
+                                                      [](const auto& a, const auto& b) { return a.e < b.e; });
+        for (const auto* shot : {&*west, &*east}) {
+            names.shift.push_back(Pick{shot->e, shot->n, 0, false});
+            names.shift.push_back(Pick{shot->e + 100, shot->n + 100, 0, false});
+        }
+        return names;
     }
 
     Walk Sequence(const Recipe& recipe, const std::string& name, Kind kind) {
-        Walk walk{name + "/" + KindName(kind), {}, false};
+        Walk walk{name + "/" + KindName(kind), "day", {}, false, false};
         if (kind == Kind::Select) {
-            const Recipe& selection = Pick(recipes_.selections);
+            const Recipe& selection = recipes_.selections[random_() % recipes_.selections.size()];
             for (const Step& step : selection.steps) Add(walk, step);
             walk.userSelection = true;
             walk.name = name + "/after " + selection.name;
@@ -73,32 +156,33 @@ public:
         switch (kind) {
         case Kind::Undo: {
             const auto [view, toggle] = pairs_[nextPair_++ % pairs_.size()];
-            Add(walk, Step{"undo", {}, {}}, Compare::BeforeRecipe);
+            Add(walk, Typed("undo"), Compare::BeforeRecipe);
             for (const Step& step : view->steps) Add(walk, step, Compare::BeforeRecipe);
             for (const Step& step : toggle->steps) Add(walk, step);
-            Add(walk, Step{"redo", {}, {}}, Compare::AfterRecipe);
+            Add(walk, Typed("redo"), Compare::AfterRecipe);
             walk.name = name + "/undo " + view->name + " " + toggle->name + " redo";
+            walk.throughUndo = true;
             break;
         }
         case Kind::Alone:
         case Kind::Select:
             break;
         case Kind::Reprocess:
-            Add(walk, Step{"reprocess", {}, {}}, Compare::AfterRecipeRebuilt);
+            Add(walk, Typed("reprocess"), Compare::AfterRecipeRebuilt);
             break;
         case Kind::Comps:
-            Add(walk, Step{"comps", {}, {}});
+            Add(walk, Typed("comps"));
             break;
         case Kind::Tri:
-            Add(walk, Step{"tri", {}, {}});
+            Add(walk, Typed("tri"));
             break;
         case Kind::FullTri:
-            Add(walk, Step{"toolfulltri", {}, {}}, Compare::SurfaceAfterRecipe);
+            Add(walk, Typed("toolfulltri"), Compare::SurfaceAfterRecipe);
             break;
         case Kind::Reopen:
             // Saved under a name of its own: a command may have left a project of no name.
-            Add(walk, Step{"saveas Reopened.VN5", {}, {}});
-            Add(walk, Step{"open Reopened.VN5", {}, {}}, Compare::AfterRecipe);
+            Add(walk, Typed("saveas Reopened.VN5"));
+            Add(walk, Typed("open Reopened.VN5"), Compare::AfterRecipe);
             break;
         case Kind::Exports:
             for (const Recipe& out : recipes_.exports)
@@ -108,63 +192,177 @@ public:
         return walk;
     }
 
+    // [E, C, undo, redo] or [E, C, undo, D, redo], D of the undo classes in
+    // turn: a look (a view or an export) keeps the redo; an edit or a command
+    // that empties the undo list ends it, and the redo is then refused.
+    Walk UndoInside(const Recipe& recipe, const std::string& name, std::size_t place, int round) {
+        // The first round on the day's project; the others on the kinds in turn.
+        const std::string kind = round > 0 && recipe.Portable()
+                                     ? options_.kinds[(place + offset_) % options_.kinds.size()]
+                                     : "day";
+        const ProjectNames& names = Names(kind);
+        Walk walk{name + "/", kind, {}, false, true};
+        for (const Step& step : vn::test::ParseRecipe(WithNames(kEarlierEdit, names))) Add(walk, step);
+        walk.steps.back().earlierEdit = true;
+        AddRecipe(walk, recipe);
+        Add(walk, Typed("undo"), Compare::BeforeRecipe);
+        const int between = static_cast<int>((place + offset_) % 4);
+        const char* const kBetween[] = {"", "exportxyz between.xyz", kLaterEdit, "tri"};
+        walk.name += between == 0 ? "undo redo" : std::string("undo ") + kBetweenNames[between] + " redo";
+        if (between > 0)
+            for (const Step& step : vn::test::ParseRecipe(WithNames(kBetween[between], names)))
+                Add(walk, step, between == 1 ? Compare::BeforeRecipe : Compare::None);
+        Add(walk, Typed("redo"), between <= 1 ? Compare::AfterRecipe : Compare::None);
+        walk.steps.back().refusalExpected = between > 1;
+        if (kind != "day") walk.name = kind + ": " + walk.name;
+        return walk;
+    }
+
     // The kinds a recipe may be walked in, turned by the recipe's place and the seed.
-    std::vector<Kind> KindsFor(const Recipe& recipe, std::size_t place, int rounds) {
+    std::vector<Kind> KindsFor(const Recipe& recipe, std::size_t place) {
+        if (options_.rounds == 0) return {Kind::Alone};
         std::vector<Kind> kinds;
         for (Kind kind : kKinds)
             if (kind != Kind::Undo || Undoable(recipe)) kinds.push_back(kind);
         std::vector<Kind> chosen;
-        if (rounds == 0) return {Kind::Alone};
-        const std::size_t start = place + offset_;
-        for (int i = 0; i < rounds && i < static_cast<int>(kinds.size()); ++i)
-            chosen.push_back(kinds[(start + static_cast<std::size_t>(i)) % kinds.size()]);
+        for (int i = 0; i < options_.rounds && i < static_cast<int>(kinds.size()); ++i)
+            chosen.push_back(kinds[(place + offset_ + static_cast<std::size_t>(i)) % kinds.size()]);
         return chosen;
     }
 
-    std::size_t Offset() {
-        if (!offsetSet_) offset_ = random_() % 97, offsetSet_ = true;
-        return offset_;
+    std::string ValueOf(const Edit& edit) {
+        if (edit.values.empty()) return "";
+        return edit.values[(valueTurn_[edit.name]++ + options_.seed) % edit.values.size()];
     }
 
-private:
-    const Recipe& Pick(const std::vector<Recipe>& from) { return from[random_() % from.size()]; }
+    static std::string Titled(const Edit& edit, const std::string& value) {
+        return value.empty() ? edit.name : edit.name + "(" + value + ")";
+    }
+
+    // Every ordered pair of the edits of one shot on the day's project (the
+    // second acting on the shot as the first left it), and each edit alone on
+    // every other kind, each then triangulated afresh.
+    void PlanEdits(std::vector<Walk>& walks) {
+        if (std::count(options_.kinds.begin(), options_.kinds.end(), "day"))
+            for (const Edit& first : recipes_.edits)
+                for (const Edit& second : recipes_.edits) {
+                    const std::string v1 = ValueOf(first), v2 = ValueOf(second);
+                    Walk walk{Titled(first, v1) + "+" + Titled(second, v2), "day", {}, false, false};
+                    ProjectNames names = Names("day");
+                    AddRecipe(walk, first.For(names, v1), false);
+                    names.shot = first.After(names.shot);
+                    AddRecipe(walk, second.For(names, v2), false);
+                    Add(walk, Typed("toolfulltri"), Compare::SurfaceAfterRecipe);
+                    walk.steps[walk.steps.size() - 2].recipeCommand = true;
+                    walks.push_back(walk);
+                }
+        // Each edit on the generated kinds in turn (on every kind with more
+        // rounds), after the edit the recipes say it follows.
+        std::vector<std::string> generated;
+        for (const std::string& kind : options_.kinds)
+            if (kind != "day") generated.push_back(kind);
+        std::size_t turn = offset_;
+        for (const Edit& edit : recipes_.edits)
+            for (int round = 0; round < std::max(1, options_.rounds) && !generated.empty(); ++round) {
+                if (NamesTheDay(edit.text)) break; // an edit at the day's places
+                const std::string& kind = generated[turn++ % generated.size()];
+                const std::string value = ValueOf(edit);
+                ProjectNames names = Names(kind);
+                Walk walk{kind + ": " + Titled(edit, value), kind, {}, false, false};
+                if (const auto before = recipes_.editAfter.find(edit.name);
+                    before != recipes_.editAfter.end())
+                    for (const Edit& first : recipes_.edits)
+                        if (first.name == before->second) {
+                            AddRecipe(walk, first.For(names, ValueOf(first)), false);
+                            names.shot = first.After(names.shot);
+                            walk.name = kind + ": " + first.name + "+" + Titled(edit, value);
+                        }
+                AddRecipe(walk, edit.For(names, value));
+                Add(walk, Typed("toolfulltri"), Compare::SurfaceAfterRecipe);
+                walks.push_back(walk);
+            }
+    }
+
+    // Each step over the whole survey, each of its values, on the kinds in turn.
+    void PlanSurveySteps(std::vector<Walk>& walks) {
+        std::size_t turn = offset_;
+        for (const Edit& step : recipes_.surveySteps) {
+            const std::vector<std::string> values =
+                step.values.empty() ? std::vector<std::string>{""} : step.values;
+            for (const std::string& value : values)
+                for (int round = 0; round < std::max(1, options_.rounds); ++round) {
+                    const std::string& kind = options_.kinds[turn++ % options_.kinds.size()];
+                    const ProjectNames& names = Names(kind);
+                    if (step.text.find("BREAKLINE") != std::string::npos && names.breakline.empty()) continue;
+                    if (step.text.find("free.") != std::string::npos && kind == "day")
+                        continue; // a generated site's
+                    Walk walk{kind + ": " + Titled(step, value), kind, {}, false, false};
+                    AddRecipe(walk, step.For(names, value));
+                    Add(walk, Typed("toolfulltri"), Compare::SurfaceAfterRecipe);
+                    walks.push_back(walk);
+                }
+        }
+    }
+
+    static constexpr const char* kEarlierEdit = "surveypt << GS @ FREE";
+    static constexpr const char* kLaterEdit = "select JUSTWINDOW WINDOW ; rclick Adjust Level << +0.010";
+    static constexpr const char* kBetweenNames[] = {"", "exportxyz", "Adjust Level", "tri"};
 
     const Recipes& recipes_;
+    const WalkPlanOptions& options_;
     std::mt19937 random_;
     std::vector<std::pair<const Recipe*, const Recipe*>> pairs_;
     std::size_t nextPair_ = 0, offset_ = 0;
-    bool offsetSet_ = false;
+    std::map<std::string, ProjectNames> names_;
+    std::map<std::string, std::size_t> valueTurn_;
 };
+
+// The share of a walk: the day's walks in turn, a generated kind's all in one.
+int ShareOf(const Walk& walk, std::size_t index, const WalkPlanOptions& options) {
+    if (walk.kind == "day") return static_cast<int>(index % static_cast<std::size_t>(options.shards));
+    const auto at = std::find(options.kinds.begin(), options.kinds.end(), walk.kind);
+    return static_cast<int>(static_cast<std::size_t>(at - options.kinds.begin()) %
+                            static_cast<std::size_t>(options.shards));
+}
+
+std::vector<Walk> AllWalks(const Recipes& recipes, const WalkPlanOptions& options) {
+    Planner planner(recipes, options);
+    std::vector<Walk> walks = planner.Plan();
+    // The walks the known and refused lines name, whatever the seed chose.
+    for (const auto* lines : {&recipes.known, &recipes.refusals})
+        for (const auto& line : *lines) {
+            const std::string& start = line.first;
+            const bool planned = std::any_of(walks.begin(), walks.end(),
+                                             [&](const Walk& walk) { return NamesWalk(start, walk.name); });
+            if (!planned)
+                if (std::optional<Walk> named = planner.Named(start)) walks.push_back(*named);
+        }
+    return walks;
+}
 
 } // namespace
 
 std::vector<Walk> PlanWalks(const Recipes& recipes, const WalkPlanOptions& options) {
-    Planner planner(recipes, options.seed);
-    planner.Offset();
-    std::vector<Walk> walks;
-    std::size_t place = 0;
-    for (const auto& [keyword, list] : recipes.walks)
-        for (std::size_t i = 0; i < list.size(); ++i, ++place) {
-            const std::string name = list.size() > 1 ? keyword + "." + std::to_string(i + 1) : keyword;
-            for (Kind kind : planner.KindsFor(list[i], place, options.rounds))
-                walks.push_back(planner.Sequence(list[i], name, kind));
-        }
-    // Every ordered pair of the edits of one shot (the second acting on the
-    // shot as the first left it), then a full triangulation.
-    for (const Edit& first : recipes.edits)
-        for (const Edit& second : recipes.edits) {
-            Walk walk{first.name + "+" + second.name, {}, false};
-            AddRecipe(walk, first.For(recipes.shot));
-            AddRecipe(walk, second.For(first.After(recipes.shot)));
-            Add(walk, Step{"toolfulltri", {}, {}}, Compare::SurfaceAfterRecipe);
-            walks.push_back(walk);
-        }
+    std::vector<Walk> walks = AllWalks(recipes, options);
     if (options.shards <= 1) return walks;
     std::vector<Walk> share;
     for (std::size_t i = 0; i < walks.size(); ++i)
-        if (static_cast<int>(i % static_cast<std::size_t>(options.shards)) == options.shard)
-            share.push_back(walks[i]);
+        if (ShareOf(walks[i], i, options) == options.shard) share.push_back(walks[i]);
     return share;
+}
+
+std::vector<std::string> LinesNamingNoWalk(const Recipes& recipes, const WalkPlanOptions& options) {
+    WalkPlanOptions all = options;
+    all.shards = 1;
+    const std::vector<Walk> walks = AllWalks(recipes, all);
+    std::vector<std::string> unnamed;
+    for (const auto* lines : {&recipes.known, &recipes.refusals})
+        for (const auto& [name, why] : *lines)
+            if (const std::string& start = name;
+                std::none_of(walks.begin(), walks.end(),
+                             [&](const Walk& walk) { return NamesWalk(start, walk.name); }))
+                unnamed.push_back(start);
+    return unnamed;
 }
 
 } // namespace vn::walks

@@ -1,64 +1,78 @@
 #pragma once
 // The walks' recipes (testdata/walks/recipes): what each row of the command
-// table needs to run on the day's project, the rows not walked with the
-// reason, and the groups the generated sequences draw from (view commands,
-// display toggles, selection commands, exports, edits of one shot).
+// table needs to run on a project, the rows not walked with the reason, the
+// groups the generated sequences draw from (view commands, display toggles,
+// selection commands, exports, edits of one shot, steps over the whole
+// survey), the values the edits take in turn, and the walks that are refused
+// by their purpose or fail by a fault not yet mended.
 //
-// A recipe is one or more steps, the last the command walked, those before it
-// its scene. A step is a command line, its answers after "<<" and its picks
-// after "@", each list split by "|":
+// A recipe is one or more steps in the tests' one recipe form
+// (testsupport/RecipeSteps.h), the last the command walked, those before it
+// its scene:
 //     surveypt << GS @ 5092,8019.7,43.78
-// "unchecked KEYWORD: PART, PART: REASON" names the parts of the check a
-// command puts out of reach by its purpose.
-// Three steps are no command: "properties ID NEWID", the Survey Properties
+// Some steps are no command: "properties ID NEWID", the Survey Properties
 // pane's Point ID box of point ID typed as NEWID and left; "gridclick ID",
 // the point's row of the feature grid clicked (made current and selected);
 // "rawclick ID", its shot's row of the raw grid clicked (the row a raw-grid
-// edit such as "gridedit" works on).
+// edit such as "gridedit" works on); "movestation ID DE,DN,DZ", the project's
+// station file written again as "moved.stn" with the station moved.
+#include "testsupport/RecipeSteps.h"
+
 #include <map>
 #include <string>
 #include <vector>
 
 namespace vn::walks {
 
-struct Pick {
-    double x = 0, y = 0, z = 0;
-    bool hasZ = false;
-};
+using Pick = vn::test::RecipePick;
+using Step = vn::test::RecipeStep;
+using vn::test::PickText;
 
-struct Step {
-    std::string line;
-    std::vector<std::string> answers;
-    std::vector<Pick> picks;
-    // A step that is no command line: the pane edit "properties ID NEWID" or
-    // the click "gridclick ID" on a point's row of the feature grid, or
-    // "rawclick ID" on its shot's row of the raw grid.
-    bool NoScriptLine() const {
-        return line.rfind("properties ", 0) == 0 || line.rfind("gridclick ", 0) == 0 ||
-               line.rfind("rawclick ", 0) == 0;
-    }
-    std::string Keyword() const { return line.substr(0, line.find(' ')); }
-};
+// Whether the step is one of the no-command steps above.
+bool NoScriptLine(const Step& step);
 
 struct Recipe {
     std::string name; // the keyword of its row (or the group entry's name)
     std::vector<Step> steps;
     const Step& Command() const { return steps.back(); }
+    // Whether the recipe acts on any project: none of its steps holds a pick
+    // or names a point or place of the day's project (a number of four
+    // digits or more). Other recipes are walked on the day's project only.
+    bool Portable() const;
 };
 
-// The shot the edits of one shot act on: its id and plan place. An edit's
-// steps name it by SHOT (its id), XY ("x,y") and WINDOW (a window round it,
-// as "select JUSTWINDOW" takes it); an edit that renames, moves or places a
-// shot says what it acts on afterwards ("=> ID at X,Y").
+// What a project gives the recipes' names: the shot the edits of one shot
+// act on (SHOT its id, XY its place, WINDOW a window round it, as "select
+// JUSTWINDOW" takes it, NEAR a place 2 m north-east of it, FREE a place 3 m
+// east of it at the datum, with its level), the picks of its first
+// breakline's points (BREAKLINE), two pairs of picks moving the survey 100 m
+// east and north (SHIFT, as "transform" takes them), its first station
+// (STATION) and a level through its middle (DATUM).
 struct Shot {
     std::string id;
     double x = 0, y = 0;
 };
+struct ProjectNames {
+    Shot shot;
+    std::vector<Pick> breakline;
+    std::vector<Pick> shift;
+    std::string station;
+    double datum = 0;
+};
+std::string WithNames(const std::string& text, const ProjectNames& names);
+// Whether a text names a point or place of the day's project: a number of
+// four digits or more standing alone.
+bool NamesTheDay(const std::string& text);
 
+// An edit of one shot or a step over the whole survey, as written: its steps
+// with the project's names and, where it takes one, VALUE; an edit that
+// renames, moves or places the shot says what it acts on afterwards ("=> ID
+// at X,Y").
 struct Edit {
-    std::string name, text; // the steps as written, with the shot's names
-    std::string leaves;     // "ID at X,Y" as written; empty: the shot stays as it was
-    Recipe For(const Shot& shot) const;
+    std::string name, text;
+    std::string leaves;              // "ID at X,Y" as written; empty: the shot stays as it was
+    std::vector<std::string> values; // the values VALUE takes in turn (none: no VALUE)
+    Recipe For(const ProjectNames& names, const std::string& value = "") const;
     // The shot the next edit acts on.
     Shot After(const Shot& shot) const;
 };
@@ -67,10 +81,20 @@ struct Recipes {
     std::map<std::string, std::vector<Recipe>> walks; // by keyword
     std::map<std::string, std::string> skips;         // keyword -> why it is not walked
     std::vector<Recipe> views, toggles, selections, exports;
-    std::vector<Edit> edits;
-    Shot shot; // the shot the edits act on
-    // The start of a walk's name ("roads.1/undo") -> the issue that mends it.
+    std::vector<Edit> edits;       // edits of one shot, walked in pairs
+    std::vector<Edit> surveySteps; // steps over the whole survey, walked on every project
+    // The edit an edit follows when walked alone ("unerase" after "erase").
+    std::map<std::string, std::string> editAfter;
+    Shot shot; // the day's shot the edits act on
+    // The day's names the recipes' "name" lines give: BREAKLINE, SHIFT, DATUM.
+    std::vector<Pick> dayBreakline, dayShift;
+    double dayDatum = 0;
+    // The start of a walk's name ("roads.1/undo") -> the fault it fails by.
     std::map<std::string, std::string> known;
+    // The start of a walk's name -> why a step of it is refused: the work
+    // asked is wrong there, or needs what the project or a fresh installation
+    // does not have. Any other walk fails at a refused step.
+    std::map<std::string, std::string> refusals;
     // A command after which a part of the check no longer holds by the
     // command's own purpose (an explode of the whole drawing asked for): the
     // part ("drawing", "symbols") left unchecked for the rest of the walk.
@@ -78,13 +102,22 @@ struct Recipes {
     std::vector<std::string> errors; // lines that could not be read
     // The known fault a walk's name starts with, or null.
     const std::string* KnownFault(const std::string& walk) const;
+    // Why a step of a walk of the name may be refused, or null.
+    const std::string* Refusal(const std::string& walk) const;
+    // Whether the known or refused line naming the walk names it by a
+    // pattern ("*"): it may name walks that pass, or refuse nothing.
+    bool KnownByPattern(const std::string& walk) const;
+    bool RefusalByPattern(const std::string& walk) const;
 };
 
-Step ParseStep(const std::string& text);
+// Whether a walk's name starts with the start as a whole word, "*" in it
+// standing for any text: "erase" names "erase/undo" and "erase.2/reopen",
+// never "eraseall/undo"; "*th(99)" names "th(99)+erase", "erase+th(99)" and
+// "open: th(99)".
+bool NamesWalk(const std::string& start, const std::string& walk);
+
+Recipe ParseRecipe(const std::string& name, const std::string& steps);
 Recipes ParseRecipes(const std::string& text);
 Recipes ReadRecipes(const std::string& path);
-
-// A step as a script would hold it: the line, its answers and picks.
-std::string PickText(const Pick& pick);
 
 } // namespace vn::walks

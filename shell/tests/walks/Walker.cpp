@@ -2,6 +2,7 @@
 
 #include "cad/CADcontrol.h"
 #include "core/AppGlobals.h"
+#include "core/CommandTable.h"
 #include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
@@ -14,22 +15,22 @@
 #include "survey/FieldOrder.h"
 #include "survey/frmGrids.h"
 #include "survey/ui/SurveyWindows.h"
+#include "testsupport/DaySetup.h"
 #include "testsupport/HeadlessRun.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace vn::walks {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kProject = "Day.VN5";
-// The day's scripts that make the walks' starting project.
-constexpr const char* kDaySteps[] = {"day/import", "day/reprocess", "day/surface"};
 
 // The commands by which the user makes a selection the exports may follow
 // (a grid click is one too: "gridclick", "rawclick").
@@ -88,7 +89,9 @@ std::string Shown(const Step& step) {
         return "' (no script line) the feature grid's row of " + step.line.substr(10) + " clicked";
     if (step.line.rfind("rawclick ", 0) == 0)
         return "' (no script line) the raw grid's row of " + step.line.substr(9) + " clicked";
-    if (step.NoScriptLine()) {
+    if (step.line.rfind("movestation ", 0) == 0)
+        return "' (no script line) the station file written again as moved.stn, " + step.line.substr(12);
+    if (NoScriptLine(step)) {
         const std::string rest = step.line.substr(std::string("properties ").size());
         return "' (no script line) Survey Properties: the Point ID of " + rest.substr(0, rest.find(' ')) +
                " typed as " + rest.substr(rest.find(' ') + 1) + " and left";
@@ -96,36 +99,48 @@ std::string Shown(const Step& step) {
     return step.line;
 }
 
+// The kind's folder under the walks' folder, where its files are and its project is made.
+std::string KindFolder(const std::string& root, const std::string& kind) {
+    return root + "/kinds/" + kind;
+}
+
+bool ShowsIn3D(const std::string& keyword) {
+    return keyword == "go3d" || keyword == "goshade" || keyword == "gowire" || keyword == "go3dview";
+}
+
+// The last line the program said.
+std::string Feedback(vn::test::StartedProgram& p) {
+    std::string said = p.alpha().Status().FeedBack();
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+    said = said.substr(said.find_last_of('\n') == std::string::npos ? 0 : said.find_last_of('\n') + 1);
+    return said.substr(0, 240);
+}
+
+// The visible entries' ids of the undo list.
+std::set<std::int32_t> UndoEntries(vn::test::StartedProgram& p) {
+    std::set<std::int32_t> ids;
+    for (const auto& entry : p.alpha().Undo().Entries())
+        if (entry.visible) ids.insert(entry.id);
+    return ids;
+}
+
+vn::UndoClass ClassOfLine(const Step& step) {
+    const vn::CommandRow* row = vn::FindCommandRow(step.Keyword());
+    return NoScriptLine(step) || !row ? vn::UndoClass::Undoable : row->undo;
+}
+
 } // namespace
 
-Walker::Walker(const Recipes* recipes) : recipes_(recipes) {
+Walker::Walker(const Recipes* recipes, std::vector<ProjectKind> kinds)
+    : recipes_(recipes), kinds_(std::move(kinds)) {
     vn::ui::SetHeadless(true);
     program_ = std::make_unique<vn::test::StartedProgram>();
     vn::ui::InstallMessageRoutine(); // messages are answered from the answers, as a script's are
     folder_ = program_->folder.root();
-    for (const char* name : {"control.stn", "site.gsi", "road.xgd", "road.vgd"})
-        fs::copy_file(vn::test::TestDataPath(std::string("day/") + name), folder_ + "/" + name);
-    fs::create_directories(program_->folder.dataRoot() + "/Templates");
-    fs::copy_file(vn::test::TestDataPath("day/TEMPLATE1.TPD"),
-                  program_->folder.dataRoot() + "/Templates/TEMPLATE1.TPD",
-                  fs::copy_options::overwrite_existing);
+    vn::test::PrepareDayFolder(program_->folder);
     for (const fs::directory_entry& file : fs::directory_iterator(vn::test::TestDataPath("walks/files")))
         fs::copy_file(file.path(), folder_ + "/" + file.path().filename().string());
-    for (const char* step : kDaySteps) {
-        const vn::test::ProgramRun run =
-            vn::test::RunScenario(program_->folder, step, std::string(step) == kDaySteps[0] ? "" : kProject);
-        if (run.status != 0) {
-            startError_ = std::string(step) + " failed: " + run.output + run.errors;
-            return;
-        }
-    }
-    fs::create_directories(folder_ + "/start");
-    fs::copy_file(folder_ + "/" + kProject, folder_ + "/start/" + kProject);
-    if (!OpenStart()) {
-        startError_ = "the day's project did not open";
-        return;
-    }
-    expected_ = ExpectationsOf(ReadProject(*program_));
+    startError_ = MakeKind("day");
 }
 
 Walker::~Walker() {
@@ -136,10 +151,66 @@ Walker::~Walker() {
     vn::ui::SetHeadless(false);
 }
 
-// Each walk starts in a folder of its own, as a script's run would: the day's
-// project, a copy of it as the design of a comparison, and the site's files.
-// Relative names in the steps (an export's file) land there.
-bool Walker::OpenStart() {
+const ProjectKind& Walker::KindNamed(const std::string& name) const {
+    for (const ProjectKind& kind : kinds_)
+        if (kind.name == name) return kind;
+    throw std::invalid_argument("no project kind " + name);
+}
+
+// The kind's project made once, copied under start/ and read for what the
+// check expects of it; a generated site's coordinates held against its truth.
+std::string Walker::MakeKind(const std::string& name) {
+    if (const auto made = starts_.find(name); made != starts_.end()) return made->second.error;
+    Start& start = starts_[name];
+    const ProjectKind& kind = KindNamed(name);
+    start.error = kind.site ? MakeGenerated(kind) : vn::test::MakeDayProject(program_->folder);
+    if (!start.error.empty()) return start.error;
+    const std::string made = (kind.site ? KindFolder(folder_, name) : folder_) + "/" + kind.project;
+    fs::create_directories(folder_ + "/start/" + name);
+    fs::copy_file(made, folder_ + "/start/" + name + "/" + kind.project,
+                  fs::copy_options::overwrite_existing);
+    if (!OpenStart(name)) return start.error = "the project did not open";
+    const ProjectState state = ReadProject(*program_);
+    start.expected = ExpectationsOf(state);
+    start.datum = kind.site ? kind.site->datum : recipes_ ? recipes_->dayDatum : 0;
+    if (!kind.site) return {};
+    // Every shot where the site has it; the stations too where their names are the site's own.
+    std::vector<vn::test::TruePoint> truth = kind.site->survey.shots;
+    truth.insert(truth.end(), kind.site->other.shots.begin(), kind.site->other.shots.end());
+    if (kind.site->other.shots.empty())
+        truth.insert(truth.end(), kind.site->survey.stations.begin(), kind.site->survey.stations.end());
+    const std::vector<std::string> off = vn::test::OffTheTruth(
+        truth,
+        [&](const std::string& id, double& e, double& n, double& z) {
+            for (const SurveyPoint& point : state.points)
+                if (point.id == id && point.live) return e = point.x, n = point.y, z = point.z, true;
+            return false;
+        },
+        0.005);
+    if (off.empty()) return {};
+    start.error = std::to_string(off.size()) + " of " + std::to_string(truth.size()) +
+                  " points not where the site has them:";
+    for (std::size_t i = 0; i < off.size() && i < 8; ++i) start.error += " " + off[i] + ";";
+    return start.error;
+}
+
+std::string Walker::MakeGenerated(const ProjectKind& kind) {
+    const std::string folder = KindFolder(folder_, kind.name);
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : kind.files)
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    fs::current_path(folder);
+    for (const Step& step : kind.making)
+        if (!Run(step)) return "\"" + step.line + "\" failed: " + Feedback(*program_);
+    return {};
+}
+
+// Each walk starts in a folder of its own, as a script's run would: the kind's
+// project, a copy of it as the design of a comparison, the day's site files
+// and the kind's own. Relative names in the steps (an export's file) land there.
+bool Walker::OpenStart(const std::string& kind) {
+    if (!MakeKind(kind).empty()) return false;
+    const ProjectKind& project = KindNamed(kind);
     const fs::path walk = fs::path(folder_) / "walk";
     fs::current_path(folder_);
     fs::remove_all(walk);
@@ -147,11 +218,41 @@ bool Walker::OpenStart() {
     for (const fs::directory_entry& file : fs::directory_iterator(folder_))
         if (file.is_regular_file() && file.path().extension() != ".VN5")
             fs::copy_file(file.path(), walk / file.path().filename());
-    fs::copy_file(folder_ + "/start/" + kProject, walk / kProject);
-    fs::copy_file(folder_ + "/start/" + kProject, walk / "Design.VN5");
+    for (const auto& [name, bytes] : project.files)
+        fs::copy_file(KindFolder(folder_, kind) + "/" + name, walk / name,
+                      fs::copy_options::overwrite_existing);
+    const std::string start = folder_ + "/start/" + kind + "/" + project.project;
+    if (!fs::exists(start)) return false;
+    fs::copy_file(start, walk / project.project);
+    fs::copy_file(start, walk / "Design.VN5");
     fs::current_path(walk);
+    openKind_ = kind;
     // The changes of the walk before are not saved.
-    return Run(Step{std::string("open ") + (walk / kProject).string(), {"No"}, {}});
+    return Run(Step{"open " + (walk / project.project).string(), {"No"}, {}});
+}
+
+// The open kind's station file written again as moved.stn, the station moved
+// by the amounts given ("movestation S1 0.5,0.5,0.1").
+void Walker::WriteMovedStation(const std::string& line) {
+    std::istringstream words(line.substr(std::string("movestation ").size()));
+    std::string id, by;
+    words >> id >> by;
+    double de = 0, dn = 0, dz = 0;
+    std::sscanf(by.c_str(), "%lf,%lf,%lf", &de, &dn, &dz);
+    std::ifstream in(KindNamed(openKind_).stationFile);
+    std::string moved;
+    for (std::string row; std::getline(in, row);) {
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+        double e = 0, n = 0, z = 0;
+        char name[64] = {};
+        if (std::sscanf(row.c_str(), "%63[^,],%lf,%lf,%lf", name, &e, &n, &z) == 4 && id == name) {
+            char text[160];
+            std::snprintf(text, sizeof text, "%s,%.3f,%.3f,%.3f", name, e + de, n + dn, z + dz);
+            row = text;
+        }
+        moved += row + "\r\n";
+    }
+    std::ofstream("moved.stn", std::ios::binary) << moved;
 }
 
 bool Walker::Run(const Step& step) {
@@ -164,7 +265,9 @@ bool Walker::Run(const Step& step) {
         ClickPointRow(*program_, step.line.substr(10));
     } else if (step.line.rfind("rawclick ", 0) == 0) {
         ClickRawRow(*program_, step.line.substr(9));
-    } else if (step.NoScriptLine()) {
+    } else if (step.line.rfind("movestation ", 0) == 0) {
+        WriteMovedStation(step.line);
+    } else if (NoScriptLine(step)) {
         const std::string rest = step.line.substr(std::string("properties ").size());
         vn::test::TypePointIdInSurveyProperties(*program_, rest.substr(0, rest.find(' ')),
                                                 rest.substr(rest.find(' ') + 1));
@@ -176,32 +279,58 @@ bool Walker::Run(const Step& step) {
     return program_->alpha().CommandsFailed == failed;
 }
 
+// The model's volume to the datum as "vol" reports it against the volume of
+// its own triangles.
+void Walker::EndOfWalkChecks(const Walk& walk, const ProjectState& now, std::vector<std::string>& problems) {
+    if (!now.surface.exists) return;
+    const double datum = starts_.at(walk.kind).datum;
+    char line[64];
+    std::snprintf(line, sizeof line, "vol %.3f", datum);
+    if (!Run(Step{line, {}, {}}))
+        return problems.push_back("volume: \"" + std::string(line) + "\" failed: " + Feedback(*program_));
+    const SurfaceModel model = ReadSurfaceModel(now.surface.file);
+    for (const std::string& problem : CheckVolumes(VolumeOf(model, datum), model.report, datum))
+        problems.push_back(problem);
+}
+
 WalkResult Walker::RunWalk(const Walk& walk) {
     const auto started = std::chrono::steady_clock::now();
-    WalkResult result{walk.name, {}, -1, 0, {}};
+    WalkResult result{walk.name, {}, -1, 0, {}, false, false};
     auto fail = [&](int step, std::vector<std::string> problems) {
         result.failedStep = step;
         result.problems = std::move(problems);
     };
-    if (!OpenStart()) {
-        fail(0, {"the day's project did not open"});
+    if (const std::string error = MakeKind(walk.kind); !error.empty() || !OpenStart(walk.kind)) {
+        fail(0, {"the " + walk.kind + " project was not made or did not open: " + error});
         return result;
     }
-    // The project opened is the day's: nothing an earlier walk left shows in it.
-    if (std::vector<std::string> left = CheckState(ReadProject(*program_), expected_); !left.empty()) {
-        left.insert(left.begin(), "the day's project as opened, before the walk's first step:");
+    const Start& start = starts_.at(walk.kind);
+    // The project opened is the kind's: nothing an earlier walk left shows in it.
+    if (std::vector<std::string> left = CheckState(ReadProject(*program_), start.expected); !left.empty()) {
+        left.insert(left.begin(), "the " + walk.kind + " project as opened, before the walk's first step:");
         fail(-1, left);
         return result;
     }
+    const std::string* refusal = recipes_ ? recipes_->Refusal(walk.name) : nullptr;
     ProjectState before, after;
     bool userSelection = false, savedUserSelection = false;
     std::set<std::string> unchecked;
     bool historyKept = true;
+    std::int32_t earlierEntry = 0;
+    ProjectState was = ReadProject(*program_);
     for (std::size_t i = 0; i < walk.steps.size() && result.problems.empty(); ++i) {
         const WalkStep& step = walk.steps[i];
-        if (step.recipeCommand) before = ReadProject(*program_);
         const Step& typed = step.step;
-        if (!Run(typed)) result.refused.push_back(typed.line);
+        if (step.recipeCommand) before = was;
+        const std::set<std::int32_t> entriesBefore = UndoEntries(*program_);
+        const bool ran = Run(typed);
+        std::vector<std::string> problems;
+        if (!ran) {
+            result.refused.push_back(typed.line + " (" + Feedback(*program_) + ")");
+            if (!refusal && !step.refusalExpected)
+                problems.push_back("refused \"" + typed.line + "\": " + Feedback(*program_) +
+                                   " (a walk the recipes do not name as refused)");
+        }
         const std::string keyword = typed.Keyword();
         // The grids keep their selection in the project: a project saved with
         // the user's selection has it when opened again.
@@ -215,14 +344,42 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         if (recipes_)
             if (const auto parts = recipes_->unchecked.find(keyword); parts != recipes_->unchecked.end())
                 unchecked.insert(parts->second.begin(), parts->second.end());
-        const bool last = i + 1 == walk.steps.size();
+        // A refused step ends the walk: what it was to do was not done.
+        const bool last = i + 1 == walk.steps.size() || !ran;
+        if (step.earlierEdit && ran) {
+            const std::set<std::int32_t> entries = UndoEntries(*program_);
+            earlierEntry = entries.empty() ? 0 : *entries.rbegin();
+        }
         // A command that clears the undo history (its class, or a reprocess it
         // runs) cannot be undone: the undo then takes nothing back.
         if (step.recipeCommand) historyKept = program_->alpha().Undo().UndoToolEnabled();
         const ProjectState now = ReadProject(*program_);
-        std::vector<std::string> problems =
-            CheckProject(*program_, now, expected_, CheckScope{userSelection, last, folder_, unchecked});
-        if (step.recipeCommand) after = now;
+        std::vector<std::string> found =
+            CheckProject(*program_, now, start.expected, CheckScope{userSelection, last, folder_, unchecked});
+        problems.insert(problems.end(), found.begin(), found.end());
+        if (!ran)
+            for (const std::string& difference :
+                 Differences(IdentitiesOf(now), IdentitiesOf(was), "now", "before"))
+                problems.push_back("the refused \"" + typed.line + "\" changed the project: " + difference);
+        if (ran && ShowsIn3D(keyword) && now.trianglesShown && !unchecked.count("triangles"))
+            for (const std::string& problem : CheckSurfaceIn3D(now)) problems.push_back(problem);
+        if (step.recipeCommand && ran) {
+            after = now;
+            const std::set<std::int32_t> entries = UndoEntries(*program_);
+            // The undo list keeps what was undoable before, unless the command empties it.
+            if (earlierEntry && ClassOfLine(typed) != vn::UndoClass::Reset && !entries.count(earlierEntry))
+                problems.push_back("undo: the entry of the edit before \"" + typed.line +
+                                   "\" is gone from the undo list, though the command does not empty it");
+            // An undo after a command that left no entry would take back the
+            // edit before it: the walk through the undo ends here.
+            if (walk.throughUndo && std::none_of(entries.begin(), entries.end(),
+                                                 [&](std::int32_t id) { return !entriesBefore.count(id); })) {
+                if (!problems.empty()) fail(static_cast<int>(i), problems);
+                result.noEntry = true;
+                break;
+            }
+        }
+        if (walk.throughUndo && keyword == "redo") result.undone = true;
         // A command that left the survey's drawing out of reach by its purpose
         // (an explode) is compared with the steps after it but for the drawing.
         const bool drawn = !unchecked.count("drawing") && !unchecked.count("symbols");
@@ -247,7 +404,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
             for (const std::string& difference : Differences(got, want, "now", which))
                 problems.push_back("compared with the project " + std::string(which) + ": " + difference);
         };
-        switch (step.compare) {
+        switch (ran ? step.compare : Compare::None) {
         case Compare::None:
             break;
         case Compare::BeforeRecipe:
@@ -271,16 +428,38 @@ WalkResult Walker::RunWalk(const Walk& walk) {
                 if (!now.surface.vertices.count(vertex))
                     problems.push_back("surface: the model the command left has a vertex at " +
                                        vertex.Text() + " that a full triangulation does not make");
+            // Of the same points, the same volume.
+            const double datum = start.datum;
+            const ModelVolume left = VolumeOf(after.surface, datum), full = VolumeOf(now.surface, datum);
+            if (after.surface.vertices == now.surface.vertices &&
+                (std::abs(left.above - full.above) > 1 || std::abs(left.below - full.below) > 1)) {
+                char text[240];
+                std::snprintf(
+                    text, sizeof text,
+                    "volume: the model the command left gives %.1f m3 above and %.1f m3 below %.3f, a "
+                    "full triangulation of its points %.1f and %.1f",
+                    left.above, left.below, datum, full.above, full.below);
+                problems.push_back(text);
+            }
             break;
         }
         }
+        if (last && problems.empty() && ran && !unchecked.count("triangles"))
+            EndOfWalkChecks(walk, now, problems);
         if (!problems.empty()) fail(static_cast<int>(i), problems);
+        if (!ran) break;
+        was = now;
     }
+    // A line naming walks by a pattern may name some that refuse nothing.
+    if (refusal && !recipes_->RefusalByPattern(walk.name) && result.refused.empty() &&
+        result.problems.empty())
+        result.problems.push_back("no step was refused, though the recipes name the walk as refused (" +
+                                  *refusal + "): take its refused line out");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
 }
 
-std::string Walker::Reproduction(const Walk& walk, int lastStep) {
+std::string Walker::Reproduction(const Walk& walk, int lastStep, std::uint32_t seed) const {
     std::string script, answers, picks;
     for (int i = 0; i <= lastStep && i < static_cast<int>(walk.steps.size()); ++i) {
         const Step& step = walk.steps[static_cast<std::size_t>(i)].step;
@@ -288,11 +467,24 @@ std::string Walker::Reproduction(const Walk& walk, int lastStep) {
         for (const std::string& answer : step.answers) answers += "    " + answer + "\n";
         for (const Pick& pick : step.picks) picks += "    " + PickText(pick) + "\n";
     }
-    return "  on Day.VN5 made by testdata/day's import, reprocess and surface (in its folder the day's site\n"
-           "  files, testdata/walks/files and Day.VN5 again as Design.VN5), run headless as\n"
-           "  VN51 --headless --script walk.scr --answers walk.answers --picks walk.picks Day.VN5\n"
-           "  walk.scr:\n" +
-           script + "  walk.answers:\n" + (answers.empty() ? "    (none)\n" : answers) + "  walk.picks:\n" +
+    const ProjectKind& kind = KindNamed(walk.kind);
+    std::string project;
+    if (kind.site) {
+        project = "  on Site.VN5, the generated site \"" + kind.name + "\" of seed " + std::to_string(seed) +
+                  " (testsupport/GeneratedSite.h), made in a folder holding its files";
+        for (const auto& [name, bytes] : kind.files) project += " " + name;
+        project += " by the steps\n";
+        for (const Step& step : kind.making) project += "    " + step.line + "\n";
+    } else {
+        project = "  on Day.VN5 made by testdata/day/setup (the day's import, reprocess and surface; in its "
+                  "folder the\n"
+                  "  day's site files, testdata/walks/files and Day.VN5 again as Design.VN5)\n";
+    }
+    return project +
+           "  run headless as\n  VN51 --headless --script walk.scr --answers walk.answers --picks "
+           "walk.picks " +
+           kind.project + "\n  walk.scr:\n" + script + "  walk.answers:\n" +
+           (answers.empty() ? "    (none)\n" : answers) + "  walk.picks:\n" +
            (picks.empty() ? "    (none)\n" : picks);
 }
 

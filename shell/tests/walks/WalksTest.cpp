@@ -1,8 +1,12 @@
-// The walks over the command table on the day's project, and the recipes'
-// coverage of the table. The run is chosen by the environment:
-// VN_WALK_SEED (default 1), VN_WALK_ROUNDS (sequences per recipe, default 1;
-// 0 walks each recipe alone), VN_WALK_SHARD ("2/3": the second of three
-// shares), VN_WALK_ONLY (the walks whose name holds one of the texts, "," between them).
+// The walks over the command table on the day's project and on generated
+// sites, and the recipes' coverage of the table. The run is chosen by the
+// environment: VN_WALK_SEED (default 1), VN_WALK_ROUNDS (sequences per
+// recipe, default 1; 0 walks each recipe alone), VN_WALK_SHARD ("2/3": the
+// second of three shares), VN_WALK_KINDS (the project kinds walked, ","
+// between them; default every kind), VN_WALK_SIZE (the generated sites' size,
+// default 1), VN_WALK_ONLY (the walks whose name holds one of the texts, ","
+// between them).
+#include "ProjectCheck.h"
 #include "WalkRecipes.h"
 #include "Walker.h"
 #include "core/CommandTable.h"
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace {
@@ -30,6 +35,22 @@ int EnvNumber(const char* name, int fallback) {
     return text && *text ? std::atoi(text) : fallback;
 }
 
+std::vector<std::string> EnvList(const char* name) {
+    std::vector<std::string> items;
+    const char* text = std::getenv(name);
+    for (std::string rest = text ? text : ""; !rest.empty();) {
+        const std::size_t comma = rest.find(',');
+        items.push_back(rest.substr(0, comma));
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    return items;
+}
+
+double EnvSize() {
+    const char* text = std::getenv("VN_WALK_SIZE");
+    return text && *text ? std::atof(text) : 1.0;
+}
+
 WalkPlanOptions OptionsFromEnvironment() {
     WalkPlanOptions options;
     options.seed = static_cast<std::uint32_t>(EnvNumber("VN_WALK_SEED", 1));
@@ -38,6 +59,10 @@ WalkPlanOptions OptionsFromEnvironment() {
         std::sscanf(shard, "%d/%d", &options.shard, &options.shards);
         options.shard -= 1;
     }
+    options.kinds = EnvList("VN_WALK_KINDS");
+    if (options.kinds.empty())
+        for (const ProjectKind& kind : ProjectKindsFor(options.seed, 1, true))
+            options.kinds.push_back(kind.name);
     return options;
 }
 
@@ -55,7 +80,7 @@ TEST(WalkRecipes, EveryRowOfTheCommandTableIsWalkedOrNamedWithAReason) {
     for (const auto& [keyword, list] : recipes.walks) {
         EXPECT_TRUE(rows.count(keyword)) << keyword << ": a recipe for no row of the command table";
         for (const Recipe& recipe : list)
-            EXPECT_EQ(recipe.Command().NoScriptLine() ? keyword : recipe.Command().Keyword(), keyword)
+            EXPECT_EQ(NoScriptLine(recipe.Command()) ? keyword : recipe.Command().Keyword(), keyword)
                 << "the last step of a recipe of " << keyword << " runs another command";
     }
     for (const auto& [keyword, why] : recipes.skips)
@@ -64,11 +89,21 @@ TEST(WalkRecipes, EveryRowOfTheCommandTableIsWalkedOrNamedWithAReason) {
         EXPECT_FALSE(group->empty()) << "a group of the sequences is empty";
 }
 
+// Every "known" and "refused" line names a walk the test run walks: a line
+// that names none would never be found out of date.
+TEST(WalkRecipes, EveryKnownAndRefusedLineNamesAWalkOfTheRun) {
+    WalkPlanOptions options;
+    for (const ProjectKind& kind : ProjectKindsFor(1, 1, true)) options.kinds.push_back(kind.name);
+    EXPECT_EQ(LinesNamingNoWalk(TheRecipes(), options), std::vector<std::string>{});
+}
+
 // The edits of one shot name it by SHOT, XY and WINDOW: each expands to the
 // shot's id, place and window, never inside a keyword ("select JUSTWINDOW
-// WINDOW" keeps its keyword), so that every edit's steps act on the shot.
+// WINDOW" keeps its keyword), so that every edit's steps act on the shot; a
+// value step takes its VALUE.
 TEST(WalkRecipes, TheEditsOfOneShotNameItsIdPlaceAndWindow) {
-    const Shot shot{"1039", 5054.999, 8034.998};
+    ProjectNames names;
+    names.shot = Shot{"1039", 5054.999, 8034.998};
     struct Case {
         const char* edit;
         std::vector<std::string> lines;
@@ -77,73 +112,98 @@ TEST(WalkRecipes, TheEditsOfOneShotNameItsIdPlaceAndWindow) {
          {"select JUSTWINDOW 5054.899,8034.898,-1000,5055.099,8035.098,1000", "rclick Erase"}},
         {"properties SHOT TSHOT", {"properties 1039 T1039"}},
         {"nodtm @ XY", {"nodtm"}},
-        {"find SHOT ; gridedit 4 << GS", {"find 1039", "gridedit 4"}},
+        {"find SHOT ; gridedit 6 << VALUE", {"find 1039", "gridedit 6"}},
     };
     for (const Case& c : cases) {
-        const Recipe recipe = Edit{"e", c.edit, ""}.For(shot);
+        const Recipe recipe = Edit{"e", c.edit, "", {}}.For(names, "99");
         std::vector<std::string> lines;
         for (const Step& step : recipe.steps) lines.push_back(step.line);
         EXPECT_EQ(lines, c.lines) << c.edit;
     }
-    const Recipe picked = Edit{"e", "nodtm @ XY", ""}.For(shot);
+    const Recipe picked = Edit{"e", "nodtm @ XY", "", {}}.For(names);
     ASSERT_EQ(picked.steps[0].picks.size(), 1u);
     EXPECT_EQ(PickText(picked.steps[0].picks[0]), "5054.999,8034.998");
+    const Edit valued{"e", "find SHOT ; gridedit 6 << VALUE", "", {}};
+    EXPECT_EQ(valued.For(names, "99").steps[1].answers, std::vector<std::string>{"99"});
+    EXPECT_TRUE(NamesWalk("erase+erase", "erase+erase"));
+    EXPECT_TRUE(NamesWalk("erase", "erase/undo ze ids redo"));
+    EXPECT_FALSE(NamesWalk("erase", "eraseall/undo ze ids redo"));
+    EXPECT_TRUE(NamesWalk("*th(99)", "erase+th(99)"));
+    EXPECT_TRUE(NamesWalk("*th(99)", "open: th(99)"));
+    EXPECT_FALSE(NamesWalk("*th(99)", "open: th(98)"));
+    EXPECT_TRUE(NamesWalk("*: erase+unerase", "far: erase+unerase"));
 }
+
+struct Figures {
+    int walks = 0, steps = 0, failed = 0, known = 0, refusedWalks = 0, undone = 0, noEntry = 0;
+    std::map<std::string, int> byKind;
+    std::set<std::string> rows;
+};
 
 TEST(Walks, EveryWalkLeavesAConsistentProject) {
     const WalkPlanOptions options = OptionsFromEnvironment();
     std::vector<Walk> walks = PlanWalks(TheRecipes(), options);
-    if (const char* only = std::getenv("VN_WALK_ONLY"); only && *only) {
-        std::vector<std::string> wanted;
-        for (std::string text = only; !text.empty();) {
-            const std::size_t comma = text.find(',');
-            wanted.push_back(text.substr(0, comma));
-            text = comma == std::string::npos ? "" : text.substr(comma + 1);
-        }
+    if (const std::vector<std::string> wanted = EnvList("VN_WALK_ONLY"); !wanted.empty())
         std::erase_if(walks, [&](const Walk& walk) {
             return std::none_of(wanted.begin(), wanted.end(), [&](const std::string& part) {
                 return walk.name.find(part) != std::string::npos;
             });
         });
-    }
-    Walker walker(&TheRecipes());
+    Walker walker(&TheRecipes(), ProjectKindsFor(options.seed, EnvSize(), true));
     ASSERT_EQ(walker.StartError(), "");
     const auto started = std::chrono::steady_clock::now();
-    int failed = 0, known = 0, steps = 0;
+    Figures figures;
     for (const Walk& walk : walks) {
         const WalkResult result = walker.RunWalk(walk);
-        steps += static_cast<int>(walk.steps.size());
+        ++figures.walks;
+        ++figures.byKind[walk.kind];
+        figures.steps += static_cast<int>(walk.steps.size());
+        figures.undone += result.undone;
+        figures.noEntry += result.noEntry;
+        figures.refusedWalks += !result.refused.empty();
+        for (const WalkStep& step : walk.steps)
+            if (step.recipeCommand && vn::FindCommandRow(step.step.Keyword()))
+                figures.rows.insert(step.step.Keyword());
         std::string refused;
         for (const std::string& line : result.refused) refused += (refused.empty() ? "" : "; ") + line;
-        std::printf("walk %-60s %s %.2f s%s\n", walk.name.c_str(), result.problems.empty() ? "ok" : "FAIL",
-                    result.seconds, refused.empty() ? "" : (" (refused: " + refused + ")").c_str());
+        std::printf("walk %-60s %s %.2f s%s%s\n", walk.name.c_str(), result.problems.empty() ? "ok" : "FAIL",
+                    result.seconds, result.noEntry ? " (the command changed nothing: no entry to undo)" : "",
+                    refused.empty() ? "" : (" (refused: " + refused + ")").c_str());
         const std::string* why = TheRecipes().KnownFault(walk.name);
         if (result.problems.empty()) {
-            if (why)
-                std::printf("walk %s passes though known to fail (%s): take its known line out\n",
-                            walk.name.c_str(), why->c_str());
+            if (why && !TheRecipes().KnownByPattern(walk.name)) {
+                ++figures.failed;
+                ADD_FAILURE() << "walk " << walk.name << " passes though known to fail (" << *why
+                              << "): take its known line out";
+            }
             continue;
         }
         std::string text =
-            "walk " + walk.name + " (seed " + std::to_string(options.seed) + "): " +
+            "walk " + walk.name + " (project " + walk.kind + ", seed " + std::to_string(options.seed) +
+            "): " +
             (result.failedStep < 0
                  ? std::string("before its first step")
                  : "after step " + std::to_string(result.failedStep + 1) + " \"" +
                        walk.steps[static_cast<std::size_t>(result.failedStep)].step.line + "\"") +
             ":\n";
         for (const std::string& problem : result.problems) text += "    " + problem + "\n";
-        text += Walker::Reproduction(walk, result.failedStep);
+        text += walker.Reproduction(walk, result.failedStep, options.seed);
         if (why) {
-            ++known;
+            ++figures.known;
             std::printf("known (%s):\n%s", why->c_str(), text.c_str());
             continue;
         }
-        ++failed;
+        ++figures.failed;
         ADD_FAILURE() << text;
     }
-    std::printf("%zu walks, %d steps, seed %u, %d failed, %d known: %.0f s\n", walks.size(), steps,
-                options.seed, failed, known,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::string kinds;
+    for (const auto& [kind, count] : figures.byKind) kinds += " " + kind + " " + std::to_string(count);
+    std::printf(
+        "%d walks, %d steps, seed %u, %d failed, %d known, %d with a refused step (named so), %d through "
+        "undo and redo, %d undoable commands that changed nothing, %zu rows; by project:%s: %.0f s\n",
+        figures.walks, figures.steps, options.seed, figures.failed, figures.known, figures.refusedWalks,
+        figures.undone, figures.noEntry, figures.rows.size(), kinds.c_str(),
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 } // namespace

@@ -127,6 +127,61 @@ TEST(AsBuiltCompareTest, AShotWithoutALevelIsComparedInPlan) {
     }
 }
 
+// The tolerance a row is judged by: its length in space where both sides have
+// a level and a 3D tolerance is asked for, else its length in plan. A shot
+// without a level is judged in plan under a 3D tolerance too: 0.030 m off in
+// plan is out of a 0.02 tolerance whatever its level.
+TEST(AsBuiltCompareTest, EachRowIsJudgedInSpaceOnlyWhereBothSidesHaveALevel) {
+    const vn::grid::Grid design = RawCopy({{"", "1", "P", "100,100,10"}});
+    struct Case {
+        const char* asBuilt;
+        bool tol3D;
+        const char* row;
+        bool flagged;
+    } cases[] = {
+        {"100.030,100,-999.000", true, "1\tP\t100.030\t100\t\t1\tP\t100\t100\t10\t0.030\t0.000\t\t0.030\t",
+         true},
+        {"100.030,100,", true, "1\tP\t100.030\t100\t\t1\tP\t100\t100\t10\t0.030\t0.000\t\t0.030\t", true},
+        {"100.010,100,", true, "1\tP\t100.010\t100\t\t1\tP\t100\t100\t10\t0.010\t0.000\t\t0.010\t", false},
+        {"100.010,100,10.030", true,
+         "1\tP\t100.010\t100\t10.030\t1\tP\t100\t100\t10\t0.010\t0.000\t0.030\t0.010\t0.032", true},
+        {"100.010,100,10.030", false,
+         "1\tP\t100.010\t100\t10.030\t1\tP\t100\t100\t10\t0.010\t0.000\t0.030\t0.010\t0.032", false},
+    };
+    for (const Case& c : cases) {
+        CompareOptions o;
+        o.redTol = 0.02;
+        o.tol3D = c.tol3D;
+        const vn::grid::Grid t = Compared(RawCopy({{"", "1", "P", c.asBuilt}}), design, o);
+        ASSERT_EQ(t.Rows(), kCompareHeaderRows + 1) << c.asBuilt;
+        EXPECT_EQ(Row(t, kCompareHeaderRows), c.row) << c.asBuilt << (c.tol3D ? " 3D" : " 2D");
+        EXPECT_EQ(IsFlagged(t, kCompareHeaderRows), c.flagged) << c.asBuilt << (c.tol3D ? " 3D" : " 2D");
+    }
+}
+
+// Against the design drawing, a line at the survey's mark -999 has no level:
+// the shot 0.030 m beside it is judged in plan (within 0.05), with no level
+// difference of 1009 m.
+TEST(AsBuiltCompareTest, ADrawingLineWithoutALevelIsComparedInPlan) {
+    cadengine::Document drawing;
+    auto line = std::make_unique<cadengine::LineEntity>();
+    line->start = {90, 100, -999}, line->end = {110, 100, -999};
+    drawing.Add(std::move(line));
+    CompareOptions o;
+    o.match = Match::ByCAD;
+    o.closest = 1;
+    o.redTol = 0.05;
+    o.tol3D = true;
+    vn::grid::Grid t;
+    SetUpCompareTable(t);
+    doCADCompare(t, CoordinatedRows(RawCopy({{"", "7", "K", "100,100.030,10"}})), &drawing, o);
+    FormatCompareResults(t, o, nullptr);
+    ASSERT_EQ(t.Rows(), kCompareHeaderRows + 1);
+    EXPECT_EQ(Row(t, kCompareHeaderRows),
+              "7\tK\t100\t100.030\t10\t-1\tCAD\t100.000\t100.000\t\t0.000\t0.030\t\t0.030\t");
+    EXPECT_FALSE(IsFlagged(t, kCompareHeaderRows));
+}
+
 // Two design rows of one id (a peg set out twice): the as-built point is
 // compared with the first, by the table and by the single look-up alike.
 TEST(AsBuiltCompareTest, AnIdHeldTwiceInTheDesignMatchesItsFirstRow) {

@@ -1,0 +1,33 @@
+#pragma once
+// Which stations the observations fix to the survey's fixed stations,
+// whatever path the solving took (hanging legs, resections, intersections,
+// traverses or least squares). Where some station is fixed in plan, a station
+// is determined when it is fixed, or reached from determined stations: by a
+// polar leg (an angle from a set-up on a determined station, the line's
+// distance measured either way), a resection (enough angles and distances
+// from it to determined stations) or an intersection (angles to it from two
+// determined stations). A set-up on an unknown point that measured one fixed
+// station is not placed by it: it could stand anywhere round it. The assumed
+// start places the others (a target seen by an angle alone, a network joined
+// to no fixed station, such a set-up) at made-up coordinates: accepting leaves
+// them without any. A survey with no fixed station stands on the assumed start
+// as a whole, and every station placed is determined.
+#include "Computation.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vn::compute::modVarnelComps {
+
+// The placed stations of the station table that the observations do not fix
+// to the fixed stations, in table order; empty in a survey with no fixed
+// station.
+std::vector<std::string> UndeterminedStations(Computation& c);
+
+// The stations of the run the computations could not place or determine: the
+// undetermined ones, then those no observation placed (removed by the
+// solving). Each once, in that order.
+std::vector<std::string> StationsLeftWithoutCoordinates(Computation& c);
+
+} // namespace vn::compute::modVarnelComps

@@ -1,0 +1,158 @@
+// The import, the computations and the reprocess place what can be placed and
+// name the rest, as a user would meet it headless: a station the computations
+// cannot place never blocks the survey's other points. Each case is judged
+// against its sound twin, the same survey without the station: the points
+// exported are the twin's, and the run completes (exit 0) with the station
+// named on standard error.
+#include "ShellFixture.h"
+#include "testsupport/HeadlessRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using vn::test::ProgramRun;
+using vn::test::RunProgram;
+using vn::test::TempAppFolder;
+using vn::test::TestDataPath;
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+// The points of an export by name (the last of a name kept).
+std::map<std::string, Point> Exported(const std::string& path) {
+    std::map<std::string, Point> points;
+    std::istringstream in(TempAppFolder::read(path));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+        if (fields.size() >= 3) points[fields[0]] = {std::stod(fields[1]), std::stod(fields[2])};
+    }
+    return points;
+}
+
+std::set<std::string> Names(const std::map<std::string, Point>& points) {
+    std::set<std::string> names;
+    for (const auto& [name, point] : points) names.insert(name);
+    return names;
+}
+
+std::string Joined(const std::set<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
+    return text;
+}
+
+class PlacingWhatCanBePlaced : public vn::test::HeadlessProgramTest {
+protected:
+    // The settings of a fresh installation, least squares on or off.
+    void Settings(bool leastSquares) {
+        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + library_ +
+                                                     "\r\n[ImportSettings]\r\nHideDialog=1\r\nAdjustLSQ=" +
+                                                     (leastSquares ? "1" : "0") + "\r\n");
+    }
+    void SetUp() override {
+        library_ = vn::test::WriteMasterLibrarySettings(folder);
+        Settings(false);
+        folder.write("control.stn", TempAppFolder::read(TestDataPath("day/control.stn")));
+    }
+    ProgramRun Run(const std::string& script, const std::string& answers = "") {
+        folder.write("run.scr", script);
+        std::string arguments = "--headless --script run.scr";
+        if (!answers.empty()) {
+            folder.write("run.answers", answers);
+            arguments += " --answers run.answers";
+        }
+        return RunProgram(folder, arguments);
+    }
+    std::map<std::string, Point> Export(const std::string& name) {
+        return Exported(folder.root() + "/" + name);
+    }
+
+    std::string library_;
+};
+
+// The day's field file with an angle-only reference observation from S1 to a
+// target CH added: CH is left without coordinates and named, least squares
+// on or off, and every point of the day's field file is exported as without it.
+TEST_F(PlacingWhatCanBePlaced, AnAngleOnlyTargetBesideFixedStationsIsNamedAndTheRestAccepted) {
+    std::string gsi = TempAppFolder::read(TestDataPath("day/site.gsi"));
+    std::size_t third = 0;
+    for (int line = 0; line < 3; ++line) third = gsi.find('\n', third) + 1;
+    gsi.insert(third, "*11....+00000000000000CH 71....+00000000000000RO 87...0+0000000000001500 "
+                      "21...4+0000000010000000 22...4+0000000009000000 \r\n");
+    folder.write("site-ro.gsi", gsi);
+    folder.write("site.gsi", TempAppFolder::read(TestDataPath("day/site.gsi")));
+    const std::string script = "new\r\nimportstn control.stn\r\nimport FILE\r\nexportxyz OUT\r\n";
+    auto with = [&](const char* file, const char* out) {
+        std::string text = script;
+        text.replace(text.find("FILE"), 4, file);
+        text.replace(text.find("OUT"), 3, out);
+        return Run(text);
+    };
+    const ProgramRun twin = with("site.gsi", "twin.xyz");
+    ASSERT_EQ(twin.status, 0) << twin.output << twin.errors;
+    const std::set<std::string> sound = Names(Export("twin.xyz"));
+    for (const bool leastSquares : {false, true}) {
+        SCOPED_TRACE(leastSquares ? "least squares on" : "least squares off");
+        Settings(leastSquares);
+        const ProgramRun run = with("site-ro.gsi", "ro.xyz");
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_NE(run.errors.find("The stations CH are not fixed"), std::string::npos) << run.errors;
+        EXPECT_NE(run.output.find("Import Complete!"), std::string::npos) << run.output;
+        EXPECT_EQ(Joined(Names(Export("ro.xyz"))), Joined(sound));
+    }
+}
+
+// The day's job with a set-up nothing observes appended: the import, "comps"
+// and "reprocess" complete, name ZZ9, and export the job's points; its shot
+// is left without coordinates, never placed at a made-up place.
+TEST_F(PlacingWhatCanBePlaced, ASetUpNobodyObservesIsNamedAndTheSurveyCompletes) {
+    const std::string job = TempAppFolder::read(TestDataPath("day/site.job"));
+    folder.write("site.job", job);
+    folder.write("s2.job",
+                 job + "2=ZZ9\r\n3=1.500\r\n5=9001\r\n4=TREE\r\n7=10.0000\r\n8=90.0000\r\n9=10.000\r\n");
+    const ProgramRun twin = Run("new\r\nimportstn control.stn\r\nimport site.job\r\nexportxyz twin.xyz\r\n");
+    ASSERT_EQ(twin.status, 0) << twin.output << twin.errors;
+    const std::set<std::string> sound = Names(Export("twin.xyz"));
+    const ProgramRun run = Run("new\r\nimportstn control.stn\r\nimport s2.job\r\nexportxyz a.xyz\r\ncomps\r\n"
+                               "exportxyz b.xyz\r\nreprocess\r\nexportxyz c.xyz\r\n");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.errors.find("The set-ups ZZ9 have no coordinates: 1 shot of theirs left without"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.output.find(" failed: "), std::string::npos) << run.output;
+    for (const char* xyz : {"a.xyz", "b.xyz", "c.xyz"})
+        EXPECT_EQ(Joined(Names(Export(xyz))), Joined(sound)) << xyz;
+}
+
+// A field file imported with no station file and its computations sent back
+// ("Return to Computations": nothing accepted), then reprocessed: a survey in
+// its own frame stands at the provisional positions, S1 at (500, 1000), and
+// the reprocess says so; every shot is coordinated.
+TEST_F(PlacingWhatCanBePlaced, ASurveyWithNoCoordinatesStandsAtTheProvisionalPositions) {
+    folder.write("site.gsi", TempAppFolder::read(TestDataPath("day/site.gsi")));
+    const ProgramRun run =
+        Run("new\r\nimport site.gsi\r\nreprocess\r\nexportxyz own.xyz\r\n", "Yes\r\nCancel\r\n");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Import stopped: the computations were cancelled"), std::string::npos)
+        << run.output;
+    EXPECT_NE(
+        run.errors.find("No set-up of the survey has coordinates: the set-ups S1 (500.000,1000.000,100.000)"),
+        std::string::npos)
+        << run.errors;
+    const std::map<std::string, Point> points = Export("own.xyz");
+    // 1001 is shot from S1, 15.6 m away.
+    ASSERT_TRUE(points.count("1001")) << Joined(Names(points));
+    EXPECT_LT(std::hypot(points.at("1001").x - 500, points.at("1001").y - 1000), 16.0);
+    for (const char* station : {"S1", "S2", "S3", "S4", "S5"}) EXPECT_FALSE(points.count(station)) << station;
+}
+
+} // namespace
