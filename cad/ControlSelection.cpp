@@ -362,6 +362,22 @@ std::string ControlSelection::GetSelectionInfo(const std::string& keyword) {
     return "";
 }
 
+std::vector<std::string> ControlSelection::SelectedHandles() {
+    std::vector<std::string> handles;
+    const SelectionSet* click = drawing_.SelectionSets().Find(kClick);
+    for (size_t i = 0; click && i < click->Count(); ++i)
+        if (const Entity* e = click->Item(i)) handles.push_back(e->HandleString());
+    return handles;
+}
+
+void ControlSelection::SelectHandles(const std::vector<std::string>& handles) {
+    ClearSelection(false);
+    SelectionSet& click = Click();
+    for (const std::string& handle : handles)
+        if (Entity* e = drawing_.FindByHandle(handle)) click.Add(e);
+    ShowSelection();
+}
+
 bool ControlSelection::GetSelectionInsertionPoint(std::vector<double>& point) {
     if (point.size() < 2) point.resize(2);
     point[0] = point[1] = 0.0;

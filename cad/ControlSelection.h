@@ -45,6 +45,8 @@ public:
     bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) override;
     void MatchVDGridSelection() override;
     std::string GetSelectionInfo(const std::string& keyword) override;
+    std::vector<std::string> SelectedHandles() override;
+    void SelectHandles(const std::vector<std::string>& handles) override;
     bool GetSelectionInsertionPoint(std::vector<double>& point) override;
     // The functions on the selection (ControlFunctions.h).
     void doSelectionFunction(std::int32_t function, const std::string& arg) override {

@@ -27,4 +27,8 @@ CadInputPort* AppGlobals::CadInput() const {
     return pCAD;
 }
 
+CadSelectionPort* AppGlobals::CadSelection() const {
+    return pCAD ? &pCAD->Selection() : nullptr;
+}
+
 } // namespace vn

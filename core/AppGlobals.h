@@ -16,6 +16,7 @@
 class CADctrl;
 class CadEntitiesPort;
 class CadInputPort;
+class CadSelectionPort;
 class Computations;
 class frmGrids;
 class TesselHost;
@@ -146,6 +147,7 @@ struct AppGlobals {
     // them (core/hosts/CadEntitiesPort.h, CadInputPort.h); null while pCAD is.
     CadEntitiesPort* CadEntities() const;
     CadInputPort* CadInput() const;
+    CadSelectionPort* CadSelection() const; // what the user picked in the drawing
 
     bool operator==(const AppGlobals&) const = default;
 };

@@ -74,6 +74,7 @@
 #include "shell/ui/ToolsHookWiring.h"
 #include "shell/ui/frmAlphaView.h"
 #include "survey/DocumentViewer.h"
+#include "survey/ShotSelection.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyEditCommands.h"
 #include "survey/frmGrids.h"
@@ -92,6 +93,7 @@
 #include "tools/surface/ui/SurfaceWindows.h"
 #include "undo/DrawingAndGridUndo.h"
 #include "undo/LibraryFileUndo.h"
+#include "undo/SelectionUndo.h"
 #include "undo/SettingsUndo.h"
 #include "undo/WorkFilesUndo.h"
 
@@ -152,6 +154,8 @@ CompositionRoot::~CompositionRoot() {
     undo.RemoveRecorder(drawingUndo_.get());
     undo.RemoveRecorder(filesUndo_.get());
     for (auto& recorder : gridUndo_) undo.RemoveRecorder(recorder.get());
+    undo.RemoveRecorder(selectionUndo_.get());
+    undo.RemoveRecorder(&selectionUndo_->Look());
     vn::AppGlobals& app = vn::App();
     if (cadWidget_ && shell_.cad.Control().Construction().source == constructionPoints_.get())
         shell_.cad.Control().Construction().source = nullptr;
@@ -171,6 +175,7 @@ CompositionRoot::~CompositionRoot() {
 // ---- 1. each subsystem's objects ----
 
 void CompositionRoot::CreateSubsystems() {
+    WireSelectionUndo(); // it looks before the drawing replays
     WireDrawing();
     services_ = std::make_unique<AlphaShellServices>(shell_.alpha, shell_.status);
     library_ = std::make_unique<frmLib>();
@@ -186,6 +191,7 @@ void CompositionRoot::CreateSubsystems() {
         gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
         shell_.alpha.Undo().AddRecorder(gridUndo_[i].get());
     }
+    shell_.alpha.Undo().AddRecorder(selectionUndo_.get()); // after the grids: it puts the selection back
     // An edit outside a command: an undo entry of its own, counted as a change
     // (inside a running command it is the command's).
     grids_->outsideEdit.host = [this](const std::string& caption, const OutsideEditPort::Edit& edit) {
@@ -218,6 +224,25 @@ void CompositionRoot::CreateSubsystems() {
     shell_.cad.Control().PaperSpace().openTitleBlockDialog = [window = shell_.window] {
         return vn::exchange::OpenTitleBlockDialog(window);
     };
+}
+
+// The user's selection, kept by shot through the undo: it looks before the
+// drawing replays and puts a selection back after the grids have.
+void CompositionRoot::WireSelectionUndo() {
+    cad::CADcontrol& cad = shell_.cad.Control();
+    const auto shots = [this, &cad] {
+        return survey::ShotSelection(grids_->gridRAW, grids_->gridFeat, cad.Selection());
+    };
+    CommandUndo& undo = shell_.alpha.Undo();
+    selectionUndo_ = std::make_unique<SelectionUndoRecorder>(SelectionUndoRecorder::Access{
+        [shots] { return shots().Taken(); },
+        [shots](const SelectionUndoRecorder::Shots& rawRows) { shots().Put(rawRows); },
+        [shots] { shots().GridsFollow(); }, [shots] { return shots().GridsSelected(); },
+        [&undo] {
+            return std::any_of(undo.Entries().begin(), undo.Entries().end(),
+                               [](const UndoEntry& entry) { return !entry.visible; });
+        }});
+    undo.AddRecorder(&selectionUndo_->Look());
 }
 
 // Files an undo or redo put back: the library and the road editor read theirs again.
@@ -471,6 +496,7 @@ void CompositionRoot::RegisterSurveyEditCommands(vn::CommandKeywordTable& table)
     surveyDialogs_ = std::make_unique<vn::shell::SurveyEditDialogsView>(shell_.window, tell);
     survey::SurveyEditPorts ports{shell_.cad.Control(),
                                   shell_.cad.Control(),
+                                  shell_.cad.Control().Selection(),
                                   *surveyDialogs_,
                                   tell,
                                   [this] { return CurrentDrawingStyle(*clicks_); },

@@ -44,6 +44,7 @@ class frmLib;
 class frmStatus;
 class ProjectLifecycle;
 class SurfaceControlHost;
+class SelectionUndoRecorder;
 class UndoRecorder;
 class SurveyEditDialogs;
 namespace survey {
@@ -127,6 +128,7 @@ private:
     void RegisterGridsWindowCommands(vn::CommandKeywordTable& table);
     void RegisterHelp(vn::CommandKeywordTable& table);
     void CreateComputations();
+    void WireSelectionUndo();
     void DockWindows();
     void WireDrawing();
     void FilesRestored(const std::vector<std::string>& written);
@@ -150,6 +152,7 @@ private:
     QPointer<QWidget> cadWidget_;  // the drawing control, which a window may delete first
     CADctrl* sharedCad_ = nullptr; // the control the program shares: its address outlives a deleted widget
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
+    std::unique_ptr<SelectionUndoRecorder> selectionUndo_;
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<CadProgressBar> progress_; // on screen only
     std::unique_ptr<ProjectLifecycle> project_;

@@ -1,6 +1,8 @@
 #include "frmFind.h"
 
+#include "core/AppGlobals.h"
 #include "core/VbNumber.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "survey/FieldOrder.h"
 #include "survey/frmGrids.h"
 
@@ -69,6 +71,7 @@ std::vector<int> frmFind::SelectAll() {
     for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
     for (int row : found) raw.SetIsSelected(row, true);
     grids_.Selection().MatchRawGridSelectionInFeatGrid();
+    if (CadEntitiesPort* cad = vn::App().CadEntities()) cad->MatchFeatGridSelection();
     return found;
 }
 

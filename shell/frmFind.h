@@ -34,7 +34,8 @@ public:
     // Searches; the row found (now the raw grid's current row), -1 when none.
     int btnGo_Click();
     // Every live shot the text finds, top to bottom; they become the raw grid's
-    // selection (the feature grid follows) and the first the current row.
+    // selection (the feature grid and the drawing follow, so that an edit of the
+    // drawing's selection takes them) and the first the current row.
     std::vector<int> SelectAll();
 
 private:

@@ -4,16 +4,20 @@
 #include "FeatureFlags.h"
 
 #include "FeatureLevels.h"
+#include "SelectedShots.h"
 #include "TreeEditMarks.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
+#include "core/hosts/CadSelectionPort.h"
 #include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"
 #include "survey/hosts/DrawingGeneration.h"
 #include "survey/hosts/SurfaceTools.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -52,17 +56,38 @@ void FeatureFlags::SetBRKflag(int row, bool on) {
     });
 }
 
-// The group change copies the current row's Model cell to the selected rows:
-// the picked row is made current, and selected alone when it is not among the
-// selected rows, so that rows an earlier command or a find left selected or
-// current are never changed in its place. With nothing selected the group
-// change says so and takes the row alone.
+// A pick: with no survey point picked in the drawing the group change asks,
+// as it does with nothing selected, and the picked point becomes the
+// selection (of the tree and the drawing), so that the next pick of it asks
+// no more.
 void FeatureFlags::applyModelChangeOf(int row) {
-    if (SelectionSync::SelectedRows(feat_).empty()) return ProcessDTMchange(row);
+    if (ports_.selection && survey::SelectedShots(raw_, feat_, *ports_.selection).empty()) {
+        VN5::ShowMessage("No Selection", vb::OKOnly);
+        SelectionSync::ClearSelection(feat_);
+        feat_.SetIsSelected(row, true);
+        ports_.selection->SelectHandles({feat_.TextMatrix(row, FieldOrder.FeatHandle)});
+    }
+    ApplyModelChange(row);
+}
+
+// The picked points (SelectedShots.h) when the row is one of them, else the row alone.
+std::vector<int> FeatureFlags::groupOf(int row) const {
+    std::vector<int> picked;
+    if (ports_.selection)
+        picked = survey::FeatureRowsOf(survey::SelectedShots(raw_, feat_, *ports_.selection));
+    if (std::find(picked.begin(), picked.end(), row) == picked.end()) return {row};
+    return picked;
+}
+
+// The group change copies the row's Model cell to its group, selected for it
+// with the row current: rows an earlier command or a find left selected or
+// current are never changed in its place. The selection is the user's again
+// afterwards.
+void FeatureFlags::ApplyModelChange(int row) {
     const KeptSelection kept(raw_, feat_);
-    if (!feat_.IsSelected(row))
-        for (int selected : SelectionSync::SelectedRows(feat_)) feat_.SetIsSelected(selected, false);
-    feat_.SetIsSelected(row, true);
+    const std::vector<int> group = groupOf(row);
+    for (int selected : SelectionSync::SelectedRows(feat_)) feat_.SetIsSelected(selected, false);
+    for (int member : group) feat_.SetIsSelected(member, true);
     feat_.SetRow(row);
     ProcessDTMchange(row);
 }

@@ -4,7 +4,8 @@
 // model and the drawing; and the feature grid's zoom and collapse operations.
 // frmGrids' Flags() gives one over the project's grids.
 //
-// Reads and writes: the feature grid's Model and Curve cells and its selection.
+// Reads and writes: the feature grid's Model and Curve cells and its selection;
+// reads what the user picked in the drawing through the selection port.
 // Reports through the ports (each may be null): the surface model takes the
 // DTM state of each changed point (and its generated corners) and is
 // triangulated again, the surface tools redo the contour labels when the
@@ -13,6 +14,7 @@
 // the survey-properties pane. A surface model is in use when the surface link
 // names a model file.
 #include <string>
+#include <vector>
 
 #include "OrlithGrid.h"
 #include "SelectionSync.h"
@@ -26,11 +28,14 @@ public:
                  SurfaceTools* surfaceTools);
 
     // The Model cell of a picked point row: DTM on or off, breakline on or off
-    // (off leaves a plain DTM point); then the change goes to the picked row:
-    // with the selected rows when it is one of them, else alone, the user's
-    // selection kept (ProcessDTMchange with the picked row current).
+    // (off leaves a plain DTM point); then ApplyModelChange, asking first when
+    // no point is picked in the drawing.
     void SetDTMflag(int row, bool on);
     void SetBRKflag(int row, bool on);
+    // The row's Model cell given to the survey points the user picked in the
+    // drawing (SelectedShots.h) when the row is one of them, else to the row
+    // alone; the user's selection kept (ProcessDTMchange with the row current).
+    void ApplyModelChange(int row);
     // The Curve cell: mode 1 on, 0 off, else toggled; the string is redrawn.
     void SetCurveflag(int row, int mode);
     // The current row's Model cell given to every selected point (the row
@@ -44,6 +49,7 @@ public:
 
 private:
     void applyModelChangeOf(int row);
+    std::vector<int> groupOf(int row) const;
     std::string dtmState(int row) const;
     // A point's breakline state as the surface model takes it: 1 on, 0 off.
     std::string breaklineState(int row) const;

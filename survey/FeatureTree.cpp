@@ -44,10 +44,13 @@ std::string Quoted(const std::string& value) {
 }
 
 // Undo recording of the survey grids off while it lives, on again however the
-// scope ends (a build that throws part-way must not leave recording off).
+// scope ends (a build that throws part-way must not leave recording off). A
+// build inside a whole-grid change of the tree (the tree built again as one
+// undo step) is recorded whole: recording is left as it is.
 class UndoPause {
 public:
-    explicit UndoPause(ShellServices* shell) : shell_(shell) {
+    UndoPause(ShellServices* shell, const OrlithGrid& tree)
+        : shell_(tree.History().InWholeGridChange() ? nullptr : shell) {
         if (shell_) shell_->DisableAllUndo();
     }
     ~UndoPause() {
@@ -471,7 +474,7 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
         const DimensionColumns dims = dimensionColumns();
         EnsureFirstShotCoded();
         ShellServices* shell = shell_;
-        UndoPause undoOff(all ? shell : nullptr);
+        UndoPause undoOff(all ? shell : nullptr, feat_);
         if (all) feat_.SetRows(1);
         // The tree is assembled aside and the grid written once; a selected
         // rebuild starts from the tree the grid holds and is undone as one step.

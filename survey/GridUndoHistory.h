@@ -38,8 +38,11 @@ public:
         if (!on || wholeDepth_ == 0) cannotUndo_ = on;
     }
     // The grid lost what the rows recorded so far refer to (all its rows went):
-    // the history cannot be replayed, inside a whole-grid change or not.
-    void LoseHistory() { cannotUndo_ = true; }
+    // the history cannot be replayed, unless a whole-grid change being recorded
+    // takes the grid back whole first.
+    void LoseHistory() {
+        if (wholeDepth_ == 0 || !wasRecording_) cannotUndo_ = true;
+    }
     // A change the undo rows cannot express (rows of the tree moved, joined,
     // split) recorded whole: the grid as it was at the outermost Begin and as it
     // is at the matching End become one undo row. Nothing else is recorded in

@@ -187,8 +187,8 @@ std::int32_t SelectionSync::doSelect(const std::string& function, const std::str
                     count = selectByRule(function, value, low, high, clearPrevious);
                 }
                 if (feat_.IsSelected(0)) feat_.SetIsSelected(0, false);
-                if (count > 0)
-                    if (ports_.cad) ports_.cad->MatchFeatGridSelection();
+                // The drawing shows what the grids now select, nothing included.
+                if ((count > 0 || clearPrevious) && ports_.cad) ports_.cad->MatchFeatGridSelection();
             }
         }
         if (ports_.shell) ports_.shell->RefreshSurveyProperties();

@@ -30,6 +30,7 @@
 #include "frmGridsRawRows.h"
 
 class CadEntitiesPort;
+class CadSelectionPort;
 class DrawingGeneration;
 class ShellServices;
 class frmLib;
@@ -37,9 +38,10 @@ class frmLib;
 // What the selection and the string edits tell outside the grids, read from the
 // application when an operation starts; a null port is told nothing.
 struct SurveyPorts {
-    CadEntitiesPort* cad = nullptr;       // the drawing's selection, stale entities, redraws
-    DrawingGeneration* drawing = nullptr; // strings deleted and drawn again
-    ShellServices* shell = nullptr;       // feedback, the properties pane, a string's closing
+    CadEntitiesPort* cad = nullptr;        // the drawing's selection, stale entities, redraws
+    DrawingGeneration* drawing = nullptr;  // strings deleted and drawn again
+    ShellServices* shell = nullptr;        // feedback, the properties pane, a string's closing
+    CadSelectionPort* selection = nullptr; // what the user picked in the drawing (SelectedShots.h)
 };
 
 // The selection of the raw grid and the feature tree as the user had it (the

@@ -2,6 +2,7 @@
 
 #include "FieldCodeSelfTest.h"
 #include "LibraryEditor.h"
+#include "ShotSelection.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
@@ -98,7 +99,11 @@ void Select(frmGrids& grids, const std::string& argument) {
     if (IsWholeNumber(function))
         return Drawing().Selection().doSelectionFunction(CheckedSelectionFunction(function, value), value);
     CheckSelectKeyword(function, value);
-    Feedback(std::to_string(Drawing().Selection().doSelect(function, value)) + " entities selected");
+    CadSelectionPort& selection = Drawing().Selection();
+    Feedback(std::to_string(selection.doSelect(function, value)) + " entities selected");
+    // The grids select the survey points chosen, so that what follows (an
+    // export, a listing) takes them, not rows an earlier command selected.
+    survey::ShotSelection(grids.gridRAW, grids.gridFeat, selection).GridsFollow();
 }
 
 void RunSelfTest() {

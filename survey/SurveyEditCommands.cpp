@@ -7,10 +7,9 @@
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
+#include "core/hosts/CadSelectionPort.h"
 #include "frmGrids.h"
 #include "frmLib.h"
-#include "platform/cadengine/Document.h"
-#include "platform/cadengine/SelectionSet.h"
 #include "survey/hosts/SurveyEditDialogs.h"
 
 #include <cctype>
@@ -23,18 +22,6 @@ using Points = std::vector<Qivutils::pt3d>;
 
 Qivutils::pt3d Pt(const std::vector<double>& p) {
     return {p[0], p[1], p.size() > 2 ? p[2] : 0.0};
-}
-
-// The handles of the drawing's selection (the set "Click").
-std::vector<std::string> DrawingSelection(CadEntitiesPort& drawing) {
-    std::vector<std::string> handles;
-    CADDocument* document = drawing.GetVD();
-    cadengine::Document* engine = document ? document->Engine() : nullptr;
-    const cadengine::SelectionSet* click = engine ? engine->SelectionSets().Find("Click") : nullptr;
-    if (!click) return handles;
-    for (size_t i = 0; i < click->Count(); ++i)
-        if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
-    return handles;
 }
 
 // A reply that adds to the levels: a number with or without its sign, or a
@@ -72,6 +59,10 @@ std::string GridsEditSource::FieldCodeOf(int rawRow) const {
 
 void GridsEditSource::ReFeatureSelectedPoints(const std::string& feature) {
     grids_.ReFeatureSelectedPoints(feature);
+}
+
+std::vector<SelectedShot> GridsEditSource::PickedPoints(CadSelectionPort& selection) const {
+    return SelectedShots(grids_.gridRAW, grids_.gridFeat, selection);
 }
 
 // ---- new survey points and strings ----
@@ -154,7 +145,7 @@ void NewSurveyFeatures::AppendNewSurveyString() {
 }
 
 void NewSurveyFeatures::PolyToString() {
-    const std::vector<std::string> handles = DrawingSelection(ports_.drawing);
+    const std::vector<std::string> handles = ports_.selection.SelectedHandles();
     if (handles.empty()) vn::RefuseInput("Select the polylines first; nothing changed");
     const std::string feature = ports_.dialogs.ChooseFromList(lib_.GetFeatureList(99), "Select Feature");
     if (feature.empty()) vn::RefuseNothingGiven("No feature was chosen; nothing changed");
@@ -226,7 +217,7 @@ void RawRowEdits::LevelAdjust() {
     if (reply.empty()) vn::RefuseNothingGiven("No level adjustment was given; nothing changed");
     if (!ports_.selectingDrawing || !ports_.selectingDrawing()) {
         // The edit told the user why it changed nothing; the command fails.
-        if (!edits_.AdjustLevels(reply, DrawingSelection(ports_.drawing)))
+        if (!edits_.AdjustLevels(reply, grids_.PickedPoints(ports_.selection)))
             throw vn::CommandRefused(vn::kInputRefused, "the level adjustment changed nothing",
                                      "LevelAdjust");
         return;

@@ -23,6 +23,7 @@
 
 class CadEntitiesPort;
 class CadInputPort;
+class CadSelectionPort;
 class SurveyEditDialogs;
 class frmGrids;
 class frmLib;
@@ -44,6 +45,8 @@ public:
     virtual std::string FieldCodeOf(int rawRow) const = 0;
     // Every selected point moved to the feature.
     virtual void ReFeatureSelectedPoints(const std::string& feature) = 0;
+    // The survey points the user picked in the drawing (SelectedShots.h).
+    virtual std::vector<SelectedShot> PickedPoints(CadSelectionPort& selection) const = 0;
 };
 
 class GridsEditSource final : public SurveyEditGrids {
@@ -55,6 +58,7 @@ public:
     std::string TargetHeightOf(int rawRow) const override;
     std::string FieldCodeOf(int rawRow) const override;
     void ReFeatureSelectedPoints(const std::string& feature) override;
+    std::vector<SelectedShot> PickedPoints(CadSelectionPort& selection) const override;
 
 private:
     frmGrids& grids_;
@@ -62,9 +66,10 @@ private:
 
 // What the survey edit commands use besides the grids and the library.
 struct SurveyEditPorts {
-    CadInputPort& input;        // the picks
-    CadEntitiesPort& drawing;   // new polylines, the selection's document, level changes, redraws
-    SurveyEditDialogs& dialogs; // pop-up lists, the value page, typed lines
+    CadInputPort& input;                              // the picks
+    CadEntitiesPort& drawing;                         // new polylines, level changes, redraws
+    CadSelectionPort& selection;                      // what the user picked in the drawing
+    SurveyEditDialogs& dialogs;                       // pop-up lists, the value page, typed lines
     std::function<void(const std::string&)> feedback; // optional: one line of command feedback
     std::function<cad::DrawingStyle()> style;         // optional: layer "0", colour by layer
     // Optional (default false): whether clicks select drawing entities rather
@@ -120,9 +125,8 @@ public:
     void BatchTargetHeight();
     void BatchFeatureChange();
     // "+0.5", "-1", "=12.3" (and in survey selection "*2", "DTM+0.5") on the
-    // survey points of the drawing's selection (the grids' selected points when
-    // the drawing has none), or on the selected drawing entities while
-    // selecting them.
+    // survey points of the drawing's selection (SelectedShots.h), or on the
+    // selected drawing entities while selecting them.
     void LevelAdjust();
 
 private:

@@ -33,7 +33,7 @@ std::string Fixed3(double value) {
     return vb::FormatFixed(value, 3);
 }
 
-std::string Upper(std::string text) {
+std::string UpperCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     return text;
 }
@@ -341,7 +341,7 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
             Tell("The current raw row is not a shot; nothing changed");
             return false;
         }
-        const std::string code = Upper(Trim(newCode));
+        const std::string code = UpperCase(Trim(newCode));
         if (code.empty() || !ConfirmUnknownCodes(code)) return false;
         // A code the user kept though the library does not know it gets a
         // default section: the point is built into its feature, not dropped.
@@ -386,7 +386,7 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
 
 bool SurveyEdits::ChangeSelectedFieldCodes(const std::string& newCode) {
     return vn::Guarded("mnuEditCode_Click", 1614, [&] {
-        const std::string code = Upper(Trim(newCode));
+        const std::string code = UpperCase(Trim(newCode));
         if (code.empty()) return false;
         if (FeaturesOfCodes(code).empty()) {
             VN5::ShowMessage(code + " is an unknown Field Code");
@@ -482,7 +482,7 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
                     continue;
                 }
                 if (value.size() > 3) {
-                    std::string expression = Upper(value);
+                    std::string expression = UpperCase(value);
                     expression.replace(expression.find("DTM"), 3, Fixed3(z));
                     clsMathParse parser;
                     if (parser.Expression("math(" + expression + ")")) z = vb::Val(parser.Result());
@@ -498,13 +498,13 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
     });
 }
 
-bool SurveyEdits::AdjustLevels(const std::string& reply, const std::vector<std::string>& handles) {
+bool SurveyEdits::AdjustLevels(const std::string& reply, const std::vector<SelectedShot>& points) {
     const std::string text = Trim(reply);
     if (text.empty()) return false;
     const char lead = text[0];
     std::string function = "SETZ", value = text.substr(1);
-    if (Upper(text).find("DTM") != std::string::npos)
-        function = "DTM", value = Upper(text);
+    if (UpperCase(text).find("DTM") != std::string::npos)
+        function = "DTM", value = UpperCase(text);
     else if (std::isdigit(static_cast<unsigned char>(lead)) || lead == ':' || lead == '+' || lead == '-')
         function = "ADDZ", value = text;
     else if (lead == '*')
@@ -513,24 +513,27 @@ bool SurveyEdits::AdjustLevels(const std::string& reply, const std::vector<std::
         Tell("The level adjustment is not a number: \"" + reply + "\"; nothing changed");
         return false;
     }
-    // The points adjusted are selected for it, and the strings drawn again;
-    // afterwards the grids' selection is as it was.
-    const KeptSelection kept(grids_.gridRAW, grids_.gridFeat);
-    if (!handles.empty() && !SelectPointsOfEntities(handles)) {
+    if (points.empty()) {
         Tell("The drawing's selection holds no survey point; nothing changed");
         return false;
     }
+    // The points adjusted are selected for it, and the strings drawn again;
+    // afterwards the grids' selection is as it was.
+    const KeptSelection kept(grids_.gridRAW, grids_.gridFeat);
+    SelectOnly(points);
     if (!AdjustSelectedPointRawData(function, value)) return false;
     ReprocessStringsTouched();
     return true;
 }
 
-// The points the drawing shows selected, whatever rows an earlier command
-// left selected in the grids; false when no handle is a survey point's.
-bool SurveyEdits::SelectPointsOfEntities(const std::vector<std::string>& handles) {
-    std::string list;
-    for (const std::string& handle : handles) list += (list.empty() ? "" : ",") + handle;
-    return grids_.Selection().doSelect("PNTBYHANDLE", list, true) > 0;
+// The grids select the points, and nothing else.
+void SurveyEdits::SelectOnly(const std::vector<SelectedShot>& points) {
+    SelectionSync::ClearSelection(grids_.gridFeat);
+    SelectionSync::ClearSelection(grids_.gridRAW);
+    for (const SelectedShot& point : points) {
+        grids_.gridFeat.SetIsSelected(point.featureRow, true);
+        if (point.rawRow > 0) grids_.gridRAW.SetIsSelected(point.rawRow, true);
+    }
 }
 
 void SurveyEdits::ReprocessStringsTouched() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SelectedShots.h"
 #include "core/QivPoints.h"
 
 class CADctrl;
@@ -81,10 +82,9 @@ public:
     // The reply of "Enter +/- Level Adjustment (or '=')" in survey selection:
     // "+0.5", "-1", "*2", "=12.3", "DTM+0.5"; the strings touched are reprocessed,
     // the selection kept.
-    // handles: the drawing's selection; its point entities' survey points are
-    // those adjusted, as the drawing's erase takes them (a selection with no
-    // survey point changes nothing); without handles, the selected points.
-    bool AdjustLevels(const std::string& reply, const std::vector<std::string>& handles = {});
+    // points: those the user picked (SelectedShots.h), as the drawing's erase
+    // takes them; with none nothing changes, and the feedback says so.
+    bool AdjustLevels(const std::string& reply, const std::vector<SelectedShot>& points);
     // The surface model's level at a plan point (-9999.9 where none answers);
     // unset, the surface tools the grids hold answer.
     std::function<double(double x, double y)> modelLevel;
@@ -95,7 +95,7 @@ private:
     bool IsNumber(const std::string& text, const std::string& what);
     double ModelLevel(double x, double y) const;
     void ReprocessStringsTouched();
-    bool SelectPointsOfEntities(const std::vector<std::string>& handles);
+    void SelectOnly(const std::vector<SelectedShot>& points);
     void RebuildAndDraw(const std::vector<int>& rawRows, bool draw);
     void RedrawPointsOfRows(const std::vector<int>& rawRows);
     std::vector<int> SelectedLiveShots() const;

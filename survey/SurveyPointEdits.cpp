@@ -70,27 +70,19 @@ void MoveSurveyPoint(frmGrids& grids, int featureRow, double x, double y) {
     });
 }
 
-void EraseSurveyEntities(frmGrids& grids, const std::vector<std::string>& handles,
-                         const std::function<bool(const std::string& handle)>& isPoint) {
+void EraseSurveyPoints(frmGrids& grids, const std::vector<SelectedShot>& points) {
     vn::Guarded("USERerase", 1243, [&] {
-        for (const std::string& handle : handles)
-            if (isPoint(handle)) grids.StringEdits().deleteFeature(handle, false);
-        std::vector<int> rows;
-        for (const std::string& handle : handles)
-            rows.push_back(
-                grids.gridFeat.FindRow(vn::grid::GridValue(handle), 1, FieldOrder.FeatHandle, false, true));
-        ReprocessStringsOf(grids, rows);
+        for (const SelectedShot& point : points) grids.StringEdits().deleteFeature(point.handle, false);
+        ReprocessStringsOf(grids, FeatureRowsOf(points));
     });
 }
 
-bool UneraseSurveyRows(frmGrids& grids) {
+bool UneraseSurveyRows(frmGrids& grids, const std::vector<SelectedShot>& points) {
     return vn::Guarded("USERunerase", 2005, [&] {
         OrlithGrid& feat = grids.gridFeat;
-        std::vector<int> rows;
-        for (int row = 1; row < feat.Rows(); ++row)
-            if (feat.IsSelected(row) && feat.RowOutlineLevel(row) == kPointLevel) rows.push_back(row);
+        std::vector<int> rows = FeatureRowsOf(points);
         if (rows.empty()) {
-            // Nothing selected: every raw row loses the mark, with its point rows.
+            // Nothing picked: every raw row loses the mark, with its point rows.
             for (int raw = 1; raw < grids.gridRAW.Rows(); ++raw)
                 GridRows::SetItalic(grids.gridRAW, raw, false);
             for (int row = 1; row < feat.Rows(); ++row)
@@ -113,11 +105,13 @@ bool UneraseSurveyRows(frmGrids& grids) {
     });
 }
 
-int KeepSelectedShots(frmGrids& grids) {
+int KeepSelectedShots(frmGrids& grids, const std::vector<SelectedShot>& kept) {
     return vn::Guarded("mnuKeep_Click", 1187, [&] {
         OrlithGrid& raw = grids.gridRAW;
+        std::set<int> keeping;
+        for (const SelectedShot& shot : kept) keeping.insert(shot.rawRow);
         for (int row = raw.Rows() - 1; row >= 1; --row)
-            if (grids.isRAWaXYZrow(row) && !raw.IsSelected(row)) raw.SetTextMatrix(row, 0, kDeletedKind);
+            if (grids.isRAWaXYZrow(row) && !keeping.count(row)) raw.SetTextMatrix(row, 0, kDeletedKind);
         std::vector<int> removed;
         for (int row = 1; row < raw.Rows(); ++row)
             if (raw.TextMatrix(row, 0) == kDeletedKind) removed.push_back(row);
@@ -134,6 +128,10 @@ int KeepSelectedShots(frmGrids& grids) {
         if (modelled) shots.TriangulateModelAgain();
         // The surface model knows its shots by raw row: its numbers follow the rows that stay.
         ModelPointNumbers::FollowRemovedRawRows(vn::App().strSurfaceFile, removed);
+        // The rows kept are the selection, so that the tree built from them selects their points.
+        for (int row = 1; row < raw.Rows(); ++row)
+            if (raw.IsSelected(row) != (keeping.count(row) > 0))
+                raw.SetIsSelected(row, keeping.count(row) > 0);
         for (auto row = removed.rbegin(); row != removed.rend(); ++row) raw.RemoveItem(*row);
         return static_cast<int>(removed.size());
     });

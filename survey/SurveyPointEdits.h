@@ -1,15 +1,17 @@
 #pragma once
-// The survey side of the drawing's move, erase, unerase and keep. A survey
-// point moves only through its row: its RAW XYZ takes the new plan position
-// and its string (or the point alone) is drawn again from the grids. Erasing survey points marks
-// them erased (italic rows in both grids, deleteFeature) and reprocesses every
-// string they touch once; unerase takes the mark off the selected point rows
-// (every raw row when none is selected) and reprocesses the touched strings.
-// "Keep" removes every live shot that is not selected from the raw grid and
-// rebuilds the project from it.
+// The survey side of the drawing's move, erase, unerase and keep, each on the
+// shots the user picked (SelectedShots.h). A survey point moves only through
+// its row: its RAW XYZ takes the new plan position and its string (or the
+// point alone) is drawn again from the grids. Erasing survey points marks them
+// erased (italic rows in both grids, deleteFeature) and reprocesses every
+// string they touch once; unerase takes the mark off the points picked (every
+// raw row when none is) and reprocesses the touched strings. "Keep" removes
+// every live shot but those picked from the raw grid.
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "SelectedShots.h"
 
 class CadEntitiesPort;
 class frmGrids;
@@ -20,14 +22,14 @@ namespace survey {
 // and redraws it with its string and dependants.
 void MoveSurveyPoint(frmGrids& grids, int featureRow, double x, double y);
 
-// handles: the erased selection; isPoint tells the point entities among them.
-void EraseSurveyEntities(frmGrids& grids, const std::vector<std::string>& handles,
-                         const std::function<bool(const std::string& handle)>& isPoint);
+// The points erased, the strings they touch drawn again.
+void EraseSurveyPoints(frmGrids& grids, const std::vector<SelectedShot>& points);
 // True when any row was un-erased.
-bool UneraseSurveyRows(frmGrids& grids);
-// Marks the unselected live shots "DEL" and removes every "DEL" row of the raw
-// grid; the count of rows removed.
-int KeepSelectedShots(frmGrids& grids);
+bool UneraseSurveyRows(frmGrids& grids, const std::vector<SelectedShot>& points);
+// Marks every live shot but those kept "DEL" and removes every "DEL" row of
+// the raw grid; the count of rows removed. The raw grid's selection is then
+// the shots kept.
+int KeepSelectedShots(frmGrids& grids, const std::vector<SelectedShot>& kept);
 
 // Each selected point row takes, as its drawing orientation ("ORIEN", radians
 // with 6 decimals), the bearing of the nearest segment (within 9.9) of the

@@ -12,7 +12,7 @@ ShotCoordinator::SurfaceLink frmGrids::surfaceLink() const {
 }
 
 SurveyPorts frmGrids::ports() const {
-    return {vn::App().pCAD, drawing_, vn::App().pShell};
+    return {vn::App().CadEntities(), drawing_, vn::App().pShell, vn::App().CadSelection()};
 }
 
 SelectionSync frmGrids::Selection() {

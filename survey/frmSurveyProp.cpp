@@ -314,21 +314,11 @@ void frmSurveyProp::cboDTM_Click() {
     });
 }
 
-// The model change goes to the point shown: with the rows selected beside it
-// when it is one of them (a change of the group), else alone, the selection
-// left as the user had it. Other rows an earlier command left selected are
-// never changed in its place.
+// The model change goes to the point shown: with the points picked in the
+// drawing beside it when it is one of them (a change of the group), else
+// alone, the selection left as the user had it.
 void frmSurveyProp::applyModelChange() {
-    OrlithGrid& feat = grids_.gridFeat;
-    if (feat.IsSelected(featureRow_) && feat.Row() == featureRow_) {
-        grids_.Flags().ProcessDTMchange(featureRow_);
-        return;
-    }
-    const KeptSelection kept(grids_.gridRAW, feat);
-    for (int row : SelectionSync::SelectedRows(feat)) feat.SetIsSelected(row, false);
-    feat.SetRow(featureRow_);
-    feat.SetIsSelected(featureRow_, true);
-    grids_.Flags().ProcessDTMchange(featureRow_);
+    grids_.Flags().ApplyModelChange(featureRow_);
 }
 
 void frmSurveyProp::cboSEG_Click() {

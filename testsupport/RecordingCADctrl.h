@@ -284,6 +284,10 @@ public:
     std::string GetSelectionInfo(const std::string& keyword) override {
         return Call("GetSelectionInfo " + keyword), "";
     }
+    // The drawing's selection the test gives, by handle.
+    std::vector<std::string> SelectedHandles() override { return selected; }
+    void SelectHandles(const std::vector<std::string>& handles) override { selected = handles; }
+    std::vector<std::string> selected;
     bool GetSelectionInsertionPoint(std::vector<double>&) override {
         return Call("GetSelectionInsertionPoint"), false;
     }

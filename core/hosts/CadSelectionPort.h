@@ -38,6 +38,12 @@ public:
     // Shows "Click" highlighted with its grips, as a selection made in the drawing is.
     virtual void ShowSelection() {}
     virtual std::string GetSelectionInfo(const std::string& keyword) = 0;
+    // The handles of the entities of "Click" that the drawing holds, in the
+    // order they were selected: what the user picked.
+    virtual std::vector<std::string> SelectedHandles() = 0;
+    // "Click" made of the entities of the handles that the drawing holds, shown
+    // selected (an empty list clears it).
+    virtual void SelectHandles(const std::vector<std::string>& handles) = 0;
     virtual bool GetSelectionInsertionPoint(std::vector<double>& point) = 0;
 
     // ---- selection functions ----

@@ -37,6 +37,8 @@ struct CountingSelection final : CadSelectionPort {
     void AcadSelect() override {}
     bool SelectTwoStrings(const std::string&, const std::string&) override { return false; }
     void MatchVDGridSelection() override {}
+    std::vector<std::string> SelectedHandles() override { return {}; }
+    void SelectHandles(const std::vector<std::string>&) override {}
     bool GetSelectionInsertionPoint(std::vector<double>&) override { return false; }
     void doSelectionFunction(std::int32_t, const std::string&) override {}
     void MoveSelection(double, double) override {}

@@ -51,7 +51,9 @@ constexpr const char* kSourceJob =
 // What a format carries back besides the places.
 enum class Ids { All, StationsOnly, None };
 enum class Features { All, AllButStations, None };
-enum class Levels { Kept, MissingFlat }; // MissingFlat: a missing level is written as 0
+// MissingFlat: a missing level is written as 0 (the drawing formats, DXF and
+// DGN, hold no "no level" mark).
+enum class Levels { Kept, MissingFlat };
 // Among: the source's points are among more read back; Stations: the stations alone.
 enum class Points { Same, Among, Stations };
 
@@ -93,7 +95,7 @@ const RoundTrip kRoundTrips[] = {
     {"DXF points", "exportdwg", "", "exportdwg out.dxf", "", "importdwg out.dxf\r\nloadcad", Ids::None,
      Features::None, Levels::MissingFlat, Points::Among},
     {"DGN points", "exportdgn", "", "exportdgn out.dgn", "", "importdgn out.dgn\r\nloadcad", Ids::None,
-     Features::None, Levels::Kept, Points::Among},
+     Features::None, Levels::MissingFlat, Points::Among},
 };
 
 // The exports that write no file of the survey's points that a reader of the

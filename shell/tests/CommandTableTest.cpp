@@ -104,8 +104,13 @@ TEST(CommandTable, RowsNameTheSubsystemThatRegistersThem) {
              survey::RegisterSurveyCommands(table, grids);
              survey::RegisterSurveyEditCommands(
                  table, std::make_shared<survey::SurveyEditCommands>(
-                            grids, survey::SurveyEditPorts{
-                                       control.Control(), control.Control(), dialogs, {}, {}, {}}));
+                            grids, survey::SurveyEditPorts{control.Control(),
+                                                           control.Control(),
+                                                           control.Control().Selection(),
+                                                           dialogs,
+                                                           {},
+                                                           {},
+                                                           {}}));
          }},
     };
     for (const auto& subsystem : subsystems) {

@@ -731,7 +731,7 @@ TEST_F(InteractiveInProcess, SurveyMoveGoesThroughTheRawRowAndItsString) {
     const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
     const std::string before = grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ);
     grids.currentTab = 1;
-    feat.SetRow(row);
+    p.run("select PNTBYHANDLE " + feat.TextMatrix(row, FieldOrder.FeatHandle)); // as a click on its row
     Picks({{1020, 2005, 99}});
     p.run("rclick Move");
     EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ),

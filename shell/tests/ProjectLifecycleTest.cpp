@@ -1525,9 +1525,11 @@ struct SurveyOnScreen {
             --shot;
     }
     bool Ready() const { return !project.empty() && vn::App().strProjectFile == project && heightCol >= 0; }
-    void SelectShots() {
+    // The last shots selected (from the row before it), in the grids and the
+    // drawing, as a click in the raw grid selects them.
+    void SelectShots(int from = -1) {
         grids.currentTab = 0;
-        for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, r >= shot - 1);
+        for (int r = 1; r < raw.Rows(); ++r) raw.SetIsSelected(r, r >= (from < 0 ? shot - 1 : from));
         grids.Selection().MatchRawGridSelectionInFeatGrid();
         cad.Control().MatchFeatGridSelection();
     }
@@ -1679,7 +1681,13 @@ TEST(ProjectLifecycleOnScreen, SurveyPropertiesShowThePointAsAnEditLeftIt) {
         std::vector<vn::ui::Pick> picks;
         std::vector<std::string> answers;
     } cases[] = {
-        {"&Move", [&] { survey.ShowProperties(); }, {{5060, 8010, 0}}, {}},
+        {"&Move",
+         [&] {
+             survey.SelectShots(survey.shot);
+             survey.ShowProperties();
+         },
+         {{5060, 8010, 0}},
+         {}},
         {"&Adjust Level",
          [&] {
              survey.SelectShots();

@@ -328,6 +328,8 @@ const std::map<std::string, std::vector<Recipe>>& Recipes() {
         {"3cir", {{.step = {"3cir", {}, {{5130, 8010}, {5140, 8010}, {5135, 8015}}}}}},
         {"arc", {{.step = {"arc", {}, {{5130, 8010}, {5140, 8010}, {5135, 7910}}}}}},
         {"polygon", {{.step = {"polygon", {}, {{5130, 8010}, {5140, 8010}, {5140, 8020}}}}}},
+        // TREE 1039 kept alone: the shots removed come back with the undo.
+        {"qkeep", {{.prepare = {{Around(5055.0, 8035.0)}}, .step = {"qkeep", {"Yes"}}}}},
         // Commands that write their output into the work folder.
         {"vrml", {{.step = {"vrml"}, .outputs = {"vrml/vrml.wrl"}}}},
         {"viewelev", {{.step = {"viewelev"}, .outputs = {"Elvation.ELD"}}}},
@@ -388,6 +390,9 @@ void UndoTable::CheckRow(const Recipe& recipe) {
             if (!Run(step)) return ADD_FAILURE() << "the tree was not erased";
         const Project erased = snapshot();
         if (!Run("undo")) return ADD_FAILURE() << "the erase was not undone: " << Tail();
+        // The undo gave the tree's selection back: the command runs as it ran
+        // alone, with nothing selected.
+        if (!Run("select CLR")) return ADD_FAILURE() << "the selection was not cleared: " << Tail();
         Run(recipe);
         // A change (the redo may go); a change of what the display shows
         // alone is none, and stays through the redo.
@@ -586,7 +591,8 @@ TEST_F(UndoTable, AFeatureChangedInThePaneIsAStepOfItsOwn) {
     const Project before = Snapshot();
     for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
     ASSERT_NO_FATAL_FAILURE(SwitchFeature(p(), "1038", "GS"));
-    ASSERT_EQ(p().alpha().Undo().Entries().size(), 2u) << "the erase and the feature change";
+    ASSERT_EQ(p().alpha().Undo().Entries().size(), 3u)
+        << "the window's selection, the erase and the feature change";
     EXPECT_EQ(p().alpha().Undo().Entries().front().caption, "Undo Feature Change");
     ASSERT_TRUE(Run("undo"));
     ASSERT_TRUE(Run("undo")) << Tail();
@@ -714,7 +720,9 @@ TEST_F(UndoTable, ViewCommandsAndDisplaySwitchesLeaveTheRedoWhole) {
             if (!Open()) return Project{};
             for (const Step& step : edit)
                 if (!Run(step)) ADD_FAILURE() << "the edit failed: " << step.line << Tail();
-            if (undone) EXPECT_TRUE(Run("undo"));
+            // The undo gives the tree's selection back: the look runs with
+            // none, as it does straight after the edit.
+            if (undone) EXPECT_TRUE(Run("undo") && Run("select CLR"));
             Run(view);
             Run(display);
             if (undone) EXPECT_TRUE(Run("redo")) << Tail();

@@ -17,6 +17,7 @@
 #include "core/hosts/ShellServices.h"
 #include "core/ui/InputBox.h"
 #include "core/ui/frmGeneralView.h"
+#include "drawing/ReprocessStages.h"
 #include "frmAlphaView.h"
 #include "platform/cadengine/BlockFiles.h"
 #include "platform/cadengine/Document.h"
@@ -31,6 +32,7 @@
 #include "shell/frmAlpha.h"
 #include "shell/frmStatus.h"
 #include "survey/FieldOrder.h"
+#include "survey/SelectedShots.h"
 #include "survey/SurveyPointEdits.h"
 #include "survey/frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
@@ -101,18 +103,26 @@ public:
 
     // ---- move, erase, keep and unerase (the right-click menu) ----
     void WireErase() {
-        cad_.eraseSurveyEntities = [this](const std::vector<std::string>& handles) {
-            survey::EraseSurveyEntities(grids_, handles, [this](const std::string& handle) {
-                const cadengine::Entity* e = cad_.Control().Drawing().FindByHandle(handle);
-                return e && e->Kind() == cadengine::EntityKind::Point;
-            });
+        // The drawing's own erase and unerase of survey data take the shots
+        // the user picked, as the menu's do.
+        cad_.eraseSurveyEntities = [this](const std::vector<std::string>&) {
+            survey::EraseSurveyPoints(grids_, PickedShots());
         };
-        cad_.uneraseSurveyRows = [this] { return survey::UneraseSurveyRows(grids_); };
+        cad_.uneraseSurveyRows = [this] {
+            return survey::UneraseSurveyRows(grids_, PickedShots(survey::ErasedPoints::Taken));
+        };
+        // The Delete key erases as the menu's "Erase" does.
+        alpha_.mnuErase_Click = [this] { mnuErase_Click(); };
         // A layout made by a title block joins the layout drop-down.
         cad_.Control().PaperSpace().addPaperSpaceDropDown = [this](const std::string& name) {
             return toolbar.AddPaperSpaceDropDown(name, true);
         };
         clicks_->editMenuEntries = [this] { return EditMenuEntries(); };
+    }
+    // The shots the survey edits act on: the survey points the drawing shows
+    // selected, whatever rows a command left selected in the grids.
+    std::vector<survey::SelectedShot> PickedShots(survey::ErasedPoints erased = survey::ErasedPoints::Left) {
+        return survey::SelectedShots(grids_.gridRAW, grids_.gridFeat, cad_.Control().Selection(), erased);
     }
     bool CadMode() const { return clicks_->ClickMode == kCadSelect; }
     // A right-click edit made outside any command: an undo entry of its own
@@ -158,9 +168,8 @@ public:
                  Bracketed("erase", [this] { mnuErase_Click(); });
              },
              {}},
-            // Keep runs as "qkeep", under its row's undo rule (it empties the list, saying so).
-            {"&Keep", selected, [this] { alpha_.RunCommand("qkeep"); }, {}},
-            {"&Unerase", erased, [this] { Bracketed("Unerase", [this] { input_.USERunerase(); }); }, {}},
+            {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
+            {"&Unerase", erased, [this] { Bracketed("Unerase", [this] { mnuUnerase_Click(); }); }, {}},
             // The pattern line style laid along the selected polylines.
             {"&Test Fancy Style",
              true,
@@ -255,14 +264,17 @@ public:
             if (input_.USERSymbol(duplicate, "CAD", 0, false, false)) cad_.Control().Redraw();
         });
     }
+    // In survey selection the one survey point the drawing shows selected
+    // moves through its raw row; in CAD selection, or with no survey point
+    // selected, the selection moves as drawing entities.
     void mnuMove_Click() {
-        std::string type, handle;
-        int row = grids_.GetHightlightedHandle(0, type, handle);
-        // The survey point the drawing shows selected is the one moved, as the
-        // erase takes the drawing's selection, whatever row the grids highlight.
-        if (!CadMode())
-            if (const int selected = SelectedSurveyPoint(handle); selected > 0) row = selected, type = "I";
-        if (type == "I" && !handle.empty() && !CadMode()) return SurveyMove(row, handle);
+        if (!CadMode()) {
+            const std::vector<survey::SelectedShot> points = PickedShots();
+            if (points.size() == 1) return SurveyMove(points.front().featureRow, points.front().handle);
+            if (points.size() > 1)
+                vn::RefuseInput("Move takes one survey point and " + std::to_string(points.size()) +
+                                " are selected; nothing was moved");
+        }
         std::vector<double> from, to;
         if (!cad_.Control().Selection().GetSelectionInsertionPoint(from))
             vn::RefuseNothingGiven("Nothing is selected; nothing was moved");
@@ -275,22 +287,6 @@ public:
         Bracketed("Move",
                   [&] { cad_.Control().Selection().MoveSelection(to[0] - from[0], to[1] - from[1]); });
     }
-    // The feature-grid row of the one survey point entity in the drawing's
-    // selection (its handle into handle); -1 when it holds none or several.
-    int SelectedSurveyPoint(std::string& handle) {
-        const cadengine::SelectionSet* click = cad_.Control().Drawing().SelectionSets().Find("Click");
-        int found = -1;
-        for (size_t i = 0; click && i < click->Count(); ++i) {
-            const cadengine::Entity* e = click->Item(i);
-            if (!e || e->Kind() != cadengine::EntityKind::Point) continue;
-            const int row = grids_.gridFeat.FindRow(vn::grid::GridValue(e->HandleString()), 1,
-                                                    FieldOrder.FeatHandle, false, true);
-            if (row < 1 || grids_.gridFeat.RowOutlineLevel(row) != 3) continue;
-            if (found > 0) return -1;
-            found = row, handle = e->HandleString();
-        }
-        return found;
-    }
     void SurveyMove(int row, const std::string& handle) {
         const std::string xyz = cad_.Control().GetXYZbyhandle(handle);
         std::vector<double> from{vb::Val(Qivutils::GetCommaField(0, xyz)),
@@ -302,36 +298,53 @@ public:
         Bracketed("Move", [&] { survey::MoveSurveyPoint(grids_, row, to[0], to[1]); });
         cad_.Control().Redraw();
     }
-    // The drawing's selection ("Click") erased: as drawing entities in CAD
-    // select mode, else its points as survey data. Rows a command left
+    // The drawing's selection erased: as drawing entities in CAD select mode,
+    // else the survey points picked as survey data. Rows a command left
     // selected in the grids are no part of what the user picked: they are
     // only unselected afterwards.
     void mnuErase_Click() {
         OrlithGrid& feat = grids_.gridFeat;
         const int current = feat.Row();
-        input_.USERerase(CadMode());
+        if (CadMode()) {
+            input_.USERerase(true);
+        } else {
+            survey::EraseSurveyPoints(grids_, PickedShots());
+            cad_.Control().Selection().SelectHandles({});
+        }
         for (OrlithGrid* grid : {&grids_.gridFeat, &grids_.gridRAW})
             for (int r = 1; r < grid->Rows(); ++r)
                 if (grid->IsSelected(r)) grid->SetIsSelected(r, false);
         if (current > 0 && current < feat.Rows()) feat.SetRow(current);
     }
-    // "qkeep": every live shot not selected is removed and the project rebuilt.
+    void mnuUnerase_Click() { survey::UneraseSurveyRows(grids_, PickedShots(survey::ErasedPoints::Taken)); }
+    // "qkeep" and the right-click Keep: every live shot but those picked is
+    // removed and the project built again from the raw grid. The grids change
+    // inside whole-grid changes, so the run keeps the undo history: the keep
+    // is one step of it, and its undo gives back the grids as they were. The
+    // drawing keeps what is not the survey's.
     void mnuKeep_Click() {
-        int selected = 0, others = 0;
-        for (int row = 1; row < grids_.gridRAW.Rows(); ++row)
-            if (grids_.isRAWaXYZrow(row)) ++(grids_.gridRAW.IsSelected(row) ? selected : others);
-        if (selected == 0) vn::RefuseNothingGiven("No shot is selected to keep; nothing was removed");
-        if (others == 0) vn::RefuseNothingGiven("Every shot is selected; nothing was removed");
+        const std::vector<survey::SelectedShot> kept = PickedShots();
+        int shots = 0;
+        for (int row = 1; row < grids_.gridRAW.Rows(); ++row) shots += grids_.isRAWaXYZrow(row);
+        if (kept.empty()) vn::RefuseNothingGiven("No shot is selected to keep; nothing was removed");
+        if (std::ssize(kept) >= shots) vn::RefuseNothingGiven("Every shot is selected; nothing was removed");
         if (VN5::ShowMessage(
                 "Warning! - This function Erases ALL 'None Selected Data' and Rebuilds from scratch",
                 vb::YesNo) != vb::Yes)
             vn::RefuseNothingGiven("The warning was answered No; nothing was removed");
         alpha_.CountChange();
-        Tell(std::to_string(survey::KeepSelectedShots(grids_)) + " shots removed");
-        if (DrawingGeneration* drawing = grids_.Drawing()) {
-            ReprocessStage stage;
-            drawing->Reprocess(140, stage);
+        int removed = 0;
+        {
+            const WholeGridChange raw(grids_.gridRAW), tree(grids_.gridFeat), depends(grids_.gridDepends),
+                featureDepends(grids_.gridFeatDepends);
+            removed = survey::KeepSelectedShots(grids_, kept);
+            if (DrawingGeneration* generation = grids_.Drawing()) {
+                ReprocessStage stage;
+                generation->Reprocess(drawing::RebuildFeatures | drawing::RedrawAll, stage);
+            }
         }
+        cad_.Control().MatchFeatGridSelection();
+        Tell(std::to_string(removed) + " shots removed");
     }
 
     // ---- points aligned to a string ----

@@ -28,6 +28,7 @@
 #include "shell/frmMultiSelect.h"
 #include "shell/frmStatus.h"
 #include "survey/FieldOrder.h"
+#include "survey/ShotSelection.h"
 #include "survey/SurveyEditCommands.h"
 #include "survey/SurveyListings.h"
 #include "survey/frmGrids.h"
@@ -85,7 +86,7 @@ public:
         int count = 0;
         if (clicks.ClickMode == kCadSelect) {
             const char* keyword = kind <= 2 ? "WINDOW" : kind == 3 ? "JUSTWINDOW" : "XWINDOW";
-            count = cad_.Control().Selection().doSelect(keyword, corners);
+            count = SelectInDrawing(keyword, corners);
         } else {
             count = grids_.doSelect("WINDOW", corners, true);
             cad_.Control().MatchFeatGridSelection();
@@ -105,8 +106,15 @@ public:
             frmMultiSelectView::ShowModal(form, window_);
         }
         if (form.strListResults.empty()) return;
-        Tell(std::to_string(cad_.Control().Selection().doSelect(keyword, "," + form.strListResults + ",")) +
+        Tell(std::to_string(SelectInDrawing(keyword, "," + form.strListResults + ",")) +
              " entities selected");
+    }
+    // A selection of the drawing's entities; the grids select the survey
+    // points among them, so that an export or listing after it takes those.
+    int SelectInDrawing(const std::string& keyword, const std::string& value) {
+        const int count = cad_.Control().Selection().doSelect(keyword, value);
+        survey::ShotSelection(grids_.gridRAW, grids_.gridFeat, cad_.Control().Selection()).GridsFollow();
+        return count;
     }
     // A fence of picked corners (until the user ends the picking): the survey
     // points inside it are added to the selection, in either selection mode.
@@ -146,7 +154,7 @@ public:
     }
     void SelectInverse() {
         if (clicks.ClickMode == kCadSelect) {
-            Tell(std::to_string(cad_.Control().Selection().doSelect("INVERSE", "")) + " entities selected");
+            Tell(std::to_string(SelectInDrawing("INVERSE", "")) + " entities selected");
             return;
         }
         SelectSurvey("INVERSE", "");
@@ -311,9 +319,7 @@ public:
             {"&All Survey", !cadMode, [this] { SelectSurvey("ALL", ""); }, {}},
             {"&All CAD",
              cadMode,
-             [this] {
-                 Tell(std::to_string(cad_.Control().Selection().doSelect("ALL", "")) + " entities selected");
-             },
+             [this] { Tell(std::to_string(SelectInDrawing("ALL", "")) + " entities selected"); },
              {}},
             {"&Window", true, [this] { ScreenWindow(1); }, {}},
             {"&Fence", !cadMode, [this] { SelectFence(); }, {}},
@@ -437,18 +443,6 @@ public:
         for (MenuEntry& entry : RecentCommandEntries()) menu.push_back(std::move(entry));
         return menu;
     }
-    // The right-click menu's erase (the Delete key): the selection goes, as
-    // drawing entities in CAD select mode and as survey data otherwise; the
-    // grids' selections are cleared and the feature grid keeps its row.
-    void Erase() {
-        OrlithGrid& feat = grids_.gridFeat;
-        const int row = feat.Row();
-        input_.USERerase(clicks.ClickMode == kCadSelect);
-        for (OrlithGrid* grid : {&grids_.gridFeat, &grids_.gridRAW})
-            for (int r = 1; r < grid->Rows(); ++r)
-                if (grid->IsSelected(r)) grid->SetIsSelected(r, false);
-        if (row > 0 && row < feat.Rows()) feat.SetRow(row);
-    }
     void RunMenuEntry(const std::string& caption) {
         const std::vector<MenuEntry> menu = CAD_Rclick();
         const MenuEntry* entry = FindShownEntry(menu, caption);
@@ -532,7 +526,6 @@ std::shared_ptr<ClickModes> WireClickModes(CommandKeywordTable& table, frmAlpha&
     cad.clickMode = [c] { return int(c->clicks.ClickMode); };
     cad.setClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
     cad.Control().Rclick = [c] { c->PopUpMenu(); };
-    alpha.mnuErase_Click = [c] { c->Erase(); };
     if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell)) {
         services->closeOption = [c](int option) { c->survey_.Edits().setCloseoption(option); };
         services->selectionWindow = [c] { return c->OpenSelectWindow(); };

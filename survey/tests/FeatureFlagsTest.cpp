@@ -184,5 +184,34 @@ TEST_F(FeatureFlagsTest, ZoomAndCollapse) {
     EXPECT_FALSE(grids.gridFeat.VSFlexgrid().Outline().IsCollapsed(2));
 }
 
+// A DTM or breakline pick changes the points picked in the drawing when the
+// picked point is one of them, else the picked point alone; a row a find or
+// an earlier command left selected or current in the grids is never changed,
+// and the grids' selection stays the user's.
+TEST_F(FeatureFlagsTest, APickChangesTheDrawingsPickedPointsOrItselfNeverTheGridsLeftRows) {
+    struct Case {
+        const char* picked;
+        const char* changed; // the points whose Model cell went to "0"
+    };
+    for (const Case& c : {Case{"2", "1,2,"}, Case{"3", "3,"}}) {
+        SCOPED_TRACE(c.picked);
+        for (const char* id : {"1", "2", "3"})
+            grids.gridFeat.SetTextMatrix(PointRow(id), FieldOrder.FeatModel, "1");
+        SelectionSync::ClearSelection(grids.gridFeat);
+        grids.gridFeat.SetIsSelected(PointRow("3"), true); // left by a find
+        grids.gridFeat.SetRow(PointRow("3"));
+        const std::string selected = Selected(grids.gridFeat);
+        cad.selected = {"P1", "P2"};
+        grids.Flags().SetDTMflag(PointRow(c.picked), false);
+        std::string changed;
+        for (const char* id : {"1", "2", "3"})
+            if (Model(id) == "0") changed += std::string(id) + ",";
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(Selected(grids.gridFeat), selected);
+        EXPECT_EQ(grids.gridFeat.Row(), PointRow("3"));
+    }
+    EXPECT_TRUE(Prompts().empty());
+}
+
 } // namespace
 } // namespace vn::test

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -69,16 +70,38 @@ TEST(GridUndoHistory, AWholeGridChangeIsOneUndoRowThatRestoresTheGridExactly) {
     EXPECT_EQ(grid.VSFlexgrid(), after);
 }
 
-// Emptying the grid loses what the recorded rows refer to, inside a whole-grid change too.
-TEST(GridUndoHistory, EmptyingTheGridDropsTheHistoryEvenInsideAWholeGridChange) {
-    for (bool whole : {false, true}) {
+// Emptying the grid loses what the recorded rows refer to, unless a whole-grid
+// change being recorded takes the grid back whole (a tree built again): then
+// undo gives back the grid and the older rows replay on it.
+TEST(GridUndoHistory, EmptyingTheGridDropsTheHistoryUnlessARecordedWholeGridChangeTakesItBack) {
+    struct Case {
+        const char* what;
+        bool whole, recording, lost;
+    };
+    for (const Case& c : {Case{"outside a whole-grid change", false, true, true},
+                          Case{"inside one, recording", true, true, false},
+                          Case{"inside one, recording off", true, false, true}}) {
+        SCOPED_TRACE(c.what);
         OrlithGrid grid;
         grid.VSFlexgrid() = Sample();
+        grid.History().ResetUndo();
         grid.History().StartUndoGroup(1);
-        if (whole) grid.History().BeginWholeGridChange();
-        grid.SetRows(0);
-        EXPECT_TRUE(grid.History().CannotUndo()) << (whole ? "inside" : "outside");
-        if (whole) grid.History().EndWholeGridChange();
+        grid.SetTextMatrix(1, 1, "older");
+        const vn::grid::Grid before = grid.VSFlexgrid();
+        grid.History().StartUndoGroup(2);
+        grid.History().SetIsUndoEnabled(c.recording);
+        {
+            std::optional<WholeGridChange> whole;
+            if (c.whole) whole.emplace(grid);
+            grid.SetRows(0);
+            grid.VSFlexgrid() = Sample();
+        }
+        EXPECT_EQ(grid.History().CannotUndo(), c.lost);
+        if (c.lost) continue;
+        grid.History().Undo(2);
+        EXPECT_EQ(grid.VSFlexgrid(), before);
+        grid.History().Undo(1);
+        EXPECT_EQ(grid.VSFlexgrid(), Sample());
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SurveyEditFixture.h"
+#include "survey/SelectedShots.h"
 
 namespace vn::test {
 namespace {
@@ -235,6 +236,32 @@ TEST_F(SelectionTest, MovingThousandsOfPointsKeepsTheirOrder) {
     ASSERT_EQ(grids.gridFeat.TextMatrix(cl, 0), "CL");
     for (int n = 1001; n <= 3000; ++n)
         ASSERT_EQ(grids.gridFeat.TextMatrix(cl + n - 1000, 0), std::to_string(n));
+}
+
+// The shots an edit acts on are the survey points of the drawing's selection,
+// in the order picked, each once, whatever handle case the drawing gives; a
+// string's polyline, an unknown entity and an erased point's handle are no
+// shot, nor are rows a command left selected or current in the grids. With
+// erased points taken (Unerase), those selected in the tree follow.
+TEST_F(SelectionTest, TheShotsAnEditTakesAreThePointsOfTheDrawingsSelection) {
+    TenPoints();
+    OrlithGrid& feat = grids.gridFeat;
+    GridRows::SetItalic(feat, PointRow("3"), true); // erased
+    for (const char* stale : {"9", "3"}) feat.SetIsSelected(PointRow(stale), true);
+    grids.gridRAW.SetIsSelected(9, true);
+    feat.SetRow(PointRow("10"));
+    cad.selected = {"P5", "S1", "P5", "p2", "P3", "X99"};
+    const auto described = [&](survey::ErasedPoints erased) {
+        std::string out;
+        for (const survey::SelectedShot& shot : survey::SelectedShots(grids.gridRAW, feat, cad, erased))
+            out += feat.TextMatrix(shot.featureRow, 0) + "@" + std::to_string(shot.rawRow) + ":" +
+                   shot.handle + " ";
+        return out;
+    };
+    EXPECT_EQ(described(survey::ErasedPoints::Left), "5@5:P5 2@2:p2 ");
+    EXPECT_EQ(described(survey::ErasedPoints::Taken), "5@5:P5 2@2:p2 3@3: ");
+    cad.selected.clear();
+    EXPECT_EQ(described(survey::ErasedPoints::Left), "") << "nothing picked: the grids' rows are no shots";
 }
 
 } // namespace

@@ -525,11 +525,9 @@ TEST_F(ShotCoordinatesTest, RoutesThatRemoveRawRowsTellTheModelsNumbers) {
         std::function<void()> removeTheSecond;
     };
     const Route routes[] = {
-        {"qkeep, the others selected",
+        {"qkeep, the others kept",
          [&] {
-             grids.gridRAW.SetIsSelected(1, true);
-             grids.gridRAW.SetIsSelected(3, true);
-             EXPECT_EQ(survey::KeepSelectedShots(grids), 1);
+             EXPECT_EQ(survey::KeepSelectedShots(grids, {{-1, 1, {}}, {-1, 3, {}}}), 1);
          }},
         {"parallels made again, a string deleted whole, rail rows",
          [&] { grids.FeatureTree().RemoveRawRows({2}); }},

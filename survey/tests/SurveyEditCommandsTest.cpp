@@ -23,9 +23,13 @@ protected:
     SurveyEditCommandsTest() { cad.utility = &picks; }
 
     survey::SurveyEditPorts Ports() {
-        return {cad,     cad,
-                dialogs, [this](const std::string& line) { feedback.push_back(line); },
-                {},      [this] { return selectingDrawing; }};
+        return {cad,
+                cad,
+                cad,
+                dialogs,
+                [this](const std::string& line) { feedback.push_back(line); },
+                {},
+                [this] { return selectingDrawing; }};
     }
     // The raw rows after the first n as "code@x,y,z;".
     std::string RowsAfter(int n) {
@@ -295,7 +299,13 @@ TEST_F(SurveyEditCommandsTest, EditsDrawTheirStringsAgainAndLeaveTheUsersSelecti
         {"target height of the current row", "1.800", [&] { commands.RawRows().GridEdit("6"); }, tree},
         {"target height of the selected rows", "1.800", [&] { commands.RawRows().BatchTargetHeight(); },
          kerb1},
-        {"level of the selected points", "+1", [&] { commands.RawRows().LevelAdjust(); }, kerb2},
+        {"level of the point the drawing shows selected", "+1",
+         [&] {
+             grids.gridFeat.SetTextMatrix(PointRow("2"), FieldOrder.FeatHandle, "2B");
+             cad.selected = {"2B"};
+             commands.RawRows().LevelAdjust();
+         },
+         kerb2},
     };
     for (const Case& c : cases) {
         SelectionSync::ClearSelection(raw);
@@ -340,7 +350,7 @@ TEST_F(SurveyEditCommandsTest, LevelAdjustTakesTheDrawingsSelectedPoints) {
     grids.gridRAW.SetIsSelected(kerb, true);
     grids.Selection().MatchRawGridSelectionInFeatGrid();
     const std::string rawBefore = Selected(grids.gridRAW), featBefore = Selected(grids.gridFeat);
-    engine.SelectionSets().Add("Click").Add(treePoint);
+    cad.selected = {treePoint->HandleString()};
     dialogs.replies = {"+1"};
     commands.RawRows().LevelAdjust();
     EXPECT_EQ(XYZ(tree), "5.000,0.000,12.000");
@@ -348,8 +358,7 @@ TEST_F(SurveyEditCommandsTest, LevelAdjustTakesTheDrawingsSelectedPoints) {
     EXPECT_EQ(Selected(grids.gridRAW), rawBefore);
     EXPECT_EQ(Selected(grids.gridFeat), featBefore);
 
-    engine.SelectionSets().Find("Click")->Clear();
-    engine.SelectionSets().Find("Click")->Add(line);
+    cad.selected = {line->HandleString()};
     dialogs.replies = {"+1"};
     EXPECT_THROW(commands.RawRows().LevelAdjust(), vn::CommandRefused);
     EXPECT_EQ(XYZ(tree), "5.000,0.000,12.000");
@@ -357,8 +366,8 @@ TEST_F(SurveyEditCommandsTest, LevelAdjustTakesTheDrawingsSelectedPoints) {
     EXPECT_TRUE(Told("The drawing's selection holds no survey point; nothing changed"));
 
     // Several points, with an entity that is none, in one go.
-    engine.SelectionSets().Find("Click")->Add(treePoint);
-    engine.SelectionSets().Find("Click")->Add(kerbPoint);
+    cad.selected.push_back(treePoint->HandleString());
+    cad.selected.push_back(kerbPoint->HandleString());
     dialogs.replies = {"=20"};
     commands.RawRows().LevelAdjust();
     EXPECT_EQ(XYZ(tree), "5.000,0.000,20.000");
@@ -375,12 +384,11 @@ TEST_F(SurveyEditCommandsTest, AShotWithoutALevelKeepsNoneUntilOneIsSet) {
     Build();
     cadengine::Document engine;
     cad.document.engine = &engine;
-    cadengine::SelectionSet& click = engine.SelectionSets().Add("Click");
     for (int row : {marked, empty}) {
         cadengine::Entity* point = engine.Add(engine.NewEntity<cadengine::PointEntity>());
         grids.gridFeat.SetTextMatrix(PointRow(grids.gridRAW.TextMatrix(row, grids.rcol("5", false))),
                                      FieldOrder.FeatHandle, point->HandleString());
-        click.Add(point);
+        cad.selected.push_back(point->HandleString());
     }
     for (const char* reply : {"+1", "*2"}) {
         dialogs.replies = {reply};

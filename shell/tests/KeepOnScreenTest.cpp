@@ -1,0 +1,99 @@
+// Edit > Keep Window, Erase the Rest on the day's project on screen
+// (offscreen), with a point the user clicked in the drawing: the points
+// outside the view are erased; Undo from the Edit menu, twice, gives them
+// back with the selection the user had, the clicked point alone, so the
+// points the keep erased are no selection that limits a later export.
+#include "ShellFixture.h"
+#include "cad/ui/CADctrlWidget.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "shell/frmStatus.h"
+#include "shell/ui/frmAlphaView.h"
+#include "survey/FieldOrder.h"
+#include "survey/SelectedShots.h"
+#include "survey/SelectionSync.h"
+#include "survey/frmGrids.h"
+#include "testsupport/HeadlessRun.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+using vn::test::StartedProgram;
+
+int ErasedRows(const OrlithGrid& raw) {
+    int erased = 0;
+    for (int row = 1; row < raw.Rows(); ++row)
+        erased += raw.Cell(vn::grid::CellSetting::FontItalic, row, 0).AsBoolean();
+    return erased;
+}
+
+TEST(KeepOnScreen, KeepWindowUndoneGivesBackTheUsersSelection) {
+    StartedProgram p(true);
+    for (const char* name : {"control.stn", "site.gsi"})
+        std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + name),
+                                   p.folder.root() + "/" + name);
+    for (const char* step : {"day/import", "day/reprocess"}) {
+        const vn::test::ProgramRun run =
+            vn::test::RunScenario(p.folder, step, std::string(step) == "day/import" ? "" : "Day.VN5");
+        ASSERT_EQ(run.status, 0) << step << run.output << run.errors;
+    }
+    p.run("open " + p.folder.root() + "/Day.VN5");
+    frmAlphaView* window = p.program->Window();
+    window->resize(1000, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    p.run("ze");
+    p.run("zi");
+    QTest::qWait(100);
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    frmGrids& grids = p.program->Grids();
+
+    // TREE 1039 clicked in the drawing.
+    const cadengine::PixelPoint tree = cad.View().WorldToPixel({5055.0, 8035.0, 0});
+    QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(std::lround(tree.x)), int(std::lround(tree.y))));
+    QTest::qWait(50);
+    const std::vector<std::string> clicked = cad.Control().Selection().SelectedHandles();
+    const std::vector<survey::SelectedShot> shots =
+        survey::SelectedShots(grids.gridRAW, grids.gridFeat, cad.Control().Selection());
+    ASSERT_EQ(shots.size(), 1u) << "the click selected the tree";
+
+    // The Edit menu's entries, as the menu bar holds them now.
+    const auto entry = [&](const char* name) {
+        QMenu* edit = window->Menu("mnuEdit");
+        return edit ? edit->findChild<QAction*>(name) : nullptr;
+    };
+    ASSERT_NE(entry("keep"), nullptr);
+    entry("keep")->trigger();
+    QTest::qWait(50);
+    ASSERT_GT(ErasedRows(grids.gridRAW), 10)
+        << "the points outside the view are erased" << p.alpha().Status().FeedBack();
+    cad.View().grab().toImage().save(VN_TEST_OUTPUT_DIR "/VN51-keep-window.png");
+    for (int undo = 0; undo < 2; ++undo) {
+        QAction* action = entry("undo");
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        QTest::qWait(50);
+    }
+    cad.View().grab().toImage().save(VN_TEST_OUTPUT_DIR "/VN51-keep-window-undone.png");
+    EXPECT_EQ(ErasedRows(grids.gridRAW), 0) << "every point is back";
+    EXPECT_EQ(cad.Control().Selection().SelectedHandles(), clicked) << "the drawing selects the tree again";
+    EXPECT_EQ(SelectionSync::SaveGridSelection(grids.gridRAW), std::to_string(shots.front().rawRow) + ",")
+        << "the grids select the tree alone";
+    p.run("exportxyz " + p.folder.root() + "/all.xyz");
+    const std::string& feedback = p.alpha().Status().FeedBack();
+    EXPECT_NE(feedback.rfind("69 points written"), std::string::npos)
+        << "every point, no selection left by the keep: "
+        << feedback.substr(feedback.rfind('\n', feedback.size() - 2));
+}
+
+} // namespace
