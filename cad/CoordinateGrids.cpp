@@ -233,6 +233,7 @@ std::string GridLabelText(double value, char axis) {
 PlotGridResult PlotGrid(cadengine::Document& doc, cadengine::PolylineEntity& outline,
                         const vn::GridSettings& settings, double printScale) {
     PlotGridResult result;
+    result.outline = true;
     const std::string layer = outline.layer;
     doc.EnsureLayer(GridTextLayer(layer));
     doc.EnsureLayer(GridLineLayer(layer));

@@ -25,6 +25,7 @@ GridIntervals PlotGridIntervals(const vn::GridSettings& settings, double width);
 GridIntervals ScreenGridIntervals(const vn::GridSettings& settings, double width);
 
 struct PlotGridResult {
+    bool outline = false; // a sheet outline was found to grid
     bool removed = false; // the outline had a grid: it was erased, nothing drawn
     GridIntervals intervals;
     double textHeight = 0.0;

@@ -48,9 +48,12 @@ void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, ControlKeywordsH
     table.Register("grid", [&cad](const std::string& argument) {
         if (!argument.empty() && !vb::EqualsNoCase(vb::Trim(argument), "plot"))
             vn::RefuseInput("grid takes plot (the plot grid), not \"" + argument + "\"; nothing changed");
-        if (vb::EqualsNoCase(vb::Trim(argument), "plot"))
-            cad.PlotGrid();
-        else
+        if (vb::EqualsNoCase(vb::Trim(argument), "plot")) {
+            if (!cad.PlotGrid().outline)
+                vn::RefuseNothingGiven(
+                    "No sheet outline is selected, and no paper layout was shown: select the "
+                    "outline of a sheet first; no plot grid was drawn");
+        } else
             cad.ToggleScreenGrid();
     });
 }

@@ -5,13 +5,18 @@
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
 #include "core/hosts/CadSelectionPort.h"
 #include "core/hosts/CadViewsPort.h"
 #include "platform/cadengine/BlockFiles.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/SelectionSet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <utility>
 
@@ -97,6 +102,29 @@ std::pair<int, int> QuadrantOf(const std::string& argument) {
 
 } // namespace
 
+namespace {
+
+// The farthest coordinate the selection "Click" would reach scaled by the
+// factor about the base point.
+double ScaledReach(const cadengine::Document& drawing, const std::vector<double>& base, double factor) {
+    const cadengine::SelectionSet* click = drawing.SelectionSets().Find("Click");
+    cadengine::Box box;
+    for (std::size_t i = 0; click && i < click->Count(); ++i)
+        if (const cadengine::Entity* e = click->Item(i)) box.Add(e->Bounds(&drawing));
+    if (box.IsEmpty()) return 0;
+    double reach = 0;
+    for (const cadengine::Point3& corner : {box.lo, box.hi}) {
+        const double at[] = {corner.x, corner.y, corner.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            const double origin = axis < static_cast<int>(base.size()) ? base[axis] : 0.0;
+            reach = std::max(reach, std::fabs(origin + (at[axis] - origin) * factor));
+        }
+    }
+    return reach;
+}
+
+} // namespace
+
 void SelectionEdits::doCadScale(const std::string& argument) {
     vn::Guarded("doCadScale", 1184, [&] {
         const bool typed = argument.find(',') != std::string::npos;
@@ -105,20 +133,31 @@ void SelectionEdits::doCadScale(const std::string& argument) {
         CadSelectionPort& selection = ports_.selection;
         const bool all = vb::Val(selection.GetSelectionInfo("COUNT")) <= 0;
         if (all) selection.doSelect("ALL", "");
-        if (typed) return selection.doSelectionFunction(5, argument);
         // Refused, the whole drawing selected for it is selected no more.
         const auto refuse = [&](const std::string& why) {
             if (all) selection.doSelect("CLR", "");
             vn::RefuseNothingGiven(why);
         };
         std::vector<double> base;
-        if (!ports_.input.getPoint(base, "Select Scale BasePoint"))
-            refuse("The base point was not picked; nothing scaled");
         std::string factor;
-        if (!ports_.prompts.Ask("Enter Scale factor", factor) || factor.empty())
-            refuse("No scale factor was given; nothing scaled");
-        vn::TypedNumber("Enter Scale factor", factor);
-        selection.doSelectionFunction(5, PointCsv(base) + "," + factor);
+        if (typed) {
+            for (int i = 0; i < 3; ++i) base.push_back(Qivutils::GetCommaFieldVal(i, argument));
+            factor = Qivutils::GetCommaField(3, argument);
+        } else {
+            if (!ports_.input.getPoint(base, "Select Scale BasePoint"))
+                refuse("The base point was not picked; nothing scaled");
+            if (!ports_.prompts.Ask("Enter Scale factor", factor) || factor.empty())
+                refuse("No scale factor was given; nothing scaled");
+        }
+        const double scale = vn::TypedNumber("Enter Scale factor", factor);
+        // Scaled again and again a drawing would leave every coordinate the
+        // program computes in: no entity is carried out of that reach.
+        const double reach = ScaledReach(ports_.drawing, base, scale);
+        if (reach > vb::kLargestCoordinate)
+            refuse("Scaled by " + vb::Trim(factor) + " the selection would reach " +
+                   vb::FormatFixed(reach, 0) + " m from the origin (coordinates reach " +
+                   vb::FormatFixed(vb::kLargestCoordinate, 0) + " m); nothing scaled");
+        selection.doSelectionFunction(5, typed ? argument : PointCsv(base) + "," + factor);
     });
 }
 

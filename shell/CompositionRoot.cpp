@@ -854,6 +854,9 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
     // empty the list, and the user is told so.
     table.Register("printscale", [this, cad](const std::string& argument) {
         const double scale = argument.empty() ? -1 : vn::TypedNumber("printscale", argument);
+        if (!argument.empty() && !(scale > 0))
+            vn::RefuseInput("A print scale is a number above 0, not " + vb::Trim(argument) +
+                            "; the print scale is as it was");
         auto ask = [](const std::string& prompt, std::string& defaultText) {
             return VN5::myInputBox(prompt, defaultText, false);
         };

@@ -138,29 +138,49 @@ std::string frmLinkFiles::DrawingOfRow(int row) const {
     return Contains(path, ".VDF") ? path : std::string();
 }
 
-std::vector<std::string> frmLinkFiles::ShownDrawings() const {
-    std::vector<std::string> drawings;
+std::vector<frmLinkFiles::ShownLink> frmLinkFiles::shownLinks() const {
+    std::vector<ShownLink> shown;
     for (int row = kFirstLink; row < gridLinks.Rows(); ++row) {
         if (gridLinks.TextView(row, kShowCol) != kTicked) continue;
-        const std::string drawing = DrawingOfRow(row);
-        if (!drawing.empty()) drawings.push_back(drawing);
+        if (std::string drawing = DrawingOfRow(row); !drawing.empty())
+            shown.push_back({gridLinks.TextMatrix(row, kPathCol), std::move(drawing)});
     }
+    return shown;
+}
+
+std::vector<std::string> frmLinkFiles::ShownDrawings() const {
+    std::vector<std::string> drawings;
+    for (const ShownLink& link : shownLinks()) drawings.push_back(link.drawing);
     return drawings;
 }
 
 void frmLinkFiles::applyLinks() {
     vn::Guarded("frmLinkFiles.applyLinks", 222, [&] {
         // Read first: a link that cannot be read leaves the references as they were.
-        const std::vector<std::string> drawings = ShownDrawings();
+        const std::vector<ShownLink> shown = shownLinks();
         // The references show other projects' drawings: no undo step of this
         // project's (the list of links is not the undo's either), so an undo
         // leaves them and a redo waiting stays.
         cad_.OutsideTheUndo([&] {
             cad_.CREATExref("ERASEALL", 0, 0, 0, kLinkLayer);
-            for (const std::string& drawing : drawings) cad_.CREATExref(drawing, 0, 0, 0, kLinkLayer);
+            for (const ShownLink& link : shown) {
+                cad_.CREATExref(link.drawing, 0, 0, 0, kLinkLayer);
+                // A project's drawing is read from its copy in this run's work
+                // folder: the reference names the linked project, so that no path of
+                // the run is saved with the project.
+                if (link.file != link.drawing)
+                    NameReferencedFile(Qivutils::GetFileTitle(link.drawing), link.file);
+            }
         });
         cad_.Redraw();
     });
+}
+
+void frmLinkFiles::NameReferencedFile(const std::string& block, const std::string& file) {
+    CADDocument* document = cad_.GetVD();
+    cadengine::Document* engine = document ? document->Engine() : nullptr;
+    if (!engine || !engine->FindBlock(block)) return;
+    engine->Tables().AddBlock(block, {0, 0, 0}).xrefFile = file;
 }
 
 void frmLinkFiles::AddLink(const std::string& path) {

@@ -64,7 +64,13 @@ public:
     bool loading = false;
 
 private:
+    struct ShownLink {
+        std::string file, drawing; // the linked file, the drawing it puts on "$LINK"
+    };
+    std::vector<ShownLink> shownLinks() const;
     std::string DrawingOfRow(int row) const;
+    // The external reference's block records the file it shows.
+    void NameReferencedFile(const std::string& block, const std::string& file);
     CADctrl& cad_;
     std::string startedFor_; // the work folder and project of the last Start
 };

@@ -124,7 +124,9 @@ void RemoveAbandonedWorkFolders(const std::string& temp) {
         const bool folder = entry.is_directory(ec);
         // A folder's undo archive undoes nothing once its program has ended (a
         // rescue archive stays: it is offered).
-        const long owner = folder ? WorkFolderOwner(name) : UndoArchiveOwner(name);
+        // A folder beside a work folder named after it ("<work folder>.import",
+        // where an import into a new project reads) is its program's too.
+        const long owner = folder ? WorkFolderOwner(name.substr(0, name.find('.'))) : UndoArchiveOwner(name);
         if (owner <= 0 || owner == ::getpid() || ProgramRunning(owner)) continue;
         if (folder)
             fs::remove_all(entry.path(), ec);

@@ -14,7 +14,8 @@ std::string MakeWorkFolder(const std::string& temp);
 long WorkFolderOwner(const std::string& name);
 
 // Removes, with their contents, the work folders under temp whose program has
-// ended, their undo archives, and the hidden temporary files of saves killed
+// ended, the folders beside them named after them ("<work folder>.import"),
+// their undo archives, and the hidden temporary files of saves killed
 // half-way whose program has ended. Anything else under temp (rescue archives,
 // other folders) stays.
 void RemoveAbandonedWorkFolders(const std::string& temp);

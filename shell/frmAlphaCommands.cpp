@@ -299,8 +299,14 @@ void frmAlpha::RegisterDrawingViewCommands() {
     keywords_.Register("zi", zoom(2));
     keywords_.Register("zo", zoom(0.5));
     keywords_.Register("setgz", zoom(-4726));
-    keywords_.Register(
-        "fz", [this](const std::string& a) { cad_.Views().ZoomFactor(-vn::TypedNumber("Zoom", a)); });
+    // "fz N": the view at the scale 1:N.
+    keywords_.Register("fz", [this](const std::string& a) {
+        const double scale = vn::TypedNumber("Zoom", a);
+        if (!(scale > 0))
+            vn::RefuseInput("fz takes the scale to zoom to, a number above 0 (1:N), not " + vb::Trim(a) +
+                            "; the view is as it was");
+        cad_.Views().ZoomFactor(-scale);
+    });
     keywords_.Register("zp", [this](const std::string&) { cad_.Views().ZoomPrevious(); });
     const char* pans[] = {"pu", "pd", "pl", "pr"};
     for (std::int16_t direction = 1; direction <= 4; ++direction)

@@ -14,6 +14,7 @@
 #include "LibraryAdditions.h"
 #include "ModelPointNumbers.h"
 #include "OrlithNode.h"
+#include "StringEditMarks.h"
 #include "TreeEditMarks.h"
 #include "core/AppGlobals.h"
 #include "core/ProgressSteps.h"
@@ -587,6 +588,8 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
             feedback("Field codes not in the library, added to it with default styles: " +
                      unknownCodes.Text());
         RemoveRawRows({railRows.begin(), railRows.end()});
+        // The strings the user joined, broke, reversed or put a point into.
+        survey::ApplyStringEdits(raw_, feat_);
         feat_.Outline(1);
         feat_.SetRow(0);
         feat_.Columns().SetWidth(0, kKindColumnWidth);

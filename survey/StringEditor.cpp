@@ -5,6 +5,8 @@
 
 #include "AttributeLine.h"
 #include "FieldOrder.h"
+#include "StringEditMarks.h"
+#include "TreeEditMarks.h"
 #include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -138,6 +140,7 @@ void StringEditor::JoinStrings(int row1, int row2) {
         if (reverse1) ReverseFeature(string1);
         deleteStringEntity(handle1);
         if (ports_.cad) ports_.cad->DeletePointCAD(feat_.TextMatrix(row2, FieldOrder.FeatHandle));
+        survey::MarkPointLeavingItsFeature(raw_, feat_, row2);
         MergePointIntoFeature(string1, point2);
         // The point's old string of a point feature goes when this was its only point.
         if (string2.level() == kStringLevel && string2.Children() == 0)
@@ -146,9 +149,10 @@ void StringEditor::JoinStrings(int row1, int row2) {
     });
 }
 
-// String 1 gets its direction back and is drawn again.
+// String 1 gets its direction back, is kept for a rebuild of the tree and is drawn again.
 void StringEditor::finishJoin(OrlithNode& string1, bool reversed, const std::string& handle1) {
     if (reversed) ReverseFeature(string1);
+    survey::MarkEditedStrings(raw_, feat_, {string1.Row()});
     reprocessByHandle(handle1, DrawingGeneration::kSelectedOnly);
     if (ports_.cad) ports_.cad->Redraw();
 }
@@ -178,9 +182,12 @@ void StringEditor::ReverseFeature(OrlithNode& string) {
         }
         int row = string.Row() + 1;
         for (std::size_t i = 0; i < shifted.size();
-             ++i, row = feat_.GetNodeRow(row, vn::grid::NodeNextSibling))
-            if (feat_.TextMatrix(row, FieldOrder.FeatCurve) != shifted[i])
-                feat_.SetTextMatrix(row, FieldOrder.FeatCurve, shifted[i]);
+             ++i, row = feat_.GetNodeRow(row, vn::grid::NodeNextSibling)) {
+            if (feat_.TextMatrix(row, FieldOrder.FeatCurve) == shifted[i]) continue;
+            feat_.SetTextMatrix(row, FieldOrder.FeatCurve, shifted[i]);
+            // The turned code is the user's now: a rebuild of the tree keeps it.
+            survey::MarkTreeEdit(raw_, feat_, row, survey::TreeEdit::Curve);
+        }
     });
 }
 
@@ -194,6 +201,7 @@ void StringEditor::ReverseString(int row) {
         std::string handle = feat_.TextMatrix(string.Row(), FieldOrder.FeatHandle);
         deleteStringEntity(handle);
         ReverseFeature(string);
+        survey::MarkEditedStrings(raw_, feat_, {string.Row()});
         reprocessByHandle(handle, DrawingGeneration::kSelectedKeepingCoordinates);
     });
 }
@@ -224,6 +232,7 @@ void StringEditor::BreakString(int row) {
             moving.push_back(*p);
         copyWidthsAcrossBreak(breakPoint.Row(), moving.front().Row());
         for (OrlithNode& point : moving) MergePointIntoFeature(newString, point);
+        survey::MarkEditedStrings(raw_, feat_, {string.Row(), newString.Row()});
 
         deleteStringEntity(handle);
         reprocessByHandle(handle, DrawingGeneration::kSelectedKeepingCoordinates);
@@ -292,6 +301,7 @@ void StringEditor::insertSurveyStringNode(int& row, const Qivutils::pt3d& newPoi
         for (int col = 1; col < feat_.Cols(); ++col)
             feat_.SetTextMatrix(added->Row(), col, feat_.TextMatrix(picked.Row(), col));
         feat_.SetTextMatrix(added->Row(), FieldOrder.FeatRaw, std::to_string(rawRow));
+        survey::MarkEditedStrings(raw_, feat_, {picked.getNode(vn::grid::NodeParent).value().Row()});
         row = picked.Row();
         // The string is selected to be drawn again; the selection stays the
         // user's, the new point unselected.

@@ -7,8 +7,9 @@
 // Reads: the feature tree, the library (a feature's first field code and type)
 // and the surface link (whether a surface model is in use). Writes: the feature
 // grid (the edits that move rows of the tree record it whole, so one undo takes
-// each back); in the raw grid, the shot of an inserted point and the italics of
-// a deleted one. Reports through the ports (each may be null): the CAD control
+// each back); in the raw grid, the shot of an inserted point, the italics of
+// a deleted one and the marks that keep each edited string through a rebuild
+// of the tree (StringEditMarks.h). Reports through the ports (each may be null): the CAD control
 // hides construction during a join, deletes the stale entities of the edited
 // strings and redraws; drawing generation removes the strings generated from
 // them and draws them again (each selected first, through SelectionSync); the

@@ -1,5 +1,7 @@
 #include "SurveyPointEdits.h"
 
+#include <optional>
+
 #include "core/VbNumber.h"
 
 #include "FeatureLevels.h"
@@ -137,9 +139,9 @@ int KeepSelectedShots(frmGrids& grids, const std::vector<SelectedShot>& kept) {
     });
 }
 
-int AlignSelectedpointsToString(
+PointsAligned AlignSelectedpointsToString(
     frmGrids& grids, CadEntitiesPort& cad, const std::string& code,
-    const std::function<void(const std::string& handle, const std::string& bearing)>& orient) {
+    const std::function<bool(const std::string& handle, const std::string& bearing)>& orient) {
     return vn::Guarded("AlignSelectedpointsToString", 474, [&] {
         auto upper = [](std::string t) {
             for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -157,16 +159,17 @@ int AlignSelectedpointsToString(
             if (cad.GetPolyListByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle), vertices) > 1)
                 strings.push_back(std::move(vertices));
         }
-        int aligned = 0;
+        PointsAligned aligned;
         for (int row = 1; row < feat.Rows(); ++row) {
             if (!feat.IsSelected(row) || feat.RowOutlineLevel(row) != kPointLevel) continue;
+            ++aligned.selected;
             const std::string handle = feat.TextMatrix(row, FieldOrder.FeatHandle);
             const std::string xyz = cad.GetXYZbyhandle(handle);
             if (xyz.empty()) continue;
             const Qivutils::pt3d p{Qivutils::GetCommaFieldVal(0, xyz), Qivutils::GetCommaFieldVal(1, xyz),
                                    0.0};
             double best = 9.9;
-            bool found = false;
+            std::optional<double> nearest; // the bearing of the nearest segment
             for (const auto& vertices : strings) {
                 double chainage = 0, offset = 0, bearing = 0;
                 if (!VN5::varObjFullFindChainageCalc(vertices, int32_t(vertices.size()), p, chainage, offset,
@@ -174,10 +177,11 @@ int AlignSelectedpointsToString(
                     std::abs(offset) >= std::abs(best))
                     continue;
                 best = offset;
-                found = true;
-                orient(handle, vb::FormatFixed(bearing, 6));
+                nearest = bearing;
             }
-            aligned += found;
+            if (!nearest) continue;
+            ++aligned.near;
+            aligned.turned += orient(handle, vb::FormatFixed(*nearest, 6));
         }
         return aligned;
     });

@@ -35,9 +35,15 @@ int KeepSelectedShots(frmGrids& grids, const std::vector<SelectedShot>& kept);
 // with 6 decimals), the bearing of the nearest segment (within 9.9) of the
 // strings whose StringId begins with the code (any case); a point with no such
 // segment keeps its orientation. orient applies the property to a point's
-// entity and its dependants. The count of points aligned. Error 474.
-int AlignSelectedpointsToString(
+// entity and its dependants, and says whether the entity turned (a point drawn
+// without a symbol has no orientation). Error 474.
+struct PointsAligned {
+    int selected = 0; // selected points
+    int near = 0;     // of them, within reach of a matching string
+    int turned = 0;   // of those, turned
+};
+PointsAligned AlignSelectedpointsToString(
     frmGrids& grids, CadEntitiesPort& cad, const std::string& code,
-    const std::function<void(const std::string& handle, const std::string& bearing)>& orient);
+    const std::function<bool(const std::string& handle, const std::string& bearing)>& orient);
 
 } // namespace survey

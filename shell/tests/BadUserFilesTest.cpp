@@ -512,9 +512,9 @@ TEST_F(BadUserFilesTest, QuotedPathsWithBlanksNameTheFile) {
     const ProgramRun run =
         Run("links \"dir with space/in file.vdf\"\r\ndtmgrid file=\"a b/c d.grd\"\r\n", "base.VN5");
     EXPECT_NE(run.output.find("Link 1: dir with space/in file.vdf shown"), std::string::npos) << run.output;
-    // No surface model: the grid file named is the empty one written in its place.
-    EXPECT_NE(run.output.find("an empty a b/c d.grd was written"), std::string::npos) << run.output;
-    EXPECT_TRUE(std::filesystem::exists(folder.root() + "/a b/c d.grd"));
+    // No surface model: the refusal names the grid file, which is not written.
+    EXPECT_NE(run.output.find("a b/c d.grd was not written"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/a b/c d.grd"));
     EXPECT_EQ(run.output.find("unknown word"), std::string::npos) << run.output;
 }
 

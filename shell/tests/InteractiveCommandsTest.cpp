@@ -1035,16 +1035,62 @@ TEST_F(InteractiveInProcess, PointsTurnToTheNearestSegmentOfTheMatchingStrings) 
         SCOPED_TRACE(std::string(c.code) + " " + c.point);
         for (int r = 1; r < feat.Rows(); ++r) feat.SetIsSelected(r, r == PointRow(feat, c.point));
         std::vector<std::string> turned;
-        const int aligned = survey::AlignSelectedpointsToString(
+        const survey::PointsAligned aligned = survey::AlignSelectedpointsToString(
             grids, cad.Control(), c.code, [&](const std::string& handle, const std::string& bearing) {
                 turned.push_back(handle + " " + bearing);
+                return true;
             });
-        EXPECT_EQ(aligned, *c.bearing ? 1 : 0);
+        EXPECT_EQ(aligned.selected, 1);
+        EXPECT_EQ(aligned.turned, *c.bearing ? 1 : 0);
         if (*c.bearing) {
             EXPECT_EQ(turned.back(),
                       feat.TextMatrix(PointRow(feat, c.point), FieldOrder.FeatHandle) + " " + c.bearing);
         }
     }
+}
+
+// "ptalign" turns the selected points drawn as symbols and says how many; a
+// tree drawn without a symbol has nothing to turn, and the command is refused
+// saying so (it claims no point aligned).
+TEST_F(InteractiveInProcess, PtalignTurnsSymbolsOnlyAndSaysWhyWhenNothingTurns) {
+    OrlithGrid& feat = grids.gridFeat;
+    auto& cad = p.program->CadWidget().Control();
+    bool closed = false;
+    for (int r = 1; r < feat.Rows(); ++r)
+        if (feat.RowOutlineLevel(r) == 2 && grids.mkStringId(r, false) == "KERB#2")
+            feat.SetTextMatrix(r, FieldOrder.FeatHandle,
+                               cad.CREATEpoly({{990, 2013, 0}, {1030, 2013, 0}}, "0", 7, "", closed, ""));
+    const int tree = PointRow(feat, "107"); // 1010,2010: 3 from the kerb, which runs east
+    for (int r = 1; r < feat.Rows(); ++r) feat.SetIsSelected(r, r == tree);
+    const auto align = [&] {
+        Picks({{1000, 2013, 0}});
+        Answers({"KERB"});
+        const int failed = p.alpha().CommandsFailed;
+        p.run("ptalign");
+        return p.alpha().CommandsFailed == failed;
+    };
+    EXPECT_FALSE(align());
+    EXPECT_NE(Feedback().find("drawn without a symbol; nothing was turned"), std::string::npos) << Feedback();
+    EXPECT_EQ(Feedback().find("points aligned"), std::string::npos) << Feedback();
+
+    cadengine::Document square;
+    auto outline = square.NewEntity<cadengine::PolylineEntity>();
+    outline->vertices = {{{-0.5, -0.5, 0}}, {{0.5, -0.5, 0}}, {{0.5, 0.5, 0}}};
+    square.Add(std::move(outline));
+    std::filesystem::create_directories(vn::App().UserSettings.strSymbolsFolder);
+    cadengine::SaveDrawing(square, vn::App().UserSettings.strSymbolsFolder + "/SQUARE.VDF");
+    const std::string symbol = cad.CREATEsymbol({1010, 2010, 0}, "SQUARE", 1, 0, 1, "0", 0, false);
+    ASSERT_FALSE(symbol.empty());
+    feat.SetTextMatrix(tree, FieldOrder.FeatHandle, symbol);
+    EXPECT_TRUE(align()) << Feedback();
+    EXPECT_NE(Feedback().find("1 points aligned to KERB"), std::string::npos) << Feedback();
+    const auto* insert = cadengine::As<cadengine::InsertEntity>(cad.Drawing().FindByHandle(symbol));
+    ASSERT_NE(insert, nullptr);
+    EXPECT_NEAR(insert->rotation, 1.570796, 1e-6);
+
+    for (int r = 1; r < feat.Rows(); ++r) feat.SetIsSelected(r, false);
+    EXPECT_FALSE(align());
+    EXPECT_NE(Feedback().find("No point is selected; nothing was turned"), std::string::npos) << Feedback();
 }
 
 // A 2-corner rectangle picked at heights 10 and 12 lies flat at 11; a 3-point

@@ -12,6 +12,7 @@
 #include "shell/ui/LinkedProjectsWiring.h"
 #include "shell/ui/frmLinkFilesView.h"
 #include "survey/frmGrids.h"
+#include "testsupport/TempFolder.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -153,6 +154,14 @@ TEST_F(LinkedProjectsTest, ListKeptWithTheProjectAndRefreshedOnReopening) {
     EXPECT_EQ(LinkedDrawings(p), (std::map<std::string, std::size_t>{{"Linked", 3}}));
     const std::string host = jobs + "/Host.VN5";
     p.run("saveas " + host);
+    // The saved reference names the linked project, no file of this run's work folder.
+    {
+        vn::test::TempFolder members;
+        VN5::RestoreFolder(host, members.path().string());
+        const std::string saved = vn::test::ReadFile(members / "DRAWING.VDF");
+        EXPECT_EQ(saved.find(vn::App().strWorkFolder), std::string::npos);
+        EXPECT_NE(saved.find(linked), std::string::npos);
+    }
 
     PackProject("Linked", 5); // the linked project changes
     p.messages.answers = {vb::No};

@@ -126,12 +126,18 @@ TEST(WorkFoldersTest, EachProgramHasItsOwnAndOnlyFoldersOfEndedProgramsAreRemove
     if (ended == 0) ::_exit(0);
     ::waitpid(ended, nullptr, 0);
     const std::string gone = folder.write("TEMP/VN" + std::to_string(ended) + "-0badc0de/RAW.GRD", "x");
+    // The folder an import of a run killed while importing read in, beside its work folder.
+    const std::string staging =
+        folder.write("TEMP/VN" + std::to_string(ended) + "-0badc0de.import/RawData.$$$/site.gsi", "x");
     const std::string running = folder.write("TEMP/VN1-0badc0de/RAW.GRD", "x"); // process 1 always runs
+    const std::string runningStaging = folder.write("TEMP/VN1-0badc0de.import/site.gsi", "x");
     const std::string oldStyle = folder.write("TEMP/48213377/RAW.GRD", "x");
     const std::string rescue = folder.write("TEMP/RESCUE.VN5", "x");
+    const std::string users = folder.write("TEMP/site.import/site.gsi", "x");
     vn::shell::RemoveAbandonedWorkFolders(temp);
     EXPECT_FALSE(std::filesystem::exists(gone));
-    for (const std::string& kept : {running, oldStyle, rescue, mine})
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(staging).parent_path().parent_path()));
+    for (const std::string& kept : {running, runningStaging, oldStyle, rescue, users, mine})
         EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
 }
 

@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <optional>
 
 #include <algorithm>
 #include <cctype>
@@ -348,25 +349,40 @@ public:
     }
 
     // ---- points aligned to a string ----
-    // "ptalign": the string picked names the strings the selected points turn to.
+    // "ptalign": the string picked names the strings the selected points turn
+    // to. Nothing turned (nothing selected, no string near, points drawn
+    // without a symbol, the dialog cancelled) refuses the command saying why.
     void AlignPointsToString(const std::string& handle) {
         const auto node = grids_.GetFeatNodeByAnyChildHandle(handle);
         const std::string id = node ? grids_.mkStringId(node->Row(), false) : std::string();
         std::string& reply = vn::Core().strGeneralReply;
         frmGeneral dialog(reply, frmGeneralView::LabelMeasure());
         dialog.Form_Load();
-        dialog.AlignSelectedpointsToString = [this](const std::string& code) {
-            Tell(std::to_string(survey::AlignSelectedpointsToString(
-                     grids_, cad_.Control(), code,
-                     [this](const std::string& handle, const std::string& bearing) {
-                         cad_.Control().ChangeProperty(handle, "ORIEN", bearing, true);
-                     })) +
-                 " points aligned to " + code);
+        std::optional<survey::PointsAligned> aligned;
+        std::string code;
+        dialog.AlignSelectedpointsToString = [this, &aligned, &code](const std::string& typed) {
+            code = typed;
+            aligned = survey::AlignSelectedpointsToString(
+                grids_, cad_.Control(), code, [this](const std::string& handle, const std::string& bearing) {
+                    const cadengine::Entity* entity = cad_.Control().Drawing().FindByHandle(handle);
+                    if (!entity || !cadengine::As<cadengine::InsertEntity>(entity)) return false;
+                    cad_.Control().ChangeProperty(handle, "ORIEN", bearing, true);
+                    return true;
+                });
             clicks_->SetClickMode(kSurveySelect);
             cad_.Control().Redraw();
         };
         dialog.Configure(4, "", id);
         frmGeneralView::ShowModal(dialog, window_);
+        if (!aligned) vn::RefuseNothingGiven("No feature was given to align to; nothing was turned");
+        if (aligned->selected == 0) vn::RefuseNothingGiven("No point is selected; nothing was turned");
+        if (aligned->near == 0)
+            vn::RefuseNothingGiven("No selected point lies within 9.9 of a string of " + code +
+                                   "; nothing was turned");
+        if (aligned->turned == 0)
+            vn::RefuseNothingGiven("The selected points near a string of " + code +
+                                   " are drawn without a symbol; nothing was turned");
+        Tell(std::to_string(aligned->turned) + " points aligned to " + code);
     }
 
     frmAlpha& alpha_;

@@ -2,6 +2,8 @@
 // and switch of feature.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SurveyEditFixture.h"
 
 namespace vn::test {
@@ -234,6 +236,89 @@ TEST_F(StringEditsTest, SwitchFeature) {
                  VnError);
     EXPECT_EQ(Prompts().back(), "No Lib Info Found");
     EXPECT_EQ(Strings(), before);
+}
+
+// Each edit is kept through a build of the tree from the raw rows (a
+// reprocess), the strings' marks and the curve codes a reversal turned too; a
+// second build changes nothing more.
+TEST_F(StringEditsTest, EveryStringEditSurvivesABuildFromTheRawRows) {
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        const char* tree;
+    } cases[] = {
+        {"join end to start",
+         [this] {
+             Answer(vb::Yes);
+             grids.StringEdits().JoinStrings(PointRow("4"), PointRow("5"));
+         },
+         "KERB|1*|1,2,3,4,5,6,7, CL|1*|8,9, TREE|P|10, "},
+        {"join start to start",
+         [this] {
+             Answer(vb::Yes);
+             grids.StringEdits().JoinStrings(PointRow("1"), PointRow("5"));
+         },
+         "KERB|1*|7,6,5,1,2,3,4, CL|1*|8,9, TREE|P|10, "},
+        {"extend to a point of a point feature",
+         [this] {
+             Answer(vb::Yes);
+             grids.StringEdits().JoinStrings(PointRow("1"), PointRow("10"));
+         },
+         "KERB|1*|10,1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, "},
+        {"break", [this] { grids.StringEdits().BreakString(PointRow("2")); },
+         "KERB|1*|1,2, KERB|2*|5,6,7, KERB|*|3,4, CL|1*|8,9, TREE|P|10, "},
+        {"reverse",
+         [this] {
+             grids.gridFeat.SetTextMatrix(PointRow("2"), FieldOrder.FeatCurve, "3");
+             grids.StringEdits().ReverseString(PointRow("2"));
+         },
+         "KERB|1*|4,3,2,1, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, "},
+        {"insert a point",
+         [this] {
+             Raw("INFO"); // the new shot's id is the count of rows below the header: 11
+             int row = PointRow("1");
+             Answer(vb::No);
+             grids.StringEdits().insertSurveyStringNode(row, {1, 1, 1});
+         },
+         "KERB|1*|1,11,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grids.gridRAW.SetRows(1);
+        Strings3();
+        c.edit();
+        ASSERT_EQ(Strings(), c.tree);
+        std::string curves;
+        for (const char* id : {"1", "2", "3", "4"}) curves += FeatCell(id, FieldOrder.FeatCurve) + ",";
+        Build();
+        EXPECT_EQ(Strings(), c.tree);
+        std::string rebuilt;
+        for (const char* id : {"1", "2", "3", "4"}) rebuilt += FeatCell(id, FieldOrder.FeatCurve) + ",";
+        EXPECT_EQ(rebuilt, curves);
+        Build();
+        EXPECT_EQ(Strings(), c.tree);
+    }
+}
+
+// A shot coded for an edited string after the edit joins it after the edited
+// points; a point whose code now names another feature leaves its edited
+// string; an undo of the edit takes its marks back with it.
+TEST_F(StringEditsTest, AnEditedStringFollowsLaterShotsCodeChangesAndUndo) {
+    Strings3();
+    grids.gridRAW.History().SetIsUndoEnabled(true), grids.gridFeat.History().SetIsUndoEnabled(true);
+    grids.gridRAW.History().StartUndoGroup(7), grids.gridFeat.History().StartUndoGroup(7);
+    Answer(vb::Yes);
+    grids.StringEdits().JoinStrings(PointRow("1"), PointRow("5"));
+    grids.gridRAW.History().StartUndoGroup(8);
+    Shot("11", "KB1");
+    grids.gridRAW.SetTextMatrix(6, grids.rcol("4", false), "WL1"); // point 6
+    Build();
+    EXPECT_EQ(Strings(), "KERB|1*|7,5,1,2,3,4,11, WALL|1*|6, CL|1*|8,9, TREE|P|10, ");
+
+    grids.gridRAW.History().Undo(8);
+    grids.gridRAW.History().Undo(7);
+    Build();
+    EXPECT_EQ(Strings(), "KERB|1*|1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
 }
 
 TEST_F(StringEditsTest, InsertionLocationSkipsEmptyStrings) {

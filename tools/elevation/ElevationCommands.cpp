@@ -202,6 +202,12 @@ namespace vn::elevation {
 
 namespace {
 
+// Whether "defelev" or "viewelev" has written the frame into the work folder.
+bool ElevationFrameSetUp() {
+    std::error_code ec;
+    return std::filesystem::file_size(WorkDefinitionFile(), ec) > 0 && !ec;
+}
+
 // A pane button typed: the polyline of the handle given, or of the next pick,
 // becomes the picked target as a click in the plan would make it.
 void PickTyped(frmElevation& pane, CADctrl& cad, int target, const std::string& argument) {
@@ -245,6 +251,10 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
             vn::RefuseNothingGiven("Elevation needs two live shots in the raw grid; no elevation framed");
     });
     table.Register("procelev", [&grids, project](const std::string&) {
+        // Without a frame every point would fall on the origin: nothing is drawn or written.
+        if (!ElevationFrameSetUp())
+            vn::RefuseNothingGiven(
+                "No elevation is set up (\"defelev\" or \"viewelev\" first); no project written");
         RequireWritten(ReprocessAsElevation(grids, project), "procelev");
     });
     table.Register("toolelevationfly", [pane](const std::string&) {

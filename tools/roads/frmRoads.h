@@ -163,12 +163,14 @@ public:
     bool btnBuildRoad_Click();
     void btnEraseRoad_Click();
     // Keeps only the road strings and turns them into survey features; the
-    // drawn alignment (centre line and start points) is display only and goes.
-    // Refused, before anything is asked or replaced, when the drawing holds no
-    // road string (nothing built, or the preview erased).
+    // drawn alignment (centre line and start points) is display only and goes,
+    // and so does the preview once the survey's strings are drawn. Refused,
+    // before anything is asked or replaced, when the drawing holds no preview
+    // of the road as it is now (nothing built, the preview erased or already
+    // committed, or built before the alignment or a template changed).
     bool btnPrepareForModelling_Click();
-    // Whether the drawing holds an entity on an "L-" or "R-" layer.
-    bool HasRoadStrings() const;
+    // The mark a preview built now gets (RoadPreview.h).
+    long PreviewMark() const;
     void btnRemoveSecLines_Click();
 
     // "Export Road To TrimLink" (ground sections through hosts.surfaceSection).
@@ -214,6 +216,7 @@ private:
     bool ExtendBatter(char side, const std::vector<std::vector<double>>& inner, double slope,
                       const std::string& layer, std::int16_t colour, const std::string& model);
     std::vector<std::string> previewLayers_; // made by builds of this session
+    long buildMark_ = 0;                     // the mark of the preview being built
     std::string GroundSectionReport(const std::string& model, const std::string& line);
     bool stringTaken_ = false; // NewClick took the picked string
     void Changed();

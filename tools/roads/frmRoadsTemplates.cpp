@@ -2,6 +2,7 @@
 // along the alignment on "L-" and "R-" layers, committing it for modelling, and
 // the road sent to a field controller.
 #include "RoadBatter.h"
+#include "RoadPreview.h"
 #include "RoadTemplates.h"
 #include "RoadTolerances.h"
 #include "RoadTransfer.h"
@@ -188,6 +189,9 @@ void frmRoads::PreviewString(const std::string& layer, std::int16_t colour,
     bool closed = false;
     const std::string handle = cad_.CREATEpoly({points.front()}, layer, colour, "", closed, "");
     for (std::size_t i = 1; i < points.size(); ++i) cad_.appendPoly(handle, points[i]);
+    CADDocument* document = cad_.GetVD();
+    if (cadengine::Document* engine = document ? document->Engine() : nullptr)
+        if (cadengine::Entity* string = engine->FindByHandle(handle)) MarkPreviewString(*string, buildMark_);
     if (std::find(previewLayers_.begin(), previewLayers_.end(), layer) == previewLayers_.end())
         previewLayers_.push_back(layer);
 }
@@ -226,6 +230,7 @@ bool frmRoads::btnBuildRoad_Click() {
         SaveGrids();
         if (!ApplyRoad()) return false;
         btnEraseRoad_Click();
+        buildMark_ = PreviewMark();
         const bool built = BuildSide('L') && BuildSide('R');
         cad_.Redraw();
         if (!built) return false;
@@ -256,13 +261,8 @@ bool frmRoads::TemplatesInUseLoad() {
     return true;
 }
 
-bool frmRoads::HasRoadStrings() const {
-    CADDocument* document = cad_.GetVD();
-    const cadengine::Document* engine = document ? document->Engine() : nullptr;
-    if (!engine) return false;
-    for (const auto& entity : engine->Model().entities)
-        if (entity && StartsWithAny(entity->layer, {"L-", "R-"})) return true;
-    return false;
+long frmRoads::PreviewMark() const {
+    return PreviewMarkOf(grids, txtTemplateFolder);
 }
 
 void frmRoads::btnEraseRoad_Click() {
@@ -270,6 +270,10 @@ void frmRoads::btnEraseRoad_Click() {
     cad_.Redraw();
 }
 
+// Only the preview of the road as it is now becomes the survey: one built for
+// another alignment or template is refused (the user sees it, not the road),
+// and anything else on the road layers (the strings of an earlier commit) goes
+// first. The preview itself goes once the survey draws its strings.
 bool frmRoads::btnPrepareForModelling_Click() {
     if (!hosts.turnDrawingIntoFeatures) {
         LastProblem =
@@ -277,11 +281,17 @@ bool frmRoads::btnPrepareForModelling_Click() {
         VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
         return false;
     }
-    // The commit replaces the survey with the road strings: with none in the
-    // drawing it would leave the project empty.
-    if (!HasRoadStrings()) {
-        LastProblem = "There is no road to commit: the drawing holds no road string (layers \"L-\" and "
-                      "\"R-\"). Build the road preview first; the survey was left as it was.";
+    CADDocument* document = cad_.GetVD();
+    const cadengine::Document* engine = document ? document->Engine() : nullptr;
+    const RoadLayerEntities road = engine ? RoadLayerContents(*engine, PreviewMark()) : RoadLayerEntities();
+    if (road.current.empty()) {
+        LastProblem =
+            road.stale.empty()
+                ? "There is no road to commit: the drawing holds no road preview (layers \"L-\" and \"R-\"). "
+                  "Build the road preview first; the survey was left as it was."
+                : "The road preview was built for another road: the alignment or the templates changed since "
+                  "it was built. Build the road preview again and commit the road it shows; the survey was "
+                  "left as it was.";
         VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
         return false;
     }
@@ -293,8 +303,12 @@ bool frmRoads::btnPrepareForModelling_Click() {
     // made survey points (nor set out).
     cad_.Layers().EraseLayer(kCentreLineLayer);
     cad_.Layers().EraseLayer(kStartPointLayer);
+    for (const std::vector<std::string>* gone : {&road.stale, &road.others})
+        for (const std::string& handle : *gone) cad_.DeletebyHandle(handle);
     cad_.Selection().doSelect("CLR", "");
     hosts.turnDrawingIntoFeatures();
+    for (const std::string& handle : road.current) cad_.DeletebyHandle(handle);
+    cad_.Redraw();
     return true;
 }
 

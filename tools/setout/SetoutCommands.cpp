@@ -65,6 +65,15 @@ void NothingWritten(const std::string& word) {
     throw vn::CommandRefused(vn::kInputRefused, "\"" + word + "\" wrote no file", "SetoutCommands");
 }
 
+// A row or column a word names, within first..last; a number outside (a row
+// the list or the raw grid does not have) refuses the command naming the word.
+int WithinRange(const std::string& word, double number, int first, int last, const char* what) {
+    if (number < first || number > last || number != std::floor(number))
+        vn::RefuseInput("\"" + word + "\" names no " + what + " (" + std::to_string(first) + " to " +
+                        std::to_string(last) + "); nothing more was done");
+    return static_cast<int>(number);
+}
+
 } // namespace
 
 void CheckOrderWords(const std::string& text) {
@@ -91,10 +100,15 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
             window.Check1_Click(true);
         else if (word == "ungroup")
             window.Check1_Click(false);
-        else if (word == "sort" && i + 1 < words.size())
-            window.HeaderDoubleClick(vb::ClampedInt(TypedNumber("Sort column", words[++i])));
-        else if (word == "delete" && i + 1 < words.size()) {
-            window.list.grid.Selection().SetRow(vb::ClampedInt(TypedNumber("Row to delete", words[++i])));
+        else if (word == "sort" && i + 1 < words.size()) {
+            const std::string& column = words[++i];
+            window.HeaderDoubleClick(WithinRange(word + " " + column, TypedNumber("Sort column", column), 0,
+                                                 kSetoutColumns - 1, "column of the list"));
+        } else if (word == "delete" && i + 1 < words.size()) {
+            const std::string& row = words[++i];
+            window.list.grid.Selection().SetRow(WithinRange(word + " " + row,
+                                                            TypedNumber("Row to delete", row), 1,
+                                                            window.list.DataRows(), "row of the list"));
             window.mnuDelete_Click();
         } else if (word == "continue") {
             if (!window.btnDone_Click()) NothingWritten(word);
@@ -105,8 +119,10 @@ void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
         else if (word == "csv") {
             if (!window.SaveXYZ()) NothingWritten(word);
         } else if (name == "row" && grids) {
+            const int row =
+                WithinRange(word, WordNumber(split), 1, grids->gridRAW.Rows() - 1, "row of the raw grid");
             grids->currentTab = 0;
-            grids->gridRAW.SetRow(vb::ClampedInt(WordNumber(split)));
+            grids->gridRAW.SetRow(row);
         } else if (word == "report" && grids) {
             if (!window.SaveReport(*grids)) NothingWritten(word);
         } else if (word == "close")

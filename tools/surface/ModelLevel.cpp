@@ -26,6 +26,7 @@ namespace {
 
 constexpr const char* kLabelLayer = "$DTM-CONTOUR-LABEL";
 constexpr const char* kTadpoleLayer = "$DTM-TADPOLES";
+constexpr const char* kTadpoleSymbol = "TADPOLE";
 constexpr long kRubberLine = 1;
 constexpr std::int16_t kByLayer = 256;
 constexpr double kLabelHeight = 1.0; // drawing units
@@ -134,6 +135,13 @@ void SurfaceModelTools::GetTadpolePoints() {
     Guarded("GetTadpolePoints", kErrGetTadpolePoints, [&] {
         if (!HasData(App().strSurfaceFile))
             RefuseInput("There is no surface model yet: triangulate first (tri)", kInputRefused, "tadpole");
+        // Without its symbol a tadpole cannot be drawn: said before a pick is
+        // asked or the model is read.
+        const std::string folder = App().UserSettings.strSymbolsFolder;
+        if (!Entities().LoadSymbol(Qivutils::ResolveFileName(folder + "/" + kTadpoleSymbol + ".VDF"), false))
+            RefuseInput(std::string("The symbol ") + kTadpoleSymbol + " is not installed (no " +
+                            kTadpoleSymbol + ".VDF in the symbols folder " + folder + "); no tadpole placed",
+                        kInputRefused, "tadpole");
         std::vector<double> a, b;
         int placed = 0;
         while (Input().getLine(a, b, "Select Tadpole Line", kRubberLine, false)) {
@@ -150,8 +158,8 @@ void SurfaceModelTools::GetTadpolePoints() {
             // The symbol points from the lower end to the higher one.
             if (za > zb) bearing = std::fmod(bearing + std::numbers::pi, 2 * std::numbers::pi);
             mid[2] = CalcModelZ(mid[0], mid[1]);
-            Entities().CREATEsymbol(mid, "TADPOLE", d, bearing, d, kTadpoleLayer, 0, false);
-            ++placed;
+            if (!Entities().CREATEsymbol(mid, kTadpoleSymbol, d, bearing, d, kTadpoleLayer, 0, false).empty())
+                ++placed;
         }
         if (placed == 0) RefuseNothingGiven("No tadpole line on the model was picked; no tadpole placed");
     });

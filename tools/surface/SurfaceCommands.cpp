@@ -1,6 +1,7 @@
 #include "SurfaceCommands.h"
 
 #include "ModelTriangles.h"
+#include "ProjectModel.h"
 #include "SurfaceErrors.h"
 #include "SurfaceFiles.h"
 #include "core/AppGlobals.h"
@@ -30,7 +31,11 @@ void RegisterTriangulation(CommandKeywordTable& table, const Tools& tools) {
     // The triangles shown or hidden: the undo list stays (a model made where
     // there was none is no change an undo takes back).
     table.Register("tooltri", [tools](const std::string&) { tools->ToggleTriangles(); });
-    table.Register("tooldeltri", [tools](const std::string&) { tools->RemoveTriangiulation(3); });
+    table.Register("tooldeltri", [tools](const std::string&) {
+        if (!HasData(Model().strModelFile) && !HasData(Qivutils::ResolveFileName(WorkFile("SURFACE2.TRI"))))
+            RefuseNothingGiven("There is no surface model to remove; nothing was removed");
+        tools->RemoveTriangiulation(3);
+    });
 }
 
 // A triangle edit works on the model there is: with none it is refused (it

@@ -1,5 +1,7 @@
 // The shared pieces of the surface commands and the triangulation.
 #include "SurfaceModelTools.h"
+
+#include "ModelTriangles.h"
 #include "ProjectModel.h"
 
 #include "BreaklineReport.h"
@@ -14,6 +16,10 @@
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
 #include "tessel/Tessel.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
 
 namespace vn::surface {
 
@@ -69,10 +75,38 @@ void SurfaceModelTools::ShowBands(int surface, double datum, bool singleDatum) {
     Redraw();
 }
 
+namespace {
+
+// The files of the model's name ("SURFACE1.*") in its folder.
+std::set<std::filesystem::path> ModelFiles(const std::string& model) {
+    std::set<std::filesystem::path> files;
+    const std::filesystem::path path(model);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec))
+        if (vb::EqualsNoCase(entry.path().stem().string(), path.stem().string())) files.insert(entry.path());
+    return files;
+}
+
+} // namespace
+
 void SurfaceModelTools::EnsureMainModel() {
-    if (HasData(App().strSurfaceFile)) return;
+    const std::string model = App().strSurfaceFile;
+    if (HasData(model)) return;
+    const std::set<std::filesystem::path> before = ModelFiles(model);
     bool full = true, ask = true;
     FullTriangulation(full, ask);
+    const std::vector<ModelTriangle> triangles = ReadModelTriangles(model);
+    if (std::any_of(triangles.begin(), triangles.end(), [](const ModelTriangle& t) { return !t.hidden; }))
+        return;
+    // Too few points, or all in a line (the frame's triangles alone are
+    // hidden): there is no surface to measure, and the model made for it goes.
+    std::error_code ec;
+    for (const std::filesystem::path& file : ModelFiles(model))
+        if (!before.count(file)) std::filesystem::remove(file, ec);
+    Model().strModelFile.clear();
+    RefuseInput("There is no surface: the survey's points in the model make no visible triangle; nothing was "
+                "computed",
+                kInputRefused, "surface");
 }
 
 // ---- triangulation ----

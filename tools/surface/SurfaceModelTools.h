@@ -192,7 +192,8 @@ public:
     const SurfaceHosts& Hosts() const { return hosts_; }
 
 private:
-    // Makes the main model when it is missing or empty.
+    // Makes the main model when it is missing or empty; refused, the model it
+    // made removed again, when that model holds no visible triangle.
     void EnsureMainModel();
     void UpdateTriButtonStatus(int tri, int cont);
     void PlaceMarkers();

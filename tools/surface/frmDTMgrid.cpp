@@ -182,17 +182,14 @@ int frmDTMgrid::Generate(double llx, double lly, double urx, double ury, const L
 }
 
 // No node lies on a surface model (none made yet, or the drawing's extents
-// outside it): the empty grid file stands for that, but never in place of an
-// earlier grid file, and the command fails naming the reason.
+// outside it): the command fails naming the reason and writes no file (an
+// earlier grid file stays as it was).
 void frmDTMgrid::RefuseNothingOnTheModel() {
     btnGoCaption = "&Go";
     const bool earlier = Qivutils::FileHasData(txtFileSaveAs);
-    std::string reason;
-    if (!earlier && !vn::files::ReplaceFileContents(txtFileSaveAs, "", &reason))
-        Qivutils::RefuseWrite(reason);
     RefuseInput(
         "No grid point lies on a surface model (triangulate the survey first): nothing was exported; " +
-            (earlier ? txtFileSaveAs + " was kept as it was" : "an empty " + txtFileSaveAs + " was written"),
+            txtFileSaveAs + (earlier ? " was kept as it was" : " was not written"),
         kErrDTMGrid, "dtmgrid");
 }
 

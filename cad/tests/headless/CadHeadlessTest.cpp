@@ -503,3 +503,46 @@ TEST(CadHeadlessLocale, NumbersKeepTheirPointUnderADecimalCommaLocale) {
 }
 
 } // namespace
+
+// A view or drawing word outside what it can do is refused naming the value,
+// and the run fails: a scale of 0 or below for "fz" and "printscale", a plot
+// grid with no sheet outline chosen, a "cadscale" that would carry the drawing
+// past the coordinates' reach (scaled again and again). Each one's twin, the
+// same command with a value it can take, runs.
+TEST(CadHeadlessEdits, ScalesAndGridsOutsideTheirRangeAreRefusedAndTheirTwinsRun) {
+    vn::test::TempAppFolder folder;
+    {
+        cadengine::Document drawing;
+        auto sheet = std::make_unique<cadengine::PolylineEntity>();
+        sheet->vertices = {{{0, 0, 0}}, {{700, 0, 0}}, {{700, 600, 0}}, {{0, 600, 0}}};
+        sheet->flags = cadengine::kPolylineClosed;
+        drawing.Add(std::move(sheet));
+        cadengine::SaveDrawing(drawing, folder.root() + "/sheet.dxf");
+    }
+    folder.write("s.answers", "Yes\r\nYes\r\nYes\r\n"); // cadscale's warning
+    struct Case {
+        const char* lines;
+        const char* refusal; // "" for a twin that runs
+    } cases[] = {
+        {"fz 0", "fz takes the scale to zoom to, a number above 0 (1:N), not 0"},
+        {"fz -5", "fz takes the scale to zoom to, a number above 0 (1:N), not -5"},
+        {"fz 500", ""},
+        {"printscale -1", "A print scale is a number above 0, not -1"},
+        {"printscale 250", ""},
+        {"grid plot", "No sheet outline is selected, and no paper layout was shown"},
+        {"select ALL\r\ngrid plot", ""},
+        {"cadscale 0,0,0,10000\r\ncadscale 0,0,0,10000",
+         "cadscale 0,0,0,10000 failed: Scaled by 10000 the selection would reach 70000000000 m from the "
+         "origin"},
+        {"cadscale 0,0,0,10000", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        folder.write("s.scr", "importdwg sheet.dxf\r\n" + std::string(c.lines) + "\r\n");
+        const vn::test::ProgramRun run =
+            vn::test::RunProgram(folder, "--headless --script s.scr --answers s.answers");
+        EXPECT_EQ(run.status, *c.refusal ? 1 : 0) << run.output << run.errors;
+        if (*c.refusal) EXPECT_NE(run.output.find(c.refusal), std::string::npos) << run.output;
+        EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+    }
+}

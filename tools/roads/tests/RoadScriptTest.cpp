@@ -15,6 +15,8 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <set>
+#include <sstream>
 
 namespace vn::roads {
 namespace {
@@ -253,6 +255,62 @@ TEST(RoadScripts, ACommitWithNoRoadStringsIsRefusedAndKeepsTheSurvey) {
     const std::string kept = TempAppFolder::read(folder.root() + "/kept.xyz");
     ASSERT_NE(kept, "<missing>") << run.output << run.errors;
     EXPECT_GT(Count(kept, "\n"), 20) << kept;
+}
+
+// The plan positions of a coordinate file's points ("id,x,y,z,code"), to the
+// millimetre, moved by dy.
+std::multiset<std::pair<long, long>> PlanPoints(const std::string& text, double dy = 0) {
+    std::multiset<std::pair<long, long>> points;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string id, x, y;
+        if (std::getline(fields, id, ',') && std::getline(fields, x, ',') && std::getline(fields, y, ','))
+            points.insert({std::lround(std::stod(x) * 1000), std::lround((std::stod(y) + dy) * 1000)});
+    }
+    return points;
+}
+
+// The road the user sees is the one committed: a preview left from the road
+// before it was moved is refused (the survey stays as it was); built again for
+// the moved road it becomes the survey once, its strings drawn once, and a
+// second commit with no preview left is refused and doubles nothing.
+TEST(RoadScripts, TheCommitTakesThePreviewOfTheRoadAsItIsAndOnlyOnce) {
+    TempAppFolder folder;
+    for (const char* file : {"road.xgd", "road.vgd", "TEMPLATE1.TPD"})
+        std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + file),
+                                   folder.root() + "/" + file);
+    std::filesystem::create_directories(folder.dataRoot() + "/Templates");
+    std::filesystem::copy_file(folder.root() + "/TEMPLATE1.TPD",
+                               folder.dataRoot() + "/Templates/TEMPLATE1.TPD");
+    // The same road 5 m north.
+    std::string moved = TempAppFolder::read(folder.root() + "/road.xgd");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{",8040.000,", ",8045.000,"}, {",8046.000,", ",8051.000,"}}) {
+        ASSERT_NE(moved.find(from), std::string::npos) << moved;
+        moved.replace(moved.find(from), from.size(), to);
+    }
+    folder.write("moved.xgd", moved);
+    std::filesystem::copy_file(folder.root() + "/road.vgd", folder.root() + "/moved.vgd");
+    const std::string start = "new\r\nroads\r\nroads importxgd road.xgd\r\nroads tab 2\r\nroads build\r\n";
+    folder.write("a.answers", "Yes\r\nYes\r\n");
+    folder.write("first.scr", start + "roads commit\r\nexportxyz first.xyz\r\n");
+    ASSERT_EQ(vn::test::RunProgram(folder, "--headless --script first.scr --answers a.answers").status, 0);
+    folder.write("moved.scr", start + "roads importxgd moved.xgd\r\nroads commit\r\nroads build\r\n"
+                                      "roads commit\r\nexportxyz moved.xyz\r\nroads commit\r\n"
+                                      "exportxyz again.xyz\r\nsaveas moved.dxf\r\n");
+    const ProgramRun run = vn::test::RunProgram(folder, "--headless --script moved.scr --answers a.answers");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const char* told : {"roads commit failed: The road preview was built for another road",
+                             "roads commit failed: There is no road to commit"})
+        EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+    const std::string first = TempAppFolder::read(folder.root() + "/first.xyz");
+    const std::string committed = TempAppFolder::read(folder.root() + "/moved.xyz");
+    EXPECT_EQ(Count(first, "\n"), 72) << first;
+    EXPECT_EQ(PlanPoints(committed), PlanPoints(first, 5.0)) << committed;
+    EXPECT_EQ(TempAppFolder::read(folder.root() + "/again.xyz"), committed);
+    for (const char* layer : {"L-Edge", "L-Kerb", "L-Verge", "R-Edge", "R-Kerb", "R-Verge"})
+        EXPECT_EQ(PolylinesOn(folder.root() + "/moved.dxf", layer).size(), 1u) << layer;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "testsupport/TempFolder.h"
 #include "tools/roads/AlignorControl.h"
 #include "tools/roads/RoadBatter.h"
+#include "tools/roads/RoadPreview.h"
 #include "tools/roads/RoadTemplates.h"
 #include "tools/roads/frmRoads.h"
 
@@ -252,13 +253,49 @@ TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
     EXPECT_EQ(converted, 0);
     EXPECT_EQ(cad.calls.size(), before);
 
+    // A string on a road layer that no build made (the survey's, from an
+    // earlier commit) is no preview either.
+    auto earlier = drawing.NewEntity<cadengine::PolylineEntity>();
+    earlier->layer = "L-Edge";
+    const std::string earlierHandle = drawing.Add(std::move(earlier))->HandleString();
+    EXPECT_FALSE(roads.btnPrepareForModelling_Click());
+    EXPECT_EQ(converted, 0);
+
+    // A preview built for the road as it was: refused, the user sees another road.
     auto built = drawing.NewEntity<cadengine::PolylineEntity>();
     built->layer = "L-Edge";
-    drawing.Add(std::move(built));
+    MarkPreviewString(*built, roads.PreviewMark());
+    const std::string builtHandle = drawing.Add(std::move(built))->HandleString();
+    const std::string northing = roads.grids.gridHRZ.TextMatrix(1, kHrzNorthing);
+    roads.grids.gridHRZ.SetTextMatrix(1, kHrzNorthing, "2005.000"); // the road moved 5 m north
+    messages.messages.clear();
+    EXPECT_FALSE(roads.btnPrepareForModelling_Click());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt.rfind("The road preview was built for another road", 0), 0u);
+    EXPECT_EQ(converted, 0);
+    EXPECT_EQ(cad.calls.size(), before);
+
+    // Built for the road as it is: the preview alone becomes the survey and
+    // then goes; the earlier string goes before the conversion. A build
+    // setting changed since (the batters carried to the model, unticked when
+    // the project is opened again) leaves the preview the road the user sees.
+    roads.grids.gridHRZ.SetTextMatrix(1, kHrzNorthing, northing);
+    roads.chkExtendBatter = !roads.chkExtendBatter;
+    std::size_t deletedEarlierAt = 0, convertedAt = 0;
+    roads.hosts.turnDrawingIntoFeatures = [&] {
+        ++converted;
+        alignmentShown = Count("EraseLayer CL-ROAD") == 0 || Count("EraseLayer CL-TRAN") == 0;
+        convertedAt = cad.calls.size();
+        deletedEarlierAt = Count("DeletebyHandle " + earlierHandle);
+        EXPECT_EQ(Count("DeletebyHandle " + builtHandle), 0);
+    };
     EXPECT_TRUE(roads.btnPrepareForModelling_Click());
     EXPECT_EQ(messages.messages.back().prompt,
               "Warning! This will replace any Survey Infomation in this Project");
     EXPECT_EQ(converted, 1);
+    EXPECT_EQ(deletedEarlierAt, 1u);
+    EXPECT_GT(convertedAt, 0u);
+    EXPECT_EQ(Count("DeletebyHandle " + builtHandle), 1);
     // The drawn centre line and start points are no road strings: they are
     // gone before the conversion, so they are neither survey points nor set out.
     EXPECT_FALSE(alignmentShown);

@@ -2,10 +2,15 @@
 // z = 10.5 + 0.05 x along y = 25, so the 1 m contours cross at x = 10, 30, ... 90.
 #include "SurfaceFixture.h"
 
+#include "core/VnError.h"
 #include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
 #include "platform/cadengine/Entities.h"
 
+#include <cmath>
+#include <filesystem>
 #include <map>
+#include <numbers>
 
 namespace vn::surface::test {
 namespace {
@@ -54,6 +59,46 @@ TEST_F(ContourLabelsTest, RedoWithoutLabelLinesOnlyEmptiesTheLabelLayer) {
                              "");
     tools->redoContourLabels();
     EXPECT_TRUE(Labels().empty());
+}
+
+// A tadpole is the TADPOLE symbol between two picks on the model, pointing up
+// the slope. Without the symbol the command says so before a pick is asked or
+// the model is read (its report stays as it was) and draws nothing.
+TEST_F(ContourLabelsTest, TadpolesNeedTheirSymbolAndPointUphill) {
+    const std::string folder = Work("Symbols");
+    std::filesystem::create_directories(folder);
+    App().UserSettings.strSymbolsFolder = folder;
+    const auto tadpoles = [&] {
+        std::vector<const cadengine::InsertEntity*> found;
+        for (const auto& entity : cad.Control().Drawing().Model().entities)
+            if (const auto* insert = entity ? cadengine::As<cadengine::InsertEntity>(entity.get()) : nullptr;
+                insert && insert->layer == "$DTM-TADPOLES")
+                found.push_back(insert);
+        return found;
+    };
+    const std::string report = ReadFile(Work("SURFACE1.RPT"));
+    Pick({{60, 25}, {40, 25}});
+    try {
+        tools->GetTadpolePoints();
+        ADD_FAILURE() << "a tadpole without its symbol was not refused";
+    } catch (const CommandRefused& refused) {
+        EXPECT_NE(refused.description().find("The symbol TADPOLE is not installed"), std::string::npos)
+            << refused.description();
+    }
+    EXPECT_TRUE(tadpoles().empty());
+    EXPECT_EQ(ReadFile(Work("SURFACE1.RPT")), report);
+
+    cadengine::Document symbol;
+    auto line = symbol.NewEntity<cadengine::PolylineEntity>();
+    line->vertices = {{{0, -0.5, 0}}, {{0, 0.5, 0}}};
+    symbol.Add(std::move(line));
+    cadengine::SaveDrawing(symbol, folder + "/TADPOLE.VDF");
+    Pick({{60, 25}, {40, 25}}); // drawn downhill: the symbol still points east, uphill
+    tools->GetTadpolePoints();
+    ASSERT_EQ(tadpoles().size(), 1u);
+    EXPECT_NEAR(tadpoles()[0]->insertion.x, 50, 1e-9);
+    EXPECT_NEAR(tadpoles()[0]->xScale, 20, 1e-9);
+    EXPECT_NEAR(std::fabs(tadpoles()[0]->rotation), std::numbers::pi / 2, 1e-9);
 }
 
 } // namespace

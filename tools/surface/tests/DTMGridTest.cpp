@@ -98,7 +98,7 @@ TEST(DTMGridFile, NodesStartAboveTheCornerAndSkippedNodesTakeNoNumber) {
 
 // Without a surface model no node has a level: nothing is exported and the
 // command is refused saying so. An earlier grid file stays; where there was
-// none the empty file stands for the empty grid.
+// none no file is written (no empty file stands for the refusal).
 TEST(DTMGridFile, NoSurfaceModelExportsNothingAndKeepsAnEarlierFile) {
     vn::test::TempFolder folder;
     const auto noModel = [](double, double, double, double, int nx, int ny) {
@@ -114,17 +114,15 @@ TEST(DTMGridFile, NoSurfaceModelExportsNothingAndKeepsAnEarlierFile) {
             grid.Generate(0, 0, 100, 20, noModel);
             ADD_FAILURE() << "an empty grid was reported as exported";
         } catch (const vn::CommandRefused& refused) {
-            EXPECT_NE(
-                refused.description().find("nothing was exported; " +
-                                           (earlier ? grid.txtFileSaveAs + " was kept as it was"
-                                                    : "an empty " + grid.txtFileSaveAs + " was written")),
-                std::string::npos)
+            EXPECT_NE(refused.description().find("nothing was exported; " + grid.txtFileSaveAs +
+                                                 (earlier ? " was kept as it was" : " was not written")),
+                      std::string::npos)
                 << refused.description();
         }
         std::ifstream in(grid.txtFileSaveAs, std::ios::binary);
-        ASSERT_TRUE(in.good());
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
-                  earlier ? "1,10.000,10.000,5.000,SP\r\n" : "");
+        ASSERT_EQ(in.good(), earlier) << "no empty grid file stands for nothing exported";
+        if (earlier)
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1,10.000,10.000,5.000,SP\r\n");
         EXPECT_EQ(grid.btnGoCaption, "&Go");
     }
 }

@@ -86,4 +86,22 @@ TEST(ElevationHeadlessExport, ExportWithoutAFenceFailsAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder.root() + "/Job-elev.VN5"));
 }
 
+// "procelev" with no frame set up would put every point on the frame's
+// origin: it fails, says why and writes no project; after "viewelev" it writes
+// the project in the frame (the twin).
+TEST(ElevationHeadlessReprocess, ReprocessWithoutAFrameFailsAndWritesNothing) {
+    vn::test::TempAppFolder folder;
+    const std::string project = GroundProjectWith(folder, {});
+    folder.write("s.scr", "procelev\r\n");
+    vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script s.scr '" + project + "'");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_NE(run.output.find("procelev failed: No elevation is set up"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/Job-elev.VN5"));
+
+    folder.write("s.scr", "viewelev\r\nprocelev\r\n");
+    run = vn::test::RunProgram(folder, "--headless --script s.scr '" + project + "'");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_TRUE(std::filesystem::exists(folder.root() + "/Job-elev.VN5"));
+}
+
 } // namespace

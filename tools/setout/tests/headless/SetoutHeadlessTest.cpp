@@ -226,3 +226,39 @@ TEST(SetoutHeadless, AnErasedStationIsNotWritten) {
         EXPECT_NE(written.find("S1,5014.895,8035.583,42.980"), std::string::npos) << file << "\n" << written;
     }
 }
+
+// A row or column the window's words name that the list or the raw grid does
+// not have refuses the command naming the word (never the program's error box),
+// and the words after it are not run: no file is written. The same words with
+// a row that is there delete it and write the rest.
+TEST(SetoutHeadless, ARowOrColumnThatIsNotThereIsRefusedNamingTheWord) {
+    TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("setout/design.csv"), folder.root() + "/design.csv");
+    folder.write("s.answers", "OK\r\nsetout.xyz\r\n");
+    struct Case {
+        const char* line;
+        const char* told;
+    } cases[] = {
+        {"export delete 99 csv close", "\"delete 99\" names no row of the list (1 to 5)"},
+        {"export delete -5 csv close", "\"delete -5\" names no row of the list (1 to 5)"},
+        {"export row=99999 csv close", "\"row=99999\" names no row of the raw grid (1 to "},
+        {"export sort 9 csv close", "\"sort 9\" names no column of the list (0 to 5)"},
+        {"trimsend delete 99 csv close", "\"delete 99\" names no row of the list (1 to 5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::filesystem::remove(folder.root() + "/setout.xyz");
+        folder.write("s.scr", "open design.csv\r\n" + std::string(c.line) + "\r\n");
+        const vn::test::ProgramRun run =
+            vn::test::RunProgram(folder, "--headless --script s.scr --answers s.answers");
+        EXPECT_EQ(run.status, 1) << run.output << run.errors;
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+        EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(folder.root() + "/setout.xyz"));
+    }
+    folder.write("s.scr", "open design.csv\r\nexport delete 2 csv close\r\n");
+    const vn::test::ProgramRun run =
+        vn::test::RunProgram(folder, "--headless --script s.scr --answers s.answers");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("4 points written to setout.xyz"), std::string::npos) << run.output;
+}

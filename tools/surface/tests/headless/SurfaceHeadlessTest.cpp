@@ -505,3 +505,21 @@ TEST_F(SurfaceHeadlessTest, TheNeutralDatumsContourComesOutAsOneLine) {
 }
 
 } // namespace
+
+// Points that make no visible triangle (two here) are no surface: "vol" says so
+// and keeps no model of its own making (none is saved), and "tooldeltri" with
+// no model says there is none to remove. Their twins, on the ground project,
+// are the volume and keyword tests above.
+TEST_F(SurfaceHeadlessTest, TwoPointsAreNoSurfaceToMeasureOrRemove) {
+    folder.write("two.csv", "1,0.000,0.000,10.000,GND\r\n2,20.000,0.000,11.000,GND\r\n");
+    folder.write("s.scr", "new\r\nimport two.csv\r\nvol 10\r\ntooldeltri\r\nsaveas Two.VN5\r\n");
+    const vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script s.scr");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const char* told : {"vol 10 failed: There is no surface: the survey's points in the model make no "
+                             "visible triangle; nothing was computed",
+                             "tooldeltri failed: There is no surface model to remove; nothing was removed"})
+        EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+    EXPECT_EQ(run.output.find("Volume to 10.000m"), std::string::npos) << run.output;
+    VN5::RestoreFolder(folder.root() + "/Two.VN5", saved.path().string());
+    EXPECT_FALSE(fs::exists(saved / "SURFACE1.TRI"));
+}
