@@ -302,7 +302,12 @@ private:
                                                    return Hooks().ChooseSurveyPoint(texts);
                                                },
                                                [this](const std::string& line) { Feedback(line); }}};
-    ControlViews views_{main_.document, screen_, undo_, *this, [this] { Hooks().EndInteractiveInput(); }};
+    ControlViews views_{main_.document,
+                        screen_,
+                        undo_,
+                        *this,
+                        [this] { Hooks().EndInteractiveInput(); },
+                        [this](const std::string& line) { Feedback(line); }};
     ControlEdits edits_{main_.document,
                         *this,
                         views_,

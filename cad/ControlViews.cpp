@@ -1,10 +1,14 @@
 #include "ControlViews.h"
 #include "MemberLog.h"
 #include "core/SettingsStore.h"
+#include "core/VbNumber.h"
+#include "core/VbNumberFields.h"
 #include "core/VnError.h"
 #include "platform/cadengine/Hatching.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace cad {
 
@@ -97,12 +101,59 @@ void ControlViews::ZoomFactor(double f) {
     OpenViewUndoGroup();
     ViewStep([&] {
         if (f == -1.0)
-            Screen().ZoomExtents();
+            ZoomToDrawing();
         else if (f < -1.0)
             FixedZoom(-f);
         else if (!Screen().ZoomScale(f))
             Log("ZoomFactor", "factor " + std::to_string(f) + " refused");
     });
+}
+
+namespace {
+
+bool WithinReach(const cadengine::Box& box) {
+    for (const double v : {box.lo.x, box.lo.y, box.hi.x, box.hi.y})
+        if (!(std::fabs(v) <= vb::kLargestCoordinate)) return false;
+    return true;
+}
+
+} // namespace
+
+void ControlViews::ZoomToDrawing() {
+    const cadengine::Box all = drawing_.Extents();
+    if (all.IsEmpty() || WithinReach(all)) {
+        Screen().ZoomExtents();
+        return;
+    }
+    cadengine::Box near;
+    std::set<std::string> layers;
+    int beyond = 0;
+    for (const auto& e : drawing_.ActiveLayout().entities) {
+        const cadengine::Box box = e->Bounds(&drawing_);
+        if (box.IsEmpty()) continue;
+        if (WithinReach(box)) {
+            near.Add(box);
+        } else {
+            ++beyond;
+            layers.insert(e->layer);
+        }
+    }
+    if (near.IsEmpty()) {
+        Screen().ZoomExtents();
+        return;
+    }
+    std::string named;
+    for (const std::string& layer : layers) named += (named.empty() ? "" : ", ") + layer;
+    if (feedback_)
+        feedback_("Left out of the view: " + std::to_string(beyond) +
+                  (beyond == 1 ? " entity" : " entities") + " beyond the coordinates' reach (" +
+                  vb::NumberText(vb::kLargestCoordinate) + " m), on " +
+                  (layers.size() == 1 ? "layer " : "layers ") + named);
+    const double aspect = double(Screen().WidthPixels()) / std::max(1, Screen().HeightPixels());
+    const double height = cadengine::HeightToShow(near.hi.x - near.lo.x, near.hi.y - near.lo.y, aspect, 1.05,
+                                                  Screen().ViewSize());
+    Screen().SetView({(near.lo.x + near.hi.x) / 2, (near.lo.y + near.hi.y) / 2, (near.lo.z + near.hi.z) / 2},
+                     height);
 }
 
 void ControlViews::FixedZoom(double n) {

@@ -27,10 +27,12 @@ public:
     // screen is the control's pointer, set once the widget or a test gives the
     // screen; endInteractiveInput ends an input that waits for a pick (the
     // plan view ends it).
+    // feedback tells the user a line (what a zoom to the extents left out).
     ControlViews(cadengine::Document& drawing, ControlScreen* const& screen, UndoGroups& undo,
-                 CadEntitiesPort& entities, std::function<void()> endInteractiveInput)
+                 CadEntitiesPort& entities, std::function<void()> endInteractiveInput,
+                 std::function<void(const std::string&)> feedback = nullptr)
         : drawing_(drawing), screen_(screen), undo_(undo), entities_(entities),
-          endInteractiveInput_(std::move(endInteractiveInput)) {}
+          endInteractiveInput_(std::move(endInteractiveInput)), feedback_(std::move(feedback)) {}
 
     void Redraw();                                          // draws again from the document
     void Refresh();                                         // shows the kept picture and the overlays again
@@ -43,8 +45,8 @@ public:
     std::string GetExtentsString() override;
     void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) override;
     void SetScreenExtents(double llx, double lly, double urx, double ury) override;
-    // -1 zooms to the extents, below -1 to the display scale 1:-f, else by
-    // the factor (above 1 in); an undoable step of the open group.
+    // -1 zooms to the extents (ZoomToDrawing), below -1 to the display scale
+    // 1:-f, else by the factor (above 1 in); an undoable step of the open group.
     void ZoomFactor(double f) override;
     void Pan(std::int16_t direction) override; // an eighth of the view; another number redraws
     void LookAt(const std::vector<double>& camera, const std::vector<double>& target) override;
@@ -72,6 +74,10 @@ private:
         assert(screen_ && "the widget or test sets the screen first");
         return *screen_;
     }
+    // The view over the drawing's extents; when something lies beyond the
+    // coordinates' reach (a point typed a million kilometres off, kept in a
+    // project), over what lies within it, the rest named in the feedback.
+    void ZoomToDrawing();
     void OpenViewUndoGroup(); // a drawing undo group under the last id
     // The surface display's capture emptied, then made again when `capture`.
     void CaptureSurface(bool capture);
@@ -84,6 +90,7 @@ private:
     UndoGroups& undo_;
     CadEntitiesPort& entities_;
     std::function<void()> endInteractiveInput_;
+    std::function<void(const std::string&)> feedback_;
     Window2D saved2DView_;
 };
 

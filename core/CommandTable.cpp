@@ -50,7 +50,9 @@ constexpr UndoRule kElevationPick = ChangesNoData("a pick of the elevation pane"
 // ("reverse", "dtm", "nodtm", "brk", "nobrk") are undoable: the feature grid
 // keeps its tree moves whole. A view, a pane or a check that changes nothing
 // and still empties the list ("toolelevationfly", "rovask", "radivovavovida")
-// says so when it does.
+// says so when it does. A view ("a view...", or true last for one that is a
+// view with its words too) is no change of the project: closing does not ask
+// to save for it.
 constexpr auto kRows = std::to_array<CommandRow>({
     {"new", kNewProject, Shell, NoWord, Tool, "starts a new project, asking first to save the open one"},
     {"close", kNewProject, Shell, NoWord, Tool, "starts a new project, asking first to save the open one"},
@@ -312,10 +314,10 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"toolzoom", kView, Shell, NoWord, Tool, "a view"},
     {"zi", kView, Shell, NoWord, Tool, "a view"},
     {"zo", kView, Shell, NoWord, Tool, "a view"},
-    {"fz", kView, Shell, "#"},
+    {"fz", kView, Shell, "#", Tool, {}, true},
     {"setgz", kUndoable, Shell, NoWord, Tool, "a view"},
     {"zp", kView, Shell, NoWord, Tool, "a view"},
-    {"qz", kUndoable, Cad, "#|1,#", Tool, "a view"},
+    {"qz", kUndoable, Cad, "#|1,#", Tool, "a view", true},
     {"pu", kView, Shell, NoWord, Tool, "a view"},
     {"pd", kView, Shell, NoWord, Tool, "a view"},
     {"pl", kView, Shell, NoWord, Tool, "a view"},
@@ -328,7 +330,7 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"go3d", kView, Cad, NoWord, Tool, "a view"},
     {"goshade", kView, Cad, NoWord, Tool, "a view"},
     {"gowire", kView, Cad, NoWord, Tool, "a view"},
-    {"go3dview", kUndoable, Cad, "#"},
+    {"go3dview", kUndoable, Cad, "#", Tool, {}, true},
     {"print", ChangesNoData("prints the drawing"), Cad, NoWord, Tool, "prints the drawing"},
     {"printersetup", kWindow, Cad, NoWord, Tool, "a window: the printer set-up"},
     {"layers", kWindow, Cad, NoWord, Tool, "a window: the layers"},

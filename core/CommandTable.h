@@ -67,9 +67,9 @@ constexpr UndoRule UndoableUnless(std::string_view emptiesWhen) {
 struct CommandRow {
     constexpr CommandRow(std::string_view keyword, UndoRule rule, CommandOwner owner,
                          std::string_view words = {}, CommandKind kind = CommandKind::Tool,
-                         std::string_view succeedsWithNothing = {})
+                         std::string_view succeedsWithNothing = {}, bool viewWithWords = false)
         : keyword(keyword), undo(rule.undo), undoWhy(rule.why), emptiesWhen(rule.emptiesWhen), owner(owner),
-          words(words), kind(kind), succeedsWithNothing(succeedsWithNothing) {}
+          words(words), kind(kind), succeedsWithNothing(succeedsWithNothing), viewWithWords(viewWithWords) {}
 
     std::string_view keyword;
     UndoClass undo;
@@ -92,11 +92,27 @@ struct CommandRow {
     // has nothing to do, so it fails saying what was missing and changes
     // nothing. A test runs every row so on the day's project.
     std::string_view succeedsWithNothing = {};
+    // A view whatever words follow the keyword ("fz 500", "qz 2"): the command
+    // changes what the screen shows and nothing of the project. A view given
+    // nothing says so as the reason it succeeds (kAView).
+    bool viewWithWords = false;
 };
 
 // Whether the command empties the undo list, always (Reset) or in one case.
 constexpr bool MayEmptyTheUndoList(const CommandRow& row) {
     return row.undo == UndoClass::Reset || !row.emptiesWhen.empty();
+}
+
+// The start of the reason a view succeeds given nothing: "a view",
+// "a view: a pane or toolbar shown or hidden".
+inline constexpr std::string_view kAView = "a view";
+
+// Whether the command, run with that argument, only changes what the screen
+// shows (a zoom, a pan, a redraw, a pane or toolbar shown or hidden): no
+// change of the project. Given words, a command whose reason is a view given
+// nothing ("roads", "roads commit") is a view only when its row says so.
+constexpr bool OnlyChangesTheView(const CommandRow& row, std::string_view argument) {
+    return row.viewWithWords || (argument.empty() && row.succeedsWithNothing.starts_with(kAView));
 }
 
 // Whether a word typed after the row's keyword is refused before its command runs.

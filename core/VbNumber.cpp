@@ -425,7 +425,7 @@ std::string NumberFault(std::string_view text) {
 
 namespace {
 
-// "is out of range (coordinates reach 1000000000 m)", "is not a number", ...
+// "is out of range (coordinates reach 100000000 m)", "is not a number", ...
 std::string CoordinateValueFault(std::optional<double> value, std::string_view text) {
     const std::string fault = value ? std::string() : NumberFault(text);
     if (!fault.empty() && fault != "is out of range") return fault;

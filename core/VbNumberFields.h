@@ -22,13 +22,15 @@ inline constexpr double kLargestFieldNumber = rawwords::kLargestFieldNumber;
 std::string NumberFault(std::string_view text);
 
 // The largest coordinate of a pick or a typed point, in metres from the origin:
-// far past any survey, well inside what the drawing, the sections and the
-// surface tools compute in (a chainage or a volume from a point 1e12 m away
-// overflows them).
-inline constexpr double kLargestCoordinate = 1e9;
+// past any survey grid (the earth is 40,000 km round; a grid in feet stays
+// below a tenth of this), well inside what the drawing, the sections and the
+// surface tools compute in: a line to a point farther (a typed 999,000,000)
+// makes a section of a million kilometres and a view of the drawing at
+// 1:3,000,000,000.
+inline constexpr double kLargestCoordinate = 1e8;
 
 // Why a coordinate of a pick or typed point is refused, "" when it is not: "the
-// easting 1E+15 is out of range (coordinates reach 1000000000 m)", "the
+// easting 1E+15 is out of range (coordinates reach 100000000 m)", "the
 // northing nan is not a number". One rule for every pick and typed coordinate.
 std::string CoordinateFault(std::string_view name, double value);
 // The same for a typed coordinate, the number rule first ("the easting \"1x\"

@@ -147,6 +147,9 @@ void DrawingWalk::CreateDrawing(bool all) {
         Report("Drawing Completed in " + vb::FormatFixed(seconds, 3) + "secs !");
         cad_.Layers().UpdateLayerDropDown();
         cad_.Styles().UpdateLineStyleDropDown();
+        // The window painted between the features (the strings being drawn
+        // again were gone then): its picture is stale now.
+        cad_.Redraw();
     });
 }
 

@@ -36,9 +36,6 @@ std::vector<std::string> UnbuiltKeywords(const CommandKeywordTable& table) {
 }
 
 namespace {
-constexpr auto kViewOnly =
-    std::to_array<std::string_view>({"ze", "toolzoom", "zi", "zo", "zp", "fz", "setgz", "pu", "pd", "pl",
-                                     "pr", "redraw", "regen", "rdoff", "rdon"});
 constexpr auto kExportOnly = std::to_array<std::string_view>(
     {"export", "exportxyz", "exportraw", "exportgenio", "exportdgn", "exportjpg"});
 } // namespace
@@ -47,17 +44,20 @@ std::span<const std::string_view> ExportOnlyKeywords() {
     return kExportOnly;
 }
 
-bool CountsAsAChange(std::string_view keyword) {
-    return !OnlyMovesTheView(keyword) &&
-           std::find(kExportOnly.begin(), kExportOnly.end(), keyword) == kExportOnly.end();
+bool CountsAsAChange(std::string_view keyword, std::string_view argument) {
+    // A script's lines count for themselves: a script of zooms is none.
+    if (keyword == "rs") return false;
+    if (const vn::CommandRow* row = vn::FindCommandRow(keyword);
+        row && vn::OnlyChangesTheView(*row, argument))
+        return false;
+    return std::find(kExportOnly.begin(), kExportOnly.end(), keyword) == kExportOnly.end();
 }
 
-std::span<const std::string_view> ViewOnlyKeywords() {
-    return kViewOnly;
-}
-
-bool OnlyMovesTheView(std::string_view keyword) {
-    return std::find(kViewOnly.begin(), kViewOnly.end(), keyword) != kViewOnly.end();
+std::vector<std::string> ViewKeywords() {
+    std::vector<std::string> views;
+    for (const vn::CommandRow& row : vn::CommandRows())
+        if (vn::OnlyChangesTheView(row, "")) views.emplace_back(row.keyword);
+    return views;
 }
 
 } // namespace vn::shell

@@ -25,16 +25,18 @@ void ReserveCommandKeywords(CommandKeywordTable& table);
 void RefuseWordsWhereNoneIsTaken(CommandKeywordTable& table);
 // The reserved keywords of a table (no handler yet), sorted.
 std::vector<std::string> UnbuiltKeywords(const CommandKeywordTable& table);
-// The commands that only move or repaint the view of the drawing (zooms, pans,
-// redraws): a look around changes nothing of the project, so the dispatcher
+// The commands that, given nothing, only change what the screen shows
+// (zooms, pans, redraws, panes and toolbars shown or hidden), as the command
+// table says: a look around changes nothing of the project, so the dispatcher
 // counts none of them as a change (closing asks nothing, no autosave falls due).
-std::span<const std::string_view> ViewOnlyKeywords();
-bool OnlyMovesTheView(std::string_view keyword);
+std::vector<std::string> ViewKeywords();
 // The exports: they write files of the project's data outside it (the
 // setting-out order window, opened and cancelled or used, among them) and
 // change nothing of it, so none of them counts as a change either.
 std::span<const std::string_view> ExportOnlyKeywords();
-// Whether a keyword's command counts as a change of the project.
-bool CountsAsAChange(std::string_view keyword);
+// Whether a command line counts as a change of the project: not a view (by
+// its row, with the words typed), not an export, and not a script ("rs"),
+// whose lines count for themselves.
+bool CountsAsAChange(std::string_view keyword, std::string_view argument);
 
 } // namespace vn::shell

@@ -136,8 +136,9 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
     const bool runs = keyword == "exit" || (entry && !entry->reserved);
     CommandUndoBracket* const undo = runs ? undo_ : nullptr;
     // A command counts as a change before it runs (a save inside it sets the
-    // counts to 0); a look around, an export, or a word that runs nothing, is none.
-    const bool counted = runs && vn::shell::CountsAsAChange(keyword);
+    // counts to 0); a look around, an export, a script (its lines count), or a
+    // word that runs nothing, is none.
+    const bool counted = runs && vn::shell::CountsAsAChange(keyword, argument);
     try {
         if (undo) undo->BeginCommandUndo(keyword);
         // A line that names no command is not offered again.

@@ -238,6 +238,7 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
                                    station.x + "," + station.y + "," +
                                        (station.z.empty() ? Qivutils::Format3DP(kNoLevel) : station.z));
             }
+            run.rawRows.push_back(row);
             raw_.SetTextMatrix(row, xCol, station.x);
             raw_.SetTextMatrix(row, yCol, station.y);
             raw_.SetTextMatrix(row, zCol, station.z);

@@ -32,13 +32,14 @@ std::vector<StationLine> ReadStationLines(const std::string& path, const std::st
                                           std::vector<std::string>* notes = nullptr);
 
 // What a station file command did: the file, its stations (lines written or
-// read) and, on import, how many of them were new to the raw grid. With no
+// read) and, on import, how many of them were new to the raw grid and their rows. With no
 // file read or written, path is empty and why says what stopped it.
 struct StationFileRun {
     std::string path;
     int stations = 0;
     int added = 0;
     std::string why;
+    std::vector<int> rawRows; // on import, the raw row of each station read
 };
 
 class StationFiles {

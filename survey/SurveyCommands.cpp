@@ -2,6 +2,7 @@
 
 #include "FieldCodeSelfTest.h"
 #include "LibraryEditor.h"
+#include "SelectionSync.h"
 #include "ShotSelection.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
@@ -13,11 +14,13 @@
 #include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmLib.h"
+#include "survey/hosts/DrawingGeneration.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace survey {
@@ -136,6 +139,32 @@ void WalkRailFeatures(frmGrids& grids) {
              std::to_string(points) + " points; nothing changed");
 }
 
+// Whether the survey is drawn: a row of its feature tree names a drawing entity.
+bool SurveyIsDrawn(const OrlithGrid& feat) {
+    for (int row = 1; FieldOrder.FeatHandle >= 0 && row < feat.Rows(); ++row)
+        if (!feat.TextMatrix(row, FieldOrder.FeatHandle).empty()) return true;
+    return false;
+}
+
+// The stations of those raw rows drawn again where they now stand (a new one
+// drawn, a moved one moved), the user's selection kept.
+void DrawStations(frmGrids& grids, const std::vector<int>& rawRows) {
+    DrawingGeneration* drawing = grids.Drawing();
+    if (!drawing || rawRows.empty()) return;
+    OrlithGrid &raw = grids.gridRAW, &feat = grids.gridFeat;
+    const KeptSelection kept(raw, feat);
+    SelectionSync::ClearSelection(raw);
+    SelectionSync::ClearSelection(feat);
+    const std::set<int> rows(rawRows.begin(), rawRows.end());
+    for (int row : rows)
+        if (row > 0 && row < raw.Rows()) raw.SetIsSelected(row, true);
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == 3 &&
+            rows.count(vb::ClampedInt(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)))))
+            feat.SetIsSelected(row, true);
+    drawing->FullReprocessSelected();
+}
+
 } // namespace
 
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
@@ -146,6 +175,9 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
         Feedback("Stations imported from " + run.path + ": " + std::to_string(run.stations) + " (" +
                  std::to_string(run.added) + " new, " + std::to_string(run.stations - run.added) +
                  " already in the survey)");
+        // A survey already drawn shows its stations at once; one not drawn yet
+        // draws them with the rest (the import or reprocess that follows).
+        if (SurveyIsDrawn(grids.gridFeat)) DrawStations(grids, run.rawRows);
     });
     table.Register("exportstn", [&grids](const std::string&) {
         const StationFileRun run = grids.Stations().ExportStns();

@@ -149,7 +149,7 @@ TEST_F(PropertyPaneTest, InsertionPointIsEditedThroughThePrompt) {
         {"5", "InsertionPoint refused: \"5\" is no point (type easting,northing[,level])"},
         {"1,2,3,4", "InsertionPoint refused: \"1,2,3,4\" is no point (type easting,northing[,level])"},
         {"1e12,8000", "InsertionPoint refused: the easting \"1e12\" is out of range (coordinates reach "
-                      "1000000000 m)"},
+                      "100000000 m)"},
         {"5050,8050,nan", "InsertionPoint refused: the level \"nan\" is not a number"},
     };
     for (const auto& c : slips) {

@@ -236,10 +236,13 @@ TEST_F(PickingTest, APointBeyondWhatTheProgramHoldsIsRefusedNamedAndThePickWaits
         {"inf,8015",
          "Typed point refused: the easting \"inf\" is not a number (type easting,northing[,level])"},
         {"1e15,8015",
-         "Typed point refused: the easting \"1e15\" is out of range (coordinates reach 1000000000 m) (type "
+         "Typed point refused: the easting \"1e15\" is out of range (coordinates reach 100000000 m) (type "
          "easting,northing[,level])"},
+        {"999000000,8015",
+         "Typed point refused: the easting \"999000000\" is out of range (coordinates reach 100000000 m) "
+         "(type easting,northing[,level])"},
         {"5010,1e308",
-         "Typed point refused: the northing \"1e308\" is out of range (coordinates reach 1000000000 m) (type "
+         "Typed point refused: the northing \"1e308\" is out of range (coordinates reach 100000000 m) (type "
          "easting,northing[,level])"},
         {"abc",
          "Typed point refused: \"abc\" is no point (type easting,northing[,level], or U, D, L or R and a "
@@ -276,9 +279,9 @@ TEST_F(PickingTest, APointBeyondWhatTheProgramHoldsIsRefusedNamedAndThePickWaits
             EXPECT_EQ(p, (std::vector<double>{5010, 8015, 0}));
             EXPECT_TRUE(Fed(far.x > 1e9
                                 ? "Pick refused: the easting 1E+15 is out of range (coordinates reach "
-                                  "1000000000 m)"
+                                  "100000000 m)"
                                 : "Pick refused: the level 1000000000000 is out of range (coordinates "
-                                  "reach 1000000000 m)"));
+                                  "reach 100000000 m)"));
         }
     vn::ui::SetHeadless(false);
 }

@@ -40,23 +40,23 @@ TEST(CogoEntry, FormsFromTheReferences) {
 }
 
 // A typed entry whose field is not wholly a number, or whose point lies beyond
-// what the program holds (1e9 m), is refused naming it: nothing is sent, never
+// what the program holds (1e8 m), is refused naming it: nothing is sent, never
 // "1x,2y" as 1, 2 or a point 309 digits east.
 TEST(CogoEntry, AFieldThatIsNoCoordinateIsRefusedNamedAndNothingIsSent) {
     const struct {
         std::string entry, fault;
     } cases[] = {
         {"1x,2y", "the easting \"1x\" is not a number"},
-        {"1e308,NaN", "the easting \"1e308\" is out of range (coordinates reach 1000000000 m)"},
+        {"1e308,NaN", "the easting \"1e308\" is out of range (coordinates reach 100000000 m)"},
         {"5010,nan", "the northing \"nan\" is not a number"},
         {"5010,inf", "the northing \"inf\" is not a number"},
-        {"1e15,8000", "the easting \"1e15\" is out of range (coordinates reach 1000000000 m)"},
+        {"1e15,8000", "the easting \"1e15\" is out of range (coordinates reach 100000000 m)"},
         {"5010,8000,5", ""}, // no two-field entry: sent as nothing, but not refused
         {"@10,1,5", "the entry \"@10,1,5\" holds 3 values where it takes 2 (a decimal comma?)"},
-        {"F1e12", "the distance \"1e12\" is out of range (coordinates reach 1000000000 m)"},
+        {"F1e12", "the distance \"1e12\" is out of range (coordinates reach 100000000 m)"},
         {"C50,2x", "the offset \"2x\" is not a number"},
         // Fields whole, the point beyond the reach: refused by its result.
-        {"@999999999,0", "the easting 1000000999 is out of range (coordinates reach 1000000000 m)"},
+        {"@99999999,0", "the easting 100000999 is out of range (coordinates reach 100000000 m)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);

@@ -588,8 +588,12 @@ void frmComputations::btnCancel_Click() {
     QDialog::reject();
 }
 
+// The run ends through its buttons only, and the close box says so.
 void frmComputations::closeEvent(QCloseEvent* event) {
     event->ignore();
+    VN5::ShowMessage("The computations close through Accept (the results are written into the raw data) or "
+                     "Cancel (nothing is written)",
+                     vb::OKOnly + vb::Information, "Varnel Computations");
 }
 
 void frmComputations::reject() {}

@@ -3,8 +3,8 @@
 // observations, distances, heights, angles, levelling, results, stations,
 // diagram, least squares, report, and the hidden route tables), the route list
 // and the buttons Reset, Adjust, LSq, Accept and Cancel. Shown modally for one
-// pass; it closes only through Accept or Cancel. The tables' events go to the
-// editing handlers of the computation module.
+// pass; it closes only through Accept or Cancel, as its close box says. The
+// tables' events go to the editing handlers of the computation module.
 #include "compute/Computation.h"
 #include "compute/Reports.h"
 

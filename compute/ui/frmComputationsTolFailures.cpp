@@ -3,6 +3,7 @@
 #include "compute/Accept.h"
 #include "compute/ComputationsLayout.h"
 #include "compute/ComputationsRun.h"
+#include "core/Messages.h"
 #include "core/VnError.h"
 #include "core/ui/TwipPlacement.h"
 #include "platform/headless/AnswerQueue.h"
@@ -87,8 +88,11 @@ void frmComputationsTolFailures::CancelButton_Click() {
     done(QDialog::Rejected);
 }
 
+// The warning is answered through its buttons only, and the close box says so.
 void frmComputationsTolFailures::closeEvent(QCloseEvent* event) {
     event->ignore();
+    VN5::ShowMessage("The warning closes through Accept (the failure is accepted) or Return to Computations",
+                     vb::OKOnly + vb::Information, "Varnel Computations");
 }
 
 void frmComputationsTolFailures::reject() {}

@@ -2,8 +2,9 @@
 // The "Computations Warning" box of the accept step: the tolerance summary or
 // one failed control observation in a scrolling text, "Accept" (the default) and
 // "Return to &Computations", with the boxes "&Accept All" and "&Reset Circle".
-// Its answers go into the run's flags; its close box is refused, and its place
-// is kept in section [frmComputationsTolFailures] of the user settings file.
+// Its answers go into the run's flags; its close box is refused, saying why,
+// and its place is kept in section [frmComputationsTolFailures] of the user
+// settings file.
 #include "compute/Computation.h"
 
 #include <QDialog>

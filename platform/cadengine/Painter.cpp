@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 namespace cadengine {
 
@@ -282,8 +284,40 @@ void Painter::StrokePixels(std::vector<PixelPoint>& points, bool closed, bool co
     for (size_t i = 0; i + 1 < points.size(); ++i) StrokeDashed({points[i], points[i + 1]});
 }
 
+namespace {
+
+// The part of a-b within the rectangle, as fractions of a-b from a; none when
+// the segment misses it.
+std::optional<std::pair<double, double>> PartWithin(PixelPoint a, PixelPoint b, double left, double top,
+                                                    double right, double bottom) {
+    double from = 0.0, to = 1.0;
+    const double d[2] = {b.x - a.x, b.y - a.y}, lo[2] = {left - a.x, top - a.y},
+                 hi[2] = {right - a.x, bottom - a.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0.0) {
+            if (lo[axis] > 0.0 || hi[axis] < 0.0) return std::nullopt;
+            continue;
+        }
+        double enter = lo[axis] / d[axis], leave = hi[axis] / d[axis];
+        if (enter > leave) std::swap(enter, leave);
+        from = std::max(from, enter);
+        to = std::min(to, leave);
+    }
+    if (from > to) return std::nullopt;
+    return std::pair{from, to};
+}
+
+PixelPoint Along(PixelPoint a, PixelPoint b, double f) {
+    return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+}
+
+} // namespace
+
 // Walks the pattern along the points: dashes are drawn, gaps skipped, a dot is
-// one pixel.
+// one pixel. Only the parts of the legs on the picture are walked dash by
+// dash; the pattern moves on over the rest at once, so a line far longer than
+// the picture (a point a million kilometres off, seen close) costs no more
+// than the picture holds.
 void Painter::StrokeDashed(const std::vector<PixelPoint>& points) {
     size_t element = 0;
     double left = std::abs(dashPixels_[0]); // of the current element
@@ -300,11 +334,22 @@ void Painter::StrokeDashed(const std::vector<PixelPoint>& points) {
         if (dashPixels_[element] == 0.0) DeviceDot(at);
         if (drawing()) run.push_back(at);
     };
-    if (dashPixels_[0] == 0.0) DeviceDot(points[0]);
-    if (drawing()) run.push_back(points[0]);
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        PixelPoint a = points[i];
-        const PixelPoint b = points[i + 1];
+    const double period = std::accumulate(dashPixels_.begin(), dashPixels_.end(), 0.0,
+                                          [](double sum, double d) { return sum + std::abs(d); });
+    // The pattern moved on by `distance` off the picture, to `at`: nothing drawn.
+    auto skip = [&](double distance, PixelPoint at) {
+        flush();
+        distance = std::fmod(distance, period);
+        while (distance >= left) {
+            distance -= left;
+            element = (element + 1) % dashPixels_.size();
+            left = std::abs(dashPixels_[element]);
+        }
+        left -= distance;
+        if (drawing()) run.push_back(at);
+    };
+    // Walks the pattern from a to b, drawing.
+    auto walk = [&](PixelPoint a, const PixelPoint b) {
         double length = std::hypot(b.x - a.x, b.y - a.y);
         while (length > 0.0) {
             if (left >= length) {
@@ -312,12 +357,30 @@ void Painter::StrokeDashed(const std::vector<PixelPoint>& points) {
                 if (drawing()) run.push_back(b);
                 break;
             }
-            const double f = left / length;
-            a = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+            a = Along(a, b, left / length);
             length -= left;
             if (drawing()) run.push_back(a);
             next(a);
         }
+    };
+    const double margin = std::max(penPixels_, 1.0) + 2.0;
+    const double l = view_.PixelLeft() - margin, t = view_.PixelTop() - margin,
+                 r = view_.PixelLeft() + view_.PixelWidth() + margin,
+                 bottom = view_.PixelTop() + view_.PixelHeight() + margin;
+    if (dashPixels_[0] == 0.0) DeviceDot(points[0]);
+    if (drawing()) run.push_back(points[0]);
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const PixelPoint a = points[i], b = points[i + 1];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const auto within = PartWithin(a, b, l, t, r, bottom);
+        if (!within) {
+            skip(length, b);
+            continue;
+        }
+        const auto [from, to] = *within;
+        if (from > 0.0) skip(length * from, Along(a, b, from));
+        walk(Along(a, b, from), Along(a, b, to));
+        if (to < 1.0) skip(length * (1.0 - to), b);
     }
     flush();
 }

@@ -24,7 +24,7 @@ struct Pick {
 // holds: core/VbNumberFields.h CoordinateFault, one rule for every pick).
 bool ParsePick(std::string_view line, Pick& pick);
 // Why a line is no pick ("" when it is one): "is not a pick (x,y or x,y,z)",
-// "the easting \"1e15\" is out of range (coordinates reach 1000000000 m)".
+// "the easting \"1e15\" is out of range (coordinates reach 100000000 m)".
 std::string PickFault(std::string_view line, Pick& pick);
 
 class PickQueue {

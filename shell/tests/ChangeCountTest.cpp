@@ -3,14 +3,22 @@
 // autosave finds nothing to save; an edit after it still counts.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/CommandTable.h"
 #include "core/SettingsStore.h"
 #include "shell/ReservedCommands.h"
 #include "shell/frmStatus.h"
+#include "shell/ui/frmAlphaView.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
+#include <vector>
 
 using vn::test::AsksToSaveOnClose;
 using vn::test::AutosaveTick;
@@ -72,24 +80,84 @@ TEST(ChangeCountTest, AnExportOrTheSettingOutWindowCancelledIsNoChange) {
     }
 }
 
-// The look-around keywords are the program's own commands, those the
-// program counts as no change are the ones written in the tests, and the
-// guide names none that is not: a keyword renamed in the vocabulary cannot
-// leave a stale name, nor one added to the program's list go untried.
-TEST(ChangeCountTest, EveryLookAroundKeywordIsACommandTheTestsAndTheGuideAgreeOn) {
+// Every command the command table calls a view, given nothing, and every look
+// around written in the tests (a zoom to a scale among them), leaves the
+// project as saved: a view added to the table later is tried too.
+TEST(ChangeCountTest, EveryViewOfTheCommandTableIsNoChange) {
     StartedProgram p;
     ASSERT_TRUE(p.started);
-    std::set<std::string> written;
-    for (const std::string_view line : vn::test::kLookAroundLines)
-        written.insert(std::string(line.substr(0, line.find(' '))));
-    std::set<std::string> program;
-    for (const std::string_view keyword : vn::shell::ViewOnlyKeywords()) {
-        program.insert(std::string(keyword));
-        const vn::CommandEntry* entry = p.alpha().Keywords().Find(keyword);
-        ASSERT_NE(entry, nullptr) << keyword;
-        EXPECT_FALSE(entry->reserved) << keyword;
+    p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    const std::string archive = p.folder.root() + "/Day.VN5";
+    p.run("saveas " + archive);
+    p.run("open " + archive);
+    std::vector<std::string> views = vn::shell::ViewKeywords();
+    EXPECT_GE(views.size(), vn::test::kLookAroundLines.size());
+    for (const std::string_view look : vn::test::kLookAroundLines) views.emplace_back(look);
+    for (const std::string& view : views) {
+        p.run(view);
+        EXPECT_EQ(p.alpha().iTotalCommandsRun, 0) << view << " counted as a change";
     }
-    EXPECT_EQ(program, written);
+    EXPECT_FALSE(AsksToSaveOnClose(p)) << "closed without the question";
+}
+
+// A script counts as a change only through its lines: one of zooms, pans and
+// redraws is none; one with an edit among them is one.
+TEST(ChangeCountTest, AScriptOfLooksAroundIsNoChangeOneWithAnEditIs) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    const std::string archive = p.folder.root() + "/Day.VN5";
+    p.run("saveas " + archive);
+    std::string looks;
+    for (const std::string_view look : vn::test::kLookAroundLines) looks += std::string(look) + "\r\n";
+    const struct {
+        const char* name;
+        std::string lines;
+        bool change;
+    } scripts[] = {{"looks.scr", looks, false}, {"edit.scr", "zi\r\nclayer KERBS\r\npl\r\n", true}};
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script.name);
+        p.run("open " + archive);
+        p.run("rs " + p.write(script.name, script.lines));
+        EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+        EXPECT_EQ(p.alpha().iTotalCommandsRun, script.change ? 1 : 0);
+        EXPECT_EQ(AsksToSaveOnClose(p), script.change);
+    }
+}
+
+// On screen: View > Sections View opened on a saved project, then closed by
+// the pane's own Close with no section open: the pane goes, and neither
+// counts as a change (closing the project asks nothing).
+TEST(ChangeCountTest, TheSectionsViewOpenedAndClosedWithNoSectionIsNoChange) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView* window = p.ShowWindow(1024, 700);
+    ASSERT_NE(window, nullptr);
+    p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    const std::string archive = p.folder.root() + "/Day.VN5";
+    p.run("saveas " + archive);
+    p.run("open " + archive);
+    window->Menu("mnuView")->findChild<QAction*>("toolsectionsfly")->trigger();
+    QTest::qWait(100); // the bars are rebuilt after the command
+    QDockWidget* pane = window->Pane("barSections");
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_EQ(p.alpha().iTotalCommandsRun, 0) << "opening a view counted as a change";
+    window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-sections-view-no-section.png");
+    QPushButton* close = pane->findChild<QPushButton*>("btnOK");
+    ASSERT_NE(close, nullptr);
+    ASSERT_EQ(close->text(), "Close");
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_FALSE(pane->isVisible()) << "the pane's Close left it open";
+    window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-sections-view-no-section-closed.png");
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    EXPECT_FALSE(AsksToSaveOnClose(p)) << "closed without the question";
+}
+
+// The look-around keywords the guide names are views by the command table.
+TEST(ChangeCountTest, TheGuidesLooksAroundAreViewsOfTheCommandTable) {
+    const std::vector<std::string> views = vn::shell::ViewKeywords();
     // The guide's sentence: "Looking around is no change: zooms, pans and
     // redraws ("ze", ...) leave the project as saved".
     const std::string guide =
@@ -101,7 +169,10 @@ TEST(ChangeCountTest, EveryLookAroundKeywordIsACommandTheTestsAndTheGuideAgreeOn
     for (std::size_t open = guide.find('"', from); open < to; open = guide.find('"', open + 1)) {
         const std::size_t close = guide.find('"', open + 1);
         const std::string keyword = guide.substr(open + 1, close - open - 1);
-        EXPECT_TRUE(written.count(keyword)) << "the guide names \"" << keyword << "\" as a look around";
+        const vn::CommandRow* row = vn::FindCommandRow(keyword);
+        ASSERT_NE(row, nullptr) << keyword;
+        EXPECT_TRUE(vn::OnlyChangesTheView(*row, "") || vn::OnlyChangesTheView(*row, "500"))
+            << "the guide names \"" << keyword << "\" as a look around";
         open = close;
         ++named;
     }

@@ -1,7 +1,8 @@
 // The day's project on screen (offscreen). The survey properties pane: a kerb
 // point renamed in its Point ID box, the rename undone from the toolbar and
 // the point renamed again; each kerb string stays one polyline, and the string
-// edited is drawn at once, without waiting for another redraw. Triangles
+// edited is drawn at once, without waiting for another redraw; so is the
+// string a point joins when its Feature is changed there. Triangles
 // clicked and hidden: the view draws them no more.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
@@ -13,6 +14,7 @@
 #include "testsupport/PickAnswers.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QImage>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -61,6 +64,18 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         p.run("ze");
         QTest::qWait(100);
+    }
+    // Waits until the drawing's size has held for a few paints: a status bar
+    // shown for a while (a progress bar) resizes it, and a picture taken
+    // during that is of another size.
+    void Settle() {
+        QSize last = cad.View().size();
+        int steady = 0;
+        for (int wait = 0; wait < 60 && steady < 4; ++wait) {
+            QTest::qWait(50);
+            steady = cad.View().size() == last ? steady + 1 : 0;
+            last = cad.View().size();
+        }
     }
     QPoint PixelOf(const cadengine::Point3& at) {
         const cadengine::PixelPoint px = cad.View().WorldToPixel(at);
@@ -174,6 +189,53 @@ TEST_F(DayOnScreen, TrianglesClickedAndHiddenAreDrawnNoMore) {
     p.run("redraw");
     QTest::qWait(50);
     EXPECT_EQ(drawn(), before - 3);
+}
+
+} // namespace
+namespace {
+
+// Kerb point 1014, at the end of KB2, moved to the fence in the pane's
+// Feature box: the fence string it joins, and its cross, are drawn at once;
+// the picture is the one a redraw gives.
+TEST_F(DayOnScreen, AFeatureChangedInThePaneDrawsTheStringThePointJoinsAtOnce) {
+    const cadengine::Point3 point{5076.001, 8029.394, 0};
+    cad.View().ZoomWindow({5066, 8019, 0}, {5086, 8039, 0});
+    QTest::qWait(50);
+    QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier, PixelOf(point));
+    QTest::qWait(50);
+    window->Menu("mnuView")->findChild<QAction*>("toolsurveyprop")->trigger();
+    Settle();
+    QComboBox* feature = window->Pane("barSurveyProp")->widget()->findChildren<QComboBox*>().front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feature->currentText() == "KB"; }, 2000))
+        << "the pane shows " << feature->currentText().toStdString();
+    const int fence = feature->findText("FN");
+    ASSERT_GE(fence, 0);
+    feature->setCurrentIndex(fence);
+    emit feature->activated(fence); // as a choice from the list
+    Settle();
+    const QImage changed = cad.View().grab().toImage();
+    changed.save(VN_TEST_OUTPUT_DIR "/VN51-survey-properties-feature-changed.png");
+
+    // The fence leg that ends at the point now.
+    std::optional<cadengine::Point3> leg;
+    for (const auto& e : cad.Control().Drawing().Model().entities)
+        if (const auto* line = cadengine::As<cadengine::PolylineEntity>(e.get()))
+            for (std::size_t v = 1; v < line->vertices.size(); ++v)
+                if (const cadengine::Point3 from = line->vertices[v - 1].point;
+                    std::hypot(line->vertices[v].point.x - point.x, line->vertices[v].point.y - point.y) <
+                        0.01 &&
+                    std::abs(from.y - point.y) > 5) {
+                    const double length = std::hypot(from.x - point.x, from.y - point.y);
+                    leg = cadengine::Point3{point.x + 3 * (from.x - point.x) / length,
+                                            point.y + 3 * (from.y - point.y) / length, 0}; // 3 m along it
+                }
+    ASSERT_TRUE(leg) << "the point joined no fence string";
+    ASSERT_TRUE(changed.valid(PixelOf(*leg)));
+    EXPECT_TRUE(Drawn(changed, PixelOf(*leg), changed.pixel(2, 2))) << "the fence string drawn at once";
+    p.run("redraw");
+    Settle();
+    EXPECT_TRUE(changed == cad.View().grab().toImage()) << "a redraw shows what the change had not";
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
 }
 
 } // namespace

@@ -846,7 +846,7 @@ std::vector<std::string> LivePointIds(OrlithGrid& feat) {
 }
 
 // Every command that takes picks refuses a pick that is not a number or lies
-// beyond what the program holds (1e9 m), naming it, with no program-error box:
+// beyond what the program holds (1e8 m), naming it, with no program-error box:
 // nothing is added, never a point 309 digits east, a chainage out of range in a
 // box or a boundary whose volume is -999. The pick waits on; with none left it
 // is cancelled. Typed coordinates (cogo) the same.
@@ -859,8 +859,8 @@ TEST_F(InteractiveInProcess, ACommandRefusesAPickBeyondWhatTheProgramHoldsNaming
     } picks[] = {
         {nan, "Pick refused: the easting nan is not a number"},
         {inf, "Pick refused: the easting inf is not a number"},
-        {1e15, "Pick refused: the easting 1E+15 is out of range (coordinates reach 1000000000 m)"},
-        {1e308, "Pick refused: the easting 1E+308 is out of range (coordinates reach 1000000000 m)"},
+        {1e15, "Pick refused: the easting 1E+15 is out of range (coordinates reach 100000000 m)"},
+        {1e308, "Pick refused: the easting 1E+308 is out of range (coordinates reach 100000000 m)"},
     };
     p.run("tri");
     cad::CADctrlWidget& cad = p.program->CadWidget();

@@ -5,6 +5,7 @@
 // (Survey Point), no section line (Section Along a Line).
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/VbNumberFields.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/ui/CadView.h"
 #include "shell/ui/frmAlphaView.h"
@@ -118,6 +119,72 @@ TEST_F(TypedPointsOnScreen, AWordOrALevelThatIsNoNumberIsRefusedAndNothingIsAdde
         EXPECT_EQ(cad.Control().Drawing().Model().entities.Count(), entities) << "nothing drawn";
         EXPECT_EQ(CommandLine()->text(), "");
     }
+    EXPECT_TRUE(p.log.errorBoxes.empty()) << p.log.errorBoxes.front();
+}
+
+} // namespace
+namespace {
+
+// The line of the drawing's layer entities, each within the coordinates' reach.
+bool AllWithinReach(const cadengine::Document& drawing, const std::string& layer) {
+    for (const auto& e : drawing.Model().entities) {
+        if (e->layer != layer) continue;
+        const cadengine::Box box = e->Bounds(&drawing);
+        for (const double v : {box.lo.x, box.lo.y, box.hi.x, box.hi.y})
+            if (std::fabs(v) > vb::kLargestCoordinate) return false;
+    }
+    return true;
+}
+
+// A point a million kilometres off typed into a long section is refused,
+// naming it, and the pick waits on; the sound point typed next is taken, and
+// the section runs between the two sound points.
+TEST_F(TypedPointsOnScreen, APointBeyondTheCoordinatesReachIsRefusedASoundOneIsTaken) {
+    std::string fed;
+    p.alpha().Status().echo = [&fed](const std::string& line) { fed += line + "\n"; };
+    RunTyping("lsect", {"5030,8015", "999000000,8015", "5100,8015"}, "VN51-typed-point-beyond-reach.png");
+    p.alpha().Status().echo = nullptr;
+    EXPECT_NE(fed.find("Typed point refused: the easting \"999000000\" is out of range (coordinates reach "
+                       "100000000 m) (type easting,northing[,level])"),
+              std::string::npos)
+        << fed;
+    EXPECT_NE(fed.find("Long section: "), std::string::npos) << "the sound points make the section\n" << fed;
+    EXPECT_TRUE(AllWithinReach(cad.Control().Drawing(), "$XSECT"));
+    EXPECT_TRUE(p.log.errorBoxes.empty()) << p.log.errorBoxes.front();
+}
+
+// A project saved holding an entity beyond the reach (from before the rule)
+// opens on the site, as the drawing without it does, saying what it left out; the entity is picked (its
+// highlight drawn at once) and erased.
+TEST_F(TypedPointsOnScreen, AnEntityBeyondTheReachIsLeftOutOfTheOpeningViewAndCanBeErased) {
+    const cadengine::Box site = cad.Control().Drawing().Extents();
+    ASSERT_FALSE(site.IsEmpty());
+    const std::string far = p.program->CAD().CREATEline({5030, 8015}, {999000000, 8015}, "$XSECT", 1);
+    p.run("saveas " + p.folder.root() + "/Far.VN5");
+    std::string fed;
+    p.alpha().Status().echo = [&fed](const std::string& line) { fed += line + "\n"; };
+    p.run("open " + p.folder.root() + "/Far.VN5");
+    p.alpha().Status().echo = nullptr;
+    QTest::qWait(50);
+    window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-opened-with-an-entity-beyond-reach.png");
+    // The site fills the view, as it does without the far line.
+    const cadengine::ViewState view = cad.View().Transform().View();
+    EXPECT_TRUE(site.ContainsPlan(view.target));
+    EXPECT_LT(view.height, 2 * std::max(site.hi.x - site.lo.x, site.hi.y - site.lo.y));
+    EXPECT_NE(fed.find("Left out of the view: 1 entity beyond the coordinates' reach (100000000 m), on layer "
+                       "$XSECT"),
+              std::string::npos)
+        << fed;
+
+    p.run("cadselect"); // picks take the drawing's entities
+    cad.View().ZoomWindow({5020, 8005, 0}, {5060, 8025, 0});
+    QTest::qWait(50);
+    const cadengine::PixelPoint on = cad.View().WorldToPixel({5040, 8015, 0});
+    QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier, QPoint(int(on.x), int(on.y)));
+    ASSERT_EQ(cad.Control().Selection().GetSelectionInfo("HANDLE"), far) << "the far line picked";
+    window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-entity-beyond-reach-picked.png");
+    QTest::keyClick(&cad.View(), Qt::Key_Delete);
+    EXPECT_EQ(cad.Control().Drawing().FindByHandle(far), nullptr) << "the far line erased";
     EXPECT_TRUE(p.log.errorBoxes.empty()) << p.log.errorBoxes.front();
 }
 

@@ -240,7 +240,7 @@ TEST_F(ComputationsWindows, DiagramShowsStationsLegsAndTheSelectedRoute) {
 }
 
 // The window over a solved traverse: its tabs and diagram shown, its close box
-// refused (busy or not), Ctrl+V refused, the report printed to PDF.
+// refused saying why (busy or not), Ctrl+V refused, the report printed to PDF.
 TEST_F(ComputationsWindows, WindowShowsTheRunAndClosesOnlyThroughItsButtons) {
     QTemporaryDir work;
     auto& user = vn::App().UserSettings;
@@ -267,10 +267,14 @@ TEST_F(ComputationsWindows, WindowShowsTheRunAndClosesOnlyThroughItsButtons) {
     EXPECT_GT(c.tables.STNGrid.Rows(), 2);
     for (bool busy : {false, true}) {
         c.run.bBusy = busy;
+        messages.messages.clear();
         QCloseEvent close;
         QApplication::sendEvent(&window, &close);
         EXPECT_FALSE(close.isAccepted()) << busy;
         EXPECT_TRUE(window.isVisible()) << busy;
+        ASSERT_EQ(messages.messages.size(), 1u) << "the close box refused without a word";
+        EXPECT_NE(messages.messages[0].prompt.find("Accept"), std::string::npos);
+        EXPECT_NE(messages.messages[0].prompt.find("Cancel"), std::string::npos);
     }
     c.run.bBusy = false;
     // Ctrl+V in the control table changes nothing.
@@ -1060,10 +1064,12 @@ TEST_F(ComputationsWindows, TheWarningBoxTakesTheAnswersOfTheAcceptStep) {
         s.resetShown = box.chkResetCircle->isVisible();
         s.resetEnabled = box.chkResetCircle->isEnabled();
         s.place = QRect(box.pos(), box.size());
+        messages.messages.clear();
         QCloseEvent close;
         QApplication::sendEvent(&box, &close);
         QTest::keyClick(&box, Qt::Key_Escape);
-        s.closeRefused = !close.isAccepted() && box.isVisible();
+        s.closeRefused = !close.isAccepted() && box.isVisible() && messages.messages.size() == 1 &&
+                         messages.messages[0].prompt.find("Return to Computations") != std::string::npos;
         if (n == 0) {
             box.grab().save(QString::fromStdString(Shot("computations_warning_summary.png")));
             box.move(moved.topLeft()); // kept for the next box

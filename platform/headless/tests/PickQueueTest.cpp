@@ -29,13 +29,14 @@ TEST(PickQueueTest, ParsesTwoOrThreeNumbersOnly) {
         {"10,20 m", false, 0, 0, 0},
         {"", false, 0, 0, 0},
         // Values that are not wholly numbers, and coordinates beyond what the
-        // program holds (1e9 m), are no picks.
+        // program holds (1e8 m), are no picks.
         {"5010x,20", false, 0, 0, 0},
         {"10,inf", false, 0, 0, 0},
         {"1e15,20", false, 0, 0, 0},
         {"1e308,8056,43", false, 0, 0, 0},
         {"10,20,1e12", false, 0, 0, 0},
-        {"1000000000,-1000000000", true, 1e9, -1e9, 0},
+        {"100000000,-100000000", true, 1e8, -1e8, 0},
+        {"999000000,8015", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         Pick p;
@@ -65,7 +66,7 @@ TEST(PickQueueTest, LoadsAFileAndRefusesABadLineByNumberKeepingTheQueue) {
     vn::test::WriteFile(far, "1,2\n1e308,8056,43\n");
     EXPECT_FALSE(queue.Load(far, error));
     EXPECT_EQ(error, "The picks file " + far +
-                         " line 2: the easting \"1e308\" is out of range (coordinates reach 1000000000 m): "
+                         " line 2: the easting \"1e308\" is out of range (coordinates reach 100000000 m): "
                          "1e308,8056,43");
     EXPECT_EQ(queue.Remaining(), 2u);
 

@@ -104,8 +104,7 @@ frmSectionsView::frmSectionsView(SectionViewButtons& buttons, QWidget* parent)
     connect(btnSave, &QPushButton::clicked, this, [this] { Press([this] { buttons_.Save(); }); });
     connect(btnAddToPlan, &QPushButton::clicked, this,
             [this] { AsCommand("xsectplan", [this] { buttons_.AddToPlan(); }); });
-    connect(btnOK, &QPushButton::clicked, this,
-            [this] { AsCommand("xsectclose", [this] { buttons_.Close(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnExport, &QPushButton::clicked, this,
             [this] { Press([this] { buttons_.Export(buttons_.exportFormat); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { scrlChainage->setValue(60); });
@@ -123,6 +122,14 @@ void frmSectionsView::Press(const std::function<void()>& button) {
 void frmSectionsView::AsCommand(const char* keyword, const std::function<void()>& direct) {
     if (runCommand) return runCommand(keyword);
     direct();
+}
+
+// Open sections are closed as a command (a change of the drawing, undoable);
+// with none open the pane and the settings window are only hidden.
+void frmSectionsView::btnOK_Click() {
+    if (buttons_.Sections().bActive) return AsCommand("xsectclose", [this] { buttons_.Close(); });
+    buttons_.Sections().btnOK_Click();
+    buttons_.Sections().btnClose_Click();
 }
 
 void frmSectionsView::chkSections_Click() {

@@ -80,6 +80,7 @@ protected:
 private:
     void Press(const std::function<void()>& button);
     void AsCommand(const char* keyword, const std::function<void()>& direct);
+    void btnOK_Click();
     void chkSections_Click();
     void ShowToggle(bool crossSections);
     SectionViewButtons& buttons_;

@@ -66,6 +66,41 @@ TEST_F(RenderTest, DashedLineLeavesItsGapsBlank) {
     }
 }
 
+// A dashed line far longer than the picture (an end a million kilometres off)
+// draws the dashes the picture shows, in the pattern's own phase, and no
+// others: the same picture as a short line from the same start, at once.
+TEST_F(RenderTest, ADashedLineFarPastThePictureDrawsOnlyItsDashesThere) {
+    const auto dashed = [](Document& d, double from, double to) {
+        LineEntity* line = AddRenderedLine(d, {from, 40.06, 0}, {to, 40.06, 0}, "0", 1);
+        line->lineType = 102;      // DASHED: dash 0.5, gap 0.25
+        line->lineTypeScale = 8.0; // dash 4 m (32 px), gap 2 m (16 px)
+        d.Update(*line);
+    };
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    // The picture spans x 0 to 100; the pattern repeats every 6 m, and
+    // -1e9 lies 2 m past a repeat, as -4 does.
+    const struct {
+        double from, to, shortFrom, shortTo;
+    } lines[] = {{10, 1e9, 10, 150}, {-1e9, 90, -4, 90}, {-1e9, 1e9, -4, 150}};
+    for (const auto& l : lines) {
+        SCOPED_TRACE(::testing::Message() << l.from << " to " << l.to);
+        Document far, near;
+        dashed(far, l.from, l.to);
+        dashed(near, l.shortFrom, l.shortTo);
+        CountingPainter counting(view);
+        RenderLayout(far, nullptr, counting, WhiteBackground(), nullptr);
+        EXPECT_LT(counting.polylines, 40u) << "dashes drawn off the picture";
+        EXPECT_LE(differing(RenderToImage(far, nullptr, view, WhiteBackground()),
+                            RenderToImage(near, nullptr, view, WhiteBackground())),
+                  4);
+    }
+}
+
 TEST_F(RenderTest, TextInksItsBoxAndNothingAboveIt) {
     auto text = doc.NewEntity<TextEntity>();
     text->text = "SURVEY";

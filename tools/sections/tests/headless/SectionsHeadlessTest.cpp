@@ -306,21 +306,22 @@ int EntitiesOnLayer(const std::string& archive, const std::string& layer, size_t
 
 } // namespace
 
-// Picks a thousand kilometres from the surface (a 40 m square): the chainages
+// Picks at the coordinates' reach, a hundred thousand kilometres from the
+// surface (a 40 m square): the chainages
 // are listed over the surface only, so each set of sections is made at once
 // and its profiles exported; within the run's bounds of time and memory, which
-// a list along the whole line (a hundred million rows) would pass.
+// a list along the whole line (ten million rows) would pass.
 TEST(SectionsHeadlessTest, FarPicksListTheChainagesOverTheSurfaceOnly) {
     struct Case {
         const char* scenario;
         const char* feedback;
         const char* exported;
     } const cases[] = {
-        {"far-xsect", "Long section: 4 chainages 0.000 to 999999980.000, 1 surfaces, 1 profiles",
+        {"far-xsect", "Long section: 4 chainages 0.000 to 99999980.000, 1 surfaces, 1 profiles",
          "far-long.txt"},
-        {"far-lsect", "Long section: 7 chainages 0.000 to 2000000000.000, 1 surfaces, 1 profiles",
+        {"far-lsect", "Long section: 7 chainages 0.000 to 200000000.000, 1 surfaces, 1 profiles",
          "far-polyline.txt"},
-        {"far-xsect2", "Cross sections: 9 chainages 0.000 to 1000000020.000, 1 surfaces", "far-cross.txt"},
+        {"far-xsect2", "Cross sections: 9 chainages 0.000 to 100000020.000, 1 surfaces", "far-cross.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -342,8 +343,8 @@ TEST(SectionsHeadlessTest, FarPicksListTheChainagesOverTheSurfaceOnly) {
     }
 }
 
-// A line of a thousand kilometres that passes the surface by has nothing to
-// clip to: its hundred million chainages are refused before anything is set
+// A line of a hundred thousand kilometres that passes the surface by has
+// nothing to clip to: its ten million chainages are refused before anything is set
 // up, saying how many, and the drawing keeps none of the command's lines.
 TEST(SectionsHeadlessTest, AChainageListPastItsLimitIsRefusedSayingHowManyAndChangesNothing) {
     vn::test::TempAppFolder folder;
@@ -351,11 +352,10 @@ TEST(SectionsHeadlessTest, AChainageListPastItsLimitIsRefusedSayingHowManyAndCha
     const vn::test::ProgramRun run =
         vn::test::RunScenario(folder, "sections/far-miss", project, vn::test::BoundedLauncher());
     EXPECT_EQ(run.status, 1) << run.output << run.errors;
-    EXPECT_NE(
-        run.output.find("xsect failed: A chainage interval of 10 from 0.000 to 999999950.000 would make "
-                        "99,999,997 chainages, more than the 100,000 allowed; the chainage list was not "
-                        "made"),
-        std::string::npos)
+    EXPECT_NE(run.output.find("xsect failed: A chainage interval of 10 from 0.000 to 99999950.000 would make "
+                              "9,999,997 chainages, more than the 100,000 allowed; the chainage list was not "
+                              "made"),
+              std::string::npos)
         << run.output;
     EXPECT_EQ((run.output + run.errors).find("Varnel Error"), std::string::npos) << "no program-error box";
     size_t before = 0, after = 0;

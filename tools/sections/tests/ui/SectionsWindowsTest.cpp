@@ -464,7 +464,8 @@ TEST_F(SectionsWindowsTest, SettingsWindowDrawsTheLevelAxisShiftsToZeroAndChoose
 
 // The keywords on screen: the first section command docks the pane in
 // "barSections", "toolsectionsfly" shows and hides it, "Settings" opens the
-// settings window and "Close" closes the sections and hides the band.
+// settings window and "Close" hides the band and the settings window, with
+// or without sections open.
 TEST(SectionsOnScreenTest, KeywordsDockThePaneAndItsButtonsCloseIt) {
     QMainWindow main;
     main.resize(1000, 700);
@@ -501,8 +502,10 @@ TEST(SectionsOnScreenTest, KeywordsDockThePaneAndItsButtonsCloseIt) {
     EXPECT_FALSE(settings->isVisible());
     run("xsectsettings");
     EXPECT_TRUE(settings->isVisible());
-    QTest::mouseClick(pane->btnOK, Qt::LeftButton); // no sections open: nothing to close, nothing breaks
-    EXPECT_TRUE(band->isVisible());
+    // No sections open: nothing to close, and the pane and the settings window go.
+    QTest::mouseClick(pane->btnOK, Qt::LeftButton);
+    EXPECT_FALSE(band->isVisible());
+    EXPECT_FALSE(settings->isVisible());
 }
 
 // The pane's "Export" and "Save" on screen go through the program's save
