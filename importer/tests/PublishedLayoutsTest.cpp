@@ -17,6 +17,7 @@
 #include "ImporterFixture.h"
 #include "PublishedAsc.h"
 #include "PublishedDc.h"
+#include "PublishedGenio.h"
 #include "PublishedGsi.h"
 #include "PublishedIdx.h"
 #include "PublishedNikon.h"
@@ -47,6 +48,7 @@ struct SoundFile {
     std::vector<TruePoint> points;                   // every point the file holds
     std::map<std::string, Place> given;              // control the project holds before
     std::set<std::string> uncoded;                   // points whose format carries no code
+    bool quiet = false;                              // the import must say nothing of it
 };
 
 struct TableRow {
@@ -275,6 +277,34 @@ void AddAscRows(std::vector<TableRow>& table) {
                          }});
 }
 
+// ---------------------------------------------------------------- GENIO
+
+void AddGenioRows(std::vector<TableRow>& table) {
+    const std::pair<GenioLayout, const char*> layouts[] = {
+        {GenioLayout::OwnFixed, "own layout, F fields, stations labelled"},
+        {GenioLayout::OwnDouble, "own layout, D fields, stations labelled"},
+        {GenioLayout::TwoALine, "two points a line, their six values listed"},
+        {GenioLayout::MixedWidths, "fields of different widths, an order record without commas"},
+    };
+    const Variant surveys[] = {
+        {},
+        {.name = "below zero, manhole without level", .levelShift = -110, .noLevelOn201 = true},
+    };
+    for (const int mode : {104, 109})
+        for (const auto& [layout, name] : layouts)
+            for (const Variant& v : surveys)
+                table.push_back({{false, mode}, std::string(name) + ", " + v.name, [v, layout = layout] {
+                                     const Survey s(v);
+                                     GenioWriter w(s, layout);
+                                     const std::string text = w.Write();
+                                     SoundFile file{"survey.gio", text, w.LinesOf(), w.Points(), {}, {}};
+                                     // Its points are numbered: a note naming a number would
+                                     // pass for naming a point; a sound file gets none.
+                                     file.quiet = true;
+                                     return file;
+                                 }});
+}
+
 // ---------------------------------------------------------------- the table
 
 std::vector<TableRow> Table() {
@@ -284,6 +314,7 @@ std::vector<TableRow> Table() {
     AddDcRows(table);
     AddIdxRows(table);
     AddAscRows(table);
+    AddGenioRows(table);
     for (const auto& [ext, width] : {std::pair{"gsi", 16}, std::pair{"gsi8", 8}})
         for (const GsiVariant& v : GsiVariants(width))
             table.push_back({{true, CodeOfExtension(ext)},
@@ -301,11 +332,9 @@ const std::map<int, std::string>& ModesOutside() {
         {100, "the job itself: every converted file of the table is read by it"},
         {101, "coordinate text (its own table: the coordinate-list tests)"},
         {103, "coordinate text (its own table: the coordinate-list tests)"},
-        {104, "GENIO: awaiting its reader's mend this round"},
         {106, "GPS pole-line data: no survey points"},
         {107, "a grid file of this program's previous version, no instrument layout"},
         {108, "Nikon 400: not in this table yet"},
-        {109, "GENIO: awaiting its reader's mend this round"},
         {112, "coordinate text (its own table: the coordinate-list tests)"},
         {115, "a folder of the outside converter's jobs (mode 100)"},
         {118, "coordinate text (its own table: the coordinate-list tests)"},
@@ -394,9 +423,10 @@ bool Named(const std::string& told, const SoundFile& file, const std::string& po
 std::vector<std::string> Faults(const std::vector<Row>& rows, const std::string& told,
                                 const SoundFile& file) {
     std::vector<std::string> faults;
+    if (file.quiet && !told.empty()) faults.push_back("the import says something of a sound file");
     const std::map<std::string, std::vector<Place>> places = Reduce(rows, file.given);
     for (const TruePoint& p : file.points) {
-        if (Named(told, file, p.name)) continue;
+        if (!file.quiet && Named(told, file, p.name)) continue;
         const auto found = places.find(p.name);
         if (found == places.end()) {
             faults.push_back(p.name + " is missing and not named");

@@ -55,3 +55,6 @@ void GridUndoRecorder::SetRecording(bool on) {
 bool GridUndoRecorder::ChangedInGroup() {
     return grid_.History().ChangedSince(groupStart_);
 }
+std::int32_t GridUndoRecorder::Forgotten() {
+    return grid_.History().Forgotten();
+}

@@ -53,6 +53,7 @@ public:
     bool CannotUndo() override;
     void SetRecording(bool on) override;
     bool ChangedInGroup() override;
+    std::int32_t Forgotten() override;
 
 private:
     OrlithGrid& grid_;

@@ -1,11 +1,13 @@
 #include "ProjectState.h"
 
 #include "cad/CADcontrol.h"
+#include "cad/SurfaceDisplay.h"
 #include "core/AppGlobals.h"
 #include "core/QivPoints.h"
 #include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
+#include "platform/cadengine/ViewTransform.h"
 #include "shell/tests/ShellFixture.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/FieldOrder.h"
@@ -242,6 +244,7 @@ ProjectState ReadProject(vn::test::StartedProgram& program) {
     state.surface = ReadSurfaceModel(vn::App().strSurfaceFile);
     const vn::ModelSettings& shown = vn::App().ProjectSettings.ModelSettings;
     state.trianglesShown = shown.bTRI;
+    state.in3D = program.program->CAD().Drawing().settings.renderMode != cadengine::kRenderWire2D;
     const std::string folder = fs::path(shown.strModelFile).parent_path().string();
     if (shown.iSurface == 0 || shown.iSurface == 1 || shown.iSurface == -1)
         state.shownModels.push_back(shown.strModelFile);
@@ -274,6 +277,19 @@ Identities IdentitiesOf(const ProjectState& state) {
     for (auto* list : {&identities.points, &identities.marks, &identities.vertices, &identities.entities})
         std::sort(list->begin(), list->end());
     return identities;
+}
+
+bool IsSurfaceCaptureLayer(const std::string& layer) {
+    return layer == cad::kLayerDtmOn || layer == cad::kLayerDtmOff || layer == cad::kLayerContourMajor ||
+           layer == cad::kLayerContourMinor;
+}
+
+void LeaveOutSurfaceCapture(Identities& identities) {
+    // An entity's identity is its kind, then its layer.
+    std::erase_if(identities.entities, [](const std::string& entity) {
+        const std::size_t layer = entity.find(' ') + 1;
+        return IsSurfaceCaptureLayer(entity.substr(layer, entity.find(' ', layer) - layer));
+    });
 }
 
 std::vector<std::string> Differences(const Identities& got, const Identities& wanted,

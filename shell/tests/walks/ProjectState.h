@@ -76,6 +76,7 @@ struct ProjectState {
     // levels are thicknesses, not levels of the site: no export writes them).
     std::vector<std::string> shownModels;
     bool trianglesShown = false; // the display shows the triangles (and a DXF export writes them)
+    bool in3D = false;           // the view is in a 3D render mode (wire, shaded)
     std::map<std::string, DrawnEntity> entities; // by handle
     // The depends table: a point's entity, an entity drawn for it, and the
     // kind of that entity (",SYM,GS,LINE1,").
@@ -98,6 +99,11 @@ struct Identities {
     bool operator==(const Identities&) const = default;
 };
 Identities IdentitiesOf(const ProjectState& state);
+// The layers going into 3D captures the surface display on ("$DTM-ON",
+// "$DTM-OFF", "$DTM-CONTOUR-MAJ", "$DTM-CONTOUR-MIN"): a view of the surface,
+// no part of the drawing, taken out of the comparisons of a state in 3D.
+bool IsSurfaceCaptureLayer(const std::string& layer);
+void LeaveOutSurfaceCapture(Identities& identities);
 // What differs, a few of each kind named; empty when nothing does.
 std::vector<std::string> Differences(const Identities& got, const Identities& wanted,
                                      const std::string& gotName, const std::string& wantedName);

@@ -73,9 +73,10 @@ public:
             for (const Recipe& toggle : recipes.toggles) pairs_.push_back({&view, &toggle});
         std::shuffle(pairs_.begin(), pairs_.end(), random_);
         offset_ = random_() % 97;
+        // Every kind's names: the recipes' sequences and first undo round walk
+        // the day's project whatever kinds the run chose.
         for (const ProjectKind& kind : ProjectKindsFor(options.seed, 1.0, true))
-            if (std::count(options.kinds.begin(), options.kinds.end(), kind.name))
-                names_[kind.name] = NamesOf(kind);
+            names_[kind.name] = NamesOf(kind);
     }
 
     std::vector<Walk> Plan() {
@@ -197,9 +198,9 @@ private:
     // that empties the undo list ends it, and the redo is then refused.
     Walk UndoInside(const Recipe& recipe, const std::string& name, std::size_t place, int round) {
         // The first round on the day's project; the others on the kinds in turn.
-        const std::string kind = round > 0 && recipe.Portable()
-                                     ? options_.kinds[(place + offset_) % options_.kinds.size()]
-                                     : "day";
+        const bool portable = recipe.Portable() && !recipes_.dayOnly.count(recipe.Command().Keyword());
+        const std::string kind =
+            round > 0 && portable ? options_.kinds[(place + offset_) % options_.kinds.size()] : "day";
         const ProjectNames& names = Names(kind);
         Walk walk{name + "/", kind, {}, false, true};
         for (const Step& step : vn::test::ParseRecipe(WithNames(kEarlierEdit, names))) Add(walk, step);

@@ -3,6 +3,7 @@
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/profile/FileContents.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -167,9 +168,7 @@ bool Matches(std::string_view pattern, std::string_view text) {
            Matches(pattern.substr(1), text.substr(1));
 }
 
-} // namespace
-
-bool NamesWalk(const std::string& start, const std::string& walk) {
+bool NamesFromItsStart(const std::string& start, const std::string& walk) {
     for (std::size_t end = start.find('*') == std::string::npos ? start.size() : 0; end <= walk.size();
          ++end) {
         const bool boundary =
@@ -178,6 +177,26 @@ bool NamesWalk(const std::string& start, const std::string& walk) {
         if (start.find('*') == std::string::npos) break;
     }
     return false;
+}
+
+// The walk's name after its project kind ("traverse: 1cir/undo redo" gives
+// "1cir/undo redo"); empty on the day's project, whose walks name none.
+std::string AfterProjectKind(const std::string& walk) {
+    const std::size_t colon = walk.find(": ");
+    if (colon == std::string::npos || colon == 0) return {};
+    const bool kind =
+        std::all_of(walk.begin(), walk.begin() + static_cast<std::ptrdiff_t>(colon),
+                    [](char c) { return std::islower(static_cast<unsigned char>(c)) || c == '-'; });
+    return kind ? walk.substr(colon + 2) : std::string();
+}
+
+} // namespace
+
+bool NamesWalk(const std::string& start, const std::string& walk) {
+    if (NamesFromItsStart(start, walk)) return true;
+    // A line that names no project kind names the walk on every kind.
+    const std::string rest = AfterProjectKind(walk);
+    return start.find(": ") == std::string::npos && !rest.empty() && NamesFromItsStart(start, rest);
 }
 
 const std::string* Recipes::KnownFault(const std::string& walk) const {
@@ -292,11 +311,12 @@ Recipes ParseRecipes(const std::string& text) {
             }
             for (const std::string& part : Split(body.substr(0, reason), ","))
                 recipes.unchecked[name].push_back(part);
-        } else if (kind == "skip" || kind == "known" || kind == "refused") {
+        } else if (kind == "skip" || kind == "known" || kind == "refused" || kind == "dayonly") {
             if (body.empty()) fail("no reason given");
-            (kind == "skip"    ? recipes.skips
-             : kind == "known" ? recipes.known
-                               : recipes.refusals)[name] = body;
+            (kind == "skip"      ? recipes.skips
+             : kind == "known"   ? recipes.known
+             : kind == "dayonly" ? recipes.dayOnly
+                                 : recipes.refusals)[name] = body;
         } else {
             Recipe recipe;
             try {

@@ -80,6 +80,9 @@ struct Edit {
 struct Recipes {
     std::map<std::string, std::vector<Recipe>> walks; // by keyword
     std::map<std::string, std::string> skips;         // keyword -> why it is not walked
+    // Rows whose recipes act on what the day's project alone holds (its
+    // strings by name, its drawing's polylines): walked on the day's only.
+    std::map<std::string, std::string> dayOnly; // keyword -> why
     std::vector<Recipe> views, toggles, selections, exports;
     std::vector<Edit> edits;       // edits of one shot, walked in pairs
     std::vector<Edit> surveySteps; // steps over the whole survey, walked on every project
@@ -113,7 +116,8 @@ struct Recipes {
 // Whether a walk's name starts with the start as a whole word, "*" in it
 // standing for any text: "erase" names "erase/undo" and "erase.2/reopen",
 // never "eraseall/undo"; "*th(99)" names "th(99)+erase", "erase+th(99)" and
-// "open: th(99)".
+// "open: th(99)". A start that names no project kind names the walk on every
+// kind: "1cir/*" names "traverse: 1cir/undo redo" too.
 bool NamesWalk(const std::string& start, const std::string& walk);
 
 Recipe ParseRecipe(const std::string& name, const std::string& steps);

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -104,8 +105,12 @@ std::string KindFolder(const std::string& root, const std::string& kind) {
     return root + "/kinds/" + kind;
 }
 
+// The view modes shown in 3D: "go3d" goes into 3D from the plan, capturing
+// the surface display into the drawing; "goshade" and "gowire" show that
+// capture shaded or as wire ("go3dview" turns the plan, which draws the
+// surface itself).
 bool ShowsIn3D(const std::string& keyword) {
-    return keyword == "go3d" || keyword == "goshade" || keyword == "gowire" || keyword == "go3dview";
+    return keyword == "go3d" || keyword == "goshade" || keyword == "gowire";
 }
 
 // The last line the program said.
@@ -325,6 +330,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
     bool historyKept = true;
     std::int32_t earlierEntry = 0;
     ProjectState was = ReadProject(*program_);
+    std::optional<std::set<std::vector<Place>>> capture; // the model's triangles "go3d" captured
     for (std::size_t i = 0; i < walk.steps.size() && result.problems.empty(); ++i) {
         const WalkStep& step = walk.steps[i];
         const Step& typed = step.step;
@@ -369,7 +375,14 @@ WalkResult Walker::RunWalk(const Walk& walk) {
             for (const std::string& difference :
                  Differences(IdentitiesOf(now), IdentitiesOf(was), "now", "before"))
                 problems.push_back("the refused \"" + typed.line + "\" changed the project: " + difference);
-        if (ran && ShowsIn3D(keyword) && now.trianglesShown && !unchecked.count("triangles"))
+        // The 3D view shows the surface the plan showed when "go3d" went into
+        // 3D, in every mode after, until the view is back in plan or the model
+        // changes (a surface changed in 3D shows once the view goes into 3D again).
+        if (ran && keyword == "go3d" && !was.in3D && now.in3D)
+            capture = now.trianglesShown ? std::optional(now.surface.shownFaces) : std::nullopt;
+        if (!now.in3D) capture.reset();
+        if (ran && ShowsIn3D(keyword) && capture && *capture == now.surface.shownFaces &&
+            !unchecked.count("triangles"))
             for (const std::string& problem : CheckSurfaceIn3D(now)) problems.push_back(problem);
         if (step.recipeCommand && ran) {
             after = now;
@@ -407,6 +420,11 @@ WalkResult Walker::RunWalk(const Walk& walk) {
                     std::erase_if(*points, [](const std::string& p) { return p.rfind("erased ", 0) == 0; });
             }
             if (!entities) got.entities = want.entities = {};
+            // A view in 3D draws the surface captured into the drawing: no change of it.
+            if (now.in3D || wanted.in3D) {
+                LeaveOutSurfaceCapture(got);
+                LeaveOutSurfaceCapture(want);
+            }
             if (!surface) {
                 // A triangulation marks what it found (duplicate points, crossing
                 // breaklines) on its own layers: no change of the survey's drawing.

@@ -85,6 +85,9 @@ TEST(WalkRecipes, EveryRowOfTheCommandTableIsWalkedOrNamedWithAReason) {
     }
     for (const auto& [keyword, why] : recipes.skips)
         EXPECT_TRUE(rows.count(keyword)) << keyword << ": skipped, but no row of the command table";
+    for (const auto& [keyword, why] : recipes.dayOnly)
+        EXPECT_TRUE(recipes.walks.count(keyword))
+            << keyword << ": walked on the day's project only, but not walked";
     for (const auto* group : {&recipes.views, &recipes.toggles, &recipes.selections, &recipes.exports})
         EXPECT_FALSE(group->empty()) << "a group of the sequences is empty";
 }
@@ -132,6 +135,11 @@ TEST(WalkRecipes, TheEditsOfOneShotNameItsIdPlaceAndWindow) {
     EXPECT_TRUE(NamesWalk("*th(99)", "open: th(99)"));
     EXPECT_FALSE(NamesWalk("*th(99)", "open: th(98)"));
     EXPECT_TRUE(NamesWalk("*: erase+unerase", "far: erase+unerase"));
+    // A line without a project kind names the walk on every kind; one with a kind, on that kind only.
+    EXPECT_TRUE(NamesWalk("1cir/*", "traverse: 1cir/undo tri redo"));
+    EXPECT_TRUE(NamesWalk("comps/undo*", "shared-names: comps/undo redo"));
+    EXPECT_FALSE(NamesWalk("comps/undo*", "far: recomps/undo redo"));
+    EXPECT_FALSE(NamesWalk("open: th(99)", "far: th(99)"));
 }
 
 struct Figures {
