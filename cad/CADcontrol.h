@@ -197,6 +197,8 @@ public:
     }
 
 private:
+    // Reached through the entities port, as a change no undo step holds.
+    void OutsideTheUndo(const std::function<void()>& change) final { undo_.OutsideTheHistory(change); }
     // ---- the frame (ControlFrame.h) ----
     CADUtility* GetVDUtility() final { return frame_.Utility(); }
     std::int32_t VdColorIndexToRGB(std::int16_t index) final;

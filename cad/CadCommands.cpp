@@ -31,9 +31,8 @@ void Cut(CADctrl& control, const std::function<bool()>& surveySelection) {
 
 void RegisterClipboard(vn::CommandKeywordTable& table, CADctrl& control,
                        std::function<bool()> surveySelection, const std::function<DrawingStyle()>& boxes) {
-    table.Register("cut", vn::UndoClass::Undoable,
-                   [&control, surveySelection](const std::string&) { Cut(control, surveySelection); });
-    table.Register("copy", vn::UndoClass::NoUndo, [&control](const std::string&) {
+    table.Register("cut", [&control, surveySelection](const std::string&) { Cut(control, surveySelection); });
+    table.Register("copy", [&control](const std::string&) {
         if (vb::Val(control.Selection().GetSelectionInfo("COUNT")) <= 0)
             vn::RefuseInput("Nothing is selected in the drawing to copy", vn::kInputRefused, "copy");
         control.Selection().Copy(false);
@@ -42,11 +41,10 @@ void RegisterClipboard(vn::CommandKeywordTable& table, CADctrl& control,
     // current layer, the empty name), at a point the user picks.
     const auto layer = [boxes] { return boxes ? boxes().layer : std::string(); };
     for (const auto& [keyword, explode] : {std::pair{"pastee", true}, std::pair{"pasteblock", false}})
-        table.Register(
-            keyword, vn::UndoClass::Undoable, [&control, layer, explode = explode](const std::string&) {
-                DrawsOrRefuses(control, "Nothing was pasted: the clipboard is empty or no point was picked",
-                               [&] { control.Selection().Paste(layer(), explode); });
-            });
+        table.Register(keyword, [&control, layer, explode = explode](const std::string&) {
+            DrawsOrRefuses(control, "Nothing was pasted: the clipboard is empty or no point was picked",
+                           [&] { control.Selection().Paste(layer(), explode); });
+        });
 }
 
 // "goshade" and "gowire" typed in the plan change only how the drawing is
@@ -64,7 +62,7 @@ void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
     const std::pair<const char*, std::int16_t> modes[] = {
         {"go2d", 0}, {"go3d", 1}, {"goshade", 2}, {"gowire", 3}};
     for (const auto& [keyword, mode] : modes)
-        table.Register(keyword, vn::UndoClass::NoUndo, [&control, mode = mode](const std::string&) {
+        table.Register(keyword, [&control, mode = mode](const std::string&) {
             CADDocument* document = control.GetVD();
             const cadengine::Document* drawing = document ? document->Engine() : nullptr;
             const bool fromPlan = drawing && drawing->settings.renderMode == cadengine::kRenderWire2D;
@@ -72,18 +70,17 @@ void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
             if (fromPlan && (mode == 2 || mode == 3)) TellPlanDrawnAs3D(mode);
         });
     // "go3dview <n>": the standard view n (1 top to 10), as a whole number.
-    table.Register("go3dview", vn::UndoClass::Undoable, [&control](const std::string& argument) {
+    table.Register("go3dview", [&control](const std::string& argument) {
         const double view = vn::TypedNumber("View", vb::Trim(argument));
         control.Views().GoView(static_cast<std::int16_t>(vb::ClampedInt(std::round(view))));
     });
 }
 
 // "purge": every block, layer and image definition nothing uses goes; the
-// drawing's undo history cannot span that and is cleared. "cadselectclr"
-// empties the selection.
-void RegisterHousekeeping(vn::CommandKeywordTable& table, CADctrl& control,
-                          std::function<void()> undoHistoryLost) {
-    table.Register("purge", vn::UndoClass::Undoable, [&control, undoHistoryLost](const std::string&) {
+// drawing's undo history cannot span that and is cleared (its row empties the
+// program's undo list, saying so). "cadselectclr" empties the selection.
+void RegisterHousekeeping(vn::CommandKeywordTable& table, CADctrl& control) {
+    table.Register("purge", [&control](const std::string&) {
         CADDocument* drawing = control.GetVD();
         cadengine::Document* engine = drawing ? drawing->Engine() : nullptr;
         if (!engine) return;
@@ -91,12 +88,11 @@ void RegisterHousekeeping(vn::CommandKeywordTable& table, CADctrl& control,
         // Nothing purged: the history stays, and the command fails saying so.
         if (removed == 0) vn::RefuseNothingGiven("Nothing in the drawing is unused; nothing was purged");
         control.ResetUndo();
-        if (undoHistoryLost) undoHistoryLost();
         control.Redraw();
         if (ShellServices* shell = vn::App().pShell)
             shell->AddFeedBack(std::to_string(removed) + " unused items purged");
     });
-    table.Register("cadselectclr", vn::UndoClass::Undoable, [&control](const std::string&) {
+    table.Register("cadselectclr", [&control](const std::string&) {
         const std::string count = control.Selection().GetSelectionInfo("COUNT");
         control.Selection().doSelect("CLR", "");
         control.Redraw();
@@ -109,11 +105,10 @@ void RegisterHousekeeping(vn::CommandKeywordTable& table, CADctrl& control,
 } // namespace
 
 void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control,
-                         std::function<void()> undoHistoryLost, std::function<bool()> surveySelection,
-                         std::function<DrawingStyle()> boxes) {
+                         std::function<bool()> surveySelection, std::function<DrawingStyle()> boxes) {
     RegisterClipboard(table, control, std::move(surveySelection), boxes);
     RegisterViewModes(table, control);
-    RegisterHousekeeping(table, control, std::move(undoHistoryLost));
+    RegisterHousekeeping(table, control);
 }
 
 } // namespace cad

@@ -14,14 +14,11 @@ class CADctrl;
 
 namespace cad {
 
-// undoHistoryLost: the program's whole undo history cleared, after "purge"
-// cleared the drawing's (optional: the drawing's alone is cleared).
 // surveySelection: whether the drawing's selection stands for survey points
 // (the grids' selection mode), which "cut" refuses (optional: never).
 // boxes: the main window's style boxes, whose layer a pasted block takes
 // (optional: the drawing's current layer).
 void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control,
-                         std::function<void()> undoHistoryLost = {},
                          std::function<bool()> surveySelection = {},
                          std::function<DrawingStyle()> boxes = {});
 

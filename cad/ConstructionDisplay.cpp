@@ -99,7 +99,8 @@ void ConstructionDisplay::ToggleControlShots() {
     const int tool = controlShotsTool ? controlShotsTool() : -1;
     const bool on = tool >= 0 ? tool == 1 : (ConstructionFlags & 128) != 0;
     std::string value = on ? "T" : "F";
-    cad_.Layers().setLayer("VIS", kLayerComputations, value);
+    // The layer shows what the switches show: a view, which no undo takes back.
+    cad_.OutsideTheUndo([&] { cad_.Layers().setLayer("VIS", kLayerComputations, value); });
 }
 
 // ---- the display ----

@@ -353,7 +353,15 @@ void ControlFunctions::MoveSelection(double dx, double dy) {
 void ControlFunctions::Copy(bool cut) {
     std::string name = "SYM" + std::to_string(TenthsOfTheDay());
     while (drawing_.FindBlock(name)) name += "A"; // two copies within a tenth of a second
-    if (steps_.createSymbolDef(name, cut, true)) clipboardBlock_ = name;
+    // A copy only fills the clipboard (its block): no step of the drawing's
+    // undo, so a redo waiting stays. A cut takes the originals out: a step.
+    const auto define = [&] {
+        if (steps_.createSymbolDef(name, cut, true)) clipboardBlock_ = name;
+    };
+    if (cut)
+        define();
+    else
+        entities_.OutsideTheUndo(define);
     Regen();
 }
 

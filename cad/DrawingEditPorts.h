@@ -86,10 +86,9 @@ struct DrawingEditPorts {
     CurrentStyleBoxes boxes;
 };
 
-// Registers a keyword with the undo class of its row in the command table.
+// Registers a keyword (with the undo class of its row in the command table).
 inline void RegisterEdit(vn::CommandKeywordTable& table, std::string_view keyword, vn::CommandHandler run) {
-    const vn::CommandRow* row = vn::FindCommandRow(keyword);
-    table.Register(keyword, row ? row->undo : vn::UndoClass::Undoable, std::move(run));
+    table.Register(keyword, std::move(run));
 }
 
 } // namespace cad

@@ -117,19 +117,15 @@ void DrawingInput::doExtendConstructionPoint() {
 }
 
 void RegisterDrawingInputCommands(vn::CommandKeywordTable& table, std::shared_ptr<DrawingInput> input) {
-    using vn::UndoClass;
     // "line" reports the two points it is given and draws nothing.
-    table.Register("line", UndoClass::Undoable, [input](const std::string&) {
+    table.Register("line", [input](const std::string&) {
         if (input->GetLinePoints().empty())
             vn::RefuseNothingGiven("No line was picked; nothing was reported");
     });
-    table.Register({"rect", "2rect"}, UndoClass::Undoable,
-                   [input](const std::string&) { input->GetRectPoints(2); });
-    table.Register("3rect", UndoClass::Undoable, [input](const std::string&) { input->GetRectPoints(3); });
-    table.Register("conint", UndoClass::Undoable,
-                   [input](const std::string&) { input->doIntersectionConstructionPoint(); });
-    table.Register("conex", UndoClass::Undoable,
-                   [input](const std::string&) { input->doExtendConstructionPoint(); });
+    table.Register({"rect", "2rect"}, [input](const std::string&) { input->GetRectPoints(2); });
+    table.Register("3rect", [input](const std::string&) { input->GetRectPoints(3); });
+    table.Register("conint", [input](const std::string&) { input->doIntersectionConstructionPoint(); });
+    table.Register("conex", [input](const std::string&) { input->doExtendConstructionPoint(); });
 }
 
 } // namespace cad

@@ -32,9 +32,9 @@ void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, ControlKeywordsH
                                 std::function<StyleRows()> lineStyles,
                                 std::function<StyleRows()> textStyles) {
     cad.Styles().SetStyleTables(std::move(lineStyles), std::move(textStyles));
-    table.Register("toolpaper", vn::UndoClass::NoUndo, [&cad](const std::string&) { TogglePaperSpace(cad); });
+    table.Register("toolpaper", [&cad](const std::string&) { TogglePaperSpace(cad); });
     // "ps <layout>": that layout (blanks trimmed); without a name the toggle.
-    table.Register("ps", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {
+    table.Register("ps", [&cad](const std::string& argument) {
         std::string layout = vb::Trim(argument);
         if (layout.empty()) return TogglePaperSpace(cad);
         if (!PaperLayout(cad.Drawing(), layout))
@@ -42,10 +42,10 @@ void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, ControlKeywordsH
         bool paper = true;
         cad.PaperSpace().goPaper(paper, layout);
     });
-    table.Register("titleblock", vn::UndoClass::Reset, [&cad](const std::string&) { AddTitleBlock(cad); });
-    table.Register("tooltb", vn::UndoClass::Undoable, [&cad](const std::string&) { AddTitleBlock(cad); });
+    table.Register("titleblock", [&cad](const std::string&) { AddTitleBlock(cad); });
+    table.Register("tooltb", [&cad](const std::string&) { AddTitleBlock(cad); });
     // "grid" toggles the screen grid, "grid plot" draws the plot grid.
-    table.Register("grid", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {
+    table.Register("grid", [&cad](const std::string& argument) {
         if (!argument.empty() && !vb::EqualsNoCase(vb::Trim(argument), "plot"))
             vn::RefuseInput("grid takes plot (the plot grid), not \"" + argument + "\"; nothing changed");
         if (vb::EqualsNoCase(vb::Trim(argument), "plot")) {

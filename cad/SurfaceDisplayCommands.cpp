@@ -27,24 +27,24 @@ void RegisterContourLabels(vn::CommandKeywordTable& table, ControlKeywordsHost& 
     // "canno" and "redocontanno" are the surface tools' (they label through
     // Contours().AddContourAnno).
     // Each fails when the drawing gave it nothing to do.
-    table.Register("breakcontanno", vn::UndoClass::Undoable, [&cad](const std::string&) {
+    table.Register("breakcontanno", [&cad](const std::string&) {
         cad.Feedback("Breaking Contours at Labels");
         if (cad.Contours().breakContAnno() == 0)
             vn::RefuseNothingGiven("The drawing has no contour labels; no contour was broken");
     });
-    table.Register("contlabeldelete", vn::UndoClass::Undoable, [&cad](const std::string&) {
+    table.Register("contlabeldelete", [&cad](const std::string&) {
         if (cad.Contours().DeleteContourLabels() == 0)
             vn::RefuseNothingGiven("The drawing has no contour labels; nothing was deleted");
     });
-    table.Register("tadpoledelete", vn::UndoClass::Undoable, [&cad](const std::string&) {
+    table.Register("tadpoledelete", [&cad](const std::string&) {
         if (cad.Contours().DeleteTadpoles() == 0)
             vn::RefuseNothingGiven("The drawing has no tadpoles; nothing was deleted");
     });
-    table.Register("textover", vn::UndoClass::Undoable, [&cad](const std::string&) {
+    table.Register("textover", [&cad](const std::string&) {
         if (cad.Contours().HideOverWritingText(SelectedHandles(cad)) == 0)
             vn::RefuseNothingGiven("No text writes over another; no text was hidden");
     });
-    table.Register("retextover", vn::UndoClass::Undoable, [&cad](const std::string&) {
+    table.Register("retextover", [&cad](const std::string&) {
         if (cad.Contours().ShowAllOverWritingText(SelectedHandles(cad)) == 0)
             vn::RefuseNothingGiven("No text is hidden; no text was shown");
     });
@@ -53,7 +53,7 @@ void RegisterContourLabels(vn::CommandKeywordTable& table, ControlKeywordsHost& 
 // Each toggle inverts its flag, as its toolbar tool is inverted.
 void RegisterConstructionToggles(vn::CommandKeywordTable& table, ControlKeywordsHost& cad) {
     for (const ConstructionToggle& toggle : kConstructionToggles)
-        table.Register(toggle.keyword, vn::UndoClass::NoUndo, [&cad, bit = toggle.bit](const std::string&) {
+        table.Register(toggle.keyword, [&cad, bit = toggle.bit](const std::string&) {
             ConstructionDisplay& display = cad.Construction();
             std::int16_t function = bit;
             display.SetConstruction(function, (display.ConstructionFlags & bit) == 0);

@@ -101,6 +101,34 @@ void UndoGroups::PutLayers(const LayerTable& from, const LayerTable& to) {
     if (from.active != to.active) doc_->settings.activeLayer = to.active;
 }
 
+void UndoGroups::OutsideTheHistory(const std::function<void()>& change) {
+    const LayerTable before = Layers();
+    const std::size_t blocks = doc_->Tables().Blocks().Count();
+    {
+        const cadengine::JournalPaused outside(doc_->Journal());
+        change();
+    }
+    if (!open_) return;
+    // What the change did to the layers is the open group's starting point.
+    const LayerTable after = Layers();
+    for (const cadengine::Layer& layer : before.layers)
+        if (!Named(after.layers, layer.name))
+            std::erase_if(openLayers_.layers,
+                          [&](const cadengine::Layer& l) { return l.name == layer.name; });
+    for (const cadengine::Layer& layer : after.layers) {
+        const cadengine::Layer* was = Named(before.layers, layer.name);
+        if (was && SameLayer(*was, layer)) continue;
+        const auto found = std::find_if(openLayers_.layers.begin(), openLayers_.layers.end(),
+                                        [&](const cadengine::Layer& l) { return l.name == layer.name; });
+        if (found == openLayers_.layers.end())
+            openLayers_.layers.push_back(layer);
+        else
+            *found = layer;
+    }
+    if (before.active != after.active) openLayers_.active = after.active;
+    if (openBlocks_ == blocks) openBlocks_ = doc_->Tables().Blocks().Count();
+}
+
 // An open group's engine group ends with it: left open, the journal would
 // keep every later change in one step, and undo would go back past them all.
 void UndoGroups::SetDocument(cadengine::Document& document) {

@@ -62,6 +62,10 @@ public:
     void ReopenEngineGroup();
     // Closes the open group now (none opens after it: a redo waits).
     void EndUndoGroup() { CloseGroup(); }
+    // Runs a change that belongs to no group: the engine's journal records
+    // none of it, and the layers and blocks it makes or changes count as the
+    // open group found them. No undo takes it back; a redo waiting stays.
+    void OutsideTheHistory(const std::function<void()>& change);
     // A view change of the open group (a zoom, a pan): how to take it back and
     // how to make it again. Ignored while no group is open.
     void AddViewStep(std::function<void()> undo, std::function<void()> redo);

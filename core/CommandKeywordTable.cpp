@@ -1,5 +1,7 @@
 #include "CommandKeywordTable.h"
 
+#include "CommandTable.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -17,22 +19,32 @@ void CheckKeyword(std::string_view keyword) {
 
 } // namespace
 
-void CommandKeywordTable::Register(std::initializer_list<std::string_view> keywords, UndoClass undo,
-                                   CommandHandler run) {
-    for (std::string_view keyword : keywords) {
-        CheckKeyword(keyword);
-        auto it = entries_.find(std::string(keyword));
-        if (it != entries_.end() && !it->second.reserved)
-            throw std::invalid_argument("command keyword \"" + std::string(keyword) +
-                                        "\" is registered twice");
-    }
+void CommandKeywordTable::Register(std::initializer_list<std::string_view> keywords, CommandHandler run) {
+    for (std::string_view keyword : keywords) CheckFree(keyword);
     for (std::string_view keyword : keywords)
-        entries_.insert_or_assign(std::string(keyword), CommandEntry{std::string(keyword), undo, run});
+        entries_.insert_or_assign(std::string(keyword),
+                                  CommandEntry{std::string(keyword), UndoClassOf(keyword), run});
 }
 
-void CommandKeywordTable::Reserve(std::string_view keyword, UndoClass undo) {
+void CommandKeywordTable::RegisterUnlisted(std::string_view keyword, UndoClass undo, CommandHandler run) {
+    if (FindCommandRow(keyword))
+        throw std::invalid_argument("command keyword \"" + std::string(keyword) +
+                                    "\" has a row of the command table: its undo class is the row's");
+    CheckFree(keyword);
+    entries_.insert_or_assign(std::string(keyword), CommandEntry{std::string(keyword), undo, std::move(run)});
+}
+
+void CommandKeywordTable::Reserve(std::string_view keyword) {
     CheckKeyword(keyword);
-    entries_.emplace(std::string(keyword), CommandEntry{std::string(keyword), undo, nullptr, true});
+    entries_.emplace(std::string(keyword),
+                     CommandEntry{std::string(keyword), UndoClassOf(keyword), nullptr, true});
+}
+
+void CommandKeywordTable::CheckFree(std::string_view keyword) const {
+    CheckKeyword(keyword);
+    auto it = entries_.find(std::string(keyword));
+    if (it != entries_.end() && !it->second.reserved)
+        throw std::invalid_argument("command keyword \"" + std::string(keyword) + "\" is registered twice");
 }
 
 void CommandKeywordTable::CheckArgumentFirst(std::string_view keyword, CommandHandler check) {

@@ -3,8 +3,9 @@
 // keywords here when the main window starts (a keyword not registered is "not
 // recognized" by the dispatcher). A keyword is lower case and has no blank; the
 // dispatcher looks it up exactly. Each keyword carries the undo class of its
-// command: whether the command is listed for undo, changes no data, or replaces
-// the project and clears the undo history.
+// command, taken from its row of the command table (CommandTable.h), the one
+// place it is set: whether the command is listed for undo, changes no data, or
+// empties the undo list.
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -38,16 +39,19 @@ struct CommandEntry {
 
 class CommandKeywordTable {
 public:
-    // Registers one handler under one or more aliases. Throws std::invalid_argument
-    // for a keyword that is empty, not lower case, holds a blank or is taken
-    // (a reserved keyword is not taken).
-    void Register(std::initializer_list<std::string_view> keywords, UndoClass undo, CommandHandler run);
-    void Register(std::string_view keyword, UndoClass undo, CommandHandler run) {
-        Register({keyword}, undo, std::move(run));
-    }
+    // Registers one handler under one or more aliases, each with its row's undo
+    // class (undoable for a keyword without a row). Throws std::invalid_argument
+    // for a keyword that is empty, not lower case, holds a blank or is taken (a
+    // reserved keyword is not taken).
+    void Register(std::initializer_list<std::string_view> keywords, CommandHandler run);
+    void Register(std::string_view keyword, CommandHandler run) { Register({keyword}, std::move(run)); }
+    // A keyword of no row of the command table (a test's own) under the class
+    // given; one with a row is refused (std::invalid_argument): its class is
+    // the row's.
+    void RegisterUnlisted(std::string_view keyword, UndoClass undo, CommandHandler run);
     // A keyword whose handler comes later: known to the dispatcher, which says
     // the command is not available yet. Register replaces it.
-    void Reserve(std::string_view keyword, UndoClass undo);
+    void Reserve(std::string_view keyword);
     // Puts `check` before the keyword's handler: it is given the argument
     // first, and one that throws (a refusal) keeps the handler from running.
     // Nothing for a keyword without a handler.
@@ -59,6 +63,8 @@ public:
     std::vector<std::string> Keywords() const;
 
 private:
+    // Throws for a keyword not well formed or registered already.
+    void CheckFree(std::string_view keyword) const;
     std::unordered_map<std::string, CommandEntry> entries_;
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 // The program's command vocabulary as data: one row a keyword, with the undo
-// class of its command and the subsystem that registers its handler. The
+// class of its command (and why) and the subsystem that registers its handler. The
 // dispatcher's keyword table (CommandKeywordTable.h) is filled from the
 // subsystems' registrations; the keywords of the rows nobody registered are
 // reserved from here, and the rows of the subsystem "unbuilt" are exactly those
 // (`VN51 --list-unbuilt`). Adding a command is a row here and a handler in its
-// subsystem's Register...Commands.
+// subsystem's Register...Commands, which takes the row's undo class.
 #include "CommandKeywordTable.h"
 
 #include <span>
@@ -29,9 +29,52 @@ inline constexpr std::string_view kTakesNoWord = "-";
 // file, a name, a sub-command) and refuses one it cannot use.
 inline constexpr std::string_view kReadsItsWords = "*";
 
+// How the undo list treats a command, and why: the one place a command's undo
+// class is set. The registrations take it from here (CommandKeywordTable), the
+// undo framework reads it around every command, the guide lists the commands
+// that empty the list from it, and a test runs every row on the day's project
+// against it.
+struct UndoRule {
+    UndoClass undo = UndoClass::Undoable;
+    // Reset: why the command empties the undo list (the user is told so when
+    // it empties a list that held something, in these words); NoUndo: why the
+    // command changes no data; Ignored: whose the command is.
+    std::string_view why = {};
+    // An undoable or no-undo command that empties the list in one case: that
+    // case and why, told and listed as for Reset.
+    std::string_view emptiesWhen = {};
+};
+
+// An undoable command: an entry in the undo list, its undo gives back what it changed.
+inline constexpr UndoRule kUndoable{};
+// The command empties the undo list, for the reason given.
+constexpr UndoRule EmptiesTheList(std::string_view why) {
+    return {UndoClass::Reset, why};
+}
+// The command changes no data (an undo group and no entry), for the reason given.
+constexpr UndoRule ChangesNoData(std::string_view why) {
+    return {UndoClass::NoUndo, why};
+}
+// The undo list's own commands and "exit": the undo framework leaves them alone.
+constexpr UndoRule UndoListsOwn(std::string_view why) {
+    return {UndoClass::Ignored, why};
+}
+// An undoable command that empties the list in one case, named with its reason.
+constexpr UndoRule UndoableUnless(std::string_view emptiesWhen) {
+    return {UndoClass::Undoable, {}, emptiesWhen};
+}
+
 struct CommandRow {
+    constexpr CommandRow(std::string_view keyword, UndoRule rule, CommandOwner owner,
+                         std::string_view words = {}, CommandKind kind = CommandKind::Tool,
+                         std::string_view succeedsWithNothing = {}, bool viewWithWords = false)
+        : keyword(keyword), undo(rule.undo), undoWhy(rule.why), emptiesWhen(rule.emptiesWhen), owner(owner),
+          words(words), kind(kind), succeedsWithNothing(succeedsWithNothing), viewWithWords(viewWithWords) {}
+
     std::string_view keyword;
     UndoClass undo;
+    std::string_view undoWhy;     // UndoRule::why
+    std::string_view emptiesWhen; // UndoRule::emptiesWhen
     CommandOwner owner;
     // What may follow the keyword: kTakesNoWord, kReadsItsWords, or the words
     // that take a number (CommandWords.h), "|" between them, "#" where the
@@ -55,6 +98,11 @@ struct CommandRow {
     bool viewWithWords = false;
 };
 
+// Whether the command empties the undo list, always (Reset) or in one case.
+constexpr bool MayEmptyTheUndoList(const CommandRow& row) {
+    return row.undo == UndoClass::Reset || !row.emptiesWhen.empty();
+}
+
 // The start of the reason a view succeeds given nothing: "a view",
 // "a view: a pane or toolbar shown or hidden".
 inline constexpr std::string_view kAView = "a view";
@@ -76,6 +124,9 @@ constexpr bool TakesNoWord(const CommandRow& row) {
 std::span<const CommandRow> CommandRows();
 // Null for a keyword without a row.
 const CommandRow* FindCommandRow(std::string_view keyword);
+// The undo class of a name: its row's; undoable for a name without a row (a
+// caption under which an edit brackets itself, "Move Text").
+UndoClass UndoClassOf(std::string_view name);
 // "shell", "survey", ... "unbuilt".
 std::string_view OwnerName(CommandOwner owner);
 

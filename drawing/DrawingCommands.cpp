@@ -172,11 +172,9 @@ void DeleteFeatureDrawing(SurveyDrawing& drawing, const DrawingCommandWindows& w
 
 void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
                             const DrawingCommandWindows& windows) {
-    table.Register("fr", vn::UndoClass::Undoable,
-                   [&drawing, windows](const std::string&) { RedrawFeature(drawing, windows); });
-    table.Register("rc", vn::UndoClass::Undoable,
-                   [&drawing, windows](const std::string&) { DeleteFeatureDrawing(drawing, windows); });
-    table.Register("ras", vn::UndoClass::Undoable, [&drawing](const std::string&) {
+    table.Register("fr", [&drawing, windows](const std::string&) { RedrawFeature(drawing, windows); });
+    table.Register("rc", [&drawing, windows](const std::string&) { DeleteFeatureDrawing(drawing, windows); });
+    table.Register("ras", [&drawing](const std::string&) {
         if (drawing.Depends().Rows() == 0)
             vn::RefuseNothingGiven("The drawing holds no survey entities; nothing was removed");
         drawing.Upkeep().removeALLsurvey();
@@ -209,33 +207,30 @@ void ShowReprocessAfterComputations(SurveyDrawing& drawing, const DrawingCommand
 
 void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
                              DrawingCommandWindows windows) {
-    table.Register("ptbetween", vn::UndoClass::Undoable, [&drawing, windows](const std::string& argument) {
+    table.Register("ptbetween", [&drawing, windows](const std::string& argument) {
         ChainSymbols(drawing, windows, argument);
     });
-    table.Register("ptalong", vn::UndoClass::Undoable, [](const std::string&) {});
+    table.Register("ptalong", [](const std::string&) {});
     RegisterUpkeepCommands(table, drawing, windows);
-    table.Register("reprocess", vn::UndoClass::Reset, [&drawing, windows](const std::string& argument) {
+    table.Register("reprocess", [&drawing, windows](const std::string& argument) {
         RunReprocess(drawing, windows, kRebuildFromRaw, argument);
     });
-    table.Register("rebuild", vn::UndoClass::Reset, [&drawing, windows](const std::string& argument) {
+    table.Register("rebuild", [&drawing, windows](const std::string& argument) {
         RunReprocess(drawing, windows, kRedrawFromFeatures, argument);
     });
-    table.Register("parstr", vn::UndoClass::Undoable,
-                   [&drawing, ask = windows.featureAndOffsets](const std::string&) {
-                       drawing.Parallels().AddPStr(ask);
-                   });
-    table.Register("dh", vn::UndoClass::Undoable,
-                   [&drawing](const std::string&) { drawing.Depends().LoadDependHelp(); });
-    table.Register("loadcad", vn::UndoClass::Reset, [&drawing](const std::string&) {
+    table.Register("parstr", [&drawing, ask = windows.featureAndOffsets](const std::string&) {
+        drawing.Parallels().AddPStr(ask);
+    });
+    table.Register("dh", [&drawing](const std::string&) { drawing.Depends().LoadDependHelp(); });
+    table.Register("loadcad", [&drawing](const std::string&) {
         if (drawing.ToSurvey().loadCADasFeatures(true) == 0)
             vn::RefuseNothingGiven("The survey's replacement was declined; nothing was loaded");
     });
-    table.Register("txtto3d", vn::UndoClass::Undoable, [&drawing](const std::string&) {
+    table.Register("txtto3d", [&drawing](const std::string&) {
         if (drawing.ToSurvey().textto3D() == 0)
             vn::RefuseNothingGiven("No text holds a number to turn into a point; nothing was added");
     });
-    table.Register("cadto3d", vn::UndoClass::Undoable,
-                   [&drawing](const std::string&) { drawing.ToSurvey().drapeCADoverDTM(); });
+    table.Register("cadto3d", [&drawing](const std::string&) { drawing.ToSurvey().drapeCADoverDTM(); });
 }
 
 } // namespace drawing

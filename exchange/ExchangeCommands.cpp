@@ -39,15 +39,14 @@ void ExportSurface(CadEntitiesPort& cad) {
 void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import, CadEntitiesPort& cad,
                               std::function<void(const std::string& argument)> printData,
                               GenioTargetDialog genioTarget) {
-    table.Register("import", vn::UndoClass::Reset,
+    table.Register("import",
                    [&import](const std::string& argument) { import.ImportSurvey(Unquoted(argument)); });
-    table.Register("exportsurface", vn::UndoClass::NoUndo,
-                   [&cad](const std::string&) { ExportSurface(cad); });
+    table.Register("exportsurface", [&cad](const std::string&) { ExportSurface(cad); });
     // The exports run on a fresh export window each time; the target is chosen
     // (an argument names it, as scripts do).
     auto exportCommand = [&table, &cad, genioTarget](const char* keyword,
                                                      void (frmExports::*run)(std::string)) {
-        table.Register(keyword, vn::UndoClass::NoUndo, [run, &cad, genioTarget](const std::string& argument) {
+        table.Register(keyword, [run, &cad, genioTarget](const std::string& argument) {
             if (frmGrids* grids = vn::App().pGrids) {
                 ExportServices services;
                 services.chooseGenioTarget = genioTarget;
@@ -61,7 +60,7 @@ void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& im
     exportCommand("exportraw", &frmExports::ExportRaw);
     exportCommand("exportgenio", &frmExports::SaveGENIO);
     if (printData)
-        table.Register("printdata", vn::UndoClass::NoUndo,
+        table.Register("printdata",
                        [printData](const std::string& argument) { printData(Unquoted(argument)); });
 }
 

@@ -20,14 +20,12 @@ void Run(std::unique_ptr<Export> exported, const std::function<void(std::unique_
 
 void RegisterProfileExportCommands(vn::CommandKeywordTable& table, frmGrids& grids, OptimalRoad road,
                                    ProfileExportWindows windows) {
-    table.Register("sands", vn::UndoClass::Undoable,
-                   [&grids, show = windows.showSands](const std::string& argument) {
-                       Run(std::make_unique<frmSANDSProfileExport>(grids), show, argument);
-                   });
-    table.Register("optimal", vn::UndoClass::NoUndo,
-                   [&grids, road, show = windows.showOptimal](const std::string& argument) {
-                       Run(std::make_unique<frmOptimal>(grids, road), show, argument);
-                   });
+    table.Register("sands", [&grids, show = windows.showSands](const std::string& argument) {
+        Run(std::make_unique<frmSANDSProfileExport>(grids), show, argument);
+    });
+    table.Register("optimal", [&grids, road, show = windows.showOptimal](const std::string& argument) {
+        Run(std::make_unique<frmOptimal>(grids, road), show, argument);
+    });
 }
 
 } // namespace vn::exchange

@@ -58,10 +58,9 @@ std::shared_ptr<frmIE> RegisterSceneCommands(vn::CommandKeywordTable& table, CAD
                                    ? "3D scene shown; exportvrml saves it to a file"
                                    : "3D scene built (no scene pane here); exportvrml saves it to a file");
     };
-    // Each keyword keeps its standing undo class.
-    table.Register("vr", UndoClass::NoUndo, view);
-    table.Register("vrml", UndoClass::Undoable, view);
-    table.Register("exportvrml", UndoClass::Undoable, [scene](const std::string& argument) {
+    table.Register("vr", view);
+    table.Register("vrml", view);
+    table.Register("exportvrml", [scene](const std::string& argument) {
         std::string target = Unquoted(argument);
         if (target.empty()) target = ChooseTarget("VRML Files (*.wrl)|*.wrl", "VRML");
         if (target.empty()) RefuseNoFileChosen();

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace vn::exchange {
 
@@ -40,6 +41,37 @@ constexpr std::int16_t kRemoveCapture = -1;
 std::string Fixed3(double value) {
     return vb::FormatFixed(value, 3);
 }
+
+// The faces are captured into the drawing to be read and taken out again,
+// with the layers made for them: a scratch change no undo records, so that a
+// redo waiting stays and the drawing is as it was.
+class CapturedFaces {
+public:
+    explicit CapturedFaces(CADctrl& cad) : cad_(cad) {
+        if (cadengine::Document* doc = Drawing())
+            for (const auto& layer : doc->Layers()) layers_.insert(layer->name);
+        cad_.OutsideTheUndo([&] { cad_.Explode(kCaptureTriangles, ""); });
+    }
+    ~CapturedFaces() {
+        cad_.OutsideTheUndo([&] {
+            cad_.Explode(kRemoveCapture, "");
+            cadengine::Document* doc = Drawing();
+            if (!doc) return;
+            std::vector<std::string> made;
+            for (const auto& layer : doc->Layers())
+                if (!layers_.count(layer->name) && !doc->Tables().LayerInUse(layer->name))
+                    made.push_back(layer->name);
+            for (const std::string& name : made) doc->Layers().Remove(name);
+        });
+    }
+    CapturedFaces(const CapturedFaces&) = delete;
+    CapturedFaces& operator=(const CapturedFaces&) = delete;
+
+private:
+    cadengine::Document* Drawing() { return cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr; }
+    CADctrl& cad_;
+    std::set<std::string> layers_;
+};
 
 // A colour component (0 to 255) as a fraction with three decimals.
 std::string Fraction(int component) {
@@ -84,20 +116,15 @@ std::string frmIE::SceneFile() const {
 std::string frmIE::MakeVRML(bool show) {
     return vn::Guarded("MakeVRML", kErrMakeVRML, [&] {
         const std::string file = SceneFile();
-        cad_.Explode(kCaptureTriangles, "");
-        try {
+        {
+            const CapturedFaces faces(cad_); // taken out again when the scene is written, or failed
             AddWorldInfo();
             AddNavigationInfo();
             AddDefaultCamera();
             AddSurfaces();
             AddSymbols();
             SaveFile(file);
-        } catch (...) {
-            // The captured faces go before the error is passed on.
-            cad_.Explode(kRemoveCapture, "");
-            throw;
         }
-        cad_.Explode(kRemoveCapture, "");
         if (show && showScene) showScene(file);
         return file;
     });

@@ -19,7 +19,7 @@ const vn::CommandKeywordTable& Vocabulary() {
     static const vn::CommandKeywordTable table = [] {
         vn::CommandKeywordTable made;
         for (const std::string& keyword : vn::shell::CommandKeywords())
-            made.Register(keyword, vn::shell::StandingUndoClass(keyword), [](const std::string& argument) {
+            made.Register(keyword, [](const std::string& argument) {
                 fuzz::Check(argument.find_first_of(" \t") != 0, "an argument starts with a blank");
                 fuzz::Check(argument.empty() || (argument.back() != ' ' && argument.back() != '\t'),
                             "an argument ends with a blank");

@@ -34,7 +34,7 @@ constexpr PickModeRow kPickModes[] = {
 };
 
 void Register(CommandKeywordTable& table, const char* keyword, CommandHandler run) {
-    table.Register(keyword, StandingUndoClass(keyword), std::move(run));
+    table.Register(keyword, std::move(run));
 }
 
 } // namespace

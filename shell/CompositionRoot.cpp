@@ -16,11 +16,8 @@
 #include "ProjectMerge.h"
 #include "ReservedCommands.h"
 #include "Resources.h"
-#include "SelectionUndo.h"
 #include "SurfaceControlHost.h"
 #include "TestSuite.h"
-#include "UndoRecorders.h"
-#include "WorkFilesUndo.h"
 #include "cad/CadCommands.h"
 #include "cad/ContourLabels.h"
 #include "cad/DrawingInput.h"
@@ -94,6 +91,11 @@
 #include "tools/setout/ui/SetoutWindowsQt.h"
 #include "tools/surface/SurfaceCommands.h"
 #include "tools/surface/ui/SurfaceWindows.h"
+#include "undo/DrawingAndGridUndo.h"
+#include "undo/LibraryFileUndo.h"
+#include "undo/SelectionUndo.h"
+#include "undo/SettingsUndo.h"
+#include "undo/WorkFilesUndo.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -215,7 +217,7 @@ void CompositionRoot::CreateSubsystems() {
     // longer be undone, so the history goes, as after "loadcad".
     roads_->Logic().hosts.turnDrawingIntoFeatures = [this] {
         surveyDrawing_->ToSurvey().loadCADasFeatures(false);
-        shell_.alpha.Undo().ResetAllUndo();
+        shell_.alpha.Undo().ResetAllUndo("the road committed became the survey");
     };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
@@ -289,9 +291,13 @@ void CompositionRoot::WireDrawing() {
         [cad] { cad->Control().UndoStack().EndUndoGroup(); });
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     shell_.alpha.Undo().told = [status](const std::string& line) { status->AddFeedBack(line); };
+    // The library's working copy is written when a command changed the
+    // library, before the files are looked at: it goes back with its command.
+    libraryUndo_ = std::make_unique<LibraryFileUndo>([this] { return library_.get(); });
+    shell_.alpha.Undo().AddRecorder(libraryUndo_.get());
     // The project's files (the surface models, the road editor's, the
-    // settings) go back with the command that changed them; the windows that
-    // read them read them again.
+    // settings, the library's copy) go back with the command that changed
+    // them; the windows that read them read them again.
     filesUndo_ = std::make_unique<WorkFilesUndoRecorder>(
         WorkFilesUndoRecorder::Sources{[] { return vn::App().strWorkFolder; },
                                        [] { return vn::App().ProjectSettings.ModelSettings.strModelFile; }},
@@ -347,7 +353,9 @@ void CompositionRoot::WireSurveyDrawing() {
     grids_->SetDrawing(surveyDrawing_.get());
     drawing::SurveyDrawing* drawing = surveyDrawing_.get();
     shell_.cad.Control().surveyUpkeep = &drawing->Upkeep();
-    drawing->undoHistoryCleared = [this] { shell_.alpha.Undo().ResetAllUndo(); };
+    drawing->undoHistoryCleared = [this] {
+        shell_.alpha.Undo().ResetAllUndo("the survey's features and drawing were made again");
+    };
     shell_.cad.Control().patternPainter = &drawing->Paint();
     // Parallels of line rows: laid by the drawing control, formulas resolved on the strings.
     shell_.cad.Control().Edits().offsetFormulas = &drawing->Parallels();
@@ -374,7 +382,9 @@ void CompositionRoot::WireProject() {
         cad->Control().AfterOpenReInit();
         cad->Control().Views().ZoomFactor(-1);
     };
-    project_->undoHistoryLost = [this] { shell_.alpha.Undo().ResetAllUndo(); };
+    project_->undoHistoryLost = [this] {
+        shell_.alpha.Undo().ResetAllUndo("the drawing's history did not survive its writing");
+    };
     // An autosave writes a library drawing as it stands.
     cad->Control().Files().autoSaving = [project = project_.get()] { return project->bAutoSaving; };
     // The DWG export dialog: the export settings below the file list.
@@ -465,7 +475,11 @@ void CompositionRoot::RegisterSurveyCommands(vn::CommandKeywordTable& table) {
     RegisterSurveyWindowCommands(table, *surveyWindows_);
     services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
     // The survey properties pane shows the point as an undo or redo left it.
-    shell_.alpha.Undo().replayed = [this] { surveyWindows_->RereadSurveyProperties(); };
+    std::function<void()> replayed = shell_.alpha.Undo().replayed;
+    shell_.alpha.Undo().replayed = [this, replayed] {
+        if (replayed) replayed();
+        surveyWindows_->RereadSurveyProperties();
+    };
     // "Suppress Symbol" and "Suppress Annotation" hide or show the point's drawn symbols and texts.
     surveyWindows_->Properties().hooks.toggleVisLayer = [this](const std::string& handle,
                                                                const std::string& types, bool visible) {
@@ -494,7 +508,7 @@ void CompositionRoot::RegisterSurveyEditCommands(vn::CommandKeywordTable& table)
 
 void CompositionRoot::RegisterCadCommands(vn::CommandKeywordTable& table) {
     cad::RegisterCadCommands(
-        table, shell_.cad.Control(), [this] { shell_.alpha.Undo().ResetAllUndo(); },
+        table, shell_.cad.Control(),
         [this] { return clicks_ && clicks_->ClickMode != vn::shell::kCadSelect; },
         [this] { return CurrentDrawingStyle(*clicks_); });
     cad::RegisterInteractiveCommands(table, shell_.cad.Control(),
@@ -574,6 +588,11 @@ void CompositionRoot::RegisterToolCommands(vn::CommandKeywordTable& table) {
         roads.ProjectClosed();
         static_cast<CadInputPort&>(cad).ResetAllGrips(); // the closed project's selection grips
         sectionButtons->Sections().ProjectClosed();
+    };
+    // The sections follow an undo or a redo of the commands that set them up or closed them.
+    shell_.alpha.Undo().replayed = [replayed = shell_.alpha.Undo().replayed, sectionButtons] {
+        if (replayed) replayed();
+        sectionButtons->Sections().FollowTheDrawing();
     };
     // A new or opened project replaces the drawing without a close: the
     // sections and the road of the one before go with it. An opened project's
@@ -823,14 +842,17 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
 // The survey grid window's own keywords.
 void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table) {
     cad::CADctrlWidget* cad = &shell_.cad;
-    table.Register("dcopy", vn::UndoClass::NoUndo, [this](const std::string&) {
+    table.Register("dcopy", [this](const std::string&) {
         GridsWindow::Copy(*grids_, gridsView_ ? gridsView_->CurrentTab() : GridsWindow::TabRaw);
     });
     // "printscale [scale]": without a scale the user is asked. The drawing
     // takes the new scale and is drawn again (feature coordinates kept), so
     // that texts and symbols take their printed sizes; then its contour labels
-    // take the "Contour" style's height at that scale.
-    table.Register("printscale", vn::UndoClass::NoUndo, [this, cad](const std::string& argument) {
+    // take the "Contour" style's height at that scale. The print scale is a
+    // setting: while the undo list holds steps (or a redo waits) the drawing
+    // waits for the next reprocess, as a redraw of the whole drawing would
+    // empty the list, and the user is told so.
+    table.Register("printscale", [this, cad](const std::string& argument) {
         const double scale = argument.empty() ? -1 : vn::TypedNumber("printscale", argument);
         if (!argument.empty() && !(scale > 0))
             vn::RefuseInput("A print scale is a number above 0, not " + vb::Trim(argument) +
@@ -841,6 +863,13 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
         const bool changed = GridsWindow::SetPrintScale(
             scale, cad->Control().PaperSpace().SetPrintingScale(-1), ask, [this, cad](double newScale) {
                 cad->Control().PaperSpace().SetPrintingScale(newScale);
+                if (!shell_.alpha.Undo().Entries().empty()) {
+                    shell_.status.AddFeedBack(
+                        "Print scale 1:" + vb::NumberText(newScale) +
+                        "; the drawing takes it at the next \"reprocess\" or \"rebuild\" (drawn again now, "
+                        "it would empty the undo list)");
+                    return;
+                }
                 ReprocessStage stage;
                 surveyDrawing_->Reprocess(drawing::RedrawAll | drawing::KeepFeatureCoordinates, stage);
                 const cadengine::TextStyle* style =

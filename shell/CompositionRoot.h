@@ -138,6 +138,7 @@ private:
 
     Shell shell_;
     std::unique_ptr<UndoRecorder> drawingUndo_;
+    std::unique_ptr<UndoRecorder> libraryUndo_;
     std::unique_ptr<UndoRecorder> filesUndo_;
     std::unique_ptr<UndoRecorder> settingsUndo_;
     std::unique_ptr<frmLib> library_;

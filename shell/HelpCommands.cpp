@@ -107,9 +107,9 @@ void HelpDesk::OpenOnline() {
 
 void RegisterHelpCommands(CommandKeywordTable& table, std::shared_ptr<HelpDesk> desk,
                           std::function<const vn::grid::Grid&()> rawGrid) {
-    table.Register("helphelp", UndoClass::NoUndo, [desk](const std::string&) { desk->OpenGuide(); });
-    table.Register("helponline", UndoClass::Undoable, [desk](const std::string&) { desk->OpenOnline(); });
-    table.Register("varbld", UndoClass::Undoable, [rawGrid = std::move(rawGrid)](const std::string&) {
+    table.Register("helphelp", [desk](const std::string&) { desk->OpenGuide(); });
+    table.Register("helponline", [desk](const std::string&) { desk->OpenOnline(); });
+    table.Register("varbld", [rawGrid = std::move(rawGrid)](const std::string&) {
         VN5::ShowMessage(std::to_string(StoredVersionStamp(rawGrid())), vb::OKOnly, vn::kProgramTitle);
     });
 }

@@ -158,15 +158,20 @@ void frmLinkFiles::applyLinks() {
     vn::Guarded("frmLinkFiles.applyLinks", 222, [&] {
         // Read first: a link that cannot be read leaves the references as they were.
         const std::vector<ShownLink> shown = shownLinks();
-        cad_.CREATExref("ERASEALL", 0, 0, 0, kLinkLayer);
-        for (const ShownLink& link : shown) {
-            cad_.CREATExref(link.drawing, 0, 0, 0, kLinkLayer);
-            // A project's drawing is read from its copy in this run's work
-            // folder: the reference names the linked project, so that no path of
-            // the run is saved with the project.
-            if (link.file != link.drawing)
-                NameReferencedFile(Qivutils::GetFileTitle(link.drawing), link.file);
-        }
+        // The references show other projects' drawings: no undo step of this
+        // project's (the list of links is not the undo's either), so an undo
+        // leaves them and a redo waiting stays.
+        cad_.OutsideTheUndo([&] {
+            cad_.CREATExref("ERASEALL", 0, 0, 0, kLinkLayer);
+            for (const ShownLink& link : shown) {
+                cad_.CREATExref(link.drawing, 0, 0, 0, kLinkLayer);
+                // A project's drawing is read from its copy in this run's work
+                // folder: the reference names the linked project, so that no path of
+                // the run is saved with the project.
+                if (link.file != link.drawing)
+                    NameReferencedFile(Qivutils::GetFileTitle(link.drawing), link.file);
+            }
+        });
         cad_.Redraw();
     });
 }

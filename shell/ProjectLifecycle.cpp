@@ -5,6 +5,7 @@
 #include "FileDialogKinds.h"
 #include "ProjectMerge.h"
 #include "RecentFiles.h"
+#include "SavedFiles.h"
 #include "VersionStamp.h"
 #include "WorkFolders.h"
 #include "core/AppGlobals.h"
@@ -43,13 +44,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The project's own files in the work folder.
-constexpr const char* kRawGrid = "RAW.GRD";
-constexpr const char* kFeatureGrid = "FEAT.GRD";
-constexpr const char* kDependsGrid = "DEPENDS.GRD";
-constexpr const char* kDrawing = "DRAWING.VDF";
-constexpr const char* kRawTemp = "RAWtemp.GRD";
-constexpr const char* kDrawingTemp = "DRAWINGtemp.VDF";
+// The project's own files in the work folder: those the save writes from the
+// grids and the drawing, and those a tool's temporary save keeps aside, are
+// the one list of SavedFiles.h.
+const std::string kRawGrid(vn::shell::kRawGridFile);
+const std::string kFeatureGrid(vn::shell::kFeatureGridFile);
+const std::string kDependsGrid(vn::shell::kDependsGridFile);
+const std::string kDrawing(vn::shell::kDrawingFile);
+const std::string kRawTemp(vn::shell::kRawAsideFile);
+const std::string kDrawingTemp(vn::shell::kDrawingAsideFile);
 constexpr const char* kSurfaceModel = "Surface1.TRI";
 constexpr double kDefaultPrintScale = 500;
 
@@ -126,7 +129,7 @@ std::string MemberReason(const std::exception& failure, const std::string& folde
 }
 
 // A grid file of the project read whole; a failure names the archive and member.
-vn::grid::Grid ReadGrid(const std::string& folder, const char* member, const std::string& archive) {
+vn::grid::Grid ReadGrid(const std::string& folder, const std::string& member, const std::string& archive) {
     const std::string path = MemberIn(folder, member);
     if (!fs::exists(path)) throw std::runtime_error(archive + ": the member " + member + " is missing");
     vn::grid::Grid grid;
@@ -754,11 +757,12 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested, const std::st
         if (!savePicture) Qivutils::RefuseWrite("Pictures of the drawing cannot be made here: " + path);
         if (!savePicture(path, error)) Qivutils::RefuseWrite(error);
     } else {
-        // The save purges unused blocks and prepares a DXF with the user's
-        // drawing set aside: both drop the drawing's undo journal, so the
-        // command undo list is emptied too, keeping grids and drawing in step.
+        // The save prepares the export on a copy, the user's drawing set aside
+        // whole: its undo journal stays, and with it the undo list. Were it
+        // lost, the list goes too, keeping grids and drawing in step.
+        const std::size_t stepsBefore = Drawing().Journal().UndoCount();
         alpha_.CAD().Files().SaveDWG(path);
-        if (undoHistoryLost) undoHistoryLost();
+        if (Drawing().Journal().UndoCount() < stepsBefore && undoHistoryLost) undoHistoryLost();
     }
     if (StampOf(path) == before) Qivutils::RefuseWrite("Nothing was written to " + path);
     alpha_.Status().AddFeedBack("Exported OK");

@@ -386,11 +386,10 @@ void RegisterProjectMergeCommands(CommandKeywordTable& table, ProjectFiles& proj
     const std::pair<const char*, const char*> commands[] = {
         {"importvn5", ""}, {"importdwg", "DWG"}, {"importdgn", "DGN"}};
     for (const auto& [keyword, kind] : commands)
-        table.Register(keyword, StandingUndoClass(keyword),
-                       [&project, kind = std::string(kind)](const std::string& argument) {
-                           const std::string path = Qivutils::PathArgument(argument);
-                           project.MergeProject(path.empty() ? kind : path);
-                       });
+        table.Register(keyword, [&project, kind = std::string(kind)](const std::string& argument) {
+            const std::string path = Qivutils::PathArgument(argument);
+            project.MergeProject(path.empty() ? kind : path);
+        });
 }
 
 } // namespace vn::shell

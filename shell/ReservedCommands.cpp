@@ -8,12 +8,6 @@
 
 namespace vn::shell {
 
-UndoClass StandingUndoClass(const std::string& keyword) {
-    if (const vn::CommandRow* row = vn::FindCommandRow(keyword)) return row->undo;
-    // Any other name (an undo group's label) is undoable.
-    return UndoClass::Undoable;
-}
-
 std::vector<std::string> CommandKeywords() {
     std::vector<std::string> keywords;
     for (const vn::CommandRow& row : vn::CommandRows())
@@ -23,7 +17,7 @@ std::vector<std::string> CommandKeywords() {
 
 void ReserveCommandKeywords(CommandKeywordTable& table) {
     for (const vn::CommandRow& row : vn::CommandRows())
-        if (!table.Contains(row.keyword)) table.Reserve(row.keyword, row.undo);
+        if (!table.Contains(row.keyword)) table.Reserve(row.keyword);
 }
 
 void RefuseWordsWhereNoneIsTaken(CommandKeywordTable& table) {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's whole command vocabulary: every keyword a tool, menu or script
-// may run, with its standing undo class. Keywords whose subsystem has not
+// may run (core/CommandTable.h holds each one's undo class). Keywords whose subsystem has not
 // registered a handler are reserved: the dispatcher knows them (they are not
 // "not recognized") and says that the command is not available yet.
 #include "core/CommandKeywordTable.h"
@@ -18,8 +18,6 @@ using vn::CommandKeywordTable;
 using vn::UndoClass;
 
 std::vector<std::string> CommandKeywords();
-// The undo class of a keyword by the standing lists (reset, no undo, else undoable).
-UndoClass StandingUndoClass(const std::string& keyword);
 // Reserves every keyword of the vocabulary that nobody has registered yet.
 void ReserveCommandKeywords(CommandKeywordTable& table);
 // Every registered keyword whose row takes no word refuses a word typed after

@@ -264,13 +264,12 @@ bool TestSuite::CompareGrids(std::string& report) {
 
 void RegisterTestSuiteCommands(vn::CommandKeywordTable& table, frmGrids& grids, ProjectFiles& project) {
     auto suite = std::make_shared<TestSuite>(grids, project);
-    table.Register("runtestsuite", StandingUndoClass("runtestsuite"), [suite](const std::string& list) {
+    table.Register("runtestsuite", [suite](const std::string& list) {
         const std::string path = Qivutils::PathArgument(list);
         suite->RunTestSuite(path.empty() ? App().strAppPath + "/TestSuite.txt" : path);
     });
-    table.Register("savecompare", StandingUndoClass("savecompare"),
-                   [suite](const std::string&) { suite->SaveCompaisonGrids(); });
-    table.Register("docompare", StandingUndoClass("docompare"), [suite](const std::string&) {
+    table.Register("savecompare", [suite](const std::string&) { suite->SaveCompaisonGrids(); });
+    table.Register("docompare", [suite](const std::string&) {
         std::string report;
         suite->CompareGrids(report);
     });

@@ -4,12 +4,12 @@
 // Qt main window (ui/frmAlphaView) shows it; the headless run drives it without
 // a screen. The shell registers its own keywords here; every subsystem registers
 // its keywords in Keywords() from the composition root (CompositionRoot.h).
-#include "CommandUndo.h"
 #include "FileDialogKinds.h"
 #include "RecentCommands.h"
 #include "ScriptChain.h"
 #include "ToolbarLayout.h"
 #include "core/CommandKeywordTable.h"
+#include "undo/CommandUndo.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,6 @@
 #include "frmAlpha.h"
 
 #include "CommandLog.h"
-#include "CommandUndoBracket.h"
 #include "MainWindowView.h"
 #include "ProjectFiles.h"
 #include "RecentFiles.h"
@@ -17,6 +16,7 @@
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmStatus.h"
+#include "undo/CommandUndoBracket.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,7 +25,6 @@
 #include <utility>
 
 using vn::UndoClass;
-using vn::shell::StandingUndoClass;
 
 namespace {
 
@@ -209,43 +208,39 @@ void frmAlpha::ExitCommand() {
 }
 
 void frmAlpha::RegisterShellCommands() {
-    keywords_.Register({"new", "close"}, UndoClass::Reset, [this](const std::string&) {
+    keywords_.Register({"new", "close"}, [this](const std::string&) {
         if (project_ && !project_->NewSurvey()) NothingOpenedOrSaved();
     });
-    keywords_.Register({"open", "toolopen"}, UndoClass::Reset, [this](const std::string& a) {
+    keywords_.Register({"open", "toolopen"}, [this](const std::string& a) {
         if (project_ && !project_->OpenProject(Qivutils::PathArgument(a))) NothingOpenedOrSaved();
     });
-    keywords_.Register("save", UndoClass::Reset, [this](const std::string&) {
+    keywords_.Register("save", [this](const std::string&) {
         if (project_ && !project_->SaveVN5(vn::App().strProjectFile)) NothingOpenedOrSaved();
     });
-    keywords_.Register("saveas", UndoClass::Reset, [this](const std::string& a) {
+    keywords_.Register("saveas", [this](const std::string& a) {
         if (project_ && !project_->SaveVN5(Qivutils::PathArgument(a))) NothingOpenedOrSaved();
     });
     RegisterProjectCommands();
-    keywords_.Register("mru", UndoClass::Reset,
-                       [this](const std::string& a) { OpenMRU(VN5::RecentFileEntry("mru", a)); });
-    keywords_.Register("datamru", UndoClass::Reset,
+    keywords_.Register("mru", [this](const std::string& a) { OpenMRU(VN5::RecentFileEntry("mru", a)); });
+    keywords_.Register("datamru",
                        [this](const std::string& a) { OpenDataMRU(VN5::RecentFileEntry("datamru", a)); });
-    keywords_.Register("qa", UndoClass::NoUndo, [](const std::string&) { VN5::QA("$$$OPEN"); });
+    keywords_.Register("qa", [](const std::string&) { VN5::QA("$$$OPEN"); });
     // "rs" asks for the script; "rs PATH" runs that one.
-    keywords_.Register("rs", UndoClass::Undoable, [this](const std::string& a) {
+    keywords_.Register("rs", [this](const std::string& a) {
         std::string path = Qivutils::PathArgument(a);
         if (const std::string why = RunScript(path); !why.empty())
             throw vn::CommandRefused(vn::kInputRefused, why, "rs");
     });
-    keywords_.Register("gotemp", UndoClass::NoUndo,
-                       [](const std::string&) { Qivutils::ShellOpen(vn::App().strWorkFolder); });
-    keywords_.Register("undo", UndoClass::Ignored, [this](const std::string&) {
-        commandUndo_.PerformUndo(commandUndo_.NewestUndoableId());
-    });
+    keywords_.Register("gotemp", [](const std::string&) { Qivutils::ShellOpen(vn::App().strWorkFolder); });
+    keywords_.Register(
+        "undo", [this](const std::string&) { commandUndo_.PerformUndo(commandUndo_.NewestUndoableId()); });
     // The redo tool as a keyword, so that scripts can redo as well.
-    keywords_.Register("redo", UndoClass::Ignored,
-                       [this](const std::string&) { commandUndo_.PerformRedo(); });
+    keywords_.Register("redo", [this](const std::string&) { commandUndo_.PerformRedo(); });
     // "Refresh Toolbars": the layout read again and shown.
-    keywords_.Register("tbrefresh", UndoClass::Undoable, [this](const std::string&) { LoadUserMenu(); });
+    keywords_.Register("tbrefresh", [this](const std::string&) { LoadUserMenu(); });
     // The dispatcher ends the dispatch of "exit" itself (RunKeyword); the
     // entry makes it a keyword of the table like any other.
-    keywords_.Register("exit", UndoClass::Ignored, [this](const std::string&) { ExitCommand(); });
+    keywords_.Register("exit", [this](const std::string&) { ExitCommand(); });
 }
 
 // The drawing-kind opens and exports, revert, rescue and autosave.
@@ -256,14 +251,13 @@ void frmAlpha::RegisterProjectCommands() {
                                                          {"opendwg", "DWG"},
                                                          {"opendgn", "DGN"}};
     for (const auto& [keyword, kind] : opens)
-        keywords_.Register(keyword, StandingUndoClass(keyword),
-                           [this, kind = std::string(kind)](const std::string&) {
-                               if (project_ && !project_->OpenProject(kind)) NothingOpenedOrSaved();
-                           });
+        keywords_.Register(keyword, [this, kind = std::string(kind)](const std::string&) {
+            if (project_ && !project_->OpenProject(kind)) NothingOpenedOrSaved();
+        });
     const std::pair<const char*, std::int16_t> libraryExports[] = {
         {"exportlinestyle", 4}, {"exportsymbol", 3}, {"exporttitle", 2}};
     for (const auto& [keyword, type] : libraryExports)
-        keywords_.Register(keyword, StandingUndoClass(keyword), [this, type = type](const std::string&) {
+        keywords_.Register(keyword, [this, type = type](const std::string&) {
             // The drawing goes out as a library file of that kind; the project
             // stays what it was, its drawing kind included.
             struct KindWhile {
@@ -274,26 +268,26 @@ void frmAlpha::RegisterProjectCommands() {
             cad_.iDrawingType = type;
             if (project_ && !project_->SaveCopy("")) ++CommandsFailed;
         });
-    keywords_.Register("exportdwg", StandingUndoClass("exportdwg"), [this](const std::string& a) {
+    keywords_.Register("exportdwg", [this](const std::string& a) {
         if (project_) project_->SaveDWG(Qivutils::PathArgument(a));
     });
-    keywords_.Register("exportdgn", StandingUndoClass("exportdgn"), [this](const std::string& a) {
+    keywords_.Register("exportdgn", [this](const std::string& a) {
         if (project_) project_->SaveDGN(Qivutils::PathArgument(a));
     });
-    keywords_.Register("exportjpg", StandingUndoClass("exportjpg"), [this](const std::string& a) {
+    keywords_.Register("exportjpg", [this](const std::string& a) {
         if (project_) project_->SaveJPG(Qivutils::PathArgument(a));
     });
-    keywords_.Register("rescue", StandingUndoClass("rescue"), [this](const std::string&) {
+    keywords_.Register("rescue", [this](const std::string&) {
         if (project_) project_->RescueProject();
     });
     // The revert itself asks no save question; it counts as the first command
     // since the last autosave.
-    keywords_.Register("revert", StandingUndoClass("revert"), [this](const std::string&) {
+    keywords_.Register("revert", [this](const std::string&) {
         iTotalCommandsRun = 0;
         if (project_) project_->RevertProject(CommandsSinceAutoSave);
         CommandsSinceAutoSave = 0;
     });
-    keywords_.Register("asave", StandingUndoClass("asave"), [this](const std::string&) {
+    keywords_.Register("asave", [this](const std::string&) {
         if (project_) project_->AutoSave("1");
     });
 }
@@ -302,27 +296,27 @@ void frmAlpha::RegisterDrawingViewCommands() {
     const auto zoom = [this](double factor) {
         return [this, factor](const std::string&) { cad_.Views().ZoomFactor(factor); };
     };
-    keywords_.Register({"ze", "toolzoom"}, UndoClass::NoUndo, zoom(-1));
-    keywords_.Register("zi", UndoClass::NoUndo, zoom(2));
-    keywords_.Register("zo", UndoClass::NoUndo, zoom(0.5));
-    keywords_.Register("setgz", UndoClass::Undoable, zoom(-4726));
+    keywords_.Register({"ze", "toolzoom"}, zoom(-1));
+    keywords_.Register("zi", zoom(2));
+    keywords_.Register("zo", zoom(0.5));
+    keywords_.Register("setgz", zoom(-4726));
     // "fz N": the view at the scale 1:N.
-    keywords_.Register("fz", UndoClass::NoUndo, [this](const std::string& a) {
+    keywords_.Register("fz", [this](const std::string& a) {
         const double scale = vn::TypedNumber("Zoom", a);
         if (!(scale > 0))
             vn::RefuseInput("fz takes the scale to zoom to, a number above 0 (1:N), not " + vb::Trim(a) +
                             "; the view is as it was");
         cad_.Views().ZoomFactor(-scale);
     });
-    keywords_.Register("zp", UndoClass::NoUndo, [this](const std::string&) { cad_.Views().ZoomPrevious(); });
+    keywords_.Register("zp", [this](const std::string&) { cad_.Views().ZoomPrevious(); });
     const char* pans[] = {"pu", "pd", "pl", "pr"};
     for (std::int16_t direction = 1; direction <= 4; ++direction)
-        keywords_.Register(pans[direction - 1], UndoClass::NoUndo,
+        keywords_.Register(pans[direction - 1],
                            [this, direction](const std::string&) { cad_.Views().Pan(direction); });
-    keywords_.Register("redraw", UndoClass::Undoable, [this](const std::string&) { cad_.Redraw(); });
-    keywords_.Register("regen", UndoClass::NoUndo, [this](const std::string&) { cad_.Regen(); });
-    keywords_.Register("rdoff", UndoClass::Undoable, [this](const std::string&) { cad_.SETREDRAW(false); });
-    keywords_.Register("rdon", UndoClass::Undoable, [this](const std::string&) { cad_.SETREDRAW(true); });
+    keywords_.Register("redraw", [this](const std::string&) { cad_.Redraw(); });
+    keywords_.Register("regen", [this](const std::string&) { cad_.Regen(); });
+    keywords_.Register("rdoff", [this](const std::string&) { cad_.SETREDRAW(false); });
+    keywords_.Register("rdon", [this](const std::string&) { cad_.SETREDRAW(true); });
 }
 
 void frmAlpha::LoadMRU() {

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cctype>
 
-using vn::UndoClass;
 using vn::shell::Band;
 using vn::shell::Tool;
 
@@ -198,26 +197,24 @@ void frmAlpha::UpdateIconStatuses() {
 }
 
 void frmAlpha::RegisterToolbarCommands() {
-    keywords_.Register("toolcont", UndoClass::NoUndo,
-                       [this](const std::string&) { UpdateTriButtonStatus(99, -1); });
+    keywords_.Register("toolcont", [this](const std::string&) { UpdateTriButtonStatus(99, -1); });
     const auto toggle = [this](const std::string& band) {
         if (Layout.ToggleToolbar(band) && layoutChanged) layoutChanged();
     };
     // "tb <band>": a band the layout does not have is refused naming it.
-    keywords_.Register("tb", UndoClass::NoUndo, [this, toggle](const std::string& band) {
+    keywords_.Register("tb", [this, toggle](const std::string& band) {
         if (!Layout.findband(band))
             vn::RefuseInput("There is no toolbar \"" + band + "\" to show or hide; nothing changed");
         toggle(band);
     });
-    keywords_.Register("textfuncs", UndoClass::NoUndo, [toggle](const std::string&) { toggle("barText"); });
-    keywords_.Register("toolrawfly", UndoClass::NoUndo, [toggle](const std::string&) { toggle("barGrids"); });
+    keywords_.Register("textfuncs", [toggle](const std::string&) { toggle("barText"); });
+    keywords_.Register("toolrawfly", [toggle](const std::string&) { toggle("barGrids"); });
     // "lm80": the handheld's band (it hosts no window) shown, the layout laid out again.
-    keywords_.Register("lm80", UndoClass::Undoable, [this](const std::string&) {
+    keywords_.Register("lm80", [this](const std::string&) {
         Band* band = Layout.findband("barLM80");
         if (!band) return status_.AddFeedBack("The toolbar layout has no band barLM80");
         band->visible = true;
         if (layoutChanged) layoutChanged();
     });
-    keywords_.Register("viewsavelayout", UndoClass::NoUndo,
-                       [this](const std::string&) { SaveLayout(false); });
+    keywords_.Register("viewsavelayout", [this](const std::string&) { SaveLayout(false); });
 }

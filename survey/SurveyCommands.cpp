@@ -169,7 +169,7 @@ void DrawStations(frmGrids& grids, const std::vector<int>& rawRows) {
 
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
                             std::function<void()> afterComputations) {
-    table.Register("importstn", vn::UndoClass::Reset, [&grids](const std::string& file) {
+    table.Register("importstn", [&grids](const std::string& file) {
         const StationFileRun run = grids.Stations().ImportStns(Qivutils::PathArgument(file));
         if (run.path.empty()) throw vn::CommandRefused(vn::kInputRefused, run.why + ": no stations imported");
         Feedback("Stations imported from " + run.path + ": " + std::to_string(run.stations) + " (" +
@@ -179,24 +179,22 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
         // draws them with the rest (the import or reprocess that follows).
         if (SurveyIsDrawn(grids.gridFeat)) DrawStations(grids, run.rawRows);
     });
-    table.Register("exportstn", vn::UndoClass::Undoable, [&grids](const std::string&) {
+    table.Register("exportstn", [&grids](const std::string&) {
         const StationFileRun run = grids.Stations().ExportStns();
         if (run.path.empty()) throw vn::CommandRefused(vn::kInputRefused, run.why + ": no stations exported");
         Feedback("Stations exported to " + run.path + ": " + std::to_string(run.stations));
     });
-    table.Register("zebtestgetfeature", vn::UndoClass::Undoable, [](const std::string&) { RunSelfTest(); });
-    table.Register("aslong", vn::UndoClass::Undoable,
-                   [&grids](const std::string&) { grids.handlestolongs(); });
-    table.Register("select", vn::UndoClass::Undoable, [&grids](const std::string& a) { Select(grids, a); });
+    table.Register("zebtestgetfeature", [](const std::string&) { RunSelfTest(); });
+    table.Register("aslong", [&grids](const std::string&) { grids.handlestolongs(); });
+    table.Register("select", [&grids](const std::string& a) { Select(grids, a); });
     // The control computations on the raw grid, then what follows a run (the
     // accepted control moves the detail shots only when they are reprocessed).
     auto computations = [&grids, afterComputations](const std::string&) {
         if (grids.ExternalComps(true) && afterComputations) afterComputations();
     };
-    table.Register("comps", vn::UndoClass::Undoable, computations);
-    table.Register("trav", vn::UndoClass::Reset, computations);
-    table.Register("radivovavovida", vn::UndoClass::Reset,
-                   [&grids](const std::string&) { WalkRailFeatures(grids); });
+    table.Register("comps", computations);
+    table.Register("trav", computations);
+    table.Register("radivovavovida", [&grids](const std::string&) { WalkRailFeatures(grids); });
 }
 
 void RegisterLibraryCommands(vn::CommandKeywordTable& table, LibraryEditor& editor,
@@ -211,8 +209,8 @@ void RegisterLibraryCommands(vn::CommandKeywordTable& table, LibraryEditor& edit
         Feedback("Feature Library " + vn::App().strLocalLib + ": " + std::to_string(features) + " features");
         editor.btnAccept_Click();
     };
-    table.Register("lib", vn::UndoClass::Undoable, open);
-    table.Register("featlib", vn::UndoClass::NoUndo, open);
+    table.Register("lib", open);
+    table.Register("featlib", open);
 }
 
 } // namespace survey

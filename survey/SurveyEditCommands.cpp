@@ -251,19 +251,16 @@ SurveyEditCommands::SurveyEditCommands(frmGrids& grids, SurveyEditPorts ports,
 
 void RegisterSurveyEditCommands(vn::CommandKeywordTable& table,
                                 std::shared_ptr<SurveyEditCommands> commands) {
-    using vn::UndoClass;
     const std::pair<const char*, int> kinds[] = {
         {"surveypt", 0}, {"surveypt1", 1}, {"surveypt2", 2}, {"surveypt3", 3}};
     for (const auto& [keyword, kind] : kinds)
-        table.Register(keyword, UndoClass::Undoable, [commands, kind = kind](const std::string&) {
+        table.Register(keyword, [commands, kind = kind](const std::string&) {
             commands->Features().AppendNewSurveyPoint(kind);
         });
-    table.Register("surveystr", UndoClass::Undoable,
+    table.Register("surveystr",
                    [commands](const std::string&) { commands->Features().AppendNewSurveyString(); });
-    table.Register("polytostring", UndoClass::Undoable,
-                   [commands](const std::string&) { commands->Features().PolyToString(); });
-    table.Register("gridedit", UndoClass::Undoable,
-                   [commands](const std::string& key) { commands->RawRows().GridEdit(key); });
+    table.Register("polytostring", [commands](const std::string&) { commands->Features().PolyToString(); });
+    table.Register("gridedit", [commands](const std::string& key) { commands->RawRows().GridEdit(key); });
 }
 
 } // namespace survey

@@ -137,6 +137,7 @@ public:
     }
     bool UndoGroupOpen() override { return undoGroupOpen; }
     void UndoGroupBegin() override { ++undoGroupBegins; }
+    void OutsideTheUndo(const std::function<void()>& change) override { change(); }
 
     void Redraw() override {
         ++redraws;

@@ -16,7 +16,7 @@
 #include "core/QivPoints.h"
 #include "drawing/SurveyDrawing.h"
 #include "platform/profile/FileContents.h"
-#include "shell/WorkFilesUndo.h"
+#include "shell/undo/WorkFilesUndo.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
 #include "tessel/Tessel.h"

@@ -18,8 +18,6 @@
 
 namespace cad {
 
-using vn::UndoClass;
-
 CadWindows::CadWindows(CADctrlWidget& cad, PaneHost host) : QObject(&cad), cad_(cad), host_(std::move(host)) {
     LayerControlActions actions;
     actions.redraw = [&cad] { cad.Control().Redraw(); };
@@ -76,13 +74,12 @@ bool CadWindows::PaneShown(const QWidget* pane) const {
 }
 
 void CadWindows::Register(vn::CommandKeywordTable& table) {
-    table.Register("print", UndoClass::NoUndo, [this](const std::string&) { Print(); });
-    table.Register("printersetup", UndoClass::NoUndo, [this](const std::string&) { PrinterSetup(); });
-    table.Register({"layers", "toollayer"}, UndoClass::NoUndo,
+    table.Register("print", [this](const std::string&) { Print(); });
+    table.Register("printersetup", [this](const std::string&) { PrinterSetup(); });
+    table.Register({"layers", "toollayer"},
                    [this](const std::string&) { cad_.Control().Layers().LayerControl(true); });
-    table.Register("viewover", UndoClass::NoUndo, [this](const std::string&) { ViewOverview(); });
-    table.Register("coorddisplay", UndoClass::NoUndo,
-                   [this](const std::string& argument) { CoordDisplay(argument); });
+    table.Register("viewover", [this](const std::string&) { ViewOverview(); });
+    table.Register("coorddisplay", [this](const std::string& argument) { CoordDisplay(argument); });
 }
 
 // Without an argument the switch under the drawing is clicked; with "x,y" the

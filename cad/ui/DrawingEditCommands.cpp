@@ -13,13 +13,12 @@ namespace cad {
 
 namespace {
 
-using vn::UndoClass;
 using Handler = std::function<void(const std::string&)>;
 
 constexpr double kDefaultTileSize = 500.0;
 
 void Register(vn::CommandKeywordTable& table, const char* keyword, Handler run) {
-    table.Register(keyword, UndoClass::Undoable, std::move(run));
+    table.Register(keyword, std::move(run));
 }
 
 bool HasSelection(CADctrlWidget& cad) {

@@ -26,7 +26,6 @@ namespace cad {
 
 namespace {
 
-using vn::UndoClass;
 using Vpt = std::vector<double>;
 
 // The layer, colour, line style and text style the drawing commands draw with.
@@ -188,7 +187,7 @@ void TextEditMode(CADctrl& control) {
 }
 
 void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxes& boxes) {
-    table.Register({"poly", "polylinedraw"}, UndoClass::Undoable, [&control, boxes](const std::string&) {
+    table.Register({"poly", "polylinedraw"}, [&control, boxes](const std::string&) {
         const Current c = CurrentOf(control, boxes);
         control.PolylineInProgress = true;
         try {
@@ -200,14 +199,14 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
         }
         control.PolylineInProgress = false;
     });
-    table.Register("polygon", UndoClass::Undoable, [&control, boxes](const std::string&) {
+    table.Register("polygon", [&control, boxes](const std::string&) {
         const Current c = CurrentOf(control, boxes);
         DrawsOrRefuses(control, "The polygon's corners were not picked",
                        [&] { control.USERpolyline(c.layer, c.colour, c.lineStyle, true, false); });
     });
     const std::pair<const char*, std::int16_t> arcs[] = {{"arc", 1}, {"arcr", 2}};
     for (const auto& [keyword, mode] : arcs)
-        table.Register(keyword, UndoClass::Undoable, [&control, boxes, mode = mode](const std::string&) {
+        table.Register(keyword, [&control, boxes, mode = mode](const std::string&) {
             const Current c = CurrentOf(control, boxes);
             DrawsOrRefuses(control, "The arc's points were not picked",
                            [&] { control.USERarc(mode, c.layer, c.colour, c.lineStyle); });
@@ -215,12 +214,12 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
     const std::pair<const char*, std::int16_t> circles[] = {
         {"cir", 1}, {"2cir", 1}, {"2cird", 2}, {"1cir", 0}, {"3cir", 3}};
     for (const auto& [keyword, mode] : circles)
-        table.Register(keyword, UndoClass::Undoable, [&control, boxes, mode = mode](const std::string&) {
+        table.Register(keyword, [&control, boxes, mode = mode](const std::string&) {
             const Current c = CurrentOf(control, boxes);
             DrawsOrRefuses(control, "The circle's points were not picked",
                            [&] { control.DrawCadCircle(mode, c.layer, c.colour); });
         });
-    table.Register("dim", UndoClass::Undoable, [&control, boxes](const std::string& argument) {
+    table.Register("dim", [&control, boxes](const std::string& argument) {
         const Current c = CurrentOf(control, boxes);
         // No argument: the plain dimension (type 0); a typed type is read whole.
         const double type =
@@ -230,35 +229,34 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control, const Boxe
                                   c.lineStyle);
         });
     });
-    table.Register("viewp", UndoClass::Undoable, [&control](const std::string&) {
+    table.Register("viewp", [&control](const std::string&) {
         DrawsOrRefuses(control, "The viewport's corners were not picked", [&] { control.USERviewport(); });
     });
 }
 
 void RegisterPlacements(vn::CommandKeywordTable& table, CADctrl& control, const Boxes& boxes) {
-    table.Register("text", UndoClass::Undoable, [&control, boxes](const std::string&) {
+    table.Register("text", [&control, boxes](const std::string&) {
         const Current c = CurrentOf(control, boxes);
         DrawsOrRefuses(control, "No text was given or placed",
                        [&] { control.USERtext("", c.colour, c.layer, c.textStyle); });
     });
-    table.Register("mtext", UndoClass::Undoable, [&control, boxes](const std::string&) {
+    table.Register("mtext", [&control, boxes](const std::string&) {
         const std::string text = AskLines("Text Block");
         if (text.empty()) vn::RefuseNothingGiven("No text was given; nothing was drawn");
         std::string old;
         DrawsOrRefuses(control, "The text block was not placed",
                        [&] { control.USERtextblock(text, old, CurrentOf(control, boxes).layer); });
     });
-    table.Register("textedit", UndoClass::Undoable,
-                   [&control](const std::string&) { TextEditMode(control); });
+    table.Register("textedit", [&control](const std::string&) { TextEditMode(control); });
     const std::pair<const char*, int> symbols[] = {{"cadsym", 1}, {"cad2pt", 2}, {"cad3pt", 3}, {"steps", 4}};
     for (const auto& [keyword, kind] : symbols)
-        table.Register(keyword, UndoClass::Undoable, [&control, boxes, kind = kind](const std::string&) {
+        table.Register(keyword, [&control, boxes, kind = kind](const std::string&) {
             DrawsOrRefuses(control, "No symbol was placed", [&] { GetSymPoints(control, boxes, kind); });
         });
-    table.Register("pic", UndoClass::Undoable, [&control](const std::string&) {
+    table.Register("pic", [&control](const std::string&) {
         DrawsOrRefuses(control, "The picture was not placed", [&] { GetImagePoints(control); });
     });
-    table.Register("xref", UndoClass::Undoable, [&control](const std::string&) {
+    table.Register("xref", [&control](const std::string&) {
         const std::string file = SelectFile("All Known Files |*.dwg;*.vdf", "");
         if (file.empty()) vn::RefuseNothingGiven("No drawing was chosen; nothing was drawn");
         DrawsOrRefuses(control, "The drawing was not placed", [&] { control.USERxref(file); });

@@ -47,7 +47,7 @@ AtsFiles AtsFilesFromSettings() {
 }
 
 void RegisterAtsCommands(CommandKeywordTable& table, AtsProgram program, QWidget* owner) {
-    table.Register("startats", UndoClass::Reset, [program, owner](const std::string&) {
+    table.Register("startats", [program, owner](const std::string&) {
         if (program.newSurvey) program.newSurvey();
         AtsRecorderHost host = program.recorderHost ? program.recorderHost() : AtsRecorderHost{};
         if (owner && !vn::ui::IsHeadless()) {

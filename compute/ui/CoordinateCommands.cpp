@@ -305,16 +305,14 @@ void RegisterCoordinateCommands(CommandKeywordTable& table, cad::CADctrlWidget& 
                                 std::function<void(const std::string&)> runCommandLine, QWidget* owner,
                                 SurveyPointRows survey) {
     const CurrentString currentString = survey.currentString;
-    table.Register("transform", UndoClass::Reset,
-                   [&cad, owner, survey = std::move(survey)](const std::string& filter) {
-                       Transform(cad, owner, vb::Trim(filter), survey);
-                   });
-    table.Register("transform2sym", UndoClass::Reset, [&cad](const std::string&) { DrawingToSymbol(cad); });
-    table.Register("toolruler", UndoClass::NoUndo,
-                   [&cad, owner, run = runCommandLine, currentString](const std::string&) {
-                       ShowConnectionReport(cad, owner, run, currentString);
-                   });
-    table.Register("cogo", UndoClass::NoUndo,
+    table.Register("transform", [&cad, owner, survey = std::move(survey)](const std::string& filter) {
+        Transform(cad, owner, vb::Trim(filter), survey);
+    });
+    table.Register("transform2sym", [&cad](const std::string&) { DrawingToSymbol(cad); });
+    table.Register("toolruler", [&cad, owner, run = runCommandLine, currentString](const std::string&) {
+        ShowConnectionReport(cad, owner, run, currentString);
+    });
+    table.Register("cogo",
                    [&cad, owner, run = std::move(runCommandLine), currentString](const std::string& entry) {
                        Cogo(cad, owner, run, currentString, vb::Trim(entry));
                    });

@@ -4,6 +4,7 @@
 // the line styles handed out as ports of their own. The control implements it
 // (CADctrl.h gathers every role).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,12 @@ public:
     virtual bool UndoGroupOpen() = 0;
     virtual std::int32_t LastUndoID() = 0;
     virtual void UndoGroupBegin() = 0;
+    // Runs a change that is no undo step of any command's (a display switch's
+    // layer, the references of the linked files, a section's marker on the
+    // plan, faces captured to be read and taken out again): the journal records
+    // none of its entities, and the layers and blocks it makes or changes are
+    // no group's, so no undo takes it back and a redo waiting stays.
+    virtual void OutsideTheUndo(const std::function<void()>& change) = 0;
 
     // ---- entities by handle ----
     // Each creating member returns the new entity's handle, "" when the input

@@ -60,19 +60,18 @@ std::shared_ptr<BackdropDraw> RegisterBackdropCommands(vn::CommandKeywordTable& 
         draw->DoFullBackgroundDraw(render, drawing.settings.renderMode,
                                    !cadengine::NamesEqual(drawing.ActiveLayout().name, "Model"), surfacePass);
     };
-    table.Register("togglegoogle", vn::UndoClass::Undoable, [draw, control, hosts](const std::string&) {
+    table.Register("togglegoogle", [draw, control, hosts](const std::string&) {
         bool* tick = hosts.toolTick ? hosts.toolTick("togglegoogle") : nullptr;
         if (!tick) return;
         *tick = !*tick;
         if (hosts.toolsChanged) hosts.toolsChanged();
         draw->SetGoogle(*tick, control->View());
     });
-    table.Register("ll2xy", vn::UndoClass::Undoable,
-                   [control](const std::string&) { TextLatLongToGrid(*control); });
+    table.Register("ll2xy", [control](const std::string&) { TextLatLongToGrid(*control); });
     // "cv" shows the backdrop: the image with its world file set in the
     // options when there is one (the plan backdrop otherwise, which this
     // version lacks); "cv" with any argument hides it. Nothing is redrawn.
-    table.Register("cv", vn::UndoClass::Undoable, [](const std::string& argument) {
+    table.Register("cv", [](const std::string& argument) {
         vn::EcwSettings& backdrop = vn::App().ProjectSettings.EcwSettings;
         const bool image = backdrop.sURL.size() > 1 && Qivutils::FileHasData(backdrop.sURL);
         backdrop.iShow = !argument.empty() ? 0 : image ? 1 : 2;

@@ -75,4 +75,21 @@ private:
     bool recording_ = true;
 };
 
+// The journal records nothing while it lives: a scratch change put back before
+// it ends (entities added to be read and taken out again) leaves what was done,
+// and what waits for redo, as they were.
+class JournalPaused {
+public:
+    explicit JournalPaused(UndoJournal& journal) : journal_(journal), was_(journal.Recording()) {
+        journal_.SetRecording(false);
+    }
+    ~JournalPaused() { journal_.SetRecording(was_); }
+    JournalPaused(const JournalPaused&) = delete;
+    JournalPaused& operator=(const JournalPaused&) = delete;
+
+private:
+    UndoJournal& journal_;
+    bool was_;
+};
+
 } // namespace cadengine

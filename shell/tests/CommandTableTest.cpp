@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -33,7 +36,7 @@ TEST(CommandTable, RowsAreWellFormedAndUnique) {
     vn::CommandKeywordTable table;
     for (const vn::CommandRow& row : vn::CommandRows()) {
         EXPECT_TRUE(seen.insert(row.keyword).second) << "two rows for " << row.keyword;
-        EXPECT_NO_THROW(table.Reserve(row.keyword, row.undo)) << row.keyword;
+        EXPECT_NO_THROW(table.Reserve(row.keyword)) << row.keyword;
         // Whether a word may follow the keyword is decided for every row: none,
         // words its command reads, or number words with "#" where the number goes.
         EXPECT_FALSE(row.words.empty()) << row.keyword << " does not say whether it takes a word";
@@ -130,7 +133,7 @@ TEST(CommandTable, AKeywordRegisteredTwiceIsRefused) {
     ASSERT_TRUE(p.started);
     for (const char* taken : {"trimto", "writesel"}) {
         vn::CommandKeywordTable table;
-        table.Register(taken, vn::UndoClass::Undoable, [](const std::string&) {});
+        table.Register(taken, [](const std::string&) {});
         EXPECT_THROW(cad::RegisterDrawingEditCommands(table, p.program->CadWidget()), std::invalid_argument)
             << taken;
     }
@@ -138,14 +141,62 @@ TEST(CommandTable, AKeywordRegisteredTwiceIsRefused) {
 
 // The table's undo classes are the ones the undo framework uses for a keyword;
 // a name outside the vocabulary (an undo group's label) is undoable.
-TEST(CommandTable, StandingUndoClassComesFromTheRows) {
+TEST(CommandTable, UndoClassComesFromTheRows) {
     const struct {
         const char* keyword;
         vn::UndoClass undo;
     } cases[] = {{"new", vn::UndoClass::Reset},     {"zi", vn::UndoClass::NoUndo},
                  {"join", vn::UndoClass::Undoable}, {"exit", vn::UndoClass::Ignored},
                  {"redo", vn::UndoClass::Ignored},  {"no such group", vn::UndoClass::Undoable}};
-    for (const auto& c : cases) EXPECT_EQ(vn::shell::StandingUndoClass(c.keyword), c.undo) << c.keyword;
+    for (const auto& c : cases) EXPECT_EQ(vn::UndoClassOf(c.keyword), c.undo) << c.keyword;
+}
+
+// Every row that is not plainly undoable says why: a command that empties
+// the undo list tells the user its row's reason, and one that changes no
+// data has its own.
+TEST(CommandTable, EveryRowThatIsNotPlainlyUndoableSaysWhy) {
+    for (const vn::CommandRow& row : vn::CommandRows()) {
+        if (row.undo == vn::UndoClass::Undoable)
+            EXPECT_TRUE(row.undoWhy.empty()) << row.keyword;
+        else
+            EXPECT_FALSE(row.undoWhy.empty()) << row.keyword << " does not say why it is not undoable";
+        if (!row.emptiesWhen.empty())
+            EXPECT_NE(row.undo, vn::UndoClass::Reset) << row.keyword << ": it empties the list always";
+    }
+}
+
+// The guide's list of the commands that empty the undo list, one line a
+// reason (- "new", "close": a new project replaces the open one), as the
+// command table's rows give them, in the order of their first row.
+std::string GuideList() {
+    std::map<std::string, std::string> byReason;
+    std::vector<std::string> reasons;
+    for (const vn::CommandRow& row : vn::CommandRows()) {
+        if (!vn::MayEmptyTheUndoList(row)) continue;
+        const std::string reason(row.undo == vn::UndoClass::Reset ? row.undoWhy : row.emptiesWhen);
+        std::string& keywords = byReason[reason];
+        if (keywords.empty()) reasons.push_back(reason);
+        keywords += (keywords.empty() ? "\"" : ", \"") + std::string(row.keyword) + "\"";
+    }
+    std::string text;
+    for (const std::string& reason : reasons) text += "- " + byReason[reason] + ": " + reason + "\n";
+    return text;
+}
+
+TEST(CommandTable, TheGuideListsTheCommandsThatEmptyTheUndoListAsTheTableDoes) {
+    const std::string path = std::string(VN_SOURCE_TREE) + "/docs/guide/04-coded-drawing.md";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The list follows the paragraph that begins so, up to the blank line after it.
+    const std::size_t lead = guide.find("The commands below empty the undo list");
+    ASSERT_NE(lead, std::string::npos) << "the guide's list is not where it was";
+    const std::size_t from = guide.find("\n\n- ", lead);
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = guide.find("\n\n", from + 2);
+    const std::string listed = guide.substr(from + 2, to - from - 1);
+    EXPECT_EQ(listed, GuideList()) << "the guide's list differs from the command table's rows; the list they "
+                                      "give is the second above";
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "core/Messages.h"
 #include "core/SharedUtils.h"
 #include "core/VnError.h"
-#include "shell/CommandUndoBracket.h"
 #include "shell/frmStatus.h"
+#include "shell/undo/CommandUndoBracket.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -26,41 +26,52 @@ public:
 
 TEST(CommandKeywordTableTest, RefusesKeywordsTheDispatcherCouldNeverFind) {
     CommandKeywordTable table;
-    table.Register({"ze", "toolzoom"}, UndoClass::NoUndo, [](const std::string&) {});
+    table.Register({"ze", "toolzoom"}, [](const std::string&) {});
     EXPECT_TRUE(table.Contains("toolzoom"));
     EXPECT_EQ(table.Find("ze")->undo, UndoClass::NoUndo);
     EXPECT_EQ(table.Find("ZE"), nullptr);
     for (const char* bad : {"", "Ze", "z e", "ze"})
-        EXPECT_THROW(table.Register(bad, UndoClass::Undoable, [](const std::string&) {}),
-                     std::invalid_argument)
-            << bad;
+        EXPECT_THROW(table.Register(bad, [](const std::string&) {}), std::invalid_argument) << bad;
     EXPECT_EQ(table.Keywords(), (std::vector<std::string>{"toolzoom", "ze"}));
+}
+
+// A keyword's undo class is its command table row's: registered or reserved it
+// takes that, and it cannot be registered under another.
+TEST(CommandKeywordTableTest, AKeywordTakesTheUndoClassOfItsRow) {
+    CommandKeywordTable table;
+    EXPECT_THROW(table.RegisterUnlisted("comps", UndoClass::Undoable, [](const std::string&) {}),
+                 std::invalid_argument);
+    table.Register("comps", [](const std::string&) {});
+    table.Reserve("zi");
+    EXPECT_EQ(table.Find("comps")->undo, UndoClass::Reset);
+    EXPECT_EQ(table.Find("zi")->undo, UndoClass::NoUndo);
 }
 
 TEST(CommandKeywordTableTest, ReservedKeywordIsKnownUntilItsSubsystemRegistersIt) {
     StartedProgram p;
     // Every keyword of the program has its handler now: a word reserved here
     // stands for one whose subsystem has not registered it yet.
-    p.alpha().Keywords().Reserve("zzunbuilt", UndoClass::Reset);
+    p.alpha().Keywords().Reserve("zzunbuilt");
     p.run("Zzunbuilt");
     EXPECT_NE(p.alpha().Status().FeedBack().find("zzunbuilt is not available yet"), std::string::npos);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
-    EXPECT_EQ(p.alpha().Undo().ClassOf("zzunbuilt"), UndoClass::Reset);
+    EXPECT_EQ(p.alpha().Undo().ClassOf("zzunbuilt"), UndoClass::Undoable) << "a keyword without a row";
     int runs = 0;
-    p.alpha().Keywords().Register("zzunbuilt", UndoClass::Reset, [&](const std::string&) { ++runs; });
+    p.alpha().Keywords().RegisterUnlisted("zzunbuilt", vn::UndoClass::Reset,
+                                          [&](const std::string&) { ++runs; });
     p.run("zzunbuilt");
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
-    EXPECT_THROW(p.alpha().Keywords().Register("zzunbuilt", UndoClass::Reset, [](const std::string&) {}),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        p.alpha().Keywords().RegisterUnlisted("zzunbuilt", vn::UndoClass::Reset, [](const std::string&) {}),
+        std::invalid_argument);
 }
 
 TEST(DispatcherTest, KeywordIsLowerCasedAndTheArgumentKeptAsTyped) {
     StartedProgram p;
     ASSERT_TRUE(p.started);
     std::vector<std::string> seen;
-    p.alpha().Keywords().Register("probe", UndoClass::Undoable,
-                                  [&](const std::string& a) { seen.push_back(a); });
+    p.alpha().Keywords().Register("probe", [&](const std::string& a) { seen.push_back(a); });
     struct Case {
         const char* line;
         const char* argument; // nullptr: not recognized
@@ -108,7 +119,7 @@ TEST(DispatcherTest, WordsThatRunNothingTakeNoUndoEntry) {
     StartedProgram p;
     RecordingUndo undo;
     p.alpha().SetUndoBracket(&undo);
-    p.alpha().Keywords().Reserve("zzunbuilt", UndoClass::Undoable);
+    p.alpha().Keywords().Reserve("zzunbuilt");
     for (const char* line : {"fooo", "fooo 12", "zzunbuilt"}) {
         const int failedBefore = p.alpha().CommandsFailed;
         p.run(line);
@@ -176,8 +187,8 @@ TEST(DispatcherTest, ScriptLogIsWholeAfterTheScriptHoweverItEnds) {
     for (const Case c : {Case{"many blocks", 3000, false}, Case{"failing command", 2, false},
                          Case{"failure escapes the script", 2, true}}) {
         StartedProgram p;
-        p.alpha().Keywords().Register("boom", UndoClass::NoUndo,
-                                      [](const std::string&) { throw vn::VnError(9, "disk on fire"); });
+        p.alpha().Keywords().RegisterUnlisted(
+            "boom", vn::UndoClass::NoUndo, [](const std::string&) { throw vn::VnError(9, "disk on fire"); });
         std::string script;
         std::vector<std::string> expected{"New Project Created by " + VN5::userID()};
         for (int i = 0; i < c.zooms; ++i) {
@@ -216,9 +227,9 @@ TEST(DispatcherTest, FailingCommandIsReportedAndDepthAndBracketRestored) {
     RecordingUndo undo;
     p.alpha().SetUndoBracket(&undo);
     std::int16_t depthInside = 0;
-    p.alpha().Keywords().Register("nested", UndoClass::Undoable,
+    p.alpha().Keywords().Register("nested",
                                   [&](const std::string&) { depthInside = p.alpha().CommandDepth; });
-    p.alpha().Keywords().Register("boom", UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("boom", [&](const std::string&) {
         p.run("nested");
         throw vn::VnError(9, "disk on fire");
     });
@@ -236,7 +247,7 @@ TEST(DispatcherTest, FailingCommandIsReportedAndDepthAndBracketRestored) {
 // command's failure says names it without that blank.
 TEST(DispatcherTest, AMenuItemsFailureNamesItsCommandWithoutTheTrailingBlank) {
     StartedProgram p;
-    p.alpha().Keywords().Register("refuses", UndoClass::NoUndo, [](const std::string&) {
+    p.alpha().Keywords().RegisterUnlisted("refuses", vn::UndoClass::NoUndo, [](const std::string&) {
         throw vn::CommandRefused(vn::kInputRefused, "no file was chosen", "Export");
     });
     p.alpha().RunCommand("refuses ");
@@ -264,7 +275,7 @@ TEST(DispatcherTest, ExitRefusedWhileAPickWaitsLeavesTheProgramRunning) {
 TEST(DispatcherTest, LastCommandItemRunsItsCommandAgain) {
     StartedProgram p;
     int runs = 0;
-    p.alpha().Keywords().Register("again", UndoClass::Undoable, [&](const std::string&) { ++runs; });
+    p.alpha().Keywords().Register("again", [&](const std::string&) { ++runs; });
     p.run("again");
     p.run("zi");
     EXPECT_EQ(p.alpha().LastCommands.Caption(1), "again");

@@ -103,9 +103,9 @@ TEST_F(OnScreen, KeywordTypedAfterAMenuOrToolbarCommandRunsAlone) {
     const vn::test::ModalAnswer cancelDialogs = // the Save As dialog cancelled
         vn::test::AnswerEvery<QDialog>([](QDialog& dialog) { dialog.reject(); });
     std::vector<std::string> ran;
-    p.alpha().Keywords().Register("typedword", vn::UndoClass::NoUndo, [&](const std::string& argument) {
-        ran.push_back("typedword " + argument);
-    });
+    p.alpha().Keywords().RegisterUnlisted(
+        "typedword", vn::UndoClass::NoUndo,
+        [&](const std::string& argument) { ran.push_back("typedword " + argument); });
     auto* layers = window.findChild<QComboBox*>("toolLayers");
     ASSERT_NE(layers, nullptr);
     const std::string project = vn::App().strProjectFile;
@@ -137,7 +137,7 @@ TEST_F(OnScreen, PickStartedByATypedCommandTakesTypedCoordinates) {
     Show(1024, 700);
     std::vector<double> picked;
     bool answered = false;
-    p.alpha().Keywords().Register("pickone", vn::UndoClass::NoUndo, [&](const std::string&) {
+    p.alpha().Keywords().RegisterUnlisted("pickone", vn::UndoClass::NoUndo, [&](const std::string&) {
         CadInputPort& input = p.program->CadWidget().Control();
         answered = input.getPoint(picked, "Pick a point");
     });
@@ -164,7 +164,7 @@ TEST_F(OnScreen, PickStartedByATypedCommandTakesTypedCoordinates) {
 TEST_F(OnScreen, AnswersTypedForPromptsAndPicksStayOutOfTheCommandHistory) {
     Show(1024, 700);
     int points = 0;
-    p.alpha().Keywords().Register("placetwo", vn::UndoClass::NoUndo, [&](const std::string&) {
+    p.alpha().Keywords().RegisterUnlisted("placetwo", vn::UndoClass::NoUndo, [&](const std::string&) {
         std::string level;
         if (!p.alpha().Status().UserResponce("Level", level)) return;
         CadInputPort& input = p.program->CadWidget().Control();
@@ -194,7 +194,7 @@ TEST_F(OnScreen, AnswersTypedForPromptsAndPicksStayOutOfTheCommandHistory) {
     std::vector<std::string> menuBefore; // a full menu: each command one item
     for (int i = 0; i < RecentCommandsMenu::kItems; ++i) {
         const std::string word = "earlier" + std::to_string(i);
-        p.alpha().Keywords().Register(word, vn::UndoClass::NoUndo, [](const std::string&) {});
+        p.alpha().Keywords().Register(word, [](const std::string&) {});
         QTest::keyClicks(CommandLine(), QString::fromStdString(word));
         QTest::keyClick(CommandLine(), Qt::Key_Return);
         menuBefore.insert(menuBefore.begin(), word);
@@ -223,10 +223,9 @@ TEST_F(OnScreen, LineRunByAButtonOrALastCommandRunsAsGiven) {
     Show(1024, 700);
     std::vector<std::string> ran;
     for (const char* keyword : {"rowedit", "secline", "seclineclose"})
-        p.alpha().Keywords().Register(keyword, vn::UndoClass::NoUndo,
-                                      [&ran, keyword](const std::string& argument) {
-                                          ran.push_back(std::string(keyword) + "(" + argument + ")");
-                                      });
+        p.alpha().Keywords().Register(keyword, [&ran, keyword](const std::string& argument) {
+            ran.push_back(std::string(keyword) + "(" + argument + ")");
+        });
     CommandLine()->setFocus();
     for (const char* line : {"rowedit 12", "secline", "seclineclose"}) {
         QTest::keyClicks(CommandLine(), line);
@@ -249,7 +248,7 @@ TEST_F(OnScreen, LineRunByAButtonOrALastCommandRunsAsGiven) {
 // text typed they undo the typing instead.
 TEST_F(OnScreen, UndoKeysInTheCommandLineUndoTheLastCommandUnlessTextIsTyped) {
     Show(1024, 700);
-    p.alpha().Keywords().Register("drawline", vn::UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("drawline", [&](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
     });
     const cadengine::Document& drawing = p.program->CAD().Drawing();

@@ -146,7 +146,7 @@ TEST(MenuCommands, PurgeEmptiesTheUndoList) {
     const std::string dxf =
         p.write("Housekeeping.dxf", TempAppFolder::read(vn::test::TestDataPath("cad/Housekeeping.dxf")));
     p.run("open " + dxf);
-    p.alpha().Keywords().Register("testline", vn::UndoClass::Undoable, [&p](const std::string&) {
+    p.alpha().Keywords().Register("testline", [&p](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
     });
     p.run("testline");

@@ -532,7 +532,7 @@ TEST_F(ProjectLifecycleTest, ANewProjectsDrawingStartsFromTheTemplate) {
     }
     const std::string good = jobs + "/Template.vdf", junk = p.write("Jobs/Junk.vdf", "not a drawing");
     cadengine::SaveDrawing(templ, good);
-    p.alpha().Keywords().Register("drawline", vn::UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("drawline", [&](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
     });
     struct Case {
@@ -575,7 +575,7 @@ TEST_F(ProjectLifecycleTest, ANewProjectsDrawingStartsFromTheTemplate) {
 // project: the undo list of the one before goes with it (its steps would
 // replay into the new project's grids and drawing by position).
 TEST_F(ProjectLifecycleTest, ALibraryDrawingOrTheRescueOpenedStartsWithNoUndoHistory) {
-    p.alpha().Keywords().Register("drawline", vn::UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("drawline", [&](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
     });
     cadengine::Document library;
@@ -921,14 +921,13 @@ TEST_F(ProjectLifecycleTest, SavingACopyLeavesTheProjectNamedAndUnsaved) {
 TEST_F(ProjectLifecycleTest, AnAutosaveAfterTheLastInsertOfABlockWentKeepsTheUndoList) {
     cadengine::Document& doc = Drawing(p);
     cadengine::InsertEntity* placed = nullptr;
-    p.alpha().Keywords().Register("placetree", vn::UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("placetree", [&](const std::string&) {
         doc.Tables().AddBlock("TREE", {0, 0, 0});
         auto insert = doc.NewEntity<cadengine::InsertEntity>();
         insert->blockName = "TREE";
         placed = doc.Add(std::move(insert));
     });
-    p.alpha().Keywords().Register("erasetree", vn::UndoClass::Undoable,
-                                  [&](const std::string&) { doc.Delete(placed); });
+    p.alpha().Keywords().Register("erasetree", [&](const std::string&) { doc.Delete(placed); });
     p.run("placetree");
     p.run("erasetree");
     ASSERT_EQ(doc.Model().entities.Count(), 0u);
@@ -1793,7 +1792,7 @@ TEST(ProjectLifecycleOnScreen, EditsOutsideCommandsUndoAndRedoEntryByEntry) {
     // The command changes the cells the edits change too, so their order shows;
     // each run writes new heights (a command that changes nothing has no entry).
     int runs = 0;
-    p.alpha().Keywords().Register("testheights", vn::UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("testheights", [&](const std::string&) {
         const std::string height = "7.70" + std::to_string(++runs % 10);
         raw.SetTextMatrix(shot, heightCol, height);
         raw.SetTextMatrix(shot - 1, heightCol, height);

@@ -42,11 +42,11 @@ TEST(ScriptTest, CommentsAndStopAndWhatIsNotAComment) {
 TEST(ScriptTest, FlagsAreSetWhileRunningAndPutBackWhenTheRunFails) {
     StartedProgram p;
     std::vector<std::pair<bool, bool>> seen; // bInScript, autosave
-    p.alpha().Keywords().Register("look", UndoClass::NoUndo, [&](const std::string&) {
+    p.alpha().Keywords().RegisterUnlisted("look", vn::UndoClass::NoUndo, [&](const std::string&) {
         seen.emplace_back(p.alpha().bInScript, p.alpha().AutoSaveEnabled);
     });
-    p.alpha().Keywords().Register("crash", UndoClass::NoUndo,
-                                  [](const std::string&) { throw std::runtime_error("untrapped"); });
+    p.alpha().Keywords().RegisterUnlisted("crash", vn::UndoClass::NoUndo,
+                                          [](const std::string&) { throw std::runtime_error("untrapped"); });
     std::string script = p.write("a.scr", "look\r\ncrash\r\nlook\r\n");
     vn::SetDebugFlag(true); // the failure passes through the dispatcher and the runner
     EXPECT_THROW(p.alpha().RunScript(script), std::runtime_error);

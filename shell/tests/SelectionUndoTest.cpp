@@ -1,8 +1,8 @@
 // The selection as a part of the undo, through the undo framework: a drawing
 // whose shots can be erased (and drawn again by the undo), a selection of
 // them, commands that select and erase.
-#include "shell/SelectionUndo.h"
-#include "shell/CommandUndo.h"
+#include "shell/undo/SelectionUndo.h"
+#include "shell/undo/CommandUndo.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +71,10 @@ protected:
                          return std::any_of(undo.Entries().begin(), undo.Entries().end(),
                                             [](const UndoEntry& e) { return !e.visible; });
                      }}) {
-        keywords.Register("select", vn::UndoClass::Undoable,
-                          [this](const std::string& shots) { survey.Select(Parse(shots)); });
-        keywords.Register("find", vn::UndoClass::NoUndo,
-                          [this](const std::string& shots) { survey.Select(Parse(shots)); });
-        keywords.Register("erase", vn::UndoClass::Undoable, [this](const std::string&) { survey.Erase(); });
-        keywords.Register("text", vn::UndoClass::Undoable, [this](const std::string&) { survey.Draw(); });
+        keywords.Register("select", [this](const std::string& shots) { survey.Select(Parse(shots)); });
+        keywords.Register("find", [this](const std::string& shots) { survey.Select(Parse(shots)); });
+        keywords.Register("erase", [this](const std::string&) { survey.Erase(); });
+        keywords.Register("text", [this](const std::string&) { survey.Draw(); });
         undo.AddRecorder(&selection.Look());
         undo.AddRecorder(&survey);
         undo.AddRecorder(&selection);

@@ -7,6 +7,7 @@
 #include "cad/ui/CADctrlWidget.h"
 #include "cad/ui/InteractiveCommands.h"
 #include "compute/ComputationsRun.h"
+#include "core/CommandTable.h"
 #include "core/ProjectArchive.h"
 #include "core/QivAngles.h"
 #include "core/QivGeometry.h"
@@ -63,7 +64,7 @@ vn::CommandKeywordTable SubsystemKeywords(VN51Program& program) {
     return table;
 }
 
-TEST(SubsystemCommands, EveryHandledKeywordIsReachableWithItsStandingUndoClass) {
+TEST(SubsystemCommands, EveryHandledKeywordIsReachableWithItsRowsUndoClass) {
     StartedProgram p;
     ASSERT_TRUE(p.started);
     const vn::CommandKeywordTable& program = p.alpha().Keywords();
@@ -74,12 +75,12 @@ TEST(SubsystemCommands, EveryHandledKeywordIsReachableWithItsStandingUndoClass) 
         ASSERT_NE(entry, nullptr) << keyword;
         EXPECT_FALSE(entry->reserved) << keyword << " has a handler but answers \"not available yet\"";
     }
-    // A keyword of the vocabulary has the undo class the standing lists give it.
+    // A keyword of the vocabulary has the undo class its row gives it.
     const std::vector<std::string> vocabulary = vn::shell::CommandKeywords();
     for (const std::string& keyword : vocabulary) {
         const vn::CommandEntry* entry = program.Find(keyword);
         if (!entry->reserved) {
-            EXPECT_EQ(entry->undo, vn::shell::StandingUndoClass(keyword)) << keyword;
+            EXPECT_EQ(entry->undo, vn::UndoClassOf(keyword)) << keyword;
         }
     }
 }

@@ -49,7 +49,7 @@ TEST(SurveyWiringTest, SurveyGridEditsAreUndoneAndRedoneWithTheirCommand) {
     raw.SetRows(3);
     p.alpha().Undo().ResetAllUndo();
     int value = 0;
-    p.alpha().Keywords().Register("rawedit", UndoClass::Undoable, [&](const std::string& argument) {
+    p.alpha().Keywords().Register("rawedit", [&](const std::string& argument) {
         raw.SetTextMatrix(1, 1, argument + std::to_string(++value));
     });
     p.run("rawedit a");

@@ -234,7 +234,7 @@ TEST(ToolbarTest, ToolClicksRunTheirNameAsACommand) {
     // A redraw changes nothing: it leaves no entry. Undo and redo tools follow the list.
     p.alpha().activebar_ToolClick(Tool{3, "redraw", "Redraw"});
     EXPECT_FALSE(p.alpha().Layout.findtool("undo")->enabled);
-    p.alpha().Keywords().Register("testline", vn::UndoClass::Undoable, [&p](const std::string&) {
+    p.alpha().Keywords().Register("testline", [&p](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
     });
     p.alpha().activebar_ToolClick(Tool{4, "testline", "Test Line"});
@@ -299,7 +299,7 @@ TEST(ToolbarTest, UndoAndRedoOnTheToolbarAndInTheMenuFollowTheList) {
     ASSERT_TRUE(p.started);
     frmAlphaView* window = p.ShowWindow(1024, 700);
     ASSERT_NE(window, nullptr);
-    p.alpha().Keywords().Register("testedit", vn::UndoClass::Undoable, [&p](const std::string&) {
+    p.alpha().Keywords().Register("testedit", [&p](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1); // a change: the edit gets an entry
     });
     p.run("saveas " + p.folder.root() + "/other.VN5");

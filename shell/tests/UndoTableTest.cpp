@@ -22,10 +22,12 @@
 #include "platform/headless/PickQueue.h"
 #include "platform/profile/FileContents.h"
 #include "platform/ui/MessageBoxRoutine.h"
-#include "shell/CommandLog.h"
 #include "shell/CompositionRoot.h"
+#include "shell/SavedFiles.h"
 #include "shell/ui/VN51Program.h"
+#include "shell/undo/SettingsUndo.h"
 #include "survey/FieldOrder.h"
+#include "survey/LibraryAdditions.h"
 #include "survey/OrlithGrid.h"
 #include "survey/SelectionSync.h"
 #include "survey/frmGrids.h"
@@ -58,15 +60,13 @@ struct Step {
 };
 
 // A row of the table: the steps that set the scene (not compared), the
-// command, or an edit made outside any command (a pane's commit), the files
-// it writes as its output (an export, a report: no change of the survey), and
-// why it clears the history when it does.
+// command, or an edit made outside any command (a pane's commit), and the
+// files it writes as its output (an export, a report: no change of the survey).
 struct Recipe {
     std::vector<Step> prepare;
     Step step;
     std::function<void(StartedProgram&)> edit = {};
     std::set<std::string> outputs = {};
-    const char* clears = nullptr;
 };
 
 // The project as a save keeps it.
@@ -84,6 +84,26 @@ struct Project {
         std::erase_if(project.files,
                       [](const auto& file) { return vb::UCase(file.first).ends_with(".RPT"); });
         return project;
+    }
+    // The project but for what the display shows (which surface, its
+    // triangles, contours and bands): a change of that alone is no change of
+    // the project, as the display switches make none.
+    Project WithoutDisplay() const {
+        Project project = *this;
+        project.settings = WithoutWhatIsShown(settings);
+        if (auto ini = project.files.find("varnel.ini"); ini != project.files.end()) {
+            std::string kept;
+            for (const std::string& line : vn::files::SplitLines(ini->second))
+                if (!ShownKey(line)) kept += line + "\n";
+            ini->second = kept;
+        }
+        return project;
+    }
+    static bool ShownKey(const std::string& line) {
+        for (const char* key : {"bTRI=", "bTRIhidden=", "bCont=", "bContAnno=", "bBanding=", "bSingleDatum=",
+                                "dSingleDatum=", "bMaterialView=", "iFlow=", "iSurface=", "iIsoEdges="})
+            if (line.rfind(key, 0) == 0) return true;
+        return false;
     }
 };
 
@@ -218,11 +238,7 @@ protected:
 private:
     // The files a save writes from the grids and the drawing (compared as
     // such), and the command log, which grows with every command.
-    static bool SavedApart(const std::string& name) {
-        static const std::set<std::string> apart = {"DRAWING.VDF", "RAW.GRD", "FEAT.GRD", "DEPENDS.GRD",
-                                                    VN5::kCommandLogName};
-        return apart.count(name) > 0;
-    }
+    static bool SavedApart(const std::string& name) { return vn::shell::WrittenByTheSave(name); }
     // The drawing's layer table and entities: the header's view and the
     // viewports are the view, which no undo takes back.
     static std::string Sections(const std::string& dxf) {
@@ -312,12 +328,8 @@ const std::map<std::string, std::vector<Recipe>>& Recipes() {
         {"3cir", {{.step = {"3cir", {}, {{5130, 8010}, {5140, 8010}, {5135, 8015}}}}}},
         {"arc", {{.step = {"arc", {}, {{5130, 8010}, {5140, 8010}, {5135, 7910}}}}}},
         {"polygon", {{.step = {"polygon", {}, {{5130, 8010}, {5140, 8010}, {5140, 8020}}}}}},
-        // Commands that clear the history: what they rebuilt or dropped can no longer be undone.
-        {"comps", {{.step = {"comps"}, .clears = "the survey is reprocessed whole"}}},
-        {"purge", {{.step = {"purge"}, .clears = "the drawing's history goes with what it purged"}}},
         // TREE 1039 kept alone: the shots removed come back with the undo.
         {"qkeep", {{.prepare = {{Around(5055.0, 8035.0)}}, .step = {"qkeep", {"Yes"}}}}},
-        {"procelev", {{.step = {"procelev"}, .clears = "the survey is reprocessed as an elevation"}}},
         // Commands that write their output into the work folder.
         {"vrml", {{.step = {"vrml"}, .outputs = {"vrml/vrml.wrl"}}}},
         {"viewelev", {{.step = {"viewelev"}, .outputs = {"Elvation.ELD"}}}},
@@ -371,11 +383,7 @@ void UndoTable::CheckRow(const Recipe& recipe) {
     Run(recipe);
     const Project after = snapshot();
     const bool listed = p().alpha().Undo().NewestUndoableId() != 0;
-    if (recipe.clears) {
-        EXPECT_FALSE(p().alpha().Undo().UndoToolEnabled()) << "the history was to go: " << recipe.clears;
-        return;
-    }
-    if (after.WithoutReports() == before.WithoutReports()) {
+    if (after.WithoutReports().WithoutDisplay() == before.WithoutReports().WithoutDisplay()) {
         path_ = listed ? "a selection" : "no change";
         if (!prepared()) return; // whatever the command left waiting (a pick, a click mode) goes
         for (const Step& step : kEraseTree)
@@ -386,10 +394,12 @@ void UndoTable::CheckRow(const Recipe& recipe) {
         // alone, with nothing selected.
         if (!Run("select CLR")) return ADD_FAILURE() << "the selection was not cleared: " << Tail();
         Run(recipe);
-        if (snapshot().WithoutReports() != before.WithoutReports()) return; // a change: the redo may go
+        // A change (the redo may go); a change of what the display shows
+        // alone is none, and stays through the redo.
+        if (snapshot().WithoutReports().WithoutDisplay() != before.WithoutReports().WithoutDisplay()) return;
         EXPECT_TRUE(Run("redo")) << "the waiting redo went";
-        const Project redone = snapshot();
-        EXPECT_EQ(redone, erased) << Differences(redone, erased);
+        const Project redone = snapshot().WithoutDisplay(), wanted = erased.WithoutDisplay();
+        EXPECT_EQ(redone, wanted) << Differences(redone, wanted);
         return;
     }
     path_ = "changed";
@@ -728,6 +738,111 @@ TEST_F(UndoTable, ViewCommandsAndDisplaySwitchesLeaveTheRedoWhole) {
         const Project redone = HandlesInOrder(run(true)).WithoutReports();
         EXPECT_EQ(redone, straight) << Differences(redone, straight);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Undo gives back everything its command changed, and nothing else: the parts
+// of the project no grid or drawing row holds (the library, the linked files,
+// the display's switches, the current layer, the sections open) included.
+
+int EntitiesOn(const cadengine::Document& drawing, const std::string& layer) {
+    int count = 0;
+    for (const auto& e : drawing.Model().entities)
+        if (e && vb::UCase(e->layer) == vb::UCase(layer)) ++count;
+    return count;
+}
+
+// A field code kept though the library did not know it is added to the
+// library as a feature: the undo of the edit takes the feature back, so the
+// next edit to that code warns again; the redo brings it back.
+TEST_F(UndoTable, AnEditsNewLibraryFeatureGoesBackWithItsUndo) {
+    ASSERT_TRUE(Open());
+    const frmLib& library = p().program->Library();
+    ASSERT_FALSE(survey::IsKnownFieldCode(library, "ZZ"));
+    ASSERT_TRUE(Run("find 1039"));
+    ASSERT_TRUE(Run(Step{"gridedit 4", {"ZZ", "Yes"}})) << Tail();
+    ASSERT_TRUE(survey::IsKnownFieldCode(library, "ZZ"));
+    ASSERT_TRUE(Run("undo")) << Tail();
+    EXPECT_FALSE(survey::IsKnownFieldCode(library, "ZZ"))
+        << "the library kept the feature of the undone edit";
+    ASSERT_TRUE(Run("redo")) << Tail();
+    EXPECT_TRUE(survey::IsKnownFieldCode(library, "ZZ"));
+}
+
+// The linked files are no step of the undo: the undo of the erase before
+// them leaves their list and their drawing, which a save then packs.
+TEST_F(UndoTable, TheLinkedFilesStayThroughTheUndoOfTheEditBeforeThem) {
+    ASSERT_TRUE(Open());
+    const std::string other = p().folder.root() + "/Other.VN5";
+    fs::copy_file(p().folder.root() + "/Day.VN5", other, fs::copy_options::overwrite_existing);
+    for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
+    ASSERT_TRUE(Run("links " + other)) << Tail();
+    const cadengine::Document& drawing = p().program->CAD().Drawing();
+    const int linked = EntitiesOn(drawing, "$LINK");
+    ASSERT_GT(linked, 0);
+    ASSERT_TRUE(Run("undo")) << Tail();
+    EXPECT_TRUE(fs::exists(vn::App().strWorkFolder + "/LINKFILES.GRD")) << "the list of linked files went";
+    EXPECT_EQ(EntitiesOn(drawing, "$LINK"), linked) << "the linked drawing went";
+}
+
+// A switch of the construction display after an erase: the undo of the erase
+// takes back the erase, and the switch and the layer it shows or hides stay.
+TEST_F(UndoTable, TheDisplaySwitchesStayThroughTheUndoOfTheEditBeforeThem) {
+    const cadengine::Document& drawing = p().program->CAD().Drawing();
+    auto shown = [&drawing] {
+        const cadengine::Layer* layer = drawing.Layers().Find("$Computations");
+        return layer ? std::string(layer->on ? "on" : "off") : std::string("none");
+    };
+    for (const char* display : {"ids", "levels", "codes", "points", "arrows", "remarks", "shots"}) {
+        SCOPED_TRACE(display);
+        ASSERT_TRUE(Open());
+        for (const Step& step : kEraseTree) ASSERT_TRUE(Run(step));
+        ASSERT_TRUE(Run(display));
+        const std::int16_t flags = p().program->CAD().Construction().ConstructionFlags;
+        const std::string layer = shown();
+        ASSERT_TRUE(Run("undo")) << Tail();
+        EXPECT_EQ(p().program->CAD().Construction().ConstructionFlags, flags);
+        EXPECT_EQ(shown(), layer) << "the layer went back while the switch stayed";
+        Run(display); // back as it was
+    }
+}
+
+// A layer made current by "clayer" goes with its undo: it is neither in the
+// drawing nor current afterwards, and a text placed next is not drawn on it.
+TEST_F(UndoTable, AnUndoneCurrentLayerIsNoLongerCurrent) {
+    ASSERT_TRUE(Open());
+    const cadengine::Document& drawing = p().program->CAD().Drawing();
+    ASSERT_TRUE(Run(Step{"clayer NEWL", {"No"}})) << Tail();
+    ASSERT_NE(drawing.Layers().Find("NEWL"), nullptr);
+    ASSERT_TRUE(Run("undo")) << Tail();
+    EXPECT_EQ(drawing.Layers().Find("NEWL"), nullptr);
+    ASSERT_TRUE(Run(Step{"text", {"HELLO"}, {{5130, 8010}}})) << Tail();
+    EXPECT_EQ(drawing.Layers().Find("NEWL"), nullptr) << "the text brought the undone layer back";
+}
+
+// The sections follow the undo of the command that set them up, and of the
+// one that closed them: an undone "xsect" leaves no sections to export; an
+// undone "xsectplan" leaves them open, and closing them then leaves the plan
+// as it was before them.
+TEST_F(UndoTable, TheSectionsFollowTheUndoOfTheCommandsThatOpenAndCloseThem) {
+    const Step xsect{"xsect", {}, {{5010, 8015}, {5110, 8095}}};
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Run(xsect)) << Tail();
+    ASSERT_TRUE(Run("undo")) << Tail();
+    EXPECT_FALSE(Run(Step{"xsectexport 2", {p().folder.root() + "/undone.txt"}}))
+        << "the undone sections were exported";
+
+    ASSERT_TRUE(Open());
+    const cadengine::Document& drawing = p().program->CAD().Drawing();
+    const int before = EntitiesOn(drawing, "$XSECT");
+    ASSERT_TRUE(Run(xsect)) << Tail();
+    ASSERT_TRUE(Run(Step{"xsectplan", {}, {{5130, 8010}}})) << Tail();
+    ASSERT_TRUE(Run("undo")) << Tail();
+    EXPECT_TRUE(Run("xsectclose")) << "the sections did not open again: " << Tail();
+    EXPECT_EQ(EntitiesOn(drawing, "$XSECT"), before);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "core/VnError.h"
 #include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
-#include "shell/UndoRecorders.h"
+#include "shell/undo/UndoRecorder.h"
 #include "survey/OrlithGrid.h"
 #include "survey/frmGrids.h"
 #include "testsupport/HeadlessRun.h"
@@ -51,7 +51,7 @@ class UndoTest : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* k : {"edit1", "edit2", "edit3"})
-            p.alpha().Keywords().Register(k, UndoClass::Undoable, [](const std::string&) {});
+            p.alpha().Keywords().Register(k, [](const std::string&) {});
         p.alpha().Undo().AddRecorder(&grid);
     }
     void TearDown() override { p.alpha().Undo().RemoveRecorder(&grid); }
@@ -177,8 +177,9 @@ TEST_F(UndoTest, UnknownWordsAreNotListedAndResetCommandsClearTheHistory) {
     EXPECT_EQ(ListOf(undo()), "+edit1 ");
     grid.calls.clear();
     // A word of its own, so that no subsystem's registration of a real one clashes.
-    p.alpha().Keywords().Register("testreset", UndoClass::Reset,
-                                  [&](const std::string&) { grid.calls.push_back("testreset runs"); });
+    p.alpha().Keywords().RegisterUnlisted("testreset", vn::UndoClass::Reset, [&](const std::string&) {
+        grid.calls.push_back("testreset runs");
+    });
     script("testreset\r\n");
     EXPECT_EQ(ListOf(undo()), "");
     EXPECT_EQ(grid.calls, (std::vector<std::string>{"record off", "testreset runs", "record on", "reset"}));
@@ -192,7 +193,7 @@ TEST_F(UndoTest, ARefusedResetCommandKeepsTheHistoryAndTheRedo) {
     script("edit1\r\nedit2\r\nundo\r\n");
     ASSERT_EQ(ListOf(undo()), "-edit2 +edit1 ");
     grid.calls.clear();
-    p.alpha().Keywords().Register("testrefused", UndoClass::Reset, [](const std::string&) {
+    p.alpha().Keywords().RegisterUnlisted("testrefused", vn::UndoClass::Reset, [](const std::string&) {
         throw vn::CommandRefused(1, "no such file", "testrefused");
     });
     script("testrefused\r\n");
@@ -214,7 +215,7 @@ TEST_F(UndoTest, ARefusedResetCommandKeepsTheHistoryAndTheRedo) {
 // they were: the line drawn can still be undone, and closing asks no save
 // question the line alone would not ask.
 TEST_F(UndoTest, ANewOpenOrSaveThatDidNothingKeepsTheHistory) {
-    p.alpha().Keywords().Register("drawline", UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("drawline", [&](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
     });
     const std::string notAProject = p.write("notes.VN5", "this is not a project\r\n");
@@ -239,7 +240,7 @@ TEST_F(UndoTest, ANewOpenOrSaveThatDidNothingKeepsTheHistory) {
 // Any other refused command (a word it could not read) leaves no entry: what
 // its group recorded goes back, and the older entries undo as before.
 TEST_F(UndoTest, ARefusedCommandLeavesNoEntry) {
-    p.alpha().Keywords().Register("testrefusededit", UndoClass::Undoable, [](const std::string&) {
+    p.alpha().Keywords().Register("testrefusededit", [](const std::string&) {
         throw vn::CommandRefused(1, "not a number", "testrefusededit");
     });
     for (const char* refused : {"testrefusededit", "triopts major=0,5"}) {
@@ -287,7 +288,7 @@ TEST_F(UndoTest, UndoableCommandAfterAnUndoDropsWhatCanNoLongerBeRedone) {
 
 TEST_F(UndoTest, DrawingGoesBackAndForthWithTheList) {
     cadengine::Document& drawing = p.program->CAD().Drawing();
-    p.alpha().Keywords().Register("drawline", UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("drawline", [&](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
     });
     script("drawline\r\nze\r\ndrawline\r\n");
@@ -305,10 +306,10 @@ TEST_F(UndoTest, DrawingGoesBackAndForthWithTheList) {
 // it. One that changed the drawing all the same keeps its entry.
 TEST_F(UndoTest, ACancelledOrRefusedCommandLeavesNoEntry) {
     cadengine::Document& drawing = p.program->CAD().Drawing();
-    p.alpha().Keywords().Register("drawline", UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("drawline", [&](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
     });
-    p.alpha().Keywords().Register("drawcancelled", UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("drawcancelled", [&](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {5, 5}, "0", 1);
         undo().CommandCancelled();
     });
@@ -353,16 +354,14 @@ TEST_F(UndoTest, ACommandThatChangedNothingLeavesNoEntry) {
     grid.changesEveryGroup = false;
     cadengine::Document& drawing = p.program->CAD().Drawing();
     OrlithGrid& raw = p.program->Grids().gridRAW;
-    p.alpha().Keywords().Register("drawline", UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("drawline", [&](const std::string&) {
         p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
     });
-    p.alpha().Keywords().Register("nochange", UndoClass::Undoable, [](const std::string&) {});
-    p.alpha().Keywords().Register("currentrow", UndoClass::Undoable,
-                                  [&](const std::string&) { raw.SetRow(1); });
-    p.alpha().Keywords().Register("sametext", UndoClass::Undoable,
+    p.alpha().Keywords().Register("nochange", [](const std::string&) {});
+    p.alpha().Keywords().Register("currentrow", [&](const std::string&) { raw.SetRow(1); });
+    p.alpha().Keywords().Register("sametext",
                                   [&](const std::string&) { raw.SetTextMatrix(1, 1, raw.TextMatrix(1, 1)); });
-    p.alpha().Keywords().Register("newtext", UndoClass::Undoable,
-                                  [&](const std::string&) { raw.SetTextMatrix(1, 1, "changed"); });
+    p.alpha().Keywords().Register("newtext", [&](const std::string&) { raw.SetTextMatrix(1, 1, "changed"); });
     vn::ui::SetHeadless(true);
     VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
     p.messages.answers = {vb::Yes, vb::Yes};
@@ -376,9 +375,9 @@ TEST_F(UndoTest, ACommandThatChangedNothingLeavesNoEntry) {
         {"nochange", "+drawline "},
         {"currentrow", "+drawline "},
         {"sametext", "+drawline "},
-        {"vol 0", "+Volume to Datum +drawline "}, // the volume report, the model shown in bands
-        {"sands", "+drawline "},                  // a window opened (none here: refused)
-        {"newtext", "+newtext +drawline "},       // a change keeps its entry
+        {"vol 0", "+drawline "},            // the volume report; the model shown in bands is no change
+        {"sands", "+drawline "},            // a window opened (none here: refused)
+        {"newtext", "+newtext +drawline "}, // a change keeps its entry
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -403,11 +402,11 @@ TEST_F(UndoTest, SurfaceModelFilesFollowTheUndoList) {
     model = p.write("model/SURFACE1.TRI", "triangles 1");
     p.write("model/SURFACE1.BXY", "points 1");
     const std::string points = p.folder.root() + "/model/SURFACE1.BXY";
-    p.alpha().Keywords().Register("retri", UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("retri", [&](const std::string&) {
         p.write("model/SURFACE1.TRI", "triangles 2, fewer");
         p.write("model/SURFACE1.BXY", "points 2, one erased");
     });
-    p.alpha().Keywords().Register("newmodel", UndoClass::Undoable,
+    p.alpha().Keywords().Register("newmodel",
                                   [&](const std::string&) { p.write("second/SURFACE2.TRI", "made"); });
     script("edit1\r\nretri\r\n");
     EXPECT_EQ(vn::test::TempAppFolder::read(points), "points 2, one erased");
@@ -438,11 +437,11 @@ TEST_F(UndoTest, AModelMadeWhereThereWasNoneGoesWithItsUndo) {
     std::string& model = vn::App().ProjectSettings.ModelSettings.strModelFile;
     const std::string saved = model;
     model = p.folder.root() + "/made/SURFACE3.TRI";
-    p.alpha().Keywords().Register("makemodel", UndoClass::Undoable, [&](const std::string&) {
+    p.alpha().Keywords().Register("makemodel", [&](const std::string&) {
         p.write("made/SURFACE3.TRI", "triangles 1");
         p.write("made/SURFACE3.BXY", "points 1");
     });
-    p.alpha().Keywords().Register("changemodel", UndoClass::Undoable,
+    p.alpha().Keywords().Register("changemodel",
                                   [&](const std::string&) { p.write("made/SURFACE3.TRI", "triangles 2"); });
     undo().ResetAllUndo();
     script("makemodel\r\n");

@@ -4,7 +4,7 @@
 // counts as a change of the project; the memory bound; a change made while a
 // redo waits. Each case runs with the kernel's watch and with the listing
 // that stands in for it.
-#include "shell/WorkFilesUndo.h"
+#include "shell/undo/WorkFilesUndo.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +236,24 @@ TEST_P(WorkFilesUndoTest, AChangeWhileARedoWaitsEndsItOnlyWhereTheyMeet) {
     EXPECT_TRUE(recorder->RedoStillFits(5));
     Write("SURFACE1.TRI", "three");
     EXPECT_FALSE(recorder->RedoStillFits(5));
+}
+
+// A file written while no listed group is open (by a command that changes no
+// data, as the list of linked files is) is no group's: the undo of the
+// command before it takes back that command's files and leaves it.
+TEST_P(WorkFilesUndoTest, AFileOfACommandThatChangesNoDataIsNoGroupsToTakeBack) {
+    Write("SURFACE1.TRI", "one");
+    Make();
+    recorder->StartUndoGroup(7);
+    Write("SURFACE1.TRI", "two");
+    recorder->StartUndoGroup(8, false);
+    Write("LINKFILES.GRD", "Other.VN5");
+    recorder->StartUndoGroup(9, false); // the time after it
+    recorder->Undo(9);
+    recorder->Undo(8);
+    recorder->Undo(7);
+    EXPECT_EQ(ReadFile(work.path() / "SURFACE1.TRI"), "one");
+    EXPECT_EQ(ReadFile(work.path() / "LINKFILES.GRD"), "Other.VN5");
 }
 
 // The work folder removed and made again under its name (a project closed and

@@ -496,7 +496,7 @@ using Context = std::shared_ptr<Interactive>;
 
 void Register(CommandKeywordTable& table, const std::string& keyword,
               std::function<void(const std::string&)> run) {
-    table.Register(keyword, StandingUndoClass(keyword), std::move(run));
+    table.Register(keyword, std::move(run));
 }
 
 void RegisterDrawingInputCommands(CommandKeywordTable& table, const Context& c) {
@@ -512,8 +512,7 @@ void RegisterDrawingInputCommands(CommandKeywordTable& table, const Context& c) 
 void RegisterListingAndMenuCommands(CommandKeywordTable& table, const Context& c) {
     Register(table, "textfile", [c](const std::string& argument) { c->AddTextFile(argument); });
     Register(table, "addsched", [c](const std::string&) { c->AddTextFile("3"); });
-    table.Register("rclick", UndoClass::Undoable,
-                   [c](const std::string& caption) { c->RunMenuEntry(caption); });
+    table.Register("rclick", [c](const std::string& caption) { c->RunMenuEntry(caption); });
 }
 
 } // namespace

@@ -145,16 +145,15 @@ std::string ChooseLinkedProject(frmAlpha& alpha, QWidget* window) {
 void WireLinkedProjects(vn::CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
                         ProjectLifecycle& project, QWidget* window) {
     auto state = std::make_shared<LinkedFiles>(alpha);
-    table.Register("links", vn::shell::StandingUndoClass("links"), [state, window](const std::string& path) {
+    table.Register("links", [state, window](const std::string& path) {
         RunLinks(*state, window, Qivutils::PathArgument(path));
     });
-    table.Register("source", vn::shell::StandingUndoClass("source"),
-                   [&alpha, &grids, window](const std::string&) {
-                       OpenSource(grids, [&alpha, window](const std::string& path) {
-                           alpha.Status().AddFeedBack("Source " + path);
-                           if (window) VN5::myNotepad(path);
-                       });
-                   });
+    table.Register("source", [&alpha, &grids, window](const std::string&) {
+        OpenSource(grids, [&alpha, window](const std::string& path) {
+            alpha.Status().AddFeedBack("Source " + path);
+            if (window) VN5::myNotepad(path);
+        });
+    });
     // Chained: the hooks set before (the road editor showing the opened
     // project's road) still run.
     project.projectOpened = [state, opened = project.projectOpened] {

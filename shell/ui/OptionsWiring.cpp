@@ -182,13 +182,12 @@ void RegisterOptionsCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGri
             ShowOptions(window, *status, gridsWindow, page.empty() ? argument : page);
         };
     };
-    table.Register("options", StandingUndoClass("options"), options(""));
-    table.Register("optsgrid", StandingUndoClass("optsgrid"), options("Screen Grid"));
-    table.Register("optpgrid", StandingUndoClass("optpgrid"), options("Plot Grid"));
-    table.Register("opts", StandingUndoClass("opts"),
-                   [=](const std::string&) { ShowSettingsEditor(window, *status); });
+    table.Register("options", options(""));
+    table.Register("optsgrid", options("Screen Grid"));
+    table.Register("optpgrid", options("Plot Grid"));
+    table.Register("opts", [=](const std::string&) { ShowSettingsEditor(window, *status); });
     frmEditTools* palette = &sidebar.Logic();
-    table.Register("tooltoolsfly", StandingUndoClass("tooltoolsfly"), [=](const std::string& argument) {
+    table.Register("tooltoolsfly", [=](const std::string& argument) {
         if (!argument.empty() && argument != "pin")
             vn::RefuseInput("tooltoolsfly takes pin (docked), not \"" + argument + "\"; nothing changed");
         if (!window) {

@@ -187,7 +187,7 @@ private:
 
 void Register(CommandKeywordTable& table, const std::string& keyword,
               std::function<void(const std::string&)> run) {
-    table.Register(keyword, StandingUndoClass(keyword), std::move(run));
+    table.Register(keyword, std::move(run));
 }
 
 } // namespace

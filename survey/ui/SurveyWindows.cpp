@@ -102,6 +102,5 @@ void SurveyWindows::SurveyPropertiesOfANewProject() {
 }
 
 void RegisterSurveyWindowCommands(vn::CommandKeywordTable& table, SurveyWindows& windows) {
-    table.Register("toolsurveyprop", vn::UndoClass::NoUndo,
-                   [&windows](const std::string&) { windows.ShowSurveyProperties(); });
+    table.Register("toolsurveyprop", [&windows](const std::string&) { windows.ShowSurveyProperties(); });
 }

@@ -242,22 +242,22 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
     elevation->drawn = [weakPane = std::weak_ptr<ElevationPane>(pane)] {
         if (auto shown = weakPane.lock()) shown->Refresh();
     };
-    table.Register("defelev", UndoClass::Undoable, [&cad, &grids](const std::string&) {
+    table.Register("defelev", [&cad, &grids](const std::string&) {
         if (!DefineNPreviewElevation(1, cad, grids))
             vn::RefuseNothingGiven("The elevation's edges were not picked; no elevation framed");
     });
-    table.Register("viewelev", UndoClass::Undoable, [&cad, &grids](const std::string&) {
+    table.Register("viewelev", [&cad, &grids](const std::string&) {
         if (!DefineNPreviewElevation(2, cad, grids))
             vn::RefuseNothingGiven("Elevation needs two live shots in the raw grid; no elevation framed");
     });
-    table.Register("procelev", UndoClass::Undoable, [&grids, project](const std::string&) {
+    table.Register("procelev", [&grids, project](const std::string&) {
         // Without a frame every point would fall on the origin: nothing is drawn or written.
         if (!ElevationFrameSetUp())
             vn::RefuseNothingGiven(
                 "No elevation is set up (\"defelev\" or \"viewelev\" first); no project written");
         RequireWritten(ReprocessAsElevation(grids, project), "procelev");
     });
-    table.Register("toolelevationfly", UndoClass::Reset, [pane](const std::string&) {
+    table.Register("toolelevationfly", [pane](const std::string&) {
         if (!pane) return Tell("The elevation pane has no screen here");
         Tell(pane->TogglePane() ? "Elevation pane shown" : "Elevation pane hidden");
     });
@@ -268,9 +268,9 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
             Tell(target == 1 ? elevation->btnSelectBaselineCaption : elevation->btnSelectFenceCaption);
         };
     };
-    table.Register("elevbaseline", UndoClass::NoUndo, picked(1));
-    table.Register("elevfence", UndoClass::NoUndo, picked(2));
-    table.Register("elevplan", UndoClass::Undoable, [elevation, pane](const std::string&) {
+    table.Register("elevbaseline", picked(1));
+    table.Register("elevfence", picked(2));
+    table.Register("elevplan", [elevation, pane](const std::string&) {
         double x = 0, y = 0;
         if (pane) {
             pane->VisibleMiddle(x, y);
@@ -282,7 +282,7 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
         if (block.empty()) vn::RefuseNothingGiven("No elevation drawn yet; nothing was added to the plan");
         Tell("Elevation added to the plan as " + block);
     });
-    table.Register("elevexport", UndoClass::Undoable, [elevation, &grids, project](const std::string&) {
+    table.Register("elevexport", [elevation, &grids, project](const std::string&) {
         RequireWritten(btnExportSection_Click(*elevation, grids, project), "elevexport");
     });
     return elevation;

@@ -127,7 +127,7 @@ void RegisterRailCommands(CommandKeywordTable& table, CADctrl& cad, vn::roads::A
         DiamondCalibration calibration;
     };
     auto state = std::make_shared<State>();
-    table.Register("diamond", UndoClass::Reset, [state, windows, &cad, &roads](const std::string& argument) {
+    table.Register("diamond", [state, windows, &cad, &roads](const std::string& argument) {
         if (!state->window) {
             state->window = std::make_unique<frmDiamond>(HostFor(cad, roads, windows != nullptr));
             state->window->Form_Load();
@@ -146,9 +146,9 @@ void RegisterRailCommands(CommandKeywordTable& table, CADctrl& cad, vn::roads::A
         }
         if (windows) windows->ShowDiamond(window);
     });
-    table.Register("diamondcalibration", UndoClass::Undoable,
+    table.Register("diamondcalibration",
                    [state, &cad](const std::string&) { RunCalibration(cad, state->calibration); });
-    table.Register("calibdiamond", UndoClass::Undoable, [](const std::string&) {
+    table.Register("calibdiamond", [](const std::string&) {
         RefuseNothingGiven("There is no trolley calibration to apply; nothing changed");
     });
 }

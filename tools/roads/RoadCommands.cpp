@@ -129,8 +129,8 @@ void RegisterRoadCommands(vn::CommandKeywordTable& table, frmRoads& roads) {
             throw vn::CommandRefused(vn::kInputRefused, roads.LastProblem, "roads");
         throw vn::CommandRefused(vn::kInputRefused, "nothing was changed", "roads");
     };
-    table.Register("roads", vn::UndoClass::Undoable, command);
-    table.Register("toolroadsfly", vn::UndoClass::Undoable, command);
+    table.Register("roads", command);
+    table.Register("toolroadsfly", command);
 }
 
 } // namespace vn::roads

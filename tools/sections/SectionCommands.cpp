@@ -399,34 +399,34 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
             panes->Refresh();
         }
     };
-    table.Register({"xsect", "toolxsect"}, UndoClass::Undoable, [run](const std::string&) { run(1); });
-    table.Register("lsect", UndoClass::Undoable, [run](const std::string&) { run(0); });
-    table.Register("xsect2", UndoClass::Undoable, [run](const std::string&) { run(2); });
+    table.Register({"xsect", "toolxsect"}, [run](const std::string&) { run(1); });
+    table.Register("lsect", [run](const std::string&) { run(0); });
+    table.Register("xsect2", [run](const std::string&) { run(2); });
 
     // The sections view's buttons, typed.
-    table.Register("xsectvolumes", UndoClass::NoUndo, [buttons](const std::string&) { buttons->Volumes(); });
-    table.Register("xsectexport", UndoClass::NoUndo, [buttons, exportFormat](const std::string& argument) {
+    table.Register("xsectvolumes", [buttons](const std::string&) { buttons->Volumes(); });
+    table.Register("xsectexport", [buttons, exportFormat](const std::string& argument) {
         const bool plan =
             !vb::Trim(argument).empty() && TypedNumber("Export format", argument) == kExportPlanChainageLevel;
         *exportFormat = plan ? kExportPlanChainageLevel : kExportChainageLevel;
         buttons->Export(*exportFormat);
     });
-    table.Register("xsectsave", UndoClass::NoUndo, [buttons](const std::string&) { buttons->Save(); });
+    table.Register("xsectsave", [buttons](const std::string&) { buttons->Save(); });
     // Typed, the view's buttons fail without sections (the buttons themselves
     // are only on show with some).
-    table.Register("xsectplan", UndoClass::Undoable, [buttons](const std::string&) {
+    table.Register("xsectplan", [buttons](const std::string&) {
         RequireSections(buttons->Sections());
         buttons->AddToPlan();
     });
-    table.Register("xsectfly", UndoClass::NoUndo, [buttons](const std::string&) {
+    table.Register("xsectfly", [buttons](const std::string&) {
         RequireSections(buttons->Sections());
         buttons->Fly();
     });
-    table.Register("xsectclose", UndoClass::Undoable, [buttons](const std::string&) {
+    table.Register("xsectclose", [buttons](const std::string&) {
         RequireOpenSections(buttons->Sections());
         buttons->Close();
     });
-    table.Register("xsectsections", UndoClass::NoUndo, [buttons, panes](const std::string& argument) {
+    table.Register("xsectsections", [buttons, panes](const std::string& argument) {
         frmSections& s = buttons->Sections();
         const bool cross =
             vb::Trim(argument).empty() ? s.chkSections != 1 : TypedNumber("Cross sections", argument) != 0;
@@ -439,13 +439,13 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
     // Moving through the chainages.
     // A typed chainage or scroll value is read whole ("abc" or "12,5" is
     // refused naming it, never taken as 0 or 12).
-    table.Register("xsectscroll", UndoClass::NoUndo, [sections](const std::string& argument) {
+    table.Register("xsectscroll", [sections](const std::string& argument) {
         const double scroll = TypedNumber("Scroll", vb::Trim(argument));
         RequireSections(*sections);
         sections->navigation.SetScrollValue(vb::ClampedInt(scroll));
         TellShown(*sections);
     });
-    table.Register("xsectgoto", UndoClass::NoUndo, [sections](const std::string& argument) {
+    table.Register("xsectgoto", [sections](const std::string& argument) {
         const double chainage = TypedNumber("Chainage", vb::Trim(argument));
         RequireSections(*sections);
         if (!sections->navigation.GotoChainage(chainage))
@@ -463,22 +463,21 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
         navigation.grdXSChainage_RowColChange(std::clamp(row + by, 1, rows));
         TellShown(*sections);
     };
-    table.Register("xsectnext", UndoClass::NoUndo, [step](const std::string&) { step(1); });
-    table.Register("xsectprev", UndoClass::NoUndo, [step](const std::string&) { step(-1); });
-    table.Register("xsectsettings", UndoClass::NoUndo, [panes](const std::string&) {
+    table.Register("xsectnext", [step](const std::string&) { step(1); });
+    table.Register("xsectprev", [step](const std::string&) { step(-1); });
+    table.Register("xsectsettings", [panes](const std::string&) {
         if (panes)
             panes->ShowSettings();
         else
             Tell("The section settings window has no screen here");
     });
 
-    // Its standing undo class: an entry though it changes no data.
-    table.Register("toolsectionsfly", UndoClass::Undoable, [panes](const std::string&) {
+    // Undoable by its row, though it changes no data: an entry it withdraws.
+    table.Register("toolsectionsfly", [panes](const std::string&) {
         if (!panes) return Tell("The sections view has no screen here");
         Tell(panes->TogglePane() ? "Sections view shown" : "Sections view hidden");
     });
-    table.Register("polyedit", UndoClass::Undoable,
-                   [&cad](const std::string& argument) { RunPolyEdit(cad, argument); });
+    table.Register("polyedit", [&cad](const std::string& argument) { RunPolyEdit(cad, argument); });
     return buttons;
 }
 

@@ -10,6 +10,9 @@
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "platform/cadengine/Document.h"
+
+#include <optional>
 
 namespace vn::sections {
 
@@ -122,6 +125,11 @@ void frmSections::UpdatePlanMarker() {
     double bearing = 0;
     VN5::varObjFullChainageCalc(s.vAlignment, static_cast<int32_t>(s.vAlignment.size()), s.dChainage, 0,
                                 onLine, bearing);
+    // The one marker shows the section on show, as a view does: made and
+    // moved with it, no undo step of the project's (a redo waiting stays).
+    // Marks kept for every section shown are the user's drawing.
+    std::optional<cadengine::JournalPaused> view;
+    if (!bKeepPlanMarks) view.emplace(plan->Journal());
     auto* line = cadengine::As<cadengine::LineEntity>(plan->FindByHandle(s.objPlanLine));
     if (!line || bKeepPlanMarks) {
         auto made = plan->NewEntity<cadengine::LineEntity>();
@@ -218,6 +226,7 @@ bool frmSections::CleanUp() {
 void frmSections::Finish() {
     Guarded("Finish", kErrFinish, [&] {
         SectionSettings& s = settings;
+        closedSet = s;
         cadengine::Document* plan = ProjectDrawing();
         if (plan && !s.objPlanLine.empty())
             if (cadengine::Entity* line = plan->FindByHandle(s.objPlanLine)) plan->Delete(line);
@@ -231,11 +240,41 @@ void frmSections::Finish() {
     });
 }
 
+void frmSections::FollowTheDrawing() {
+    cadengine::Document* plan = ProjectDrawing();
+    if (!plan) return;
+    const auto held = [plan](const std::string& handle) {
+        return !handle.empty() && plan->FindByHandle(handle) != nullptr;
+    };
+    if (bActive && !held(settings.strAlignmentHandle)) {
+        {
+            const cadengine::JournalPaused view(plan->Journal());
+            if (cadengine::Entity* marker = plan->FindByHandle(settings.objPlanLine)) plan->Delete(marker);
+        }
+        navigation.bFlying = false;
+        closedSet = settings; // its redo opens it again
+        settings.objPlanLine.clear();
+        settings.strAlignmentHandle.clear();
+        settings.objInsert.clear();
+        strTempLineHandle.clear();
+        ClearView();
+        bActive = bReady = false;
+        if (services_.hideSectionsPane) services_.hideSectionsPane();
+    }
+    if (!bActive && closedSet && held(closedSet->strAlignmentHandle)) {
+        settings = *closedSet;
+        closedSet.reset();
+        bActive = bReady = true;
+        redoSection();
+    }
+}
+
 void frmSections::ProjectClosed() {
     Guarded("ProjectClosed", kErrCleanUp, [&] {
         navigation.bFlying = false;
         navigation.chainageRow = 1;
         bActive = bReady = false;
+        closedSet.reset();
         strTempLineHandle.clear();
         SectionSettings& s = settings;
         for (std::string* handle : {&s.strAlignmentHandle, &s.objPlanLine, &s.objPlanLabel, &s.objBlock})

@@ -99,6 +99,7 @@ bool frmSections::SetupBrelSections(std::string& handle, bool bOKtoDel, int iMod
     return Guarded("SetupBrelSections", kErrSetupBrelSections, [&] {
         bReady = false;
         if (bActive && CleanUp() && services_.redrawProject) services_.redrawProject();
+        closedSet.reset(); // a set set up in its place is not the one an undo opens again
         strTempLineHandle = bOKtoDel ? handle : std::string();
         bActive = true;
         settings.iSectionMode = iMode;

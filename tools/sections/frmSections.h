@@ -112,7 +112,6 @@ public:
     void DrawYAxis();
     // The "CH" caption for a visible window of the view; none for the long section.
     std::optional<OverlayCaption> VDPreview_DrawAfter(const cadengine::Box& visible) const;
-    void initStyle();
     // Brings the view up to date with the section on show: a chainage drawn
     // before shows its block again; otherwise its block is drawn (profiles,
     // dropdowns, table rows, drop lines, hatching, title, level axis). Cross
@@ -127,6 +126,12 @@ public:
     void Finish();
     // Empties every section table.
     void ResetSections();
+    // After an undo or a redo: a set of sections whose highlighted copy of the
+    // section line the drawing no longer holds was set up by a command taken
+    // back, and closes (its plan marker, a view, with it); the set a command
+    // taken back closed (its copy is in the drawing again) opens again as it
+    // was. Nothing the undo keeps is changed.
+    void FollowTheDrawing();
     // The project closed (or another replaced it): its sections are
     // forgotten, the view emptied and the panes hidden. Nothing is deleted
     // from the drawing now open, which is not the one the sections marked.
@@ -185,6 +190,10 @@ public:
     MaterialRow AreaMaterial(int areaRow) const;
 
 private:
+    void initStyle();
+    // The settings of the set closed last, as they were open (its copy of the
+    // section line among them); none once another set is set up.
+    std::optional<SectionSettings> closedSet;
     // The profiles' point lines into the file; how many. With none the file
     // is left as it was and 0 comes back.
     int ExportProfiles(const std::string& path, int format);

@@ -173,7 +173,7 @@ void RegisterRovaskCommand(CommandKeywordTable& table, CADctrl& cad, std::shared
                                : std::make_shared<SiteControllerLink>();
     auto pane =
         std::make_shared<frmRovask>(HostOf(table, cad, std::move(inputBox), std::move(selectFeature)), *link);
-    table.Register("rovask", UndoClass::Reset, [pane, link, windows](const std::string& argument) {
+    table.Register("rovask", [pane, link, windows](const std::string& argument) {
         pane->blockListPath = BlockListPath();
         // A refused word fails the command once the pane is shown; a program
         // fault shows the error box.

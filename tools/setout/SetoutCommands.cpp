@@ -216,34 +216,32 @@ RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr
                                       " to walk");
         if (refusal) std::rethrow_exception(refusal);
     };
-    table.Register("export", UndoClass::NoUndo, [openOrder](const std::string& a) { openOrder(true, a); });
-    table.Register("trimsend", UndoClass::Undoable,
-                   [openOrder](const std::string& a) { openOrder(false, a); });
+    table.Register("export", [openOrder](const std::string& a) { openOrder(true, a); });
+    table.Register("trimsend", [openOrder](const std::string& a) { openOrder(false, a); });
 
     auto asBuilt = std::make_shared<std::unique_ptr<frmAsBuilt>>();
     PlanTextFunction plan = planText ? std::move(planText) : [](const std::string& text, const std::string&) {
         if (App().pShell) App().pShell->AddFeedBack(text);
     };
-    table.Register("asbuilt", UndoClass::NoUndo,
-                   [asBuilt, windows, &cad, plan, hooks](const std::string& argument) {
-                       if (!*asBuilt) {
-                           *asBuilt = std::make_unique<frmAsBuilt>(App().pGrids, &cad);
-                           (*asBuilt)->showReport = plan;
-                           (*asBuilt)->linkedProjects = hooks.linkedProjects;
-                           (*asBuilt)->editLinks = hooks.editLinks;
-                           (*asBuilt)->Form_Load();
-                       }
-                       frmAsBuilt& window = **asBuilt;
-                       // A refused word or design fails the command (the dispatcher's
-                       // refusal); the window is shown all the same.
-                       try {
-                           RunAsBuiltWords(window, argument);
-                       } catch (...) {
-                           if (windows) windows->ShowAsBuilt(window);
-                           throw;
-                       }
-                       if (windows) windows->ShowAsBuilt(window);
-                   });
+    table.Register("asbuilt", [asBuilt, windows, &cad, plan, hooks](const std::string& argument) {
+        if (!*asBuilt) {
+            *asBuilt = std::make_unique<frmAsBuilt>(App().pGrids, &cad);
+            (*asBuilt)->showReport = plan;
+            (*asBuilt)->linkedProjects = hooks.linkedProjects;
+            (*asBuilt)->editLinks = hooks.editLinks;
+            (*asBuilt)->Form_Load();
+        }
+        frmAsBuilt& window = **asBuilt;
+        // A refused word or design fails the command (the dispatcher's
+        // refusal); the window is shown all the same.
+        try {
+            RunAsBuiltWords(window, argument);
+        } catch (...) {
+            if (windows) windows->ShowAsBuilt(window);
+            throw;
+        }
+        if (windows) windows->ShowAsBuilt(window);
+    });
     return [order, windows] {
         if (!order->loaded) return;
         order->Unload();

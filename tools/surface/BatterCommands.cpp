@@ -146,7 +146,7 @@ void RunBatterWords(frmBatters& batters, const std::string& words, SurfaceModelT
 
 void RegisterBatterCommands(CommandKeywordTable& table, const std::shared_ptr<SurfaceModelTools>& tools,
                             BattersWindowOpener window) {
-    table.Register("batters", UndoClass::Reset, [tools, window](const std::string& words) {
+    table.Register("batters", [tools, window](const std::string& words) {
         auto batters = std::make_shared<frmBatters>(*tools);
         ConnectBatters(*batters, *tools);
         batters->Load();

@@ -35,20 +35,11 @@ int Choice(const std::string& key, const std::string& value, const std::map<std:
     return it->second;
 }
 
-// The program's standing undo classes: the view switches and the window's
-// toolbar keywords change no data.
-UndoClass UndoOf(const std::string& keyword) {
-    static const std::string noUndo =
-        ",toolshowdtm,toolshow2nd,toolshowiso,toolshowall,toolshading,tooltriopts,"
-        "toolcontopts,";
-    return noUndo.find("," + keyword + ",") != std::string::npos ? UndoClass::NoUndo : UndoClass::Undoable;
-}
-
 void RegisterToggles(CommandKeywordTable& table, const std::shared_ptr<SurfaceModelTools>& tools) {
     const std::pair<const char*, int> shown[] = {
         {"toolshowdtm", 0}, {"toolshow2nd", 2}, {"toolshowiso", 3}, {"toolshowall", -1}};
     for (const auto& [keyword, surface] : shown)
-        table.Register(keyword, UndoOf(keyword), [tools, s = surface](const std::string&) {
+        table.Register(keyword, [tools, s = surface](const std::string&) {
             Model().iSurface = static_cast<std::int16_t>(s);
             tools->Redraw();
         });
@@ -59,7 +50,7 @@ void RegisterToggles(CommandKeywordTable& table, const std::shared_ptr<SurfaceMo
                                                          {"toolshadingon", 1, 0},
                                                          {"toolmaterialon", 0, 1}};
     for (const auto& [keyword, banding, material] : shading)
-        table.Register(keyword, UndoOf(keyword), [tools, b = banding, mv = material](const std::string&) {
+        table.Register(keyword, [tools, b = banding, mv = material](const std::string&) {
             const auto apply = [](bool& flag, int how) {
                 if (how == -1)
                     flag = !flag;
@@ -126,7 +117,7 @@ void RegisterDisplayCommands(CommandKeywordTable& table, const std::shared_ptr<S
                              TriOptsWindowOpener window) {
     for (const char* keyword : {"triopts", "tooltriopts", "toolcontopts"}) {
         const int mode = std::string(keyword) == "toolcontopts" ? 2 : 1;
-        table.Register(keyword, UndoOf(keyword), [tools, window, mode](const std::string& words) {
+        table.Register(keyword, [tools, window, mode](const std::string& words) {
             // Loading the window already writes its boxes back (the range
             // table tidied): a refused word puts back the settings as they
             // were before it opened.

@@ -20,18 +20,18 @@ namespace {
 using Tools = std::shared_ptr<SurfaceModelTools>;
 
 void RegisterTriangulation(CommandKeywordTable& table, const Tools& tools) {
-    table.Register("tri", UndoClass::Reset, [tools](const std::string&) {
+    table.Register("tri", [tools](const std::string&) {
         bool full = false, ask = true;
         tools->FullTriangulation(full, ask);
     });
-    table.Register("toolfulltri", UndoClass::Reset, [tools](const std::string&) {
+    table.Register("toolfulltri", [tools](const std::string&) {
         bool full = true, ask = true;
         tools->FullTriangulation(full, ask);
     });
     // The triangles shown or hidden: the undo list stays (a model made where
     // there was none is no change an undo takes back).
-    table.Register("tooltri", UndoClass::NoUndo, [tools](const std::string&) { tools->ToggleTriangles(); });
-    table.Register("tooldeltri", UndoClass::Reset, [tools](const std::string&) {
+    table.Register("tooltri", [tools](const std::string&) { tools->ToggleTriangles(); });
+    table.Register("tooldeltri", [tools](const std::string&) {
         if (!HasData(Model().strModelFile) && !HasData(Qivutils::ResolveFileName(WorkFile("SURFACE2.TRI"))))
             RefuseNothingGiven("There is no surface model to remove; nothing was removed");
         tools->RemoveTriangiulation(3);
@@ -49,42 +49,38 @@ CommandHandler OnModel(std::function<void()> edit) {
 }
 
 void RegisterTriangleEdits(CommandKeywordTable& table, const Tools& tools) {
-    table.Register("trieach", UndoClass::Undoable, OnModel([tools] { tools->SelectEachLoop(); }));
-    table.Register("triline", UndoClass::Undoable, OnModel([tools] { tools->SelectLineLoop(); }));
-    table.Register("tripoly", UndoClass::Undoable, OnModel([tools] { tools->SelectPolygonLoop(); }));
-    table.Register("triflip", UndoClass::Undoable, OnModel([tools] { tools->FlipTriangleLoop(); }));
-    table.Register("triinvert", UndoClass::Undoable, OnModel([tools] { tools->SelectTriangles(4); }));
+    table.Register("trieach", OnModel([tools] { tools->SelectEachLoop(); }));
+    table.Register("triline", OnModel([tools] { tools->SelectLineLoop(); }));
+    table.Register("tripoly", OnModel([tools] { tools->SelectPolygonLoop(); }));
+    table.Register("triflip", OnModel([tools] { tools->FlipTriangleLoop(); }));
+    table.Register("triinvert", OnModel([tools] { tools->SelectTriangles(4); }));
     // Clearing a selection asks nothing of the model: it also clears the survey's.
-    table.Register("triclear", UndoClass::Undoable,
-                   [tools](const std::string&) { tools->ClearTriangleSelection(); });
-    table.Register("trikeep", UndoClass::Undoable, OnModel([tools] { tools->KeepSelected(); }));
-    table.Register("triassign", UndoClass::Undoable, OnModel([tools] { tools->AssignMaterial(); }));
+    table.Register("triclear", [tools](const std::string&) { tools->ClearTriangleSelection(); });
+    table.Register("trikeep", OnModel([tools] { tools->KeepSelected(); }));
+    table.Register("triassign", OnModel([tools] { tools->AssignMaterial(); }));
     const std::pair<const char*, int> properties[] = {
         {"trihide", 1}, {"trishow", 2}, {"tristraight", 3}, {"trismooth", 4}};
     for (const auto& [keyword, code] : properties)
-        table.Register(keyword, UndoClass::Undoable,
-                       OnModel([tools, code = code] { tools->SetPickedTrianglesProperty(code); }));
+        table.Register(keyword, OnModel([tools, code = code] { tools->SetPickedTrianglesProperty(code); }));
 }
 
 void RegisterBoundaries(CommandKeywordTable& table, const Tools& tools) {
-    table.Register("getbnd", UndoClass::Undoable, [tools](const std::string&) { tools->ExtractBoundary(); });
-    table.Register("selbnd", UndoClass::Undoable,
-                   [tools](const std::string&) { tools->ExtractBoundaryFromPolygon(); });
-    table.Register("drawbnd", UndoClass::Undoable, [tools](const std::string&) { tools->DrawBoundary(1); });
-    table.Register("drawbnd2", UndoClass::Undoable, [tools](const std::string&) { tools->DrawBoundary(2); });
-    table.Register("selvn5", UndoClass::Undoable,
-                   [tools](const std::string&) { tools->ExtractBoundaryLinkedFile(); });
+    table.Register("getbnd", [tools](const std::string&) { tools->ExtractBoundary(); });
+    table.Register("selbnd", [tools](const std::string&) { tools->ExtractBoundaryFromPolygon(); });
+    table.Register("drawbnd", [tools](const std::string&) { tools->DrawBoundary(1); });
+    table.Register("drawbnd2", [tools](const std::string&) { tools->DrawBoundary(2); });
+    table.Register("selvn5", [tools](const std::string&) { tools->ExtractBoundaryLinkedFile(); });
 }
 
 void RegisterVolumes(CommandKeywordTable& table, const Tools& tools) {
     // A word typed after a volume keyword answers its question; the words are
     // read whole before the model is made or touched.
-    table.Register("vol", UndoClass::Undoable, [tools](const std::string& argument) {
+    table.Register("vol", [tools](const std::string& argument) {
         tools->VolumToDatum(ArgumentNumber("Datum Level", argument));
     });
     // "ndatum [tolerance] [feature]": "feature" also presses the report
     // window's "Create as Feature".
-    table.Register("ndatum", UndoClass::Undoable, [tools](const std::string& argument) {
+    table.Register("ndatum", [tools](const std::string& argument) {
         std::optional<double> tolerance;
         bool feature = false;
         for (const std::string& word : Qivutils::ArgumentWords(argument)) {
@@ -97,28 +93,23 @@ void RegisterVolumes(CommandKeywordTable& table, const Tools& tools) {
         }
         if (tools->NeutralDatum(tolerance) && feature) tools->CreateDatumFeature();
     });
-    table.Register({"ivol", "toolivol"}, UndoClass::NoUndo,
-                   [tools](const std::string&) { tools->ISOVolume(); });
-    table.Register("hvol", UndoClass::Undoable, [tools](const std::string&) { tools->SpoilHeapLoop(); });
-    table.Register("setbulk", UndoClass::Undoable, [tools](const std::string& argument) {
+    table.Register({"ivol", "toolivol"}, [tools](const std::string&) { tools->ISOVolume(); });
+    table.Register("hvol", [tools](const std::string&) { tools->SpoilHeapLoop(); });
+    table.Register("setbulk", [tools](const std::string& argument) {
         tools->SetBulkFactor(ArgumentNumber("Bulk Factor", argument));
     });
 }
 
 void RegisterLabels(CommandKeywordTable& table, const Tools& tools) {
-    table.Register({"canno", "annocont"}, UndoClass::Undoable,
-                   [tools](const std::string&) { tools->doContourAnno(); });
-    table.Register({"redocontanno", "updatecontourlabels"}, UndoClass::Undoable, [tools](const std::string&) {
+    table.Register({"canno", "annocont"}, [tools](const std::string&) { tools->doContourAnno(); });
+    table.Register({"redocontanno", "updatecontourlabels"}, [tools](const std::string&) {
         if (tools->RelabelContours() == 0)
             RefuseNothingGiven("The drawing has no contour label lines; no contour was labelled");
     });
-    table.Register("tadpole", UndoClass::Undoable,
-                   [tools](const std::string&) { tools->GetTadpolePoints(); });
-    table.Register("xbls", UndoClass::Undoable, [tools](const std::string&) { tools->ToggleXBLS(); });
-    table.Register("contanno", UndoClass::Undoable,
-                   [tools](const std::string&) { tools->ToggleContourAnno(); });
-    table.Register("toolcontanno", UndoClass::NoUndo,
-                   [tools](const std::string&) { tools->ToggleContourAnno(); });
+    table.Register("tadpole", [tools](const std::string&) { tools->GetTadpolePoints(); });
+    table.Register("xbls", [tools](const std::string&) { tools->ToggleXBLS(); });
+    table.Register("contanno", [tools](const std::string&) { tools->ToggleContourAnno(); });
+    table.Register("toolcontanno", [tools](const std::string&) { tools->ToggleContourAnno(); });
 }
 
 std::string ValueOf(const std::string& word, const char* key) {
@@ -186,13 +177,12 @@ std::shared_ptr<SurfaceModelTools> RegisterSurfaceCommands(CommandKeywordTable& 
     RegisterLabels(table, tools);
     RegisterDisplayCommands(table, tools, windows.triOpts);
     RegisterBatterCommands(table, tools, windows.batters);
-    table.Register("dtmgrid", UndoClass::Undoable,
-                   [tools, gridWindow = windows.grid](const std::string& words) {
-                       auto grid = std::make_shared<frmDTMgrid>();
-                       grid->Load(tools->Views().GetExtentsString(), App().strProjectFile);
-                       if (gridWindow) return gridWindow(grid, *tools);
-                       RunGridWords(*grid, words, *tools);
-                   });
+    table.Register("dtmgrid", [tools, gridWindow = windows.grid](const std::string& words) {
+        auto grid = std::make_shared<frmDTMgrid>();
+        grid->Load(tools->Views().GetExtentsString(), App().strProjectFile);
+        if (gridWindow) return gridWindow(grid, *tools);
+        RunGridWords(*grid, words, *tools);
+    });
     return tools;
 }
 

@@ -7,11 +7,11 @@
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
 #include "platform/ui/MessageBoxRoutine.h"
-#include "shell/CommandUndo.h"
 #include "shell/CompositionRoot.h"
 #include "shell/tests/ShellFixture.h"
 #include "shell/tests/SurveyPaneEdits.h"
 #include "shell/ui/VN51Program.h"
+#include "shell/undo/CommandUndo.h"
 #include "survey/FieldOrder.h"
 #include "survey/frmGrids.h"
 #include "survey/ui/SurveyWindows.h"
@@ -129,9 +129,10 @@ std::set<std::int32_t> UndoEntries(vn::test::StartedProgram& p) {
     return ids;
 }
 
-vn::UndoClass ClassOfLine(const Step& step) {
+// Whether the line's row of the command table says its command may empty the undo list.
+bool MayEmptyTheUndoList(const Step& step) {
     const vn::CommandRow* row = vn::FindCommandRow(step.Keyword());
-    return NoScriptLine(step) || !row ? vn::UndoClass::Undoable : row->undo;
+    return !NoScriptLine(step) && row && vn::MayEmptyTheUndoList(*row);
 }
 
 } // namespace
@@ -141,6 +142,12 @@ Walker::Walker(const Recipes* recipes, std::vector<ProjectKind> kinds)
     vn::ui::SetHeadless(true);
     program_ = std::make_unique<vn::test::StartedProgram>();
     vn::ui::InstallMessageRoutine(); // messages are answered from the answers, as a script's are
+    // What the feedback tells, line by line, as the user reads it.
+    frmStatus& status = program_->alpha().Status();
+    status.echo = [this, previous = status.echo](const std::string& line) {
+        heard_ += line + "\n";
+        if (previous) previous(line);
+    };
     folder_ = program_->folder.root();
     vn::test::PrepareDayFolder(program_->folder);
     for (const fs::directory_entry& file : fs::directory_iterator(vn::test::TestDataPath("walks/files")))
@@ -329,6 +336,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         const Step& typed = step.step;
         if (step.recipeCommand) before = was;
         const std::set<std::int32_t> entriesBefore = UndoEntries(*program_);
+        heard_.clear();
         const bool ran = Run(typed);
         std::vector<std::string> problems;
         if (!ran) {
@@ -379,10 +387,16 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         if (step.recipeCommand && ran) {
             after = now;
             const std::set<std::int32_t> entries = UndoEntries(*program_);
-            // The undo list keeps what was undoable before, unless the command empties it.
-            if (earlierEntry && ClassOfLine(typed) != vn::UndoClass::Reset && !entries.count(earlierEntry))
-                problems.push_back("undo: the entry of the edit before \"" + typed.line +
-                                   "\" is gone from the undo list, though the command does not empty it");
+            // The undo list keeps what was undoable before, unless the command's
+            // row says it may empty the list; one that empties it says so.
+            if (earlierEntry && !entries.count(earlierEntry)) {
+                if (!MayEmptyTheUndoList(typed))
+                    problems.push_back("undo: the entry of the edit before \"" + typed.line +
+                                       "\" is gone from the undo list, though its row does not empty it");
+                else if (heard_.find("\"" + keyword + "\" emptied the undo list: ") == std::string::npos)
+                    problems.push_back("undo: \"" + typed.line +
+                                       "\" emptied the undo list without saying so");
+            }
             // An undo after a command that left no entry would take back the
             // edit before it: the walk through the undo ends here.
             if (walk.throughUndo && std::none_of(entries.begin(), entries.end(),

@@ -80,6 +80,7 @@ private:
     std::vector<ProjectKind> kinds_;
     std::unique_ptr<vn::test::StartedProgram> program_;
     std::string folder_, startError_;
+    std::string heard_; // the feedback's lines since the step began
     std::map<std::string, Start> starts_;
     std::string openKind_ = "day";
 };

@@ -23,7 +23,7 @@ TEST(RoadCommands, ShowAndHideThePaneAndRunTheEditorsButtons) {
     vn::test::RecordingCADctrl cad;
     frmRoads roads(nullptr, cad);
     vn::CommandKeywordTable table;
-    table.Reserve("roads", vn::UndoClass::Undoable);
+    table.Reserve("roads");
     RegisterRoadCommands(table, roads);
     ASSERT_FALSE(table.Find("roads")->reserved);
     // Showing the editor changes nothing: the undo list stays (its entries as before).

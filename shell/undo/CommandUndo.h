@@ -70,14 +70,19 @@ public:
     void PerformUndo(std::int32_t id);
     // Redo the first entry, when an undo hid it.
     void PerformRedo();
-    void ResetAllUndo();
+    // Empties the list and the recorders' histories. When the list held an
+    // entry the user is told why: the reason of the outermost running command
+    // whose row says it empties the list, else `why` ("The undo list was
+    // emptied: ..."). Only those commands empty it; `why` names the cause of
+    // an emptying no row foresees.
+    void ResetAllUndo(const std::string& why = {});
     void CheckCannotUndo();
     void DisableAllUndo();
     void EnableAllUndo();
 
-    // The class of a command name: the keyword's own when it is registered,
-    // else the standing lists (captions of menu edits, commands of subsystems
-    // not registered), else undoable.
+    // The class of a command name: the keyword's as registered (its row's),
+    // else its row's, else undoable (a caption under which an edit brackets
+    // itself).
     vn::UndoClass ClassOf(const std::string& name) const;
 
     // The entry the tool and the keyword "undo" undo: the first visible one; 0
@@ -94,8 +99,9 @@ public:
     std::function<void()> changed;
     // A line for the user (optional): why entries of the list went.
     std::function<void(const std::string&)> told;
-    // Called after an undo or a redo put the project back (optional): the
-    // windows that show a part of it show it again.
+    // Called before and after an undo or a redo puts the project back
+    // (optional): the windows that show a part of it show it again.
+    std::function<void()> replaying;
     std::function<void()> replayed;
     bool bUndoPromptOff = false;
 
@@ -120,6 +126,10 @@ private:
     // The entry the next redo re-applies (the first, when hidden); null when none.
     UndoEntry* EntryToRedo();
     void WithdrawUnchangedEntry();
+    // The command's bracket has closed: it no longer runs.
+    void Leave(const std::string& name);
+    // The line telling that the list was emptied, and why.
+    std::string EmptiedLine(const std::string& why) const;
     void Changed() {
         if (changed) changed();
     }
@@ -130,6 +140,7 @@ private:
     std::vector<Group> groups_; // every group opened since the last reset, oldest first
     std::int32_t undoId_ = 0;
     std::int32_t lastIssued_ = 0;
-    std::int32_t commandGroup_ = 0;   // the group the running command opened, 0 when none
-    std::int32_t cancelledGroup_ = 0; // the group of a command refused or cancelled
+    std::int32_t commandGroup_ = 0;    // the group the running command opened, 0 when none
+    std::int32_t cancelledGroup_ = 0;  // the group of a command refused or cancelled
+    std::vector<std::string> running_; // the commands running, the innermost last
 };

@@ -1,7 +1,7 @@
 #include "CommandUndo.h"
 
-#include "ReservedCommands.h"
-#include "UndoRecorders.h"
+#include "UndoRecorder.h"
+#include "core/CommandTable.h"
 #include "core/Messages.h"
 #include "core/VnError.h"
 
@@ -17,13 +17,24 @@ void CommandUndo::RemoveRecorder(UndoRecorder* recorder) {
 
 UndoClass CommandUndo::ClassOf(const std::string& name) const {
     if (const vn::CommandEntry* entry = keywords_.Find(name)) return entry->undo;
-    return vn::shell::StandingUndoClass(name);
+    return vn::UndoClassOf(name);
 }
 
 void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
     vn::Guarded("ManageCommandUndo", 1007, [&] {
         const UndoClass undoClass = ClassOf(name);
         if (undoClass == UndoClass::Ignored) return;
+        if (before) running_.push_back(name);
+        // The command is running until its bracket has closed (a list it
+        // empties then is emptied for its reason).
+        struct Ended {
+            CommandUndo& undo;
+            const std::string& name;
+            bool before;
+            ~Ended() {
+                if (!before) undo.Leave(name);
+            }
+        } const ended{*this, name, before};
         CheckCannotUndo();
         if (name.empty() && before) return StartGroup(name, true);
         if (undoClass == UndoClass::Reset) {
@@ -104,12 +115,14 @@ void CommandUndo::ForgetThrough(std::int32_t id) {
 void CommandUndo::RefusedCommandUndo(const std::string& name) {
     const UndoClass undoClass = ClassOf(name);
     if (undoClass == UndoClass::Reset) {
+        Leave(name);
         if (!RedoToolEnabled()) EnableAllUndo(); // a waiting redo keeps the grids quiet
         return;
     }
     // The command's own group is still the open one (no command ran inside
     // it): whatever it recorded goes back, and its entry goes with it.
     if (undoClass != UndoClass::Ignored && commandGroup_ != 0 && commandGroup_ == undoId_) {
+        Leave(name);
         vn::Guarded("RefusedCommandUndo", 1007, [&] { DropCommandGroup(); });
         return;
     }
@@ -140,6 +153,7 @@ void CommandUndo::WithdrawUnchangedEntry() {
                     [](UndoRecorder* r) { return r->ChangedInGroup(); }))
         return;
     entries_.erase(entries_.begin());
+    for (UndoRecorder* recorder : recorders_) recorder->Withdrawn(undoId_);
     Changed();
 }
 
@@ -206,6 +220,7 @@ void CommandUndo::PerformUndo(std::int32_t id) {
         // Nothing to undo is the user's slip, told plainly; undoing from an id
         // of 0 would undo every group.
         if (!UndoToolEnabled() || id <= 0) vn::RefuseInput("There is nothing to undo", 1008, "PerformUndo");
+        if (replaying) replaying();
         UndoGroupsFrom(id);
         while (!entries_.empty() && entries_.front().id != id) entries_.erase(entries_.begin());
         if (!entries_.empty()) entries_.front().visible = false;
@@ -228,6 +243,7 @@ void CommandUndo::PerformRedo() {
         // Only an undone entry can be redone: redoing an applied one would apply it twice.
         UndoEntry* entry = EntryToRedo();
         if (!entry) vn::RefuseInput("There is nothing to redo", 1009, "PerformRedo");
+        if (replaying) replaying();
         // The entry's group and the unlisted ones after it: what its undo took.
         for (Group& group : groups_) {
             if (group.applied || group.id < entry->id) continue;
@@ -241,18 +257,33 @@ void CommandUndo::PerformRedo() {
     });
 }
 
-void CommandUndo::ResetAllUndo() {
+void CommandUndo::ResetAllUndo(const std::string& why) {
+    if (!entries_.empty()) Tell(EmptiedLine(why));
     entries_.clear();
     groups_.clear();
     for (UndoRecorder* recorder : recorders_) recorder->ResetUndo();
     Changed();
 }
 
-void CommandUndo::CheckCannotUndo() {
-    if (std::any_of(recorders_.begin(), recorders_.end(), [](UndoRecorder* r) { return r->CannotUndo(); })) {
-        if (!entries_.empty()) Tell("The undo list was cleared: a change could not be recorded for undo");
-        return ResetAllUndo();
+void CommandUndo::Leave(const std::string& name) {
+    const auto last = std::find(running_.rbegin(), running_.rend(), name);
+    if (last != running_.rend()) running_.erase(std::next(last).base());
+}
+
+std::string CommandUndo::EmptiedLine(const std::string& why) const {
+    // The command the user ran, rather than one it runs inside ("comps" runs a reprocess).
+    for (const std::string& name : running_) {
+        const vn::CommandRow* row = vn::FindCommandRow(name);
+        if (!row || !vn::MayEmptyTheUndoList(*row)) continue;
+        const std::string_view reason = row->undo == UndoClass::Reset ? row->undoWhy : row->emptiesWhen;
+        return "\"" + name + "\" emptied the undo list: " + std::string(reason);
     }
+    return "The undo list was emptied" + (why.empty() ? std::string() : ": " + why);
+}
+
+void CommandUndo::CheckCannotUndo() {
+    if (std::any_of(recorders_.begin(), recorders_.end(), [](UndoRecorder* r) { return r->CannotUndo(); }))
+        return ResetAllUndo("a change could not be recorded for undo");
     std::int32_t forgotten = 0;
     for (UndoRecorder* recorder : recorders_) forgotten = std::max(forgotten, recorder->Forgotten());
     if (forgotten > 0) ForgetThrough(forgotten);

@@ -14,7 +14,7 @@
 // the selection as the user left it before anything is replayed; the
 // recorder itself, added after the grids', puts a selection back once the
 // points it names are drawn again.
-#include "UndoRecorders.h"
+#include "UndoRecorder.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,19 @@
+#include "LibraryFileUndo.h"
+
+#include "core/AppGlobals.h"
+#include "survey/frmLib.h"
+
+#include <exception>
+
+void LibraryFileUndo::StartUndoGroup(std::int32_t) {
+    frmLib* library = library_ ? library_() : nullptr;
+    if (!library || vn::App().strLocalLib.empty()) return;
+    const std::uint64_t changes = library->gridLib.ChangeCount();
+    if (changes == written_) return;
+    written_ = changes;
+    // A copy that cannot be written leaves the library's change out of the undo, not the command.
+    try {
+        library->SaveGridNow();
+    } catch (const std::exception&) {
+    }
+}

@@ -1,0 +1,164 @@
+#include "WorkFilesUndo.h"
+
+#include "core/QivFiles.h"
+#include "platform/profile/FileContents.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Normal(const std::string& folder) {
+    if (folder.empty()) return folder;
+    std::string normal = fs::path(Qivutils::NativePath(folder)).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
+} // namespace
+
+WorkFilesUndoRecorder::WorkFilesUndoRecorder(Sources sources,
+                                             std::function<void(const std::vector<std::string>&)> restored,
+                                             std::size_t bound)
+    : sources_(std::move(sources)), restored_(std::move(restored)), bound_(bound),
+      looks_(places_, sources_.watch, bound) {}
+
+// What changed since the last look goes to the listed group open then; another work
+// folder (a project opened) or model is only looked at.
+void WorkFilesUndoRecorder::Settle() {
+    // The sources' texts are read at every look (each command's start and end):
+    // they are taken apart only when they changed.
+    std::string folderText = sources_.workFolder ? sources_.workFolder() : std::string();
+    if (folderText != folderText_) {
+        folderText_ = std::move(folderText);
+        const std::string folder = Normal(folderText_);
+        if (folder != places_.Folder()) {
+            changes_.clear();
+            quiet_.clear();
+            places_.SetFolder(folder);
+            looks_.Rebase();
+        }
+        modelText_ = "\n"; // the model's folder is judged against this folder again
+    }
+    if (places_.Folder().empty()) return;
+    std::string modelText = sources_.modelFile ? sources_.modelFile() : std::string();
+    if (modelText != modelText_) {
+        modelText_ = std::move(modelText);
+        // The model in use: its files are the project's wherever it lies. A
+        // model elsewhere that comes into view is taken as it is.
+        if (places_.FollowModel(Normal(modelText_))) looks_.SeeUnseen();
+    }
+    looks_.Look([this](const WorkFileLooks::Change& change) { Changed(change); });
+    KeepWithinBound();
+}
+
+// A file changed: to the group open while recording; while not (a redo
+// waits) it is only noted, as a redo would write over it.
+void WorkFilesUndoRecorder::Changed(const WorkFileLooks::Change& change) {
+    held_ = false;
+    if (!recording_) {
+        quiet_.insert(change.path);
+        return;
+    }
+    if (open_ == 0) return;
+    if (!change.held) {
+        cannotUndo_ = true; // what the file was, or is, is not held: nothing before this can be undone
+        return;
+    }
+    Change& group = changes_[open_];
+    auto [file, added] = group.files.try_emplace(change.path);
+    if (added) file->second.before = change.before;
+    file->second.after = change.now;
+    group.counts = group.counts || places_.Counts(change.path);
+}
+
+std::size_t WorkFilesUndoRecorder::HeldBytes() const {
+    std::unordered_set<const vn::PackedBytes*> held;
+    looks_.CollectHeld(held);
+    for (const auto& [id, change] : changes_)
+        for (const auto& [path, file] : change.files)
+            for (const Bytes* bytes : {&file.before, &file.after})
+                if (*bytes) held.insert(bytes->get());
+    std::size_t total = 0;
+    for (const vn::PackedBytes* bytes : held) total += bytes->Held();
+    return total;
+}
+
+// The oldest groups' copies go first; then the largest files' own.
+void WorkFilesUndoRecorder::KeepWithinBound() {
+    if (held_) return; // nothing taken since the last count
+    held_ = true;
+    std::size_t held = HeldBytes();
+    while (held > bound_ && !changes_.empty()) {
+        forgotten_ = std::max(forgotten_, changes_.begin()->first);
+        changes_.erase(changes_.begin());
+        held = HeldBytes();
+    }
+    while (held > bound_ && looks_.DropLargestCopy()) held = HeldBytes();
+}
+
+void WorkFilesUndoRecorder::StartUndoGroup(std::int32_t id, bool listed) {
+    Settle();
+    open_ = listed ? id : 0;
+    recording_ = true;
+}
+
+void WorkFilesUndoRecorder::WriteBack(std::int32_t id, bool undo) {
+    Settle();
+    const auto change = changes_.find(id);
+    if (change == changes_.end()) return;
+    std::vector<std::string> written;
+    for (const auto& [path, file] : change->second.files) {
+        const Bytes& bytes = undo ? file.before : file.after;
+        std::error_code ec;
+        if (!bytes) {
+            fs::remove(path, ec);
+        } else {
+            fs::create_directories(fs::path(path).parent_path(), ec);
+            vn::files::ReplaceFileContents(path, bytes->Unpacked(), nullptr, false);
+        }
+        looks_.Wrote(path, bytes);
+        written.push_back(path);
+    }
+    looks_.TakeOwnNews();
+    quiet_.clear();
+    if (restored_) restored_(written);
+}
+
+void WorkFilesUndoRecorder::Undo(std::int32_t id) {
+    WriteBack(id, true);
+}
+
+void WorkFilesUndoRecorder::Redo(std::int32_t id) {
+    WriteBack(id, false);
+}
+
+void WorkFilesUndoRecorder::ResetUndo() {
+    Settle();
+    changes_.clear();
+    quiet_.clear();
+    open_ = 0;
+    forgotten_ = 0;
+    cannotUndo_ = false;
+}
+
+bool WorkFilesUndoRecorder::ChangedInGroup() {
+    Settle();
+    const auto change = changes_.find(open_);
+    return change != changes_.end() && change->second.counts;
+}
+
+// A file that changed while the redo waited, unrecorded, would be written over
+// by the redo: what the redo gives back is no longer what its command gave. A
+// surface model's report is no such change: each query of the model writes it
+// afresh, and the redo gives back the one its command left.
+bool WorkFilesUndoRecorder::RedoStillFits(std::int32_t firstUndone) {
+    Settle();
+    for (auto change = changes_.lower_bound(firstUndone); change != changes_.end(); ++change)
+        for (const auto& [path, file] : change->second.files)
+            if (quiet_.count(path) && !WorkFilePlaces::IsReport(path)) return false;
+    return true;
+}
