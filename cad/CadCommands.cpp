@@ -49,12 +49,28 @@ void RegisterClipboard(vn::CommandKeywordTable& table, CADctrl& control,
             });
 }
 
+// "goshade" and "gowire" typed in the plan change only how the drawing is
+// drawn: the plan's own display (the surface, the scale) is not drawn then,
+// and the user is told so and how to get either back.
+void TellPlanDrawnAs3D(std::int16_t mode) {
+    if (ShellServices* shell = vn::App().pShell)
+        shell->AddFeedBack(
+            std::string(mode == 2 ? "Shaded" : "Wireframe") +
+            " display of the drawing's own entities: the surface and the scale of the plan "
+            "are not drawn in it; \"go3d\" shows the surface in 3D, \"go2d\" returns to the plan");
+}
+
 void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
     const std::pair<const char*, std::int16_t> modes[] = {
         {"go2d", 0}, {"go3d", 1}, {"goshade", 2}, {"gowire", 3}};
     for (const auto& [keyword, mode] : modes)
-        table.Register(keyword, vn::UndoClass::NoUndo,
-                       [&control, mode = mode](const std::string&) { control.Views().Go3D(mode); });
+        table.Register(keyword, vn::UndoClass::NoUndo, [&control, mode = mode](const std::string&) {
+            CADDocument* document = control.GetVD();
+            const cadengine::Document* drawing = document ? document->Engine() : nullptr;
+            const bool fromPlan = drawing && drawing->settings.renderMode == cadengine::kRenderWire2D;
+            control.Views().Go3D(mode);
+            if (fromPlan && (mode == 2 || mode == 3)) TellPlanDrawnAs3D(mode);
+        });
     // "go3dview <n>": the standard view n (1 top to 10), as a whole number.
     table.Register("go3dview", vn::UndoClass::Undoable, [&control](const std::string& argument) {
         const double view = vn::TypedNumber("View", vb::Trim(argument));

@@ -45,7 +45,12 @@ std::string Whole(double value) {
 std::string Format3DP(std::string_view value) {
     return vb::FormatFixed(vb::Val(value), 3);
 }
+// The value's number text read back rounds it to the same 15 significant
+// digits that FormatFixed rounds from (each gives the correctly rounded "%.14e"
+// digits, which a double holds exactly): a finite value of survey size goes
+// straight to FormatFixed, without the text.
 std::string Format3DP(double value) {
+    if (std::isfinite(value) && std::fabs(value) < 1e15) return vb::FormatFixed(value, 3);
     return Format3DP(vb::NumberText(value));
 }
 

@@ -105,9 +105,11 @@ void ChangePropagation::RemoveFeature(const std::string& feature) {
         if (group < 0) return;
         const SurveyRows& rows = walk_.Rows();
         const int end = rows.Feat().Outline().NodeSubtreeEnd(group);
+        std::vector<std::string> points; // their rows go in one pass
         for (int row = group + 1; row < end; ++row)
             if (rows.Feat().Outline().Level(row) == kPointLevel && !rows.Handle(row).empty())
-                depends_.RemoveAllDepentantCAD(std::string(rows.Handle(row)));
+                points.emplace_back(rows.Handle(row));
+        depends_.RemoveAllDependantsOf(points);
         removeNode(group);
         cad_.Redraw();
     });
@@ -130,8 +132,12 @@ void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
     });
 }
 
+// The feature's drawing goes and comes back: the depends tables' rows are
+// kept as the rows that changed (a row-by-row record of a large feature's
+// rows took several times their memory).
 void ChangePropagation::RedoAllFeature(const std::string& feature, const std::string& selectionChange) {
     vn::Guarded("RedoAllFeature", errors::RedoAllFeature, [&] {
+        const WholeGridChange depends(grids_.gridDepends), featureDepends(grids_.gridFeatDepends);
         const std::map<int, std::string> marks = modelMarksByRawRow();
         const std::map<int, std::string> strings = breaklineStringsByRawRow();
         grids_.Selection().MarkRAWFeatureCodeAsSelected(feature, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <unordered_set>
 
 #include "GenerationErrors.h"
 #include "core/QivText.h"
@@ -83,7 +84,7 @@ void DependsTable::AddDepends(const std::string& master, const std::string& depe
                               std::string_view details) {
     vn::Guarded("AddDepends", errors::AddDepends, [&] {
         vn::grid::Grid& g = table();
-        const bool indexed = indexCurrent();
+        const Current now = current();
         if (!dependant.empty()) {
             if (g.Cols() < kColumns) grid_.SetCols(kColumns);
             if (writePosition_ >= g.Rows()) grid_.SetRows(writePosition_ + kGrowth);
@@ -94,13 +95,16 @@ void DependsTable::AddDepends(const std::string& master, const std::string& depe
             grid_.SetTextMatrix(writePosition_, 0, master);
             grid_.SetTextMatrix(writePosition_, 1, dependant);
             grid_.SetTextMatrix(writePosition_, 2, stored);
-            if (indexed) indexRow(writePosition_);
+            indexRow(writePosition_, now);
             ++writePosition_;
+            keep(now); // writes and growth leave the indexed rows where they were
         } else if (master.empty()) {
             cutRows(0);
             writePosition_ = 0;
             lineRows_.clear();
-            dependantRows_.clear();
+            linesAt_ = g.ChangeCount();
+            masters_.Empty(g);
+            dependants_.Empty(g);
         } else if (master == ".") {
             cutRows(std::min(writePosition_, g.Rows()));
         } else if (master == "-") {
@@ -109,9 +113,19 @@ void DependsTable::AddDepends(const std::string& master, const std::string& depe
             RemoveBlankDependsRows();
             writePosition_ = g.Rows();
         }
-        // Writes, growth and cuts leave the indexed rows where they were.
-        if (indexed || master.empty()) indexedAt_ = g.ChangeCount();
     });
+}
+
+DependsTable::Current DependsTable::current() const {
+    const vn::grid::Grid& g = table();
+    return {masters_.Current(g), dependants_.Current(g), linesCurrent()};
+}
+
+void DependsTable::keep(const Current& was) {
+    const vn::grid::Grid& g = table();
+    if (was.masters) masters_.Keep(g);
+    if (was.dependants) dependants_.Keep(g);
+    if (was.lines) linesAt_ = g.ChangeCount();
 }
 
 void DependsTable::RemoveBlankDependsRows() {
@@ -124,66 +138,95 @@ void DependsTable::RemoveBlankDependsRows() {
 
 // Rows cut off the end, recorded. Cutting to none cannot be recorded row by
 // row (the history goes with it), unless only blank rows go, which no undo
-// needs back.
+// needs back. The rows cut leave the indexes (they are blank but for a run
+// that failed).
 void DependsTable::cutRows(int rows) {
     const vn::grid::Grid& g = table();
+    const Current now = current();
     bool blank = true;
-    for (int row = rows; row < g.Rows() && blank && g.Cols() >= 2; ++row) // no columns: no text
-        blank = masterAt(row).empty() && dependantAt(row).empty();
+    for (int row = rows; row < g.Rows() && g.Cols() >= 2; ++row) { // no columns: no text
+        if (masterAt(row).empty() && dependantAt(row).empty()) continue;
+        blank = false;
+        if (rows == 0) break; // every index is emptied below
+        if (now.masters) masters_.Remove(g, row);
+        if (now.dependants) dependants_.Remove(g, row);
+    }
     if (rows == 0 && blank)
         table().SetRows(0);
     else
         grid_.SetRows(rows);
+    if (rows == 0) {
+        masters_.Empty(g);
+        dependants_.Empty(g);
+    }
+    keep(now); // the line index checks each row it names
 }
 
 void DependsTable::RemoveRow(int row) {
-    grid_.RemoveItem(row);
-    AddDepends("-", "", "");
+    RemoveRows({row});
 }
 
-// Deletes the dependants of the handle recursively; returns the rows removed.
-int DependsTable::removeDependantsOf(const std::string& handle) {
-    int removed = 0;
-    for (int row = 0; row < table().Rows();) {
-        if (masterAt(row) != handle) {
-            ++row;
-            continue;
-        }
-        const std::string dependant(dependantAt(row));
-        RemoveRow(row); // before the recursion, so that a cycle ends
-        ++removed;
-        cad_.DeletebyHandle(dependant);
-        const int below = removeDependantsOf(dependant);
-        removed += below;
-        row = std::max(row - below, 0); // rows above may have gone: look again from there
+void DependsTable::RemoveRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty()) return;
+    const vn::grid::Grid& g = table();
+    const Current now = current();
+    for (int row : rows) {
+        if (now.masters) masters_.Remove(g, row);
+        if (now.dependants) dependants_.Remove(g, row);
     }
-    return removed;
+    grid_.RemoveItems(rows);
+    writePosition_ = std::max(writePosition_ - static_cast<int>(rows.size()), 0); // "-" for each
+    keep({now.masters, now.dependants, false}); // the line index holds row numbers, which moved
+}
+
+// The rows of the handle's dependants, recursively, each entity deleted as
+// its row is found; a row is taken once, so that a cycle ends.
+void DependsTable::gatherDependantsOf(const std::string& handle, std::vector<int>& going,
+                                      std::unordered_set<int>& taken) {
+    for (int row : RowsOfMaster(handle)) {
+        if (!taken.insert(row).second) continue;
+        going.push_back(row);
+        const std::string dependant(dependantAt(row));
+        cad_.DeletebyHandle(dependant);
+        gatherDependantsOf(dependant, going, taken);
+    }
 }
 
 void DependsTable::RemoveAllDepentantCAD(const std::string& handle) {
+    RemoveAllDependantsOf({handle});
+}
+
+void DependsTable::RemoveAllDependantsOf(const std::vector<std::string>& handles) {
     vn::Guarded("RemoveAllDepentantCAD", errors::RemoveAllDepentantCAD, [&] {
-        if (handle.empty()) return;
-        cad_.DeletebyHandle(handle);
-        removeDependantsOf(handle);
+        std::vector<int> going;
+        std::unordered_set<int> taken;
+        for (const std::string& handle : handles) {
+            if (handle.empty()) continue;
+            cad_.DeletebyHandle(handle);
+            gatherDependantsOf(handle, going, taken);
+        }
+        RemoveRows(std::move(going));
     });
 }
 
 void DependsTable::RemoveSpecifiDependancies(const std::string& master, const std::string& match) {
     vn::Guarded("RemoveSpecifiDependancies", errors::RemoveSpecifiDependancies, [&] {
-        for (int row = 0; row < table().Rows();) {
-            if (masterAt(row) != master || Qivutils::InStrNoCase(detailsAt(row), match) == 0) {
-                ++row;
-                continue;
-            }
+        std::vector<int> going;
+        for (int row : RowsOfMaster(master)) {
+            if (Qivutils::InStrNoCase(detailsAt(row), match) == 0) continue;
             cad_.REMOVEhandle(std::string(dependantAt(row)));
-            RemoveRow(row);
+            going.push_back(row);
         }
+        RemoveRows(std::move(going));
     });
 }
 
 void DependsTable::DependancyLineShuffle(const std::string& feature, int n, int change) {
     (void)change; // the only caller passes -1
     vn::Guarded("DependancyLineShuffle", errors::DependancyLineShuffle, [&] {
+        const Current now = current();
         const std::string marker = "," + feature + ",";
         for (int row = 0; row < table().Rows(); ++row) {
             if (Qivutils::InStrNoCase(detailsAt(row), marker) == 0) continue;
@@ -196,18 +239,21 @@ void DependsTable::DependancyLineShuffle(const std::string& feature, int n, int 
             }
             grid_.SetTextMatrix(row, 2, JoinCommas(fields));
         }
+        keep({now.masters, now.dependants, false}); // the details changed: the line index goes
     });
 }
 
 void DependsTable::LoadDependHelp() {
     vn::Guarded("LoadDependHelp", errors::LoadDependHelp, [&] {
         vn::grid::Grid& g = table();
+        const Current now = current(); // the three columns stay as they are
         g.SetCols(5);
         for (int row = 0; row < g.Rows(); ++row) {
             g.SetTextMatrix(row, 3, cad_.EntityInfo(1, std::string(masterAt(row))));
             g.SetTextMatrix(row, 4, cad_.EntityInfo(1, std::string(dependantAt(row))));
         }
         g.Columns().AutoSize(0, g.Cols() - 1);
+        keep(now);
     });
 }
 
@@ -229,30 +275,50 @@ void DependsTable::AddFeatureDepends(int pointRow) {
     });
 }
 
+void DependsTable::MarkRow(int row) {
+    table().Selection().SetIsSelected(row, true);
+    marked_.emplace_back(table().RowAt(row).id, row);
+}
+
+// The rows the table marked, found again by their identities.
+std::vector<int> DependsTable::markedRows() const {
+    std::vector<int> rows;
+    for (const auto& [id, at] : marked_)
+        if (const int row = table().RowOfId(id, at); row >= 0 && table().Selection().IsSelected(row))
+            rows.push_back(row);
+    return rows;
+}
+
 void DependsTable::ClearMarks() {
-    for (int row = 0; row < table().Rows(); ++row)
-        if (table().Selection().IsSelected(row)) table().Selection().SetIsSelected(row, false);
+    for (int row : markedRows()) table().Selection().SetIsSelected(row, false);
+    marked_.clear();
 }
 
 void DependsTable::RemoveMarkedRows() {
-    for (int row = 0; row < table().Rows();) {
-        if (table().Selection().IsSelected(row))
-            RemoveRow(row);
-        else
-            ++row;
-    }
+    RemoveRows(markedRows());
+    marked_.clear();
+}
+
+// An index out of date is built again with the other, in one pass: an edit
+// after an undo looks up both.
+std::vector<int> DependsTable::RowsOfMaster(std::string_view handle) const {
+    DependsTableIndex::Rebuild(table(), {&masters_, &dependants_});
+    return masters_.Rows(table(), handle);
+}
+
+std::vector<int> DependsTable::RowsOfDependant(std::string_view handle) const {
+    DependsTableIndex::Rebuild(table(), {&masters_, &dependants_});
+    return dependants_.Rows(table(), handle);
 }
 
 std::string DependsTable::FirstDependant(std::string_view master) const {
-    for (int row = 0; row < table().Rows(); ++row)
-        if (masterAt(row) == master) return std::string(dependantAt(row));
-    return {};
+    const std::vector<int> rows = RowsOfMaster(master);
+    return rows.empty() ? std::string() : std::string(dependantAt(rows.front()));
 }
 
 std::vector<std::string> DependsTable::DependantsOf(std::string_view master) const {
     std::vector<std::string> found;
-    for (int row = 0; row < table().Rows(); ++row)
-        if (masterAt(row) == master) found.emplace_back(dependantAt(row));
+    for (int row : RowsOfMaster(master)) found.emplace_back(dependantAt(row));
     return found;
 }
 
@@ -272,16 +338,19 @@ void DependsTable::ShowDependants(const std::string& master, const std::string& 
     }
 }
 
-void DependsTable::indexRow(int row) {
-    for (std::string& key : LineKeysOf(detailsAt(row))) lineRows_[std::move(key)].push_back(row);
-    if (!dependantAt(row).empty()) dependantRows_[std::string(dependantAt(row))].push_back(row);
+void DependsTable::indexRow(int row, const Current& now) {
+    const vn::grid::Grid& g = table();
+    if (now.masters) masters_.Add(g, row);
+    if (now.dependants) dependants_.Add(g, row);
+    if (now.lines)
+        for (std::string& key : LineKeysOf(detailsAt(row))) lineRows_[std::move(key)].push_back(row);
 }
 
-void DependsTable::rebuildIndex() {
+void DependsTable::rebuildLines() {
     lineRows_.clear();
-    dependantRows_.clear();
-    for (int row = 0; row < table().Rows(); ++row) indexRow(row);
-    indexedAt_ = table().ChangeCount();
+    for (int row = 0; row < table().Rows(); ++row)
+        for (std::string& key : LineKeysOf(detailsAt(row))) lineRows_[std::move(key)].push_back(row);
+    linesAt_ = table().ChangeCount();
 }
 
 std::vector<int> DependsTable::searchAllRows(const std::string& upperNeedle) const {
@@ -295,7 +364,7 @@ std::vector<int> DependsTable::RowsNaming(std::string_view match) {
     const std::string needle = vb::UCase("," + std::string(match) + ",");
     const std::optional<std::string> key = LineKey(match);
     if (!key) return searchAllRows(needle);
-    if (!indexCurrent()) rebuildIndex();
+    if (!linesCurrent()) rebuildLines();
     const auto found = lineRows_.find(*key);
     if (found == lineRows_.end()) return {};
     std::vector<int> rows;
@@ -308,13 +377,8 @@ std::vector<int> DependsTable::RowsNaming(std::string_view match) {
 }
 
 int DependsTable::RowOfDependant(std::string_view handle) {
-    if (!indexCurrent()) rebuildIndex();
-    const auto found = dependantRows_.find(std::string(handle));
-    if (found == dependantRows_.end()) return -1;
-    int first = -1;
-    for (int row : found->second)
-        if (row < table().Rows() && dependantAt(row) == handle && (first < 0 || row < first)) first = row;
-    return first;
+    const std::vector<int> rows = RowsOfDependant(handle);
+    return rows.empty() ? -1 : rows.front();
 }
 
 std::vector<std::string> DependsTable::AllHandles() const {

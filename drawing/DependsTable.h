@@ -12,19 +12,22 @@
 // The rows are written through the inner grid, unrecorded: every run that
 // writes them ends by resetting the undo history.
 //
-// A library edit asks for the rows of one visualisation row, a pattern laid
-// along a polyline for the polyline's own row. Indexes from "<FEATURE>,LINE<n>"
-// and from the dependant to their rows answer without reading the others; the
-// writes of this class keep it, and any other change of the grid (a removed
-// row shifting the rows below it, a project opened, a merge, an undo) shows in
-// the grid's change count, so the index is built again on the next look-up.
+// An edit asks for the rows of a master (the entities made from a point or a
+// polyline) or of a dependant, a library edit for the rows of one
+// visualisation row. Indexes answer each without reading the other rows
+// (DependsTableIndex.h for the handles); the writes and removals of this class
+// keep them, and any other change of the grid (a project opened, a merge, an
+// undo) shows in the grid's change count, so an index is built again at its
+// next look-up. Rows are removed in one pass however many go.
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "DependsTableIndex.h"
 #include "survey/OrlithGrid.h"
 
 class CadEntitiesPort;
@@ -50,6 +53,8 @@ public:
     // Deletes the entity of the handle and, recursively, every dependant of
     // it, removing their rows.
     void RemoveAllDepentantCAD(const std::string& handle);
+    // The same for each handle, the rows of them all removed in one pass.
+    void RemoveAllDependantsOf(const std::vector<std::string>& handles);
     // Deletes the dependants of the master whose details contain the match
     // (case ignored) and removes their rows.
     void RemoveSpecifiDependancies(const std::string& master, const std::string& match);
@@ -78,6 +83,9 @@ public:
     std::vector<int> RowsNaming(std::string_view match);
     // The first row whose dependant is the handle; -1 when none.
     int RowOfDependant(std::string_view handle);
+    // The rows whose master, or whose dependant, is the handle, in row order.
+    std::vector<int> RowsOfMaster(std::string_view handle) const;
+    std::vector<int> RowsOfDependant(std::string_view handle) const;
 
     // Row access for the searches that walk the table.
     int Rows() const { return table().Rows(); }
@@ -85,11 +93,14 @@ public:
     std::string_view Dependant(int row) const { return dependantAt(row); }
     std::string_view Details(int row) const { return detailsAt(row); }
     // Rows visited by a dependants search are marked (selected in the grid) and
-    // removed together afterwards.
-    void MarkRow(int row) { table().Selection().SetIsSelected(row, true); }
+    // removed together afterwards; the table keeps the rows it marked.
+    void MarkRow(int row);
     void ClearMarks();
     // Removes a row and steps the write position back by one.
     void RemoveRow(int row);
+    // Removes the rows (each once, in any order) in one pass, stepping the
+    // write position back by one for each.
+    void RemoveRows(std::vector<int> rows);
     void RemoveMarkedRows();
 
     static constexpr int kColumns = 3;
@@ -101,22 +112,33 @@ private:
     std::string_view masterAt(int row) const { return table().TextView(row, 0); }
     std::string_view dependantAt(int row) const { return table().TextView(row, 1); }
     std::string_view detailsAt(int row) const { return table().TextView(row, 2); }
-    int removeDependantsOf(const std::string& handle);
+    void gatherDependantsOf(const std::string& handle, std::vector<int>& going,
+                            std::unordered_set<int>& taken);
+    std::vector<int> markedRows() const;
     void cutRows(int rows);
-    bool indexCurrent() const { return indexedAt_ == table().ChangeCount(); }
-    void indexRow(int row);
-    void rebuildIndex();
+    // The indexes current now, kept current through a change of the table's own.
+    struct Current {
+        bool masters, dependants, lines;
+    };
+    Current current() const;
+    void keep(const Current& was);
+    bool linesCurrent() const { return linesAt_ == table().ChangeCount(); }
+    void indexRow(int row, const Current& now);
+    void rebuildLines();
     std::vector<int> searchAllRows(const std::string& upperNeedle) const;
 
     frmGrids& grids_;
     OrlithGrid& grid_;
     CadEntitiesPort& cad_;
     int writePosition_ = 0;
-    // "<FEATURE>,LINE<n>" -> rows, valid while the grid's change count is indexedAt_.
+    mutable DependsTableIndex masters_{0}, dependants_{1};
+    // "<FEATURE>,LINE<n>" -> rows, valid while the grid's change count is linesAt_
+    // (a removal shifts the rows: the next library edit builds it again).
     // Entries may be stale (a row written over, rows cut): each is checked on use.
     std::unordered_map<std::string, std::vector<int>> lineRows_;
-    std::unordered_map<std::string, std::vector<int>> dependantRows_;
-    std::uint64_t indexedAt_ = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t linesAt_ = std::numeric_limits<std::uint64_t>::max();
+    // The rows marked, by identity and where they were marked.
+    std::vector<std::pair<std::uint32_t, int>> marked_;
 };
 
 } // namespace drawing

@@ -186,12 +186,24 @@ void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawi
 
 } // namespace
 
+// The accepted computations wrote the stations back; the shots measured from
+// them move only when the reprocess coordinates them again.
+constexpr const char* kShotsNotMoved =
+    "The stations were updated, but the shots measured from them were not coordinated again: the shots, "
+    "the drawing and the surface still stand on the old stations.\n"
+    "Run \"reprocess\" and answer \"Reprocess all Coordinates\" to move them.";
+
 void ShowReprocessAfterComputations(SurveyDrawing& drawing, const DrawingCommandWindows& windows,
                                     const std::function<void(const std::string& line)>& runCommand) {
     // Shots imported without their features (an import stopped before it built
     // them) get them built from the raw rows; otherwise the features are drawn again.
     const int mode = ShotsLackFeatures(drawing.Walk().Rows().Grids()) ? kRebuildFromRaw : kAfterComputations;
-    if (windows.reprocessWizard || !runCommand) return RunReprocess(drawing, windows, mode, "");
+    if (windows.reprocessWizard) {
+        auto wizard = PresetWizard(drawing, mode);
+        wizard->closedWithoutGo = kShotsNotMoved;
+        return windows.reprocessWizard(wizard);
+    }
+    if (!runCommand) return RunReprocess(drawing, windows, mode, "");
     runCommand(PresetWizard(drawing, mode)->CommandLine());
 }
 

@@ -77,11 +77,11 @@ bool ParallelStrings::selectUndrawnGenerated() {
     std::vector<bool> undrawn(raw.Rows(), false);
     bool any = false;
     for (int row = 1; row < rows_.Feat().Rows(); ++row) {
-        const int r = rows_.RawRow(row);
-        if (rows_.Feat().Outline().Level(row) != kPointLevel || r <= 0 || r >= raw.Rows()) continue;
-        if (rows_.Attribute(row).find(kGeneratedMark) == std::string_view::npos || !rows_.Handle(row).empty())
+        // The generated mark first: the raw row is read only for the few points that carry it.
+        if (rows_.Feat().Outline().Level(row) != kPointLevel ||
+            rows_.Attribute(row).find(kGeneratedMark) == std::string_view::npos || !rows_.Handle(row).empty())
             continue;
-        undrawn[r] = any = true;
+        if (const int r = rows_.RawRow(row); r > 0 && r < raw.Rows()) undrawn[r] = any = true;
     }
     for (int r = 1; r < raw.Rows(); ++r)
         if (raw.IsSelected(r) != undrawn[r]) raw.SetIsSelected(r, undrawn[r]);

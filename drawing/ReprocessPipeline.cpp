@@ -2,6 +2,7 @@
 // with the grids and the drawing put back as they were when a stage fails.
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "platform/cadengine/Document.h"
+#include "platform/cadengine/DocumentRollBack.h"
 #include "platform/cadengine/NativeFile.h"
+#include "platform/grid/GridChange.h"
 #include "platform/grid/GridSnapshot.h"
 #include "survey/ModelPointNumbers.h"
 #include "survey/ShotPlaces.h"
@@ -43,26 +46,42 @@ bool RemovesSurveyEntities(std::int32_t stages) {
 } // namespace
 
 // The four survey grids, the depends write position and the drawing as they
-// were before a reprocess, so that a failed run leaves nothing half done. The
-// grids are kept packed in unnamed files of the project's work folder (a copy
-// of a large survey's grids took more memory than the drawing the run makes;
+// were before a reprocess, so that a failed run leaves nothing half done. A
+// run over the selection changes a few rows and entities: the grids' changes
+// are watched (GridChange) and the drawing's journal marked, and a failure
+// takes back just those. Any other run changes nearly everything: the grids
+// are kept packed in unnamed files of the project's work folder (a copy of a
+// large survey's grids took more memory than the drawing the run makes;
 // packed in memory, a fifth of it), the drawing in the native format, which
 // keeps every handle.
 class ReprocessSnapshot {
 public:
-    ReprocessSnapshot(frmGrids& grids, DependsTable& depends, CADctrl& cad)
+    ReprocessSnapshot(frmGrids& grids, DependsTable& depends, CADctrl& cad, bool selection)
         : grids_(grids), depends_(depends), cad_(cad), writePosition_(depends.WritePosition()),
           modelNumbers_(ModelPointNumbers::Saved(vn::App().strSurfaceFile)) {
-        for (std::size_t i = 0; i < kGrids; ++i)
-            saved_.emplace_back(grid(i).VSFlexgrid(), vn::App().strWorkFolder);
-        if (cadengine::Document* doc = document()) drawing_ = cadengine::NativeDrawingBytes(*doc);
+        cadengine::Document* doc = document();
+        if (selection) {
+            for (std::size_t i = 0; i < kGrids; ++i)
+                changes_.push_back(std::make_unique<vn::grid::GridChange>(grid(i).VSFlexgrid()));
+            if (doc) drawingMark_ = cadengine::DocumentRollBack::Mark(*doc);
+        } else {
+            for (std::size_t i = 0; i < kGrids; ++i)
+                saved_.emplace_back(grid(i).VSFlexgrid(), vn::App().strWorkFolder);
+        }
+        if (doc && !drawingMark_) drawing_ = cadengine::NativeDrawingBytes(*doc);
     }
     void Restore() {
-        for (std::size_t i = 0; i < kGrids; ++i) saved_[i].Restore(grid(i).VSFlexgrid());
+        for (std::size_t i = 0; i < saved_.size(); ++i) saved_[i].Restore(grid(i).VSFlexgrid());
+        for (std::size_t i = 0; i < changes_.size(); ++i) {
+            changes_[i]->Finish();
+            changes_[i]->Undo(grid(i).VSFlexgrid());
+        }
         ModelPointNumbers::PutBack(vn::App().strSurfaceFile, modelNumbers_);
         grids_.SetFieldorder();
         depends_.RestoreWritePosition(writePosition_);
-        if (cadengine::Document* doc = document(); doc && drawing_)
+        if (cadengine::Document* doc = document(); doc && drawingMark_)
+            cadengine::DocumentRollBack::To(*doc, *drawingMark_);
+        else if (doc && drawing_)
             cadengine::ReadNativeDrawing(*doc, *drawing_, "the drawing before the reprocess");
         cad_.Redraw();
     }
@@ -81,7 +100,9 @@ private:
     int writePosition_;
     std::optional<std::string> modelNumbers_; // the surface model's numbers of the raw rows kept
     std::vector<vn::grid::GridSnapshot> saved_;
+    std::vector<std::unique_ptr<vn::grid::GridChange>> changes_;
     std::optional<std::string> drawing_;
+    std::optional<std::size_t> drawingMark_;
 };
 
 void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage) {
@@ -89,7 +110,9 @@ void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage) {
 }
 
 void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage, const UserRun& run) {
-    ReprocessSnapshot before(grids_, depends_, cad_);
+    const bool selection = Has(stageFlags, SelectedOnly) && !Has(stageFlags, RecoordinateShots) &&
+                           !Has(stageFlags, AsElevation) && !Has(stageFlags, NewDrawing);
+    ReprocessSnapshot before(grids_, depends_, cad_, selection);
     struct LibraryFaults {
         LibraryFaults(GenerationState& s, bool stop) : state(s) { state.stopOnLibraryFaults = stop; }
         ~LibraryFaults() { state.stopOnLibraryFaults = false; }

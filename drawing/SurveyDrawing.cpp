@@ -83,7 +83,7 @@ void SurveyDrawing::FullDeleteSelected() {
     for (int row = 0; FieldOrder.FeatHandle >= 0 && row < feat.Rows(); ++row)
         if (feat.Selection().IsSelected(row) && !feat.TextView(row, FieldOrder.FeatHandle).empty())
             handles.emplace_back(feat.TextView(row, FieldOrder.FeatHandle));
-    for (const std::string& h : handles) depends_.RemoveAllDepentantCAD(h);
+    depends_.RemoveAllDependantsOf(handles);
 }
 
 // A redraw of some strings is part of the edit that asks for it (an erase, a

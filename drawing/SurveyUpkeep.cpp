@@ -78,10 +78,10 @@ void SurveyUpkeep::search(FoundEntities& found, const std::string& handle, const
                              "; each entity is deleted once"));
         return;
     }
-    for (int row = 0; row < depends_.Rows(); ++row) {
-        const std::string_view own =
-            relation == kToDependants ? depends_.Master(row) : depends_.Dependant(row);
-        if (own != handle || !HoldsField(depends_.Details(row), filter)) continue;
+    const std::vector<int> rows =
+        relation == kToDependants ? depends_.RowsOfMaster(handle) : depends_.RowsOfDependant(handle);
+    for (int row : rows) {
+        if (!HoldsField(depends_.Details(row), filter)) continue;
         depends_.MarkRow(row);
         const std::string other(relation == kToDependants ? depends_.Dependant(row) : depends_.Master(row));
         cadengine::Entity* e = entity(other);
@@ -176,9 +176,8 @@ void SurveyUpkeep::RedoPoly(const std::string& handle) {
 void SurveyUpkeep::UpdateAnyDependantFeatures(const std::string& master) {
     vn::Guarded("UpdateAnyDependantFeatures", errors::UpdateAnyDependantFeatures, [&] {
         std::vector<std::pair<std::string, std::string>> offsets; // dependant, offset
-        for (int row = 0; row < depends_.Rows(); ++row)
-            if (depends_.Master(row) == master &&
-                Qivutils::InStrNoCase(depends_.Details(row), kFluffField) == 0)
+        for (int row : depends_.RowsOfMaster(master))
+            if (Qivutils::InStrNoCase(depends_.Details(row), kFluffField) == 0)
                 offsets.emplace_back(depends_.Dependant(row), OffsetOf(depends_.Details(row)));
         for (const auto& [dependant, offset] : offsets) {
             if (!cadengine::As<cadengine::PolylineEntity>(entity(dependant))) continue;

@@ -17,6 +17,11 @@ public:
     enum class Source { Raw, Features, Elevation } source = Source::Features;
     bool elevationOffered = false; // the elevation definition file exists and is not empty
 
+    // What the user is told when the window is closed without Go (its close
+    // box, Escape): after the computations, that the stations moved and the
+    // shots did not, and how to move them. Empty: nothing to tell.
+    std::string closedWithoutGo;
+
     // The questions' answers (question 1: Option1 new drawing / Option2 remove
     // survey entities; 2: Option4 re-coordinate / Option3 keep; 3: Option5 raw /
     // Option6 features).

@@ -55,6 +55,9 @@ void GridUndoRecorder::SetRecording(bool on) {
 bool GridUndoRecorder::ChangedInGroup() {
     return grid_.History().ChangedSince(groupStart_);
 }
+std::int32_t GridUndoRecorder::Forgotten() {
+    return grid_.History().Forgotten();
+}
 
 // ---- the project's settings ----
 

@@ -87,6 +87,7 @@ public:
     bool CannotUndo() override;
     void SetRecording(bool on) override;
     bool ChangedInGroup() override;
+    std::int32_t Forgotten() override;
 
 private:
     OrlithGrid& grid_;

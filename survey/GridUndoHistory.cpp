@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kUndoColumns = 5;
 constexpr int kUndoGrowth = 100;
+// About what an undo row takes besides its texts.
+constexpr std::size_t kUndoRowBytes = sizeof(vn::grid::GridRow) + kUndoColumns * sizeof(vn::grid::GridCell);
 enum UndoColumn { UndoColId = 0, UndoColCode = 1, UndoColOld = 2, UndoColNew = 3, UndoColLocation = 4 };
 
 // The grid-wide settings that a replay sets directly, by undo code.
@@ -105,13 +107,66 @@ void GridUndoHistory::AddUndoRow(int code, std::string oldText, std::string newT
     if (undoPos_ > grdUndo_.Rows() - 5) grdUndo_.SetRows(grdUndo_.Rows() + kUndoGrowth);
     ++undoPos_;
     lastWritten_ = undoPos_;
-    wholeGrids_.erase(wholeGrids_.lower_bound(undoPos_), wholeGrids_.end()); // rows written over
+    for (auto over = wholeGrids_.lower_bound(undoPos_); over != wholeGrids_.end();) { // rows written over
+        letGo(over->second->HeldBytes());
+        over = wholeGrids_.erase(over);
+    }
+    letGo(rowBytes(undoPos_));
     grdUndo_.SetTextMatrix(undoPos_, UndoColLocation, std::move(location));
     grdUndo_.SetTextMatrix(undoPos_, UndoColId, gridundo::IntText(undoId_));
     grdUndo_.SetRowData(undoPos_, GridValue(std::int64_t{undoId_}));
     grdUndo_.SetTextMatrix(undoPos_, UndoColOld, std::move(oldText));
     grdUndo_.SetTextMatrix(undoPos_, UndoColNew, std::move(newText));
     grdUndo_.SetTextMatrix(undoPos_, UndoColCode, gridundo::IntText(code));
+    hold(rowBytes(undoPos_));
+    if (code != UndoWholeGrid) keepWithinBound(); // a whole-grid row waits for its change
+}
+
+// ---- memory ----
+
+std::size_t GridUndoHistory::rowBytes(int row) const {
+    if (row < 0 || row >= grdUndo_.Rows() || grdUndo_.TextView(row, UndoColId).empty()) return 0;
+    std::size_t bytes = kUndoRowBytes;
+    for (int col = 0; col < kUndoColumns; ++col) bytes += grdUndo_.TextView(row, col).size();
+    return bytes;
+}
+
+void GridUndoHistory::hold(std::size_t bytes) {
+    heldBytes_ += bytes;
+    allHeldBytes_ += bytes;
+}
+
+void GridUndoHistory::letGo(std::size_t bytes) {
+    bytes = std::min(bytes, heldBytes_);
+    heldBytes_ -= bytes;
+    allHeldBytes_ -= std::min(bytes, allHeldBytes_);
+}
+
+// The undo row blanked: its texts and its whole-grid change go.
+void GridUndoHistory::letGoOfRow(int row) {
+    letGo(rowBytes(row));
+    if (auto whole = wholeGrids_.find(row); whole != wholeGrids_.end()) {
+        letGo(whole->second->HeldBytes());
+        wholeGrids_.erase(whole);
+    }
+    for (int col = 0; col < kUndoColumns; ++col) grdUndo_.SetTextMatrix(row, col, "");
+    grdUndo_.SetRowData(row, GridValue());
+}
+
+// Past the bound, the oldest command's rows go, one command at a time, never
+// the running command's nor those waiting for redo.
+void GridUndoHistory::keepWithinBound() {
+    while (allHeldBytes_ > memoryBound_) {
+        while (firstHeld_ <= undoPos_ && firstHeld_ < grdUndo_.Rows() &&
+               grdUndo_.TextView(firstHeld_, UndoColId).empty())
+            ++firstHeld_;
+        if (firstHeld_ > undoPos_ || firstHeld_ >= grdUndo_.Rows()) return;
+        const GridValue& data = grdUndo_.RowData(firstHeld_);
+        const std::int32_t oldest = data.IsEmpty() ? 0 : static_cast<std::int32_t>(data.AsInteger());
+        if (oldest == undoId_) return;
+        for (; firstHeld_ <= undoPos_ && rowCarries(firstHeld_, oldest); ++firstHeld_) letGoOfRow(firstHeld_);
+        forgotten_ = std::max(forgotten_, oldest);
+    }
 }
 
 void GridUndoHistory::StartUndoGroup(std::int32_t id) {
@@ -121,6 +176,9 @@ void GridUndoHistory::StartUndoGroup(std::int32_t id) {
 }
 
 void GridUndoHistory::ResetUndo() {
+    letGo(heldBytes_);
+    firstHeld_ = 0;
+    forgotten_ = 0;
     wholeGrids_.clear();
     grdUndo_.SetRows(0);
     grdUndo_.SetRows(kUndoGrowth);
@@ -132,24 +190,20 @@ void GridUndoHistory::BeginWholeGridChange() {
     if (wholeDepth_++ > 0) return;
     wasRecording_ = isUndoEnabled_;
     if (!wasRecording_) return;
-    wholeBefore_ = std::make_shared<vn::grid::Grid>(grid_);
+    open_ = std::make_unique<vn::grid::GridChange>(grid_);
     isUndoEnabled_ = false;
 }
 
 void GridUndoHistory::EndWholeGridChange() {
     if (wholeDepth_ == 0 || --wholeDepth_ > 0 || !wasRecording_) return;
     isUndoEnabled_ = true;
-    std::shared_ptr<vn::grid::Grid> before = std::move(wholeBefore_);
-    if (*before == grid_) return; // nothing changed: nothing to undo
+    std::unique_ptr<vn::grid::GridChange> change = std::move(open_);
+    change->Finish();
+    if (change->Empty()) return; // nothing changed: nothing to undo
     AddUndoRow(UndoWholeGrid, "", "", "");
-    wholeGrids_[undoPos_] = {std::move(before), std::make_shared<vn::grid::Grid>(grid_)};
-}
-
-// Takes a copy made earlier. The assignment moves the change counters on past
-// where they were, so that no view or cache of the grid stamped with a count
-// seen before takes the restored grid as current.
-void GridUndoHistory::restoreWhole(const vn::grid::Grid& copy) {
-    grid_ = copy;
+    hold(change->HeldBytes());
+    wholeGrids_[undoPos_] = std::move(change);
+    keepWithinBound();
 }
 
 // ---- replay ----
@@ -287,8 +341,12 @@ void GridUndoHistory::replay(int row, bool undo) {
         replayCell(location, value);
         return;
     case UndoWholeGrid:
-        if (auto it = wholeGrids_.find(row); it != wholeGrids_.end())
-            restoreWhole(undo ? *it->second.first : *it->second.second);
+        if (auto it = wholeGrids_.find(row); it != wholeGrids_.end()) {
+            if (undo)
+                it->second->Undo(grid_);
+            else
+                it->second->Redo(grid_);
+        }
         return;
     default:
         replaySetting(code, value);

@@ -13,9 +13,17 @@
 // Changes that the undo rows cannot express set CannotUndo, which tells the shell
 // to drop the whole undo history. A replay that the grid refuses throws to the
 // caller.
+//
+// Memory: a whole-grid change keeps the rows it touched (GridChange), never a
+// copy of the grid. What every grid's history holds together stays within a
+// bound (MemoryBound, 512 MB unless set): past it a history lets go of its
+// oldest commands' rows, and Forgotten names the newest of them, so that the
+// undo list forgets them too.
 #include "GridUndoMethod.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridChange.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +35,7 @@ public:
     // Records and replays the changes of grid, which must outlive the history.
     explicit GridUndoHistory(vn::grid::Grid& grid);
     GridUndoHistory(const GridUndoHistory&) = delete;
+    ~GridUndoHistory() { letGo(heldBytes_); }
     GridUndoHistory& operator=(const GridUndoHistory&) = delete;
 
     bool IsUndoEnabled() const { return isUndoEnabled_; }
@@ -75,6 +84,16 @@ public:
         AddUndoRow(code, std::move(oldText), std::move(newText), std::move(location));
     }
 
+    // About the memory this history holds: its undo rows and its whole-grid changes.
+    std::size_t HeldBytes() const { return heldBytes_; }
+    // The newest undo id whose rows were let go to keep within the bound; 0 when none.
+    std::int32_t Forgotten() const { return forgotten_; }
+    // The bound on what every grid's history holds together, and what they hold.
+    static std::size_t MemoryBound() { return memoryBound_; }
+    static void SetMemoryBound(std::size_t bytes) { memoryBound_ = bytes; }
+    static std::size_t AllHeldBytes() { return allHeldBytes_; }
+    static constexpr std::size_t kDefaultMemoryBound = std::size_t{512} << 20;
+
     void Undo(std::int32_t id);
     // With selection false the rows of the id that select or deselect are
     // passed over: the selection stays the one the user has made since.
@@ -84,10 +103,14 @@ private:
     bool rowCarries(int row, std::int32_t id) const;
     bool anyRowCarries(std::int32_t id) const;
     void replay(int row, bool undo);
-    void restoreWhole(const vn::grid::Grid& copy);
     void replaySetting(int code, const std::string& value);
     void replayCell(const std::string& location, const std::string& value);
     void replayAddNode(const std::string& newText, const std::string& location, bool undo);
+    std::size_t rowBytes(int row) const;
+    void hold(std::size_t bytes);
+    void letGo(std::size_t bytes);
+    void letGoOfRow(int row);
+    void keepWithinBound();
 
     vn::grid::Grid& grid_;
     vn::grid::Grid grdUndo_;
@@ -97,10 +120,16 @@ private:
     bool isUndoEnabled_ = false;
     bool cannotUndo_ = false;
     bool replaySelection_ = true; // false while a redo leaves the selection alone
-    // Whole-grid changes: the open one's grid before, and each recorded change's
-    // grids before and after by its undo-table row.
+    // Whole-grid changes: the open one, and each recorded one by its undo-table row.
     int wholeDepth_ = 0;
     bool wasRecording_ = false;
-    std::shared_ptr<vn::grid::Grid> wholeBefore_;
-    std::map<int, std::pair<std::shared_ptr<vn::grid::Grid>, std::shared_ptr<vn::grid::Grid>>> wholeGrids_;
+    std::unique_ptr<vn::grid::GridChange> open_;
+    std::map<int, std::unique_ptr<vn::grid::GridChange>> wholeGrids_;
+    // Memory: what this history holds, the first undo row it still holds, and
+    // the newest undo id it let go of.
+    std::size_t heldBytes_ = 0;
+    int firstHeld_ = 0;
+    std::int32_t forgotten_ = 0;
+    static inline std::size_t memoryBound_ = kDefaultMemoryBound;
+    static inline std::size_t allHeldBytes_ = 0;
 };

@@ -84,14 +84,21 @@ void OrlithGrid::SetRowHidden(int row, bool hidden) {
                     gridundo::IntText(row), [&] { grid_.SetRowHidden(row, hidden); });
 }
 
+// A row's mark or a cell set to what it holds changes nothing: no undo row
+// (an edit that clears a large grid's marks would write one a row).
 void OrlithGrid::SetIsSelected(int row, bool selected) {
+    if (grid_.Selection().IsSelected(row) == selected) return;
+    if (!history_.IsUndoEnabled()) { // nothing recorded: no texts to build
+        grid_.Selection().SetIsSelected(row, selected);
+        return;
+    }
     history_.Record(UndoIsSelected, gridundo::BoolText(grid_.Selection().IsSelected(row)),
                     gridundo::BoolText(selected), gridundo::IntText(row),
                     [&] { grid_.Selection().SetIsSelected(row, selected); });
 }
 
 void OrlithGrid::SetTextMatrix(int row, int col, const std::string& text) {
-    if (!history_.IsUndoEnabled()) { // nothing recorded: no old text or location to build
+    if (!history_.IsUndoEnabled() || grid_.TextView(row, col) == text) { // nothing to record
         grid_.SetTextMatrix(row, col, text);
         return;
     }
@@ -180,6 +187,26 @@ void OrlithGrid::RemoveItem(int row) {
     std::string clip =
         grid_.Cols() > 0 ? gridundo::UndoClip(grid_, row, 0, row, grid_.Cols() - 1) : std::string();
     history_.Record(UndoRemoveItem, clip, "", gridundo::IntText(row), [&] { grid_.RemoveItem(row); });
+}
+
+void OrlithGrid::RemoveItems(const std::vector<int>& rows) {
+    bool tree = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 0 || rows[i] >= grid_.Rows() || (i > 0 && rows[i] <= rows[i - 1]))
+            throw std::out_of_range("row " + std::to_string(rows[i]) +
+                                    " is not a row to remove (each once, in ascending order)");
+        tree = tree || grid_.Outline().Level(rows[i]) != 0 || grid_.Outline().IsSubTotal(rows[i]);
+    }
+    std::optional<WholeGridChange> whole;
+    if (tree) whole.emplace(*this);
+    if (history_
+            .IsUndoEnabled()) // the last first: undone in the reverse order, each row goes back in its place
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+            history_.AddUndoRow(UndoRemoveItem,
+                                grid_.Cols() > 0 ? gridundo::UndoClip(grid_, *row, 0, *row, grid_.Cols() - 1)
+                                                 : std::string(),
+                                "", gridundo::IntText(*row));
+    grid_.RemoveItems(rows);
 }
 
 // ---- other methods ----

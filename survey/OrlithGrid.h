@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class OrlithNode;
 
@@ -83,6 +84,9 @@ public:
     // Records code 1 with the row argument as location, then inserts or appends the row.
     void AddItem(const std::string& rowText, int row = -1);
     void RemoveItem(int row = -1);
+    // Removes the rows given (each once, in ascending order) in one pass, each
+    // recorded as RemoveItem records it.
+    void RemoveItems(const std::vector<int>& rows);
 
     // Outline.
     std::int16_t RowOutlineLevel(int row) const {

@@ -8,27 +8,56 @@
 
 #include <cctype>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 namespace survey {
 
 namespace {
 
-std::string HandleKey(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
+// Hashes and compares handles whatever their letter case, so that a handle
+// read from the tree is looked up without a copy.
+struct HandleHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        std::size_t hash = 14695981039346656037ull;
+        for (char c : text)
+            hash = (hash ^ static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)))) *
+                   1099511628211ull;
+        return hash;
+    }
+};
 
-// The live point rows of the tree by their entity's handle (any letter case),
-// read in one pass.
-std::unordered_map<std::string, int> PointRowsByHandle(const OrlithGrid& feat) {
-    std::unordered_map<std::string, int> rows;
+struct HandleEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(a[i])) !=
+                std::toupper(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    }
+};
+
+using RowsByHandle = std::unordered_map<std::string, int, HandleHash, HandleEqual>;
+
+// The live point row of each handle (-1 when none), found in one pass over the
+// tree that ends once every handle has its row: nothing is read for an empty
+// selection, and no row's handle is copied.
+RowsByHandle PointRowsOf(const OrlithGrid& feat, const std::vector<std::string>& handles) {
+    RowsByHandle rows;
+    for (const std::string& handle : handles) rows.emplace(handle, -1);
     if (FieldOrder.FeatHandle < 0) return rows;
-    for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
-        if (feat.RowOutlineLevel(row) != kPointLevel || IsErased(feat, row)) continue;
+    std::size_t left = rows.size();
+    for (int row = feat.FixedRows(); left > 0 && row < feat.Rows(); ++row) {
+        if (feat.RowOutlineLevel(row) != kPointLevel) continue;
         const std::string_view handle = feat.VSFlexgrid().TextView(row, FieldOrder.FeatHandle);
-        if (!handle.empty()) rows.emplace(HandleKey(handle), row);
+        if (handle.empty()) continue;
+        const auto found = rows.find(handle);
+        if (found == rows.end() || found->second >= 0 || IsErased(feat, row)) continue;
+        found->second = row;
+        --left;
     }
     return rows;
 }
@@ -39,10 +68,11 @@ std::vector<SelectedShot> SelectedShots(const OrlithGrid& raw, const OrlithGrid&
                                         CadSelectionPort& selection, ErasedPoints erased) {
     std::vector<SelectedShot> shots;
     std::set<int> taken;
-    const std::unordered_map<std::string, int> byHandle = PointRowsByHandle(feat);
-    for (const std::string& handle : selection.SelectedHandles()) {
-        const auto found = byHandle.find(HandleKey(handle));
-        if (found == byHandle.end() || !taken.insert(found->second).second) continue;
+    const std::vector<std::string> handles = selection.SelectedHandles();
+    const RowsByHandle byHandle = PointRowsOf(feat, handles);
+    for (const std::string& handle : handles) {
+        const auto found = byHandle.find(std::string_view(handle));
+        if (found->second < 0 || !taken.insert(found->second).second) continue;
         shots.push_back({found->second, FeatureRows::RawRowOf(feat, raw, found->second), handle});
     }
     if (erased == ErasedPoints::Left) return shots;

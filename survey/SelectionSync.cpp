@@ -403,11 +403,18 @@ void SelectionSync::RestoreGridSelection(OrlithGrid& grid, const std::string& sa
     }
 }
 
+// A point feature's group is no string: each of its points is drawn on its
+// own, and only the point selected is (with its raw row).
 void SelectionSync::SelectAllStringsTouched() {
     std::vector<int> strings;
     for (int row : SelectedRows(feat_)) {
         if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
         int string = feat_.GetNodeRow(row, vn::grid::NodeParent);
+        if (string >= 0 && featureTree().mkStringId(string, false).empty()) {
+            if (int raw = rawRowOf(row); raw && !IsDeleted(feat_, row) && !raw_.IsSelected(raw))
+                raw_.SetIsSelected(raw, true);
+            continue;
+        }
         if (string >= 0 && (strings.empty() || strings.back() != string)) strings.push_back(string);
     }
     int count = 0;

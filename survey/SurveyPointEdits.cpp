@@ -34,7 +34,9 @@ void SelectOnly(OrlithGrid& grid, int row) {
 
 // Each row's touching strings reprocessed, every string once; the strings are
 // selected for it, and then the selection is the user's again, so that an
-// export after an Unerase writes what the user chose.
+// export after an Unerase writes what the user chose. A point of a point
+// feature (of no string) is drawn again on its own, as a move draws it: the
+// other points of its feature do not change.
 void ReprocessStringsOf(frmGrids& grids, const std::vector<int>& rows) {
     OrlithGrid& feat = grids.gridFeat;
     const KeptSelection kept(grids.gridRAW, feat);
@@ -42,6 +44,12 @@ void ReprocessStringsOf(frmGrids& grids, const std::vector<int>& rows) {
     for (int row : rows) {
         if (row < 1 || row >= feat.Rows() || handled.count(row)) continue;
         SelectOnly(feat, row);
+        if (feat.RowOutlineLevel(row) == kPointLevel && grids.mkStringId(row, false).empty()) {
+            SelectOnly(grids.gridRAW, int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw))));
+            handled.insert(row);
+            if (DrawingGeneration* drawing = grids.Drawing()) drawing->FullReprocessSelected();
+            continue;
+        }
         grids.Selection().SelectAllStringsTouched();
         for (int r = 1; r < feat.Rows(); ++r)
             if (feat.IsSelected(r)) handled.insert(r);

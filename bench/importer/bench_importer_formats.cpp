@@ -3,10 +3,11 @@
 // Leica IDX, SDR coordinates, Nikon 700, and a 1,000,000-row previous-version grid), each through
 // LoadFile into an empty raw grid, saved; and each export writer over a
 // 200,000-row setting-out grid through ConvertFile. Prints the best of three runs
-// of each (the readers each into a new control) with what it produced (rows added, bytes written) against the
-// targets: a reader under 3 s of processor time, a writer under 1 s. Beside each text reader's time stands
-// the time awk takes to read the same file and split its lines into fields (best of three, same run) and the
-// ratio of the two, which holds when the machine is loaded and the seconds do not. Each reader's page faults
+// of each (the readers each into a new control) with what it produced (rows added, bytes written). Each
+// text reader's processor time is judged against the processor time awk takes to read the same file and
+// split its lines into fields (best of three, same run): at most kReaderAgainstAwk times it, a ratio that
+// holds when the machine is loaded and the seconds do not; the previous-version grid, which awk cannot
+// read, under 3 s of processor time; a writer under 1 s. Each reader's page faults
 // are printed beside its best processor time, and the first run's beside them: that run takes its memory
 // fresh from the system, as an import in a new process does, and on a virtual machine the first touch of
 // each page can cost more than the reading (the later runs reuse the heap the first one freed, and the
@@ -39,6 +40,10 @@ using importer::bench::BestOfThree;
 constexpr int kReaderLines = 1000000;
 constexpr int kWriterRows = 200000;
 constexpr double kReaderTarget = 3.0;
+// A reader's processor time against awk's splitting the same file's lines into
+// fields: the readers take 7 to 35 times it (the old limit of 3 s was about 35
+// times awk's 0.085 s).
+constexpr double kReaderAgainstAwk = 40.0;
 constexpr double kWriterTarget = 1.0;
 
 std::string Number(double value) {
@@ -233,21 +238,42 @@ long PageFaults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// target 0: the figure is judged against awk (below it).
 void Report(const char* what, double seconds, const std::string& produced, double target) {
-    std::printf("%-34s %7.3f s  %-28s target under %.0f s\n", what, seconds, produced.c_str(), target);
+    if (target > 0)
+        std::printf("%-34s %7.3f s  %-28s target under %.0f s\n", what, seconds, produced.c_str(), target);
+    else
+        std::printf("%-34s %7.3f s  %s\n", what, seconds, produced.c_str());
 }
 
-// An outside tool over the same file: awk reading every line and splitting it into fields.
-double AwkSeconds(const std::string& source) {
+// The processor time of this process's children so far (the shell and awk).
+double ChildrenProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// An outside tool over the same file: awk reading every line and splitting it
+// into fields, its processor time (the best of three).
+double AwkProcessorSeconds(const std::string& source) {
     const std::string command = "awk '{ n += NF } END { print n }' '" + source + "' > /dev/null";
-    return BestOfThree([&] {
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const double start = ChildrenProcessorSeconds();
         if (std::system(command.c_str()) != 0) std::printf("  awk failed on %s\n", source.c_str());
-    });
+        best = std::min(best, ChildrenProcessorSeconds() - start);
+    }
+    return std::max(best, 1e-3);
 }
 
-void ReportAgainstAwk(double seconds, const std::string& source) {
-    const double awk = AwkSeconds(source);
-    std::printf("%-34s %7.3f s  reader/awk %.2f\n", "  awk over the same file", awk, seconds / awk);
+// The reader's processor time against awk's: both steadier on a loaded machine than the clock.
+void ReportAgainstAwk(const std::string& name, double processorSeconds, const std::string& source) {
+    const double awk = AwkProcessorSeconds(source);
+    std::printf("%-34s %7.3f s  reader/awk %.2f in processor time (limit %.0f)\n", "  awk over the same file",
+                awk, processorSeconds / awk, kReaderAgainstAwk);
+    vn::bench::RunLimits().AtMost(name + " against awk over the same file", processorSeconds / awk,
+                                  kReaderAgainstAwk);
 }
 
 } // namespace
@@ -269,7 +295,8 @@ int main(int argc, char** argv) {
 
     // Each run reads into a new control with an empty raw grid, as the first file of
     // an import does; making and dropping the control and its grids is not timed.
-    auto read = [&](const char* name, std::int32_t mode, const std::string& source) -> double {
+    // Without a text file awk can read, a reader is judged by its processor time.
+    auto read = [&](const char* name, std::int32_t mode, const std::string& source, bool text) -> double {
         int rows = 0;
         long bestFaults = 0, firstFaults = 0;
         double best = 1e9, bestCpu = 1e9, firstCpu = 0;
@@ -290,16 +317,16 @@ int main(int argc, char** argv) {
             bestCpu = std::min(bestCpu, cpu);
             rows = reader->Output().grid().Rows() - 2;
         }
-        Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
+        Report(name, best, std::to_string(rows) + " rows", text ? 0 : kReaderTarget);
         // Processor time varies less than the clock on a machine shared with other
         // work (at load 32 on two cores the clock gave 1.5 times it): it is what
         // the target is checked against. On a quiet machine the two agree.
         std::printf("%-34s %7.3f s  %ld page faults\n", "  its processor time", bestCpu, bestFaults);
         std::printf("%-34s %7.3f s  %ld page faults\n", "  the first run's, in fresh memory", firstCpu,
                     firstFaults);
-        limits.AtMost(std::string(name) + " processor seconds", bestCpu, kReaderTarget);
+        if (!text) limits.AtMost(std::string(name) + " processor seconds", bestCpu, kReaderTarget);
         limits.Require(std::string(name) + " added rows", rows > 0);
-        return best;
+        return bestCpu;
     };
     const Reader readers[] = {{"XYZ text (101), 1,000,000 lines", 101, XYZLine},
                               {"point-code text (112)", 112, PointCodeLine},
@@ -317,12 +344,12 @@ int main(int argc, char** argv) {
         if (!runs(r.mode)) continue;
         const std::string source = folder + "/input.txt";
         WriteFile(source, Generate(r.line));
-        ReportAgainstAwk(read(r.name, r.mode, source), source);
+        ReportAgainstAwk(r.name, read(r.name, r.mode, source, true), source);
     }
     if (runs(107)) {
         const std::string previous = folder + "/temprac.grd";
         vn::grid::SaveGridFile(PreviousGrid(), previous);
-        read("previous grid (107), 1,000,000 rows", 107, previous);
+        read("previous grid (107), 1,000,000 rows", 107, previous, false);
     }
 
     const std::string setout = folder + "/setout.grd";

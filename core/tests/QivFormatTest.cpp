@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/VbNumber.h"
 
 #include "testsupport/RecordingFakes.h"
 
@@ -17,6 +22,23 @@ TEST(QivFormat, ThreeDecimalsThroughTheLeadingNumberRule) {
     EXPECT_EQ(Format3DP(-0.0004), "0.000");
     EXPECT_EQ(Format3DP(2.0005), "2.001");
     EXPECT_EQ(Format3DP(6000000.1234), "6000000.123");
+}
+
+// A number formatted with three decimals as its number text read back would
+// be: the text's 15 significant digits are the ones the formatting rounds.
+TEST(QivFormat, ThreeDecimalsOfANumberAsOfItsNumberText) {
+    std::vector<double> values = {0.0,      -0.0,       2.0005, -2.0005, 0.0005, 1e-300, 123456789012.3455,
+                                  999.9995, 1e14 + 0.5, 5e-324, -1e-310};
+    std::uint64_t state = 88172645463325252ull;
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+        const double scale = std::pow(10.0, static_cast<int>(state % 19) - 6);
+        values.push_back((state & 1 ? -1 : 1) * unit * scale);
+        values.push_back(std::round(unit * scale * 2000) / 2000); // halves of the third decimal
+    }
+    for (double value : values)
+        ASSERT_EQ(Format3DP(value), Format3DP(vb::NumberText(value))) << vb::NumberText(value);
 }
 
 TEST(QivFormat, Decimals) {

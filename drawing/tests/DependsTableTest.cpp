@@ -136,6 +136,47 @@ TEST_F(DependsTableTest, IndexIsRebuiltAfterARestoreThatMatchesItsChangeCount) {
     EXPECT_EQ(table().RowOfDependant("S2"), 1);
 }
 
+// The dependants of a master come from an index kept with the table: it
+// follows the table's own removals (rows removed above move the rest up),
+// several masters' rows going in one pass, a cycle, and an undo that brings
+// rows back.
+TEST_F(DependsTableTest, TheDependantsOfAMasterFollowRemovalsAndAnUndo) {
+    const auto dependants = [&](const std::string& master) {
+        std::vector<std::string> found;
+        for (int row : table().RowsOfMaster(master)) found.emplace_back(table().Dependant(row));
+        return found;
+    };
+    using List = std::vector<std::string>;
+    std::vector<std::string> points;
+    for (int i = 0; i < 6; ++i) points.push_back(Point(i));
+    table().AddDepends("", "", "");
+    for (int i = 0; i < 6; ++i) {
+        table().AddDepends(points[i], "S" + std::to_string(i), "SYM,TREE,LINE1");
+        table().AddDepends(points[i], "T" + std::to_string(i), "TXT,TREE,LINE2");
+    }
+    table().AddDepends("S5", points[5], "CYCLE"); // the rows go round: point 5, its symbol, point 5
+    table().AddDepends(".", "", "");
+    EXPECT_EQ(dependants(points[4]), (List{"S4", "T4"}));
+    table().RemoveAllDependantsOf({points[1], points[2]});
+    EXPECT_EQ(grid().Rows(), 13 - 4);
+    EXPECT_EQ(table().WritePosition(), 13 - 4);
+    EXPECT_EQ(dependants(points[4]), (List{"S4", "T4"}));
+    EXPECT_EQ(table().RowOfDependant("T4"), 5);
+
+    grids.gridDepends.History().ResetUndo();
+    grids.gridDepends.History().StartUndoGroup(9);
+    table().RemoveAllDepentantCAD(points[5]); // each row of the cycle once
+    EXPECT_EQ(dependants(points[5]), List{});
+    EXPECT_EQ(grid().Rows(), 6);
+    EXPECT_EQ(Doc().FindByHandle(points[5]), nullptr);
+    EXPECT_EQ(dependants(points[0]), (List{"S0", "T0"}));
+    grids.gridDepends.History().Undo(9);
+    EXPECT_EQ(grid().Rows(), 9);
+    EXPECT_EQ(dependants(points[5]), (List{"S5", "T5"}));
+    EXPECT_EQ(dependants("S5"), List{points[5]});
+    EXPECT_EQ(table().RowOfDependant("T5"), 7);
+}
+
 TEST_F(DependsTableTest, DependsMethodRecordsItsSourceOncePerString) {
     Kerb();
     for (const char* id : {"1", "2", "3"}) Shot(id, "KERB", std::atof(id), 0, 0);

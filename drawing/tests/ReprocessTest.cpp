@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -137,6 +138,38 @@ TEST_F(ReprocessTest, FailedRunLeavesGridsAndDrawingAsTheyWereAndNamesTheRow) {
     EXPECT_EQ(Entities(), drawingBefore);
     EXPECT_EQ(drawing.Walk().State().rowAtWork, -1);
     EXPECT_TRUE(std::filesystem::is_empty(workFolder)) << "the grids kept aside leave no file behind";
+}
+
+// A run over the selection that fails takes back what it changed (its rows
+// and entities, through the drawing's journal), the drawing in its order, and
+// nothing before it (an edit's deletion); inside a string edit's undoable
+// change too.
+TEST_F(ReprocessTest, AFailedRunOverTheSelectionTakesBackWhatItChanged) {
+    ThreeKerbs();
+    Draw();
+    grids.doSelect("SINFEAT", grids.mkStringId(FeatRow("102"), false), true);
+    const vn::grid::Grid featBefore = grids.gridFeat.VSFlexgrid();
+    const vn::grid::Grid dependsBefore = grids.gridDepends.VSFlexgrid();
+    const std::vector<std::string> drawingBefore = Entities();
+    drawing.Walk().SetFeedback([](const std::string& line) {
+        if (line.starts_with("Drawing Completed")) throw std::runtime_error("disk full");
+    });
+    for (bool inEdit : {false, true}) {
+        SCOPED_TRACE(inEdit ? "inside a string edit" : "alone");
+        std::optional<WholeGridChange> edit;
+        if (inEdit) edit.emplace(grids.gridFeat);
+        drawing.Depends().RemoveAllDepentantCAD(std::string(drawing.Walk().Rows().Handle(FeatRow("102"))));
+        const vn::grid::Grid featEdited = grids.gridFeat.VSFlexgrid();
+        const vn::grid::Grid dependsEdited = grids.gridDepends.VSFlexgrid();
+        const std::vector<std::string> drawingEdited = Entities();
+        EXPECT_THROW(Reprocess(drawing::SelectedOnly), vn::VnError);
+        EXPECT_TRUE(grids.gridFeat.VSFlexgrid() == featEdited);
+        EXPECT_TRUE(grids.gridDepends.VSFlexgrid() == dependsEdited);
+        EXPECT_EQ(Entities(), drawingEdited);
+    }
+    EXPECT_NE(Entities(), drawingBefore) << "the edit before each run stays";
+    EXPECT_TRUE(grids.gridFeat.VSFlexgrid() == featBefore);
+    EXPECT_FALSE(grids.gridDepends.VSFlexgrid() == dependsBefore);
 }
 
 // A library row whose colour is no colour number stops the run: the grids and

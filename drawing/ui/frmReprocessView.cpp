@@ -1,5 +1,7 @@
 #include "frmReprocessView.h"
 
+#include "core/Messages.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -88,8 +90,15 @@ void frmReprocessView::Next() {
     takeAnswers();
     if (!form_->Next()) return Refresh();
     const std::string line = form_->CommandLine();
+    went_ = true;
     close();
     if (run_) run_(line);
+}
+
+void frmReprocessView::reject() {
+    const std::string notice = went_ ? std::string() : form_->closedWithoutGo;
+    QDialog::reject();
+    if (!notice.empty()) VN5::ShowMessage(notice, vb::OKOnly + vb::Exclamation, "Reprocess Wizard");
 }
 
 void frmReprocessView::Back() {

@@ -29,8 +29,14 @@ public:
     void Back();
     frmReprocess& Form() { return *form_; }
 
+protected:
+    // The close box and Escape: the wizard ends without Go, and the user is
+    // told what that leaves undone when the form says so.
+    void reject() override;
+
 private:
     void takeAnswers();
+    bool went_ = false; // Go ran
     std::shared_ptr<frmReprocess> form_;
     RunCommand run_;
     QGroupBox *frame1_, *frame2_, *frame3_;

@@ -262,7 +262,13 @@ std::string Unquoted(std::string field) {
 // its text (6" pipe).
 constexpr std::size_t kUnquotedFields = 5;
 void JoinQuotedFields(vn::grid::Grid& grid) {
+    const auto quoted = [&](int r, int count) {
+        for (int c = 0; c < count; ++c)
+            if (grid.TextView(r, c).find('"') != std::string_view::npos) return true;
+        return false;
+    };
     for (int r = 0; r < grid.Rows(); ++r) {
+        if (!quoted(r, FieldCount(grid, r))) continue; // nothing to join or unquote: the row stays
         std::vector<std::string> cells;
         bool open = false;
         for (int c = 0, count = FieldCount(grid, r); c < count; ++c) {

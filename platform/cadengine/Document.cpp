@@ -6,6 +6,7 @@
 #include "core/VbNumber.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -449,11 +450,87 @@ void Document::RevertRecord(JournalRecord& record) {
     }
 }
 
+template <class Records> void Document::RevertInOrder(Records first, Records last) {
+    while (first != last) {
+        std::vector<JournalRecord*> run;
+        for (; first != last && first->action == JournalRecord::Action::Removed &&
+               (run.empty() || first->list == run.front()->list);
+             ++first)
+            run.push_back(&*first);
+        if (run.size() > 1)
+            AttachRun(run);
+        else if (run.size() == 1)
+            RevertRecord(*run.front());
+        else
+            RevertRecord(*first++);
+    }
+}
+
+namespace {
+
+// The slots [0, size) of a list as free or taken, each free slot found by
+// its rank among the free ones (a Fenwick tree, every slot free at first).
+class FreeSlots {
+public:
+    explicit FreeSlots(size_t size) : tree_(size + 1) {
+        for (size_t i = 1; i <= size; ++i) {
+            tree_[i] += 1;
+            if (const size_t up = i + (i & (~i + 1)); up <= size) tree_[up] += tree_[i];
+        }
+    }
+    // Takes the free slot of that rank (from 0).
+    size_t Take(size_t rank) {
+        size_t at = 0;
+        for (size_t step = std::bit_floor(tree_.size() - 1); step > 0; step >>= 1)
+            if (at + step < tree_.size() && tree_[at + step] <= rank) {
+                at += step;
+                rank -= tree_[at];
+            }
+        for (size_t i = at + 1; i < tree_.size(); i += i & (~i + 1)) --tree_[i];
+        return at;
+    }
+
+private:
+    std::vector<std::uint32_t> tree_;
+};
+
+} // namespace
+
+// Entities put back one after another at their positions, as RevertRecord
+// puts each: where each ends up is worked out first, from the last put back
+// to the first (each takes its position among the slots the later ones leave
+// free), and the list then moves once, not once an entity.
+void Document::AttachRun(const std::vector<JournalRecord*>& run) {
+    EntityList& list = *run.front()->list;
+    const size_t count = list.Count();
+    FreeSlots slots(count + run.size());
+    std::vector<std::pair<size_t, std::unique_ptr<Entity>>> placed;
+    placed.reserve(run.size());
+    for (JournalRecord* record : run) EnsureLayer(record->state->layer); // purged while the entity was gone
+    for (size_t i = run.size(); i-- > 0;) {
+        placed.emplace_back(slots.Take(std::min(run[i]->position, count + i)), std::move(run[i]->state));
+        run[i]->action = JournalRecord::Action::Added;
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Entity*> attached;
+    attached.reserve(placed.size());
+    for (const auto& [slot, e] : placed) attached.push_back(e.get());
+    list.InsertMany(std::move(placed));
+    for (Entity* e : attached) {
+        byHandle_.Set(e->handle_, e);
+        if (list.index_) list.index_->Insert(e, e->Bounds(this));
+    }
+}
+
+void Document::RevertBackwards(JournalStep& step) {
+    RevertInOrder(step.rbegin(), step.rend());
+}
+
 size_t Document::Undo(size_t steps) {
     size_t done = 0;
     JournalStep step;
     while (done < steps && journal_.TakeUndo(step)) {
-        for (auto it = step.rbegin(); it != step.rend(); ++it) RevertRecord(*it);
+        RevertBackwards(step);
         journal_.PutUndone(std::move(step));
         ++done;
     }
@@ -464,7 +541,7 @@ size_t Document::Redo(size_t steps) {
     size_t done = 0;
     JournalStep step;
     while (done < steps && journal_.TakeRedo(step)) {
-        for (auto& record : step) RevertRecord(record);
+        RevertInOrder(step.begin(), step.end());
         journal_.PutRedone(std::move(step));
         ++done;
     }

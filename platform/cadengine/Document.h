@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -204,6 +205,7 @@ public:
 
 private:
     friend class DocumentCopy;
+    friend class DocumentRollBack;
 
     void ApplyCurrentSettings(Entity& e) const;
     Handle IssueHandle();
@@ -218,6 +220,11 @@ private:
     void Reindex(Entity& e);
     void JournalAdded(const Entity& e);
     void RevertRecord(JournalRecord& record);
+    // The records of a step reverted in the order given; a run of entities
+    // put back into one list goes back together (AttachRun).
+    template <class Records> void RevertInOrder(Records first, Records last);
+    void RevertBackwards(JournalStep& step);
+    void AttachRun(const std::vector<JournalRecord*>& run);
     // Puts an entity at the end of a list under a new handle, not journalled
     // (table content such as a block's definition).
     void AddTableContent(std::unique_ptr<Entity> e, EntityList& list);

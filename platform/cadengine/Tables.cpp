@@ -110,6 +110,24 @@ void EntityList::InsertAt(size_t position, std::unique_ptr<Entity> e) {
     Renumber(position);
 }
 
+void EntityList::InsertMany(std::vector<std::pair<size_t, std::unique_ptr<Entity>>> placed) {
+    if (placed.empty()) return;
+    Compact();
+    size_t source = items_.size(), left = placed.size();
+    items_.resize(items_.size() + placed.size());
+    for (size_t slot = items_.size(); left > 0;) { // filled from the end: each entity moves once
+        --slot;
+        if (slot == placed[left - 1].first) {
+            items_[slot] = std::move(placed[--left].second);
+            items_[slot]->owner_ = this;
+        } else {
+            items_[slot] = std::move(items_[--source]);
+        }
+    }
+    while (holeTree_.size() * kBlock < items_.size()) AddBlock();
+    Renumber(placed.front().first);
+}
+
 std::unique_ptr<Entity> EntityList::Take(Entity& e) {
     const size_t slot = e.listSlot_;
     std::unique_ptr<Entity> owned = std::move(items_[slot]);

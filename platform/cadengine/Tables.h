@@ -107,6 +107,9 @@ private:
     }
     std::vector<std::unique_ptr<Entity>> TakeAll(); // in list order; the list is left empty
     void InsertAt(size_t position, std::unique_ptr<Entity> e);
+    // Entities put in at their positions in the list they make (ascending,
+    // each below the count reached): the list moves once from the first.
+    void InsertMany(std::vector<std::pair<size_t, std::unique_ptr<Entity>>> placed);
     std::unique_ptr<Entity> Take(Entity& e); // leaves a hole
     void MoveTo(Entity& e, size_t position);
     size_t SlotOf(size_t position) const;

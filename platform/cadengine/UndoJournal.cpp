@@ -53,6 +53,17 @@ void UndoJournal::Clear() {
     depth_ = 0;
 }
 
+JournalStep UndoJournal::TakeSince(size_t mark) {
+    JournalStep taken;
+    if (mark >= doneRecords_.size()) return taken;
+    const auto first = doneRecords_.begin() + std::ptrdiff_t(mark);
+    taken.assign(std::make_move_iterator(first), std::make_move_iterator(doneRecords_.end()));
+    doneRecords_.erase(first, doneRecords_.end());
+    while (!doneStarts_.empty() && doneStarts_.back() >= mark) doneStarts_.pop_back();
+    openStart_ = std::min(openStart_, mark);
+    return taken;
+}
+
 bool UndoJournal::TakeUndo(JournalStep& step) {
     depth_ = 0; // undo ends an open group, as "END" would
     CloseOpen();

@@ -47,6 +47,12 @@ public:
     size_t UndoCount() const { return doneStarts_.size() + (OpenRecords() ? 1 : 0); }
     size_t RedoCount() const { return undone_.size(); }
 
+    // Where the records reach now, and the records made since such a mark
+    // taken back (in the order made), the steps they began with them: a run
+    // that failed part-way is taken back to where it started.
+    size_t Mark() const { return doneRecords_.size(); }
+    JournalStep TakeSince(size_t mark);
+
     // Step hand-over for the document, which applies the records.
     bool TakeUndo(JournalStep& step); // closes an open group first
     bool TakeRedo(JournalStep& step);

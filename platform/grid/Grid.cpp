@@ -94,7 +94,8 @@ const GridRow& Grid::rowAt(int row) const {
 
 GridRow& Grid::rowRef(int row) {
     touch();
-    return const_cast<GridRow&>(rowAt(row));
+    rowAt(row);
+    return rows_.Mut(static_cast<std::size_t>(row));
 }
 
 const GridColumn& Grid::column(int col) const {
@@ -122,7 +123,7 @@ GridRow Grid::newRow() {
 GridCell& Grid::cellRef(int row, int col) {
     checkCell(row, col);
     touch();
-    auto& cells = rows_[row]->cells;
+    auto& cells = rows_.Mut(static_cast<std::size_t>(row)).cells;
     if (static_cast<int>(cells.size()) <= col) {
         // A row written cell by cell (an importer's) would otherwise grow two or
         // three times; a few columns of room at once cost little even in a wide grid.
@@ -151,11 +152,11 @@ void Grid::SetRows(int rows) {
     touchLayout();
     CheckCount("row count", rows);
     if (rows < Rows()) {
-        rows_.resize(rows);
+        rows_.Resize(static_cast<std::size_t>(rows));
     } else {
         if (static_cast<std::size_t>(rows) > rows_.capacity()) // grow geometrically: tables grow in steps
             rows_.reserve(std::max<std::size_t>(rows, rows_.capacity() * 2));
-        while (Rows() < rows) rows_.push_back(std::make_unique<GridRow>(newRow()));
+        while (Rows() < rows) rows_.PushBack(std::make_unique<GridRow>(newRow()));
     }
     fixedRows_ = std::min(fixedRows_, rows);
     clampCursor();
@@ -165,8 +166,8 @@ void Grid::SetCols(int cols) {
     touchLayout();
     CheckCount("column count", cols);
     if (cols < Cols()) {
-        for (auto& row : rows_)
-            if (static_cast<int>(row->cells.size()) > cols) row->cells.resize(cols);
+        for (std::size_t row = 0; row < rows_.size(); ++row)
+            if (static_cast<int>(rows_[row]->cells.size()) > cols) rows_.Mut(row).cells.resize(cols);
     }
     cols_.resize(cols);
     fixedCols_ = std::min(fixedCols_, cols);
@@ -197,11 +198,11 @@ std::string_view Grid::TextView(int row, int col) const {
 void Grid::SetTextMatrix(int row, int col, std::string text) {
     checkCell(row, col);
     touch();
-    auto& cells = rows_[row]->cells;
-    if (col >= static_cast<int>(cells.size())) {
-        if (text.empty()) return;
-        cells.resize(col + 1);
-    }
+    const auto& held = rows_[row]->cells;
+    const bool beyond = col >= static_cast<int>(held.size());
+    if (beyond ? text.empty() : held[col].text == text) return; // the same text: the row stays as it is
+    auto& cells = rows_.Mut(static_cast<std::size_t>(row)).cells;
+    if (beyond) cells.resize(col + 1);
     cells[col].text = std::move(text);
 }
 
@@ -338,10 +339,10 @@ void GridColumns::SetPosition(int col, int pos) {
     g.cols_.Move(col, pos);
     int reach = std::max(col, pos);
     static const GridCell empty;
-    for (auto& row : g.rows_) {
-        auto& cells = row->cells;
+    for (std::size_t row = 0; row < g.rows_.size(); ++row) {
+        if (static_cast<int>(g.rows_[row]->cells.size()) <= std::min(col, pos)) continue;
+        auto& cells = g.rows_.Mut(row).cells;
         const int size = static_cast<int>(cells.size());
-        if (size <= std::min(col, pos)) continue;
         if (size > reach) {
             rotateOne(cells);
         } else if (pos < col) { // the moved cell lies past the row's end: an empty one comes in
@@ -396,11 +397,8 @@ void Grid::AddItem(std::string_view rowText, int row) {
         item.cells.reserve(count);
         for (int c = 0; c < count; ++c) item.cells.emplace_back(std::string(fields[c]));
     }
-    if (row < 0 || row == Rows()) {
-        rows_.push_back(std::make_unique<GridRow>(std::move(item)));
-    } else {
-        rows_.insert(rows_.begin() + row, std::make_unique<GridRow>(std::move(item)));
-    }
+    rows_.Insert(row < 0 ? rows_.size() : static_cast<std::size_t>(row),
+                 SharedRow(std::make_unique<GridRow>(std::move(item))));
 }
 
 void Grid::AppendRow(GridRow row) {
@@ -425,23 +423,38 @@ void Grid::InsertRow(int at, std::unique_ptr<GridRow> row) {
     while (!cells.empty() && cells.back().text.empty() && !cells.back().props) cells.pop_back();
     row->data = Normalized(std::move(row->data));
     row->id = nextRowId_++;
-    if (at < 0 || at == Rows())
-        rows_.push_back(std::move(row));
-    else
-        rows_.insert(rows_.begin() + at, std::move(row));
+    rows_.Insert(at < 0 ? rows_.size() : static_cast<std::size_t>(at), SharedRow(std::move(row)));
 }
 
 void Grid::ReserveRowCells(int row, int count) {
     rowAt(row);
     CheckCount("cell count", count);
-    rows_[row]->cells.reserve(std::min(count, Cols())); // room only: no change of contents
+    const auto room = static_cast<std::size_t>(std::min(count, Cols()));
+    if (rows_[row]->cells.capacity() < room)
+        rows_.Mut(static_cast<std::size_t>(row)).cells.reserve(room); // room only: no change of contents
 }
 
 void Grid::RemoveItem(int row) {
     touchLayout();
     if (row == -1) row = Rows() - 1;
     rowAt(row);
-    rows_.erase(rows_.begin() + row);
+    rows_.Erase(static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1);
+    fixedRows_ = std::min(fixedRows_, Rows());
+    clampCursor();
+}
+
+void Grid::RemoveItems(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    touchLayout();
+    std::vector<std::size_t> at;
+    at.reserve(rows.size());
+    for (int row : rows) {
+        rowAt(row);
+        if (!at.empty() && static_cast<std::size_t>(row) <= at.back())
+            throw std::invalid_argument("rows to remove must be given once each, in ascending order");
+        at.push_back(static_cast<std::size_t>(row));
+    }
+    rows_.EraseRows(at);
     fixedRows_ = std::min(fixedRows_, Rows());
     clampCursor();
 }
@@ -485,27 +498,40 @@ void GridSelection::Select(int row, int col, int rowSel, int colSel) {
     g.rowSel_ = rowSel;
     g.colSel_ = colSel;
     if (g.Setting(GridSetting::SelectionMode) == SelectionListBox) {
-        for (auto& r : g.rows_) r->selected = false;
-        for (int r = std::min(row, rowSel); r <= std::max(row, rowSel); ++r) g.rows_[r]->selected = true;
+        const int first = std::min(row, rowSel), last = std::max(row, rowSel);
+        for (int r = 0; r < g.Rows(); ++r)
+            if (g.rows_[r]->selected != (r >= first && r <= last))
+                g.rows_.Mut(static_cast<std::size_t>(r)).selected = r >= first && r <= last;
+        ++g.selectionCount_;
     }
 }
 
 void GridSelection::SetIsSelected(int row, bool selected) {
-    grid_->rowAt(row);
-    grid_->rows_[row]->selected = selected; // selection is not a change of contents
+    if (grid_->rowAt(row).selected == selected) return;
+    grid_->rows_.Mut(static_cast<std::size_t>(row)).selected = selected; // not a change of contents
+    ++grid_->selectionCount_;
+}
+
+const std::vector<int>& Grid::selectedRows() const {
+    if (selected_.changes != changeCount_.value || selected_.marks != selectionCount_) {
+        selected_.rows.clear();
+        for (int r = 0; r < Rows(); ++r)
+            if (rows_[r]->selected) selected_.rows.push_back(r);
+        selected_.changes = changeCount_.value;
+        selected_.marks = selectionCount_;
+    }
+    return selected_.rows;
 }
 
 int GridSelectionView::SelectedRows() const {
-    const auto& rows = grid_->rows_;
-    return static_cast<int>(
-        std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r->selected; }));
+    return static_cast<int>(grid_->selectedRows().size());
 }
 
 int GridSelectionView::SelectedRow(int index) const {
-    int seen = 0;
-    for (int r = 0; r < grid_->Rows(); ++r)
-        if (grid_->rows_[r]->selected && seen++ == index) return r;
-    OutOfRange("selected row index", index, seen);
+    const std::vector<int>& rows = grid_->selectedRows();
+    if (index < 0 || index >= static_cast<int>(rows.size()))
+        OutOfRange("selected row index", index, static_cast<int>(rows.size()));
+    return rows[static_cast<std::size_t>(index)];
 }
 
 std::string Grid::Clip() const {
@@ -572,17 +598,8 @@ int Grid::RowOfId(std::uint32_t id, int hint) const {
 }
 
 bool Grid::operator==(const Grid& other) const {
-    auto sameRow = [](const std::unique_ptr<GridRow>& pa, const std::unique_ptr<GridRow>& pb) {
-        const GridRow& a = *pa;
-        const GridRow& b = *pb;
-        std::size_t n = std::max(a.cells.size(), b.cells.size());
-        static const GridCell empty;
-        for (std::size_t c = 0; c < n; ++c)
-            if (!((c < a.cells.size() ? a.cells[c] : empty) == (c < b.cells.size() ? b.cells[c] : empty)))
-                return false;
-        return a.data == b.data && a.key == b.key && a.level == b.level && a.subTotal == b.subTotal &&
-               a.hidden == b.hidden && a.collapsed == b.collapsed && a.selected == b.selected &&
-               a.mergeRow == b.mergeRow;
+    auto sameRow = [](const SharedRow& a, const SharedRow& b) {
+        return a.get() == b.get() || SameRow(*a, *b);
     };
     return cols_ == other.cols_ && fixedRows_ == other.fixedRows_ && fixedCols_ == other.fixedCols_ &&
            settings_ == other.settings_ && fontSize_ == other.fontSize_ &&

@@ -35,6 +35,7 @@
 // text that names the index and the valid range.
 #include "GridColumns.h"
 #include "GridOutline.h"
+#include "GridRowStore.h"
 #include "GridSelection.h"
 #include "GridValue.h"
 
@@ -130,104 +131,6 @@ enum class GridSetting : int {
     SheetBorder,
     TopRow,
     Count
-};
-
-struct CellProps {
-    GridValue data;
-    std::optional<std::int32_t> backColor;
-    std::optional<std::int32_t> foreColor;
-    bool bold = false;
-    bool italic = false;
-    std::int16_t checked = 0;
-    bool IsDefault() const { return *this == CellProps{}; }
-    bool operator==(const CellProps&) const = default;
-};
-
-// A cell's properties, shared by the cells that hold the same (a colour set
-// over a range of cells, the cells of a copied grid) and copied out before
-// one of them changes. Null while every property has its default.
-class SharedCellProps {
-public:
-    SharedCellProps() = default;
-    explicit SharedCellProps(CellProps value) : block_(new Block{{1}, std::move(value)}) {}
-    SharedCellProps(const SharedCellProps& other) noexcept : block_(other.block_) { Hold(); }
-    SharedCellProps(SharedCellProps&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
-    SharedCellProps& operator=(const SharedCellProps& other) noexcept {
-        if (block_ != other.block_) SharedCellProps(other).Swap(*this);
-        return *this;
-    }
-    SharedCellProps& operator=(SharedCellProps&& other) noexcept {
-        SharedCellProps(std::move(other)).Swap(*this);
-        return *this;
-    }
-    ~SharedCellProps() { Release(); }
-
-    explicit operator bool() const { return block_ != nullptr; }
-    const CellProps* get() const { return block_ ? &block_->value : nullptr; }
-    const CellProps& operator*() const { return block_->value; }
-    const CellProps* operator->() const { return &block_->value; }
-    // The properties to change, this cell's own: made when absent, copied
-    // when another cell shares them.
-    CellProps& Mutable();
-    void reset() { SharedCellProps().Swap(*this); }
-    bool SharesWith(const SharedCellProps& other) const { return block_ == other.block_; }
-
-private:
-    struct Block {
-        std::atomic<std::uint32_t> holders;
-        CellProps value;
-    };
-    void Hold() const {
-        if (block_) block_->holders.fetch_add(1, std::memory_order_relaxed);
-    }
-    void Release() {
-        if (block_ && block_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block_;
-        block_ = nullptr;
-    }
-    void Swap(SharedCellProps& other) noexcept { std::swap(block_, other.block_); }
-    Block* block_ = nullptr;
-};
-
-struct GridCell {
-    std::string text;
-    SharedCellProps props;
-
-    GridCell() = default;
-    explicit GridCell(std::string t) : text(std::move(t)) {}
-    bool operator==(const GridCell& other) const {
-        return text == other.text &&
-               (props ? *props : CellProps{}) == (other.props ? *other.props : CellProps{});
-    }
-};
-
-struct GridRow {
-    std::uint32_t id = 0; // stable identity of the row while it lives (nodes follow it)
-    std::vector<GridCell> cells;
-    GridValue data;
-    std::string key; // node key
-    std::int16_t level = 0;
-    bool subTotal = false;
-    bool hidden = false;
-    bool collapsed = false;
-    bool selected = false;
-    bool mergeRow = false;
-};
-
-// The rows of a grid, each held by pointer so that inserting, removing, moving and
-// sorting rows moves pointers, not rows. Copies are deep.
-class GridRowStore : public std::vector<std::unique_ptr<GridRow>> {
-public:
-    GridRowStore() = default;
-    GridRowStore(const GridRowStore& other) : std::vector<std::unique_ptr<GridRow>>() { *this = other; }
-    GridRowStore(GridRowStore&&) noexcept = default;
-    GridRowStore& operator=(GridRowStore&&) noexcept = default;
-    GridRowStore& operator=(const GridRowStore& other) {
-        if (this == &other) return *this;
-        clear();
-        reserve(other.size());
-        for (const auto& row : other) push_back(std::make_unique<GridRow>(*row));
-        return *this;
-    }
 };
 
 struct GridColumn {
@@ -326,6 +229,8 @@ public:
     void InsertRow(int row, std::unique_ptr<GridRow> made);
     // Removes a row; -1 removes the last row.
     void RemoveItem(int row);
+    // Removes the rows given (each once, in ascending order) in one pass.
+    void RemoveItems(const std::vector<int>& rows);
     // Makes room in a row for the cells of its first count columns without adding
     // any: a row that its writers will fill to a known width then takes its memory
     // once, and no more than it needs.
@@ -383,6 +288,7 @@ public:
 
 private:
     friend class GridFileReader;
+    friend class GridFrame;
     friend class GridFileWriter;
     friend class GridColumnsView;
     friend class GridColumns;
@@ -443,6 +349,15 @@ private:
     };
     ChangeCounter changeCount_;
     ChangeCounter layoutChangeCount_;
+    // The selected rows in row order, found again only when the rows or their
+    // marks changed since: a walk over the selection reads the grid once.
+    const std::vector<int>& selectedRows() const;
+    std::uint64_t selectionCount_ = 0; // moves with every change of a row's mark
+    struct SelectedRowsSeen {
+        std::vector<int> rows;
+        std::uint64_t changes = ~std::uint64_t{0}, marks = 0;
+    };
+    mutable SelectedRowsSeen selected_;
 };
 
 // A readable dump of a grid (sizes, settings, columns, rows), for test failures.

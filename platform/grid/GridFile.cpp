@@ -337,7 +337,7 @@ private:
             start = end + 1;
         }
         width_ = std::max(width_, row->cells.size());
-        rows_.push_back(std::move(row));
+        rows_.PushBack(std::move(row));
     }
 
     char rowSeparator_, separator_;
@@ -464,7 +464,7 @@ public:
         for (std::size_t i = 0; i < rows; ++i) {
             const auto id = static_cast<std::uint32_t>(r.Unsigned());
             ReadRow(r, scratch, INT32_MAX, lastProps);
-            scratch.rows_.back()->id = id;
+            scratch.rows_.Mut(scratch.rows_.size() - 1).id = id;
         }
         CopyFrame(frame, grid);
         grid.rows_ = std::move(scratch.rows_);
@@ -548,7 +548,7 @@ private:
             if (!lastProps || !(*lastProps == props)) lastProps = SharedCellProps(std::move(props));
             row.cells[col].props = lastProps;
         }
-        grid.rows_.push_back(std::move(made));
+        grid.rows_.PushBack(std::move(made));
     }
 };
 
@@ -558,22 +558,24 @@ private:
 void GridFileReader::TakeTextRows(Grid& grid, GridRowStore&& rows, int width) {
     grid.SetRows(0);
     grid.SetCols(width);
-    for (auto& row : rows) {
-        auto& cells = row->cells;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        GridRow& row = rows.Mut(i);
+        auto& cells = row.cells;
         while (!cells.empty() && cells.back().text.empty()) cells.pop_back();
-        row->id = grid.nextRowId_++;
+        row.id = grid.nextRowId_++;
     }
     grid.rows_ = std::move(rows);
 }
 
 void GridFileReader::NormalizeAsLoaded(Grid& grid) {
     grid.nextRowId_ = 1;
-    for (auto& row : grid.rows_) {
-        auto& cells = row->cells;
+    for (std::size_t i = 0; i < grid.rows_.size(); ++i) {
+        GridRow& row = grid.rows_.Mut(i);
+        auto& cells = row.cells;
         for (auto& cell : cells)
             if (cell.props && cell.props->IsDefault()) cell.props.reset();
         while (!cells.empty() && cells.back() == GridCell{}) cells.pop_back();
-        row->id = grid.nextRowId_++;
+        row.id = grid.nextRowId_++;
     }
     grid.invalidateKeys();
 }

@@ -152,7 +152,7 @@ int GridOutline::AddNode(int row, int relation, std::string_view text, std::stri
     // A node row placed right above a data row would take that row as its child.
     if (at < g.Rows() && !g.rows_[at]->subTotal) return -1;
     g.AddItem("", at);
-    GridRow& added = *g.rows_[at];
+    GridRow& added = g.rows_.Mut(static_cast<std::size_t>(at));
     added.subTotal = true;
     added.level = static_cast<std::int16_t>(level);
     added.key = std::move(key);
@@ -166,7 +166,7 @@ void GridOutline::RemoveNode(int row) {
     g.touchLayout();
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
-    g.rows_.erase(g.rows_.begin() + row, g.rows_.begin() + NodeSubtreeEnd(row));
+    g.rows_.Erase(static_cast<std::size_t>(row), static_cast<std::size_t>(NodeSubtreeEnd(row)));
     g.clampCursor();
 }
 
@@ -175,10 +175,11 @@ void GridOutline::moveBlock(int first, int end, int dest) {
     g.touchLayout();
     // Moves rows [first, end) so that they start before the row now at dest.
     if (dest >= first && dest <= end) return;
+    const auto at = [](int row) { return static_cast<std::size_t>(row); };
     if (dest < first)
-        std::rotate(g.rows_.begin() + dest, g.rows_.begin() + first, g.rows_.begin() + end);
+        g.rows_.Rotate(at(dest), at(first), at(end));
     else
-        std::rotate(g.rows_.begin() + first, g.rows_.begin() + end, g.rows_.begin() + dest);
+        g.rows_.Rotate(at(first), at(end), at(dest));
 }
 
 void GridOutline::MoveNode(int row, int moveCode, int targetRow) {
@@ -212,8 +213,10 @@ void GridOutline::MoveNode(int row, int moveCode, int targetRow) {
         if (g.rows_[row]->subTotal) {
             int shift = g.rows_[targetRow]->level + 1 - g.rows_[row]->level;
             for (int r = row; r < end; ++r)
-                if (g.rows_[r]->subTotal)
-                    g.rows_[r]->level = static_cast<std::int16_t>(g.rows_[r]->level + shift);
+                if (g.rows_[r]->subTotal && shift != 0) {
+                    GridRow& moved = g.rows_.Mut(static_cast<std::size_t>(r));
+                    moved.level = static_cast<std::int16_t>(moved.level + shift);
+                }
             moveBlock(row, end, NodeSubtreeEnd(targetRow));
         } else {
             // A data row must sit before the target's child nodes to belong to it.
@@ -233,14 +236,20 @@ void GridOutline::SetExpanded(int row, bool expanded) {
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     g.touchLayout();
-    g.rows_[row]->collapsed = !expanded && g.rows_[row]->subTotal;
+    const bool collapsed = !expanded && g.rows_[row]->subTotal;
+    if (g.rows_[row]->collapsed != collapsed)
+        g.rows_.Mut(static_cast<std::size_t>(row)).collapsed = collapsed;
 }
 
 void GridOutline::CollapseToLevel(int level) {
     Grid& g = *grid_;
     g.touchLayout();
-    for (int r = g.fixedRows_; r < g.Rows(); ++r)
-        if (g.rows_[r]->subTotal) g.rows_[r]->collapsed = level >= 0 && g.rows_[r]->level >= level;
+    for (int r = g.fixedRows_; r < g.Rows(); ++r) {
+        const GridRow& row = *g.rows_[r];
+        const bool collapsed = level >= 0 && row.level >= level;
+        if (row.subTotal && row.collapsed != collapsed)
+            g.rows_.Mut(static_cast<std::size_t>(r)).collapsed = collapsed;
+    }
 }
 
 bool GridOutlineView::RowIsVisible(int row) const {

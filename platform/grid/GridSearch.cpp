@@ -113,19 +113,19 @@ void Grid::Sort(int setting) {
     if (first > last) return;
     CompareBySetting("", "", setting); // rejects an unknown setting before anything moves
     touchLayout();
-    std::stable_sort(rows_.begin() + first, rows_.begin() + last + 1, [&](const auto& pa, const auto& pb) {
-        const GridRow& a = *pa;
-        const GridRow& b = *pb;
-        for (int c = col1; c <= col2; ++c) {
-            auto text = [c](const GridRow& row) {
-                return c < static_cast<int>(row.cells.size()) ? std::string_view(row.cells[c].text)
-                                                              : std::string_view();
-            };
-            int order = CompareBySetting(text(a), text(b), setting);
-            if (order != 0) return Descending(setting) ? order > 0 : order < 0;
-        }
-        return false;
-    });
+    rows_.StableSort(static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1,
+                     [&](const GridRow& a, const GridRow& b) {
+                         for (int c = col1; c <= col2; ++c) {
+                             auto text = [c](const GridRow& row) {
+                                 return c < static_cast<int>(row.cells.size())
+                                            ? std::string_view(row.cells[c].text)
+                                            : std::string_view();
+                             };
+                             int order = CompareBySetting(text(a), text(b), setting);
+                             if (order != 0) return Descending(setting) ? order > 0 : order < 0;
+                         }
+                         return false;
+                     });
 }
 
 void Grid::PermuteRows(int first, const std::vector<int>& order) {
@@ -140,10 +140,7 @@ void Grid::PermuteRows(int first, const std::vector<int>& order) {
         taken[row - first] = true;
     }
     touchLayout();
-    std::vector<std::unique_ptr<GridRow>> moved;
-    moved.reserve(order.size());
-    for (int row : order) moved.push_back(std::move(rows_[row]));
-    std::move(moved.begin(), moved.end(), rows_.begin() + first);
+    rows_.Reorder(static_cast<std::size_t>(first), order);
 }
 
 void GridOutline::SortNode(int row, int setting) {
@@ -170,10 +167,10 @@ void GridOutline::SortNode(int row, int setting) {
     int start = std::min_element(blocks.begin(), blocks.end(), [](auto& a, auto& b) {
                     return a.first < b.first;
                 })->first;
-    std::vector<std::unique_ptr<GridRow>> sorted;
+    std::vector<int> order;
     for (const auto& block : blocks)
-        for (int r = block.first; r < block.end; ++r) sorted.push_back(std::move(g.rows_[r]));
-    std::move(sorted.begin(), sorted.end(), g.rows_.begin() + start);
+        for (int r = block.first; r < block.end; ++r) order.push_back(r);
+    g.rows_.Reorder(static_cast<std::size_t>(start), order);
 }
 
 } // namespace vn::grid

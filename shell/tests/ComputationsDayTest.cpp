@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
+#include <utility>
 
 using vn::test::StartedProgram;
 
@@ -108,6 +111,46 @@ TEST(ComputationsDay, AcceptEndsWithTheReprocessWizardPresetToMoveTheShots) {
     const std::size_t comps = log.find("Command Executed : comps");
     ASSERT_NE(comps, std::string::npos) << log;
     EXPECT_NE(log.find("Command Executed : reprocess", comps), std::string::npos) << log;
+}
+
+// The wizard closed without Go (its close box, Escape) after Accept: the
+// stations are written back and the shots are not moved, so the user is told
+// so and how to move them ("reprocess"); no reprocess runs. Headless, "comps"
+// with its answers runs the wizard's Go itself.
+TEST(ComputationsDay, TheWizardClosedWithoutGoSaysTheShotsWereNotMoved) {
+    const auto closings = std::to_array<std::pair<const char*, std::function<void(QDialog&)>>>({
+        {"close box", [](QDialog& wizard) { wizard.close(); }},
+        {"Escape", [](QDialog& wizard) { QTest::keyClick(&wizard, Qt::Key_Escape); }},
+    });
+    for (const auto& [how, closeWizard] : closings) {
+        SCOPED_TRACE(how);
+        StartedProgram p(true);
+        ASSERT_TRUE(p.started);
+        VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+        p.messages.answers = {vb::Yes, vb::Yes, vb::Yes, vb::Yes};
+        p.run("importstn " + DayFile("control.stn"));
+        p.run("import " + DayFile("site.gsi"));
+        const vn::test::ModalAnswer computations = vn::test::AnswerNext<vn::compute::frmComputations>(
+            [&](vn::compute::frmComputations& window) { window.btnAccept->click(); });
+        p.run("comps");
+        ASSERT_TRUE(computations.Answered());
+        drawing::frmReprocessView* wizard = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = dynamic_cast<drawing::frmReprocessView*>(top); shown && shown->isVisible())
+                wizard = shown;
+        ASSERT_NE(wizard, nullptr);
+        p.messages.messages.clear();
+        closeWizard(*wizard);
+        QTest::qWait(50);
+        ASSERT_EQ(p.messages.messages.size(), 1u);
+        const std::string told = p.messages.messages[0].prompt;
+        EXPECT_NE(told.find("not coordinated again"), std::string::npos) << told;
+        EXPECT_NE(told.find("\"reprocess\""), std::string::npos) << told;
+        const std::string log = p.commandLog();
+        EXPECT_EQ(log.find("Command Executed : reprocess", log.find("Command Executed : comps")),
+                  std::string::npos)
+            << "closed without Go, nothing reprocessed";
+    }
 }
 
 } // namespace

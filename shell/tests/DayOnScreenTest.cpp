@@ -9,6 +9,7 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 #include "platform/cadengine/Painter.h"
+#include "platform/cadengine/ui/DocumentRenderer.h"
 #include "shell/ui/frmAlphaView.h"
 #include "testsupport/HeadlessRun.h"
 #include "testsupport/PickAnswers.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -294,6 +296,76 @@ TEST_F(DayOnScreen, TheThreeDViewsShowTheSurface) {
     EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), faces) << "in 3D nothing is captured again";
     p.run("go2d");
     EXPECT_EQ(FacesOn(drawing, "$DTM-ON"), 0u) << "the plan draws the surface itself";
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+}
+
+// The tones of the triangles' green in a picture: a shaded surface shows its
+// slopes as many tones, a surface painted flat as one or two.
+std::size_t GreenTones(const QImage& view) {
+    std::set<int> tones;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x) {
+            const QRgb p = view.pixel(x, y);
+            if (qGreen(p) > 100 && qRed(p) < qGreen(p) / 2 && qBlue(p) < qGreen(p) / 2)
+                tones.insert(qGreen(p));
+        }
+    return tones.size();
+}
+
+// The shaded 3D views light each face by its slope, and what lies on the
+// surface (the kerb strings, the shots) is drawn over its faces, from above
+// and from the side alike. "goshade" typed in the plan changes only how the
+// drawing is drawn, and says so and how to get the plan back.
+TEST_F(DayOnScreen, TheShadedViewsShadeTheSurfaceUnderTheStrings) {
+    p.run("tri");
+    vn::test::PickAnswers rotation(cad.View().Input(),
+                                   [this] { QTest::keyClick(&cad.View(), Qt::Key_Escape); });
+    const QRgb background = cad.View().grab().toImage().pixel(0, 0);
+    const cadengine::Document& drawing = cad.Control().Drawing();
+    const std::vector<Kerb> kerbs = Kerbs(drawing);
+    ASSERT_FALSE(kerbs.empty());
+    // The kerbs' colour as drawn: theirs, or their layer's.
+    int colourIndex = cadengine::kColourByLayer;
+    for (const auto& e : drawing.Model().entities)
+        if (e->layer == "KB" && e->Kind() == cadengine::EntityKind::Polyline) colourIndex = e->colour;
+    if (colourIndex == cadengine::kColourByLayer) colourIndex = drawing.Layers().Find("KB")->colour;
+    const cadengine::Rgb kerbRgb =
+        cadengine::DrawnColour(colourIndex, {std::uint8_t(qRed(background)), std::uint8_t(qGreen(background)),
+                                             std::uint8_t(qBlue(background))});
+    const QRgb kerbColour = qRgb(kerbRgb.r, kerbRgb.g, kerbRgb.b);
+    const auto kerbDrawnNear = [&](const QImage& picture, QPoint at) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (picture.valid(at.x() + dx, at.y() + dy) &&
+                    picture.pixel(at.x() + dx, at.y() + dy) == kerbColour)
+                    return true;
+        return false;
+    };
+    for (const char* view : {"go3d", "goshade", "go3dview 7"}) {
+        SCOPED_TRACE(view);
+        p.run(view);
+        QTest::qWait(50);
+        const QImage picture = cad.View().grab().toImage();
+        picture.save(QString(VN_TEST_OUTPUT_DIR) + "/VN51-shaded-" + QString(view).replace(' ', '-') +
+                     ".png");
+        EXPECT_GT(GreenTones(picture), 20u) << "the faces lit by their slope";
+        int onTop = 0, inside = 0;
+        for (const Kerb& kerb : kerbs)
+            for (const cadengine::Point3& vertex : kerb.vertices) {
+                const QPoint at = PixelOf(vertex);
+                if (!picture.valid(at)) continue;
+                ++inside;
+                onTop += kerbDrawnNear(picture, at);
+            }
+        EXPECT_GT(inside, 10);
+        EXPECT_GT(onTop, inside * 3 / 4) << "the kerbs are drawn over the faces";
+    }
+    p.run("go2d");
+    EXPECT_EQ(p.alpha().Status().FeedBack().find("returns to the plan"), std::string::npos)
+        << "goshade and gowire in 3D say nothing";
+    p.run("goshade");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("\"go2d\" returns to the plan"), std::string::npos)
+        << p.alpha().Status().FeedBack();
     EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
 }
 

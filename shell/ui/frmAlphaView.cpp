@@ -3,10 +3,12 @@
 #include "FileDialogView.h"
 
 #include "core/AppGlobals.h"
+#include "core/ui/InputBox.h"
 #include "frmStatusView.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/FormSettings.h"
+#include "shell/MenuValueQuestions.h"
 #include "shell/frmAlpha.h"
 
 #include <QApplication>
@@ -159,7 +161,17 @@ QAction* frmAlphaView::MakeAction(QWidget* owner, const vn::shell::Tool& tool) {
     return action;
 }
 
-void frmAlphaView::RunToolClick(const vn::shell::Tool& tool) {
+// A menu item whose keyword needs a value asks for it first; no value given
+// (cancelled or empty), nothing runs.
+void frmAlphaView::RunToolClick(const vn::shell::Tool& clicked) {
+    vn::shell::Tool tool = clicked;
+    if (const auto question = vn::shell::MenuValueQuestionOf(tool.name)) {
+        std::string value(question->defaultValue);
+        const std::optional<std::string> line = vn::shell::MenuLineWithValue(
+            tool.name, VN5::myInputBox(std::string(question->prompt), value, false));
+        if (!line) return;
+        tool.name = *line;
+    }
     ++barHandlers_;
     logic_->activebar_ToolClick(tool); // its errors are caught and shown inside
     --barHandlers_;

@@ -179,3 +179,60 @@ TEST(GridUndoHistory, ChangedSinceCountsOnlyRowsWhoseUndoChangesTheGrid) {
         EXPECT_EQ(grid.History().ChangedSince(position), c.changed);
     }
 }
+
+// A whole-grid change of a few rows keeps those rows, whatever the grid's size.
+TEST(GridUndoHistory, AWholeGridChangeKeepsTheRowsItTouchedNotTheGrid) {
+    OrlithGrid grid;
+    grid.VSFlexgrid() = vn::grid::Grid(1, 3, 1, 0);
+    for (int r = 0; r < 20000; ++r)
+        grid.VSFlexgrid().AddItem(std::to_string(r) + "\tKB\t" + std::string(60, 'x'));
+    grid.History().ResetUndo();
+    grid.History().StartUndoGroup(4);
+    const std::size_t held = grid.History().HeldBytes();
+    {
+        WholeGridChange change(grid);
+        grid.VSFlexgrid().RemoveItem(12000);
+        grid.VSFlexgrid().SetTextMatrix(500, 1, "TREE");
+        grid.VSFlexgrid().AddItem("added");
+    }
+    EXPECT_LT(grid.History().HeldBytes() - held, 4096u);
+    grid.History().Undo(4);
+    EXPECT_EQ(grid.VSFlexgrid().Rows(), 20001);
+    EXPECT_EQ(grid.VSFlexgrid().TextMatrix(500, 1), "KB");
+    EXPECT_EQ(grid.VSFlexgrid().TextMatrix(12000, 0), "11999");
+}
+
+// Past the bound on what the grids' histories hold together, the oldest
+// commands go, one command at a time, and Forgotten names the newest of them;
+// the newer commands still undo and redo. A reset starts afresh.
+TEST(GridUndoHistory, PastItsBoundTheOldestCommandsGoAndForgottenNamesThem) {
+    struct Bound {
+        std::size_t was = GridUndoHistory::MemoryBound();
+        ~Bound() { GridUndoHistory::SetMemoryBound(was); }
+    } restore;
+    OrlithGrid grid;
+    grid.VSFlexgrid() = Sample();
+    grid.History().ResetUndo();
+    const std::size_t others = GridUndoHistory::AllHeldBytes();
+    GridUndoHistory::SetMemoryBound(others + 20000);
+    const std::string text(1000, 'x');
+    for (std::int32_t id = 1; id <= 30; ++id) {
+        grid.History().StartUndoGroup(id);
+        grid.SetTextMatrix(1, 1, text + std::to_string(id));
+        grid.SetTextMatrix(2, 1, text + std::to_string(id));
+        EXPECT_LE(GridUndoHistory::AllHeldBytes(), others + 20000) << id;
+    }
+    const std::int32_t forgotten = grid.History().Forgotten();
+    EXPECT_GE(forgotten, 15);
+    EXPECT_LT(forgotten, 30);
+    grid.History().Undo(30);
+    EXPECT_EQ(grid.TextMatrix(1, 1), text + "29");
+    grid.History().Undo(forgotten);
+    EXPECT_EQ(grid.TextMatrix(1, 1), text + "29") << "a forgotten command's undo changes nothing";
+    grid.History().Redo(30);
+    EXPECT_EQ(grid.TextMatrix(2, 1), text + "30");
+    grid.History().ResetUndo();
+    EXPECT_EQ(grid.History().Forgotten(), 0);
+    EXPECT_EQ(grid.History().HeldBytes(), 0u);
+    EXPECT_EQ(GridUndoHistory::AllHeldBytes(), others);
+}

@@ -177,3 +177,34 @@ TEST(HandleRewindTest, AHandleHeldAnywhereInTheRangeKeepsTheCounter) {
 }
 
 } // namespace
+
+// An undo that puts back many entities deleted here and there (an erase of
+// survey points with what was drawn from them, the drawing redrawn at the
+// end) puts each back in its place in the order, the list moved once; the
+// redo takes them out again and puts back what was drawn.
+TEST_F(UndoFixture, UndoOfDeletionsAllOverTheListPutsEachBackInItsPlace) {
+    std::vector<Handle> order;
+    for (int i = 0; i < 300; ++i) order.push_back(Polyline(i)->GetHandle());
+    auto handles = [&] {
+        std::vector<Handle> now;
+        for (size_t i = 0; i < doc.Model().entities.Count(); ++i)
+            now.push_back(doc.Model().entities.Item(i)->GetHandle());
+        return now;
+    };
+    doc.UndoCommand("BEGIN");
+    for (int i : {7, 250, 8, 0, 299, 120, 121, 119, 6})
+        doc.Delete(doc.FindByHandle(order[static_cast<size_t>(i)]));
+    Polyline(1000); // drawn again, at the end
+    doc.Delete(doc.FindByHandle(order[40]));
+    doc.UndoCommand("END");
+    const std::vector<Handle> after = handles();
+    ASSERT_EQ(after.size(), 300u - 10 + 1);
+    doc.Undo(1);
+    EXPECT_EQ(handles(), order);
+    for (Handle h : order) EXPECT_EQ(doc.FindByHandle(h)->GetHandle(), h);
+    EXPECT_EQ(doc.Model().entities.IndexOf(doc.FindByHandle(order[250])), 250u);
+    doc.Redo(1);
+    EXPECT_EQ(handles(), after);
+    doc.Undo(1);
+    EXPECT_EQ(handles(), order);
+}

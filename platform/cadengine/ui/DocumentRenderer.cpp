@@ -148,6 +148,7 @@ private:
     // wait on each one in turn, and, half as far ahead (the entity itself has
     // arrived by then), a polyline's vertices.
     template <class Item> void DrawInOrder(const Item* entities, size_t count) {
+        if (Shaded()) return DrawShaded(entities, count);
         constexpr size_t kAhead = 32, kVerticesAhead = 16;
         for (size_t i = 0; i < count; ++i) {
             if (i + kAhead < count) FetchEntity(Pointer(entities[i + kAhead]));
@@ -155,6 +156,31 @@ private:
             DrawTop(*Pointer(entities[i]));
         }
     }
+
+    bool Shaded() const {
+        return options_.renderMode == kRenderShaded || options_.renderMode == kRenderShadedEdges;
+    }
+
+    // A shaded view paints its faces first, the farthest first, so that a
+    // nearer face covers a farther one and what lies on the surface (strings,
+    // shots, their labels) stays on top of it.
+    template <class Item> void DrawShaded(const Item* entities, size_t count) {
+        const Point3 towardsViewer = painter_.View().View().direction;
+        std::vector<std::pair<double, Entity*>> faces;
+        for (size_t i = 0; i < count; ++i)
+            if (const auto* face = As<Face3DEntity>(Pointer(entities[i]))) {
+                const auto& c = face->corners;
+                const Point3 centre{(c[0].x + c[1].x + c[2].x) / 3, (c[0].y + c[1].y + c[2].y) / 3,
+                                    (c[0].z + c[1].z + c[2].z) / 3};
+                faces.emplace_back(Dot(centre, towardsViewer), Pointer(entities[i]));
+            }
+        std::stable_sort(faces.begin(), faces.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& face : faces) DrawTop(*face.second);
+        for (size_t i = 0; i < count; ++i)
+            if (!As<Face3DEntity>(Pointer(entities[i]))) DrawTop(*Pointer(entities[i]));
+    }
+    static double Dot(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
     // The entities of a narrow view: what the spatial index finds there,
     // sorted by list position.
@@ -602,8 +628,7 @@ private:
     void DrawKind(const Face3DEntity& f, const Entity&, const LayerLook&, const Inherited&) {
         std::vector<Point3> corners(f.corners.begin(), f.corners.end());
         if (corners[3] == corners[2]) corners.pop_back();
-        const bool shaded = options_.renderMode == kRenderShaded || options_.renderMode == kRenderShadedEdges;
-        if (shaded) {
+        if (Shaded()) {
             const Rgb edge = painter_.PenColour();
             painter_.SetPenPixels(Shade(edge, corners), 0.0);
             painter_.Polygon(corners, kPolygonFilled);
@@ -616,13 +641,20 @@ private:
         for (const auto& part : d.Explode(&doc_)) Draw(*part, in);
     }
 
-    // A face's colour darkened by how far it turns from the viewer.
+    // A face's colour lit by its slope: a light from the north-west, high
+    // above, on the face's upward normal with the levels exaggerated (a site's
+    // slopes are gentle), so that the faces of a surface seen from any side
+    // tell its shape; a flat face takes a middle tone.
     Rgb Shade(Rgb colour, const std::vector<Point3>& c) const {
-        const Point3 u = c[1] - c[0], v = c[2] - c[0];
+        constexpr double kRelief = 4.0;
+        const Point3 u{c[1].x - c[0].x, c[1].y - c[0].y, (c[1].z - c[0].z) * kRelief};
+        const Point3 v{c[2].x - c[0].x, c[2].y - c[0].y, (c[2].z - c[0].z) * kRelief};
         Point3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        const Point3 d = painter_.View().View().direction;
-        const double f = len > 0 ? 0.35 + 0.65 * std::abs(n.x * d.x + n.y * d.y + n.z * d.z) / len : 1.0;
+        const double len = std::sqrt(Dot(n, n));
+        if (!(len > 0)) return colour;
+        if (n.z < 0) n = {-n.x, -n.y, -n.z};
+        const Point3 light{-0.5, 0.5, std::sqrt(0.5)};
+        const double f = 0.25 + 0.75 * std::max(0.0, Dot(n, light) / len);
         return {std::uint8_t(colour.r * f), std::uint8_t(colour.g * f), std::uint8_t(colour.b * f)};
     }
 

@@ -1,0 +1,182 @@
+#include "GridChange.h"
+
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vn::grid {
+
+// The grid's parts that are not rows, kept and put back by a change.
+class GridFrame {
+public:
+    static void Copy(const Grid& from, Grid& to) {
+        // Fewer columns: no row keeps cells past the last (as SetCols leaves them).
+        const std::size_t cols = from.cols_.size();
+        for (std::size_t row = 0; cols < to.cols_.size() && row < to.rows_.size(); ++row)
+            if (to.rows_[row]->cells.size() > cols) to.rows_.Mut(row).cells.resize(cols);
+        to.cols_ = from.cols_;
+        to.fixedRows_ = from.fixedRows_;
+        to.fixedCols_ = from.fixedCols_;
+        to.row_ = from.row_;
+        to.col_ = from.col_;
+        to.rowSel_ = from.rowSel_;
+        to.colSel_ = from.colSel_;
+        to.settings_ = from.settings_;
+        to.fontSize_ = from.fontSize_;
+        to.clipSeparators_ = from.clipSeparators_;
+        to.nextRowId_ = std::max(to.nextRowId_, from.nextRowId_);
+    }
+    // The frames hold the same, the current cell and selection range aside.
+    static bool Same(const Grid& a, const Grid& b) {
+        return a.cols_ == b.cols_ && a.fixedRows_ == b.fixedRows_ && a.fixedCols_ == b.fixedCols_ &&
+               a.settings_ == b.settings_ && a.fontSize_ == b.fontSize_ &&
+               a.clipSeparators_ == b.clipSeparators_;
+    }
+    static GridRowStore& Rows(Grid& grid) { return grid.rows_; }
+    static const GridRowStore& Rows(const Grid& grid) { return grid.rows_; }
+    static void Restored(Grid& grid) {
+        grid.invalidateKeys();
+        grid.clampCursor();
+        grid.touchLayout();
+    }
+};
+
+GridChange::GridChange(Grid& grid) : watched_(&grid) {
+    GridRowStore& rows = GridFrame::Rows(grid);
+    start_.reserve(rows.size());
+    for (const SharedRow& row : rows) start_.push_back(row.get());
+    GridFrame::Copy(grid, frameBefore_);
+    rows.Watch(&watch_);
+}
+
+GridChange::~GridChange() {
+    stopWatching();
+}
+
+void GridChange::stopWatching() {
+    if (!watched_) return;
+    GridFrame::Rows(*watched_).Unwatch(&watch_);
+    watched_ = nullptr;
+}
+
+// The rows before and after are compared by address: a row the change did not
+// touch is the same row in both. Past the rows alike at both ends, each run of
+// rows that came in is matched with the rows before it up to the next row
+// that was there before; rows that moved (a sort, a node moved) end the
+// matching, and the rest is one run.
+void GridChange::Finish() {
+    if (!watched_) return;
+    const GridRowStore& now = GridFrame::Rows(*watched_);
+    const std::size_t n = start_.size(), m = now.size();
+    std::size_t p = 0, s = 0;
+    while (p < n && p < m && start_[p] == now[p].get()) ++p;
+    while (s < n - p && s < m - p && start_[n - 1 - s] == now[m - 1 - s].get()) ++s;
+    std::size_t i = p, j = p;
+    const std::size_t iEnd = n - s, jEnd = m - s;
+    while (i < iEnd || j < jEnd) {
+        if (i < iEnd && j < jEnd && start_[i] == now[j].get()) {
+            ++i, ++j;
+            continue;
+        }
+        const std::size_t i0 = i, j0 = j;
+        while (j < jEnd && watch_.Came(now[j].get())) ++j;
+        std::size_t k = iEnd;
+        if (j < jEnd)
+            for (k = i; k < iEnd && start_[k] != now[j].get();) ++k;
+        if (k == iEnd) j = jEnd; // rows moved, or none left: the rest is one run
+        i = k;
+        addRun(i0, i, j0, j);
+    }
+    rowsBefore_ = n;
+    rowsAfter_ = m;
+    GridFrame::Copy(*watched_, frameAfter_);
+    frameChanged_ = !GridFrame::Same(frameBefore_, frameAfter_);
+    stopWatching();
+    watch_ = RowWatch();
+    start_ = {};
+    std::size_t bytes = sizeof(GridChange) + runs_.capacity() * sizeof(Run);
+    for (const Run& run : runs_) {
+        bytes += (run.was.size() + run.is.size()) * sizeof(SharedRow);
+        std::unordered_set<const GridRow*> kept;
+        for (const SharedRow& row : run.was) kept.insert(row.get());
+        for (const SharedRow& row : run.is)
+            if (!kept.erase(row.get())) bytes += RowBytes(*row);
+        for (const SharedRow& row : run.was)
+            if (kept.count(row.get())) bytes += RowBytes(*row);
+    }
+    heldBytes_ = bytes;
+}
+
+void GridChange::addRun(std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
+    const GridRowStore& now = GridFrame::Rows(*watched_);
+    Run run;
+    run.before = i0;
+    run.after = j0;
+    run.is.assign(now.begin() + static_cast<std::ptrdiff_t>(j0),
+                  now.begin() + static_cast<std::ptrdiff_t>(j1));
+    resolve(run, i0, i1);
+    // Rows copied to be changed and left as they were are no change.
+    if (run.was.size() == run.is.size()) {
+        bool same = true;
+        for (std::size_t r = 0; r < run.was.size() && same; ++r) same = SameRow(*run.was[r], *run.is[r]);
+        if (same) return;
+    }
+    runs_.push_back(std::move(run));
+}
+
+// The rows before of a run: those that left are the watch's; one still in the
+// grid (moved) is found there.
+void GridChange::resolve(Run& run, std::size_t i0, std::size_t i1) {
+    const GridRowStore& now = GridFrame::Rows(*watched_);
+    std::unordered_map<const GridRow*, std::size_t> live;
+    run.was.reserve(i1 - i0);
+    for (std::size_t i = i0; i < i1; ++i) {
+        if (auto left = watch_.left.find(start_[i]); left != watch_.left.end()) {
+            run.was.push_back(left->second);
+            continue;
+        }
+        if (live.empty())
+            for (std::size_t r = 0; r < now.size(); ++r) live.emplace(now[r].get(), r);
+        const auto found = live.find(start_[i]);
+        if (found == live.end()) throw std::logic_error("a row of the grid went unseen by its change");
+        run.was.push_back(now[found->second]);
+    }
+}
+
+std::size_t GridChange::RowsBefore() const {
+    std::size_t rows = 0;
+    for (const Run& run : runs_) rows += run.was.size();
+    return rows;
+}
+
+std::size_t GridChange::RowsAfter() const {
+    std::size_t rows = 0;
+    for (const Run& run : runs_) rows += run.is.size();
+    return rows;
+}
+
+void GridChange::Undo(Grid& grid) const {
+    apply(grid, true);
+}
+
+void GridChange::Redo(Grid& grid) const {
+    apply(grid, false);
+}
+
+void GridChange::apply(Grid& grid, bool undo) const {
+    GridRowStore& rows = GridFrame::Rows(grid);
+    if (rows.size() != (undo ? rowsAfter_ : rowsBefore_))
+        throw std::logic_error("the grid has " + std::to_string(rows.size()) +
+                               " rows where its change left " +
+                               std::to_string(undo ? rowsAfter_ : rowsBefore_));
+    std::vector<GridRowStore::Piece> pieces;
+    pieces.reserve(runs_.size());
+    for (const Run& run : runs_)
+        pieces.push_back(undo ? GridRowStore::Piece{run.after, run.is.size(), &run.was}
+                              : GridRowStore::Piece{run.before, run.was.size(), &run.is});
+    rows.Splice(pieces);
+    GridFrame::Copy(undo ? frameBefore_ : frameAfter_, grid);
+    GridFrame::Restored(grid);
+}
+
+} // namespace vn::grid
