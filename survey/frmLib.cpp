@@ -585,8 +585,16 @@ void frmLib::LoadFeatureSettings(bool bSave, int row) {
         p.txtFeatDesc = gridLib.TextMatrix(row, 1);
         p.cboFeatType = s2l(gridLib.TextMatrix(row, 2));
         p.txtFeatName = gridLib.TextMatrix(row, LibName);
-        if (auto dtm = vb::ParseNumber(gridLib.TextView(row, 3))) p.chkDTM = *dtm != 0;
-        if (auto brk = vb::ParseNumber(gridLib.TextView(row, 4))) p.chkBRK = *brk != 0;
+        // An empty cell is a box not ticked, as the field-code parser reads it:
+        // the box must not keep the state of the feature shown before (which
+        // storing the pane would then write into this feature).
+        for (auto [col, box] : {std::pair{3, &p.chkDTM}, std::pair{4, &p.chkBRK}}) {
+            const std::string_view cell = gridLib.TextView(row, col);
+            if (cell.empty())
+                *box = false;
+            else if (auto value = vb::ParseNumber(cell))
+                *box = *value != 0;
+        }
         styles::FillVisGrid(gridVis, gridLib.TextView(row, 5));
         LoadDWGMXBacktoGrid();
         if (p.cboFeatType < 0 && row != 0) {

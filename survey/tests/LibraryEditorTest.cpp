@@ -333,6 +333,33 @@ TEST_F(LibraryEditorTest, ModelBoxesReachTheFeaturesPointsAndUnusedFeaturesHide)
     EXPECT_FALSE(lib.gridLib.RowHidden(Row("WL")));
 }
 
+// A feature whose model cells are empty is outside the model: showing it after a
+// feature in the model and moving on must not write that feature's boxes into
+// it, in the same library or in a new one (a new project's STATION would
+// otherwise put the stations into the model at the next rebuild).
+TEST_F(LibraryEditorTest, EmptyModelCellsShowUntickedBoxesAndAreStoredSo) {
+    lib.gridLib.SetTextMatrix(Row("KERB"), 3, "1");
+    lib.gridLib.SetTextMatrix(Row("KERB"), 4, "1");
+    lib.gridLib.SetTextMatrix(Row("WALL"), 3, "");
+    lib.gridLib.SetTextMatrix(Row("WALL"), 4, "");
+    editor.SelectRow(Row("KERB"));
+    ASSERT_TRUE(lib.feature.chkDTM && lib.feature.chkBRK);
+    editor.SelectRow(Row("WALL"));
+    EXPECT_FALSE(lib.feature.chkDTM);
+    EXPECT_FALSE(lib.feature.chkBRK);
+    editor.SelectRow(0);
+    EXPECT_EQ(lib.gridLib.TextMatrix(Row("WALL"), 3), "0");
+    EXPECT_EQ(lib.gridLib.TextMatrix(Row("WALL"), 4), "0");
+    EXPECT_EQ(lib.gridLib.TextMatrix(Row("KERB"), 3), "1");
+
+    editor.SelectRow(Row("KERB"));
+    lib.CreateNewLibrary();
+    lib.MakeCurrent(Row("STATION"));
+    lib.MakeCurrent(0);
+    EXPECT_EQ(lib.gridLib.TextMatrix(Row("STATION"), 3), "0");
+    EXPECT_EQ(lib.gridLib.TextMatrix(Row("STATION"), 4), "0");
+}
+
 // ---- the visualisation editor ----
 
 class VisualisationEditorTest : public LibraryEditorTest {
