@@ -7,6 +7,8 @@
 #include "cad/ui/CADctrlWidget.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
+#include "shell/ClickModes.h"
+#include "shell/CompositionRoot.h"
 #include "shell/frmStatus.h"
 #include "shell/ui/frmAlphaView.h"
 #include "survey/FieldOrder.h"
@@ -36,36 +38,42 @@ int ErasedRows(const OrlithGrid& raw) {
     return erased;
 }
 
-TEST(KeepOnScreen, KeepWindowUndoneGivesBackTheUsersSelection) {
-    StartedProgram p(true);
+// The day's project opened on screen, zoomed in, TREE 1039 clicked in the
+// drawing: the shots the click selected.
+std::vector<survey::SelectedShot> OpenTheDayAndClickTheTree(StartedProgram& p) {
     for (const char* name : {"control.stn", "site.gsi"})
         std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + name),
                                    p.folder.root() + "/" + name);
     for (const char* step : {"day/import", "day/reprocess"}) {
         const vn::test::ProgramRun run =
             vn::test::RunScenario(p.folder, step, std::string(step) == "day/import" ? "" : "Day.VN5");
-        ASSERT_EQ(run.status, 0) << step << run.output << run.errors;
+        EXPECT_EQ(run.status, 0) << step << run.output << run.errors;
     }
     p.run("open " + p.folder.root() + "/Day.VN5");
     frmAlphaView* window = p.program->Window();
     window->resize(1000, 800);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     p.run("ze");
     p.run("zi");
     QTest::qWait(100);
     cad::CADctrlWidget& cad = p.program->CadWidget();
-    frmGrids& grids = p.program->Grids();
-
-    // TREE 1039 clicked in the drawing.
     const cadengine::PixelPoint tree = cad.View().WorldToPixel({5055.0, 8035.0, 0});
     QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(int(std::lround(tree.x)), int(std::lround(tree.y))));
     QTest::qWait(50);
-    const std::vector<std::string> clicked = cad.Control().Selection().SelectedHandles();
-    const std::vector<survey::SelectedShot> shots =
-        survey::SelectedShots(grids.gridRAW, grids.gridFeat, cad.Control().Selection());
+    frmGrids& grids = p.program->Grids();
+    return survey::SelectedShots(grids.gridRAW, grids.gridFeat, cad.Control().Selection());
+}
+
+TEST(KeepOnScreen, KeepWindowUndoneGivesBackTheUsersSelection) {
+    StartedProgram p(true);
+    const std::vector<survey::SelectedShot> shots = OpenTheDayAndClickTheTree(p);
     ASSERT_EQ(shots.size(), 1u) << "the click selected the tree";
+    frmAlphaView* window = p.program->Window();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    frmGrids& grids = p.program->Grids();
+    const std::vector<std::string> clicked = cad.Control().Selection().SelectedHandles();
 
     // The Edit menu's entries, as the menu bar holds them now.
     const auto entry = [&](const char* name) {
@@ -94,6 +102,30 @@ TEST(KeepOnScreen, KeepWindowUndoneGivesBackTheUsersSelection) {
     EXPECT_NE(feedback.rfind("69 points written"), std::string::npos)
         << "every point, no selection left by the keep: "
         << feedback.substr(feedback.rfind('\n', feedback.size() - 2));
+}
+
+// The drawing's right-click Keep, run as the pop-up menu runs it (outside
+// any command; its warning answered by its default, Yes): one undo step,
+// whose undo gives every shot back.
+TEST(KeepOnScreen, TheRightClickKeepIsUndone) {
+    StartedProgram p(true);
+    ASSERT_EQ(OpenTheDayAndClickTheTree(p).size(), 1u) << "the click selected the tree";
+    frmGrids& grids = p.program->Grids();
+    const auto shots = [&] {
+        int live = 0;
+        for (int row = 1; row < grids.gridRAW.Rows(); ++row) live += grids.isRAWaXYZrow(row);
+        return live;
+    };
+    const int before = shots();
+    bool ran = false;
+    for (const vn::shell::MenuEntry& entry : p.program->Root().Clicks().editMenuEntries())
+        if (entry.caption == "&Keep" && entry.shown) entry.run(), ran = true;
+    ASSERT_TRUE(ran) << "Keep is in the menu with a point selected";
+    ASSERT_EQ(shots(), 1) << p.alpha().Status().FeedBack();
+    ASSERT_FALSE(p.alpha().Undo().Entries().empty()) << "the keep is an undo step";
+    EXPECT_EQ(p.alpha().Undo().Entries().front().caption.rfind("Undo ", 0), 0u);
+    p.run("undo");
+    EXPECT_EQ(shots(), before) << "every shot is back: " << p.alpha().Status().FeedBack();
 }
 
 } // namespace

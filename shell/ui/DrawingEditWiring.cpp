@@ -169,7 +169,15 @@ public:
                  Bracketed("erase", [this] { mnuErase_Click(); });
              },
              {}},
-            {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
+            // Keep from the menu is an undo step of its own, under "qkeep" whose work
+            // it is; its refusals are made before the step opens.
+            {"&Keep",
+             selected,
+             [this] {
+                 const std::vector<survey::SelectedShot> kept = ShotsToKeepOrRefuse();
+                 Bracketed("qkeep", [this, &kept] { KeepShots(kept); });
+             },
+             {}},
             {"&Unerase", erased, [this] { Bracketed("Unerase", [this] { mnuUnerase_Click(); }); }, {}},
             // The pattern line style laid along the selected polylines.
             {"&Test Fancy Style",
@@ -323,8 +331,10 @@ public:
     // inside whole-grid changes, so the run keeps the undo history: the keep
     // is one step of it, and its undo gives back the grids as they were. The
     // drawing keeps what is not the survey's.
-    void mnuKeep_Click() {
-        const std::vector<survey::SelectedShot> kept = PickedShots();
+    void mnuKeep_Click() { KeepShots(ShotsToKeepOrRefuse()); }
+    // The shots to keep once the user confirmed; refuses when nothing would go.
+    std::vector<survey::SelectedShot> ShotsToKeepOrRefuse() {
+        std::vector<survey::SelectedShot> kept = PickedShots();
         int shots = 0;
         for (int row = 1; row < grids_.gridRAW.Rows(); ++row) shots += grids_.isRAWaXYZrow(row);
         if (kept.empty()) vn::RefuseNothingGiven("No shot is selected to keep; nothing was removed");
@@ -333,6 +343,9 @@ public:
                 "Warning! - This function Erases ALL 'None Selected Data' and Rebuilds from scratch",
                 vb::YesNo) != vb::Yes)
             vn::RefuseNothingGiven("The warning was answered No; nothing was removed");
+        return kept;
+    }
+    void KeepShots(const std::vector<survey::SelectedShot>& kept) {
         alpha_.CountChange();
         int removed = 0;
         {
