@@ -241,8 +241,9 @@ std::vector<int> SetupRows(const Grid& raw) {
     return setupOf;
 }
 
-// A set-up on a station left without coordinates keeps what it had: its circle
-// correction here comes from made-up coordinates.
+// Every accepted observation is written back with its Use choice; a set-up on
+// a station left without coordinates keeps the circle correction it had: the
+// one here comes from made-up coordinates.
 void WriteObservations(Computation& c, const std::set<std::string>& undetermined) {
     Grid& raw = c.Raw();
     const Grid& g = c.tables.gridCONTROL;
@@ -251,8 +252,8 @@ void WriteObservations(Computation& c, const std::set<std::string>& undetermined
     for (int i = 1; i < g.Rows(); ++i) {
         vn::KeepWindowAlive();
         int r = static_cast<int>(g.RowData(i).AsInteger());
-        if (r < raw.FixedRows() || r >= raw.Rows() || LeftOut(undetermined, g.TextMatrix(i, CtlFrom)))
-            continue;
+        if (r < raw.FixedRows() || r >= raw.Rows()) continue;
+        const bool oriented = !LeftOut(undetermined, g.TextMatrix(i, CtlFrom));
         std::string kind = raw.TextMatrix(r, 0);
         if (kind == "CONTROL" || kind == "CHECK") {
             if (int setup = setupOf[static_cast<std::size_t>(r)]; setup >= 0) {
@@ -268,14 +269,35 @@ void WriteObservations(Computation& c, const std::set<std::string>& undetermined
             std::string bearing = g.TextMatrix(i, CtlBearing);
             if (!bearing.empty() || raw.Columns().Index("21") >= 0)
                 raw.SetTextMatrix(r, EnsureColumn(raw, "21"), bearing);
-            std::string cc = g.TextMatrix(i, CtlCircleCorrection);
-            raw.SetTextMatrix(r, haPlus, cc);
-            raw.SetCell(CellSetting::Data, r, haPlus, r, haPlus, GridValue(Qivutils::DMSToRad(cc)));
+            if (oriented) {
+                std::string cc = g.TextMatrix(i, CtlCircleCorrection);
+                raw.SetTextMatrix(r, haPlus, cc);
+                raw.SetCell(CellSetting::Data, r, haPlus, r, haPlus, GridValue(Qivutils::DMSToRad(cc)));
+            }
             int use = static_cast<int>(g.Cell(CellSetting::Checked, i, CtlUse).AsInteger());
             if (use == kTicked && kind == "CHECK") raw.SetTextMatrix(r, 0, "CONTROL");
             if (use == kUnticked && kind != "CHECK") raw.SetTextMatrix(r, 0, "CHECK");
         }
         if (ForeColour(g, i, 0) == kRed) SetRawRowColour(raw, r, kRed);
+    }
+}
+
+// Whether a coordinate cell's data is an accepted-station record (easting,
+// northing, elevation, ellipse major, minor and bearing, status), as this step
+// writes it, and not another mark (a shot placed by hand).
+bool IsAcceptedRecord(const std::string& data) {
+    constexpr std::ptrdiff_t kSeparators = 6;
+    return std::count(data.begin(), data.end(), ',') == kSeparators;
+}
+
+// The rows of a station left without coordinates lose what an earlier accept
+// wrote into them, so that neither the station nor the shots of a set-up on it
+// keep a place the observations no longer give.
+void ClearAcceptedCoordinates(Grid& raw, int xyz, const std::vector<int>& rows) {
+    for (int r : rows) {
+        if (!IsAcceptedRecord(raw.Cell(CellSetting::Data, r, xyz).Text())) continue;
+        raw.SetTextMatrix(r, xyz, "");
+        raw.SetCell(CellSetting::Data, r, xyz, r, xyz, GridValue());
     }
 }
 
@@ -308,6 +330,8 @@ void WriteCoordinates(Computation& c, const std::set<std::string>& undetermined)
             raw.SetCell(CellSetting::Data, r, xyz, r, xyz, GridValue(data));
         }
     }
+    for (const std::string& name : StationsLeftWithoutCoordinates(c))
+        if (auto at = rowsOf.find(name); at != rowsOf.end()) ClearAcceptedCoordinates(raw, xyz, at->second);
 }
 
 } // namespace

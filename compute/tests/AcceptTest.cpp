@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace vn::compute {
 namespace {
@@ -232,13 +234,32 @@ TEST_F(Accepting, FailuresAskAndGoingBackWritesNothing) {
     }
 }
 
+// What an earlier accept wrote into the rows of the stations named: a place
+// made up in the survey's own frame, before the fixed stations came.
+void SeedEarlierAccept(Grid& g, const std::vector<std::string>& names) {
+    int xyz = g.Columns().Index("373839");
+    if (xyz < 0) {
+        xyz = g.Cols();
+        g.SetCols(xyz + 1);
+        g.Columns().SetKey(xyz, "373839");
+    }
+    const int id = g.Columns().Index("5");
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (std::find(names.begin(), names.end(), g.TextMatrix(r, id)) == names.end()) continue;
+        g.SetTextMatrix(r, xyz, "1009.848,1998.264,100.000");
+        g.SetCell(CellSetting::Data, r, xyz, r, xyz,
+                  vn::grid::GridValue("1009.848,1998.264,100,0,0,000.00'00\",UNK"));
+    }
+}
+
 // Accepting accepts what the observations determine and refuses nothing: beside
 // fixed stations (FIX or FIX-EN) a target seen by an angle alone, a network
 // joined to no fixed station and a set-up tied to one by a single observation
 // are left without coordinates and named, while
 // the stations reached from the fixed ones are written back; a survey with no
 // fixed station is accepted whole from the assumed start. Least squares on or
-// off leaves the same stations out.
+// off leaves the same stations out. A station left out loses the coordinates an
+// earlier accept gave it.
 TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
     const Pt a{"A", 1000, 2000, 50}, b{"B", 1300, 2050, 52}, p{"P", 1150, 2200, 51};
     struct Case {
@@ -311,10 +332,13 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
          {}},
     };
     for (const Case& test : cases) {
-        for (const bool leastSquares : {false, true}) {
-            SCOPED_TRACE(std::string(test.name) + (leastSquares ? ", least squares" : ""));
+        for (const auto& [earlier, leastSquares] :
+             {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+            SCOPED_TRACE(std::string(test.name) + (leastSquares ? ", least squares" : "") +
+                         (earlier ? ", after an earlier accept" : ""));
             RawBuilder survey;
             test.survey(survey);
+            if (earlier) SeedEarlierAccept(survey.grid(), test.leftOut);
             Computation c(survey.grid(), settings, module);
             Solve(c);
             if (leastSquares) btnLsq_Click_Handler(c);
@@ -328,7 +352,9 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
             auto written = [&](const std::string& name) {
                 bool any = false;
                 for (int r = 1; r < g.Rows(); ++r)
-                    if (g.TextMatrix(r, id) == name) any = any || !g.TextMatrix(r, xyz).empty();
+                    if (g.TextMatrix(r, id) == name)
+                        any = any || !g.TextMatrix(r, xyz).empty() ||
+                              !g.Cell(CellSetting::Data, r, xyz).Text().empty();
                 return any;
             };
             for (const std::string& name : test.accepted) EXPECT_TRUE(written(name)) << name;
@@ -344,6 +370,51 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
                 EXPECT_NE(told.find("The stations " + names + " are not fixed"), std::string::npos) << told;
         }
     }
+}
+
+// The user's Use choices and marks are accepted on a set-up left without
+// coordinates as on any other: the unticked control observation becomes a
+// check, the ticked check a control observation, a marked one turns red. Only
+// the circle correction, worked out from made-up coordinates, is not written.
+TEST_F(Accepting, UseChoicesOnSetupsLeftWithoutCoordinatesAreAccepted) {
+    const Pt q{"Q", 5000, 8000, 40}, r{"R", 5040, 8030, 41}, t{"T", 5010, 8060, 42};
+    RawBuilder survey;
+    survey.Station("A", "1000", "2000", "50");
+    survey.Station("B", "1300", "2050", "52");
+    Observe(survey, {"A", 1000, 2000, 50}, {{"B", 1300, 2050, 52}, {"P", 1150, 2200, 51}}, 0.4);
+    Observe(survey, q, {r, t}, 0.2);
+    survey.Setup("R", "1.500");
+    survey.Control("Q", "1.500", "010.00'00\"", "090.00'00\"", vb::FormatFixed(50, 4), "CHECK");
+    Computation c(survey.grid(), settings, module);
+    Solve(c);
+    Grid& control = c.tables.gridCONTROL;
+    auto controlRow = [&](const char* from, const char* to) {
+        for (int i = 1; i < control.Rows(); ++i)
+            if (control.TextMatrix(i, CtlFrom) == from && control.TextMatrix(i, CtlTo) == to) return i;
+        return -1;
+    };
+    const int qr = controlRow("Q", "R"), rq = controlRow("R", "Q"), qt = controlRow("Q", "T");
+    ASSERT_GT(qr, 0);
+    ASSERT_GT(rq, 0);
+    ASSERT_GT(qt, 0);
+    SetTicked(control, qr, false);
+    SetTicked(control, rq, true);
+    SetForeColour(control, qt, 0, kRed);
+    messages.answers.assign({vb::No}); // the summary: "Accept All"
+    btnAccept_Click_Handler(c);
+    ASSERT_TRUE(c.run.bWrittenBack);
+    const std::string told = messages.messages.empty() ? "" : messages.messages.back().prompt;
+    ASSERT_NE(told.find("Q, R, T are not fixed"), std::string::npos) << "the set-ups are left out: " << told;
+    const Grid& g = survey.grid();
+    const int haPlus = g.Columns().Index("HA+");
+    ASSERT_GE(haPlus, 0);
+    auto rawRow = [&](int controlRow) { return static_cast<int>(control.RowData(controlRow).AsInteger()); };
+    EXPECT_EQ(g.TextMatrix(rawRow(qr), 0), "CHECK");
+    EXPECT_EQ(g.TextMatrix(rawRow(rq), 0), "CONTROL");
+    EXPECT_EQ(g.TextMatrix(rawRow(qt), 0), "CONTROL");
+    EXPECT_EQ(ForeColour(g, rawRow(qt), 1), kRed);
+    for (int i : {qr, rq, qt}) EXPECT_EQ(g.TextMatrix(rawRow(i), haPlus), "") << "raw row " << rawRow(i);
+    EXPECT_NE(g.TextMatrix(rawRow(controlRow("A", "B")), haPlus), "") << "a placed set-up is oriented";
 }
 
 // With the circle corrections worked out afresh after P moved, each set-up's first

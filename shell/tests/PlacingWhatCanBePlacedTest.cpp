@@ -76,6 +76,17 @@ protected:
         return Exported(folder.root() + "/" + name);
     }
 
+    // The day's field file with an angle-only reference observation from S1
+    // to a target CH added after its third line.
+    static std::string SiteWithReferenceObservation() {
+        std::string gsi = TempAppFolder::read(TestDataPath("day/site.gsi"));
+        std::size_t third = 0;
+        for (int line = 0; line < 3; ++line) third = gsi.find('\n', third) + 1;
+        gsi.insert(third, "*11....+00000000000000CH 71....+00000000000000RO 87...0+0000000000001500 "
+                          "21...4+0000000010000000 22...4+0000000009000000 \r\n");
+        return gsi;
+    }
+
     std::string library_;
 };
 
@@ -83,12 +94,7 @@ protected:
 // target CH added: CH is left without coordinates and named, least squares
 // on or off, and every point of the day's field file is exported as without it.
 TEST_F(PlacingWhatCanBePlaced, AnAngleOnlyTargetBesideFixedStationsIsNamedAndTheRestAccepted) {
-    std::string gsi = TempAppFolder::read(TestDataPath("day/site.gsi"));
-    std::size_t third = 0;
-    for (int line = 0; line < 3; ++line) third = gsi.find('\n', third) + 1;
-    gsi.insert(third, "*11....+00000000000000CH 71....+00000000000000RO 87...0+0000000000001500 "
-                      "21...4+0000000010000000 22...4+0000000009000000 \r\n");
-    folder.write("site-ro.gsi", gsi);
+    folder.write("site-ro.gsi", SiteWithReferenceObservation());
     folder.write("site.gsi", TempAppFolder::read(TestDataPath("day/site.gsi")));
     const std::string script = "new\r\nimportstn control.stn\r\nimport FILE\r\nexportxyz OUT\r\n";
     auto with = [&](const char* file, const char* out) {
@@ -109,6 +115,27 @@ TEST_F(PlacingWhatCanBePlaced, AnAngleOnlyTargetBesideFixedStationsIsNamedAndThe
         EXPECT_NE(run.output.find("Import Complete!"), std::string::npos) << run.output;
         EXPECT_EQ(Joined(Names(Export("ro.xyz"))), Joined(sound));
     }
+}
+
+// The same field file first imported with no station file (the survey in its
+// own frame: CH gets assumed coordinates), then the control imported and the
+// computations run again: CH is named and loses the place the first accept
+// gave it, so the export holds the twin's points and no made-up CH.
+TEST_F(PlacingWhatCanBePlaced, AStationLeftOutLosesTheCoordinatesAnEarlierAcceptGaveIt) {
+    folder.write("site.gsi", TempAppFolder::read(TestDataPath("day/site.gsi")));
+    folder.write("site-ro.gsi", SiteWithReferenceObservation());
+    const ProgramRun twin = Run("new\r\nimport site.gsi\r\nimportstn control.stn\r\nsaveas twin.VN5\r\n"
+                                "comps\r\nexportxyz twin.xyz\r\n",
+                                "Yes\r\n");
+    ASSERT_EQ(twin.status, 0) << twin.output << twin.errors;
+    const std::set<std::string> sound = Names(Export("twin.xyz"));
+    ASSERT_TRUE(sound.count("S1")) << Joined(sound);
+    const ProgramRun run = Run("new\r\nimport site-ro.gsi\r\nimportstn control.stn\r\nsaveas x.VN5\r\n"
+                               "comps\r\nexportxyz c.xyz\r\n",
+                               "Yes\r\n");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.errors.find("The stations CH are not fixed"), std::string::npos) << run.errors;
+    EXPECT_EQ(Joined(Names(Export("c.xyz"))), Joined(sound));
 }
 
 // The day's job with a set-up nothing observes appended: the import, "comps"
