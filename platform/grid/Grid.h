@@ -297,6 +297,21 @@ private:
     friend class GridSelectionView;
     friend class GridSelection;
 
+    // Everything of the grid but its rows and its change counts, taken from another.
+    void CopyFrameFrom(const Grid& from) {
+        cols_ = from.cols_;
+        fixedRows_ = from.fixedRows_;
+        fixedCols_ = from.fixedCols_;
+        row_ = from.row_;
+        col_ = from.col_;
+        rowSel_ = from.rowSel_;
+        colSel_ = from.colSel_;
+        settings_ = from.settings_;
+        fontSize_ = from.fontSize_;
+        clipSeparators_ = from.clipSeparators_;
+        nextRowId_ = from.nextRowId_;
+    }
+
     static GridValue Normalized(GridValue value) {
         return value.TextPtr() && value.TextPtr()->empty() ? GridValue() : std::move(value);
     }

@@ -14,17 +14,9 @@ public:
         const std::size_t cols = from.cols_.size();
         for (std::size_t row = 0; cols < to.cols_.size() && row < to.rows_.size(); ++row)
             if (to.rows_[row]->cells.size() > cols) to.rows_.Mut(row).cells.resize(cols);
-        to.cols_ = from.cols_;
-        to.fixedRows_ = from.fixedRows_;
-        to.fixedCols_ = from.fixedCols_;
-        to.row_ = from.row_;
-        to.col_ = from.col_;
-        to.rowSel_ = from.rowSel_;
-        to.colSel_ = from.colSel_;
-        to.settings_ = from.settings_;
-        to.fontSize_ = from.fontSize_;
-        to.clipSeparators_ = from.clipSeparators_;
-        to.nextRowId_ = std::max(to.nextRowId_, from.nextRowId_);
+        const auto nextRowId = std::max(to.nextRowId_, from.nextRowId_);
+        to.CopyFrameFrom(from);
+        to.nextRowId_ = nextRowId;
     }
     // The frames hold the same, the current cell and selection range aside.
     static bool Same(const Grid& a, const Grid& b) {

@@ -442,19 +442,7 @@ private:
 class GridFileReader {
 public:
     // Everything of a grid but its rows and its change counts (GridSnapshot).
-    static void CopyFrame(const Grid& from, Grid& to) {
-        to.cols_ = from.cols_;
-        to.fixedRows_ = from.fixedRows_;
-        to.fixedCols_ = from.fixedCols_;
-        to.row_ = from.row_;
-        to.col_ = from.col_;
-        to.rowSel_ = from.rowSel_;
-        to.colSel_ = from.colSel_;
-        to.settings_ = from.settings_;
-        to.fontSize_ = from.fontSize_;
-        to.clipSeparators_ = from.clipSeparators_;
-        to.nextRowId_ = from.nextRowId_;
-    }
+    static void CopyFrame(const Grid& from, Grid& to) { to.CopyFrameFrom(from); }
     // The grid becomes the frame with the packed rows, their identities kept.
     static void UnpackRows(Grid& grid, const Grid& frame, std::string_view bytes, std::size_t rows) {
         Reader r(bytes, "the grid kept aside");
