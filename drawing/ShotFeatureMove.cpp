@@ -6,6 +6,7 @@
 #include "DrawingWalk.h"
 #include "GenerationContext.h"
 #include "SurveyRows.h"
+#include "core/SettingsStore.h"
 #include "core/VbNumber.h"
 #include "survey/FeatureTreeBuilder.h"
 #include "survey/SelectionSync.h"
@@ -28,6 +29,14 @@ bool OneCode(const std::string& code) {
 bool NoOffset(const std::string& dimension) {
     double inOut = 0, leftRight = 0;
     return !FeatureTreeBuilder::isAadjustment(dimension, inOut, leftRight);
+}
+
+// Whether a feature row's raw cell names the raw row: its number text, or
+// another form of the number.
+bool NamesRawRow(std::string_view cell, const std::string& number, int rawRow) {
+    if (cell == number) return true;
+    return !cell.empty() && cell.find_first_not_of("0123456789") != std::string_view::npos &&
+           vb::Val(cell) == rawRow;
 }
 
 } // namespace
@@ -72,11 +81,13 @@ bool ShotFeatureMove::drawnPointByPoint(const std::string& feature) const {
 
 // The one point row of the raw row; -1 when none or several.
 int ShotFeatureMove::onlyPointRowOf(int rawRow) const {
-    const SurveyRows& rows = walk_.Rows();
-    const vn::grid::Grid& feat = rows.Feat();
+    const vn::grid::Grid& feat = walk_.Rows().Feat();
+    const std::string number = std::to_string(rawRow);
     int found = -1;
     for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
-        if (rows.RawRow(row) != rawRow || feat.Outline().Level(row) != kPointLevel) continue;
+        if (feat.Outline().Level(row) != kPointLevel ||
+            !NamesRawRow(feat.TextView(row, FieldOrder.FeatRaw), number, rawRow))
+            continue;
         if (found >= 0) return -1;
         found = row;
     }
@@ -138,19 +149,28 @@ int ShotFeatureMove::newPointRow(int rawRow) const {
     return onlyPointRowOf(rawRow);
 }
 
+// The selected raw row built into the tree in the grid: one row inserted,
+// where a build aside would write the whole tree again.
+void ShotFeatureMove::buildInPlace() {
+    FeatureTreeBuilder builder = grids_.FeatureTree();
+    builder.SetSelectedBuildInPlace(true);
+    builder.Build(false, VN5::VN5GetINI("importsettings", "bendstrings") == "1");
+}
+
 // A selected build adds the point after the last of its string: it goes among
 // the string's points by raw row, as a build of the whole feature places it.
-void ShotFeatureMove::placeByRawRow(int pointRow) {
+int ShotFeatureMove::placeByRawRow(int pointRow) {
     const SurveyRows& rows = walk_.Rows();
     const int string = rows.StringOf(pointRow);
     const int rawRow = rows.RawRow(pointRow);
     int target = pointRow;
     while (target > rows.FirstPoint(string) && rows.RawRow(target - 1) > rawRow) --target;
-    if (target == pointRow) return;
+    if (target == pointRow) return pointRow;
     vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
     auto moved = std::make_unique<vn::grid::GridRow>(feat.RowAt(pointRow));
     feat.RemoveItem(pointRow);
     feat.InsertRow(target, std::move(moved));
+    return target;
 }
 
 int ShotFeatureMove::Apply(const Plan& plan, const std::function<void()>& beforeDrawing) {
@@ -160,13 +180,12 @@ int ShotFeatureMove::Apply(const Plan& plan, const std::function<void()>& before
         depends_.RemoveAllDependantsOf({handle});
     const WholeGridChange tree(feat);
     removePointRow(plan.pointRow);
-    SelectionSync::ClearSelection(raw);
-    raw.SetIsSelected(plan.rawRow, true);
-    grids_.CreateFeatureGrid(false);
+    // Check found no other raw row selected.
+    if (!raw.IsSelected(plan.rawRow)) raw.SetIsSelected(plan.rawRow, true);
+    buildInPlace();
     int row = newPointRow(plan.rawRow);
     if (row < 0) return -1;
-    placeByRawRow(row);
-    row = newPointRow(plan.rawRow);
+    row = placeByRawRow(row);
     SelectionSync::ClearSelection(feat);
     feat.SetIsSelected(row, true);
     if (beforeDrawing) beforeDrawing();

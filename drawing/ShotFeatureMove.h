@@ -52,7 +52,8 @@ private:
     int onlyPointRowOf(int rawRow) const;
     void removePointRow(int pointRow);
     int newPointRow(int rawRow) const;
-    void placeByRawRow(int pointRow);
+    void buildInPlace();
+    int placeByRawRow(int pointRow);
 
     frmGrids& grids_;
     DependsTable& depends_;
