@@ -113,7 +113,7 @@ std::optional<ShotFeatureMove::Plan> ShotFeatureMove::Check(int rawRow, const st
     if (plan.pointRow < 0) return std::nullopt;
     const int group = rows.GroupOf(plan.pointRow);
     if (group < 0 || rows.FeatureOfGroup(group) != plan.from) return std::nullopt;
-    if (onBreakline(plan.from) || onBreakline(plan.to)) return std::nullopt;
+    if (!oneStringOffBreaklines(plan.from) || !oneStringOffBreaklines(plan.to)) return std::nullopt;
     return plan;
 }
 
@@ -131,18 +131,22 @@ void ShotFeatureMove::removePointRow(int pointRow) {
     if (lastOfGroup) feat.RemoveItem(group);
 }
 
-// Whether a point of the feature is on a breakline: the model's breaklines
-// follow its strings, which the whole rebuild makes afresh.
-bool ShotFeatureMove::onBreakline(const std::string& feature) const {
+// Whether the feature's rows are one string (or none) whose points are on no
+// breakline: the model's breaklines follow the strings, which the whole
+// rebuild makes afresh, and a point goes into the last of several strings.
+bool ShotFeatureMove::oneStringOffBreaklines(const std::string& feature) const {
     const SurveyRows& rows = walk_.Rows();
     const vn::grid::Grid& feat = rows.Feat();
     int row = feat.FixedRows();
     while (row < feat.Rows() &&
            !(feat.Outline().Level(row) == kGroupLevel && rows.FeatureOfGroup(row) == feature))
         ++row;
-    for (++row; row < feat.Rows() && feat.Outline().Level(row) > kGroupLevel; ++row)
-        if (rows.Cell(row, FieldOrder.FeatModel) == "2") return true;
-    return false;
+    int strings = 0;
+    for (++row; row < feat.Rows() && feat.Outline().Level(row) > kGroupLevel; ++row) {
+        if (feat.Outline().Level(row) == kStringLevel && ++strings > 1) return false;
+        if (rows.Cell(row, FieldOrder.FeatModel) == "2") return false;
+    }
+    return true;
 }
 
 int ShotFeatureMove::newPointRow(int rawRow) const {

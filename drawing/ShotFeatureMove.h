@@ -9,9 +9,10 @@
 // globals, no start or end condition, no offsets, method 0) whose
 // visualisation rows are symbols and texts drawn at each point alone (none
 // turned along the string, spread between points or written once a string).
-// Anything else (a string, a shot on several features, a breakline point,
-// an erased shot, other raw rows selected) is left to the whole rebuild:
-// Check answers no and nothing changes.
+// Anything else (a string, a shot on several features, a feature of several
+// strings or with a breakline point, an erased shot, other raw rows
+// selected) is left to the whole rebuild: Check answers no and nothing
+// changes.
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ public:
 private:
     bool plainPointFeature(const std::string& code, std::string& feature) const;
     bool drawnPointByPoint(const std::string& feature) const;
-    bool onBreakline(const std::string& feature) const;
+    bool oneStringOffBreaklines(const std::string& feature) const;
     int onlyPointRowOf(int rawRow) const;
     void removePointRow(int pointRow);
     int newPointRow(int rawRow) const;
