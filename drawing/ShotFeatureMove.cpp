@@ -167,8 +167,15 @@ int ShotFeatureMove::placeByRawRow(int pointRow) {
     const SurveyRows& rows = walk_.Rows();
     const int string = rows.StringOf(pointRow);
     const int rawRow = rows.RawRow(pointRow);
-    int target = pointRow;
-    while (target > rows.FirstPoint(string) && rows.RawRow(target - 1) > rawRow) --target;
+    // The points before it are in raw order: the first of them past its raw row.
+    int target = rows.FirstPoint(string);
+    for (int count = pointRow - target; count > 0;) {
+        const int half = count / 2;
+        if (rows.RawRow(target + half) < rawRow)
+            target += half + 1, count -= half + 1;
+        else
+            count = half;
+    }
     if (target == pointRow) return pointRow;
     vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
     auto moved = std::make_unique<vn::grid::GridRow>(feat.RowAt(pointRow));
