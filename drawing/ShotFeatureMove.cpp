@@ -50,7 +50,9 @@ bool ShotFeatureMove::plainPointFeature(const std::string& code, std::string& fe
     FeatureDefinition d;
     VN5::ResetFeature(d);
     if (!modMyGetFeature::MyGetFeature(grids_.Library().Table(), parsed, d) || d.Name.empty()) return false;
-    const bool point = vb::Val(d.FeatureType) == 0 && d.Method == 0 && d.StartEnd == 0 && d.Curve == 0;
+    // A breakline feature's points make breaklines of their strings.
+    const bool point =
+        vb::Val(d.FeatureType) == 0 && d.Method == 0 && d.StartEnd == 0 && d.Curve == 0 && d.BRK != 1;
     if (!point || d.ADJIO != 0 || d.ADJLR != 0) return false;
     if (!NoOffset(d.Dim1) || !NoOffset(d.Dim2) || !NoOffset(d.Dim3)) return false;
     feature = d.Name;

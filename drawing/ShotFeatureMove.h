@@ -6,7 +6,7 @@
 // undo keeps the rows that changed.
 //
 // A plain point feature: a point feature of one code (no separator, no
-// globals, no start or end condition, no offsets, method 0) whose
+// globals, no start or end condition, no offsets, method 0, no breakline) whose
 // visualisation rows are symbols and texts drawn at each point alone (none
 // turned along the string, spread between points or written once a string).
 // Anything else (a string, a shot on several features, a feature of several

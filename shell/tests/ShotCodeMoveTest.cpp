@@ -2,12 +2,13 @@
 // by point, set against the two features' whole rebuild on the day's
 // project: the same raw rows, the same feature rows (each feature's rows, the
 // features in any order, the entity handles aside), the same drawing
-// entities and the same depends rows (each handle read as the entity it
-// names). The undo gives the project before back, the redo the one after,
+// entities, the same depends rows (each handle read as the entity it names)
+// and the same surface model. The undo gives the project before back, the redo the one after,
 // and a save and a reopen keep it. Where the move cannot be made point by
 // point (a point going into a string) the whole rebuild runs.
 #include "ShellFixture.h"
 #include "cad/CADcontrol.h"
+#include "core/AppGlobals.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "drawing/ShotFeatureMove.h"
@@ -39,15 +40,17 @@ struct Survey {
     std::map<std::string, std::string> features; // "<feature> Features" -> its rows
     std::multiset<std::string> entities;
     std::multiset<std::string> depends;
+    std::string surface;                // the surface model's file
     std::set<std::string> pointHandles; // the feature grid's handles
     bool operator==(const Survey& other) const {
         return raw == other.raw && features == other.features && entities == other.entities &&
-               depends == other.depends;
+               depends == other.depends && surface == other.surface;
     }
 };
 
 std::string FirstDifference(const Survey& got, const Survey& wanted) {
     if (got.raw != wanted.raw) return "the raw rows";
+    if (got.surface != wanted.surface) return "the surface model";
     for (const auto& [name, rows] : wanted.features) {
         const auto found = got.features.find(name);
         if (found == got.features.end()) return "feature " + name + " missing";
@@ -166,6 +169,8 @@ protected:
             if (const std::string_view handle = feat.TextView(row, FieldOrder.FeatHandle); !handle.empty())
                 survey.pointHandles.emplace(handle);
         }
+        if (fs::exists(vn::App().strSurfaceFile))
+            survey.surface = cadengine::ReadWholeFile(vn::App().strSurfaceFile);
         const std::map<std::string, std::string> entities = Entities();
         for (const auto& [handle, entity] : entities) survey.entities.insert(entity);
         auto named = [&entities](std::string_view handle) {
