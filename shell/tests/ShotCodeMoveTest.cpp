@@ -3,9 +3,9 @@
 // project: the same raw rows, the same feature rows (each feature's rows, the
 // features in any order, the entity handles aside), the same drawing
 // entities, the same depends rows (each handle read as the entity it names)
-// and the same surface model. The undo gives the project before back, the redo the one after,
-// and a save and a reopen keep it. Where the move cannot be made point by
-// point (a point going into a string) the whole rebuild runs.
+// and the same surface model. The undo gives the project before back, the
+// redo the one after, and a save and a reopen keep it. Where the move cannot
+// be made point by point (a point going into a string) the whole rebuild runs.
 #include "ShellFixture.h"
 #include "cad/CADcontrol.h"
 #include "core/AppGlobals.h"
