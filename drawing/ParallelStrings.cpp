@@ -53,7 +53,8 @@ void ParallelStrings::AppendParStrs(bool all) {
     vn::Guarded("AppendParStrs", errors::AppendParStrs, [&] {
         frmGrids& grids = rows_.Grids();
         if (FieldOrder.FeatMethod < 0) return;
-        for (int row = 1; row < grids.gridFeat.Rows(); ++row) {
+        const bool requests = all || anySelectedRequest();
+        for (int row = 1; requests && row < grids.gridFeat.Rows(); ++row) {
             if (rows_.Cell(row, FieldOrder.FeatMethod) != "1") continue;
             if (rows_.Feat().Outline().Level(row) != kPointLevel) continue;
             if (!all && !grids.gridFeat.IsSelected(row)) continue;
@@ -68,6 +69,20 @@ void ParallelStrings::AppendParStrs(bool all) {
         grids.Selection().MatchRawGridSelectionInFeatGrid();
         walk_.CreateDrawing(false);
     });
+}
+
+// Whether a selected point row asks for a parallel: the selected rows are
+// read, not the tree, so that a run over a selection without one costs what
+// it selected.
+bool ParallelStrings::anySelectedRequest() const {
+    const vn::grid::Grid& feat = rows_.Grids().gridFeat.VSFlexgrid();
+    for (int i = 0; i < feat.Selection().SelectedRows(); ++i) {
+        const int row = feat.Selection().SelectedRow(i);
+        if (row >= 1 && rows_.Cell(row, FieldOrder.FeatMethod) == "1" &&
+            rows_.Feat().Outline().Level(row) == kPointLevel)
+            return true;
+    }
+    return false;
 }
 
 // Selects the raw rows of the generated points not drawn yet (those made by

@@ -77,6 +77,7 @@ private:
     std::vector<std::array<std::string, 2>> liveCurveAndModel(int stringRow) const;
     void copyCurveAndModel(const std::vector<std::array<std::string, 2>>& cells, int firstRaw);
     int featureRowOfRaw(int raw) const;
+    bool anySelectedRequest() const;
     bool selectUndrawnGenerated();
     void removeGenerated(const std::string& markerTail);
     void removeEmptyParents(int row);

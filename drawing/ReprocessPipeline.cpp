@@ -20,6 +20,7 @@
 #include "platform/cadengine/NativeFile.h"
 #include "platform/grid/GridChange.h"
 #include "platform/grid/GridSnapshot.h"
+#include "survey/FieldOrder.h"
 #include "survey/ModelPointNumbers.h"
 #include "survey/ShotPlaces.h"
 #include "survey/frmGrids.h"
@@ -70,7 +71,18 @@ public:
         }
         if (doc && !drawingMark_) drawing_ = cadengine::NativeDrawingBytes(*doc);
     }
+    // The raw rows whose place the run changed (a selection run): read from
+    // the raw grid's change, so that only the rows it touched are compared.
+    std::vector<int> RawRowsMoved(int placeColumnBefore) {
+        std::vector<int> rows;
+        if (changes_.empty() || restored_ || placeColumnBefore <= 0 || FieldOrder.RawXYZ <= 0) return rows;
+        vn::grid::GridChange& raw = *changes_[0];
+        raw.Finish();
+        return raw.RowsWhoseTextDiffers(grid(0).VSFlexgrid(), placeColumnBefore, FieldOrder.RawXYZ, 1);
+    }
+    bool WatchesRows() const { return !changes_.empty(); }
     void Restore() {
+        restored_ = true;
         for (std::size_t i = 0; i < saved_.size(); ++i) saved_[i].Restore(grid(i).VSFlexgrid());
         for (std::size_t i = 0; i < changes_.size(); ++i) {
             changes_[i]->Finish();
@@ -103,7 +115,32 @@ private:
     std::vector<std::unique_ptr<vn::grid::GridChange>> changes_;
     std::optional<std::string> drawing_;
     std::optional<std::size_t> drawingMark_;
+    bool restored_ = false;
 };
+
+namespace {
+
+// The shots' places kept before a run that the surface model follows: a
+// selection run reads what it changed from its snapshot's watch of the raw
+// grid; any other run keeps a copy of every place.
+class PlacesFollowed {
+public:
+    PlacesFollowed(const OrlithGrid& raw, ReprocessSnapshot& snapshot, bool follow)
+        : snapshot_(snapshot), follow_(follow), columnBefore_(FieldOrder.RawXYZ),
+          places_(raw, follow && !snapshot.WatchesRows()) {}
+    std::vector<int> Changed(const OrlithGrid& raw) const {
+        if (!follow_ || !snapshot_.WatchesRows()) return places_.Changed(raw);
+        return snapshot_.RawRowsMoved(columnBefore_);
+    }
+
+private:
+    ReprocessSnapshot& snapshot_;
+    bool follow_;
+    int columnBefore_;
+    ShotPlaces places_;
+};
+
+} // namespace
 
 void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage) {
     Reprocess(stageFlags, stage, UserRun{{}, false});
@@ -121,8 +158,8 @@ void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage, co
     // A re-coordination moves shots (control accepted again, an import's
     // adjustment): the surface model takes their new places once the run is
     // through. An elevation's coordinates are a view, not new places.
-    const ShotPlaces places(grids_.gridRAW,
-                            !Has(stageFlags, AsElevation) && grids_.Shots().HasSurfaceModel());
+    const PlacesFollowed places(grids_.gridRAW, before,
+                                !Has(stageFlags, AsElevation) && grids_.Shots().HasSurfaceModel());
     try {
         if (run.first) run.first();
         runStages(stageFlags, stage);

@@ -100,6 +100,24 @@ TEST_F(ParallelStringsTest, AFailedReprocessPutsTheModelsNumbersBackWithTheRawRo
     EXPECT_EQ(vn::files::ReadWholeFile(numbers), before);
 }
 
+// A run over the selection makes the parallels of the selected requests only:
+// a selection without a request makes none, one with a request its parallel.
+TEST_F(ParallelStringsTest, ARunOverTheSelectionMakesTheParallelsOfTheSelectedRequests) {
+    const struct {
+        const char* selected;
+        int generated;
+    } cases[] = {{"", 0}, {"102", 0}, {"101", 3}}; // the last one makes what it makes
+    KerbWithRequests({{"101", "PCODE:EDGE HOR:2 VER:0.5"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        for (int r = 1; r < grids.gridFeat.Rows(); ++r) grids.gridFeat.SetIsSelected(r, false);
+        if (*c.selected) grids.gridFeat.SetIsSelected(FeatRow(c.selected), true);
+        drawing.Parallels().AppendParStrs(false);
+        EXPECT_EQ(Generated(), c.generated);
+        EXPECT_EQ(grids.gridRAW.Rows(), 4 + c.generated);
+    }
+}
+
 TEST_F(ParallelStringsTest, NoHorizontalOffsetMakesNothing) {
     KerbWithRequests({{"101", "PCODE:EDGE HOR:0 VER:0.5"}});
     drawing.Parallels().AppendParStrs(true);

@@ -1,6 +1,8 @@
 #include "GridChange.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -144,6 +146,55 @@ std::size_t GridChange::RowsBefore() const {
 std::size_t GridChange::RowsAfter() const {
     std::size_t rows = 0;
     for (const Run& run : runs_) rows += run.is.size();
+    return rows;
+}
+
+namespace {
+
+std::string_view CellText(const GridRow& row, int column) {
+    const auto at = static_cast<std::size_t>(column);
+    return column >= 0 && at < row.cells.size() ? std::string_view(row.cells[at].text) : std::string_view();
+}
+
+} // namespace
+
+// The row that stood at the place before the change: one of a run's rows
+// before, or a row the change left alone (now shifted by the runs before it).
+const GridRow* GridChange::rowBefore(const GridRowStore& now, std::size_t row) const {
+    if (row >= rowsBefore_) return nullptr;
+    auto run = std::upper_bound(runs_.begin(), runs_.end(), row,
+                                [](std::size_t at, const Run& r) { return at < r.before; });
+    if (run == runs_.begin()) return now[row].get();
+    --run;
+    if (row < run->before + run->was.size()) return run->was[row - run->before].get();
+    return now[row + run->after + run->is.size() - run->before - run->was.size()].get();
+}
+
+std::vector<int> GridChange::RowsWhoseTextDiffers(const Grid& grid, int columnBefore, int columnAfter,
+                                                  int firstRow) const {
+    const GridRowStore& now = GridFrame::Rows(grid);
+    if (now.size() != rowsAfter_)
+        throw std::logic_error("the grid has " + std::to_string(now.size()) + " rows where its change left " +
+                               std::to_string(rowsAfter_));
+    std::vector<int> rows;
+    auto compare = [&](std::size_t from, std::size_t to) {
+        for (std::size_t row = std::max(from, static_cast<std::size_t>(std::max(firstRow, 0))); row < to;
+             ++row) {
+            const GridRow* before = rowBefore(now, row);
+            if (!before || CellText(*before, columnBefore) != CellText(*now[row], columnAfter))
+                rows.push_back(static_cast<int>(row));
+        }
+    };
+    // Between runs the rows are the ones before; in place, in the same
+    // column, they read the same.
+    std::size_t at = 0, shift = 0;
+    for (const Run& run : runs_) {
+        if (shift != 0 || columnBefore != columnAfter) compare(at, run.after);
+        compare(run.after, run.after + run.is.size());
+        at = run.after + run.is.size();
+        shift = at - (run.before + run.was.size());
+    }
+    if (shift != 0 || columnBefore != columnAfter) compare(at, now.size());
     return rows;
 }
 

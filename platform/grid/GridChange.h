@@ -40,6 +40,14 @@ public:
     // place counts once on each side).
     std::size_t RowsBefore() const;
     std::size_t RowsAfter() const;
+    // After Finish, on the grid as the change left it: the rows from firstRow
+    // on whose text in columnAfter differs from the text in columnBefore of
+    // the row that stood at the same place before (a row past the old end
+    // differs; a missing cell reads as empty). Rows the change left in place
+    // are not read, so the answer costs what the change touched (and the rows
+    // it shifted).
+    std::vector<int> RowsWhoseTextDiffers(const Grid& grid, int columnBefore, int columnAfter,
+                                          int firstRow) const;
 
 private:
     struct Run {
@@ -49,6 +57,7 @@ private:
     void addRun(std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1);
     void resolve(Run& run, std::size_t i0, std::size_t i1);
     void apply(Grid& grid, bool undo) const;
+    const GridRow* rowBefore(const GridRowStore& now, std::size_t row) const;
     void stopWatching();
 
     Grid* watched_;

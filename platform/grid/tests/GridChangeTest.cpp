@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vn::grid;
@@ -33,8 +34,9 @@ struct Case {
     std::size_t rowsBefore, rowsAfter; // the rows the change keeps on each side
 };
 
-TEST(GridChange, UndoAndRedoGiveBackTheGridBeforeAndAfterFromTheRowsTouched) {
-    const Case cases[] = {
+// Edits of a grid of 100 rows, each with the rows its change keeps.
+std::vector<Case> Edits() {
+    return {
         {"a text changed", [](Grid& g) { g.SetTextMatrix(50, 1, "TREE"); }, 1, 1},
         {"a row selected", [](Grid& g) { g.Selection().SetIsSelected(7, true); }, 1, 1},
         {"rows removed in the middle",
@@ -78,7 +80,10 @@ TEST(GridChange, UndoAndRedoGiveBackTheGridBeforeAndAfterFromTheRowsTouched) {
          1, 1},
         {"everything emptied", [](Grid& g) { g.SetRows(1); }, 100, 0},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(GridChange, UndoAndRedoGiveBackTheGridBeforeAndAfterFromTheRowsTouched) {
+    for (const Case& c : Edits()) {
         SCOPED_TRACE(c.name);
         Grid grid = Table(100);
         const Grid before = grid;
@@ -98,6 +103,43 @@ TEST(GridChange, UndoAndRedoGiveBackTheGridBeforeAndAfterFromTheRowsTouched) {
         EXPECT_EQ(Identities(grid), idsAfter);
         change.Undo(grid);
         EXPECT_EQ(grid, before);
+    }
+}
+
+// The rows whose text differs from the row at the same place before, found
+// from the change alone, are those a comparison with a copy of the grid finds.
+TEST(GridChange, TheRowsWhoseTextDiffersAreThoseACopyOfTheGridShows) {
+    std::vector<Case> edits = Edits();
+    edits.push_back({"a text set again and another row's changed",
+                     [](Grid& g) {
+                         g.SetTextMatrix(20, 0, "1019");
+                         g.SetTextMatrix(20, 0, "1019");
+                         g.SetTextMatrix(60, 0, "other");
+                         g.SetTextMatrix(61, 1, "TREE");
+                     },
+                     0, 0});
+    edits.push_back({"a row removed and one added after it: only the rows between shift",
+                     [](Grid& g) {
+                         g.RemoveItem(30);
+                         g.AddItem("inserted", 40);
+                     },
+                     0, 0});
+    for (const Case& c : edits) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [before, after] : {std::pair{0, 0}, std::pair{0, 1}}) {
+            Grid grid = Table(100);
+            grid.SetTextMatrix(12, 1, "1011"); // column 1 reads as column 0 before at one row
+            const Grid copy = grid;
+            GridChange change(grid);
+            c.edit(grid);
+            change.Finish();
+            std::vector<int> expected;
+            for (int row = 1; row < grid.Rows(); ++row) {
+                const std::string_view now = grid.TextView(row, after);
+                if (row >= copy.Rows() || copy.TextView(row, before) != now) expected.push_back(row);
+            }
+            EXPECT_EQ(change.RowsWhoseTextDiffers(grid, before, after, 1), expected);
+        }
     }
 }
 
