@@ -285,6 +285,14 @@ public:
     // removed, moved, hidden, outlined, collapsed or resized.
     std::uint64_t ChangeCount() const { return changeCount_.value; }
     std::uint64_t LayoutChangeCount() const { return layoutChangeCount_.value; }
+    // For caches of the rows' contents kept outside the grid (GridRowStore.h):
+    // a number that moves, to one no grid had, whenever rows come, leave or
+    // move or the columns move; and the rows written since a clock reading.
+    std::uint64_t Arrangement() const { return rows_.Arrangement(); }
+    std::uint64_t WriteClock() const { return rows_.WriteClock(); }
+    void RowsWrittenSince(std::uint64_t since, std::vector<int>& rows) const {
+        rows_.RowsWrittenSince(since, rows);
+    }
 
 private:
     friend class GridFileReader;
@@ -364,13 +372,12 @@ private:
     };
     ChangeCounter changeCount_;
     ChangeCounter layoutChangeCount_;
-    // The selected rows in row order, found again only when the rows or their
-    // marks changed since: a walk over the selection reads the grid once.
+    // The selected rows in row order, found again (from the store's marks, not
+    // the rows) only when the marks or the rows' places changed since.
     const std::vector<int>& selectedRows() const;
-    std::uint64_t selectionCount_ = 0; // moves with every change of a row's mark
     struct SelectedRowsSeen {
         std::vector<int> rows;
-        std::uint64_t changes = ~std::uint64_t{0}, marks = 0;
+        std::uint64_t marks = ~std::uint64_t{0};
     };
     mutable SelectedRowsSeen selected_;
 };
