@@ -118,9 +118,12 @@ TEST_F(SurveyPointPlacesTest, EveryPointAndSegmentWithinReachIsNamedAfterEveryCh
     }
 }
 
-TEST_F(SurveyPointPlacesTest, AReachOverTooManyCellsLeavesTheWalkToTheCaller) {
-    EXPECT_TRUE(SurveyPointPlaces::Around(feat, raw, 10, 10, 1).has_value());
-    EXPECT_FALSE(SurveyPointPlaces::Around(feat, raw, 10, 10, 1e9).has_value());
+// A reach over every cell names every point; a pick with no place leaves the
+// walk to the caller.
+TEST_F(SurveyPointPlacesTest, AWideReachNamesEveryPointAndAPickWithoutAPlaceNone) {
+    const auto all = SurveyPointPlaces::Around(feat, raw, 10, 10, 1e4);
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(all->points.size(), 20u);
     EXPECT_FALSE(SurveyPointPlaces::Around(feat, raw, NAN, 10, 1).has_value());
 }
 
