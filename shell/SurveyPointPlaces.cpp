@@ -2,6 +2,7 @@
 
 #include "core/QivPoints.h"
 #include "core/VbNumber.h"
+#include "platform/grid/GridRowWrites.h"
 #include "survey/FieldOrder.h"
 #include "survey/OrlithGrid.h"
 
@@ -40,8 +41,8 @@ Qivutils::pt3d PointOfFeatureRow(const OrlithGrid& feat, const OrlithGrid& raw, 
 }
 
 SurveyPointPlaces::Stamp SurveyPointPlaces::StampOf(const OrlithGrid& feat, const OrlithGrid& raw) {
-    return {feat.VSFlexgrid().Arrangement(),
-            raw.VSFlexgrid().Arrangement(),
+    return {vn::grid::GridRowWrites(feat.VSFlexgrid()).Arrangement(),
+            vn::grid::GridRowWrites(raw.VSFlexgrid()).Arrangement(),
             feat.VSFlexgrid().Cols(),
             raw.VSFlexgrid().Cols(),
             FieldOrder.FeatRaw,
@@ -59,12 +60,11 @@ SurveyPointPlaces::Around(const OrlithGrid& feat, const OrlithGrid& raw, double 
 // The rows either grid wrote since the last look are placed again; when the
 // entries they leave behind grow past the rows, the grids are read whole.
 void SurveyPointPlaces::update(const OrlithGrid& feat, const OrlithGrid& raw) {
-    const vn::grid::Grid &tree = feat.VSFlexgrid(), &shots = raw.VSFlexgrid();
+    const vn::grid::GridRowWrites tree(feat.VSFlexgrid()), shots(raw.VSFlexgrid());
     if (!(stamp_ == StampOf(feat, raw))) return read(feat, raw);
-    if (featClock_ == tree.WriteClock() && rawClock_ == shots.WriteClock()) return;
-    std::vector<int> written, shotsWritten;
-    tree.RowsWrittenSince(featClock_, written);
-    shots.RowsWrittenSince(rawClock_, shotsWritten);
+    if (featClock_ == tree.Clock() && rawClock_ == shots.Clock()) return;
+    std::vector<int> written = tree.Since(featClock_);
+    const std::vector<int> shotsWritten = shots.Since(rawClock_);
     for (int rawRow : shotsWritten)
         if (rawRow > 0 && static_cast<std::size_t>(rawRow) < byRaw_.Keys())
             byRaw_.AddRows(
@@ -72,35 +72,40 @@ void SurveyPointPlaces::update(const OrlithGrid& feat, const OrlithGrid& raw) {
     vn::grid::RowChains::SortOnce(written);
     const std::size_t held =
         points_.Entries() + segments_.Entries() + longSegments_.Entries() + byRaw_.Entries();
-    if (held + 4 * written.size() > 8 * static_cast<std::size_t>(tree.Rows()) + 4096) return read(feat, raw);
+    if (held + 4 * written.size() > 8 * static_cast<std::size_t>(feat.Rows()) + 4096) return read(feat, raw);
     for (int row : written) rowWritten(feat, raw, row);
-    featClock_ = tree.WriteClock();
-    rawClock_ = shots.WriteClock();
+    featClock_ = tree.Clock();
+    rawClock_ = shots.Clock();
 }
 
 void SurveyPointPlaces::read(const OrlithGrid& feat, const OrlithGrid& raw) {
     const auto rows = static_cast<std::size_t>(feat.Rows());
-    placeGrid(feat, raw);
+    // Each point's shot read once: a row that is no point, or names no
+    // shot with coordinates, has no place.
+    std::vector<Qivutils::pt3d> places(rows, Qivutils::pt3d{NAN, NAN, NAN});
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (IsPoint(feat, row)) places[static_cast<std::size_t>(row)] = PointOfFeatureRow(feat, raw, row);
+    placeGrid(places);
     points_.Reset(static_cast<std::size_t>(columns_ * rows_), rows);
     segments_.Reset(static_cast<std::size_t>(columns_ * rows_), rows);
     longSegments_.Reset(1, 0);
     byRaw_.Reset(static_cast<std::size_t>(std::max(raw.Rows(), 0)), rows);
     for (int row = 1; row < feat.Rows(); ++row) {
-        linkPoint(feat, raw, row);
-        linkSegment(feat, raw, row);
+        const auto at = static_cast<std::size_t>(row);
+        if (!IsPoint(feat, row)) continue;
+        linkPoint(feat, raw, row, places[at]);
+        if (IsPoint(feat, row + 1)) linkSegment(row, places[at], places[at + 1]);
     }
     stamp_ = StampOf(feat, raw);
-    featClock_ = feat.VSFlexgrid().WriteClock();
-    rawClock_ = raw.VSFlexgrid().WriteClock();
+    featClock_ = vn::grid::GridRowWrites(feat.VSFlexgrid()).Clock();
+    rawClock_ = vn::grid::GridRowWrites(raw.VSFlexgrid()).Clock();
 }
 
 // Cells over the points' extent, about kPointsACell points each.
-void SurveyPointPlaces::placeGrid(const OrlithGrid& feat, const OrlithGrid& raw) {
+void SurveyPointPlaces::placeGrid(const std::vector<Qivutils::pt3d>& places) {
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     long long placed = 0;
-    for (int row = 1; row < feat.Rows(); ++row) {
-        if (!IsPoint(feat, row)) continue;
-        const Qivutils::pt3d p = PointOfFeatureRow(feat, raw, row);
+    for (const Qivutils::pt3d& p : places) {
         if (!Placed(p)) continue;
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
@@ -127,23 +132,24 @@ std::size_t SurveyPointPlaces::keyOf(const Cell& cell) const {
     return static_cast<std::size_t>(cell.y * columns_ + cell.x);
 }
 
+// A row written, or whose shot was: its point and the segments on either
+// side of it placed again.
 void SurveyPointPlaces::rowWritten(const OrlithGrid& feat, const OrlithGrid& raw, int row) {
-    linkPoint(feat, raw, row);
-    linkSegment(feat, raw, row - 1);
-    linkSegment(feat, raw, row);
+    if (!IsPoint(feat, row)) return;
+    const Qivutils::pt3d p = PointOfFeatureRow(feat, raw, row);
+    linkPoint(feat, raw, row, p);
+    if (IsPoint(feat, row - 1)) linkSegment(row - 1, PointOfFeatureRow(feat, raw, row - 1), p);
+    if (IsPoint(feat, row + 1)) linkSegment(row, p, PointOfFeatureRow(feat, raw, row + 1));
 }
 
-void SurveyPointPlaces::linkPoint(const OrlithGrid& feat, const OrlithGrid& raw, int row) {
-    if (!IsPoint(feat, row)) return;
+void SurveyPointPlaces::linkPoint(const OrlithGrid& feat, const OrlithGrid& raw, int row,
+                                  const Qivutils::pt3d& p) {
     if (const int rawRow = RawOfPoint(feat, row); rawRow > 0 && rawRow < raw.Rows())
         byRaw_.Link(static_cast<std::size_t>(rawRow), row);
-    const Qivutils::pt3d p = PointOfFeatureRow(feat, raw, row);
     if (Placed(p)) points_.Link(keyOf(cellOf(p.x, p.y)), row);
 }
 
-void SurveyPointPlaces::linkSegment(const OrlithGrid& feat, const OrlithGrid& raw, int row) {
-    if (!IsPoint(feat, row) || !IsPoint(feat, row + 1)) return;
-    const Qivutils::pt3d a = PointOfFeatureRow(feat, raw, row), b = PointOfFeatureRow(feat, raw, row + 1);
+void SurveyPointPlaces::linkSegment(int row, const Qivutils::pt3d& a, const Qivutils::pt3d& b) {
     if (!Placed(a) || !Placed(b)) return;
     const Cell low = cellOf(std::min(a.x, b.x), std::min(a.y, b.y));
     const Cell high = cellOf(std::max(a.x, b.x), std::max(a.y, b.y));

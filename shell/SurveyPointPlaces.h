@@ -48,10 +48,11 @@ private:
     static Stamp StampOf(const OrlithGrid& feat, const OrlithGrid& raw);
     void update(const OrlithGrid& feat, const OrlithGrid& raw);
     void read(const OrlithGrid& feat, const OrlithGrid& raw);
-    void placeGrid(const OrlithGrid& feat, const OrlithGrid& raw);
+    void placeGrid(const std::vector<Qivutils::pt3d>& places);
     void rowWritten(const OrlithGrid& feat, const OrlithGrid& raw, int row);
-    void linkPoint(const OrlithGrid& feat, const OrlithGrid& raw, int row);
-    void linkSegment(const OrlithGrid& feat, const OrlithGrid& raw, int row);
+    // A point row at its place, and a segment of two point rows.
+    void linkPoint(const OrlithGrid& feat, const OrlithGrid& raw, int row, const Qivutils::pt3d& p);
+    void linkSegment(int row, const Qivutils::pt3d& a, const Qivutils::pt3d& b);
     Cell cellOf(double x, double y) const;
     std::size_t keyOf(const Cell& cell) const;
     std::optional<Near> near(const OrlithGrid& feat, double x, double y, double reach) const;

@@ -3,6 +3,7 @@
 #include "FeatureLevels.h"
 #include "FieldOrder.h"
 #include "frmGridsRawRows.h"
+#include "platform/grid/GridRowWrites.h"
 
 #include <algorithm>
 #include <bit>
@@ -35,8 +36,8 @@ bool HasColumn(const OrlithGrid& grid, int col) {
 } // namespace
 
 FeaturePointIndex::Stamp FeaturePointIndex::StampOf(const OrlithGrid& feat, const OrlithGrid& raw) {
-    return {feat.VSFlexgrid().Arrangement(), raw.Rows(), feat.VSFlexgrid().Cols(), FieldOrder.FeatHandle,
-            FieldOrder.FeatRaw};
+    return {vn::grid::GridRowWrites(feat.VSFlexgrid()).Arrangement(), raw.Rows(), feat.VSFlexgrid().Cols(),
+            FieldOrder.FeatHandle, FieldOrder.FeatRaw};
 }
 
 const FeaturePointIndex& FeaturePointIndex::Of(const OrlithGrid& feat, const OrlithGrid& raw) {
@@ -54,13 +55,13 @@ std::size_t FeaturePointIndex::bucketOf(std::string_view handle) const {
 void FeaturePointIndex::update(const OrlithGrid& feat, const OrlithGrid& raw) {
     const vn::grid::Grid& tree = feat.VSFlexgrid();
     if (!(stamp_ == StampOf(feat, raw))) return read(feat, raw);
-    if (clock_ == tree.WriteClock()) return;
-    std::vector<int> written;
-    tree.RowsWrittenSince(clock_, written);
+    const vn::grid::GridRowWrites writes(tree);
+    if (clock_ == writes.Clock()) return;
+    const std::vector<int> written = writes.Since(clock_);
     const std::size_t rows = static_cast<std::size_t>(tree.Rows());
     if (byHandle_.Entries() + byRaw_.Entries() + 2 * written.size() > 4 * rows + 1024) return read(feat, raw);
     for (int row : written) link(feat, raw, row);
-    clock_ = tree.WriteClock();
+    clock_ = writes.Clock();
 }
 
 void FeaturePointIndex::read(const OrlithGrid& feat, const OrlithGrid& raw) {
@@ -70,7 +71,7 @@ void FeaturePointIndex::read(const OrlithGrid& feat, const OrlithGrid& raw) {
     byRaw_.Reset(static_cast<std::size_t>(std::max(raw.Rows(), 0)), rows);
     for (int row = 0; row < tree.Rows(); ++row) link(feat, raw, row);
     stamp_ = StampOf(feat, raw);
-    clock_ = tree.WriteClock();
+    clock_ = vn::grid::GridRowWrites(tree).Clock();
 }
 
 void FeaturePointIndex::link(const OrlithGrid& feat, const OrlithGrid& raw, int row) {

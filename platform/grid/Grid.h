@@ -285,14 +285,6 @@ public:
     // removed, moved, hidden, outlined, collapsed or resized.
     std::uint64_t ChangeCount() const { return changeCount_.value; }
     std::uint64_t LayoutChangeCount() const { return layoutChangeCount_.value; }
-    // For caches of the rows' contents kept outside the grid (GridRowStore.h):
-    // a number that moves, to one no grid had, whenever rows come, leave or
-    // move or the columns move; and the rows written since a clock reading.
-    std::uint64_t Arrangement() const { return rows_.Arrangement(); }
-    std::uint64_t WriteClock() const { return rows_.WriteClock(); }
-    void RowsWrittenSince(std::uint64_t since, std::vector<int>& rows) const {
-        rows_.RowsWrittenSince(since, rows);
-    }
 
 private:
     friend class GridFileReader;
@@ -304,6 +296,7 @@ private:
     friend class GridOutline;
     friend class GridSelectionView;
     friend class GridSelection;
+    friend class GridRowWrites;
 
     // Everything of the grid but its rows and its change counts, taken from another.
     void CopyFrameFrom(const Grid& from) {

@@ -2,6 +2,7 @@
 // removes, moves or replaces rows, the list equals a walk over the rows.
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridChange.h"
+#include "platform/grid/GridRowWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST(GridSelectedRows, ACopyKeepsItsOwnMarks) {
     grid.RemoveItem(1);
     EXPECT_EQ(grid.Selection().SelectedRowList(), (std::vector<int>{2, 7, 14}));
     EXPECT_EQ(copy.Selection().SelectedRowList(), (std::vector<int>{8, 15}));
-    EXPECT_NE(grid.Arrangement(), copy.Arrangement());
+    EXPECT_NE(GridRowWrites(grid).Arrangement(), GridRowWrites(copy).Arrangement());
 }
 
 } // namespace grid_selected_rows_test
