@@ -5,6 +5,7 @@
 
 #include "DrawingWalk.h"
 #include "GenerationErrors.h"
+#include "ShotFeatureMove.h"
 #include "core/Messages.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -149,6 +150,20 @@ void ChangePropagation::RedoAllFeature(const std::string& feature, const std::st
         sendChangedModelStates(marks);
         walk_.CreateDrawing(false);
         followBreaklineStrings(strings);
+    });
+}
+
+bool ChangePropagation::MoveShotToFeature(int rawRow, const std::string& oldCode,
+                                          const std::string& newCode) {
+    return vn::Guarded("RedoAllFeature", errors::RedoAllFeature, [&] {
+        ShotFeatureMove move(grids_, depends_, walk_);
+        const std::optional<ShotFeatureMove::Plan> plan = move.Check(rawRow, oldCode, newCode);
+        if (!plan) return false;
+        const WholeGridChange depends(grids_.gridDepends), featureDepends(grids_.gridFeatDepends);
+        const std::map<int, std::string> marks{
+            {rawRow, std::string(walk_.Rows().Cell(plan->pointRow, FieldOrder.FeatModel))}};
+        move.Apply(*plan, [&] { sendChangedModelStates(marks); });
+        return true;
     });
 }
 

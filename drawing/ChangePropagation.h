@@ -41,6 +41,11 @@ public:
     // the rebuilt points' states (the library's for their feature), and is made
     // afresh when a shot left or joined a string with a breakline.
     void RedoAllFeature(const std::string& feature, const std::string& selectionChange);
+    // A shot's new code moving it between two plain point features
+    // (ShotFeatureMove.h): its point row and its drawing alone go and come
+    // back, the model taking the point's new state. False, nothing changed,
+    // when the features need RedoAllFeature.
+    bool MoveShotToFeature(int rawRow, const std::string& oldCode, const std::string& newCode);
     // The newest string (the one of the last raw row) takes the Curve and Model
     // cells of the source string's points, point by point.
     void UpdateAttribsOfNewFeature(int sourceStringRow);

@@ -89,6 +89,9 @@ public:
     void RedoAllFeature(const std::string& feature, const std::string& selectionChange) override {
         propagation_.RedoAllFeature(feature, selectionChange);
     }
+    bool MoveShotToFeature(int rawRow, const std::string& oldCode, const std::string& newCode) override {
+        return propagation_.MoveShotToFeature(rawRow, oldCode, newCode);
+    }
     void UpdateTextFormulas() override {
         walk_.ReadRunSettings();
         upkeep_.UpdateTextFormulas();

@@ -11,6 +11,7 @@
 #include "core/clsMathParse.h"
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
+#include "frmGridsRawRows.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
 #include "survey/hosts/DrawingGeneration.h"
@@ -304,6 +305,15 @@ std::string Separator(frmLib& library) {
 
 } // namespace
 
+// Whether the next shot has no code of its own and takes the row's new code.
+bool SurveyEdits::NextShotTakesCode(int rawRow) const {
+    const OrlithGrid& raw = grids_.gridRAW;
+    const int codeCol = grids_.rcol("4", true);
+    for (int row = rawRow + 1; row < raw.Rows(); ++row)
+        if (RawRows::IsShot(raw, row, false)) return raw.TextMatrix(row, codeCol).empty();
+    return false;
+}
+
 // The library feature each code names, each once; codes that name none are left out.
 std::vector<std::string> SurveyEdits::FeaturesOfCodes(const std::string& codes) const {
     std::vector<std::string> features;
@@ -355,6 +365,9 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
         // Points move between features: one undo takes the whole tree back.
         WholeGridChange undoable(grids_.gridFeat);
         const int codeCol = grids_.rcol("4", true);
+        // A shot with a code of its own moves alone; one whose code was in
+        // force from an earlier shot takes the whole rebuild.
+        const bool ownCode = !oldCode.empty() && raw.TextMatrix(rawRow, codeCol) == oldCode;
         raw.SetTextMatrix(rawRow, codeCol, code);
         const int next = rawRow + 1;
         if (!allSubsequent && next < raw.Rows() && grids_.isRAWaXYZrow(next) &&
@@ -368,7 +381,10 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
             c->SETREDRAW(true);
             c->Redraw();
         });
-        if (DrawingGeneration* drawing = grids_.Drawing()) {
+        DrawingGeneration* drawing = grids_.Drawing();
+        const bool moved = drawing && ownCode && !NextShotTakesCode(rawRow) &&
+                           drawing->MoveShotToFeature(rawRow, oldCode, code);
+        if (drawing && !moved) {
             for (const std::string& feature : FeaturesOfCodes(oldCode)) drawing->RedoAllFeature(feature, "");
             for (const std::string& feature : FeaturesOfCodes(code))
                 drawing->RedoAllFeature(feature, "+" + savedSelection);

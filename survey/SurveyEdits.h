@@ -91,6 +91,7 @@ public:
 
 private:
     std::vector<std::string> FeaturesOfCodes(const std::string& codes) const;
+    bool NextShotTakesCode(int rawRow) const;
     bool ConfirmUnknownCodes(const std::string& codes) const;
     bool IsNumber(const std::string& text, const std::string& what);
     double ModelLevel(double x, double y) const;

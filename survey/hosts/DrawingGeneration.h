@@ -49,6 +49,15 @@ public:
     virtual void RedoAllFeature(const std::string& feature, const std::string& selectionChange) {
         (void)feature, (void)selectionChange;
     }
+    // A shot's new code (already in its raw row) moving it from the feature
+    // of the old code to that of the new one, when both are plain point
+    // features: its point row and its own drawing alone go and come back, as
+    // RedoAllFeature of both would leave them. False, and nothing changed,
+    // where the features need RedoAllFeature.
+    virtual bool MoveShotToFeature(int rawRow, const std::string& oldCode, const std::string& newCode) {
+        (void)rawRow, (void)oldCode, (void)newCode;
+        return false;
+    }
     // A property change of a survey point's master entity and its dependants
     // ("MOVE" with "0,0,<dz>", "SETZ").
     virtual void SURVEYUPDATE(const std::string& handle, const std::string& change,
