@@ -4,6 +4,7 @@
 #include "FeatureLevels.h"
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -23,6 +24,7 @@
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"
+#include "platform/profile/FileContents.h"
 
 using Qivutils::pt3d;
 
@@ -492,10 +494,34 @@ void ShotCoordinator::TriangulateModelAgain() {
         surface_.surface->BatchTriangulate(surface_.modelFile, 0);
 }
 
+namespace {
+
+// The numbers kept beside a model, taken again from the file only when its
+// bytes changed: an edit of one shot makes a coordinator or two, each sending
+// a setting or two, and the file names every shot of the survey.
+std::shared_ptr<const ModelPointNumbers> NumbersOf(const std::string& model) {
+    struct Kept {
+        std::optional<std::string> bytes;
+        std::shared_ptr<const ModelPointNumbers> numbers;
+    };
+    constexpr std::size_t kModelsKept = 8;
+    static std::map<std::string, Kept> kept;
+    std::optional<std::string> bytes =
+        vn::files::ReadWholeFile(Qivutils::ResolveFileName(ModelPointNumbers::FileOf(model)));
+    auto found = kept.find(model);
+    if (found != kept.end() && found->second.bytes == bytes) return found->second.numbers;
+    if (kept.size() >= kModelsKept) kept.clear();
+    auto numbers = std::make_shared<const ModelPointNumbers>(ModelPointNumbers::Read(model));
+    kept.insert_or_assign(model, Kept{std::move(bytes), numbers});
+    return numbers;
+}
+
+} // namespace
+
 int ShotCoordinator::modelPoint(const std::string& model, int featureRow) {
     auto kept = numbers_.find(model);
-    if (kept == numbers_.end()) kept = numbers_.emplace(model, ModelPointNumbers::Read(model)).first;
-    return kept->second.NumberOf(feat_.VSFlexgrid(), featureRow);
+    if (kept == numbers_.end()) kept = numbers_.emplace(model, NumbersOf(model)).first;
+    return kept->second->NumberOf(feat_.VSFlexgrid(), featureRow);
 }
 
 // Points whose attribute line carries offsets are recoordinated by their shots

@@ -10,6 +10,7 @@
 // (may be null) takes feedback; the surface link names the surface model and
 // the drawing to tell of a moved point.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,5 +142,5 @@ private:
     OrlithGrid& feat_;
     ShellServices* shell_;
     SurfaceLink surface_;
-    std::map<std::string, ModelPointNumbers> numbers_; // read once per model
+    std::map<std::string, std::shared_ptr<const ModelPointNumbers>> numbers_; // taken once per model
 };

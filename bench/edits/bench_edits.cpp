@@ -11,7 +11,10 @@
 // of 20 shots and 10 trees, so that every string is of the same size whatever
 // the survey's. Each edit is timed three times (the edit, its undo, its redo;
 // then undone again untimed) in processor time of the program's thread, the
-// median kept; the memory the grids' undo keeps for it is counted on the first.
+// median kept, and in wall-clock time beside it (which counts the work the
+// program's other threads do for the edit, the surface model's mesh threads
+// among them, and the time it waits for them); the memory the grids' undo
+// keeps for it is counted on the first. The verdict reads the processor time.
 //
 // Verdict, in the same run (Compare below): each edit, its undo and its redo
 // on the larger survey at most linear against the smaller (against a pass over
@@ -58,11 +61,30 @@ constexpr int kTrees = 10;
 constexpr int kShotsPerSetup = 2 + 2 * kStringPoints + kTrees;
 constexpr double kSpacing = 100.0;
 
-double ThreadCpuMs() {
+double ClockMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+double ThreadCpuMs() {
+    return ClockMs(CLOCK_THREAD_CPUTIME_ID);
+}
+double WallMs() {
+    return ClockMs(CLOCK_MONOTONIC);
+}
+
+// A step timed both ways: the program thread's processor time and the wall clock.
+struct Timed {
+    double cpu = 0, wall = 0;
+};
+class Stopwatch {
+public:
+    Stopwatch() : cpu_(ThreadCpuMs()), wall_(WallMs()) {}
+    Timed Elapsed() const { return {ThreadCpuMs() - cpu_, WallMs() - wall_}; }
+
+private:
+    double cpu_, wall_;
+};
 
 // ---- the generated job ----
 
@@ -165,8 +187,9 @@ private:
 // ---- the program ----
 
 struct Figures {
-    double edit = 0, undo = 0, redo = 0;
-    double keptBytes = 0; // the grids' undo memory the edit added
+    double edit = 0, undo = 0, redo = 0;             // processor time, ms
+    double editWall = 0, undoWall = 0, redoWall = 0; // wall-clock time, ms
+    double keptBytes = 0;                            // the grids' undo memory the edit added
 };
 
 class Session {
@@ -374,30 +397,38 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The medians of a step's timings, each clock on its own.
+Timed Medians(const std::vector<Timed>& steps) {
+    std::vector<double> cpu, wall;
+    for (const Timed& t : steps) cpu.push_back(t.cpu), wall.push_back(t.wall);
+    return {Median(cpu), Median(wall)};
+}
+
 // One edit timed kRounds times with its undo and redo; the figures' medians,
 // and the grids' undo memory the first edit added (each later one writes over
 // the rows the undo before it left for redo).
 bool Measure(Session& s, const Edit& e, Figures& f) {
     s.ForgetGridUndo();
     if (e.before && !e.before(s)) return false;
-    std::vector<double> edit, undo, redo;
+    std::vector<Timed> edit, undo, redo;
     double kept = 0;
     for (int round = 0; round < kRounds; ++round) {
         const std::size_t held = s.UndoBytes();
-        double start = ThreadCpuMs();
+        const Stopwatch editing;
         if (!e.edit(s)) return false;
-        edit.push_back(ThreadCpuMs() - start);
+        edit.push_back(editing.Elapsed());
         if (round == 0) kept = static_cast<double>(s.UndoBytes()) - static_cast<double>(held);
-        start = ThreadCpuMs();
+        const Stopwatch undoing;
         if (!s.Run("undo")) return false;
-        undo.push_back(ThreadCpuMs() - start);
-        start = ThreadCpuMs();
+        undo.push_back(undoing.Elapsed());
+        const Stopwatch redoing;
         if (!s.Run("redo")) return false;
-        redo.push_back(ThreadCpuMs() - start);
+        redo.push_back(redoing.Elapsed());
         if (!s.Run("undo")) return false;
     }
     if (e.before && !s.Run("undo")) return false;
-    f = {Median(edit), Median(undo), Median(redo), kept};
+    const Timed edited = Medians(edit), undone = Medians(undo), redone = Medians(redo);
+    f = {edited.cpu, undone.cpu, redone.cpu, edited.wall, undone.wall, redone.wall, kept};
     return true;
 }
 
@@ -440,9 +471,10 @@ bool MeasureSize(Session& s, int shots, Size& size) {
             std::printf("FAILED: %s on %d shots\n", e.name, job.Shots());
             return false;
         }
-        std::printf("  %-13s %9.1f ms, undo %9.1f ms, redo %9.1f ms; the grids' undo keeps %8.1f KB (load "
-                    "%.1f)\n",
-                    e.name, f.edit, f.undo, f.redo, f.keptBytes / 1024, vn::bench::LoadAverage());
+        std::printf("  %-13s %9.1f ms, undo %9.1f ms, redo %9.1f ms (wall %9.1f, %9.1f, %9.1f ms); the "
+                    "grids' undo keeps %8.1f KB (load %.1f)\n",
+                    e.name, f.edit, f.undo, f.redo, f.editWall, f.undoWall, f.redoWall, f.keptBytes / 1024,
+                    vn::bench::LoadAverage());
         size.edits[e.name] = f;
     }
     std::printf("  the process grew by %.1f MB over the edits\n",
