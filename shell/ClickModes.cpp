@@ -1,5 +1,7 @@
 #include "ClickModes.h"
 
+#include "SurveyPointPlaces.h"
+
 #include "core/Messages.h"
 #include "core/QivFormat.h"
 #include "core/QivGeometry.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace vn::shell {
@@ -113,10 +116,7 @@ void ClickModes::SetClickMode(int mode) {
 // ---- picks to survey points ----
 
 Qivutils::pt3d ClickModes::PointOfRow(int row) const {
-    const int raw = int(vb::Val(grids_.gridFeat.TextMatrix(row, FieldOrder.FeatRaw)));
-    if (raw <= 0 || raw >= grids_.gridRAW.Rows() || FieldOrder.RawXYZ < 0) return {NAN, NAN, NAN};
-    const std::string xyz = grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ);
-    return xyz.empty() ? Qivutils::pt3d{NAN, NAN, NAN} : Qivutils::CSVToPt3D(xyz);
+    return PointOfFeatureRow(grids_.gridFeat, grids_.gridRAW, row);
 }
 
 std::string ClickModes::HandleOfRow(int row) const {
@@ -128,13 +128,22 @@ std::string ClickModes::StringIdOfHandle(const std::string& handle) const {
     return row > 0 ? grids_.mkStringId(row, false) : std::string();
 }
 
+// The rows near the pick come from the points' cells; when the cells cannot
+// tell, every row is measured.
 int ClickModes::SurveyPointAt(double x, double y, int mode) const {
     const OrlithGrid& feat = grids_.gridFeat;
     const double tolerance = pickTolerance ? pickTolerance() : 0.1;
     const Qivutils::pt3d pick{x, y, 0};
+    std::optional<SurveyPointPlaces::Near> near =
+        SurveyPointPlaces::Around(feat, grids_.gridRAW, x, y, tolerance);
+    if (!near) {
+        near.emplace();
+        for (int row = 1; row < feat.Rows(); ++row)
+            near->points.push_back(row), near->segments.push_back(row);
+    }
     int best = -1;
     double bestDistance = tolerance;
-    for (int row = 1; row < feat.Rows(); ++row) {
+    for (int row : near->points) {
         if (feat.RowOutlineLevel(row) != kPointLevel) continue;
         const Qivutils::pt3d p = PointOfRow(row);
         if (const double d = std::hypot(p.x - x, p.y - y); d <= bestDistance) best = row, bestDistance = d;
@@ -142,8 +151,9 @@ int ClickModes::SurveyPointAt(double x, double y, int mode) const {
     if (best > 0) return best;
     // No point: the string segment under the pick.
     bestDistance = tolerance;
-    for (int row = 1; row + 1 < feat.Rows(); ++row) {
-        if (feat.RowOutlineLevel(row) != kPointLevel || feat.RowOutlineLevel(row + 1) != kPointLevel)
+    for (int row : near->segments) {
+        if (row + 1 >= feat.Rows() || feat.RowOutlineLevel(row) != kPointLevel ||
+            feat.RowOutlineLevel(row + 1) != kPointLevel)
             continue;
         const Qivutils::pt3d a = PointOfRow(row), b = PointOfRow(row + 1);
         if (const double d = SegmentDistance(pick, a, b); d <= bestDistance) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "FeaturePointIndex.h"
 #include "FieldOrder.h"
 #include "SelectionSync.h"
 #include "core/Messages.h"
@@ -123,25 +124,21 @@ KeptSelection::~KeptSelection() {
 }
 
 std::vector<int> SelectionSync::SelectedRows(const OrlithGrid& grid) {
-    std::vector<int> rows;
-    for (int row = 0; row < grid.Rows(); ++row)
-        if (grid.IsSelected(row)) rows.push_back(row);
-    return rows;
+    return grid.VSFlexgrid().Selection().SelectedRowList();
 }
 
 // No row selected; the current cell becomes (0, 0).
 void SelectionSync::ClearSelection(OrlithGrid& grid) {
     if (grid.Rows() == 0) return;
     grid.Select_(0, 0);
-    for (int row = 0; row < grid.Rows(); ++row)
-        if (grid.IsSelected(row)) grid.SetIsSelected(row, false);
+    for (int row : SelectedRows(grid)) grid.SetIsSelected(row, false);
 }
 
 int SelectionSync::firstFeatureRowOfRaw(int rawRow) const {
     if (rawRow < 1) return -1; // the header row, or no current row: no point
-    for (int row = 0; row < feat_.Rows(); ++row)
-        if (feat_.RowOutlineLevel(row) == kPointLevel && rawRowOf(row) == rawRow) return row;
-    return -1;
+    const std::vector<int> rows =
+        survey::FeaturePointIndex::Of(feat_, raw_).PointRowsOfRaw(feat_, raw_, rawRow);
+    return rows.empty() ? -1 : rows.front();
 }
 
 // Selects and counts every live point of a string, with its raw row.
@@ -290,28 +287,35 @@ void SelectionSync::MatchFeatGridSelectionInRawGrid() {
 void SelectionSync::MatchRawGridSelectionInFeatGrid() {
     vn::Guarded("MatchRawGridSelectionInFeatGrid", 1500, [&] {
         ClearSelection(feat_);
-        std::vector<char> rawSelected(raw_.Rows(), 0);
-        bool any = false;
-        for (int row = 1; row < raw_.Rows(); ++row)
-            if (raw_.IsSelected(row)) rawSelected[row] = 1, any = true;
-        if (!any) {
+        std::vector<int> rawSelected = SelectedRows(raw_);
+        std::erase_if(rawSelected, [](int row) { return row < 1; });
+        if (rawSelected.empty()) {
             int row = firstFeatureRowOfRaw(raw_.Row());
             if (row < 0) return;
             feat_.SetRow(row);
             EnsureCurrentRowVisible(feat_, true);
             return;
         }
-        for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row)
-            if (feat_.RowOutlineLevel(row) == kPointLevel && rawSelected[rawRowOf(row)])
-                feat_.SetIsSelected(row, true);
+        // The points of the selected shots, in the tree's order.
+        std::set<int> points;
+        const survey::FeaturePointIndex& index = survey::FeaturePointIndex::Of(feat_, raw_);
+        for (int raw : rawSelected)
+            for (int row : index.PointRowsOfRaw(feat_, raw_, raw))
+                if (row >= feat_.FixedRows()) points.insert(row);
+        for (int row : points) feat_.SetIsSelected(row, true);
     });
 }
 
 void SelectionSync::NewSelectionFromCAD(const std::string& handle) {
     vn::Guarded("NewSelectionFromCAD", 1494, [&] {
         int f = -1;
-        for (int row = 0; row < feat_.Rows() && f < 0; ++row)
-            if (feat_.VSFlexgrid().TextView(row, FieldOrder.FeatHandle) == handle) f = row;
+        if (handle.empty()) { // the first row without a handle
+            for (int row = 0; row < feat_.Rows() && f < 0; ++row)
+                if (feat_.VSFlexgrid().TextView(row, FieldOrder.FeatHandle).empty()) f = row;
+        } else {
+            for (int row : survey::FeaturePointIndex::Of(feat_, raw_).RowsWithHandle(feat_, handle))
+                if (f < 0 && feat_.VSFlexgrid().TextView(row, FieldOrder.FeatHandle) == handle) f = row;
+        }
         if (f < 0) return;
         GridsDisabled disabled(raw_, feat_);
         feat_.SetRow(f);
@@ -382,8 +386,7 @@ void SelectionSync::MarkRAWFeatureCodeAsSelected(const std::string& feature, boo
 
 std::string SelectionSync::SaveGridSelection(const OrlithGrid& grid) {
     std::string text;
-    for (int row = 0; row < grid.Rows(); ++row)
-        if (grid.IsSelected(row)) text += std::to_string(row) + ",";
+    for (int row : SelectedRows(grid)) text += std::to_string(row) + ",";
     return text;
 }
 
@@ -423,8 +426,8 @@ void SelectionSync::SelectAllStringsTouched() {
 
 std::optional<OrlithNode> SelectionSync::GetSingleParentNode() {
     int parent = -1;
-    for (int row = 0; row < feat_.Rows(); ++row) {
-        if (!feat_.IsSelected(row) || feat_.RowOutlineLevel(row) != kPointLevel) continue;
+    for (int row : SelectedRows(feat_)) {
+        if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
         int string = feat_.GetNodeRow(row, vn::grid::NodeParent);
         if (parent >= 0 && string != parent) return std::nullopt;
         parent = string;

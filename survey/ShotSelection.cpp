@@ -1,6 +1,7 @@
 #include "ShotSelection.h"
 
 #include "FeatureLevels.h"
+#include "FeaturePointIndex.h"
 #include "FieldOrder.h"
 #include "OrlithGrid.h"
 #include "SelectedShots.h"
@@ -30,9 +31,13 @@ private:
     bool was_;
 };
 
+// The rows selected and the rows wanted, walked together in row order: what
+// the two hold is read, not every row.
 void SelectExactly(OrlithGrid& grid, const std::set<int>& rows) {
     const Unrecorded quiet(grid);
-    for (int row = 0; row < grid.Rows(); ++row)
+    std::set<int> touched(rows.lower_bound(0), rows.lower_bound(grid.Rows()));
+    for (int row : grid.VSFlexgrid().Selection().SelectedRowList()) touched.insert(row);
+    for (int row : touched)
         if (grid.IsSelected(row) != (rows.count(row) > 0)) grid.SetIsSelected(row, rows.count(row) > 0);
 }
 
@@ -48,15 +53,15 @@ std::vector<int> ShotSelection::Taken() const {
 void ShotSelection::Put(const std::vector<int>& rawRows) {
     const std::set<int> wanted(rawRows.begin(), rawRows.end());
     std::set<int> points, shots;
-    std::vector<std::string> handles;
-    for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
-        if (feat_.RowOutlineLevel(row) != kPointLevel || IsErased(feat_, row)) continue;
-        const int raw = FeatureRows::RawRowOf(feat_, raw_, row);
-        if (!wanted.count(raw)) continue;
-        points.insert(row);
-        shots.insert(raw);
-        handles.push_back(feat_.TextMatrix(row, FieldOrder.FeatHandle));
-    }
+    const FeaturePointIndex& index = FeaturePointIndex::Of(feat_, raw_);
+    for (int raw : wanted)
+        for (int row : index.PointRowsOfRaw(feat_, raw_, raw)) {
+            if (row < feat_.FixedRows() || IsErased(feat_, row)) continue;
+            points.insert(row);
+            shots.insert(raw);
+        }
+    std::vector<std::string> handles; // in the tree's order
+    for (int row : points) handles.push_back(feat_.TextMatrix(row, FieldOrder.FeatHandle));
     selection_.SelectHandles(handles);
     SelectExactly(feat_, points);
     SelectExactly(raw_, shots);
@@ -73,9 +78,8 @@ void ShotSelection::GridsFollow() {
 }
 
 std::vector<int> ShotSelection::GridsSelected() const {
-    std::vector<int> rows;
-    for (int row = 1; row < raw_.Rows(); ++row)
-        if (raw_.IsSelected(row)) rows.push_back(row);
+    std::vector<int> rows = raw_.VSFlexgrid().Selection().SelectedRowList();
+    std::erase_if(rows, [](int row) { return row < 1; });
     return rows;
 }
 

@@ -171,6 +171,7 @@ void Grid::SetCols(int cols) {
     }
     cols_.resize(cols);
     fixedCols_ = std::min(fixedCols_, cols);
+    rows_.Rearranged();
     invalidateKeys();
     clampCursor();
 }
@@ -337,6 +338,7 @@ void GridColumns::SetPosition(int col, int pos) {
             std::rotate(items.begin() + pos, items.begin() + col, items.begin() + col + 1);
     };
     g.cols_.Move(col, pos);
+    g.rows_.Rearranged();
     int reach = std::max(col, pos);
     static const GridCell empty;
     for (std::size_t row = 0; row < g.rows_.size(); ++row) {
@@ -499,32 +501,32 @@ void GridSelection::Select(int row, int col, int rowSel, int colSel) {
     g.colSel_ = colSel;
     if (g.Setting(GridSetting::SelectionMode) == SelectionListBox) {
         const int first = std::min(row, rowSel), last = std::max(row, rowSel);
-        for (int r = 0; r < g.Rows(); ++r)
-            if (g.rows_[r]->selected != (r >= first && r <= last))
-                g.rows_.Mut(static_cast<std::size_t>(r)).selected = r >= first && r <= last;
-        ++g.selectionCount_;
+        for (int r : std::vector<int>(g.selectedRows()))
+            if (r < first || r > last) g.rows_.SetSelected(static_cast<std::size_t>(r), false);
+        for (int r = first; r <= last; ++r)
+            if (!g.rows_[r]->selected) g.rows_.SetSelected(static_cast<std::size_t>(r), true);
     }
 }
 
 void GridSelection::SetIsSelected(int row, bool selected) {
     if (grid_->rowAt(row).selected == selected) return;
-    grid_->rows_.Mut(static_cast<std::size_t>(row)).selected = selected; // not a change of contents
-    ++grid_->selectionCount_;
+    grid_->rows_.SetSelected(static_cast<std::size_t>(row), selected); // not a change of contents
 }
 
 const std::vector<int>& Grid::selectedRows() const {
-    if (selected_.changes != changeCount_.value || selected_.marks != selectionCount_) {
-        selected_.rows.clear();
-        for (int r = 0; r < Rows(); ++r)
-            if (rows_[r]->selected) selected_.rows.push_back(r);
-        selected_.changes = changeCount_.value;
-        selected_.marks = selectionCount_;
+    if (selected_.marks != rows_.MarksCount()) {
+        rows_.SelectedRows(selected_.rows);
+        selected_.marks = rows_.MarksCount();
     }
     return selected_.rows;
 }
 
 int GridSelectionView::SelectedRows() const {
     return static_cast<int>(grid_->selectedRows().size());
+}
+
+std::vector<int> GridSelectionView::SelectedRowList() const {
+    return grid_->selectedRows();
 }
 
 int GridSelectionView::SelectedRow(int index) const {

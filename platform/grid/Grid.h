@@ -296,6 +296,7 @@ private:
     friend class GridOutline;
     friend class GridSelectionView;
     friend class GridSelection;
+    friend class GridRowWrites;
 
     // Everything of the grid but its rows and its change counts, taken from another.
     void CopyFrameFrom(const Grid& from) {
@@ -364,13 +365,12 @@ private:
     };
     ChangeCounter changeCount_;
     ChangeCounter layoutChangeCount_;
-    // The selected rows in row order, found again only when the rows or their
-    // marks changed since: a walk over the selection reads the grid once.
+    // The selected rows in row order, found again (from the store's marks, not
+    // the rows) only when the marks or the rows' places changed since.
     const std::vector<int>& selectedRows() const;
-    std::uint64_t selectionCount_ = 0; // moves with every change of a row's mark
     struct SelectedRowsSeen {
         std::vector<int> rows;
-        std::uint64_t changes = ~std::uint64_t{0}, marks = 0;
+        std::uint64_t marks = ~std::uint64_t{0};
     };
     mutable SelectedRowsSeen selected_;
 };

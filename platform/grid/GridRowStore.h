@@ -11,6 +11,16 @@
 // touches: every row that leaves the store or is changed is kept for it as it
 // was, and the rows that came in meanwhile are known to it, so that the change
 // can be told afterwards from the rows alone, without a copy of the grid.
+//
+// The store keeps beside its rows which of them are marked selected, a byte a
+// row moved with the rows, so that the selected rows of a large grid are found
+// without reading every row. A row's mark is set through SetSelected.
+//
+// It keeps too when each row was last written (a clock that moves with every
+// write), and an arrangement number that moves, to a value no store had,
+// whenever rows come, leave or move: a reader that keeps what it read of the
+// rows (an index of a column) reads again only the rows written since, while
+// the arrangement stays.
 #include "GridValue.h"
 
 #include <algorithm>
@@ -192,15 +202,25 @@ public:
     using Rows = std::vector<SharedRow>;
 
     GridRowStore() = default;
-    GridRowStore(const GridRowStore& other) : rows_(other.rows_) {}
-    GridRowStore(GridRowStore&& other) noexcept : rows_(std::move(other.rows_)) {}
+    GridRowStore(const GridRowStore& other)
+        : rows_(other.rows_), marks_(other.marks_), written_(other.written_), clock_(other.clock_) {}
+    GridRowStore(GridRowStore&& other) noexcept
+        : rows_(std::move(other.rows_)), marks_(std::move(other.marks_)), written_(std::move(other.written_)),
+          clock_(other.clock_) {
+        other.marks_.clear();
+        other.written_.clear();
+        other.arrangement_ = NextArrangement();
+    }
     GridRowStore& operator=(const GridRowStore& other) {
-        if (this != &other) Replace(Rows(other.rows_));
+        if (this != &other) replace(Rows(other.rows_), other.marks_);
         return *this;
     }
     GridRowStore& operator=(GridRowStore&& other) {
-        if (this != &other) Replace(std::move(other.rows_));
+        if (this != &other) replace(std::move(other.rows_), std::move(other.marks_));
         other.rows_.clear();
+        other.marks_.clear();
+        other.written_.clear();
+        other.arrangement_ = NextArrangement();
         return *this;
     }
     ~GridRowStore() = default;
@@ -245,14 +265,49 @@ public:
         std::stable_sort(rows_.begin() + static_cast<std::ptrdiff_t>(first),
                          rows_.begin() + static_cast<std::ptrdiff_t>(last),
                          [&](const SharedRow& a, const SharedRow& b) { return less(*a, *b); });
+        markRange(first, last);
+        Rearranged();
     }
 
     // Watches may nest (a change inside another); each is taken off before it goes.
     void Watch(RowWatch* watch) { watches_.push_back(watch); }
     void Unwatch(RowWatch* watch) { std::erase(watches_, watch); }
 
+    // A row marked selected or not (the row's own flag and the store's mark).
+    void SetSelected(std::size_t row, bool selected);
+    // The positions of the rows marked selected, in row order.
+    void SelectedRows(std::vector<int>& rows) const;
+    // Moves with every change of which rows are marked or where they stand:
+    // a list of the selected rows taken at one count holds while it stays.
+    std::uint64_t MarksCount() const { return marksCount_; }
+
+    // Moves, to a number no store had, whenever rows come, leave or move.
+    std::uint64_t Arrangement() const { return arrangement_; }
+    // Moves with every write of a row.
+    std::uint64_t WriteClock() const { return clock_; }
+    // The positions of the rows written after the clock read `since`, in row
+    // order (a pass over a number a row, not over the rows).
+    void RowsWrittenSince(std::uint64_t since, std::vector<int>& rows) const;
+    // The rows stay but what they mean moved (columns moved or cut): readers
+    // read them again.
+    void Rearranged() { arrangement_ = NextArrangement(); }
+
 private:
+    using Marks = std::vector<std::uint8_t>;
+    void replace(Rows rows, Marks marks);
+    static Marks MarksOf(const Rows& rows);
+    void markRange(std::size_t first, std::size_t last);
     Rows rows_;
+    static std::uint64_t NextArrangement() {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+    void written(std::size_t row) { written_[row] = ++clock_; }
+    Marks marks_; // 1 where the row at that position is selected
+    std::uint64_t marksCount_ = 0;
+    std::vector<std::uint64_t> written_; // the clock when the row at that position was last written
+    std::uint64_t clock_ = 0;
+    std::uint64_t arrangement_ = NextArrangement();
     void leaves(SharedRow row);
     void arrived(const SharedRow& row);
     std::vector<RowWatch*> watches_; // not copied with the rows

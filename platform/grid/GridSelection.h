@@ -5,6 +5,8 @@
 // copy. Reading goes through GridSelectionView (a const grid gives only that);
 // GridSelection adds the changes. Selecting is not a change of the grid's
 // contents: it does not move the grid's change counts.
+#include <vector>
+
 namespace vn::grid {
 
 class Grid;
@@ -20,6 +22,9 @@ public:
     bool IsSelected(int row) const;
     int SelectedRows() const;
     int SelectedRow(int index) const; // the index-th selected row in row order
+    // The selected rows in row order: what the selection holds is read, not
+    // every row.
+    std::vector<int> SelectedRowList() const;
 
 private:
     const Grid* grid_;

@@ -27,10 +27,7 @@ void GridUndoRecorder::StartUndoGroup(std::int32_t id) {
 }
 namespace {
 std::vector<int> SelectedRows(OrlithGrid& grid) {
-    std::vector<int> rows;
-    for (int row = 0; row < grid.Rows(); ++row)
-        if (grid.IsSelected(row)) rows.push_back(row);
-    return rows;
+    return grid.VSFlexgrid().Selection().SelectedRowList();
 }
 } // namespace
 

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "SurveyEditFixture.h"
+#include "core/VbNumber.h"
+#include "survey/FeaturePointIndex.h"
 #include "survey/SelectedShots.h"
+
+#include <functional>
 
 namespace vn::test {
 namespace {
@@ -262,6 +266,90 @@ TEST_F(SelectionTest, TheShotsAnEditTakesAreThePointsOfTheDrawingsSelection) {
     EXPECT_EQ(described(survey::ErasedPoints::Taken), "5@5:P5 2@2:p2 3@3: ");
     cad.selected.clear();
     EXPECT_EQ(described(survey::ErasedPoints::Left), "") << "nothing picked: the grids' rows are no shots";
+}
+
+// The tree's index of handles and raw rows gives what a walk over the tree
+// gives, read before a change (so that it is kept, not read anew) and after
+// it: a point drawn again under a new handle, erased, given another shot,
+// rows added, removed and moved, the tree built again, and the grid's undo
+// and redo of a change.
+TEST_F(SelectionTest, TheTreesIndexGivesWhatAWalkGivesAfterEveryChange) {
+    TenPoints();
+    OrlithGrid& feat = grids.gridFeat;
+    OrlithGrid& raw = grids.gridRAW;
+    const auto walkHandle = [&](const std::string& handle) {
+        std::vector<int> rows;
+        for (int row = 0; row < feat.Rows(); ++row)
+            if (!handle.empty() && vb::EqualsNoCase(feat.TextMatrix(row, FieldOrder.FeatHandle), handle))
+                rows.push_back(row);
+        return rows;
+    };
+    const auto walkRaw = [&](int rawRow) {
+        std::vector<int> rows;
+        for (int row = 0; row < feat.Rows(); ++row)
+            if (feat.RowOutlineLevel(row) == 3 && FeatureRows::RawRowOf(feat, raw, row) == rawRow)
+                rows.push_back(row);
+        return rows;
+    };
+    const auto agrees = [&](const char* what) {
+        SCOPED_TRACE(what);
+        std::vector<std::string> handles = {"", "X99", "Q2", "p4", "NEW"};
+        for (int n = 1; n <= 12; ++n)
+            handles.push_back("P" + std::to_string(n)), handles.push_back("S" + std::to_string(n));
+        const survey::FeaturePointIndex& index = survey::FeaturePointIndex::Of(feat, raw);
+        for (const std::string& handle : handles)
+            EXPECT_EQ(index.RowsWithHandle(feat, handle), walkHandle(handle)) << handle;
+        for (int rawRow = -1; rawRow <= raw.Rows(); ++rawRow)
+            EXPECT_EQ(index.PointRowsOfRaw(feat, raw, rawRow), walkRaw(rawRow)) << rawRow;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a point drawn again", [&] { feat.SetTextMatrix(PointRow("4"), FieldOrder.FeatHandle, "NEW"); }},
+        {"two points swap handles",
+         [&] {
+             feat.SetTextMatrix(PointRow("2"), FieldOrder.FeatHandle, "P6");
+             feat.SetTextMatrix(PointRow("6"), FieldOrder.FeatHandle, "q2");
+         }},
+        {"a point erased and its handle cleared",
+         [&] {
+             GridRows::SetItalic(feat, PointRow("7"), true);
+             feat.SetTextMatrix(PointRow("7"), FieldOrder.FeatHandle, "");
+         }},
+        {"a point given another shot", [&] { feat.SetTextMatrix(PointRow("9"), FieldOrder.FeatRaw, "3"); }},
+        {"a point made a string row", [&] { feat.VSFlexgrid().Outline().SetLevel(PointRow("5"), 2); }},
+        {"a row removed above the points", [&] { feat.VSFlexgrid().RemoveItem(1); }},
+        {"a row added above the points", [&] { feat.VSFlexgrid().AddItem("added", 1); }},
+        {"points moved to another feature",
+         [&] {
+             for (const char* id : {"2", "3"}) feat.SetIsSelected(PointRow(id), true);
+             grids.ReFeatureSelectedPoints("WALL");
+         }},
+        {"the tree built again", [&] { Build(); }},
+        {"a raw row added", [&] { Shot("11", "KB2", 11, 11); }},
+        {"a change undone and redone",
+         [&] {
+             GridUndoHistory& history = feat.History();
+             history.SetIsUndoEnabled(true);
+             history.StartUndoGroup(7);
+             feat.SetTextMatrix(PointRow("8"), FieldOrder.FeatHandle, "NEW");
+             {
+                 WholeGridChange whole(feat);
+                 feat.VSFlexgrid().RemoveItem(PointRow("1"));
+             }
+             agrees("the change made");
+             history.Undo(7);
+             agrees("the change undone");
+             history.Redo(7);
+         }},
+    };
+    for (const Case& c : cases) {
+        agrees("before");
+        c.change();
+        agrees(c.name);
+    }
 }
 
 } // namespace

@@ -1,0 +1,179 @@
+#include "SurveyPointPlaces.h"
+
+#include "core/QivPoints.h"
+#include "core/VbNumber.h"
+#include "platform/grid/GridRowWrites.h"
+#include "survey/FieldOrder.h"
+#include "survey/OrlithGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vn::shell {
+
+namespace {
+
+constexpr int kPointLevel = 3;
+constexpr int kPointsACell = 8;
+constexpr long long kMostCellsASegment = 16;
+constexpr long long kMostCellsAPick = 4096;
+
+bool Placed(const Qivutils::pt3d& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// The raw row a point row names, as the pick reads it.
+int RawOfPoint(const OrlithGrid& feat, int row) {
+    return int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+}
+
+bool IsPoint(const OrlithGrid& feat, int row) {
+    return row >= 1 && row < feat.Rows() && feat.RowOutlineLevel(row) == kPointLevel;
+}
+
+} // namespace
+
+Qivutils::pt3d PointOfFeatureRow(const OrlithGrid& feat, const OrlithGrid& raw, int row) {
+    const int rawRow = RawOfPoint(feat, row);
+    if (rawRow <= 0 || rawRow >= raw.Rows() || FieldOrder.RawXYZ < 0) return {NAN, NAN, NAN};
+    const std::string xyz = raw.TextMatrix(rawRow, FieldOrder.RawXYZ);
+    return xyz.empty() ? Qivutils::pt3d{NAN, NAN, NAN} : Qivutils::CSVToPt3D(xyz);
+}
+
+SurveyPointPlaces::Stamp SurveyPointPlaces::StampOf(const OrlithGrid& feat, const OrlithGrid& raw) {
+    return {vn::grid::GridRowWrites(feat.VSFlexgrid()).Arrangement(),
+            vn::grid::GridRowWrites(raw.VSFlexgrid()).Arrangement(),
+            feat.VSFlexgrid().Cols(),
+            raw.VSFlexgrid().Cols(),
+            FieldOrder.FeatRaw,
+            FieldOrder.RawXYZ};
+}
+
+std::optional<SurveyPointPlaces::Near>
+SurveyPointPlaces::Around(const OrlithGrid& feat, const OrlithGrid& raw, double x, double y, double reach) {
+    if (FieldOrder.FeatRaw < 0 || FieldOrder.FeatRaw >= feat.Cols()) return std::nullopt;
+    static SurveyPointPlaces places;
+    places.update(feat, raw);
+    return places.near(feat, x, y, reach);
+}
+
+// The rows either grid wrote since the last look are placed again; when the
+// entries they leave behind grow past the rows, the grids are read whole.
+void SurveyPointPlaces::update(const OrlithGrid& feat, const OrlithGrid& raw) {
+    const vn::grid::GridRowWrites tree(feat.VSFlexgrid()), shots(raw.VSFlexgrid());
+    if (!(stamp_ == StampOf(feat, raw))) return read(feat, raw);
+    if (featClock_ == tree.Clock() && rawClock_ == shots.Clock()) return;
+    std::vector<int> written = tree.Since(featClock_);
+    const std::vector<int> shotsWritten = shots.Since(rawClock_);
+    for (int rawRow : shotsWritten)
+        if (rawRow > 0 && static_cast<std::size_t>(rawRow) < byRaw_.Keys())
+            byRaw_.AddRows(
+                static_cast<std::size_t>(rawRow), [](int) { return true; }, written);
+    vn::grid::RowChains::SortOnce(written);
+    const std::size_t held =
+        points_.Entries() + segments_.Entries() + longSegments_.Entries() + byRaw_.Entries();
+    if (held + 4 * written.size() > 8 * static_cast<std::size_t>(feat.Rows()) + 4096) return read(feat, raw);
+    for (int row : written) rowWritten(feat, raw, row);
+    featClock_ = tree.Clock();
+    rawClock_ = shots.Clock();
+}
+
+void SurveyPointPlaces::read(const OrlithGrid& feat, const OrlithGrid& raw) {
+    const auto rows = static_cast<std::size_t>(feat.Rows());
+    // Each point's shot read once: a row that is no point, or names no
+    // shot with coordinates, has no place.
+    std::vector<Qivutils::pt3d> places(rows, Qivutils::pt3d{NAN, NAN, NAN});
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (IsPoint(feat, row)) places[static_cast<std::size_t>(row)] = PointOfFeatureRow(feat, raw, row);
+    placeGrid(places);
+    points_.Reset(static_cast<std::size_t>(columns_ * rows_), rows);
+    segments_.Reset(static_cast<std::size_t>(columns_ * rows_), rows);
+    longSegments_.Reset(1, 0);
+    byRaw_.Reset(static_cast<std::size_t>(std::max(raw.Rows(), 0)), rows);
+    for (int row = 1; row < feat.Rows(); ++row) {
+        const auto at = static_cast<std::size_t>(row);
+        if (!IsPoint(feat, row)) continue;
+        linkPoint(feat, raw, row, places[at]);
+        if (IsPoint(feat, row + 1)) linkSegment(row, places[at], places[at + 1]);
+    }
+    stamp_ = StampOf(feat, raw);
+    featClock_ = vn::grid::GridRowWrites(feat.VSFlexgrid()).Clock();
+    rawClock_ = vn::grid::GridRowWrites(raw.VSFlexgrid()).Clock();
+}
+
+// Cells over the points' extent, about kPointsACell points each.
+void SurveyPointPlaces::placeGrid(const std::vector<Qivutils::pt3d>& places) {
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    long long placed = 0;
+    for (const Qivutils::pt3d& p : places) {
+        if (!Placed(p)) continue;
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        ++placed;
+    }
+    if (placed == 0) minX = minY = maxX = maxY = 0;
+    const double width = std::max(maxX - minX, 1e-9), height = std::max(maxY - minY, 1e-9);
+    const double cells = std::max<double>(1.0, static_cast<double>(placed) / kPointsACell);
+    size_ = std::max(std::sqrt(width * height / cells), std::max(width, height) / cells);
+    originX_ = minX, originY_ = minY;
+    columns_ = std::clamp<long long>(static_cast<long long>(width / size_) + 1, 1, 1 << 20);
+    rows_ = std::clamp<long long>(static_cast<long long>(height / size_) + 1, 1, 1 << 20);
+}
+
+SurveyPointPlaces::Cell SurveyPointPlaces::cellOf(double x, double y) const {
+    const auto along = [this](double v, double origin, long long count) {
+        const double at = std::floor((v - origin) / size_);
+        return at < 0 ? 0LL : at >= static_cast<double>(count) ? count - 1 : static_cast<long long>(at);
+    };
+    return {along(x, originX_, columns_), along(y, originY_, rows_)};
+}
+
+std::size_t SurveyPointPlaces::keyOf(const Cell& cell) const {
+    return static_cast<std::size_t>(cell.y * columns_ + cell.x);
+}
+
+// A row written, or whose shot was: its point and the segments on either
+// side of it placed again.
+void SurveyPointPlaces::rowWritten(const OrlithGrid& feat, const OrlithGrid& raw, int row) {
+    if (!IsPoint(feat, row)) return;
+    const Qivutils::pt3d p = PointOfFeatureRow(feat, raw, row);
+    linkPoint(feat, raw, row, p);
+    if (IsPoint(feat, row - 1)) linkSegment(row - 1, PointOfFeatureRow(feat, raw, row - 1), p);
+    if (IsPoint(feat, row + 1)) linkSegment(row, p, PointOfFeatureRow(feat, raw, row + 1));
+}
+
+void SurveyPointPlaces::linkPoint(const OrlithGrid& feat, const OrlithGrid& raw, int row,
+                                  const Qivutils::pt3d& p) {
+    if (const int rawRow = RawOfPoint(feat, row); rawRow > 0 && rawRow < raw.Rows())
+        byRaw_.Link(static_cast<std::size_t>(rawRow), row);
+    if (Placed(p)) points_.Link(keyOf(cellOf(p.x, p.y)), row);
+}
+
+void SurveyPointPlaces::linkSegment(int row, const Qivutils::pt3d& a, const Qivutils::pt3d& b) {
+    if (!Placed(a) || !Placed(b)) return;
+    const Cell low = cellOf(std::min(a.x, b.x), std::min(a.y, b.y));
+    const Cell high = cellOf(std::max(a.x, b.x), std::max(a.y, b.y));
+    if ((high.x - low.x + 1) * (high.y - low.y + 1) > kMostCellsASegment) return longSegments_.Link(0, row);
+    for (long long cy = low.y; cy <= high.y; ++cy)
+        for (long long cx = low.x; cx <= high.x; ++cx) segments_.Link(keyOf({cx, cy}), row);
+}
+
+std::optional<SurveyPointPlaces::Near> SurveyPointPlaces::near(const OrlithGrid& feat, double x, double y,
+                                                               double reach) const {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(reach) || reach < 0) return std::nullopt;
+    const Cell low = cellOf(x - reach, y - reach), high = cellOf(x + reach, y + reach);
+    if ((high.x - low.x + 1) * (high.y - low.y + 1) > kMostCellsAPick) return std::nullopt;
+    const auto inTree = [&](int row) { return row < feat.Rows(); };
+    Near found;
+    for (long long cy = low.y; cy <= high.y; ++cy)
+        for (long long cx = low.x; cx <= high.x; ++cx) {
+            points_.AddRows(keyOf({cx, cy}), inTree, found.points);
+            segments_.AddRows(keyOf({cx, cy}), inTree, found.segments);
+        }
+    longSegments_.AddRows(0, inTree, found.segments);
+    vn::grid::RowChains::SortOnce(found.points);
+    vn::grid::RowChains::SortOnce(found.segments);
+    return found;
+}
+
+} // namespace vn::shell
