@@ -17,6 +17,10 @@ constexpr int kPointLevel = 3;
 constexpr int kPointsACell = 8;
 constexpr long long kMostCellsASegment = 16;
 constexpr long long kMostCellsAPick = 4096;
+// Reading the cells whole costs a few walks over the tree: after rows came,
+// left or moved, the picks walk the tree until the rows have stood still for
+// this many picks (a string edit that moves rows between its picks reads none).
+constexpr int kPicksBeforeReading = 3;
 
 bool Placed(const Qivutils::pt3d& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -53,16 +57,22 @@ std::optional<SurveyPointPlaces::Near>
 SurveyPointPlaces::Around(const OrlithGrid& feat, const OrlithGrid& raw, double x, double y, double reach) {
     if (FieldOrder.FeatRaw < 0 || FieldOrder.FeatRaw >= feat.Cols()) return std::nullopt;
     static SurveyPointPlaces places;
-    places.update(feat, raw);
+    if (!places.update(feat, raw)) return std::nullopt;
     return places.near(feat, x, y, reach);
 }
 
 // The rows either grid wrote since the last look are placed again; when the
 // entries they leave behind grow past the rows, the grids are read whole.
-void SurveyPointPlaces::update(const OrlithGrid& feat, const OrlithGrid& raw) {
+// False while the rows have moved and the cells wait to be read (the caller walks).
+bool SurveyPointPlaces::update(const OrlithGrid& feat, const OrlithGrid& raw) {
     const vn::grid::GridRowWrites tree(feat.VSFlexgrid()), shots(raw.VSFlexgrid());
-    if (!(stamp_ == StampOf(feat, raw))) return read(feat, raw);
-    if (featClock_ == tree.Clock() && rawClock_ == shots.Clock()) return;
+    if (const Stamp now = StampOf(feat, raw); !(stamp_ == now)) {
+        if (!(waiting_ == now)) waiting_ = now, picksWaited_ = 0;
+        if (++picksWaited_ < kPicksBeforeReading) return false;
+        read(feat, raw);
+        return true;
+    }
+    if (featClock_ == tree.Clock() && rawClock_ == shots.Clock()) return true;
     std::vector<int> written = tree.Since(featClock_);
     const std::vector<int> shotsWritten = shots.Since(rawClock_);
     for (int rawRow : shotsWritten)
@@ -72,10 +82,14 @@ void SurveyPointPlaces::update(const OrlithGrid& feat, const OrlithGrid& raw) {
     vn::grid::RowChains::SortOnce(written);
     const std::size_t held =
         points_.Entries() + segments_.Entries() + longSegments_.Entries() + byRaw_.Entries();
-    if (held + 4 * written.size() > 8 * static_cast<std::size_t>(feat.Rows()) + 4096) return read(feat, raw);
+    if (held + 4 * written.size() > 8 * static_cast<std::size_t>(feat.Rows()) + 4096) {
+        read(feat, raw);
+        return true;
+    }
     for (int row : written) rowWritten(feat, raw, row);
     featClock_ = tree.Clock();
     rawClock_ = shots.Clock();
+    return true;
 }
 
 void SurveyPointPlaces::read(const OrlithGrid& feat, const OrlithGrid& raw) {

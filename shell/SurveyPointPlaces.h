@@ -7,7 +7,8 @@
 // names, PointOfFeatureRow); a segment joins a point row and the point row
 // right below it. The cells are read from the grids once and kept up to date
 // from the rows either grid wrote since (the grids' write clocks); they are
-// read whole again when rows came, left or moved, or the columns changed.
+// read whole again when rows came, left or moved, or the columns changed, once
+// the rows have stood still for a few picks (the picks before walk the tree).
 // What they name is a superset: the caller measures each candidate as the walk
 // would, so a pick finds the same row.
 #include "core/QivPoints.h"
@@ -46,7 +47,7 @@ private:
         long long x = 0, y = 0;
     };
     static Stamp StampOf(const OrlithGrid& feat, const OrlithGrid& raw);
-    void update(const OrlithGrid& feat, const OrlithGrid& raw);
+    bool update(const OrlithGrid& feat, const OrlithGrid& raw);
     void read(const OrlithGrid& feat, const OrlithGrid& raw);
     void placeGrid(const std::vector<Qivutils::pt3d>& places);
     void rowWritten(const OrlithGrid& feat, const OrlithGrid& raw, int row);
@@ -58,6 +59,8 @@ private:
     std::optional<Near> near(const OrlithGrid& feat, double x, double y, double reach) const;
 
     Stamp stamp_;
+    Stamp waiting_; // the rows as they stood when the picks began to wait
+    int picksWaited_ = 0;
     std::uint64_t featClock_ = 0, rawClock_ = 0;
     double originX_ = 0, originY_ = 0, size_ = 1; // the cells: size_ square from the origin
     long long columns_ = 1, rows_ = 1;            // places outside fall in the border cells

@@ -60,13 +60,19 @@ protected:
         }
         return rows;
     }
+    // After rows came, left or moved the first picks walk the tree (no
+    // answer), and then the cells answer every pick.
     void ExpectFound(const char* what) {
         SCOPED_TRACE(what);
+        int walked = 0;
         for (double x = -5; x <= 60; x += 2.5)
             for (double y = -5; y <= 50; y += 2.5)
                 for (double reach : {0.1, 1.6, 7.0}) {
                     const auto near = SurveyPointPlaces::Around(feat, raw, x, y, reach);
-                    ASSERT_TRUE(near.has_value());
+                    if (!near) {
+                        ASSERT_LT(++walked, 3) << "the cells are never read";
+                        continue;
+                    }
                     for (int row : Within(x, y, reach, false))
                         EXPECT_TRUE(std::count(near->points.begin(), near->points.end(), row))
                             << "point row " << row << " at " << x << "," << y << " reach " << reach;
@@ -121,7 +127,8 @@ TEST_F(SurveyPointPlacesTest, EveryPointAndSegmentWithinReachIsNamedAfterEveryCh
 // A reach over every cell names every point; a pick with no place leaves the
 // walk to the caller.
 TEST_F(SurveyPointPlacesTest, AWideReachNamesEveryPointAndAPickWithoutAPlaceNone) {
-    const auto all = SurveyPointPlaces::Around(feat, raw, 10, 10, 1e4);
+    std::optional<SurveyPointPlaces::Near> all;
+    for (int pick = 0; pick < 3 && !all; ++pick) all = SurveyPointPlaces::Around(feat, raw, 10, 10, 1e4);
     ASSERT_TRUE(all.has_value());
     EXPECT_EQ(all->points.size(), 20u);
     EXPECT_FALSE(SurveyPointPlaces::Around(feat, raw, NAN, 10, 1).has_value());
