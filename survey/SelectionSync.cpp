@@ -296,7 +296,20 @@ void SelectionSync::MatchRawGridSelectionInFeatGrid() {
             EnsureCurrentRowVisible(feat_, true);
             return;
         }
-        // The points of the selected shots, in the tree's order.
+        // The points of the selected shots, in the tree's order: a few found
+        // through the index, many by one walk over the tree (cheaper than a
+        // look-up each).
+        if (rawSelected.size() * 8 > static_cast<std::size_t>(feat_.Rows())) {
+            std::vector<char> selected(static_cast<std::size_t>(raw_.Rows()), 0);
+            for (int raw : rawSelected) selected[static_cast<std::size_t>(raw)] = 1;
+            for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row)
+                if (feat_.RowOutlineLevel(row) == kPointLevel) {
+                    const int raw = rawRowOf(row);
+                    if (raw > 0 && raw < raw_.Rows() && selected[static_cast<std::size_t>(raw)])
+                        feat_.SetIsSelected(row, true);
+                }
+            return;
+        }
         std::set<int> points;
         const survey::FeaturePointIndex& index = survey::FeaturePointIndex::Of(feat_, raw_);
         for (int raw : rawSelected)
