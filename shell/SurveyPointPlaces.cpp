@@ -17,10 +17,6 @@ constexpr int kPointLevel = 3;
 constexpr int kPointsACell = 8;
 constexpr long long kMostCellsASegment = 16;
 constexpr long long kMostCellsAPick = 4096;
-// Reading the cells whole costs a few walks over the tree: after rows came,
-// left or moved, the picks walk the tree until the rows have stood still for
-// this many picks (a string edit that moves rows between its picks reads none).
-constexpr int kPicksBeforeReading = 3;
 
 bool Placed(const Qivutils::pt3d& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -28,7 +24,7 @@ bool Placed(const Qivutils::pt3d& p) {
 
 // The raw row a point row names, as the pick reads it.
 int RawOfPoint(const OrlithGrid& feat, int row) {
-    return int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+    return int(vb::Val(feat.VSFlexgrid().TextView(row, FieldOrder.FeatRaw)));
 }
 
 bool IsPoint(const OrlithGrid& feat, int row) {
@@ -37,11 +33,20 @@ bool IsPoint(const OrlithGrid& feat, int row) {
 
 } // namespace
 
+namespace {
+
+// The coordinates of a raw row as a pick reads them.
+Qivutils::pt3d ShotPlace(const OrlithGrid& raw, int rawRow) {
+    const std::string xyz = raw.TextMatrix(rawRow, FieldOrder.RawXYZ);
+    return xyz.empty() ? Qivutils::pt3d{NAN, NAN, NAN} : Qivutils::CSVToPt3D(xyz);
+}
+
+} // namespace
+
 Qivutils::pt3d PointOfFeatureRow(const OrlithGrid& feat, const OrlithGrid& raw, int row) {
     const int rawRow = RawOfPoint(feat, row);
     if (rawRow <= 0 || rawRow >= raw.Rows() || FieldOrder.RawXYZ < 0) return {NAN, NAN, NAN};
-    const std::string xyz = raw.TextMatrix(rawRow, FieldOrder.RawXYZ);
-    return xyz.empty() ? Qivutils::pt3d{NAN, NAN, NAN} : Qivutils::CSVToPt3D(xyz);
+    return ShotPlace(raw, rawRow);
 }
 
 SurveyPointPlaces::Stamp SurveyPointPlaces::StampOf(const OrlithGrid& feat, const OrlithGrid& raw) {
@@ -62,13 +67,11 @@ SurveyPointPlaces::Around(const OrlithGrid& feat, const OrlithGrid& raw, double 
 }
 
 // The rows either grid wrote since the last look are placed again; when the
-// entries they leave behind grow past the rows, the grids are read whole.
-// False while the rows have moved and the cells wait to be read (the caller walks).
+// entries they leave behind grow past the rows, or rows came, left or moved,
+// the grids are read whole (the shots' places only when raw rows did).
 bool SurveyPointPlaces::update(const OrlithGrid& feat, const OrlithGrid& raw) {
     const vn::grid::GridRowWrites tree(feat.VSFlexgrid()), shots(raw.VSFlexgrid());
-    if (const Stamp now = StampOf(feat, raw); !(stamp_ == now)) {
-        if (!(waiting_ == now)) waiting_ = now, picksWaited_ = 0;
-        if (++picksWaited_ < kPicksBeforeReading) return false;
+    if (!(stamp_ == StampOf(feat, raw))) {
         read(feat, raw);
         return true;
     }
@@ -92,13 +95,38 @@ bool SurveyPointPlaces::update(const OrlithGrid& feat, const OrlithGrid& raw) {
     return true;
 }
 
+// Each shot's coordinates read once, kept by raw row: read whole when raw
+// rows came, left or moved, else those of the raw rows written since.
+void SurveyPointPlaces::updateShots(const OrlithGrid& raw) {
+    const vn::grid::GridRowWrites shots(raw.VSFlexgrid());
+    const ShotStamp now{shots.Arrangement(), raw.VSFlexgrid().Cols(), FieldOrder.RawXYZ};
+    if (!(shotStamp_ == now)) {
+        shots_.assign(static_cast<std::size_t>(std::max(raw.Rows(), 0)), Qivutils::pt3d{NAN, NAN, NAN});
+        if (FieldOrder.RawXYZ >= 0)
+            for (int r = 1; r < raw.Rows(); ++r) shots_[static_cast<std::size_t>(r)] = ShotPlace(raw, r);
+        shotStamp_ = now;
+    } else if (shotClock_ != shots.Clock() && FieldOrder.RawXYZ >= 0) {
+        for (int r : shots.Since(shotClock_))
+            if (r > 0 && r < raw.Rows()) shots_[static_cast<std::size_t>(r)] = ShotPlace(raw, r);
+    }
+    shotClock_ = shots.Clock();
+}
+
+// A point row's place from the shots' places: what PointOfFeatureRow reads.
+Qivutils::pt3d SurveyPointPlaces::placeOf(const OrlithGrid& feat, const OrlithGrid& raw, int row) const {
+    const int rawRow = RawOfPoint(feat, row);
+    if (rawRow <= 0 || rawRow >= raw.Rows() || FieldOrder.RawXYZ < 0) return {NAN, NAN, NAN};
+    if (static_cast<std::size_t>(rawRow) >= shots_.size()) return ShotPlace(raw, rawRow);
+    return shots_[static_cast<std::size_t>(rawRow)];
+}
+
 void SurveyPointPlaces::read(const OrlithGrid& feat, const OrlithGrid& raw) {
     const auto rows = static_cast<std::size_t>(feat.Rows());
-    // Each point's shot read once: a row that is no point, or names no
-    // shot with coordinates, has no place.
+    updateShots(raw);
+    // A row that is no point, or names no shot with coordinates, has no place.
     std::vector<Qivutils::pt3d> places(rows, Qivutils::pt3d{NAN, NAN, NAN});
     for (int row = 1; row < feat.Rows(); ++row)
-        if (IsPoint(feat, row)) places[static_cast<std::size_t>(row)] = PointOfFeatureRow(feat, raw, row);
+        if (IsPoint(feat, row)) places[static_cast<std::size_t>(row)] = placeOf(feat, raw, row);
     placeGrid(places);
     points_.Reset(static_cast<std::size_t>(columns_ * rows_), rows);
     segments_.Reset(static_cast<std::size_t>(columns_ * rows_), rows);

@@ -7,10 +7,12 @@
 // names, PointOfFeatureRow); a segment joins a point row and the point row
 // right below it. The cells are read from the grids once and kept up to date
 // from the rows either grid wrote since (the grids' write clocks); they are
-// read whole again when rows came, left or moved, or the columns changed, once
-// the rows have stood still for a few picks (the picks before walk the tree).
-// What they name is a superset: the caller measures each candidate as the walk
-// would, so a pick finds the same row.
+// read whole again when rows came, left or moved, or the columns changed.
+// The shots' places are kept apart, by raw row: a string edit moves rows of
+// the tree, not shots, so reading the cells again then reads the tree's raw
+// row numbers, not every shot's coordinates (those are read again only when
+// raw rows came, left or moved). What the cells name is a superset: the caller
+// measures each candidate as the walk would, so a pick finds the same row.
 #include "core/QivPoints.h"
 #include "platform/grid/GridRowChains.h"
 
@@ -43,12 +45,21 @@ private:
         int featCols = -1, rawCols = -1, rawCol = -1, xyzCol = -1;
         bool operator==(const Stamp&) const = default;
     };
+    // The raw grid as the shots' places were read from it.
+    struct ShotStamp {
+        std::uint64_t raw = 0;
+        int rawCols = -1, xyzCol = -1;
+        bool operator==(const ShotStamp&) const = default;
+    };
     struct Cell {
         long long x = 0, y = 0;
     };
     static Stamp StampOf(const OrlithGrid& feat, const OrlithGrid& raw);
     bool update(const OrlithGrid& feat, const OrlithGrid& raw);
     void read(const OrlithGrid& feat, const OrlithGrid& raw);
+    // The places of the shots brought up to date, and the place of a point row.
+    void updateShots(const OrlithGrid& raw);
+    Qivutils::pt3d placeOf(const OrlithGrid& feat, const OrlithGrid& raw, int row) const;
     void placeGrid(const std::vector<Qivutils::pt3d>& places);
     void rowWritten(const OrlithGrid& feat, const OrlithGrid& raw, int row);
     // A point row at its place, and a segment of two point rows.
@@ -59,8 +70,9 @@ private:
     std::optional<Near> near(const OrlithGrid& feat, double x, double y, double reach) const;
 
     Stamp stamp_;
-    Stamp waiting_; // the rows as they stood when the picks began to wait
-    int picksWaited_ = 0;
+    ShotStamp shotStamp_;
+    std::uint64_t shotClock_ = 0;
+    std::vector<Qivutils::pt3d> shots_; // by raw row: its coordinates, NaN when it has none
     std::uint64_t featClock_ = 0, rawClock_ = 0;
     double originX_ = 0, originY_ = 0, size_ = 1; // the cells: size_ square from the origin
     long long columns_ = 1, rows_ = 1;            // places outside fall in the border cells
