@@ -128,6 +128,12 @@ void DependsTable::keep(const Current& was) {
     if (was.lines) linesAt_ = g.ChangeCount();
 }
 
+void DependsTable::CollapseOutline() {
+    const Current now = current();
+    table().Outline().CollapseToLevel(1);
+    keep(now);
+}
+
 void DependsTable::RemoveBlankDependsRows() {
     vn::Guarded("RemoveBlankDependsRows", errors::RemoveBlankDependsRows, [&] {
         int rows = table().Rows();

@@ -47,6 +47,9 @@ public:
     // The position a failed run found the table at, put back with its rows.
     void RestoreWritePosition(int position) { writePosition_ = position; }
 
+    // The table's outline collapsed to its first level, as a drawing run ends
+    // it: the rows and their handles stay, and so do the indexes.
+    void CollapseOutline();
     // Removes the last rows while their master is empty (blank rows between
     // filled rows stay).
     void RemoveBlankDependsRows();

@@ -141,7 +141,7 @@ void DrawingWalk::CreateDrawing(bool all) {
         }
         depends_.AddDepends(".", "", "");
         state_.rowAtWork = -1;
-        grids_.gridDepends.VSFlexgrid().Outline().CollapseToLevel(1);
+        depends_.CollapseOutline();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         Report("Drawing Completed in " + vb::FormatFixed(seconds, 3) + "secs !");

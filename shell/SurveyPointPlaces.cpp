@@ -71,7 +71,7 @@ SurveyPointPlaces::Around(const OrlithGrid& feat, const OrlithGrid& raw, double 
 // the grids are read whole (the shots' places only when raw rows did).
 bool SurveyPointPlaces::update(const OrlithGrid& feat, const OrlithGrid& raw) {
     const vn::grid::GridRowWrites tree(feat.VSFlexgrid()), shots(raw.VSFlexgrid());
-    if (!(stamp_ == StampOf(feat, raw))) {
+    if (!(stamp_ == StampOf(feat, raw)) && !follow(feat, raw)) {
         read(feat, raw);
         return true;
     }
@@ -92,6 +92,30 @@ bool SurveyPointPlaces::update(const OrlithGrid& feat, const OrlithGrid& raw) {
     for (int row : written) rowWritten(feat, raw, row);
     featClock_ = tree.Clock();
     rawClock_ = shots.Clock();
+    return true;
+}
+
+// The cells' rows moved as the tree's undo history moved them, and the rows
+// it touched placed again; false when the steps cannot tell (or the raw rows
+// moved, or the entries would grow past a new read).
+bool SurveyPointPlaces::follow(const OrlithGrid& feat, const OrlithGrid& raw) {
+    Stamp now = StampOf(feat, raw);
+    now.feat = stamp_.feat;
+    if (!(now == stamp_)) return false;
+    const std::optional<GridRowSteps::Followed> followed =
+        feat.History().Steps().Follow(feat.VSFlexgrid(), stamp_.feat, featClock_);
+    if (!followed) return false;
+    const std::size_t held =
+        points_.Entries() + segments_.Entries() + longSegments_.Entries() + byRaw_.Entries();
+    if (held + 4 * followed->Reread().size() > 8 * static_cast<std::size_t>(feat.Rows()) + 4096) return false;
+    const auto map = [&](int row) { return followed->Map(row); };
+    points_.Remap(map);
+    segments_.Remap(map);
+    longSegments_.Remap(map);
+    byRaw_.Remap(map);
+    for (int row : followed->Reread()) rowWritten(feat, raw, row);
+    stamp_ = StampOf(feat, raw);
+    featClock_ = vn::grid::GridRowWrites(feat.VSFlexgrid()).Clock();
     return true;
 }
 

@@ -7,7 +7,10 @@
 // names, PointOfFeatureRow); a segment joins a point row and the point row
 // right below it. The cells are read from the grids once and kept up to date
 // from the rows either grid wrote since (the grids' write clocks); they are
-// read whole again when rows came, left or moved, or the columns changed.
+// read whole again when rows came, left or moved, or the columns changed,
+// unless the rows of the tree moved through its undo history (a string edit,
+// its undo and redo): the cells then follow the history's steps
+// (GridRowSteps.h) and place again the rows the steps touched.
 // The shots' places are kept apart, by raw row: a string edit moves rows of
 // the tree, not shots, so reading the cells again then reads the tree's raw
 // row numbers, not every shot's coordinates (those are read again only when
@@ -57,6 +60,7 @@ private:
     static Stamp StampOf(const OrlithGrid& feat, const OrlithGrid& raw);
     bool update(const OrlithGrid& feat, const OrlithGrid& raw);
     void read(const OrlithGrid& feat, const OrlithGrid& raw);
+    bool follow(const OrlithGrid& feat, const OrlithGrid& raw);
     // The places of the shots brought up to date, and the place of a point row.
     void updateShots(const OrlithGrid& raw);
     Qivutils::pt3d placeOf(const OrlithGrid& feat, const OrlithGrid& raw, int row) const;

@@ -54,7 +54,7 @@ std::size_t FeaturePointIndex::bucketOf(std::string_view handle) const {
 // or the entries they left outnumber the rows, the tree is read whole.
 void FeaturePointIndex::update(const OrlithGrid& feat, const OrlithGrid& raw) {
     const vn::grid::Grid& tree = feat.VSFlexgrid();
-    if (!(stamp_ == StampOf(feat, raw))) return read(feat, raw);
+    if (!(stamp_ == StampOf(feat, raw)) && !follow(feat, raw)) return read(feat, raw);
     const vn::grid::GridRowWrites writes(tree);
     if (clock_ == writes.Clock()) return;
     const std::vector<int> written = writes.Since(clock_);
@@ -62,6 +62,29 @@ void FeaturePointIndex::update(const OrlithGrid& feat, const OrlithGrid& raw) {
     if (byHandle_.Entries() + byRaw_.Entries() + 2 * written.size() > 4 * rows + 1024) return read(feat, raw);
     for (int row : written) link(feat, raw, row);
     clock_ = writes.Clock();
+}
+
+// The rows moved as the tree's undo history moved them; those it touched
+// linked again. False when the steps cannot tell, or the index would grow
+// past a new read.
+bool FeaturePointIndex::follow(const OrlithGrid& feat, const OrlithGrid& raw) {
+    Stamp now = StampOf(feat, raw);
+    const Stamp was = stamp_;
+    now.arrangement = was.arrangement;
+    if (!(now == was)) return false;
+    const std::optional<GridRowSteps::Followed> followed =
+        feat.History().Steps().Follow(feat.VSFlexgrid(), stamp_.arrangement, clock_);
+    if (!followed) return false;
+    const auto rows = static_cast<std::size_t>(feat.VSFlexgrid().Rows());
+    if (byHandle_.Entries() + byRaw_.Entries() + 2 * followed->Reread().size() > 4 * rows + 1024)
+        return false;
+    const auto map = [&](int row) { return followed->Map(row); };
+    byHandle_.Remap(map);
+    byRaw_.Remap(map);
+    for (int row : followed->Reread()) link(feat, raw, row);
+    stamp_ = StampOf(feat, raw);
+    clock_ = vn::grid::GridRowWrites(feat.VSFlexgrid()).Clock();
+    return true;
 }
 
 void FeaturePointIndex::read(const OrlithGrid& feat, const OrlithGrid& raw) {

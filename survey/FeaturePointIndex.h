@@ -5,10 +5,12 @@
 // of the shots the raw grid selects) costs what the selection holds.
 //
 // The index is read from the tree once and kept up to date from the rows the
-// tree wrote since (the grid's write clock); it is read whole again when rows
-// of the tree came, left or moved, or the raw grid's size or the columns
-// changed. It names candidate rows, each checked against the tree when asked,
-// so that it gives what a walk over the tree gives.
+// tree wrote since (the grid's write clock); after rows of the tree came,
+// left or moved through the tree's undo history (a string edit, its undo and
+// redo), its rows follow the history's steps (GridRowSteps.h) and the rows
+// the steps touched are read again; it is read whole when the steps cannot
+// tell, or the raw grid's size or the columns changed. It names candidate rows, each checked against the tree
+// when asked, so that it gives what a walk over the tree gives.
 #include "OrlithGrid.h"
 #include "platform/grid/GridRowChains.h"
 
@@ -39,6 +41,7 @@ private:
     static Stamp StampOf(const OrlithGrid& feat, const OrlithGrid& raw);
     void update(const OrlithGrid& feat, const OrlithGrid& raw);
     void read(const OrlithGrid& feat, const OrlithGrid& raw);
+    bool follow(const OrlithGrid& feat, const OrlithGrid& raw);
     void link(const OrlithGrid& feat, const OrlithGrid& raw, int row);
     std::size_t bucketOf(std::string_view handle) const;
 

@@ -190,6 +190,7 @@ void GridUndoHistory::BeginWholeGridChange() {
     if (wholeDepth_++ > 0) return;
     wasRecording_ = isUndoEnabled_;
     if (!wasRecording_) return;
+    steps_.Starting(grid_);
     open_ = std::make_unique<vn::grid::GridChange>(grid_);
     isUndoEnabled_ = false;
 }
@@ -199,6 +200,7 @@ void GridUndoHistory::EndWholeGridChange() {
     isUndoEnabled_ = true;
     std::unique_ptr<vn::grid::GridChange> change = std::move(open_);
     change->Finish();
+    steps_.Ended(grid_, *change, false);
     if (change->Empty()) return; // nothing changed: nothing to undo
     AddUndoRow(UndoWholeGrid, "", "", "");
     hold(change->HeldBytes());
@@ -342,10 +344,12 @@ void GridUndoHistory::replay(int row, bool undo) {
         return;
     case UndoWholeGrid:
         if (auto it = wholeGrids_.find(row); it != wholeGrids_.end()) {
+            steps_.Starting(grid_);
             if (undo)
                 it->second->Undo(grid_);
             else
                 it->second->Redo(grid_);
+            steps_.Ended(grid_, *it->second, undo);
         }
         return;
     default:

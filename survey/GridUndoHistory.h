@@ -19,6 +19,7 @@
 // bound (MemoryBound, 512 MB unless set): past it a history lets go of its
 // oldest commands' rows, and Forgotten names the newest of them, so that the
 // undo list forgets them too.
+#include "GridRowSteps.h"
 #include "GridUndoMethod.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridChange.h"
@@ -94,6 +95,10 @@ public:
     static std::size_t AllHeldBytes() { return allHeldBytes_; }
     static constexpr std::size_t kDefaultMemoryBound = std::size_t{512} << 20;
 
+    // How the whole-grid changes, their undos and redos moved the grid's rows
+    // lately: what an index of the rows follows instead of reading them again.
+    const GridRowSteps& Steps() const { return steps_; }
+
     void Undo(std::int32_t id);
     // With selection false the rows of the id that select or deselect are
     // passed over: the selection stays the one the user has made since.
@@ -125,6 +130,7 @@ private:
     bool wasRecording_ = false;
     std::unique_ptr<vn::grid::GridChange> open_;
     std::map<int, std::unique_ptr<vn::grid::GridChange>> wholeGrids_;
+    GridRowSteps steps_;
     // Memory: what this history holds, the first undo row it still holds, and
     // the newest undo id it let go of.
     std::size_t heldBytes_ = 0;

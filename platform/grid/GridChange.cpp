@@ -206,6 +206,13 @@ void GridChange::Redo(Grid& grid) const {
     apply(grid, false);
 }
 
+std::vector<GridChange::Span> GridChange::Spans() const {
+    std::vector<Span> spans;
+    spans.reserve(runs_.size());
+    for (const Run& run : runs_) spans.push_back({run.before, run.was.size(), run.after, run.is.size()});
+    return spans;
+}
+
 void GridChange::apply(Grid& grid, bool undo) const {
     GridRowStore& rows = GridFrame::Rows(grid);
     if (rows.size() != (undo ? rowsAfter_ : rowsBefore_))

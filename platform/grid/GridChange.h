@@ -48,6 +48,15 @@ public:
     // it shifted).
     std::vector<int> RowsWhoseTextDiffers(const Grid& grid, int columnBefore, int columnAfter,
                                           int firstRow) const;
+    // After Finish, where the runs stand, in row order: each run's first row
+    // and its row count before the change and after it. The rows between
+    // runs are the same rows, in the same order, on both sides.
+    struct Span {
+        std::size_t before = 0, was = 0, after = 0, is = 0;
+    };
+    std::vector<Span> Spans() const;
+    // Whether the frame (columns, fixed counts, settings) differs before and after.
+    bool FrameChanged() const { return frameChanged_; }
 
 private:
     struct Run {

@@ -4,7 +4,8 @@
 // grid's contents. A row written again is linked again where it now belongs;
 // the entry it left stays until the index is read anew, so a chain names
 // candidates that the reader checks against the grid, and a row may be named
-// more than once (Rows sorts and drops the repeats).
+// more than once (Rows sorts and drops the repeats). After rows moved, the
+// entries can be moved with them (Remap) instead of read again.
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -27,7 +28,13 @@ public:
     // Appends the rows of a key that keep passes.
     template <class Keep> void AddRows(std::size_t key, Keep keep, std::vector<int>& rows) const {
         for (int at = heads_[key]; at >= 0; at = entries_[static_cast<std::size_t>(at)].next)
-            if (const int row = entries_[static_cast<std::size_t>(at)].row; keep(row)) rows.push_back(row);
+            if (const int row = entries_[static_cast<std::size_t>(at)].row; row >= 0 && keep(row))
+                rows.push_back(row);
+    }
+    // Each entry's row becomes map(row); a row mapped below 0 is named no more.
+    template <class Map> void Remap(Map map) {
+        for (Entry& entry : entries_)
+            if (entry.row >= 0) entry.row = map(entry.row);
     }
     // The rows of a key that keep passes, in row order, each once.
     template <class Keep> std::vector<int> Rows(std::size_t key, Keep keep) const {
