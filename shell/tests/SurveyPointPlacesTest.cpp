@@ -60,7 +60,7 @@ protected:
         }
         return rows;
     }
-    // After rows came, left or moved the first picks walk the tree (no
+    // After rows came, left or moved the first picks may walk the tree (no
     // answer), and then the cells answer every pick.
     void ExpectFound(const char* what) {
         SCOPED_TRACE(what);
@@ -106,6 +106,24 @@ TEST_F(SurveyPointPlacesTest, EveryPointAndSegmentWithinReachIsNamedAfterEveryCh
              std::vector<int> order = {5, 4, 3, 2};
              for (int row = 6; row < feat.Rows(); ++row) order.push_back(row);
              feat.VSFlexgrid().PermuteRows(2, order);
+         }},
+        {"rows moved and removed by a recorded change, undone and redone",
+         [&] {
+             GridUndoHistory& history = feat.History();
+             history.SetIsUndoEnabled(true);
+             history.StartUndoGroup(4);
+             {
+                 WholeGridChange whole(feat);
+                 std::vector<int> order = {14, 15, 16, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+                 for (int row = 17; row < feat.Rows(); ++row) order.push_back(row);
+                 feat.VSFlexgrid().PermuteRows(2, order);
+                 feat.VSFlexgrid().RemoveItem(9);
+                 feat.SetTextMatrix(18, 1, "3");
+             }
+             ExpectFound("the change made");
+             history.Undo(4);
+             ExpectFound("the change undone");
+             history.Redo(4);
          }},
         {"a change undone",
          [&] {

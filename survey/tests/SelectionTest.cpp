@@ -344,6 +344,29 @@ TEST_F(SelectionTest, TheTreesIndexGivesWhatAWalkGivesAfterEveryChange) {
              agrees("the change undone");
              history.Redo(7);
          }},
+        {"strings joined, reversed and broken, undone and redone",
+         [&] {
+             GridUndoHistory& history = feat.History();
+             history.SetIsUndoEnabled(true);
+             history.StartUndoGroup(8);
+             messages.answers.push_back(vb::Yes);
+             grids.StringEdits().JoinStrings(PointRow("1"), PointRow("10"));
+             agrees("joined");
+             history.StartUndoGroup(9);
+             grids.StringEdits().ReverseString(PointRow("6"));
+             agrees("reversed");
+             history.StartUndoGroup(10);
+             grids.StringEdits().BreakString(PointRow("3"));
+             agrees("broken");
+             for (int id : {10, 9, 8}) {
+                 history.Undo(id);
+                 agrees("undone");
+             }
+             for (int id : {8, 9}) {
+                 history.Redo(id);
+                 agrees("redone");
+             }
+         }},
     };
     for (const Case& c : cases) {
         agrees("before");
