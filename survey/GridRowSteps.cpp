@@ -117,12 +117,16 @@ void GridRowSteps::Apply(const Step& step, std::vector<Followed::Piece>& pieces,
 std::optional<GridRowSteps::Followed>
 GridRowSteps::Follow(const vn::grid::Grid& grid, std::uint64_t arrangement, std::uint64_t clock) const {
     const vn::grid::GridRowWrites writes(grid);
+    // The latest step from the arrangement that knows every write since the
+    // look: those before it were seen. A step that knows no writes before it
+    // needs a look at the clock it started at.
     std::size_t first = steps_.size();
-    for (std::size_t i = 0; i < steps_.size(); ++i)
-        if (steps_[i].from == arrangement) first = i;
-    if (first == steps_.size() || clock < steps_[first].sinceClock) return std::nullopt;
-    // Read before the writes the step knows of began: those between would be missed.
-    if (steps_[first].writtenBefore.empty() && clock != steps_[first].sinceClock) return std::nullopt;
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        const Step& step = steps_[i];
+        const bool knows = step.writtenBefore.empty() ? clock == step.sinceClock : clock >= step.sinceClock;
+        if (step.from == arrangement && knows) first = i;
+    }
+    if (first == steps_.size()) return std::nullopt;
     for (std::size_t i = first + 1; i < steps_.size(); ++i)
         if (steps_[i].from != steps_[i - 1].to || steps_[i].sinceClock != steps_[i - 1].toClock)
             return std::nullopt;

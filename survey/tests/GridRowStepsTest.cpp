@@ -17,6 +17,13 @@
 
 namespace {
 
+// Rows from `first` to the end of a grid of `rows` rows, those listed first.
+std::vector<int> Order(std::vector<int> front, int first, int rows) {
+    for (int row = first; row < rows; ++row)
+        if (std::find(front.begin(), front.end(), row) == front.end()) front.push_back(row);
+    return front;
+}
+
 struct Seen {
     std::uint64_t arrangement = 0, clock = 0;
     std::vector<std::uint32_t> ids;
@@ -87,7 +94,7 @@ TEST_F(GridRowStepsTest, AnIndexFollowsEditsTheirUndoAndRedo) {
         {"a row written", [](vn::grid::Grid& g) { g.SetTextMatrix(7, 0, "w"); }},
         {"rows moved down",
          [](vn::grid::Grid& g) {
-             g.PermuteRows(5, {8, 9, 5, 6, 7});
+             g.PermuteRows(5, Order({8, 9, 5, 6, 7}, 5, g.Rows()));
          }},
         {"rows removed and added apart",
          [](vn::grid::Grid& g) {
@@ -103,8 +110,7 @@ TEST_F(GridRowStepsTest, AnIndexFollowsEditsTheirUndoAndRedo) {
          }},
         {"rows moved far up",
          [](vn::grid::Grid& g) {
-             g.PermuteRows(2, {30, 31, 32, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                               18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 33, 34, 35, 36, 37, 38, 39});
+             g.PermuteRows(2, Order({30, 31, 32}, 2, g.Rows()));
          }},
     };
     int id = 1;
