@@ -375,16 +375,17 @@ void LocalRun::FreeTriangles(std::vector<int32_t> freed) {
 // one it lies in without crossing a breakline, make way for a fan round it.
 const char* LocalRun::Insert(int32_t pent) {
     const PlanPoint q = At(pent);
+    // The triangle it lies in, or the two either side of the edge it lies on.
     const std::vector<int32_t> holding = Holding(q);
-    if (holding.size() != 1) return "a point coming back lies on an edge";
-    for (int i = 0; i < 3; ++i) {
+    if (holding.empty() || holding.size() > 2) return "a point coming back lies on a vertex";
+    if (holding.size() == 2) {
         const TriangleRecord& t = m_.tri.At(static_cast<size_t>(holding[0] - 1));
-        const int32_t a = Vertex(t, i), b = Vertex(t, After(i));
-        const PlanPoint pa = At(a), pb = At(b);
-        if (std::fabs(Orient(a, b, q)) <= kTiber * std::max(1.0, std::hypot(pb.x - pa.x, pb.y - pa.y)))
-            return "a point coming back lies on an edge";
+        int shared = -1;
+        for (int i = 0; i < 3; ++i)
+            if (Neighbour(t, i) == holding[1]) shared = i;
+        if (shared < 0 || t.Has(EdgeBreak(shared))) return "a point coming back lies on a breakline";
     }
-    std::vector<int32_t> cavity{holding[0]};
+    std::vector<int32_t> cavity = holding;
     for (size_t k = 0; k < cavity.size(); ++k) {
         const TriangleRecord t = m_.tri.At(static_cast<size_t>(cavity[k] - 1));
         for (int i = 0; i < 3; ++i) {
