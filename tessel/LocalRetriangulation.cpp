@@ -518,7 +518,8 @@ LocalResult LocalRun::Run(const ModelFileSet& set, const NotedPointChanges& note
 void NotePointChange(ModelState& m, const ModelFileSet& set, int32_t pent) {
     NotedPointChanges& noted = m.pointChanges;
     const std::string model = set.Spelled("TRI");
-    if (noted.model != model || noted.npts != m.npts) noted = NotedPointChanges{model, m.npts, {}, false};
+    if (noted.model != model) noted = NotedPointChanges{model, m.npts, {}, false};
+    if (noted.npts != m.npts) noted.tooMany = true; // points were added meanwhile
     if (pent < 1 || pent > m.npts || static_cast<size_t>(pent) > m.bxy.Count()) {
         noted.tooMany = true; // something unknown changed: the whole model is triangulated
         return;
