@@ -7,8 +7,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -93,14 +93,17 @@ bool TriangulationFindings(const ModelFileSet& set, std::string& findings) {
     to = to == std::string::npos ? lf.size() : to + 1;
     findings = from <= to ? lf.substr(from, to - from) : std::string();
     // Every line must be one of the duplicate or crossing findings.
-    std::istringstream lines(findings);
-    for (std::string line; std::getline(lines, line);) {
+    static const std::string_view kFindings[] = {"break line <", "crosses break line <",
+                                                 "crossed breakline comprises", "segment ", "crossing "};
+    for (size_t at = 0; at < findings.size();) {
+        size_t end = findings.find('\n', at);
+        if (end == std::string::npos) end = findings.size();
+        const std::string_view line(findings.data() + at, end - at);
+        at = end + 1;
         if (line.empty() || line[0] == ' ' || (line[0] >= '0' && line[0] <= '9')) continue;
-        static const char* const kFindings[] = {"break line <", "crosses break line <",
-                                                "crossed breakline comprises", "segment ", "crossing "};
-        bool known = false;
-        for (const char* start : kFindings) known = known || line.rfind(start, 0) == 0;
-        if (!known) return false;
+        if (std::none_of(std::begin(kFindings), std::end(kFindings),
+                         [&](std::string_view start) { return line.starts_with(start); }))
+            return false;
     }
     return true;
 }
