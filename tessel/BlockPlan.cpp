@@ -240,7 +240,8 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
 }
 
 bool SameFrameWithout(const Extents& e, int32_t npts, const RecordFile<PointRecord>& points,
-                      const std::vector<std::pair<int32_t, bool>>& toggled, double margin) {
+                      const std::vector<std::pair<int32_t, bool>>& toggled, double margin,
+                      std::vector<int32_t>* blockOfPoint) {
     BlockPlan plan;
     if (!PlanBlocks(e, npts, plan)) return false;
     const int nx = plan.nxcell, ny = plan.nycell;
@@ -268,8 +269,19 @@ bool SameFrameWithout(const Extents& e, int32_t npts, const RecordFile<PointReco
     std::vector<int32_t> cellCount(static_cast<size_t>(nx) * ny, 0);
     for (const std::vector<int32_t>& piece : pieceCounts)
         for (size_t c = 0; c < cellCount.size(); ++c) cellCount[c] += piece[c];
-    LayOutBlocks(e, cellCount, plan, nullptr);
+    std::vector<int32_t> blockOfCell(cellCount.size(), 0);
+    LayOutBlocks(e, cellCount, plan, &blockOfCell);
     const std::vector<FramePoint> now = PlaceFramePoints(e, plan, margin);
+    if (blockOfPoint) {
+        blockOfPoint->assign(count + 1, -1);
+        ForEachPiece(count, [&](size_t, size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const PointRecord& p = points.At(i);
+                if (!p.Has(kNonc) && p.z != kNoLevel)
+                    (*blockOfPoint)[i + 1] = blockOfCell[static_cast<size_t>(cellOf(p))];
+            }
+        });
+    }
     for (const auto& [pent, comesIn] : toggled) // as the points were: the other way round
         cellCount[static_cast<size_t>(cellOf(points.At(static_cast<size_t>(pent - 1))))] += comesIn ? -1 : 1;
     LayOutBlocks(e, cellCount, plan, nullptr);

@@ -460,6 +460,9 @@ int32_t CTesselCtrl::SetPointSetting2(const std::string& szModel, int32_t lPtID,
                                                 ? LinkCopiesOf(m, pent)
                                                 : std::vector<int32_t>{};
         // The next triangulation follows the points changed (LocalRetriangulation.h).
+        if (std::getenv("VN_TESSEL_TRACE"))
+            std::fprintf(stderr, "Tessel: point %d (%d) setting %d in %s\n", static_cast<int>(lPtID),
+                         static_cast<int>(pent), static_cast<int>(iSet), set.Spelled("TRI").c_str());
         if (pent > 0) NotePointChange(m, set, pent);
         for (int32_t copy : copies) NotePointChange(m, set, copy);
         int32_t result = pent < 0 ? -1 : ApplyPointSetting(m, pent, iSet, vValue);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -142,8 +143,49 @@ private:
     void FreeTriangles(std::vector<int32_t> freed);
     bool WriteReport(const ModelFileSet& set, const std::string& findings);
 
+    // How late the triangulation puts a point into the mesh: the frame's
+    // corners first, then the points block by block (each block from its
+    // highest number down), then the frame points along its sides.
+    std::pair<int64_t, int64_t> Lateness(int32_t pent) const {
+        if (pent > m_.npts) {
+            const PointRecord& f = m_.fra.At(static_cast<size_t>(kFirstFramePent - pent));
+            const bool corner =
+                (f.x == frameLeft_ || f.x == frameRight_) && (f.y == frameBottom_ || f.y == frameTop_);
+            return corner ? std::pair<int64_t, int64_t>{-1, pent}
+                          : std::pair<int64_t, int64_t>{INT64_MAX, -pent};
+        }
+        return {blockOf_[static_cast<size_t>(pent)], -static_cast<int64_t>(pent)};
+    }
+    void FrameBox() {
+        for (size_t k = 0; k < m_.fra.Count(); ++k) {
+            const PointRecord& f = m_.fra.At(k);
+            frameLeft_ = std::min(frameLeft_, f.x), frameRight_ = std::max(frameRight_, f.x);
+            frameBottom_ = std::min(frameBottom_, f.y), frameTop_ = std::max(frameTop_, f.y);
+        }
+    }
+    // Turns a triangle made here so that it starts at the point the
+    // triangulation puts in last, as each triangle the mesh makes starts at the
+    // point whose coming made it.
+    void StartAtLatest(int32_t mut) {
+        TriangleRecord& t = Tri(mut);
+        int latest = 0;
+        for (int i = 1; i < 3; ++i)
+            if (Lateness(Vertex(t, i)) > Lateness(Vertex(t, latest))) latest = i;
+        if (latest == 0) return;
+        const TriangleRecord was = t;
+        for (int i = 0; i < 3; ++i) {
+            const int from = (i + latest) % 3;
+            Vertex(t, i) = Vertex(was, from);
+            Neighbour(t, i) = Neighbour(was, from);
+            t.Set(EdgeBreak(i), was.Has(EdgeBreak(from)));
+        }
+        Touch(mut);
+    }
+
     ModelState& m_;
     std::unique_ptr<std::atomic<uint8_t>[]> inMesh_; // by point number: a vertex of some triangle
+    std::vector<int32_t> blockOf_;                   // by point number
+    double frameLeft_ = 1e300, frameRight_ = -1e300, frameBottom_ = 1e300, frameTop_ = -1e300;
 };
 
 bool LocalRun::ValidTriangles() {
@@ -344,6 +386,7 @@ const char* LocalRun::Remove(int32_t pent) {
         Tri(mut) = r;
         Touch(mut);
     }
+    for (size_t k = 0; k < made.size(); ++k) StartAtLatest(slots[k]);
     FreeTriangles({slots.end() - 2, slots.end()});
     PointRecord& p = m_.bxy.At(static_cast<size_t>(pent - 1));
     p.Set(kExcl, true);
@@ -447,6 +490,7 @@ const char* LocalRun::Insert(int32_t pent) {
     }
     m_.ntri += 2;
     for (size_t s = 0; s < sides.size(); ++s) Relink(sides[s].outside, sides[s].from, sides[s].to, slots[s]);
+    for (int32_t mut : slots) StartAtLatest(mut);
     return nullptr;
 }
 
@@ -504,11 +548,23 @@ LocalResult LocalRun::Run(const ModelFileSet& set, const NotedPointChanges& note
     if (BreaklineEndsAt(changed)) return Whole("a breakline ends at a changed point");
     const double margin =
         (std::max(m_.extents.xmax - m_.extents.xmin, m_.extents.ymax - m_.extents.ymin) + 1) * m_.frameFactor;
-    if (!SameFrameWithout(m_.extents, m_.npts, m_.bxy, toggled, margin)) return Whole("the frame changes");
+    if (!SameFrameWithout(m_.extents, m_.npts, m_.bxy, toggled, margin, &blockOf_))
+        return Whole("the frame changes");
+    FrameBox();
     for (int32_t pent : leaving)
         if (const char* why = Remove(pent)) return Whole(why);
     for (int32_t pent : coming)
         if (const char* why = Insert(pent)) return Whole(why);
+    // A mesh built in one piece starts each triangle at its latest point: the
+    // blocks' order may have changed with the points, and every triangle
+    // follows it as the whole triangulation's would (the frame's and those
+    // knitted along breaklines aside).
+    if (static_cast<size_t>(m_.npts) < m_.bandPoints)
+        for (int32_t mut = 1; mut <= m_.ntri; ++mut) {
+            const TriangleRecord& t = m_.tri.At(static_cast<size_t>(mut - 1));
+            if (t.Origin() != 2 && t.pent1 <= m_.npts && t.pent2 <= m_.npts && t.pent3 <= m_.npts)
+                StartAtLatest(mut);
+        }
     if (!WriteReport(set, findings) || !CloseModelFiles(m_)) return Whole("the files could not be written");
     m_.landmarks.ntri = -1; // the triangles' numbers moved: the walks' landmarks are made again
     m_.currentTriangle = 0;

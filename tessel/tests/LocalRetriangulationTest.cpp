@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -142,7 +143,15 @@ void ExpectSameModel(const std::string& local, const std::string& whole, bool ex
     for (const TriangleRecord& t : l.triangles)
         EXPECT_EQ(t.Has(kFlax), t.pent1 > int32_t(l.points.size()) || t.pent2 > int32_t(l.points.size()) ||
                                     t.pent3 > int32_t(l.points.size()));
-    if (exact) EXPECT_EQ(SortedTriangles(l), SortedTriangles(w));
+    if (!exact) return;
+    EXPECT_EQ(SortedTriangles(l), SortedTriangles(w));
+    // Each triangle starts at the same corner (drawings list their corners so).
+    auto turned = [](const SurfaceModel& m) {
+        std::multiset<std::array<int32_t, 3>> t;
+        for (const TriangleRecord& r : m.triangles) t.insert({r.pent1, r.pent2, r.pent3});
+        return t;
+    };
+    EXPECT_EQ(turned(l), turned(w));
 }
 
 struct Case {
