@@ -16,9 +16,12 @@ CADcontrol::CADcontrol(const ControlPorts& ports)
 
 // On screen the last paint's pass tells whether it drew a selected triangle. A
 // view not on screen (headless) paints no pass: one is made for the question,
-// over the whole model, that only counts what it would draw.
+// over the whole model, that only counts what it would draw; unless the
+// surface control says no triangle is picked, when the pass could draw none
+// (every right-click asks, and the pass costs a walk over the whole model).
 bool CADcontrol::SelectedTrianglesDrawn() {
     if (Screen().OnScreen()) return surface_.bSelTrisDrawn;
+    if (surface_.NoTrianglePicked()) return surface_.bSelTrisDrawn = false;
     cadengine::CountingPainter render(Screen().Transform());
     surface_.bSelTrisDrawn = false;
     surface_.SurfacePass(render, true);

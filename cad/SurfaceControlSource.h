@@ -5,6 +5,7 @@
 #include "SurfaceDisplay.h"
 #include "tessel/Tessel.h"
 
+#include <charconv>
 #include <functional>
 
 namespace cad {
@@ -31,6 +32,15 @@ public:
                                 const std::string& xy) override {
         TESSELLib::_DTessel* c = control_();
         return c ? c->SelectTriangle(model, function, xy) : 0;
+    }
+    std::int32_t PickedTriangles(const std::string& model) override {
+        TESSELLib::_DTessel* c = control_();
+        TESSELLib::Variant answer{std::string()};
+        if (!c || c->GetTriangleInfo(model, "PICKED", answer) != 1) return -1;
+        const std::string text = answer.AsString();
+        std::int32_t picked = -1;
+        const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), picked);
+        return fault == std::errc() && end == text.data() + text.size() && picked >= 0 ? picked : -1;
     }
 
 private:

@@ -99,6 +99,19 @@ void SurfaceDisplay::SurfacePass(Painter& render, bool paperLayout) {
     });
 }
 
+bool SurfaceDisplay::NoTrianglePicked() {
+    if (!source || !(settings->bTRI || settings->bCont)) return true; // no pass draws anything
+    const std::int16_t shown = iModelShown;
+    std::vector<std::string> models;
+    for (std::int16_t mode :
+         settings->iSurface == -1 ? std::vector<std::int16_t>{0, 2, 3} : std::vector<std::int16_t>{-1})
+        models.push_back(GetModelToShow(mode));
+    iModelShown = shown;
+    for (const std::string& model : models)
+        if (Qivutils::FileHasData(model) && source->PickedTriangles(model) != 0) return false;
+    return true;
+}
+
 void SurfaceDisplay::FollowShownFlags() {
     const int flags = (settings->bTRI ? 1 : 0) | (settings->bCont ? 2 : 0);
     if (flags == shownFlags_) return;

@@ -40,6 +40,8 @@ public:
     virtual void DisplayValue(std::int16_t param, double value) = 0;
     virtual std::int32_t SelectTriangle(const std::string& model, std::int32_t function,
                                         const std::string& xy) = 0;
+    // How many of the model's triangles are picked; -1 when it cannot tell.
+    virtual std::int32_t PickedTriangles(const std::string& /*model*/) { return -1; }
 };
 
 // Capture modes of a redraw.
@@ -92,6 +94,9 @@ public:
     // Run at the start of every redraw: tells shownChanged when the triangle
     // or contour flag differs from the last redraw's.
     void FollowShownFlags();
+    // True when the surface control says no triangle of any model a pass would
+    // draw is picked: a pass would then draw no selected triangle.
+    bool NoTrianglePicked();
     // 1, 2 and 99 capture the next pass's drawing (2 with the polygon handle);
     // -1 erases the captured triangles and contours. The pass runs on `render`
     // (the view's transform) and the mode goes back to 0.

@@ -13,8 +13,9 @@
 // then undone again untimed) in processor time of the program's thread, the
 // median kept, and in wall-clock time beside it (which counts the work the
 // program's other threads do for the edit, the surface model's mesh threads
-// among them, and the time it waits for them); the memory the grids' undo
-// keeps for it is counted on the first. The verdict reads the processor time.
+// among them, and the time it waits for them), with the processor time the
+// other threads took beside it; the memory the grids' undo keeps for it is
+// counted on the first. The verdict reads the processor time.
 //
 // Verdict, in the same run (Compare below): each edit, its undo and its redo
 // on the larger survey at most linear against the smaller (against a pass over
@@ -72,18 +73,25 @@ double ThreadCpuMs() {
 double WallMs() {
     return ClockMs(CLOCK_MONOTONIC);
 }
+double ProcessCpuMs() {
+    return ClockMs(CLOCK_PROCESS_CPUTIME_ID);
+}
 
-// A step timed both ways: the program thread's processor time and the wall clock.
+// A step timed both ways: the program thread's processor time and the wall
+// clock; and the processor time the program's other threads took meanwhile.
 struct Timed {
-    double cpu = 0, wall = 0;
+    double cpu = 0, wall = 0, others = 0;
 };
 class Stopwatch {
 public:
-    Stopwatch() : cpu_(ThreadCpuMs()), wall_(WallMs()) {}
-    Timed Elapsed() const { return {ThreadCpuMs() - cpu_, WallMs() - wall_}; }
+    Stopwatch() : cpu_(ThreadCpuMs()), wall_(WallMs()), all_(ProcessCpuMs()) {}
+    Timed Elapsed() const {
+        const double cpu = ThreadCpuMs() - cpu_;
+        return {cpu, WallMs() - wall_, ProcessCpuMs() - all_ - cpu};
+    }
 
 private:
-    double cpu_, wall_;
+    double cpu_, wall_, all_;
 };
 
 // ---- the generated job ----
@@ -187,9 +195,10 @@ private:
 // ---- the program ----
 
 struct Figures {
-    double edit = 0, undo = 0, redo = 0;             // processor time, ms
-    double editWall = 0, undoWall = 0, redoWall = 0; // wall-clock time, ms
-    double keptBytes = 0;                            // the grids' undo memory the edit added
+    double edit = 0, undo = 0, redo = 0;                   // processor time, ms
+    double editWall = 0, undoWall = 0, redoWall = 0;       // wall-clock time, ms
+    double editOthers = 0, undoOthers = 0, redoOthers = 0; // the other threads' processor time, ms
+    double keptBytes = 0;                                  // the grids' undo memory the edit added
 };
 
 class Session {
@@ -399,9 +408,9 @@ double Median(std::vector<double> values) {
 
 // The medians of a step's timings, each clock on its own.
 Timed Medians(const std::vector<Timed>& steps) {
-    std::vector<double> cpu, wall;
-    for (const Timed& t : steps) cpu.push_back(t.cpu), wall.push_back(t.wall);
-    return {Median(cpu), Median(wall)};
+    std::vector<double> cpu, wall, others;
+    for (const Timed& t : steps) cpu.push_back(t.cpu), wall.push_back(t.wall), others.push_back(t.others);
+    return {Median(cpu), Median(wall), Median(others)};
 }
 
 // One edit timed kRounds times with its undo and redo; the figures' medians,
@@ -428,7 +437,8 @@ bool Measure(Session& s, const Edit& e, Figures& f) {
     }
     if (e.before && !s.Run("undo")) return false;
     const Timed edited = Medians(edit), undone = Medians(undo), redone = Medians(redo);
-    f = {edited.cpu, undone.cpu, redone.cpu, edited.wall, undone.wall, redone.wall, kept};
+    f = {edited.cpu,  undone.cpu,    redone.cpu,    edited.wall,   undone.wall,
+         redone.wall, edited.others, undone.others, redone.others, kept};
     return true;
 }
 
@@ -471,10 +481,10 @@ bool MeasureSize(Session& s, int shots, Size& size) {
             std::printf("FAILED: %s on %d shots\n", e.name, job.Shots());
             return false;
         }
-        std::printf("  %-13s %9.1f ms, undo %9.1f ms, redo %9.1f ms (wall %9.1f, %9.1f, %9.1f ms); the "
-                    "grids' undo keeps %8.1f KB (load %.1f)\n",
-                    e.name, f.edit, f.undo, f.redo, f.editWall, f.undoWall, f.redoWall, f.keptBytes / 1024,
-                    vn::bench::LoadAverage());
+        std::printf("  %-13s %9.1f ms, undo %9.1f ms, redo %9.1f ms (wall %9.1f, %9.1f, %9.1f ms; other "
+                    "threads %7.1f, %7.1f, %7.1f ms); the grids' undo keeps %8.1f KB (load %.1f)\n",
+                    e.name, f.edit, f.undo, f.redo, f.editWall, f.undoWall, f.redoWall, f.editOthers,
+                    f.undoOthers, f.redoOthers, f.keptBytes / 1024, vn::bench::LoadAverage());
         size.edits[e.name] = f;
     }
     std::printf("  the process grew by %.1f MB over the edits\n",

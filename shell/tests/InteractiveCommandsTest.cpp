@@ -991,6 +991,53 @@ TEST_F(InteractiveInProcess, TrianglesPickedBringTheTrianglePropertiesMenu) {
     EXPECT_NE(Feedback().find("\"Hide\" is not in the right-click menu now"), std::string::npos);
 }
 
+// The surface control's calls counted on their way to it.
+class CountedSurfaceSource final : public cad::SurfaceModelSource {
+public:
+    explicit CountedSurfaceSource(cad::SurfaceModelSource& inner) : inner_(inner) {}
+    std::int32_t ExportTriangles(const std::string& model, std::int16_t mode,
+                                 const std::string& window) override {
+        ++exports;
+        return inner_.ExportTriangles(model, mode, window);
+    }
+    void DisplayFlag(std::int16_t param, bool on) override { inner_.DisplayFlag(param, on); }
+    void DisplayValue(std::int16_t param, double value) override { inner_.DisplayValue(param, value); }
+    std::int32_t SelectTriangle(const std::string& model, std::int32_t function,
+                                const std::string& xy) override {
+        return inner_.SelectTriangle(model, function, xy);
+    }
+    std::int32_t PickedTriangles(const std::string& model) override { return inner_.PickedTriangles(model); }
+    int exports = 0;
+
+private:
+    cad::SurfaceModelSource& inner_;
+};
+
+// Headless, "HASSELTRIS" makes a pass over the whole model only when the
+// surface control has triangles picked (every right-click asks): with none
+// picked it answers at once; with some, the pass tells.
+TEST_F(InteractiveInProcess, TheSelectedTrianglesQuestionMakesAPassOnlyWhenTrianglesArePicked) {
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    p.run("triopts hidden=on");
+    p.run("tri");
+    cad::SurfaceDisplay& surface = cad.Control().Surface();
+    ASSERT_NE(surface.source, nullptr);
+    CountedSurfaceSource counted(*surface.source);
+    cad::SurfaceModelSource* const real = surface.source;
+    surface.source = &counted;
+    EXPECT_EQ(cad.Control().Selection().GetSelectionInfo("HASSELTRIS"), "False");
+    EXPECT_EQ(counted.exports, 0) << "a pass made with no triangle picked";
+    Picks({{1013, 2004, 50}});
+    p.run("trieach");
+    EXPECT_EQ(cad.Control().Selection().GetSelectionInfo("HASSELTRIS"), "True");
+    EXPECT_GT(counted.exports, 0);
+    p.run("rclick Clear Selection");
+    counted.exports = 0;
+    EXPECT_EQ(cad.Control().Selection().GetSelectionInfo("HASSELTRIS"), "False");
+    EXPECT_EQ(counted.exports, 0) << "a pass made once the picks were cleared";
+    surface.source = real;
+}
+
 TEST_F(InteractiveInProcess, QuickKeepRemovesTheUnselectedShots) {
     p.run("select FEAT TREE");
     grids.MatchFeatGridSelectionInRawGrid();

@@ -198,14 +198,16 @@ TEST_P(WorkFilesUndoTest, TheCopiesHeldStayWithinTheBound) {
     EXPECT_EQ(recorder->Forgotten(), 0);
 }
 
-// A large file is held packed: the copies take far less than the file, and
-// the undo and redo put it back byte for byte.
+// A large file is held packed: the copies take far less than the file, the
+// copy after a change of a few bytes shares all but the pieces around them
+// with the copy before it, and the undo and redo put it back byte for byte.
 TEST_P(WorkFilesUndoTest, ALargeFileIsHeldPackedAndPutBackWhole) {
     std::string points;
     for (int i = 0; i < 20000; ++i)
         points += std::to_string(1000 + i) + ",5000." + std::to_string(i % 997) + ",8000.25,43.1\r\n";
     Write("SURFACE1.SRT", points);
     Make();
+    const std::size_t first = recorder->HeldBytes();
     recorder->StartUndoGroup(1);
     std::string changed = points;
     changed.replace(changed.size() / 2, 4, "9999");
@@ -213,6 +215,7 @@ TEST_P(WorkFilesUndoTest, ALargeFileIsHeldPackedAndPutBackWhole) {
     EXPECT_TRUE(recorder->ChangedInGroup());
     EXPECT_LT(recorder->HeldBytes(), points.size())
         << "two copies of " << points.size() << " bytes held unpacked";
+    EXPECT_LT(recorder->HeldBytes() - first, first / 3) << "the changed copy packed whole again";
     recorder->Undo(1);
     EXPECT_TRUE(ReadFile(work.path() / "SURFACE1.SRT") == points) << "not put back whole";
     recorder->Redo(1);

@@ -2,9 +2,13 @@
 
 #include "WorkFilePlaces.h"
 #include "core/WorkThreads.h"
-#include "platform/profile/FileContents.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -19,6 +23,31 @@ std::string StampOf(const fs::path& path, std::error_code& ec) {
     const auto time = fs::last_write_time(path, ec).time_since_epoch().count();
     if (ec) return {};
     return std::to_string(size) + ":" + std::to_string(time);
+}
+
+// A file's bytes read whole in large blocks into a string made its size (a
+// stream read a byte at a time, growing as it goes, takes several times as
+// long); a file that grew meanwhile is read to its end.
+std::optional<std::string> ReadBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        bytes.emplace(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        std::size_t got = 0;
+        for (;;) {
+            if (got == bytes->size()) bytes->resize(bytes->size() * 2);
+            const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) bytes.reset();
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (bytes) bytes->resize(got);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 bool Same(const WorkFileLooks::Bytes& a, const WorkFileLooks::Bytes& b) {
@@ -110,19 +139,23 @@ void WorkFileLooks::LookAtEverything(const Told& told) {
     LookAt(looked, told);
 }
 
-// The files are read and packed side by side (a large project's files take
-// seconds to pack on one core), then taken in order. Most commands change no
-// file: their looks find nothing and ask for no threads.
+// The files are read side by side, then each is packed in turn, its pieces on
+// the work threads (a large project's files take seconds to pack on one core;
+// a file changed in a few places shares the rest with its copy held). Most
+// commands change no file: their looks find nothing and ask for no threads.
 void WorkFileLooks::LookAt(const std::vector<std::string>& paths, const Told& told) {
     if (paths.empty()) return;
     std::vector<Found> found(paths.size());
     vn::ShareOut(paths.size(), paths.size() > 1 ? vn::WorkThreads() : 1,
                  [&](std::size_t k) { found[k] = Read(paths[k]); });
-    for (std::size_t k = 0; k < paths.size(); ++k) Take(paths[k], std::move(found[k]), told);
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        Pack(paths[k], found[k]);
+        Take(paths[k], std::move(found[k]), told);
+    }
 }
 
-// What a file is now, read (and packed when it differs from what was seen) on
-// any thread: it reads what was seen and changes nothing.
+// What a file is now, read on any thread: it reads what was seen and changes
+// nothing. Its bytes are left for Pack.
 WorkFileLooks::Found WorkFileLooks::Read(const std::string& path) const {
     Found found;
     std::error_code ec;
@@ -138,19 +171,29 @@ WorkFileLooks::Found WorkFileLooks::Read(const std::string& path) const {
         found.unkept = true;
         return found;
     }
-    std::optional<std::string> bytes = vn::files::ReadWholeFile(path);
+    std::optional<std::string> bytes = ReadBytes(path);
     if (!bytes) {
         found.stamp.clear();
         return found;
     }
-    // Written again as it was (a report rewritten the same): nothing to pack.
-    const std::uint64_t hash = vn::PackedBytes::HashOf(*bytes);
-    if (seen != seen_.end() && seen->second.bytes && seen->second.bytes->SameAs(*bytes, hash)) {
-        found.same = true;
-        return found;
-    }
-    found.bytes = std::make_shared<const vn::PackedBytes>(*bytes, hash);
+    found.read = std::move(*bytes);
     return found;
+}
+
+// The bytes read packed, sharing what they have in common with the copy last
+// seen; written again as they were (a report rewritten the same), nothing is packed.
+void WorkFileLooks::Pack(const std::string& path, Found& found) const {
+    if (!found.read) return;
+    const std::string bytes = std::move(*found.read);
+    found.read.reset();
+    const vn::PackedBytes::Cut cut = vn::PackedBytes::CutOf(bytes);
+    const auto seen = seen_.find(path);
+    const vn::PackedBytes* earlier = seen != seen_.end() ? seen->second.bytes.get() : nullptr;
+    if (earlier && earlier->SameAs(bytes, cut.hash)) {
+        found.same = true;
+        return;
+    }
+    found.bytes = std::make_shared<const vn::PackedBytes>(bytes, cut, earlier);
 }
 
 void WorkFileLooks::Take(const std::string& path, Found found, const Told& told) {
@@ -199,9 +242,10 @@ void WorkFileLooks::TakeOwnNews() {
         if (places_.Tracked(made + "/x")) WatchFolders(made);
 }
 
-void WorkFileLooks::CollectHeld(std::unordered_set<const vn::PackedBytes*>& held) const {
+void WorkFileLooks::CollectHeld(std::unordered_set<const vn::PackedBytes::Piece*>& held) const {
     for (const auto& [path, seen] : seen_)
-        if (seen.bytes) held.insert(seen.bytes.get());
+        if (seen.bytes)
+            for (const auto& piece : seen.bytes->Pieces()) held.insert(piece.get());
 }
 
 bool WorkFileLooks::DropLargestCopy() {

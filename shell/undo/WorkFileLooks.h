@@ -6,7 +6,8 @@
 // time are compared, and a small file's bytes too, as the time moves in steps
 // of a few milliseconds. Each file that changed is told with its bytes before
 // and now. The copies are held packed (core/PackedBytes.h), a version once
-// however many holders share it; a file larger than the bound is not held, and
+// however many holders share it, and a version shares the pieces it has in
+// common with the one seen before it; a file larger than the bound is not held, and
 // its change is told as one whose bytes are not held.
 #include "FolderWatch.h"
 #include "core/PackedBytes.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -51,8 +53,8 @@ public:
 
     // Whether the kernel tells of the changes (else every file is looked at).
     bool Watched() const { return watch_.Available() && !blind_; }
-    // The copies held of the files as last seen.
-    void CollectHeld(std::unordered_set<const vn::PackedBytes*>& held) const;
+    // The pieces of the copies held of the files as last seen.
+    void CollectHeld(std::unordered_set<const vn::PackedBytes::Piece*>& held) const;
     // Drops the largest copy held (its file is then held no more); false when none is.
     bool DropLargestCopy();
 
@@ -67,12 +69,14 @@ private:
     struct Found {
         std::string stamp;
         bool same = false, unkept = false;
+        std::optional<std::string> read; // the bytes read, until packed
         Bytes bytes;
     };
     void WatchFolders(const std::filesystem::path& folder);
     void LookAtEverything(const Told& told);
     void LookAt(const std::vector<std::string>& paths, const Told& told);
     Found Read(const std::string& path) const;
+    void Pack(const std::string& path, Found& found) const;
     void Take(const std::string& path, Found found, const Told& told);
     void Note(const std::string& path, Bytes now, std::string stamp, const Told& told);
 

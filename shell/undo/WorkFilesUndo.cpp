@@ -75,15 +75,18 @@ void WorkFilesUndoRecorder::Changed(const WorkFileLooks::Change& change) {
     group.counts = group.counts || places_.Counts(change.path);
 }
 
+// A piece shared by several copies (the parts of a file a change left as they
+// were) is counted once.
 std::size_t WorkFilesUndoRecorder::HeldBytes() const {
-    std::unordered_set<const vn::PackedBytes*> held;
+    std::unordered_set<const vn::PackedBytes::Piece*> held;
     looks_.CollectHeld(held);
     for (const auto& [id, change] : changes_)
         for (const auto& [path, file] : change.files)
             for (const Bytes* bytes : {&file.before, &file.after})
-                if (*bytes) held.insert(bytes->get());
+                if (*bytes)
+                    for (const auto& piece : (*bytes)->Pieces()) held.insert(piece.get());
     std::size_t total = 0;
-    for (const vn::PackedBytes* bytes : held) total += bytes->Held();
+    for (const vn::PackedBytes::Piece* piece : held) total += piece->Held();
     return total;
 }
 

@@ -23,7 +23,9 @@
 // nothing older to undo (CannotUndo, until the history is reset). On the
 // 1,000,000-line survey with its surface model the copies of the project's
 // files take about 50 MB packed (205 MB as they are), and each change of the
-// model about 37 MB more.
+// model about 37 MB more when it is made again whole; a copy shares the pieces
+// its file kept with the copy before it (core/PackedBytes.h), so a change of a
+// few records keeps, and packs, only the pieces around them.
 #include "UndoRecorder.h"
 #include "WorkFileLooks.h"
 #include "WorkFilePlaces.h"
