@@ -1,6 +1,7 @@
 #include "BlockPlan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 
@@ -161,14 +162,13 @@ void MakeOrderRoom(size_t points, BlockPlan& plan) {
 
 } // namespace
 
-void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& plan) {
-    const int nx = plan.nxcell, ny = plan.nycell;
-    std::vector<int32_t> cellCount(static_cast<size_t>(nx) * ny, 0);
-    // The order's room is made, its memory first touched, on another thread while
-    // the points are given their cells.
-    std::future<void> room = vn::Alongside([&plan, count = points.Count()] { MakeOrderRoom(count, plan); });
-    const std::vector<int32_t> cellOfPoint = CellsOfPoints(e, points, plan, cellCount);
+namespace {
 
+// Cuts the cells into strips and blocks by their point counts: plan.blocks,
+// plan.strips and, when asked, the block of each cell.
+void LayOutBlocks(const Extents& e, const std::vector<int32_t>& cellCount, BlockPlan& plan,
+                  std::vector<int32_t>* blockOfCell) {
+    const int nx = plan.nxcell, ny = plan.nycell;
     std::vector<int32_t> rowCount(static_cast<size_t>(ny), 0);
     for (int r = 0; r < ny; ++r)
         for (int c = 0; c < nx; ++c)
@@ -177,7 +177,6 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
     auto strips = Cut(rowCount, plan.nums,
                       [](long long sum, int32_t count, long long target) { return sum + count <= target; });
 
-    std::vector<int32_t> blockOfCell(cellCount.size(), 0);
     plan.blocks.clear();
     plan.strips = static_cast<int>(strips.size());
     double bottom = e.ymin;
@@ -206,7 +205,9 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
             block.top = top;
             for (int r = firstRow; r < firstRow + rows; ++r)
                 for (int c = firstColumn; c < firstColumn + columns; ++c) {
-                    blockOfCell[static_cast<size_t>(r * nx + c)] = static_cast<int32_t>(plan.blocks.size());
+                    if (blockOfCell)
+                        (*blockOfCell)[static_cast<size_t>(r * nx + c)] =
+                            static_cast<int32_t>(plan.blocks.size());
                     block.pointCount += cellCount[static_cast<size_t>(r * nx + c)];
                 }
             plan.blocks.push_back(block);
@@ -214,6 +215,19 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
         }
         bottom = top;
     }
+}
+
+} // namespace
+
+void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& plan) {
+    const int nx = plan.nxcell, ny = plan.nycell;
+    std::vector<int32_t> cellCount(static_cast<size_t>(nx) * ny, 0);
+    // The order's room is made, its memory first touched, on another thread while
+    // the points are given their cells.
+    std::future<void> room = vn::Alongside([&plan, count = points.Count()] { MakeOrderRoom(count, plan); });
+    const std::vector<int32_t> cellOfPoint = CellsOfPoints(e, points, plan, cellCount);
+    std::vector<int32_t> blockOfCell(cellCount.size(), 0);
+    LayOutBlocks(e, cellCount, plan, &blockOfCell);
 
     plan.blockStart.assign(plan.blocks.size() + 1, 0);
     for (size_t b = 0; b < plan.blocks.size(); ++b)
@@ -223,6 +237,57 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
     plan.order.resize(count);
     plan.orderXY.resize(count);
     FillBlockOrder(points, cellOfPoint, blockOfCell, plan);
+}
+
+bool SameFrameWithout(const Extents& e, int32_t npts, const RecordFile<PointRecord>& points,
+                      const std::vector<std::pair<int32_t, bool>>& toggled, double margin,
+                      std::vector<int32_t>* blockOfPoint) {
+    BlockPlan plan;
+    if (!PlanBlocks(e, npts, plan)) return false;
+    const int nx = plan.nxcell, ny = plan.nycell;
+    auto cellOf = [&](const PointRecord& p) {
+        return CellOf(p.y, e.ymin, plan.cellHeight, ny) * nx + CellOf(p.x, e.xmin, plan.cellWidth, nx);
+    };
+    std::vector<std::vector<int32_t>> pieceCounts(kWorkPieces);
+    std::atomic<bool> ringsInCells{true};
+    const size_t count = std::min(points.Count(), static_cast<size_t>(std::max(npts, 0)));
+    ForEachPiece(count, [&](size_t piece, size_t from, size_t to) {
+        std::vector<int32_t>& counts = pieceCounts[piece];
+        counts.assign(static_cast<size_t>(nx) * ny, 0);
+        bool inCells = true;
+        for (size_t i = from; i < to; ++i) {
+            const PointRecord& p = points.At(i);
+            if (!p.Has(kNonc) && p.z != kNoLevel) ++counts[static_cast<size_t>(cellOf(p))];
+            if (p.agent > 0 && static_cast<size_t>(p.agent) <= count)
+                inCells = inCells && cellOf(p) == cellOf(points.At(static_cast<size_t>(p.agent - 1)));
+            else if (p.agent != 0)
+                inCells = false;
+        }
+        if (!inCells) ringsInCells = false;
+    });
+    if (!ringsInCells) return false;
+    std::vector<int32_t> cellCount(static_cast<size_t>(nx) * ny, 0);
+    for (const std::vector<int32_t>& piece : pieceCounts)
+        for (size_t c = 0; c < cellCount.size(); ++c) cellCount[c] += piece[c];
+    std::vector<int32_t> blockOfCell(cellCount.size(), 0);
+    LayOutBlocks(e, cellCount, plan, &blockOfCell);
+    const std::vector<FramePoint> now = PlaceFramePoints(e, plan, margin);
+    if (blockOfPoint) {
+        blockOfPoint->assign(count + 1, -1);
+        ForEachPiece(count, [&](size_t, size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const PointRecord& p = points.At(i);
+                if (!p.Has(kNonc) && p.z != kNoLevel)
+                    (*blockOfPoint)[i + 1] = blockOfCell[static_cast<size_t>(cellOf(p))];
+            }
+        });
+    }
+    for (const auto& [pent, comesIn] : toggled) // as the points were: the other way round
+        cellCount[static_cast<size_t>(cellOf(points.At(static_cast<size_t>(pent - 1))))] += comesIn ? -1 : 1;
+    LayOutBlocks(e, cellCount, plan, nullptr);
+    const std::vector<FramePoint> before = PlaceFramePoints(e, plan, margin);
+    return std::equal(now.begin(), now.end(), before.begin(), before.end(),
+                      [](const FramePoint& a, const FramePoint& b) { return a.x == b.x && a.y == b.y; });
 }
 
 std::vector<FramePoint> PlaceFramePoints(const Extents& e, const BlockPlan& plan, double margin) {

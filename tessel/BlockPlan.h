@@ -5,6 +5,7 @@
 // number of points. Blocks are visited in that order; the frame points round the
 // data are placed by the block layout.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ModelState.h"
@@ -51,5 +52,17 @@ struct FramePoint {
 
 // The frame points in the order they are numbered (1,000,000 downward).
 std::vector<FramePoint> PlaceFramePoints(const Extents& e, const BlockPlan& plan, double margin);
+
+// Whether a triangulation of the points as they stand places the frame where
+// it does with each point of `toggled` (point number, whether it comes into
+// the mesh) the other way round, and every duplicate ring lies in one cell (so
+// that the blocks, whichever way they are cut, hold each ring whole). The
+// points in the mesh are those to be modelled that have a level.
+// `blockOfPoint`, when given, takes the block each point of the mesh falls in
+// as the points stand (-1 for the others): the blocks' order is the order the
+// triangulation puts the points in.
+bool SameFrameWithout(const Extents& e, int32_t npts, const RecordFile<PointRecord>& points,
+                      const std::vector<std::pair<int32_t, bool>>& toggled, double margin,
+                      std::vector<int32_t>* blockOfPoint = nullptr);
 
 } // namespace TESSELLib

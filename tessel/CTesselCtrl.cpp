@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "BatterIntercept.h"
@@ -10,6 +11,7 @@
 #include "EdgeEdits.h"
 #include "EditScript.h"
 #include "FailureCodes.h"
+#include "LocalRetriangulation.h"
 #include "ModelBoundary.h"
 #include "ModelFileSet.h"
 #include "ModelFiles.h"
@@ -68,6 +70,20 @@ template <class Result> Result Abandon(ModelState& m, Result failure, FailureCod
         CloseModelFiles(m); // nothing more can be said
     }
     return failure;
+}
+
+// With VN_TESSEL_TRACE set, a line on the standard error for each triangulation
+// of a model again: followed in place, or triangulated whole and why.
+void TraceRetriangulation(ModelState& m, bool local) {
+    if (!local) ++m.wholeTriangulations;
+    static const bool trace = std::getenv("VN_TESSEL_TRACE") != nullptr;
+    if (!trace) return;
+    if (local)
+        std::fprintf(stderr, "Tessel: the model followed its points in place (%ld in place, %ld whole)\n",
+                     m.localUpdates, m.wholeTriangulations);
+    else
+        std::fprintf(stderr, "Tessel: the model triangulated whole: %s (%ld in place, %ld whole)\n",
+                     m.wholeBecause.c_str(), m.localUpdates, m.wholeTriangulations);
 }
 
 } // namespace
@@ -156,8 +172,12 @@ int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams
             if (!IndexPointDump(m, set, true)) return 0;
         }
         if (mode == kRetriangulate) {
-            if (!RetriangulateKeepingHidden(m, set)) return 0;
+            // A few points in or out are followed in place; anything else, the whole model.
+            const bool local = RetriangulateLocally(m, set) == LocalResult::kDone;
+            TraceRetriangulation(m, local);
+            if (!local && !RetriangulateKeepingHidden(m, set)) return 0;
         } else {
+            ForgetPointChanges(m);
             if (!silent) FireProgress(m, "Triangulating...");
             if (!Triangulate(m, set)) return 0;
         }
@@ -282,6 +302,7 @@ int32_t CTesselCtrl::CleanISOModel(const std::string& szModel) {
     return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(szModel);
         if (!Accept(m, set)) return -1;
+        ForgetPointChanges(m);
         // A model that cannot be opened has nothing to clean: it fails like a failed clean.
         if (!OpenModel(m, set) || !CleanModel(m)) {
             ShowMessage(m, "#Exile err");
@@ -438,6 +459,12 @@ int32_t CTesselCtrl::SetPointSetting2(const std::string& szModel, int32_t lPtID,
         const std::vector<int32_t> copies = pent > 0 && (iSet == kPointModelled || iSet == kPointPosition)
                                                 ? LinkCopiesOf(m, pent)
                                                 : std::vector<int32_t>{};
+        // The next triangulation follows the points changed (LocalRetriangulation.h).
+        if (std::getenv("VN_TESSEL_TRACE"))
+            std::fprintf(stderr, "Tessel: point %d (%d) setting %d in %s\n", static_cast<int>(lPtID),
+                         static_cast<int>(pent), static_cast<int>(iSet), set.Spelled("TRI").c_str());
+        if (pent > 0) NotePointChange(m, set, pent);
+        for (int32_t copy : copies) NotePointChange(m, set, copy);
         int32_t result = pent < 0 ? -1 : ApplyPointSetting(m, pent, iSet, vValue);
         for (int32_t copy : copies)
             if (result >= 0 && ApplyPointSetting(m, copy, iSet, vValue) < 0) result = -1;
@@ -462,6 +489,7 @@ int32_t CTesselCtrl::FlipTriangle(const std::string& szSurface, double x, double
             FailWithCode(m, kModelNotOpened);
             return 0;
         }
+        ForgetPointChanges(m); // the edge's points change: the next triangulation is whole
         auto ask = [&] { return AskYesNo("Already a BreakLine! Remove ?"); };
         switch (EditEdgeAt(m, x, y, ask)) {
         case EdgeEditResult::kIllegalPick:

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModelRecords.h"
@@ -67,6 +68,15 @@ struct HeldModel {
     RecordFile<TriangleRecord>::Records triangles;
 };
 
+// The points the point settings changed since the model was last triangulated,
+// each with its record before the first change (LocalRetriangulation.h).
+struct NotedPointChanges {
+    std::string model; // the set's triangles file
+    int32_t npts = 0;  // the model's points when the first change was noted
+    std::vector<std::pair<int32_t, PointRecord>> before;
+    bool tooMany = false;
+};
+
 struct ModelState {
     RecordFile<PointRecord> bxy;
     RecordFile<FeatureRecord> ftr;
@@ -106,6 +116,11 @@ struct ModelState {
     uint64_t measuredContent = 0; // the point records whose extents were last measured
     Extents measuredExtents;
     BatterSettings batter;
+    NotedPointChanges pointChanges;
+    // How the model followed its points' changes: in place, or triangulated
+    // whole (and why, the last time).
+    long localUpdates = 0, wholeTriangulations = 0;
+    std::string wholeBecause;
 
     ControlHost* host = nullptr;
 };

@@ -189,6 +189,13 @@ public:
         dirtyPages_[page] = true;
     }
     void Reserve(size_t count) { ReserveLarge(records_, count); }
+    // Drops the records from `count` on; the file is cut to match when flushed.
+    void Shorten(size_t count) {
+        if (count >= records_.size()) return;
+        NoteChange();
+        records_.resize(count);
+        cut_ = true;
+    }
 
     // Fills a file just created with `count` records: `make(first, out, n)` makes
     // records first .. first + n - 1 into out, a piece at a time, and each piece
@@ -261,6 +268,11 @@ public:
             page = end;
         }
         dirtyPages_.clear();
+        if (cut_) {
+            ok = std::fflush(file_) == 0 && CutTo(records_.size()) && ok;
+            written_ = true;
+            cut_ = false;
+        }
         return std::fflush(file_) == 0 && (!created_ || CutTo(std::max(records_.size(), writtenThrough_))) &&
                ok;
     }
@@ -370,6 +382,7 @@ private:
         dirtyPages_.clear();
         partialTail_ = false;
         created_ = false;
+        cut_ = false;
         writtenThrough_ = 0;
         changed_ = false;
         written_ = false;
@@ -417,6 +430,7 @@ private:
     bool changed_ = false;      // anything may have changed the records since loading
     bool written_ = false;      // records were written to the file since loading
     bool created_ = false;      // made by Create: cut to its records when flushed
+    bool cut_ = false;          // records were dropped from the end: the file is cut when flushed
     size_t writtenThrough_ = 0; // records WriteThrough wrote
     uint64_t contentId_ = 0;    // names the records as loaded
     uint64_t current_ = 0;      // names them as they stand; 0 until asked after a change
