@@ -9,7 +9,8 @@
 // 900,000 with the argument "large"), imported and triangulated: set-ups
 // 100 m apart on a square, each with its two station shots, two kerb strings
 // of 20 shots and 10 trees, so that every string is of the same size whatever
-// the survey's. Each edit is timed three times (the edit, its undo, its redo;
+// the survey's (past 100,000 shots only every n-th set-up's kerbs are strings,
+// kMostStrungSetups). Each edit is timed three times (the edit, its undo, its redo;
 // then undone again untimed) in processor time of the program's thread, the
 // median kept, and in wall-clock time beside it (which counts the work the
 // program's other threads do for the edit, the surface model's mesh threads
@@ -61,6 +62,11 @@ constexpr int kStringPoints = 20;
 constexpr int kTrees = 10;
 constexpr int kShotsPerSetup = 2 + 2 * kStringPoints + kTrees;
 constexpr double kSpacing = 100.0;
+// The surface model takes at most 4,000 features (its breakline phase fails
+// past that), so at most this many set-ups carry the two strings: all of them
+// up to 100,000 shots, every n-th beyond (the others' string shots are spot
+// levels), so that the larger surveys still triangulate with their breaklines.
+constexpr int kMostStrungSetups = 1923;
 
 double ClockMs(clockid_t clock) {
     timespec t{};
@@ -129,7 +135,11 @@ class Job {
 public:
     explicit Job(int shots) : setups_(std::max(1, shots / kShotsPerSetup)) {
         columns_ = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(setups_))));
+        stride_ = (setups_ + kMostStrungSetups - 1) / kMostStrungSetups;
     }
+    // The set-up whose shots the edits work on; it always carries strings.
+    int Edited() const { return setups_ / 2 + 1; }
+    bool Strung(int k) const { return (k - Edited()) % stride_ == 0; }
     int Setups() const { return setups_; }
     int Shots() const { return setups_ * kShotsPerSetup; }
     Place Station(int k) const {
@@ -162,11 +172,11 @@ public:
                 if (other >= 1 && other <= setups_)
                     Shot(out, s, "S" + std::to_string(other), "STN", Station(other));
             for (int i = 0; i < kStringPoints; ++i)
-                Shot(out, s, std::to_string(PointNumber(k, i)), "KB" + std::to_string(k),
+                Shot(out, s, std::to_string(PointNumber(k, i)), Strung(k) ? "KB" + std::to_string(k) : "GS",
                      StringPoint(k, false, i));
             for (int i = 0; i < kStringPoints; ++i)
-                Shot(out, s, std::to_string(PointNumber(k, kStringPoints + i)), "FN" + std::to_string(k),
-                     StringPoint(k, true, i));
+                Shot(out, s, std::to_string(PointNumber(k, kStringPoints + i)),
+                     Strung(k) ? "FN" + std::to_string(k) : "GS", StringPoint(k, true, i));
             for (int t = 0; t < kTrees; ++t) Shot(out, s, TreeName(k, t), "TREE", Tree(k, t));
             if (out.size() > (1 << 20)) file << out, out.clear();
         }
@@ -190,6 +200,7 @@ private:
     }
     int setups_;
     int columns_ = 1;
+    int stride_ = 1;
 };
 
 // ---- the program ----
@@ -334,7 +345,7 @@ struct Edit {
 };
 
 std::vector<Edit> Edits(const Job& job) {
-    const int k = job.Setups() / 2 + 1;
+    const int k = job.Edited();
     const Place tree = job.Tree(k, 3);
     const std::string name = job.TreeName(k, 3);
     const std::string xy = Text(tree.x) + "," + Text(tree.y);
