@@ -133,6 +133,12 @@ private:
     void Touch(int32_t mut) { m_.tri.Touch(static_cast<size_t>(mut - 1)); }
     bool ValidTriangles();
     bool BreaklineEndsAt(const std::vector<int32_t>& changed) const;
+    bool Holds(const TriangleRecord& t, PlanPoint q) const {
+        return Orient(t.pent1, t.pent2, q) <= 0 && Orient(t.pent2, t.pent3, q) <= 0 &&
+               Orient(t.pent3, t.pent1, q) <= 0;
+    }
+    int32_t WalkTo(PlanPoint q) const;
+    template <class Test> std::vector<int32_t> Around(PlanPoint q, Test test) const;
     std::vector<int32_t> Star(int32_t pent) const;
     std::vector<int32_t> Holding(PlanPoint q) const;
     bool InCircle(int32_t mut, PlanPoint q) const;
@@ -231,35 +237,86 @@ bool LocalRun::BreaklineEndsAt(const std::vector<int32_t>& changed) const {
     return found;
 }
 
-std::vector<int32_t> LocalRun::Star(int32_t pent) const {
+// The triangle holding q (inside or on its border), walked to through the
+// neighbour links from the sampled triangle nearest q; 0 when the walk leaves
+// the mesh or goes on too long. Each step leaves across an edge q lies beyond,
+// the edges tried from a turning start so that no run of steps goes round in
+// a ring.
+int32_t LocalRun::WalkTo(PlanPoint q) const {
+    constexpr int32_t kSamples = 256;
+    constexpr int kMostSteps = 1 << 16;
+    int32_t mut = 0;
+    double nearest = 0;
+    for (int32_t k = 0; k < kSamples; ++k) {
+        const int32_t at = 1 + static_cast<int32_t>(int64_t{m_.ntri} * k / kSamples);
+        if (at > m_.ntri) break;
+        const TriangleRecord& t = m_.tri.At(static_cast<size_t>(at - 1));
+        double cx = 0, cy = 0;
+        for (int i = 0; i < 3; ++i) cx += At(Vertex(t, i)).x, cy += At(Vertex(t, i)).y;
+        const double d = (cx / 3 - q.x) * (cx / 3 - q.x) + (cy / 3 - q.y) * (cy / 3 - q.y);
+        if (mut == 0 || d < nearest) mut = at, nearest = d;
+    }
+    int32_t from = 0;
+    for (int step = 0; mut > 0 && step < kMostSteps; ++step) {
+        const TriangleRecord& t = m_.tri.At(static_cast<size_t>(mut - 1));
+        if (Holds(t, q)) return mut;
+        int32_t next = 0;
+        for (int k = 0; k < 3 && next == 0; ++k) {
+            const int i = (step + k) % 3;
+            if (Neighbour(t, i) != from && Orient(Vertex(t, After(i)), Vertex(t, Before(i)), q) > 0)
+                next = Neighbour(t, i) > 0 ? Neighbour(t, i) : -1;
+        }
+        if (next == 0) { // q lies beyond only the edge come in by
+            for (int i = 0; i < 3 && next == 0; ++i)
+                if (Orient(Vertex(t, After(i)), Vertex(t, Before(i)), q) > 0) next = Neighbour(t, i);
+        }
+        if (next <= 0 || next > m_.ntri) return 0;
+        from = mut;
+        mut = next;
+    }
+    return 0;
+}
+
+// The triangles that pass `test`, in number order. They lie side by side round
+// q (a point's star round the point, the triangles holding q round q): they are
+// gathered through the neighbour links from the triangle holding q. Where the
+// walk to q fails or ends in a triangle that fails the test, every triangle is
+// tested.
+template <class Test> std::vector<int32_t> LocalRun::Around(PlanPoint q, Test test) const {
+    std::vector<int32_t> found;
+    if (const int32_t start = WalkTo(q); start > 0 && test(m_.tri.At(static_cast<size_t>(start - 1)))) {
+        found.push_back(start);
+        for (size_t k = 0; k < found.size(); ++k) {
+            const TriangleRecord& t = m_.tri.At(static_cast<size_t>(found[k] - 1));
+            for (int i = 0; i < 3; ++i) {
+                const int32_t u = Neighbour(t, i);
+                if (u <= 0 || u > m_.ntri || std::find(found.begin(), found.end(), u) != found.end())
+                    continue;
+                if (test(m_.tri.At(static_cast<size_t>(u - 1)))) found.push_back(u);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
     std::vector<int32_t> pieces[kWorkPieces];
     ForEachPiece(static_cast<size_t>(m_.ntri), [&](size_t piece, size_t from, size_t to) {
-        for (size_t k = from; k < to; ++k) {
-            const TriangleRecord& t = m_.tri.At(k);
-            if (t.pent1 == pent || t.pent2 == pent || t.pent3 == pent)
-                pieces[piece].push_back(static_cast<int32_t>(k + 1));
-        }
+        for (size_t k = from; k < to; ++k)
+            if (test(m_.tri.At(k))) pieces[piece].push_back(static_cast<int32_t>(k + 1));
     });
-    std::vector<int32_t> star;
-    for (const auto& piece : pieces) star.insert(star.end(), piece.begin(), piece.end());
-    return star;
+    for (const auto& piece : pieces) found.insert(found.end(), piece.begin(), piece.end());
+    return found;
+}
+
+std::vector<int32_t> LocalRun::Star(int32_t pent) const {
+    return Around(At(pent), [pent](const TriangleRecord& t) {
+        return t.pent1 == pent || t.pent2 == pent || t.pent3 == pent;
+    });
 }
 
 // The triangles that hold q inside or on their border (clockwise: q to the
 // right of or on each edge).
 std::vector<int32_t> LocalRun::Holding(PlanPoint q) const {
-    std::vector<int32_t> pieces[kWorkPieces];
-    ForEachPiece(static_cast<size_t>(m_.ntri), [&](size_t piece, size_t from, size_t to) {
-        for (size_t k = from; k < to; ++k) {
-            const TriangleRecord& t = m_.tri.At(k);
-            if (Orient(t.pent1, t.pent2, q) <= 0 && Orient(t.pent2, t.pent3, q) <= 0 &&
-                Orient(t.pent3, t.pent1, q) <= 0)
-                pieces[piece].push_back(static_cast<int32_t>(k + 1));
-        }
-    });
-    std::vector<int32_t> holding;
-    for (const auto& piece : pieces) holding.insert(holding.end(), piece.begin(), piece.end());
-    return holding;
+    return Around(q, [this, q](const TriangleRecord& t) { return Holds(t, q); });
 }
 
 // q lies clearly inside the circle through the triangle's corners.
